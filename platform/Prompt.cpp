@@ -1,0 +1,92 @@
+// Prompt: dispatch of message boxes and common dialogs to the installed back end.
+#include "Prompt.h"
+
+#include <QDebug>
+
+namespace Prompt {
+
+namespace {
+
+// Answers every request with its default and logs it, so that logic that shows
+// a message in a test without a script neither blocks nor crashes.
+class DefaultBackend final : public PromptBackend {
+public:
+    Answer message(const Message& m) override
+    {
+        qInfo().noquote() << "prompt:" << m.title << "-" << m.text;
+        return defaultAnswer(m);
+    }
+    FileChoice file(const FileRequest&) override { return {}; }
+    ColourChoice colour(const QString&, const QColor&) override { return {}; }
+    FontChoice font(const QString&, const QFont&) override { return {}; }
+};
+
+DefaultBackend defaultBackend;
+PromptBackend* installed = nullptr;
+
+} // namespace
+
+QList<Answer> answersOf(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok: return {Ok};
+    case Buttons::OkCancel: return {Ok, Cancel};
+    case Buttons::AbortRetryIgnore: return {Abort, Retry, Ignore};
+    case Buttons::YesNoCancel: return {Yes, No, Cancel};
+    case Buttons::YesNo: return {Yes, No};
+    case Buttons::RetryCancel: return {Retry, Cancel};
+    }
+    return {Ok};
+}
+
+Answer defaultAnswer(const Message& message)
+{
+    const QList<Answer> answers = answersOf(message.buttons);
+    const int index = message.defaultButton - 1;
+    return (index >= 0 && index < answers.size()) ? answers.at(index) : answers.first();
+}
+
+void setBackend(PromptBackend* backend) { installed = backend; }
+
+PromptBackend* backend() { return installed ? installed : &defaultBackend; }
+
+Answer show(const Message& message) { return backend()->message(message); }
+
+void information(const QString& title, const QString& text)
+{
+    show({title, text, Icon::Information, Buttons::Ok, 1});
+}
+
+void exclamation(const QString& title, const QString& text)
+{
+    show({title, text, Icon::Exclamation, Buttons::Ok, 1});
+}
+
+void critical(const QString& title, const QString& text)
+{
+    show({title, text, Icon::Critical, Buttons::Ok, 1});
+}
+
+bool retryCancel(const QString& title, const QString& text)
+{
+    return show({title, text, Icon::Exclamation, Buttons::RetryCancel, 1}) == Retry;
+}
+
+Answer yesNo(const QString& title, const QString& text, int defaultButton)
+{
+    return show({title, text, Icon::Question, Buttons::YesNo, defaultButton});
+}
+
+FileChoice file(const FileRequest& request) { return backend()->file(request); }
+
+ColourChoice colour(const QString& title, const QColor& initial)
+{
+    return backend()->colour(title, initial);
+}
+
+FontChoice font(const QString& title, const QFont& initial)
+{
+    return backend()->font(title, initial);
+}
+
+} // namespace Prompt

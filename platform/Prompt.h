@@ -1,0 +1,104 @@
+// Prompt: the one service through which the program shows message boxes,
+// Retry/Cancel questions and the common dialogs (file, colour, font).
+//
+// Logic code calls the free functions below and never includes a widget header.
+// What is shown depends on the installed PromptBackend: the program installs the
+// widget back end at start-up (QtPromptBackend); tests install ScriptedPrompts,
+// which answers from a script and records every request. Without a back end
+// (a logic test that did not script anything) each request is answered with its
+// default button or an empty choice and written to the debug log.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+namespace Prompt {
+
+// Answer codes of the classic message box, kept so that callers can compare
+// against the numbers the program's rules are written in (6 Yes, 7 No, ...).
+enum Answer : int {
+    NoAnswer = 0,
+    Ok = 1,
+    Cancel = 2,
+    Abort = 3,
+    Retry = 4,
+    Ignore = 5,
+    Yes = 6,
+    No = 7,
+};
+
+enum class Icon { None, Information, Exclamation, Critical, Question };
+
+enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+
+struct Message {
+    QString title;                 // window title
+    QString text;                  // message text, may hold line breaks
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+    int defaultButton = 1;         // 1, 2 or 3: position of the default button
+};
+
+// The buttons of a set in their order, as answer codes.
+QList<Answer> answersOf(Buttons buttons);
+// The answer of the default button of a message.
+Answer defaultAnswer(const Message& message);
+
+enum class FileDialogKind { Open, OpenMany, Save };
+
+struct FileRequest {
+    FileDialogKind kind = FileDialogKind::Open;
+    QString title;                 // dialog title
+    QString folder;                // initial folder
+    QString fileName;              // initial file name (may be empty)
+    QString filter;                // Qt filter text: "Studies (*.vxs);;All files (*)"
+    int filterIndex = 0;           // initial filter, 0-based
+    bool overwritePrompt = true;   // Save only: ask before replacing a file
+};
+
+struct FileChoice {
+    bool accepted = false;         // false when the user cancelled
+    QStringList files;             // absolute paths with "/" separators
+    int filterIndex = 0;           // the filter in force when the dialog closed
+};
+
+struct ColourChoice {
+    bool accepted = false;
+    QColor colour;
+};
+
+struct FontChoice {
+    bool accepted = false;
+    QFont font;
+};
+
+class PromptBackend {
+public:
+    virtual ~PromptBackend() = default;
+    virtual Answer message(const Message& message) = 0;
+    virtual FileChoice file(const FileRequest& request) = 0;
+    virtual ColourChoice colour(const QString& title, const QColor& initial) = 0;
+    virtual FontChoice font(const QString& title, const QFont& initial) = 0;
+};
+
+// Installs the back end (not owned); nullptr restores the default one.
+void setBackend(PromptBackend* backend);
+PromptBackend* backend();
+
+Answer show(const Message& message);
+// Shorthands for the common shapes.
+void information(const QString& title, const QString& text);
+void exclamation(const QString& title, const QString& text);
+void critical(const QString& title, const QString& text);
+// Retry/Cancel with the exclamation icon: true when the user chose Retry.
+bool retryCancel(const QString& title, const QString& text);
+// Yes/No with the question icon; defaultButton 1 = Yes, 2 = No.
+Answer yesNo(const QString& title, const QString& text, int defaultButton = 1);
+
+FileChoice file(const FileRequest& request);
+ColourChoice colour(const QString& title, const QColor& initial);
+FontChoice font(const QString& title, const QFont& initial);
+
+} // namespace Prompt

@@ -1,0 +1,43 @@
+// ScriptedPrompts: scripted answers and a record of every prompt, for tests.
+#include "ScriptedPrompts.h"
+
+ScriptedPrompts::ScriptedPrompts() : previous(Prompt::backend())
+{
+    Prompt::setBackend(this);
+}
+
+ScriptedPrompts::~ScriptedPrompts() { Prompt::setBackend(previous); }
+
+Prompt::Answer ScriptedPrompts::message(const Prompt::Message& message)
+{
+    shown.append(message);
+    return answers.isEmpty() ? Prompt::defaultAnswer(message) : answers.dequeue();
+}
+
+Prompt::FileChoice ScriptedPrompts::file(const Prompt::FileRequest& request)
+{
+    fileRequests.append(request);
+    return fileChoices.isEmpty() ? Prompt::FileChoice{} : fileChoices.dequeue();
+}
+
+Prompt::ColourChoice ScriptedPrompts::colour(const QString&, const QColor&)
+{
+    if (colours.isEmpty())
+        return {};
+    return {true, colours.dequeue()};
+}
+
+Prompt::FontChoice ScriptedPrompts::font(const QString&, const QFont&)
+{
+    if (fonts.isEmpty())
+        return {};
+    return {true, fonts.dequeue()};
+}
+
+QStringList ScriptedPrompts::titles() const
+{
+    QStringList result;
+    for (const Prompt::Message& m : shown)
+        result << m.title;
+    return result;
+}

@@ -1,0 +1,45 @@
+// ScriptedPrompts: a prompt back end for tests. It answers from a queue the test
+// fills beforehand and records every request, so a test can check the exact
+// title, text, icon and buttons the program showed. Installed on construction,
+// removed on destruction.
+#pragma once
+
+#include "Prompt.h"
+
+#include <QList>
+#include <QQueue>
+
+class ScriptedPrompts final : public Prompt::PromptBackend {
+public:
+    ScriptedPrompts();
+    ~ScriptedPrompts() override;
+    ScriptedPrompts(const ScriptedPrompts&) = delete;
+    ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
+
+    // Answers for the next message boxes, in order; when the queue is empty the
+    // default button answers.
+    void answer(Prompt::Answer answer) { answers.enqueue(answer); }
+    // Choices for the next file dialogs; an empty queue cancels.
+    void chooseFile(const Prompt::FileChoice& choice) { fileChoices.enqueue(choice); }
+    void chooseFile(const QString& path) { chooseFile({true, {path}, 0}); }
+    void chooseColour(const QColor& colour) { colours.enqueue(colour); }
+    void chooseFont(const QFont& font) { fonts.enqueue(font); }
+
+    QList<Prompt::Message> shown;           // every message box, in order
+    QList<Prompt::FileRequest> fileRequests; // every file dialog, in order
+
+    Prompt::Answer message(const Prompt::Message& message) override;
+    Prompt::FileChoice file(const Prompt::FileRequest& request) override;
+    Prompt::ColourChoice colour(const QString& title, const QColor& initial) override;
+    Prompt::FontChoice font(const QString& title, const QFont& initial) override;
+
+    // The titles of the messages shown so far (handy in QCOMPARE).
+    QStringList titles() const;
+
+private:
+    QQueue<Prompt::Answer> answers;
+    QQueue<Prompt::FileChoice> fileChoices;
+    QQueue<QColor> colours;
+    QQueue<QFont> fonts;
+    Prompt::PromptBackend* previous = nullptr;
+};

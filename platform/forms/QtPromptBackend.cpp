@@ -1,0 +1,100 @@
+// QtPromptBackend: message boxes and common dialogs on Qt widgets.
+#include "QtPromptBackend.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QMessageBox::StandardButton standardButtonOf(Prompt::Answer answer)
+{
+    switch (answer) {
+    case Prompt::Ok: return QMessageBox::Ok;
+    case Prompt::Cancel: return QMessageBox::Cancel;
+    case Prompt::Abort: return QMessageBox::Abort;
+    case Prompt::Retry: return QMessageBox::Retry;
+    case Prompt::Ignore: return QMessageBox::Ignore;
+    case Prompt::Yes: return QMessageBox::Yes;
+    case Prompt::No: return QMessageBox::No;
+    case Prompt::NoAnswer: break;
+    }
+    return QMessageBox::NoButton;
+}
+
+QMessageBox::Icon iconOf(Prompt::Icon icon)
+{
+    switch (icon) {
+    case Prompt::Icon::None: return QMessageBox::NoIcon;
+    case Prompt::Icon::Information: return QMessageBox::Information;
+    case Prompt::Icon::Exclamation: return QMessageBox::Warning;
+    case Prompt::Icon::Critical: return QMessageBox::Critical;
+    case Prompt::Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
+{
+    QMessageBox box(iconOf(message.icon), message.title, message.text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    const QList<Prompt::Answer> answers = Prompt::answersOf(message.buttons);
+    for (Prompt::Answer a : answers)
+        box.addButton(standardButtonOf(a));
+    box.setDefaultButton(standardButtonOf(Prompt::defaultAnswer(message)));
+    const int pressed = box.exec();
+    for (Prompt::Answer a : answers) {
+        if (pressed == standardButtonOf(a))
+            return a;
+    }
+    // Closed with Escape or the title bar: the Cancel or No button when there is one.
+    if (answers.contains(Prompt::Cancel))
+        return Prompt::Cancel;
+    if (answers.contains(Prompt::No))
+        return Prompt::No;
+    return answers.first();
+}
+
+Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder, request.filter);
+    dialog.setFileMode(request.kind == Prompt::FileDialogKind::OpenMany ? QFileDialog::ExistingFiles
+                       : request.kind == Prompt::FileDialogKind::Open   ? QFileDialog::ExistingFile
+                                                                        : QFileDialog::AnyFile);
+    dialog.setAcceptMode(request.kind == Prompt::FileDialogKind::Save ? QFileDialog::AcceptSave
+                                                                       : QFileDialog::AcceptOpen);
+    if (!request.overwritePrompt)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = request.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    if (request.filterIndex >= 0 && request.filterIndex < filters.size())
+        dialog.selectNameFilter(filters.at(request.filterIndex));
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    Prompt::FileChoice choice;
+    if (dialog.exec() != QDialog::Accepted)
+        return choice;
+    choice.accepted = true;
+    for (const QString& f : dialog.selectedFiles())
+        choice.files << QDir::fromNativeSeparators(f);
+    choice.filterIndex = std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+    return choice;
+}
+
+Prompt::ColourChoice QtPromptBackend::colour(const QString& title, const QColor& initial)
+{
+    const QColor c = QColorDialog::getColor(initial, QApplication::activeWindow(), title);
+    return {c.isValid(), c};
+}
+
+Prompt::FontChoice QtPromptBackend::font(const QString& title, const QFont& initial)
+{
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), title);
+    return {ok, f};
+}

@@ -1,0 +1,13 @@
+// QtPromptBackend: the prompt back end of the running program, on QMessageBox,
+// QFileDialog, QColorDialog and QFontDialog. Dialogs are modal to the active window.
+#pragma once
+
+#include "Prompt.h"
+
+class QtPromptBackend final : public Prompt::PromptBackend {
+public:
+    Prompt::Answer message(const Prompt::Message& message) override;
+    Prompt::FileChoice file(const Prompt::FileRequest& request) override;
+    Prompt::ColourChoice colour(const QString& title, const QColor& initial) override;
+    Prompt::FontChoice font(const QString& title, const QFont& initial) override;
+};
