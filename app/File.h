@@ -1,0 +1,38 @@
+// File: the result-file stamp and three small file and array utilities.
+//
+// The stamp is 9 characters: the program version "1.0.0", the signature "AS"
+// and the run's sort order as two digits ("00" by adverse event, "01" by drug).
+// A text result file (.plt, .tbl) carries it as a new first line (CR LF); a
+// result table database (a path ending in "mdb", an SQLite file) keeps it in
+// the one row of its table ResultStamp (column Stamp).
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+namespace File {
+
+// The stamp text for a sort order: "1.0.0AS" + two digits.
+QString ResultFileStamp(int sortOrder);
+
+// Puts the stamp into an existing result file; nothing when it does not exist.
+// False when the file could not be rewritten (it is then left as it was).
+bool StampResultFile(const QString& path, int sortOrder);
+
+// Reads the stamp back. fileType "mdb" (or empty: the path's last three
+// characters decide). False without a message for a missing file; other
+// failures show "Error reading file <path>" and give false, sortOrder
+// untouched.
+bool ReadResultFileStamp(const QString& path, const QString& fileType, QString& version,
+                         int& sortOrder);
+
+// Deletes the file when it exists, ignoring every failure.
+void KillFileIfExists(const QString& path);
+// The file's length in bytes, or -1 when it does not exist.
+qint64 FileLengthOrMinus1(const QString& path);
+// Sorts rows by one column, largest first, keeping the order of equal keys.
+// Nothing happens for a single row or a column outside the rows.
+void SortRowsByColumn(QList<QVariantList>& rows, int column);
+
+} // namespace File

@@ -1,0 +1,71 @@
+// FileUtils: file and folder operations used throughout the program. Paths use
+// "/" separators; only the file-name part of a path is ever case-changed.
+//
+// The operations that touch files (FileExists, DeleteFileIfExists,
+// CopyFileIfExists, CreateDirectoryPath) report their own failures through the
+// prompt service, asking Retry or Cancel where a retry can help, and return
+// their failure value; nothing is thrown out of them. Transient failures are
+// first repeated silently up to three times.
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+namespace FileUtils {
+
+// True when the path names an existing file that is not a folder and not
+// hidden. An I/O failure asks "I/O Error" Retry/Cancel; Cancel gives false.
+bool FileExists(const QString& path);
+bool FileExistsByVal(QString path);
+// True when the path (trailing "/" removed) names an existing folder or file.
+bool DirExists(const QString& path);
+
+// Deletes the file when it exists; failures ask "Cannot delete file"
+// Retry/Cancel, Cancel leaving the file in place.
+void DeleteFileIfExists(const QString& path);
+// Copies source over destination when the source exists. True unless the user
+// cancelled after a failure (a missing source copies nothing and gives true).
+bool CopyFileIfExists(const QString& source, const QString& destination);
+// Creates every missing level of a folder path. False (after the message
+// "Directory Creation Error") when a level cannot be created.
+bool CreateDirectoryPath(const QString& path);
+
+// Removes \ / : * ? < > | and " from a file name, in place; also returned.
+QString StripIllegalFileChars(QString& name);
+// The folder part with its trailing "/" ("" for an empty path, the path itself
+// plus "/" for an existing folder, "./" for a bare name).
+QString GetFolderOfPath(const QString& path);
+// The part after the last "/", trimmed of blanks ("" when the path ends in "/").
+QString GetFileNameOfPath(const QString& path);
+// The text after the last "." anywhere in the path ("" when there is none).
+QString GetFileExtension(const QString& path);
+// The path without its extension, when the last "." lies in the file name.
+QString StripFileExtension(const QString& path);
+// The first character when the second is ":" (a Windows drive), else "".
+QString GetDriveLetter(const QString& path);
+// Creates a new empty file with a unique name in the temporary folder, its name
+// beginning with the first three characters of the prefix; "" on failure.
+QString GetTempFileNameFor(const QString& prefix);
+// Free bytes available to the user on the file system holding the path, or -1.
+double GetDiskFreeBytes(const QString& path);
+// Compares two text files line by line (line ends of any kind); true when both
+// are missing, false when only one is.
+bool TextFilesEqual(const QString& first, const QString& second, bool caseSensitive);
+// A file name in the folder of path, from its base name and the extension
+// ("rec" -> ".REC", empty -> ".TMP"), made unique by trading trailing letters of
+// the base name for digits; the file-name part is upper case, the folder is
+// kept as given.
+QString MakeUniqueFileName(const QString& path, const QString& extension);
+
+// Reads the next line of a file opened for reading (not in text mode). A line
+// ends at LF, CR LF or CR alike, so the same lines come back whatever the file
+// uses; crlfSeen becomes true once a CR LF pair has been read (the caller keeps
+// it between calls). A CR as the file's last byte ends the line. The line is
+// decoded as UTF-8 when valid, else as Latin-1; a UTF-8 byte-order mark at the
+// start of the file is skipped. Reads through the device's buffer.
+void ReadLineAnyEol(QIODevice& file, QString& line, bool& crlfSeen);
+// The same, giving the line's bytes undecoded (no mark skipped).
+void ReadRawLineAnyEol(QIODevice& file, QByteArray& line, bool& crlfSeen);
+
+} // namespace FileUtils

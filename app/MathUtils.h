@@ -1,0 +1,36 @@
+// MathUtils: the larger and smaller of two values, the decimal exponent and
+// mantissa of a number, rounding to significant digits, and a least-squares
+// line kept as running sums (one set for the whole program).
+#pragma once
+
+#include <QVariant>
+
+namespace MathUtils {
+
+// b when b > a under Visual Basic's variant comparison, else a. Any comparison
+// with Null (an invalid QVariant) is false, so MaxOf(Null, 5) is Null and
+// MaxOf(5, Null) is 5. Numbers compare by value, texts as texts; a number
+// against a text that reads as a number compares by value, against any other
+// text it is false.
+QVariant MaxOf(const QVariant& a, const QVariant& b);
+// b when b < a under the same comparison, else a.
+QVariant MinOf(const QVariant& a, const QVariant& b);
+
+// The exponent of x in the form "0.0000000000E-00" (ten decimals, rounded
+// first: 9.99999999999 has exponent 1); 0 for 0 and for non-finite x.
+int GetExponent(double x);
+// The mantissa of x in that form, held in single precision; keeps the sign.
+float GetMantissa(double x);
+// x rounded to the given number of significant digits via its single-precision
+// mantissa (so about seven digits survive), a half to the even neighbour.
+double RoundToSignificant(double x, int digits);
+
+// Running regression: reset, add points, compute.
+void ResetRegression();
+void AddRegressionPoint(double x, double y);
+// slope = C / Dx (0 when Dx is 0 or n <= 1), intercept = (Sy - Sx*slope) / n
+// (0 when n <= 0), correlation = C / sqrt|Dy*Dx| (-2, "undefined", when that
+// root is 0 or n <= 1). The sums are left unchanged.
+void ComputeRegression(double& slope, double& intercept, double& correlation);
+
+} // namespace MathUtils

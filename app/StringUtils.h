@@ -1,0 +1,113 @@
+// StringUtils: free text functions shared by every subsystem, and the one home
+// of the Visual Basic style number and date formatting the program's files and
+// messages are written in (Format, Str, CStr, CInt). Numbers are formatted with
+// the C locale unless a function says otherwise; nothing here keeps state.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace StringUtils {
+
+// Compare modes of ReplaceAll.
+enum CompareMode : int {
+    BinaryCompare = 0,  // exact, code unit by code unit
+    TextCompare = 1,    // case-insensitive
+};
+
+// Every occurrence of find replaced by replacement, left to right; the search
+// resumes after the inserted replacement, so it is never searched again.
+// An empty find returns the text unchanged.
+QString ReplaceAll(const QString& text, const QString& find, const QString& replacement,
+                   int compareMode);
+
+// A word of a chart title: lower-cased and trimmed; small words ("or", "and",
+// "the", ...) stay lower case, "ucl"/"lcl" become "UCL"/"LCL", any other word
+// gets a capital first letter. Always ends with one blank.
+QString CaseSmallWord(const QString& word);
+// The title-casing of chart titles, word by word through CaseSmallWord; trimmed.
+QString TitleCase(const QString& text);
+// True when the text holds at least one upper-case letter.
+bool HasUpperCase(const QString& text);
+// "&" doubled, so the text shows literally in a caption or menu.
+QString EscapeAmpersands(const QString& text);
+// Every "&" removed, doubled ones included.
+QString RemoveAmpersands(const QString& text);
+// Runs of blanks (character 32 only) reduced to one blank.
+QString CollapseSpaces(const QString& text);
+// The text up to its first character 0.
+QString StripNulls(const QString& text);
+// Every double quote removed.
+QString StripQuotes(const QString& text);
+// Every "|" replaced by "\" & Chr(124) & \"" (16 characters), for text placed
+// inside a double-quoted filter literal.
+QString EscapePipe(const QString& text);
+// "[", "#", "*" and "?" enclosed in square brackets, so a LIKE pattern matches
+// them literally.
+QString EscapeLikePattern(const QString& text);
+// "20010305" -> "3/05/2001": month/day/year with one leading zero removed.
+QString FormatDateDigits(const QString& yyyymmdd);
+// The locale's abbreviated month name in lower case, the month wrapped around
+// the year in both directions (0 -> December, 13 -> January).
+QString MonthAbbrev(int month);
+// Appends an item to an English list: "Alpha" + "Beta" -> "Alpha and Beta",
+// then + "Gamma" -> "Alpha, Beta and Gamma".
+QString JoinWithAnd(const QString& list, const QString& item);
+// Reads "major.minor.revision" (or a dot-free "260" as 2, 6, 0). True when the
+// text was read; on false the out-arguments already written keep their values.
+bool ParseVersionString(const QString& text, int& major, int& minor, int& revision);
+// Joins two parts with a separator, dropping empty parts; with separateLines
+// the separator stands on a line of its own (CR LF around it).
+QString JoinLines(const QString& first, const QString& second, const QString& separator,
+                  bool separateLines);
+
+// ---- Visual Basic style conversions and formatting ----
+
+// True when the text reads as a number the way Visual Basic's IsNumeric does:
+// optional blanks, sign, digits with an optional decimal point and exponent,
+// or &H/&O prefixed whole numbers. The C locale's "." is the decimal point.
+bool IsNumeric(const QString& text);
+// True when the value is a number or a text that IsNumeric accepts.
+bool IsNumeric(const QVariant& value);
+// The number a text reads as (IsNumeric rules); 0 and ok=false when it does not.
+double ToDouble(const QString& text, bool* ok = nullptr);
+
+// Rounds to the nearest whole number, a half to the even neighbour.
+double RoundHalfEven(double value);
+// Rounds to the given number of decimal places, a half to the even neighbour.
+double RoundHalfEven(double value, int decimals);
+// Visual Basic's CInt: banker's rounding into -32768..32767; ok=false (and 0)
+// when the value is out of range or not a number.
+int CInt(double value, bool* ok = nullptr);
+// Visual Basic's CLng: banker's rounding into -2147483648..2147483647.
+qint32 CLng(double value, bool* ok = nullptr);
+
+// Visual Basic's Str: the shortest text that reads back as the same number,
+// with a leading blank for numbers that are not negative ("5" -> " 5").
+QString Str(double value);
+// Visual Basic's CStr of a number: as Str without the leading blank.
+QString CStr(double value);
+// CStr of a value: Null/invalid and Empty give "", booleans "True"/"False",
+// numbers as CStr(double), dates as "M/D/YYYY" (with " H:MM:SS AM" when a time
+// is kept), texts as they stand.
+QString CStr(const QVariant& value);
+
+// Visual Basic's Format of a number with a pattern made of "0" (digit, zero
+// padded), "#" (digit, no padding), "." (decimal point), "," between digit
+// places (thousands grouping), "%" (times 100), "E-"/"E+"/"e-"/"e+" followed by
+// exponent digits (scientific), and literal characters (also "\x" and "..."
+// quoted). Two or three sections separated by ";" give the forms of positive,
+// negative and zero values. Rounding is half away from zero, as the original
+// formatter does. Uses "." and "," (the C locale).
+QString Format(double value, const QString& pattern);
+// Format of a date and time with Visual Basic's date pattern letters:
+// yyyy, yy, y (day of year), m, mm, mmm, mmmm, d, dd, ddd, dddd, h, hh, n, nn,
+// s, ss, "AM/PM", "am/pm", "A/P", "a/p", "/" and ":" (as they stand). "m"
+// directly after h/hh means minutes. Letters are case-insensitive; month and
+// day names are English, matching the C locale used for files.
+QString Format(const QDateTime& value, const QString& pattern);
+QString Format(const QDate& value, const QString& pattern);
+
+} // namespace StringUtils

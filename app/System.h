@@ -1,0 +1,18 @@
+// System: identity texts the study records: a new GUID for a new study, the
+// computer's name for the merge log and the user's name for the edit log.
+// None fails: a service that cannot answer gives an empty text.
+#pragma once
+
+#include <QString>
+
+namespace System {
+
+// A new GUID in registry form: 38 characters, braces, upper-case hex digits,
+// e.g. {0A1B2C3D-0E0F-4A5B-8C9D-0E1F2A3B4C5D}.
+QString CreateGUIDString();
+// The computer's host name (without domain), or "".
+QString GetComputerNameString();
+// The logged-on user's name, at most 32 characters, or "".
+QString GetNetworkUserName();
+
+} // namespace System

@@ -1,0 +1,46 @@
+// IniFile: reads and writes settings files in the Windows profile layout
+// ("[section]" lines, then "key=value" lines) with the semantics the program's
+// settings were written for: sections and keys match without regard to case,
+// values are trimmed and lose one pair of surrounding quotes (" or ') on read,
+// a file name without extension gets ".INI", and a bare name (no folder)
+// resolves in the per-user configuration folder
+// (GenericConfigLocation/Arbelon Systems, where the settings store lives too).
+// Files are UTF-8 (Latin-1 when not valid UTF-8) and written with CR LF line
+// ends through a temporary file, so a failed write leaves the old file whole.
+// Every call reads the file afresh: two processes may share a file, the last
+// write wins.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace IniFile {
+
+// The per-user folder that bare file names resolve in ("/" separators).
+QString ConfigFolder();
+
+// The full path a file name stands for: ".INI" appended when the file-name part
+// has no extension, the configuration folder put in front of a bare name. When
+// that file does not exist but one whose name differs only in case does, that
+// one is used (file names match without regard to case, as on Windows).
+QString ResolvePath(const QString& fileName);
+
+// The value of section/key, or defaultValue when the file, section or key is
+// missing (found tells which). A key present with an empty value gives "".
+QString ReadString(const QString& fileName, const QString& section, const QString& key,
+                   const QString& defaultValue, bool* found = nullptr);
+
+// Sets section/key to value, adding the section and key when missing and
+// keeping every other line as it was. False when the file cannot be written.
+bool WriteString(const QString& fileName, const QString& section, const QString& key,
+                 const QString& value);
+
+// Removes one key, or a whole section with its keys. False on a write failure.
+bool RemoveKey(const QString& fileName, const QString& section, const QString& key);
+bool RemoveSection(const QString& fileName, const QString& section);
+
+// The section names, and the key names of one section, in file order.
+QStringList Sections(const QString& fileName);
+QStringList Keys(const QString& fileName, const QString& section);
+
+} // namespace IniFile
