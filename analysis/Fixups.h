@@ -1,0 +1,28 @@
+// Fixups: the rewrite of an engine graph file (intra.plt, inter.plt) after a
+// run, before it is stamped and before any graph window reads it.
+//
+// Each graph record's series-count line becomes two right-aligned 12-column
+// fields (the series count, including a status series the rewrite adds, and
+// the highest symbol code of the record's points, at least 9), and each
+// series line naming a known point status ("Detect", "ND", ..., compared
+// without regard to case) gains its slot number, symbol code and flag in
+// columns 17-28. Every other line keeps its text. Lines end with CR LF.
+#pragma once
+
+#include <QString>
+
+namespace Fixups {
+
+// Rewrites the graph file fileName (a bare name) of the working folder
+// (AppGlobals::UserDataFolder). The new text is written to plot.tmp in that
+// folder and renamed over the graph file in one step, so the graph file is
+// either the engine's or the rewritten one, never lost. True when rewritten.
+//
+// A record that cannot be read (a count that is no number, the file ending
+// inside a record, a point symbol code of 11 or more) shows "Error reading
+// file <name>" with the byte position (from 1) of the next read; a failed
+// rename shows "File Error <name>". The graph file then stays as the engine
+// wrote it and no work file is left behind.
+bool FixupPlotFile(const QString& fileName);
+
+} // namespace Fixups

@@ -1,0 +1,62 @@
+// ResultTableDatabase: the layout of a result table database (intra.mdb,
+// inter.mdb): an SQLite file in the working folder holding one data table per
+// result table of a run, the three catalog tables Titles, Headings and Sizes,
+// and the run's stamp in the one-row table ResultStamp.
+//
+// Data tables are named by a five-digit sort prefix followed by the table's
+// first title line, so that listing them in name order lists them in the order
+// the run meant; readers show the name without its prefix. Their columns are
+// "0" (the row flags) and "1".."C" (the cells, as text). Every table and
+// column name is quoted in SQL: the names are numbers, keywords ("Table") or
+// free text.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+class QSqlDatabase;
+
+namespace ResultTableDatabase {
+
+inline const QString TitlesTable = QStringLiteral("Titles");
+inline const QString HeadingsTable = QStringLiteral("Headings");
+inline const QString SizesTable = QStringLiteral("Sizes");
+inline const QString StampTable = QStringLiteral("ResultStamp");
+
+// Width of the sort prefix in front of a data table's name.
+inline constexpr int SortPrefixLength = 5;
+
+// The database's bare file name for a table file's bare name: the text before
+// the first ".", trimmed, plus ".mdb" ("intra.tbl" -> "intra.mdb").
+QString DatabaseFileName(const QString& tableFileName);
+
+// An SQL identifier in double quotes, inner quotes doubled. Used for every
+// table and column name (never QSqlDriver::escapeIdentifier, which would split
+// a name holding "." into schema and table).
+QString QuoteName(const QString& name);
+
+// The value of the sort prefix for a table whose first title line (trimmed,
+// not empty) is given. The key text is the line without its first word (the
+// whole line when it has no blank). A numeric key n (rounded half to even)
+// gives n * 10 + 20000; a one-character key c gives CharSortCode(c) * 380; a
+// longer one (CharSortCode(1st) * 38 + CharSortCode(2nd)) * 10. Empty when the
+// value leaves the 16-bit range (a numeric key above 1276).
+std::optional<int> TableSortPrefix(const QString& firstTitleLine);
+// The prefix as written into the name: five digits, a minus sign in front of
+// negative values ("00760", "-0010").
+QString SortPrefixText(int value);
+
+// The row-flag value of field "0": the band bit (0 or 1) plus 2^stars for 1 to
+// 8 stars; Null when a row holds more than 8 stars.
+QVariant TableRowFlags(int bandBit, int stars);
+
+// The data tables of an open database in name order (catalog tables and the
+// stamp table left out), with their prefixes.
+QStringList TableList(const QSqlDatabase& db);
+// The name a reader shows for a data table: the name without its prefix.
+QString DisplayName(const QString& tableName);
+
+} // namespace ResultTableDatabase

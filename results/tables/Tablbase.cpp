@@ -1,0 +1,536 @@
+// Tablbase: conversion of an engine table file into a result table database.
+#include "Tablbase.h"
+
+#include "AppGlobals.h"
+#include "File.h"
+#include "FileUtils.h"
+#include "Prompt.h"
+#include "ResultTableDatabase.h"
+#include "StringUtils.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVector>
+
+namespace RTD = ResultTableDatabase;
+
+namespace Tablbase {
+
+namespace {
+
+// Thrown inside one conversion when the table file or the database lets it
+// down; caught at the top of ConvertTableFile, never beyond.
+struct ConversionFailure {};
+
+// Rows stored per transaction, and lines between two turns of the event loop,
+// so that windows repaint during a long conversion.
+constexpr int LinesPerTransaction = 100;
+constexpr int LinesPerEventTurn = 10;
+
+void PumpEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+bool Exec(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery query(db);
+    return query.exec(sql);
+}
+
+// One conversion: the table file being read and the database being built.
+class TableFileConversion {
+public:
+    TableFileConversion(QFile& file, QSqlDatabase& db) : file(file), db(db) {}
+
+    // Creates the catalog tables and prepares their inserts.
+    void CreateCatalog();
+    // Converts the next table of the file; ordinal counts tables from 1.
+    void ConvertTable(int ordinal);
+    bool LinesLeft() const { return !file.atEnd(); }
+
+private:
+    QString ReadLine();
+    int ReadCount();
+    void Begin();
+    void Commit();
+    void Run(QSqlQuery& query);
+    void Run(const QString& sql);
+    QString NameFor(const QString& firstTitleLine) const;
+
+    QFile& file;
+    QSqlDatabase& db;
+    bool crlfSeen = false;        // kept between line reads, as the reader asks
+    QStringList dataTables;       // names of the data tables made so far
+    QSqlQuery insertTitle{db};    // Titles row
+    QSqlQuery insertHeading{db};  // Headings row
+    QSqlQuery insertSize{db};     // Sizes row
+};
+
+QString TableFileConversion::ReadLine()
+{
+    if (file.atEnd())
+        throw ConversionFailure{};
+    QString line;
+    FileUtils::ReadLineAnyEol(file, line, crlfSeen);
+    if (file.error() != QFileDevice::NoError)
+        throw ConversionFailure{};
+    return line;
+}
+
+int TableFileConversion::ReadCount()
+{
+    const QString text = ReadLine().trimmed();
+    if (!StringUtils::IsNumeric(text))
+        throw ConversionFailure{};
+    bool ok = false;
+    const int count = StringUtils::CInt(StringUtils::ToDouble(text), &ok);
+    if (!ok || count < 0)
+        throw ConversionFailure{};
+    return count;
+}
+
+void TableFileConversion::Begin()
+{
+    if (!db.transaction())
+        throw ConversionFailure{};
+}
+
+void TableFileConversion::Commit()
+{
+    if (!db.commit())
+        throw ConversionFailure{};
+    PumpEvents();
+}
+
+void TableFileConversion::Run(QSqlQuery& query)
+{
+    if (!query.exec())
+        throw ConversionFailure{};
+}
+
+void TableFileConversion::Run(const QString& sql)
+{
+    if (!Exec(db, sql))
+        throw ConversionFailure{};
+}
+
+// The data table's name from its first title line: sort prefix and line,
+// the prefix raised by one while a table of that name (ignoring case) exists.
+QString TableFileConversion::NameFor(const QString& firstTitleLine) const
+{
+    const std::optional<int> prefix = RTD::TableSortPrefix(firstTitleLine);
+    if (!prefix)
+        throw ConversionFailure{};
+    const auto taken = [this](const QString& name) {
+        const QString folded = name.toCaseFolded();
+        for (const QString& other : dataTables)
+            if (other.toCaseFolded() == folded)
+                return true;
+        return false;
+    };
+    for (int value = *prefix; value <= std::numeric_limits<qint16>::max(); ++value) {
+        const QString name = RTD::SortPrefixText(value) + firstTitleLine;
+        if (!taken(name))
+            return name;
+    }
+    throw ConversionFailure{};
+}
+
+void TableFileConversion::CreateCatalog()
+{
+    Begin();
+    if (!CreateTitlesTable(db, RTD::TitlesTable))
+        throw ConversionFailure{};
+    PumpEvents();
+    if (!CreateHeadingsTable(db, RTD::HeadingsTable))
+        throw ConversionFailure{};
+    PumpEvents();
+    if (!CreateSizesTable(db, RTD::SizesTable))
+        throw ConversionFailure{};
+    PumpEvents();
+    Commit();
+
+    const bool prepared
+        = insertTitle.prepare(QStringLiteral("INSERT INTO %1 (\"Table\", \"Footer\", \"Title\") "
+                                             "VALUES (?, ?, ?)")
+                                  .arg(RTD::QuoteName(RTD::TitlesTable)))
+        && insertHeading.prepare(
+            QStringLiteral("INSERT INTO %1 (\"Table\", \"Longest\", \"FieldNum\", \"Style\", "
+                           "\"Heading\") VALUES (?, '', ?, ?, ?)")
+                .arg(RTD::QuoteName(RTD::HeadingsTable)))
+        && insertSize.prepare(
+            QStringLiteral("INSERT INTO %1 (\"Table\", \"ColumnCount\", \"HeaderCount\", "
+                           "\"TitleCount\", \"FooterCount\") VALUES (?, ?, ?, ?, ?)")
+                .arg(RTD::QuoteName(RTD::SizesTable)));
+    if (!prepared)
+        throw ConversionFailure{};
+}
+
+void TableFileConversion::ConvertTable(int ordinal)
+{
+    QString name = QStringLiteral("0000Table %1").arg(ordinal);
+    int bandBit = 0;
+
+    // Titles: the first one, when not empty, names the table.
+    const int titleCount = ReadCount();
+    Begin();
+    for (int i = 0; i < titleCount; ++i) {
+        const QString line = ReadLine().trimmed();
+        if (i == 0 && !line.isEmpty())
+            name = NameFor(line);
+        insertTitle.addBindValue(name);
+        insertTitle.addBindValue(0);
+        insertTitle.addBindValue(line);
+        Run(insertTitle);
+    }
+    Commit();
+
+    // Columns, their alignment and the heading cells, row by row.
+    const int columnCount = ReadCount();
+    if (columnCount < 1)
+        throw ConversionFailure{};
+    const QString style = ReadLine();
+    QVector<int> alignment(columnCount, 2);
+    for (int c = 0; c < columnCount && c < style.size(); ++c) {
+        const QChar letter = style.at(c).toLower();
+        alignment[c] = letter == QLatin1Char('l') ? 0 : letter == QLatin1Char('c') ? 1 : 2;
+    }
+    const int headerCount = ReadCount();
+    Begin();
+    for (int h = 0; h < headerCount; ++h) {
+        for (int c = 0; c < columnCount; ++c) {
+            insertHeading.addBindValue(name);
+            insertHeading.addBindValue(c + 1);
+            insertHeading.addBindValue(alignment[c] + 8192);
+            insertHeading.addBindValue(ReadLine().trimmed());
+            Run(insertHeading);
+        }
+    }
+    Commit();
+
+    // Footnotes: a line beginning with a lower-case letter continues the
+    // footnote before it; any other line starts a new one.
+    const int footerCount = ReadCount();
+    int footnoteCount = 0;
+    Begin();
+    QString footnote;
+    const auto saveFootnote = [&] {
+        insertTitle.addBindValue(name);
+        insertTitle.addBindValue(-1);
+        insertTitle.addBindValue(footnote);
+        Run(insertTitle);
+        ++footnoteCount;
+    };
+    for (int i = 0; i < footerCount; ++i) {
+        const QString line = ReadLine();
+        const bool startsNew = i == 0 || line.isEmpty() || line.at(0) == line.at(0).toUpper();
+        if (startsNew) {
+            if (i > 0)
+                saveFootnote();
+            footnote = line.trimmed();
+        } else {
+            footnote += QLatin1Char(' ') + line.trimmed();
+        }
+    }
+    if (footerCount > 0)
+        saveFootnote();
+    Commit();
+
+    // The Sizes row and the data table, its text columns as wide as the cells
+    // of the first data row (at least 16); "0" holds the row flags.
+    Begin();
+    insertSize.addBindValue(name);
+    insertSize.addBindValue(columnCount);
+    insertSize.addBindValue(headerCount);
+    insertSize.addBindValue(titleCount);
+    insertSize.addBindValue(footnoteCount);
+    Run(insertSize);
+
+    QString line = ReadLine();
+    QStringList columns{QStringLiteral("\"0\" SMALLINT")};
+    if (columnCount >= 2)
+        while (line.trimmed() == QLatin1String("-") && LinesLeft())
+            line = ReadLine();
+    QString rest = line;
+    for (int c = 1; c < columnCount; ++c) {
+        const qsizetype amp = rest.indexOf(QLatin1Char('&'));
+        int size = 1;
+        if (amp >= 0) {
+            size = std::max<int>(16, int(amp));
+            rest = rest.mid(amp + 1);
+        }
+        columns << QStringLiteral("%1 VARCHAR(%2)").arg(RTD::QuoteName(QString::number(c))).arg(size);
+    }
+    const int lastSize = rest.size() > 2 ? std::max<int>(16, int(rest.size()) - 2) : 16;
+    columns << QStringLiteral("%1 VARCHAR(%2)")
+                   .arg(RTD::QuoteName(QString::number(columnCount)))
+                   .arg(lastSize);
+    Run(QStringLiteral("CREATE TABLE %1 (%2)").arg(RTD::QuoteName(name), columns.join(", ")));
+    dataTables << name;
+    Commit();
+
+    // The data rows, in file order.
+    QSqlQuery insertRow(db);
+    QStringList marks(columnCount + 1, QStringLiteral("?"));
+    if (!insertRow.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                               .arg(RTD::QuoteName(name), marks.join(", "))))
+        throw ConversionFailure{};
+    QStringList longest(columnCount);
+    int recordCount = 0;
+    int lineCounter = 0;
+    bool rowStored = false;  // a row was stored since the table began or the band last changed
+    Begin();
+    while (line.trimmed() != QLatin1String("+")) {
+        // A table must be closed by its "+" line; a file that ends before it
+        // was cut short and is not converted as if it were whole.
+        if (!LinesLeft())
+            throw ConversionFailure{};
+        if (lineCounter == LinesPerTransaction) {
+            Commit();
+            lineCounter = 0;
+            Begin();
+        } else if (lineCounter % LinesPerEventTurn == 0) {
+            PumpEvents();
+        }
+        ++lineCounter;
+
+        if (line.trimmed() == QLatin1String("-")) {
+            if (rowStored) {
+                bandBit ^= 1;
+                rowStored = false;
+            }
+        } else {
+            rowStored = true;
+            QStringList cells;
+            qsizetype from = 0;
+            for (int c = 1; c < columnCount; ++c) {
+                const qsizetype amp = line.indexOf(QLatin1Char('&'), from);
+                if (amp < 0)
+                    throw ConversionFailure{};
+                cells << line.mid(from, amp - from).trimmed();
+                from = amp + 1;
+            }
+            const QString last = line.mid(from);
+            if (last.size() < 2)
+                throw ConversionFailure{};
+            cells << last.chopped(2).trimmed();
+
+            for (int c = 0; c < columnCount; ++c)
+                if (cells[c].size() > longest[c].size())
+                    longest[c] = cells[c];
+
+            // The engines put a row's marks into its last cell; a "*" in a
+            // name elsewhere on the row is no mark.
+            insertRow.addBindValue(RTD::TableRowFlags(bandBit, CountStars(cells.last())));
+            for (const QString& cell : std::as_const(cells))
+                insertRow.addBindValue(cell);
+            Run(insertRow);
+            ++recordCount;
+        }
+        line = ReadLine();
+    }
+    Commit();
+
+    // The widest cell of each column, on the column's first heading row.
+    Begin();
+    QSqlQuery findHeading(db);
+    QSqlQuery setLongest(db);
+    if (!findHeading.prepare(QStringLiteral("SELECT rowid, \"Longest\" FROM %1 WHERE \"Table\" = ? "
+                                            "AND \"FieldNum\" = ? ORDER BY rowid LIMIT 1")
+                                 .arg(RTD::QuoteName(RTD::HeadingsTable)))
+        || !setLongest.prepare(QStringLiteral("UPDATE %1 SET \"Longest\" = ? WHERE rowid = ?")
+                                   .arg(RTD::QuoteName(RTD::HeadingsTable))))
+        throw ConversionFailure{};
+    for (int c = 0; c < columnCount; ++c) {
+        findHeading.addBindValue(name);
+        findHeading.addBindValue(c + 1);
+        Run(findHeading);
+        if (!findHeading.next())
+            throw ConversionFailure{};
+        const qint64 rowid = findHeading.value(0).toLongLong();
+        const QString held = findHeading.value(1).toString();
+        findHeading.finish();
+        if (!held.isEmpty() && longest[c].size() <= held.size())
+            continue;
+        setLongest.addBindValue(longest[c]);
+        setLongest.addBindValue(rowid);
+        Run(setLongest);
+    }
+    Commit();
+
+    QSqlQuery setCount(db);
+    if (!setCount.prepare(QStringLiteral("UPDATE %1 SET \"RecordCount\" = ? WHERE \"Table\" = ?")
+                              .arg(RTD::QuoteName(RTD::SizesTable))))
+        throw ConversionFailure{};
+    setCount.addBindValue(recordCount);
+    setCount.addBindValue(name);
+    Run(setCount);
+}
+
+QString NewConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("Tablbase.ConvertTableFile.%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// Builds the database at buildPath from the open table file (its stamp line
+// already read). False on any failure; the caller then removes the file.
+bool BuildDatabase(QFile& tableFile, const QString& buildPath, bool& readFailed)
+{
+    readFailed = false;
+    const QString connection = NewConnectionName();
+    bool built = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(buildPath);
+        // The file only takes its real name once it is whole, so a crash part
+        // way leaves nothing to protect: no journal on disk, no syncing until
+        // the stamp is written.
+        if (db.open() && Exec(db, QStringLiteral("PRAGMA journal_mode = MEMORY"))
+            && Exec(db, QStringLiteral("PRAGMA synchronous = OFF"))) {
+            try {
+                TableFileConversion conversion(tableFile, db);
+                conversion.CreateCatalog();
+                int ordinal = 0;
+                do {
+                    conversion.ConvertTable(++ordinal);
+                } while (conversion.LinesLeft());
+                built = true;
+            } catch (const ConversionFailure&) {
+                readFailed = true;
+                db.rollback();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return built;
+}
+
+} // namespace
+
+QString ConvertTableFile(bool quiet, const QString& tableFileName)
+{
+    if (tableFileName.isEmpty())
+        return QString();
+    const QDir folder(AppGlobals::UserDataFolder());
+    const QString databaseName = RTD::DatabaseFileName(tableFileName);
+    const QString databasePath = folder.filePath(databaseName);
+    const QString tablePath = folder.filePath(tableFileName);
+
+    // A database at least as new as its table file was made from it already.
+    if (FileUtils::FileExists(databasePath)) {
+        if (!FileUtils::FileExists(tablePath))
+            return databaseName;
+        const qint64 databaseTime
+            = QFileInfo(databasePath).lastModified().toSecsSinceEpoch();
+        const qint64 tableTime = QFileInfo(tablePath).lastModified().toSecsSinceEpoch();
+        if (databaseTime >= tableTime)
+            return databaseName;
+        File::KillFileIfExists(databasePath);
+        File::KillFileIfExists(databasePath + QStringLiteral("-journal"));
+    }
+    if (!FileUtils::FileExists(tablePath))
+        return QString();
+
+    QString version;
+    int sortOrder = 0;
+    if (!File::ReadResultFileStamp(tablePath, QString(), version, sortOrder))
+        return QString();
+
+    QFile tableFile(tablePath);
+    if (!tableFile.open(QIODevice::ReadOnly))
+        return QString();
+    QString stampLine;
+    bool crlfSeen = false;
+    FileUtils::ReadLineAnyEol(tableFile, stampLine, crlfSeen);
+
+    if (QFileInfo::exists(databasePath))
+        return QString();
+
+    // Built beside the database under a name of its own kind ("mdb" at the
+    // end, which is what the stamp goes by), renamed when whole.
+    const QString buildPath
+        = folder.filePath(databaseName.chopped(4) + QStringLiteral(".build.mdb"));
+    const auto discard = [&] {
+        QFile::remove(buildPath);
+        QFile::remove(buildPath + QStringLiteral("-journal"));
+    };
+    discard();
+
+    bool readFailed = false;
+    const bool built = BuildDatabase(tableFile, buildPath, readFailed);
+    const qint64 failurePosition = tableFile.pos() + 1;
+    tableFile.close();
+    if (built && File::StampResultFile(buildPath, sortOrder)
+        && QFile::rename(buildPath, databasePath))
+        return databaseName;
+
+    discard();
+    if (readFailed && !quiet) {
+        Prompt::Message message;
+        message.title = QStringLiteral("Error reading file ") + tableFileName;
+        message.text = QStringLiteral("Unable to read data file at position %1.").arg(failurePosition)
+            + QStringLiteral("\nRe-run the analysis and if the problem recurs, contact Arbelon "
+                             "Systems.");
+        message.icon = Prompt::Icon::Exclamation;
+        message.buttons = Prompt::Buttons::Ok;
+        Prompt::show(message);
+    }
+    return QString();
+}
+
+bool CreateTitlesTable(QSqlDatabase& db, const QString& name)
+{
+    return Exec(db, QStringLiteral("CREATE TABLE %1 (\"Table\" VARCHAR(60), \"Footer\" SMALLINT, "
+                                   "\"Title\" TEXT)")
+                        .arg(RTD::QuoteName(name)));
+}
+
+bool CreateHeadingsTable(QSqlDatabase& db, const QString& name)
+{
+    return Exec(db, QStringLiteral("CREATE TABLE %1 (\"Table\" VARCHAR(60), \"Longest\" TEXT, "
+                                   "\"FieldNum\" SMALLINT, \"Style\" SMALLINT, \"Heading\" TEXT)")
+                        .arg(RTD::QuoteName(name)))
+        && Exec(db, QStringLiteral("CREATE INDEX \"FieldNum\" ON %1 (\"Table\", \"FieldNum\")")
+                        .arg(RTD::QuoteName(name)));
+}
+
+bool CreateSizesTable(QSqlDatabase& db, const QString& name)
+{
+    return Exec(db, QStringLiteral("CREATE TABLE %1 (\"Table\" VARCHAR(60) CHECK (\"Table\" <> ''), "
+                                   "\"ColumnCount\" SMALLINT, \"HeaderCount\" SMALLINT, "
+                                   "\"TitleCount\" SMALLINT, \"FooterCount\" SMALLINT, "
+                                   "\"RecordCount\" INTEGER)")
+                        .arg(RTD::QuoteName(name)))
+        && Exec(db, QStringLiteral("CREATE INDEX \"Table\" ON %1 (\"Table\")")
+                        .arg(RTD::QuoteName(name)));
+}
+
+int CharSortCode(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    const char16_t c = text.at(0).unicode();
+    if (c == u' ')
+        return 0;
+    if (c >= u'A' && c <= u'Z')
+        return c - u'A' + 2;
+    if (c >= u'a' && c <= u'z')
+        return c - u'a' + 2;
+    if (c >= u'0' && c <= u'9')
+        return c - u'0' + 28;
+    return 1;
+}
+
+int CountStars(const QString& text) { return int(text.count(QLatin1Char('*'))); }
+
+} // namespace Tablbase

@@ -1,0 +1,53 @@
+// Tablbase: conversion of an engine table file (intra.tbl, inter.tbl) into the
+// result table database that the table window and table printing read.
+//
+// A table file is the stamp line, then one or more tables, each: the title
+// count and title lines, the column count, the style line (one letter per
+// column: l left, c centred, anything else right), the heading-row count and
+// one heading cell per line, the footnote count and footnote lines, then data
+// lines ("cell & cell & ... \\"), "-" lines between groups of rows, and a "+"
+// line closing the table. Lines are UTF-8 text ending in CR LF.
+#pragma once
+
+#include <QString>
+
+class QSqlDatabase;
+
+namespace Tablbase {
+
+// Converts the table file tableFileName (a bare name such as "intra.tbl") of
+// the working folder (AppGlobals::UserDataFolder) into the table database
+// beside it and returns the database's bare name ("intra.mdb"); "" on every
+// failure and for an empty name.
+//
+// An existing database is kept (and its name returned) when there is no table
+// file or the database is not older than the table file, counted in whole
+// seconds; an older one is deleted and rebuilt. The database is built under a
+// temporary name and renamed into place only when it is whole and stamped with
+// the sort order of the table file's own stamp, so a failed conversion never
+// leaves a database that could pass for a complete one.
+//
+// Failures: a missing table file, an unreadable stamp (the stamp reader shows
+// its own message) or a database that cannot be deleted or created give ""
+// silently. A malformed table (a count that is no number or negative, fewer
+// than one column, the file ending inside a table or without the "+" line that
+// closes its last table, a data line with too few "&" or no row end, a heading
+// cell missing for a column, a sort prefix out of range) gives "" and, unless
+// quiet, the message "Error reading file <name>" naming the byte position
+// (from 1) of the next read.
+QString ConvertTableFile(bool quiet, const QString& tableFileName);
+
+// The catalog tables of a result table database, created under the given name
+// with their columns in order and their (non-unique) indexes. False when the
+// database refused the statement.
+bool CreateTitlesTable(QSqlDatabase& db, const QString& name);
+bool CreateHeadingsTable(QSqlDatabase& db, const QString& name);
+bool CreateSizesTable(QSqlDatabase& db, const QString& name);
+
+// The sort code of the text's first character: blank 0, letters A-Z and a-z
+// 2 to 27 (case-blind), digits 28 to 37, anything else 1; 0 for empty text.
+int CharSortCode(const QString& text);
+// The number of "*" characters anywhere in the text.
+int CountStars(const QString& text);
+
+} // namespace Tablbase
