@@ -1,0 +1,276 @@
+// ParseLabData: record cutter, record and value checks, editor check, captions.
+#include "ParseLabData.h"
+
+#include "Prompt.h"
+#include "csv.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace ParseLabData {
+
+namespace {
+
+const QChar Quote = QLatin1Char('"');
+
+// Number of characters (code points) of a text.
+qsizetype charCount(const QString& text)
+{
+    qsizetype n = text.size();
+    for (QChar c : text) {
+        if (c.isLowSurrogate())
+            --n;
+    }
+    return n;
+}
+
+// Characters `start`.. (1-based) of text, at most `length` of them, counting
+// code points so that a character outside the Basic Multilingual Plane is never
+// cut in half.
+QString midChars(const QString& text, qsizetype start, qsizetype length)
+{
+    bool surrogates = false;
+    for (QChar c : text) {
+        if (c.isSurrogate()) {
+            surrogates = true;
+            break;
+        }
+    }
+    if (!surrogates)
+        return text.mid(start - 1, length);
+    const QList<uint> ucs4 = text.toUcs4();
+    if (start - 1 >= ucs4.size())
+        return {};
+    const qsizetype n = std::min<qsizetype>(length, ucs4.size() - (start - 1));
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()) + start - 1, n);
+}
+
+// The first `length` characters (code points) of text.
+QString leftChars(const QString& text, qsizetype length) { return midChars(text, 1, length); }
+
+QString cleaned(const QString& value) { return value.trimmed().remove(Quote); }
+
+QString cannotCut(int position)
+{
+    return QStringLiteral("Merge format cannot cut the ") + GetImportFieldNames(position)
+        + QStringLiteral(" field.");
+}
+
+bool hasForbiddenCharacter(const QString& name)
+{
+    return name.contains(QLatin1Char('|')) || name.contains(QLatin1Char('*'))
+        || name.contains(QLatin1Char('~'));
+}
+
+// A date typed in the record editor, by the user's short and long date formats
+// (a two-digit year also written with four digits) or as ISO yyyy-mm-dd.
+QDate editorDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    const QLocale locale;
+    for (QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        const QString format = locale.dateFormat(type);
+        if (!format.contains(QLatin1String("yyyy"))) {
+            QString four = format;
+            four.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+            if (const QDate d = locale.toDate(t, four); d.isValid())
+                return d;
+            if (QDate d = locale.toDate(t, format); d.isValid()) {
+                // Two-digit years follow the same century rule as imports.
+                const int yy = d.year() % 100;
+                return QDate(yy >= CenturyLimit() ? 1900 + yy : 2000 + yy, d.month(), d.day());
+            }
+        } else if (const QDate d = locale.toDate(t, format); d.isValid()) {
+            return d;
+        }
+    }
+    return QDate::fromString(t, Qt::ISODate);
+}
+
+} // namespace
+
+QString& RecordFields::at(int position)
+{
+    switch (position) {
+    case 1: return adverseEvent;
+    case 2: return drug;
+    case 3: return numAEs;
+    case 4: return numRisk;
+    default: return date;
+    }
+}
+
+const QString& RecordFields::at(int position) const
+{
+    return const_cast<RecordFields*>(this)->at(position);
+}
+
+void ExtractRecordFields(RecordFields& record, const QString& line, const clsMergeFormat& format,
+                         QString& error)
+{
+    if (!format.Delimited) {
+        for (int i = 1; i <= clsMergeFormat::FieldCount; ++i) {
+            const clsMergeField& f = format.Field(i);
+            const int start = f.Start.toInt();
+            const int length = f.FieldLength.toInt();
+            if (f.Start.isMissing() || f.FieldLength.isMissing() || start < 1 || length < 0) {
+                record.at(i).clear();
+                if (error.trimmed().isEmpty())
+                    error = cannotCut(i);
+                continue;
+            }
+            record.at(i) = cleaned(midChars(line, start, length));
+        }
+    } else {
+        QStringList columns;
+        const int count = csv::SplitDelimitedLine(format.Delimiter, line, columns, error);
+        for (int i = 1; i <= clsMergeFormat::FieldCount; ++i) {
+            const clsMergeField& f = format.Field(i);
+            const int entry = f.Entry.toInt();
+            if (f.Entry.isMissing() || entry < 1) {
+                record.at(i).clear();
+                if (error.trimmed().isEmpty())
+                    error = cannotCut(i);
+                continue;
+            }
+            // The columns stored before a splitting failure are still used.
+            record.at(i) = entry <= count && entry < columns.size() ? cleaned(columns.at(entry))
+                                                                    : QString();
+        }
+    }
+
+    if (!error.trimmed().isEmpty())
+        return;
+    if (charCount(record.adverseEvent) > MaxAdverseEventLength)
+        error = QStringLiteral("Adverse Entry entry exceeds maximum length of 64");
+    if (charCount(record.drug) > MaxDrugLength)
+        error = QStringLiteral("Drug entry exceeds maximum length of 32");
+}
+
+bool ValidateRecord(RecordFields& record, const clsMergeFormat& format, QString& error,
+                    const QString& entityName)
+{
+    record.reportDate = QDate();
+    error = ParseDateByFormat(record.date, format.DateFormat);
+    if (!error.isEmpty())
+        return false;
+    record.reportDate = DateFromParsedText(record.date);
+    return ValidateSampleValues(record, error, entityName);
+}
+
+bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName)
+{
+    bool valid = true;
+    auto fail = [&](const QString& message) {
+        error = message;
+        valid = false;
+    };
+    bool ok = false;
+    CountValue(record.numRisk, &ok);
+    if (!ok)
+        fail(QStringLiteral("Invalid or missing value for Number At Risk."));
+    CountValue(record.numAEs, &ok);
+    if (!ok)
+        fail(QStringLiteral("Invalid or missing value for Number of Adverse Events."));
+
+    const QString& ae = record.adverseEvent;
+    if (ae.isEmpty())
+        fail(QStringLiteral("Missing Adverse Event name."));
+    if (hasForbiddenCharacter(ae))
+        fail(QStringLiteral("The characters |*~ may not appear as Adverse Events."));
+    if (ae.startsWith(QLatin1Char('[')))
+        fail(QStringLiteral("Cannot have '[' as first character for Adverse Events."));
+    if (ae.trimmed() == QLatin1String("~"))
+        fail(QStringLiteral("Cannot have '~' as the only character in Adverse Events."));
+
+    const QString& drug = record.drug;
+    if (drug.isEmpty())
+        fail(QStringLiteral("Missing ") + entityName + QStringLiteral(" name."));
+    if (hasForbiddenCharacter(drug))
+        fail(QStringLiteral("The characters |*~ may not appear as ") + entityName
+             + QStringLiteral("s."));
+    if (drug.startsWith(QLatin1Char('[')))
+        fail(QStringLiteral("Cannot have '[' as first character for  ") + entityName
+             + QStringLiteral("s."));
+    if (drug.trimmed() == QLatin1String("~"))
+        fail(QStringLiteral("Cannot have '~' as the only character in ") + entityName
+             + QStringLiteral("s."));
+    return valid;
+}
+
+double CountValue(const QString& text, bool* ok)
+{
+    const QString t = text.trimmed();
+    bool read = false;
+    double value = QLocale().toDouble(t, &read);
+    if (!read)
+        value = QLocale::c().toDouble(t, &read);
+    if (read && !std::isfinite(value))
+        read = false;
+    if (ok)
+        *ok = read;
+    return read ? value : 0.0;
+}
+
+bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* date)
+{
+    RecordFields record;
+    record.adverseEvent = leftChars(QString(fields.adverseEvent).remove(Quote).trimmed(),
+                                    MaxAdverseEventLength);
+    record.drug = leftChars(QString(fields.drug).remove(Quote).trimmed(), MaxDrugLength);
+    record.numAEs = fields.numAEs.trimmed();
+    record.numRisk = fields.numRisk.trimmed();
+
+    QString error;
+    QDate parsed;
+    if (ValidateSampleValues(record, error, entityName)) {
+        parsed = editorDate(fields.date);
+        if (!parsed.isValid())
+            error = QStringLiteral("Invalid Date entry.");
+    }
+    if (!error.isEmpty()) {
+        Prompt::show({QStringLiteral("Validity Test"),
+                      error + QStringLiteral("\r\nPlease correct it and try again."),
+                      Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+        return false;
+    }
+    fields.adverseEvent = record.adverseEvent;
+    fields.drug = record.drug;
+    fields.numAEs = record.numAEs;
+    fields.numRisk = record.numRisk;
+    if (date)
+        *date = parsed;
+    return true;
+}
+
+QString GetImportFieldNames(int position)
+{
+    switch (position) {
+    case 1: return QStringLiteral("Adverse Event");
+    case 2: return QStringLiteral("Drug");
+    case 3: return QStringLiteral("# of AEs");
+    case 4: return QStringLiteral("# at Risk");
+    case 5: return QStringLiteral("Date");
+    default: return {};
+    }
+}
+
+int FieldIndexFromCaption(const QString& caption)
+{
+    if (caption == QLatin1String("Adverse Event"))
+        return 1;
+    if (caption == QLatin1String("Location") || caption == QLatin1String("Drug"))
+        return 2;
+    if (caption == QLatin1String("# of AEs"))
+        return 3;
+    if (caption == QLatin1String("# at Risk"))
+        return 4;
+    if (caption == QLatin1String("Date"))
+        return 5;
+    return 0;
+}
+
+} // namespace ParseLabData

@@ -1,0 +1,95 @@
+// ParseLabData: turns a line of an import file into a checked report record --
+// the record cutter that applies a merge format, the record and value checks,
+// the check of the record editor's fields, and the captions of the five field
+// positions. The date formats and the date parser are in DateParser.h.
+//
+// Every operation returns its verdict and leaves the reason in an error text
+// for its caller; only ValidateEditFields shows a message itself. Names are
+// counted in characters (Unicode code points): an adverse event may have at
+// most 64, a drug at most 32, the widths of the names in the study.
+#pragma once
+
+#include "DateParser.h"
+#include "clsMergeFormat.h"
+
+#include <QDate>
+#include <QString>
+
+namespace ParseLabData {
+
+constexpr int MaxAdverseEventLength = 64;
+constexpr int MaxDrugLength = 32;
+
+// One cut report record. The cutter fills the five texts; the date parser
+// replaces the date text by the assembled yyyymmdd text, and a successful
+// ValidateRecord sets reportDate.
+struct RecordFields {
+    QString adverseEvent; // field 1
+    QString drug;         // field 2
+    QString numAEs;       // field 3: number of AEs, as cut
+    QString numRisk;      // field 4: number at risk, as cut
+    QString date;         // field 5: the date text (yyyymmdd once parsed)
+    QDate reportDate;     // the calendar date after a successful ValidateRecord
+
+    // The text at field position 1..5 (clsMergeFormat::FieldPosition).
+    QString& at(int position);
+    const QString& at(int position) const;
+};
+
+// The texts of the record editor, in and out (see ValidateEditFields).
+struct EditFields {
+    QString adverseEvent; // txtCurCon
+    QString drug;         // txtCurWell
+    QString numAEs;       // txtCurResult
+    QString numRisk;      // txtCurLimit
+    QString date;         // txtCurDate
+};
+
+// Fills the five texts of record from line by format. Fixed-width fields take
+// FieldLength characters from Start (fewer or none when the line is shorter);
+// delimited fields take column Entry of the split line (empty when the line
+// has fewer columns). Each value loses its surrounding blanks, then every
+// double quote. error receives the splitter's message, or when there is none
+// "Adverse Entry entry exceeds maximum length of 64" / "Drug entry exceeds
+// maximum length of 32" (the drug's replaces the adverse event's). A format
+// that cannot cut a line (a start below 1, a negative or missing width, an
+// entry below 1 or missing) gives "Merge format cannot cut the <caption>
+// field." so that the line is rejected. The values are never shortened.
+void ExtractRecordFields(RecordFields& record, const QString& line, const clsMergeFormat& format,
+                         QString& error);
+
+// Parses the record's date by the format's DateFormat and checks the values.
+// True when the record is valid (reportDate then holds the date); otherwise
+// error holds the reason. entityName names the drug field in messages ("Drug").
+bool ValidateRecord(RecordFields& record, const clsMergeFormat& format, QString& error,
+                    const QString& entityName);
+
+// The ten value checks of the names and counts, all run in order; the message
+// of the last failing one is left in error and the result is false.
+bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName);
+
+// The number a count text stands for: surrounding blanks, a sign, digits and
+// the user's decimal separator (the C locale's "." is accepted too). ok is
+// false (and 0 returned) for anything else, infinities and NaN included. The
+// value checks accept exactly the texts this converts.
+double CountValue(const QString& text, bool* ok = nullptr);
+
+// Checks the record editor's texts. Names lose their double quotes and
+// surrounding blanks and are cut to 64 and 32 characters, counts lose their
+// surrounding blanks; then the value checks run and the date must be a date by
+// the user's date settings ("Invalid Date entry."). On success the four
+// normalised texts are written back into fields, date receives the date and the
+// result is true. On failure the reason + CR LF + "Please correct it and try
+// again." is shown ("Validity Test", exclamation icon), fields are left as
+// given and the result is false.
+bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* date = nullptr);
+
+// The caption of field position 1..5: "Adverse Event", "Drug", "# of AEs",
+// "# at Risk", "Date"; an empty text for any other position.
+QString GetImportFieldNames(int position);
+
+// The field position of a caption, compared exactly ("Location" also gives 2);
+// 0 for anything else.
+int FieldIndexFromCaption(const QString& caption);
+
+} // namespace ParseLabData
