@@ -1,0 +1,26 @@
+// DBUtils: record helpers and two probes of a study file that work without the
+// study database object: the study's stored name, and whether a study is held
+// (by another process, or already open in this one).
+#pragma once
+
+#include <QSqlRecord>
+#include <QString>
+
+namespace DBUtils {
+
+// True when one of the record's fields has the name; both names are trimmed and
+// compared without regard to letter case.
+bool HasField(const QSqlRecord& record, const QString& fieldName);
+
+// The study's name as stored in its settings table (trimmed), read without
+// opening the file as a study: "" when no file exists at the path or the stored
+// name is empty; the file's name (extension included) when the file cannot be
+// read or has no name row. Never throws.
+QString GetStudyName(const QString& path);
+
+// True when the file exists and cannot be taken for exclusive use: its study
+// lock is held (by another process, or by a study open in this process), or it
+// is not a study file. False for a missing file. Never throws.
+bool IsDatabaseLocked(const QString& path);
+
+} // namespace DBUtils

@@ -1,0 +1,84 @@
+// StudyLock: flock on an open study file.
+#include "StudyLock.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+QMutex& heldMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<QString>& heldPaths()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+} // namespace
+
+StudyLock::~StudyLock()
+{
+    release();
+}
+
+bool StudyLock::acquire(const QString& path)
+{
+    release();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty() || heldHere(canonical))
+        return false;
+    const int descriptor = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return false;
+    }
+    fd = descriptor;
+    canonicalPath = canonical;
+    QMutexLocker locker(&heldMutex());
+    heldPaths().insert(canonical);
+    return true;
+}
+
+void StudyLock::release()
+{
+    if (fd < 0)
+        return;
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+    fd = -1;
+    QMutexLocker locker(&heldMutex());
+    heldPaths().remove(canonicalPath);
+    canonicalPath.clear();
+}
+
+bool StudyLock::heldHere(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    QMutexLocker locker(&heldMutex());
+    return !canonical.isEmpty() && heldPaths().contains(canonical);
+}
+
+bool StudyLock::heldByAnyone(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    if (heldHere(path))
+        return true;
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return true; // exists but cannot be opened: not usable here
+    const bool taken = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0;
+    ::close(descriptor);
+    return taken;
+}

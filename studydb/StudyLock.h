@@ -1,0 +1,38 @@
+// StudyLock: the exclusive lock an open study holds on its file for as long as
+// it is open, so that a second process (or a second open in this process) can
+// tell that the study is in use.
+//
+// The lock is flock(2), never an fcntl lock: SQLite takes fcntl locks on the same
+// file itself, and the two kinds do not interfere on a local file system.
+// flock locks belong to an open file description, so even this process's own
+// second attempt sees the lock. The canonical paths held here are also kept in a
+// process-wide list, so a probe of an own study answers without opening the file
+// (closing any descriptor of a file would drop SQLite's fcntl locks on it).
+#pragma once
+
+#include <QString>
+
+class StudyLock {
+public:
+    StudyLock() = default;
+    ~StudyLock();
+    StudyLock(const StudyLock&) = delete;
+    StudyLock& operator=(const StudyLock&) = delete;
+
+    // Takes the lock on an existing file; false when another holder has it or
+    // the file cannot be opened. A lock already held by this object is first
+    // released.
+    bool acquire(const QString& path);
+    void release();
+    bool held() const { return fd >= 0; }
+
+    // True when this process holds a StudyLock on the file (same canonical path).
+    static bool heldHere(const QString& path);
+    // True when the file exists and someone (this process included) holds its
+    // lock. False for a missing file.
+    static bool heldByAnyone(const QString& path);
+
+private:
+    int fd = -1;              // descriptor carrying the flock, -1 when not held
+    QString canonicalPath;    // the locked file's canonical path
+};

@@ -1,0 +1,162 @@
+// StudySql: connections, statement execution and value forms of study files.
+#include "StudySql.h"
+
+#include "StudySchema.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QUrl>
+
+namespace StudySql {
+
+namespace {
+
+QString newConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("vx_study_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+// An SQLite URI on the file: mode=rw (or ro) keeps SQLite from creating a
+// missing file, and the URL form keeps "?", "#" and "%" in a path literal.
+QString uriOf(const QString& path, const char* mode)
+{
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    return url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=") + QLatin1String(mode);
+}
+
+QSqlDatabase openUri(const QString& uri, bool readOnly, const QString& path)
+{
+    const QString name = newConnectionName();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(uri);
+    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
+                                  : QStringLiteral("QSQLITE_OPEN_URI"));
+    if (!db.open()) {
+        const DatabaseError failure = ErrorOf(db.lastError(), QStringLiteral("Cannot open %1").arg(path));
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw failure;
+    }
+    return db;
+}
+
+void closeAndRethrow(QSqlDatabase& db, const DatabaseError& failure)
+{
+    Close(db);
+    throw failure;
+}
+
+} // namespace
+
+QSqlDatabase Open(const QString& path, bool readOnly)
+{
+    QSqlDatabase db = openUri(uriOf(path, readOnly ? "ro" : "rw"), readOnly, path);
+    if (!readOnly) {
+        try {
+            // A closed study is one self-contained file: no write-ahead log.
+            Run(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+            Run(db, QStringLiteral("PRAGMA foreign_keys=ON"));
+        } catch (const DatabaseError& failure) {
+            closeAndRethrow(db, DatabaseError(QStringLiteral("%1 is not a study: %2")
+                                                  .arg(QFileInfo(path).fileName(), failure.description()),
+                                              failure.number()));
+        }
+    }
+    return db;
+}
+
+QSqlDatabase Create(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw DatabaseError(QStringLiteral("File already exists: %1").arg(path));
+    QSqlDatabase db = openUri(uriOf(path, "rwc"), false, path);
+    try {
+        Run(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+        Run(db, QStringLiteral("PRAGMA foreign_keys=ON"));
+    } catch (const DatabaseError& failure) {
+        closeAndRethrow(db, failure);
+    }
+    return db;
+}
+
+void Close(QSqlDatabase& db)
+{
+    const QString name = db.connectionName();
+    if (db.isOpen())
+        db.close();
+    db = QSqlDatabase();
+    if (!name.isEmpty())
+        QSqlDatabase::removeDatabase(name);
+}
+
+QSqlQuery Prepare(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw ErrorOf(query.lastError());
+    return query;
+}
+
+void Exec(QSqlQuery& query)
+{
+    if (!query.exec())
+        throw ErrorOf(query.lastError());
+}
+
+void Run(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw ErrorOf(query.lastError());
+}
+
+DatabaseError ErrorOf(const QSqlError& error, const QString& context)
+{
+    QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (!context.isEmpty())
+        text = context + QStringLiteral(": ") + text;
+    return DatabaseError(text, error.nativeErrorCode().toInt());
+}
+
+QVariant Text(const QString& text)
+{
+    return QVariant(text.isNull() ? QStringLiteral("") : text);
+}
+
+QString DateText(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString DateTimeText(const QDateTime& dateTime)
+{
+    return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDate DateOf(const QVariant& stored)
+{
+    return QDate::fromString(stored.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+bool IsStudy(const QSqlDatabase& db, QString* reason)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        throw ErrorOf(query.lastError());
+    QStringList present;
+    while (query.next())
+        present << query.value(0).toString();
+    for (const QString& table : StudySchema::TableNames()) {
+        if (!present.contains(table, Qt::CaseInsensitive)) {
+            if (reason)
+                *reason = QStringLiteral("the file has no table %1").arg(table);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace StudySql

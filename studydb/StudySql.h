@@ -1,0 +1,52 @@
+// StudySql: the plumbing every study-file access shares: opening a uniquely
+// named QtSql connection on a file, running statements so that a failure becomes
+// a DatabaseError, and the study's value forms (ISO date text, never-Null text).
+#pragma once
+
+#include "DatabaseError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+namespace StudySql {
+
+// Opens a new connection (a name unique in the process) on an existing file;
+// the file is never created by opening. journal_mode=DELETE and foreign-key
+// checks are switched on unless readOnly. Throws DatabaseError when the open
+// fails; the connection is then already removed again.
+QSqlDatabase Open(const QString& path, bool readOnly = false);
+// Creates a new, empty database file and opens a connection on it. Throws when
+// the file exists or cannot be made.
+QSqlDatabase Create(const QString& path);
+// Closes the connection and removes it from QtSql. Every query on it must
+// already be gone.
+void Close(QSqlDatabase& db);
+
+// Prepares a statement; throws DatabaseError when the text is refused.
+QSqlQuery Prepare(const QSqlDatabase& db, const QString& sql);
+// Executes a prepared (and bound) query; throws DatabaseError on failure.
+void Exec(QSqlQuery& query);
+// Runs one statement without parameters; throws DatabaseError on failure.
+void Run(const QSqlDatabase& db, const QString& sql);
+
+// The exception for a QtSql error, with `context` (what was being done) first.
+DatabaseError ErrorOf(const QSqlError& error, const QString& context = QString());
+
+// A text bound as a value: never Null, so "" stays an empty text.
+QVariant Text(const QString& text);
+// Dates as the study stores them.
+QString DateText(const QDate& date);              // "YYYY-MM-DD"
+QString DateTimeText(const QDateTime& dateTime);  // "YYYY-MM-DD HH:MM:SS"
+// A stored date back: the first ten characters as YYYY-MM-DD, or an invalid date.
+QDate DateOf(const QVariant& stored);
+
+// True when the connection's file holds all nine study tables; `reason` then
+// stays untouched, else it names what is missing. Throws when the file cannot
+// be read as a database at all.
+bool IsStudy(const QSqlDatabase& db, QString* reason = nullptr);
+
+} // namespace StudySql

@@ -1,0 +1,449 @@
+// clsDB32API: the study database object.
+#include "clsDB32API.h"
+
+#include "DatabaseCreation.h"
+#include "FileUtils.h"
+#include "INISettings.h"
+#include "StudySql.h"
+#include "System.h"
+#include "TypeConvUtils.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+// File name of the study's own rows in its settings table.
+const QString StudyFile = QStringLiteral("DB32Api");
+
+// A stored modification time: the merge writes "HH:MM:SS MM-DD-YYYY"; ISO forms
+// are accepted as well. The empty date for anything else.
+QDateTime recogniseDateTime(const QString& stored)
+{
+    const QString text = stored.trimmed();
+    for (const QString& pattern : {QStringLiteral("HH:mm:ss MM-dd-yyyy"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+                                   QStringLiteral("MM-dd-yyyy HH:mm:ss")}) {
+        const QDateTime when = QDateTime::fromString(text, pattern);
+        if (when.isValid())
+            return when;
+    }
+    for (const QString& pattern : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("MM-dd-yyyy")}) {
+        const QDate day = QDate::fromString(text, pattern);
+        if (day.isValid())
+            return QDateTime(day, QTime(0, 0));
+    }
+    return clsSite::EmptyDate();
+}
+
+QString savepointName(int level)
+{
+    return QStringLiteral("vx_level_%1").arg(level);
+}
+
+} // namespace
+
+clsDB32API::clsDB32API(QObject* parent)
+    : QObject(parent)
+{
+    site.filename = QString();
+}
+
+clsDB32API::~clsDB32API()
+{
+    deleteBackup();
+    closeConnection();
+}
+
+void clsDB32API::DBOK(qint16& DBOK, qint32& ErrorNumber, QString& ErrorString)
+{
+    Q_UNUSED(ErrorNumber);
+    Q_UNUSED(ErrorString);
+    DBOK = 0;
+}
+
+clsSite& clsDB32API::Site()
+{
+    LoadSiteInfo();
+    return site;
+}
+
+bool clsDB32API::LoadSite(const QString& NewStudyFile)
+{
+    const QString trimmed = NewStudyFile.trimmed();
+    if (!trimmed.isEmpty()) {
+        // "The same study" means the same file: names that differ only in letter
+        // case are two files on Linux, so canonical paths decide.
+        const QString current = QFileInfo(site.filename).canonicalFilePath();
+        const bool sameFile = !current.isEmpty() ? QFileInfo(trimmed).canonicalFilePath() == current
+                                                 : trimmed == site.filename;
+        if (isOpen() && !sameFile) {
+            deleteBackup();
+            CloseRecordsets();
+            closeConnection();
+        }
+        site.filename = NewStudyFile;
+    }
+    if (!isOpen()) {
+        if (site.filename.trimmed().isEmpty())
+            return false;
+        if (!QFileInfo(site.filename).isFile())
+            return false;
+        OpenSiteConnection(site.filename);
+    }
+    LoadSiteInfo();
+    return RefreshMergeRecordsets();
+}
+
+bool clsDB32API::RefreshMergeRecordsets()
+{
+    // The cached table recordsets are prepared statements, made on first use
+    // per open study (statement()); an open connection is all they need.
+    return isOpen();
+}
+
+void clsDB32API::OpenSiteConnection(const QString& file)
+{
+    site.filename = file;
+    if (!lock.acquire(file))
+        throw DatabaseError(QStringLiteral("%1 is in use by another program.").arg(file));
+    try {
+        cnnCurrentSiteConnection = StudySql::Open(file);
+        QString reason;
+        if (!StudySql::IsStudy(cnnCurrentSiteConnection, &reason))
+            throw DatabaseError(
+                QStringLiteral("%1 is not a study: %2.").arg(QFileInfo(file).fileName(), reason));
+    } catch (const DatabaseError&) {
+        closeConnection();
+        throw;
+    }
+    LoadSiteInfo();
+}
+
+void clsDB32API::closeConnection()
+{
+    statements.clear();
+    if (cnnCurrentSiteConnection.isValid())
+        StudySql::Close(cnnCurrentSiteConnection);
+    // Closing ends every open transaction; a later commit must not act on the
+    // next study's connection.
+    intTransactionDepth = 0;
+    lock.release();
+}
+
+void clsDB32API::deleteBackup()
+{
+    if (site.filename.trimmed().isEmpty())
+        return;
+    // A backup whose study file is gone is the only copy left of that study.
+    if (!QFileInfo(site.filename).isFile())
+        return;
+    FileUtils::DeleteFileIfExists(FileUtils::StripFileExtension(site.filename) + QStringLiteral(".BSS"));
+}
+
+void clsDB32API::CloseRecordsets()
+{
+    statements.clear();
+}
+
+QSqlQuery& clsDB32API::statement(const QString& sql)
+{
+    auto found = statements.find(sql);
+    if (found == statements.end())
+        found = statements.insert(sql, StudySql::Prepare(cnnCurrentSiteConnection, sql));
+    return found.value();
+}
+
+// ---- transactions ---------------------------------------------------------
+// Every level is a savepoint: releasing the outermost commits, and rolling back
+// a level undoes the work of every level inside it, committed or not.
+
+bool clsDB32API::BeginTrans()
+{
+    if (!RefreshMergeRecordsets())
+        return false;
+    StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("SAVEPOINT ") + savepointName(intTransactionDepth + 1));
+    ++intTransactionDepth;
+    return true;
+}
+
+void clsDB32API::CommitTrans()
+{
+    if (intTransactionDepth <= 0)
+        return;
+    StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("RELEASE ") + savepointName(intTransactionDepth));
+    --intTransactionDepth;
+}
+
+void clsDB32API::RollbackTrans()
+{
+    if (intTransactionDepth <= 0)
+        return;
+    const QString name = savepointName(intTransactionDepth);
+    StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("ROLLBACK TO ") + name);
+    StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("RELEASE ") + name);
+    --intTransactionDepth;
+}
+
+// ---- creation ---------------------------------------------------------------
+
+void clsDB32API::MakeVigitraxDatabase(const QString& Pathname, float VersionNum, const QString& strStudyName,
+                                      const QString& strAuthor, const QString& strComment)
+{
+    qint16 cancelled = 0;
+    emit AlertMessage(QStringLiteral(" Creating new study in ") + Pathname, cancelled);
+    if (cancelled != 0)
+        return;
+    if (isOpen())
+        throw DatabaseError(QStringLiteral("A study is already open; close it before creating %1.").arg(Pathname));
+
+    DatabaseCreation::CreateStudyFile(Pathname, VersionNum);
+    site.filename = Pathname;
+    try {
+        OpenSiteConnection(site.filename);
+        saveStudySetting(QStringLiteral("Study"), QStringLiteral("Name"), strStudyName);
+        saveStudySetting(QStringLiteral("Study"), QStringLiteral("Author"), strAuthor);
+        saveStudySetting(QStringLiteral("Study"), QStringLiteral("Comment"), strComment);
+        saveStudySetting(QStringLiteral("Study"), QStringLiteral("UniqueID"), System::CreateGUIDString());
+    } catch (const DatabaseError&) {
+        closeConnection();
+        // A study without its identity rows is not a whole study.
+        QFile::remove(Pathname);
+        throw;
+    }
+    closeConnection();
+}
+
+// ---- settings table ---------------------------------------------------------
+
+QString clsDB32API::storedSetting(const QString& file, const QString& section, const QString& key)
+{
+    QSqlQuery& query = statement(QStringLiteral(
+        "SELECT \"Value\" FROM \"INISettings\" WHERE \"FileName\" = ? AND \"Section\" = ? AND \"Tag\" = ?"));
+    query.bindValue(0, StudySql::Text(file));
+    query.bindValue(1, StudySql::Text(section));
+    query.bindValue(2, StudySql::Text(key));
+    StudySql::Exec(query);
+    QString stored;
+    if (query.next())
+        stored = TypeConvUtils::NullToString(query.value(0));
+    query.finish();
+    return stored;
+}
+
+void clsDB32API::ReadINISetting(const QString& strSection, const QString& strKeyName, const QString& strDefault,
+                                const QString& strFile, QVariantList& retval, int intNumEl, qint32 intType,
+                                int UseINIFile)
+{
+    int choice = UseINIFile;
+    const QString file = INISettings::ResolveSettingsFileName(strFile, choice);
+    QString stored;
+    if (RefreshMergeRecordsets())
+        stored = storedSetting(file, strSection, strKeyName);
+    INISettings::ConvertSettingValues(stored, intNumEl, strDefault, retval, intType, QStringLiteral(","),
+                                      QStringLiteral("."), false);
+}
+
+void clsDB32API::SaveINISetting(const QString& strSection, const QString& strKeyName, const QString& strValue,
+                                const QString& strFile, int UseINIFile)
+{
+    int choice = UseINIFile;
+    const QString file = INISettings::ResolveSettingsFileName(strFile, choice);
+    if (!RefreshMergeRecordsets())
+        return;
+    QSqlQuery& update = statement(QStringLiteral(
+        "UPDATE \"INISettings\" SET \"Value\" = ? WHERE \"FileName\" = ? AND \"Section\" = ? AND \"Tag\" = ?"));
+    update.bindValue(0, StudySql::Text(strValue));
+    update.bindValue(1, StudySql::Text(file));
+    update.bindValue(2, StudySql::Text(strSection));
+    update.bindValue(3, StudySql::Text(strKeyName));
+    StudySql::Exec(update);
+    if (update.numRowsAffected() > 0)
+        return;
+    // No row yet (also when the table holds no row at all): add it.
+    QSqlQuery& insert = statement(QStringLiteral(
+        "INSERT INTO \"INISettings\" (\"FileName\", \"Section\", \"Tag\", \"Value\") VALUES (?, ?, ?, ?)"));
+    insert.bindValue(0, StudySql::Text(file));
+    insert.bindValue(1, StudySql::Text(strSection));
+    insert.bindValue(2, StudySql::Text(strKeyName));
+    insert.bindValue(3, StudySql::Text(strValue));
+    StudySql::Exec(insert);
+}
+
+QVariant clsDB32API::readOne(const QString& section, const QString& key, const QString& defaultText, qint32 type)
+{
+    QVariantList values;
+    ReadINISetting(section, key, defaultText, StudyFile, values, 1, type, INISettings::UseStore);
+    return values.value(0);
+}
+
+void clsDB32API::saveStudySetting(const QString& section, const QString& key, const QString& value)
+{
+    SaveINISetting(section, key, value, StudyFile, INISettings::UseStore);
+}
+
+// ---- identity -----------------------------------------------------------------
+
+void clsDB32API::LoadSiteInfo()
+{
+    const QString path = site.filename;
+    site.Reset();
+    site.filename = path;
+    // The name is read whole: a list read would cut "Trial, phase 2" at its comma
+    // and drop a name's double quotes.
+    site.Name = readOne(QStringLiteral("Study"), QStringLiteral("Name"), path, INISettings::TypeWholeText).toString();
+    site.StudyID = readOne(QStringLiteral("Study"), QStringLiteral("UniqueID"), QStringLiteral(" "),
+                           INISettings::TypeText)
+                       .toString();
+    site.DBModTime = recogniseDateTime(
+        readOne(QStringLiteral("Main"), QStringLiteral("DBModTime"), QStringLiteral(" "), INISettings::TypeText)
+            .toString());
+}
+
+void clsDB32API::GetUserDBFields(QString& strStudyName, QString& strAuthor, QString& strComment)
+{
+    strStudyName = readOne(QStringLiteral("Study"), QStringLiteral("Name"), QString(), INISettings::TypeWholeText)
+                       .toString();
+    strAuthor = readOne(QStringLiteral("Study"), QStringLiteral("Author"), QString(), INISettings::TypeWholeText)
+                    .toString();
+    strComment = readOne(QStringLiteral("Study"), QStringLiteral("Comment"), QString(), INISettings::TypeWholeText)
+                     .toString();
+}
+
+void clsDB32API::SaveUserDBFields(const QString& strStudyName, const QString& strAuthor, const QString& strComment)
+{
+    saveStudySetting(QStringLiteral("Study"), QStringLiteral("Name"), strStudyName);
+    saveStudySetting(QStringLiteral("Study"), QStringLiteral("Author"), strAuthor);
+    saveStudySetting(QStringLiteral("Study"), QStringLiteral("Comment"), strComment);
+    LoadSiteInfo();
+}
+
+// ---- option accessors ---------------------------------------------------------
+
+void clsDB32API::GetStatisticalOptions(qint16& intOrder, qint16& intMin, qint16& intTrend, qint16& intConf)
+{
+    const QString section = QStringLiteral("Options");
+    intOrder = qint16(readOne(section, QStringLiteral("Order"), QStringLiteral("0"), INISettings::TypeInteger).toInt());
+    intMin = qint16(
+        readOne(section, QStringLiteral("BackgroundMin"), QStringLiteral("100"), INISettings::TypeInteger).toInt());
+    intTrend =
+        qint16(readOne(section, QStringLiteral("TrendType"), QStringLiteral("0"), INISettings::TypeInteger).toInt());
+    intConf =
+        qint16(readOne(section, QStringLiteral("TrendConf"), QStringLiteral("99"), INISettings::TypeInteger).toInt());
+}
+
+void clsDB32API::SaveStatisticalOptions(qint16 intOrder, qint16 intMin, qint16 intTrend, qint16 intConf)
+{
+    const QString section = QStringLiteral("Options");
+    saveStudySetting(section, QStringLiteral("Order"), QString::number(intOrder));
+    saveStudySetting(section, QStringLiteral("BackgroundMin"), QString::number(intMin));
+    saveStudySetting(section, QStringLiteral("TrendType"), QString::number(intTrend));
+    saveStudySetting(section, QStringLiteral("TrendConf"), QString::number(intConf));
+}
+
+void clsDB32API::GetBackgroundSettings(qint16& BackgroundWindow, bool& ClipData, QString& strIgnoreAfter)
+{
+    const QString section = QStringLiteral("Background");
+    BackgroundWindow = qint16(
+        readOne(section, QStringLiteral("BackgroundTimeWindow"), QStringLiteral("0"), INISettings::TypeInteger)
+            .toInt());
+    ClipData = readOne(section, QStringLiteral("ClipData"), QStringLiteral("False"), INISettings::TypeText)
+                   .toString()
+                   .compare(QLatin1String("True"), Qt::CaseInsensitive)
+               == 0;
+    strIgnoreAfter =
+        readOne(section, QStringLiteral("IgnoreAfter"), QStringLiteral("20101231"), INISettings::TypeText).toString();
+}
+
+void clsDB32API::SaveBackgroundSettings(qint16 BackgroundWindow, bool ClipData, const QString& strIgnoreAfter)
+{
+    const QString section = QStringLiteral("Background");
+    saveStudySetting(section, QStringLiteral("BackgroundTimeWindow"), QString::number(BackgroundWindow));
+    saveStudySetting(section, QStringLiteral("ClipData"), ClipData ? QStringLiteral("True") : QStringLiteral("False"));
+    if (!strIgnoreAfter.isEmpty())
+        saveStudySetting(section, QStringLiteral("IgnoreAfter"), strIgnoreAfter);
+}
+
+// ---- time windows, date range, features ---------------------------------------
+
+std::optional<QList<TimeWindowRow>> clsDB32API::GetTimeWindows(bool boolUp)
+{
+    if (!RefreshMergeRecordsets())
+        return std::nullopt;
+    QSqlQuery& query = statement(QStringLiteral(
+        "SELECT \"TimeWindow\".\"ID\", \"TimeWindow\".\"DrugID\", \"TimeWindow\".\"StartDisplay\","
+        " \"TimeWindow\".\"StartWindow\", \"TimeWindow\".\"EndWindow\", \"Drug\".\"Name\""
+        " FROM \"TimeWindow\" INNER JOIN \"Drug\" ON \"TimeWindow\".\"DrugID\" = \"Drug\".\"ID\""
+        " WHERE \"TimeWindow\".\"Inter\" = ? ORDER BY \"Drug\".\"Name\", \"TimeWindow\".\"ID\""));
+    query.bindValue(0, boolUp ? 1 : 0);
+    StudySql::Exec(query);
+    QList<TimeWindowRow> rows;
+    while (query.next()) {
+        TimeWindowRow row;
+        row.ID = query.value(0).toInt();
+        row.DrugID = query.value(1).toInt();
+        row.StartDisplay = StudySql::DateOf(query.value(2));
+        row.StartWindow = StudySql::DateOf(query.value(3));
+        row.EndWindow = StudySql::DateOf(query.value(4));
+        row.Name = query.value(5).toString();
+        rows.append(row);
+    }
+    query.finish();
+    return rows;
+}
+
+void clsDB32API::SaveTimeWindows(qint32 lngIndex, const QDate& StartDisplay, const QDate& StartWindow,
+                                 const QDate& EndWindow)
+{
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("No study is open."));
+    QSqlQuery& update = statement(QStringLiteral(
+        "UPDATE \"TimeWindow\" SET \"StartDisplay\" = ?, \"StartWindow\" = ?, \"EndWindow\" = ? WHERE \"ID\" = ?"));
+    update.bindValue(0, StudySql::DateText(StartDisplay));
+    update.bindValue(1, StudySql::DateText(StartWindow));
+    update.bindValue(2, StudySql::DateText(EndWindow));
+    update.bindValue(3, lngIndex);
+    StudySql::Exec(update);
+}
+
+void clsDB32API::GetDateRange(QString& strStartDate, QString& strEndDate)
+{
+    if (!strStartDate.isEmpty() && !strEndDate.isEmpty())
+        return;
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("No study is open."));
+    QSqlQuery& query = statement(QStringLiteral("SELECT Max(\"Date\") AS MaxDate FROM \"SampleDate\""));
+    StudySql::Exec(query);
+    if (query.next()) {
+        const QDate latest = StudySql::DateOf(query.value(0));
+        strStartDate = latest.isValid() ? latest.toString(QStringLiteral("yyyyMMdd")) : QString();
+        strEndDate = strStartDate;
+    }
+    query.finish();
+    if (strStartDate.isEmpty() || strEndDate.isEmpty()) {
+        strStartDate = QStringLiteral("20010101");
+        strEndDate = strStartDate;
+    }
+}
+
+bool clsDB32API::Supports(const QString& FeatureName) const
+{
+    static const QSet<QString> features = {
+        QStringLiteral("Database"),
+        QStringLiteral("Merge Data"),
+        QStringLiteral("Edit Records"),
+        QStringLiteral("Export Records"),
+        QStringLiteral("Delete Records"),
+        QStringLiteral("Study Information"),
+        QStringLiteral("Set Statistical Options"),
+        QStringLiteral("Select Adverse Events"),
+        QStringLiteral("Select Background Drugs"),
+        QStringLiteral("Select Comparator Drugs"),
+        QStringLiteral("Select Intra-Drugs"),
+        QStringLiteral("Set Time Windows"),
+        QStringLiteral("Run Inter-Drug Analysis"),
+        QStringLiteral("Run Intra-Drug Analysis"),
+        QStringLiteral("INISettings"),
+    };
+    return features.contains(FeatureName);
+}
