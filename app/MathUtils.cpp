@@ -1,0 +1,156 @@
+// MathUtils: variant minimum and maximum, exponent and mantissa, significant
+// digits, and the program's one running least-squares line.
+#include "MathUtils.h"
+
+#include "StringUtils.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// The running regression sums; zero at start and after ResetRegression.
+struct RegressionSums {
+    double sxy = 0;  // sum of x*y
+    double sx = 0;   // sum of x
+    double sy = 0;   // sum of y
+    double sxx = 0;  // sum of x*x
+    double syy = 0;  // sum of y*y
+    qint32 n = 0;    // points added
+};
+RegressionSums g_sums;
+
+bool isNumberType(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A value's number for comparison: numbers, Booleans (True = -1), dates (as a
+// day count) and texts that read as numbers.
+std::optional<double> numberOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? -1.0 : 0.0;
+    if (isNumberType(v))
+        return v.toDouble();
+    if (v.typeId() == QMetaType::QDate)
+        return double(v.toDate().toJulianDay());
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return double(dt.date().toJulianDay()) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+    }
+    if (v.typeId() == QMetaType::QString && StringUtils::IsNumeric(v.toString()))
+        return StringUtils::ToDouble(v.toString());
+    return std::nullopt;
+}
+
+// -1, 0 or 1 for a < b, a == b, a > b; nullopt when the two cannot be compared
+// (either is Null, or a text that is no number meets a number).
+std::optional<int> compareValues(const QVariant& a, const QVariant& b)
+{
+    if (!a.isValid() || a.isNull() || !b.isValid() || b.isNull())
+        return std::nullopt;
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
+        const int c = a.toString().compare(b.toString());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    const auto x = numberOf(a);
+    const auto y = numberOf(b);
+    if (!x || !y)
+        return std::nullopt;
+    return *x < *y ? -1 : (*x > *y ? 1 : 0);
+}
+
+// The two parts of x written as "0.0000000000E-00".
+bool scientificParts(double x, QString& mantissa, QString& exponent)
+{
+    const QString s = StringUtils::Format(x, QStringLiteral("0.0000000000E-00"));
+    const qsizetype p = s.indexOf(QLatin1Char('E'));
+    if (p <= 0 || p >= s.size() - 1)
+        return false;
+    mantissa = s.left(p);
+    exponent = s.mid(p + 1);
+    return true;
+}
+
+} // namespace
+
+namespace MathUtils {
+
+QVariant MaxOf(const QVariant& a, const QVariant& b)
+{
+    const auto c = compareValues(b, a);
+    return (c && *c > 0) ? b : a;
+}
+
+QVariant MinOf(const QVariant& a, const QVariant& b)
+{
+    const auto c = compareValues(b, a);
+    return (c && *c < 0) ? b : a;
+}
+
+int GetExponent(double x)
+{
+    QString mantissa, exponent;
+    if (!scientificParts(x, mantissa, exponent))
+        return 0;
+    return StringUtils::CInt(StringUtils::ToDouble(exponent));
+}
+
+float GetMantissa(double x)
+{
+    QString mantissa, exponent;
+    if (!scientificParts(x, mantissa, exponent))
+        return 0.0f;
+    return float(StringUtils::ToDouble(mantissa));
+}
+
+double RoundToSignificant(double x, int digits)
+{
+    const int e = GetExponent(x);
+    double m = double(GetMantissa(x));
+    m = StringUtils::RoundHalfEven(m, digits - 1);
+    return std::pow(10.0, e) * m;
+}
+
+void ResetRegression() { g_sums = RegressionSums(); }
+
+void AddRegressionPoint(double x, double y)
+{
+    g_sums.sxy += x * y;
+    g_sums.sx += x;
+    g_sums.sy += y;
+    g_sums.sxx += x * x;
+    g_sums.syy += y * y;
+    g_sums.n += 1;
+}
+
+void ComputeRegression(double& slope, double& intercept, double& correlation)
+{
+    const RegressionSums& s = g_sums;
+    const double n = s.n;
+    const double dx = n * s.sxx - s.sx * s.sx;
+    const double dy = n * s.syy - s.sy * s.sy;
+    const double c = n * s.sxy - s.sy * s.sx;
+    slope = (dx == 0.0 || s.n <= 1) ? 0.0 : c / dx;
+    intercept = s.n <= 0 ? 0.0 : (s.sy - s.sx * slope) / n;
+    const double root = std::sqrt(std::fabs(dy * dx));
+    correlation = (root == 0.0 || s.n <= 1) ? -2.0 : c / root;
+}
+
+} // namespace MathUtils
