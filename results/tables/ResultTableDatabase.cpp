@@ -54,12 +54,7 @@ std::optional<int> TableSortPrefix(const QString& firstTitleLine)
     return (first * 38 + second) * 10;
 }
 
-QString SortPrefixText(int value)
-{
-    const QString digits = QStringLiteral("%1").arg(std::abs(value), SortPrefixLength, 10,
-                                                    QLatin1Char('0'));
-    return value < 0 ? QLatin1Char('-') + digits : digits;
-}
+QString SortPrefixText(int value) { return StringUtils::Format(value, QStringLiteral("00000")); }
 
 QVariant TableRowFlags(int bandBit, int stars)
 {

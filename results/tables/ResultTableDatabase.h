@@ -45,8 +45,8 @@ QString QuoteName(const QString& name);
 // longer one (CharSortCode(1st) * 38 + CharSortCode(2nd)) * 10. Empty when the
 // value leaves the 16-bit range (a numeric key above 1276).
 std::optional<int> TableSortPrefix(const QString& firstTitleLine);
-// The prefix as written into the name: five digits, a minus sign in front of
-// negative values ("00760", "-0010").
+// The prefix as written into the name: formatted "00000" ("00760"; a negative
+// value keeps its minus sign in front of the five digits).
 QString SortPrefixText(int value);
 
 // The row-flag value of field "0": the band bit (0 or 1) plus 2^stars for 1 to

@@ -1,0 +1,166 @@
+// tst_ResultTableDatabase: sort prefixes, row flags and the table list of a
+// result table database.
+#include "ResultTableDatabase.h"
+#include "Tablbase.h"
+#include "TestEnvironment.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_ResultTableDatabase : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+
+    void sortPrefix_data();
+    void sortPrefix();
+    void charSortCode_data();
+    void charSortCode();
+    void rowFlags_data();
+    void rowFlags();
+    void tableListLeavesOutCatalog();
+    void databaseFileName_data();
+    void databaseFileName();
+};
+
+void tst_ResultTableDatabase::sortPrefix_data()
+{
+    QTest::addColumn<QString>("firstTitleLine");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<QString>("prefix");
+
+    // Numeric keys follow every letter key: n * 10 + 20000, halves to even.
+    QTest::newRow("number") << "Table 3" << true << "20030";
+    QTest::newRow("half rounds down to even") << "Table 2.5" << true << "20020";
+    QTest::newRow("half rounds up to even") << "Table 3.5" << true << "20040";
+    QTest::newRow("negative number") << "Table -3" << true << "19970";
+    QTest::newRow("largest number that fits") << "Table 1276" << true << "32760";
+    QTest::newRow("number too large") << "Table 1277" << false << "";
+    QTest::newRow("number far below") << "Table -2001" << true << "-00010";
+    // One character c sorts as c followed by a blank.
+    QTest::newRow("one letter") << "Table A" << true << "00760";
+    QTest::newRow("one lower-case letter") << "Table a" << true << "00760";
+    QTest::newRow("one other character") << "Table #" << true << "00380";
+    // Two characters count; the rest of the key does not.
+    QTest::newRow("roman numeral") << "Table IIa" << true << "03900";
+    QTest::newRow("letter and digit") << "Table B2" << true << "01440";
+    QTest::newRow("only the first two count") << "Table B2 and more" << true << "01440";
+    QTest::newRow("accented letter is other") << "Table Éa" << true << "00400";
+    // A line without a blank is its own key.
+    QTest::newRow("single word") << "Results" << true << "07280";
+    QTest::newRow("surrounding blanks") << "  Table   B2  " << true << "01440";
+}
+
+void tst_ResultTableDatabase::sortPrefix()
+{
+    QFETCH(QString, firstTitleLine);
+    QFETCH(bool, fits);
+    QFETCH(QString, prefix);
+
+    const std::optional<int> value = ResultTableDatabase::TableSortPrefix(firstTitleLine);
+    QCOMPARE(value.has_value(), fits);
+    if (fits)
+        QCOMPARE(ResultTableDatabase::SortPrefixText(*value), prefix);
+}
+
+void tst_ResultTableDatabase::charSortCode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("stars");
+
+    QTest::newRow("blank") << " x" << 0 << 0;
+    QTest::newRow("A") << "A" << 2 << 0;
+    QTest::newRow("z") << "zz" << 27 << 0;
+    QTest::newRow("0") << "0" << 28 << 0;
+    QTest::newRow("9") << "9*" << 37 << 1;
+    QTest::newRow("star") << "*" << 1 << 1;
+    QTest::newRow("stars apart") << "** x *" << 1 << 3;
+    QTest::newRow("empty") << "" << 0 << 0;
+}
+
+void tst_ResultTableDatabase::charSortCode()
+{
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    QFETCH(int, stars);
+
+    QCOMPARE(Tablbase::CharSortCode(text), code);
+    QCOMPARE(Tablbase::CountStars(text), stars);
+}
+
+void tst_ResultTableDatabase::rowFlags_data()
+{
+    QTest::addColumn<int>("bandBit");
+    QTest::addColumn<int>("stars");
+    QTest::addColumn<QVariant>("flags");
+
+    QTest::newRow("first group, no mark") << 0 << 0 << QVariant(0);
+    QTest::newRow("second group, no mark") << 1 << 0 << QVariant(1);
+    QTest::newRow("second group, two stars") << 1 << 2 << QVariant(5);
+    QTest::newRow("eight stars") << 0 << 8 << QVariant(256);
+    QTest::newRow("nine stars") << 1 << 9 << QVariant();
+}
+
+void tst_ResultTableDatabase::rowFlags()
+{
+    QFETCH(int, bandBit);
+    QFETCH(int, stars);
+    QFETCH(QVariant, flags);
+
+    const QVariant actual = ResultTableDatabase::TableRowFlags(bandBit, stars);
+    QCOMPARE(actual.isNull(), flags.isNull());
+    if (!flags.isNull())
+        QCOMPARE(actual.toInt(), flags.toInt());
+}
+
+void tst_ResultTableDatabase::tableListLeavesOutCatalog()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString connection = QStringLiteral("tst_ResultTableDatabase");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(folder.filePath("inter.mdb"));
+        QVERIFY(db.open());
+        QVERIFY(Tablbase::CreateTitlesTable(db, "Titles"));
+        QVERIFY(Tablbase::CreateHeadingsTable(db, "Headings"));
+        QVERIFY(Tablbase::CreateSizesTable(db, "Sizes"));
+        QSqlQuery query(db);
+        for (const QString& name : {QStringLiteral("20010Table 1"), QStringLiteral("07281results"),
+                                    QStringLiteral("07280Results"), QStringLiteral("ResultStamp"),
+                                    QStringLiteral("00760Table \"A\". B")})
+            QVERIFY(query.exec(QStringLiteral("CREATE TABLE %1 (\"0\" SMALLINT)")
+                                   .arg(ResultTableDatabase::QuoteName(name))));
+        QCOMPARE(ResultTableDatabase::TableList(db),
+                 (QStringList{"00760Table \"A\". B", "07280Results", "07281results",
+                              "20010Table 1"}));
+        QCOMPARE(ResultTableDatabase::DisplayName("07280Results"), QStringLiteral("Results"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void tst_ResultTableDatabase::databaseFileName_data()
+{
+    QTest::addColumn<QString>("tableFile");
+    QTest::addColumn<QString>("database");
+
+    QTest::newRow("intra") << "intra.tbl" << "intra.mdb";
+    QTest::newRow("inter") << "inter.tbl" << "inter.mdb";
+    QTest::newRow("text before the first dot") << " run.1.tbl" << "run.mdb";
+    QTest::newRow("no extension") << "table" << "table.mdb";
+}
+
+void tst_ResultTableDatabase::databaseFileName()
+{
+    QFETCH(QString, tableFile);
+    QFETCH(QString, database);
+    QCOMPARE(ResultTableDatabase::DatabaseFileName(tableFile), database);
+}
+
+QTEST_GUILESS_MAIN(tst_ResultTableDatabase)
+#include "tst_ResultTableDatabase.moc"
