@@ -1,0 +1,884 @@
+// frmMergeWizard: the merge wizard window.
+#include "frmMergeWizard.h"
+
+#include "AppGlobals.h"
+#include "INISettings.h"
+#include "MergeHeaderView.h"
+#include "MergeHeadings.h"
+#include "MergePreviewModel.h"
+#include "MergeRunner.h"
+#include "MergeWizardLayout.h"
+#include "ParseLabData.h"
+#include "Prompt.h"
+#include "csv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSection = QStringLiteral("DataFormat");
+const QString kFormatFilter = QStringLiteral("Format Files (*.fmt);;All Files (*)");
+const QString kDataFilter = QStringLiteral(
+    "Text Files (*.txt *.prn);;Leftover Records (*.rec);;CSV Files (*.csv);;"
+    "Data Files (*.dat);;All Files (*)");
+constexpr int kMaxEntry = 256;  // delimited columns the wizard lays out at most
+
+QPointer<frmMergeWizard> theWizard;
+
+// Resets the wait pointer when a command ends, however it ends.
+struct WaitPointer {
+    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
+};
+
+// The format the program starts with: fixed width, "mm/dd/yyyy".
+clsMergeFormat defaultFormat()
+{
+    clsMergeFormat fmt;
+    const int values[5][4] = {{1, 1, 16, 16}, {2, 17, 10, 26}, {3, 27, 10, 36},
+                              {4, 37, 10, 46}, {5, 47, 10, 56}};
+    for (int f = 1; f <= 5; ++f) {
+        fmt.Field(f).Entry = values[f - 1][0];
+        fmt.Field(f).Start = values[f - 1][1];
+        fmt.Field(f).FieldLength = values[f - 1][2];
+        fmt.Field(f).FieldEnd = values[f - 1][3];
+    }
+    fmt.DateFormat = 5;
+    return fmt;
+}
+
+} // namespace
+
+frmMergeWizard::frmMergeWizard(QWidget* main) : QWidget(nullptr, Qt::Window), mainWindow(main)
+{
+    WaitPointer wait;
+    Loading = true;
+    setObjectName(QStringLiteral("frmMergeWizard"));
+    setWindowTitle(QStringLiteral("Merge Data"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+    theWizard = this;
+
+    StartFolder = QDir::currentPath();
+
+    // The last format used, unless it cannot be laid out.
+    clsMergeFormat& current = CurrentMergeFormat();
+    current.RestoreFromFile(settingsName(), false);
+    if (!RangeProblem(current).isEmpty())
+        current.copy(defaultFormat());
+
+    // The window's place, or centred over the main window the first time.
+    QVariantList pos;
+    INISettings::ReadINISetting(kSection, QStringLiteral("MergePos"),
+                                QStringLiteral("-9999,-9999,-9999,-9999"), QString(), pos, 4,
+                                INISettings::TypeLong);
+    const double tpp = twipsPerPixel();
+    if (pos.value(0).toInt() != -9999 && pos.value(1).toInt() != -9999) {
+        INISettings::ReadINISetting(kSection, QStringLiteral("MergePos"),
+                                    QStringLiteral("0,0,7275,5250"), QString(), pos, 4,
+                                    INISettings::TypeWindowRect);
+        setGeometry(qRound(pos.value(0).toDouble() / tpp), qRound(pos.value(1).toDouble() / tpp),
+                    qRound(pos.value(2).toDouble() / tpp), qRound(pos.value(3).toDouble() / tpp));
+    } else {
+        resize(qRound(7275 / tpp), qRound(5250 / tpp));
+        const QWidget* over = mainWindow;
+        const QRect area = over ? over->frameGeometry()
+                                : (screen() ? screen()->availableGeometry() : QRect());
+        if (area.isValid()) {
+            QRect r = rect();
+            r.moveCenter(area.center());
+            if (screen()) {
+                const QRect avail = screen()->availableGeometry();
+                r.moveLeft(qBound(avail.left(), r.left(), qMax(avail.left(), avail.right() - r.width())));
+                r.moveTop(qBound(avail.top(), r.top(), qMax(avail.top(), avail.bottom() - r.height())));
+            }
+            move(r.topLeft());
+        }
+    }
+
+    FormatFileName = INISettings::ReadINIValue(kSection, QStringLiteral("Name"), QString(),
+                                               INISettings::TypeWholeText)
+                         .toString()
+                         .trimmed();
+    if (FormatFileName.compare(QLatin1String("[Untitled]"), Qt::CaseInsensitive) == 0)
+        FormatFileName.clear();
+
+    m_InitialFormat.copy(current);
+    FormatFileLoaded = LoadFormatFile(FormatFileName);
+    AlteredWhenOpened = Altered;
+    UpdateFormatStatus();
+
+    InitFormatControls();
+    Loading = false;
+    layOut();
+}
+
+frmMergeWizard::~frmMergeWizard() = default;
+
+QString frmMergeWizard::settingsName() const
+{
+    int use = INISettings::UseAutomatic;
+    return INISettings::ResolveSettingsFileName(QString(), use);
+}
+
+double frmMergeWizard::twipsPerPixel() const
+{
+    const int dpi = logicalDpiX();
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
+}
+
+void frmMergeWizard::buildControls()
+{
+    QFont font = this->font();
+    font.setPointSize(9);
+    setFont(font);
+
+    picView = new QFrame(this);
+    picView->setObjectName(QStringLiteral("picView"));
+    picView->setFrameShape(QFrame::StyledPanel);
+    auto* box = new QVBoxLayout(picView);
+    box->setContentsMargins(1, 1, 1, 1);
+    tdgView = new MergePreviewGrid(picView);
+    tdgView->setObjectName(QStringLiteral("tdgView"));
+    box->addWidget(tdgView);
+    preview = new MergePreviewModel(this);
+    tdgView->setPreviewModel(preview);
+
+    lblFile = new QLabel(QStringLiteral("Merge file:"), this);
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    txtFileName = new QLineEdit(this);
+    txtFileName->setObjectName(QStringLiteral("txtFileName"));
+    txtFileName->setReadOnly(true);
+    txtFileName->installEventFilter(this);
+    cmdSelect = new QPushButton(QStringLiteral("Select &File..."), this);
+    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
+    cmdSelect->setDefault(true);
+    cmdSelect->setAutoDefault(true);
+
+    fraFormat = new QGroupBox(QStringLiteral("Format Settings"), this);
+    fraFormat->setObjectName(QStringLiteral("fraFormat"));
+    fraSegStyle = new QGroupBox(QStringLiteral("Segmentation Style"), fraFormat);
+    fraSegStyle->setObjectName(QStringLiteral("fraSegStyle"));
+    optSeg0 = new QRadioButton(QStringLiteral("Fixed Column"), fraSegStyle);
+    optSeg0->setObjectName(QStringLiteral("optSeg0"));
+    optSeg1 = new QRadioButton(QStringLiteral("Delimited"), fraSegStyle);
+    optSeg1->setObjectName(QStringLiteral("optSeg1"));
+    cboDelimiter = new QComboBox(fraSegStyle);
+    cboDelimiter->setObjectName(QStringLiteral("cboDelimiter"));
+    cboDelimiter->setEditable(true);
+    cboDelimiter->setInsertPolicy(QComboBox::NoInsert);
+    auto* seg = new QGridLayout(fraSegStyle);
+    seg->setContentsMargins(6, 2, 6, 2);
+    seg->setVerticalSpacing(0);
+    seg->addWidget(optSeg0, 0, 0);
+    seg->addWidget(optSeg1, 1, 0);
+    seg->addWidget(cboDelimiter, 1, 1);
+
+    fraDate = new QGroupBox(QStringLiteral("Date Format"), fraFormat);
+    fraDate->setObjectName(QStringLiteral("fraDate"));
+    lblDateFormat = new QLabel(QStringLiteral("Format:"), fraDate);
+    lblDateFormat->setObjectName(QStringLiteral("lblDateFormat"));
+    cboDateFormat = new QComboBox(fraDate);
+    cboDateFormat->setObjectName(QStringLiteral("cboDateFormat"));
+    auto* date = new QHBoxLayout(fraDate);
+    date->setContentsMargins(6, 2, 6, 2);
+    date->addWidget(lblDateFormat);
+    date->addWidget(cboDateFormat, 1);
+
+    cmdSaveSettings = new QPushButton(QStringLiteral("&Save..."), fraFormat);
+    cmdSaveSettings->setObjectName(QStringLiteral("cmdSaveSettings"));
+    cmdRestoreSettings = new QPushButton(QStringLiteral("&Restore..."), fraFormat);
+    cmdRestoreSettings->setObjectName(QStringLiteral("cmdRestoreSettings"));
+    auto* files = new QVBoxLayout;
+    files->addWidget(cmdSaveSettings);
+    files->addWidget(cmdRestoreSettings);
+    auto* format = new QHBoxLayout(fraFormat);
+    format->setContentsMargins(6, 2, 6, 4);
+    format->addWidget(fraSegStyle, 3);
+    format->addWidget(fraDate, 3);
+    format->addLayout(files, 1);
+
+    cmdOK = new QPushButton(QStringLiteral("&Close"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setAutoDefault(false);
+    cmdMerge = new QPushButton(QStringLiteral("&Merge"), this);
+    cmdMerge->setObjectName(QStringLiteral("cmdMerge"));
+    cmdMerge->setEnabled(false);
+    cmdMerge->setAutoDefault(false);
+    chkHideSettings = new QCheckBox(QStringLiteral(" Hide Format Settings "), this);
+    chkHideSettings->setObjectName(QStringLiteral("chkHideSettings"));
+    cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    cmdHelp->setAutoDefault(false);
+
+    sbrStatus = new QStatusBar(this);
+    sbrStatus->setObjectName(QStringLiteral("sbrStatus"));
+    sbrStatus->setSizeGripEnabled(true);
+    sbrStatusPanel = new QLabel(sbrStatus);
+    sbrStatusPanel->setObjectName(QStringLiteral("Status"));
+    sbrStatus->addWidget(sbrStatusPanel, 1);
+
+    // Escape closes the window as the Close button does.
+    auto* escape = new QAction(this);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    addAction(escape);
+    connect(escape, &QAction::triggered, this, &frmMergeWizard::cmdOK_Click);
+
+    connect(cmdSelect, &QPushButton::clicked, this, &frmMergeWizard::cmdSelect_Click);
+    connect(cmdMerge, &QPushButton::clicked, this, &frmMergeWizard::cmdMerge_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmMergeWizard::cmdOK_Click);
+    connect(cmdSaveSettings, &QPushButton::clicked, this, &frmMergeWizard::cmdSaveSettings_Click);
+    connect(cmdRestoreSettings, &QPushButton::clicked, this,
+            &frmMergeWizard::cmdRestoreSettings_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmMergeWizard::cmdHelp_Click);
+    connect(optSeg0, &QRadioButton::clicked, this, &frmMergeWizard::optSeg_Click);
+    connect(optSeg1, &QRadioButton::clicked, this, &frmMergeWizard::optSeg_Click);
+    connect(cboDelimiter, &QComboBox::currentTextChanged, this, &frmMergeWizard::cboDelimiter_Change);
+    connect(cboDateFormat, &QComboBox::currentIndexChanged, this, &frmMergeWizard::cboDateFormat_Click);
+    connect(chkHideSettings, &QCheckBox::toggled, this, &frmMergeWizard::chkHideSettings_Click);
+
+    connect(tdgView, &MergePreviewGrid::headingPressed, this, &frmMergeWizard::headingPressed);
+    connect(tdgView, &MergePreviewGrid::headingReleased, this, &frmMergeWizard::headingReleased);
+    connect(tdgView, &MergePreviewGrid::insertRequested, this, &frmMergeWizard::insertColumnAt);
+    connect(tdgView, &MergePreviewGrid::columnResized, this, &frmMergeWizard::columnResized);
+    connect(tdgView, &MergePreviewGrid::columnMoved, this, &frmMergeWizard::columnMoved);
+}
+
+bool frmMergeWizard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtFileName && event->type() == QEvent::MouseButtonDblClick) {
+        cmdSelect_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- opening from the study ----
+
+frmMergeWizard* frmMergeWizard::instance()
+{
+    return theWizard.data();
+}
+
+void frmMergeWizard::ActivateWizard()
+{
+    if (frmMergeWizard* w = theWizard.data()) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+void frmMergeWizard::ShowAndWait(MergeRunner* study, QWidget* mainWindow)
+{
+    if (theWizard) {
+        ActivateWizard();
+        return;
+    }
+    auto* wizard = new frmMergeWizard(mainWindow);
+    wizard->setMyDB(study);
+    QEventLoop loop;
+    connect(wizard, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (mainWindow)
+        mainWindow->setEnabled(false);
+    wizard->show();
+    wizard->raise();
+    wizard->activateWindow();
+    loop.exec();
+    if (mainWindow) {
+        mainWindow->setEnabled(true);
+        mainWindow->raise();
+        mainWindow->activateWindow();
+    }
+}
+
+// ---- format controls ----
+
+void frmMergeWizard::InitFormatControls()
+{
+    UpdatingControls = true;
+    cboDelimiter->addItems({QStringLiteral(","), QStringLiteral(";"), QStringLiteral("<space>"),
+                            QStringLiteral("<tab>"), QStringLiteral("<CSV>")});
+    cboDateFormat->addItems(ParseLabData::DateFormatNames());
+    UpdatingControls = false;
+
+    QVariantList split;
+    INISettings::ReadINISetting(kSection, QStringLiteral("SplitSize"), QStringLiteral("2,1"),
+                                QString(), split, 2, INISettings::TypeInteger);
+    const int a = qMax(1, split.value(0).toInt());
+    const int b = qMax(1, split.value(1).toInt());
+    tdgView->setSizes({a * 1000, b * 1000});
+
+    CurrentMergeFormat().FixDelimitedOverlaps();
+    SetControlsFromFormat(CurrentMergeFormat());
+}
+
+void frmMergeWizard::SetControlsFromFormat(const clsMergeFormat& fmt)
+{
+    UpdatingControls = true;
+    (fmt.Delimited ? optSeg1 : optSeg0)->setChecked(true);
+    cboDelimiter->setVisible(fmt.Delimited);
+    cboDelimiter->setEditText(fmt.Delimiter);
+    cboDateFormat->setCurrentIndex(fmt.DateFormat >= 0 && fmt.DateFormat < cboDateFormat->count()
+                                       ? fmt.DateFormat
+                                       : -1);
+    UpdatingControls = false;
+    cols.SetColumnsFromFormat(fmt);
+    showColumns();
+    postRebuild();
+}
+
+void frmMergeWizard::GetFormatFromControls(clsMergeFormat& fmt, bool Reverse) const
+{
+    cols.GetFormatFromColumns(fmt, optSeg1->isChecked(), Reverse);
+    fmt.Delimiter = cboDelimiter->currentText();
+    fmt.DateFormat = qint16(cboDateFormat->currentIndex());
+}
+
+bool frmMergeWizard::LoadFormatFile(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    m_LoadedFormat.RestoreFromFile(path, true);
+    Altered = !CurrentMergeFormat().FormatsAreEqual(m_LoadedFormat);
+    return true;
+}
+
+void frmMergeWizard::CheckFormatAltered()
+{
+    const clsMergeFormat& reference = FormatFileLoaded ? m_LoadedFormat : m_InitialFormat;
+    Altered = !CurrentMergeFormat().FormatsAreEqual(reference);
+}
+
+void frmMergeWizard::UpdateFormatStatus()
+{
+    QString text;
+    if (!FormatFileName.isEmpty()) {
+        if (!FormatFileLoaded)
+            text = u' ' + FormatFileName.trimmed() + QStringLiteral(" (no longer exists)");
+        else if (Altered)
+            text = u' ' + FormatFileName + QStringLiteral(" (altered)");
+        else
+            text = u' ' + FormatFileName;
+    } else {
+        text = Altered ? QStringLiteral(" format altered") : QStringLiteral(" ");
+    }
+    sbrStatusPanel->setText(text);
+}
+
+QString frmMergeWizard::statusText() const
+{
+    return sbrStatusPanel->text();
+}
+
+QString frmMergeWizard::RangeProblem(const clsMergeFormat& fmt)
+{
+    struct Limit {
+        const MergeValue clsMergeField::*value;
+        const char* name;
+        int low, high;
+    };
+    const Limit limits[] = {{&clsMergeField::Entry, "entry", 1, kMaxEntry},
+                            {&clsMergeField::Start, "start", 1, 32767},
+                            {&clsMergeField::FieldLength, "length", 0, 32767},
+                            {&clsMergeField::FieldEnd, "end", 0, 32767}};
+    for (int f = 1; f <= 5; ++f) {
+        for (const Limit& l : limits) {
+            const MergeValue& v = fmt.Field(f).*(l.value);
+            if (v.isNumber() && (v.toInt() < l.low || v.toInt() > l.high))
+                return QStringLiteral("the %1 %2 %3 lies outside %4 to %5")
+                    .arg(MergeColumnModel::fieldCaption(f), QLatin1String(l.name))
+                    .arg(v.toInt())
+                    .arg(l.low)
+                    .arg(l.high);
+        }
+    }
+    if (fmt.DateFormat < 0 || fmt.DateFormat > 11)
+        return QStringLiteral("the date format %1 lies outside 0 to 11").arg(fmt.DateFormat);
+    return {};
+}
+
+void frmMergeWizard::optSeg_Click()
+{
+    cboDelimiter->setVisible(optSeg1->isChecked());
+    if (UpdatingControls)
+        return;
+    clsMergeFormat& current = CurrentMergeFormat();
+    current.Delimited = optSeg1->isChecked();
+    GetFormatFromControls(current, true);
+    current.FixDelimitedOverlaps();
+    SetControlsFromFormat(current);
+    GetFormatFromControls(current, true);
+    CheckFormatAltered();
+    UpdateFormatStatus();
+    recut();
+}
+
+void frmMergeWizard::cboDelimiter_Change()
+{
+    if (UpdatingControls || Loading)
+        return;
+    GetFormatFromControls(CurrentMergeFormat(), false);
+    CheckFormatAltered();
+    UpdateFormatStatus();
+    recut();
+}
+
+void frmMergeWizard::cboDateFormat_Click()
+{
+    if (UpdatingControls || Loading)
+        return;
+    CurrentMergeFormat().DateFormat = qint16(cboDateFormat->currentIndex());
+    CheckFormatAltered();
+    UpdateFormatStatus();
+    GetFormatFromControls(CurrentMergeFormat(), false);
+    recut();
+}
+
+void frmMergeWizard::chkHideSettings_Click()
+{
+    layOut();
+}
+
+// ---- commands ----
+
+void frmMergeWizard::cmdSelect_Click()
+{
+    Prompt::FileRequest request;
+    request.kind = Prompt::FileDialogKind::Open;
+    request.title = QStringLiteral("Select Sample Data File to Import");
+    request.filter = kDataFilter;
+    const Prompt::FileChoice choice = Prompt::file(request);
+    if (!choice.accepted || choice.files.isEmpty())
+        return;
+    const QString path = choice.files.first();
+    txtFileName->setText(path.toLower());
+    DataFileName = path;
+    cmdMerge->setEnabled(true);
+    cmdMerge->setFocus();
+
+    WaitPointer wait;
+    if (!preview->setFile(path))
+        return;  // an unreadable file: the preview stays empty
+    showColumns();
+    GetFormatFromControls(CurrentMergeFormat(), false);
+    recut();
+}
+
+void frmMergeWizard::cmdMerge_Click()
+{
+    cmdMerge->setEnabled(false);
+    cmdSelect->setFocus();
+    setEnabled(false);
+    if (myDB) {
+        myDB->ShowStatus(QStringLiteral("Merging ") + DataFileName);
+        myDB->MergeSampleData(DataFileName, CurrentMergeFormat(), QStringLiteral("Merged File"));
+        cmdMerge->setEnabled(true);
+        myDB->HideStatus();
+    } else {
+        cmdMerge->setEnabled(true);
+    }
+    setEnabled(true);
+    raise();
+    activateWindow();
+}
+
+void frmMergeWizard::cmdOK_Click()
+{
+    clsMergeFormat& current = CurrentMergeFormat();
+    current.SaveToFile(settingsName(), false);
+    if (FormatFileLoaded && !current.FormatsAreEqual(m_LoadedFormat)) {
+        if (!current.TestMergeFormat())
+            return;
+        if (!FormatFileName.isEmpty() && !AlteredWhenOpened) {
+            const Prompt::Answer answer = Prompt::show(
+                {QStringLiteral("Merge Settings Have Changed"),
+                 QStringLiteral("Do you want to update the settings in the merge format file ")
+                     + FormatFileName + QStringLiteral("?\r\nYou will still automatically retain "
+                                                       "this format for your next merge even if "
+                                                       "you choose No."),
+                 Prompt::Icon::Question, Prompt::Buttons::YesNo, 2});
+            if (answer == Prompt::Yes)
+                current.SaveToFile(FormatFileName, true);
+        }
+    }
+    closingByButton = true;
+    close();
+}
+
+void frmMergeWizard::cmdSaveSettings_Click()
+{
+    Prompt::FileRequest request;
+    request.kind = Prompt::FileDialogKind::Save;
+    request.title = QStringLiteral("Save Format Settings to File");
+    request.filter = kFormatFilter;
+    request.fileName = FormatFileName;
+    request.overwritePrompt = true;
+    const Prompt::FileChoice choice = Prompt::file(request);
+    if (choice.accepted && !choice.files.isEmpty()) {
+        QString path = choice.files.first();
+        if (QFileInfo(path).suffix().isEmpty() && choice.filterIndex == 0)
+            path += QStringLiteral(".FMT");
+        FormatFileName = path;
+        clsMergeFormat fmt;
+        GetFormatFromControls(fmt, false);
+        if (fmt.TestMergeFormat()) {
+            fmt.SaveToFile(FormatFileName, true);
+            m_LoadedFormat.copy(CurrentMergeFormat());
+            FormatFileLoaded = true;
+            Altered = AlteredWhenOpened = false;
+        }
+        UpdateFormatStatus();
+    }
+    QDir::setCurrent(StartFolder);
+}
+
+void frmMergeWizard::cmdRestoreSettings_Click()
+{
+    Prompt::FileRequest request;
+    request.kind = Prompt::FileDialogKind::Open;
+    request.title = QStringLiteral("Restore Format Settings from File");
+    request.filter = kFormatFilter;
+    const Prompt::FileChoice choice = Prompt::file(request);
+    if (choice.accepted && !choice.files.isEmpty()) {
+        const QString path = choice.files.first();
+        clsMergeFormat read;
+        read.RestoreFromFile(path, true);
+        const QString problem = RangeProblem(read);
+        if (!problem.isEmpty()) {
+            Prompt::exclamation(AppGlobals::ProgramName(),
+                                QStringLiteral("The format file ") + path
+                                    + QStringLiteral(" cannot be used: ") + problem
+                                    + QStringLiteral("."));
+        } else {
+            FormatFileName = path;
+            clsMergeFormat& current = CurrentMergeFormat();
+            current.copy(read);
+            current.FixDelimitedOverlaps();
+            SetControlsFromFormat(current);
+            m_LoadedFormat.copy(current);
+            Altered = AlteredWhenOpened = false;
+            FormatFileLoaded = true;
+            UpdateFormatStatus();
+            recut();
+        }
+    }
+    QDir::setCurrent(StartFolder);
+}
+
+void frmMergeWizard::cmdHelp_Click()
+{
+    const QString help = AppGlobals::HelpFile();
+    if (help.isEmpty() || !QFileInfo::exists(help)) {
+        Prompt::information(AppGlobals::ProgramName(), QStringLiteral("The help is not installed."));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+// ---- closing ----
+
+void frmMergeWizard::saveWindowSettings()
+{
+    if (!isMinimized() && !isMaximized()) {
+        const double tpp = twipsPerPixel();
+        const QRect g = geometry();
+        INISettings::SaveINISetting(kSection, QStringLiteral("MergePos"),
+                                    QStringLiteral("%1,%2,%3,%4")
+                                        .arg(qRound(g.left() * tpp))
+                                        .arg(qRound(g.top() * tpp))
+                                        .arg(qRound(g.width() * tpp))
+                                        .arg(qRound(g.height() * tpp)));
+    }
+    const QList<int> sizes = tdgView->sizes();
+    INISettings::SaveINISetting(kSection, QStringLiteral("SplitSize"),
+                                QStringLiteral("%1,%2").arg(sizes.value(0)).arg(sizes.value(1)));
+    INISettings::SaveINISetting(kSection, QStringLiteral("Name"),
+                                FormatFileName.isEmpty() ? QStringLiteral("[Untitled]")
+                                                         : FormatFileName);
+}
+
+void frmMergeWizard::closeEvent(QCloseEvent* event)
+{
+    saveWindowSettings();
+    myDB = nullptr;
+    QDir::setCurrent(StartFolder);
+    event->accept();
+}
+
+// ---- the preview ----
+
+int frmMergeWizard::gridIndexOf(int modelColumn) const
+{
+    return modelColumn >= 0 && size_t(modelColumn) < modelToGrid.size()
+               ? modelToGrid[size_t(modelColumn)]
+               : -1;
+}
+
+void frmMergeWizard::showColumns()
+{
+    const std::vector<ColumnPlace> layout = cols.GetColumnLayout();
+    modelToGrid = cols.visibleColumns();
+    modelToGrid.push_back(cols.checkColumn());
+    QList<PreviewColumn> shown;
+    QList<double> widths;
+    for (int g : modelToGrid) {
+        const ColumnPlace& place = layout[size_t(g)];
+        shown.append({place.VisiblePos, place.FirstChar, place.CharWidth, cols.heading(g)});
+        widths.append(cols.width(g));
+    }
+    const int top = tdgView->checkView()->verticalScrollBar()->value();
+    preview->setColumns(shown);
+    tdgView->applyColumns(widths);
+    tdgView->checkView()->verticalScrollBar()->setValue(top);
+}
+
+void frmMergeWizard::recut()
+{
+    const bool delimited = optSeg1->isChecked();
+    const QString delimiter = cboDelimiter->currentText();
+    auto splitter = [delimiter](const QString& line) {
+        QStringList fields;
+        QString error;
+        const int n = csv::SplitDelimitedLine(delimiter, line, fields, error);
+        return n > 0 ? fields.mid(1, n) : QStringList();
+    };
+    auto checker = [](const QString& line) {
+        ParseLabData::RecordFields record;
+        QString error;
+        const clsMergeFormat& fmt = CurrentMergeFormat();
+        ParseLabData::ExtractRecordFields(record, line, fmt, error);
+        if (!error.trimmed().isEmpty())
+            return error;
+        return ParseLabData::ValidateRecord(record, fmt, error, QStringLiteral("Drug"))
+                   ? QStringLiteral("OK")
+                   : error;
+    };
+    preview->setCutting(delimited, splitter, checker);
+}
+
+void frmMergeWizard::postRebuild()
+{
+    if (rebuildPosted)
+        return;
+    rebuildPosted = true;
+    QTimer::singleShot(0, this, &frmMergeWizard::rebuildFromColumns);
+}
+
+void frmMergeWizard::rebuildFromColumns()
+{
+    rebuildPosted = false;
+    MergeHeadings::FixUpColumnDisplay(cols);
+    showColumns();
+    GetFormatFromControls(CurrentMergeFormat(), false);
+    CheckFormatAltered();
+    UpdateFormatStatus();
+    recut();
+}
+
+// ---- editing in the headings ----
+
+void frmMergeWizard::headingPressed(Qt::MouseButton button, const MergePreviewGrid::Hit& hit)
+{
+    DownColumn = DownHeadLine = -1;
+    if (button != Qt::RightButton || hit.column < 0)
+        return;
+    const int c = gridIndexOf(hit.column) + 1;
+    if (c < 1 || c - 1 == cols.checkColumn())
+        return;
+    QWidget* pointer = tdgView->fieldHeader()->viewport();
+    if (cols.delimitedLayout()) {
+        DownHeadLine = hit.line;
+        DownColumn = c;
+        const QString name = hit.line == 1 ? cols.headingLine1(c) : cols.headingLine2(c);
+        if (!name.isEmpty()) {
+            dragPointer = 9;
+            pointer->setCursor(Qt::SizeHorCursor);
+        }
+        return;
+    }
+    DownHeadLine = hit.line;
+    DownColumn = c;
+    if (hit.line == 1) {
+        if (!cols.headingLine1(c).isEmpty()) {
+            dragPointer = 10;
+            pointer->setCursor(Qt::UpArrowCursor);
+        }
+        return;
+    }
+    if (cols.width(c - 1) <= 0) {
+        DownColumn = DownHeadLine = -1;
+        return;
+    }
+    DownColumn = cols.CharPosFromX(hit.offsetChars, c);
+    for (int f = 5; f >= 1; --f) {
+        if (cols.spanStart(f) >= 0
+            && (cols.spanStart(f) == DownColumn || cols.spanEnd(f) == DownColumn)) {
+            dragPointer = 10;
+            pointer->setCursor(Qt::UpArrowCursor);
+            return;
+        }
+    }
+    DownColumn = DownHeadLine = -1;
+}
+
+void frmMergeWizard::headingReleased(Qt::MouseButton, const MergePreviewGrid::Hit& hit)
+{
+    const int drag = std::exchange(dragPointer, 0);
+    const int t = gridIndexOf(hit.column) + 1;
+    const bool onField = t >= 1 && t - 1 != cols.checkColumn();
+    if (drag == 9 && onField && DownHeadLine >= 1 && DownColumn >= 1
+        && cols.headingLine2(t).isEmpty()) {
+        const int s = DownColumn;
+        const QString name = DownHeadLine == 1 ? cols.headingLine1(s) : cols.headingLine2(s);
+        if (DownHeadLine == 1)
+            cols.setHeadingLine1(s, QString());
+        else
+            cols.setHeadingLine2(s, QString());
+        if (cols.headingLine1(t).isEmpty())
+            cols.setHeadingLine1(t, name);
+        else
+            cols.setHeadingLine2(t, name);
+        if (cols.headingLine1(s).isEmpty() && !cols.headingLine2(s).isEmpty()) {
+            cols.setHeadingLine1(s, cols.headingLine2(s));
+            cols.setHeadingLine2(s, QString());
+        }
+        for (int c : {s, t}) {
+            const QString two = cols.headingLine2(c);
+            cols.setHeading(c - 1, two.isEmpty() && cols.headingLine1(c).isEmpty()
+                                       ? QString()
+                                       : cols.headingLine1(c) + u'\n' + two);
+        }
+    } else if (drag == 10 && onField && DownHeadLine > 0 && DownColumn > 0 && hit.line == 2
+               && cols.width(t - 1) > 0) {
+        const int p = cols.CharPosFromX(hit.offsetChars, t);
+        if (DownHeadLine == 2) {
+            for (int f = 5; f >= 1; --f) {
+                if (cols.spanStart(f) < 0)
+                    continue;
+                if (cols.spanStart(f) == DownColumn) {
+                    cols.setSpan(f, p, cols.spanEnd(f));
+                    break;
+                }
+                if (cols.spanEnd(f) == DownColumn) {
+                    cols.setSpan(f, cols.spanStart(f), p);
+                    break;
+                }
+            }
+        } else {
+            const int f = MergeColumnModel::fieldFromCaption(cols.headingLine1(DownColumn));
+            if (f > 0) {
+                const int end = MergeColumnModel::nearest(cols.width(DownColumn - 1) + p
+                                                          - MergeColumnModel::kCellExtra - 1);
+                cols.setSpan(f, p, end);
+                cols.setHeadingLine1(DownColumn, QString());
+            }
+        }
+    }
+    tdgView->fieldHeader()->viewport()->unsetCursor();
+    DownColumn = DownHeadLine = -1;
+    MergeHeadings::FixUpColumnDisplay(cols);
+    showColumns();
+    GetFormatFromControls(CurrentMergeFormat(), false);
+    recut();
+    CheckFormatAltered();
+    UpdateFormatStatus();
+}
+
+void frmMergeWizard::insertColumnAt(int modelColumn)
+{
+    const int g = gridIndexOf(modelColumn);
+    if (g < 0 || g == cols.checkColumn())
+        return;
+    cols.InsertColumn(cols.order(g));
+    postRebuild();
+}
+
+void frmMergeWizard::columnResized(int modelColumn, double cells)
+{
+    const int g = gridIndexOf(modelColumn);
+    if (g < 0 || g == cols.checkColumn())
+        return;
+    if (cells < 0.5) {
+        // A named column cannot disappear; an unnamed one sized to nothing goes.
+        if (!cols.headingLine1(g + 1).isEmpty()) {
+            cols.setWidth(g, 2.85);
+            cols.setVisible(g, true);
+        } else {
+            cols.RemoveColumn(g);
+        }
+    } else {
+        cols.setWidth(g, MergeColumnModel::nearest(cells - 0.5) + MergeColumnModel::kCellExtra);
+    }
+    postRebuild();
+}
+
+void frmMergeWizard::columnMoved(int modelColumn, int newPosition)
+{
+    const int g = gridIndexOf(modelColumn);
+    const int target = gridIndexOf(newPosition);
+    if (g < 0 || target < 0 || g == cols.checkColumn() || target == cols.checkColumn())
+        return;
+    cols.setOrder(g, cols.order(target));
+    postRebuild();
+}
+
+// ---- layout ----
+
+void frmMergeWizard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void frmMergeWizard::layOut()
+{
+    if (Loading || isMinimized() || !picView)
+        return;
+    const double tpp = twipsPerPixel();
+    const bool hidden = chkHideSettings->isChecked();
+    const QSize least = MergeWizardLayout::minimumSize(hidden);
+    setMinimumSize(qRound(least.width() / tpp), qRound(least.height() / tpp));
+
+    const int statusHeight = sbrStatus->sizeHint().height();
+    const int W = qRound(width() * tpp);
+    const int H = qRound((height() - statusHeight) * tpp);
+    const MergeWizardLayout l = MergeWizardLayout::compute(W, H, hidden);
+    auto px = [tpp](const QRect& r) {
+        return QRect(qRound(r.left() / tpp), qRound(r.top() / tpp), qRound(r.width() / tpp),
+                     qRound(r.height() / tpp));
+    };
+    picView->setGeometry(px(l.picView));
+    lblFile->setGeometry(px(l.lblFile));
+    txtFileName->setGeometry(px(l.txtFileName));
+    cmdSelect->setGeometry(px(l.cmdSelect));
+    fraFormat->setGeometry(px(l.fraFormat));
+    fraFormat->setVisible(l.fraFormatVisible);
+    cmdOK->setGeometry(px(l.cmdOK));
+    cmdMerge->setGeometry(px(l.cmdMerge));
+    chkHideSettings->setGeometry(px(l.chkHideSettings));
+    cmdHelp->setGeometry(px(l.cmdHelp));
+    sbrStatus->setGeometry(0, height() - statusHeight, width(), statusHeight);
+}

@@ -1,0 +1,158 @@
+// frmMergeWizard: the "Merge Data" window. The user chooses a text file, sees
+// each line cut into the five fields of the current merge format with the
+// merge's verdict on it, sets the format (segmentation, delimiter, date format,
+// the fields' places, by the controls or by dragging in the preview headings),
+// saves or restores it as a format file and merges the file into the study.
+//
+// The format edited is the shared CurrentMergeFormat(), restored from the
+// settings store when the window opens and saved there by the Close button;
+// section "DataFormat" also keeps the window's place (MergePos), the split
+// sizes (SplitSize) and the format file in use (Name).
+#pragma once
+
+#include "MergeColumnModel.h"
+#include "MergePreviewGrid.h"
+#include "clsMergeFormat.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class MergePreviewModel;
+class MergeRunner;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+
+class frmMergeWizard : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHelpContext = 3100;
+
+    // Opens the window (restoring the format and the window's settings);
+    // mainWindow, when given, is the window it is centred over the first time.
+    explicit frmMergeWizard(QWidget* mainWindow = nullptr);
+    ~frmMergeWizard() override;
+
+    // The open study the Merge button merges into (not owned; may be null).
+    void setMyDB(MergeRunner* NewDBWrapper) { myDB = NewDBWrapper; }
+
+    // Opens the one wizard beside the main window, disables the main window and
+    // returns when the wizard has closed. Returns at once when a wizard is
+    // already open (it is brought forward instead).
+    static void ShowAndWait(MergeRunner* study, QWidget* mainWindow);
+    // The open wizard, or null.
+    static frmMergeWizard* instance();
+    // Brings the open wizard forward and gives it the focus; nothing when none is open.
+    static void ActivateWizard();
+
+    // Read-only access for the window's users and tests.
+    const MergeColumnModel& columns() const { return cols; }
+    MergePreviewModel* previewModel() const { return preview; }
+    MergePreviewGrid* grid() const { return tdgView; }
+    QString formatFileName() const { return FormatFileName; }
+    bool isAltered() const { return Altered; }
+    QString statusText() const;
+
+    // Column edits as the preview's headings make them (the mouse handlers call
+    // these; so can tests): a press and a release of a mouse button over a
+    // heading, a double click, a column sized or moved.
+    void headingPressed(Qt::MouseButton button, const MergePreviewGrid::Hit& hit);
+    void headingReleased(Qt::MouseButton button, const MergePreviewGrid::Hit& hit);
+    void insertColumnAt(int modelColumn);
+    void columnResized(int modelColumn, double cells);
+    void columnMoved(int modelColumn, int newPosition);
+    // Grid index of a preview model column (-1 for none).
+    int gridIndexOf(int modelColumn) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // ---- commands ----
+    void cmdSelect_Click();
+    void cmdMerge_Click();
+    void cmdOK_Click();
+    void cmdSaveSettings_Click();
+    void cmdRestoreSettings_Click();
+    void cmdHelp_Click();
+    void optSeg_Click();
+    void cboDelimiter_Change();
+    void cboDateFormat_Click();
+    void chkHideSettings_Click();
+
+    // ---- format <-> controls ----
+    void InitFormatControls();
+    void SetControlsFromFormat(const clsMergeFormat& fmt);
+    void GetFormatFromControls(clsMergeFormat& fmt, bool Reverse) const;
+    bool LoadFormatFile(const QString& path);
+    void CheckFormatAltered();
+    void UpdateFormatStatus();
+    // A format read from a file whose numbers the wizard cannot lay out gives
+    // the reason; empty when every number is in range.
+    static QString RangeProblem(const clsMergeFormat& fmt);
+
+    // ---- the preview ----
+    void showColumns();     // columns -> preview model and grid
+    void recut();           // format -> every row cut again when shown
+    void postRebuild();     // rebuild after a column edit, once the event is over
+    void rebuildFromColumns();
+    void layOut();
+    double twipsPerPixel() const;
+    void saveWindowSettings();
+    void buildControls();
+
+    QString settingsName() const;
+
+    // Controls.
+    QFrame* picView = nullptr;
+    MergePreviewGrid* tdgView = nullptr;
+    QLabel* lblFile = nullptr;
+    QLineEdit* txtFileName = nullptr;
+    QPushButton* cmdSelect = nullptr;
+    QGroupBox* fraFormat = nullptr;
+    QGroupBox* fraSegStyle = nullptr;
+    QRadioButton* optSeg0 = nullptr;
+    QRadioButton* optSeg1 = nullptr;
+    QComboBox* cboDelimiter = nullptr;
+    QGroupBox* fraDate = nullptr;
+    QLabel* lblDateFormat = nullptr;
+    QComboBox* cboDateFormat = nullptr;
+    QPushButton* cmdSaveSettings = nullptr;
+    QPushButton* cmdRestoreSettings = nullptr;
+    QPushButton* cmdMerge = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QCheckBox* chkHideSettings = nullptr;
+    QPushButton* cmdHelp = nullptr;
+    QStatusBar* sbrStatus = nullptr;
+    QLabel* sbrStatusPanel = nullptr;
+
+    // State.
+    MergeColumnModel cols;
+    MergePreviewModel* preview = nullptr;
+    MergeRunner* myDB = nullptr;
+    QPointer<QWidget> mainWindow;
+    QString DataFileName;
+    QString FormatFileName;
+    clsMergeFormat m_InitialFormat;
+    clsMergeFormat m_LoadedFormat;
+    bool FormatFileLoaded = false;
+    bool Altered = false;
+    bool AlteredWhenOpened = false;
+    bool Loading = true;
+    bool UpdatingControls = false;
+    bool rebuildPosted = false;
+    bool closingByButton = false;
+    QString StartFolder;
+    std::vector<int> modelToGrid;  // grid index of each preview model column
+    int DownColumn = -1;           // column number, or character position, of a drag's press
+    int DownHeadLine = -1;         // heading line of that press
+    int dragPointer = 0;           // 9 a delimited name drag, 10 a fixed-width drag, else 0
+};
