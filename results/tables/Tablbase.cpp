@@ -39,6 +39,10 @@ void PumpEvents()
         QCoreApplication::processEvents();
 }
 
+// Zero-length texts are stored as texts, never as Null (a null QString binds
+// as Null).
+QString NotNull(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
 bool Exec(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery query(db);
@@ -188,7 +192,7 @@ void TableFileConversion::ConvertTable(int ordinal)
             name = NameFor(line);
         insertTitle.addBindValue(name);
         insertTitle.addBindValue(0);
-        insertTitle.addBindValue(line);
+        insertTitle.addBindValue(NotNull(line));
         Run(insertTitle);
     }
     Commit();
@@ -210,7 +214,7 @@ void TableFileConversion::ConvertTable(int ordinal)
             insertHeading.addBindValue(name);
             insertHeading.addBindValue(c + 1);
             insertHeading.addBindValue(alignment[c] + 8192);
-            insertHeading.addBindValue(ReadLine().trimmed());
+            insertHeading.addBindValue(NotNull(ReadLine().trimmed()));
             Run(insertHeading);
         }
     }
@@ -225,7 +229,7 @@ void TableFileConversion::ConvertTable(int ordinal)
     const auto saveFootnote = [&] {
         insertTitle.addBindValue(name);
         insertTitle.addBindValue(-1);
-        insertTitle.addBindValue(footnote);
+        insertTitle.addBindValue(NotNull(footnote));
         Run(insertTitle);
         ++footnoteCount;
     };
@@ -331,7 +335,7 @@ void TableFileConversion::ConvertTable(int ordinal)
             // name elsewhere on the row is no mark.
             insertRow.addBindValue(RTD::TableRowFlags(bandBit, CountStars(cells.last())));
             for (const QString& cell : std::as_const(cells))
-                insertRow.addBindValue(cell);
+                insertRow.addBindValue(NotNull(cell));
             Run(insertRow);
             ++recordCount;
         }
@@ -360,7 +364,7 @@ void TableFileConversion::ConvertTable(int ordinal)
         findHeading.finish();
         if (!held.isEmpty() && longest[c].size() <= held.size())
             continue;
-        setLongest.addBindValue(longest[c]);
+        setLongest.addBindValue(NotNull(longest[c]));
         setLongest.addBindValue(rowid);
         Run(setLongest);
     }
