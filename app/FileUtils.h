@@ -12,6 +12,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
+
 namespace FileUtils {
 
 // True when the path names an existing file that is not a folder and not
@@ -67,5 +69,11 @@ QString MakeUniqueFileName(const QString& path, const QString& extension);
 void ReadLineAnyEol(QIODevice& file, QString& line, bool& crlfSeen);
 // The same, giving the line's bytes undecoded (no mark skipped).
 void ReadRawLineAnyEol(QIODevice& file, QByteArray& line, bool& crlfSeen);
+
+// Seam for tests, in the manner of an OS layer that can fail on demand: when
+// set, the hook is asked before each file-layer step ("stat", "delete", "copy",
+// "mkdir") and a non-zero errno it returns makes that step fail with it.
+using FileLayerHook = std::function<int(const QString& operation, const QString& path)>;
+void SetFileLayerHook(FileLayerHook hook);  // empty removes it
 
 } // namespace FileUtils

@@ -92,6 +92,8 @@ bool scientificParts(double x, QString& mantissa, QString& exponent)
 
 namespace MathUtils {
 
+std::optional<int> CompareValues(const QVariant& a, const QVariant& b) { return compareValues(a, b); }
+
 QVariant MaxOf(const QVariant& a, const QVariant& b)
 {
     const auto c = compareValues(b, a);

@@ -5,6 +5,8 @@
 
 #include <QVariant>
 
+#include <optional>
+
 namespace MathUtils {
 
 // b when b > a under Visual Basic's variant comparison, else a. Any comparison
@@ -15,6 +17,9 @@ namespace MathUtils {
 QVariant MaxOf(const QVariant& a, const QVariant& b);
 // b when b < a under the same comparison, else a.
 QVariant MinOf(const QVariant& a, const QVariant& b);
+// That comparison: -1, 0 or 1 for a < b, a == b, a > b; nothing when the two
+// cannot be compared (Null, or a text that is no number against a number).
+std::optional<int> CompareValues(const QVariant& a, const QVariant& b);
 
 // The exponent of x in the form "0.0000000000E-00" (ten decimals, rounded
 // first: 9.99999999999 has exponent 1); 0 for 0 and for non-finite x.

@@ -27,8 +27,11 @@ QString ResolvePath(const QString& fileName);
 
 // The value of section/key, or defaultValue when the file, section or key is
 // missing (found tells which). A key present with an empty value gives "".
+// strippedQuote receives the quote character of a surrounding pair that was
+// removed, or a null QChar.
 QString ReadString(const QString& fileName, const QString& section, const QString& key,
-                   const QString& defaultValue, bool* found = nullptr);
+                   const QString& defaultValue, bool* found = nullptr,
+                   QChar* strippedQuote = nullptr);
 
 // Sets section/key to value, adding the section and key when missing and
 // keeping every other line as it was. False when the file cannot be written.

@@ -1,0 +1,526 @@
+// FileUtils: file and folder operations; failures reported through Prompt.
+//
+// The file-layer failures are POSIX errno values; each operation maps them onto
+// the rows of its table of reasons (which rows repeat silently before asking).
+#include "FileUtils.h"
+
+#include "Prompt.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QStorageInfo>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+FileUtils::FileLayerHook g_hook;  // tests only: failures on demand
+
+constexpr int kSilentRepeats = 3;  // transient failures repeated before asking
+
+int injected(const char* operation, const QString& path)
+{
+    return g_hook ? g_hook(QString::fromLatin1(operation), path) : 0;
+}
+
+void runPendingEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+
+// stat(2) of a path: 0, or the errno of the failure.
+int statPath(const QString& path, struct stat& st)
+{
+    if (const int e = injected("stat", path))
+        return e;
+    return ::stat(nativePath(path).constData(), &st) == 0 ? 0 : errno;
+}
+
+int deletePath(const QString& path)
+{
+    if (const int e = injected("delete", path))
+        return e;
+    if (::unlink(nativePath(path).constData()) == 0 || errno == ENOENT)
+        return 0;
+    return errno;
+}
+
+// Copies through a temporary file beside the destination, renamed into place,
+// so a failed copy never leaves half a destination behind.
+int copyPath(const QString& source, const QString& destination)
+{
+    if (const int e = injected("copy", destination))
+        return e;
+    const int in = ::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    struct stat st {};
+    ::fstat(in, &st);
+    QByteArray tmp = nativePath(destination) + ".XXXXXX";
+    const int out = ::mkstemp(tmp.data());
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        return e;
+    }
+    int failure = 0;
+    static constexpr size_t kChunk = 1 << 20;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), kChunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failure = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        ssize_t written = 0;
+        while (written < n) {
+            const ssize_t w = ::write(out, buffer.constData() + written, size_t(n - written));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                failure = errno;
+                break;
+            }
+            written += w;
+        }
+        if (failure)
+            break;
+    }
+    ::fchmod(out, st.st_mode & 07777);
+    if (::close(out) != 0 && !failure)
+        failure = errno;
+    ::close(in);
+    if (!failure && ::rename(tmp.constData(), nativePath(destination).constData()) != 0)
+        failure = errno;
+    if (failure)
+        ::unlink(tmp.constData());
+    return failure;
+}
+
+struct Reason {
+    QString text;  // the reason shown
+    bool repeat;   // repeated silently before the user is asked
+};
+
+QString unspecified(int error) { return QStringLiteral("Unspecified Error #") + QString::number(error); }
+
+Reason deleteReason(int error, const QString& path)
+{
+    switch (error) {
+    case ENAMETOOLONG:
+        return {QStringLiteral("Bad File Name"), false};
+    case ENOSPC:
+    case EDQUOT:
+        return {QStringLiteral("Disk Full"), false};
+    case ENXIO:
+    case ENODEV:
+        return {QStringLiteral("Disk Not Available"), true};
+    case EACCES:
+    case EPERM:
+        return {QStringLiteral("because you do not have sufficient user privileges for this operation, or the file is in use."), true};
+    case ENOMEDIUM:
+        return {QStringLiteral("Disk Not Ready"), true};
+    case EROFS:
+        return {QStringLiteral("because the file is read-only.  Change the file attribute to read/write to continue."), false};
+    case EBUSY:
+    case ETXTBSY: {
+        const QFileInfo info(path);
+        if (info.exists() && !info.isWritable())
+            return {QStringLiteral("because the file is read-only.  Change the file attribute to read/write to continue."), false};
+        return {QStringLiteral("because it is currently in use by another person or process."), false};
+    }
+    case ENOTDIR:
+    case ELOOP:
+        return {QStringLiteral("Invalid Path"), false};
+    case EINVAL:
+    case EILSEQ:
+        return {QStringLiteral("Illegal File Name"), false};
+    case EIO:
+        return {QStringLiteral("Disk I/O Error"), true};
+    default:
+        return {unspecified(error), true};
+    }
+}
+
+Reason copyReason(int error)
+{
+    switch (error) {
+    case ENAMETOOLONG:
+        return {QStringLiteral("Bad File Name"), false};
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return {QStringLiteral("Disk Full"), false};
+    case ENXIO:
+    case ENODEV:
+        return {QStringLiteral("Disk Not Available"), true};
+    case EACCES:
+    case EPERM:
+        return {QStringLiteral("Permission Denied"), true};
+    case ENOMEDIUM:
+        return {QStringLiteral("Disk Not Ready"), true};
+    case EROFS:
+    case EBUSY:
+    case ETXTBSY:
+    case EISDIR:
+        return {QStringLiteral("Access error or destination file is read-only."), true};
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+        return {QStringLiteral("Invalid Path"), true};
+    case EINVAL:
+    case EILSEQ:
+        return {QStringLiteral("Illegal File Name"), false};
+    case EIO:
+        return {QStringLiteral("Disk I/O Error"), true};
+    default:
+        return {unspecified(error), true};
+    }
+}
+
+// Repeats a step until it succeeds, repeating transient failures silently and
+// then asking Retry/Cancel. True when the step finally succeeded.
+template <typename Step, typename Ask>
+bool withRetries(Step step, Ask ask)
+{
+    int failures = 0;
+    for (;;) {
+        const int error = step();
+        if (error == 0)
+            return true;
+        ++failures;
+        if (!ask(error, failures))
+            return false;
+    }
+}
+
+qsizetype lastSeparator(const QString& path) { return path.lastIndexOf(QLatin1Char('/')); }
+
+bool isAscii(const QByteArray& bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+namespace FileUtils {
+
+void SetFileLayerHook(FileLayerHook hook) { g_hook = std::move(hook); }
+
+bool FileExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    for (;;) {
+        struct stat st {};
+        const int error = statPath(path, st);
+        if (error == 0) {
+            const bool normal = S_ISREG(st.st_mode) && !QFileInfo(path).fileName().startsWith(QLatin1Char('.'));
+            runPendingEvents();
+            return normal;
+        }
+        QString title, text;
+        switch (error) {
+        case EIO:
+        case ENXIO:
+        case ENODEV:
+            title = QStringLiteral("I/O Error");
+            text = QStringLiteral("Cannot access the file: ") + path;
+            break;
+        case ENOMEDIUM:
+            title = QStringLiteral("Error reading diskette");
+            text = QStringLiteral("Cannot access the file: ") + path + QStringLiteral(".  Insert the diskette and try again.");
+            break;
+        default:
+            return false;  // missing, not reachable: no file, no message
+        }
+        if (!Prompt::retryCancel(title, text))
+            return false;
+    }
+}
+
+bool FileExistsByVal(QString path) { return FileExists(path); }
+
+bool DirExists(const QString& path)
+{
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    if (p.isEmpty())
+        return false;
+    struct stat st {};
+    return statPath(p, st) == 0;
+}
+
+void DeleteFileIfExists(const QString& path)
+{
+    if (!FileExists(path))
+        return;
+    withRetries([&] { return deletePath(path); },
+                [&](int error, int failures) {
+                    const Reason reason = deleteReason(error, path);
+                    if (reason.repeat && failures <= kSilentRepeats)
+                        return true;
+                    return Prompt::retryCancel(QStringLiteral("Cannot delete file"),
+                                               QStringLiteral("Cannot delete the file: ") + path
+                                                   + QStringLiteral("\r\n") + reason.text);
+                });
+    runPendingEvents();
+}
+
+bool CopyFileIfExists(const QString& source, const QString& destination)
+{
+    if (!FileExists(source))
+        return true;
+    const bool copied = withRetries([&] { return copyPath(source, destination); },
+                                    [&](int error, int failures) {
+                                        const Reason reason = copyReason(error);
+                                        if (reason.repeat && failures <= kSilentRepeats)
+                                            return true;
+                                        return Prompt::retryCancel(reason.text,
+                                                                   QStringLiteral("Cannot copy the file: ") + source
+                                                                       + QStringLiteral(" to: ") + destination);
+                                    });
+    runPendingEvents();
+    return copied;
+}
+
+bool CreateDirectoryPath(const QString& path)
+{
+    const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (cursor)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QString withSlash = path;
+    if (!withSlash.endsWith(QLatin1Char('/')))
+        withSlash += QLatin1Char('/');
+    // Create level by level; a level that already exists is fine.
+    bool ok = !path.trimmed().isEmpty();
+    for (qsizetype i = withSlash.indexOf(QLatin1Char('/'), 1); ok && i >= 0;
+         i = withSlash.indexOf(QLatin1Char('/'), i + 1)) {
+        const QString level = withSlash.left(i);
+        int error = injected("mkdir", level);
+        if (!error && ::mkdir(nativePath(level).constData(), 0777) != 0)
+            error = errno;
+        if (error == EEXIST) {
+            struct stat st {};
+            error = (::stat(nativePath(level).constData(), &st) == 0 && S_ISDIR(st.st_mode)) ? 0 : ENOTDIR;
+        }
+        ok = error == 0;
+    }
+    if (cursor)
+        QGuiApplication::restoreOverrideCursor();
+    if (ok) {
+        runPendingEvents();
+        return true;
+    }
+    Prompt::exclamation(QStringLiteral("Directory Creation Error"),
+                        QStringLiteral("Error while attempting to create the directory ") + withSlash + QLatin1Char('.'));
+    return false;
+}
+
+QString StripIllegalFileChars(QString& name)
+{
+    for (const QChar c : QStringLiteral("\\/:*?<>|\""))
+        name.remove(c);
+    return name;
+}
+
+QString GetFolderOfPath(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        return QString();
+    if (QFileInfo(path).isDir())
+        return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    const qsizetype p = lastSeparator(path);
+    if (p < 0)
+        return QStringLiteral("./");
+    return path.left(p + 1);
+}
+
+QString GetFileNameOfPath(const QString& path)
+{
+    const qsizetype p = lastSeparator(path);
+    if (p < 0)
+        return path;
+    QString name = path.mid(p + 1);
+    // blanks only, as the rest of the program trims
+    while (name.startsWith(QLatin1Char(' ')))
+        name.remove(0, 1);
+    while (name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    return name;
+}
+
+QString GetFileExtension(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : path.mid(dot + 1);
+}
+
+QString StripFileExtension(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && dot > lastSeparator(path))
+        return path.left(dot);
+    return path;
+}
+
+QString GetDriveLetter(const QString& path)
+{
+    if (path.size() >= 2 && path.at(1) == QLatin1Char(':'))
+        return path.left(1);
+    return QString();
+}
+
+QString GetTempFileNameFor(const QString& prefix)
+{
+    QTemporaryFile file(QDir::tempPath() + QLatin1Char('/') + prefix.left(3) + QStringLiteral("XXXXXX.tmp"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return QString();
+    const QString name = file.fileName();
+    file.close();
+    return name;
+}
+
+double GetDiskFreeBytes(const QString& path)
+{
+    const QStorageInfo storage(path.trimmed());
+    if (!storage.isValid() || !storage.isReady())
+        return -1.0;
+    return double(storage.bytesAvailable());
+}
+
+bool TextFilesEqual(const QString& first, const QString& second, bool caseSensitive)
+{
+    const bool a = QFileInfo::exists(first);
+    const bool b = QFileInfo::exists(second);
+    if (!a && !b)
+        return true;
+    if (a != b)
+        return false;
+    QFile fa(first), fb(second);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    bool crlfA = false, crlfB = false;
+    QString la, lb;
+    while (!fa.atEnd() && !fb.atEnd()) {
+        ReadLineAnyEol(fa, la, crlfA);
+        ReadLineAnyEol(fb, lb, crlfB);
+        if (la.compare(lb, cs) != 0)
+            return false;
+    }
+    return fa.atEnd() && fb.atEnd();
+}
+
+QString MakeUniqueFileName(const QString& path, const QString& extension)
+{
+    const QString folder = GetFolderOfPath(path);
+    const QString base = StripFileExtension(GetFileNameOfPath(path)).toUpper();
+    QString ext = extension.trimmed();
+    if (ext.isEmpty())
+        ext = QStringLiteral(".TMP");
+    else if (!ext.startsWith(QLatin1Char('.')))
+        ext.prepend(QLatin1Char('.'));
+    ext = ext.toUpper();
+    // Only the file-name part is upper-cased; existence is checked on the very
+    // name returned, since file names here are case-sensitive.
+    const QString plain = folder + base + ext;
+    if (!QFileInfo::exists(plain))
+        return plain;
+    for (qsizetype k = base.size(); k >= 0; --k) {
+        const QString stem = base.left(k);
+        const int digits = int(base.size() + 1 - k);
+        qint64 limit = 1;
+        for (int d = 0; d < digits && limit <= 1'000'000'000'000'000LL; ++d)
+            limit *= 10;
+        for (qint64 n = 0; n < limit; ++n) {
+            const QString candidate = folder + stem + QString::number(n).rightJustified(digits, QLatin1Char('0')) + ext;
+            if (!QFileInfo::exists(candidate))
+                return candidate;
+        }
+    }
+    const QString leftover = folder + QStringLiteral("LEFTOVER") + ext;
+    DeleteFileIfExists(leftover);
+    return leftover;
+}
+
+void ReadRawLineAnyEol(QIODevice& file, QByteArray& line, bool& crlfSeen)
+{
+    line.clear();
+    // Look ahead through the device's own buffer and consume exactly the line
+    // and its end, so a lone CR needs no seeking back.
+    char chunk[512];
+    for (;;) {
+        const qint64 n = file.peek(chunk, sizeof chunk);
+        if (n <= 0)
+            return;  // end of file or read error: keep what was read
+        const char* cr = static_cast<const char*>(std::memchr(chunk, '\r', size_t(n)));
+        const char* lf = static_cast<const char*>(std::memchr(chunk, '\n', size_t(cr ? cr - chunk : n)));
+        const char* end = lf ? lf : cr;
+        if (!end) {
+            line.append(chunk, qsizetype(n));
+            file.skip(n);
+            continue;
+        }
+        const qint64 k = end - chunk;
+        line.append(chunk, qsizetype(k));
+        if (*end == '\n') {
+            file.skip(k + 1);
+            return;
+        }
+        if (k + 1 < n) {  // the byte after the CR is in hand
+            const bool pair = chunk[k + 1] == '\n';
+            crlfSeen = crlfSeen || pair;
+            file.skip(pair ? k + 2 : k + 1);
+            return;
+        }
+        file.skip(k + 1);
+        char next = 0;
+        if (file.peek(&next, 1) == 1 && next == '\n') {
+            file.skip(1);
+            crlfSeen = true;
+        }
+        return;
+    }
+}
+
+void ReadLineAnyEol(QIODevice& file, QString& line, bool& crlfSeen)
+{
+    const bool atStart = !file.isSequential() && file.pos() == 0;
+    QByteArray bytes;
+    ReadRawLineAnyEol(file, bytes, crlfSeen);
+    if (atStart && bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    if (isAscii(bytes)) {
+        line = QString::fromLatin1(bytes);
+        return;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    line = utf8.decode(bytes);
+    if (utf8.hasError())
+        line = QString::fromLatin1(bytes);
+}
+
+} // namespace FileUtils
