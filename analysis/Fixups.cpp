@@ -80,8 +80,9 @@ public:
         const QString value = QString::fromLatin1(text);
         if (!StringUtils::IsNumeric(value))
             throw ReadFailure{};
+        // Counts are not held to 16 bits: a pair may have any number of points.
         bool ok = false;
-        const int number = StringUtils::CInt(StringUtils::ToDouble(value), &ok);
+        const qint32 number = StringUtils::CLng(StringUtils::ToDouble(value), &ok);
         if (!ok || number < 0)
             throw ReadFailure{};
         return number;
