@@ -10,7 +10,7 @@ bool MergePreviewModel::setFile(const QString& path, QString* error)
 {
     beginResetModel();
     cache.clear();
-    const bool ok = index.build(path, error);
+    const bool ok = fileLines.build(path, error);
     endResetModel();
     return ok;
 }
@@ -59,9 +59,9 @@ int MergePreviewModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    if (index.fileName().isEmpty())
+    if (fileLines.fileName().isEmpty())
         return kRowsWithoutFile;
-    return int(qMin<qint64>(index.lineCount(), std::numeric_limits<int>::max()));
+    return int(qMin<qint64>(fileLines.lineCount(), std::numeric_limits<int>::max()));
 }
 
 int MergePreviewModel::columnCount(const QModelIndex& parent) const
@@ -71,12 +71,12 @@ int MergePreviewModel::columnCount(const QModelIndex& parent) const
 
 const MergePreviewModel::Row* MergePreviewModel::row(int r) const
 {
-    if (index.fileName().isEmpty() || r < 0 || r >= index.lineCount())
+    if (fileLines.fileName().isEmpty() || r < 0 || r >= fileLines.lineCount())
         return nullptr;
     if (const Row* hit = cache.object(r))
         return hit;
     auto* made = new Row;
-    made->line = index.line(r);
+    made->line = fileLines.line(r);
     if (delimited && splitter)
         made->parts = splitter(made->line);
     if (checker)

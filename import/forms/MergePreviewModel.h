@@ -39,9 +39,9 @@ public:
 
     // Indexes a file and shows its lines; false (and no rows) when it cannot be read.
     bool setFile(const QString& path, QString* error = nullptr);
-    QString fileName() const { return index.fileName(); }
-    qint64 lineCount() const { return index.lineCount(); }
-    const PreviewLineIndex& lines() const { return index; }
+    QString fileName() const { return fileLines.fileName(); }
+    qint64 lineCount() const { return fileLines.lineCount(); }
+    const PreviewLineIndex& lines() const { return fileLines; }
 
     // New columns: headings and cells change, rows stay.
     void setColumns(const QList<PreviewColumn>& columns);
@@ -71,7 +71,7 @@ private:
     const Row* row(int r) const;
     void recut();
 
-    PreviewLineIndex index;
+    PreviewLineIndex fileLines;
     QList<PreviewColumn> cols;
     bool delimited = false;
     LineSplitter splitter;

@@ -1,0 +1,142 @@
+// Tests of PreviewLineIndex: the lines of an import file as the merge reads them.
+#include "ImportTextReader.h"
+#include "PreviewLineIndex.h"
+#include "TestEnvironment.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_PreviewLineIndex : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void lines_data();
+    void lines();
+    void sameLinesAsTheMerge_data();
+    void sameLinesAsTheMerge();
+    void longLines();
+    void missingFile();
+
+private:
+    QString write(const QByteArray& bytes);
+    QTemporaryDir dir;
+    int count = 0;
+};
+
+void tst_PreviewLineIndex::initTestCase()
+{
+    TestEnvironment::init();
+    QVERIFY(dir.isValid());
+}
+
+QString tst_PreviewLineIndex::write(const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("f%1.txt").arg(++count));
+    if (!TestEnvironment::writeFile(path, bytes))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void tst_PreviewLineIndex::lines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("utf8");
+
+    QTest::newRow("LF, last line ended") << QByteArray("a\nb\n") << QStringList{"a", "b"} << true;
+    QTest::newRow("LF, last line open") << QByteArray("a\nb") << QStringList{"a", "b"} << true;
+    QTest::newRow("CR LF") << QByteArray("x\r\ny\r\n") << QStringList{"x", "y"} << true;
+    QTest::newRow("CR only") << QByteArray("x\ry\rz") << QStringList{"x", "y", "z"} << true;
+    QTest::newRow("mixed ends") << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"}
+                                << true;
+    QTest::newRow("empty lines kept") << QByteArray("a\n\n\r\n\rb\n")
+                                      << QStringList{"a", "", "", "", "b"} << true;
+    QTest::newRow("LF then CR is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"}
+                                            << true;
+    QTest::newRow("first character LF") << QByteArray("\nx") << QStringList{"", "x"} << true;
+    QTest::newRow("CR as last byte") << QByteArray("a\r") << QStringList{"a"} << true;
+    QTest::newRow("empty file") << QByteArray() << QStringList{} << true;
+    QTest::newRow("byte-order mark skipped")
+        << QByteArray("\xEF\xBB\xBFM\xC3\xA9ni\xC3\xA8re\n") << QStringList{QStringLiteral("Ménière")} << true;
+    QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF") << QStringList{} << true;
+    QTest::newRow("Latin-1 when not UTF-8")
+        << QByteArray("M\xE9ni\xE8re\r\nb") << QStringList{QStringLiteral("Ménière"), "b"} << false;
+    QTest::newRow("Latin-1 keeps a look-alike mark")
+        << QByteArray("\xEF\xBB\xBFx\xE9") << QStringList{QStringLiteral("ï»¿xé")} << false;
+    QTest::newRow("UTF-8 cut short at the end")
+        << QByteArray("ab\n\xC3") << QStringList{"ab", QStringLiteral("Ã")} << false;
+}
+
+void tst_PreviewLineIndex::lines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, utf8);
+
+    PreviewLineIndex index;
+    QVERIFY(index.build(write(bytes)));
+    QCOMPARE(index.lineCount(), qint64(expected.size()));
+    QStringList got;
+    for (qint64 i = 0; i < index.lineCount(); ++i)
+        got << index.line(i);
+    QCOMPARE(got, expected);
+    if (!expected.isEmpty())
+        QCOMPARE(index.isUtf8(), utf8);
+    QCOMPARE(index.line(index.lineCount()), QString());  // past the end: nothing
+    QCOMPARE(index.line(-1), QString());
+}
+
+void tst_PreviewLineIndex::sameLinesAsTheMerge_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("mixed, Latin-1") << QByteArray("\xE9t\xE9\r\r\n\n\rend\r");
+    QTest::newRow("UTF-8 with mark, CR only")
+        << QByteArray("\xEF\xBB\xBF\xC3\xA9\r\xE2\x82\xAC;1;2\r\r");
+    // A chunk boundary between CR and LF must not make an empty line.
+    QByteArray big(1 << 20, 'a');
+    big[(1 << 20) - 1] = '\r';
+    QTest::newRow("CR LF across the read block") << big + QByteArray("\nnext\n");
+}
+
+void tst_PreviewLineIndex::sameLinesAsTheMerge()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = write(bytes);
+
+    ImportTextReader reader;
+    QVERIFY(reader.open(path));
+    QStringList merged;
+    QString text;
+    while (reader.readLine(text))
+        merged << text;
+
+    PreviewLineIndex index;
+    QVERIFY(index.build(path));
+    QStringList previewed;
+    for (qint64 i = 0; i < index.lineCount(); ++i)
+        previewed << index.line(i);
+    QCOMPARE(previewed, merged);
+}
+
+void tst_PreviewLineIndex::longLines()
+{
+    // Lines far beyond any block size come back whole, and so do the lines after them.
+    const QByteArray longLine(200000, 'x');
+    PreviewLineIndex index;
+    QVERIFY(index.build(write("short\n" + longLine + "\nafter\n")));
+    QCOMPARE(index.lineCount(), 3);
+    QCOMPARE(index.line(1).size(), longLine.size());
+    QCOMPARE(index.line(2), QStringLiteral("after"));
+}
+
+void tst_PreviewLineIndex::missingFile()
+{
+    PreviewLineIndex index;
+    QString error;
+    QVERIFY(!index.build(dir.filePath(QStringLiteral("none.txt")), &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(index.lineCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_PreviewLineIndex)
+#include "tst_PreviewLineIndex.moc"
