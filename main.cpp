@@ -1,4 +1,5 @@
 // vigitrax: the program's entry point.
+#include "MainTravenor.h"
 #include "QtPromptBackend.h"
 #include "frmMain.h"
 
@@ -9,9 +10,11 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QtPromptBackend prompts;
     Prompt::setBackend(&prompts);
-    frmMain window;
-    window.show();
-    const int rc = app.exec();
+    int rc = 0;
+    {
+        const auto window = MainTravenor::Main({QCoreApplication::arguments()});
+        rc = app.exec();
+    }
     Prompt::setBackend(nullptr);
     return rc;
 }

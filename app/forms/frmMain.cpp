@@ -1,14 +1,632 @@
 // frmMain: the main multiple-document window.
 #include "frmMain.h"
 
+#include "AppGlobals.h"
+#include "FormManipulation.h"
+#include "HelpService.h"
+#include "INISettings.h"
+#include "MainTravenor.h"
+#include "MdiChildMenus.h"
+#include "Prompt.h"
+#include "StringUtils.h"
+#include "Twips.h"
+#include "frmAbout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// One entry of the menu bar: level 1 a menu, level 2 an item of the menu above.
+struct MenuEntry {
+    int level;
+    const char* name;      // control name (objectName)
+    const char* caption;   // "-" is a separator
+    const char* shortcut;  // key sequence or ""
+    bool hidden;
+    bool disabled;
+    int help;              // help-context number, 0 for none
+};
+
+constexpr bool H = true;   // hidden / disabled
+constexpr bool V = false;  // visible / enabled
+
+const MenuEntry menuTable[] = {
+    {1, "mnuFile", "&File", "", V, V, 11000},
+    {2, "mnuNewTravenorSite", "&New Study...", "Ctrl+N", V, V, 11700},
+    {2, "mnuOpenTravenorSite", "&Open Existing Study...", "Ctrl+O", V, V, 11750},
+    {2, "mnuSep4", "-", "", V, V, 0},
+    {2, "mnuPageLayout", "Page &Layout...", "", V, H, 21600},
+    {2, "mnuPrintSetup", "Print Set&up...", "", V, V, 21700},
+    {2, "mnuSep10", "-", "", H, V, 0},
+    {2, "mnuMRU", "MRU", "", H, H, 0},
+    {2, "mnuSep9", "-", "", V, V, 0},
+    {2, "mnuExit", "E&xit", "", V, V, 11900},
+    {1, "mnuDatabase", "&Database", "", V, V, 13000},
+    {2, "mnuMergeSampleData", "&Merge Data...", "Ctrl+M", V, V, 13500},
+    {2, "mnuSep12", "-", "", V, V, 0},
+    {2, "mnuEditDatabase", "&Edit Records...", "Ctrl+E", V, V, 13100},
+    {2, "mnuEditLog", "&View Edit Log...", "", H, H, 0},
+    {2, "mnuExportDatabase", "E&xport Records...", "", V, V, 13800},
+    {2, "mnuDeleteDBRecords", "&Delete Records...", "", V, V, 13750},
+    {2, "mnuSetUnits", "Set &Units...", "", H, H, 13400},
+    {2, "mnuCapitalize", "Set Capitali&zation...", "", H, H, 13600},
+    {2, "mnuSep11", "-", "", H, V, 0},
+    {2, "mnuDefineAggregates", "Define &Aggregates...", "", H, H, 13700},
+    {2, "mnuAliasConstituents", "Alias &Adverse Events...", "", H, H, 13200},
+    {2, "mnuAliasSamplePoints", "Alias D&rugs...", "", H, H, 13250},
+    {2, "mnuSep13", "-", "", V, V, 0},
+    {2, "mnuDatabaseProperties", "Study &Information", "", V, V, 11800},
+    {1, "mnuSettings", "&Settings", "", V, V, 12000},
+    {2, "mnuIonInfo", "Set &Ion Information...", "", H, H, 12100},
+    {2, "mnuIons", "&Select Ions for New Analyses...", "", H, H, 12200},
+    {2, "mnuStatOps", "Set Statistical &Options...", "", V, V, 12300},
+    {2, "mnuSep14", "-", "", V, V, 0},
+    {2, "mnuSelectAE", "Select &Adverse Events...", "", V, V, 12400},
+    {2, "mnuSelectBackgroundDrug", "Select &Background Drugs...", "", V, V, 12500},
+    {2, "mnuSelectComparatorDrug", "Select &Comparator Drugs...", "", V, V, 12600},
+    {2, "mnuSelectIntraDrug", "Select Intra-&Drugs...", "", V, V, 12700},
+    {2, "mnuSep15", "-", "", V, V, 0},
+    {2, "mnuSetTime", "Set &Time Windows...", "", V, V, 5100},
+    {2, "mnuUnitConv", "&Unit Equivalences...", "", H, H, 12350},
+    {2, "mnuDefineAggregatesSettings", "Define &Aggregates...", "", H, H, 13700},
+    {2, "mnuExportDatabaseSettings", "E&xport Database Records...", "", H, H, 13800},
+    {1, "mnuAnalysis", "&Analysis", "", V, V, 18000},
+    {2, "mnuInter", "&Run Inter-Drug Analysis", "Ctrl+R", V, V, 18100},
+    {2, "mnuViewInterGraphs", "     &View Inter-Drug Graphs", "", V, V, 18300},
+    {2, "mnuViewInterTables", "     Vie&w Inter-Drug Tables", "", V, V, 18400},
+    {2, "mnuSep2", "-", "", V, V, 0},
+    {2, "mnuIntra", "Run Intra-Drug &Analysis", "Ctrl+A", V, V, 18200},
+    {2, "mnuViewIntraGraphs", "     View Intra-Drug &Graphs", "", V, V, 18500},
+    {2, "mnuViewIntraTables", "     View Intra-Drug &Table", "", V, V, 18600},
+    {1, "mnuDisplay", "Dis&play", "", V, H, 15000},
+    {1, "mnuWindow", "&Window", "", V, V, 16000},
+    {2, "mnuCascade", "&Cascade", "", V, H, 16100},
+    {2, "mnuTile", "&Tile", "", V, H, 16200},
+    {2, "mnuArrange", "&Arrange Icons", "", H, H, 16300},
+    {1, "mnuHelp", "&Help", "", V, V, 17000},
+    {2, "mnuContents", "&Contents", "", V, V, 17100},
+    {2, "mnuHelpSearch", "Search for &Help On...", "Ctrl+H", H, H, 17200},
+    {2, "mnuHowToUseHelp", "How to &Use Help", "", H, H, 17400},
+    {2, "mnuSep1", "-", "", V, V, 0},
+    {2, "mnuOverview", "Vigitrax &Overview", "", V, V, 17500},
+    {2, "mnuStartGuidePDF", "&Getting Started Guide", "", V, V, 17800},
+    {2, "mnuShortcuts", "&Shortcuts", "", H, H, 17300},
+    {2, "mnuSep3", "-", "", H, V, 0},
+    {2, "mnuWeb", "Corvessa Travenor on the &Web", "", H, H, 17900},
+    {2, "mnuWebHome", "Corvessa Travenor &Home", "", H, H, 17900},
+    {2, "mnuWebFAQs", "&FAQs", "", H, H, 17900},
+    {2, "mnuWebNews", "&News", "", H, H, 17900},
+    {2, "mnuWebMaker", "&Arbelon Systems", "", H, H, 17900},
+    {2, "mnuSep7", "-", "", H, V, 0},
+    {2, "mnuSupport", "&About Vigitrax", "", V, V, 17600},
+    {2, "mnuInformation", "System &Information", "", H, H, 17700},
+};
+
+// The database commands, by caption without "&" and "...", and the command
+// that carries each out here (none: never available in this program).
+struct DatabaseCommand {
+    const char* text;
+    std::optional<frmMain::Command> command;
+};
+
+const DatabaseCommand databaseCommands[] = {
+    {"Merge Data", frmMain::Command::MergeSampleData},
+    {"Edit Records", frmMain::Command::EditDatabase},
+    {"View Edit Log", std::nullopt},
+    {"Export Records", frmMain::Command::ExportDatabase},
+    {"Delete Records", frmMain::Command::DeleteDBRecords},
+    {"Set Units", std::nullopt},
+    {"Set Capitalization", frmMain::Command::Capitalize},
+    {"Alias Adverse Events", frmMain::Command::AliasConstituents},
+    {"Alias Drugs", frmMain::Command::AliasSamplePoints},
+    {"Study Information", frmMain::Command::DatabaseProperties},
+    {"Set Ion Information", std::nullopt},
+    {"Unit Equivalences", std::nullopt},
+    {"Define Aggregates", std::nullopt},
+    {"Set Statistical Options", frmMain::Command::StatOps},
+    {"Select Adverse Events", frmMain::Command::SelectAE},
+    {"Select Background Drugs", frmMain::Command::SelectBackgroundDrug},
+    {"Select Comparator Drugs", frmMain::Command::SelectComparatorDrug},
+    {"Select Intra-Drugs", frmMain::Command::SelectIntraDrug},
+    {"Set Time Windows", frmMain::Command::SetTime},
+    {"Run Inter-Drug Analysis", frmMain::Command::RunInter},
+    {"Run Intra-Drug Analysis", frmMain::Command::RunIntra},
+};
+
+// Web addresses of the (hidden) web items.
+const char WebMaker[] = "https://www.arbelon.example/";
+const char WebFAQs[] = "https://www.arbelon.example/travenor/faq/";
+const char WebHome[] = "https://www.arbelon.example/travenor/";
+const char WebNews[] = "https://www.arbelon.example/news/";
+
+const QString PositionSection = QStringLiteral("Vigitrax");
+const QString PositionKey = QStringLiteral("Position");
+const QString PositionDefault = QStringLiteral("30,30,6285,6585");
+constexpr double MinimumWidth = 6480;   // twips
+constexpr double MinimumHeight = 4800;  // twips
+// A working folder this long leaves the engines no room for their file names.
+constexpr int MaximumWorkingFolderLength = 253;
+
+int key(frmMain::Command c) { return static_cast<int>(c); }
+
+} // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
-    mdiArea = new QMdiArea(this);
-    mdiArea->setObjectName(QStringLiteral("mdiArea"));
-    setCentralWidget(mdiArea);
-    setWindowTitle(QStringLiteral("Vigitrax"));
-    resize(800, 600);
+    setProperty("Tag", QStringLiteral("MDIParent"));
+    setAttribute(Qt::WA_QuitOnClose, true);
+    area = new QMdiArea(this);
+    area->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(area);
+    setMinimumSize(Twips::toPixels(MinimumWidth, MinimumHeight));
+
+    buildMenus();
+    connectMenus();
+
+    timScroll = new QTimer(this);
+    timScroll->setObjectName(QStringLiteral("timScroll"));
+    timScroll->setInterval(3000);
+    connect(timScroll, &QTimer::timeout, this, &frmMain::timScroll_Timer);
+    timScroll->start();
+
+    positionSaver = new QTimer(this);
+    positionSaver->setSingleShot(true);
+    positionSaver->setInterval(400);
+    connect(positionSaver, &QTimer::timeout, this, &frmMain::savePosition);
+
+    connect(area, &QMdiArea::subWindowActivated, this, &frmMain::subWindowActivated);
+
+    refreshCaption();
+    restorePosition();
+    updateWiredItems();
+    SetDatabaseMenu(this);
 }
+
+frmMain::~frmMain() = default;
+
+void frmMain::buildMenus()
+{
+    QMenu* menu = nullptr;
+    for (const MenuEntry& e : menuTable) {
+        const QString name = QString::fromLatin1(e.name);
+        const QString caption = QString::fromLatin1(e.caption);
+        QAction* action = nullptr;
+        if (e.level == 1) {
+            menu = new QMenu(caption, this);
+            menu->setObjectName(name);
+            menuBar()->addMenu(menu);
+            ownMenus << menu;
+            action = menu->menuAction();
+            // The menu's own action carries the menu's name for SetDatabaseMenu
+            // and the tests; the menu object keeps it too.
+            action->setObjectName(name);
+        } else if (caption == QLatin1String("-")) {
+            action = menu->addSeparator();
+            action->setObjectName(name);
+        } else {
+            action = new QAction(caption, this);
+            action->setObjectName(name);
+            if (*e.shortcut)
+                action->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+            menu->addAction(action);
+        }
+        action->setVisible(!e.hidden);
+        action->setEnabled(!e.disabled);
+        if (e.help)
+            action->setProperty(HelpService::ContextProperty, e.help);
+        items.insert(name, action);
+    }
+    mnuFile = findChild<QMenu*>(QStringLiteral("mnuFile"));
+    mnuDatabase = findChild<QMenu*>(QStringLiteral("mnuDatabase"));
+    mnuSettings = findChild<QMenu*>(QStringLiteral("mnuSettings"));
+    mnuAnalysis = findChild<QMenu*>(QStringLiteral("mnuAnalysis"));
+    mnuDisplay = findChild<QMenu*>(QStringLiteral("mnuDisplay"));
+    mnuWindow = findChild<QMenu*>(QStringLiteral("mnuWindow"));
+    mnuHelp = findChild<QMenu*>(QStringLiteral("mnuHelp"));
+    mnuDisplay->setEnabled(false);
+}
+
+QAction* frmMain::item(const QString& name) const { return items.value(name); }
+
+void frmMain::connectMenus()
+{
+    const auto on = [this](const char* name, void (frmMain::*slot)()) {
+        connect(item(QString::fromLatin1(name)), &QAction::triggered, this, slot);
+    };
+    connect(mnuFile, &QMenu::aboutToShow, this, &frmMain::mnuFile_Click);
+    connect(mnuDatabase, &QMenu::aboutToShow, this, &frmMain::mnuDatabase_Click);
+    connect(mnuSettings, &QMenu::aboutToShow, this, &frmMain::mnuSettings_Click);
+    connect(mnuAnalysis, &QMenu::aboutToShow, this, &frmMain::mnuAnalysis_Click);
+    connect(mnuWindow, &QMenu::aboutToShow, this, &frmMain::mnuWindow_Click);
+
+    on("mnuNewTravenorSite", &frmMain::mnuNewTravenorSite_Click);
+    on("mnuOpenTravenorSite", &frmMain::mnuOpenTravenorSite_Click);
+    on("mnuPageLayout", &frmMain::mnuPageLayout_Click);
+    on("mnuPrintSetup", &frmMain::mnuPrintSetup_Click);
+    on("mnuExit", &frmMain::mnuExit_Click);
+    on("mnuMergeSampleData", &frmMain::mnuMergeSampleData_Click);
+    on("mnuEditDatabase", &frmMain::mnuEditDatabase_Click);
+    on("mnuExportDatabase", &frmMain::mnuExportDatabase_Click);
+    on("mnuDeleteDBRecords", &frmMain::mnuDeleteDBRecords_Click);
+    on("mnuCapitalize", &frmMain::mnuCapitalize_Click);
+    on("mnuAliasConstituents", &frmMain::mnuAliasConstituents_Click);
+    on("mnuAliasSamplePoints", &frmMain::mnuAliasSamplePoints_Click);
+    on("mnuDatabaseProperties", &frmMain::mnuDatabaseProperties_Click);
+    on("mnuStatOps", &frmMain::mnuStatOps_Click);
+    on("mnuSelectAE", &frmMain::mnuSelectAE_Click);
+    on("mnuSelectBackgroundDrug", &frmMain::mnuSelectBackgroundDrug_Click);
+    on("mnuSelectComparatorDrug", &frmMain::mnuSelectComparatorDrug_Click);
+    on("mnuSelectIntraDrug", &frmMain::mnuSelectIntraDrug_Click);
+    on("mnuSetTime", &frmMain::mnuSetTime_Click);
+    on("mnuExportDatabaseSettings", &frmMain::mnuExportDatabaseSettings_Click);
+    on("mnuInter", &frmMain::mnuInter_Click);
+    on("mnuIntra", &frmMain::mnuIntra_Click);
+    on("mnuViewInterGraphs", &frmMain::mnuViewInterGraphs_Click);
+    on("mnuViewInterTables", &frmMain::mnuViewInterTables_Click);
+    on("mnuViewIntraGraphs", &frmMain::mnuViewIntraGraphs_Click);
+    on("mnuViewIntraTables", &frmMain::mnuViewIntraTables_Click);
+    on("mnuContents", &frmMain::mnuContents_Click);
+    on("mnuHelpSearch", &frmMain::mnuHelpSearch_Click);
+    on("mnuHowToUseHelp", &frmMain::mnuHowToUseHelp_Click);
+    on("mnuOverview", &frmMain::mnuOverview_Click);
+    on("mnuStartGuidePDF", &frmMain::mnuStartGuidePDF_Click);
+    on("mnuShortcuts", &frmMain::mnuShortcuts_Click);
+    on("mnuWebHome", &frmMain::mnuWebHome_Click);
+    on("mnuWebFAQs", &frmMain::mnuWebFAQs_Click);
+    on("mnuWebNews", &frmMain::mnuWebNews_Click);
+    on("mnuWebMaker", &frmMain::mnuWebMaker_Click);
+    on("mnuSupport", &frmMain::mnuSupport_Click);
+    on("mnuInformation", &frmMain::mnuInformation_Click);
+}
+
+// ---- wiring -------------------------------------------------------------
+
+void frmMain::setCommand(Command command, std::function<void()> handler)
+{
+    if (handler)
+        commands.insert(key(command), std::move(handler));
+    else
+        commands.remove(key(command));
+    updateWiredItems();
+    SetDatabaseMenu(this);
+}
+
+bool frmMain::hasCommand(Command command) const { return commands.contains(key(command)); }
+
+void frmMain::setStudyAccess(StudyAccess access)
+{
+    study = std::move(access);
+    refreshCaption();
+    SetDatabaseMenu(this);
+}
+
+void frmMain::setStudyOpener(std::function<void(const QString&, int)> opener)
+{
+    studyOpener = std::move(opener);
+}
+
+void frmMain::run(Command command)
+{
+    const auto it = commands.constFind(key(command));
+    if (it != commands.constEnd() && *it)
+        (*it)();
+}
+
+// Items that are not database commands and are carried out elsewhere are
+// available exactly when their command is wired.
+void frmMain::updateWiredItems()
+{
+    item(QStringLiteral("mnuNewTravenorSite"))->setEnabled(hasCommand(Command::NewStudy));
+    item(QStringLiteral("mnuOpenTravenorSite"))->setEnabled(hasCommand(Command::OpenStudy));
+    item(QStringLiteral("mnuPrintSetup"))->setEnabled(hasCommand(Command::PrintSetup));
+}
+
+bool frmMain::studyOpen() const { return study.isOpen && study.isOpen(); }
+
+void frmMain::refreshCaption()
+{
+    if (studyOpen())
+        setWindowTitle(QStringLiteral("Vigitrax - ") + (study.name ? study.name() : QString()));
+    else
+        setWindowTitle(QStringLiteral("Vigitrax "));
+}
+
+void frmMain::SetDatabaseMenu(QWidget* MyForm)
+{
+    if (!MyForm)
+        return;
+    const bool open = studyOpen();
+    const QList<QAction*> actions = MyForm->findChildren<QAction*>();
+    for (QAction* a : actions) {
+        if (!a->objectName().startsWith(QLatin1String("mnu")))
+            continue;
+        QString text = StringUtils::RemoveAmpersands(a->text());
+        if (text.endsWith(QLatin1String("...")))
+            text.chop(3);
+        for (const DatabaseCommand& c : databaseCommands) {
+            if (text != QLatin1String(c.text))
+                continue;
+            bool enabled = open && c.command && hasCommand(*c.command);
+            if (enabled)
+                enabled = study.supports ? study.supports(text) : true;
+            a->setEnabled(enabled);
+            break;
+        }
+    }
+}
+
+// ---- position -----------------------------------------------------------
+
+void frmMain::restorePosition()
+{
+    QVariantList v;
+    INISettings::ReadINISetting(PositionSection, PositionKey, PositionDefault, QString(), v, 4,
+                                INISettings::TypeWindowRect);
+    const QRect r = Twips::toPixels(v.value(0).toDouble(), v.value(1).toDouble(),
+                                    v.value(2).toDouble(), v.value(3).toDouble());
+    move(r.topLeft());
+    resize(r.size());
+}
+
+void frmMain::savePosition()
+{
+    positionSaver->stop();
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    // The frame's corner and the client area's size, as move() and resize()
+    // take them back.
+    const QList<double> twips = {Twips::fromPixelsX(x()), Twips::fromPixelsY(y()),
+                                 Twips::fromPixelsX(width()), Twips::fromPixelsY(height())};
+    QStringList parts;
+    for (double t : twips)
+        parts << QString::number(std::lround(t));
+    INISettings::SaveINISetting(PositionSection, PositionKey, parts.join(QLatin1Char(',')));
+}
+
+void frmMain::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (isVisible() && !closing)
+        positionSaver->start();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isVisible() && !closing)
+        positionSaver->start();
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    closing = true;
+    if (isVisible())
+        savePosition();
+    timScroll->stop();
+    run(Command::Closing);
+    area->closeAllSubWindows();
+    for (QMdiSubWindow* w : area->subWindowList())
+        delete w;  // closing the main window is not refused by any child
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w != this && w->isVisible())
+            w->close();
+    }
+    event->accept();
+}
+
+// ---- child windows and their menus --------------------------------------
+
+void frmMain::subWindowActivated(QMdiSubWindow* window)
+{
+    QList<QMenu*> menus = ownMenus;
+    if (window) {
+        if (auto* child = dynamic_cast<MdiChildMenus*>(window->widget())) {
+            const QList<QMenu*> childMenus = child->childMenus();
+            if (!childMenus.isEmpty())
+                menus = childMenus;
+        }
+    }
+    QMenuBar* bar = menuBar();
+    const QList<QAction*> shown = bar->actions();
+    QList<QAction*> wanted;
+    for (QMenu* m : menus)
+        wanted << m->menuAction();
+    if (shown == wanted)
+        return;
+    for (QAction* a : shown)
+        bar->removeAction(a);
+    bar->addActions(wanted);
+}
+
+void frmMain::mnuWindow_Click()
+{
+    for (QAction* a : windowListItems) {
+        mnuWindow->removeAction(a);
+        delete a;
+    }
+    windowListItems.clear();
+    const QList<QMdiSubWindow*> windows = area->subWindowList();
+    if (windows.isEmpty())
+        return;
+    windowListItems << mnuWindow->addSeparator();
+    int n = 0;
+    for (QMdiSubWindow* w : windows) {
+        ++n;
+        const QString caption = n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(w->windowTitle())
+                                       : QStringLiteral("%1 %2").arg(n).arg(w->windowTitle());
+        QAction* a = mnuWindow->addAction(caption);
+        a->setCheckable(true);
+        a->setChecked(w == area->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] { area->setActiveSubWindow(w); });
+        windowListItems << a;
+    }
+}
+
+// ---- File ---------------------------------------------------------------
+
+void frmMain::mnuFile_Click() {}
+
+void frmMain::mnuNewTravenorSite_Click() { run(Command::NewStudy); }
+
+void frmMain::OpenTravenorSite(const QString& SiteFile, int MRUnum)
+{
+    if (studyOpener)
+        studyOpener(SiteFile, MRUnum);
+    else
+        qWarning().noquote() << "no study opener installed; not opened:" << SiteFile;
+}
+
+void frmMain::mnuOpenTravenorSite_Click() { run(Command::OpenStudy); }
+void frmMain::mnuOtherSite_Click() { run(Command::OtherSite); }
+void frmMain::mnuPageLayout_Click() { run(Command::PageLayout); }
+void frmMain::mnuPrintSetup_Click() { run(Command::PrintSetup); }
+void frmMain::mnuExit_Click() { close(); }
+
+// ---- Database and Settings ----------------------------------------------
+
+void frmMain::mnuDatabase_Click() { SetDatabaseMenu(this); }
+void frmMain::mnuSettings_Click() { SetDatabaseMenu(this); }
+void frmMain::mnuMergeSampleData_Click() { run(Command::MergeSampleData); }
+void frmMain::mnuEditDatabase_Click() { run(Command::EditDatabase); }
+void frmMain::mnuExportDatabase_Click() { run(Command::ExportDatabase); }
+void frmMain::mnuExportDatabaseSettings_Click() { mnuExportDatabase_Click(); }
+void frmMain::mnuDeleteDBRecords_Click() { run(Command::DeleteDBRecords); }
+void frmMain::mnuCapitalize_Click() { run(Command::Capitalize); }
+void frmMain::mnuAliasConstituents_Click() { run(Command::AliasConstituents); }
+void frmMain::mnuAliasSamplePoints_Click() { run(Command::AliasSamplePoints); }
+
+void frmMain::mnuDatabaseProperties_Click()
+{
+    run(Command::DatabaseProperties);
+    if (studyOpen())
+        refreshCaption();
+    else
+        setWindowTitle(QStringLiteral("Vigitrax"));
+}
+
+void frmMain::mnuStatOps_Click() { run(Command::StatOps); }
+void frmMain::mnuSelectAE_Click() { run(Command::SelectAE); }
+void frmMain::mnuSelectBackgroundDrug_Click() { run(Command::SelectBackgroundDrug); }
+void frmMain::mnuSelectComparatorDrug_Click() { run(Command::SelectComparatorDrug); }
+void frmMain::mnuSelectIntraDrug_Click() { run(Command::SelectIntraDrug); }
+void frmMain::mnuSetTime_Click() { run(Command::SetTime); }
+
+// ---- Analysis -----------------------------------------------------------
+
+void frmMain::mnuAnalysis_Click()
+{
+    SetDatabaseMenu(this);
+    struct View {
+        const char* name;
+        const char* file;
+        Command command;
+    };
+    static const View views[] = {
+        {"mnuViewInterGraphs", "inter.plt", Command::ViewInterGraphs},
+        {"mnuViewInterTables", "inter.tbl", Command::ViewInterTables},
+        {"mnuViewIntraGraphs", "intra.plt", Command::ViewIntraGraphs},
+        {"mnuViewIntraTables", "intra.tbl", Command::ViewIntraTables},
+    };
+    const bool runnable = item(QStringLiteral("mnuInter"))->isEnabled();
+    const QDir folder(AppGlobals::UserDataFolder());
+    for (const View& v : views) {
+        const bool available = runnable && hasCommand(v.command)
+                               && QFileInfo(folder.filePath(QString::fromLatin1(v.file))).isFile();
+        item(QString::fromLatin1(v.name))->setEnabled(available);
+    }
+}
+
+void frmMain::runAnalysis(Command command)
+{
+    QString folder = AppGlobals::UserDataFolder();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    if (folder.size() < MaximumWorkingFolderLength) {
+        run(command);
+        return;
+    }
+    const QString file = study.fileName ? study.fileName() : QString();
+    Prompt::show({QStringLiteral("Maximum Folder Length Exceeded"),
+                  QStringLiteral("The study file: ") + QDir::toNativeSeparators(file)
+                      + QStringLiteral(" is stored in a folder that contains too many characters for processing. \r\n"
+                                       "Please close the program, move the study file to a folder with a simpler name "
+                                       "and reload it from there before running an analysis."),
+                  Prompt::Icon::None, Prompt::Buttons::Ok, 1});
+}
+
+void frmMain::mnuInter_Click() { runAnalysis(Command::RunInter); }
+void frmMain::mnuIntra_Click() { runAnalysis(Command::RunIntra); }
+
+void frmMain::viewResult(Command command, const QString& windowTitle, const QString& fileName)
+{
+    for (QMdiSubWindow* w : area->subWindowList()) {
+        if (w->windowTitle() == windowTitle) {
+            w->showNormal();
+            area->setActiveSubWindow(w);
+            return;
+        }
+    }
+    if (QFileInfo(QDir(AppGlobals::UserDataFolder()).filePath(fileName)).isFile())
+        run(command);
+}
+
+void frmMain::mnuViewInterGraphs_Click()
+{
+    viewResult(Command::ViewInterGraphs, QStringLiteral("Inter-Drug Graphs"), QStringLiteral("inter.plt"));
+}
+
+void frmMain::mnuViewInterTables_Click()
+{
+    viewResult(Command::ViewInterTables, QStringLiteral("Inter-Drug Tables"), QStringLiteral("inter.tbl"));
+}
+
+void frmMain::mnuViewIntraGraphs_Click()
+{
+    viewResult(Command::ViewIntraGraphs, QStringLiteral("Intra-Drug Graphs"), QStringLiteral("intra.plt"));
+}
+
+void frmMain::mnuViewIntraTables_Click()
+{
+    viewResult(Command::ViewIntraTables, QStringLiteral("Intra-Drug Table"), QStringLiteral("intra.tbl"));
+}
+
+// ---- Help ---------------------------------------------------------------
+
+void frmMain::mnuContents_Click() { HelpService::showTopic(17100); }
+void frmMain::mnuOverview_Click() { HelpService::showTopic(17500); }
+void frmMain::mnuHelpSearch_Click() {}
+void frmMain::mnuHowToUseHelp_Click() {}
+void frmMain::mnuShortcuts_Click() {}
+void frmMain::mnuStartGuidePDF_Click() { HelpService::showGettingStartedGuide(); }
+void frmMain::mnuSupport_Click() { showAbout(QStringLiteral("Vigitrax")); }
+void frmMain::mnuInformation_Click() { showAbout(QStringLiteral("Corvessa Travenor")); }
+void frmMain::mnuWebMaker_Click() { HelpService::openWebAddress(QString::fromLatin1(WebMaker)); }
+void frmMain::mnuWebFAQs_Click() { HelpService::openWebAddress(QString::fromLatin1(WebFAQs)); }
+void frmMain::mnuWebHome_Click() { HelpService::openWebAddress(QString::fromLatin1(WebHome)); }
+void frmMain::mnuWebNews_Click() { HelpService::openWebAddress(QString::fromLatin1(WebNews)); }
+
+void frmMain::showAbout(const QString& productCaption)
+{
+    frmAbout about(this);
+    about.setDisplayTech(false);
+    about.setProductCaption(productCaption);
+    FormManipulation::CenterFormOver(&about, this);
+    about.exec();
+}
+
+void frmMain::timScroll_Timer() { run(Command::ScrollTimer); }

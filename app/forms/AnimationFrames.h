@@ -1,0 +1,18 @@
+// AnimationFrames: the small picture sequences the program animates: the pill
+// of the splash and About windows and the globe of the progress window, 24
+// frames each, drawn in code so that the program carries no image files.
+#pragma once
+
+#include <QPixmap>
+
+namespace AnimationFrames {
+
+inline constexpr int FrameCount = 24;
+
+// Frame 0..23 of the turning pill (splash and About windows); an index outside
+// that range is taken modulo 24.
+QPixmap pill(int frame);
+// Frame 0..23 of the turning globe (progress window).
+QPixmap globe(int frame);
+
+} // namespace AnimationFrames

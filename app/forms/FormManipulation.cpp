@@ -1,0 +1,146 @@
+// FormManipulation: dialog placement in twips, waiting for windows, restoring.
+#include "FormManipulation.h"
+
+#include "StringUtils.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace FormManipulation {
+
+namespace {
+
+double whole(double value) { return StringUtils::RoundHalfEven(value); }
+
+QRectF frameTwips(const QWidget* w)
+{
+    const QRect r = w->frameGeometry();
+    return {Twips::fromPixelsX(r.x()), Twips::fromPixelsY(r.y()), Twips::fromPixelsX(r.width()),
+            Twips::fromPixelsY(r.height())};
+}
+
+QSizeF screenTwips() { return {Twips::screenWidth(), Twips::screenHeight()}; }
+
+void moveTo(QWidget* w, const QPointF& twips)
+{
+    w->move(Twips::toPixelsX(twips.x()), Twips::toPixelsY(twips.y()));
+}
+
+// Keeps the far edges on the screen, as the placement rules ask.
+QPointF keepOnScreen(QPointF p, const QSizeF& form, const QSizeF& screen)
+{
+    if (p.y() + form.height() > screen.height())
+        p.setY(screen.height() - form.height());
+    if (p.x() + form.width() > screen.width())
+        p.setX(screen.width() - form.width());
+    return p;
+}
+
+} // namespace
+
+QPointF centeredOver(const QSizeF& form, const QRectF& owner, const QSizeF& screen)
+{
+    const double t = std::max(0.0, whole((owner.height() - form.height() - 1100) / 2));
+    const double l = std::max(0.0, whole((owner.width() - form.width()) / 2));
+    return keepOnScreen({owner.left() + l, owner.top() + t + 700}, form, screen);
+}
+
+QPointF centeredOnScreen(const QSizeF& form, const QSizeF& screen)
+{
+    return {std::max(0.0, whole((screen.width() - form.width()) / 2)),
+            std::max(0.0, whole((screen.height() - form.height()) / 2))};
+}
+
+QPointF positionedOverChild(const QSizeF& form, const QPointF& frameTopLeft,
+                            const QRectF& childInFrame, const QSizeF& screen)
+{
+    const double t = std::max(0.0, whole((childInFrame.height() - form.height() - 1250) / 2));
+    const double l = std::max(0.0, whole((childInFrame.width() - form.width()) / 2));
+    return keepOnScreen({frameTopLeft.x() + childInFrame.left() + l,
+                         frameTopLeft.y() + childInFrame.top() + t + 1000},
+                        form, screen);
+}
+
+void CenterFormOver(QWidget* form, QWidget* owner)
+{
+    if (!form)
+        return;
+    const QSizeF size = frameTwips(form).size();
+    moveTo(form, owner ? centeredOver(size, frameTwips(owner), screenTwips())
+                       : centeredOnScreen(size, screenTwips()));
+}
+
+void PositionFormOver(QWidget* form, QWidget* mainWindow)
+{
+    if (!form || !mainWindow)
+        return;
+    auto* area = mainWindow->findChild<QMdiArea*>();
+    QMdiSubWindow* child = area ? area->activeSubWindow() : nullptr;
+    if (!child) {
+        CenterFormOver(form, mainWindow);
+        return;
+    }
+    // The child's rectangle in the main window's client area.
+    const QPoint inClient = child->mapTo(mainWindow, QPoint(0, 0));
+    const QRectF c(Twips::fromPixelsX(inClient.x()), Twips::fromPixelsY(inClient.y()),
+                   Twips::fromPixelsX(child->width()), Twips::fromPixelsY(child->height()));
+    const QRectF main = frameTwips(mainWindow);
+    moveTo(form, positionedOverChild(frameTwips(form).size(), main.topLeft(), c, screenTwips()));
+}
+
+void SetFormIcon(QWidget* form, int /*iconNumber*/)
+{
+    if (form)
+        form->setWindowIcon(QApplication::windowIcon());
+}
+
+QWidget* FindForm(const QString& formName)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w->objectName() == formName)
+            return w;
+    }
+    return nullptr;
+}
+
+QWidget* MainWindow() { return FindForm(QStringLiteral("frmMain")); }
+
+bool WaitForFormClosed(const QString& formName, int timeoutSeconds)
+{
+    const qint64 limit = timeoutSeconds < 0 ? 1000000 : timeoutSeconds;
+    const qint64 start = QDateTime::currentSecsSinceEpoch();
+    bool everFound = false;
+    // Wakes the wait at least every 100 ms so the checks run without spinning.
+    QTimer wake;
+    wake.start(100);
+    for (;;) {
+        QPointer<QWidget> form = FindForm(formName);
+        everFound = everFound || form;
+        const bool keepWaiting = form && form->isVisible();
+        if (keepWaiting)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+        else
+            QCoreApplication::processEvents();
+        if (!keepWaiting || QDateTime::currentSecsSinceEpoch() - start >= limit)
+            break;
+    }
+    return everFound;
+}
+
+void RestoreIfMinimized(QWidget* window)
+{
+    if (window && window->isMinimized())
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+}
+
+} // namespace FormManipulation

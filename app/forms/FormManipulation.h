@@ -1,0 +1,47 @@
+// FormManipulation: placing dialogs over their owner or over the main window's
+// active child window, waiting until a named window has closed, and restoring a
+// minimised window. Placement works in twips (Twips.h) on outer window frames;
+// the placement rules are also offered as pure functions on rectangles.
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+class QWidget;
+
+namespace FormManipulation {
+
+// Top-left corner (twips) of a form of size `form` centred over `owner`: in the
+// owner's height below a band of 700 and above one of 400, horizontally in its
+// middle, pulled back so that the right and bottom edges stay on the screen.
+QPointF centeredOver(const QSizeF& form, const QRectF& owner, const QSizeF& screen);
+// Without an owner: the middle of the screen, never above or left of 0.
+QPointF centeredOnScreen(const QSizeF& form, const QSizeF& screen);
+// Over a child window whose rectangle is given in the frame's client area
+// (childInFrame), the frame's top-left corner being frameTopLeft.
+QPointF positionedOverChild(const QSizeF& form, const QPointF& frameTopLeft,
+                            const QRectF& childInFrame, const QSizeF& screen);
+
+// Moves form centred over owner (or the screen when owner is null).
+void CenterFormOver(QWidget* form, QWidget* owner);
+// Moves form over the active child window of the main window; when the main
+// window has no active child window the form is centred over the main window.
+void PositionFormOver(QWidget* form, QWidget* mainWindow);
+// Gives the form the program's icon (the program has one icon).
+void SetFormIcon(QWidget* form, int iconNumber);
+// True when a top-level window of this object name existed at any check.
+// Keeps events running while that window stays visible, for at most
+// timeoutSeconds (counted in second boundaries; negative = 1,000,000 s).
+// A time-out of 0 checks once.
+bool WaitForFormClosed(const QString& formName, int timeoutSeconds);
+// Shows a minimised window normally again; other states are left alone.
+void RestoreIfMinimized(QWidget* window);
+
+// The loaded top-level window of this object name, or nullptr.
+QWidget* FindForm(const QString& formName);
+// The program's main window (object name "frmMain"), or nullptr.
+QWidget* MainWindow();
+
+} // namespace FormManipulation

@@ -1,0 +1,177 @@
+// MainTravenor: the start-up sequence.
+#include "MainTravenor.h"
+
+#include "AppGlobals.h"
+#include "FileUtils.h"
+#include "FormManipulation.h"
+#include "HelpService.h"
+#include "INISettings.h"
+#include "Prompt.h"
+#include "Twips.h"
+#include "frmMain.h"
+#include "frmSplash.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QUuid>
+
+namespace MainTravenor {
+
+namespace {
+
+int defaultSymbolSize = 5;
+
+QString withSlash(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+// Longest wait for the splash window, in seconds.
+constexpr int SplashWaitSeconds = 10;
+
+} // namespace
+
+int DefaultSymbolSize() { return defaultSymbolSize; }
+
+QString CommandLineText(const QStringList& arguments)
+{
+    return arguments.mid(1).join(QLatin1Char(' '));
+}
+
+QString StudyPathFromCommandLine(const QString& commandLine)
+{
+    QString path = commandLine.trimmed();
+    if (path.startsWith(QLatin1Char('"'))) {
+        path.remove(0, 1);
+        path.chop(1);  // whatever the last character is (nothing left for a lone quote)
+    }
+    return path;
+}
+
+QString UserDataFolderFor(const QString& documentsFolder, const QString& allUsersProfile)
+{
+    if (!documentsFolder.isEmpty())
+        return withSlash(QDir::fromNativeSeparators(documentsFolder)) + QStringLiteral("Vigitrax/");
+    QString base;
+    if (!allUsersProfile.isEmpty()) {
+        base = QDir::fromNativeSeparators(allUsersProfile);
+        if (!base.contains(QLatin1String("ProgramData"), Qt::CaseInsensitive))
+            base = withSlash(base) + QStringLiteral("Application Data");
+    } else {
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    }
+    return withSlash(base) + QStringLiteral("Arbelon Systems/Vigitrax/");
+}
+
+bool SqliteDriverLoads()
+{
+    const QString name = QStringLiteral("driver-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        if (db.isValid()) {
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            ok = db.open() && QSqlQuery(QStringLiteral("SELECT sqlite_version()"), db).next();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+void CheckDatabaseDriver()
+{
+    const QString warning = INISettings::ReadINIValue(QStringLiteral("Vigitrax"), QStringLiteral("MDACWarning"),
+                                                      QStringLiteral("ON"), INISettings::TypeText)
+                                .toString();
+    if (warning != QLatin1String("ON") || SqliteDriverLoads())
+        return;
+    Prompt::exclamation(QStringLiteral("Database Driver Missing"),
+                        QStringLiteral("Vigitrax cannot load the SQLite database driver of Qt (QSQLITE) on "
+                                       "this computer.\r\nThe driver is required for correct operation.\r\n\r\n"
+                                       "Please install the package libqt6sql6-sqlite."));
+}
+
+std::unique_ptr<frmMain> Main(const Options& options, const std::function<void(frmMain&)>& beforeOpen)
+{
+    // 1. Title.
+    QGuiApplication::setApplicationDisplayName(ApplicationTitle);
+
+    // 2. Program folder.
+    AppGlobals::SetAppFolder(QCoreApplication::applicationDirPath());
+
+    // 3. Per-user data folder, created when missing (a failure has been
+    // reported by CreateDirectoryPath; start-up goes on).
+    const QString userData = UserDataFolderFor(INISettings::GetPersonalFolder(),
+                                               qEnvironmentVariable("ALLUSERSPROFILE"));
+    AppGlobals::SetUserDataFolder(userData);
+    if (!FileUtils::DirExists(userData))
+        FileUtils::CreateDirectoryPath(userData);
+
+    // 4. Help file: the start page of the help folder; its base name also
+    // names the settings store.
+    AppGlobals::SetHelpFile(QDir(AppGlobals::AppFolder()).filePath(QStringLiteral("help/Vigitrax.html")));
+    HelpService::installF1Handler();
+
+    // 5. The engines read their templates by bare name from the current folder.
+    const QString appFolder = AppGlobals::AppFolder().trimmed();
+    if (!appFolder.isEmpty() && !QDir::setCurrent(appFolder))
+        Prompt::exclamation(ApplicationTitle,
+                            QStringLiteral("Vigitrax could not make its program folder %1 the current folder.\r\n"
+                                           "Analyses may not find their template files.")
+                                .arg(QDir::toNativeSeparators(appFolder)));
+
+    // 6. Default marker size.
+    defaultSymbolSize = INISettings::ReadINIValue(QStringLiteral("Main"), QStringLiteral("DefaultSymbolSize"),
+                                                  QStringLiteral("5"), INISettings::TypeInteger)
+                            .toInt();
+
+    // 7. Splash, only with an empty command line.
+    const QString commandLine = CommandLineText(options.arguments);
+    auto window = std::make_unique<frmMain>();
+    QPointer<frmSplash> splash;
+    if (commandLine.isEmpty()) {
+        splash = new frmSplash();
+        splash->show();
+        if (splash->isMinimized()) {
+            splash->close();
+            window->setWindowState(Qt::WindowMinimized);
+        }
+    }
+
+    // 8. Main window.
+    window->show();
+
+    // 9. A process started with a study sits beside the first one.
+    if (!commandLine.trimmed().isEmpty())
+        window->move(window->pos() + QPoint(Twips::toPixelsX(CommandLineShift), Twips::toPixelsY(CommandLineShift)));
+
+    // 10. No input to the main window while the splash shows (at most 10 s).
+    if (FormManipulation::WaitForFormClosed(QStringLiteral("frmSplash"), 0) && options.splashWait) {
+        window->setEnabled(false);
+        FormManipulation::WaitForFormClosed(QStringLiteral("frmSplash"), SplashWaitSeconds);
+        window->setEnabled(true);
+    }
+
+    // 11. Database driver.
+    CheckDatabaseDriver();
+
+    // 12. Study from the command line.
+    if (beforeOpen)
+        beforeOpen(*window);
+    const QString study = StudyPathFromCommandLine(commandLine);
+    if (!study.isEmpty())
+        window->OpenTravenorSite(study, -1);
+
+    // 13.
+    QCoreApplication::processEvents();
+    return window;
+}
+
+} // namespace MainTravenor

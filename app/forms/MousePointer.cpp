@@ -1,0 +1,29 @@
+// MousePointer: one program-wide override cursor.
+#include "MousePointer.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace MousePointer {
+
+void setHourglass()
+{
+    if (QApplication::overrideCursor())
+        QApplication::changeOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+void setDefault()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+bool isHourglass()
+{
+    const QCursor* c = QApplication::overrideCursor();
+    return c && c->shape() == Qt::WaitCursor;
+}
+
+} // namespace MousePointer

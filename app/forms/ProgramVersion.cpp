@@ -1,0 +1,22 @@
+// ProgramVersion: version label of the splash and About windows.
+#include "ProgramVersion.h"
+
+#include "StringUtils.h"
+
+namespace ProgramVersion {
+
+QString text() { return QStringLiteral(VIGITRAX_VERSION); }
+
+QString label(const QString& version)
+{
+    int major = 0;
+    int minor = 0;
+    int revision = 0;
+    StringUtils::ParseVersionString(version, major, minor, revision);
+    QString result = QStringLiteral("Version %1.%2").arg(major).arg(minor);
+    if (revision != 0)
+        result += QStringLiteral(".%1").arg(revision);
+    return result;
+}
+
+} // namespace ProgramVersion

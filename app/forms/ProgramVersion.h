@@ -1,0 +1,13 @@
+// ProgramVersion: the program's version and its label text.
+#pragma once
+
+#include <QString>
+
+namespace ProgramVersion {
+
+// The program version, "major.minor.revision".
+QString text();
+// "Version major.minor", with ".revision" only when the revision is not 0.
+QString label(const QString& version = text());
+
+} // namespace ProgramVersion

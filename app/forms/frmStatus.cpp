@@ -1,0 +1,337 @@
+// frmStatus: progress window with heading, progress line, information log,
+// gauge, turning globe and Cancel / Close button.
+#include "frmStatus.h"
+
+#include "AnimationFrames.h"
+#include "ControlManipulation.h"
+#include "FormManipulation.h"
+#include "MainTravenor.h"
+#include "MousePointer.h"
+#include "Prompt.h"
+#include "StringUtils.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTime>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+QPointer<frmStatus> current;
+
+frmStatus::Clock& statusClock()
+{
+    static frmStatus::Clock c;
+    return c;
+}
+
+double secondsSinceMidnight()
+{
+    if (statusClock())
+        return statusClock()();
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+
+constexpr int GlobeInterval = 350;      // ms between globe frames
+constexpr int HeartBeatTicks = 6;       // 2000 ms / 350 ms, rounded
+constexpr double GaugeMin = 0;
+constexpr double GaugeMax = 100;
+constexpr int GaugeSteps = 10;          // the bar shows tenths of a percent
+constexpr int SecondsPerDay = 86400;
+constexpr int CountdownSeconds = 5;
+
+const QString CancelCaption = QStringLiteral("Cancel");
+const QString CloseCaption = QStringLiteral("Close");
+const QString ClosingCaption = QStringLiteral("Closing");
+
+} // namespace
+
+frmStatus* frmStatus::instance()
+{
+    if (!current)
+        current = new frmStatus(FormManipulation::MainWindow());
+    return current;
+}
+
+bool frmStatus::isLoaded() { return !current.isNull(); }
+
+void frmStatus::setClock(Clock c) { statusClock() = std::move(c); }
+
+frmStatus::frmStatus(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmStatus"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setModal(false);
+
+    const QSize size = Twips::toPixels(6000, 3600);
+    pnlBack = new QWidget(this);
+    pnlBack->setObjectName(QStringLiteral("pnlBack"));
+    pnlBack->setGeometry(QRect(QPoint(0, 0), size));
+    pnlBack->setAutoFillBackground(true);
+    pnlBack->setMouseTracking(true);
+    setFixedSize(pnlBack->size());  // the window takes the panel's size
+
+    txtLabel = new QLineEdit(QStringLiteral("Currently performing:"), pnlBack);
+    txtLabel->setObjectName(QStringLiteral("txtLabel"));
+    txtLabel->setFrame(false);
+    txtLabel->setGeometry(Twips::toPixels(840, 150, 4950, 300));
+
+    txtShowMe = new QLineEdit(pnlBack);
+    txtShowMe->setObjectName(QStringLiteral("txtShowMe"));
+    txtShowMe->setGeometry(Twips::toPixels(840, 480, 4950, 330));
+
+    imgShow = new QLabel(pnlBack);
+    imgShow->setObjectName(QStringLiteral("imgShow"));
+    imgShow->setGeometry(Twips::toPixels(150, 150, 600, 600));
+    imgShow->setPixmap(AnimationFrames::globe(0));
+    imgShow->setScaledContents(true);
+
+    txtInfo = new QPlainTextEdit(pnlBack);
+    txtInfo->setObjectName(QStringLiteral("txtInfo"));
+    txtInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtInfo->setGeometry(Twips::toPixels(210, 960, 5580, 1500));
+
+    pgbGauge = new QProgressBar(pnlBack);
+    pgbGauge->setObjectName(QStringLiteral("pgbGauge"));
+    pgbGauge->setRange(int(GaugeMin) * GaugeSteps, int(GaugeMax) * GaugeSteps);
+    pgbGauge->setValue(0);
+    pgbGauge->setGeometry(Twips::toPixels(210, 2580, 5580, 300));
+
+    cmdCancel = new QPushButton(CancelCaption, pnlBack);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(Twips::toPixels(4575, 3030, 1215, 405));
+    cmdCancel->setMouseTracking(true);
+    cmdCancel->hide();
+
+    lblCancelled = new QLabel(QStringLiteral("Cancelled"), pnlBack);
+    lblCancelled->setObjectName(QStringLiteral("lblCancelled"));
+    lblCancelled->setGeometry(Twips::toPixels(3000, 3090, 2790, 300));
+    lblCancelled->hide();
+
+    lblEarth = new QLabel(QStringLiteral("0"), pnlBack);
+    lblEarth->setObjectName(QStringLiteral("lblEarth"));
+    lblEarth->hide();
+
+    timGlobeSpin = new QTimer(this);
+    timGlobeSpin->setObjectName(QStringLiteral("timGlobeSpin"));
+    timGlobeSpin->setInterval(GlobeInterval);
+
+    for (QWidget* w : {txtLabel, txtShowMe})
+        ControlManipulation::SetTextReadOnly(w, true);
+    ControlManipulation::SetTextReadOnly(txtInfo, true);
+    for (QWidget* w : {pnlBack, static_cast<QWidget*>(pgbGauge), static_cast<QWidget*>(txtLabel),
+                       static_cast<QWidget*>(txtShowMe), static_cast<QWidget*>(cmdCancel)})
+        w->installEventFilter(this);
+
+    connect(cmdCancel, &QPushButton::clicked, this, &frmStatus::cmdCancel_Click);
+    connect(timGlobeSpin, &QTimer::timeout, this, &frmStatus::timGlobeSpin_Timer);
+    timGlobeSpin->start();
+
+    FormManipulation::CenterFormOver(this, nullptr);
+}
+
+frmStatus::~frmStatus() = default;
+
+void frmStatus::ShowStatus(bool CancelButton, const QString& strTitle)
+{
+    setWindowTitle(strTitle);
+    AutoClose = true;
+    show();
+    if (CancelButton) {
+        cmdCancel->show();
+        cmdCancel->setFocus();
+    }
+    repaint();
+    raise();
+    activateWindow();
+}
+
+void frmStatus::HeartBeat(int& bCancelled)
+{
+    SpinTicks = HeartBeatTicks;
+    QPointer<frmStatus> self(this);
+    QCoreApplication::processEvents();
+    if (!self) {  // closed from outside while events ran
+        bCancelled = -1;
+        return;
+    }
+    bCancelled = CancelPressed ? -1 : 0;
+    if (AskKeepOnCancel && (!CancelPressed || KeepAnswer != 0))
+        bCancelled = KeepAnswer;
+}
+
+void frmStatus::ProgressMessage(const QString& strStatusMessage, int& bCancelled)
+{
+    txtShowMe->setText(strStatusMessage);
+    HeartBeat(bCancelled);
+}
+
+void frmStatus::InfoMessage(const QString& strStatusMessage, int& bCancelled)
+{
+    txtInfo->setPlainText(txtInfo->toPlainText() + strStatusMessage + QStringLiteral("\n"));
+    txtInfo->moveCursor(QTextCursor::End);
+    txtInfo->ensureCursorVisible();
+    HeartBeat(bCancelled);
+}
+
+void frmStatus::AlertMessage(const QString& strStatusMessage, int& bCancelled)
+{
+    InfoMessage(strStatusMessage, bCancelled);
+    AutoClose = false;
+}
+
+void frmStatus::PercentComplete(double Fraction, int& bCancelled)
+{
+    if (Fraction > 1.1)
+        Fraction /= 100;
+    else if (Fraction > 1)
+        Fraction = 1;
+    GaugeValue = GaugeMin + (GaugeMax - GaugeMin) * Fraction;
+    pgbGauge->setValue(qBound(pgbGauge->minimum(), qRound(GaugeValue * GaugeSteps), pgbGauge->maximum()));
+    HeartBeat(bCancelled);
+}
+
+void frmStatus::cmdCancel_Click()
+{
+    if (cmdCancel->text() != CancelCaption) {
+        if (lblCancelled->isVisible())
+            lblCancelled->setText(ClosingCaption);
+        else
+            unload();
+        return;
+    }
+    if (CancelPressed)
+        return;
+    CancelPressed = true;
+    cmdCancel->hide();
+    lblCancelled->show();
+    if (AskKeepOnCancel) {
+        const Prompt::Answer a = Prompt::show(
+            {MainTravenor::ApplicationTitle,
+             QStringLiteral("Would you like to keep the results of processing up to this point?\r\n"
+                            "If you click 'No', changes made by the current operation will be undone."),
+             Prompt::Icon::None, Prompt::Buttons::YesNo, 1});
+        KeepAnswer = a == Prompt::Yes ? 1 : 2;
+    }
+    MousePointer::setHourglass();
+}
+
+void frmStatus::timGlobeSpin_Timer()
+{
+    if (SpinTicks > 0) {
+        GlobeFrame = GlobeFrame >= AnimationFrames::FrameCount - 1 ? 0 : GlobeFrame + 1;
+        imgShow->setPixmap(AnimationFrames::globe(GlobeFrame));
+        --SpinTicks;
+    }
+    timGlobeSpin->setInterval(GlobeInterval);
+}
+
+void frmStatus::HideStatus()
+{
+    txtLabel->hide();
+    if (AutoClose) {
+        countdown();
+        unload();
+        return;
+    }
+    txtShowMe->setText(QStringLiteral("Awaiting user response"));
+    lblCancelled->hide();
+    cmdCancel->setText(CloseCaption);
+    cmdCancel->show();
+    cmdCancel->setFocus();
+    hide();
+    setModal(true);
+    QPointer<frmStatus> self(this);
+    exec();  // Close unloads the window, which ends the modal wait
+    if (self)
+        unload();
+}
+
+// Shows "Closing in n seconds." for five seconds of the time of day, or until
+// Close is pressed; a countdown that would pass midnight is skipped.
+void frmStatus::countdown()
+{
+    const double start = StringUtils::RoundHalfEven(secondsSinceMidnight());
+    txtShowMe->setText(QStringLiteral("Automatic countdown in progress"));
+    const QRect info = txtInfo->geometry();
+    lblCancelled->move(info.right() + 1 - lblCancelled->width(), lblCancelled->y());
+    lblCancelled->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblCancelled->setText(QStringLiteral("Closing in 5 seconds."));
+    lblCancelled->show();
+    cmdCancel->setText(CloseCaption);
+    cmdCancel->move(info.left(), cmdCancel->y());
+    cmdCancel->show();
+    setEnabled(true);
+    cmdCancel->setFocus();
+    if (start + CountdownSeconds >= SecondsPerDay)
+        return;
+
+    int steps = 0;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(50);
+    connect(&tick, &QTimer::timeout, &loop, [&] {
+        const double now = secondsSinceMidnight();
+        if (now >= start + CountdownSeconds || lblCancelled->text() == ClosingCaption) {
+            loop.quit();
+            return;
+        }
+        static const char* const captions[] = {"Closing in 4 seconds.", "Closing in 3 seconds.",
+                                               "Closing in 2 seconds.", "Closing in 1 second."};
+        for (int step = 4; step >= 1; --step) {
+            if (now > start + step && steps < step) {
+                lblCancelled->setText(QString::fromLatin1(captions[step - 1]));
+                steps = step;
+                break;
+            }
+        }
+    });
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    tick.start();
+    loop.exec();
+}
+
+void frmStatus::unload()
+{
+    if (unloading)
+        return;
+    unloading = true;
+    timGlobeSpin->stop();
+    if (current == this)
+        current = nullptr;
+    if (isModal() && isVisible())
+        done(0);
+    hide();
+    deleteLater();
+}
+
+void frmStatus::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    unload();
+}
+
+bool frmStatus::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched != cmdCancel) {
+        // The panel, gauge, heading and progress line move the window.
+        if (QWindow* w = windowHandle())
+            w->startSystemMove();
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove && cmdCancel->isVisible())
+        MousePointer::setDefault();
+    return QDialog::eventFilter(watched, event);
+}

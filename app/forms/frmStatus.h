@@ -1,0 +1,89 @@
+// frmStatus: the progress window of long operations (merge, block delete,
+// export). One instance at a time, reached through instance(); it is created on
+// first use and destroyed when it unloads, so every operation starts afresh.
+//
+// Calling order: set AskKeepOnCancel, ShowStatus, any number of the message,
+// percent and heartbeat calls, then HideStatus. Every call lets pending events
+// run (a press of Cancel is handled there) and hands back the cancel code:
+//   0 go on, -1 cancelled (no keep answer), 1 cancelled and keep the results so
+//   far, 2 cancelled and undo the current operation.
+// HideStatus closes the window after a five-second countdown, or, when an alert
+// was shown, waits modally until the user presses Close.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+class frmStatus : public QDialog {
+    Q_OBJECT
+public:
+    // The window of the running operation, created on first use.
+    static frmStatus* instance();
+    // True while a progress window exists.
+    static bool isLoaded();
+
+    // The time of day in seconds since midnight, read by the closing
+    // countdown; tests install their own clock (empty restores the real one).
+    using Clock = std::function<double()>;
+    static void setClock(Clock clock);
+
+    bool AskKeepOnCancel = false;  // Cancel asks whether the results so far stay
+
+    void ShowStatus(bool CancelButton, const QString& strTitle);
+    // Ends the display; returns when the window has been destroyed.
+    void HideStatus();
+    void HeartBeat(int& bCancelled);
+    void ProgressMessage(const QString& strStatusMessage, int& bCancelled);
+    void AlertMessage(const QString& strStatusMessage, int& bCancelled);
+    void InfoMessage(const QString& strStatusMessage, int& bCancelled);
+    // A fraction of 0..1 (up to 1.1, which shows as full), or a percentage.
+    void PercentComplete(double Fraction, int& bCancelled);
+
+    // The gauge's exact value, 0..100 (the bar shows it to a tenth).
+    double gaugeValue() const { return GaugeValue; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Escape does not close the window: only Cancel / Close act on it.
+    void reject() override {}
+
+private slots:
+    void cmdCancel_Click();
+    void timGlobeSpin_Timer();
+
+private:
+    explicit frmStatus(QWidget* parent);
+    ~frmStatus() override;
+    void unload();
+    void countdown();
+
+    // Controls (object names as the window's own).
+    QWidget* pnlBack = nullptr;
+    QLineEdit* txtLabel = nullptr;
+    QLineEdit* txtShowMe = nullptr;
+    QPlainTextEdit* txtInfo = nullptr;
+    QProgressBar* pgbGauge = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QLabel* lblCancelled = nullptr;
+    QLabel* imgShow = nullptr;
+    QLabel* lblEarth = nullptr;
+    QTimer* timGlobeSpin = nullptr;
+
+    // State of one operation.
+    bool CancelPressed = false;  // Cancel has been pressed
+    int KeepAnswer = 0;          // 0 not answered, 1 keep, 2 undo
+    bool AutoClose = false;      // no alert shown: HideStatus counts down
+    int SpinTicks = -1;          // timer ticks the globe still turns
+    int GlobeFrame = 0;          // globe frame on view, 0..23
+    double GaugeValue = 0;       // gauge value, GaugeMin..GaugeMax
+    bool unloading = false;
+};

@@ -1,0 +1,567 @@
+// Tests of the main window: menu bar, enabling rules, caption, position,
+// child windows and the help commands.
+#include "AppGlobals.h"
+#include "HelpService.h"
+#include "INISettings.h"
+#include "MdiChildMenus.h"
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+#include "Twips.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// A stand-in study: open or not, with the features it supports.
+struct FakeStudy {
+    bool open = true;
+    QString name = QStringLiteral("Cardiac Events 2011");
+    QString file = QStringLiteral("/data/studies/cardiac.vxs");
+    QStringList unsupported;
+    frmMain::StudyAccess access()
+    {
+        return {[this] { return open; }, [this] { return name; }, [this] { return file; },
+                [this](const QString& text) { return !unsupported.contains(text); }};
+    }
+};
+
+QAction* action(const frmMain& w, const QString& name)
+{
+    for (QAction* a : w.findChildren<QAction*>(name)) {
+        if (a->objectName() == name)
+            return a;
+    }
+    return nullptr;
+}
+
+QString positionSetting()
+{
+    return INISettings::ReadINIValue(QStringLiteral("Vigitrax"), QStringLiteral("Position"),
+                                     QStringLiteral("none"), INISettings::TypeWholeText)
+        .toString();
+}
+
+// A child window with menus of its own.
+class ChildWithMenus : public QWidget, public MdiChildMenus {
+public:
+    ChildWithMenus()
+    {
+        auto* m = new QMenu(QStringLiteral("&Table"), this);
+        m->setObjectName(QStringLiteral("mnuTable"));
+        menus << m;
+    }
+    QList<QMenu*> childMenus() const override { return menus; }
+    QList<QMenu*> menus;
+};
+
+void wireEverything(frmMain& w, QStringList* log = nullptr)
+{
+    for (int c = 0; c <= int(frmMain::Command::Closing); ++c) {
+        w.setCommand(frmMain::Command(c), [log, c] {
+            if (log)
+                *log << QString::number(c);
+        });
+    }
+}
+
+} // namespace
+
+class tst_frmMain : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TestEnvironment::init();
+        AppGlobals::SetHelpFile(QStringLiteral("/nonexistent/help/Vigitrax.html"));
+        INISettings::SetScreenSizeFunction([] { return QSizeF(19200, 14400); });
+    }
+    void cleanup()
+    {
+        HelpService::setUrlOpener({});
+        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    void menuItems_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("enabled");  // with nothing wired and no study
+        QTest::addColumn<int>("help");
+        auto row = [](const char* name, const char* menu, const char* caption, const char* shortcut,
+                      bool visible, bool enabled, int help) {
+            QTest::newRow(name) << QString::fromLatin1(menu) << QString::fromLatin1(caption)
+                                << QString::fromLatin1(shortcut) << visible << enabled << help;
+        };
+        // Menus of the menu bar.
+        row("mnuFile", "", "&File", "", true, true, 11000);
+        row("mnuDatabase", "", "&Database", "", true, true, 13000);
+        row("mnuSettings", "", "&Settings", "", true, true, 12000);
+        row("mnuAnalysis", "", "&Analysis", "", true, true, 18000);
+        row("mnuDisplay", "", "Dis&play", "", true, false, 15000);
+        row("mnuWindow", "", "&Window", "", true, true, 16000);
+        row("mnuHelp", "", "&Help", "", true, true, 17000);
+        // File: the study and printing commands wait for their wiring.
+        row("mnuNewTravenorSite", "mnuFile", "&New Study...", "Ctrl+N", true, false, 11700);
+        row("mnuOpenTravenorSite", "mnuFile", "&Open Existing Study...", "Ctrl+O", true, false, 11750);
+        row("mnuPageLayout", "mnuFile", "Page &Layout...", "", true, false, 21600);
+        row("mnuPrintSetup", "mnuFile", "Print Set&up...", "", true, false, 21700);
+        row("mnuSep10", "mnuFile", "", "", false, true, 0);
+        row("mnuMRU", "mnuFile", "MRU", "", false, false, 0);
+        row("mnuExit", "mnuFile", "E&xit", "", true, true, 11900);
+        // Database: every command greyed without a study; the others hidden.
+        row("mnuMergeSampleData", "mnuDatabase", "&Merge Data...", "Ctrl+M", true, false, 13500);
+        row("mnuEditDatabase", "mnuDatabase", "&Edit Records...", "Ctrl+E", true, false, 13100);
+        row("mnuEditLog", "mnuDatabase", "&View Edit Log...", "", false, false, 0);
+        row("mnuExportDatabase", "mnuDatabase", "E&xport Records...", "", true, false, 13800);
+        row("mnuDeleteDBRecords", "mnuDatabase", "&Delete Records...", "", true, false, 13750);
+        row("mnuSetUnits", "mnuDatabase", "Set &Units...", "", false, false, 13400);
+        row("mnuCapitalize", "mnuDatabase", "Set Capitali&zation...", "", false, false, 13600);
+        row("mnuSep11", "mnuDatabase", "", "", false, true, 0);
+        row("mnuDefineAggregates", "mnuDatabase", "Define &Aggregates...", "", false, false, 13700);
+        row("mnuAliasConstituents", "mnuDatabase", "Alias &Adverse Events...", "", false, false, 13200);
+        row("mnuAliasSamplePoints", "mnuDatabase", "Alias D&rugs...", "", false, false, 13250);
+        row("mnuDatabaseProperties", "mnuDatabase", "Study &Information", "", true, false, 11800);
+        // Settings.
+        row("mnuIonInfo", "mnuSettings", "Set &Ion Information...", "", false, false, 12100);
+        row("mnuIons", "mnuSettings", "&Select Ions for New Analyses...", "", false, false, 12200);
+        row("mnuStatOps", "mnuSettings", "Set Statistical &Options...", "", true, false, 12300);
+        row("mnuSelectAE", "mnuSettings", "Select &Adverse Events...", "", true, false, 12400);
+        row("mnuSelectBackgroundDrug", "mnuSettings", "Select &Background Drugs...", "", true, false, 12500);
+        row("mnuSelectComparatorDrug", "mnuSettings", "Select &Comparator Drugs...", "", true, false, 12600);
+        row("mnuSelectIntraDrug", "mnuSettings", "Select Intra-&Drugs...", "", true, false, 12700);
+        row("mnuSetTime", "mnuSettings", "Set &Time Windows...", "", true, false, 5100);
+        row("mnuUnitConv", "mnuSettings", "&Unit Equivalences...", "", false, false, 12350);
+        row("mnuDefineAggregatesSettings", "mnuSettings", "Define &Aggregates...", "", false, false, 13700);
+        row("mnuExportDatabaseSettings", "mnuSettings", "E&xport Database Records...", "", false, false, 13800);
+        // Analysis: viewing items indented with five blanks.
+        row("mnuInter", "mnuAnalysis", "&Run Inter-Drug Analysis", "Ctrl+R", true, false, 18100);
+        row("mnuViewInterGraphs", "mnuAnalysis", "     &View Inter-Drug Graphs", "", true, true, 18300);
+        row("mnuViewInterTables", "mnuAnalysis", "     Vie&w Inter-Drug Tables", "", true, true, 18400);
+        row("mnuIntra", "mnuAnalysis", "Run Intra-Drug &Analysis", "Ctrl+A", true, false, 18200);
+        row("mnuViewIntraGraphs", "mnuAnalysis", "     View Intra-Drug &Graphs", "", true, true, 18500);
+        row("mnuViewIntraTables", "mnuAnalysis", "     View Intra-Drug &Table", "", true, true, 18600);
+        // Window.
+        row("mnuCascade", "mnuWindow", "&Cascade", "", true, false, 16100);
+        row("mnuTile", "mnuWindow", "&Tile", "", true, false, 16200);
+        row("mnuArrange", "mnuWindow", "&Arrange Icons", "", false, false, 16300);
+        // Help.
+        row("mnuContents", "mnuHelp", "&Contents", "", true, true, 17100);
+        row("mnuHelpSearch", "mnuHelp", "Search for &Help On...", "Ctrl+H", false, false, 17200);
+        row("mnuHowToUseHelp", "mnuHelp", "How to &Use Help", "", false, false, 17400);
+        row("mnuOverview", "mnuHelp", "Vigitrax &Overview", "", true, true, 17500);
+        row("mnuStartGuidePDF", "mnuHelp", "&Getting Started Guide", "", true, true, 17800);
+        row("mnuShortcuts", "mnuHelp", "&Shortcuts", "", false, false, 17300);
+        row("mnuSep3", "mnuHelp", "", "", false, true, 0);
+        row("mnuWeb", "mnuHelp", "Corvessa Travenor on the &Web", "", false, false, 17900);
+        row("mnuWebHome", "mnuHelp", "Corvessa Travenor &Home", "", false, false, 17900);
+        row("mnuWebFAQs", "mnuHelp", "&FAQs", "", false, false, 17900);
+        row("mnuWebNews", "mnuHelp", "&News", "", false, false, 17900);
+        row("mnuWebMaker", "mnuHelp", "&Arbelon Systems", "", false, false, 17900);
+        row("mnuSupport", "mnuHelp", "&About Vigitrax", "", true, true, 17600);
+        row("mnuInformation", "mnuHelp", "System &Information", "", false, false, 17700);
+    }
+    void menuItems()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, visible);
+        QFETCH(bool, enabled);
+        QFETCH(int, help);
+        frmMain w;
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        QAction* a = action(w, name);
+        QVERIFY2(a, qPrintable(name));
+        if (menu.isEmpty()) {
+            QVERIFY(w.menuBar()->actions().contains(a));
+        } else {
+            auto* parent = w.findChild<QMenu*>(menu);
+            QVERIFY(parent && parent->actions().contains(a));
+        }
+        if (!caption.isEmpty())
+            QCOMPARE(a->text(), caption);
+        else
+            QVERIFY(a->isSeparator());
+        QCOMPARE(a->shortcut(), QKeySequence(shortcut));
+        QCOMPARE(a->isVisible(), visible);
+        QCOMPARE(a->isEnabled(), enabled && visible);  // Qt disables hidden actions
+        QCOMPARE(HelpService::contextOf(a), help);
+    }
+
+    void menuOrder_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("bar") << QString() << QStringList{"mnuFile", "mnuDatabase", "mnuSettings", "mnuAnalysis",
+                                                        "mnuDisplay", "mnuWindow", "mnuHelp"};
+        QTest::newRow("file") << "mnuFile" << QStringList{"mnuNewTravenorSite", "mnuOpenTravenorSite", "mnuSep4",
+                                                        "mnuPageLayout", "mnuPrintSetup", "mnuSep10", "mnuMRU",
+                                                        "mnuSep9", "mnuExit"};
+        QTest::newRow("database") << "mnuDatabase"
+                                  << QStringList{"mnuMergeSampleData", "mnuSep12", "mnuEditDatabase", "mnuEditLog",
+                                                 "mnuExportDatabase", "mnuDeleteDBRecords", "mnuSetUnits",
+                                                 "mnuCapitalize", "mnuSep11", "mnuDefineAggregates",
+                                                 "mnuAliasConstituents", "mnuAliasSamplePoints", "mnuSep13",
+                                                 "mnuDatabaseProperties"};
+        QTest::newRow("settings") << "mnuSettings"
+                                  << QStringList{"mnuIonInfo", "mnuIons", "mnuStatOps", "mnuSep14", "mnuSelectAE",
+                                                 "mnuSelectBackgroundDrug", "mnuSelectComparatorDrug",
+                                                 "mnuSelectIntraDrug", "mnuSep15", "mnuSetTime", "mnuUnitConv",
+                                                 "mnuDefineAggregatesSettings", "mnuExportDatabaseSettings"};
+        QTest::newRow("analysis") << "mnuAnalysis"
+                                  << QStringList{"mnuInter", "mnuViewInterGraphs", "mnuViewInterTables", "mnuSep2",
+                                                 "mnuIntra", "mnuViewIntraGraphs", "mnuViewIntraTables"};
+        QTest::newRow("display") << "mnuDisplay" << QStringList{};
+        QTest::newRow("window") << "mnuWindow" << QStringList{"mnuCascade", "mnuTile", "mnuArrange"};
+        QTest::newRow("help") << "mnuHelp"
+                              << QStringList{"mnuContents", "mnuHelpSearch", "mnuHowToUseHelp", "mnuSep1",
+                                             "mnuOverview", "mnuStartGuidePDF", "mnuShortcuts", "mnuSep3", "mnuWeb",
+                                             "mnuWebHome", "mnuWebFAQs", "mnuWebNews", "mnuWebMaker", "mnuSep7",
+                                             "mnuSupport", "mnuInformation"};
+    }
+    void menuOrder()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, items);
+        frmMain w;
+        const QList<QAction*> actions =
+            menu.isEmpty() ? w.menuBar()->actions() : w.findChild<QMenu*>(menu)->actions();
+        QStringList names;
+        for (QAction* a : actions)
+            names << a->objectName();
+        QCOMPARE(names, items);
+    }
+
+    void captionNamesTheOpenStudy()
+    {
+        frmMain w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Vigitrax "));
+        FakeStudy study;
+        w.setStudyAccess(study.access());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Vigitrax - Cardiac Events 2011"));
+        study.open = false;
+        w.refreshCaption();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Vigitrax "));
+        QCOMPARE(w.property("Tag").toString(), QStringLiteral("MDIParent"));
+    }
+
+    // SetDatabaseMenu: database commands follow the study and its features;
+    // hidden ones stay disabled; other items keep their state.
+    void databaseMenu_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("wired");
+        QTest::addColumn<QStringList>("unsupported");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QStringList>("disabled");
+        const QStringList visibleCommands = {"mnuMergeSampleData", "mnuEditDatabase", "mnuExportDatabase",
+                                             "mnuDeleteDBRecords", "mnuDatabaseProperties", "mnuStatOps",
+                                             "mnuSelectAE", "mnuSelectBackgroundDrug", "mnuSelectComparatorDrug",
+                                             "mnuSelectIntraDrug", "mnuSetTime", "mnuInter", "mnuIntra"};
+        const QStringList neverAvailable = {"mnuEditLog", "mnuSetUnits", "mnuIonInfo", "mnuUnitConv",
+                                            "mnuDefineAggregates", "mnuDefineAggregatesSettings"};
+        const QStringList unsupportedByStudies = {"Set Capitalization", "Alias Adverse Events", "Alias Drugs"};
+        QTest::newRow("no study") << false << true << unsupportedByStudies << QStringList{}
+                                  << visibleCommands + neverAvailable
+                                         + QStringList{"mnuCapitalize", "mnuAliasConstituents"};
+        QTest::newRow("study open") << true << true << unsupportedByStudies << visibleCommands
+                                    << neverAvailable
+                                           + QStringList{"mnuCapitalize", "mnuAliasConstituents",
+                                                         "mnuAliasSamplePoints", "mnuExportDatabaseSettings"};
+        QTest::newRow("study open, commands not wired") << true << false << QStringList{} << QStringList{}
+                                                        << visibleCommands;
+        QTest::newRow("feature refused by the study")
+            << true << true << (unsupportedByStudies + QStringList{"Merge Data", "Run Intra-Drug Analysis"})
+            << QStringList{"mnuEditDatabase", "mnuInter"} << QStringList{"mnuMergeSampleData", "mnuIntra"};
+    }
+    void databaseMenu()
+    {
+        QFETCH(bool, open);
+        QFETCH(bool, wired);
+        QFETCH(QStringList, unsupported);
+        QFETCH(QStringList, enabled);
+        QFETCH(QStringList, disabled);
+        frmMain w;
+        FakeStudy study;
+        study.open = open;
+        study.unsupported = unsupported;
+        w.setStudyAccess(study.access());
+        if (wired)
+            wireEverything(w);
+        w.mnuDatabase_Click();
+        for (const QString& name : enabled)
+            QVERIFY2(action(w, name)->isEnabled(), qPrintable(name));
+        for (const QString& name : disabled)
+            QVERIFY2(!action(w, name)->isEnabled(), qPrintable(name));
+        // Not database commands: untouched.
+        QVERIFY(action(w, QStringLiteral("mnuExit"))->isEnabled());
+        QVERIFY(!action(w, QStringLiteral("mnuPageLayout"))->isEnabled());
+    }
+
+    void wiringEnablesFileCommands()
+    {
+        frmMain w;
+        QStringList log;
+        QVERIFY(!action(w, QStringLiteral("mnuOpenTravenorSite"))->isEnabled());
+        w.setCommand(frmMain::Command::OpenStudy, [&] { log << "open"; });
+        w.setCommand(frmMain::Command::NewStudy, [&] { log << "new"; });
+        QVERIFY(action(w, QStringLiteral("mnuOpenTravenorSite"))->isEnabled());
+        action(w, QStringLiteral("mnuOpenTravenorSite"))->trigger();
+        action(w, QStringLiteral("mnuNewTravenorSite"))->trigger();
+        QCOMPARE(log, QStringList({"open", "new"}));
+        w.setCommand(frmMain::Command::OpenStudy, {});
+        QVERIFY(!action(w, QStringLiteral("mnuOpenTravenorSite"))->isEnabled());
+    }
+
+    // The Analysis menu enables each viewing item exactly when its result
+    // file is in the working folder, and only while a run is possible.
+    void analysisViewItems_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("enabled");
+        const QStringList all = {"mnuViewInterGraphs", "mnuViewInterTables", "mnuViewIntraGraphs",
+                                 "mnuViewIntraTables"};
+        QTest::newRow("all files") << true << QStringList{"inter.plt", "inter.tbl", "intra.plt", "intra.tbl"} << all;
+        QTest::newRow("inter only") << true << QStringList{"inter.plt", "inter.tbl"}
+                                    << QStringList{"mnuViewInterGraphs", "mnuViewInterTables"};
+        QTest::newRow("intra table only") << true << QStringList{"intra.tbl"} << QStringList{"mnuViewIntraTables"};
+        QTest::newRow("no files") << true << QStringList{} << QStringList{};
+        QTest::newRow("files but no study") << false << QStringList{"inter.plt", "intra.tbl"} << QStringList{};
+    }
+    void analysisViewItems()
+    {
+        QFETCH(bool, open);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, enabled);
+        QTemporaryDir dir;
+        for (const QString& f : files)
+            QVERIFY(TestEnvironment::writeFile(dir.filePath(f), "x"));
+        AppGlobals::SetUserDataFolder(dir.path() + "/");
+        frmMain w;
+        FakeStudy study;
+        study.open = open;
+        w.setStudyAccess(study.access());
+        wireEverything(w);
+        w.mnuAnalysis_Click();
+        for (const QString& name : {"mnuViewInterGraphs", "mnuViewInterTables", "mnuViewIntraGraphs",
+                                    "mnuViewIntraTables"})
+            QCOMPARE(action(w, name)->isEnabled(), enabled.contains(name));
+    }
+
+    void viewBringsAnOpenResultWindowForward()
+    {
+        QTemporaryDir dir;
+        QVERIFY(TestEnvironment::writeFile(dir.filePath("inter.tbl"), "x"));
+        AppGlobals::SetUserDataFolder(dir.path());
+        frmMain w;
+        int opened = 0;
+        w.setCommand(frmMain::Command::ViewInterTables, [&] { ++opened; });
+        w.mnuViewInterTables_Click();
+        QCOMPARE(opened, 1);  // not open yet: opened on its file
+        QMdiSubWindow* tables = w.mdiArea()->addSubWindow(new QWidget);
+        tables->setWindowTitle(QStringLiteral("Inter-Drug Tables"));
+        QMdiSubWindow* other = w.mdiArea()->addSubWindow(new QWidget);
+        other->setWindowTitle(QStringLiteral("Intra-Drug Table"));
+        w.show();
+        tables->show();
+        other->show();
+        w.mdiArea()->setActiveSubWindow(other);
+        w.mnuViewInterTables_Click();
+        QCOMPARE(opened, 1);  // brought to the front, not opened again
+        QCOMPARE(w.mdiArea()->activeSubWindow(), tables);
+        w.close();
+    }
+
+    void analysisRefusesALongWorkingFolder_data()
+    {
+        QTest::addColumn<int>("length");  // of the folder, its trailing "/" included
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("252") << 252 << true;
+        QTest::newRow("253") << 253 << false;
+        QTest::newRow("300") << 300 << false;
+    }
+    void analysisRefusesALongWorkingFolder()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, runs);
+        const QString folder = "/" + QString(length - 2, QLatin1Char('f')) + "/";
+        QCOMPARE(folder.size(), length);
+        AppGlobals::SetUserDataFolder(folder);
+        frmMain w;
+        FakeStudy study;
+        w.setStudyAccess(study.access());
+        QStringList log;
+        w.setCommand(frmMain::Command::RunInter, [&] { log << "inter"; });
+        w.setCommand(frmMain::Command::RunIntra, [&] { log << "intra"; });
+        ScriptedPrompts prompts;
+        w.mnuInter_Click();
+        w.mnuIntra_Click();
+        if (runs) {
+            QCOMPARE(log, QStringList({"inter", "intra"}));
+            QVERIFY(prompts.shown.isEmpty());
+        } else {
+            QVERIFY(log.isEmpty());
+            QCOMPARE(prompts.titles(), QStringList({"Maximum Folder Length Exceeded", "Maximum Folder Length Exceeded"}));
+            QCOMPARE(prompts.shown.at(0).text,
+                     QStringLiteral("The study file: /data/studies/cardiac.vxs is stored in a folder that contains too "
+                                    "many characters for processing. \r\nPlease close the program, move the study "
+                                    "file to a folder with a simpler name and reload it from there before running an "
+                                    "analysis."));
+        }
+    }
+
+    // Position: stored in twips as "left,top,width,height" (15 twips a pixel
+    // at 96 DPI), read back kept on the screen and above the minimum size.
+    void position_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QRect>("pixels");
+        QTest::newRow("nothing stored: default, widened to the minimum")
+            << QString() << QRect(2, 2, 432, 439);
+        QTest::newRow("stored") << "1500,1200,9000,7500" << QRect(100, 80, 600, 500);
+        QTest::newRow("too small") << "1500,1200,3000,3000" << QRect(100, 80, 432, 320);
+        QTest::newRow("beyond the right and bottom edges")
+            << "30000,20000,9000,7500" << QRect(1247, 933, 600, 500);
+    }
+    void position()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QRect, pixels);
+        QCOMPARE(Twips::perPixelX(), 15.0);
+        if (!stored.isEmpty())
+            INISettings::SaveINISetting(QStringLiteral("Vigitrax"), QStringLiteral("Position"), stored);
+        else
+            INISettings::SaveINISetting(QStringLiteral("Vigitrax"), QStringLiteral("Position"), QString());
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.pos(), pixels.topLeft());
+        QCOMPARE(w.size(), pixels.size());
+        w.close();
+        QCOMPARE(positionSetting(), QStringLiteral("%1,%2,%3,%4")
+                                        .arg(pixels.x() * 15)
+                                        .arg(pixels.y() * 15)
+                                        .arg(pixels.width() * 15)
+                                        .arg(pixels.height() * 15));
+    }
+
+    void movingSavesThePositionButAMaximisedWindowDoesNot()
+    {
+        INISettings::SaveINISetting(QStringLiteral("Vigitrax"), QStringLiteral("Position"),
+                                    QStringLiteral("1500,1500,9000,7500"));
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.move(200, 160);
+        QTRY_COMPARE(positionSetting(), QStringLiteral("3000,2400,9000,7500"));
+        w.showMaximized();
+        QTest::qWait(600);
+        w.close();
+        QCOMPARE(positionSetting(), QStringLiteral("3000,2400,9000,7500"));
+    }
+
+    void closingClosesEveryOtherWindow()
+    {
+        frmMain w;
+        QStringList log;
+        w.setCommand(frmMain::Command::Closing, [&] { log << "closing"; });
+        w.show();
+        QPointer<QMdiSubWindow> child = w.mdiArea()->addSubWindow(new QWidget);
+        child->show();
+        QPointer<QWidget> tool = new QWidget;
+        tool->setAttribute(Qt::WA_DeleteOnClose);
+        tool->show();
+        w.mnuExit_Click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(log, QStringList{"closing"});
+        QTRY_VERIFY(child.isNull());
+        QTRY_VERIFY(tool.isNull());
+    }
+
+    // The menu bar shows the active child window's menus, the main window's
+    // own menus when the child has none or no child is active; the Window
+    // menu lists the child windows.
+    void childWindowMenus()
+    {
+        frmMain w;
+        w.show();
+        auto* withMenus = new ChildWithMenus;
+        QMdiSubWindow* a = w.mdiArea()->addSubWindow(withMenus);
+        a->setWindowTitle(QStringLiteral("Inter-Drug Tables"));
+        QMdiSubWindow* b = w.mdiArea()->addSubWindow(new QWidget);
+        b->setWindowTitle(QStringLiteral("Inter-Drug Graphs"));
+        a->show();
+        b->show();
+        w.mdiArea()->setActiveSubWindow(a);
+        QCOMPARE(w.menuBar()->actions(), QList<QAction*>{withMenus->menus.first()->menuAction()});
+        w.mdiArea()->setActiveSubWindow(b);
+        QCOMPARE(w.menuBar()->actions().size(), 7);
+        QCOMPARE(w.menuBar()->actions().first()->objectName(), QStringLiteral("mnuFile"));
+
+        emit w.windowMenu()->aboutToShow();
+        QStringList entries;
+        for (QAction* act : w.windowMenu()->actions()) {
+            if (!act->objectName().startsWith("mnu") && !act->isSeparator())
+                entries << act->text() + (act->isChecked() ? "*" : "");
+        }
+        QCOMPARE(entries, QStringList({"&1 Inter-Drug Tables", "&2 Inter-Drug Graphs*"}));
+        w.close();
+    }
+
+    void helpItemsOpenTheirPages_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("contents") << "mnuContents" << "17100.html";
+        QTest::newRow("overview") << "mnuOverview" << "17500.html";
+    }
+    void helpItemsOpenTheirPages()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, page);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("help");
+        QVERIFY(TestEnvironment::writeFile(dir.filePath("help/Vigitrax.html"), "<html/>"));
+        QVERIFY(TestEnvironment::writeFile(dir.filePath("help/" + page), "<html/>"));
+        AppGlobals::SetHelpFile(dir.filePath("help/Vigitrax.html"));
+        QList<QUrl> opened;
+        HelpService::setUrlOpener([&](const QUrl& u) { opened << u; return true; });
+        frmMain w;
+        action(w, item)->trigger();
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("help/" + page))});
+    }
+
+    void aboutShowsTheInformationFrame()
+    {
+        frmMain w;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* about = QApplication::activeModalWidget();
+            QVERIFY(about && about->objectName() == QLatin1String("frmAbout"));
+            QVERIFY(about->findChild<QWidget*>("fraInfo")->isVisibleTo(about));
+            QCOMPARE(about->findChild<QLabel*>("Label1")->text(), QStringLiteral("Vigitrax"));
+            seen = true;
+            QTest::mouseClick(about->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        });
+        action(w, QStringLiteral("mnuSupport"))->trigger();
+        QVERIFY(seen);
+    }
+};
+
+QTEST_MAIN(tst_frmMain)
+#include "tst_frmMain.moc"
