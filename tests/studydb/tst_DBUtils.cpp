@@ -118,7 +118,7 @@ void tst_DBUtils::isDatabaseLocked()
         QVERIFY(db.LoadSite(path));
     QCOMPARE(DBUtils::IsDatabaseLocked(path), locked);
     if (openHere) // the probe leaves the holder working
-        QCOMPARE(db.Site().Name, QStringLiteral("Trial, phase 2"));
+        QCOMPARE(db.Site().Name, QStringLiteral("  Trial, phase 2  "));
 }
 
 void tst_DBUtils::heldByAnotherProcess()
