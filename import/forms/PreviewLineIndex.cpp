@@ -4,6 +4,8 @@
 
 #include <QByteArrayView>
 
+#include <cstring>
+
 namespace {
 
 constexpr qint64 kChunk = 1 << 20;  // bytes read per step while indexing
@@ -91,24 +93,44 @@ bool PreviewLineIndex::build(const QString& fileName, QString* error)
                 starts.push_back(first);
         }
         if (valid) {
-            QByteArray block = carry + QByteArrayView(data + k, n - k).toByteArray();
-            const qsizetype tail = unfinishedTail(block);
-            valid = QByteArrayView(block.constData(), block.size() - tail).isValidUtf8();
-            carry = block.right(tail);
-        }
-        for (; k < n; ++k) {
-            const char c = data[k];
-            if (c != '\n' && c != '\r') {
-                previousWasCR = false;
-                continue;
+            // Validated in place; only a sequence cut by the block boundary is
+            // put together from the carried bytes and the first bytes here.
+            qsizetype from = k;
+            if (!carry.isEmpty()) {
+                QByteArray joined = carry;
+                while (from < n && joined.size() < 4 && isContinuation(data[from]))
+                    joined += data[from++];
+                valid = QByteArrayView(joined).isValidUtf8();
+                carry.clear();
             }
-            const qint64 next = offset + k + 1;
-            if (c == '\n' && previousWasCR)
+            const QByteArrayView rest(data + from, n - from);
+            const qsizetype tail = unfinishedTail(rest);
+            valid = valid && rest.first(rest.size() - tail).isValidUtf8();
+            carry = rest.last(tail).toByteArray();
+        }
+        // memchr finds the next CR and the next LF quickly; whichever comes
+        // first ends a line, and only that one is searched for again.
+        const char* end = data + n;
+        const char* p = data + k;
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)));
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        while (cr || lf) {
+            const bool isCR = cr && (!lf || cr < lf);
+            const char* at = isCR ? cr : lf;
+            const qint64 next = offset + (at - data) + 1;
+            if (!isCR && previousWasCR && at == p)
                 starts.back() = next;  // the LF belongs to the CR before it
             else
                 starts.push_back(next);
-            previousWasCR = c == '\r';
+            previousWasCR = isCR;
+            p = at + 1;
+            if (isCR)
+                cr = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)));
+            else
+                lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         }
+        if (p < end)
+            previousWasCR = false;
         offset += n;
     }
     size = offset;
