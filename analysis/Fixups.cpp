@@ -23,35 +23,45 @@ namespace {
 // series line takes slot 8, and slot 10 is the series added for points of
 // symbol code 10.
 struct StatusSlot {
-    const char* name;  // series label, compared without regard to case
-    int symbolCode;    // marker drawn for the series
-    int flag;          // -1 for outliers, else 0
+    const char* name; // series label, compared without regard to case
+    int symbolCode; // marker drawn for the series
+    int flag; // -1 for outliers, else 0
 };
 constexpr StatusSlot StatusTable[10] = {
-    {"Detect", 17, 0}, {"ND", 1, 0},     {"J/Trace", 16, 0}, {"Outlier", 0, -1},
-    {"CUSUM", 14, 0},  {"Verify", 3, 0}, {"Tie", 2, 0},      {"", 0, 0},
-    {"", 0, 0},        {"", 0, 0},
+    { "Detect", 17, 0 },
+    { "ND", 1, 0 },
+    { "J/Trace", 16, 0 },
+    { "Outlier", 0, -1 },
+    { "CUSUM", 14, 0 },
+    { "Verify", 3, 0 },
+    { "Tie", 2, 0 },
+    { "", 0, 0 },
+    { "", 0, 0 },
+    { "", 0, 0 },
 };
-constexpr int AddedSlot = 10;     // slot of the series added for code-10 points
-constexpr int LowestTopCode = 9;  // the highest symbol code is never below this
+constexpr int AddedSlot = 10; // slot of the series added for code-10 points
+constexpr int LowestTopCode = 9; // the highest symbol code is never below this
 
 // Thrown when a record cannot be read; caught in FixupPlotFile.
-struct ReadFailure {};
+struct ReadFailure { };
 
 // One graph record as read: the lines kept as they are, and the series
 // lines and counts the rewrite changes.
 struct PlotRecord {
-    QByteArrayList head;    // status line and the two title lines
-    int seriesCount = 0;    // N of the series-count line
-    QByteArrayList series;  // the N series lines
-    QByteArrayList tail;    // axis label, the K, P, Q and R blocks
-    int topCode = LowestTopCode;  // highest symbol code among the points
-    bool hasCode10 = false;       // a point of symbol code 10 was met
+    QByteArrayList head; // status line and the two title lines
+    int seriesCount = 0; // N of the series-count line
+    QByteArrayList series; // the N series lines
+    QByteArrayList tail; // axis label, the K, P, Q and R blocks
+    int topCode = LowestTopCode; // highest symbol code among the points
+    bool hasCode10 = false; // a point of symbol code 10 was met
 };
 
 class PlotReader {
 public:
-    explicit PlotReader(QFile& file) : file(file) {}
+    explicit PlotReader(QFile& file)
+        : file(file)
+    {
+    }
 
     bool AtEnd() const { return file.atEnd(); }
     qint64 NextPosition() const { return file.pos() + 1; }
@@ -59,11 +69,11 @@ public:
     QByteArray Line()
     {
         if (file.atEnd())
-            throw ReadFailure{};
+            throw ReadFailure {};
         QByteArray line;
         FileUtils::ReadRawLineAnyEol(file, line, crlfSeen);
         if (file.error() != QFileDevice::NoError)
-            throw ReadFailure{};
+            throw ReadFailure {};
         return line;
     }
 
@@ -79,12 +89,12 @@ public:
     {
         const QString value = QString::fromLatin1(text);
         if (!StringUtils::IsNumeric(value))
-            throw ReadFailure{};
+            throw ReadFailure {};
         // Counts are not held to 16 bits: a pair may have any number of points.
         bool ok = false;
         const qint32 number = StringUtils::CLng(StringUtils::ToDouble(value), &ok);
         if (!ok || number < 0)
-            throw ReadFailure{};
+            throw ReadFailure {};
         return number;
     }
 
@@ -97,7 +107,7 @@ public:
         record.seriesCount = Count(countLine);
         for (int i = 0; i < record.seriesCount; ++i)
             record.series << Line();
-        record.tail << Line();  // value-axis label
+        record.tail << Line(); // value-axis label
         const int valueLabels = Count(record.tail);
         for (int i = 0; i < valueLabels; ++i)
             record.tail << Line();
@@ -111,11 +121,11 @@ public:
             const QByteArray codeText = line.trimmed().right(2).trimmed();
             const QString value = QString::fromLatin1(codeText);
             if (!StringUtils::IsNumeric(value))
-                throw ReadFailure{};
+                throw ReadFailure {};
             bool ok = false;
             const int code = StringUtils::CInt(StringUtils::ToDouble(value), &ok);
             if (!ok || code > AddedSlot)
-                throw ReadFailure{};
+                throw ReadFailure {};
             if (code == AddedSlot)
                 record.hasCode10 = true;
             record.topCode = std::max(record.topCode, code);
@@ -128,7 +138,7 @@ public:
 
 private:
     QFile& file;
-    bool crlfSeen = false;  // kept between line reads, as the reader asks
+    bool crlfSeen = false; // kept between line reads, as the reader asks
 };
 
 // A series line of a known status: the label padded to 16 columns, then the
@@ -155,7 +165,7 @@ void WriteRecord(QFile& out, const PlotRecord& record)
     QByteArrayList lines = record.head;
     const int extra = record.hasCode10 ? 1 : 0;
     lines << QByteArray::number(record.seriesCount + extra).rightJustified(12, ' ')
-                 + QByteArray::number(record.topCode).rightJustified(12, ' ');
+            + QByteArray::number(record.topCode).rightJustified(12, ' ');
     for (const QByteArray& line : record.series)
         lines << SeriesLine(line);
     if (record.hasCode10)
@@ -213,10 +223,10 @@ bool FixupPlotFile(const QString& fileName)
             while (!reader.AtEnd()) {
                 WriteRecord(out, reader.Record());
                 if (out.error() != QFileDevice::NoError)
-                    throw ReadFailure{};
+                    throw ReadFailure {};
             }
             if (!out.flush())
-                throw ReadFailure{};
+                throw ReadFailure {};
         } catch (const ReadFailure&) {
             readFailed = true;
             failedAt = reader.NextPosition();
@@ -236,8 +246,7 @@ bool FixupPlotFile(const QString& fileName)
     // graph file under its own name.
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(workPath).toStdString()),
-                            std::filesystem::path(QFile::encodeName(graphPath).toStdString()),
-                            error);
+        std::filesystem::path(QFile::encodeName(graphPath).toStdString()), error);
     if (error) {
         QFile::remove(workPath);
         ShowRenameError(fileName, error.value());

@@ -54,7 +54,10 @@ std::optional<int> TableSortPrefix(const QString& firstTitleLine)
     return (first * 38 + second) * 10;
 }
 
-QString SortPrefixText(int value) { return StringUtils::Format(value, QStringLiteral("00000")); }
+QString SortPrefixText(int value)
+{
+    return StringUtils::Format(value, QStringLiteral("00000"));
+}
 
 QVariant TableRowFlags(int bandBit, int stars)
 {
@@ -89,6 +92,9 @@ QStringList TableList(const QSqlDatabase& db)
     return names;
 }
 
-QString DisplayName(const QString& tableName) { return tableName.mid(SortPrefixLength); }
+QString DisplayName(const QString& tableName)
+{
+    return tableName.mid(SortPrefixLength);
+}
 
 } // namespace ResultTableDatabase

@@ -26,7 +26,7 @@ namespace {
 
 // Thrown inside one conversion when the table file or the database lets it
 // down; caught at the top of ConvertTableFile, never beyond.
-struct ConversionFailure {};
+struct ConversionFailure { };
 
 // Rows stored per transaction, and lines between two turns of the event loop,
 // so that windows repaint during a long conversion.
@@ -41,7 +41,10 @@ void PumpEvents()
 
 // Zero-length texts are stored as texts, never as Null (a null QString binds
 // as Null).
-QString NotNull(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+QString NotNull(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
 
 bool Exec(QSqlDatabase& db, const QString& sql)
 {
@@ -52,7 +55,11 @@ bool Exec(QSqlDatabase& db, const QString& sql)
 // One conversion: the table file being read and the database being built.
 class TableFileConversion {
 public:
-    TableFileConversion(QFile& file, QSqlDatabase& db) : file(file), db(db) {}
+    TableFileConversion(QFile& file, QSqlDatabase& db)
+        : file(file)
+        , db(db)
+    {
+    }
 
     // Creates the catalog tables and prepares their inserts.
     void CreateCatalog();
@@ -71,21 +78,21 @@ private:
 
     QFile& file;
     QSqlDatabase& db;
-    bool crlfSeen = false;        // kept between line reads, as the reader asks
-    QStringList dataTables;       // names of the data tables made so far
-    QSqlQuery insertTitle{db};    // Titles row
-    QSqlQuery insertHeading{db};  // Headings row
-    QSqlQuery insertSize{db};     // Sizes row
+    bool crlfSeen = false; // kept between line reads, as the reader asks
+    QStringList dataTables; // names of the data tables made so far
+    QSqlQuery insertTitle { db }; // Titles row
+    QSqlQuery insertHeading { db }; // Headings row
+    QSqlQuery insertSize { db }; // Sizes row
 };
 
 QString TableFileConversion::ReadLine()
 {
     if (file.atEnd())
-        throw ConversionFailure{};
+        throw ConversionFailure {};
     QString line;
     FileUtils::ReadLineAnyEol(file, line, crlfSeen);
     if (file.error() != QFileDevice::NoError)
-        throw ConversionFailure{};
+        throw ConversionFailure {};
     return line;
 }
 
@@ -93,37 +100,37 @@ int TableFileConversion::ReadCount()
 {
     const QString text = ReadLine().trimmed();
     if (!StringUtils::IsNumeric(text))
-        throw ConversionFailure{};
+        throw ConversionFailure {};
     bool ok = false;
     const int count = StringUtils::CInt(StringUtils::ToDouble(text), &ok);
     if (!ok || count < 0)
-        throw ConversionFailure{};
+        throw ConversionFailure {};
     return count;
 }
 
 void TableFileConversion::Begin()
 {
     if (!db.transaction())
-        throw ConversionFailure{};
+        throw ConversionFailure {};
 }
 
 void TableFileConversion::Commit()
 {
     if (!db.commit())
-        throw ConversionFailure{};
+        throw ConversionFailure {};
     PumpEvents();
 }
 
 void TableFileConversion::Run(QSqlQuery& query)
 {
     if (!query.exec())
-        throw ConversionFailure{};
+        throw ConversionFailure {};
 }
 
 void TableFileConversion::Run(const QString& sql)
 {
     if (!Exec(db, sql))
-        throw ConversionFailure{};
+        throw ConversionFailure {};
 }
 
 // The data table's name from its first title line: sort prefix and line,
@@ -132,7 +139,7 @@ QString TableFileConversion::NameFor(const QString& firstTitleLine) const
 {
     const std::optional<int> prefix = RTD::TableSortPrefix(firstTitleLine);
     if (!prefix)
-        throw ConversionFailure{};
+        throw ConversionFailure {};
     const auto taken = [this](const QString& name) {
         const QString folded = name.toCaseFolded();
         for (const QString& other : dataTables)
@@ -145,20 +152,20 @@ QString TableFileConversion::NameFor(const QString& firstTitleLine) const
         if (!taken(name))
             return name;
     }
-    throw ConversionFailure{};
+    throw ConversionFailure {};
 }
 
 void TableFileConversion::CreateCatalog()
 {
     Begin();
     if (!CreateTitlesTable(db, RTD::TitlesTable))
-        throw ConversionFailure{};
+        throw ConversionFailure {};
     PumpEvents();
     if (!CreateHeadingsTable(db, RTD::HeadingsTable))
-        throw ConversionFailure{};
+        throw ConversionFailure {};
     PumpEvents();
     if (!CreateSizesTable(db, RTD::SizesTable))
-        throw ConversionFailure{};
+        throw ConversionFailure {};
     PumpEvents();
     Commit();
 
@@ -175,7 +182,7 @@ void TableFileConversion::CreateCatalog()
                            "\"TitleCount\", \"FooterCount\") VALUES (?, ?, ?, ?, ?)")
                 .arg(RTD::QuoteName(RTD::SizesTable)));
     if (!prepared)
-        throw ConversionFailure{};
+        throw ConversionFailure {};
 }
 
 void TableFileConversion::ConvertTable(int ordinal)
@@ -200,7 +207,7 @@ void TableFileConversion::ConvertTable(int ordinal)
     // Columns, their alignment and the heading cells, row by row.
     const int columnCount = ReadCount();
     if (columnCount < 1)
-        throw ConversionFailure{};
+        throw ConversionFailure {};
     const QString style = ReadLine();
     QVector<int> alignment(columnCount, 2);
     for (int c = 0; c < columnCount && c < style.size(); ++c) {
@@ -259,7 +266,7 @@ void TableFileConversion::ConvertTable(int ordinal)
     Run(insertSize);
 
     QString line = ReadLine();
-    QStringList columns{QStringLiteral("\"0\" SMALLINT")};
+    QStringList columns { QStringLiteral("\"0\" SMALLINT") };
     if (columnCount >= 2)
         while (line.trimmed() == QLatin1String("-") && LinesLeft())
             line = ReadLine();
@@ -271,7 +278,8 @@ void TableFileConversion::ConvertTable(int ordinal)
             size = std::max<int>(16, int(amp));
             rest = rest.mid(amp + 1);
         }
-        columns << QStringLiteral("%1 VARCHAR(%2)").arg(RTD::QuoteName(QString::number(c))).arg(size);
+        columns
+            << QStringLiteral("%1 VARCHAR(%2)").arg(RTD::QuoteName(QString::number(c))).arg(size);
     }
     const int lastSize = rest.size() > 2 ? std::max<int>(16, int(rest.size()) - 2) : 16;
     columns << QStringLiteral("%1 VARCHAR(%2)")
@@ -286,17 +294,17 @@ void TableFileConversion::ConvertTable(int ordinal)
     QStringList marks(columnCount + 1, QStringLiteral("?"));
     if (!insertRow.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
                                .arg(RTD::QuoteName(name), marks.join(", "))))
-        throw ConversionFailure{};
+        throw ConversionFailure {};
     QStringList longest(columnCount);
     int recordCount = 0;
     int lineCounter = 0;
-    bool rowStored = false;  // a row was stored since the table began or the band last changed
+    bool rowStored = false; // a row was stored since the table began or the band last changed
     Begin();
     while (line.trimmed() != QLatin1String("+")) {
         // A table must be closed by its "+" line; a file that ends before it
         // was cut short and is not converted as if it were whole.
         if (!LinesLeft())
-            throw ConversionFailure{};
+            throw ConversionFailure {};
         if (lineCounter == LinesPerTransaction) {
             Commit();
             lineCounter = 0;
@@ -318,13 +326,13 @@ void TableFileConversion::ConvertTable(int ordinal)
             for (int c = 1; c < columnCount; ++c) {
                 const qsizetype amp = line.indexOf(QLatin1Char('&'), from);
                 if (amp < 0)
-                    throw ConversionFailure{};
+                    throw ConversionFailure {};
                 cells << line.mid(from, amp - from).trimmed();
                 from = amp + 1;
             }
             const QString last = line.mid(from);
             if (last.size() < 2)
-                throw ConversionFailure{};
+                throw ConversionFailure {};
             cells << last.chopped(2).trimmed();
 
             for (int c = 0; c < columnCount; ++c)
@@ -352,13 +360,13 @@ void TableFileConversion::ConvertTable(int ordinal)
                                  .arg(RTD::QuoteName(RTD::HeadingsTable)))
         || !setLongest.prepare(QStringLiteral("UPDATE %1 SET \"Longest\" = ? WHERE rowid = ?")
                                    .arg(RTD::QuoteName(RTD::HeadingsTable))))
-        throw ConversionFailure{};
+        throw ConversionFailure {};
     for (int c = 0; c < columnCount; ++c) {
         findHeading.addBindValue(name);
         findHeading.addBindValue(c + 1);
         Run(findHeading);
         if (!findHeading.next())
-            throw ConversionFailure{};
+            throw ConversionFailure {};
         const qint64 rowid = findHeading.value(0).toLongLong();
         const QString held = findHeading.value(1).toString();
         findHeading.finish();
@@ -373,7 +381,7 @@ void TableFileConversion::ConvertTable(int ordinal)
     QSqlQuery setCount(db);
     if (!setCount.prepare(QStringLiteral("UPDATE %1 SET \"RecordCount\" = ? WHERE \"Table\" = ?")
                               .arg(RTD::QuoteName(RTD::SizesTable))))
-        throw ConversionFailure{};
+        throw ConversionFailure {};
     setCount.addBindValue(recordCount);
     setCount.addBindValue(name);
     Run(setCount);
@@ -434,8 +442,7 @@ QString ConvertTableFile(bool quiet, const QString& tableFileName)
     if (FileUtils::FileExists(databasePath)) {
         if (!FileUtils::FileExists(tablePath))
             return databaseName;
-        const qint64 databaseTime
-            = QFileInfo(databasePath).lastModified().toSecsSinceEpoch();
+        const qint64 databaseTime = QFileInfo(databasePath).lastModified().toSecsSinceEpoch();
         const qint64 tableTime = QFileInfo(tablePath).lastModified().toSecsSinceEpoch();
         if (databaseTime >= tableTime)
             return databaseName;
@@ -482,7 +489,8 @@ QString ConvertTableFile(bool quiet, const QString& tableFileName)
     if (readFailed && !quiet) {
         Prompt::Message message;
         message.title = QStringLiteral("Error reading file ") + tableFileName;
-        message.text = QStringLiteral("Unable to read data file at position %1.").arg(failurePosition)
+        message.text
+            = QStringLiteral("Unable to read data file at position %1.").arg(failurePosition)
             + QStringLiteral("\nRe-run the analysis and if the problem recurs, contact Arbelon "
                              "Systems.");
         message.icon = Prompt::Icon::Exclamation;
@@ -494,29 +502,33 @@ QString ConvertTableFile(bool quiet, const QString& tableFileName)
 
 bool CreateTitlesTable(QSqlDatabase& db, const QString& name)
 {
-    return Exec(db, QStringLiteral("CREATE TABLE %1 (\"Table\" VARCHAR(60), \"Footer\" SMALLINT, "
-                                   "\"Title\" TEXT)")
-                        .arg(RTD::QuoteName(name)));
+    return Exec(db,
+        QStringLiteral("CREATE TABLE %1 (\"Table\" VARCHAR(60), \"Footer\" SMALLINT, "
+                       "\"Title\" TEXT)")
+            .arg(RTD::QuoteName(name)));
 }
 
 bool CreateHeadingsTable(QSqlDatabase& db, const QString& name)
 {
-    return Exec(db, QStringLiteral("CREATE TABLE %1 (\"Table\" VARCHAR(60), \"Longest\" TEXT, "
-                                   "\"FieldNum\" SMALLINT, \"Style\" SMALLINT, \"Heading\" TEXT)")
-                        .arg(RTD::QuoteName(name)))
-        && Exec(db, QStringLiteral("CREATE INDEX \"FieldNum\" ON %1 (\"Table\", \"FieldNum\")")
-                        .arg(RTD::QuoteName(name)));
+    return Exec(db,
+               QStringLiteral("CREATE TABLE %1 (\"Table\" VARCHAR(60), \"Longest\" TEXT, "
+                              "\"FieldNum\" SMALLINT, \"Style\" SMALLINT, \"Heading\" TEXT)")
+                   .arg(RTD::QuoteName(name)))
+        && Exec(db,
+            QStringLiteral("CREATE INDEX \"FieldNum\" ON %1 (\"Table\", \"FieldNum\")")
+                .arg(RTD::QuoteName(name)));
 }
 
 bool CreateSizesTable(QSqlDatabase& db, const QString& name)
 {
-    return Exec(db, QStringLiteral("CREATE TABLE %1 (\"Table\" VARCHAR(60) CHECK (\"Table\" <> ''), "
-                                   "\"ColumnCount\" SMALLINT, \"HeaderCount\" SMALLINT, "
-                                   "\"TitleCount\" SMALLINT, \"FooterCount\" SMALLINT, "
-                                   "\"RecordCount\" INTEGER)")
-                        .arg(RTD::QuoteName(name)))
-        && Exec(db, QStringLiteral("CREATE INDEX \"Table\" ON %1 (\"Table\")")
-                        .arg(RTD::QuoteName(name)));
+    return Exec(db,
+               QStringLiteral("CREATE TABLE %1 (\"Table\" VARCHAR(60) CHECK (\"Table\" <> ''), "
+                              "\"ColumnCount\" SMALLINT, \"HeaderCount\" SMALLINT, "
+                              "\"TitleCount\" SMALLINT, \"FooterCount\" SMALLINT, "
+                              "\"RecordCount\" INTEGER)")
+                   .arg(RTD::QuoteName(name)))
+        && Exec(db,
+            QStringLiteral("CREATE INDEX \"Table\" ON %1 (\"Table\")").arg(RTD::QuoteName(name)));
 }
 
 int CharSortCode(const QString& text)
@@ -535,6 +547,9 @@ int CharSortCode(const QString& text)
     return 1;
 }
 
-int CountStars(const QString& text) { return int(text.count(QLatin1Char('*'))); }
+int CountStars(const QString& text)
+{
+    return int(text.count(QLatin1Char('*')));
+}
 
 } // namespace Tablbase

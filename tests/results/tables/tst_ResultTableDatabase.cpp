@@ -130,14 +130,14 @@ void tst_ResultTableDatabase::tableListLeavesOutCatalog()
         QVERIFY(Tablbase::CreateHeadingsTable(db, "Headings"));
         QVERIFY(Tablbase::CreateSizesTable(db, "Sizes"));
         QSqlQuery query(db);
-        for (const QString& name : {QStringLiteral("20010Table 1"), QStringLiteral("07281results"),
-                                    QStringLiteral("07280Results"), QStringLiteral("ResultStamp"),
-                                    QStringLiteral("00760Table \"A\". B")})
+        for (const QString& name : { QStringLiteral("20010Table 1"), QStringLiteral("07281results"),
+                 QStringLiteral("07280Results"), QStringLiteral("ResultStamp"),
+                 QStringLiteral("00760Table \"A\". B") })
             QVERIFY(query.exec(QStringLiteral("CREATE TABLE %1 (\"0\" SMALLINT)")
                                    .arg(ResultTableDatabase::QuoteName(name))));
         QCOMPARE(ResultTableDatabase::TableList(db),
-                 (QStringList{"00760Table \"A\". B", "07280Results", "07281results",
-                              "20010Table 1"}));
+            (QStringList {
+                "00760Table \"A\". B", "07280Results", "07281results", "20010Table 1" }));
         QCOMPARE(ResultTableDatabase::DisplayName("07280Results"), QStringLiteral("Results"));
         db.close();
     }
@@ -149,10 +149,14 @@ void tst_ResultTableDatabase::databaseFileName_data()
     QTest::addColumn<QString>("tableFile");
     QTest::addColumn<QString>("database");
 
-    QTest::newRow("intra") << "intra.tbl" << "intra.mdb";
-    QTest::newRow("inter") << "inter.tbl" << "inter.mdb";
-    QTest::newRow("text before the first dot") << " run.1.tbl" << "run.mdb";
-    QTest::newRow("no extension") << "table" << "table.mdb";
+    QTest::newRow("intra") << "intra.tbl"
+                           << "intra.mdb";
+    QTest::newRow("inter") << "inter.tbl"
+                           << "inter.mdb";
+    QTest::newRow("text before the first dot") << " run.1.tbl"
+                                               << "run.mdb";
+    QTest::newRow("no extension") << "table"
+                                  << "table.mdb";
 }
 
 void tst_ResultTableDatabase::databaseFileName()

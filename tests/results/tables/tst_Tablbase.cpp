@@ -38,7 +38,7 @@ Rows Query(const QString& path, const QString& sql)
                     rows << row;
                 }
             } else {
-                rows << QVariantList{QStringLiteral("query failed: ") + sql};
+                rows << QVariantList { QStringLiteral("query failed: ") + sql };
             }
         }
         db.close();
@@ -80,7 +80,7 @@ QString Show(const Rows& rows)
 // footnotes, the given data lines and "+" (lines joined with CR LF).
 QByteArray OneTable(const QByteArrayList& dataLines)
 {
-    QByteArrayList lines{"1.0.0AS00", " 1", "Table A", " 2", "lr", " 1", "Name", "Mark", " 0"};
+    QByteArrayList lines { "1.0.0AS00", " 1", "Table A", " 2", "lr", " 1", "Name", "Mark", " 0" };
     lines << dataLines << "+";
     return lines.join("\r\n") + "\r\n";
 }
@@ -117,7 +117,10 @@ private:
     std::unique_ptr<QTemporaryDir> folder;
 };
 
-void tst_Tablbase::initTestCase() { TestEnvironment::init(); }
+void tst_Tablbase::initTestCase()
+{
+    TestEnvironment::init();
+}
 
 void tst_Tablbase::init()
 {
@@ -128,7 +131,8 @@ void tst_Tablbase::init()
 
 void tst_Tablbase::CopyFixture(const QString& name)
 {
-    const QByteArray bytes = TestEnvironment::readFile(QStringLiteral(VIGITRAX_TEST_DATA "/") + name);
+    const QByteArray bytes
+        = TestEnvironment::readFile(QStringLiteral(VIGITRAX_TEST_DATA "/") + name);
     QVERIFY(!bytes.isEmpty());
     QVERIFY(TestEnvironment::writeFile(Path(name), bytes));
 }
@@ -141,78 +145,78 @@ void tst_Tablbase::convertsTables_data()
 
     // One table: titles, footnotes joined at lower-case continuation lines.
     QTest::newRow("intra titles and footnotes")
-        << "intra.tbl" << "SELECT \"Table\", \"Footer\", \"Title\" FROM Titles ORDER BY rowid"
-        << Rows{{"20030Table 3", 0, "Table 3"},
-                {"20030Table 3", 0, "Second title line"},
-                {"20030Table 3", -1, "Footnote one begins here continues on this line"},
-                {"20030Table 3", -1, "The third line starts with a blank"}};
+        << "intra.tbl"
+        << "SELECT \"Table\", \"Footer\", \"Title\" FROM Titles ORDER BY rowid"
+        << Rows { { "20030Table 3", 0, "Table 3" }, { "20030Table 3", 0, "Second title line" },
+               { "20030Table 3", -1, "Footnote one begins here continues on this line" },
+               { "20030Table 3", -1, "The third line starts with a blank" } };
     // Two heading rows of four columns; the widest cell only on the first.
     QTest::newRow("intra headings")
         << "intra.tbl"
         << "SELECT \"Table\", \"FieldNum\", \"Style\", \"Heading\", \"Longest\" FROM Headings "
            "ORDER BY rowid"
-        << Rows{{"20030Table 3", 1, 8192, "Adverse Event", "HEADACHE"},
-                {"20030Table 3", 2, 8193, "Drug", "PARACETAMOL"},
-                {"20030Table 3", 3, 8194, "Rate", "1.500"},
-                {"20030Table 3", 4, 8194, "Mark", "**"},
-                {"20030Table 3", 1, 8192, "Name", ""},
-                {"20030Table 3", 2, 8193, "Name", ""},
-                {"20030Table 3", 3, 8194, "per 1000", ""},
-                {"20030Table 3", 4, 8194, "", ""}};
-    QTest::newRow("intra sizes")
-        << "intra.tbl" << "SELECT * FROM Sizes"
-        << Rows{{"20030Table 3", 4, 2, 2, 2, 4}};
+        << Rows { { "20030Table 3", 1, 8192, "Adverse Event", "HEADACHE" },
+               { "20030Table 3", 2, 8193, "Drug", "PARACETAMOL" },
+               { "20030Table 3", 3, 8194, "Rate", "1.500" },
+               { "20030Table 3", 4, 8194, "Mark", "**" }, { "20030Table 3", 1, 8192, "Name", "" },
+               { "20030Table 3", 2, 8193, "Name", "" }, { "20030Table 3", 3, 8194, "per 1000", "" },
+               { "20030Table 3", 4, 8194, "", "" } };
+    QTest::newRow("intra sizes") << "intra.tbl"
+                                 << "SELECT * FROM Sizes"
+                                 << Rows { { "20030Table 3", 4, 2, 2, 2, 4 } };
     // Row order as in the file; the band bit changes at each run of "-"
     // lines; the stars of the last cell give 2 and 4; the "*" in a name
     // marks nothing.
-    QTest::newRow("intra rows")
-        << "intra.tbl" << "SELECT * FROM \"20030Table 3\" ORDER BY rowid"
-        << Rows{{0, "HEADACHE", "ASPIRIN", "1.500", ""},
-                {3, "NAUSEA", "ASPIRIN", "2.000", "*"},
-                {5, "NAUSEA", "IBUPROFEN", "3.250", "**"},
-                {0, "RASH*", "PARACETAMOL", "0.000", ""}};
+    QTest::newRow("intra rows") << "intra.tbl"
+                                << "SELECT * FROM \"20030Table 3\" ORDER BY rowid"
+                                << Rows { { 0, "HEADACHE", "ASPIRIN", "1.500", "" },
+                                       { 3, "NAUSEA", "ASPIRIN", "2.000", "*" },
+                                       { 5, "NAUSEA", "IBUPROFEN", "3.250", "**" },
+                                       { 0, "RASH*", "PARACETAMOL", "0.000", "" } };
 
     // Two tables of one file with the same first title line.
-    QTest::newRow("inter sizes")
-        << "inter.tbl" << "SELECT * FROM Sizes ORDER BY rowid"
-        << Rows{{"07280Results", 2, 1, 1, 0, 4}, {"07281Results", 3, 1, 1, 1, 1}};
+    QTest::newRow("inter sizes") << "inter.tbl"
+                                 << "SELECT * FROM Sizes ORDER BY rowid"
+                                 << Rows { { "07280Results", 2, 1, 1, 0, 4 },
+                                        { "07281Results", 3, 1, 1, 1, 1 } };
     QTest::newRow("inter titles")
-        << "inter.tbl" << "SELECT \"Table\", \"Footer\", \"Title\" FROM Titles ORDER BY rowid"
-        << Rows{{"07280Results", 0, "Results"},
-                {"07281Results", 0, "Results"},
-                {"07281Results", -1, "Only footnote"}};
+        << "inter.tbl"
+        << "SELECT \"Table\", \"Footer\", \"Title\" FROM Titles ORDER BY rowid"
+        << Rows { { "07280Results", 0, "Results" }, { "07281Results", 0, "Results" },
+               { "07281Results", -1, "Only footnote" } };
     QTest::newRow("inter headings")
         << "inter.tbl"
         << "SELECT \"Table\", \"FieldNum\", \"Style\", \"Heading\", \"Longest\" FROM Headings "
            "ORDER BY rowid"
-        << Rows{{"07280Results", 1, 8192, "Drug", "Ménière ALPHA"},
-                {"07280Results", 2, 8194, "Count", "12"},
-                {"07281Results", 1, 8193, "A", "x"},
-                {"07281Results", 2, 8193, "B", "y"},
-                {"07281Results", 3, 8193, "C", "z"}};
+        << Rows { { "07280Results", 1, 8192, "Drug", "Ménière ALPHA" },
+               { "07280Results", 2, 8194, "Count", "12" }, { "07281Results", 1, 8193, "A", "x" },
+               { "07281Results", 2, 8193, "B", "y" }, { "07281Results", 3, 8193, "C", "z" } };
     // Separators before the first row change nothing; single ones alternate.
     QTest::newRow("inter first table rows")
-        << "inter.tbl" << "SELECT * FROM \"07280Results\" ORDER BY rowid"
-        << Rows{{0, "Ménière ALPHA", "12"}, {0, "BETA", "7"}, {1, "GAMMA", "1"}, {0, "DELTA", "0"}};
+        << "inter.tbl"
+        << "SELECT * FROM \"07280Results\" ORDER BY rowid"
+        << Rows { { 0, "Ménière ALPHA", "12" }, { 0, "BETA", "7" }, { 1, "GAMMA", "1" },
+               { 0, "DELTA", "0" } };
     QTest::newRow("inter second table rows")
-        << "inter.tbl" << "SELECT * FROM \"07281Results\"" << Rows{{0, "x", "y", "z"}};
+        << "inter.tbl"
+        << "SELECT * FROM \"07281Results\"" << Rows { { 0, "x", "y", "z" } };
 
     // A table without titles or rows keeps its provisional name, as does one
     // whose first title line is empty.
     QTest::newRow("untitled sizes")
-        << "untitled.tbl" << "SELECT * FROM Sizes ORDER BY rowid"
-        << Rows{{"0000Table 1", 3, 1, 0, 0, 0}, {"0000Table 2", 1, 1, 1, 0, 1}};
-    QTest::newRow("untitled titles")
-        << "untitled.tbl" << "SELECT \"Table\", \"Footer\", \"Title\" FROM Titles"
-        << Rows{{"0000Table 2", 0, ""}};
+        << "untitled.tbl"
+        << "SELECT * FROM Sizes ORDER BY rowid"
+        << Rows { { "0000Table 1", 3, 1, 0, 0, 0 }, { "0000Table 2", 1, 1, 1, 0, 1 } };
+    QTest::newRow("untitled titles") << "untitled.tbl"
+                                     << "SELECT \"Table\", \"Footer\", \"Title\" FROM Titles"
+                                     << Rows { { "0000Table 2", 0, "" } };
     QTest::newRow("untitled headings")
-        << "untitled.tbl" << "SELECT \"Table\", \"FieldNum\", \"Heading\", \"Longest\" FROM Headings"
-        << Rows{{"0000Table 1", 1, "First", ""},
-                {"0000Table 1", 2, "Second", ""},
-                {"0000Table 1", 3, "Third", ""},
-                {"0000Table 2", 1, "Only", "lonely"}};
-    QTest::newRow("untitled rows")
-        << "untitled.tbl" << "SELECT * FROM \"0000Table 2\"" << Rows{{0, "lonely"}};
+        << "untitled.tbl"
+        << "SELECT \"Table\", \"FieldNum\", \"Heading\", \"Longest\" FROM Headings"
+        << Rows { { "0000Table 1", 1, "First", "" }, { "0000Table 1", 2, "Second", "" },
+               { "0000Table 1", 3, "Third", "" }, { "0000Table 2", 1, "Only", "lonely" } };
+    QTest::newRow("untitled rows") << "untitled.tbl"
+                                   << "SELECT * FROM \"0000Table 2\"" << Rows { { 0, "lonely" } };
 }
 
 void tst_Tablbase::convertsTables()
@@ -237,26 +241,31 @@ void tst_Tablbase::namesAndTypesColumns_data()
 
     // Text columns are as wide as the first row's cells (blanks included,
     // counted in characters), at least 16; the last one without its row end.
-    QTest::newRow("intra data table")
-        << "intra.tbl" << "20030Table 3"
-        << QStringList{"0 SMALLINT", "1 VARCHAR(21)", "2 VARCHAR(16)", "3 VARCHAR(16)",
-                       "4 VARCHAR(16)"};
+    QTest::newRow("intra data table") << "intra.tbl"
+                                      << "20030Table 3"
+                                      << QStringList { "0 SMALLINT", "1 VARCHAR(21)",
+                                             "2 VARCHAR(16)", "3 VARCHAR(16)", "4 VARCHAR(16)" };
     QTest::newRow("inter first table")
-        << "inter.tbl" << "07280Results" << QStringList{"0 SMALLINT", "1 VARCHAR(25)", "2 VARCHAR(16)"};
+        << "inter.tbl"
+        << "07280Results" << QStringList { "0 SMALLINT", "1 VARCHAR(25)", "2 VARCHAR(16)" };
     // No first row: middle columns of size 1, the last of 16.
     QTest::newRow("table without rows")
-        << "untitled.tbl" << "0000Table 1"
-        << QStringList{"0 SMALLINT", "1 VARCHAR(1)", "2 VARCHAR(1)", "3 VARCHAR(16)"};
+        << "untitled.tbl"
+        << "0000Table 1"
+        << QStringList { "0 SMALLINT", "1 VARCHAR(1)", "2 VARCHAR(1)", "3 VARCHAR(16)" };
     QTest::newRow("titles catalog")
-        << "intra.tbl" << "Titles" << QStringList{"Table VARCHAR(60)", "Footer SMALLINT", "Title TEXT"};
+        << "intra.tbl"
+        << "Titles" << QStringList { "Table VARCHAR(60)", "Footer SMALLINT", "Title TEXT" };
     QTest::newRow("headings catalog")
-        << "intra.tbl" << "Headings"
-        << QStringList{"Table VARCHAR(60)", "Longest TEXT", "FieldNum SMALLINT", "Style SMALLINT",
-                       "Heading TEXT"};
+        << "intra.tbl"
+        << "Headings"
+        << QStringList { "Table VARCHAR(60)", "Longest TEXT", "FieldNum SMALLINT", "Style SMALLINT",
+               "Heading TEXT" };
     QTest::newRow("sizes catalog")
-        << "intra.tbl" << "Sizes"
-        << QStringList{"Table VARCHAR(60)", "ColumnCount SMALLINT", "HeaderCount SMALLINT",
-                       "TitleCount SMALLINT", "FooterCount SMALLINT", "RecordCount INTEGER"};
+        << "intra.tbl"
+        << "Sizes"
+        << QStringList { "Table VARCHAR(60)", "ColumnCount SMALLINT", "HeaderCount SMALLINT",
+               "TitleCount SMALLINT", "FooterCount SMALLINT", "RecordCount INTEGER" };
 }
 
 void tst_Tablbase::namesAndTypesColumns()
@@ -269,8 +278,9 @@ void tst_Tablbase::namesAndTypesColumns()
     const QString name = Tablbase::ConvertTableFile(true, fixture);
     QVERIFY(!name.isEmpty());
     QStringList actual;
-    const Rows info = Query(Path(name), QStringLiteral("SELECT name, type FROM pragma_table_info(%1)")
-                                            .arg(QLatin1Char('\'') + table + QLatin1Char('\'')));
+    const Rows info = Query(Path(name),
+        QStringLiteral("SELECT name, type FROM pragma_table_info(%1)")
+            .arg(QLatin1Char('\'') + table + QLatin1Char('\'')));
     for (const QVariantList& row : info)
         actual << row.value(0).toString() + QLatin1Char(' ') + row.value(1).toString();
     QCOMPARE(actual, columns);
@@ -282,12 +292,12 @@ void tst_Tablbase::listsTablesInSortOrder_data()
     QTest::addColumn<QStringList>("tables");
     QTest::addColumn<QStringList>("indexes");
 
-    QTest::newRow("intra") << "intra.tbl" << QStringList{"20030Table 3"}
-                           << QStringList{"FieldNum", "Table"};
-    QTest::newRow("inter") << "inter.tbl" << QStringList{"07280Results", "07281Results"}
-                           << QStringList{"FieldNum", "Table"};
-    QTest::newRow("untitled") << "untitled.tbl" << QStringList{"0000Table 1", "0000Table 2"}
-                              << QStringList{"FieldNum", "Table"};
+    QTest::newRow("intra") << "intra.tbl" << QStringList { "20030Table 3" }
+                           << QStringList { "FieldNum", "Table" };
+    QTest::newRow("inter") << "inter.tbl" << QStringList { "07280Results", "07281Results" }
+                           << QStringList { "FieldNum", "Table" };
+    QTest::newRow("untitled") << "untitled.tbl" << QStringList { "0000Table 1", "0000Table 2" }
+                              << QStringList { "FieldNum", "Table" };
 }
 
 void tst_Tablbase::listsTablesInSortOrder()
@@ -302,7 +312,7 @@ void tst_Tablbase::listsTablesInSortOrder()
     QCOMPARE(TableList(Path(name)), tables);
     QStringList actualIndexes;
     for (const QVariantList& row :
-         Query(Path(name), "SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"))
+        Query(Path(name), "SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"))
         actualIndexes << row.value(0).toString();
     QCOMPARE(actualIndexes, indexes);
 }
@@ -313,8 +323,10 @@ void tst_Tablbase::stampsDatabaseWithTableFileOrder_data()
     QTest::addColumn<QString>("stamp");
     QTest::addColumn<int>("sortOrder");
 
-    QTest::newRow("drug major") << "intra.tbl" << "1.0.0AS01" << 1;
-    QTest::newRow("adverse-event major") << "inter.tbl" << "1.0.0AS00" << 0;
+    QTest::newRow("drug major") << "intra.tbl"
+                                << "1.0.0AS01" << 1;
+    QTest::newRow("adverse-event major") << "inter.tbl"
+                                         << "1.0.0AS00" << 0;
 }
 
 void tst_Tablbase::stampsDatabaseWithTableFileOrder()
@@ -332,7 +344,7 @@ void tst_Tablbase::stampsDatabaseWithTableFileOrder()
     QVERIFY(File::ReadResultFileStamp(Path(name), QString(), version, order));
     QCOMPARE(order, sortOrder);
     // Nothing of the build is left beside the database.
-    QStringList expectedFiles{fixture, name};
+    QStringList expectedFiles { fixture, name };
     expectedFiles.sort();
     QStringList files = QDir(folder->path()).entryList(QDir::Files | QDir::Hidden);
     files.sort();
@@ -347,23 +359,23 @@ void tst_Tablbase::toleratesLooseRows_data()
     // Storage grows with the data: a later cell wider than the first row's
     // is kept whole.
     QTest::newRow("later cell wider than the first")
-        << OneTable({"AB & \\\\", "A MUCH LONGER NAME THAN THE FIRST ONE & \\\\"})
-        << Rows{{0, "AB", ""}, {0, "A MUCH LONGER NAME THAN THE FIRST ONE", ""}};
+        << OneTable({ "AB & \\\\", "A MUCH LONGER NAME THAN THE FIRST ONE & \\\\" })
+        << Rows { { 0, "AB", "" }, { 0, "A MUCH LONGER NAME THAN THE FIRST ONE", "" } };
     QTest::newRow("extra separator stays in the last cell")
-        << OneTable({"A & B & C\\\\"}) << Rows{{0, "A", "B & C"}};
+        << OneTable({ "A & B & C\\\\" }) << Rows { { 0, "A", "B & C" } };
     QTest::newRow("row end is any two characters")
-        << OneTable({"A & B  "}) << Rows{{0, "A", "B"}};
+        << OneTable({ "A & B  " }) << Rows { { 0, "A", "B" } };
     QTest::newRow("more than eight stars leave the flags empty")
-        << OneTable({"A & *********\\\\", "B & ********\\\\"})
-        << Rows{{QVariant(), "A", "*********"}, {256, "B", "********"}};
+        << OneTable({ "A & *********\\\\", "B & ********\\\\" })
+        << Rows { { QVariant(), "A", "*********" }, { 256, "B", "********" } };
     QTest::newRow("line feeds alone end lines too")
-        << OneTable({"A & *\\\\", "-", "B & \\\\"}).replace("\r\n", "\n")
-        << Rows{{2, "A", "*"}, {1, "B", ""}};
+        << OneTable({ "A & *\\\\", "-", "B & \\\\" }).replace("\r\n", "\n")
+        << Rows { { 2, "A", "*" }, { 1, "B", "" } };
     QByteArrayList many;
     Rows manyRows;
     for (int i = 0; i < 250; ++i) {
         many << QByteArray("R") + QByteArray::number(i) + " & \\\\";
-        manyRows << QVariantList{0, QStringLiteral("R%1").arg(i), ""};
+        manyRows << QVariantList { 0, QStringLiteral("R%1").arg(i), "" };
     }
     QTest::newRow("rows over several transactions") << OneTable(many) << manyRows;
 }
@@ -377,8 +389,8 @@ void tst_Tablbase::toleratesLooseRows()
     const QString name = Tablbase::ConvertTableFile(true, "intra.tbl");
     QCOMPARE(name, QStringLiteral("intra.mdb"));
     QCOMPARE(Show(Query(Path(name), "SELECT * FROM \"00760Table A\" ORDER BY rowid")), Show(rows));
-    QCOMPARE(Show(Query(Path(name), "SELECT \"RecordCount\" FROM Sizes")),
-             QString::number(rows.size()));
+    QCOMPARE(
+        Show(Query(Path(name), "SELECT \"RecordCount\" FROM Sizes")), QString::number(rows.size()));
 }
 
 void tst_Tablbase::refusesMalformedFiles_data()
@@ -388,23 +400,22 @@ void tst_Tablbase::refusesMalformedFiles_data()
     // conversion fails; the message names the byte after it.
     QTest::addColumn<QByteArray>("failingAt");
 
-    const QByteArray good = OneTable({"A & *\\\\"});
+    const QByteArray good = OneTable({ "A & *\\\\" });
     QTest::newRow("file ends without closing line")
-        << OneTable({"A & \\\\", "B & \\\\"}).replace("+\r\n", "") << QByteArray("B & \\\\\r\n");
-    QTest::newRow("empty line after the closing line")
-        << good + "\r\n" << QByteArray("+\r\n\r\n");
-    QTest::newRow("second table cut short")
-        << good + "1\r\nTable B\r\n2\r\nlr\r\n" << QByteArray("Table B\r\n2\r\nlr\r\n");
+        << OneTable({ "A & \\\\", "B & \\\\" }).replace("+\r\n", "") << QByteArray("B & \\\\\r\n");
+    QTest::newRow("empty line after the closing line") << good + "\r\n" << QByteArray("+\r\n\r\n");
+    QTest::newRow("second table cut short") << good + "1\r\nTable B\r\n2\r\nlr\r\n"
+                                            << QByteArray("Table B\r\n2\r\nlr\r\n");
     QTest::newRow("count that is no number")
         << QByteArray("1.0.0AS00\r\n one\r\nTable A\r\n") << QByteArray(" one\r\n");
     QTest::newRow("negative count")
         << QByteArray(good).replace(" 2\r\nlr", "-2\r\nlr") << QByteArray("-2\r\n");
-    QTest::newRow("no columns")
-        << QByteArray(good).replace(" 2\r\nlr", " 0\r\nlr") << QByteArray("A\r\n 0\r\n");
+    QTest::newRow("no columns") << QByteArray(good).replace(" 2\r\nlr", " 0\r\nlr")
+                                << QByteArray("A\r\n 0\r\n");
     QTest::newRow("data line with too few separators")
-        << OneTable({"A & \\\\", "B \\\\"}) << QByteArray("B \\\\\r\n");
+        << OneTable({ "A & \\\\", "B \\\\" }) << QByteArray("B \\\\\r\n");
     QTest::newRow("data line without row end")
-        << OneTable({"A & \\\\", "B &"}) << QByteArray("B &\r\n");
+        << OneTable({ "A & \\\\", "B &" }) << QByteArray("B &\r\n");
     QTest::newRow("file ends before the first data line")
         << QByteArray(good).replace("A & *\\\\\r\n+\r\n", "") << QByteArray("Mark\r\n 0\r\n");
     QTest::newRow("no heading rows")
@@ -421,13 +432,13 @@ void tst_Tablbase::refusesMalformedFiles()
     const qsizetype at = content.indexOf(failingAt);
     QVERIFY(at >= 0);
     const qint64 position = at + failingAt.size() + 1;
-    for (const bool quiet : {true, false}) {
+    for (const bool quiet : { true, false }) {
         QVERIFY(TestEnvironment::writeFile(Path("inter.tbl"), content));
         ScriptedPrompts prompts;
         QCOMPARE(Tablbase::ConvertTableFile(quiet, "inter.tbl"), QString());
         // No database, whole or partial, under any name.
         QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{"inter.tbl"});
+            QStringList { "inter.tbl" });
         if (quiet) {
             QCOMPARE(prompts.shown.size(), 0);
             continue;
@@ -435,16 +446,16 @@ void tst_Tablbase::refusesMalformedFiles()
         QCOMPARE(prompts.shown.size(), 1);
         QCOMPARE(prompts.shown[0].title, QStringLiteral("Error reading file inter.tbl"));
         QCOMPARE(prompts.shown[0].text,
-                 QStringLiteral("Unable to read data file at position %1.\nRe-run the analysis and "
-                                "if the problem recurs, contact Arbelon Systems.")
-                     .arg(position));
+            QStringLiteral("Unable to read data file at position %1.\nRe-run the analysis and "
+                           "if the problem recurs, contact Arbelon Systems.")
+                .arg(position));
         QCOMPARE(prompts.shown[0].icon, Prompt::Icon::Exclamation);
     }
 }
 
 void tst_Tablbase::keepsOrRebuildsExistingDatabase_data()
 {
-    QTest::addColumn<int>("databaseAge");  // seconds the database is older than the table file
+    QTest::addColumn<int>("databaseAge"); // seconds the database is older than the table file
     QTest::addColumn<bool>("kept");
 
     QTest::newRow("same second") << 0 << true;
@@ -462,9 +473,9 @@ void tst_Tablbase::keepsOrRebuildsExistingDatabase()
     QVERIFY(TestEnvironment::writeFile(Path("intra.mdb"), oldContent));
     const QDateTime tableTime = QDateTime::currentDateTime().addSecs(-100);
     const QDateTime tableSecond = QDateTime::fromSecsSinceEpoch(tableTime.toSecsSinceEpoch());
-    for (const auto& [file, time] : {std::pair{QStringLiteral("intra.tbl"), tableSecond.addMSecs(900)},
-                                     std::pair{QStringLiteral("intra.mdb"),
-                                               tableSecond.addSecs(-databaseAge)}}) {
+    for (const auto& [file, time] :
+        { std::pair { QStringLiteral("intra.tbl"), tableSecond.addMSecs(900) },
+            std::pair { QStringLiteral("intra.mdb"), tableSecond.addSecs(-databaseAge) } }) {
         QFile f(Path(file));
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
@@ -474,7 +485,7 @@ void tst_Tablbase::keepsOrRebuildsExistingDatabase()
     if (kept)
         QCOMPARE(TestEnvironment::readFile(Path("intra.mdb")), oldContent);
     else
-        QCOMPARE(TableList(Path("intra.mdb")), QStringList{"20030Table 3"});
+        QCOMPARE(TableList(Path("intra.mdb")), QStringList { "20030Table 3" });
 }
 
 void tst_Tablbase::answersWithoutTableFile()
