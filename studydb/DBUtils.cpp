@@ -20,6 +20,61 @@ bool HasField(const QSqlRecord& record, const QString& fieldName)
     return false;
 }
 
+QSqlRecord CopyRecordsetStructure(const QSqlRecord& source)
+{
+    QSqlRecord structure;
+    for (int i = 0; i < source.count(); ++i) {
+        const QSqlField from = source.field(i);
+        QSqlField field(from.name(), from.metaType(), from.tableName());
+        field.setLength(from.length());
+        field.setPrecision(from.precision());
+        field.setRequiredStatus(from.requiredStatus());
+        structure.append(field);
+    }
+    return structure;
+}
+
+void CopyRecordsetRows(QSqlQuery& source, MemoryRecordset& destination)
+{
+    if (!source.isActive())
+        throw DatabaseError(QStringLiteral("The source recordset is not open."));
+    const bool rewindable = !source.isForwardOnly();
+    if (rewindable && !source.first())
+        return;
+    if (!rewindable && !source.next())
+        return;
+    do {
+        const QSqlRecord from = source.record();
+        QSqlRecord row = destination.structure;
+        for (int i = 0; i < row.count(); ++i)
+            row.setValue(i, row.field(i).defaultValue());
+        for (int i = 0; i < from.count(); ++i) {
+            const QString name = from.fieldName(i);
+            if (name.compare(QLatin1String("parentkey"), Qt::CaseInsensitive) == 0 || from.isNull(i))
+                continue;
+            const int target = row.indexOf(name);
+            if (target < 0)
+                throw DatabaseError(QStringLiteral("The destination has no field %1.").arg(name));
+            QVariant value = from.value(i);
+            const QSqlField field = row.field(target);
+            if (field.metaType().id() == QMetaType::QString && field.length() > 0)
+                value = value.toString().left(field.length());
+            row.setValue(target, value);
+        }
+        destination.rows.append(row);
+    } while (source.next());
+    if (rewindable)
+        source.first();
+}
+
+MemoryRecordset CloneRecordset(QSqlQuery& source)
+{
+    MemoryRecordset copy;
+    copy.structure = CopyRecordsetStructure(source.record());
+    CopyRecordsetRows(source, copy);
+    return copy;
+}
+
 QString GetStudyName(const QString& path)
 {
     if (!QFileInfo(path).isFile())

@@ -3,10 +3,28 @@
 // (by another process, or already open in this one).
 #pragma once
 
+#include "MemoryRecordset.h"
+
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 
 namespace DBUtils {
+
+// The source's fields (name, type, length, precision, whether Null is allowed),
+// without values and without any other field property.
+QSqlRecord CopyRecordsetStructure(const QSqlRecord& source);
+
+// Appends every row of the source query (which must be executed) to the
+// destination. A field named "parentkey" and Null values are not copied (the
+// new row keeps the field's default value); a text longer than the destination
+// field's fixed length is cut to it. A source field the destination lacks is an
+// error (DatabaseError); rows already added stay. A source that can go back is
+// left on its first row again.
+void CopyRecordsetRows(QSqlQuery& source, MemoryRecordset& destination);
+
+// CopyRecordsetStructure of the source, then CopyRecordsetRows into it.
+MemoryRecordset CloneRecordset(QSqlQuery& source);
 
 // True when one of the record's fields has the name; both names are trimmed and
 // compared without regard to letter case.

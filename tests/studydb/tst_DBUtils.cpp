@@ -17,6 +17,10 @@ private slots:
 
     void hasField_data();
     void hasField();
+    void cloneCopiesStructureAndRows_data();
+    void cloneCopiesStructureAndRows();
+    void copyRowsIntoFixedLengthFields();
+    void copyRowsNeedsEveryField();
     void getStudyName_data();
     void getStudyName();
     void isDatabaseLocked_data();
@@ -54,6 +58,85 @@ void tst_DBUtils::hasField()
     record.append(QSqlField(QStringLiteral("NAME"), QMetaType(QMetaType::QString)));
     record.append(QSqlField(QStringLiteral(" Count "), QMetaType(QMetaType::Int)));
     QCOMPARE(DBUtils::HasField(record, name), found);
+}
+
+// A small source table: an id, a text, a number that may be Null and the
+// relation field of a hierarchical record.
+static QSqlDatabase sourceTable(const QString& path)
+{
+    QSqlDatabase db = StudySql::Create(path);
+    StudySql::Run(db, QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT, amount DOUBLE, parentkey INTEGER)"));
+    StudySql::Run(db, QStringLiteral("INSERT INTO t VALUES (1, 'first name', 2.5, 7), (2, 'second', NULL, 7)"));
+    return db;
+}
+
+void tst_DBUtils::cloneCopiesStructureAndRows_data()
+{
+    QTest::addColumn<bool>("forwardOnly");
+    QTest::newRow("scrollable source") << false;
+    QTest::newRow("forward-only source") << true;
+}
+
+void tst_DBUtils::cloneCopiesStructureAndRows()
+{
+    QFETCH(bool, forwardOnly);
+    QSqlDatabase db = sourceTable(dir.filePath(QStringLiteral("clone%1.db").arg(forwardOnly)));
+    {
+        QSqlQuery query(db);
+        query.setForwardOnly(forwardOnly);
+        QVERIFY(query.exec(QStringLiteral("SELECT * FROM t ORDER BY id")));
+        const MemoryRecordset copy = DBUtils::CloneRecordset(query);
+        QStringList fields;
+        for (int i = 0; i < copy.structure.count(); ++i)
+            fields << copy.structure.fieldName(i);
+        QCOMPARE(fields, (QStringList{"id", "name", "amount", "parentkey"}));
+        QCOMPARE(copy.rows.size(), 2);
+        QCOMPARE(copy.rows[0].value("name").toString(), QStringLiteral("first name"));
+        QCOMPARE(copy.rows[0].value("amount").toDouble(), 2.5);
+        QVERIFY(copy.rows[0].isNull("parentkey"));   // the relation field is never copied
+        QVERIFY(copy.rows[1].isNull("amount"));      // Null is not written
+        if (!forwardOnly)
+            QCOMPARE(query.at(), 0);                 // back on the first row
+    }
+    StudySql::Close(db);
+}
+
+void tst_DBUtils::copyRowsIntoFixedLengthFields()
+{
+    QSqlDatabase db = sourceTable(dir.filePath(QStringLiteral("fixed.db")));
+    {
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT id, name, amount FROM t ORDER BY id")));
+        MemoryRecordset destination;
+        QSqlField id(QStringLiteral("ID"), QMetaType(QMetaType::Int));
+        QSqlField name(QStringLiteral("Name"), QMetaType(QMetaType::QString));
+        name.setLength(5);
+        QSqlField amount(QStringLiteral("amount"), QMetaType(QMetaType::Double));
+        amount.setDefaultValue(-1.0);
+        destination.structure.append(id);
+        destination.structure.append(name);
+        destination.structure.append(amount);
+        destination.rows.append(destination.structure); // rows already there stay
+        DBUtils::CopyRecordsetRows(query, destination);
+        QCOMPARE(destination.rows.size(), 3);
+        QCOMPARE(destination.rows[1].value("Name").toString(), QStringLiteral("first"));
+        QCOMPARE(destination.rows[2].value("Name").toString(), QStringLiteral("secon"));
+        QCOMPARE(destination.rows[2].value("amount").toDouble(), -1.0); // Null keeps the default
+    }
+    StudySql::Close(db);
+}
+
+void tst_DBUtils::copyRowsNeedsEveryField()
+{
+    QSqlDatabase db = sourceTable(dir.filePath(QStringLiteral("missing.db")));
+    {
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT id, name FROM t ORDER BY id")));
+        MemoryRecordset destination;
+        destination.structure.append(QSqlField(QStringLiteral("id"), QMetaType(QMetaType::Int)));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, DBUtils::CopyRecordsetRows(query, destination));
+    }
+    StudySql::Close(db);
 }
 
 // Makes what a case needs at a new path and returns the path.
