@@ -1,0 +1,63 @@
+// EngineTextFile: the sequential text files of an engine run.
+//
+// Lines end in CR LF on output; on input CR LF, LF and a missing final line end are all
+// accepted. Files are plain bytes (UTF-8 text, see FixedColumns.h). Every failure throws
+// EngineRunError, which ends the run at that point; what was already written stays.
+#pragma once
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Ends an engine run: an input file too short or malformed, a template missing, a file that
+// cannot be opened or written. The entry points catch it; it never leaves an engine library.
+struct EngineRunError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class EngineTextReader {
+public:
+    // A working-folder input: a missing file is created empty and reads as empty.
+    static EngineTextReader openWorking(const std::string& path);
+    // An installed data file (template, table) opened read-only; it must exist.
+    static EngineTextReader openInstalled(const std::string& path);
+
+    // The next line without its line end, valid until the next call; false at the end.
+    bool readLine(std::string_view& line);
+    // The next line; at the end of the file throws EngineRunError naming `what`.
+    std::string_view nextLine(const char* what);
+    const std::string& path() const { return m_path; }
+
+private:
+    EngineTextReader() = default;
+    void load();
+
+    std::string m_path;
+    std::string m_content; // whole file; lines are views into it
+    std::size_t m_pos = 0;
+};
+
+class EngineTextWriter {
+public:
+    // Creates the file, or empties an existing one.
+    explicit EngineTextWriter(const std::string& path);
+    ~EngineTextWriter(); // closes quietly when close() was not called
+    EngineTextWriter(const EngineTextWriter&) = delete;
+    EngineTextWriter& operator=(const EngineTextWriter&) = delete;
+
+    // Writes the line and CR LF.
+    void writeLine(std::string_view line);
+    // Flushes and closes; throws EngineRunError when the data cannot be written.
+    void close();
+
+private:
+    void flush();
+
+    std::string m_path;
+    std::FILE* m_file = nullptr;
+    std::string m_buffer;
+};
+
+// Number of lines of a working-folder file (created empty when missing).
+long long countLines(const std::string& path);

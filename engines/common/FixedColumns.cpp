@@ -1,0 +1,567 @@
+// FixedColumns: fixed-column record notation, number formatting and parsing.
+#include "FixedColumns.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace FixedColumns {
+
+namespace {
+
+bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Byte length of the first `count` characters of `text` (or all of it).
+std::size_t bytesOfCharacters(std::string_view text, std::size_t count)
+{
+    std::size_t i = 0;
+    while (i < text.size() && count > 0) {
+        ++i;
+        while (i < text.size() && isContinuationByte(text[i]))
+            ++i;
+        --count;
+    }
+    return i;
+}
+
+// ---- notation parser -------------------------------------------------------------------------
+
+class NotationParser {
+public:
+    explicit NotationParser(std::string_view text) : m_text(text) { }
+
+    std::vector<Item> parseLayout()
+    {
+        skipBlanks();
+        expect('(');
+        std::vector<Item> items = parseList();
+        expect(')');
+        skipBlanks();
+        if (m_pos != m_text.size())
+            fail("text after the closing parenthesis");
+        return items;
+    }
+
+private:
+    std::vector<Item> parseList()
+    {
+        std::vector<Item> items;
+        for (;;) {
+            skipBlanks();
+            if (peek() == ')')
+                return items; // empty list or trailing comma
+            parseItem(items);
+            skipBlanks();
+            if (peek() == ',') {
+                ++m_pos;
+                continue;
+            }
+            return items;
+        }
+    }
+
+    void parseItem(std::vector<Item>& out)
+    {
+        int repeat = 1;
+        bool hasNumber = false;
+        if (std::isdigit(static_cast<unsigned char>(peek()))) {
+            repeat = number();
+            hasNumber = true;
+        }
+        skipBlanks();
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(peek())));
+        if (c == '(') {
+            ++m_pos;
+            std::vector<Item> group = parseList();
+            expect(')');
+            for (int r = 0; r < repeat; ++r)
+                out.insert(out.end(), group.begin(), group.end());
+            return;
+        }
+        if (c == '\'') {
+            if (hasNumber)
+                fail("a repeat count before quoted text");
+            out.push_back(Item{ItemKind::Literal, 0, 0, quoted()});
+            out.back().width = int(characterCount(out.back().literal));
+            return;
+        }
+        ++m_pos;
+        Item item{ItemKind::Text};
+        switch (c) {
+        case 'X':
+            if (!hasNumber)
+                repeat = 1;
+            out.push_back(Item{ItemKind::Skip, repeat});
+            return;
+        case 'A':
+            item.kind = ItemKind::Text;
+            item.width = number();
+            break;
+        case 'I':
+            item.kind = ItemKind::Integer;
+            item.width = number();
+            break;
+        case 'F':
+            item.kind = ItemKind::Real;
+            item.width = number();
+            expect('.');
+            item.decimals = number();
+            break;
+        default:
+            fail("an unknown item");
+        }
+        if (item.width <= 0)
+            fail("a field without width");
+        for (int r = 0; r < repeat; ++r)
+            out.push_back(item);
+    }
+
+    std::string quoted()
+    {
+        expect('\'');
+        std::string text;
+        for (;;) {
+            if (m_pos >= m_text.size())
+                fail("unterminated quoted text");
+            const char c = m_text[m_pos++];
+            if (c == '\'') {
+                if (peek() == '\'') { // '' stands for one apostrophe
+                    text += '\'';
+                    ++m_pos;
+                    continue;
+                }
+                return text;
+            }
+            text += c;
+        }
+    }
+
+    int number()
+    {
+        if (!std::isdigit(static_cast<unsigned char>(peek())))
+            fail("a number expected");
+        int value = 0;
+        while (std::isdigit(static_cast<unsigned char>(peek()))) {
+            value = value * 10 + (m_text[m_pos++] - '0');
+            if (value > 1000000)
+                fail("a number too large");
+        }
+        return value;
+    }
+
+    char peek() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
+    void skipBlanks()
+    {
+        while (peek() == ' ')
+            ++m_pos;
+    }
+    void expect(char c)
+    {
+        skipBlanks();
+        if (peek() != c)
+            fail(std::string("'") + c + "' expected");
+        ++m_pos;
+    }
+    [[noreturn]] void fail(const std::string& what) const
+    {
+        throw std::invalid_argument("record layout \"" + std::string(m_text) + "\": " + what
+                                    + " at position " + std::to_string(m_pos + 1));
+    }
+
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+// Removes every blank (numeric fields ignore blanks wherever they stand).
+std::string_view withoutBlanks(std::string_view field, std::string& scratch)
+{
+    if (field.find(' ') == std::string_view::npos)
+        return field;
+    scratch.clear();
+    for (char c : field)
+        if (c != ' ')
+            scratch += c;
+    return scratch;
+}
+
+[[noreturn]] void badNumber(std::string_view field, const char* what)
+{
+    throw RecordError(std::string("\"") + std::string(field) + "\" is not " + what);
+}
+
+void appendAsterisks(std::string& out, int width) { out.append(std::size_t(width), '*'); }
+
+void appendRightAligned(std::string& out, std::string_view text, int width)
+{
+    if (int(text.size()) > width) {
+        appendAsterisks(out, width);
+        return;
+    }
+    out.append(std::size_t(width) - text.size(), ' ');
+    out.append(text);
+}
+
+// True when |value| × 10^decimals lies exactly halfway between two integers. The value is
+// M × 2^E with M odd; times 10^d it is M × 5^d × 2^(E + d), a half-integer exactly when
+// E + d = -1.
+bool isExactTie(double value, int decimals)
+{
+    if (value == 0.0)
+        return false;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent); // value = fraction × 2^exponent
+    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    int e = exponent - 53;
+    while ((mantissa & 1u) == 0) {
+        mantissa >>= 1;
+        ++e;
+    }
+    return e + decimals == -1;
+}
+
+// Adds one unit in the last place to a decimal digit string such as "2010.007812".
+void incrementLastDigit(std::string& digits)
+{
+    for (std::size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] == '.')
+            continue;
+        if (digits[i] != '9') {
+            ++digits[i];
+            return;
+        }
+        digits[i] = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+// |value| in fixed notation with `decimals` decimals, rounded half away from zero.
+std::string fixedMagnitude(double magnitude, int decimals)
+{
+    std::string text(std::size_t(330 + decimals), '\0');
+    char* const first = text.data();
+    char* const last = first + text.size();
+    if (isExactTie(magnitude, decimals)) {
+        // The exact expansion has decimals + 1 digits after the point and ends in 5.
+        const auto r = std::to_chars(first, last, magnitude, std::chars_format::fixed, decimals + 1);
+        text.resize(std::size_t(r.ptr - first));
+        text.pop_back();
+        if (decimals == 0)
+            text.pop_back(); // the point before the dropped digit
+        incrementLastDigit(text);
+        return text;
+    }
+    const auto r = std::to_chars(first, last, magnitude, std::chars_format::fixed, decimals);
+    text.resize(std::size_t(r.ptr - first));
+    return text;
+}
+
+} // namespace
+
+// ---- helpers -------------------------------------------------------------------------------------
+
+std::size_t characterCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (char c : text)
+        if (!isContinuationByte(c))
+            ++count;
+    return count;
+}
+
+std::string_view leadingCharacters(std::string_view text, std::size_t count)
+{
+    return text.substr(0, bytesOfCharacters(text, count));
+}
+
+// ---- layout ---------------------------------------------------------------------------------------
+
+RecordLayout::RecordLayout(std::string_view notation)
+{
+    m_items = NotationParser(notation).parseLayout();
+    for (const Item& item : m_items)
+        if (item.kind == ItemKind::Text || item.kind == ItemKind::Integer
+            || item.kind == ItemKind::Real)
+            ++m_valueCount;
+}
+
+// ---- output ------------------------------------------------------------------------------------------
+
+void appendText(std::string& out, std::string_view text, int width)
+{
+    const std::string_view kept = leadingCharacters(text, std::size_t(width));
+    out.append(kept);
+    const std::size_t used = characterCount(kept);
+    if (used < std::size_t(width))
+        out.append(std::size_t(width) - used, ' ');
+}
+
+void appendInteger(std::string& out, long long value, int width)
+{
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    appendRightAligned(out, std::string_view(buffer, std::size_t(r.ptr - buffer)), width);
+}
+
+void appendReal(std::string& out, double value, int width, int decimals)
+{
+    if (!std::isfinite(value)) {
+        appendAsterisks(out, width);
+        return;
+    }
+    std::string text = fixedMagnitude(std::fabs(value), decimals);
+    if (decimals == 0)
+        text += '.';
+    const bool printsAsZero = text.find_first_not_of("0.") == std::string::npos;
+    if (std::signbit(value) && !printsAsZero)
+        text.insert(text.begin(), '-');
+    if (int(text.size()) > width) {
+        // The leading zero of a value below 1 is optional and gives way first.
+        if (text.starts_with("0."))
+            text.erase(0, 1);
+        else if (text.starts_with("-0."))
+            text.erase(1, 1);
+    }
+    appendRightAligned(out, text, width);
+}
+
+std::string formatText(std::string_view text, int width)
+{
+    std::string out;
+    appendText(out, text, width);
+    return out;
+}
+
+std::string formatInteger(long long value, int width)
+{
+    std::string out;
+    appendInteger(out, value, width);
+    return out;
+}
+
+std::string formatReal(double value, int width, int decimals)
+{
+    std::string out;
+    appendReal(out, value, width, decimals);
+    return out;
+}
+
+void appendRecord(std::string& line, const RecordLayout& layout,
+                  std::initializer_list<OutValue> values)
+{
+    auto next = values.begin();
+    auto take = [&]() -> const OutValue& {
+        if (next == values.end())
+            throw std::invalid_argument("record layout: fewer values than fields");
+        return *next++;
+    };
+    for (const Item& item : layout.items()) {
+        switch (item.kind) {
+        case ItemKind::Skip:
+            line.append(std::size_t(item.width), ' ');
+            break;
+        case ItemKind::Literal:
+            line.append(item.literal);
+            break;
+        case ItemKind::Text: {
+            const OutValue& v = take();
+            if (v.kind() != OutValue::Kind::Text)
+                throw std::invalid_argument("record layout: A field given a number");
+            appendText(line, v.text(), item.width);
+            break;
+        }
+        case ItemKind::Integer: {
+            const OutValue& v = take();
+            if (v.kind() != OutValue::Kind::Integer)
+                throw std::invalid_argument("record layout: I field given a text or a real");
+            appendInteger(line, v.integer(), item.width);
+            break;
+        }
+        case ItemKind::Real: {
+            const OutValue& v = take();
+            if (v.kind() == OutValue::Kind::Text)
+                throw std::invalid_argument("record layout: F field given a text");
+            appendReal(line, v.real(), item.width, item.decimals);
+            break;
+        }
+        }
+    }
+    if (next != values.end())
+        throw std::invalid_argument("record layout: more values than fields");
+}
+
+std::string formatRecord(const RecordLayout& layout, std::initializer_list<OutValue> values)
+{
+    std::string line;
+    appendRecord(line, layout, values);
+    return line;
+}
+
+// ---- input ----------------------------------------------------------------------------------------
+
+long long parseInteger(std::string_view field)
+{
+    std::string scratch;
+    std::string_view text = withoutBlanks(field, scratch);
+    if (text.empty())
+        return 0;
+    bool negative = false;
+    if (text.front() == '+' || text.front() == '-') {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        badNumber(field, "an integer");
+    unsigned long long magnitude = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size()
+        || magnitude > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+        badNumber(field, "an integer");
+    return negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+}
+
+double parseReal(std::string_view field, int decimals)
+{
+    std::string scratch;
+    std::string_view text = withoutBlanks(field, scratch);
+    if (text.empty())
+        return 0.0;
+    bool negative = false;
+    if (text.front() == '+' || text.front() == '-') {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // Split off an exponent (E or D, either case, as the notation allows).
+    std::string_view mantissa = text;
+    std::string_view exponent;
+    const std::size_t e = text.find_first_of("EeDd");
+    if (e != std::string_view::npos) {
+        mantissa = text.substr(0, e);
+        exponent = text.substr(e + 1);
+        if (exponent.empty())
+            badNumber(field, "a number");
+    }
+    const std::size_t point = mantissa.find('.');
+    const std::string_view digitsOnly = point == std::string_view::npos
+        ? mantissa
+        : std::string_view();
+    std::string number;
+    if (point == std::string_view::npos) {
+        // No decimal point: the last `decimals` digits are decimals.
+        if (digitsOnly.empty())
+            badNumber(field, "a number");
+        if (int(digitsOnly.size()) <= decimals)
+            number = "0." + std::string(std::size_t(decimals) - digitsOnly.size(), '0')
+                + std::string(digitsOnly);
+        else
+            number = std::string(digitsOnly.substr(0, digitsOnly.size() - std::size_t(decimals)))
+                + "." + std::string(digitsOnly.substr(digitsOnly.size() - std::size_t(decimals)));
+    } else {
+        if (mantissa.size() == 1)
+            badNumber(field, "a number"); // a point alone
+        number = std::string(mantissa);
+    }
+    for (char c : number)
+        if (c != '.' && !std::isdigit(static_cast<unsigned char>(c)))
+            badNumber(field, "a number");
+    if (!exponent.empty()) {
+        number += 'e';
+        std::string_view exp = exponent;
+        if (exp.front() == '+')
+            exp.remove_prefix(1);
+        number += exp;
+    }
+    double value = 0.0;
+    const auto r = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (r.ec != std::errc() || r.ptr != number.data() + number.size())
+        badNumber(field, "a number");
+    return negative ? -value : value;
+}
+
+void readRecord(std::string_view line, const RecordLayout& layout, std::vector<FieldValue>& values)
+{
+    values.resize(std::size_t(layout.valueCount()));
+    std::size_t pos = 0; // byte position in line
+    std::size_t index = 0;
+    auto takeField = [&](int width, int& missing) -> std::string_view {
+        const std::string_view rest = line.substr(std::min(pos, line.size()));
+        const std::size_t bytes = bytesOfCharacters(rest, std::size_t(width));
+        const std::string_view field = rest.substr(0, bytes);
+        pos += bytes;
+        missing = width - int(characterCount(field));
+        return field;
+    };
+    for (const Item& item : layout.items()) {
+        int missing = 0;
+        switch (item.kind) {
+        case ItemKind::Skip:
+        case ItemKind::Literal:
+            takeField(item.width, missing);
+            break;
+        case ItemKind::Text: {
+            FieldValue& v = values[index++];
+            const std::string_view field = takeField(item.width, missing);
+            v.text.assign(field);
+            if (missing > 0)
+                v.text.append(std::size_t(missing), ' ');
+            break;
+        }
+        case ItemKind::Integer:
+            values[index++].integer = parseInteger(takeField(item.width, missing));
+            break;
+        case ItemKind::Real:
+            values[index++].real = parseReal(takeField(item.width, missing), item.decimals);
+            break;
+        }
+    }
+}
+
+// ---- free format --------------------------------------------------------------------------------
+
+std::string freeFormatLine(long long value)
+{
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string line(" ");
+    line.append(buffer, r.ptr);
+    return line;
+}
+
+std::string freeFormatLine(std::string_view text) { return " " + std::string(text); }
+
+long long readFreeInteger(std::string_view line)
+{
+    std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos)
+        throw RecordError("a blank line where a number was expected");
+    const std::size_t end = line.find_first_of(" \t,", start);
+    const std::string_view value = line.substr(start, end == std::string_view::npos
+                                                          ? std::string_view::npos
+                                                          : end - start);
+    if (value.empty())
+        throw RecordError("an empty value where a number was expected");
+    return parseInteger(value);
+}
+
+std::vector<long long> readFreeIntegers(std::string_view line, int count)
+{
+    std::vector<long long> values;
+    std::size_t pos = 0;
+    while (int(values.size()) < count) {
+        pos = line.find_first_not_of(" \t", pos);
+        if (pos == std::string_view::npos)
+            throw RecordError("fewer values on the line than expected");
+        std::size_t end = line.find_first_of(" \t,", pos);
+        if (end == std::string_view::npos)
+            end = line.size();
+        values.push_back(parseInteger(line.substr(pos, end - pos)));
+        pos = end;
+        // One comma (with blanks around it) separates two values.
+        pos = line.find_first_not_of(" \t", pos);
+        if (pos != std::string_view::npos && line[pos] == ',')
+            ++pos;
+    }
+    return values;
+}
+
+} // namespace FixedColumns

@@ -1,0 +1,139 @@
+// GraphFileWriter: axis labels and coordinate records of graph blocks.
+#include "GraphFileWriter.h"
+
+#include "FixedColumns.h"
+
+#include <cmath>
+
+namespace GraphFileWriter {
+
+namespace {
+
+const char* const kMonths[12] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                 "jul", "aug", "sep", "oct", "nov", "dec"};
+
+std::string yearCell(int year)
+{
+    std::string cell = FixedColumns::formatInteger(year, 4);
+    cell.append(kLabelCellWidth - 4, ' ');
+    return cell;
+}
+
+std::string textCell(const char* text) { return FixedColumns::formatText(text, kLabelCellWidth); }
+
+} // namespace
+
+void WriteValueAxisLabels(std::vector<std::string>& cells, double top, double bottom, int count,
+                          int cellWidth)
+{
+    cells.assign(std::size_t(std::max(count, 0)), std::string(std::size_t(cellWidth), ' '));
+    if (count <= 0)
+        return;
+    const double range = top - bottom;
+    const double step = count > 1 ? range * (1.0 / (count - 1)) : 0.0;
+    double value = top + step;
+    for (int i = 0; i < count; ++i) {
+        value -= step;
+        std::string label;
+        if (range >= 50)
+            label = FixedColumns::formatReal(value, 10, 0);
+        else if (range >= 10)
+            label = FixedColumns::formatReal(value, 8, 1) + "  ";
+        else if (range >= 1)
+            label = FixedColumns::formatReal(value, 8, 2) + "  ";
+        else
+            label = FixedColumns::formatReal(value, 8, 4) + "  ";
+        cells[std::size_t(i)] = FixedColumns::formatText(label, cellWidth);
+    }
+}
+
+int WriteDateAxisLabels(int lastYear, int firstYear, std::vector<std::string>& lower,
+                        std::vector<std::string>& upper)
+{
+    const long long years = static_cast<long long>(lastYear) - firstYear + 1;
+    // Months shown for each year when the axis spans two to six years.
+    static const std::vector<int> monthsByYears[7] = {
+        {}, {}, {0, 2, 4, 6, 8, 10}, {0, 3, 6, 9}, {0, 4, 8}, {0, 5}, {0, 5}};
+    const std::string blank(kLabelCellWidth, ' ');
+    int count = 0;
+    std::vector<std::string> up;
+    std::vector<std::string> low;
+    if (years <= 1) {
+        count = 12;
+        for (const char* month : kMonths)
+            up.push_back(textCell(month));
+        low.assign(12, blank);
+        low[0] = yearCell(firstYear);
+    } else if (years <= 6) {
+        const std::vector<int>& months = monthsByYears[years];
+        for (int y = 0; y < years; ++y) {
+            for (std::size_t m = 0; m < months.size(); ++m) {
+                up.push_back(textCell(kMonths[months[m]]));
+                low.push_back(m == 0 ? yearCell(firstYear + y) : blank);
+            }
+        }
+        count = int(up.size());
+    } else {
+        const int every = years <= 10 ? 1 : years <= 20 ? 2 : 3;
+        count = int((years + every - 1) / every);
+        for (int i = 0; i < count; ++i)
+            up.push_back(yearCell(firstYear + i * every));
+        low.assign(std::size_t(count), blank);
+    }
+    up.push_back(blank);
+    low.push_back(blank);
+    upper = std::move(up);
+    lower = std::move(low);
+    return count;
+}
+
+double ValueAxisTop(double value)
+{
+    if (value <= 0.001)
+        return 0.001;
+    static const double multipliers[3] = {1.0, 2.0, 5.0};
+    for (int exponent = -3; exponent <= 10; ++exponent) {
+        for (double m : multipliers) {
+            // Negative powers by division, so 0.02 is the same double as the literal 0.02.
+            const double member = exponent < 0 ? m / std::pow(10.0, -exponent)
+                                               : m * std::pow(10.0, exponent);
+            if (member >= value)
+                return member;
+        }
+    }
+    return value;
+}
+
+std::string pointLine(double x, double y, int symbol)
+{
+    std::string line;
+    line.reserve(34);
+    FixedColumns::appendReal(line, x, 15, 6);
+    FixedColumns::appendReal(line, y, 15, 6);
+    line.append(2, ' ');
+    FixedColumns::appendInteger(line, symbol, 2);
+    return line;
+}
+
+std::string limitLine(double x, double y)
+{
+    std::string line;
+    line.reserve(30);
+    FixedColumns::appendReal(line, x, 15, 6);
+    FixedColumns::appendReal(line, y, 15, 6);
+    return line;
+}
+
+void writeCells(EngineTextWriter& out, const std::vector<std::string>& cells)
+{
+    out.writeLine(FixedColumns::freeFormatLine(static_cast<long long>(cells.size())));
+    writeCellLines(out, cells, int(cells.size()));
+}
+
+void writeCellLines(EngineTextWriter& out, const std::vector<std::string>& cells, int count)
+{
+    for (int i = 0; i < count && i < int(cells.size()); ++i)
+        out.writeLine(FixedColumns::freeFormatLine(cells[std::size_t(i)]));
+}
+
+} // namespace GraphFileWriter

@@ -1,0 +1,48 @@
+// GraphFileWriter: the pieces of a graph block shared by the engines that write graph
+// files: the value-axis and date-axis tick labels, the 1-2-5 rounding of the value-axis
+// top, and the point and limit-line records.
+//
+// Label cells are 10 characters; each is written on a free-format line of its own (one
+// blank, then the cell). Coordinates are written (2F15.6) with the symbol (2X,I2) after
+// a point.
+#pragma once
+
+#include "EngineTextFile.h"
+
+#include <string>
+#include <vector>
+
+namespace GraphFileWriter {
+
+constexpr int kLabelCellWidth = 10;
+
+// Fills `count` cells (resized) with tick labels from `top` down to `bottom`: the label
+// value starts at top + step and loses one step per label, step = (top - bottom) / (count - 1).
+// The range top - bottom picks the format: 50 or above (F10.0), 10 to below 50 (F8.1),
+// 1 to below 10 (F8.2), below 1 (F8.4); an F8 label is followed by two blanks.
+void WriteValueAxisLabels(std::vector<std::string>& cells, double top, double bottom, int count,
+                          int cellWidth = kLabelCellWidth);
+
+// Fills the lower and upper rows of date labels for the years firstYear..lastYear and
+// returns their count C; both rows hold C + 1 cells, the last one blank. One year shows
+// the twelve months; two to six years show chosen months each year with the year under the
+// first month of the year; 7 to 10 years label every year, 11 to 20 every second year,
+// more every third year (no cap on the number of cells).
+int WriteDateAxisLabels(int lastYear, int firstYear, std::vector<std::string>& lower,
+                        std::vector<std::string>& upper);
+
+// The top of a value axis: 0.001 for a value of 0.001 or less, else the first of 0.001,
+// 0.002, 0.005, 0.01, ..., 2e10, 5e10 that is not below it; a value above 5e10 unchanged.
+double ValueAxisTop(double value);
+
+// "(2F15.6,2X,I2)": a data point or a base line.
+std::string pointLine(double x, double y, int symbol);
+// "(2F15.6)": one end of a limit line.
+std::string limitLine(double x, double y);
+
+// Writes the count line and then one free-format line per cell.
+void writeCells(EngineTextWriter& out, const std::vector<std::string>& cells);
+// Writes only the first `count` cells, one free-format line each.
+void writeCellLines(EngineTextWriter& out, const std::vector<std::string>& cells, int count);
+
+} // namespace GraphFileWriter

@@ -1,0 +1,166 @@
+// NumericRoutines: decimal years, trend test, normal probabilities.
+#include "NumericRoutines.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace NumericRoutines {
+
+namespace {
+
+constexpr int kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+constexpr int kMostPoints = 200; // the trend looks at the latest 200 points at most
+
+// Linear interpolation in the sorted slopes at rank `rank` (from 1), bounded to 1..N.
+// `orderStatistic(k)` gives the k-th smallest slope.
+template <typename OrderStatistic>
+double interpolatedRank(double rank, long long n, OrderStatistic orderStatistic)
+{
+    const double bounded = std::clamp(rank, 1.0, double(n));
+    const long long k = static_cast<long long>(bounded);
+    const long long k2 = std::min(k + 1, n);
+    const double low = orderStatistic(k);
+    return low + (bounded - double(k)) * (orderStatistic(k2) - low);
+}
+
+} // namespace
+
+double DateToDecimalYear(int year, int month, int day)
+{
+    const int m = std::clamp(month, 1, 12);
+    const int before = kDaysBeforeMonth[m - 1];
+    if (year % 4 != 0)
+        return year + (day + before - 1) * (1.0 / 365.0);
+    if (m <= 2)
+        return year + (day + before - 1) * (1.0 / 366.0);
+    return year + (day + before) * (1.0 / 366.0);
+}
+
+TrendResult SenSlopeMannKendall(const std::vector<double>& values,
+                                const std::vector<double>& times, int first, int last,
+                                double critical)
+{
+    TrendResult result;
+    if (first < 1)
+        first = 1;
+    if (last - first + 1 > kMostPoints)
+        first = last - kMostPoints + 1;
+    const int m = last - first + 1;
+    if (m < 4)
+        return result;
+
+    const double* x = values.data() + first - 1; // x[1..m]
+    const double* t = times.data() + first - 1;
+
+    const long long n = static_cast<long long>(m) * (m - 1) / 2;
+    std::vector<double> slopes;
+    slopes.reserve(std::size_t(n));
+    long long s = 0;
+    for (int l = 1; l <= m; ++l) {
+        for (int k = 1; k < l; ++k) {
+            if (t[k] != t[l]) {
+                const double difference = x[l] - x[k];
+                slopes.push_back((1.0 / (t[l] - t[k])) * difference);
+                if (difference > 0)
+                    ++s;
+                else if (difference < 0)
+                    --s;
+            } else {
+                slopes.push_back(0.0);
+            }
+        }
+    }
+
+    // Ties among the values.
+    std::vector<double> sorted(x + 1, x + m + 1);
+    std::sort(sorted.begin(), sorted.end());
+    double ties = 0.0;
+    for (int i = 0; i < m;) {
+        int j = i + 1;
+        while (j < m && sorted[std::size_t(j)] == sorted[std::size_t(i)])
+            ++j;
+        const double run = j - i;
+        if (run >= 2)
+            ties += run * (run - 1) * (2 * run + 5);
+        i = j;
+    }
+    result.variance = ((2.0 * m + 5) * m * (m - 1) - ties) * (1.0 / 18.0);
+
+    if (critical < 0) {
+        result.slope = double(s);
+        if (m <= 10)
+            return result;
+        const double z = s > 0 ? (1.0 / std::sqrt(result.variance)) * double(s - 1)
+            : s < 0            ? (1.0 / std::sqrt(result.variance)) * double(s + 1)
+                               : 0.0;
+        result.lower = z;
+        result.upper = NormalCdf(z);
+        return result;
+    }
+
+    // Order statistics by selection: each nth_element works on the part of the slopes not
+    // yet known to lie below the previous one, so asking in ascending rank order costs
+    // about as much as one selection.
+    std::vector<long long> ranks;
+    const double c = result.variance > 0 ? critical * std::sqrt(result.variance) : 0.0;
+    result.rankLow = (double(n) - c) * 0.5;
+    result.rankHigh = (double(n) + c) * 0.5;
+    auto neededRanks = [&](double rank, std::vector<long long>& out) {
+        const double bounded = std::clamp(rank, 1.0, double(n));
+        const long long k = static_cast<long long>(bounded);
+        out.push_back(k);
+        out.push_back(std::min(k + 1, n));
+    };
+    if (n % 2 == 1) {
+        ranks.push_back((n + 1) / 2);
+    } else {
+        ranks.push_back(n / 2);
+        ranks.push_back(n / 2 + 1);
+    }
+    neededRanks(result.rankLow, ranks);
+    neededRanks(result.rankHigh, ranks);
+    std::sort(ranks.begin(), ranks.end());
+    ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+    // Ascending ranks on shrinking ranges: after a selection everything from the selected
+    // position on is no smaller, so the next rank is found in the rest; each value is read
+    // at once because later selections reorder the range behind it.
+    std::vector<double> rankValues(ranks.size());
+    auto from = slopes.begin();
+    for (std::size_t i = 0; i < ranks.size(); ++i) {
+        const auto nth = slopes.begin() + (ranks[i] - 1);
+        std::nth_element(from, nth, slopes.end());
+        rankValues[i] = *nth;
+        from = nth + 1;
+    }
+    auto at = [&](long long k) {
+        const auto it = std::lower_bound(ranks.begin(), ranks.end(), k);
+        return rankValues[std::size_t(it - ranks.begin())];
+    };
+
+    result.slope = n % 2 == 1 ? at((n + 1) / 2) : 0.5 * (at(n / 2) + at(n / 2 + 1));
+    result.lower = interpolatedRank(result.rankLow, n, at);
+    result.upper = interpolatedRank(result.rankHigh, n, at);
+    return result;
+}
+
+double NormalCdf(double x)
+{
+    const double t = 1.0 / (1.0 + 0.2316419 * std::fabs(x));
+    const double phi = std::exp(-0.5 * x * x) / std::sqrt(6.283185308);
+    const double poly = t
+        * (0.31938153
+           + t * (-0.356563782 + t * (1.781477937 + t * (-1.821255978 + t * 1.330274429))));
+    return 1.0 - phi * poly;
+}
+
+double UpperNormalQuantile(double p)
+{
+    const double product = 4.0 * p * (1.0 - p);
+    if (!(product > 0.0))
+        return 0.0;
+    const double t = std::sqrt(-std::log(product));
+    const double q = (0.0262 * t + 1.0) * (1.238 * t);
+    return p <= 0.5 ? q : -q;
+}
+
+} // namespace NumericRoutines

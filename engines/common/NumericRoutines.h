@@ -1,0 +1,48 @@
+// NumericRoutines: the engines' numeric module: decimal years, the trend routine (Sen's
+// slope with its confidence limits, or the Mann-Kendall statistic), the standard normal
+// cumulative probability and the upper-tail normal quantile. 64-bit floating point throughout.
+#pragma once
+
+#include <vector>
+
+namespace NumericRoutines {
+
+// Decimal year of a date (month 1 to 12). Every year divisible by 4 is a leap year (no
+// century rule); days count from 0 on 1 January: year + (day of year - 1) / days in year,
+// except that in a leap year March to December are one day further on (the common-year day
+// count plus the day, over 366). 2001-01-01 is 2001.0; 2004-03-01 is 2004 + 60/366.
+double DateToDecimalYear(int year, int month, int day);
+
+// Outputs of SenSlopeMannKendall; all 0 when fewer than 4 points were used.
+struct TrendResult {
+    double lower = 0.0;    // Sen: lower confidence limit of the slope; Mann-Kendall: Z
+    double upper = 0.0;    // Sen: upper confidence limit;             Mann-Kendall: NormalCdf(Z)
+    double slope = 0.0;    // Sen: median pairwise slope;              Mann-Kendall: S
+    double variance = 0.0; // variance of S, corrected for ties in the values
+    double rankLow = 0.0;  // Sen: M1 before it is bounded to 1..N;    Mann-Kendall: 0
+    double rankHigh = 0.0; // Sen: M2 before it is bounded;            Mann-Kendall: 0
+};
+
+// Trend of values[first..last] over times[first..last] (indexes from 1, so element 0 of
+// both vectors is unused). `critical` is a one-sided normal critical value: 0 or above
+// selects Sen's test, below 0 the Mann-Kendall test. Only the last 200 points of the range
+// are used. Pairs of equal times give slope 0 and no term of S. The Mann-Kendall Z (with
+// continuity correction) is computed only for more than 10 points. Sen's confidence
+// limits interpolate the sorted slopes at ranks (N -+ critical * sqrt(variance)) / 2,
+// bounded to 1..N; the needed order statistics are found by selection, not a full sort.
+// Reference: Gilbert, Statistical Methods for Environmental Pollution Monitoring (1987),
+// chapters 16 and 17.
+TrendResult SenSlopeMannKendall(const std::vector<double>& values,
+                                const std::vector<double>& times, int first, int last,
+                                double critical);
+
+// Standard normal cumulative probability of |x| (so never below 0.5), by the polynomial
+// 26.2.17 of Abramowitz and Stegun (absolute error below 7.5e-8).
+double NormalCdf(double x);
+
+// z with P(Z > z) about p, for 0 < p < 1 (positive below 0.5): the closed approximation
+// q = (0.0262 t + 1) * 1.238 t with t = sqrt(-ln(4 p (1 - p))). At p = 0 or 1, where the
+// logarithm has no value, the result is 0 (no engine passes such a p).
+double UpperNormalQuantile(double p);
+
+} // namespace NumericRoutines

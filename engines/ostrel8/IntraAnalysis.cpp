@@ -1,0 +1,272 @@
+// IntraAnalysis: limits, trend, table row and graph block of one intra-drug pair.
+#include "IntraAnalysis.h"
+
+#include "FixedColumns.h"
+#include "GraphFileWriter.h"
+#include "NumericRoutines.h"
+#include "TableFileWriter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace IntraAnalysis {
+
+namespace {
+
+using FixedColumns::RecordLayout;
+
+constexpr double kPerThousand = 1000.0;
+constexpr double kTrendCritical99 = 2.326;
+constexpr double kTrendCritical95 = 1.645;
+constexpr int kValueLabelCount = 11;
+
+const RecordLayout& fullRow()
+{
+    static const RecordLayout layout(
+        "(A64,' & ',A32,2(' & ',I8),' & ',A10,' & ',F10.3,' & ',A10,2(' & ',I8),' & ',A10,"
+        "' & ',A3,'\\\\')");
+    return layout;
+}
+
+const RecordLayout& shortRow()
+{
+    static const RecordLayout layout(
+        "(A64,' & ',A32,2(' & ',I8),3(' & ',10X),2(' & ',I8),' & ',A10,' & ',A3,'\\\\')");
+    return layout;
+}
+
+const RecordLayout& emptyRow()
+{
+    static const RecordLayout layout(
+        "(A64,' & ',A32,2(' & ',8X),3(' & ',10X),2(' & ',8X),' & ',10X,' & ',A3,'\\\\')");
+    return layout;
+}
+
+long long truncated(double value)
+{
+    // Beyond the range of the integer the I8 field shows asterisks either way.
+    if (!(std::fabs(value) < 9.0e18))
+        return value < 0 ? -9000000000000000000LL : 9000000000000000000LL;
+    return static_cast<long long>(value);
+}
+
+// A rate per 1000 as (F10.3), or 10 blanks when nobody is at risk.
+std::string rateText(double aes, double atRisk)
+{
+    if (!(atRisk > 0))
+        return std::string(10, ' ');
+    return FixedColumns::formatReal((1.0 / atRisk) * aes * kPerThousand, 10, 3);
+}
+
+double plottingTime(const SeriesPoint& p)
+{
+    return p.year + (p.month - 1) * (1.0 / 12.0) + 0.03125 * p.day * (1.0 / 12.0);
+}
+
+double windowTime(const WindowDate& d)
+{
+    return d.year + (d.month - 1) * (1.0 / 12.0) + d.day * (1.0 / 365.0);
+}
+
+double windowEndTime(const WindowDate& d)
+{
+    if (d.day <= 0)
+        return d.year + d.month * (1.0 / 12.0);
+    return windowTime(d);
+}
+
+} // namespace
+
+PairSeries buildSeries(std::vector<SeriesPoint> points, const DrugWindow* window)
+{
+    const DrugWindow none;
+    const DrugWindow& w = window ? *window : none;
+    for (SeriesPoint& p : points) {
+        p.rate = p.atRisk > 0 ? (1.0 / double(p.atRisk)) * p.aes * kPerThousand : 0.0;
+        p.time = NumericRoutines::DateToDecimalYear(p.year, p.month, p.day);
+        p.windowStatus = InsideWindow;
+        if (isBefore(p.year, p.month, p.day, w.startWindow))
+            p.windowStatus = BeforeWindow;
+        if (isAfterEnd(p.year, p.month, p.day, w.endWindow))
+            p.windowStatus = AfterWindow;
+        if (!window)
+            p.windowStatus = AfterWindow; // no window: nothing lies inside it
+    }
+    return points;
+}
+
+PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName,
+                              const std::string& drugName, const PairSeries& series,
+                              const EngineOptions& options, const TrendTable& trendTable)
+{
+    PairResult result;
+    const int n = int(series.size());
+    int first = 1;
+    int last = 0;
+    int nw = 0;
+    for (const SeriesPoint& p : series) {
+        if (p.windowStatus == BeforeWindow)
+            ++first;
+        if (p.windowStatus != AfterWindow)
+            ++last;
+        if (p.windowStatus == InsideWindow)
+            ++nw;
+    }
+    double x = 0.0;   // the window's AEs
+    long long a = 0;  // the window's number at risk
+    for (int i = first; i <= last; ++i) {
+        x += series[std::size_t(i - 1)].aes;
+        a += series[std::size_t(i - 1)].atRisk;
+    }
+    const std::string overallRate = rateText(x, double(a));
+    // The latest report; a pair without reports counts as one with nothing at risk.
+    const double lastAes = n > 0 ? series.back().aes : 0.0;
+    const long long lastAtRisk = n > 0 ? series.back().atRisk : 0;
+    const std::string lastRate = rateText(lastAes, double(lastAtRisk));
+
+    std::string line;
+    line.reserve(210);
+    if (a < options.backgroundMinimum) {
+        result.sufficiency = 1;
+        if (n > 0)
+            FixedColumns::appendRecord(line, shortRow(),
+                                       {aeName, drugName, truncated(x), a, truncated(lastAes),
+                                        lastAtRisk, lastRate, "*"});
+        else
+            FixedColumns::appendRecord(line, emptyRow(), {aeName, drugName, "*"});
+        table.writeLine(line);
+        return result;
+    }
+
+    result.sufficiency = 2;
+    const double z = NumericRoutines::UpperNormalQuantile(0.05);
+    const double l = double(lastAtRisk);
+    if (l > 0 && a > 0) {
+        const double ratio = l / double(a);
+        const double radicand = std::max(0.0, x * (1.0 + double(a) / l) + z * z / 4.0);
+        result.limit = ratio * (x + z * z / 2.0) + z * ratio * std::sqrt(radicand);
+    }
+    const std::string limitRate = rateText(result.limit, l);
+    const bool exceeds = result.limit < lastAes;
+    FixedColumns::appendRecord(line, fullRow(),
+                               {aeName, drugName, truncated(x), a, overallRate, result.limit,
+                                limitRate, truncated(lastAes), lastAtRisk, lastRate,
+                                exceeds ? "**" : ""});
+    table.writeLine(line);
+    if (exceeds)
+        result.exceedance = 1;
+
+    // Trend over the points from the start of the window to the latest report.
+    std::vector<double> rates(std::size_t(n) + 1, 0.0);
+    std::vector<double> times(std::size_t(n) + 1, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        rates[std::size_t(i)] = series[std::size_t(i - 1)].rate;
+        times[std::size_t(i)] = series[std::size_t(i - 1)].time;
+    }
+    const int level = options.confidenceLevel();
+    double critical = level == 95 ? kTrendCritical95 : kTrendCritical99;
+    if (options.mannKendall())
+        critical = -critical;
+    const NumericRoutines::TrendResult trend =
+        NumericRoutines::SenSlopeMannKendall(rates, times, first, n, critical);
+    if (!options.mannKendall()) {
+        result.trendIndicator = trend.lower;
+    } else if (nw > 10) {
+        result.trendIndicator = std::fabs(trend.lower) > std::fabs(critical) && trend.slope > 0;
+    } else if (nw >= 4) {
+        // |S| beyond the table (possible when points after the window are counted) is at
+        // least as extreme as its last column.
+        const int column = std::min(int(std::fabs(trend.slope)), 45);
+        const std::size_t row = std::size_t(nw - 4);
+        const double t = row < trendTable.size() ? trendTable[row][std::size_t(column)] : 0.0;
+        result.trendIndicator = 100.0 * std::fabs(t) > level && trend.slope > 0;
+    }
+    return result;
+}
+
+void completeResult(PairResult& result, const PairSeries& series)
+{
+    result.status = 0;
+    result.limitRate = 0.0;
+    if (result.limit != 0.0 && !series.empty()) {
+        const SeriesPoint& latest = series.back();
+        result.status = result.trendIndicator > 0 || latest.aes > result.limit ? 1 : 0;
+        result.limitRate = result.limit * (1.0 / double(latest.atRisk)) * kPerThousand;
+    }
+}
+
+void WriteIntraPlotBlock(EngineTextWriter& plot, const PairSeries& series,
+                         const std::string& aeName, const std::string& drugName,
+                         const PairResult& result, const DrugWindow* window)
+{
+    const DrugWindow none;
+    const DrugWindow& w = window ? *window : none;
+
+    int firstYear = w.endWindow.year;
+    int lastYear = w.endWindow.year;
+    double top = 0.0;
+    if (!series.empty()) {
+        firstYear = series.front().year;
+        lastYear = series.front().year;
+        for (const SeriesPoint& p : series) {
+            firstYear = std::min(firstYear, p.year);
+            lastYear = std::max(lastYear, p.year);
+            top = std::max(top, p.rate);
+        }
+    }
+    top = GraphFileWriter::ValueAxisTop(std::max(top, result.limitRate));
+    const double bottom = 0.0;
+    const double scale = 1.0 / (top - bottom);
+
+    plot.writeLine(FixedColumns::freeFormatLine(static_cast<long long>(result.status)));
+    plot.writeLine(FixedColumns::formatText(aeName, 64));
+    plot.writeLine("FOR DRUG " + FixedColumns::formatText(drugName, 32));
+    std::vector<std::string> labels{"DETECT "};
+    if (result.exceedance == 1)
+        labels.emplace_back("EXCEEDANCE");
+    if (result.sufficiency == 2)
+        labels.emplace_back("POISSON");
+    if (result.trendIndicator > 0)
+        labels.emplace_back("SIG. TREND");
+    plot.writeLine(FixedColumns::freeFormatLine(static_cast<long long>(labels.size())));
+    for (const std::string& label : labels)
+        plot.writeLine(FixedColumns::freeFormatLine(label));
+    plot.writeLine(FixedColumns::freeFormatLine("AE Rate/1000"));
+
+    std::vector<std::string> cells;
+    GraphFileWriter::WriteValueAxisLabels(cells, top, bottom, kValueLabelCount);
+    GraphFileWriter::writeCells(plot, cells);
+
+    std::vector<std::string> lower;
+    std::vector<std::string> upper;
+    const int dateCount = GraphFileWriter::WriteDateAxisLabels(lastYear, firstYear, lower, upper);
+    plot.writeLine(FixedColumns::freeFormatLine(static_cast<long long>(dateCount) + 1));
+    GraphFileWriter::writeCellLines(plot, upper, dateCount + 1);
+    GraphFileWriter::writeCellLines(plot, lower, dateCount + 1);
+
+    plot.writeLine(FixedColumns::freeFormatLine(static_cast<long long>(series.size())));
+    auto pointX = [&](const SeriesPoint& p) {
+        const double x = plottingTime(p);
+        return x == double(firstYear) ? x + 0.001 : x;
+    };
+    for (const SeriesPoint& p : series)
+        plot.writeLine(GraphFileWriter::pointLine(pointX(p), scale * (p.rate - bottom), 1));
+    for (const SeriesPoint& p : series)
+        plot.writeLine(GraphFileWriter::pointLine(pointX(p), 0.0, 5));
+
+    plot.writeLine(FixedColumns::freeFormatLine(2LL));
+    const double limitY = scale * (result.limitRate - bottom);
+    const double limitEnd = series.empty() ? windowEndTime(w.endWindow) : plottingTime(series.back());
+    plot.writeLine(GraphFileWriter::limitLine(double(firstYear), limitY));
+    plot.writeLine(GraphFileWriter::limitLine(limitEnd, limitY));
+    if (window) {
+        plot.writeLine(GraphFileWriter::limitLine(windowTime(w.startWindow), 1.0));
+        plot.writeLine(GraphFileWriter::limitLine(windowEndTime(w.endWindow), 1.0));
+    } else {
+        // No window to show: a line of no length at the start of the axis.
+        plot.writeLine(GraphFileWriter::limitLine(double(firstYear), 1.0));
+        plot.writeLine(GraphFileWriter::limitLine(double(firstYear), 1.0));
+    }
+}
+
+} // namespace IntraAnalysis

@@ -1,0 +1,274 @@
+// Tests of the run frame: working-folder paths, options.set, count lines, selection lists,
+// window lookups and the table frame copied from templates.
+#include "EngineRunFrame.h"
+#include "EngineTextFile.h"
+#include "TableFileWriter.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace EngineRunFrame;
+
+class tst_EngineRunFrame : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    std::string file(const QString& name) const { return path(name).toStdString(); }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnvironment::init();
+        QVERIFY(m_dir.isValid());
+    }
+
+    void folderText_data()
+    {
+        QTest::addColumn<QByteArray>("buffer");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << QByteArray("/tmp/work/") << 10 << "/tmp/work/";
+        QTest::newRow("cut at length, not terminated") << QByteArray("/tmp/work/XYZ") << 10
+                                                       << "/tmp/work/";
+        QTest::newRow("trailing blanks removed") << QByteArray("/tmp/work/   ") << 13
+                                                 << "/tmp/work/";
+        QTest::newRow("inner blanks kept") << QByteArray("/tmp/my work/") << 13 << "/tmp/my work/";
+        QTest::newRow("zero length: bare names") << QByteArray("/tmp/work/") << 0 << "";
+        QTest::newRow("negative length") << QByteArray("/tmp/work/") << -4 << "";
+        QTest::newRow("NUL inside the length") << QByteArray("/tmp/a/\0junk", 12) << 12 << "/tmp/a/";
+    }
+    void folderText()
+    {
+        QFETCH(QByteArray, buffer);
+        QFETCH(int, length);
+        QFETCH(QString, expected);
+        QCOMPARE(QString::fromStdString(workingFolder(buffer.constData(), length)), expected);
+    }
+
+    void options_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qlonglong>("minimum");
+        QTest::addColumn<qlonglong>("sort");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("mannKendall");
+        QTest::newRow("as the program writes it")
+            << QByteArray("Background Minimum\r\n250\r\nSort\r\n1\r\nTrend Estimator\r\n1\r\n"
+                          "Trend Conf Level\r\n95\r\n")
+            << 250LL << 1LL << 95 << true;
+        QTest::newRow("empty file: defaults") << QByteArray() << 100LL << 0LL << 99 << false;
+        QTest::newRow("unknown label skips its value")
+            << QByteArray("Colour\r\n5\r\nSort\r\n2\r\n") << 100LL << 2LL << 99 << false;
+        QTest::newRow("label padded beyond 21 columns matches")
+            << QByteArray("Sort                        \r\n3\r\n") << 100LL << 3LL << 99 << false;
+        QTest::newRow("further word does not match")
+            << QByteArray("Sort order\r\n3\r\n") << 100LL << 0LL << 99 << false;
+        QTest::newRow("later pair overwrites")
+            << QByteArray("Sort\r\n1\r\nSort\r\n0\r\n") << 100LL << 0LL << 99 << false;
+        QTest::newRow("level 90 is taken as 99")
+            << QByteArray("Trend Conf Level\r\n90\r\n") << 100LL << 0LL << 99 << false;
+        QTest::newRow("estimator 2 is Sen")
+            << QByteArray("Trend Estimator\r\n2\r\n") << 100LL << 0LL << 99 << false;
+        QTest::newRow("LF line ends, value with rest")
+            << QByteArray("Background Minimum\n300 extra\n") << 300LL << 0LL << 99 << false;
+    }
+    void options()
+    {
+        QFETCH(QByteArray, content);
+        QVERIFY(TestEnvironment::writeFile(path("options.set"), content));
+        const EngineOptions o = readEngineOptions(file("options.set"));
+        QTEST(o.backgroundMinimum, "minimum");
+        QTEST(o.sort, "sort");
+        QTEST(o.confidenceLevel(), "level");
+        QTEST(o.mannKendall(), "mannKendall");
+    }
+
+    void missingOptionsFileIsCreatedAndGivesDefaults()
+    {
+        QFile::remove(path("missing.set"));
+        const EngineOptions o = readEngineOptions(file("missing.set"));
+        QCOMPARE(o.backgroundMinimum, 100LL);
+        QCOMPARE(o.sort, 0LL);
+        QCOMPARE(o.trendConfLevel, 99LL);
+        QCOMPARE(o.trendEstimator, 0LL);
+        QVERIFY(QFile::exists(path("missing.set")));
+        QCOMPARE(QFileInfo(path("missing.set")).size(), 0);
+    }
+
+    void optionValueMissingEndsTheRun()
+    {
+        QVERIFY(TestEnvironment::writeFile(path("options.set"), "Sort\r\n"));
+        QVERIFY_THROWS_EXCEPTION(EngineRunError, readEngineOptions(file("options.set")));
+        QVERIFY(TestEnvironment::writeFile(path("options.set"), "Sort\r\nnone\r\n"));
+        QVERIFY_THROWS_EXCEPTION(EngineRunError, readEngineOptions(file("options.set")));
+    }
+
+    void selectionList_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<bool>("valid");
+        const QByteArray rec1 = "00000001 " + QByteArray("Rash").leftJustified(64) + "\r\n";
+        const QByteArray rec2 = "00000002 " + QByteArray("Nausea").leftJustified(64) + "\r\n";
+        const QByteArray rec3 = "00000003 " + QByteArray("Fever").leftJustified(64) + "\r\n";
+        QTest::newRow("count and records") << "2\r\n" + rec1 + rec2
+                                           << QStringList{"00000001", "00000002"} << true;
+        QTest::newRow("count says fewer than the file holds")
+            << "2\r\n" + rec1 + rec2 + rec3 << QStringList{"00000001", "00000002"} << true;
+        QTest::newRow("count 0") << QByteArray("0\r\n") << QStringList{} << true;
+        QTest::newRow("record missing") << "3\r\n" + rec1 + rec2 << QStringList{} << false;
+        QTest::newRow("no count line") << QByteArray() << QStringList{} << false;
+        QTest::newRow("count not a number") << "two\r\n" + rec1 << QStringList{} << false;
+        QTest::newRow("short name line padded")
+            << QByteArray("1\r\n00000009 X\r\n") << QStringList{"00000009"} << true;
+    }
+    void selectionList()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, codes);
+        QFETCH(bool, valid);
+        QVERIFY(TestEnvironment::writeFile(path("pcode.in"), content));
+        if (!valid) {
+            QVERIFY_EXCEPTION_THROWN(readCodeNameList(file("pcode.in"), 64), std::exception);
+            return;
+        }
+        const CodeNameList list = readCodeNameList(file("pcode.in"), 64);
+        QStringList got;
+        for (const std::string& c : list.codes)
+            got << QString::fromStdString(c);
+        QCOMPARE(got, codes);
+        for (const std::string& n : list.names)
+            QCOMPARE(int(n.size()), 64);
+        for (int i = 0; i < codes.size(); ++i)
+            QCOMPARE(list.find(codes[i].toStdString()), i + 1);
+        QCOMPARE(list.find("99999999"), 0);
+    }
+
+    void firstEqualCodeWins()
+    {
+        QVERIFY(TestEnvironment::writeFile(path("well.sit"),
+                                           "3\r\n00000005 A\r\n00000006 B\r\n00000005 C\r\n"));
+        const CodeNameList list = readCodeNameList(file("well.sit"), 32);
+        QCOMPARE(list.find("00000005"), 1);
+        QCOMPARE(findName(list.names, FixedColumns::formatText("C", 32), -1), 3);
+        QCOMPARE(findName(list.names, FixedColumns::formatText("D", 32), -1), -1);
+    }
+
+    void windowLookup()
+    {
+        // Specific records first, then general ones; the first match wins.
+        DrugWindowTable table;
+        table.append(DrugWindow{2, 3, {}, {2011, 1, 1}, {}});  // drug 2, adverse event 3 only
+        table.append(DrugWindow{2, -1, {}, {2012, 1, 1}, {}}); // name not found: no adverse event
+        table.append(DrugWindow{2, 0, {}, {2013, 1, 1}, {}});  // drug 2, every adverse event
+        table.append(DrugWindow{1, 0, {}, {2014, 1, 1}, {}});
+        table.append(DrugWindow{1, 0, {}, {2015, 1, 1}, {}});  // second record of drug 1
+        table.append(DrugWindow{0, 0, {}, {2016, 1, 1}, {}});  // code not in the list
+        table.index(3);
+        QCOMPARE(table.find(2, 3)->startWindow.year, 2011);
+        QCOMPARE(table.find(2, 1)->startWindow.year, 2013);
+        QCOMPARE(table.find(1, 3)->startWindow.year, 2014);
+        QVERIFY(table.find(3, 1) == nullptr); // no record: no other drug's window
+        QVERIFY(table.find(0, 1) == nullptr);
+    }
+
+    void windowDateComparisons_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<bool>("beforeStart"); // start 2010-03-15
+        QTest::addColumn<bool>("afterEnd15");  // end 2010-06-15
+        QTest::addColumn<bool>("afterEnd0");   // end June 2010, day 0
+        QTest::newRow("start day") << 2010 << 3 << 15 << false << false << false;
+        QTest::newRow("day before start") << 2010 << 3 << 14 << true << false << false;
+        QTest::newRow("earlier year, later month") << 2009 << 12 << 31 << true << false << false;
+        QTest::newRow("end day") << 2010 << 6 << 15 << false << false << false;
+        QTest::newRow("day after end") << 2010 << 6 << 16 << false << true << false;
+        QTest::newRow("last of end month") << 2010 << 6 << 30 << false << true << false;
+        QTest::newRow("next month") << 2010 << 7 << 1 << false << true << true;
+        QTest::newRow("next year, early month") << 2011 << 1 << 1 << false << true << true;
+    }
+    void windowDateComparisons()
+    {
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(int, day);
+        QTEST(isBefore(year, month, day, WindowDate{2010, 3, 15}), "beforeStart");
+        QTEST(isAfterEnd(year, month, day, WindowDate{2010, 6, 15}), "afterEnd15");
+        QTEST(isAfterEnd(year, month, day, WindowDate{2010, 6, 0}), "afterEnd0");
+    }
+
+    void missingWorkingFileIsCreatedEmpty()
+    {
+        const QString name = path("time.sit");
+        QFile::remove(name);
+        QCOMPARE(countLines(name.toStdString()), 0LL);
+        QVERIFY(QFile::exists(name));
+        QVERIFY(TestEnvironment::writeFile(name, "a\r\nb\nc"));
+        QCOMPARE(countLines(name.toStdString()), 3LL);
+    }
+
+    void tableFrame_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("footer");
+        QTest::addColumn<QStringList>("expected"); // lines; empty when the run must end
+        const QString title80 = QString(80, 'T');
+        QStringList twoRows{" 1", QString("Title").leftJustified(70), " 2",
+                            QString("lr").leftJustified(70), " 2"};
+        for (const char* cell : {"Name", "Rate", "", "per 1000"})
+            twoRows << QString(cell).leftJustified(15);
+        twoRows << " 0";
+        QTest::newRow("two heading rows, no footnotes")
+            << QByteArray(" 1 2 2\r\nlr\r\nTitle\r\nName\r\nRate\r\n\r\nper 1000\r\n")
+            << QByteArray("0\r\n") << twoRows;
+        QTest::newRow("long lines cut")
+            << QByteArray("1,1,1\r\nl\r\n") + title80.toLatin1() + "\r\n" + QByteArray(20, 'H')
+                   + "\r\n"
+            << QByteArray("1\r\n") + QByteArray(75, 'F') + "\r\n"
+            << QStringList{" 1", QString(70, 'T'), " 1", QString("l").leftJustified(70), " 1",
+                           QString(15, 'H'), " 1", QString(70, 'F')};
+        QTest::newRow("heading cell missing")
+            << QByteArray(" 0 2 1\r\nll\r\nA\r\n") << QByteArray("0\r\n") << QStringList{};
+        QTest::newRow("footer short") << QByteArray(" 0 1 0\r\nl\r\n") << QByteArray("2\r\nx\r\n")
+                                      << QStringList{};
+    }
+    void tableFrame()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, footer);
+        QFETCH(QStringList, expected);
+        QVERIFY(TestEnvironment::writeFile(path("tex.inf"), header));
+        QVERIFY(TestEnvironment::writeFile(path("end.inf"), footer));
+        {
+            EngineTextWriter out(file("out.tbl"));
+            if (expected.isEmpty()) {
+                QVERIFY_EXCEPTION_THROWN(
+                    TableFileWriter::writeTableFrame(out, file("tex.inf"), file("end.inf")),
+                    EngineRunError);
+                return;
+            }
+            TableFileWriter::writeTableFrame(out, file("tex.inf"), file("end.inf"));
+            out.close();
+        }
+        QCOMPARE(TestEnvironment::readFile(path("out.tbl")),
+                 (expected.join("\r\n") + "\r\n").toLatin1());
+    }
+
+    void missingTemplateEndsTheRun()
+    {
+        EngineTextWriter out(file("out.tbl"));
+        QVERIFY_EXCEPTION_THROWN(
+            TableFileWriter::writeTableFrame(out, file("nothing.inf"), file("end.inf")),
+            EngineRunError);
+        QVERIFY(!QFile::exists(path("nothing.inf"))); // installed files are never created
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_EngineRunFrame)
+#include "tst_EngineRunFrame.moc"
