@@ -108,6 +108,7 @@ private slots:
     void refusesMalformedFiles();
     void keepsOrRebuildsExistingDatabase_data();
     void keepsOrRebuildsExistingDatabase();
+    void refusesFileWithoutStamp();
     void answersWithoutTableFile();
 
 private:
@@ -210,11 +211,13 @@ void tst_Tablbase::convertsTables_data()
     QTest::newRow("untitled titles") << "untitled.tbl"
                                      << "SELECT \"Table\", \"Footer\", \"Title\" FROM Titles"
                                      << Rows { { "0000Table 2", 0, "" } };
+    // A style line of any case; columns it does not reach are right-aligned.
     QTest::newRow("untitled headings")
         << "untitled.tbl"
-        << "SELECT \"Table\", \"FieldNum\", \"Heading\", \"Longest\" FROM Headings"
-        << Rows { { "0000Table 1", 1, "First", "" }, { "0000Table 1", 2, "Second", "" },
-               { "0000Table 1", 3, "Third", "" }, { "0000Table 2", 1, "Only", "lonely" } };
+        << "SELECT \"Table\", \"FieldNum\", \"Style\", \"Heading\", \"Longest\" FROM Headings"
+        << Rows { { "0000Table 1", 1, 8192, "First", "" }, { "0000Table 1", 2, 8193, "Second", "" },
+               { "0000Table 1", 3, 8194, "Third", "" },
+               { "0000Table 2", 1, 8192, "Only", "lonely" } };
     QTest::newRow("untitled rows") << "untitled.tbl"
                                    << "SELECT * FROM \"0000Table 2\"" << Rows { { 0, "lonely" } };
 }
@@ -486,6 +489,19 @@ void tst_Tablbase::keepsOrRebuildsExistingDatabase()
         QCOMPARE(TestEnvironment::readFile(Path("intra.mdb")), oldContent);
     else
         QCOMPARE(TableList(Path("intra.mdb")), QStringList { "20030Table 3" });
+}
+
+void tst_Tablbase::refusesFileWithoutStamp()
+{
+    // The first line is the title count, which holds no stamp to read the
+    // sort order from; the stamp reader says so itself.
+    QByteArray content = TestEnvironment::readFile(VIGITRAX_TEST_DATA "/intra.tbl");
+    content.remove(0, content.indexOf("\r\n") + 2);
+    QVERIFY(TestEnvironment::writeFile(Path("intra.tbl"), content));
+    ScriptedPrompts prompts;
+    QCOMPARE(Tablbase::ConvertTableFile(true, "intra.tbl"), QString());
+    QCOMPARE(
+        QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList { "intra.tbl" });
 }
 
 void tst_Tablbase::answersWithoutTableFile()
