@@ -118,8 +118,11 @@ namespace IniFile {
 
 QString ConfigFolder()
 {
+    // The program's own configuration folder, apart from the files of the
+    // settings store one level up, so that a store named "Formats" and the INI
+    // file Formats.INI never meet.
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/Arbelon Systems");
+           + QStringLiteral("/Arbelon Systems/Vigitrax");
 }
 
 QString ResolvePath(const QString& fileName)

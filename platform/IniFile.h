@@ -3,8 +3,9 @@
 // settings were written for: sections and keys match without regard to case,
 // values are trimmed and lose one pair of surrounding quotes (" or ') on read,
 // a file name without extension gets ".INI", and a bare name (no folder)
-// resolves in the per-user configuration folder
-// (GenericConfigLocation/Arbelon Systems, where the settings store lives too).
+// resolves in the program's per-user configuration folder
+// (GenericConfigLocation/Arbelon Systems/Vigitrax, beside but apart from the
+// files of the settings store).
 // Files are UTF-8 (Latin-1 when not valid UTF-8) and written with CR LF line
 // ends through a temporary file, so a failed write leaves the old file whole.
 // Every call reads the file afresh: two processes may share a file, the last
