@@ -1,0 +1,171 @@
+// Tests of reading import files: encodings, line ends, positions and seeking.
+#include "ImportTextReader.h"
+#include "TestEnvironment.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_ImportTextReader : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir;
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        if (!TestEnvironment::writeFile(path, bytes))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    static QStringList readAll(ImportTextReader& reader, QList<qint64>* starts = nullptr)
+    {
+        QStringList lines;
+        QString line;
+        for (;;) {
+            const qint64 at = reader.pos();
+            if (!reader.readLine(line))
+                break;
+            if (starts)
+                starts->append(at);
+            lines.append(line);
+        }
+        return lines;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnvironment::init();
+        QVERIFY(dir.isValid());
+    }
+
+    void linesAndEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QList<qint64>>("starts");
+        QTest::addColumn<bool>("utf8");
+        const QString menUtf8 = QStringLiteral("Ménière");
+        QTest::newRow("LF") << QByteArray("a,b\nc,d\n") << QStringList{"a,b", "c,d"}
+                            << QList<qint64>{0, 4} << true;
+        QTest::newRow("CR LF") << QByteArray("a,b\r\nc,d\r\n") << QStringList{"a,b", "c,d"}
+                               << QList<qint64>{0, 5} << true;
+        QTest::newRow("CR") << QByteArray("a,b\rc,d\r") << QStringList{"a,b", "c,d"}
+                            << QList<qint64>{0, 4} << true;
+        QTest::newRow("last line without terminator")
+            << QByteArray("a\r\nb") << QStringList{"a", "b"} << QList<qint64>{0, 3} << true;
+        QTest::newRow("blank lines kept, mixed ends")
+            << QByteArray("a\n\r\n\rb\n") << QStringList{"a", "", "", "b"}
+            << QList<qint64>{0, 2, 4, 5} << true;
+        QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"}
+                                           << QList<qint64>{0, 2, 3} << true;
+        QTest::newRow("empty file") << QByteArray() << QStringList{} << QList<qint64>{} << true;
+        QTest::newRow("UTF-8") << QByteArray("M\xC3\xA9ni\xC3\xA8re,1\n")
+                               << QStringList{menUtf8 + ",1"} << QList<qint64>{0} << true;
+        QTest::newRow("UTF-8 with BOM skipped")
+            << QByteArray("\xEF\xBB\xBFM\xC3\xA9ni\xC3\xA8re\r\nx\r\n")
+            << QStringList{menUtf8, "x"} << QList<qint64>{3, 14} << true;
+        QTest::newRow("Latin-1 when not UTF-8")
+            << QByteArray("M\xE9ni\xE8re\nx\n") << QStringList{menUtf8, "x"}
+            << QList<qint64>{0, 8} << false;
+        QTest::newRow("one bad byte late in the file makes it Latin-1")
+            << QByteArray("caf\xC3\xA9\nna\xEFve\n")
+            << QStringList{QString::fromLatin1("caf\xC3\xA9"), QString::fromLatin1("na\xEFve")}
+            << QList<qint64>{0, 6} << false;
+        QTest::newRow("unfinished UTF-8 sequence at the end is Latin-1")
+            << QByteArray("ab\xC3") << QStringList{QString::fromLatin1("ab\xC3")}
+            << QList<qint64>{0} << false;
+        QTest::newRow("four-byte UTF-8") << QByteArray("\xF0\x9F\x92\x8A pill\n")
+                                         << QStringList{QString::fromUtf8("\xF0\x9F\x92\x8A pill")}
+                                         << QList<qint64>{0} << true;
+    }
+    void linesAndEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QFETCH(QList<qint64>, starts);
+        QFETCH(bool, utf8);
+        ImportTextReader reader;
+        QVERIFY(reader.open(write(QStringLiteral("in.txt"), bytes)));
+        QCOMPARE(reader.encoding() == ImportTextReader::Encoding::Utf8, utf8);
+        QCOMPARE(reader.size(), qint64(bytes.size()));
+        QList<qint64> got;
+        QCOMPARE(readAll(reader, &got), lines);
+        QCOMPARE(got, starts);
+        QVERIFY(reader.atEnd());
+        QCOMPARE(reader.pos(), qint64(bytes.size()));
+    }
+
+    // Seeking to a recorded line start gives that line and the rest, as the
+    // continuation of a cancelled merge and the preview's line index need.
+    void seekToLineStart()
+    {
+        ImportTextReader reader;
+        QVERIFY(reader.open(write(QStringLiteral("seek.txt"),
+                                  QByteArray("\xEF\xBB\xBF" "one\r\ntwo\rthree\nfour"))));
+        QList<qint64> starts;
+        const QStringList all = readAll(reader, &starts);
+        QCOMPARE(all, (QStringList{"one", "two", "three", "four"}));
+        for (int i = starts.size() - 1; i >= 0; --i) {
+            QVERIFY(reader.seek(starts.at(i)));
+            QCOMPARE(readAll(reader), all.mid(i));
+        }
+        QVERIFY(reader.seek(0)); // before the first line: the mark is still skipped
+        QCOMPARE(readAll(reader).value(0), QStringLiteral("one"));
+    }
+
+    // The raw bytes of a line are what the file holds, so a rejected line can
+    // be written out unchanged.
+    void rawLineIsTheFileBytes()
+    {
+        ImportTextReader reader;
+        QVERIFY(reader.open(write(QStringLiteral("raw.txt"), QByteArray("x\xE9y\r\nz"))));
+        QString line;
+        QVERIFY(reader.readLine(line));
+        QCOMPARE(reader.rawLine(), QByteArray("x\xE9y"));
+        QCOMPARE(line, QString::fromLatin1("x\xE9y"));
+    }
+
+    // Lines longer than the read buffer, a CR LF split across two buffer
+    // fills, and a multi-byte character across a buffer boundary.
+    void linesAcrossBufferBoundaries_data()
+    {
+        QTest::addColumn<int>("firstLength");
+        QTest::addColumn<QByteArray>("terminator");
+        const int chunk = 1 << 20;
+        QTest::newRow("CR at the end of a buffer, LF in the next") << chunk - 1 << QByteArray("\r\n");
+        QTest::newRow("LF at the start of the next buffer") << chunk << QByteArray("\n");
+        QTest::newRow("line of three buffers") << 3 * chunk + 7 << QByteArray("\r\n");
+    }
+    void linesAcrossBufferBoundaries()
+    {
+        QFETCH(int, firstLength);
+        QFETCH(QByteArray, terminator);
+        QByteArray first(firstLength, 'a');
+        // A two-byte character straddling the first buffer end keeps UTF-8.
+        if (firstLength > (1 << 20))
+            first.replace((1 << 20) - 1, 2, "\xC3\xA9");
+        const QByteArray bytes = first + terminator + "next" + terminator;
+        ImportTextReader reader;
+        QVERIFY(reader.open(write(QStringLiteral("long.txt"), bytes)));
+        QCOMPARE(reader.encoding(), ImportTextReader::Encoding::Utf8);
+        QList<qint64> starts;
+        const QStringList lines = readAll(reader, &starts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0), QString::fromUtf8(first));
+        QCOMPARE(lines.at(1), QStringLiteral("next"));
+        QCOMPARE(starts.at(1), qint64(first.size() + terminator.size()));
+    }
+
+    void missingFileFailsToOpen()
+    {
+        ImportTextReader reader;
+        QVERIFY(!reader.open(dir.filePath(QStringLiteral("absent.txt"))));
+        QVERIFY(!reader.errorString().isEmpty());
+        QString line;
+        QVERIFY(!reader.readLine(line));
+        QVERIFY(reader.atEnd());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ImportTextReader)
+#include "tst_ImportTextReader.moc"

@@ -1,0 +1,452 @@
+// Tests of the record cutter, the record and value checks, the record editor
+// check and the field captions.
+#include "ParseLabData.h"
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+
+#include <QTest>
+
+using ParseLabData::RecordFields;
+
+namespace {
+
+// The default fixed-width layout: 1-16, 17-26, 27-36, 37-46, 47-56, mm/dd/yyyy.
+clsMergeFormat fixedFormat()
+{
+    clsMergeFormat f;
+    const int starts[5] = {1, 17, 27, 37, 47};
+    const int lengths[5] = {16, 10, 10, 10, 10};
+    for (int i = 0; i < 5; ++i) {
+        f.Fields[i].Entry = MergeValue(i + 1);
+        f.Fields[i].Start = MergeValue(starts[i]);
+        f.Fields[i].FieldLength = MergeValue(lengths[i]);
+        f.Fields[i].FieldEnd = MergeValue(starts[i] + lengths[i] - 1);
+    }
+    f.DateFormat = 5;
+    return f;
+}
+
+clsMergeFormat delimitedFormat(const QString& delimiter, const QList<int>& entries)
+{
+    clsMergeFormat f = fixedFormat();
+    f.Delimited = true;
+    f.Delimiter = delimiter;
+    for (int i = 0; i < 5; ++i)
+        f.Fields[i].Entry = MergeValue(entries.at(i));
+    return f;
+}
+
+// A fixed-width line of the default layout, each value padded with blanks to
+// its width in characters.
+QString fixedLine(const QStringList& values)
+{
+    const int widths[5] = {16, 10, 10, 10, 10};
+    QString line;
+    for (int i = 0; i < values.size(); ++i) {
+        QString v = values.at(i);
+        const int chars = int(v.toUcs4().size());
+        line += v + QString(std::max(0, widths[i] - chars), QLatin1Char(' '));
+    }
+    return line;
+}
+
+QStringList valuesOf(const RecordFields& r)
+{
+    return {r.adverseEvent, r.drug, r.numAEs, r.numRisk, r.date};
+}
+
+} // namespace
+
+class tst_ParseLabData : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+
+    void extractFixed_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("values");
+        const QString pill = QString::fromUtf8("\xF0\x9F\x92\x8A"); // outside the BMP
+        QTest::newRow("full line")
+            << fixedLine({"Headache", "Aspirin", "3", "120", "12/25/2001"})
+            << QStringList{"Headache", "Aspirin", "3", "120", "12/25/2001"};
+        QTest::newRow("quotes removed after trimming")
+            << fixedLine({"\" Rash\"", "\"Asp\"", "3", "120", "12/25/2001"})
+            << QStringList{" Rash", "Asp", "3", "120", "12/25/2001"};
+        QTest::newRow("apostrophes and commas kept")
+            << fixedLine({"Crohn's, acute", "O'Neil,X", "1", "2", "1/2/2003"})
+            << QStringList{"Crohn's, acute", "O'Neil,X", "1", "2", "1/2/2003"};
+        QTest::newRow("non-ASCII counted in characters")
+            << fixedLine({"Ménière", "Æbleåøß", "1", "2", "1/2/2003"})
+            << QStringList{"Ménière", "Æbleåøß", "1", "2", "1/2/2003"};
+        QTest::newRow("character outside the BMP is one character")
+            << fixedLine({pill + "pill", "x" + pill, "1", "2", "1/2/2003"})
+            << QStringList{pill + "pill", "x" + pill, "1", "2", "1/2/2003"};
+        QTest::newRow("line shorter than the later fields")
+            << QStringLiteral("Headache        Aspi")
+            << QStringList{"Headache", "Aspi", "", "", ""};
+        QTest::newRow("empty line") << QString() << QStringList{"", "", "", "", ""};
+    }
+    void extractFixed()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, values);
+        RecordFields r;
+        QString error;
+        const QString before = line;
+        ParseLabData::ExtractRecordFields(r, line, fixedFormat(), error);
+        QCOMPARE(valuesOf(r), values);
+        QCOMPARE(error, QString());
+        QCOMPARE(line, before);
+    }
+
+    void extractDelimited_data()
+    {
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<QList<int>>("entries");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("error");
+        const QList<int> inOrder{1, 2, 3, 4, 5};
+        const QString ok;
+        QTest::newRow("csv with quoted delimiter and apostrophe")
+            << "<CSV>" << inOrder << "\"Crohn's, acute\",\"Smith, J\",3,120,12/25/2001"
+            << QStringList{"Crohn's, acute", "Smith, J", "3", "120", "12/25/2001"} << ok;
+        QTest::newRow("csv doubled quotes are removed")
+            << "<CSV>" << inOrder << "\"ab\"\"cd\", x ,1,2,1/2/2003"
+            << QStringList{"abcd", "x", "1", "2", "1/2/2003"} << ok;
+        QTest::newRow("tab with columns in another order")
+            << "<tab>" << QList<int>{2, 1, 5, 4, 3} << "Aspirin\tRash\t12/25/2001\t120\t3"
+            << QStringList{"Rash", "Aspirin", "3", "120", "12/25/2001"} << ok;
+        QTest::newRow("space") << "<space>" << inOrder << "Rash Aspirin 3 120 12/25/2001"
+                               << QStringList{"Rash", "Aspirin", "3", "120", "12/25/2001"} << ok;
+        QTest::newRow("semicolon with quotes inside a field")
+            << ";" << inOrder << "Ménière \"x\";Æble;3;120;12/25/2001"
+            << QStringList{"Ménière x", "Æble", "3", "120", "12/25/2001"} << ok;
+        QTest::newRow("plain comma cuts inside quotes")
+            << "," << inOrder << "\"Smith, J\",x,1,2"
+            << QStringList{"Smith", "J", "x", "1", "2"} << ok;
+        QTest::newRow("two fields on one column") << "<CSV>" << QList<int>{1, 1, 2, 3, 4}
+                                                  << "Rash,3,120,1/2/2003"
+                                                  << QStringList{"Rash", "Rash", "3", "120", "1/2/2003"}
+                                                  << ok;
+        QTest::newRow("entry beyond the columns is empty")
+            << "<CSV>" << QList<int>{1, 2, 3, 4, 9} << "Rash,Aspirin,3,120,12/25/2001"
+            << QStringList{"Rash", "Aspirin", "3", "120", ""} << ok;
+        QTest::newRow("columns before a split failure are used")
+            << "<CSV>" << inOrder << "Rash,\"Asp\"x,3"
+            << QStringList{"Rash", "Asp", "", "", ""}
+            << "Illegal delimiter, expecting (,) but got (x).";
+        QTest::newRow("unterminated quote") << "<CSV>" << inOrder << "\"Rash,Aspirin"
+                                            << QStringList{"", "", "", "", ""}
+                                            << "Unterminated quoted string";
+        QTest::newRow("entry 0 cannot cut") << "<CSV>" << QList<int>{1, 0, 3, 4, 5}
+                                            << "Rash,Aspirin,3,120,12/25/2001"
+                                            << QStringList{"Rash", "", "3", "120", "12/25/2001"}
+                                            << "Merge format cannot cut the Drug field.";
+    }
+    void extractDelimited()
+    {
+        QFETCH(QString, delimiter);
+        QFETCH(QList<int>, entries);
+        QFETCH(QString, line);
+        QFETCH(QStringList, values);
+        QFETCH(QString, error);
+        RecordFields r;
+        QString err;
+        ParseLabData::ExtractRecordFields(r, line, delimitedFormat(delimiter, entries), err);
+        QCOMPARE(valuesOf(r), values);
+        QCOMPARE(err, error);
+    }
+
+    // A format that cannot cut a line rejects it instead of storing a record.
+    void unusableFixedFormat_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("rejected");
+        QTest::newRow("start 0") << 0 << 5 << true;
+        QTest::newRow("negative length") << 17 << -1 << true;
+        QTest::newRow("length 0 gives an empty value") << 17 << 0 << false;
+    }
+    void unusableFixedFormat()
+    {
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(bool, rejected);
+        clsMergeFormat f = fixedFormat();
+        f.Field(clsMergeFormat::Drug).Start = MergeValue(start);
+        f.Field(clsMergeFormat::Drug).FieldLength = MergeValue(length);
+        RecordFields r;
+        QString error;
+        ParseLabData::ExtractRecordFields(r, fixedLine({"Rash", "Aspirin", "1", "2", "1/2/2003"}),
+                                          f, error);
+        QCOMPARE(error.isEmpty(), !rejected);
+        if (rejected)
+            QCOMPARE(error, QStringLiteral("Merge format cannot cut the Drug field."));
+        QCOMPARE(r.drug, QString());
+        QCOMPARE(r.adverseEvent, QStringLiteral("Rash"));
+    }
+
+    void nameLengths_data()
+    {
+        QTest::addColumn<QString>("adverseEvent");
+        QTest::addColumn<QString>("drug");
+        QTest::addColumn<QString>("error");
+        const QString aeMsg = QStringLiteral("Adverse Entry entry exceeds maximum length of 64");
+        const QString drugMsg = QStringLiteral("Drug entry exceeds maximum length of 32");
+        const QString pill = QString::fromUtf8("\xF0\x9F\x92\x8A");
+        QTest::newRow("64 and 32 pass") << QString(64, 'a') << QString(32, 'd') << QString();
+        QTest::newRow("65 fails") << QString(65, 'a') << "d" << aeMsg;
+        QTest::newRow("33 fails") << "a" << QString(33, 'd') << drugMsg;
+        QTest::newRow("both: the drug's message") << QString(65, 'a') << QString(33, 'd') << drugMsg;
+        QTest::newRow("64 non-ASCII letters pass") << QString(64, QChar(0xE9)) << "d" << QString();
+        QTest::newRow("32 characters outside the BMP pass") << "a" << pill.repeated(32) << QString();
+        QTest::newRow("33 characters outside the BMP fail") << "a" << pill.repeated(33) << drugMsg;
+    }
+    void nameLengths()
+    {
+        QFETCH(QString, adverseEvent);
+        QFETCH(QString, drug);
+        QFETCH(QString, error);
+        const QString line = adverseEvent + "\t" + drug + "\t1\t2\t1/2/2003";
+        RecordFields r;
+        QString err;
+        ParseLabData::ExtractRecordFields(r, line, delimitedFormat("<tab>", {1, 2, 3, 4, 5}), err);
+        QCOMPARE(err, error);
+        QCOMPARE(r.adverseEvent, adverseEvent); // never shortened
+        QCOMPARE(r.drug, drug);
+    }
+
+    // A split failure is the message; the lengths are then not looked at.
+    void splitterMessageKeptOverLength()
+    {
+        RecordFields r;
+        QString err;
+        ParseLabData::ExtractRecordFields(r, QString(70, 'a') + ",\"b\"x",
+                                          delimitedFormat("<CSV>", {1, 2, 3, 4, 5}), err);
+        QCOMPARE(err, QStringLiteral("Illegal delimiter, expecting (,) but got (x)."));
+    }
+
+    void validateSampleValues_data()
+    {
+        QTest::addColumn<QStringList>("values"); // AE, drug, # of AEs, # at risk
+        QTest::addColumn<QString>("entity");
+        QTest::addColumn<QString>("error");
+        const QString ok;
+        QTest::newRow("valid") << QStringList{"Rash", "Aspirin", "3", "120"} << "Drug" << ok;
+        QTest::newRow("valid with blanks, sign and decimals")
+            << QStringList{"Crohn's", "Ménière", " -3 ", "1.5"} << "Drug" << ok;
+        QTest::newRow("at risk missing") << QStringList{"Rash", "Aspirin", "3", ""} << "Drug"
+                                         << "Invalid or missing value for Number At Risk.";
+        QTest::newRow("both counts missing: AEs reported")
+            << QStringList{"Rash", "Aspirin", "", "x"} << "Drug"
+            << "Invalid or missing value for Number of Adverse Events.";
+        QTest::newRow("AE missing") << QStringList{"", "Aspirin", "3", "4"} << "Drug"
+                                    << "Missing Adverse Event name.";
+        QTest::newRow("AE with pipe") << QStringList{"a|b", "Aspirin", "3", "4"} << "Drug"
+                                      << "The characters |*~ may not appear as Adverse Events.";
+        QTest::newRow("AE with star") << QStringList{"a*", "Aspirin", "3", "4"} << "Drug"
+                                      << "The characters |*~ may not appear as Adverse Events.";
+        QTest::newRow("AE bracket first") << QStringList{"[a]", "Aspirin", "3", "4"} << "Drug"
+                                          << "Cannot have '[' as first character for Adverse Events.";
+        QTest::newRow("AE lone tilde") << QStringList{"~", "Aspirin", "3", "4"} << "Drug"
+                                       << "Cannot have '~' as the only character in Adverse Events.";
+        QTest::newRow("drug missing") << QStringList{"Rash", "", "3", "4"} << "Drug"
+                                      << "Missing Drug name.";
+        QTest::newRow("drug with tilde") << QStringList{"Rash", "a~b", "3", "4"} << "Drug"
+                                         << "The characters |*~ may not appear as Drugs.";
+        QTest::newRow("drug bracket first, two blanks")
+            << QStringList{"Rash", "[x", "3", "4"} << "Drug"
+            << "Cannot have '[' as first character for  Drugs.";
+        QTest::newRow("drug lone tilde") << QStringList{"Rash", "~", "3", "4"} << "Drug"
+                                         << "Cannot have '~' as the only character in Drugs.";
+        QTest::newRow("entity name in messages") << QStringList{"Rash", "", "3", "4"} << "Location"
+                                                 << "Missing Location name.";
+        QTest::newRow("last failing check wins")
+            << QStringList{"", "~", "x", "y"} << "Drug"
+            << "Cannot have '~' as the only character in Drugs.";
+        QTest::newRow("infinity is not a count") << QStringList{"Rash", "Aspirin", "inf", "4"}
+                                                 << "Drug"
+                                                 << "Invalid or missing value for Number of Adverse Events.";
+    }
+    void validateSampleValues()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QString, entity);
+        QFETCH(QString, error);
+        RecordFields r;
+        r.adverseEvent = values.at(0);
+        r.drug = values.at(1);
+        r.numAEs = values.at(2);
+        r.numRisk = values.at(3);
+        QString err;
+        QCOMPARE(ParseLabData::ValidateSampleValues(r, err, entity), error.isEmpty());
+        QCOMPARE(err, error);
+    }
+
+    void countValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("whole") << "120" << true << 120.0;
+        QTest::newRow("blanks and sign") << "  -3 " << true << -3.0;
+        QTest::newRow("decimal point") << "2.5" << true << 2.5;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("letters") << "12a" << false << 0.0;
+        QTest::newRow("nan") << "nan" << false << 0.0;
+    }
+    void countValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        bool read = !ok;
+        QCOMPARE(ParseLabData::CountValue(text, &read), value);
+        QCOMPARE(read, ok);
+    }
+
+    // The whole road of one line: cut, parse the date, check the values.
+    void validateRecord_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("dateFormat");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("dateText");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("valid") << "Rash,Aspirin,3,120,12/25/2001" << 5 << QDate(2001, 12, 25)
+                               << "20011225" << QString();
+        QTest::newRow("two-digit year") << "Rash,Aspirin,3,120,25/12/01" << 0
+                                        << QDate(2001, 12, 25) << "20011225" << QString();
+        QTest::newRow("31 April rejected, not 1 May")
+            << "Rash,Aspirin,3,120,04/31/2001" << 5 << QDate() << "20010431"
+            << "Illegal entry in day portion of date";
+        QTest::newRow("29 February 2001 rejected") << "Rash,Aspirin,3,120,20010229" << 11 << QDate()
+                                                   << "20010229"
+                                                   << "Illegal entry in day portion of date";
+        QTest::newRow("month 13 rejected") << "Rash,Aspirin,3,120,13/01/2001" << 5 << QDate()
+                                           << "20011301"
+                                           << "Illegal entry in month portion of date";
+        QTest::newRow("good date, bad value") << "Rash,,3,120,12/25/2001" << 5
+                                              << QDate(2001, 12, 25) << "20011225"
+                                              << "Missing Drug name.";
+        QTest::newRow("wrong date format") << "Rash,Aspirin,3,120,20011225" << 5 << QDate()
+                                           << "20011225"
+                                           << "Missing slashes between month,day, and year";
+    }
+    void validateRecord()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, dateFormat);
+        QFETCH(QDate, date);
+        QFETCH(QString, dateText);
+        QFETCH(QString, error);
+        clsMergeFormat f = delimitedFormat("<CSV>", {1, 2, 3, 4, 5});
+        f.DateFormat = qint16(dateFormat);
+        RecordFields r;
+        QString err;
+        ParseLabData::ExtractRecordFields(r, line, f, err);
+        QCOMPARE(err, QString());
+        QCOMPARE(ParseLabData::ValidateRecord(r, f, err, QStringLiteral("Drug")), error.isEmpty());
+        QCOMPARE(err, error);
+        QCOMPARE(r.date, dateText);
+        if (error.isEmpty())
+            QCOMPARE(r.reportDate, date);
+        else if (!date.isValid())
+            QVERIFY(!r.reportDate.isValid());
+    }
+
+    void validateEditFields_data()
+    {
+        QTest::addColumn<QStringList>("typed");      // AE, drug, # of AEs, # at risk, date
+        QTest::addColumn<QStringList>("normalised"); // the four texts written back
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("reason");         // empty when accepted
+        QTest::newRow("ISO date, blanks and quotes removed")
+            << QStringList{" \"Rash\" ", " Aspirin", " 3 ", "120 ", "2001-12-25"}
+            << QStringList{"Rash", "Aspirin", "3", "120"} << QDate(2001, 12, 25) << QString();
+        QTest::newRow("locale date")
+            << QStringList{"Rash", "Aspirin", "3", "120",
+                           QLocale().toString(QDate(2003, 2, 1), QLocale::ShortFormat)}
+            << QStringList{"Rash", "Aspirin", "3", "120"} << QDate(2003, 2, 1) << QString();
+        QTest::newRow("long names cut silently")
+            << QStringList{QString(65, 'a'), QString(40, 'd'), "1", "2", "2001-01-01"}
+            << QStringList{QString(64, 'a'), QString(32, 'd'), "1", "2"} << QDate(2001, 1, 1)
+            << QString();
+        QTest::newRow("apostrophe and non-ASCII kept")
+            << QStringList{"Crohn's", "Ménière", "1", "2", "2001-01-01"}
+            << QStringList{"Crohn's", "Ménière", "1", "2"} << QDate(2001, 1, 1) << QString();
+        QTest::newRow("invalid date") << QStringList{"Rash", "Aspirin", "3", "120", "2001-04-31"}
+                                      << QStringList{} << QDate() << "Invalid Date entry.";
+        QTest::newRow("value check before the date")
+            << QStringList{"Rash", "Aspirin", "x", "120", "nonsense"} << QStringList{} << QDate()
+            << "Invalid or missing value for Number of Adverse Events.";
+    }
+    void validateEditFields()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, normalised);
+        QFETCH(QDate, date);
+        QFETCH(QString, reason);
+        ScriptedPrompts prompts;
+        ParseLabData::EditFields fields{typed.at(0), typed.at(1), typed.at(2), typed.at(3),
+                                        typed.at(4)};
+        QDate got;
+        const bool ok = ParseLabData::ValidateEditFields(fields, QStringLiteral("Drug"), &got);
+        QCOMPARE(ok, reason.isEmpty());
+        const QStringList after{fields.adverseEvent, fields.drug, fields.numAEs, fields.numRisk};
+        if (ok) {
+            QCOMPARE(after, normalised);
+            QCOMPARE(got, date);
+            QVERIFY(prompts.shown.isEmpty());
+        } else {
+            QCOMPARE(after, typed.mid(0, 4)); // left as typed
+            QCOMPARE(prompts.shown.size(), 1);
+            const Prompt::Message& m = prompts.shown.at(0);
+            QCOMPARE(m.title, QStringLiteral("Validity Test"));
+            QCOMPARE(m.text, reason + QStringLiteral("\r\nPlease correct it and try again."));
+            QCOMPARE(m.icon, Prompt::Icon::Exclamation);
+            QCOMPARE(m.buttons, Prompt::Buttons::Ok);
+        }
+    }
+
+    void captions_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("1") << 1 << "Adverse Event";
+        QTest::newRow("2") << 2 << "Drug";
+        QTest::newRow("3") << 3 << "# of AEs";
+        QTest::newRow("4") << 4 << "# at Risk";
+        QTest::newRow("5") << 5 << "Date";
+        QTest::newRow("0") << 0 << "";
+        QTest::newRow("6") << 6 << "";
+    }
+    void captions()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, caption);
+        QCOMPARE(ParseLabData::GetImportFieldNames(position), caption);
+        if (!caption.isEmpty())
+            QCOMPARE(ParseLabData::FieldIndexFromCaption(caption), position);
+    }
+
+    void fieldIndexFromCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("position");
+        QTest::newRow("Location") << "Location" << 2;
+        QTest::newRow("case matters") << "drug" << 0;
+        QTest::newRow("Syntax Check") << "Syntax Check" << 0;
+    }
+    void fieldIndexFromCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, position);
+        QCOMPARE(ParseLabData::FieldIndexFromCaption(caption), position);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ParseLabData)
+#include "tst_ParseLabData.moc"
