@@ -1,0 +1,257 @@
+// Tests of the progress window: cancel codes, gauge, alerts and the closing
+// countdown.
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+#include "frmStatus.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+template <typename T>
+T* control(const char* name)
+{
+    return frmStatus::instance()->findChild<T*>(QString::fromLatin1(name));
+}
+
+void pressCancel() { QTest::mouseClick(control<QPushButton>("cmdCancel"), Qt::LeftButton); }
+
+// One call of the window by kind: "heartbeat", "progress", "info", "percent".
+int call(const QString& kind)
+{
+    int code = 99;
+    frmStatus* s = frmStatus::instance();
+    if (kind == QLatin1String("heartbeat"))
+        s->HeartBeat(code);
+    else if (kind == QLatin1String("progress"))
+        s->ProgressMessage(QStringLiteral("Merging line 12"), code);
+    else if (kind == QLatin1String("info"))
+        s->InfoMessage(QStringLiteral("12 records merged"), code);
+    else
+        s->PercentComplete(0.25, code);
+    return code;
+}
+
+} // namespace
+
+class tst_frmStatus : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void cleanup()
+    {
+        frmStatus::setClock({});
+        if (frmStatus::isLoaded()) {
+            frmStatus::setClock([] { return 86399.0; });  // no countdown
+            frmStatus::instance()->HideStatus();
+            frmStatus::setClock({});
+        }
+        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    // Cancel codes before and after Cancel, with and without the keep
+    // question and its two answers, for every kind of call.
+    void cancelCodes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("askKeep");
+        QTest::addColumn<int>("keepAnswer");  // scripted answer to the question
+        QTest::addColumn<int>("after");
+        for (const char* kind : {"heartbeat", "progress", "info", "percent"}) {
+            QTest::addRow("%s, no question", kind) << kind << false << int(Prompt::NoAnswer) << -1;
+            QTest::addRow("%s, keep", kind) << kind << true << int(Prompt::Yes) << 1;
+            QTest::addRow("%s, undo", kind) << kind << true << int(Prompt::No) << 2;
+        }
+    }
+    void cancelCodes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, askKeep);
+        QFETCH(int, keepAnswer);
+        QFETCH(int, after);
+        ScriptedPrompts prompts;
+        if (keepAnswer)
+            prompts.answer(Prompt::Answer(keepAnswer));
+        frmStatus::instance()->AskKeepOnCancel = askKeep;
+        frmStatus::instance()->ShowStatus(true, QStringLiteral("Merging"));
+        QCOMPARE(call(kind), 0);
+        QCOMPARE(call(kind), 0);
+        pressCancel();
+        QCOMPARE(call(kind), after);
+        QCOMPARE(call(kind), after);
+        QVERIFY(control<QLabel>("lblCancelled")->isVisible());
+        QVERIFY(!control<QPushButton>("cmdCancel")->isVisible());
+        if (askKeep) {
+            QCOMPARE(prompts.shown.size(), 1);
+            QCOMPARE(prompts.shown.at(0).title, QStringLiteral("Vigitrax"));
+            QCOMPARE(prompts.shown.at(0).buttons, Prompt::Buttons::YesNo);
+            QCOMPARE(prompts.shown.at(0).text,
+                     QStringLiteral("Would you like to keep the results of processing up to this point?\r\n"
+                                    "If you click 'No', changes made by the current operation will be undone."));
+        } else {
+            QVERIFY(prompts.shown.isEmpty());
+        }
+    }
+
+    void secondCancelChangesNothing()
+    {
+        ScriptedPrompts prompts;
+        prompts.answer(Prompt::Yes);
+        prompts.answer(Prompt::No);
+        frmStatus* s = frmStatus::instance();
+        s->AskKeepOnCancel = true;
+        s->ShowStatus(true, QStringLiteral("Merging"));
+        pressCancel();
+        control<QPushButton>("cmdCancel")->click();  // hidden, but a second press must not ask again
+        QCOMPARE(call(QStringLiteral("heartbeat")), 1);
+        QCOMPARE(prompts.shown.size(), 1);
+    }
+
+    void noCancelButtonWhenNotOffered()
+    {
+        frmStatus::instance()->ShowStatus(false, QStringLiteral("Exporting"));
+        QVERIFY(frmStatus::instance()->isVisible());
+        QCOMPARE(frmStatus::instance()->windowTitle(), QStringLiteral("Exporting"));
+        QVERIFY(!control<QPushButton>("cmdCancel")->isVisible());
+    }
+
+    void percent_data()
+    {
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<double>("gauge");
+        QTest::newRow("half as a fraction") << 0.5 << 50.0;
+        QTest::newRow("half as a percentage") << 50.0 << 50.0;
+        QTest::newRow("a little over one is full") << 1.05 << 100.0;
+        QTest::newRow("1.2 is a percentage") << 1.2 << 1.2;
+        QTest::newRow("zero") << 0.0 << 0.0;
+    }
+    void percent()
+    {
+        QFETCH(double, fraction);
+        QFETCH(double, gauge);
+        frmStatus::instance()->ShowStatus(true, QStringLiteral("Deleting"));
+        int code = 99;
+        frmStatus::instance()->PercentComplete(fraction, code);
+        QCOMPARE(code, 0);
+        QCOMPARE(frmStatus::instance()->gaugeValue(), gauge);
+        auto* bar = control<QProgressBar>("pgbGauge");
+        QCOMPARE(double(bar->value() - bar->minimum()) / (bar->maximum() - bar->minimum()) * 100, gauge);
+    }
+
+    void messagesFillTheirLines()
+    {
+        frmStatus* s = frmStatus::instance();
+        s->ShowStatus(true, QStringLiteral("Merging"));
+        int code = 0;
+        s->ProgressMessage(QStringLiteral("Reading line 1"), code);
+        s->ProgressMessage(QStringLiteral("Reading line 2"), code);
+        s->InfoMessage(QStringLiteral("New drug: Aspirin"), code);
+        s->InfoMessage(QStringLiteral("New drug: Ibuprofen"), code);
+        QCOMPARE(control<QLineEdit>("txtShowMe")->text(), QStringLiteral("Reading line 2"));
+        QCOMPARE(control<QPlainTextEdit>("txtInfo")->toPlainText(),
+                 QStringLiteral("New drug: Aspirin\nNew drug: Ibuprofen\n"));
+        QCOMPARE(control<QLineEdit>("txtLabel")->text(), QStringLiteral("Currently performing:"));
+        for (const char* name : {"txtLabel", "txtShowMe"})
+            QVERIFY(control<QLineEdit>(name)->isReadOnly());
+        QVERIFY(control<QPlainTextEdit>("txtInfo")->isReadOnly());
+    }
+
+    // After an alert, HideStatus waits for Close instead of counting down.
+    void alertWaitsForClose()
+    {
+        frmStatus* s = frmStatus::instance();
+        s->ShowStatus(true, QStringLiteral("Merging"));
+        int code = 0;
+        s->AlertMessage(QStringLiteral("Line 7: date not valid"), code);
+        QCOMPARE(code, 0);
+        QString shownWhileWaiting;
+        bool closeCaption = false;
+        QTimer::singleShot(50, [&] {
+            shownWhileWaiting = control<QLineEdit>("txtShowMe")->text();
+            closeCaption = control<QPushButton>("cmdCancel")->text() == QLatin1String("Close");
+            QVERIFY(frmStatus::instance()->isModal());
+            pressCancel();
+        });
+        frmStatus::setClock([] { return 3600.0; });  // a countdown would never end
+        s->HideStatus();
+        QCOMPARE(shownWhileWaiting, QStringLiteral("Awaiting user response"));
+        QVERIFY(closeCaption);
+        QVERIFY(!frmStatus::isLoaded());
+    }
+
+    // The countdown shows each caption in turn against the time of day and
+    // closes the window; it is skipped when it would pass midnight.
+    void countdown_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<QStringList>("captions");
+        const QStringList full = {"Closing in 5 seconds.", "Closing in 4 seconds.", "Closing in 3 seconds.",
+                                  "Closing in 2 seconds.", "Closing in 1 second."};
+        QTest::newRow("noon") << 43200.0 << full;
+        QTest::newRow("23:59:54 still counts down") << 86394.0 << full;
+        QTest::newRow("23:59:54.6 rounds to :55, no countdown") << 86394.6 << QStringList{};
+        QTest::newRow("23:59:55") << 86395.0 << QStringList{};
+    }
+    void countdown()
+    {
+        QFETCH(double, start);
+        QFETCH(QStringList, captions);
+        frmStatus* s = frmStatus::instance();
+        s->ShowStatus(true, QStringLiteral("Merging"));
+        QPointer<QLabel> label = control<QLabel>("lblCancelled");
+        QStringList seen;
+        double now = start;
+        const auto note = [&] {
+            if (label && label->isVisible() && (seen.isEmpty() || seen.last() != label->text()))
+                seen << label->text();
+        };
+        // Each reading of the clock notes the caption on view (the first one
+        // is read before the countdown shows) and advances a fifth of a second.
+        frmStatus::setClock([&] {
+            note();
+            const double t = now;
+            now += 0.2;
+            return t;
+        });
+        s->HideStatus();
+        note();
+        QVERIFY(!frmStatus::isLoaded());
+        QCOMPARE(seen, captions);
+    }
+
+    void closeEndsTheCountdown()
+    {
+        frmStatus* s = frmStatus::instance();
+        s->ShowStatus(true, QStringLiteral("Merging"));
+        frmStatus::setClock([] { return 1000.0; });  // time stands still
+        QTimer::singleShot(100, [] { pressCancel(); });
+        s->HideStatus();
+        QVERIFY(!frmStatus::isLoaded());
+    }
+
+    void everyOperationStartsWithAFreshWindow()
+    {
+        frmStatus* first = frmStatus::instance();
+        first->AskKeepOnCancel = true;
+        first->ShowStatus(true, QStringLiteral("Merging"));
+        pressCancel();
+        frmStatus::setClock([] { return 86399.0; });
+        first->HideStatus();
+        QVERIFY(!frmStatus::isLoaded());
+        frmStatus* second = frmStatus::instance();
+        QVERIFY(!second->AskKeepOnCancel);
+        second->ShowStatus(true, QStringLiteral("Exporting"));
+        QCOMPARE(call(QStringLiteral("heartbeat")), 0);
+    }
+};
+
+QTEST_MAIN(tst_frmStatus)
+#include "tst_frmStatus.moc"
