@@ -411,6 +411,14 @@ void MergeColumnModel::GetFormatFromColumns(clsMergeFormat& fmt, bool delimitedS
                 named = c;
 
         int entry = 0, start = 0, length = 0;
+        if (delimited) {
+            // Delimited columns say only which entry a field takes; their widths
+            // are not character positions, so the fixed-width values stay.
+            if (named > 0)
+                VisibleColPosInfo(named, entry, start, length);
+            field.Entry = entry;
+            continue;
+        }
         // A bracketed field is read from its span; so is one that no column
         // names (it would otherwise lose its place).
         if (span[size_t(f)][0] >= 1 && (byBrackets || named == 0)) {

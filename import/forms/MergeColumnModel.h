@@ -98,7 +98,10 @@ public:
     void SetColumnsFromFormat(const clsMergeFormat& fmt);
     // Reads the fields of fmt back from the columns. delimitedShown: the
     // segmentation selected in the window; Reverse: the columns are still laid
-    // out for the other segmentation.
+    // out for the other segmentation. Columns laid out for a delimited format
+    // give only the entries (the fixed-width positions are kept); columns laid
+    // out for a fixed-width format give every value, a bracketed field's from
+    // its span.
     void GetFormatFromColumns(clsMergeFormat& fmt, bool delimitedShown, bool Reverse) const;
     bool delimitedLayout() const { return delimited; }
     void setDelimitedLayout(bool on) { delimited = on; }
