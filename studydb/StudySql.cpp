@@ -5,6 +5,7 @@
 
 #include <QAtomicInteger>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QUrl>
 
@@ -116,6 +117,12 @@ void Run(const QSqlDatabase& db, const QString& sql)
 DatabaseError ErrorOf(const QSqlError& error, const QString& context)
 {
     QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    // The size checks of fixed-length text columns: say which column and size.
+    static const QRegularExpression sizeCheck(
+        QStringLiteral("CHECK constraint failed: length\\(\"(\\w+)\"\\) <= (\\d+)"));
+    const QRegularExpressionMatch size = sizeCheck.match(text);
+    if (size.hasMatch())
+        text = QStringLiteral("The text for %1 is longer than %2 characters.").arg(size.captured(1), size.captured(2));
     if (!context.isEmpty())
         text = context + QStringLiteral(": ") + text;
     return DatabaseError(text, error.nativeErrorCode().toInt());

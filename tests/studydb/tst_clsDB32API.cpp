@@ -172,6 +172,7 @@ void tst_clsDB32API::loadSite_data()
     QTest::addColumn<QString>("outcome");  // "true", "false" or "error"
     QTest::addColumn<QString>("reason");   // part of the error text
     QTest::newRow("study") << "study" << "true" << "";
+    QTest::newRow("study whose path has URL characters") << "odd name" << "true" << "";
     QTest::newRow("blank path") << "blank" << "false" << "";
     QTest::newRow("missing file") << "missing" << "false" << "";
     QTest::newRow("text file") << "text" << "error" << "not a study";
@@ -186,7 +187,9 @@ void tst_clsDB32API::loadSite()
     QFETCH(QString, outcome);
     QFETCH(QString, reason);
     QString path = studyPath(QStringLiteral("load-%1.vxs").arg(kind));
-    if (kind == QLatin1String("study") || kind == QLatin1String("padded")) {
+    if (kind == QLatin1String("odd name")) {
+        path = freshStudy(QStringLiteral("Trial #1 ?x=%20 \u00e9.vxs"));
+    } else if (kind == QLatin1String("study") || kind == QLatin1String("padded")) {
         path = freshStudy();
         if (kind == QLatin1String("padded"))
             path = QStringLiteral("  ") + path + QStringLiteral(" "); // tested as given: no such file
@@ -572,7 +575,12 @@ void tst_clsDB32API::overlongKeyIsRefused()
     {
         clsDB32API db;
         QVERIFY(db.LoadSite(path));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.SaveINISetting("S", QString(33, QLatin1Char('k')), "v", "DB32Api", 0));
+        try {
+            db.SaveINISetting("S", QString(33, QLatin1Char('k')), "v", "DB32Api", 0);
+            QFAIL("a key of 33 characters was stored");
+        } catch (const DatabaseError& error) {
+            QCOMPARE(error.description(), QStringLiteral("The text for Tag is longer than 32 characters."));
+        }
         QVERIFY_THROWS_EXCEPTION(DatabaseError, db.SaveINISetting("S", "K", "v", "LongFileName1", 0));
         // A settings table whose rows were all removed still takes a new row.
         StudySql::Run(db.connection(), QStringLiteral("DELETE FROM INISettings"));
