@@ -1,6 +1,7 @@
 // StudyLock: flock on an open study file.
 #include "StudyLock.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
@@ -81,4 +82,13 @@ bool StudyLock::heldByAnyone(const QString& path)
     const bool taken = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0;
     ::close(descriptor);
     return taken;
+}
+
+QString StudyLock::serverName(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return QString();
+    const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QStringLiteral("vigitrax-study-") + QString::fromLatin1(hash.left(24));
 }

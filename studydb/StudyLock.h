@@ -32,6 +32,11 @@ public:
     // lock. False for a missing file.
     static bool heldByAnyone(const QString& path);
 
+    // The name of the local server through which the process holding a study is
+    // asked to bring its window forward: derived from a hash of the canonical
+    // path, so every process names the same study alike. "" for a missing file.
+    static QString serverName(const QString& path);
+
 private:
     int fd = -1;              // descriptor carrying the flock, -1 when not held
     QString canonicalPath;    // the locked file's canonical path

@@ -26,6 +26,7 @@ private slots:
     void isDatabaseLocked_data();
     void isDatabaseLocked();
     void heldByAnotherProcess();
+    void serverNameFollowsTheCanonicalPath();
 
 private:
     QString prepare(const QString& kind, const QString& fileName);
@@ -223,6 +224,18 @@ void tst_DBUtils::heldByAnotherProcess()
     holder.closeWriteChannel();
     QVERIFY(holder.waitForFinished(10000));
     QVERIFY(!DBUtils::IsDatabaseLocked(path));
+}
+
+void tst_DBUtils::serverNameFollowsTheCanonicalPath()
+{
+    const QString path = prepare(QStringLiteral("study"), QStringLiteral("Trial.vxs"));
+    const QString other = prepare(QStringLiteral("study"), QStringLiteral("trial.vxs"));
+    const QString viaDots = QFileInfo(path).path() + QStringLiteral("/../") + QFileInfo(path).dir().dirName()
+                            + QStringLiteral("/Trial.vxs");
+    QVERIFY(!StudyLock::serverName(path).isEmpty());
+    QCOMPARE(StudyLock::serverName(viaDots), StudyLock::serverName(path));
+    QVERIFY(StudyLock::serverName(other) != StudyLock::serverName(path));
+    QCOMPARE(StudyLock::serverName(dir.filePath(QStringLiteral("none.vxs"))), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_DBUtils)
