@@ -1,0 +1,406 @@
+// Tests of the file and folder utilities: path splitting, unique names,
+// line reading with any line end, and failures reported through the prompt
+// service (driven by the file-layer hook).
+#include "FileUtils.h"
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+
+using namespace FileUtils;
+
+class tst_FileUtils : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnvironment::init();
+        QVERIFY(dir.isValid());
+    }
+    void cleanup() { SetFileLayerHook({}); }
+
+    void pathParts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("stripped");
+        QTest::newRow("bare name") << "report.txt" << "./" << "report.txt" << "txt" << "report";
+        QTest::newRow("ends in separator") << "/data/in/" << "/data/in/" << "" << "" << "/data/in/";
+        QTest::newRow("dot in folder only") << "/my.dir/file" << "/my.dir/" << "file" << "dir/file" << "/my.dir/file";
+        QTest::newRow("full path") << "/in/reports.txt" << "/in/" << "reports.txt" << "txt" << "/in/reports";
+        QTest::newRow("two dots") << "/a/b.tar.gz" << "/a/" << "b.tar.gz" << "gz" << "/a/b.tar";
+        QTest::newRow("name trimmed of blanks") << "/a/ x.txt " << "/a/" << "x.txt" << "txt " << "/a/ x";
+        QTest::newRow("empty") << "" << "" << "" << "" << "";
+        QTest::newRow("blank") << "   " << "" << "   " << "" << "   ";
+    }
+    void pathParts()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
+        QFETCH(QString, stripped);
+        QCOMPARE(GetFolderOfPath(path), folder);
+        QCOMPARE(GetFileNameOfPath(path), name);
+        QCOMPARE(GetFileExtension(path), extension);
+        QCOMPARE(StripFileExtension(path), stripped);
+    }
+
+    void folderOfAnExistingFolder()
+    {
+        QCOMPARE(GetFolderOfPath(dir.path()), dir.path() + "/");
+        QCOMPARE(GetFolderOfPath(dir.path() + "/"), dir.path() + "/");
+    }
+
+    void driveLetterAndIllegalCharacters()
+    {
+        QCOMPARE(GetDriveLetter("C:/data"), QString("C"));
+        QCOMPARE(GetDriveLetter("/data"), QString());
+        QString name = "a\\b/c:d*e?f<g>h|i\"j";
+        QCOMPARE(StripIllegalFileChars(name), QString("abcdefghij"));
+        QCOMPARE(name, QString("abcdefghij"));
+    }
+
+    void makeUniqueFileName_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free name") << QStringList{} << "rec" << "REPORTS.REC";
+        QTest::newRow("taken: one digit") << QStringList{"REPORTS.REC"} << "rec" << "REPORTS0.REC";
+        QTest::newRow("next digit") << QStringList{"REPORTS.REC", "REPORTS0.REC"} << ".rec" << "REPORTS1.REC";
+        QTest::newRow("lower-case file does not block upper-case name") << QStringList{"reports.rec"} << "rec" << "REPORTS.REC";
+        QTest::newRow("empty extension") << QStringList{} << "  " << "REPORTS.TMP";
+    }
+    void makeUniqueFileName()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, extension);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        // The folder's own case is kept: only the file name is upper-cased.
+        const QString sub = folder.filePath("In");
+        QVERIFY(QDir().mkpath(sub));
+        for (const QString& f : existing)
+            QVERIFY(TestEnvironment::writeFile(sub + "/" + f, "x"));
+        QCOMPARE(MakeUniqueFileName(sub + "/reports.txt", extension), sub + "/" + expected);
+    }
+
+    void makeUniqueFileNameTradesLettersForDigits()
+    {
+        QTemporaryDir folder;
+        const QString f = folder.path() + "/";
+        QVERIFY(TestEnvironment::writeFile(f + "AB.DAT", "x"));
+        for (int n = 0; n <= 9; ++n)
+            QVERIFY(TestEnvironment::writeFile(f + "AB" + QString::number(n) + ".DAT", "x"));
+        QCOMPARE(MakeUniqueFileName(f + "ab.txt", "dat"), f + "A00.DAT");
+        for (int n = 0; n <= 99; ++n)
+            QVERIFY(TestEnvironment::writeFile(f + "A" + QString::number(n).rightJustified(2, '0') + ".DAT", "x"));
+        QCOMPARE(MakeUniqueFileName(f + "ab.txt", "dat"), f + "000.DAT");
+    }
+
+    void readLineAnyEol_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("crlfSeen");
+        const QStringList abc{"alpha", "", "beta", "gamma"};
+        QTest::newRow("CR LF") << QByteArray("alpha\r\n\r\nbeta\r\ngamma\r\n") << abc << true;
+        QTest::newRow("LF") << QByteArray("alpha\n\nbeta\ngamma\n") << abc << false;
+        QTest::newRow("CR") << QByteArray("alpha\r\rbeta\rgamma\r") << abc << false;
+        QTest::newRow("no end on the last line") << QByteArray("alpha\r\n\r\nbeta\r\ngamma") << abc << true;
+        QTest::newRow("mixed ends") << QByteArray("alpha\n\rbeta\r\ngamma") << abc << true;
+        QTest::newRow("lone LF after CR LF still ends a line") << QByteArray("alpha\r\n\nbeta\ngamma") << abc << true;
+        QTest::newRow("UTF-8 mark skipped") << QByteArray("\xEF\xBB\xBF" "alpha\n\nbeta\ngamma") << abc << false;
+        QTest::newRow("UTF-8 text") << QByteArray("M\xc3\xa9ni\xc3\xa8re\n")
+                                    << QStringList{QString::fromUtf8("M\xc3\xa9ni\xc3\xa8re")} << false;
+        QTest::newRow("Latin-1 text") << QByteArray("M\xe9ni\xe8re\r\n")
+                                      << QStringList{QString::fromUtf8("M\xc3\xa9ni\xc3\xa8re")} << true;
+        const QByteArray longLine(2000, 'x');
+        QTest::newRow("line longer than the look-ahead") << longLine + "\r" + longLine
+                                                         << QStringList{QString(longLine), QString(longLine)} << false;
+        // The CR LF pair split across the look-ahead window.
+        const QByteArray edge(511, 'y');
+        QTest::newRow("CR at the window's edge") << edge + "\r\nz" << QStringList{QString(edge), "z"} << true;
+        QTest::newRow("CR alone at the window's edge") << edge + "\rz" << QStringList{QString(edge), "z"} << false;
+        QTest::newRow("empty file") << QByteArray() << QStringList{} << false;
+    }
+    void readLineAnyEol()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, crlfSeen);
+        const QString file = path("lines.txt");
+        QVERIFY(TestEnvironment::writeFile(file, content));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QStringList read;
+        bool seen = false;
+        while (!f.atEnd()) {
+            QString line;
+            ReadLineAnyEol(f, line, seen);
+            read << line;
+        }
+        QCOMPARE(read, lines);
+        QCOMPARE(seen, crlfSeen);
+    }
+
+    void readLineFromASequentialDevice()
+    {
+        QByteArray data("a\rb\r\nc\n");
+        QBuffer buffer(&data);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QStringList read;
+        bool seen = false;
+        while (!buffer.atEnd()) {
+            QString line;
+            ReadLineAnyEol(buffer, line, seen);
+            read << line;
+        }
+        QCOMPARE(read, QStringList({"a", "b", "c"}));
+    }
+
+    void existence_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<bool>("dir");
+        QTest::newRow("file") << "exists.txt" << true << true;
+        QTest::newRow("hidden file is no normal file") << ".hidden" << false << true;
+        QTest::newRow("folder") << "sub" << false << true;
+        QTest::newRow("folder with trailing separators") << "sub//" << false << true;
+        QTest::newRow("missing") << "missing.txt" << false << false;
+    }
+    void existence()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, file);
+        QFETCH(bool, dir);
+        QVERIFY(TestEnvironment::writeFile(path("exists.txt"), "x"));
+        QVERIFY(TestEnvironment::writeFile(path(".hidden"), "x"));
+        QVERIFY(QDir().mkpath(path("sub")));
+        ScriptedPrompts prompts;
+        QCOMPARE(FileExists(path(name)), file);
+        QCOMPARE(FileExistsByVal(path(name)), file);
+        QCOMPARE(DirExists(path(name)), dir);
+        QVERIFY(prompts.shown.isEmpty());
+        QVERIFY(DirExists("/"));
+    }
+
+    void existenceIoErrorAsksRetry_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("textEnd");
+        QTest::newRow("I/O error") << EIO << "I/O Error" << "exists.txt";
+        QTest::newRow("no medium") << ENOMEDIUM << "Error reading diskette" << ".  Insert the diskette and try again.";
+    }
+    void existenceIoErrorAsksRetry()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, title);
+        QFETCH(QString, textEnd);
+        const QString file = path("exists.txt");
+        QVERIFY(TestEnvironment::writeFile(file, "x"));
+        int calls = 0;
+        SetFileLayerHook([&](const QString& op, const QString&) { return op == "stat" && calls++ == 0 ? error : 0; });
+        ScriptedPrompts prompts;
+        prompts.answer(Prompt::Retry);
+        QVERIFY(FileExists(file));  // the retry finds it
+        QCOMPARE(prompts.titles(), QStringList({title}));
+        QVERIFY(prompts.shown.at(0).text.startsWith("Cannot access the file: " + file));
+        QVERIFY(prompts.shown.at(0).text.endsWith(textEnd));
+        QCOMPARE(prompts.shown.at(0).buttons, Prompt::Buttons::RetryCancel);
+        calls = 0;
+        prompts.answer(Prompt::Cancel);
+        QVERIFY(!FileExists(file));
+    }
+
+    void deleteAndCopy()
+    {
+        ScriptedPrompts prompts;
+        const QString a = path("a.txt");
+        const QString b = path("b.txt");
+        QVERIFY(TestEnvironment::writeFile(a, "hello"));
+        QVERIFY(CopyFileIfExists(a, b));
+        QCOMPARE(TestEnvironment::readFile(b), QByteArray("hello"));
+        QVERIFY(TestEnvironment::writeFile(a, "new"));
+        QVERIFY(CopyFileIfExists(a, b));  // over an existing file
+        QCOMPARE(TestEnvironment::readFile(b), QByteArray("new"));
+        DeleteFileIfExists(b);
+        QVERIFY(!QFile::exists(b));
+        DeleteFileIfExists(b);  // missing: nothing, no message
+        QVERIFY(CopyFileIfExists(path("none.txt"), b));  // missing source: true, nothing copied
+        QVERIFY(!QFile::exists(b));
+        QVERIFY(prompts.shown.isEmpty());
+        // Nothing of a temporary copy is left behind.
+        QCOMPARE(QDir(dir.path()).entryList({"b.txt*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void deleteFailures_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("failures");     // how often the step fails
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("deleted");
+        using A = QList<int>;
+        const QString privileges = "because you do not have sufficient user privileges for this operation, or the file is in use.";
+        QTest::newRow("transient: three silent repeats, then success") << int(EACCES) << 3 << A{} << 0 << "" << true;
+        QTest::newRow("transient: shown at the fourth failure, cancel") << int(EACCES) << 4 << A{Prompt::Cancel} << 1 << privileges << false;
+        QTest::newRow("retry after the message fails again at once") << int(EIO) << 5 << A{Prompt::Retry, Prompt::Retry} << 2 << "Disk I/O Error" << true;
+        QTest::newRow("not repeated: disk full shown at once") << int(ENOSPC) << 1 << A{Prompt::Retry} << 1 << "Disk Full" << true;
+        QTest::newRow("bad file name") << int(ENAMETOOLONG) << 1 << A{Prompt::Cancel} << 1 << "Bad File Name" << false;
+        QTest::newRow("read-only file system") << int(EROFS) << 1 << A{Prompt::Cancel} << 1
+                                               << "because the file is read-only.  Change the file attribute to read/write to continue." << false;
+        QTest::newRow("in use") << int(ETXTBSY) << 1 << A{Prompt::Cancel} << 1 << "because it is currently in use by another person or process." << false;
+        QTest::newRow("invalid path") << int(ENOTDIR) << 1 << A{Prompt::Cancel} << 1 << "Invalid Path" << false;
+        QTest::newRow("disk not ready repeats") << int(ENOMEDIUM) << 4 << A{Prompt::Cancel} << 1 << "Disk Not Ready" << false;
+        QTest::newRow("unspecified") << int(EMLINK) << 4 << A{Prompt::Cancel} << 1 << QString("Unspecified Error #%1").arg(EMLINK) << false;
+    }
+    void deleteFailures()
+    {
+        QFETCH(int, error);
+        QFETCH(int, failures);
+        QFETCH(QList<int>, answers);
+        QFETCH(int, messages);
+        QFETCH(QString, reason);
+        QFETCH(bool, deleted);
+        const QString file = path("victim.txt");
+        QVERIFY(TestEnvironment::writeFile(file, "x"));
+        int left = failures;
+        SetFileLayerHook([&](const QString& op, const QString&) { return op == "delete" && left-- > 0 ? error : 0; });
+        ScriptedPrompts prompts;
+        for (int a : answers)
+            prompts.answer(Prompt::Answer(a));
+        DeleteFileIfExists(file);
+        QCOMPARE(prompts.shown.size(), messages);
+        for (const Prompt::Message& m : prompts.shown) {
+            QCOMPARE(m.title, QString("Cannot delete file"));
+            QCOMPARE(m.text, "Cannot delete the file: " + file + "\r\n" + reason);
+            QCOMPARE(m.icon, Prompt::Icon::Exclamation);
+        }
+        QCOMPARE(QFile::exists(file), !deleted);
+    }
+
+    void copyFailures_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("title");  // the reason is the title; "" when nothing is shown
+        QTest::addColumn<bool>("result");
+        using A = QList<int>;
+        QTest::newRow("permission: silent repeats") << int(EACCES) << 3 << A{} << "" << true;
+        QTest::newRow("permission: asked at the fourth") << int(EACCES) << 4 << A{Prompt::Cancel} << "Permission Denied" << false;
+        QTest::newRow("read-only destination repeats") << int(EROFS) << 4 << A{Prompt::Retry} << "Access error or destination file is read-only." << true;
+        QTest::newRow("missing folder repeats") << int(ENOENT) << 4 << A{Prompt::Cancel} << "Invalid Path" << false;
+        QTest::newRow("disk full at once") << int(ENOSPC) << 1 << A{Prompt::Cancel} << "Disk Full" << false;
+        QTest::newRow("illegal name at once") << int(EINVAL) << 1 << A{Prompt::Retry} << "Illegal File Name" << true;
+    }
+    void copyFailures()
+    {
+        QFETCH(int, error);
+        QFETCH(int, failures);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, title);
+        QFETCH(bool, result);
+        const QString source = path("src.txt");
+        const QString destination = path("dst.txt");
+        QFile::remove(destination);
+        QVERIFY(TestEnvironment::writeFile(source, "data"));
+        int left = failures;
+        SetFileLayerHook([&](const QString& op, const QString&) { return op == "copy" && left-- > 0 ? error : 0; });
+        ScriptedPrompts prompts;
+        for (int a : answers)
+            prompts.answer(Prompt::Answer(a));
+        QCOMPARE(CopyFileIfExists(source, destination), result);
+        QCOMPARE(prompts.titles(), title.isEmpty() ? QStringList() : QStringList({title}));
+        if (!title.isEmpty())
+            QCOMPARE(prompts.shown.at(0).text, "Cannot copy the file: " + source + " to: " + destination);
+        QCOMPARE(QFile::exists(destination), result);
+    }
+
+    void realCopyFailureIsReported()
+    {
+        // A destination in a folder that does not exist: "Invalid Path", asked
+        // after the silent repeats.
+        const QString source = path("src2.txt");
+        QVERIFY(TestEnvironment::writeFile(source, "data"));
+        ScriptedPrompts prompts;
+        prompts.answer(Prompt::Cancel);
+        QVERIFY(!CopyFileIfExists(source, path("no/such/folder/x.txt")));
+        QCOMPARE(prompts.titles(), QStringList({"Invalid Path"}));
+    }
+
+    void createDirectoryPath()
+    {
+        ScriptedPrompts prompts;
+        const QString deep = path("a/b/c");
+        QVERIFY(CreateDirectoryPath(deep));
+        QVERIFY(QFileInfo(deep).isDir());
+        QVERIFY(CreateDirectoryPath(deep + "/"));  // existing levels are fine
+        QVERIFY(prompts.shown.isEmpty());
+        // A level that is a file cannot become a folder.
+        QVERIFY(TestEnvironment::writeFile(path("plain"), "x"));
+        QVERIFY(!CreateDirectoryPath(path("plain/sub")));
+        QCOMPARE(prompts.titles(), QStringList({"Directory Creation Error"}));
+        QCOMPARE(prompts.shown.at(0).text, "Error while attempting to create the directory " + path("plain/sub") + "/.");
+    }
+
+    void textFilesEqual_data()
+    {
+        QTest::addColumn<QByteArray>("first");   // "-" for a missing file
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<bool>("caseSensitive");
+        QTest::addColumn<bool>("equal");
+        QTest::newRow("both missing") << QByteArray("-") << QByteArray("-") << true << true;
+        QTest::newRow("one missing") << QByteArray("a\n") << QByteArray("-") << true << false;
+        QTest::newRow("same lines, other line ends") << QByteArray("a\r\nb\r\n") << QByteArray("a\nb") << true << true;
+        QTest::newRow("one line more") << QByteArray("a\nb\n") << QByteArray("a\nb\nc\n") << true << false;
+        QTest::newRow("case differs, sensitive") << QByteArray("Abc\n") << QByteArray("abc\n") << true << false;
+        QTest::newRow("case differs, insensitive") << QByteArray("Abc\n") << QByteArray("abc\n") << false << true;
+    }
+    void textFilesEqual()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(bool, caseSensitive);
+        QFETCH(bool, equal);
+        const QString a = path("cmp1.txt");
+        const QString b = path("cmp2.txt");
+        QFile::remove(a);
+        QFile::remove(b);
+        if (first != "-")
+            QVERIFY(TestEnvironment::writeFile(a, first));
+        if (second != "-")
+            QVERIFY(TestEnvironment::writeFile(b, second));
+        QCOMPARE(TextFilesEqual(a, b, caseSensitive), equal);
+    }
+
+    void tempFileAndFreeSpace()
+    {
+        const QString temp = GetTempFileNameFor("merge");
+        QVERIFY(QFile::exists(temp));
+        QVERIFY(GetFileNameOfPath(temp).startsWith("mer"));
+        QFile::remove(temp);
+        QVERIFY(GetDiskFreeBytes(dir.path()) > 0);
+        QCOMPARE(GetDiskFreeBytes(path("no/such/folder")), -1.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_FileUtils)
+#include "tst_FileUtils.moc"
