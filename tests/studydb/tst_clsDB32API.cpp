@@ -2,6 +2,7 @@
 // switching studies with their backups and lock, nested transactions, the
 // settings table and its accessors, the identity record, time windows, the
 // date range and the feature test.
+#include "AppGlobals.h"
 #include "DBUtils.h"
 #include "INISettings.h"
 #include "StudyFixture.h"
@@ -86,6 +87,8 @@ private:
 void tst_clsDB32API::initTestCase()
 {
     TestEnvironment::init();
+    // Settings saved under an empty file name take the help file's base name.
+    AppGlobals::SetHelpFile(dir.filePath(QStringLiteral("Vigitrax.chm")));
     QVERIFY(dir.isValid());
 }
 
@@ -525,6 +528,9 @@ void tst_clsDB32API::settingsRows_data()
     QTest::newRow("store choice 1 appends .INI: two rows")
         << QStringList{"DB32Api|0|S|K|plain", "DB32Api|1|S|K|ini"} << "DB32Api|1|S|K|d|8|1" << QStringList{"ini"}
         << QStringList{"DB32Api|K|plain", "DB32Api.INI|K|ini"};
+    QTest::newRow("empty file name: the help file's base name")
+        << QStringList{"|1|S|K|/home/user/data"} << "|1|S|K|Not Found|8|1" << QStringList{"/home/user/data"}
+        << QStringList{"Vigitrax|K|/home/user/data"};
     QTest::newRow("whole text keeps commas and quotes")
         << QStringList{"DB32Api|0|S|K|a,\"b\",c"} << "DB32Api|0|S|K|d|11|1" << QStringList{"a,\"b\",c"}
         << QStringList{"DB32Api|K|a,\"b\",c"};
