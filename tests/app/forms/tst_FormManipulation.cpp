@@ -1,0 +1,129 @@
+// Tests of dialog placement (in twips) and of waiting for a window to close.
+#include "FormManipulation.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+class tst_FormManipulation : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void cleanup() { QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty()); }
+
+    void centeredOver_data()
+    {
+        QTest::addColumn<QSizeF>("form");
+        QTest::addColumn<QRectF>("owner");
+        QTest::addColumn<QPointF>("topLeft");
+        const QSizeF screen(15360, 11520);
+        QTest::newRow("taller dialog: no band left") << QSizeF(3000, 4000) << QRectF(1000, 1000, 6000, 3000)
+                                                     << QPointF(2500, 1700);
+        QTest::newRow("in the middle below the top band")
+            << QSizeF(2000, 2000) << QRectF(1000, 1000, 6000, 6000) << QPointF(3000, 3150);
+        QTest::newRow("half rounded to even") << QSizeF(2001, 2001) << QRectF(0, 0, 6000, 6000)
+                                              << QPointF(2000, 2150);
+        QTest::newRow("pulled up from the bottom edge")
+            << QSizeF(2000, 4000) << QRectF(1000, 9000, 6000, 3000) << QPointF(3000, 7520);
+        QTest::newRow("pulled left from the right edge")
+            << QSizeF(4000, 1000) << QRectF(14000, 0, 3000, 3000) << QPointF(11360, 1150);
+    }
+    void centeredOver()
+    {
+        QFETCH(QSizeF, form);
+        QFETCH(QRectF, owner);
+        QFETCH(QPointF, topLeft);
+        QCOMPARE(FormManipulation::centeredOver(form, owner, QSizeF(15360, 11520)), topLeft);
+    }
+
+    void centeredOnScreen_data()
+    {
+        QTest::addColumn<QSizeF>("form");
+        QTest::addColumn<QPointF>("topLeft");
+        QTest::newRow("middle") << QSizeF(5360, 1520) << QPointF(5000, 5000);
+        QTest::newRow("larger than the screen") << QSizeF(20000, 20000) << QPointF(0, 0);
+    }
+    void centeredOnScreen()
+    {
+        QFETCH(QSizeF, form);
+        QFETCH(QPointF, topLeft);
+        QCOMPARE(FormManipulation::centeredOnScreen(form, QSizeF(15360, 11520)), topLeft);
+    }
+
+    void positionedOverChild_data()
+    {
+        QTest::addColumn<QSizeF>("form");
+        QTest::addColumn<QRectF>("child");
+        QTest::addColumn<QPointF>("topLeft");
+        QTest::newRow("inside the child") << QSizeF(2000, 2000) << QRectF(300, 600, 8000, 6000)
+                                          << QPointF(1000 + 300 + 3000, 500 + 600 + 1375 + 1000);
+        QTest::newRow("dialog larger than the child") << QSizeF(9000, 8000) << QRectF(0, 0, 6000, 5000)
+                                                      << QPointF(1000, 1500);
+    }
+    void positionedOverChild()
+    {
+        QFETCH(QSizeF, form);
+        QFETCH(QRectF, child);
+        QFETCH(QPointF, topLeft);
+        QCOMPARE(FormManipulation::positionedOverChild(form, QPointF(1000, 500), child, QSizeF(15360, 11520)),
+                 topLeft);
+    }
+
+    void waitForFormClosed_data()
+    {
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<int>("timeout");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("not loaded, long time-out") << false << false << 30 << false;
+        QTest::newRow("loaded but hidden") << true << false << 30 << true;
+        QTest::newRow("visible, time-out 0") << true << true << 0 << true;
+    }
+    void waitForFormClosed()
+    {
+        QFETCH(bool, loaded);
+        QFETCH(bool, visible);
+        QFETCH(int, timeout);
+        QFETCH(bool, found);
+        std::unique_ptr<QWidget> form;
+        if (loaded) {
+            form = std::make_unique<QWidget>();
+            form->setObjectName(QStringLiteral("frmWaitFor"));
+            form->setVisible(visible);
+        }
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(FormManipulation::WaitForFormClosed(QStringLiteral("frmWaitFor"), timeout), found);
+        QVERIFY(t.elapsed() < 1000);
+    }
+
+    void waitEndsWhenTheFormCloses()
+    {
+        auto* form = new QWidget;
+        form->setObjectName(QStringLiteral("frmWaitFor"));
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+        QTimer::singleShot(300, form, &QWidget::close);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(FormManipulation::WaitForFormClosed(QStringLiteral("frmWaitFor"), 20));
+        QVERIFY(t.elapsed() >= 250 && t.elapsed() < 5000);
+    }
+
+    void restoreIfMinimized()
+    {
+        QWidget w;
+        w.showMinimized();
+        FormManipulation::RestoreIfMinimized(&w);
+        QVERIFY(!w.isMinimized());
+        w.showMaximized();
+        FormManipulation::RestoreIfMinimized(&w);
+        QVERIFY(w.isMaximized());
+    }
+};
+
+QTEST_MAIN(tst_FormManipulation)
+#include "tst_FormManipulation.moc"
