@@ -1,0 +1,237 @@
+// Tests of the result-file stamp (text files and SQLite table databases) and
+// the small file and array utilities beside it.
+#include "File.h"
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_File : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // A small table database as the table conversion makes one.
+    static bool makeDatabase(const QString& file)
+    {
+        QFile::remove(file);
+        bool ok = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+            db.setDatabaseName(file);
+            ok = db.open();
+            QSqlQuery q(db);
+            ok = ok && q.exec("CREATE TABLE Results (AE TEXT, Value REAL)")
+                 && q.exec("INSERT INTO Results VALUES ('Nausea', 1.5)");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("fixture");
+        return ok;
+    }
+    static QStringList stampRows(const QString& file)
+    {
+        QStringList rows;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
+            db.setDatabaseName(file);
+            db.open();
+            QSqlQuery q("SELECT Stamp FROM ResultStamp", db);
+            while (q.next())
+                rows << q.value(0).toString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("check");
+        return rows;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnvironment::init();
+        QVERIFY(dir.isValid());
+    }
+
+    void stampText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("sortOrder");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("CR LF table file") << "intra.tbl" << 1 << QByteArray("a\r\nb\r\n") << QByteArray("1.0.0AS01\r\na\r\nb\r\n");
+        QTest::newRow("LF lines come back with CR LF") << "inter.plt" << 0 << QByteArray("a\nb\n") << QByteArray("1.0.0AS00\r\na\r\nb\r\n");
+        QTest::newRow("CR lines and no final end") << "inter.tbl" << 1 << QByteArray("a\rb") << QByteArray("1.0.0AS01\r\na\r\nb\r\n");
+        QTest::newRow("empty lines kept") << "intra.plt" << 0 << QByteArray("a\r\n\r\nb\r\n") << QByteArray("1.0.0AS00\r\na\r\n\r\nb\r\n");
+        QTest::newRow("empty file") << "empty.plt" << 1 << QByteArray() << QByteArray("1.0.0AS01\r\n");
+        QTest::newRow("file named .tmp") << "results.tmp" << 1 << QByteArray("x\n") << QByteArray("1.0.0AS01\r\nx\r\n");
+    }
+    void stampText()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, sortOrder);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QString file = path(name);
+        QVERIFY(TestEnvironment::writeFile(file, before));
+        QVERIFY(File::StampResultFile(file, sortOrder));
+        QCOMPARE(TestEnvironment::readFile(file), after);
+        QString version;
+        int order = -1;
+        ScriptedPrompts prompts;
+        QVERIFY(File::ReadResultFileStamp(file, "", version, order));
+        QCOMPARE(version, QString("1.0.0"));
+        QCOMPARE(order, sortOrder);
+        QVERIFY(prompts.shown.isEmpty());
+    }
+
+    void stampingUsesATemporaryFileBeside()
+    {
+        // A file that already ends in .tmp is rewritten through .tm2; a file
+        // of that name is replaced in the process, and no temporary is left.
+        QVERIFY(TestEnvironment::writeFile(path("results.tm2"), "old"));
+        QVERIFY(TestEnvironment::writeFile(path("results.tmp"), "x\r\n"));
+        QVERIFY(File::StampResultFile(path("results.tmp"), 0));
+        QVERIFY(!QFile::exists(path("results.tm2")));
+        QVERIFY(TestEnvironment::writeFile(path("graph.plt"), "x\r\n"));
+        QVERIFY(File::StampResultFile(path("graph.plt"), 0));
+        QVERIFY(!QFile::exists(path("graph.tmp")));
+    }
+
+    void stampingAMissingFileDoesNothing()
+    {
+        QVERIFY(File::StampResultFile(path("missing.tbl"), 1));
+        QVERIFY(!QFile::exists(path("missing.tbl")));
+        QVERIFY(!QFile::exists(path("missing.tmp")));
+    }
+
+    void stampTableDatabase()
+    {
+        const QString file = path("inter.mdb");
+        QVERIFY(makeDatabase(file));
+        QVERIFY(File::StampResultFile(file, 0));
+        QString version;
+        int order = -1;
+        QVERIFY(File::ReadResultFileStamp(file, "", version, order));
+        QCOMPARE(version, QString("1.0.0"));
+        QCOMPARE(order, 0);
+        // Stamped again: the later stamp is the one row.
+        QVERIFY(File::StampResultFile(file, 1));
+        QCOMPARE(stampRows(file), QStringList({"1.0.0AS01"}));
+        QVERIFY(File::ReadResultFileStamp(file, "MDB", version, order));
+        QCOMPARE(order, 1);
+        // The database's own data is untouched and no connection is left.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "after");
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q("SELECT AE FROM Results", db);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QString("Nausea"));
+        q.finish();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("after");
+        QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
+    }
+
+    void stampingSomethingThatIsNoDatabaseFails()
+    {
+        const QString file = path("broken.mdb");
+        QVERIFY(TestEnvironment::writeFile(file, QByteArray(4096, 'x')));
+        QVERIFY(!File::StampResultFile(file, 0));
+        QCOMPARE(TestEnvironment::readFile(file), QByteArray(4096, 'x'));
+    }
+
+    void readFirstLine_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("sortOrder");
+        QTest::newRow("signature in lower case") << QByteArray("1.0.0as01\r\nrest") << true << "1.0.0" << 1;
+        QTest::newRow("older stamp without signature") << QByteArray("1.001\r\n") << true << "1.0" << 1;
+        QTest::newRow("LF after the stamp") << QByteArray("2.1.0AS00\nrest") << true << "2.1.0" << 0;
+        QTest::newRow("never stamped") << QByteArray("Graph title\r\n") << false << "unset" << -7;
+        QTest::newRow("signature without digits") << QByteArray("1.0.0AS\r\n") << false << "unset" << -7;
+    }
+    void readFirstLine()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, ok);
+        QFETCH(QString, version);
+        QFETCH(int, sortOrder);
+        const QString file = path("read.plt");
+        QVERIFY(TestEnvironment::writeFile(file, content));
+        ScriptedPrompts prompts;
+        QString v = "unset";
+        int order = -7;
+        QCOMPARE(File::ReadResultFileStamp(file, "", v, order), ok);
+        QCOMPARE(v, version);
+        QCOMPARE(order, sortOrder);
+        if (ok) {
+            QVERIFY(prompts.shown.isEmpty());
+        } else {
+            QCOMPARE(prompts.titles(), QStringList({"Error reading file " + file}));
+            QCOMPARE(prompts.shown.at(0).icon, Prompt::Icon::Exclamation);
+            QVERIFY(prompts.shown.at(0).text.startsWith("Unable to read data file " + file + "."));
+            QVERIFY(prompts.shown.at(0).text.endsWith("contact Arbelon Systems."));
+        }
+    }
+
+    void readFailures()
+    {
+        ScriptedPrompts prompts;
+        QString v;
+        int order = 5;
+        QVERIFY(!File::ReadResultFileStamp(path("missing.tbl"), "", v, order));
+        QVERIFY(prompts.shown.isEmpty());
+        // A table database without a stamp.
+        const QString file = path("intra.mdb");
+        QVERIFY(makeDatabase(file));
+        QVERIFY(!File::ReadResultFileStamp(file, "", v, order));
+        QCOMPARE(order, 5);
+        QCOMPARE(prompts.titles(), QStringList({"Error reading file " + file}));
+    }
+
+    void killAndLength()
+    {
+        const QString file = path("len.txt");
+        QVERIFY(TestEnvironment::writeFile(file, "12345"));
+        QCOMPARE(File::FileLengthOrMinus1(file), qint64(5));
+        File::KillFileIfExists(file);
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(File::FileLengthOrMinus1(file), qint64(-1));
+        File::KillFileIfExists(file);  // missing: nothing
+        QCOMPARE(File::FileLengthOrMinus1(dir.path()), qint64(-1));
+    }
+
+    void sortRowsByColumn_data()
+    {
+        QTest::addColumn<QList<QVariantList>>("rows");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QList<QVariantList>>("expected");
+        using R = QList<QVariantList>;
+        QTest::newRow("descending") << R{{"a", 3}, {"b", 1}, {"c", 2}} << 1 << R{{"a", 3}, {"c", 2}, {"b", 1}};
+        QTest::newRow("equal keys keep their order") << R{{"a", 1}, {"b", 2}, {"c", 1}, {"d", 2}} << 1
+                                                     << R{{"b", 2}, {"d", 2}, {"a", 1}, {"c", 1}};
+        QTest::newRow("texts") << R{{"pear"}, {"apple"}, {"zoo"}} << 0 << R{{"zoo"}, {"pear"}, {"apple"}};
+        QTest::newRow("numbers by value, not text") << R{{9}, {10}, {2.5}} << 0 << R{{10}, {9}, {2.5}};
+        QTest::newRow("single row") << R{{1, 2}} << 1 << R{{1, 2}};
+        QTest::newRow("column out of range") << R{{1}, {2}} << 3 << R{{1}, {2}};
+    }
+    void sortRowsByColumn()
+    {
+        QFETCH(QList<QVariantList>, rows);
+        QFETCH(int, column);
+        QFETCH(QList<QVariantList>, expected);
+        File::SortRowsByColumn(rows, column);
+        QCOMPARE(rows, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_File)
+#include "tst_File.moc"
