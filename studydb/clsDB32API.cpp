@@ -397,6 +397,8 @@ void clsDB32API::SaveTimeWindows(qint32 lngIndex, const QDate& StartDisplay, con
 {
     if (!isOpen())
         throw DatabaseError(QStringLiteral("No study is open."));
+    if (!StartDisplay.isValid() || !StartWindow.isValid() || !EndWindow.isValid())
+        throw DatabaseError(QStringLiteral("A time window needs three valid dates."));
     QSqlQuery& update = statement(QStringLiteral(
         "UPDATE \"TimeWindow\" SET \"StartDisplay\" = ?, \"StartWindow\" = ?, \"EndWindow\" = ? WHERE \"ID\" = ?"));
     update.bindValue(0, StudySql::DateText(StartDisplay));

@@ -88,7 +88,7 @@ public:
     // when no study is open. Windows of drugs without a Drug row are left out.
     std::optional<QList<TimeWindowRow>> GetTimeWindows(bool boolUp);
     // Stores three dates in the window lngIndex; nothing when no window has that
-    // ID. DatabaseError when no study is open.
+    // ID. DatabaseError when no study is open or a date is invalid.
     void SaveTimeWindows(qint32 lngIndex, const QDate& StartDisplay, const QDate& StartWindow,
                          const QDate& EndWindow);
     // When either text is empty, both become the latest report date as YYYYMMDD

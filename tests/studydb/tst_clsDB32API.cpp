@@ -712,25 +712,31 @@ void tst_clsDB32API::timeWindows()
 void tst_clsDB32API::saveTimeWindows_data()
 {
     QTest::addColumn<int>("index");
+    QTest::addColumn<QDate>("end");
     QTest::addColumn<QStringList>("expected"); // windows 1 and 2 afterwards
-    QTest::newRow("existing window") << 2
+    QTest::newRow("existing window") << 2 << QDate(2012, 2, 29)
                                      << QStringList{"2011-01-01|2011-01-01|2011-12-31", "2010-06-01|2010-07-01|2012-02-29"};
+    QTest::newRow("invalid date refused")
+        << 2 << QDate() << QStringList{"2011-01-01|2011-01-01|2011-12-31", "2011-01-01|2011-01-01|2011-12-31"};
     QTest::newRow("no such window: nothing changes")
-        << 77 << QStringList{"2011-01-01|2011-01-01|2011-12-31", "2011-01-01|2011-01-01|2011-12-31"};
+        << 77 << QDate(2012, 2, 29) << QStringList{"2011-01-01|2011-01-01|2011-12-31", "2011-01-01|2011-01-01|2011-12-31"};
 }
 
 void tst_clsDB32API::saveTimeWindows()
 {
     QFETCH(int, index);
+    QFETCH(QDate, end);
     QFETCH(QStringList, expected);
     const QString path = freshStudy();
     StudyFixture::run(path, {"INSERT INTO TimeWindow (ID, DrugID, AEID, Inter) VALUES (1, 1, 0, 0), (2, 1, 0, 1)"});
     {
         clsDB32API db;
-        QVERIFY_THROWS_EXCEPTION(DatabaseError,
-                                 db.SaveTimeWindows(index, QDate(2010, 6, 1), QDate(2010, 7, 1), QDate(2012, 2, 29)));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.SaveTimeWindows(index, QDate(2010, 6, 1), QDate(2010, 7, 1), end));
         QVERIFY(db.LoadSite(path));
-        db.SaveTimeWindows(index, QDate(2010, 6, 1), QDate(2010, 7, 1), QDate(2012, 2, 29));
+        if (end.isValid())
+            db.SaveTimeWindows(index, QDate(2010, 6, 1), QDate(2010, 7, 1), end);
+        else
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, db.SaveTimeWindows(index, QDate(2010, 6, 1), QDate(2010, 7, 1), end));
     }
     QCOMPARE(StudyFixture::column(path, QStringLiteral("SELECT StartDisplay || '|' || StartWindow || '|' || EndWindow"
                                                        " FROM TimeWindow ORDER BY ID")),
