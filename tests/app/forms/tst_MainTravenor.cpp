@@ -1,0 +1,175 @@
+// Tests of the start-up sequence: command line, folders, splash, main window
+// position and the hand-over of the study named on the command line.
+#include "AppGlobals.h"
+#include "FormManipulation.h"
+#include "INISettings.h"
+#include "MainTravenor.h"
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+class tst_MainTravenor : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TestEnvironment::init();
+        // The settings store is named after the help file, as once start-up has run.
+        AppGlobals::SetHelpFile(QStringLiteral("/opt/vigitrax/help/Vigitrax.html"));
+        INISettings::SetScreenSizeFunction([] { return QSizeF(19200, 14400); });
+    }
+    void cleanup() { QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty()); }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("study");
+        QTest::newRow("nothing") << QStringList{"vigitrax"} << "" << "";
+        QTest::newRow("blanks only") << QStringList{"vigitrax", "   "} << "   " << "";
+        QTest::newRow("plain path") << QStringList{"vigitrax", "/data/a.vxs"} << "/data/a.vxs" << "/data/a.vxs";
+        QTest::newRow("path with a blank in quotes")
+            << QStringList{"vigitrax", "\"/data/my studies/a.vxs\""} << "\"/data/my studies/a.vxs\""
+            << "/data/my studies/a.vxs";
+        QTest::newRow("unquoted path cut by the shell")
+            << QStringList{"vigitrax", "/data/my", "studies/a.vxs"} << "/data/my studies/a.vxs"
+            << "/data/my studies/a.vxs";
+        QTest::newRow("opening quote: last character dropped whatever it is")
+            << QStringList{"vigitrax", "\"/data/a.vxs"} << "\"/data/a.vxs" << "/data/a.vx";
+        QTest::newRow("lone quote") << QStringList{"vigitrax", "\""} << "\"" << "";
+        QTest::newRow("blanks around a path") << QStringList{"vigitrax", "  /data/a.vxs "} << "  /data/a.vxs "
+                                              << "/data/a.vxs";
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, text);
+        QFETCH(QString, study);
+        QCOMPARE(MainTravenor::CommandLineText(arguments), text);
+        QCOMPARE(MainTravenor::StudyPathFromCommandLine(text), study);
+    }
+
+    void userDataFolder_data()
+    {
+        QTest::addColumn<QString>("documents");
+        QTest::addColumn<QString>("allUsers");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("documents folder") << "/home/ann/Documents" << "C:\\ProgramData"
+                                          << "/home/ann/Documents/Vigitrax/";
+        QTest::newRow("documents folder with slash") << "/home/ann/Documents/" << ""
+                                                     << "/home/ann/Documents/Vigitrax/";
+        QTest::newRow("all users, ProgramData") << "" << "C:/ProgramData"
+                                                << "C:/ProgramData/Arbelon Systems/Vigitrax/";
+        QTest::newRow("all users, programdata in small letters") << "" << "D:/programdata"
+                                                                 << "D:/programdata/Arbelon Systems/Vigitrax/";
+        QTest::newRow("all users, older layout")
+            << "" << "C:/Documents and Settings/All Users"
+            << "C:/Documents and Settings/All Users/Application Data/Arbelon Systems/Vigitrax/";
+    }
+    void userDataFolder()
+    {
+        QFETCH(QString, documents);
+        QFETCH(QString, allUsers);
+        QFETCH(QString, folder);
+        QCOMPARE(MainTravenor::UserDataFolderFor(documents, allUsers), folder);
+    }
+
+    void noDocumentsAndNoAllUsersFolder()
+    {
+        const QString folder = MainTravenor::UserDataFolderFor(QString(), QString());
+        QVERIFY(folder.endsWith(QStringLiteral("/Arbelon Systems/Vigitrax/")));
+        QVERIFY(QDir::isAbsolutePath(folder));
+    }
+
+    // The sequence as a whole, by command line.
+    void startUp_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("splash");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<bool>("shifted");
+        QTest::newRow("no command line") << QStringList{"vigitrax"} << true << "" << false;
+        QTest::newRow("blanks") << QStringList{"vigitrax", "   "} << false << "" << false;
+        QTest::newRow("quoted study") << QStringList{"vigitrax", "\"/data/my studies/a.vxs\""} << false
+                                      << "/data/my studies/a.vxs" << true;
+        QTest::newRow("plain study") << QStringList{"vigitrax", "/data/a.vxs"} << false << "/data/a.vxs" << true;
+    }
+    void startUp()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, splash);
+        QFETCH(QString, opened);
+        QFETCH(bool, shifted);
+        INISettings::SaveINISetting("Vigitrax", "Position", "1500,1500,9000,7500");
+        ScriptedPrompts prompts;
+        bool splashSeen = false;
+        bool mainDisabledMeanwhile = false;
+        if (splash) {
+            QTimer::singleShot(200, [&] {
+                QWidget* s = FormManipulation::FindForm(QStringLiteral("frmSplash"));
+                splashSeen = s && s->isVisible();
+                QWidget* main = FormManipulation::MainWindow();
+                mainDisabledMeanwhile = main && !main->isEnabled();
+                if (s)  // a click on the picture closes the splash at once
+                    QTest::mouseClick(s->findChild<QLabel*>(QStringLiteral("imgSplash")), Qt::LeftButton);
+            });
+        }
+        QStringList handedOver;
+        auto window = MainTravenor::Main({arguments}, [&](frmMain& w) {
+            w.setStudyOpener([&](const QString& path, int position) {
+                handedOver << QStringLiteral("%1 %2").arg(path).arg(position);
+            });
+        });
+        QVERIFY(window->isVisible());
+        QVERIFY(window->isEnabled());
+        QCOMPARE(splashSeen, splash);
+        QCOMPARE(mainDisabledMeanwhile, splash);
+        QVERIFY(!FormManipulation::FindForm(QStringLiteral("frmSplash"))
+                || !FormManipulation::FindForm(QStringLiteral("frmSplash"))->isVisible());
+        QCOMPARE(handedOver, opened.isEmpty() ? QStringList{} : QStringList{opened + " -1"});
+        const QPoint stored(100, 100);  // 1500 twips
+        QCOMPARE(window->pos(), shifted ? stored + QPoint(33, 33) : stored);  // 500 twips
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vigitrax "));
+        QVERIFY(prompts.shown.isEmpty());  // the database driver loads
+        window->close();
+    }
+
+    void foldersAndSettingsAfterStartUp()
+    {
+        INISettings::SaveINISetting("Main", "DefaultSymbolSize", "9");
+        auto window = MainTravenor::Main({{"vigitrax", " "}});
+        const QString appFolder = AppGlobals::AppFolder();
+        QCOMPARE(QDir::current().canonicalPath(), QDir(appFolder).canonicalPath());
+        QVERIFY(AppGlobals::UserDataFolder().endsWith("/Vigitrax/"));
+        QVERIFY(QDir(AppGlobals::UserDataFolder()).exists());
+        QCOMPARE(AppGlobals::HelpFile(), QDir(appFolder).filePath("help/Vigitrax.html"));
+        QCOMPARE(MainTravenor::DefaultSymbolSize(), 9);
+        window->close();
+    }
+
+    void driverCheck_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("on") << "ON";
+        QTest::newRow("off") << "OFF";
+        QTest::newRow("on in small letters") << "on";
+    }
+    void driverCheck()
+    {
+        QFETCH(QString, setting);
+        INISettings::SaveINISetting("Vigitrax", "MDACWarning", setting);
+        ScriptedPrompts prompts;
+        QVERIFY(MainTravenor::SqliteDriverLoads());
+        MainTravenor::CheckDatabaseDriver();
+        QVERIFY(prompts.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_MainTravenor)
+#include "tst_MainTravenor.moc"
