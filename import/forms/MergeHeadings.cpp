@@ -98,8 +98,11 @@ void fixedHeadings(MergeColumnModel& m)
         int e = m.spanEnd(f);
         if (s < 0)
             continue;
-        if (e < s)
+        if (e < s) {
+            // A mark dragged past the other one: the field runs the other way.
             std::swap(s, e);
+            m.setSpan(f, s, e);
+        }
         const QString name = MergeColumnModel::fieldCaption(f);
 
         int E = 0, C = 0, W = 0;

@@ -1,0 +1,515 @@
+// Tests of frmMergeWizard driven through its named controls: choosing a file,
+// the preview with each line's check, the format controls, format files, the
+// altered status, the Close question, editing fields in the headings, merging.
+#include "INISettings.h"
+#include "MergePreviewModel.h"
+#include "MergeRunner.h"
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+#include "frmMergeWizard.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const QString kData = QStringLiteral(VIGITRAX_TEST_DATA);
+
+// Records the calls of a merge in their order.
+class FakeStudy : public MergeRunner {
+public:
+    QStringList calls;
+    QString delimiter;
+    void ShowStatus(const QString& title) override { calls << "ShowStatus " + title; }
+    void MergeSampleData(const QString& file, const clsMergeFormat& fmt,
+                         const QString& comment) override
+    {
+        calls << "Merge " + file + " | " + comment;
+        delimiter = fmt.Delimiter;
+    }
+    void HideStatus() override { calls << QStringLiteral("HideStatus"); }
+};
+
+template <typename T> T* control(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(QLatin1String(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+QStringList checks(const frmMergeWizard& w)
+{
+    QStringList out;
+    for (int r = 0; r < w.previewModel()->rowCount(); ++r)
+        out << w.previewModel()->checkText(r);
+    return out;
+}
+
+// The text of every cell of a row, check column last.
+QStringList rowCells(const frmMergeWizard& w, int row)
+{
+    QStringList out;
+    const MergePreviewModel* m = w.previewModel();
+    for (int c = 0; c < m->columnCount(); ++c)
+        out << m->data(m->index(row, c)).toString();
+    return out;
+}
+
+} // namespace
+
+class tst_frmMergeWizard : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void firstOpening();
+    void preview_data();
+    void preview();
+    void cancelledSelectionChangesNothing();
+    void dateFormatAltersAndRestores();
+    void saveAndRestoreFormatFile();
+    void outOfRangeFormatFileRefused_data();
+    void outOfRangeFormatFileRefused();
+    void closeAsksToUpdateFormatFile_data();
+    void closeAsksToUpdateFormatFile();
+    void closeBoxKeepsPlaceButNotFormat();
+    void mergeCallsTheStudyInOrder();
+    void nameDragMakesBracketedField();
+    void delimitedNameDragSharesColumn();
+    void columnSizing_data();
+    void columnSizing();
+    void showAndWaitDisablesMainWindow();
+
+private:
+    frmMergeWizard* open();
+    void choose(frmMergeWizard* w, ScriptedPrompts& prompts, const QString& path);
+    QString write(const QString& name, const QByteArray& bytes);
+    QTemporaryDir dir;
+};
+
+void tst_frmMergeWizard::initTestCase()
+{
+    TestEnvironment::init();
+    QVERIFY(dir.isValid());
+}
+
+void tst_frmMergeWizard::init()
+{
+    // Every case starts as a first opening with the default format.
+    INISettings::SaveINISetting("DataFormat", "MergePos", "-9999,-9999,-9999,-9999");
+    INISettings::SaveINISetting("DataFormat", "Name", "[Untitled]");
+    INISettings::SaveINISetting("DataFormat", "SplitSize", "2,1");
+    for (const char* key : {"Segmentation", "AdverseEvent", "Drug", "NumAEs", "NumRisk", "Date"})
+        INISettings::SaveINISetting("DataFormat", key, "");
+}
+
+void tst_frmMergeWizard::cleanup()
+{
+    // No window may outlive its test.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* wizard = qobject_cast<frmMergeWizard*>(w))
+            wizard->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(QApplication::topLevelWidgets().size(), 0);
+    QVERIFY(!frmMergeWizard::instance());
+}
+
+frmMergeWizard* tst_frmMergeWizard::open()
+{
+    auto* w = new frmMergeWizard;
+    w->show();
+    settle();
+    return w;
+}
+
+void tst_frmMergeWizard::choose(frmMergeWizard* w, ScriptedPrompts& prompts, const QString& path)
+{
+    prompts.chooseFile(path);
+    QTest::mouseClick(control<QPushButton>(w, "cmdSelect"), Qt::LeftButton);
+    settle();
+}
+
+QString tst_frmMergeWizard::write(const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    if (!TestEnvironment::writeFile(path, bytes))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void tst_frmMergeWizard::firstOpening()
+{
+    frmMergeWizard* w = open();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Merge Data"));
+    QVERIFY(control<QRadioButton>(w, "optSeg0")->isChecked());
+    QVERIFY(!control<QComboBox>(w, "cboDelimiter")->isVisible());
+    QCOMPARE(control<QComboBox>(w, "cboDateFormat")->currentText(), QStringLiteral("mm/dd/yyyy"));
+    QCOMPARE(control<QComboBox>(w, "cboDateFormat")->count(), 12);
+    QCOMPARE(control<QComboBox>(w, "cboDelimiter")->count(), 5);
+    QVERIFY(!control<QPushButton>(w, "cmdMerge")->isEnabled());
+    QCOMPARE(w->statusText(), QStringLiteral(" "));
+    QCOMPARE(w->previewModel()->rowCount(), MergePreviewModel::kRowsWithoutFile);
+    QCOMPARE(rowCells(*w, 0).join(u'|'), QStringLiteral("|||||"));
+    w->close();
+}
+
+void tst_frmMergeWizard::preview_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("delimiter");  // empty: fixed width
+    QTest::addColumn<QStringList>("firstRow");
+    QTest::addColumn<QStringList>("expectedChecks");
+
+    QFile fixed(kData + "/fixed.txt");
+    QVERIFY(fixed.open(QIODevice::ReadOnly));
+    const QByteArray fixedBytes = fixed.readAll();
+    const QStringList fixedChecks = {"OK", "Invalid or missing value for Number of Adverse Events.",
+                                     "Missing slashes between month,day, and year"};
+    // Cells show the characters of their columns, blanks included.
+    const QStringList fixedRow = {"Headache        ", "Aspirin   ", "3         ", "100       ",
+                                  "01/15/2001", "OK"};
+    QTest::newRow("fixed, CR LF") << fixedBytes << QString() << fixedRow << fixedChecks;
+    QByteArray lf = fixedBytes;
+    lf.replace("\r\n", "\n");
+    QTest::newRow("fixed, LF") << lf << QString() << fixedRow << fixedChecks;
+    QByteArray cr = fixedBytes;
+    cr.replace("\r\n", "\r");
+    QTest::newRow("fixed, CR only") << cr << QString() << fixedRow << fixedChecks;
+
+    QFile delimited(kData + "/delimited.txt");
+    QVERIFY(delimited.open(QIODevice::ReadOnly));
+    QTest::newRow("delimited by semicolons")
+        << delimited.readAll() << QStringLiteral(";")
+        << QStringList{"Headache", "Aspirin", "3", "100", "01/15/2001", "OK"}
+        << QStringList{"OK", "Missing Drug name.", "OK"};
+}
+
+void tst_frmMergeWizard::preview()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, delimiter);
+    QFETCH(QStringList, firstRow);
+    QFETCH(QStringList, expectedChecks);
+
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    const QString path = write(QStringLiteral("Reports.TXT"), bytes);
+    choose(w, prompts, path);
+    QCOMPARE(prompts.fileRequests.at(0).title, QStringLiteral("Select Sample Data File to Import"));
+    QCOMPARE(control<QLineEdit>(w, "txtFileName")->text(), path.toLower());
+    QVERIFY(control<QPushButton>(w, "cmdMerge")->isEnabled());
+
+    if (!delimiter.isEmpty()) {
+        QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
+        settle();
+        QVERIFY(control<QComboBox>(w, "cboDelimiter")->isVisible());
+        auto* box = control<QComboBox>(w, "cboDelimiter");
+        box->setEditText(QString());
+        QTest::keyClicks(box->lineEdit(), delimiter);
+        settle();
+        QCOMPARE(CurrentMergeFormat().Delimiter, delimiter);
+        QVERIFY(CurrentMergeFormat().Delimited);
+    }
+    QCOMPARE(checks(*w), expectedChecks);
+    QCOMPARE(rowCells(*w, 0), firstRow);
+    // A failed check is shown in red, "OK" is not.
+    const MergePreviewModel* m = w->previewModel();
+    const int last = m->columnCount() - 1;
+    QVERIFY(!m->data(m->index(0, last), Qt::ForegroundRole).isValid());
+    QVERIFY(m->data(m->index(1, last), Qt::ForegroundRole).isValid());
+    w->close();
+}
+
+void tst_frmMergeWizard::cancelledSelectionChangesNothing()
+{
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    choose(w, prompts, kData + "/fixed.txt");
+    prompts.chooseFile(Prompt::FileChoice{});  // Cancel
+    QTest::mouseClick(control<QPushButton>(w, "cmdSelect"), Qt::LeftButton);
+    settle();
+    QCOMPARE(w->previewModel()->rowCount(), 3);
+    QVERIFY(control<QPushButton>(w, "cmdMerge")->isEnabled());
+    w->close();
+}
+
+void tst_frmMergeWizard::dateFormatAltersAndRestores()
+{
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    const QString path = dir.filePath("dates.fmt");
+    prompts.chooseFile(path);
+    QTest::mouseClick(control<QPushButton>(w, "cmdSaveSettings"), Qt::LeftButton);
+    QCOMPARE(w->statusText(), u' ' + path);
+
+    auto* dates = control<QComboBox>(w, "cboDateFormat");
+    dates->setCurrentIndex(1);
+    settle();
+    QCOMPARE(w->statusText(), u' ' + path + " (altered)");
+    QCOMPARE(CurrentMergeFormat().DateFormat, qint16(1));
+    dates->setCurrentIndex(5);
+    settle();
+    QCOMPARE(w->statusText(), u' ' + path);
+    w->close();
+}
+
+void tst_frmMergeWizard::saveAndRestoreFormatFile()
+{
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    // Delimited by tabs, saved to a file without extension: ".FMT" is added.
+    QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
+    control<QComboBox>(w, "cboDelimiter")->setCurrentText("<tab>");
+    settle();
+    prompts.chooseFile(dir.filePath("tabs"));
+    QTest::mouseClick(control<QPushButton>(w, "cmdSaveSettings"), Qt::LeftButton);
+    const QString saved = dir.filePath("tabs.FMT");
+    QCOMPARE(prompts.fileRequests.last().title, QStringLiteral("Save Format Settings to File"));
+    const QByteArray text = TestEnvironment::readFile(saved);
+    QVERIFY2(text.contains("[DataFormat]"), text.constData());
+    QVERIFY2(text.contains("Segmentation=Delimited,<tab>"), text.constData());
+
+    // Back to fixed width, then restore the file: the controls follow it.
+    QTest::mouseClick(control<QRadioButton>(w, "optSeg0"), Qt::LeftButton);
+    settle();
+    QVERIFY(!CurrentMergeFormat().Delimited);
+    prompts.chooseFile(saved);
+    QTest::mouseClick(control<QPushButton>(w, "cmdRestoreSettings"), Qt::LeftButton);
+    settle();
+    QCOMPARE(prompts.fileRequests.last().title, QStringLiteral("Restore Format Settings from File"));
+    QVERIFY(control<QRadioButton>(w, "optSeg1")->isChecked());
+    QCOMPARE(control<QComboBox>(w, "cboDelimiter")->currentText(), QStringLiteral("<tab>"));
+    QCOMPARE(w->statusText(), u' ' + saved);
+    QVERIFY(!w->isAltered());
+    w->close();
+}
+
+void tst_frmMergeWizard::outOfRangeFormatFileRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("entry far beyond the columns")
+        << QByteArray("[DataFormat]\r\nSegmentation=Delimited,;\r\nDrug=30000,17,10,26\r\n")
+        << "the Drug entry 30000 lies outside 1 to 256";
+    QTest::newRow("negative start")
+        << QByteArray("[DataFormat]\r\nSegmentation=Fixed\r\nAdverseEvent=1,-4,16,16\r\n")
+        << "the Adverse Event start -4 lies outside 1 to 32767";
+    QTest::newRow("date format beyond the list")
+        << QByteArray("[DataFormat]\r\nDate=5,47,10,56,40\r\n")
+        << "the date format 40 lies outside 0 to 11";
+}
+
+void tst_frmMergeWizard::outOfRangeFormatFileRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    const int columnsBefore = w->columns().columnCount();
+    const QString path = write("bad.fmt", content);
+    prompts.chooseFile(path);
+    QTest::mouseClick(control<QPushButton>(w, "cmdRestoreSettings"), Qt::LeftButton);
+    settle();
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown[0].text,
+             "The format file " + path + " cannot be used: " + reason + ".");
+    QCOMPARE(prompts.shown[0].icon, Prompt::Icon::Exclamation);
+    QCOMPARE(w->columns().columnCount(), columnsBefore);
+    QVERIFY(!CurrentMergeFormat().Delimited);
+    QCOMPARE(w->statusText(), QStringLiteral(" "));
+    w->close();
+}
+
+void tst_frmMergeWizard::closeAsksToUpdateFormatFile_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("dateKey");
+    QTest::newRow("Yes writes the file") << int(Prompt::Yes) << QByteArray("Date=5,47,10,56,1");
+    QTest::newRow("No leaves it") << int(Prompt::No) << QByteArray("Date=5,47,10,56,5");
+}
+
+void tst_frmMergeWizard::closeAsksToUpdateFormatFile()
+{
+    QFETCH(int, answer);
+    QFETCH(QByteArray, dateKey);
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    const QString path = dir.filePath(QStringLiteral("close%1.fmt").arg(answer));
+    prompts.chooseFile(path);
+    QTest::mouseClick(control<QPushButton>(w, "cmdSaveSettings"), Qt::LeftButton);
+    control<QComboBox>(w, "cboDateFormat")->setCurrentIndex(1);
+    settle();
+
+    prompts.answer(Prompt::Answer(answer));
+    QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    QCOMPARE(prompts.titles(), QStringList{"Merge Settings Have Changed"});
+    QCOMPARE(prompts.shown[0].defaultButton, 2);
+    QVERIFY(prompts.shown[0].text.startsWith(
+        "Do you want to update the settings in the merge format file " + path + "?\r\n"));
+    QVERIFY2(TestEnvironment::readFile(path).contains(dateKey), TestEnvironment::readFile(path));
+    settle();
+
+    // The last format is kept for the next opening either way, and with No the
+    // file is shown altered without asking again at Close.
+    frmMergeWizard* again = open();
+    QCOMPARE(CurrentMergeFormat().DateFormat, qint16(1));
+    const bool no = answer == Prompt::No;
+    QCOMPARE(again->statusText(), u' ' + path + (no ? " (altered)" : ""));
+    QTest::mouseClick(control<QPushButton>(again, "cmdOK"), Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), 1);
+}
+
+void tst_frmMergeWizard::closeBoxKeepsPlaceButNotFormat()
+{
+    frmMergeWizard* w = open();
+    w->move(200, 150);
+    control<QComboBox>(w, "cboDateFormat")->setCurrentIndex(3);
+    settle();
+    const QPoint place = w->pos();
+    w->close();  // the close box, not the Close button
+    settle();
+    frmMergeWizard* again = open();
+    QCOMPARE(CurrentMergeFormat().DateFormat, qint16(5));
+    QCOMPARE(again->pos(), place);
+    again->close();
+}
+
+void tst_frmMergeWizard::mergeCallsTheStudyInOrder()
+{
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    const QString path = kData + "/fixed.txt";
+    choose(w, prompts, path);
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(study.calls, (QStringList{"ShowStatus Merging " + path,
+                                       "Merge " + path + " | Merged File", "HideStatus"}));
+    QVERIFY(w->isEnabled());
+    QVERIFY(control<QPushButton>(w, "cmdMerge")->isEnabled());
+    w->close();
+}
+
+void tst_frmMergeWizard::nameDragMakesBracketedField()
+{
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    choose(w, prompts, kData + "/fixed.txt");
+    // Right-drag the name "Date" (column 5) onto line 2 of the drug column, at
+    // its second character (18): the date becomes a bracketed field 18..27.
+    w->headingPressed(Qt::RightButton, {4, 1, 2.0});
+    w->headingReleased(Qt::RightButton, {1, 2, 1.2});
+    settle();
+    const clsMergeField& date = CurrentMergeFormat().Field(5);
+    QCOMPARE(QList<int>({date.Start.toInt(), date.FieldLength.toInt(), date.FieldEnd.toInt()}),
+             QList<int>({18, 10, 27}));
+    QCOMPARE(w->columns().spanStart(5), 18);
+    QCOMPARE(w->previewModel()->checkText(0), QStringLiteral("Missing slashes between month,day, and year"));
+    QVERIFY(w->statusText().contains("format altered"));
+
+    // Its opening mark dragged to character 20 shortens it; dragged past its
+    // closing mark (to 47, in the old date column) the field runs 27..47.
+    w->headingPressed(Qt::RightButton, {1, 2, 1.2});
+    w->headingReleased(Qt::RightButton, {1, 2, 3.2});
+    settle();
+    QCOMPARE(CurrentMergeFormat().Field(5).Start.toInt(), 20);
+    QCOMPARE(CurrentMergeFormat().Field(5).FieldLength.toInt(), 8);
+    w->headingPressed(Qt::RightButton, {1, 2, 3.2});
+    w->headingReleased(Qt::RightButton, {4, 2, 0.2});
+    settle();
+    QCOMPARE(w->columns().spanStart(5), 27);
+    QCOMPARE(w->columns().spanEnd(5), 47);
+    QCOMPARE(CurrentMergeFormat().Field(5).Start.toInt(), 27);
+    QCOMPARE(CurrentMergeFormat().Field(5).FieldEnd.toInt(), 47);
+    // A press on line 2 away from any mark starts no drag.
+    w->headingPressed(Qt::RightButton, {0, 2, 5.0});
+    w->headingReleased(Qt::RightButton, {0, 2, 8.0});
+    settle();
+    QCOMPARE(CurrentMergeFormat().Field(5).Start.toInt(), 27);
+    w->close();
+}
+
+void tst_frmMergeWizard::delimitedNameDragSharesColumn()
+{
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
+    control<QComboBox>(w, "cboDelimiter")->setCurrentText(";");
+    settle();
+    choose(w, prompts, kData + "/delimited.txt");
+    // "# at Risk" dropped on the "# of AEs" column: both take entry 3.
+    w->headingPressed(Qt::RightButton, {3, 1, 1.0});
+    w->headingReleased(Qt::RightButton, {2, 1, 1.0});
+    settle();
+    QCOMPARE(CurrentMergeFormat().Field(3).Entry.toInt(), 3);
+    QCOMPARE(CurrentMergeFormat().Field(4).Entry.toInt(), 3);
+    QCOMPARE(w->columns().headingLine2(3), QStringLiteral("# at Risk"));
+    // A third name is refused by a column that already holds two.
+    w->headingPressed(Qt::RightButton, {0, 1, 1.0});
+    w->headingReleased(Qt::RightButton, {2, 1, 1.0});
+    settle();
+    QCOMPARE(CurrentMergeFormat().Field(1).Entry.toInt(), 1);
+    w->close();
+}
+
+void tst_frmMergeWizard::columnSizing_data()
+{
+    QTest::addColumn<double>("cells");
+    QTest::addColumn<double>("width");
+    QTest::newRow("7.3") << 7.3 << 7.85;
+    QTest::newRow("7.9") << 7.9 << 7.85;
+    QTest::newRow("8.5") << 8.5 << 8.85;
+    QTest::newRow("7.0 (6.5 goes to the even 6)") << 7.0 << 6.85;
+    QTest::newRow("nothing: a named column stays two wide") << 0.0 << 2.85;
+}
+
+void tst_frmMergeWizard::columnSizing()
+{
+    QFETCH(double, cells);
+    QFETCH(double, width);
+    frmMergeWizard* w = open();
+    const int drug = w->gridIndexOf(1);
+    w->columnResized(1, cells);
+    settle();
+    QCOMPARE(w->columns().width(drug), width);
+    QVERIFY(w->columns().isVisible(drug));
+    w->close();
+}
+
+void tst_frmMergeWizard::showAndWaitDisablesMainWindow()
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    FakeStudy study;
+    bool disabledMeanwhile = false;
+    QTimer::singleShot(50, [&] {
+        disabledMeanwhile = !mainWindow.isEnabled();
+        frmMergeWizard* w = frmMergeWizard::instance();
+        QVERIFY(w);
+        QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    });
+    frmMergeWizard::ShowAndWait(&study, &mainWindow);
+    QVERIFY(disabledMeanwhile);
+    QVERIFY(mainWindow.isEnabled());
+    QVERIFY(!frmMergeWizard::instance());
+    mainWindow.close();
+}
+
+QTEST_MAIN(tst_frmMergeWizard)
+#include "tst_frmMergeWizard.moc"
