@@ -141,13 +141,15 @@ PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName
     result.sufficiency = 2;
     const double z = NumericRoutines::UpperNormalQuantile(0.05);
     const double l = double(lastAtRisk);
-    if (l > 0 && a > 0) {
+    const bool limitComputed = l > 0 && a > 0;
+    if (limitComputed) {
         const double ratio = l / double(a);
         const double radicand = std::max(0.0, x * (1.0 + double(a) / l) + z * z / 4.0);
         result.limit = ratio * (x + z * z / 2.0) + z * ratio * std::sqrt(radicand);
     }
     const std::string limitRate = rateText(result.limit, l);
-    const bool exceeds = result.limit < lastAes;
+    // Without a limit (nobody at risk in the latest report) nothing can exceed it.
+    const bool exceeds = limitComputed && result.limit < lastAes;
     FixedColumns::appendRecord(line, fullRow(),
                                {aeName, drugName, truncated(x), a, overallRate, result.limit,
                                 limitRate, truncated(lastAes), lastAtRisk, lastRate,

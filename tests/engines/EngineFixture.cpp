@@ -1,0 +1,169 @@
+// EngineFixture: input folders and output readers for the engine tests.
+#include "EngineFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+
+namespace EngineFixture {
+
+QByteArray optionsFile(int minimum, int sort, int estimator, int level)
+{
+    return crlf({"Background Minimum", QString::number(minimum), "Sort", QString::number(sort),
+                 "Trend Estimator", QString::number(estimator), "Trend Conf Level",
+                 QString::number(level)});
+}
+
+QByteArray selectionFile(const QList<Item>& items, int width)
+{
+    QStringList lines{QString::number(items.size())};
+    for (const Item& item : items)
+        lines << QStringLiteral("%1 %2").arg(item.first, 8, 10, QChar('0')).arg(item.second, -width);
+    return crlf(lines);
+}
+
+QByteArray dataLine(int ae, int drug, double aes, double atRisk, const char* date)
+{
+    const QString a = " " + QString::number(aes, 'f', 1);
+    const QString r = " " + QString::number(atRisk, 'f', 1);
+    return QStringLiteral(" %1 %2%3%4 %5")
+        .arg(ae, 8, 10, QChar('0'))
+        .arg(drug, 8, 10, QChar('0'))
+        .arg(a, 20)
+        .arg(r, 20)
+        .arg(QString::fromLatin1(date))
+        .toUtf8();
+}
+
+QByteArray crlf(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& line : lines)
+        out += line.toUtf8() + "\r\n";
+    return out;
+}
+
+QString programFolder() { return QStringLiteral(VIGITRAX_PROGRAM_DIR); }
+
+bool runEngine(const char* name, const char* entry, const QString& folder,
+               const QString& currentDirectory)
+{
+    using Entry = void (*)(const char*, std::int32_t);
+    QLibrary library(QDir(programFolder()).filePath(QString::fromLatin1(name)));
+    const auto run = reinterpret_cast<Entry>(library.resolve(entry));
+    if (!run)
+        return false;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(currentDirectory.isEmpty() ? programFolder() : currentDirectory);
+    const QByteArray path = folder.toLocal8Bit();
+    run(path.constData(), std::int32_t(path.size()));
+    QDir::setCurrent(previous);
+    return true;
+}
+
+QStringList fileLines(const QString& path, bool* crlfOnly)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = f.readAll();
+    if (crlfOnly)
+        *crlfOnly = all.count('\n') == all.count("\r\n") && (all.isEmpty() || all.endsWith("\r\n"));
+    QStringList lines = QString::fromUtf8(all).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QList<QStringList> tableRows(const QString& path)
+{
+    const QStringList lines = fileLines(path);
+    QList<QStringList> tables;
+    int i = 0;
+    auto count = [&]() { return lines.value(i++).trimmed().toInt(); };
+    while (i < lines.size()) {
+        const int titles = count();
+        i += titles;
+        const int columns = count();
+        ++i; // style
+        const int headings = count();
+        i += headings * columns;
+        const int footnotes = count();
+        i += footnotes;
+        QStringList rows;
+        while (i < lines.size() && lines[i] != QLatin1String("+"))
+            rows << lines[i++];
+        ++i; // "+"
+        tables << rows;
+    }
+    return tables;
+}
+
+QStringList cells(const QString& row)
+{
+    QStringList parts = row.split(QStringLiteral(" & "));
+    if (!parts.isEmpty() && parts.last().endsWith(QLatin1String("\\\\")))
+        parts.last().chop(2);
+    for (QString& part : parts)
+        part = part.trimmed();
+    return parts;
+}
+
+QList<PlotBlock> plotBlocks(const QString& path, bool* ok)
+{
+    const QStringList lines = fileLines(path);
+    QList<PlotBlock> blocks;
+    *ok = true;
+    int i = 0;
+    auto next = [&]() -> QString {
+        if (i >= lines.size()) {
+            *ok = false;
+            return {};
+        }
+        return lines[i++];
+    };
+    auto count = [&]() {
+        bool number = false;
+        const QString line = next();
+        const int n = line.trimmed().toInt(&number);
+        if (!number || !line.startsWith(' '))
+            *ok = false;
+        return number ? n : 0;
+    };
+    auto take = [&](int n, bool trim) {
+        QStringList out;
+        for (int k = 0; k < n && *ok; ++k) {
+            const QString line = next();
+            out << (trim ? line.trimmed() : line);
+        }
+        return out;
+    };
+    auto cellsOf = [&](int n) {
+        QStringList out;
+        for (const QString& line : take(n, false))
+            out << line.mid(1);
+        return out;
+    };
+    while (i < lines.size() && *ok) {
+        PlotBlock b;
+        b.status = next().trimmed();
+        b.title1 = next();
+        b.title2 = next();
+        b.series = take(count(), false);
+        for (QString& s : b.series)
+            s = s.mid(1); // leading blank of the free-format line
+        b.axisTitle = next().trimmed();
+        b.valueLabels = cellsOf(count());
+        const int dates = count();
+        b.upperDates = cellsOf(dates);
+        b.lowerDates = cellsOf(dates);
+        const int points = count();
+        b.points = take(points, false);
+        b.bases = take(points, false);
+        b.limits = take(2 * count(), false);
+        blocks << b;
+    }
+    return blocks;
+}
+
+} // namespace EngineFixture
