@@ -25,37 +25,45 @@ bool isNumber(QStringView part)
     return true;
 }
 
-// The digits of a number part without leading zeros ("" for zero).
-QString significantDigits(QStringView part)
-{
-    part = part.trimmed();
-    qsizetype i = 0;
-    while (i < part.size() && part.at(i) == QLatin1Char('0'))
-        ++i;
-    return part.mid(i).toString();
-}
-
-// A number as a whole number of at least `width` digits ("5" -> "05"); any
-// other text unchanged.
-QString padded(const QString& part, int width)
-{
-    if (!isNumber(part))
-        return part;
-    return significantDigits(part).rightJustified(width, QLatin1Char('0'));
-}
-
 // The value of a number part, saturated so that long digit runs stay large.
 int valueOf(QStringView part)
 {
-    const QString digits = significantDigits(part);
-    if (digits.size() > 9)
-        return std::numeric_limits<int>::max();
-    return digits.isEmpty() ? 0 : digits.toInt();
+    int value = 0;
+    for (QChar c : part.trimmed()) {
+        value = value * 10 + (c.unicode() - '0');
+        if (value > 99999999)
+            return std::numeric_limits<int>::max();
+    }
+    return value;
+}
+
+// Appends a number part as a whole number of at least `width` digits
+// ("5" -> "05", "012" -> "12"); any other part unchanged.
+void appendPadded(QString& out, QStringView part, int width)
+{
+    if (width == 0 || !isNumber(part)) {
+        out += part;
+        return;
+    }
+    part = part.trimmed();
+    while (part.size() > 1 && part.front() == QLatin1Char('0'))
+        part = part.mid(1);
+    if (part == QLatin1String("0"))
+        part = {};
+    for (qsizetype k = part.size(); k < width; ++k)
+        out += QLatin1Char('0');
+    out += part;
 }
 
 // Characters of text from 1-based position `start`, at most `length` of them
 // (fewer or none when the text is shorter), as Visual Basic's Mid.
-QString mid(const QString& text, int start, int length) { return text.mid(start - 1, length); }
+QStringView mid(QStringView text, int start, int length)
+{
+    if (start - 1 >= text.size())
+        return {};
+    return text.mid(start - 1, std::min<qsizetype>(length, text.size() - (start - 1)));
+}
+QStringView right(QStringView text, int n) { return text.size() <= n ? text : text.right(n); }
 
 enum class YearDigits { Two, Four };
 
@@ -84,44 +92,56 @@ constexpr FormatRule Rules[DateFormatCount] = {
     {false, YearDigits::Four, 0, 0, 0}, // 11 yyyymmdd
 };
 
+// The three parts of a date text, as views into it. Slashed formats write day
+// and month (and a two-digit year) in two-digit form: `pad` is then 2.
 struct DateParts {
-    QString day;
-    QString month;
-    QString year;
+    QStringView day;
+    QStringView month;
+    QStringView year;
+    int pad = 0;
 };
 
-DateParts cutWithSlashes(const QString& text, const FormatRule& rule)
+DateParts cutWithSlashes(QStringView text, const FormatRule& rule)
 {
     const qsizetype first = text.indexOf(QLatin1Char('/'));
     const qsizetype second = text.indexOf(QLatin1Char('/'), first + 1);
-    const QString parts[3] = {text.left(first).trimmed(),
-                              text.mid(first + 1, second - first - 1).trimmed(),
-                              text.mid(second + 1).trimmed()};
-    DateParts p;
-    p.day = padded(parts[rule.dayPart - 1], 2);
-    p.month = padded(parts[rule.monthPart - 1], 2);
-    p.year = parts[rule.yearPart - 1];
-    if (rule.year == YearDigits::Two)
-        p.year = padded(p.year, 2);
-    return p;
+    const QStringView parts[3] = {text.left(first).trimmed(),
+                                  text.mid(first + 1, second - first - 1).trimmed(),
+                                  text.mid(second + 1).trimmed()};
+    return {parts[rule.dayPart - 1], parts[rule.monthPart - 1], parts[rule.yearPart - 1], 2};
 }
 
-DateParts cutWithoutSlashes(const QString& text, int index)
+DateParts cutWithoutSlashes(QStringView text, int index)
 {
     DateParts p;
     switch (index) {
-    case 2: p = {mid(text, 1, 2), mid(text, 3, 2), text.right(2)}; break;
-    case 3: p = {mid(text, 1, 2), mid(text, 3, 2), text.right(4)}; break;
-    case 6: p = {mid(text, 3, 2), mid(text, 1, 2), text.right(2)}; break;
-    case 7: p = {mid(text, 3, 2), mid(text, 1, 2), text.right(4)}; break;
-    case 10: p = {text.right(2), mid(text, 3, 2), mid(text, 1, 2)}; break;
-    case 11: p = {text.right(2), mid(text, 5, 2), text.left(4)}; break;
+    case 2: p = {mid(text, 1, 2), mid(text, 3, 2), right(text, 2)}; break;
+    case 3: p = {mid(text, 1, 2), mid(text, 3, 2), right(text, 4)}; break;
+    case 6: p = {mid(text, 3, 2), mid(text, 1, 2), right(text, 2)}; break;
+    case 7: p = {mid(text, 3, 2), mid(text, 1, 2), right(text, 4)}; break;
+    case 10: p = {right(text, 2), mid(text, 3, 2), mid(text, 1, 2)}; break;
+    case 11: p = {right(text, 2), mid(text, 5, 2), text.left(std::min<qsizetype>(4, text.size()))}; break;
     default: break;
     }
     // Only a four-character year loses its surrounding blanks.
     if (Rules[index].year == YearDigits::Four)
         p.year = p.year.trimmed();
     return p;
+}
+
+// "19" or "20" + year + month + day (year, month and day padded to `pad`
+// digits), or empty when the year is not a number.
+QString expand(QStringView year, QStringView month, QStringView day, int pad)
+{
+    if (!isNumber(year))
+        return {};
+    QString out;
+    out.reserve(8);
+    out += valueOf(year) >= CenturyLimit() ? QLatin1String("19") : QLatin1String("20");
+    appendPadded(out, year, pad);
+    appendPadded(out, month, pad);
+    appendPadded(out, day, pad);
+    return out;
 }
 
 } // namespace
@@ -151,11 +171,7 @@ void ResetCenturyLimit() { g_centuryLimit.reset(); }
 
 QString ExpandTwoDigitYear(const QString& year, const QString& month, const QString& day)
 {
-    if (!isNumber(year))
-        return {};
-    const QString century = valueOf(year) >= CenturyLimit() ? QStringLiteral("19")
-                                                             : QStringLiteral("20");
-    return century + year + month + day;
+    return expand(year, month, day, 0);
 }
 
 bool HasTwoSlashes(const QString& text) { return text.count(QLatin1Char('/')) >= 2; }
@@ -179,13 +195,23 @@ QString ParseDateByFormat(QString& dateText, int dateFormat)
 
     QString result;
     if (rule.year == YearDigits::Two) {
-        result = ExpandTwoDigitYear(p.year, p.month, p.day);
+        result = expand(p.year, p.month, p.day, p.pad);
     } else if (p.year.size() >= 3) {
-        result = dateFormat == 11 ? dateText : padded(p.year, 4) + p.month + p.day;
+        if (dateFormat == 11) {
+            result = dateText;
+        } else {
+            result.reserve(8);
+            appendPadded(result, p.year, 4);
+            appendPadded(result, p.month, p.pad);
+            appendPadded(result, p.day, p.pad);
+        }
     } else {
-        result = ExpandTwoDigitYear(padded(p.year, 2), p.month, p.day);
+        // A one- or two-character year in a four-digit format: two-digit
+        // form, then the century rule.
+        QString year;
+        appendPadded(year, p.year, 2);
+        result = expand(year, p.month, p.day, p.pad);
     }
-    dateText = result;
 
     // Each failing check replaces the message before it: the last one is reported.
     QString error;
@@ -199,6 +225,7 @@ QString ParseDateByFormat(QString& dateText, int dateFormat)
         error = QStringLiteral("Non-numeric entry in day portion of date");
     else if (const int d = valueOf(p.day); d < 1 || d > 31)
         error = QStringLiteral("Illegal entry in day portion of date");
+    dateText = result; // the parts are views into the old text: replace it only now
     if (!error.isEmpty())
         return error;
 
@@ -210,9 +237,9 @@ QString ParseDateByFormat(QString& dateText, int dateFormat)
     // A day past the end of its month is refused rather than carried into the
     // next month; the year 0 does not exist.
     if (!DateFromParsedText(result).isValid()) {
-        if (result.left(4).toInt() == 0)
+        if (valueOf(QStringView(result).left(4)) == 0)
             return QStringLiteral("Illegal entry in year portion of date");
-        const int month = result.mid(4, 2).toInt();
+        const int month = valueOf(QStringView(result).mid(4, 2));
         if (month < 1 || month > 12)
             return QStringLiteral("Illegal entry in month portion of date");
         return QStringLiteral("Illegal entry in day portion of date");
@@ -224,7 +251,8 @@ QDate DateFromParsedText(const QString& yyyymmdd)
 {
     if (yyyymmdd.size() != 8 || !isNumber(yyyymmdd) || yyyymmdd.trimmed().size() != 8)
         return {};
-    return QDate(yyyymmdd.left(4).toInt(), yyyymmdd.mid(4, 2).toInt(), yyyymmdd.mid(6, 2).toInt());
+    const QStringView v(yyyymmdd);
+    return QDate(valueOf(v.left(4)), valueOf(v.mid(4, 2)), valueOf(v.mid(6, 2)));
 }
 
 } // namespace ParseLabData

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <optional>
 
 namespace ParseLabData {
 
@@ -90,6 +91,25 @@ QDate editorDate(const QString& text)
     return QDate::fromString(t, Qt::ISODate);
 }
 
+// A text of an optional sign and 1 to 15 ASCII digits, read exactly.
+std::optional<double> plainWholeNumber(QStringView t)
+{
+    bool negative = false;
+    if (!t.isEmpty() && (t.front() == QLatin1Char('-') || t.front() == QLatin1Char('+'))) {
+        negative = t.front() == QLatin1Char('-');
+        t = t.mid(1);
+    }
+    if (t.isEmpty() || t.size() > 15)
+        return std::nullopt;
+    qint64 value = 0;
+    for (QChar c : t) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return negative ? -double(value) : double(value);
+}
+
 } // namespace
 
 QString& RecordFields::at(int position)
@@ -125,7 +145,8 @@ void ExtractRecordFields(RecordFields& record, const QString& line, const clsMer
             record.at(i) = cleaned(midChars(line, start, length));
         }
     } else {
-        QStringList columns;
+        // Reused from line to line: a merge cuts millions of lines.
+        static thread_local QStringList columns;
         const int count = csv::SplitDelimitedLine(format.Delimiter, line, columns, error);
         for (int i = 1; i <= clsMergeFormat::FieldCount; ++i) {
             const clsMergeField& f = format.Field(i);
@@ -204,6 +225,12 @@ bool ValidateSampleValues(const RecordFields& record, QString& error, const QStr
 double CountValue(const QString& text, bool* ok)
 {
     const QString t = text.trimmed();
+    // Whole numbers read alike in every locale: spare them the locale's parser.
+    if (const std::optional<double> whole = plainWholeNumber(t)) {
+        if (ok)
+            *ok = true;
+        return *whole;
+    }
     bool read = false;
     double value = QLocale().toDouble(t, &read);
     if (!read)

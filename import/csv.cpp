@@ -9,37 +9,58 @@ const QChar Quote = QLatin1Char('"');
 
 QString unterminated() { return QStringLiteral("Unterminated quoted string"); }
 
-// Reads a quoted token; text starts with the opening quote.
-QString readQuoted(QString& text, QString& error)
+// Reads the token that starts at text[from] and sets `next` to the position
+// after it (the delimiter, or whatever follows a closing quote). Works by
+// position so that splitting a line copies each field once.
+QString tokenAt(const QString& text, qsizetype from, QString& error, const QString& delimiter,
+                qsizetype& next)
 {
-    QString token;
-    qsizetype pos = 1; // the opening quote is dropped
+    error.clear();
     const qsizetype n = text.size();
-    if (pos >= n) {
-        text.clear();
-        error = unterminated();
-        return token;
+    if (from >= n) {
+        next = n;
+        return {};
     }
+    if (text.at(from) != Quote) {
+        const qsizetype at = text.indexOf(delimiter, from);
+        next = at < 0 ? n : at;
+        const QStringView token = QStringView(text).mid(from, next - from);
+        if (token.contains(Quote)) {
+            error = QStringLiteral("Single quotes not allowed in unquoted string");
+            return {};
+        }
+        return token.toString();
+    }
+
+    qsizetype pos = from + 1; // the opening quote is dropped
+    if (pos >= n) {
+        next = n;
+        error = unterminated();
+        return {};
+    }
+    QString token;
     while (pos < n) {
-        const QChar c = text.at(pos++);
-        if (pos == n) {
-            // The character taken was the last one: only a quote closes here.
-            if (c != Quote)
-                error = unterminated();
+        // Runs of ordinary characters are copied at once.
+        const qsizetype quote = text.indexOf(Quote, pos);
+        const qsizetype stop = quote < 0 ? n : quote;
+        if (stop == n) {
+            // The text ends inside the quotes: the last character is lost with
+            // the error, as it would be were it the missing closing quote.
+            token.append(QStringView(text).mid(pos, n - 1 - pos));
+            error = unterminated();
+            pos = n;
             break;
         }
-        if (c != Quote) {
-            token.append(c);
-            continue;
-        }
-        // A quote closes unless two or more characters follow and the next is a
-        // quote too (a doubled quote standing for one).
-        if (n - pos < 2 || text.at(pos) != Quote)
+        token.append(QStringView(text).mid(pos, stop - pos));
+        pos = stop + 1; // the quote is taken
+        // A quote closes unless two or more characters follow it and the next
+        // is a quote too (a doubled quote standing for one).
+        if (pos == n || n - pos < 2 || text.at(pos) != Quote)
             break;
         ++pos;
         token.append(Quote);
     }
-    text.remove(0, pos);
+    next = pos;
     return token;
 }
 
@@ -58,25 +79,9 @@ QString ResolveDelimiter(const QString& delimiterName)
 
 QString ParseQuotedToken(QString& text, QString& error, const QString& delimiter)
 {
-    error.clear();
-    if (text.isEmpty())
-        return {};
-    if (text.front() == Quote)
-        return readQuoted(text, error);
-
-    QString token;
-    const qsizetype at = text.indexOf(delimiter);
-    if (at < 0) {
-        token = text;
-        text.clear();
-    } else {
-        token = text.left(at);
-        text.remove(0, at);
-    }
-    if (token.contains(Quote)) {
-        error = QStringLiteral("Single quotes not allowed in unquoted string");
-        return {};
-    }
+    qsizetype next = 0;
+    QString token = tokenAt(text, 0, error, delimiter, next);
+    text.remove(0, next);
     return token;
 }
 
@@ -86,29 +91,24 @@ int SplitDelimitedLine(const QString& delimiterName, const QString& line, QStrin
     const QString delimiter = ResolveDelimiter(delimiterName);
     const bool quoted = delimiterName.compare(QLatin1String("<CSV>"), Qt::CaseInsensitive) == 0;
     error.clear();
-    fields = QStringList{QString()};
+    fields.clear(); // keeps the list's storage for the next line
+    fields.append(QString());
     if (line.isEmpty())
         return 0;
 
-    // Plain cutting walks the line by position; quoted reading hands the rest
-    // of the line to the token reader, which shortens it.
-    QString rest;
     qsizetype pos = 0;
-    if (quoted)
-        rest = line;
-    auto remaining = [&]() { return quoted ? QStringView(rest) : QStringView(line).mid(pos); };
-
-    // The next field from the front of what remains; false when quoted
-    // reading failed.
+    // The next field from pos on; false when quoted reading failed.
     auto nextField = [&](QString& field) {
+        qsizetype next = 0;
         if (quoted) {
-            field = ParseQuotedToken(rest, error, delimiter);
+            field = tokenAt(line, pos, error, delimiter, next);
+            pos = next;
             return error.isEmpty();
         }
         const qsizetype at = line.indexOf(delimiter, pos);
-        const qsizetype end = at < 0 ? line.size() : at;
-        field = line.mid(pos, end - pos);
-        pos = end;
+        next = at < 0 ? line.size() : at;
+        field = line.mid(pos, next - pos);
+        pos = next;
         return true;
     };
 
@@ -117,19 +117,16 @@ int SplitDelimitedLine(const QString& delimiterName, const QString& line, QStrin
         return 0;
     fields.append(field.remove(Quote));
     int count = 1;
-    while (!remaining().isEmpty()) {
+    while (pos < line.size()) {
         // Only one character is compared with the whole delimiter, so a
         // delimiter of two or more characters never matches here.
-        const QString found = remaining().left(1).toString();
+        const QStringView found = QStringView(line).mid(pos, 1);
         if (found != delimiter) {
             error = QStringLiteral("Illegal delimiter, expecting (") + delimiter
-                + QStringLiteral(") but got (") + found + QStringLiteral(").");
+                + QStringLiteral(") but got (") + found.toString() + QStringLiteral(").");
             return count;
         }
-        if (quoted)
-            rest.remove(0, 1);
-        else
-            ++pos;
+        ++pos;
         if (!nextField(field))
             return count;
         fields.append(field.remove(Quote));

@@ -36,6 +36,11 @@ private slots:
             << "\"a\"b,c" << "," << "a" << "b,c" << none;
         QTest::newRow("doubled quote at the end closes with a stray quote")
             << "\"ab\"\"" << "," << "ab" << "\"" << none;
+        QTest::newRow("two doubled quotes in a row")
+            << "\"a\"\"\"\"b\",x" << "," << "a\"\"b" << ",x" << none;
+        QTest::newRow("quoted quote only") << "\"\"\"\"" << "," << "\"" << "" << none;
+        QTest::newRow("doubled quote then unterminated")
+            << "\"ab\"\"c" << "," << "ab\"" << "" << unterminated;
         QTest::newRow("empty quoted token") << "\"\",x" << "," << "" << ",x" << none;
         QTest::newRow("lone opening quote") << "\"" << "," << "" << "" << unterminated;
         QTest::newRow("never closed keeps what was read")
