@@ -1,7 +1,6 @@
 // ImportTextReader: buffered line reading of import files with encoding detection.
 #include "ImportTextReader.h"
 
-#include <QStringDecoder>
 
 namespace {
 
@@ -9,7 +8,7 @@ constexpr qint64 ChunkSize = 1 << 20; // bytes read from the file at a time
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
 
-// Where a block may be cut for decoding on its own: just past its last line
+// Where a block may be cut to be checked on its own: just past its last line
 // end (no byte of a multi-byte UTF-8 sequence is CR or LF), or, in a line
 // longer than the block, before the last byte that may begin a sequence.
 qsizetype decodableCut(const QByteArray& data)
@@ -29,19 +28,15 @@ qsizetype decodableCut(const QByteArray& data)
 
 ImportTextReader::Encoding ImportTextReader::detectEncoding(QIODevice& device)
 {
-    // Decoded in pieces cut at line ends, each piece decoded on its own, so that
-    // a sequence left unfinished at the end of the data counts as an error.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString scratch;
+    // Checked in blocks cut where no character can be split, so that a
+    // sequence left unfinished at the very end counts as invalid.
     QByteArray carry;
     for (;;) {
         const QByteArray chunk = device.read(ChunkSize);
         const bool last = chunk.isEmpty();
         const QByteArray piece = carry + chunk;
         const qsizetype cut = last ? piece.size() : decodableCut(piece);
-        scratch.resize(decoder.requiredSpace(cut));
-        decoder.appendToBuffer(scratch.data(), QByteArrayView(piece.constData(), cut));
-        if (decoder.hasError())
+        if (!QByteArrayView(piece.constData(), cut).isValidUtf8())
             return Encoding::Latin1;
         if (last)
             return Encoding::Utf8;
