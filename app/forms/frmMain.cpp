@@ -326,6 +326,17 @@ void frmMain::run(Command command)
         (*it)();
 }
 
+// The merge, export and block-delete commands show their tool window and wait
+// until it has closed; meanwhile the main window takes no input.
+void frmMain::runGuarded(Command command)
+{
+    setEnabled(false);
+    run(command);
+    setEnabled(true);
+    raise();
+    activateWindow();
+}
+
 // Items that are not database commands and are carried out elsewhere are
 // available exactly when their command is wired.
 void frmMain::updateWiredItems()
@@ -501,11 +512,11 @@ void frmMain::mnuExit_Click() { close(); }
 
 void frmMain::mnuDatabase_Click() { SetDatabaseMenu(this); }
 void frmMain::mnuSettings_Click() { SetDatabaseMenu(this); }
-void frmMain::mnuMergeSampleData_Click() { run(Command::MergeSampleData); }
+void frmMain::mnuMergeSampleData_Click() { runGuarded(Command::MergeSampleData); }
 void frmMain::mnuEditDatabase_Click() { run(Command::EditDatabase); }
-void frmMain::mnuExportDatabase_Click() { run(Command::ExportDatabase); }
+void frmMain::mnuExportDatabase_Click() { runGuarded(Command::ExportDatabase); }
 void frmMain::mnuExportDatabaseSettings_Click() { mnuExportDatabase_Click(); }
-void frmMain::mnuDeleteDBRecords_Click() { run(Command::DeleteDBRecords); }
+void frmMain::mnuDeleteDBRecords_Click() { runGuarded(Command::DeleteDBRecords); }
 void frmMain::mnuCapitalize_Click() { run(Command::Capitalize); }
 void frmMain::mnuAliasConstituents_Click() { run(Command::AliasConstituents); }
 void frmMain::mnuAliasSamplePoints_Click() { run(Command::AliasSamplePoints); }

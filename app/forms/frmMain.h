@@ -29,10 +29,10 @@ public:
         OpenStudy,             // File > Open Existing Study (the dialog)
         PageLayout,            // File > Page Layout
         PrintSetup,            // File > Print Setup
-        MergeSampleData,       // Database > Merge Data
+        MergeSampleData,       // Database > Merge Data (returns when its window has closed)
         EditDatabase,          // Database > Edit Records
-        ExportDatabase,        // Database > Export Records
-        DeleteDBRecords,       // Database > Delete Records
+        ExportDatabase,        // Database > Export Records (returns when its window has closed)
+        DeleteDBRecords,       // Database > Delete Records (returns when its window has closed)
         Capitalize,            // Database > Set Capitalization
         AliasConstituents,     // Database > Alias Adverse Events
         AliasSamplePoints,     // Database > Alias Drugs
@@ -148,6 +148,7 @@ private:
     void savePosition();
     void updateWiredItems();
     void run(Command command);
+    void runGuarded(Command command);
     void runAnalysis(Command command);
     void viewResult(Command command, const QString& windowTitle, const QString& fileName);
     void showAbout(const QString& productCaption);

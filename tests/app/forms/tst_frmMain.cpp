@@ -327,6 +327,32 @@ private slots:
         QVERIFY(!action(w, QStringLiteral("mnuOpenTravenorSite"))->isEnabled());
     }
 
+    // Merge, export and block delete keep the main window disabled while
+    // their tool window is open.
+    void toolWindowsDisableTheMainWindow_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("guarded");
+        QTest::newRow("merge") << int(frmMain::Command::MergeSampleData) << "mnuMergeSampleData" << true;
+        QTest::newRow("export") << int(frmMain::Command::ExportDatabase) << "mnuExportDatabase" << true;
+        QTest::newRow("export from Settings") << int(frmMain::Command::ExportDatabase) << "mnuExportDatabaseSettings" << true;
+        QTest::newRow("delete") << int(frmMain::Command::DeleteDBRecords) << "mnuDeleteDBRecords" << true;
+        QTest::newRow("edit") << int(frmMain::Command::EditDatabase) << "mnuEditDatabase" << false;
+    }
+    void toolWindowsDisableTheMainWindow()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, item);
+        QFETCH(bool, guarded);
+        frmMain w;
+        bool enabledDuring = true;
+        w.setCommand(frmMain::Command(command), [&] { enabledDuring = w.isEnabled(); });
+        QVERIFY(QMetaObject::invokeMethod(&w, QString(item + "_Click").toLatin1().constData()));
+        QCOMPARE(enabledDuring, !guarded);
+        QVERIFY(w.isEnabled());
+    }
+
     // The Analysis menu enables each viewing item exactly when its result
     // file is in the working folder, and only while a run is possible.
     void analysisViewItems_data()
