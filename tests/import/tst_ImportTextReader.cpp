@@ -1,5 +1,6 @@
 // Tests of reading import files: encodings, line ends, positions and seeking.
 #include "ImportTextReader.h"
+#include "ParseLabData.h"
 #include "TestEnvironment.h"
 
 #include <QTemporaryDir>
@@ -154,6 +155,61 @@ private slots:
         QCOMPARE(lines.at(0), QString::fromUtf8(first));
         QCOMPARE(lines.at(1), QStringLiteral("next"));
         QCOMPARE(starts.at(1), qint64(first.size() + terminator.size()));
+    }
+
+    // One small import file written in every encoding and line-end style
+    // gives the same checked records: names with apostrophes, commas inside
+    // quotes and non-ASCII letters come through unchanged.
+    void sameRecordsWhateverTheEncoding_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("UTF-8, LF") << "utf8" << QByteArray("\n");
+        QTest::newRow("UTF-8 with BOM, CR LF") << "bom" << QByteArray("\r\n");
+        QTest::newRow("Latin-1, CR") << "latin1" << QByteArray("\r");
+        QTest::newRow("Latin-1, CR LF") << "latin1" << QByteArray("\r\n");
+    }
+    void sameRecordsWhateverTheEncoding()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QByteArray, lineEnd);
+        const QStringList lines{
+            QStringLiteral("\"Crohn's disease, acute\",Ménière-Tablette,3,120,12/25/2001"),
+            QStringLiteral("Æsophagitis,\"Søren, \"\"forte\"\"\",0,15,01/02/2003"),
+            QString(),
+            QStringLiteral("Rash,Aspirin,1,2,04/31/2001"),
+        };
+        QByteArray bytes = encoding == "bom" ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        for (const QString& line : lines)
+            bytes += (encoding == "latin1" ? line.toLatin1() : line.toUtf8()) + lineEnd;
+
+        clsMergeFormat format;
+        format.Delimited = true;
+        format.Delimiter = QStringLiteral("<CSV>");
+        format.DateFormat = 5;
+        for (int i = 0; i < 5; ++i)
+            format.Fields[i].Entry = MergeValue(i + 1);
+
+        ImportTextReader reader;
+        QVERIFY(reader.open(write(QStringLiteral("records.txt"), bytes)));
+        QStringList results;
+        QString line;
+        while (reader.readLine(line)) {
+            ParseLabData::RecordFields record;
+            QString error;
+            ParseLabData::ExtractRecordFields(record, line, format, error);
+            if (error.isEmpty())
+                ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug"));
+            results << (error.isEmpty() ? record.adverseEvent + "|" + record.drug + "|"
+                                              + record.reportDate.toString(Qt::ISODate)
+                                        : error);
+        }
+        QCOMPARE(results, (QStringList{
+                              QStringLiteral("Crohn's disease, acute|Ménière-Tablette|2001-12-25"),
+                              QStringLiteral("Æsophagitis|Søren, forte|2003-01-02"),
+                              QStringLiteral("Missing slashes between month,day, and year"),
+                              QStringLiteral("Illegal entry in day portion of date"),
+                          }));
     }
 
     void missingFileFailsToOpen()
