@@ -34,13 +34,13 @@ ImportTextReader::Encoding ImportTextReader::detectEncoding(QIODevice& device)
     for (;;) {
         const QByteArray chunk = device.read(ChunkSize);
         const bool last = chunk.isEmpty();
-        const QByteArray piece = carry + chunk;
-        const qsizetype cut = last ? piece.size() : decodableCut(piece);
-        if (!QByteArrayView(piece.constData(), cut).isValidUtf8())
+        const QByteArray block = carry + chunk;
+        const qsizetype cut = last ? block.size() : decodableCut(block);
+        if (!QByteArrayView(block.constData(), cut).isValidUtf8())
             return Encoding::Latin1;
         if (last)
             return Encoding::Utf8;
-        carry = piece.mid(cut);
+        carry = block.mid(cut);
     }
 }
 
