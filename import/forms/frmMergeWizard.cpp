@@ -190,10 +190,11 @@ void frmMergeWizard::buildControls()
     cboDelimiter->setEditable(true);
     cboDelimiter->setInsertPolicy(QComboBox::NoInsert);
     auto* seg = new QGridLayout(fraSegStyle);
-    seg->setContentsMargins(6, 2, 6, 2);
+    seg->setContentsMargins(6, 0, 6, 0);
     seg->setVerticalSpacing(0);
     seg->addWidget(optSeg0, 0, 0);
     seg->addWidget(optSeg1, 1, 0);
+    cboDelimiter->setMinimumContentsLength(8);
     seg->addWidget(cboDelimiter, 1, 1);
 
     fraDate = new QGroupBox(QStringLiteral("Date Format"), fraFormat);
@@ -203,7 +204,7 @@ void frmMergeWizard::buildControls()
     cboDateFormat = new QComboBox(fraDate);
     cboDateFormat->setObjectName(QStringLiteral("cboDateFormat"));
     auto* date = new QHBoxLayout(fraDate);
-    date->setContentsMargins(6, 2, 6, 2);
+    date->setContentsMargins(6, 0, 6, 2);
     date->addWidget(lblDateFormat);
     date->addWidget(cboDateFormat, 1);
 
@@ -211,14 +212,12 @@ void frmMergeWizard::buildControls()
     cmdSaveSettings->setObjectName(QStringLiteral("cmdSaveSettings"));
     cmdRestoreSettings = new QPushButton(QStringLiteral("&Restore..."), fraFormat);
     cmdRestoreSettings->setObjectName(QStringLiteral("cmdRestoreSettings"));
-    auto* files = new QVBoxLayout;
-    files->addWidget(cmdSaveSettings);
-    files->addWidget(cmdRestoreSettings);
     auto* format = new QHBoxLayout(fraFormat);
-    format->setContentsMargins(6, 2, 6, 4);
-    format->addWidget(fraSegStyle, 3);
-    format->addWidget(fraDate, 3);
-    format->addLayout(files, 1);
+    format->setContentsMargins(6, 0, 6, 4);
+    format->addWidget(fraSegStyle);
+    format->addWidget(fraDate);
+    format->addWidget(cmdSaveSettings, 0, Qt::AlignBottom);
+    format->addWidget(cmdRestoreSettings, 0, Qt::AlignBottom);
 
     cmdOK = new QPushButton(QStringLiteral("&Close"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -870,15 +869,31 @@ void frmMergeWizard::layOut()
         return QRect(qRound(r.left() / tpp), qRound(r.top() / tpp), qRound(r.width() / tpp),
                      qRound(r.height() / tpp));
     };
+    // Labels whose text needs more room than the design gave them push their
+    // neighbours aside rather than being cut.
+    const int gap = qRound(75 / tpp);
+    QRect label = px(l.lblFile);
+    label.setWidth(qMax(label.width(), lblFile->sizeHint().width()));
+    QRect file = px(l.txtFileName);
+    file.setLeft(qMax(file.left(), label.right() + gap));
+    QRect hide = px(l.chkHideSettings);
+    const int hideWidth = qMax(hide.width(), chkHideSettings->sizeHint().width());
+    const int shift = qMax(0, hideWidth - (px(l.cmdHelp).left() - gap - hide.left()));
+    hide.setWidth(hideWidth);
+    hide.translate(-shift, 0);
     picView->setGeometry(px(l.picView));
-    lblFile->setGeometry(px(l.lblFile));
-    txtFileName->setGeometry(px(l.txtFileName));
+    lblFile->setGeometry(label);
+    txtFileName->setGeometry(file);
     cmdSelect->setGeometry(px(l.cmdSelect));
-    fraFormat->setGeometry(px(l.fraFormat));
+    // The frame spans the preview's width: the design width is too narrow for
+    // the controls at the desktop's fonts.
+    QRect frame = px(l.fraFormat);
+    frame.setWidth(qMax(frame.width(), px(l.picView).width()));
+    fraFormat->setGeometry(frame);
     fraFormat->setVisible(l.fraFormatVisible);
-    cmdOK->setGeometry(px(l.cmdOK));
-    cmdMerge->setGeometry(px(l.cmdMerge));
-    chkHideSettings->setGeometry(px(l.chkHideSettings));
+    cmdOK->setGeometry(px(l.cmdOK).translated(-shift, 0));
+    cmdMerge->setGeometry(px(l.cmdMerge).translated(-shift, 0));
+    chkHideSettings->setGeometry(hide);
     cmdHelp->setGeometry(px(l.cmdHelp));
     sbrStatus->setGeometry(0, height() - statusHeight, width(), statusHeight);
 }
