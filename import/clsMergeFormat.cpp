@@ -38,6 +38,23 @@ QVariantList readItems(const QString& file, bool useINIFile, const QString& key,
     return values;
 }
 
+// The delimiter as the second item of Segmentation. A bare comma would be read
+// as the list separator, so it is written by its name. A delimiter that the
+// store would lose -- blanks at its edge are trimmed away, a lone quote opens a
+// quoted item -- is written as a quoted list item, which reads back exactly.
+QString delimiterItem(const QString& delimiter)
+{
+    if (delimiter == QLatin1String(","))
+        return QStringLiteral("<comma>");
+    const bool edgeBlank = !delimiter.isEmpty()
+        && (delimiter.front() == QLatin1Char(' ') || delimiter.back() == QLatin1Char(' '));
+    if (!edgeBlank && !delimiter.contains(QLatin1Char('"')))
+        return delimiter;
+    QString quoted = delimiter;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 QString fieldText(const clsMergeField& f)
 {
     return f.Entry.toText() + QLatin1Char(',') + f.Start.toText() + QLatin1Char(',')
@@ -96,11 +113,8 @@ void clsMergeFormat::SaveToFile(const QString& lpFilename, bool UseINIFile) cons
     };
 
     QString segmentation = QStringLiteral("Fixed");
-    if (Delimited) {
-        // A bare comma would be read back as the list separator.
-        segmentation = QStringLiteral("Delimited,")
-            + (Delimiter == QLatin1String(",") ? QStringLiteral("<comma>") : Delimiter);
-    }
+    if (Delimited)
+        segmentation = QStringLiteral("Delimited,") + delimiterItem(Delimiter);
     save(QStringLiteral("Segmentation"), segmentation);
     // A new format file lists its keys in this order.
     save(QStringLiteral("AdverseEvent"), fieldText(Field(AdverseEvent)));

@@ -198,6 +198,11 @@ private slots:
         QTest::newRow("comma, file") << true << "," << 11 << some << true;
         QTest::newRow("tab character, file") << true << "\t" << 3 << some << true;
         QTest::newRow("CSV name, file") << true << "<CSV>" << 5 << some << true;
+        QTest::newRow("tab character, store") << true << "\t" << 3 << some << false;
+        // Written as a quoted item: a bare blank would be trimmed away.
+        QTest::newRow("blank, file") << true << " " << 4 << some << true;
+        QTest::newRow("blank, store") << true << " " << 4 << some << false;
+        QTest::newRow("double quote, file") << true << "\"" << 4 << some << true;
         QTest::newRow("semicolon, store") << true << ";" << 7 << some << false;
         QTest::newRow("fixed, store") << false << "" << 2 << some << false;
         QTest::newRow("extremes of 16 bits") << false << "" << 1
