@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -76,7 +77,11 @@ frmStatus::frmStatus(QWidget* parent)
     setModal(false);
 
     const QSize size = Twips::toPixels(6000, 3600);
-    pnlBack = new QWidget(this);
+    // The window has no title bar: the raised panel is its border.
+    auto* panel = new QFrame(this);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(2);
+    pnlBack = panel;
     pnlBack->setObjectName(QStringLiteral("pnlBack"));
     pnlBack->setGeometry(QRect(QPoint(0, 0), size));
     pnlBack->setAutoFillBackground(true);
