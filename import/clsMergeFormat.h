@@ -4,7 +4,9 @@
 //
 // Its persistent form is section "DataFormat" of a format file (an INI file,
 // extension .fmt) or of the settings store, six keys of comma-separated items:
-//   Segmentation  "Fixed", or "Delimited" and the delimiter ("<comma>" for ",")
+//   Segmentation  "Fixed", or "Delimited" and the delimiter ("<comma>" for ",";
+//                 a delimiter with a blank at its edge or a double quote is
+//                 written as a quoted item, so that it reads back unchanged)
 //   AdverseEvent, Drug, NumAEs, NumRisk   entry, start, length, end
 //   Date          entry, start, length, end, date format index
 // Missing keys and short lists are completed from the defaults
