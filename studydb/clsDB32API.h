@@ -13,8 +13,10 @@
 #pragma once
 
 #include "DatabaseError.h"
+#include "RecordFilter.h"
 #include "StudyLock.h"
 #include "TimeWindowRow.h"
+#include "WriteDataSelection.h"
 #include "clsSite.h"
 
 #include <QDate>
@@ -25,7 +27,12 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+#include <memory>
 #include <optional>
+
+class clsMergeFormat;
+struct BatchAddState;
 
 class clsDB32API : public QObject {
     Q_OBJECT
@@ -102,6 +109,75 @@ public:
     // subsystem; invalid when no study is open.
     QSqlDatabase connection() const { return cnnCurrentSiteConnection; }
 
+    // ---- named recordsets (clsDB32API_Records.cpp) ----------------------------
+    // Executed queries of the open study; no value when no study is open.
+    // AE: ID, Name, Selected; Drug: ID, Name, Background, Comparator, Intra;
+    // SampleDate: Date; each by name or date.
+    std::optional<QSqlQuery> DataMember(NamedRecordset member);
+    // One row per report record: pkid, DrugID, "Adverse Event", Drug, Date,
+    // "# of AEs", "# at Risk". EditGrid orders by the keys given (DatabaseError
+    // for none); PrintExport takes the filtered records by adverse event, drug
+    // and date.
+    std::optional<QSqlQuery> EditGrid(const QList<RecordSortKey>& order);
+    std::optional<QSqlQuery> PrintExport(const RecordFilter& filter);
+    // Streams the records of an analysis run's data file to onRow, in order;
+    // answers the number of rows (0 with no study open).
+    qint64 WriteData(const WriteDataSelection& selection, const std::function<void(const WriteDataRow&)>& onRow);
+
+    // ---- record editing and deletion (clsDB32API_Records.cpp) ------------------
+    // Adds (PKId <= 0) or changes one report record, logging it first; true when
+    // the record was added or changed. A missing record raises the alert "Asked
+    // to updated missing drug, <PKId> ignoring" and answers false.
+    bool UpdateSample(qint32 PKId, const QDate& SampleDate, const QString& Constituent, const QString& SamplePoint,
+                      float Result, float QLimit);
+    // Deletes one report record (PKId > 0), logging it first.
+    void DeleteSample(qint32 PKId);
+    // Counts (DeleteFlag false) or deletes the report records the filter takes;
+    // the number goes to DeletionCount. Not logged. Always false.
+    bool DeleteRecords(const RecordFilter& filter, qint32& DeletionCount, bool DeleteFlag);
+    // Renames the first adverse event / drug of that name (letter case aside).
+    bool SetConstituentName(const QString& strOrgConstituentName, const QString& strNewConstituentName);
+    bool SetSamplePointName(const QString& strOrgSamplePointName, const QString& strNewSamplePointName);
+    // Stores list choices: for every (row ID, selected) item, the flag column
+    // strField ("Selected" of "AE"; "Background", "Comparator" or "Intra" of
+    // "Drug"). Items whose row is gone are skipped. DatabaseError for another
+    // table or column.
+    void SaveSelectionsFromListbox(const QList<QPair<qint32, bool>>& lstCons, const QString& strField,
+                                   const QString& strTableName);
+    // Name and ID of every "AE" or "Drug" row that stands for itself, is not
+    // pending in a merge and is not SourceID, by name.
+    QList<QPair<QString, qint32>> GetAliasTargets(const QString& TableName, qint32 SourceID);
+
+    // ---- edit log (clsDB32API_EditLog.cpp) ----------------------------------
+    // Makes one row of Edits (its BatchID is its own ID) and answers the ID.
+    qint32 NextEditLogRecord(const QString& strComment, const QString& strSettings, qint32 EditType);
+
+    // ---- batch add (clsDB32API_Batch.cpp) -------------------------------------
+    // A merge batch: StartBatchAdd, the merge's edit-log row, AddBatchSample per
+    // record, then EndBatchAdd or, to discard, RemoveMergedBatch. Names are
+    // matched trimmed and case-folded; the first spelling met is kept.
+    bool StartBatchAdd(qint32& MergeBatchID);
+    // Adds one record of the batch; DatabaseError when the study refuses it
+    // (nothing of that record is then left in the study).
+    void AddBatchSample(const QDate& SampleDate, const QString& Constituent, const QString& SamplePoint, float Result,
+                        float QLimit, const QString& orgQLimit, const QString& orgResult, qint64 FileSeek,
+                        qint32 BatchID);
+    // Commits the batch and makes its new adverse events and drugs final.
+    void EndBatchAdd(bool DontAlias);
+    bool FindAddSampleDate(const QDate& SampleDate, qint32& SampleDateIndex, qint32 BatchID);
+    bool FindAddAE(const QString& Constituent, qint32& ConstituentIndex, qint32& ConstituentOrgIndex, qint32 EventID,
+                   bool Verbose);
+    bool FindAddSamplePoint(const QString& SamplePoint, qint32& SamplePointIndex, qint32& SamplePointOrgIndex,
+                            qint32 EventID, bool Verbose);
+
+    // ---- merge (clsDB32API_Merge.cpp) -----------------------------------------
+    // Merges an import text file into the open study as one batch, with
+    // progress and cancel through the signals; see clsDB32API_Merge.cpp.
+    void MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment);
+    // Shortest time between two progress or percent signals of a merge; 0
+    // raises them for every line.
+    void SetMergeProgressInterval(int milliseconds) { mergeProgressInterval = milliseconds; }
+
 signals:
     void ProgressMessage(const QString& strStatusMessage, qint16& bCancelled);
     void AlertMessage(const QString& strStatusMessage, qint16& bCancelled);
@@ -122,10 +198,16 @@ private:
     QString storedSetting(const QString& file, const QString& section, const QString& key);
     QVariant readOne(const QString& section, const QString& key, const QString& defaultText, qint32 type);
     void saveStudySetting(const QString& section, const QString& key, const QString& value);
+    // Edit log, batch and merge helpers (clsDB32API_EditLog.cpp, _Batch.cpp).
+    void AppendEditLogSettings(qint32 id, const QString& text);
+    void RemoveMergedBatch(qint32 id);
+    qint32 addNamedRow(bool drug, const QString& name, qint32 batchID);
 
     clsSite site;                               // identity of the open study
     QSqlDatabase cnnCurrentSiteConnection;      // the one connection to the study file
     StudyLock lock;                             // held while the connection is open
     QHash<QString, QSqlQuery> statements;       // prepared statements of the open study
     int intTransactionDepth = 0;                // open nested transactions
+    std::shared_ptr<BatchAddState> batch;       // name, drug and date lookups of an open batch
+    int mergeProgressInterval = 100;            // ms between a merge's progress signals
 };

@@ -1,0 +1,34 @@
+// RecordFilter: which report records a record listing, an export or a block
+// delete takes, and how the record browser orders them. Callers describe the
+// choice; the database object builds the statement and binds every name and
+// date, so no text typed by a user or read from a file reaches SQL.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+// The data members that are plain lists of the study.
+enum class NamedRecordset {
+    AE,         // ID, Name, Selected of every adverse event, by name
+    Drug,       // ID, Name, Background, Comparator, Intra of every drug, by name
+    SampleDate, // Date of every report date, ascending
+};
+
+// A sort key of the record browser; each is also the caption of its column.
+enum class RecordSortKey {
+    AdverseEvent, // "Adverse Event": the adverse event's name
+    Drug,         // "Drug": the drug's name
+    Date,         // "Date": the report date
+};
+
+struct RecordFilter {
+    // Names are matched without regard to letter case, as the study's name
+    // columns compare them. No value: any name; an empty list: no record.
+    std::optional<QStringList> adverseEvents; // adverse events to take
+    std::optional<QStringList> drugs;         // drugs to take
+    QDate startDate;                          // first report date taken; invalid: no lower bound
+    QDate endDate;                            // last report date taken; invalid: no upper bound
+};
