@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -16,55 +15,84 @@ std::string describe(const std::string& what, const std::string& path)
 
 } // namespace
 
+constexpr std::size_t kReadChunk = 1 << 20;
+
+EngineTextReader::EngineTextReader(const std::string& path) : m_path(path)
+{
+    m_file = std::fopen(path.c_str(), "rb");
+    if (!m_file)
+        throw EngineRunError(describe("cannot open", path));
+}
+
+EngineTextReader::EngineTextReader(EngineTextReader&& other) noexcept
+    : m_path(std::move(other.m_path)), m_file(other.m_file), m_buffer(std::move(other.m_buffer)),
+      m_begin(other.m_begin), m_end(other.m_end), m_atEnd(other.m_atEnd)
+{
+    other.m_file = nullptr;
+}
+
+EngineTextReader::~EngineTextReader()
+{
+    if (m_file)
+        std::fclose(m_file);
+}
+
 EngineTextReader EngineTextReader::openWorking(const std::string& path)
 {
-    EngineTextReader reader;
-    reader.m_path = path;
     std::FILE* f = std::fopen(path.c_str(), "ab"); // creates a missing file, changes nothing else
     if (!f)
         throw EngineRunError(describe("cannot open", path));
     std::fclose(f);
-    reader.load();
-    return reader;
+    return EngineTextReader(path);
 }
 
 EngineTextReader EngineTextReader::openInstalled(const std::string& path)
 {
-    EngineTextReader reader;
-    reader.m_path = path;
-    reader.load();
-    return reader;
+    return EngineTextReader(path);
 }
 
-void EngineTextReader::load()
+bool EngineTextReader::fill()
 {
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in)
-        throw EngineRunError(describe("cannot open", m_path));
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        m_content.resize(std::size_t(size));
-        in.read(m_content.data(), size);
-        m_content.resize(std::size_t(in.gcount()));
-    }
-    if (in.bad())
+    if (m_atEnd)
+        return false;
+    // Keep the unread rest at the front; grow when a single line fills the buffer.
+    const std::size_t rest = m_end - m_begin;
+    if (m_begin > 0 && rest > 0)
+        std::memmove(m_buffer.data(), m_buffer.data() + m_begin, rest);
+    m_begin = 0;
+    m_end = rest;
+    if (m_buffer.size() < rest + kReadChunk)
+        m_buffer.resize(rest + kReadChunk);
+    const std::size_t got = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file);
+    if (std::ferror(m_file))
         throw EngineRunError(describe("cannot read", m_path));
+    m_end += got;
+    if (got == 0)
+        m_atEnd = true;
+    return got > 0;
 }
 
 bool EngineTextReader::readLine(std::string_view& line)
 {
-    if (m_pos >= m_content.size())
-        return false;
-    const std::size_t begin = m_pos;
-    const std::size_t end = m_content.find('\n', begin);
-    std::size_t stop = end == std::string::npos ? m_content.size() : end;
-    m_pos = end == std::string::npos ? m_content.size() : end + 1;
-    if (stop > begin && m_content[stop - 1] == '\r')
-        --stop;
-    line = std::string_view(m_content).substr(begin, stop - begin);
-    return true;
+    for (;;) {
+        const char* const base = m_buffer.data();
+        if (m_begin < m_end) {
+            const void* found = std::memchr(base + m_begin, '\n', m_end - m_begin);
+            if (found || m_atEnd) {
+                const std::size_t stop = found ? std::size_t(static_cast<const char*>(found) - base)
+                                               : m_end;
+                std::size_t last = stop;
+                if (last > m_begin && base[last - 1] == '\r')
+                    --last;
+                line = std::string_view(base + m_begin, last - m_begin);
+                m_begin = found ? stop + 1 : m_end;
+                return true;
+            }
+        } else if (m_atEnd) {
+            return false;
+        }
+        fill();
+    }
 }
 
 std::string_view EngineTextReader::nextLine(const char* what)

@@ -23,6 +23,11 @@ public:
     // An installed data file (template, table) opened read-only; it must exist.
     static EngineTextReader openInstalled(const std::string& path);
 
+    EngineTextReader(EngineTextReader&& other) noexcept;
+    EngineTextReader& operator=(EngineTextReader&&) = delete;
+    EngineTextReader(const EngineTextReader&) = delete;
+    ~EngineTextReader();
+
     // The next line without its line end, valid until the next call; false at the end.
     bool readLine(std::string_view& line);
     // The next line; at the end of the file throws EngineRunError naming `what`.
@@ -30,12 +35,15 @@ public:
     const std::string& path() const { return m_path; }
 
 private:
-    EngineTextReader() = default;
-    void load();
+    explicit EngineTextReader(const std::string& path);
+    bool fill(); // reads more of the file behind the unread rest; false at its end
 
     std::string m_path;
-    std::string m_content; // whole file; lines are views into it
-    std::size_t m_pos = 0;
+    std::FILE* m_file = nullptr;
+    std::string m_buffer;   // a window on the file; grows only for a longer line
+    std::size_t m_begin = 0; // unread part: [m_begin, m_end)
+    std::size_t m_end = 0;
+    bool m_atEnd = false;
 };
 
 class EngineTextWriter {

@@ -1,6 +1,7 @@
 // FixedColumns: fixed-column record notation, number formatting and parsing.
 #include "FixedColumns.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -207,17 +208,16 @@ void appendRightAligned(std::string& out, std::string_view text, int width)
 // E + d = -1.
 bool isExactTie(double value, int decimals)
 {
-    if (value == 0.0)
-        return false;
-    int exponent = 0;
-    const double fraction = std::frexp(std::fabs(value), &exponent); // value = fraction × 2^exponent
-    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    int e = exponent - 53;
-    while ((mantissa & 1u) == 0) {
-        mantissa >>= 1;
-        ++e;
-    }
-    return e + decimals == -1;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = int((bits >> 52) & 0x7FF);
+    std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
+    if (biased == 0 && mantissa == 0)
+        return false; // zero
+    int e = biased == 0 ? -1074 : biased - 1075; // value = mantissa x 2^e
+    if (biased != 0)
+        mantissa |= std::uint64_t(1) << 52;
+    const int zeros = std::countr_zero(mantissa);
+    return e + zeros + decimals == -1;
 }
 
 // Adds one unit in the last place to a decimal digit string such as "2010.007812".
@@ -235,25 +235,27 @@ void incrementLastDigit(std::string& digits)
     digits.insert(digits.begin(), '1');
 }
 
-// |value| in fixed notation with `decimals` decimals, rounded half away from zero.
-std::string fixedMagnitude(double magnitude, int decimals)
+// |value| in fixed notation with `decimals` decimals, rounded half away from zero, into
+// `buffer`; returns the length. The buffer holds any finite double at up to 60 decimals.
+constexpr int kMostDecimals = 60;
+constexpr std::size_t kFixedBufferSize = 330 + kMostDecimals + 2;
+
+std::size_t fixedMagnitude(double magnitude, int decimals, char* buffer)
 {
-    std::string text(std::size_t(330 + decimals), '\0');
-    char* const first = text.data();
-    char* const last = first + text.size();
+    char* const last = buffer + kFixedBufferSize;
     if (isExactTie(magnitude, decimals)) {
         // The exact expansion has decimals + 1 digits after the point and ends in 5.
-        const auto r = std::to_chars(first, last, magnitude, std::chars_format::fixed, decimals + 1);
-        text.resize(std::size_t(r.ptr - first));
-        text.pop_back();
+        const auto r = std::to_chars(buffer, last, magnitude, std::chars_format::fixed, decimals + 1);
+        std::string digits(buffer, r.ptr);
+        digits.pop_back();
         if (decimals == 0)
-            text.pop_back(); // the point before the dropped digit
-        incrementLastDigit(text);
-        return text;
+            digits.pop_back(); // the point before the dropped digit
+        incrementLastDigit(digits);
+        std::memcpy(buffer, digits.data(), digits.size());
+        return digits.size();
     }
-    const auto r = std::to_chars(first, last, magnitude, std::chars_format::fixed, decimals);
-    text.resize(std::size_t(r.ptr - first));
-    return text;
+    const auto r = std::to_chars(buffer, last, magnitude, std::chars_format::fixed, decimals);
+    return std::size_t(r.ptr - buffer);
 }
 
 } // namespace
@@ -303,26 +305,80 @@ void appendInteger(std::string& out, long long value, int width)
     appendRightAligned(out, std::string_view(buffer, std::size_t(r.ptr - buffer)), width);
 }
 
+// The common case done in integers, exactly: |value| = M x 2^e, so |value| x 10^d =
+// (M x 10^d) x 2^e; its integer part and the remainder against one half decide the
+// rounding. Returns the length written to `buffer`, or 0 when the value is out of its range.
+std::size_t fixedMagnitudeFast(double magnitude, int decimals, char* buffer)
+{
+    constexpr std::uint64_t kPowers[10] = {1,      10,      100,      1000,      10000,
+                                           100000, 1000000, 10000000, 100000000, 1000000000};
+    if (decimals > 9)
+        return 0;
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biased = int((bits >> 52) & 0x7FF);
+    if (biased == 0)
+        return 0; // zero and subnormals: the general path
+    const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int shift = 1075 - biased; // magnitude = mantissa / 2^shift
+    if (shift < 0 || shift > 100)
+        return 0;
+    using u128 = unsigned __int128;
+    const u128 scaled = u128(mantissa) * kPowers[decimals]; // below 2^84
+    u128 units = shift >= 84 ? 0 : scaled >> shift;
+    if (shift > 0) {
+        const u128 remainder = shift >= 84 ? scaled : scaled - (units << shift);
+        const u128 half = u128(1) << (shift - 1);
+        if (remainder >= half)
+            ++units; // half away from zero (on the magnitude)
+    }
+    // units = round(|value| x 10^d); write its digits with the point d places from the right.
+    char reversed[48];
+    int count = 0;
+    while (units > u128(~std::uint64_t(0))) { // rare: beyond 64 bits
+        reversed[count++] = char('0' + int(units % 10));
+        units /= 10;
+    }
+    auto small = static_cast<std::uint64_t>(units);
+    do {
+        reversed[count++] = char('0' + int(small % 10));
+        small /= 10;
+    } while (small != 0 || count <= decimals);
+    std::size_t length = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        buffer[length++] = reversed[i];
+        if (i == decimals && decimals > 0)
+            buffer[length++] = '.';
+    }
+    return length;
+}
+
 void appendReal(std::string& out, double value, int width, int decimals)
 {
-    if (!std::isfinite(value)) {
+    if (!std::isfinite(value) || decimals < 0 || decimals > kMostDecimals) {
         appendAsterisks(out, width);
         return;
     }
-    std::string text = fixedMagnitude(std::fabs(value), decimals);
+    char buffer[kFixedBufferSize + 2];
+    char* const digits = buffer + 1; // room for a sign in front
+    std::size_t length = fixedMagnitudeFast(std::fabs(value), decimals, digits);
+    if (length == 0)
+        length = fixedMagnitude(std::fabs(value), decimals, digits);
     if (decimals == 0)
-        text += '.';
-    const bool printsAsZero = text.find_first_not_of("0.") == std::string::npos;
-    if (std::signbit(value) && !printsAsZero)
-        text.insert(text.begin(), '-');
-    if (int(text.size()) > width) {
-        // The leading zero of a value below 1 is optional and gives way first.
-        if (text.starts_with("0."))
-            text.erase(0, 1);
-        else if (text.starts_with("-0."))
-            text.erase(1, 1);
+        digits[length++] = '.';
+    std::string_view text(digits, length);
+    const bool printsAsZero = text.find_first_not_of("0.") == std::string_view::npos;
+    const bool negative = std::signbit(value) && !printsAsZero;
+    // The leading zero of a value below 1 is optional and gives way first.
+    if (int(length + (negative ? 1 : 0)) > width && text.starts_with("0."))
+        text.remove_prefix(1);
+    if (int(text.size() + (negative ? 1 : 0)) > width) {
+        appendAsterisks(out, width);
+        return;
     }
-    appendRightAligned(out, text, width);
+    out.append(std::size_t(width) - text.size() - (negative ? 1 : 0), ' ');
+    if (negative)
+        out += '-';
+    out.append(text);
 }
 
 std::string formatText(std::string_view text, int width)
@@ -422,6 +478,23 @@ long long parseInteger(std::string_view field)
 
 double parseReal(std::string_view field, int decimals)
 {
+    // The usual field: blanks, then an optional minus, digits with a decimal point.
+    {
+        std::string_view t = field;
+        while (!t.empty() && t.front() == ' ')
+            t.remove_prefix(1);
+        while (!t.empty() && t.back() == ' ')
+            t.remove_suffix(1);
+        if (!t.empty() && t.find_first_not_of("-0123456789.") == std::string_view::npos
+            && t.find('.') != std::string_view::npos && t.find('.') == t.rfind('.')
+            && (t.rfind('-') == std::string_view::npos || t.rfind('-') == 0) && t != "."
+            && t != "-.") {
+            double value = 0.0;
+            const auto r = std::from_chars(t.data(), t.data() + t.size(), value);
+            if (r.ec == std::errc() && r.ptr == t.data() + t.size())
+                return value;
+        }
+    }
     std::string scratch;
     std::string_view text = withoutBlanks(field, scratch);
     if (text.empty())

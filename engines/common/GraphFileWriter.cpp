@@ -4,6 +4,7 @@
 #include "FixedColumns.h"
 
 #include <cmath>
+#include <optional>
 
 namespace GraphFileWriter {
 
@@ -26,6 +27,18 @@ std::string textCell(const char* text) { return FixedColumns::formatText(text, k
 void WriteValueAxisLabels(std::vector<std::string>& cells, double top, double bottom, int count,
                           int cellWidth)
 {
+    // Neighbouring blocks mostly share their axes; the labels of the last call are kept.
+    struct Memo {
+        double top, bottom;
+        int count, cellWidth;
+        std::vector<std::string> cells;
+    };
+    thread_local std::optional<Memo> memo;
+    if (memo && memo->top == top && memo->bottom == bottom && memo->count == count
+        && memo->cellWidth == cellWidth) {
+        cells = memo->cells;
+        return;
+    }
     cells.assign(std::size_t(std::max(count, 0)), std::string(std::size_t(cellWidth), ' '));
     if (count <= 0)
         return;
@@ -45,11 +58,22 @@ void WriteValueAxisLabels(std::vector<std::string>& cells, double top, double bo
             label = FixedColumns::formatReal(value, 8, 4) + "  ";
         cells[std::size_t(i)] = FixedColumns::formatText(label, cellWidth);
     }
+    memo = Memo{top, bottom, count, cellWidth, cells};
 }
 
 int WriteDateAxisLabels(int lastYear, int firstYear, std::vector<std::string>& lower,
                         std::vector<std::string>& upper)
 {
+    struct Memo {
+        int lastYear, firstYear, count;
+        std::vector<std::string> lower, upper;
+    };
+    thread_local std::optional<Memo> memo;
+    if (memo && memo->lastYear == lastYear && memo->firstYear == firstYear) {
+        lower = memo->lower;
+        upper = memo->upper;
+        return memo->count;
+    }
     const long long years = static_cast<long long>(lastYear) - firstYear + 1;
     // Months shown for each year when the axis spans two to six years.
     static const std::vector<int> monthsByYears[7] = {
@@ -82,6 +106,7 @@ int WriteDateAxisLabels(int lastYear, int firstYear, std::vector<std::string>& l
     }
     up.push_back(blank);
     low.push_back(blank);
+    memo = Memo{lastYear, firstYear, count, low, up};
     upper = std::move(up);
     lower = std::move(low);
     return count;

@@ -53,8 +53,10 @@ TrendResult SenSlopeMannKendall(const std::vector<double>& values,
     const double* t = times.data() + first - 1;
 
     const long long n = static_cast<long long>(m) * (m - 1) / 2;
-    std::vector<double> slopes;
-    slopes.reserve(std::size_t(n));
+    // Work lists reused from call to call (an engine runs on one thread at a time).
+    thread_local std::vector<double> slopes;
+    thread_local std::vector<double> sorted;
+    slopes.clear();
     long long s = 0;
     for (int l = 1; l <= m; ++l) {
         for (int k = 1; k < l; ++k) {
@@ -72,7 +74,7 @@ TrendResult SenSlopeMannKendall(const std::vector<double>& values,
     }
 
     // Ties among the values.
-    std::vector<double> sorted(x + 1, x + m + 1);
+    sorted.assign(x + 1, x + m + 1);
     std::sort(sorted.begin(), sorted.end());
     double ties = 0.0;
     for (int i = 0; i < m;) {

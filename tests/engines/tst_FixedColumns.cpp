@@ -3,12 +3,53 @@
 #include "FixedColumns.h"
 #include "TestEnvironment.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <charconv>
 
 #include <cmath>
 #include <limits>
 
 using namespace FixedColumns;
+
+namespace {
+
+// |value| written out exactly (every double has a finite decimal expansion, below 1100
+// digits after the point) and rounded half away from zero by hand.
+QString exactlyRounded(double value, int decimals)
+{
+    std::string exact(1500, '\0');
+    const auto r = std::to_chars(exact.data(), exact.data() + exact.size(), std::fabs(value),
+                                 std::chars_format::fixed, 1100);
+    exact.resize(std::size_t(r.ptr - exact.data()));
+    const std::size_t point = exact.find('.');
+    std::string kept = exact.substr(0, point + 1 + std::size_t(decimals));
+    const char next = exact[point + 1 + std::size_t(decimals)];
+    if (next >= '5') { // half or more: away from zero
+        int i = int(kept.size()) - 1;
+        for (;; --i) {
+            if (i < 0) {
+                kept.insert(kept.begin(), '1');
+                break;
+            }
+            if (kept[std::size_t(i)] == '.')
+                continue;
+            if (kept[std::size_t(i)] == '9') {
+                kept[std::size_t(i)] = '0';
+                continue;
+            }
+            ++kept[std::size_t(i)];
+            break;
+        }
+    }
+    if (decimals == 0)
+        kept = kept.substr(0, kept.find('.') + 1);
+    const bool zero = kept.find_first_not_of("0.") == std::string::npos;
+    return QString::fromStdString((value < 0 && !zero ? "-" : "") + kept);
+}
+
+} // namespace
 
 class tst_FixedColumns : public QObject {
     Q_OBJECT
@@ -59,6 +100,32 @@ private slots:
         QFETCH(int, decimals);
         QFETCH(QString, expected);
         QCOMPARE(QString::fromStdString(formatReal(value, width, decimals)), expected);
+    }
+
+    // Every value is rounded half away from zero on its exact binary value: checked against
+    // the exact decimal expansion (which to_chars gives with enough digits) for values of
+    // all sizes, exact ties among them.
+    void realOutputMatchesExactDecimal_data()
+    {
+        QTest::addColumn<int>("decimals");
+        for (int d : {0, 1, 3, 4, 6, 9, 12})
+            QTest::addRow("%d decimals", d) << d;
+    }
+    void realOutputMatchesExactDecimal()
+    {
+        QFETCH(int, decimals);
+        QRandomGenerator random(quint32(decimals + 17));
+        for (int i = 0; i < 20000; ++i) {
+            double value = 0;
+            switch (i % 4) {
+            case 0: value = (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(12) - 4); break;
+            case 1: value = double(random.bounded(1 << 20)) / double(1 << random.bounded(24)); break; // ties
+            case 2: value = double(qint64(random.generate64() >> 20)) * std::pow(2.0, -random.bounded(60)); break;
+            default: value = std::ldexp(random.generateDouble(), random.bounded(200) - 100); break;
+            }
+            const QString got = QString::fromStdString(formatReal(value, 60, decimals));
+            QCOMPARE(got, exactlyRounded(value, decimals).rightJustified(60));
+        }
     }
 
     void integerOutput_data()

@@ -1,0 +1,111 @@
+// bench_Engines: times whole engine runs on a generated study of 1,000,000 reports
+// (500 adverse events x 200 drugs x 10 dates) next to the time of merely reading and
+// parsing the same data.in. Run on demand: bench_Engines [working folder]
+#include "EngineTextFile.h"
+#include "FixedColumns.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+extern "C" void runOstrel8(const char* folder, std::int32_t folderLength);
+
+namespace {
+
+constexpr int kAdverseEvents = 500;
+constexpr int kDrugs = 200;
+constexpr int kDates = 10;
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    std::fclose(f);
+}
+
+std::string code(int id)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%08d", id);
+    return buffer;
+}
+
+void writeInputs(const std::string& folder)
+{
+    writeFile(folder + "options.set",
+              "Background Minimum\r\n100\r\nSort\r\n0\r\nTrend Estimator\r\n0\r\n"
+              "Trend Conf Level\r\n99\r\n");
+    std::string pcode = std::to_string(kAdverseEvents) + "\r\n";
+    for (int a = 1; a <= kAdverseEvents; ++a)
+        pcode += code(a) + " " + FixedColumns::formatText("Adverse event " + std::to_string(a), 64) + "\r\n";
+    writeFile(folder + "pcode.in", pcode);
+    std::string drugs = std::to_string(kDrugs) + "\r\n";
+    std::string windows;
+    for (int d = 1; d <= kDrugs; ++d) {
+        drugs += code(1000 + d) + " " + FixedColumns::formatText("Drug " + std::to_string(d), 32) + "\r\n";
+        windows += code(1000 + d) + " 01 2001 01 2001 12 2010 01 01 31\r\n";
+    }
+    writeFile(folder + "well.sit", drugs);
+    writeFile(folder + "time.sit", windows);
+    std::string data;
+    data.reserve(std::size_t(kAdverseEvents) * kDrugs * kDates * 69);
+    const FixedColumns::RecordLayout layout("(1X,A8,1X,A8,F20.1,F20.1,1X,I4,2I2)");
+    for (int a = 1; a <= kAdverseEvents; ++a)
+        for (int d = 1; d <= kDrugs; ++d)
+            for (int k = 0; k < kDates; ++k) {
+                FixedColumns::appendRecord(data, layout,
+                                           {code(a), code(1000 + d), double((a + d + k) % 9),
+                                            double(100 + (a * d + k * 37) % 900), 2001 + k,
+                                            1 + (a + k) % 12, 1 + (d + k) % 28});
+                data += "\r\n";
+            }
+    writeFile(folder + "data.in", data);
+}
+
+double seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::filesystem::path folderPath = argc > 1
+        ? std::filesystem::path(argv[1])
+        : std::filesystem::temp_directory_path() / "vigitrax-bench-engines";
+    std::filesystem::create_directories(folderPath);
+    const std::string folder = folderPath.string() + "/";
+    // A second argument "reuse" keeps the inputs of an earlier run (for profiling).
+    if (argc > 2 && std::string(argv[2]) == "reuse") {
+        std::printf("reusing the inputs in %s\n", folder.c_str());
+    } else {
+        std::printf("generating %d reports in %s\n", kAdverseEvents * kDrugs * kDates,
+                    folder.c_str());
+        writeInputs(folder);
+    }
+    std::filesystem::current_path(VIGITRAX_PROGRAM_DIR); // templates by bare name
+
+    long long records = 0;
+    const double parse = seconds([&] {
+        const FixedColumns::RecordLayout layout("(1X,A8,1X,A8,1X,F19.4,1X,F19.4,1X,I4,2I2)");
+        EngineTextReader reader = EngineTextReader::openWorking(folder + "data.in");
+        std::vector<FixedColumns::FieldValue> values;
+        std::string_view line;
+        while (reader.readLine(line)) {
+            FixedColumns::readRecord(line, layout, values);
+            ++records;
+        }
+    });
+    std::printf("read and parse data.in: %8.3f s (%lld records)\n", parse, records);
+    const double intra = seconds([&] { runOstrel8(folder.c_str(), std::int32_t(folder.size())); });
+    std::printf("Ostrel8 whole run:      %8.3f s (%.2f x parse)\n", intra, intra / parse);
+    return 0;
+}
