@@ -207,7 +207,7 @@ int MergeColumnModel::CharPosFromX(double offsetChars, int c) const
     const double w = width(c - 1) - kCellExtra;
     const double d = std::max(offsetChars, 0.0);
     double p = w > 0 ? (chars * d) / w : 0.0;
-    p = std::min(p, w - 1);
+    p = std::max(std::min(p, w - 1), 0.0);
     return int(std::floor(first + p));
 }
 

@@ -5,6 +5,7 @@
 #include "MergePreviewModel.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
@@ -137,7 +138,7 @@ MergePreviewGrid::Hit MergePreviewGrid::hitAt(const QPoint& pos) const
 
 void MergePreviewGrid::sectionResized(int logical, int, int)
 {
-    if (!applying)
+    if (!applying && (QGuiApplication::mouseButtons() & Qt::LeftButton))
         resizedColumn = logical;
 }
 

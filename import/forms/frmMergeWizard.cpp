@@ -244,6 +244,11 @@ void frmMergeWizard::buildControls()
     escape->setShortcut(QKeySequence(Qt::Key_Escape));
     addAction(escape);
     connect(escape, &QAction::triggered, this, &frmMergeWizard::cmdOK_Click);
+    // Enter chooses the file, as the window's default button.
+    auto* enter = new QAction(this);
+    enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    addAction(enter);
+    connect(enter, &QAction::triggered, this, &frmMergeWizard::cmdSelect_Click);
 
     connect(cmdSelect, &QPushButton::clicked, this, &frmMergeWizard::cmdSelect_Click);
     connect(cmdMerge, &QPushButton::clicked, this, &frmMergeWizard::cmdMerge_Click);
@@ -523,7 +528,6 @@ void frmMergeWizard::cmdOK_Click()
                 current.SaveToFile(FormatFileName, true);
         }
     }
-    closingByButton = true;
     close();
 }
 
@@ -538,7 +542,7 @@ void frmMergeWizard::cmdSaveSettings_Click()
     const Prompt::FileChoice choice = Prompt::file(request);
     if (choice.accepted && !choice.files.isEmpty()) {
         QString path = choice.files.first();
-        if (QFileInfo(path).suffix().isEmpty() && choice.filterIndex == 0)
+        if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".FMT");
         FormatFileName = path;
         clsMergeFormat fmt;

@@ -149,7 +149,6 @@ private:
     bool Loading = true;
     bool UpdatingControls = false;
     bool rebuildPosted = false;
-    bool closingByButton = false;
     QString StartFolder;
     std::vector<int> modelToGrid;  // grid index of each preview model column
     int DownColumn = -1;           // column number, or character position, of a drag's press

@@ -88,6 +88,8 @@ private slots:
     void outOfRangeFormatFileRefused();
     void closeAsksToUpdateFormatFile_data();
     void closeAsksToUpdateFormatFile();
+    void incompleteFormatNeitherSavedNorClosed();
+    void insertedColumnShiftsFields();
     void closeBoxKeepsPlaceButNotFormat();
     void mergeCallsTheStudyInOrder();
     void nameDragMakesBracketedField();
@@ -373,6 +375,59 @@ void tst_frmMergeWizard::closeAsksToUpdateFormatFile()
     QCOMPARE(again->statusText(), u' ' + path + (no ? " (altered)" : ""));
     QTest::mouseClick(control<QPushButton>(again, "cmdOK"), Qt::LeftButton);
     QCOMPARE(prompts.shown.size(), 1);
+}
+
+void tst_frmMergeWizard::incompleteFormatNeitherSavedNorClosed()
+{
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    const QString incomplete = write("nodelimiter.fmt", "[DataFormat]\r\nSegmentation=Delimited\r\n");
+    prompts.chooseFile(incomplete);
+    QTest::mouseClick(control<QPushButton>(w, "cmdRestoreSettings"), Qt::LeftButton);
+    settle();
+    QVERIFY(control<QRadioButton>(w, "optSeg1")->isChecked());
+    QCOMPARE(CurrentMergeFormat().Delimiter, QString());
+    const QString message =
+        QStringLiteral("The Segmentation Style Delimiter is missing.  Please correct it and try again.");
+
+    // Saving under a new name writes nothing but names the file.
+    const QString other = dir.filePath("other.fmt");
+    prompts.chooseFile(other);
+    QTest::mouseClick(control<QPushButton>(w, "cmdSaveSettings"), Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown[0].text, message);
+    QVERIFY(!QFile::exists(other));
+    QCOMPARE(w->statusText(), u' ' + other);
+
+    // Close with a changed, incomplete format keeps the window open.
+    control<QComboBox>(w, "cboDateFormat")->setCurrentIndex(2);
+    settle();
+    QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    settle();
+    QCOMPARE(prompts.shown.size(), 2);
+    QCOMPARE(prompts.shown[1].text, message);
+    QCOMPARE(frmMergeWizard::instance(), w);
+    QVERIFY(w->isVisible());
+    w->close();
+}
+
+void tst_frmMergeWizard::insertedColumnShiftsFields()
+{
+    frmMergeWizard* w = open();
+    w->insertColumnAt(1);  // a double click on the drug's heading
+    settle();
+    QCOMPARE(w->previewModel()->columnCount(), 7);
+    QCOMPARE(w->columns().headingLine1(w->gridIndexOf(2) + 1), QStringLiteral("Drug"));
+    const clsMergeField& drug = CurrentMergeFormat().Field(2);
+    QCOMPARE(QList<int>({drug.Entry.toInt(), drug.Start.toInt(), drug.FieldEnd.toInt()}),
+             QList<int>({3, 27, 36}));
+    // Sizing the new, unnamed column to nothing removes it again.
+    w->columnResized(1, 0.0);
+    settle();
+    QCOMPARE(w->previewModel()->columnCount(), 6);
+    QCOMPARE(CurrentMergeFormat().Field(2).Start.toInt(), 17);
+    QCOMPARE(w->statusText(), QStringLiteral(" "));
+    w->close();
 }
 
 void tst_frmMergeWizard::closeBoxKeepsPlaceButNotFormat()
