@@ -2,6 +2,8 @@
 #include "frmMergeWizard.h"
 
 #include "AppGlobals.h"
+#include "FormManipulation.h"
+#include "HelpService.h"
 #include "INISettings.h"
 #include "MergeHeaderView.h"
 #include "MergeHeadings.h"
@@ -17,7 +19,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -28,12 +29,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,6 +77,7 @@ frmMergeWizard::frmMergeWizard(QWidget* main) : QWidget(nullptr, Qt::Window), ma
     setObjectName(QStringLiteral("frmMergeWizard"));
     setWindowTitle(QStringLiteral("Merge Data"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setProperty(HelpService::ContextProperty, kHelpContext);
     buildControls();
     theWizard = this;
 
@@ -103,19 +103,7 @@ frmMergeWizard::frmMergeWizard(QWidget* main) : QWidget(nullptr, Qt::Window), ma
                     qRound(pos.value(2).toDouble() / tpp), qRound(pos.value(3).toDouble() / tpp));
     } else {
         resize(qRound(7275 / tpp), qRound(5250 / tpp));
-        const QWidget* over = mainWindow;
-        const QRect area = over ? over->frameGeometry()
-                                : (screen() ? screen()->availableGeometry() : QRect());
-        if (area.isValid()) {
-            QRect r = rect();
-            r.moveCenter(area.center());
-            if (screen()) {
-                const QRect avail = screen()->availableGeometry();
-                r.moveLeft(qBound(avail.left(), r.left(), qMax(avail.left(), avail.right() - r.width())));
-                r.moveTop(qBound(avail.top(), r.top(), qMax(avail.top(), avail.bottom() - r.height())));
-            }
-            move(r.topLeft());
-        }
+        FormManipulation::CenterFormOver(this, mainWindow);
     }
 
     FormatFileName = INISettings::ReadINIValue(kSection, QStringLiteral("Name"), QString(),
@@ -593,12 +581,7 @@ void frmMergeWizard::cmdRestoreSettings_Click()
 
 void frmMergeWizard::cmdHelp_Click()
 {
-    const QString help = AppGlobals::HelpFile();
-    if (help.isEmpty() || !QFileInfo::exists(help)) {
-        Prompt::information(AppGlobals::ProgramName(), QStringLiteral("The help is not installed."));
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    HelpService::showTopic(kHelpContext);
 }
 
 // ---- closing ----

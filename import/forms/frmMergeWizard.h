@@ -32,7 +32,7 @@ class QStatusBar;
 class frmMergeWizard : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kHelpContext = 3100;
+    static constexpr int kHelpContext = 13500;  // the help page of Database > Merge Data
 
     // Opens the window (restoring the format and the window's settings);
     // mainWindow, when given, is the window it is centred over the first time.

@@ -1,6 +1,8 @@
 // Tests of frmMergeWizard driven through its named controls: choosing a file,
 // the preview with each line's check, the format controls, format files, the
 // altered status, the Close question, editing fields in the headings, merging.
+#include "AppGlobals.h"
+#include "HelpService.h"
 #include "INISettings.h"
 #include "MergePreviewModel.h"
 #include "MergeRunner.h"
@@ -97,6 +99,7 @@ private slots:
     void columnSizing_data();
     void columnSizing();
     void showAndWaitDisablesMainWindow();
+    void helpOpensTheWizardsPage();
 
 private:
     frmMergeWizard* open();
@@ -564,6 +567,26 @@ void tst_frmMergeWizard::showAndWaitDisablesMainWindow()
     QVERIFY(mainWindow.isEnabled());
     QVERIFY(!frmMergeWizard::instance());
     mainWindow.close();
+}
+
+void tst_frmMergeWizard::helpOpensTheWizardsPage()
+{
+    QTemporaryDir help;
+    QVERIFY(TestEnvironment::writeFile(help.filePath("Vigitrax.chm"), "start"));
+    QVERIFY(TestEnvironment::writeFile(help.filePath("13500.html"), "merge"));
+    AppGlobals::SetHelpFile(help.filePath("Vigitrax.chm"));
+    QList<QUrl> opened;
+    HelpService::setUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    frmMergeWizard* w = open();
+    QTest::mouseClick(control<QPushButton>(w, "cmdHelp"), Qt::LeftButton);
+    HelpService::setUrlOpener({});
+    AppGlobals::SetHelpFile(QString());
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened[0].fileName(), QStringLiteral("13500.html"));
+    w->close();
 }
 
 QTEST_MAIN(tst_frmMergeWizard)
