@@ -1,0 +1,239 @@
+// AnalysisRun: the inter-drug and intra-drug analysis runs.
+#include "AnalysisRun.h"
+
+#include "AnalysisError.h"
+#include "DatabaseError.h"
+#include "EngineLibrary.h"
+#include "File.h"
+#include "FileUtils.h"
+#include "Fixups.h"
+#include "Prompt.h"
+#include "Tablbase.h"
+#include "TravenorDB.h"
+#include "clsDB32API.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+namespace {
+
+const QString Marker = QStringLiteral("running.tmp");
+
+// The files of a run kind, in the order they are deleted and written.
+struct RunFiles {
+    QStringList inputsBefore;  // kind-specific inputs deleted before the run
+    QStringList outputs;       // outputs deleted before the run
+    QStringList inputsAfter;   // kind-specific inputs deleted after the run
+    QString graphOutput;       // the graph file the engines write
+    QString tableOutput;       // the table file the engines write
+};
+
+RunFiles FilesOf(bool isInter)
+{
+    if (isInter)
+        return {{"up.sit", "down.sit", "time3.sit", "time4.sit", "limits.in"},
+                {"inter.tbl", "inter.mdb", "inter.plt"},
+                {"up.sit", "down.sit", "time3.sit", "limits.in"},
+                "inter.plt",
+                "inter.tbl"};
+    return {{"well.sit", "time.sit", "time2.sit"},
+            {"intra.tbl", "intra.mdb", "intra.plt"},
+            {"well.sit", "time.sit"},
+            "intra.plt",
+            "intra.tbl"};
+}
+
+const QStringList CommonInputsBefore = {"options.set", "pcode.in", "dcode.in", "data.in"};
+const QStringList CommonInputsAfter = {"options.set", "pcode.in", "data.in"};
+
+} // namespace
+
+QString AnalysisRun::TableCaption(bool IsInter)
+{
+    return IsInter ? QStringLiteral("Inter-Drug Tables") : QStringLiteral("Intra-Drug Table");
+}
+
+QString AnalysisRun::GraphCaption(bool IsInter)
+{
+    return IsInter ? QStringLiteral("Inter-Drug Graphs") : QStringLiteral("Intra-Drug Graphs");
+}
+
+AnalysisRun::AnalysisRun(clsDB32API* db, Hooks hooks)
+    : db(db)
+    , hooks(std::move(hooks))
+    , folder(TravenorDB::WorkingFolder())
+{
+    if (!this->hooks.callEngine)
+        this->hooks.callEngine = &EngineLibrary::Call;
+}
+
+QString AnalysisRun::path(const QString& name) const { return folder + name; }
+
+bool AnalysisRun::exists(const QString& name) const { return FileUtils::FileExists(path(name)); }
+
+void AnalysisRun::setBusy(bool busy) const
+{
+    if (hooks.setBusy)
+        hooks.setBusy(busy);
+}
+
+bool AnalysisRun::deleteFiles(const QStringList& names, QString& undeleted) const
+{
+    for (const QString& name : names) {
+        FileUtils::DeleteFileIfExists(path(name));
+        // A file that is still there (locked, or the user gave up on it) would
+        // pass for a result or an input of this run.
+        if (QFileInfo::exists(path(name))) {
+            undeleted = name;
+            return false;
+        }
+    }
+    return true;
+}
+
+void AnalysisRun::deleteQuietly(const QStringList& names) const
+{
+    for (const QString& name : names)
+        File::KillFileIfExists(path(name));
+}
+
+bool AnalysisRun::RunAnalysis(bool IsInter)
+{
+    const RunFiles files = FilesOf(IsInter);
+    QString errorText;
+    bool conversionFailed = false;
+    QString failure; // a step that failed outright (not a missing selection)
+
+    if (exists(Marker)) {
+        const Prompt::Answer answer = Prompt::show(
+            {QStringLiteral("Analysis Conflict"),
+             QStringLiteral("An analysis seems to be running already. Would you like to start a new one even though "
+                            "it will conflict?"),
+             Prompt::Icon::Question, Prompt::Buttons::YesNo, 1});
+        if (answer != Prompt::Yes)
+            return false;
+        FileUtils::DeleteFileIfExists(path(Marker));
+    }
+
+    setBusy(true);
+    {
+        QFile marker(path(Marker));
+        if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            marker.write(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toUtf8()
+                         + "\r\n");
+    }
+
+    if (hooks.closeResultWindow) {
+        hooks.closeResultWindow(TableCaption(IsInter));
+        hooks.closeResultWindow(GraphCaption(IsInter));
+    }
+
+    QString undeleted;
+    if (!deleteFiles(CommonInputsBefore + files.inputsBefore + files.outputs, undeleted)) {
+        File::KillFileIfExists(path(Marker));
+        setBusy(false);
+        Prompt::show({QStringLiteral("Unable to Run Analysis"),
+                      QStringLiteral("The file ") + undeleted
+                          + QStringLiteral(" in the working folder could not be deleted, so the analysis was not run."
+                                           "\r\n\r\nClose any program that uses the file and try again."),
+                      Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+        return false;
+    }
+
+    try {
+        qint16 order = 0;
+        TravenorDB::WriteOptionsFile(db, order);
+        errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("AE"), QStringLiteral("pcode.in"),
+                                                   TravenorDB::AdverseEventsSelected);
+        qint16 backgroundWindow = 0;
+        bool clipData = false;
+        QString ignoreAfter;
+        if (errorText.isEmpty() && db != nullptr)
+            db->GetBackgroundSettings(backgroundWindow, clipData, ignoreAfter);
+        const bool useLastDate = errorText.isEmpty() && backgroundWindow == 0;
+
+        if (IsInter) {
+            if (errorText.isEmpty())
+                errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("Drug"), QStringLiteral("up.sit"),
+                                                           TravenorDB::BackgroundDrugs);
+            if (errorText.isEmpty())
+                errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("Drug"), QStringLiteral("down.sit"),
+                                                           TravenorDB::ComparatorDrugs);
+            TravenorDB::WriteTimeWindowsFile(db, QStringLiteral("time3.sit"), true, useLastDate);
+        } else {
+            if (errorText.isEmpty())
+                errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("Drug"), QStringLiteral("well.sit"),
+                                                           TravenorDB::IntraDrugs);
+            TravenorDB::WriteTimeWindowsFile(db, QStringLiteral("time.sit"), false, false);
+        }
+
+        if (errorText.isEmpty()) {
+            TravenorDB::WriteDataInFile(db, IsInter, clipData, ignoreAfter, order);
+            if (IsInter) {
+                hooks.callEngine(QStringLiteral("Ostrel1"), "runOstrel1", folder);
+                hooks.callEngine(QStringLiteral("Ostrel12"), "runOstrel12", folder);
+            } else {
+                hooks.callEngine(QStringLiteral("Ostrel8"), "runOstrel8", folder);
+            }
+            if (exists(files.graphOutput))
+                Fixups::FixupPlotFile(files.graphOutput);
+            if (!File::StampResultFile(path(files.graphOutput), order)
+                || !File::StampResultFile(path(files.tableOutput), order))
+                failure = QStringLiteral("The result files could not be stamped.");
+            // Without a table output there is nothing to convert: the run ends
+            // as one that produced no output, not as a failed conversion.
+            if (failure.isEmpty() && exists(files.tableOutput)
+                && Tablbase::ConvertTableFile(true, files.tableOutput).isEmpty()) {
+                errorText = QStringLiteral("Could not create table database.");
+                conversionFailed = true;
+            }
+        }
+    } catch (const AnalysisError& e) {
+        failure = e.description();
+    } catch (const DatabaseError& e) {
+        failure = e.description();
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+
+    File::KillFileIfExists(path(Marker));
+    setBusy(false);
+
+    const QStringList inputs = CommonInputsAfter + files.inputsAfter;
+    if (!failure.isEmpty()) {
+        deleteQuietly(inputs);
+        Prompt::show({QStringLiteral("Analysis Error"),
+                      QStringLiteral("There was an error running the analysis. There is no output to view.\r\n\r\n")
+                          + failure,
+                      Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+        return false;
+    }
+
+    bool result = true;
+    if (errorText.isEmpty())
+        result = exists(files.tableOutput) && exists(files.graphOutput);
+    if (!result) {
+        Prompt::show({QStringLiteral("Analysis Error"),
+                      QStringLiteral("There was an error running the analysis. There is no output to view."),
+                      Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+        return false;
+    }
+    deleteQuietly(inputs);
+
+    if (!errorText.isEmpty()) {
+        if (conversionFailed)
+            Prompt::show({QStringLiteral("Unable to Convert Table"),
+                          QStringLiteral("The table was not successfully converted after creation.\r\n\r\n"
+                                         "The table will not be viewable."),
+                          Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
+        else
+            Prompt::show({QStringLiteral("Unable to Run Analysis"),
+                          QStringLiteral("The analysis could not be run because ") + errorText
+                              + QStringLiteral("\r\n\r\nPlease select some from the Settings menu and try again."),
+                          Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,56 @@
+// AnalysisRun: one inter-drug or intra-drug analysis of the open study, from the
+// engine input files to the stamped outputs and the table database, all in the
+// working folder (AppGlobals::UserDataFolder).
+//
+// A run is guarded by the marker file running.tmp, deletes the inputs and the
+// outputs of its kind first (and stops, saying so, when one of them cannot be
+// deleted, so that last run's results never pass for this run's), writes the
+// inputs, calls the engines (Ostrel1 then Ostrel12, or Ostrel8), rewrites and
+// stamps the graph and table outputs, converts the table output into inter.mdb
+// or intra.mdb and deletes the inputs again. Every outcome is told to the user
+// through the prompt service; the run's value says whether both outputs exist
+// and no step failed.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class clsDB32API;
+
+class AnalysisRun {
+public:
+    // What the run needs from the windows around it; each may be left empty.
+    struct Hooks {
+        // Shows (true) or removes (false) the wait pointer.
+        std::function<void(bool busy)> setBusy;
+        // Closes the first result window with this caption (letter case aside)
+        // unless that window itself issued the run.
+        std::function<void(const QString& caption)> closeResultWindow;
+        // Calls an engine entry point with the working folder; the default loads
+        // the library from the program folder (EngineLibrary::Call).
+        std::function<void(const QString& library, const char* entry, const QString& folder)> callEngine;
+    };
+
+    // Window captions of the result windows of a kind.
+    static QString TableCaption(bool IsInter);  // "Inter-Drug Tables" / "Intra-Drug Table"
+    static QString GraphCaption(bool IsInter);  // "Inter-Drug Graphs" / "Intra-Drug Graphs"
+
+    // db: the open study (null when none is open; the run then finds nothing selected).
+    explicit AnalysisRun(clsDB32API* db, Hooks hooks = {});
+
+    // Runs the analysis of the kind; true when the table and graph outputs
+    // exist and no step failed; false also when the user declines to run.
+    bool RunAnalysis(bool IsInter);
+
+private:
+    bool deleteFiles(const QStringList& names, QString& undeleted) const;
+    void deleteQuietly(const QStringList& names) const;
+    bool exists(const QString& name) const;
+    QString path(const QString& name) const;
+    void setBusy(bool busy) const;
+
+    clsDB32API* db;   // the open study, not owned
+    Hooks hooks;      // the windows' side of the run
+    QString folder;   // working folder of the run, with a trailing "/"
+};

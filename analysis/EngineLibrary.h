@@ -1,0 +1,19 @@
+// EngineLibrary: calls into the statistical engine libraries (Ostrel1, Ostrel12,
+// Ostrel8). A library is found by its bare name in the program folder
+// (AppGlobals::AppFolder; "Ostrel8" is libOstrel8.so there), loaded at the first
+// call of its entry point and kept loaded for the life of the process.
+//
+// An entry point takes the working folder as UTF-8 text ending in "/" and its
+// length in bytes: extern "C" void runOstrel8(const char* folder, int32_t length).
+#pragma once
+
+#include <QString>
+
+namespace EngineLibrary {
+
+// Calls entryName of libraryName with the folder (a trailing "/" is added when
+// missing). Throws AnalysisError when the library cannot be loaded or lacks the
+// entry point; the engine itself reports nothing back.
+void Call(const QString& libraryName, const char* entryName, const QString& folder);
+
+} // namespace EngineLibrary

@@ -1,0 +1,92 @@
+// TravenorDB: the engine input files an analysis run writes from the open study
+// into the working folder (AppGlobals::UserDataFolder), and the lists of adverse
+// events and drugs the selection dialogs show.
+//
+// Layouts (UTF-8, every line ending CR LF; a code is a study ID as eight digits):
+//   options.set   four label lines, each followed by its value line:
+//                 "Background Minimum", "Sort", "Trend Estimator", "Trend Conf Level".
+//   pcode.in, up.sit, down.sit, well.sit
+//                 the count N, then N lines: code, blank, name filled with blanks
+//                 to 64 (adverse events) or 32 (drugs) characters.
+//   time.sit, time3.sit
+//                 per window 41 characters: code, then month and year of the
+//                 display start, window start and end ("MM YYYY" each after a
+//                 blank), then their three days ("DD" each after a blank).
+//   data.in       per report 67 characters: blank, AE code, blank, drug code,
+//                 "# of AEs" and "# at Risk" with one decimal right-aligned in
+//                 20 columns each, blank, date as YYYYMMDD.
+// Adverse events and drugs appear in every file in the one name order the study
+// answers (AE and drug name lists, and data.in grouped by pair in the same
+// order), because the engines pair the records of data.in with the lists by
+// position.
+//
+// Every file is written under a temporary name and put in place whole. A file
+// that cannot be written, a code of more than eight digits, a count whose text
+// does not fit its 20 columns and a date that is no date throw AnalysisError;
+// a failing study query throws DatabaseError.
+#pragma once
+
+#include <QList>
+#include <optional>
+#include <QString>
+
+class clsDB32API;
+
+namespace TravenorDB {
+
+// What a selection file lists (the SelectionListKind of WriteSelectionFile).
+enum SelectionListKind : int {
+    AdverseEventsSelected = 0,  // AE.Selected, 64 columns: pcode.in
+    BackgroundOrComparator = 1, // Drug.Background or Drug.Comparator
+    BackgroundDrugs = 2,        // Drug.Background: up.sit
+    ComparatorDrugs = 3,        // Drug.Comparator: down.sit
+    IntraDrugs = 4,             // Drug.Intra: well.sit
+};
+
+// Sort order of the results (the option "Order").
+enum SortOrder : int {
+    ByAdverseEvent = 0,
+    ByDrug = 1,
+};
+
+// The working folder with a trailing "/".
+QString WorkingFolder();
+
+// Reads the statistical options of db (the defaults when db is null or no study
+// is open), clamps Order and TrendType to 0..1 and BackgroundMin to at least
+// 100, writes options.set and hands back the clamped Order.
+void WriteOptionsFile(clsDB32API* db, qint16& Order);
+
+// Writes FileName with the rows of TableName ("AE" or "Drug") that Kind takes;
+// rows without a name are neither written nor counted. "" when at least one row
+// was written, else the kind's message ("there are no adverse events
+// selected." and so on); the file then holds the one line "0".
+QString WriteSelectionFile(clsDB32API* db, const QString& TableName, const QString& FileName, int Kind);
+
+// Writes FileName with the inter-drug (IsInter) or intra-drug windows in drug
+// name order. UseLastDate ends every window at the latest report date of the
+// study (today when it has none) instead of its stored end.
+void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, bool IsInter, bool UseLastDate);
+
+// Writes data.in: the reports of the selected adverse events with the drugs of
+// the run (background or comparator for IsInter, intra otherwise), without the
+// reports dated after IgnoreAfter (YYYYMMDD) when ClipData, in Order. The rows
+// stream from the study to the file. Answers the number of lines written.
+qint64 WriteDataInFile(clsDB32API* db, bool IsInter, bool ClipData, const QString& IgnoreAfter, int Order);
+
+// One item of a selection dialog's list.
+struct ListEntry {
+    QString Text;          // the name without surrounding blanks
+    qint32 ItemData = 0;   // the row's ID
+    bool Selected = false; // preselected
+};
+
+// The adverse events (DataMember "AE", compared exactly) or drugs (any other
+// member) of the study in name order, rows without a name left out. With
+// Preselect each entry is selected by AE.Selected, or for drugs by the column
+// of the role letter (SelectionRole::FieldName; none for other letters). No
+// value when db is null or no study is open.
+std::optional<QList<ListEntry>> ListEntriesFromTable(clsDB32API* db, const QString& DataMember, bool Preselect,
+                                                     const QString& Role);
+
+} // namespace TravenorDB
