@@ -154,4 +154,43 @@ const DrugWindow* DrugWindowTable::find(int drug, int adverseEvent) const
     return nullptr;
 }
 
+DrugWindowTable readInterWindows(const std::string& folder, const CodeNameList& background,
+                                 const CodeNameList& adverseEvents, long long specificLines)
+{
+    DrugWindowTable windows;
+    std::vector<FieldValue> values;
+    std::vector<DrugWindow> general;
+    {
+        EngineTextReader reader = EngineTextReader::openWorking(folder + "time3.sit");
+        std::string_view line;
+        while (reader.readLine(line)) {
+            const int drug = background.find(FixedColumns::formatText(
+                FixedColumns::leadingCharacters(line, 8), 8));
+            if (drug == 0)
+                continue;
+            FixedColumns::readRecord(line, windowLayout(), values);
+            DrugWindow w;
+            w.drug = drug;
+            readWindowDates(w, values, 1);
+            general.push_back(w);
+        }
+    }
+    if (specificLines > 0) {
+        EngineTextReader reader = EngineTextReader::openWorking(folder + "time4.sit");
+        std::string_view line;
+        while (reader.readLine(line)) {
+            FixedColumns::readRecord(line, specificWindowLayout(), values);
+            DrugWindow w;
+            w.drug = background.find(values[1].text);
+            w.adverseEvent = findName(adverseEvents.names, values[0].text, -1);
+            readWindowDates(w, values, 2);
+            windows.append(w);
+        }
+    }
+    for (const DrugWindow& w : general)
+        windows.append(w);
+    windows.index(background.size());
+    return windows;
+}
+
 } // namespace EngineRunFrame

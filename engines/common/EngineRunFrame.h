@@ -82,4 +82,12 @@ private:
     std::vector<std::vector<int>> m_byDrug; // per drug position, its records in order
 };
 
+// The windows of an inter-drug run: the records of time4.sit (adverse-event specific; only
+// when `specificLines` > 0) first, then those of time3.sit whose drug is a background drug.
+// A time3.sit line of another drug is skipped unread; time4.sit records are all read.
+// Drug positions are in `background` (0 when the code is not there); the adverse event of a
+// time4.sit record is its name's position in `adverseEvents`, -1 when not there.
+DrugWindowTable readInterWindows(const std::string& folder, const CodeNameList& background,
+                                 const CodeNameList& adverseEvents, long long specificLines);
+
 } // namespace EngineRunFrame

@@ -1,0 +1,85 @@
+// InterTables: the inter-drug comparison. For each adverse event, the background group (the
+// reports of the background drugs, each counted only inside its own time window) against
+// each comparator drug (counted whatever the date), with the Poisson upper prediction limit
+// of the comparator's AEs; the two tables of inter.tbl and the records of limits.in.
+#pragma once
+
+#include "EngineOptions.h"
+#include "EngineRunFrame.h"
+#include "EngineTextFile.h"
+
+#include <string>
+#include <vector>
+
+namespace InterTables {
+
+// A background report inside its drug's window.
+struct BackgroundRecord {
+    double aes = 0.0;     // number of AEs, as read
+    double atRisk = 0.0;  // number at risk, as read
+    std::string date;     // "mm/dd/yyyy" from the report's date texts
+    std::string drugName; // the background drug's name (32 characters)
+};
+
+// The background of one adverse event.
+struct BackgroundTotals {
+    std::vector<BackgroundRecord> records; // in data.in order
+    long long atRisk = 0;                  // B: integer part kept at every addition
+    double aes = 0.0;                      // S: sum of the AEs of the records
+};
+
+// One adverse event with one comparator.
+struct PairTotals {
+    long long atRisk = 0; // R: integer part kept at every addition
+    long long aes = 0;    // C: integer part kept at every addition
+    bool hasLimit = false;
+    double limit = 0.0;   // L, the upper prediction limit of C
+    int exceedance = 0;   // 1 when C > L
+};
+
+// Everything one run computes.
+struct InterData {
+    EngineRunFrame::CodeNameList adverseEvents;
+    EngineRunFrame::CodeNameList background;
+    EngineRunFrame::CodeNameList comparators;
+    std::vector<BackgroundTotals> backgrounds; // per adverse event
+    std::vector<PairTotals> pairs;             // adverse event major: i * comparators + j
+    long long minimum = 100;                   // Background Minimum
+
+    PairTotals& pair(int ae, int comparator)
+    {
+        return pairs[std::size_t(ae) * std::size_t(comparators.size()) + std::size_t(comparator)];
+    }
+    const PairTotals& pair(int ae, int comparator) const
+    {
+        return pairs[std::size_t(ae) * std::size_t(comparators.size()) + std::size_t(comparator)];
+    }
+    // An adverse event is compared when its background reaches the minimum (and holds
+    // someone at risk, so that the ratio of exposures exists).
+    bool compared(int ae) const
+    {
+        const long long b = backgrounds[std::size_t(ae)].atRisk;
+        return b >= minimum && b > 0;
+    }
+};
+
+// The Poisson upper prediction limit of the comparator's AEs, given S background AEs and
+// the exposure ratio q = R / B (z = 1.645, the one-sided 95 % point):
+// L = q S + q z^2 / 2 + z q sqrt(S (1 + 1/q) + z^2 / 4). A negative radicand (negative AE
+// counts in the data) is taken as 0.
+double PoissonLimit(double backgroundAes, double ratio);
+
+// Computes L and the exceedance flag of every pair whose adverse event is compared and
+// whose comparator has someone at risk.
+void ComputeLimits(InterData& data);
+
+// The rows of the first table (background reports) and of the second (comparison), with
+// "-" lines between groups, in the order chosen by `adverseEventMajor`; the "+" line is not
+// included.
+std::vector<std::string> BackgroundRows(const InterData& data, bool adverseEventMajor);
+std::vector<std::string> ComparisonRows(const InterData& data, bool adverseEventMajor);
+
+// The records of limits.in, adverse events outer, comparators inner.
+std::vector<std::string> LimitsRecords(const InterData& data);
+
+} // namespace InterTables
