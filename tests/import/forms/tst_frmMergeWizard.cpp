@@ -4,6 +4,7 @@
 #include "AppGlobals.h"
 #include "HelpService.h"
 #include "INISettings.h"
+#include "MergeHeaderView.h"
 #include "MergePreviewModel.h"
 #include "MergeRunner.h"
 #include "ScriptedPrompts.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -95,6 +98,8 @@ private slots:
     void closeBoxKeepsPlaceButNotFormat();
     void mergeCallsTheStudyInOrder();
     void nameDragMakesBracketedField();
+    void mouseDragInTheHeadings();
+    void splitsScrollTogether();
     void delimitedNameDragSharesColumn();
     void columnSizing_data();
     void columnSizing();
@@ -171,6 +176,18 @@ void tst_frmMergeWizard::firstOpening()
     QCOMPARE(w->statusText(), QStringLiteral(" "));
     QCOMPARE(w->previewModel()->rowCount(), MergePreviewModel::kRowsWithoutFile);
     QCOMPARE(rowCells(*w, 0).join(u'|'), QStringLiteral("|||||"));
+    // Each split shows its own columns; widths are whole character cells.
+    MergePreviewGrid* grid = w->grid();
+    QCOMPARE(grid->objectName(), QStringLiteral("tdgView"));
+    QVERIFY(grid->fieldView()->isColumnHidden(5));
+    QVERIFY(!grid->checkView()->isColumnHidden(5));
+    for (int c = 0; c < 5; ++c) {
+        QVERIFY(!grid->fieldView()->isColumnHidden(c));
+        QVERIFY(grid->checkView()->isColumnHidden(c));
+    }
+    QCOMPARE(grid->fieldHeader()->sectionSize(0), grid->pixelsFor(16.85));
+    QCOMPARE(w->previewModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("Adverse Event\n                "));
     w->close();
 }
 
@@ -500,6 +517,41 @@ void tst_frmMergeWizard::nameDragMakesBracketedField()
     w->headingReleased(Qt::RightButton, {0, 2, 8.0});
     settle();
     QCOMPARE(CurrentMergeFormat().Field(5).Start.toInt(), 27);
+    w->close();
+}
+
+void tst_frmMergeWizard::mouseDragInTheHeadings()
+{
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    choose(w, prompts, kData + "/fixed.txt");
+    MergeHeaderView* header = w->grid()->fieldHeader();
+    QWidget* surface = header->viewport();
+    const QPoint onDateName(header->sectionViewportPosition(4) + 8, 4);
+    const int x18 = header->sectionViewportPosition(1) + header->textMargin()
+                    + qRound(1.5 * w->grid()->cellPixels());
+    const QPoint onDrugRuler(x18, header->height() - 4);
+    QTest::mousePress(surface, Qt::RightButton, {}, onDateName);
+    QCOMPARE(surface->cursor().shape(), Qt::UpArrowCursor);
+    QTest::mouseRelease(surface, Qt::RightButton, {}, onDrugRuler);
+    settle();
+    QCOMPARE(CurrentMergeFormat().Field(5).Start.toInt(), 18);
+    QCOMPARE(w->columns().spanStart(5), 18);
+    QCOMPARE(surface->cursor().shape(), Qt::ArrowCursor);
+    w->close();
+}
+
+void tst_frmMergeWizard::splitsScrollTogether()
+{
+    QByteArray many;
+    for (int i = 0; i < 500; ++i)
+        many += "Headache        Aspirin   3         100       01/15/2001\n";
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    choose(w, prompts, write("many.txt", many));
+    QCOMPARE(w->previewModel()->rowCount(), 500);
+    w->grid()->checkView()->verticalScrollBar()->setValue(120);
+    QCOMPARE(w->grid()->fieldView()->verticalScrollBar()->value(), 120);
     w->close();
 }
 
