@@ -101,6 +101,8 @@ private slots:
     void mouseDragInTheHeadings();
     void splitsScrollTogether();
     void delimitedNameDragSharesColumn();
+    void columnMoves_data();
+    void columnMoves();
     void columnSizing_data();
     void columnSizing();
     void showAndWaitDisablesMainWindow();
@@ -575,6 +577,40 @@ void tst_frmMergeWizard::delimitedNameDragSharesColumn()
     w->headingReleased(Qt::RightButton, {2, 1, 1.0});
     settle();
     QCOMPARE(CurrentMergeFormat().Field(1).Entry.toInt(), 1);
+    w->close();
+}
+
+void tst_frmMergeWizard::columnMoves_data()
+{
+    QTest::addColumn<bool>("delimited");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<int>>("values");  // fixed: starts of fields 1..5; delimited: entries
+    QTest::newRow("fixed: date to the front") << false << 4 << 0 << QList<int>{11, 27, 37, 47, 1};
+    QTest::newRow("fixed: adverse event to the end") << false << 0 << 4
+                                                     << QList<int>{41, 1, 11, 21, 31};
+    QTest::newRow("delimited: drug after the counts") << true << 1 << 3 << QList<int>{1, 4, 2, 3, 5};
+}
+
+void tst_frmMergeWizard::columnMoves()
+{
+    QFETCH(bool, delimited);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QList<int>, values);
+    frmMergeWizard* w = open();
+    if (delimited) {
+        QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
+        settle();
+    }
+    w->columnMoved(from, to);
+    settle();
+    QList<int> got;
+    for (int f = 1; f <= 5; ++f)
+        got << (delimited ? CurrentMergeFormat().Field(f).Entry.toInt()
+                          : CurrentMergeFormat().Field(f).Start.toInt());
+    QCOMPARE(got, values);
+    QVERIFY(w->statusText().contains("format altered"));
     w->close();
 }
 
