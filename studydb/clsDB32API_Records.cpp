@@ -7,6 +7,8 @@
 // quotes or commas is just a value), dates as ISO texts compared as dates.
 #include "clsDB32API.h"
 
+#include "BatchAddState.h"
+#include "SingleText.h"
 #include "StudySql.h"
 #include "TypeConvUtils.h"
 
@@ -185,4 +187,207 @@ qint64 clsDB32API::WriteData(const WriteDataSelection& selection,
         onRow(row);
     }
     return rows;
+}
+
+// ---- record editing and deletion --------------------------------------------------
+
+namespace {
+
+// The flag columns a selection list may set, by table.
+bool isSelectionColumn(const QString& table, const QString& field)
+{
+    if (table == QLatin1String("AE"))
+        return field == QLatin1String("Selected");
+    if (table == QLatin1String("Drug"))
+        return field == QLatin1String("Background") || field == QLatin1String("Comparator")
+               || field == QLatin1String("Intra");
+    return false;
+}
+
+bool isNameTable(const QString& table)
+{
+    return table == QLatin1String("AE") || table == QLatin1String("Drug");
+}
+
+} // namespace
+
+bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QString& Constituent,
+                              const QString& SamplePoint, float Result, float QLimit)
+{
+    if (!RefreshMergeRecordsets())
+        return false;
+    const bool adding = PKId <= 0;
+    // The log row comes first and stays, whatever follows.
+    const qint32 editID = adding ? NextEditLogRecord(QStringLiteral("Add Record"), QStringLiteral(" "), 0)
+                                 : NextEditLogRecord(QStringLiteral("Modify Record"), QStringLiteral(" "), 2);
+    if (!adding) {
+        QSqlQuery& exists = statement(QStringLiteral("SELECT 1 FROM \"Report\" WHERE \"ID\" = ?"));
+        exists.bindValue(0, PKId);
+        StudySql::Exec(exists);
+        const bool found = exists.next();
+        exists.finish();
+        if (!found) {
+            // Checked before the names are looked up, so that a missing record
+            // leaves no new adverse event, drug or date behind.
+            qint16 cancelled = 0;
+            emit AlertMessage(QStringLiteral("Asked to updated missing drug, ") + QString::number(PKId)
+                                  + QStringLiteral(" ignoring"),
+                              cancelled);
+            return false;
+        }
+    }
+
+    const auto running = batch;
+    BeginTrans();
+    try {
+        batch = std::make_shared<BatchAddState>(SqliteStatement::handleOf(cnnCurrentSiteConnection));
+        qint32 aeID = 0, aeOrgID = 0, drugID = 0, drugOrgID = 0, dateID = 0;
+        FindAddAE(Constituent, aeID, aeOrgID, editID, true);
+        FindAddSamplePoint(SamplePoint, drugID, drugOrgID, editID, true);
+        FindAddSampleDate(SampleDate, dateID, editID);
+        batch = running;
+        if (adding) {
+            QSqlQuery& insert = statement(QStringLiteral(
+                "INSERT INTO \"Report\" (\"DrugID\", \"OrgDrugID\", \"AEID\", \"OrgAEID\", \"SampleDateID\", \"Count\","
+                " \"OrgCount\", \"AtRisk\", \"OrgAtRisk\", \"BatchID\", \"FilePosition\")"
+                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
+            const QVariantList values = {drugID,
+                                         drugOrgID,
+                                         aeID,
+                                         aeOrgID,
+                                         dateID,
+                                         SingleText::value(Result),
+                                         SingleText::text(Result).left(15),
+                                         SingleText::value(QLimit),
+                                         SingleText::text(QLimit).left(15),
+                                         editID};
+            for (int i = 0; i < values.size(); ++i)
+                insert.bindValue(i, values.at(i));
+            StudySql::Exec(insert);
+        } else {
+            QSqlQuery& update = statement(QStringLiteral(
+                "UPDATE \"Report\" SET \"DrugID\" = ?, \"OrgDrugID\" = ?, \"AEID\" = ?, \"OrgAEID\" = ?,"
+                " \"SampleDateID\" = ?, \"Count\" = ?, \"AtRisk\" = ? WHERE \"ID\" = ?"));
+            const QVariantList values = {drugID, drugOrgID, aeID, aeOrgID, dateID, SingleText::value(Result),
+                                         SingleText::value(QLimit), PKId};
+            for (int i = 0; i < values.size(); ++i)
+                update.bindValue(i, values.at(i));
+            StudySql::Exec(update);
+        }
+    } catch (...) {
+        batch = running;
+        RollbackTrans();
+        throw;
+    }
+    CommitTrans();
+    return true;
+}
+
+void clsDB32API::DeleteSample(qint32 PKId)
+{
+    if (PKId <= 0 || !RefreshMergeRecordsets())
+        return;
+    NextEditLogRecord(QStringLiteral("Delete Record"), QStringLiteral(" "), 1);
+    QSqlQuery& remove = statement(QStringLiteral("DELETE FROM \"Report\" WHERE \"ID\" = ?"));
+    remove.bindValue(0, PKId);
+    StudySql::Exec(remove);
+}
+
+bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount, bool DeleteFlag)
+{
+    if (!RefreshMergeRecordsets())
+        return false;
+    const Condition c = conditionOf(filter);
+    const QString chosen = QStringLiteral("SELECT \"Report\".\"ID\"") + RecordJoin + c.where();
+    QSqlQuery query = StudySql::Prepare(
+        cnnCurrentSiteConnection,
+        DeleteFlag ? QStringLiteral("DELETE FROM \"Report\" WHERE \"ID\" IN (") + chosen + QStringLiteral(")")
+                   : QStringLiteral("SELECT COUNT(*) FROM (") + chosen + QStringLiteral(")"));
+    for (int i = 0; i < c.values.size(); ++i)
+        query.bindValue(i, c.values.at(i));
+    StudySql::Exec(query);
+    if (DeleteFlag)
+        DeletionCount = query.numRowsAffected();
+    else if (query.next())
+        DeletionCount = query.value(0).toInt();
+    return false;
+}
+
+namespace {
+
+// Renames the oldest row whose name folds like the old one.
+void renameFirst(const QSqlDatabase& db, const QString& table, const QString& oldName, const QString& newName)
+{
+    const QString key = BatchAddState::nameKey(oldName);
+    QSqlQuery rows = StudySql::Prepare(db, QStringLiteral("SELECT \"ID\", \"Name\" FROM \"%1\" ORDER BY \"ID\"").arg(table));
+    StudySql::Exec(rows);
+    while (rows.next()) {
+        if (BatchAddState::nameKey(rows.value(1).toString()) != key)
+            continue;
+        const qint32 id = rows.value(0).toInt();
+        rows.finish();
+        QSqlQuery rename =
+            StudySql::Prepare(db, QStringLiteral("UPDATE \"%1\" SET \"Name\" = ? WHERE \"ID\" = ?").arg(table));
+        rename.bindValue(0, StudySql::Text(newName));
+        rename.bindValue(1, id);
+        StudySql::Exec(rename);
+        return;
+    }
+}
+
+} // namespace
+
+bool clsDB32API::SetConstituentName(const QString& strOrgConstituentName, const QString& strNewConstituentName)
+{
+    if (RefreshMergeRecordsets())
+        renameFirst(cnnCurrentSiteConnection, QStringLiteral("AE"), strOrgConstituentName, strNewConstituentName);
+    return false;
+}
+
+bool clsDB32API::SetSamplePointName(const QString& strOrgSamplePointName, const QString& strNewSamplePointName)
+{
+    if (RefreshMergeRecordsets())
+        renameFirst(cnnCurrentSiteConnection, QStringLiteral("Drug"), strOrgSamplePointName, strNewSamplePointName);
+    return false;
+}
+
+void clsDB32API::SaveSelectionsFromListbox(const QList<QPair<qint32, bool>>& lstCons, const QString& strField,
+                                           const QString& strTableName)
+{
+    if (!RefreshMergeRecordsets())
+        return;
+    if (!isSelectionColumn(strTableName, strField))
+        throw DatabaseError(QStringLiteral("%1 has no selection column %2.").arg(strTableName, strField));
+    QSqlQuery& update =
+        statement(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"ID\" = ?").arg(strTableName, strField));
+    BeginTrans();
+    try {
+        for (const auto& [id, selected] : lstCons) {
+            update.bindValue(0, selected ? 1 : 0);
+            update.bindValue(1, id);
+            StudySql::Exec(update);
+        }
+    } catch (...) {
+        RollbackTrans();
+        throw;
+    }
+    CommitTrans();
+}
+
+QList<QPair<QString, qint32>> clsDB32API::GetAliasTargets(const QString& TableName, qint32 SourceID)
+{
+    QList<QPair<QString, qint32>> targets;
+    if (!RefreshMergeRecordsets())
+        return targets;
+    if (!isNameTable(TableName))
+        throw DatabaseError(QStringLiteral("%1 has no aliases.").arg(TableName));
+    QSqlQuery& query = statement(QStringLiteral("SELECT \"Name\", \"ID\" FROM \"%1\" WHERE \"BatchID\" >= 0"
+                                                " AND \"AliasedTo\" = \"ID\" AND \"ID\" <> ? ORDER BY \"Name\"")
+                                     .arg(TableName));
+    query.bindValue(0, SourceID);
+    StudySql::Exec(query);
+    while (query.next())
+        targets.append({query.value(0).toString(), query.value(1).toInt()});
+    query.finish();
+    return targets;
 }

@@ -1,0 +1,36 @@
+// BatchAddState: what the database object keeps while records are added in a
+// batch -- the prepared statements of the additions and the lookups of names
+// and dates already in the study, so that a merge asks the study nothing per
+// record. Private to the database object's own files.
+#pragma once
+
+#include "SqliteStatement.h"
+
+#include <QHash>
+#include <QString>
+
+struct BatchNamedRow {
+    qint32 id = 0;        // the row's own ID
+    qint32 aliasedTo = 0; // the row it stands for
+};
+
+struct BatchAddState {
+    explicit BatchAddState(sqlite3* db);
+
+    // The lookup key of an adverse-event or drug name: trimmed, then folded
+    // with Unicode rules, so "Ménière" and "MÉNIÈRE" are one name.
+    static QString nameKey(const QString& name) { return name.trimmed().toCaseFolded(); }
+
+    sqlite3* db;                                 // the study connection's handle
+    SqliteStatement insertAE;                    // Name, BatchID
+    SqliteStatement insertDrug;                  // Name, BatchID
+    SqliteStatement aliasAE;                     // AliasedTo = ID of the new row
+    SqliteStatement aliasDrug;                   // AliasedTo = ID of the new row
+    SqliteStatement insertTimeWindow;            // DrugID, Inter
+    SqliteStatement insertDate;                  // Date, BatchID
+    SqliteStatement insertReport;                // the eleven columns of a record
+    QHash<QString, BatchNamedRow> adverseEvents; // by nameKey; the first row of a name wins
+    QHash<QString, BatchNamedRow> drugs;         // by nameKey
+    QHash<qint64, qint32> dates;                 // Julian day -> SampleDate ID
+    qint32 added = 0;                            // records added since StartBatchAdd
+};

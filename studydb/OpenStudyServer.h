@@ -1,0 +1,42 @@
+// OpenStudyServer: the local server a process keeps for as long as it has a
+// study open, named from the study's canonical path (StudyLock::serverName), so
+// that another process asked to open the same study can have this one bring its
+// window to the front instead.
+//
+// Protocol: the asking side connects and sends "raise\n"; the server emits
+// raiseRequested and answers "ok\n". The asking side waits on a local event
+// loop, not a blocking call, so a server in the same thread also answers.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+class OpenStudyServer : public QObject {
+    Q_OBJECT
+public:
+    explicit OpenStudyServer(QObject* parent = nullptr);
+    ~OpenStudyServer() override;
+
+    // Serves the study; a server of this name left behind by a process that
+    // ended without closing it is replaced (the caller holds the study's lock,
+    // so no live process serves it). False when the server cannot start.
+    bool listen(const QString& studyPath);
+    void close();
+    bool isListening() const;
+    QString serverName() const;
+
+    // Asks the process serving the study to bring its window forward; true
+    // when it answered within the time-out.
+    static bool askToRaise(const QString& studyPath, int timeoutMs = 3000);
+
+signals:
+    // Another process (or this one) asked for the window to come forward.
+    void raiseRequested();
+
+private:
+    void answer();
+
+    QLocalServer* server = nullptr;  // present while serving
+};

@@ -1,0 +1,44 @@
+// SqliteStatement: one prepared statement of the sqlite3 API on the study's
+// own connection, for the hot paths of a merge where QtSql's per-call
+// overhead would dominate. Every failure is thrown as DatabaseError.
+#pragma once
+
+#include "DatabaseError.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqliteStatement {
+public:
+    // The sqlite3 handle under an open QtSql SQLite connection.
+    static sqlite3* handleOf(const QSqlDatabase& db);
+
+    SqliteStatement(sqlite3* db, const char* sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Parameters count from 1, as in SQL.
+    void bind(int index, qint64 value);
+    void bind(int index, double value);
+    void bind(int index, const QString& text);
+    // Runs the statement to its end (it must return no rows) and resets it.
+    void run();
+    // Steps once: true while a row is there (read it with the column readers).
+    bool step();
+    qint64 intAt(int column) const;
+    QString textAt(int column) const;
+    void reset();
+
+    // Runs a statement without parameters.
+    static void exec(sqlite3* db, const char* sql);
+
+private:
+    [[noreturn]] void fail() const;
+
+    sqlite3* db = nullptr;        // connection the statement belongs to
+    sqlite3_stmt* stmt = nullptr; // the prepared statement
+};

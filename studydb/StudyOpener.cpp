@@ -1,0 +1,362 @@
+// StudyOpener: opening and creating studies, with the busy test, the backup and
+// the revert.
+#include "StudyOpener.h"
+
+#include "AppGlobals.h"
+#include "FileDialogs.h"
+#include "FileUtils.h"
+#include "INISettings.h"
+#include "OpenStudyServer.h"
+#include "Prompt.h"
+#include "StudyLock.h"
+#include "clsDBWrapper.h"
+#include "clsMRU.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const QString AppTitle = QStringLiteral("Vigitrax");
+const QString MissingTitle = QStringLiteral("Missing Study File");
+const QString BackupTitle = QStringLiteral("Study Backup Detected");
+const QString ErrorTitle = QStringLiteral("Database Error");
+
+// The files SQLite may keep beside a study. After a crash they describe the
+// study as it was, so they must not be replayed onto its backup.
+const char* const SideFileSuffixes[] = {"-journal", "-wal", "-shm"};
+
+QString canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+
+bool renameOver(const QString& from, const QString& to, QString* reason = nullptr)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (reason)
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+// True when a directory search with the value as pattern finds an ordinary
+// file: for a folder (ending in "/") when it holds one.
+bool findsFiles(const QString& value)
+{
+    if (value.isEmpty())
+        return false;
+    if (value.endsWith(QLatin1Char('/')))
+        return !QDir(value).entryList(QDir::Files).isEmpty();
+    const QFileInfo pattern(value);
+    return !QDir(pattern.path()).entryList({pattern.fileName()}, QDir::Files).isEmpty();
+}
+
+} // namespace
+
+StudyOpener::StudyOpener(clsDBWrapper& wrapper, clsMRU& recent, QObject* parent)
+    : QObject(parent)
+    , DBWrapper(wrapper)
+    , MRU(recent)
+    , server(new OpenStudyServer(this))
+{
+    connect(server, &OpenStudyServer::raiseRequested, this, &StudyOpener::raiseRequested);
+    startProcess = [](const QStringList& arguments) {
+        return QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
+    };
+}
+
+StudyOpener::~StudyOpener() = default;
+
+void StudyOpener::setProcessStarter(ProcessStarter starter) { startProcess = std::move(starter); }
+
+bool StudyOpener::StudyOpen() const { return DBWrapper.clsMyDB() != nullptr; }
+
+bool StudyOpener::BackupWanted(qint64 studyBytes, double freeBytes)
+{
+    if (studyBytes >= BackupSizeLimit)
+        return false;
+    return freeBytes < 0 || freeBytes > 1.5 * double(studyBytes);
+}
+
+QString StudyOpener::BackupPathOf(const QString& studyPath)
+{
+    return FileUtils::StripFileExtension(studyPath) + QStringLiteral(".BSS");
+}
+
+void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
+{
+    const QString trimmed = SiteFile.trimmed();
+    if (trimmed.isEmpty() || !FileUtils::FileExists(trimmed)) {
+        missingFile(SiteFile, MRUnum);
+        return;
+    }
+    // Relative paths are taken from the current folder; another process gets
+    // the full path.
+    const QString path = QFileInfo(trimmed).absoluteFilePath();
+
+    if (!QFileInfo(path).isReadable()) {
+        Prompt::exclamation(ErrorTitle, QStringLiteral("The study file %1 could not be opened:\r\n"
+                                                       "You are not permitted to read it.")
+                                            .arg(path));
+        return;
+    }
+
+    if (StudyLock::heldByAnyone(path)) {
+        const bool openHere = StudyLock::heldHere(path)
+                              || (StudyOpen() && canonical(DBWrapper.clsMyDB()->Site().filename) == canonical(path));
+        if (openHere) {
+            announceOpenStudy(SiteFile);
+            return;
+        }
+        if (!OpenStudyServer::askToRaise(path))
+            Prompt::exclamation(AppTitle, QStringLiteral("The requested study file (") + SiteFile
+                                              + QStringLiteral(") is in use by an unknown program.\r\n"
+                                                               "You will have to close the file in that program "
+                                                               "before you can open it in Vigitrax."));
+        showRecentList();
+        return;
+    }
+
+    if (StudyOpen()) {
+        // One study per process: a second one gets a process of its own.
+        MRU.Add(path, false);
+        MRU.Save();
+        if (!startProcess || !startProcess({path}))
+            Prompt::exclamation(AppTitle, QStringLiteral("Vigitrax could not start a new window for the study %1.")
+                                              .arg(path));
+        showRecentList();
+        return;
+    }
+
+    if (!checkBackup(path))
+        return;
+    makeBackup(path);
+
+    auto database = std::make_shared<clsDB32API>();
+    try {
+        if (!database->LoadSite(path))
+            throw DatabaseError(QStringLiteral("The file is no longer there."));
+    } catch (const DatabaseError& e) {
+        // Dropping the object deletes the backup just made.
+        database.reset();
+        Prompt::exclamation(ErrorTitle, QStringLiteral("The study file %1 could not be opened:\r\n%2")
+                                            .arg(path, e.description()));
+        return;
+    }
+    DBWrapper.setClsDB32(std::move(database));
+
+    MRU.Add(path, false);
+    MRU.Save();
+    AppGlobals::SetUserDataFolder(FileUtils::GetFolderOfPath(path));
+    serve(path);
+    emit studyChanged();
+    showRecentList();
+}
+
+void StudyOpener::announceOpenStudy(const QString& SiteFile)
+{
+    Prompt::information(AppTitle, QStringLiteral("You already have the ") + SiteFile + QStringLiteral(" study open."));
+}
+
+void StudyOpener::missingFile(const QString& SiteFile, int MRUnum)
+{
+    const QString text = QStringLiteral("The study file ") + SiteFile.trimmed()
+                         + QStringLiteral(" could not be found.\r\nPlease check that the drive is available and "
+                                          "that it has not been accidentally erased.");
+    if (MRUnum < 1) {
+        Prompt::show({MissingTitle, text, Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
+        return;
+    }
+    const Prompt::Answer answer =
+        Prompt::show({MissingTitle,
+                      text + QStringLiteral("\r\n\r\nWould you like to remove the missing study file from the list "
+                                            "of recently used files?"),
+                      Prompt::Icon::Question, Prompt::Buttons::YesNo, 2});
+    if (answer != Prompt::Yes)
+        return;
+    MRU.Remove(MRUnum);
+    MRU.Save();
+    showRecentList();
+}
+
+bool StudyOpener::checkBackup(const QString& path)
+{
+    const QString backup = BackupPathOf(path);
+    if (!QFileInfo(backup).isFile())
+        return true;
+    const Prompt::Answer answer = Prompt::show(
+        {BackupTitle,
+         QStringLiteral("The study ") + path
+             + QStringLiteral(" was not properly closed the last time it was accessed.  \r\n"
+                              "This may have been because of a program crash or other serious error. \r\n"
+                              "The study may be usable or it may be damaged.\r\n"
+                              "Would you like to revert to the saved copy, discarding any changes made in the last "
+                              "session?  \r\n\r\n"
+                              "For further assistance, select 'Cancel' and contact Arbelon Systems for help."),
+         Prompt::Icon::Exclamation, Prompt::Buttons::YesNoCancel, 2});
+    if (answer == Prompt::Yes)
+        return revertToBackup(path, backup);
+    if (answer == Prompt::No) {
+        FileUtils::DeleteFileIfExists(backup);
+        return true;
+    }
+    return false;
+}
+
+bool StudyOpener::revertToBackup(const QString& path, const QString& backup)
+{
+    // The crashed session's journal files are moved aside first and put back
+    // should the backup fail to take the study's place: the study is replaced
+    // in one rename, never deleted before its replacement is there.
+    const QString aside = QStringLiteral(".discarded-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    QStringList moved;
+    QString reason;
+    bool replaced = true;
+    for (const char* suffix : SideFileSuffixes) {
+        const QString side = path + QLatin1String(suffix);
+        if (!QFileInfo::exists(side))
+            continue;
+        if (!renameOver(side, side + aside, &reason)) {
+            replaced = false;
+            break;
+        }
+        moved << side;
+    }
+    if (replaced)
+        replaced = renameOver(backup, path, &reason);
+    if (!replaced) {
+        for (const QString& side : moved)
+            renameOver(side + aside, side);
+        Prompt::exclamation(BackupTitle, QStringLiteral("The study %1 could not be replaced by its saved copy %2:\r\n"
+                                                        "%3\r\nBoth files have been left as they were.")
+                                             .arg(path, backup, reason));
+        return false;
+    }
+    for (const QString& side : moved)
+        QFile::remove(side + aside);
+    return true;
+}
+
+void StudyOpener::makeBackup(const QString& path)
+{
+    const qint64 size = QFileInfo(path).size();
+    if (!BackupWanted(size, FileUtils::GetDiskFreeBytes(FileUtils::GetFolderOfPath(path))))
+        return;
+    // Copied under a passing name and renamed into place, so that a copy cut
+    // short is never taken for a backup. Failures are not reported: the study
+    // then opens without one.
+    const QString backup = BackupPathOf(path);
+    const QString part = backup + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(12)
+                         + QStringLiteral(".part");
+    if (!QFile::copy(path, part) || !renameOver(part, backup))
+        QFile::remove(part);
+}
+
+void StudyOpener::serve(const QString& path)
+{
+    // Without the server other processes cannot bring this window forward;
+    // the study itself is not affected.
+    server->listen(path);
+}
+
+void StudyOpener::showRecentList() { emit recentListChanged(); }
+
+void StudyOpener::mnuOpenTravenorSite_Click()
+{
+    const QString file = FileUtils::ShowOpenFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"),
+                                                       QString(),
+                                                       QStringLiteral("Vigitrax Studies (*.VXS)|*.VXS|All Files (*.*)|*.*"))
+                             .trimmed();
+    if (file.isEmpty())
+        return;
+    RestoreFileOpenDir(false);
+    OpenTravenorSite(file, -1);
+}
+
+void StudyOpener::mnuMRU_Click(int Index) { OpenTravenorSite(MRU.ITEM(Index + 1), Index + 1); }
+
+void StudyOpener::mnuNewTravenorSite_Click()
+{
+    const auto createIn = [](clsDBWrapper& wrapper) {
+        try {
+            return wrapper.mnuNewSite_Click();
+        } catch (const DatabaseError& e) {
+            Prompt::exclamation(ErrorTitle,
+                                QStringLiteral("The new study could not be created:\r\n") + e.description());
+            return false;
+        }
+    };
+
+    if (!StudyOpen()) {
+        DBWrapper.setClsDB32(std::make_shared<clsDB32API>());
+        if (createIn(DBWrapper)) {
+            const QString file = DBWrapper.clsMyDB()->Site().filename;
+            MRU.Add(file, false);
+            MRU.Save();
+            serve(file);
+            emit studyChanged();
+        } else {
+            DBWrapper.setClsDB32(nullptr);
+        }
+    } else {
+        QString file;
+        bool created = false;
+        {
+            clsDBWrapper creating;
+            creating.setClsDB32(std::make_shared<clsDB32API>());
+            created = createIn(creating);
+            if (created)
+                file = creating.clsMyDB()->Site().filename;
+        }  // closes the new study, so the new process can take it
+        if (created) {
+            OpenTravenorSite(file, -1);
+            return;
+        }
+    }
+    showRecentList();
+}
+
+void StudyOpener::RestoreFileOpenDir(bool UseStudySetting)
+{
+    const std::shared_ptr<clsDB32API> db = DBWrapper.clsDB32();
+    if (!db)
+        return;
+    const QString none = QStringLiteral("Not Found");
+    try {
+        if (UseStudySetting) {
+            QVariantList values;
+            db->ReadINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, none, QString(), values, 1,
+                               INISettings::TypeWholeText, INISettings::UseAutomatic);
+            const QString folder = values.value(0).toString();
+            if (findsFiles(folder))
+                INISettings::SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, folder, QString(),
+                                            INISettings::UseStore);
+        } else {
+            const QString folder = INISettings::ReadINIValue(FileUtils::FileSection, FileUtils::FileOpenDirKey, none,
+                                                             INISettings::TypeWholeText, QString(),
+                                                             INISettings::UseStore)
+                                       .toString();
+            if (findsFiles(folder))
+                db->SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, folder, QString(),
+                                   INISettings::UseAutomatic);
+        }
+    } catch (const DatabaseError&) {
+        // The folder is a convenience; a study that cannot store it is no error.
+    }
+}
+
+void StudyOpener::CloseStudy()
+{
+    server->close();
+    if (!StudyOpen())
+        return;
+    DBWrapper.setClsDB32(nullptr);
+    emit studyChanged();
+}

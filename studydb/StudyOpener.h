@@ -1,0 +1,92 @@
+// StudyOpener: where a study is opened, and the opening itself. One process
+// holds at most one open study:
+// - a study this process has open (same canonical path) is announced;
+// - a study another process holds has that process bring its window forward
+//   (through its OpenStudyServer), or is announced as in use by an unknown
+//   program when nobody answers;
+// - a free study opens here when none is open here, else in a new process of
+//   the program started with the study's path.
+// Opening guards against a run that ended badly: a backup copy "<study>.BSS" is
+// made beside the study (when it is below 10,000,000 bytes and the disk has more
+// than 1.5 times its size free) and deleted when the study closes, so a backup
+// found at opening means the study was not closed properly, and the user may
+// revert to it, keep the study as it is, or not open it.
+//
+// Every failure shows a message and leaves no study half open, no recent-list
+// entry, and the caption and working folder as they were. Signals tell the main
+// window what to refresh; nothing here touches a widget.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class clsDBWrapper;
+class clsMRU;
+class OpenStudyServer;
+
+class StudyOpener : public QObject {
+    Q_OBJECT
+public:
+    StudyOpener(clsDBWrapper& wrapper, clsMRU& MRU, QObject* parent = nullptr);
+    ~StudyOpener() override;
+
+    // Opens SiteFile as described above. MRUnum is the recent-list position it
+    // was chosen from, or -1; a missing file chosen from the list offers to
+    // remove that entry.
+    void OpenTravenorSite(const QString& SiteFile, int MRUnum);
+    // The Open dialog, then OpenTravenorSite with the chosen file.
+    void mnuOpenTravenorSite_Click();
+    // Opens entry Index + 1 of the recent list (Index counts the menu entries
+    // from 0).
+    void mnuMRU_Click(int Index);
+    // Creates a new study; it opens here when no study is open here, else in a
+    // new process.
+    void mnuNewTravenorSite_Click();
+    // Carries the last file-dialog folder (File/FileOpenDir) from the open
+    // study's settings to the program's (UseStudySetting true) or back (false);
+    // a folder that does not exist or holds no file is not carried. Nothing
+    // without an open study.
+    void RestoreFileOpenDir(bool UseStudySetting);
+    // Closes the open study (its backup goes with it) and stops serving it.
+    void CloseStudy();
+
+    bool StudyOpen() const;
+
+    // The backup rule: a study below SizeLimit bytes is copied when the free
+    // space is unknown (negative) or more than 1.5 times its size.
+    static constexpr qint64 BackupSizeLimit = 10000000;
+    static bool BackupWanted(qint64 studyBytes, double freeBytes);
+    // The backup path of a study: its path without extension, then ".BSS".
+    static QString BackupPathOf(const QString& studyPath);
+
+    // Starts the program anew with arguments; true when it started. Tests
+    // install their own; the default starts this program's file detached.
+    using ProcessStarter = std::function<bool(const QStringList& arguments)>;
+    void setProcessStarter(ProcessStarter starter);
+
+signals:
+    // A study was opened or created here, or closed: caption, menus and
+    // working folder are to be refreshed.
+    void studyChanged();
+    // The recent list changed or is to be shown again.
+    void recentListChanged();
+    // Another process asked for this window to come forward.
+    void raiseRequested();
+
+private:
+    bool checkBackup(const QString& path);
+    void makeBackup(const QString& path);
+    bool revertToBackup(const QString& path, const QString& backup);
+    void showRecentList();
+    void missingFile(const QString& SiteFile, int MRUnum);
+    void announceOpenStudy(const QString& path);
+    void serve(const QString& path);
+
+    clsDBWrapper& DBWrapper;   // owner of the open study
+    clsMRU& MRU;               // the recent list
+    OpenStudyServer* server;   // serves the open study to other processes
+    ProcessStarter startProcess;
+};

@@ -1,0 +1,255 @@
+// clsDB32API: batch add, find-or-add and batch identity.
+//
+// Every row a batch adds carries the batch identity (the ID of its edit-log
+// row) in BatchID; adverse events and drugs added by a merge still running
+// carry it negated until the merge ends. Names and dates are looked up in
+// memory (BatchAddState) and the rows written through prepared sqlite3
+// statements on the study connection. Work is committed every
+// RecordsPerCommit records; a discarded merge is removed by its identity.
+#include "clsDB32API.h"
+
+#include "BatchAddState.h"
+#include "SingleText.h"
+#include "StudySql.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+// Large enough that commits cost little, small enough that an interrupted
+// program loses little.
+constexpr qint32 RecordsPerCommit = 10000;
+
+void loadNames(sqlite3* db, const char* sql, QHash<QString, BatchNamedRow>& names)
+{
+    SqliteStatement read(db, sql);
+    while (read.step()) {
+        const QString key = BatchAddState::nameKey(read.textAt(1));
+        if (!names.contains(key))
+            names.insert(key, BatchNamedRow{qint32(read.intAt(0)), qint32(read.intAt(2))});
+    }
+}
+
+} // namespace
+
+BatchAddState::BatchAddState(sqlite3* handle)
+    : db(handle),
+      insertAE(handle, "INSERT INTO \"AE\" (\"Name\", \"AliasedTo\", \"BatchID\") VALUES (?, 0, ?)"),
+      insertDrug(handle, "INSERT INTO \"Drug\" (\"Name\", \"AliasedTo\", \"BatchID\") VALUES (?, 0, ?)"),
+      aliasAE(handle, "UPDATE \"AE\" SET \"AliasedTo\" = \"ID\" WHERE \"ID\" = ?"),
+      aliasDrug(handle, "UPDATE \"Drug\" SET \"AliasedTo\" = \"ID\" WHERE \"ID\" = ?"),
+      insertTimeWindow(handle, "INSERT INTO \"TimeWindow\" (\"DrugID\", \"AEID\", \"Inter\") VALUES (?, 0, ?)"),
+      insertDate(handle, "INSERT INTO \"SampleDate\" (\"Date\", \"BatchID\") VALUES (?, ?)"),
+      insertReport(handle,
+                   "INSERT INTO \"Report\" (\"DrugID\", \"AEID\", \"SampleDateID\", \"OrgDrugID\", \"OrgAEID\","
+                   " \"Count\", \"AtRisk\", \"OrgCount\", \"OrgAtRisk\", \"FilePosition\", \"BatchID\")"
+                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+{
+    // Ordered by ID: of two names that fold alike, the older row is found.
+    loadNames(db, "SELECT \"ID\", \"Name\", \"AliasedTo\" FROM \"AE\" ORDER BY \"ID\"", adverseEvents);
+    loadNames(db, "SELECT \"ID\", \"Name\", \"AliasedTo\" FROM \"Drug\" ORDER BY \"ID\"", drugs);
+    SqliteStatement read(db, "SELECT \"ID\", \"Date\" FROM \"SampleDate\" ORDER BY \"ID\"");
+    while (read.step()) {
+        const QDate day = StudySql::DateOf(read.textAt(1));
+        if (day.isValid() && !dates.contains(day.toJulianDay()))
+            dates.insert(day.toJulianDay(), qint32(read.intAt(0)));
+    }
+}
+
+bool clsDB32API::StartBatchAdd(qint32& MergeBatchID)
+{
+    Q_UNUSED(MergeBatchID);
+    if (!BeginTrans())
+        return false;
+    try {
+        batch = std::make_shared<BatchAddState>(SqliteStatement::handleOf(cnnCurrentSiteConnection));
+    } catch (...) {
+        RollbackTrans();
+        throw;
+    }
+    batch->added = 0;
+    return true;
+}
+
+qint32 clsDB32API::addNamedRow(bool drug, const QString& name, qint32 batchID)
+{
+    SqliteStatement& insert = drug ? batch->insertDrug : batch->insertAE;
+    insert.bind(1, name);
+    insert.bind(2, qint64(batchID));
+    insert.run();
+    const qint32 id = qint32(sqlite3_last_insert_rowid(batch->db));
+    SqliteStatement& alias = drug ? batch->aliasDrug : batch->aliasAE;
+    alias.bind(1, qint64(id));
+    alias.run();
+    if (drug) {
+        // Every drug has its two windows, the intra-drug one first.
+        for (qint64 inter : {0, 1}) {
+            batch->insertTimeWindow.bind(1, qint64(id));
+            batch->insertTimeWindow.bind(2, inter);
+            batch->insertTimeWindow.run();
+        }
+    }
+    return id;
+}
+
+bool clsDB32API::FindAddAE(const QString& Constituent, qint32& ConstituentIndex, qint32& ConstituentOrgIndex,
+                           qint32 EventID, bool Verbose)
+{
+    const QString key = BatchAddState::nameKey(Constituent);
+    auto found = batch->adverseEvents.constFind(key);
+    bool existed = true;
+    if (found == batch->adverseEvents.constEnd()) {
+        const qint32 id = addNamedRow(false, Constituent.trimmed(), Verbose ? EventID : -EventID);
+        found = batch->adverseEvents.insert(key, BatchNamedRow{id, id});
+        existed = false;
+    }
+    ConstituentIndex = found->aliasedTo;
+    ConstituentOrgIndex = found->id;
+    return existed;
+}
+
+bool clsDB32API::FindAddSamplePoint(const QString& SamplePoint, qint32& SamplePointIndex,
+                                    qint32& SamplePointOrgIndex, qint32 EventID, bool Verbose)
+{
+    const QString key = BatchAddState::nameKey(SamplePoint);
+    auto found = batch->drugs.constFind(key);
+    if (found == batch->drugs.constEnd()) {
+        const qint32 id = addNamedRow(true, SamplePoint.trimmed(), Verbose ? EventID : -EventID);
+        found = batch->drugs.insert(key, BatchNamedRow{id, id});
+    }
+    SamplePointIndex = found->aliasedTo;
+    SamplePointOrgIndex = found->id;
+    return true;
+}
+
+bool clsDB32API::FindAddSampleDate(const QDate& SampleDate, qint32& SampleDateIndex, qint32 BatchID)
+{
+    if (!SampleDate.isValid())
+        throw DatabaseError(QStringLiteral("A report record needs a valid date."));
+    auto found = batch->dates.constFind(SampleDate.toJulianDay());
+    if (found == batch->dates.constEnd()) {
+        batch->insertDate.bind(1, StudySql::DateText(SampleDate));
+        batch->insertDate.bind(2, qint64(BatchID));
+        batch->insertDate.run();
+        found = batch->dates.insert(SampleDate.toJulianDay(), qint32(sqlite3_last_insert_rowid(batch->db)));
+    }
+    SampleDateIndex = found.value();
+    return true;
+}
+
+void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constituent, const QString& SamplePoint,
+                                float Result, float QLimit, const QString& orgQLimit, const QString& orgResult,
+                                qint64 FileSeek, qint32 BatchID)
+{
+    const QString aeKey = BatchAddState::nameKey(Constituent);
+    const QString drugKey = BatchAddState::nameKey(SamplePoint);
+    const bool newAE = !batch->adverseEvents.contains(aeKey);
+    const bool newDrug = !batch->drugs.contains(drugKey);
+    const bool newDate = !SampleDate.isValid() || !batch->dates.contains(SampleDate.toJulianDay());
+    // A record that needs more than its own row is added whole or not at all:
+    // a refused record must leave no adverse event, drug or date behind.
+    const bool guarded = newAE || newDrug || newDate;
+    if (guarded)
+        SqliteStatement::exec(batch->db, "SAVEPOINT vx_record");
+    try {
+        qint32 aeID = 0, aeOrgID = 0, drugID = 0, drugOrgID = 0, dateID = 0;
+        FindAddAE(Constituent, aeID, aeOrgID, BatchID, false);
+        FindAddSamplePoint(SamplePoint, drugID, drugOrgID, BatchID, false);
+        FindAddSampleDate(SampleDate, dateID, BatchID);
+        SqliteStatement& report = batch->insertReport;
+        report.bind(1, qint64(drugID));
+        report.bind(2, qint64(aeID));
+        report.bind(3, qint64(dateID));
+        report.bind(4, qint64(drugOrgID));
+        report.bind(5, qint64(aeOrgID));
+        report.bind(6, SingleText::value(Result));
+        report.bind(7, SingleText::value(QLimit));
+        report.bind(8, orgResult.left(15));
+        report.bind(9, orgQLimit.left(15));
+        report.bind(10, FileSeek);
+        report.bind(11, qint64(BatchID));
+        report.run();
+        if (guarded)
+            SqliteStatement::exec(batch->db, "RELEASE vx_record");
+    } catch (...) {
+        if (guarded) {
+            SqliteStatement::exec(batch->db, "ROLLBACK TO vx_record");
+            SqliteStatement::exec(batch->db, "RELEASE vx_record");
+            if (newAE)
+                batch->adverseEvents.remove(aeKey);
+            if (newDrug)
+                batch->drugs.remove(drugKey);
+            if (newDate && SampleDate.isValid())
+                batch->dates.remove(SampleDate.toJulianDay());
+        }
+        throw;
+    }
+    ++batch->added;
+    if (batch->added % RecordsPerCommit == 0) {
+        CommitTrans();
+        BeginTrans();
+    }
+}
+
+void clsDB32API::EndBatchAdd(bool DontAlias)
+{
+    CommitTrans();
+    batch.reset();
+    // Pending rows of this batch, and any an earlier merge left pending, become
+    // final; the aliasing questions are asked only when the caller wants them.
+    for (const bool drug : {false, true}) {
+        const QString table = drug ? QStringLiteral("\"Drug\"") : QStringLiteral("\"AE\"");
+        QList<QPair<qint32, QString>> pending;
+        if (!DontAlias) {
+            QSqlQuery read = StudySql::Prepare(
+                cnnCurrentSiteConnection,
+                QStringLiteral("SELECT \"ID\", \"Name\" FROM %1 WHERE \"BatchID\" < 0 ORDER BY \"ID\"").arg(table));
+            StudySql::Exec(read);
+            while (read.next())
+                pending.append({read.value(0).toInt(), read.value(1).toString().trimmed()});
+        }
+        bool noToAll = false;
+        for (const auto& [id, name] : pending) {
+            if (noToAll)
+                break;
+            if (drug)
+                emit NewSamplePoint(name, id, noToAll);
+            else
+                emit NewConstituent(name, id, noToAll);
+        }
+        StudySql::Run(cnnCurrentSiteConnection,
+                      QStringLiteral("UPDATE %1 SET \"BatchID\" = -\"BatchID\" WHERE \"BatchID\" < 0").arg(table));
+    }
+    CloseRecordsets();
+}
+
+void clsDB32API::RemoveMergedBatch(qint32 id)
+{
+    batch.reset();
+    CloseRecordsets();
+    // One transaction: the batch goes whole, with the windows of its drugs,
+    // which nothing else would remove.
+    BeginTrans();
+    try {
+        const QStringList removals = {
+            QStringLiteral("DELETE FROM \"Report\" WHERE \"BatchID\" = ?"),
+            QStringLiteral("DELETE FROM \"SampleDate\" WHERE \"BatchID\" = ?"),
+            QStringLiteral("DELETE FROM \"TimeWindow\" WHERE \"DrugID\" IN"
+                           " (SELECT \"ID\" FROM \"Drug\" WHERE \"BatchID\" = ? OR \"BatchID\" = ?)"),
+            QStringLiteral("DELETE FROM \"AE\" WHERE \"BatchID\" = ? OR \"BatchID\" = ?"),
+            QStringLiteral("DELETE FROM \"Drug\" WHERE \"BatchID\" = ? OR \"BatchID\" = ?"),
+            QStringLiteral("DELETE FROM \"Edits\" WHERE \"ID\" = ?"),
+        };
+        for (const QString& sql : removals) {
+            QSqlQuery remove = StudySql::Prepare(cnnCurrentSiteConnection, sql);
+            remove.bindValue(0, id);
+            if (sql.count(QLatin1Char('?')) > 1)
+                remove.bindValue(1, -id);
+            StudySql::Exec(remove);
+        }
+    } catch (...) {
+        RollbackTrans();
+        throw;
+    }
+    CommitTrans();
+}

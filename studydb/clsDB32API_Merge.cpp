@@ -1,0 +1,276 @@
+// clsDB32API: the merge of an import text file into the open study.
+//
+// The file is read line by line (UTF-8 or Latin-1, any line ends); each line
+// is cut into a report record by the merge format, checked, and added to one
+// merge batch. What the merge does not take goes to a leftover file (.REC),
+// byte for byte as read plus CR LF; a cancel kept by the user copies the
+// unread rest to a continuation file (.DAT); a cancel with discard removes the
+// whole batch. For every merge, records merged + leftover lines = the lines
+// that are not blank. The merge log (the Settings of the merge's edit-log row)
+// records the file, the computer and the outcome.
+//
+// Progress and the cancel code travel through the object's signals. The
+// cancel code is looked at before every line; progress signals, which let the
+// progress window handle pending events, are raised at most once per
+// mergeProgressInterval milliseconds (every line when it is 0).
+#include "clsDB32API.h"
+
+#include "FileUtils.h"
+#include "ImportTextReader.h"
+#include "ParseLabData.h"
+#include "StringUtils.h"
+#include "System.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+QString clockTime(const QDateTime& when)
+{
+    return StringUtils::Format(when, QStringLiteral("h:mm:ss am/pm"));
+}
+
+// The leftover file of one merge: named at its first line, opened for each
+// line (so a half-finished merge leaves whole lines), failures told once.
+class LeftoverFile {
+public:
+    LeftoverFile(clsDB32API& owner, const QString& importFile)
+        : owner(owner), importFile(importFile)
+    {
+    }
+
+    QString name;  // full path once named, "" before and after an empty file is removed
+    qint32 count = 0; // lines due for the file, written or not
+
+    void append(const QByteArray& line, qint16& cancel)
+    {
+        ++count;
+        if (name.isEmpty()) {
+            name = FileUtils::MakeUniqueFileName(importFile, QStringLiteral("rec"));
+            if (!name.isEmpty())
+                emit owner.AlertMessage(
+                    QStringLiteral("Leftover records are being saved to the file ") + name + QStringLiteral("."),
+                    cancel);
+        }
+        QFile file(name);
+        const bool written = !name.isEmpty() && file.open(QIODevice::Append)
+                             && file.write(line) == line.size() && file.write("\r\n", 2) == 2;
+        file.close();
+        if (!written && !warned) {
+            warned = true;
+            emit owner.AlertMessage(QStringLiteral("Couldn't open the file ") + name
+                                        + QStringLiteral(" for saving a leftover record."),
+                                    cancel);
+        }
+    }
+
+    // The finishing steps: the file exists from here on, and is removed again
+    // when it holds nothing.
+    void finish()
+    {
+        if (name.isEmpty())
+            name = FileUtils::MakeUniqueFileName(importFile, QStringLiteral("rec"));
+        QFile file(name);
+        if (file.open(QIODevice::Append))
+            file.close();
+        if (QFileInfo(name).size() == 0) {
+            FileUtils::DeleteFileIfExists(name);
+            name.clear();
+        }
+    }
+
+private:
+    clsDB32API& owner;
+    QString importFile;
+    bool warned = false; // the failure message has been shown
+};
+
+} // namespace
+
+void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
+                                 const QString& strComment)
+{
+    if (!RefreshMergeRecordsets())
+        return;
+    qint16 cancel = 0;
+    emit ProgressMessage(QStringLiteral(" Preparing to Merge..."), cancel);
+
+    // The file is opened before the batch begins: a file that cannot be read
+    // leaves no trace in the study.
+    ImportTextReader reader;
+    if (!reader.open(DatFileName)) {
+        emit AlertMessage(QStringLiteral("Couldn't open the file ") + DatFileName + QStringLiteral(" for merging: ")
+                              + reader.errorString(),
+                          cancel);
+        return;
+    }
+    const qint64 fileLength = reader.size();
+
+    qint32 unused = 0;
+    if (!StartBatchAdd(unused))
+        return;
+    qint32 batchID = 0;
+    try {
+        batchID = NextEditLogRecord(strComment,
+                                    QStringLiteral("MergeFileName=") + DatFileName + CRLF
+                                        + QStringLiteral("MergeFileLength=") + QString::number(fileLength) + CRLF
+                                        + QStringLiteral("Computer=") + System::GetComputerNameString(),
+                                    3);
+    } catch (...) {
+        batch.reset();
+        RollbackTrans();
+        throw;
+    }
+
+    const QDateTime startTime = QDateTime::currentDateTime();
+    qint32 merged = 0;
+    LeftoverFile leftovers(*this, DatFileName);
+    QString continuation;
+
+    emit ProgressMessage(QStringLiteral("Merging ") + DatFileName, cancel);
+    emit InfoMessage(QStringLiteral("Started merging data at ") + clockTime(startTime) + QStringLiteral("."), cancel);
+    emit ProgressMessage(DatFileName, cancel);
+
+    QElapsedTimer sinceProgress;
+    bool progressShown = false;
+    auto progressDue = [&]() {
+        if (mergeProgressInterval <= 0)
+            return true;
+        if (progressShown && sinceProgress.elapsed() < mergeProgressInterval)
+            return false;
+        return true;
+    };
+
+    ParseLabData::RecordFields record;
+    QString line;
+    QString error;
+    enum class Outcome { EndOfFile, Keep, Discard } outcome = Outcome::EndOfFile;
+    while (true) {
+        if (reader.atEnd())
+            break;
+        const bool due = progressDue();
+        if (due && (mergeProgressInterval > 0 || merged % 50 == 0))
+            emit ProgressMessage(QStringLiteral("Merging record ") + QString::number(merged), cancel);
+        const qint64 position = reader.pos();
+        if (cancel == 1) {
+            outcome = Outcome::Keep;
+            break;
+        }
+        if (cancel == 2 || cancel == -1) {
+            outcome = Outcome::Discard;
+            break;
+        }
+        reader.readLine(line);
+        if (due && fileLength > 0)
+            emit PercentComplete(float(position) / float(fileLength), cancel);
+        if (due) {
+            progressShown = true;
+            sinceProgress.restart();
+        }
+
+        bool valid = false;
+        error.clear();
+        try {
+            record = ParseLabData::RecordFields();
+            ParseLabData::ExtractRecordFields(record, line, MergeFormat, error);
+            valid = error.trimmed().isEmpty();
+            const QString countText = record.numAEs;
+            const QString riskText = record.numRisk;
+            if (valid)
+                valid = ParseLabData::ValidateRecord(record, MergeFormat, error, QStringLiteral("Drug"));
+            if (valid) {
+                AddBatchSample(record.reportDate, record.adverseEvent, record.drug,
+                               float(ParseLabData::CountValue(countText)), float(ParseLabData::CountValue(riskText)),
+                               riskText, countText, position, batchID);
+                ++merged;
+            }
+        } catch (const std::exception& failure) {
+            // A record the study refuses is not merged: it goes to the leftover
+            // file with the others, so that nothing read is lost.
+            const DatabaseError* database = dynamic_cast<const DatabaseError*>(&failure);
+            const QString description = database ? database->description() : QString::fromUtf8(failure.what());
+            emit AlertMessage(QStringLiteral("Error # ") + QString::number(database ? database->number() : 0)
+                                  + QStringLiteral(": '") + description.trimmed()
+                                  + QStringLiteral("' occurred during merging the record; Adverse Event: ")
+                                  + record.adverseEvent + QStringLiteral(", Drug: ") + record.drug
+                                  + QStringLiteral(", Date: ") + record.date
+                                  + QStringLiteral(".  It was invalidated and merging will continue."),
+                              cancel);
+            valid = false;
+        }
+        if (!valid && !line.trimmed().isEmpty())
+            leftovers.append(reader.rawLine(), cancel);
+    }
+
+    if (outcome == Outcome::Discard) {
+        emit AlertMessage(QStringLiteral("Merge cancelled, discarding any items merged so far..."), cancel);
+        batch.reset();
+        CommitTrans();
+        reader.close();
+        RemoveMergedBatch(batchID);
+        emit AlertMessage(QStringLiteral("Merged items removed."), cancel);
+        return;
+    }
+
+    if (outcome == Outcome::EndOfFile) {
+        const QDateTime endTime = QDateTime::currentDateTime();
+        emit InfoMessage(QStringLiteral("DONE.  Merged ") + QString::number(merged) + QStringLiteral(" records in ")
+                             + QString::number(startTime.toSecsSinceEpoch() > endTime.toSecsSinceEpoch()
+                                                   ? 0
+                                                   : endTime.toSecsSinceEpoch() - startTime.toSecsSinceEpoch())
+                             + QStringLiteral(" seconds"),
+                         cancel);
+        emit ProgressMessage(QStringLiteral("Completed merging at ") + clockTime(endTime) + QStringLiteral("."),
+                             cancel);
+        emit PercentComplete(1.0f, cancel);
+    } else {
+        emit AlertMessage(QStringLiteral("Merge cancelled, keeping samples merged so far..."), cancel);
+        continuation = FileUtils::MakeUniqueFileName(DatFileName, QStringLiteral("dat"));
+        emit AlertMessage(QStringLiteral("To resume from this point, merge the file ") + continuation
+                              + QStringLiteral(" at a later time."),
+                          cancel);
+        QFile rest(continuation);
+        bool copied = rest.open(QIODevice::Append);
+        while (copied && reader.readLine(line))
+            copied = rest.write(reader.rawLine()) == reader.rawLine().size() && rest.write("\r\n", 2) == 2;
+        rest.close();
+        if (!copied)
+            emit AlertMessage(QStringLiteral("Couldn't write the file ") + continuation + QStringLiteral("."), cancel);
+    }
+
+    // Finishing: the batch becomes final, the leftover file stays only when
+    // it holds something, and the merge log is completed.
+    EndBatchAdd(true);
+    reader.close();
+    leftovers.finish();
+    const QString count = QString::number(merged);
+    QStringList closing;
+    if (leftovers.name.isEmpty()) {
+        emit ProgressMessage(DatFileName + QStringLiteral(" merged OK"), cancel);
+        closing << (continuation.isEmpty()
+                        ? QStringLiteral("Status=Merge completed without leftovers")
+                        : QStringLiteral("Status=Merge interrupted after ") + count
+                              + QStringLiteral(" records, without leftovers"))
+                << QStringLiteral("RecordsMerged=") + count;
+    } else {
+        emit AlertMessage(DatFileName + QStringLiteral(" merged with ") + QString::number(leftovers.count)
+                              + QStringLiteral(" leftovers"),
+                          cancel);
+        closing << (continuation.isEmpty()
+                        ? QStringLiteral("Status=Merge completed with leftovers")
+                        : QStringLiteral("Status=Merge interrupted after ") + count
+                              + QStringLiteral(" records, with leftovers"))
+                << QStringLiteral("RecordsMerged=") + count << QStringLiteral("RejectFile=") + leftovers.name
+                << QStringLiteral("RejectCount=") + QString::number(leftovers.count);
+    }
+    if (!continuation.isEmpty())
+        closing << QStringLiteral("ContinueFile=") + continuation;
+    AppendEditLogSettings(batchID, closing.join(CRLF));
+    saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
+                     QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
+}

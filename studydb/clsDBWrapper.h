@@ -1,0 +1,126 @@
+// clsDBWrapper: the owner of the open study's database object. It relays the
+// object's progress events as its own signals (the program shows them in the
+// progress window while one is loaded) and carries the database menu commands:
+// each command opens the window that does the work and hands it the wrapper.
+//
+// The windows live in the forms libraries, which register how each is opened
+// (setWindowOpener, setDetailsDialog); a command whose window is not
+// registered does nothing, and available() tells the menus to keep it
+// disabled. Registrations are process-wide, so a temporary second wrapper (a
+// new study made while one is open) finds the same windows.
+#pragma once
+
+#include "clsDB32API.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class clsDBWrapper : public QObject {
+    Q_OBJECT
+public:
+    // The windows the commands open.
+    enum class Window {
+        frmAlias,          // aliasing of adverse events or drugs
+        frmCapitalizeAny,  // capitalisation of names
+        frmBlockDelete,    // "Delete Database Records", modeless, waited for
+        frmEditData,       // record browser and editor, modal
+        frmDataPrint,      // export of records, modeless, waited for
+        frmCons,           // "Select Adverse Events", modal
+        frmWells,          // drug selection for one role, modal
+        frmMergeWizard,    // the merge wizard, modeless, waited for
+    };
+
+    // What a command tells the window before it is shown.
+    struct WindowRequest {
+        Window window = Window::frmCons;
+        QString selectionRole;  // frmWells: "B", "C" or "I"
+        QString title;          // frmWells: the window title
+        int helpContext = 0;    // frmWells: the help topic
+        bool drugs = false;     // frmAlias: start on the drug list
+    };
+
+    // Opens the window for the wrapper (which the window keeps as its myDB and
+    // reaches the study through as clsMyDB), shows it as the request's window
+    // is shown, and returns once it has closed.
+    using WindowOpener = std::function<void(clsDBWrapper& wrapper, const WindowRequest& request)>;
+    static void setWindowOpener(Window window, WindowOpener opener);  // empty unregisters
+    static bool hasWindow(Window window);
+
+    // A study's name, author and comment.
+    struct StudyDetails {
+        QString name;
+        QString author;
+        QString comment;
+    };
+    // Shows the study-information dialog modally, filled with `initial`, under
+    // the help topic; the texts when closed with OK, no value otherwise.
+    using DetailsDialog = std::function<std::optional<StudyDetails>(const StudyDetails& initial, int helpContext)>;
+    static void setDetailsDialog(DetailsDialog dialog);  // empty unregisters
+    static bool hasDetailsDialog();
+
+    // The menu items the commands stand for, by caption as the menus show it
+    // without "&" and "...".
+    static bool available(const QString& command);
+
+    explicit clsDBWrapper(QObject* parent = nullptr);
+    // Drops both references, so the open study closes (and its backup goes).
+    ~clsDBWrapper() override;
+
+    bool MergeWizShowing = false;  // true while the merge wizard of mnuMergeSampleData_Click is open
+
+    // The open study's database object; empty when no study is open.
+    clsDB32API* clsMyDB() const { return myDB.get(); }
+    // The same object, with its events connected to this wrapper. Setting it
+    // sets clsMyDB too; an empty pointer closes the study unless another
+    // reference keeps the object.
+    const std::shared_ptr<clsDB32API>& clsDB32() const { return db32; }
+    void setClsDB32(std::shared_ptr<clsDB32API> database);
+
+    // Makes the file the program's help file.
+    void HelpFile(const QString& NewFile);
+    // Asks for the merge wizard to get the focus; nothing when it is not shown.
+    void ActivateWizard();
+
+    // ---- database menu commands --------------------------------------------------
+    void mnuAliasConstituents_Click();
+    void mnuAliasSamplePoints_Click();
+    void mnuCapitalize_Click();
+    void mnuDeleteDBRecords_Click();
+    void mnuEditDatabase_Click();
+    // Creates a study: the save dialog (starting in File/FileOpenDir, else the
+    // working folder), the study-information dialog, then the study is built
+    // beside the chosen file and renamed over it only once it is whole, and
+    // loaded into clsDB32. True when a study was created. Cancelling either
+    // dialog leaves any existing file untouched. DatabaseError when the study
+    // cannot be built or the chosen file is in use; nothing is then changed.
+    bool mnuNewSite_Click();
+    void mnuPrintDatabase_Click();
+    void mnuSetAE_Click();
+    void mnuSetBackgroundDrug_Click();
+    void mnuSetComparatorDrug_Click();
+    void mnuSetIntraDrug_Click();
+    void mnuMergeSampleData_Click();
+    // Edits the open study's name, author and comment in the study-information
+    // dialog and saves them on OK.
+    void mnuDatabaseProperties_Click();
+
+signals:
+    // The database object's progress events, relayed with the cancel code by
+    // reference (connect directly; an unhandled event keeps the code as given).
+    void ProgressMessage(const QString& strStatusMessage, qint16& bCancelled);
+    void AlertMessage(const QString& strStatusMessage, qint16& bCancelled);
+    void InfoMessage(const QString& strStatusMessage, qint16& bCancelled);
+    void PercentComplete(float Fraction, qint16& bCancelled);
+    // ActivateWizard was called.
+    void wizardActivationRequested();
+
+private:
+    void open(const WindowRequest& request);
+
+    std::shared_ptr<clsDB32API> myDB;  // clsMyDB: the open study
+    std::shared_ptr<clsDB32API> db32;  // clsDB32: the same object, events connected
+};
