@@ -1,0 +1,343 @@
+// Tests of the inter-drug tables engine, run through its C entry on hand-made input
+// folders, with the limit itself checked on its own; expected rows worked out by hand.
+#include "EngineFixture.h"
+#include "InterTables.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace EngineFixture;
+
+namespace {
+
+const QList<Item> kAdverseEvents{{1, "Headache"}, {2, "Rash"}};
+const QList<Item> kBackground{{7, "Aspirin"}, {8, "Codeine"}};
+const QList<Item> kComparators{{9, "Ibuprofen"}, {10, "Naproxen"}};
+const QByteArray kWindows = "00000007 01 2010 01 2010 12 2010 01 01 31\r\n"
+                            "00000008 01 2010 01 2010 12 2010 01 01 31\r\n";
+
+// The worked example: Headache has S = 10 background AEs among B = 1000 at risk; each
+// comparator has R = 500, Ibuprofen C = 11, Naproxen C = 10. Rash has no reports.
+QByteArray workedReports()
+{
+    return crlf({dataLine(1, 7, 4, 600, "20100115"), dataLine(1, 8, 6, 400, "20100215"),
+                 dataLine(1, 9, 5, 250, "20100301"), dataLine(1, 9, 6, 250, "20100401"),
+                 dataLine(1, 10, 10, 500, "20100501")});
+}
+
+QString row(const QStringList& cellTexts) { return cellTexts.join('|'); }
+
+QStringList asCells(const QStringList& rows)
+{
+    QStringList out;
+    for (const QString& r : rows)
+        out << (r == QLatin1String("-") ? r : row(cells(r)));
+    return out;
+}
+
+const QString kRashIbuprofen = row({"Rash", "Ibuprofen", "0", "0", "", "", "", "0", "0", "", "*"});
+const QString kRashNaproxen = row({"Rash", "Naproxen", "0", "0", "", "", "", "0", "0", "", "*"});
+
+} // namespace
+
+class tst_Ostrel1 : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_work;
+    QString folder() const { return m_work->path() + "/"; }
+    QString file(const QString& name) const { return m_work->filePath(name); }
+    void write(const QString& name, const QByteArray& content)
+    {
+        QVERIFY(TestEnvironment::writeFile(file(name), content));
+    }
+    void prepare(int minimum, int sort, const QByteArray& windows, const QByteArray& data)
+    {
+        write("options.set", optionsFile(minimum, sort, 0, 99));
+        write("pcode.in", selectionFile(kAdverseEvents, 64));
+        write("up.sit", selectionFile(kBackground, 32));
+        write("down.sit", selectionFile(kComparators, 32));
+        write("time3.sit", windows);
+        write("data.in", data);
+    }
+    QList<QStringList> tables() { return EngineFixture::tableRows(file("inter.tbl")); }
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void init()
+    {
+        m_work = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_work->isValid());
+    }
+
+    void poissonLimit_data()
+    {
+        QTest::addColumn<double>("backgroundAes");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<double>("expected");
+        // q S + q z²/2 + z q sqrt(S (1 + 1/q) + z²/4), z = 1.645
+        QTest::newRow("worked example") << 10.0 << 0.5 << 10.232036;
+        QTest::newRow("no background AEs, equal exposure") << 0.0 << 1.0 << 1.645 * 1.645;
+        QTest::newRow("negative AEs: radicand taken as 0") << -50.0 << 1.0
+                                                          << -50.0 + 1.645 * 1.645 / 2;
+    }
+    void poissonLimit()
+    {
+        QFETCH(double, backgroundAes);
+        QFETCH(double, ratio);
+        QFETCH(double, expected);
+        QVERIFY(std::fabs(InterTables::PoissonLimit(backgroundAes, ratio) - expected) < 1e-6);
+    }
+
+    void workedExampleExactly()
+    {
+        prepare(100, 0, kWindows, workedReports());
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        const QString headache = QString("Headache").leftJustified(64);
+        const QString rash = QString("Rash").leftJustified(64);
+        const QList<QStringList> t = tables();
+        QCOMPARE(t.size(), 2);
+        QCOMPARE(t[0], QStringList({headache + " & " + QString("Aspirin").leftJustified(32)
+                                        + " & 01/15/2010 &        4 &      600\\\\",
+                                    "-",
+                                    headache + " & " + QString("Codeine").leftJustified(32)
+                                        + " & 02/15/2010 &        6 &      400\\\\",
+                                    "-"}));
+        const QString ibuprofen = QString("Ibuprofen").leftJustified(32);
+        const QString naproxen = QString("Naproxen").leftJustified(32);
+        QCOMPARE(t[1], QStringList({headache + " & " + ibuprofen
+                                        + " &       10 &     1000 &     10.000 &     10.232 &"
+                                          "     20.464 &       11 &      500 &     22.000 & ** \\\\",
+                                    headache + " & " + naproxen
+                                        + " &       10 &     1000 &     10.000 &     10.232 &"
+                                          "     20.464 &       10 &      500 &     20.000 &    \\\\",
+                                    "-",
+                                    rash + " & " + ibuprofen + " &        0 &        0 &           "
+                                        " &            &            &        0 &        0 &  "
+                                        "          & *  \\\\",
+                                    rash + " & " + naproxen + " &        0 &        0 &           "
+                                        " &            &            &        0 &        0 &  "
+                                        "          & *  \\\\"}));
+        bool crlfOnly = false;
+        QCOMPARE(fileLines(file("limits.in"), &crlfOnly),
+                 QStringList({"   1   1             20.4641             22.0000 POISSON         1",
+                              "   1   2             20.4641             20.0000 POISSON         0",
+                              "   2   1", "   2   2"}));
+        QVERIFY(crlfOnly);
+        const QStringList all = fileLines(file("inter.tbl"), &crlfOnly);
+        QVERIFY(crlfOnly);
+        QCOMPARE(all.last(), QString("+"));
+        QVERIFY(all.contains(QString("Table B - Inter-Drug Comparison").leftJustified(70)));
+    }
+
+    // Which background reports count, by window and by minimum; cells of Headache's rows.
+    void backgroundCounting_data()
+    {
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<QByteArray>("windows");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QStringList>("headacheRows");
+        QTest::newRow("minimum exactly reached")
+            << 1000 << kWindows << workedReports()
+            << QStringList{row({"Headache", "Ibuprofen", "10", "1000", "10.000", "10.232", "20.464",
+                                "11", "500", "22.000", "**"}),
+                           row({"Headache", "Naproxen", "10", "1000", "10.000", "10.232", "20.464",
+                                "10", "500", "20.000", ""})};
+        QTest::newRow("one below the minimum")
+            << 1001 << kWindows << workedReports()
+            << QStringList{row({"Headache", "Ibuprofen", "10", "1000", "", "", "", "11", "500",
+                                "22.000", "*"}),
+                           row({"Headache", "Naproxen", "10", "1000", "", "", "", "10", "500",
+                                "20.000", "*"})};
+        const QByteArray edges = crlf({dataLine(1, 7, 1, 100, "20100314"),
+                                       dataLine(1, 7, 2, 200, "20100315"),
+                                       dataLine(1, 7, 4, 400, "20100615"),
+                                       dataLine(1, 7, 8, 800, "20100616"),
+                                       dataLine(1, 7, 16, 1600, "20100630"),
+                                       dataLine(1, 9, 1, 50, "19990101")});
+        // Window 15 March to 15 June: the 14th and the 16th of the edges are out.
+        QTest::newRow("window from StartWindow day to EndWindow day")
+            << 100 << QByteArray("00000007 01 2010 03 2010 06 2010 01 15 15\r\n") << edges
+            << QStringList{row({"Headache", "Ibuprofen", "6", "600", "10.000", "1.829", "36.574",
+                                "1", "50", "20.000", ""}),
+                           row({"Headache", "Naproxen", "6", "600", "10.000", "", "", "0", "0",
+                                "", ""})};
+        // End day 0: all of June is inside.
+        QTest::newRow("end day 0 keeps the whole month")
+            << 100 << QByteArray("00000007 01 2010 03 2010 06 2010 01 15 00\r\n") << edges
+            << QStringList{row({"Headache", "Ibuprofen", "30", "3000", "10.000", "1.696",
+                                "33.912", "1", "50", "20.000", ""}),
+                           row({"Headache", "Naproxen", "30", "3000", "10.000", "", "", "0", "0",
+                                "", ""})};
+        QTest::newRow("background drug without a window counts nowhere")
+            << 100 << QByteArray("00000008 01 2010 01 2010 12 2010 01 01 31\r\n") << workedReports()
+            << QStringList{row({"Headache", "Ibuprofen", "6", "400", "15.000", "16.157", "32.314",
+                                "11", "500", "22.000", ""}),
+                           row({"Headache", "Naproxen", "6", "400", "15.000", "16.157", "32.314",
+                                "10", "500", "20.000", ""})};
+    }
+    void backgroundCounting()
+    {
+        QFETCH(int, minimum);
+        QFETCH(QByteArray, windows);
+        QFETCH(QByteArray, data);
+        QFETCH(QStringList, headacheRows);
+        prepare(minimum, 0, windows, data);
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        QCOMPARE(asCells(tables().value(1).mid(0, 2)), headacheRows);
+        QCOMPARE(asCells(tables().value(1).mid(3)), QStringList({kRashIbuprofen, kRashNaproxen}));
+    }
+
+    void drugInBothRolesCountsForBoth()
+    {
+        write("options.set", optionsFile(100, 0, 0, 99));
+        write("pcode.in", selectionFile({{1, "Headache"}}, 64));
+        write("up.sit", selectionFile({{7, "Aspirin"}}, 32));
+        write("down.sit", selectionFile({{7, "Aspirin"}}, 32));
+        write("time3.sit", "00000007 01 2010 01 2010 12 2010 01 01 31\r\n");
+        // The 2009 report is outside Aspirin's window but counts for it as a comparator.
+        write("data.in", crlf({dataLine(1, 7, 3, 300, "20090601"), dataLine(1, 7, 2, 200, "20100601")}));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        QCOMPARE(asCells(tables().value(0)),
+                 QStringList({row({"Headache", "Aspirin", "06/01/2010", "2", "200"})}));
+        QCOMPARE(cells(tables().value(1).value(0)).mid(2, 2), QStringList({"2", "200"}));
+        QCOMPARE(cells(tables().value(1).value(0)).mid(7, 2), QStringList({"5", "500"}));
+    }
+
+    void backgroundGroupsAndSeparators_data()
+    {
+        QTest::addColumn<int>("sort");
+        QTest::addColumn<QStringList>("firstTable");
+        QTest::addColumn<QStringList>("secondTableNames"); // AE/comparator of each row or "-"
+        const QString a1 = row({"Headache", "Aspirin", "01/10/2010", "1", "100"});
+        const QString a2 = row({"Headache", "Aspirin", "02/10/2010", "2", "200"});
+        const QString c1 = row({"Headache", "Codeine", "03/10/2010", "3", "300"});
+        const QString a3 = row({"Headache", "Aspirin", "04/10/2010", "4", "400"});
+        QTest::newRow("adverse-event major")
+            << 0 << QStringList{a1, a2, "-", c1, "-", a3, "-"}
+            << QStringList{"Headache/Ibuprofen", "Headache/Naproxen", "-", "Rash/Ibuprofen",
+                           "Rash/Naproxen"};
+        // Each background drug lists its own reports and repeats the adverse events' lines.
+        QTest::newRow("drug major")
+            << 1 << QStringList{a1, a2, a3, "-", "-", c1, "-"}
+            << QStringList{"Headache/Ibuprofen", "Rash/Ibuprofen", "-", "Headache/Naproxen",
+                           "Rash/Naproxen"};
+    }
+    void backgroundGroupsAndSeparators()
+    {
+        QFETCH(int, sort);
+        QFETCH(QStringList, firstTable);
+        QFETCH(QStringList, secondTableNames);
+        prepare(100, sort, kWindows,
+                crlf({dataLine(1, 7, 1, 100, "20100110"), dataLine(1, 7, 2, 200, "20100210"),
+                      dataLine(1, 8, 3, 300, "20100310"), dataLine(1, 7, 4, 400, "20100410")}));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        QCOMPARE(asCells(tables().value(0)), firstTable);
+        QStringList names;
+        for (const QString& r : tables().value(1))
+            names << (r == QLatin1String("-") ? r : cells(r).mid(0, 2).join('/'));
+        QCOMPARE(names, secondTableNames);
+    }
+
+    void sortOrderGivesTheSameLimitsFile()
+    {
+        prepare(100, 0, kWindows, workedReports());
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        const QByteArray byAdverseEvent = TestEnvironment::readFile(file("limits.in"));
+        const QList<QStringList> tablesByAdverseEvent = tables();
+        QFile::remove(file("limits.in"));
+        // Drug-major data.in: the same records ordered by drug name (one adverse event here).
+        prepare(100, 1, kWindows, workedReports());
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        QCOMPARE(TestEnvironment::readFile(file("limits.in")), byAdverseEvent);
+        // One adverse event: the second table holds the same rows in either order.
+        const QStringList byDrug = tables().value(1);
+        const QStringList byEvent = tablesByAdverseEvent.value(1);
+        QCOMPARE(QSet<QString>(byDrug.begin(), byDrug.end()),
+                 QSet<QString>(byEvent.begin(), byEvent.end()));
+    }
+
+    void valuesTooWideShowAsterisks()
+    {
+        prepare(100, 0, kWindows,
+                crlf({dataLine(1, 7, 2000000, 1000, "20100115"),
+                      dataLine(1, 9, 5, 123456789, "20100115")}));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        const QStringList c = cells(tables().value(1).value(0));
+        QCOMPARE(c.at(4), QString("**********")); // background rate 2,000,000 per 1000
+        QCOMPARE(c.at(8), QString("********"));   // R of nine digits
+        QCOMPARE(cells(tables().value(0).value(0)).at(3), QString("2000000"));
+    }
+
+    void minimumZeroWithoutBackgroundComparesNothing()
+    {
+        prepare(0, 0, kWindows, crlf({dataLine(1, 9, 5, 250, "20100301")}));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        const QStringList c = cells(tables().value(1).value(0));
+        QCOMPARE(c.at(10), QString("*"));
+        QCOMPARE(fileLines(file("limits.in")).value(0), QString("   1   1"));
+        QVERIFY(!TestEnvironment::readFile(file("inter.tbl")).contains("nan"));
+        QVERIFY(!TestEnvironment::readFile(file("inter.tbl")).contains("inf"));
+    }
+
+    void datesOfComparatorOnlyRecordsAreNotRead()
+    {
+        prepare(100, 0, kWindows,
+                crlf({dataLine(1, 9, 5, 250, "20100301"), dataLine(1, 9, 1, 50, "2010xx01")}));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        QCOMPARE(cells(tables().value(1).value(0)).mid(7, 2), QStringList({"6", "300"}));
+        // The same malformed date on a background report ends the run before any output.
+        QFile::remove(file("inter.tbl"));
+        prepare(100, 0, kWindows, crlf({dataLine(1, 7, 1, 50, "2010xx01")}));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        QVERIFY(!QFile::exists(file("inter.tbl")));
+    }
+
+    // time4.sit, looked for in the current directory, overrides a drug's general windows
+    // for its adverse event only.
+    void specificWindows()
+    {
+        QTemporaryDir current;
+        for (const char* name : {"tex91.inf", "end91.inf", "tex95.inf", "end95.inf"})
+            QVERIFY(QFile::copy(QDir(programFolder()).filePath(name), current.filePath(name)));
+        const QByteArray specific =
+            QString("Headache").leftJustified(64).toUtf8() + "00000007 01 2010 02 2010 12 2010 01 01 31\r\n"
+            + QString("Unknown").leftJustified(64).toUtf8() + "00000008 01 2010 01 2011 12 2011 01 01 31\r\n"
+            + QString("Rash").leftJustified(64).toUtf8() + "00000099 01 2010 01 2011 12 2011 01 01 31\r\n";
+        QVERIFY(TestEnvironment::writeFile(current.filePath("time4.sit"), specific));
+        prepare(100, 0, kWindows,
+                crlf({dataLine(1, 7, 4, 600, "20100115"), dataLine(1, 8, 6, 400, "20100215"),
+                      dataLine(2, 7, 4, 600, "20100115")}));
+        write("time4.sit", specific);
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder(), current.path()));
+        // Headache: Aspirin's January report falls before its specific window (from February).
+        QCOMPARE(cells(tables().value(1).value(0)).mid(2, 2), QStringList({"6", "400"}));
+        // Rash keeps Aspirin's general window.
+        QCOMPARE(cells(tables().value(1).value(3)).mid(2, 2), QStringList({"4", "600"}));
+    }
+
+    void failuresEndTheRunQuietly()
+    {
+        // No count line in down.sit: nothing is written.
+        prepare(100, 0, kWindows, workedReports());
+        write("down.sit", QByteArray());
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        QVERIFY(!QFile::exists(file("inter.tbl")));
+        QVERIFY(!QFile::exists(file("limits.in")));
+        // Without the second table's templates: the first table stays, no limits file.
+        QTemporaryDir current;
+        for (const char* name : {"tex91.inf", "end91.inf"})
+            QVERIFY(QFile::copy(QDir(programFolder()).filePath(name), current.filePath(name)));
+        prepare(100, 0, kWindows, workedReports());
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder(), current.path()));
+        QVERIFY(fileLines(file("inter.tbl")).contains("+"));
+        QVERIFY(!QFile::exists(file("limits.in")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Ostrel1)
+#include "tst_Ostrel1.moc"
