@@ -1,6 +1,8 @@
 // bench_Engines: times whole engine runs on a generated study of 1,000,000 reports
 // (500 adverse events x 200 drugs x 10 dates) next to the time of merely reading and
-// parsing the same data.in. Run on demand: bench_Engines [working folder]
+// parsing the same data.in: the intra-drug run over all 200 drugs, and the inter-drug run
+// (tables engine, then graphs engine) with the first 100 drugs as background and the other
+// 100 as comparators. Run on demand: bench_Engines [working folder [reuse]]
 #include "EngineTextFile.h"
 #include "FixedColumns.h"
 
@@ -11,6 +13,8 @@
 #include <string>
 
 extern "C" void runOstrel8(const char* folder, std::int32_t folderLength);
+extern "C" void runOstrel1(const char* folder, std::int32_t folderLength);
+extern "C" void runOstrel12(const char* folder, std::int32_t folderLength);
 
 namespace {
 
@@ -52,6 +56,14 @@ void writeInputs(const std::string& folder)
     }
     writeFile(folder + "well.sit", drugs);
     writeFile(folder + "time.sit", windows);
+    writeFile(folder + "time3.sit", windows);
+    std::string background = std::to_string(kDrugs / 2) + "\r\n";
+    std::string comparators = std::to_string(kDrugs - kDrugs / 2) + "\r\n";
+    for (int d = 1; d <= kDrugs; ++d)
+        (d <= kDrugs / 2 ? background : comparators) += code(1000 + d) + " "
+            + FixedColumns::formatText("Drug " + std::to_string(d), 32) + "\r\n";
+    writeFile(folder + "up.sit", background);
+    writeFile(folder + "down.sit", comparators);
     std::string data;
     data.reserve(std::size_t(kAdverseEvents) * kDrugs * kDates * 69);
     const FixedColumns::RecordLayout layout("(1X,A8,1X,A8,F20.1,F20.1,1X,I4,2I2)");
@@ -107,5 +119,11 @@ int main(int argc, char** argv)
     std::printf("read and parse data.in: %8.3f s (%lld records)\n", parse, records);
     const double intra = seconds([&] { runOstrel8(folder.c_str(), std::int32_t(folder.size())); });
     std::printf("Ostrel8 whole run:      %8.3f s (%.2f x parse)\n", intra, intra / parse);
+    const double tables = seconds([&] { runOstrel1(folder.c_str(), std::int32_t(folder.size())); });
+    const double graphs = seconds([&] { runOstrel12(folder.c_str(), std::int32_t(folder.size())); });
+    std::printf("Ostrel1 whole run:      %8.3f s (%.2f x parse)\n", tables, tables / parse);
+    std::printf("Ostrel12 whole run:     %8.3f s (%.2f x parse)\n", graphs, graphs / parse);
+    std::printf("inter-drug run (both):  %8.3f s (%.2f x parse)\n", tables + graphs,
+                (tables + graphs) / parse);
     return 0;
 }

@@ -63,9 +63,12 @@ std::vector<std::string> BackgroundRows(const InterData& data, bool adverseEvent
 {
     static const RecordLayout layout("(A64,' & ',A32,' & ',A10,' & ',I8,' & ',I8)");
     std::vector<std::string> rows;
+    auto drugName = [&](const BackgroundRecord& r) -> const std::string& {
+        return data.background.names[std::size_t(r.drug - 1)];
+    };
     auto row = [&](int ae, const BackgroundRecord& r) {
         rows.push_back(rowEnd(FixedColumns::formatRecord(
-            layout, {data.adverseEvents.names[std::size_t(ae)], r.drugName, r.date,
+            layout, {data.adverseEvents.names[std::size_t(ae)], drugName(r), r.date,
                      integerPart(r.aes), integerPart(r.atRisk)})));
     };
     const int aeCount = data.adverseEvents.size();
@@ -75,7 +78,7 @@ std::vector<std::string> BackgroundRows(const InterData& data, bool adverseEvent
                 rows.emplace_back(TableFileWriter::kGroupSeparator);
             const std::vector<BackgroundRecord>& records = data.backgrounds[std::size_t(i)].records;
             for (std::size_t r = 0; r < records.size(); ++r) {
-                if (r > 0 && records[r].drugName != records[r - 1].drugName)
+                if (r > 0 && drugName(records[r]) != drugName(records[r - 1]))
                     rows.emplace_back(TableFileWriter::kGroupSeparator);
                 row(i, records[r]);
             }
@@ -90,7 +93,7 @@ std::vector<std::string> BackgroundRows(const InterData& data, bool adverseEvent
             if (i > 0)
                 rows.emplace_back(TableFileWriter::kGroupSeparator);
             for (const BackgroundRecord& r : data.backgrounds[std::size_t(i)].records)
-                if (r.drugName == name)
+                if (drugName(r) == name) // drugs of the same name list each other's reports
                     row(i, r);
         }
     }

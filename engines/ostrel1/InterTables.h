@@ -18,7 +18,7 @@ struct BackgroundRecord {
     double aes = 0.0;     // number of AEs, as read
     double atRisk = 0.0;  // number at risk, as read
     std::string date;     // "mm/dd/yyyy" from the report's date texts
-    std::string drugName; // the background drug's name (32 characters)
+    int drug = 0;         // the background drug's position in up.sit (from 1)
 };
 
 // The background of one adverse event.

@@ -82,7 +82,7 @@ void run(const std::string& folder)
                     BackgroundTotals& b = data.backgrounds[std::size_t(ae - 1)];
                     b.records.push_back(BackgroundRecord{
                         aes, atRisk, values[5].text + "/" + values[6].text + "/" + values[4].text,
-                        data.background.names[std::size_t(k - 1)]});
+                        k});
                     b.atRisk = addTruncated(b.atRisk, atRisk);
                     b.aes += aes;
                 }

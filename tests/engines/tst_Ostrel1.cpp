@@ -243,6 +243,17 @@ private slots:
         QCOMPARE(names, secondTableNames);
     }
 
+    void backgroundDrugsOfOneNameListEachOthersReports()
+    {
+        prepare(100, 1, kWindows,
+                crlf({dataLine(1, 7, 1, 100, "20100110"), dataLine(1, 8, 3, 300, "20100310")}));
+        write("up.sit", selectionFile({{7, "Aspirin"}, {8, "Aspirin"}}, 32));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        const QString r1 = row({"Headache", "Aspirin", "01/10/2010", "1", "100"});
+        const QString r2 = row({"Headache", "Aspirin", "03/10/2010", "3", "300"});
+        QCOMPARE(asCells(tables().value(0)), QStringList({r1, r2, "-", "-", r1, r2, "-"}));
+    }
+
     void sortOrderGivesTheSameLimitsFile()
     {
         prepare(100, 0, kWindows, workedReports());
