@@ -1,0 +1,133 @@
+// FileDialogs: open and save dialogs on the prompt service.
+#include "FileDialogs.h"
+
+#include "AppGlobals.h"
+#include "FileUtils.h"
+#include "INISettings.h"
+#include "Prompt.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace FileUtils {
+
+namespace {
+
+QString storedFolder(const QString& fallback)
+{
+    // Read whole: a folder name may hold the settings' list delimiter.
+    return INISettings::ReadINIValue(FileSection, FileOpenDirKey, fallback, INISettings::TypeWholeText, QString(),
+                                     INISettings::UseStore)
+        .toString();
+}
+
+void storeFolderOf(const QString& path)
+{
+    INISettings::SaveINISetting(FileSection, FileOpenDirKey, GetFolderOfPath(path), QString(),
+                                INISettings::UseStore);
+}
+
+QString chosenPath(const Prompt::FileChoice& choice)
+{
+    if (!choice.accepted || choice.files.isEmpty())
+        return QString();
+    return choice.files.constFirst();
+}
+
+} // namespace
+
+QString QtFilterOf(const QString& filter)
+{
+    const QStringList fields = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
+        const QString description = fields.at(i).trimmed();
+        const QString pattern = fields.at(i + 1).trimmed().replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QString shown = QStringLiteral("(") + pattern + QStringLiteral(")");
+        entries << (description.endsWith(shown) ? description : description + QLatin1Char(' ') + shown);
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+QString ShowOpenFileDialog(const QString& kind, const QString& extension, const QString& defaultName,
+                           const QString& filter)
+{
+    Prompt::FileRequest request;
+    request.kind = Prompt::FileDialogKind::Open;
+    request.title = QStringLiteral("Open ") + kind;
+    request.folder = storedFolder(AppGlobals::UserDataFolder());
+    if (!defaultName.isEmpty())
+        request.fileName = defaultName + QLatin1Char('.') + extension;
+    request.filter = QtFilterOf(filter);
+    const QString path = chosenPath(Prompt::file(request));
+    if (!path.isEmpty())
+        storeFolderOf(path);
+    return path;
+}
+
+QString ShowSaveFileDialog(const QString& kind, const QString& extension, const QString& defaultName,
+                           bool askBeforeOverwrite, const QString& titleWord, const QString& filter,
+                           const QString& startFolder)
+{
+    Prompt::FileRequest request;
+    request.kind = Prompt::FileDialogKind::Save;
+    request.title = titleWord + QLatin1Char(' ') + kind;
+    request.folder = startFolder.isEmpty() ? storedFolder(QDir::currentPath()) : startFolder;
+    if (!defaultName.isEmpty())
+        request.fileName = filter.isEmpty() ? defaultName + QLatin1Char('.') + extension : defaultName;
+    const QString filterText = filter.isEmpty()
+                                   ? kind + QStringLiteral(" (*.") + extension + QStringLiteral(")|*.") + extension
+                                   : filter;
+    request.filter = QtFilterOf(filterText);
+    // The question below is the program's own, asked once the extension is
+    // settled; the platform's would see the name before that.
+    request.overwritePrompt = false;
+
+    for (;;) {
+        const Prompt::FileChoice choice = Prompt::file(request);
+        QString name = chosenPath(choice);
+        if (name.isEmpty())
+            return QString();
+
+        if (!extension.isEmpty()) {
+            QString forced = extension;
+            const int picked = choice.filterIndex + 1;  // entries count from 1
+            const QStringList fields = filterText.split(QLatin1Char('|'));
+            if (picked > 1 && fields.size() >= 2 * picked) {
+                const QString pattern = fields.at(2 * picked - 1);
+                const qsizetype dot = pattern.lastIndexOf(QLatin1Char('.'));
+                if (dot >= 0) {
+                    const QString named = pattern.mid(dot + 1).trimmed();
+                    if (named != QLatin1String("*") && !named.isEmpty())
+                        forced = named;
+                }
+            }
+            if (!name.endsWith(QLatin1Char('.') + forced, Qt::CaseInsensitive) && !name.endsWith(QLatin1Char('.')))
+                name = StripFileExtension(name) + QLatin1Char('.') + forced;
+        }
+
+        if (startFolder.isEmpty())
+            storeFolderOf(name);
+        if (name.trimmed().isEmpty())
+            return QString();
+        if (!askBeforeOverwrite || !QFileInfo(name).exists())
+            return name;
+
+        const Prompt::Answer answer =
+            Prompt::show({QStringLiteral("Overwrite ") + kind,
+                          QStringLiteral("The file ") + name.trimmed()
+                              + QStringLiteral(" already contains data.\r\nWould you like to delete the existing "
+                                               "file and create a new one with the same name?"),
+                          Prompt::Icon::Question, Prompt::Buttons::YesNoCancel, 2});
+        if (answer == Prompt::Yes)
+            return name;
+        if (answer != Prompt::No)
+            return QString();
+        // No: the dialog again, holding the name just chosen.
+        request.folder = GetFolderOfPath(name);
+        request.fileName = GetFileNameOfPath(name);
+        request.filterIndex = choice.filterIndex;
+    }
+}
+
+} // namespace FileUtils

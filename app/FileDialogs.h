@@ -1,0 +1,46 @@
+// FileDialogs: the program's open and save dialogs, shown through the prompt
+// service (so tests script the user's choice). Both start in the folder of the
+// setting File/FileOpenDir, which the open dialog and a save dialog without a
+// start folder of their own update with the folder the user chose. Neither
+// changes the program's current folder, on which the engines rely.
+//
+// Filters are written as pairs of description and pattern joined by "|", e.g.
+// "Vigitrax Studies (*.VXS)|*.VXS|All Files (*.*)|*.*". Dialogs open over the
+// active window, where the platform puts them.
+#pragma once
+
+#include <QString>
+
+namespace FileUtils {
+
+// Settings section and key of the folder the dialogs start in.
+inline const QString FileSection = QStringLiteral("File");
+inline const QString FileOpenDirKey = QStringLiteral("FileOpenDir");
+
+// "Open <kind>": only existing files can be chosen. The chosen path, or "" when
+// cancelled. The name is prefilled with defaultName + "." + extension when a
+// default name is given.
+QString ShowOpenFileDialog(const QString& kind, const QString& extension, const QString& defaultName,
+                           const QString& filter);
+
+// "<titleWord> <kind>". The chosen path, or "" when cancelled. The extension is
+// forced: a picked filter entry after the first whose pattern names an
+// extension (not "*") replaces it, and a name that does not end in
+// "." + extension (any case) or in "." gets it in place of its own.
+// With askBeforeOverwrite an existing file brings the question "Overwrite
+// <kind>": Yes takes the name, No shows the dialog again, Cancel gives "".
+// Yes does not delete the file: the caller replaces it only once its new
+// content is complete, so an abandoned save never costs the old file.
+// startFolder empty: the dialog starts in FileOpenDir (else the current
+// folder) and stores the chosen folder there; otherwise it starts in
+// startFolder and stores nothing.
+QString ShowSaveFileDialog(const QString& kind, const QString& extension, const QString& defaultName,
+                           bool askBeforeOverwrite, const QString& titleWord, const QString& filter,
+                           const QString& startFolder);
+
+// The dialogs' filter in Qt's form ("Description (pattern);;...") from a
+// "|"-separated one; a description that does not end in its pattern gets it
+// appended in parentheses, and ";" between patterns becomes a blank.
+QString QtFilterOf(const QString& filter);
+
+} // namespace FileUtils

@@ -1,0 +1,55 @@
+// clsMRU: the list of the studies opened most recently, newest first, kept in
+// the settings store (section "MRUFiles": keys "1", "2", ... hold the paths,
+// "MaxCount" the most entries kept, 6 unless stored otherwise).
+//
+// Positions count from 1. A path is listed once: adding a path drops an entry
+// equal to it (trimmed, compared without regard to letter case). The list does
+// not check that its files exist; the opener asks about a missing one.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+class clsMRU {
+public:
+    // Reads MaxCount and the stored entries (the first empty key ends them).
+    clsMRU();
+    // Writes MaxCount and the list once more.
+    ~clsMRU();
+    clsMRU(const clsMRU&) = delete;
+    clsMRU& operator=(const clsMRU&) = delete;
+
+    int Count() const { return int(entries.size()); }
+    // Removes the entry at a position; a position outside the list does nothing.
+    void Remove(int position);
+    // The path of entry MRUnum, "" outside the list.
+    QString ITEM(int MRUnum) const;
+    // Every entry in order (the enumeration of the list).
+    QStringList NewEnum() const { return entries; }
+    // Moves an entry to the top; MaxCount is not applied.
+    void Click(int position);
+    // Adds a path at the top (atEnd false) or after the last entry (atEnd
+    // true), then drops entries from the end beyond MaxCount.
+    void Add(const QString& path, bool atEnd);
+    // Shows the list in a window's menu: the actions named "mnuMRU" of MyForm
+    // are the entries (element 0 belongs to the window and is only shown or
+    // hidden; the others are made and removed here). Each action carries its
+    // element number in the property "Index"; captions are the bare paths.
+    void SetMenuForMRU(QWidget* MyForm) const;
+    // Writes the list, and empties the keys after it up to MaxCount so that a
+    // shorter list leaves no old entries behind.
+    void Save() const;
+
+    int MaxCount = 6;  // the most entries kept
+
+    // Settings section of the list.
+    static inline const QString Section = QStringLiteral("MRUFiles");
+
+private:
+    int IndexOfPath(const QString& path) const;
+    void LoadFromSettings();
+
+    QStringList entries;  // the paths, position 1 first
+};
