@@ -88,12 +88,12 @@ private:
             return;
         }
         ++m_pos;
-        Item item{ItemKind::Text};
+        Item item{ItemKind::Text, 0, 0, {}};
         switch (c) {
         case 'X':
             if (!hasNumber)
                 repeat = 1;
-            out.push_back(Item{ItemKind::Skip, repeat});
+            out.push_back(Item{ItemKind::Skip, repeat, 0, {}});
             return;
         case 'A':
             item.kind = ItemKind::Text;
@@ -322,7 +322,7 @@ std::size_t fixedMagnitudeFast(double magnitude, int decimals, char* buffer)
     const int shift = 1075 - biased; // magnitude = mantissa / 2^shift
     if (shift < 0 || shift > 100)
         return 0;
-    using u128 = unsigned __int128;
+    __extension__ using u128 = unsigned __int128;
     const u128 scaled = u128(mantissa) * kPowers[decimals]; // below 2^84
     u128 units = shift >= 84 ? 0 : scaled >> shift;
     if (shift > 0) {
