@@ -1,0 +1,411 @@
+// Tests of the database wrapper: the relay of the database object's progress
+// events with their cancel code, the window commands and what they tell their
+// window, and the two commands done with the study-information dialog:
+// creating a study (built beside the chosen file, renamed over it only when
+// whole) and editing the study's identity.
+#include "AppGlobals.h"
+#include "FileDialogs.h"
+#include "INISettings.h"
+#include "ScriptedPrompts.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "clsDBWrapper.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <memory>
+
+using Window = clsDBWrapper::Window;
+using Details = clsDBWrapper::StudyDetails;
+
+Q_DECLARE_METATYPE(clsDBWrapper::Window)
+
+namespace {
+
+// The study-information dialog as the user would fill it: the initial texts
+// and help topic are recorded; the answer is given by the test.
+struct ScriptedDetails {
+    std::optional<Details> answer;
+    QList<Details> shownWith;
+    QList<int> helpContexts;
+    void install()
+    {
+        clsDBWrapper::setDetailsDialog([this](const Details& initial, int help) {
+            shownWith << initial;
+            helpContexts << help;
+            return answer;
+        });
+    }
+};
+
+QString storedName(const QString& study)
+{
+    return StudyFixture::column(study, QStringLiteral("SELECT Value FROM INISettings WHERE FileName = 'DB32Api' AND "
+                                                      "Section = 'Study' AND Tag = 'Name'"))
+        .value(0);
+}
+
+// Holds a study's lock as another process would (an open file description of
+// its own).
+struct ForeignHolder {
+    int fd = -1;
+    explicit ForeignHolder(const QString& path)
+    {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~ForeignHolder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+class tst_clsDBWrapper : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path(const QString& name) const { return dir->filePath(name); }
+    QStringList filesInFolder() const
+    {
+        return QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/wrapper-") + QUuid::createUuid().toString(QUuid::Id128)
+                                + QStringLiteral(".chm"));
+        AppGlobals::SetUserDataFolder(dir->path() + QLatin1Char('/'));
+    }
+    void cleanup()
+    {
+        clsDBWrapper::setDetailsDialog({});
+        for (int w = 0; w <= int(Window::frmMergeWizard); ++w)
+            clsDBWrapper::setWindowOpener(Window(w), {});
+    }
+
+    // Events reach the wrapper's signals; a handler's cancel code gets back to
+    // the database object, and an unhandled event leaves the code as it was.
+    void relay_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<int>("codeBack");
+        for (const char* e : {"Progress", "Alert", "Info", "Percent"}) {
+            QTest::addRow("%s handled", e) << QString::fromLatin1(e) << true << 1;
+            QTest::addRow("%s unhandled", e) << QString::fromLatin1(e) << false << 7;
+        }
+    }
+    void relay()
+    {
+        QFETCH(QString, event);
+        QFETCH(bool, handled);
+        QFETCH(int, codeBack);
+        clsDBWrapper wrapper;
+        auto db = std::make_shared<clsDB32API>();
+        wrapper.setClsDB32(db);
+        QCOMPARE(wrapper.clsMyDB(), db.get());
+        QString seen;
+        if (handled) {
+            const auto text = [&seen](const QString& t, qint16& code) {
+                seen = t;
+                code = 1;
+            };
+            connect(&wrapper, &clsDBWrapper::ProgressMessage, text);
+            connect(&wrapper, &clsDBWrapper::AlertMessage, text);
+            connect(&wrapper, &clsDBWrapper::InfoMessage, text);
+            connect(&wrapper, &clsDBWrapper::PercentComplete, [&seen](float f, qint16& code) {
+                seen = QString::number(f);
+                code = 1;
+            });
+        }
+        qint16 code = 7;
+        if (event == QLatin1String("Progress"))
+            emit db->ProgressMessage(QStringLiteral("step"), code);
+        else if (event == QLatin1String("Alert"))
+            emit db->AlertMessage(QStringLiteral("step"), code);
+        else if (event == QLatin1String("Info"))
+            emit db->InfoMessage(QStringLiteral("step"), code);
+        else
+            emit db->PercentComplete(0.25f, code);
+        QCOMPARE(int(code), codeBack);
+        if (handled)
+            QCOMPARE(seen, event == QLatin1String("Percent") ? QStringLiteral("0.25") : QStringLiteral("step"));
+
+        // A replaced object no longer reaches the wrapper.
+        wrapper.setClsDB32(nullptr);
+        QCOMPARE(wrapper.clsMyDB(), nullptr);
+        code = 7;
+        emit db->AlertMessage(QStringLiteral("late"), code);
+        QCOMPARE(int(code), 7);
+    }
+
+    void windowCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<Window>("window");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("help");
+        QTest::addColumn<bool>("drugs");
+        QTest::newRow("alias adverse events") << "Alias Adverse Events" << Window::frmAlias << "" << "" << 0 << false;
+        QTest::newRow("alias drugs") << "Alias Drugs" << Window::frmAlias << "" << "" << 0 << true;
+        QTest::newRow("capitalise") << "Set Capitalization" << Window::frmCapitalizeAny << "" << "" << 0 << false;
+        QTest::newRow("block delete") << "Delete Records" << Window::frmBlockDelete << "" << "" << 0 << false;
+        QTest::newRow("edit records") << "Edit Records" << Window::frmEditData << "" << "" << 0 << false;
+        QTest::newRow("export records") << "Export Records" << Window::frmDataPrint << "" << "" << 0 << false;
+        QTest::newRow("adverse events") << "Select Adverse Events" << Window::frmCons << "" << "" << 0 << false;
+        QTest::newRow("background drugs")
+            << "Select Background Drugs" << Window::frmWells << "B" << "Select Background Drugs" << 12500 << false;
+        QTest::newRow("comparator drugs")
+            << "Select Comparator Drugs" << Window::frmWells << "C" << "Select Comparator Drugs" << 12600 << false;
+        QTest::newRow("intra drugs")
+            << "Select Intra-Drugs" << Window::frmWells << "I" << "Select Intra-Drugs" << 12700 << false;
+        QTest::newRow("merge") << "Merge Data" << Window::frmMergeWizard << "" << "" << 0 << false;
+    }
+    void windowCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(Window, window);
+        QFETCH(QString, role);
+        QFETCH(QString, title);
+        QFETCH(int, help);
+        QFETCH(bool, drugs);
+        clsDBWrapper wrapper;
+        const auto run = [&wrapper, &command] {
+            static const QHash<QString, void (clsDBWrapper::*)()> commands = {
+                {"Alias Adverse Events", &clsDBWrapper::mnuAliasConstituents_Click},
+                {"Alias Drugs", &clsDBWrapper::mnuAliasSamplePoints_Click},
+                {"Set Capitalization", &clsDBWrapper::mnuCapitalize_Click},
+                {"Delete Records", &clsDBWrapper::mnuDeleteDBRecords_Click},
+                {"Edit Records", &clsDBWrapper::mnuEditDatabase_Click},
+                {"Export Records", &clsDBWrapper::mnuPrintDatabase_Click},
+                {"Select Adverse Events", &clsDBWrapper::mnuSetAE_Click},
+                {"Select Background Drugs", &clsDBWrapper::mnuSetBackgroundDrug_Click},
+                {"Select Comparator Drugs", &clsDBWrapper::mnuSetComparatorDrug_Click},
+                {"Select Intra-Drugs", &clsDBWrapper::mnuSetIntraDrug_Click},
+                {"Merge Data", &clsDBWrapper::mnuMergeSampleData_Click},
+            };
+            (wrapper.*commands.value(command))();
+        };
+
+        // Without its window the command is unavailable and does nothing.
+        QVERIFY(!clsDBWrapper::available(command));
+        run();
+        QVERIFY(!wrapper.MergeWizShowing);
+
+        QList<clsDBWrapper::WindowRequest> requests;
+        bool wizardShowing = false;
+        clsDBWrapper::setWindowOpener(window, [&](clsDBWrapper& given, const clsDBWrapper::WindowRequest& r) {
+            QCOMPARE(&given, &wrapper);
+            wizardShowing = given.MergeWizShowing;
+            requests << r;
+        });
+        QVERIFY(clsDBWrapper::available(command));
+        run();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().window, window);
+        QCOMPARE(requests.first().selectionRole, role);
+        QCOMPARE(requests.first().title, title);
+        QCOMPARE(requests.first().helpContext, help);
+        QCOMPARE(requests.first().drugs, drugs);
+        QCOMPARE(wizardShowing, window == Window::frmMergeWizard);
+        QVERIFY(!wrapper.MergeWizShowing);
+    }
+
+    // Creating a study: what the user chooses, what is left on disk.
+    void newSite_data()
+    {
+        QTest::addColumn<QString>("existing");     // content of the chosen file beforehand, "" for none
+        QTest::addColumn<int>("overwriteAnswer");  // answer to the overwrite question, 0 when not asked
+        QTest::addColumn<bool>("chooseFile");      // false: the save dialog is cancelled
+        QTest::addColumn<bool>("detailsOk");       // false: the study-information dialog is cancelled
+        QTest::addColumn<bool>("created");
+        QTest::newRow("new file") << "" << 0 << true << true << true;
+        QTest::newRow("save dialog cancelled") << "" << 0 << false << true << false;
+        QTest::newRow("details cancelled") << "" << 0 << true << false << false;
+        QTest::newRow("existing file replaced") << "old study" << int(Prompt::Yes) << true << true << true;
+        QTest::newRow("existing file, details cancelled") << "old study" << int(Prompt::Yes) << true << false << false;
+        QTest::newRow("existing file, overwrite cancelled") << "old study" << int(Prompt::Cancel) << true << true << false;
+    }
+    void newSite()
+    {
+        QFETCH(QString, existing);
+        QFETCH(int, overwriteAnswer);
+        QFETCH(bool, chooseFile);
+        QFETCH(bool, detailsOk);
+        QFETCH(bool, created);
+        const QString target = path(QStringLiteral("New.VXS"));
+        if (!existing.isEmpty()) {
+            QVERIFY(TestEnvironment::writeFile(target, existing.toUtf8()));
+            // Left over from the replaced study: must not follow the new one.
+            QVERIFY(TestEnvironment::writeFile(path(QStringLiteral("New.BSS")), "old backup"));
+            QVERIFY(TestEnvironment::writeFile(target + QStringLiteral("-journal"), "old journal"));
+        }
+        const QStringList before = filesInFolder();
+
+        ScriptedPrompts prompts;
+        if (overwriteAnswer)
+            prompts.answer(Prompt::Answer(overwriteAnswer));
+        if (chooseFile)
+            prompts.chooseFile(target);
+        ScriptedDetails details;
+        if (detailsOk)
+            details.answer = Details{QStringLiteral("Trial, phase 2"), QStringLiteral("A. Author"),
+                                     QStringLiteral("first\nsecond")};
+        details.install();
+
+        clsDBWrapper wrapper;
+        wrapper.setClsDB32(std::make_shared<clsDB32API>());
+        QCOMPARE(wrapper.mnuNewSite_Click(), created);
+
+        QCOMPARE(prompts.fileRequests.size(), 1);
+        QCOMPARE(prompts.fileRequests.first().title, QStringLiteral("New Vigitrax Study"));
+        QCOMPARE(prompts.fileRequests.first().fileName, QStringLiteral("Untitled.VXS"));
+        const bool dialogShown = chooseFile && overwriteAnswer != int(Prompt::Cancel);
+        QCOMPARE(details.shownWith.size(), dialogShown ? 1 : 0);
+        if (dialogShown) {
+            QCOMPARE(details.shownWith.first().name, QString());
+            QCOMPARE(details.shownWith.first().comment, QString());
+        }
+        if (created) {
+            QCOMPARE(storedName(target), QStringLiteral("Trial, phase 2"));
+            QCOMPARE(wrapper.clsMyDB()->Site().filename, target);
+            QCOMPARE(wrapper.clsMyDB()->Site().Name, QStringLiteral("Trial, phase 2"));
+            QString name, author, comment;
+            wrapper.clsMyDB()->GetUserDBFields(name, author, comment);
+            QCOMPARE(author, QStringLiteral("A. Author"));
+            QCOMPARE(comment, QStringLiteral("first\nsecond"));
+            QCOMPARE(filesInFolder(), QStringList{QStringLiteral("New.VXS")});
+        } else {
+            QCOMPARE(filesInFolder(), before);
+            if (!existing.isEmpty())
+                QCOMPARE(TestEnvironment::readFile(target), existing.toUtf8());
+        }
+    }
+
+    void newSiteStartFolder_data()
+    {
+        QTest::addColumn<bool>("remembered");
+        QTest::newRow("remembered folder") << true;
+        QTest::newRow("working folder when none is remembered") << false;
+    }
+    void newSiteStartFolder()
+    {
+        QFETCH(bool, remembered);
+        const QString other = path(QStringLiteral("elsewhere/"));
+        QVERIFY(QDir().mkpath(other));
+        if (remembered)
+            INISettings::SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, other, QString(),
+                                        INISettings::UseStore);
+        ScriptedPrompts prompts;
+        prompts.chooseFile(path(QStringLiteral("sub/Made.VXS")));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("sub"))));
+        ScriptedDetails details;
+        details.answer = Details{QStringLiteral("S"), QString(), QString()};
+        details.install();
+        clsDBWrapper wrapper;
+        wrapper.setClsDB32(std::make_shared<clsDB32API>());
+        QVERIFY(wrapper.mnuNewSite_Click());
+        QCOMPARE(prompts.fileRequests.first().folder, remembered ? other : dir->path() + QLatin1Char('/'));
+        // A dialog given its start folder remembers nothing.
+        QCOMPARE(INISettings::ReadINIValue(FileUtils::FileSection, FileUtils::FileOpenDirKey, QStringLiteral("<none>"),
+                                           INISettings::TypeWholeText, QString(), INISettings::UseStore)
+                     .toString(),
+                 remembered ? other : QStringLiteral("<none>"));
+    }
+
+    // A study in use (here or elsewhere) is not replaced; a creation cancelled
+    // through the alert leaves nothing behind.
+    void newSiteRefused_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("chosen study held by another process") << "foreign";
+        QTest::newRow("chosen study open here") << "here";
+        QTest::newRow("creation alert cancelled") << "alert";
+    }
+    void newSiteRefused()
+    {
+        QFETCH(QString, road);
+        const QString target = path(QStringLiteral("Busy.VXS"));
+        StudyFixture::makeStudy(target, QStringLiteral("Busy"));
+        const QByteArray original = TestEnvironment::readFile(target);
+        std::unique_ptr<ForeignHolder> foreign;
+        clsDB32API here;
+        if (road == QLatin1String("foreign"))
+            foreign = std::make_unique<ForeignHolder>(target);
+        if (road == QLatin1String("here"))
+            QVERIFY(here.LoadSite(target));
+        ScriptedPrompts prompts;
+        prompts.answer(Prompt::Yes);
+        prompts.chooseFile(target);
+        ScriptedDetails details;
+        details.answer = Details{QStringLiteral("Replacement"), QString(), QString()};
+        details.install();
+        clsDBWrapper wrapper;
+        wrapper.setClsDB32(std::make_shared<clsDB32API>());
+        if (road == QLatin1String("alert"))
+            connect(&wrapper, &clsDBWrapper::AlertMessage, [](const QString& text, qint16& code) {
+                if (text.startsWith(QLatin1String(" Creating new study in ")))
+                    code = -1;
+            });
+        if (road == QLatin1String("alert")) {
+            QVERIFY(!wrapper.mnuNewSite_Click());
+        } else {
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, wrapper.mnuNewSite_Click());
+        }
+        here.LoadSite(QString());
+        foreign.reset();
+        QCOMPARE(filesInFolder(), QStringList{QStringLiteral("Busy.VXS")});
+        if (road != QLatin1String("here"))
+            QCOMPARE(TestEnvironment::readFile(target), original);
+        QCOMPARE(storedName(target), QStringLiteral("Busy"));
+    }
+
+    void databaseProperties_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK saves") << true;
+        QTest::newRow("Cancel keeps") << false;
+    }
+    void databaseProperties()
+    {
+        QFETCH(bool, ok);
+        const QString study = path(QStringLiteral("Props.VXS"));
+        StudyFixture::makeStudy(study, QStringLiteral("Before"), QStringLiteral("Auth"), QStringLiteral("Note"));
+        ScriptedDetails details;
+        if (ok)
+            details.answer = Details{QStringLiteral("After"), QStringLiteral("New author"), QStringLiteral("New note")};
+        details.install();
+        clsDBWrapper wrapper;
+        auto db = std::make_shared<clsDB32API>();
+        QVERIFY(db->LoadSite(study));
+        wrapper.setClsDB32(db);
+        wrapper.mnuDatabaseProperties_Click();
+        QCOMPARE(details.shownWith.size(), 1);
+        QCOMPARE(details.shownWith.first().name, QStringLiteral("Before"));
+        QCOMPARE(details.shownWith.first().author, QStringLiteral("Auth"));
+        QCOMPARE(details.shownWith.first().comment, QStringLiteral("Note"));
+        QCOMPARE(details.helpContexts.first(), 11800);
+        QCOMPARE(db->Site().Name, ok ? QStringLiteral("After") : QStringLiteral("Before"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_clsDBWrapper)
+#include "tst_clsDBWrapper.moc"
