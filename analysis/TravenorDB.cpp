@@ -327,4 +327,47 @@ std::optional<QList<ListEntry>> ListEntriesFromTable(clsDB32API* db, const QStri
     return entries;
 }
 
+QList<ListEntry> GroupListEntries(const QList<QVariant>& names, const QList<AEGroup>& groups,
+                                  QStringList& GroupTexts)
+{
+    constexpr int MaxItemLength = 1024;
+    GroupTexts = QStringList{QString()};
+    QList<ListEntry> entries;
+    for (const QVariant& name : names)
+        if (!name.isNull())
+            entries.append({name.toString().trimmed(), 0, false});
+    for (const AEGroup& group : groups) {
+        QStringList members;
+        for (const QVariant& member : group.Members) {
+            const QString text = member.isNull() ? QString() : member.toString().trimmed();
+            if (!text.isEmpty())
+                members << QLatin1Char('\'') + StringUtils::ReplaceAll(text, QStringLiteral("'"), QStringLiteral("''"),
+                                                                        StringUtils::BinaryCompare)
+                                + QLatin1Char('\'');
+        }
+        if (group.Name.isNull())
+            continue;
+        QString text = group.Name.toString().trimmed();
+        if (!members.isEmpty())
+            text += QLatin1Char('\t') + members.join(QLatin1Char(','));
+        if (text.size() <= MaxItemLength) {
+            entries.append({text, 0, false});
+        } else {
+            GroupTexts.append(text);
+            entries.append({text.left(MaxItemLength), qint32(GroupTexts.size() - 1), false});
+        }
+    }
+    return entries;
+}
+
+QList<ListEntry> GroupListEntries(clsDB32API* db, QStringList& GroupTexts)
+{
+    GroupTexts = QStringList{QString()};
+    QList<QVariant> names;
+    if (const auto entries = ListEntriesFromTable(db, QStringLiteral("AE"), false, QStringLiteral("I")))
+        for (const ListEntry& e : *entries)
+            names.append(e.Text);
+    return GroupListEntries(names, {}, GroupTexts);
+}
+
 } // namespace TravenorDB

@@ -29,6 +29,8 @@
 #include <QList>
 #include <optional>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 class clsDB32API;
 
@@ -88,5 +90,22 @@ struct ListEntry {
 // value when db is null or no study is open.
 std::optional<QList<ListEntry>> ListEntriesFromTable(clsDB32API* db, const QString& DataMember, bool Preselect,
                                                      const QString& Role);
+
+// A group of adverse events of the groups mode.
+struct AEGroup {
+    QVariant Name;            // the group's name (Null: the group is left out)
+    QList<QVariant> Members;  // the members' names (Null and blank ones left out)
+};
+
+// The items of the groups mode: each name (trimmed, Null left out) with item
+// data 0, then each group as its trimmed name, a tab and its members as
+// 'Alpha','O''Brien'. An item text over 1024 characters is cut to 1024; its
+// full text is appended to GroupTexts (reset to one empty element first) and
+// the item's data is its index there.
+QList<ListEntry> GroupListEntries(const QList<QVariant>& names, const QList<AEGroup>& groups,
+                                  QStringList& GroupTexts);
+// The same for the study: its adverse events, and no groups, which a study
+// file does not hold. GroupTexts is reset; nothing else when no study is open.
+QList<ListEntry> GroupListEntries(clsDB32API* db, QStringList& GroupTexts);
 
 } // namespace TravenorDB

@@ -1,0 +1,171 @@
+// SelectionDialog: the shared behaviour of the selection dialogs.
+#include "SelectionDialog.h"
+
+#include "ControlManipulation.h"
+#include "DatabaseError.h"
+#include "HelpService.h"
+#include "Prompt.h"
+#include "TravenorDB.h"
+#include "clsDBWrapper.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+SelectionDialog::SelectionDialog(const QString& listName, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    list = new QListWidget(this);
+    list->setObjectName(listName);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lblSearch = new QLabel(QStringLiteral("&Search for: "), this);
+    lblSearch->setObjectName(QStringLiteral("lblSearch"));
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    lblSearch->setBuddy(txtSearch);
+    cmdOK = Button(this, "cmdOK", QStringLiteral("OK"));
+    cmdOK->setDefault(true);
+    cmdCancel = Button(this, "cmdCancel", QStringLiteral("Cancel"));
+    cmdSelectAll = Button(this, "cmdSelectAll", QStringLiteral("&All"));
+    cmdDeselectAll = Button(this, "cmdDeselectAll", QStringLiteral("&None"));
+    cmdHelp = Button(this, "cmdHelp", QStringLiteral("&Help"));
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdSelectAll, &QPushButton::clicked, this, [this] { SetAllSelected(true); });
+    connect(cmdDeselectAll, &QPushButton::clicked, this, [this] { SetAllSelected(false); });
+    connect(cmdHelp, &QPushButton::clicked, this, &SelectionDialog::cmdHelp_Click);
+    connect(list, &QListWidget::itemSelectionChanged, this, &SelectionDialog::list_Click);
+    connect(list, &QListWidget::itemDoubleClicked, this, &SelectionDialog::list_DblClick);
+    connect(txtSearch, &QLineEdit::textChanged, this, &SelectionDialog::txtSearch_Change);
+    list->viewport()->installEventFilter(this);
+}
+
+clsDB32API* SelectionDialog::Study() const { return myDB ? myDB->clsMyDB() : nullptr; }
+
+void SelectionDialog::Fill(const QString& dataMember, bool preselect, const QString& role)
+{
+    const auto entries = TravenorDB::ListEntriesFromTable(Study(), dataMember, preselect, role);
+    if (!entries)
+        return;
+    const bool ignoring = bIgnoreClick;
+    bIgnoreClick = true;
+    list->clear();
+    for (const TravenorDB::ListEntry& entry : *entries) {
+        auto* item = new QListWidgetItem(entry.Text, list);
+        item->setData(Qt::UserRole, entry.ItemData);
+        item->setSelected(entry.Selected);
+    }
+    bIgnoreClick = ignoring;
+}
+
+void SelectionDialog::Save(const QString& field, const QString& table)
+{
+    clsDB32API* db = Study();
+    if (db == nullptr || field.isEmpty() || list->count() == 0)
+        return;
+    QList<QPair<qint32, bool>> states;
+    for (int i = 0; i < list->count(); ++i)
+        states.append({list->item(i)->data(Qt::UserRole).toInt(), list->item(i)->isSelected()});
+    // Every item's state is written, so the new choice replaces the role's old
+    // one whole, or (after a failure) leaves it whole.
+    if (!db->BeginTrans())
+        return;
+    try {
+        db->SaveSelectionsFromListbox(states, field, table);
+        db->CommitTrans();
+    } catch (const DatabaseError& e) {
+        db->RollbackTrans();
+        Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
+                      Prompt::Buttons::Ok, 1});
+    }
+}
+
+void SelectionDialog::cmdHelp_Click() { HelpService::showTopic(HelpService::contextOf(this)); }
+
+bool SelectionDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == list->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton)
+            intMouseDownIndex = list->indexAt(press->position().toPoint()).row();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void SelectionDialog::list_Click()
+{
+    if (bIgnoreClick || !singleSelect || list->count() == 0)
+        return;
+    bIgnoreClick = true;
+    const int noted = list->currentRow();
+    int keep = -1;
+    if (intMouseDownIndex >= 0 && intMouseDownIndex < list->count() && list->item(intMouseDownIndex)->isSelected())
+        keep = intMouseDownIndex;
+    else if (noted >= 0 && list->item(noted)->isSelected())
+        keep = noted;
+    else
+        for (int i = 0; i < list->count() && keep < 0; ++i)
+            if (list->item(i)->isSelected())
+                keep = i;
+    if (keep < 0) {
+        list->item(noted > 0 ? noted : 0)->setSelected(true);
+    } else {
+        for (int i = 0; i < list->count(); ++i)
+            if (i != keep)
+                list->item(i)->setSelected(false);
+        if (noted >= 0)
+            list->setCurrentRow(noted, QItemSelectionModel::NoUpdate);
+    }
+    intMouseDownIndex = -1;
+    bIgnoreClick = false;
+}
+
+void SelectionDialog::list_DblClick()
+{
+    if (!singleSelect || list->currentItem() == nullptr)
+        return;
+    if (!list->currentItem()->isSelected())
+        list->currentItem()->setSelected(true);
+    cmdOK_Click();
+}
+
+void SelectionDialog::txtSearch_Change()
+{
+    const QModelIndex top = list->indexAt(QPoint(1, 1));
+    const int topIndex = top.isValid() ? top.row() : (list->count() > 0 ? 0 : -1);
+    const int found = ControlManipulation::FindListPrefix(txtSearch->text(), list);
+    if (found < 0 || found == topIndex)
+        return;
+    list->scrollToItem(list->item(found), QAbstractItemView::PositionAtTop);
+    list->setCurrentRow(found, singleSelect ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
+}
+
+void SelectionDialog::SetAllSelected(bool selected)
+{
+    const int noted = list->currentRow();
+    const bool ignoring = bIgnoreClick;
+    bIgnoreClick = true;
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setSelected(selected);
+    if (noted >= 0)
+        list->setCurrentRow(noted, QItemSelectionModel::NoUpdate);
+    bIgnoreClick = ignoring;
+}

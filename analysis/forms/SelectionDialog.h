@@ -1,0 +1,61 @@
+// SelectionDialog: what the adverse-event and drug selection dialogs share: the
+// list with extended selection and item data, the incremental search, All and
+// None, the single-select mode of the pickers, and OK storing every item's state
+// into one flag column of the open study in one transaction. The two dialogs
+// only lay the controls out and name the column.
+#pragma once
+
+#include <QDialog>
+
+class clsDBWrapper;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class SelectionDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The wrapper through which OK saves (not owned; may stay unset, OK then
+    // only closes the dialog and the list keeps the pick).
+    void setMyDB(clsDBWrapper* wrapper) { myDB = wrapper; }
+    bool SingleSelect() const { return singleSelect; }
+
+protected:
+    // listName: the list's object name ("lstCons", "lstWells").
+    SelectionDialog(const QString& listName, QWidget* parent);
+
+    // Fills the list from the study through TravenorDB (nothing when no study is
+    // open): data member "AE" or "Drug", preselected by the role letter.
+    void Fill(const QString& dataMember, bool preselect, const QString& role);
+    // Stores every item's state in field of table; "" stores nothing. A failure
+    // is shown as "Database Error" and undoes the whole save.
+    void Save(const QString& field, const QString& table);
+    void setSingleSelectMode(bool single) { singleSelect = single; }
+    // The study's object, or null.
+    class clsDB32API* Study() const;
+
+    virtual void cmdOK_Click() = 0;
+    void cmdHelp_Click();
+
+    QListWidget* list = nullptr;         // lstCons / lstWells
+    QLabel* lblSearch = nullptr;         // "&Search for: "
+    QLineEdit* txtSearch = nullptr;      // incremental search
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdSelectAll = nullptr; // "&All"
+    QPushButton* cmdDeselectAll = nullptr; // "&None"
+    QPushButton* cmdHelp = nullptr;
+    bool bIgnoreClick = false;           // the dialog itself is changing the selection
+    int intMouseDownIndex = -1;          // item under the last left press, -1 when none
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void list_Click();
+    void list_DblClick();
+    void txtSearch_Change();
+    void SetAllSelected(bool selected);
+
+    clsDBWrapper* myDB = nullptr;        // through which OK saves
+    bool singleSelect = false;           // picker mode: one item at a time
+};

@@ -1,0 +1,124 @@
+// frmCons: the adverse-event selection dialog.
+#include "frmCons.h"
+
+#include "ControlManipulation.h"
+#include "HelpService.h"
+#include "SelectionRole.h"
+#include "TravenorDB.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <algorithm>
+
+frmCons::frmCons(clsDBWrapper* wrapper, QWidget* parent)
+    : SelectionDialog(QStringLiteral("lstCons"), parent)
+{
+    setObjectName(QStringLiteral("frmCons"));
+    setWindowTitle(QStringLiteral("Select Adverse Events"));
+    setProperty(HelpService::ContextProperty, 12400);
+    setMyDB(wrapper);
+
+    auto* grid = new QGridLayout(this);
+    auto* search = new QHBoxLayout;
+    search->addStretch();
+    search->addWidget(lblSearch);
+    search->addWidget(txtSearch);
+    grid->addLayout(search, 0, 0);
+    grid->addWidget(list, 1, 0);
+    buttonRow = new QHBoxLayout;
+    grid->addLayout(buttonRow, 2, 0);
+    LayoutButtons();
+    setTabOrder(list, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+    setTabOrder(cmdCancel, cmdSelectAll);
+    setTabOrder(cmdSelectAll, cmdDeselectAll);
+    setTabOrder(cmdDeselectAll, cmdHelp);
+    setTabOrder(cmdHelp, txtSearch);
+
+    bIgnoreClick = true;
+    Fill(QStringLiteral("AE"), true, QStringLiteral("I"));
+    SortList();
+    bIgnoreClick = false;
+    list->setFocus();
+}
+
+void frmCons::LayoutButtons()
+{
+    while (buttonRow->count() > 0)
+        delete buttonRow->takeAt(0);
+    const bool single = SingleSelect();
+    cmdSelectAll->setVisible(!single);
+    cmdDeselectAll->setVisible(!single);
+    if (single) {
+        buttonRow->addStretch();
+        buttonRow->addWidget(cmdOK);
+        buttonRow->addWidget(cmdCancel);
+        buttonRow->addWidget(cmdHelp);
+    } else {
+        for (QPushButton* b : {cmdOK, cmdCancel, cmdSelectAll, cmdDeselectAll, cmdHelp})
+            buttonRow->addWidget(b);
+        buttonRow->addStretch();
+    }
+}
+
+void frmCons::setSingleSelect(bool single)
+{
+    setSingleSelectMode(single);
+    LayoutButtons();
+}
+
+void frmCons::SortList()
+{
+    // Names come in the study's order already; groups and names typed with other
+    // capitals find their place by the list's own case-blind order.
+    QList<QListWidgetItem*> items;
+    while (list->count() > 0)
+        items.append(list->takeItem(0));
+    std::stable_sort(items.begin(), items.end(), [](const QListWidgetItem* a, const QListWidgetItem* b) {
+        return ControlManipulation::TextCompare(a->text(), b->text()) < 0;
+    });
+    for (QListWidgetItem* item : items) {
+        const bool selected = item->isSelected();
+        list->addItem(item);
+        item->setSelected(selected);
+    }
+}
+
+void frmCons::setIncludeGroups(bool include)
+{
+    includeGroups = include;
+    if (Study() == nullptr)
+        return;
+    const bool ignoring = bIgnoreClick;
+    bIgnoreClick = true;
+    if (include) {
+        ControlManipulation::SetListTabStops(list, {1000});
+        list->clear();
+        const auto entries = TravenorDB::GroupListEntries(Study(), strGroupTexts);
+        for (const TravenorDB::ListEntry& entry : entries) {
+            auto* item = new QListWidgetItem(entry.Text, list);
+            item->setData(Qt::UserRole, entry.ItemData);
+        }
+    } else {
+        Fill(QStringLiteral("AE"), false, QStringLiteral("I"));
+    }
+    SortList();
+    const QString preselect = SelectionRole::PreselectItem();
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().compare(preselect, Qt::CaseInsensitive) == 0)
+            list->item(i)->setSelected(true);
+    bIgnoreClick = ignoring;
+}
+
+void frmCons::cmdOK_Click()
+{
+    // In groups mode the items stand for names and groups, not for rows.
+    if (!includeGroups)
+        Save(QStringLiteral("Selected"), QStringLiteral("AE"));
+    accept();
+}

@@ -1,0 +1,36 @@
+// frmCons: "Select Adverse Events", the modal dialog that marks the adverse
+// events an analysis runs on (AE.Selected). The list keeps its items in
+// alphabetical order, letter case aside. As a picker (SingleSelect) one item is
+// chosen at a time; IncludeGroups refills the list in groups mode.
+#pragma once
+
+#include "SelectionDialog.h"
+
+#include <QStringList>
+
+class QHBoxLayout;
+
+class frmCons : public SelectionDialog {
+    Q_OBJECT
+public:
+    // Loads the adverse events of the wrapper's study, preselected by their flag.
+    explicit frmCons(clsDBWrapper* wrapper, QWidget* parent = nullptr);
+
+    // True hides All and None and puts OK, Cancel and Help at the right end.
+    void setSingleSelect(bool single);
+    // True fills the list in groups mode (adverse events and their groups, whose
+    // over-long texts land in GroupTexts()), false with the adverse events alone;
+    // either way the item equal to SelectionRole::PreselectItem() is selected.
+    void setIncludeGroups(bool include);
+    // Full texts of group items cut for the list; element 0 is always empty.
+    const QStringList& GroupTexts() const { return strGroupTexts; }
+
+private:
+    void cmdOK_Click() override;
+    void LayoutButtons();
+    void SortList();
+
+    QHBoxLayout* buttonRow = nullptr;  // the row of buttons below the list
+    QStringList strGroupTexts{QString()};
+    bool includeGroups = false;
+};

@@ -1,0 +1,184 @@
+// frmStatOps: the statistical options dialog.
+#include "frmStatOps.h"
+
+#include "DatabaseError.h"
+#include "HelpService.h"
+#include "Prompt.h"
+#include "StringUtils.h"
+#include "clsDB32API.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace {
+
+constexpr int MinimumAtRisk = 100;
+// The option is a 16-bit number in the study.
+constexpr int LargestAtRisk = 32767;
+
+template <typename W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* button = Named(new QPushButton(text, parent), name);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+// The nearest whole value of a number the user typed (as the user's locale
+// writes numbers; halves go to the even neighbour); no value for text that is
+// not a number.
+std::optional<double> WholeValue(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return StringUtils::RoundHalfEven(value);
+}
+
+} // namespace
+
+frmStatOps::frmStatOps(clsDB32API* db, QWidget* parent)
+    : QDialog(parent)
+    , db(db)
+{
+    setObjectName(QStringLiteral("frmStatOps"));
+    setWindowTitle(QStringLiteral("Set Statistical Options"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setProperty(HelpService::ContextProperty, 12300);
+
+    lblSort = Named(new QLabel(QStringLiteral("Sorting Order of Output:"), this), "lblSort");
+    cboSort = Named(new QComboBox(this), "cboSort");
+    lblBackMin = Named(new QLabel(QStringLiteral("Patients at Risk (Minimum):"), this), "lblBackMin");
+    txtBackMin = Named(new QLineEdit(this), "txtBackMin");
+    lblTrend = Named(new QLabel(QStringLiteral("Trend Test Method:"), this), "lblTrend");
+    cboTrend = Named(new QComboBox(this), "cboTrend");
+    lblConf = Named(new QLabel(QStringLiteral("Confidence Level:"), this), "lblConf");
+    optConf[0] = Named(new QRadioButton(QStringLiteral("95%"), this), "optConf_0");
+    optConf[1] = Named(new QRadioButton(QStringLiteral("99%"), this), "optConf_1");
+    cmdOK = Button(this, "cmdOK", QStringLiteral("OK"));
+    cmdCancel = Button(this, "cmdCancel", QStringLiteral("Cancel"));
+    cmdDefaults = Button(this, "cmdDefaults", QStringLiteral("&Defaults"));
+    cmdHelp = Button(this, "cmdHelp", QStringLiteral("&Help"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lblSort, 0, 0);
+    grid->addWidget(cboSort, 0, 1);
+    grid->addWidget(lblBackMin, 1, 0);
+    grid->addWidget(txtBackMin, 1, 1);
+    grid->addWidget(lblTrend, 2, 0);
+    grid->addWidget(cboTrend, 2, 1);
+    grid->addWidget(lblConf, 3, 0);
+    auto* conf = new QHBoxLayout;
+    conf->addWidget(optConf[0]);
+    conf->addWidget(optConf[1]);
+    grid->addLayout(conf, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdOK, cmdCancel, cmdDefaults, cmdHelp})
+        buttons->addWidget(b);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    setTabOrder(cboSort, txtBackMin);
+    setTabOrder(txtBackMin, cboTrend);
+    setTabOrder(cboTrend, optConf[0]);
+    setTabOrder(optConf[0], optConf[1]);
+    setTabOrder(optConf[1], cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+    setTabOrder(cmdCancel, cmdDefaults);
+    setTabOrder(cmdDefaults, cmdHelp);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmStatOps::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdDefaults, &QPushButton::clicked, this, &frmStatOps::cmdDefaults_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmStatOps::cmdHelp_Click);
+    txtBackMin->installEventFilter(this);
+
+    cboSort->addItems({QStringLiteral("Order by Adverse Events"), QStringLiteral("Order by Drugs")});
+    cboTrend->addItems({QStringLiteral("Sen's Test"), QStringLiteral("Mann-Kendall")});
+    qint16 order = 0, minimum = MinimumAtRisk, trend = 0, confidence = 99;
+    if (db != nullptr)
+        db->GetStatisticalOptions(order, minimum, trend, confidence);
+    cboSort->setCurrentIndex(qBound(0, int(order), 1));
+    txtBackMin->setText(QString::number(qMax(int(minimum), MinimumAtRisk)));
+    cboTrend->setCurrentIndex(qBound(0, int(trend), 1));
+    optConf[confidence == 95 ? 0 : 1]->setChecked(true);
+    restoreText = txtBackMin->text();
+}
+
+bool frmStatOps::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtBackMin) {
+        if (event->type() == QEvent::FocusIn)
+            restoreText = txtBackMin->text();
+        else if (event->type() == QEvent::FocusOut)
+            txtBackMin_Validate();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmStatOps::txtBackMin_Validate()
+{
+    std::optional<double> value = WholeValue(txtBackMin->text());
+    if (!value) {
+        txtBackMin->setText(restoreText);
+    } else if (*value < MinimumAtRisk) {
+        Prompt::show({QStringLiteral("Value Too Small"),
+                      QStringLiteral("The minimum value that Patients at Risk can be set to is 100.\r\n\r\n"
+                                     "The previous value will be restored."),
+                      Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
+        txtBackMin->setText(restoreText);
+    }
+    value = WholeValue(txtBackMin->text());
+    if (value)
+        txtBackMin->setText(QString::number(qint64(qMin(*value, double(LargestAtRisk)))));
+}
+
+void frmStatOps::cmdDefaults_Click()
+{
+    cboSort->setCurrentIndex(0);
+    txtBackMin->setText(QString::number(MinimumAtRisk));
+    cboTrend->setCurrentIndex(0);
+    optConf[1]->setChecked(true);
+}
+
+void frmStatOps::cmdOK_Click()
+{
+    const std::optional<double> value = WholeValue(txtBackMin->text());
+    const int minimum = value && *value >= MinimumAtRisk ? int(qMin(*value, double(LargestAtRisk))) : MinimumAtRisk;
+    const int confidence = optConf[0]->isChecked() ? 95 : 99;
+    if (db != nullptr) {
+        // The four options are stored together or not at all.
+        const bool inTransaction = db->BeginTrans();
+        try {
+            db->SaveStatisticalOptions(qint16(cboSort->currentIndex()), qint16(minimum),
+                                       qint16(cboTrend->currentIndex()), qint16(confidence));
+            if (inTransaction)
+                db->CommitTrans();
+        } catch (const DatabaseError& e) {
+            if (inTransaction)
+                db->RollbackTrans();
+            Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
+                          Prompt::Buttons::Ok, 1});
+            return;
+        }
+    }
+    accept();
+}
+
+void frmStatOps::cmdHelp_Click() { HelpService::showTopic(12300); }

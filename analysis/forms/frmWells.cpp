@@ -1,0 +1,77 @@
+// frmWells: the drug selection dialog of one role.
+#include "frmWells.h"
+
+#include "AppGlobals.h"
+#include "FileUtils.h"
+#include "SelectionRole.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+frmWells::frmWells(clsDBWrapper* wrapper, QWidget* parent)
+    : SelectionDialog(QStringLiteral("lstWells"), parent)
+{
+    setObjectName(QStringLiteral("frmWells"));
+    setMyDB(wrapper);
+
+    auto* grid = new QGridLayout(this);
+    auto* search = new QHBoxLayout;
+    search->addWidget(lblSearch);
+    search->addWidget(txtSearch);
+    grid->addLayout(search, 0, 0);
+    grid->addWidget(list, 1, 0);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {cmdOK, cmdCancel, cmdSelectAll, cmdDeselectAll, cmdHelp})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    grid->addLayout(buttons, 1, 1);
+    setTabOrder(list, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+    setTabOrder(cmdCancel, cmdSelectAll);
+    setTabOrder(cmdSelectAll, cmdDeselectAll);
+    setTabOrder(cmdDeselectAll, cmdHelp);
+    setTabOrder(cmdHelp, txtSearch);
+
+    bIgnoreClick = true;
+    Fill(QStringLiteral("Drug"), true, SelectionRole::Current());
+    bIgnoreClick = false;
+    list->setFocus();
+}
+
+void frmWells::setSingleSelect(bool single)
+{
+    setSingleSelectMode(single);
+    cmdSelectAll->setVisible(!single);
+    cmdDeselectAll->setVisible(!single);
+}
+
+void frmWells::cmdOK_Click()
+{
+    Save(SelectionRole::FieldName(SelectionRole::Current()), QStringLiteral("Drug"));
+    accept();
+}
+
+void frmWells::WriteSelectedListFile()
+{
+    const QString path = QDir(AppGlobals::AppFolder()).filePath(QStringLiteral("travenor.spt"));
+    QByteArray text;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            text += list->item(i)->text().toUtf8() + "\r\n";
+    if (text.isEmpty()) {
+        FileUtils::DeleteFileIfExists(path);
+        return;
+    }
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(text);
+        file.commit();
+    }
+}

@@ -1,0 +1,22 @@
+// frmWells: the modal dialog that marks the drugs of one role (background,
+// comparator or intra, by SelectionRole::Current()); its opener sets the title
+// and help number of the role. Items stay in the study's drug-name order.
+#pragma once
+
+#include "SelectionDialog.h"
+
+class frmWells : public SelectionDialog {
+    Q_OBJECT
+public:
+    // Loads the drugs of the wrapper's study, preselected by the current role.
+    explicit frmWells(clsDBWrapper* wrapper, QWidget* parent = nullptr);
+
+    // True hides All and None, so Help stands directly below Cancel.
+    void setSingleSelect(bool single);
+    // Writes the selected items' texts, one per line, to "travenor.spt" in the
+    // program folder; the file is removed when no item is selected.
+    void WriteSelectedListFile();
+
+private:
+    void cmdOK_Click() override;
+};

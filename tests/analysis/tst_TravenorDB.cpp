@@ -1,0 +1,404 @@
+// tst_TravenorDB: the engine input files, byte for byte, from small studies.
+#include "AnalysisError.h"
+#include "AppGlobals.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "TravenorDB.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray Lines(const QByteArrayList& lines)
+{
+    QByteArray text;
+    for (const QByteArray& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// A selection record: code, blank, name filled to width characters.
+QByteArray Record(const QByteArray& code, const QString& name, int width)
+{
+    return code + ' ' + (name + QString(width - name.size(), QLatin1Char(' '))).toUtf8();
+}
+
+// A data.in line from its field texts.
+QByteArray DataLine(const QByteArray& ae, const QByteArray& drug, const QByteArray& count, const QByteArray& risk,
+                    const QByteArray& date)
+{
+    return ' ' + ae + ' ' + drug + count.rightJustified(20) + risk.rightJustified(20) + ' ' + date;
+}
+
+const QString LongAE = QString(64, QLatin1Char('X'));
+const QString LongDrug = QStringLiteral("D") + QString(31, QLatin1Char('y'));
+
+} // namespace
+
+class tst_TravenorDB : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void init();
+    void cleanup();
+
+    void writesOptionsWithClamps_data();
+    void writesOptionsWithClamps();
+    void writesSelectionFiles_data();
+    void writesSelectionFiles();
+    void writesSelectionFilesWithoutStudy();
+    void writesTimeWindows_data();
+    void writesTimeWindows();
+    void writesDataIn_data();
+    void writesDataIn();
+    void refusesValuesTheFilesCannotHold_data();
+    void refusesValuesTheFilesCannotHold();
+    void listsEntriesForDialogs_data();
+    void listsEntriesForDialogs();
+
+private:
+    QByteArray Read(const QString& name) const { return TestEnvironment::readFile(folder->filePath(name)); }
+    void Run(const QString& sql) { QSqlQuery(study->db()->connection()).exec(sql); }
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<StudyFixture> study;
+};
+
+void tst_TravenorDB::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    AppGlobals::SetUserDataFolder(folder->path());
+    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+}
+
+void tst_TravenorDB::cleanup()
+{
+    study.reset();
+    folder.reset();
+}
+
+// ---- options.set --------------------------------------------------------------
+
+void tst_TravenorDB::writesOptionsWithClamps_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QList<int>>("stored");
+    QTest::addColumn<QByteArrayList>("expected");
+    QTest::addColumn<int>("order");
+
+    QTest::newRow("never saved: defaults") << false << QList<int>() << QByteArrayList{"100", "0", "0", "99"} << 0;
+    QTest::newRow("too large, too small, confidence as stored")
+        << true << QList<int>{5, 50, 7, 97} << QByteArrayList{"100", "1", "1", "97"} << 1;
+    QTest::newRow("below zero") << true << QList<int>{-3, 150, -1, 95} << QByteArrayList{"150", "0", "0", "95"} << 0;
+    QTest::newRow("in range") << true << QList<int>{1, 32767, 1, 99} << QByteArrayList{"32767", "1", "1", "99"} << 1;
+}
+
+void tst_TravenorDB::writesOptionsWithClamps()
+{
+    QFETCH(bool, save);
+    QFETCH(QList<int>, stored);
+    QFETCH(QByteArrayList, expected);
+    QFETCH(int, order);
+
+    if (save)
+        study->db()->SaveStatisticalOptions(qint16(stored[0]), qint16(stored[1]), qint16(stored[2]),
+                                            qint16(stored[3]));
+    qint16 handedBack = -7;
+    TravenorDB::WriteOptionsFile(study->db(), handedBack);
+    QCOMPARE(int(handedBack), order);
+    QCOMPARE(Read(QStringLiteral("options.set")),
+             Lines({"Background Minimum", expected[0], "Sort", expected[1], "Trend Estimator", expected[2],
+                    "Trend Conf Level", expected[3]}));
+}
+
+// ---- selection files ----------------------------------------------------------
+
+void tst_TravenorDB::writesSelectionFiles_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("prepare");
+    QTest::addColumn<QByteArrayList>("expected");
+    QTest::addColumn<QString>("message");
+
+    // Names sort as the study compares them: letter case aside, blanks first.
+    QTest::newRow("adverse events: trimmed, no ampersand, wide names whole")
+        << "AE" << 0 << QString()
+        << QByteArrayList{"4", Record("00000005", "AB Rash", 64), Record("00000002", "headache", 64),
+                          Record("00000004", QStringLiteral("Ménière"), 64), Record("00000007", LongAE, 64)}
+        << QString();
+    QTest::newRow("background or comparator") << "Drug" << 1 << QString()
+                                              << QByteArrayList{"3", Record("00000001", "Aspirin", 32),
+                                                                Record("00000003", "beta", 32),
+                                                                Record("00000002", "Coumadin", 32)}
+                                              << QString();
+    QTest::newRow("background") << "Drug" << 2 << QString()
+                                << QByteArrayList{"2", Record("00000001", "Aspirin", 32),
+                                                  Record("00000003", "beta", 32)}
+                                << QString();
+    QTest::newRow("comparator: a drug of both roles is in both files")
+        << "Drug" << 3 << QString()
+        << QByteArrayList{"2", Record("00000003", "beta", 32), Record("00000002", "Coumadin", 32)} << QString();
+    QTest::newRow("intra: a 32-character name gets no blanks")
+        << "Drug" << 4 << QString()
+        << QByteArrayList{"2", Record("00000008", "dopa", 32), Record("00000006", LongDrug, 32)} << QString();
+    QTest::newRow("no adverse event selected") << "AE" << 0 << "UPDATE AE SET Selected = 0" << QByteArrayList{"0"}
+                                               << "there are no adverse events selected.";
+    QTest::newRow("no drug of either role") << "Drug" << 1 << "UPDATE Drug SET Background = 0, Comparator = 0"
+                                            << QByteArrayList{"0"}
+                                            << "there are no background or comparator drugs selected.";
+    QTest::newRow("no background drug") << "Drug" << 2 << "UPDATE Drug SET Background = 0" << QByteArrayList{"0"}
+                                        << "there are no background drugs selected.";
+    QTest::newRow("no comparator drug") << "Drug" << 3 << "UPDATE Drug SET Comparator = 0" << QByteArrayList{"0"}
+                                        << "there are no comparator drugs selected.";
+    QTest::newRow("no intra drug") << "Drug" << 4 << "UPDATE Drug SET Intra = 0" << QByteArrayList{"0"}
+                                   << "there are no drugs selected for intra-drug analysis.";
+    QTest::newRow("an empty study") << "Drug" << 2 << "DELETE FROM Drug" << QByteArrayList{"0"}
+                                    << "there are no background drugs selected.";
+}
+
+void tst_TravenorDB::writesSelectionFiles()
+{
+    QFETCH(QString, table);
+    QFETCH(int, kind);
+    QFETCH(QString, prepare);
+    QFETCH(QByteArrayList, expected);
+    QFETCH(QString, message);
+
+    study->addAE(QStringLiteral("  A&B Rash "), true, 5);
+    study->addAE(QStringLiteral("headache"), true, 2);
+    study->addAE(QStringLiteral("Zoster"), false, 9);
+    study->addAE(QStringLiteral("Ménière"), true, 4);
+    study->addAE(LongAE, true, 7);
+    study->addAE(QStringLiteral("abdominal pain"), false, 12);
+    study->addDrug(QStringLiteral("Aspirin"), true, false, false, 1);
+    study->addDrug(QStringLiteral("beta"), true, true, false, 3);
+    study->addDrug(QStringLiteral("Coumadin"), false, true, false, 2);
+    study->addDrug(QStringLiteral("dopa"), false, false, true, 8);
+    study->addDrug(LongDrug, false, false, true, 6);
+    study->addDrug(QStringLiteral("Zeta"), false, false, false, 10);
+    if (!prepare.isEmpty())
+        Run(prepare);
+
+    QCOMPARE(TravenorDB::WriteSelectionFile(study->db(), table, QStringLiteral("list.in"), kind), message);
+    QCOMPARE(Read(QStringLiteral("list.in")), Lines(expected));
+}
+
+void tst_TravenorDB::writesSelectionFilesWithoutStudy()
+{
+    QCOMPARE(TravenorDB::WriteSelectionFile(nullptr, QStringLiteral("AE"), QStringLiteral("pcode.in"), 0),
+             QStringLiteral("there are no adverse events selected."));
+    QCOMPARE(Read(QStringLiteral("pcode.in")), QByteArray("0\r\n"));
+}
+
+// ---- time windows -------------------------------------------------------------
+
+void tst_TravenorDB::writesTimeWindows_data()
+{
+    QTest::addColumn<bool>("inter");
+    QTest::addColumn<bool>("useLastDate");
+    QTest::addColumn<QList<QDate>>("reportDates");
+    QTest::addColumn<QByteArrayList>("expected");
+
+    const QList<QDate> dates{QDate(2009, 1, 1), QDate(2010, 6, 15), QDate(2010, 2, 1)};
+    QTest::newRow("inter-drug windows in drug name order, ends as stored")
+        << true << false << dates
+        << QByteArrayList{"00000001 02 2009 03 2009 11 2010 03 04 30", "00000003 01 2011 01 2011 12 2011 01 01 31"};
+    QTest::newRow("use last date: the latest report date ends every window")
+        << true << true << dates
+        << QByteArrayList{"00000001 02 2009 03 2009 06 2010 03 04 15", "00000003 01 2011 01 2011 06 2010 01 01 15"};
+    QTest::newRow("intra-drug windows only") << false << false << dates
+                                             << QByteArrayList{"00000008 01 2008 01 2008 09 2012 15 15 09"};
+    QTest::newRow("use last date without report dates: today")
+        << false << true << QList<QDate>() << QByteArrayList{"today"};
+}
+
+void tst_TravenorDB::writesTimeWindows()
+{
+    QFETCH(bool, inter);
+    QFETCH(bool, useLastDate);
+    QFETCH(QList<QDate>, reportDates);
+    QFETCH(QByteArrayList, expected);
+
+    const qint32 aspirin = study->addDrug(QStringLiteral("Aspirin"), true, false, false, 1);
+    const qint32 beta = study->addDrug(QStringLiteral("beta"), false, true, false, 3);
+    const qint32 dopa = study->addDrug(QStringLiteral("dopa"), false, false, true, 8);
+    study->addWindow(beta, true, QDate(2011, 1, 1), QDate(2011, 1, 1), QDate(2011, 12, 31));
+    study->addWindow(aspirin, true, QDate(2009, 2, 3), QDate(2009, 3, 4), QDate(2010, 11, 30));
+    study->addWindow(dopa, false, QDate(2008, 1, 15), QDate(2008, 1, 15), QDate(2012, 9, 9));
+    for (const QDate& d : reportDates)
+        study->addDate(d);
+    if (expected == QByteArrayList{"today"}) {
+        const QDate today = QDate::currentDate();
+        expected = {"00000008 01 2008 01 2008 " + today.toString(QStringLiteral("MM yyyy")).toLatin1()
+                    + " 15 15 " + today.toString(QStringLiteral("dd")).toLatin1()};
+    }
+
+    TravenorDB::WriteTimeWindowsFile(study->db(), QStringLiteral("time.sit"), inter, useLastDate);
+    const QByteArray text = Read(QStringLiteral("time.sit"));
+    QCOMPARE(text, Lines(expected));
+    for (const QByteArray& line : text.split('\n'))
+        if (!line.isEmpty())
+            QCOMPARE(line.size(), 42); // 41 characters and the CR
+}
+
+// ---- data.in ------------------------------------------------------------------
+
+void tst_TravenorDB::writesDataIn_data()
+{
+    QTest::addColumn<bool>("inter");
+    QTest::addColumn<bool>("clip");
+    QTest::addColumn<QString>("ignoreAfter");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("prepare");
+    QTest::addColumn<QByteArrayList>("expected");
+
+    // The layout's own example, written out whole.
+    const QByteArray example = " 00000003 00000041                 7.0               250.0 20090305";
+    const QByteArray rashAspirin1231 = DataLine("00000003", "00000041", "1.0", "100.0", "20091231");
+    const QByteArray rashAspirin0101 = DataLine("00000003", "00000041", "2.0", "100.0", "20100101");
+    const QByteArray headacheBeta = DataLine("00000009", "00000007", "2.3", "1000.0", "20090601");
+    const QByteArray rashBeta = DataLine("00000003", "00000007", "0.0", "10.0", "20090101");
+    const QByteArray headacheCyclo = DataLine("00000009", "00000012", "3.0", "30.0", "20090202");
+
+    QTest::newRow("inter, by adverse event: grouped by pair in name order")
+        << true << false << "20101231" << 0 << QString()
+        << QByteArrayList{headacheBeta, example, rashAspirin1231, rashAspirin0101, rashBeta};
+    QTest::newRow("inter, by drug") << true << false << "20101231" << 1 << QString()
+                                    << QByteArrayList{example, rashAspirin1231, rashAspirin0101, headacheBeta,
+                                                      rashBeta};
+    QTest::newRow("clipped: the last day stays, later ones go")
+        << true << true << "20091231" << 0 << QString()
+        << QByteArrayList{headacheBeta, example, rashAspirin1231, rashBeta};
+    QTest::newRow("intra") << false << false << "20101231" << 0 << QString() << QByteArrayList{headacheCyclo};
+    QTest::newRow("no report of the selection: an empty file")
+        << false << false << "20101231" << 0 << "UPDATE Drug SET Intra = 0" << QByteArrayList();
+    QTest::newRow("names equal but for letter case keep their pairs together")
+        << false << false << "20101231" << 0
+        << "UPDATE AE SET Name = 'HEADACHE' WHERE ID = 3; "
+        << QByteArrayList{headacheCyclo};
+}
+
+void tst_TravenorDB::writesDataIn()
+{
+    QFETCH(bool, inter);
+    QFETCH(bool, clip);
+    QFETCH(QString, ignoreAfter);
+    QFETCH(int, order);
+    QFETCH(QString, prepare);
+    QFETCH(QByteArrayList, expected);
+
+    study->addAE(QStringLiteral("Rash"), true, 3);
+    study->addAE(QStringLiteral("headache"), true, 9);
+    study->addAE(QStringLiteral("Zoster"), false, 4);
+    study->addDrug(QStringLiteral("aspirin"), true, false, false, 41);
+    study->addDrug(QStringLiteral("Beta"), false, true, false, 7);
+    study->addDrug(QStringLiteral("Cyclo"), false, false, true, 12);
+    study->addReport(3, 41, QDate(2010, 1, 1), 2, 100);
+    study->addReport(3, 41, QDate(2009, 3, 5), 7, 250);
+    study->addReport(3, 41, QDate(2009, 12, 31), 1, 100);
+    study->addReport(9, 7, QDate(2009, 6, 1), 2.25, 1000);
+    study->addReport(3, 7, QDate(2009, 1, 1), 0, 10);
+    study->addReport(4, 41, QDate(2009, 1, 1), 5, 5);
+    study->addReport(9, 12, QDate(2009, 2, 2), 3, 30);
+    if (!prepare.isEmpty())
+        Run(prepare);
+
+    QCOMPARE(TravenorDB::WriteDataInFile(study->db(), inter, clip, ignoreAfter, order), qint64(expected.size()));
+    const QByteArray text = Read(QStringLiteral("data.in"));
+    QCOMPARE(text, Lines(expected));
+    for (const QByteArray& line : expected)
+        QCOMPARE(line.size(), 67);
+}
+
+// ---- values no engine file can hold -------------------------------------------
+
+void tst_TravenorDB::refusesValuesTheFilesCannotHold_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("an adverse-event ID of nine digits") << "aeCode" << "pcode.in";
+    QTest::newRow("a count wider than its columns") << "count" << "data.in";
+    QTest::newRow("a clip date that is no date") << "clipDate" << "data.in";
+}
+
+void tst_TravenorDB::refusesValuesTheFilesCannotHold()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, file);
+
+    const qint32 ae = study->addAE(QStringLiteral("Rash"), true, what == QLatin1String("aeCode") ? 100000000 : 3);
+    const qint32 drug = study->addDrug(QStringLiteral("Aspirin"), false, false, true, 5);
+    study->addReport(ae, drug, QDate(2009, 1, 1), what == QLatin1String("count") ? 1e20 : 1, 10);
+
+    bool refused = false;
+    try {
+        if (file == QLatin1String("pcode.in"))
+            TravenorDB::WriteSelectionFile(study->db(), QStringLiteral("AE"), file, 0);
+        else
+            TravenorDB::WriteDataInFile(study->db(), false, true,
+                                        what == QLatin1String("clipDate") ? "20091340" : "20101231", 0);
+    } catch (const AnalysisError& e) {
+        refused = !e.description().isEmpty();
+    }
+    QVERIFY(refused);
+    // No half-written file is left to be read by an engine.
+    QVERIFY(!QFile::exists(folder->filePath(file)));
+}
+
+// ---- dialog lists -------------------------------------------------------------
+
+void tst_TravenorDB::listsEntriesForDialogs_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<bool>("preselect");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<bool>>("selected");
+
+    QTest::newRow("adverse events preselected") << "AE" << true << "I" << QStringList{"Itch", "Rash"}
+                                                << QList<bool>{false, true};
+    QTest::newRow("adverse events plain") << "AE" << false << "I" << QStringList{"Itch", "Rash"}
+                                          << QList<bool>{false, false};
+    QTest::newRow("comparator role, lower case letter") << "Drug" << true << "c" << QStringList{"alpha", "Beta"}
+                                                        << QList<bool>{false, true};
+    QTest::newRow("background role") << "Drug" << true << "B" << QStringList{"alpha", "Beta"}
+                                     << QList<bool>{true, false};
+    QTest::newRow("unknown role: nothing preselected") << "Drug" << true << "X" << QStringList{"alpha", "Beta"}
+                                                       << QList<bool>{false, false};
+}
+
+void tst_TravenorDB::listsEntriesForDialogs()
+{
+    QFETCH(QString, member);
+    QFETCH(bool, preselect);
+    QFETCH(QString, role);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<bool>, selected);
+
+    study->addAE(QStringLiteral("Rash  "), true);
+    study->addAE(QStringLiteral("Itch"), false);
+    study->addDrug(QStringLiteral("Beta"), false, true, false);
+    study->addDrug(QStringLiteral("alpha"), true, false, true);
+
+    const auto entries = TravenorDB::ListEntriesFromTable(study->db(), member, preselect, role);
+    QVERIFY(entries.has_value());
+    QStringList gotTexts;
+    QList<bool> gotSelected;
+    for (const TravenorDB::ListEntry& e : *entries) {
+        gotTexts << e.Text;
+        gotSelected << e.Selected;
+        QVERIFY(e.ItemData > 0);
+    }
+    QCOMPARE(gotTexts, texts);
+    QCOMPARE(gotSelected, selected);
+    QVERIFY(!TravenorDB::ListEntriesFromTable(nullptr, member, preselect, role).has_value());
+}
+
+QTEST_GUILESS_MAIN(tst_TravenorDB)
+#include "tst_TravenorDB.moc"
