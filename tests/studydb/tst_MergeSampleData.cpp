@@ -1,0 +1,603 @@
+// Tests of the merge of an import file into a study: counts checked against
+// the study, leftover and continuation files byte for byte, the merge log,
+// cancel with keep and with discard, names matched with Unicode case folding,
+// encodings and line ends, a record the study refuses, and the progress
+// signals.
+#include "StudyFixture.h"
+#include "System.h"
+#include "TestEnvironment.h"
+#include "clsDB32API.h"
+#include "clsMergeFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlRecord>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The fixture's lines: six are merged, five go to the leftover file, one is
+// blank.
+const QList<int> FixtureMerged = {1, 2, 3, 4, 10, 12};
+const QList<int> FixtureLeftover = {5, 6, 7, 8, 11};
+
+clsMergeFormat csvFormat()
+{
+    clsMergeFormat format;
+    format.Delimited = true;
+    format.Delimiter = QStringLiteral("<CSV>");
+    format.DateFormat = 5; // mm/dd/yyyy
+    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
+        format.Field(position).Entry = position;
+    return format;
+}
+
+QByteArray fixtureBytes()
+{
+    return TestEnvironment::readFile(QStringLiteral(VIGITRAX_TEST_DATA "/reports_mixed.csv"));
+}
+
+// The fixture's lines, without their ends (UTF-8 bytes).
+QList<QByteArray> fixtureLines()
+{
+    QList<QByteArray> lines = fixtureBytes().split('\n');
+    lines.removeLast();
+    for (QByteArray& line : lines)
+        line.chop(1); // the CR
+    return lines;
+}
+
+QByteArray joinLines(const QList<QByteArray>& lines, const QByteArray& end)
+{
+    QByteArray bytes;
+    for (const QByteArray& line : lines)
+        bytes += line + end;
+    return bytes;
+}
+
+QByteArray linesOf(const QList<QByteArray>& lines, const QList<int>& numbers)
+{
+    QList<QByteArray> chosen;
+    for (int number : numbers)
+        chosen << lines.at(number - 1);
+    return joinLines(chosen, "\r\n");
+}
+
+QByteArray toLatin1(const QByteArray& utf8)
+{
+    return QString::fromUtf8(utf8).toLatin1();
+}
+
+// What the merge told through the signals.
+struct Told {
+    QStringList progress;
+    QStringList alerts;
+    QStringList infos;
+    QList<float> percents;
+    QStringList all; // every message in order, with its kind
+};
+
+// Runs a merge. cancelBeforeLine > 0 answers Cancel with `code` just before
+// that line (counted from 1) is read.
+Told merge(clsDB32API& db, const QString& file, int cancelBeforeLine = 0, qint16 code = 0,
+           const clsMergeFormat& format = csvFormat())
+{
+    Told told;
+    int linesRead = 0;
+    db.SetMergeProgressInterval(0);
+    QList<QMetaObject::Connection> links;
+    links << QObject::connect(&db, &clsDB32API::ProgressMessage, [&](const QString& text, qint16& cancel) {
+        told.progress << text;
+        told.all << QStringLiteral("progress: ") + text;
+        if (cancelBeforeLine == 1 && text == file)
+            cancel = code;
+    });
+    links << QObject::connect(&db, &clsDB32API::AlertMessage, [&](const QString& text, qint16&) {
+        told.alerts << text;
+        told.all << QStringLiteral("alert: ") + text;
+    });
+    links << QObject::connect(&db, &clsDB32API::InfoMessage, [&](const QString& text, qint16&) {
+        told.infos << text;
+        told.all << QStringLiteral("info: ") + text;
+    });
+    links << QObject::connect(&db, &clsDB32API::PercentComplete, [&](float fraction, qint16& cancel) {
+        told.percents << fraction;
+        if (fraction < 1.0f && ++linesRead == cancelBeforeLine - 1)
+            cancel = code;
+    });
+    try {
+        db.MergeSampleData(file, format, QStringLiteral("Merged File"));
+    } catch (...) {
+        for (const auto& link : links)
+            QObject::disconnect(link);
+        throw;
+    }
+    for (const auto& link : links)
+        QObject::disconnect(link);
+    return told;
+}
+
+QStringList column(clsDB32API& db, const QString& sql)
+{
+    return StudyFixture::column(db.connection(), sql);
+}
+
+int count(clsDB32API& db, const QString& table)
+{
+    return column(db, QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).value(0).toInt();
+}
+
+// Every row of every table a merge touches, as text.
+QStringList snapshot(clsDB32API& db)
+{
+    QStringList rows;
+    for (const QString& table : {QStringLiteral("AE"), QStringLiteral("Drug"), QStringLiteral("SampleDate"),
+                                 QStringLiteral("Report"), QStringLiteral("TimeWindow"), QStringLiteral("Edits"),
+                                 QStringLiteral("INISettings")}) {
+        QSqlQuery query(db.connection());
+        if (!query.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY \"ID\"").arg(table)))
+            throw StudySql::ErrorOf(query.lastError());
+        while (query.next()) {
+            QStringList values{table};
+            for (int i = 0; i < query.record().count(); ++i)
+                values << query.value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+QStringList filesLike(const QString& folder, const QString& pattern)
+{
+    return QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class tst_MergeSampleData : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void fixtureCountsAgreeWithTheStudy();
+    void encodingsAndLineEndsMergeAlike_data();
+    void encodingsAndLineEndsMergeAlike();
+    void namesMatchIgnoringCaseFirstSpellingKept_data();
+    void namesMatchIgnoringCaseFirstSpellingKept();
+    void recordRowsCarryIdentitiesAndTexts();
+    void mergeLog_data();
+    void mergeLog();
+    void cancelKeep_data();
+    void cancelKeep();
+    void cancelDiscardRestoresTheStudy_data();
+    void cancelDiscardRestoresTheStudy();
+    void refusedRecordGoesToTheLeftoverFile();
+    void secondMergeWritesItsOwnLeftoverFile();
+    void progressMessages_data();
+    void progressMessages();
+    void throttledProgressStillSeesCancel();
+    void missingFileOrStudyMergesNothing();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<clsDB32API> db;
+    QString studyPath;
+    QString path(const QString& name) const { return dir->filePath(name); }
+    QString writeImport(const QString& name, const QByteArray& bytes)
+    {
+        const QString file = path(name);
+        if (!TestEnvironment::writeFile(file, bytes))
+            qFatal("cannot write the import file");
+        return file;
+    }
+};
+
+void tst_MergeSampleData::initTestCase()
+{
+    TestEnvironment::init();
+}
+
+void tst_MergeSampleData::init()
+{
+    db.reset();
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    studyPath = path(QStringLiteral("study.vxs"));
+    StudyFixture::makeStudy(studyPath);
+    db = std::make_unique<clsDB32API>();
+    QVERIFY(db->LoadSite(studyPath));
+}
+
+void tst_MergeSampleData::fixtureCountsAgreeWithTheStudy()
+{
+    const QString file = writeImport(QStringLiteral("reports.csv"), fixtureBytes());
+    const Told told = merge(*db, file);
+
+    QCOMPARE(count(*db, QStringLiteral("Report")), FixtureMerged.size());
+    QCOMPARE(column(*db, QStringLiteral("SELECT \"Name\" FROM \"AE\" ORDER BY \"ID\"")),
+             QStringList({QStringLiteral("Rash"), QStringLiteral("Rash, severe"), QStringLiteral("Crohn's disease"),
+                          QStringLiteral("Ménière's disease")}));
+    QCOMPARE(column(*db, QStringLiteral("SELECT \"Name\" FROM \"Drug\" ORDER BY \"ID\"")),
+             QStringList({QStringLiteral("Aspirin"), QStringLiteral("Ibuprofen"), QStringLiteral("Paracetamol")}));
+    QCOMPARE(column(*db, QStringLiteral("SELECT \"Date\" FROM \"SampleDate\" ORDER BY \"Date\"")),
+             QStringList({QStringLiteral("2000-12-31"), QStringLiteral("2001-01-15"), QStringLiteral("2001-01-16"),
+                          QStringLiteral("2001-02-28"), QStringLiteral("2001-03-01")}));
+    // Two windows per new drug, intra-drug first, for every adverse event (0).
+    QCOMPARE(column(*db, QStringLiteral("SELECT \"DrugID\" || ':' || \"AEID\" || ':' || \"Inter\" FROM"
+                                        " \"TimeWindow\" ORDER BY \"ID\"")),
+             QStringList({"1:0:0", "1:0:1", "2:0:0", "2:0:1", "3:0:0", "3:0:1"}));
+    // Nothing pending once the merge has ended.
+    QCOMPARE(column(*db, QStringLiteral("SELECT COUNT(*) FROM \"AE\" WHERE \"BatchID\" <= 0")).value(0), "0");
+    QCOMPARE(column(*db, QStringLiteral("SELECT COUNT(*) FROM \"Drug\" WHERE \"BatchID\" <= 0")).value(0), "0");
+
+    // Nothing lost: merged + leftover = the lines that hold something.
+    const QStringList leftoverFiles = filesLike(dir->path(), QStringLiteral("*.REC"));
+    QCOMPARE(leftoverFiles, QStringList{QStringLiteral("REPORTS.REC")});
+    QCOMPARE(TestEnvironment::readFile(path(leftoverFiles.first())), linesOf(fixtureLines(), FixtureLeftover));
+    QVERIFY(filesLike(dir->path(), QStringLiteral("*.DAT")).isEmpty());
+    QVERIFY(told.alerts.contains(QStringLiteral("Leftover records are being saved to the file ")
+                                 + path(QStringLiteral("REPORTS.REC")) + QStringLiteral(".")));
+    QCOMPARE(told.alerts.last(), file + QStringLiteral(" merged with 5 leftovers"));
+    QVERIFY(told.infos.contains(QStringLiteral("DONE.  Merged 6 records in 0 seconds"))
+            || told.infos.contains(QStringLiteral("DONE.  Merged 6 records in 1 seconds")));
+}
+
+void tst_MergeSampleData::encodingsAndLineEndsMergeAlike_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("leftovers");
+    const QList<QByteArray> lines = fixtureLines();
+    const QByteArray utf8Leftovers = linesOf(lines, FixtureLeftover);
+    QTest::newRow("UTF-8, CR LF") << joinLines(lines, "\r\n") << utf8Leftovers;
+    QTest::newRow("UTF-8, LF") << joinLines(lines, "\n") << utf8Leftovers;
+    QTest::newRow("UTF-8, CR") << joinLines(lines, "\r") << utf8Leftovers;
+    QTest::newRow("UTF-8 with BOM, LF, no last end")
+        << QByteArray("\xEF\xBB\xBF") + joinLines(lines, "\n").chopped(1) << utf8Leftovers;
+    // Leftover lines keep the file's own bytes.
+    QTest::newRow("Latin-1, CR LF") << toLatin1(joinLines(lines, "\r\n")) << toLatin1(utf8Leftovers);
+    QTest::newRow("Latin-1, mixed ends")
+        << toLatin1(lines.mid(0, 4).join("\r") + "\n" + lines.mid(4).join("\r\n")) << toLatin1(utf8Leftovers);
+}
+
+void tst_MergeSampleData::encodingsAndLineEndsMergeAlike()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, leftovers);
+    const QString file = writeImport(QStringLiteral("reports.txt"), bytes);
+    merge(*db, file);
+    QCOMPARE(column(*db, QStringLiteral("SELECT \"AE\".\"Name\" || '/' || \"Drug\".\"Name\" || '/' || \"Report\".\"OrgCount\""
+                                        " FROM \"Report\" JOIN \"AE\" ON \"AE\".\"ID\" = \"Report\".\"OrgAEID\""
+                                        " JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"OrgDrugID\" ORDER BY \"Report\".\"ID\"")),
+             QStringList({QStringLiteral("Rash/Aspirin/2"), QStringLiteral("Rash, severe/Aspirin/1"),
+                          QStringLiteral("Crohn's disease/Ibuprofen/3"),
+                          QStringLiteral("Ménière's disease/Aspirin/0.5"), QStringLiteral("Rash/Aspirin/4"),
+                          QStringLiteral("Ménière's disease/Paracetamol/1")}));
+    QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("REPORTS.REC"))), leftovers);
+}
+
+void tst_MergeSampleData::namesMatchIgnoringCaseFirstSpellingKept_data()
+{
+    QTest::addColumn<QStringList>("existing"); // adverse events in the study before the merge
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("names");    // adverse events afterwards, by ID
+    QTest::addColumn<QStringList>("recordAEs"); // each record's adverse event
+
+    QTest::newRow("ASCII case, first spelling in the file")
+        << QStringList() << QByteArray("Rash,D,1,2,01/01/2001\nRASH,D,1,2,01/01/2001\nrash,D,1,2,01/01/2001\n")
+        << QStringList{"Rash"} << QStringList{"Rash", "Rash", "Rash"};
+    QTest::newRow("accented capitals fold to the small letters")
+        << QStringList() << QByteArray("M\xC3\xA9ni\xC3\xA8re,D,1,2,01/01/2001\nM\xC3\x89NI\xC3\x88RE,D,1,2,01/01/2001\n")
+        << QStringList{QStringLiteral("Ménière")} << QStringList{QStringLiteral("Ménière"), QStringLiteral("Ménière")};
+    QTest::newRow("Cyrillic capitals")
+        << QStringList() << QString::fromUtf8("Сыпь,D,1,2,01/01/2001\nСЫПЬ,D,1,2,01/01/2001\n").toUtf8()
+        << QStringList{QStringLiteral("Сыпь")} << QStringList{QStringLiteral("Сыпь"), QStringLiteral("Сыпь")};
+    QTest::newRow("the study's spelling wins, blanks trimmed")
+        << QStringList{"ÉDÈME"} << QByteArray("\"  \xC3\xA9""d\xC3\xA8me \",D,1,2,01/01/2001\n")
+        << QStringList{QStringLiteral("ÉDÈME")} << QStringList{QStringLiteral("ÉDÈME")};
+    QTest::newRow("different letters stay apart")
+        << QStringList{"Rash"} << QByteArray("Rush,D,1,2,01/01/2001\nRash,D,1,2,01/01/2001\n")
+        << QStringList{"Rash", "Rush"} << QStringList{"Rush", "Rash"};
+}
+
+void tst_MergeSampleData::namesMatchIgnoringCaseFirstSpellingKept()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, recordAEs);
+    for (const QString& name : existing)
+        QVERIFY(db->UpdateSample(0, QDate(2000, 1, 1), name, QStringLiteral("D"), 1, 1));
+    const int before = count(*db, QStringLiteral("Report"));
+    merge(*db, writeImport(QStringLiteral("names.csv"), bytes));
+    QCOMPARE(column(*db, QStringLiteral("SELECT \"Name\" FROM \"AE\" ORDER BY \"ID\"")), names);
+    QCOMPARE(column(*db, QStringLiteral("SELECT \"AE\".\"Name\" FROM \"Report\" JOIN \"AE\" ON \"AE\".\"ID\" ="
+                                        " \"Report\".\"OrgAEID\" WHERE \"Report\".\"ID\" > %1 ORDER BY \"Report\".\"ID\"")
+                                 .arg(before)),
+             recordAEs);
+    QCOMPARE(count(*db, QStringLiteral("Drug")), 1);
+}
+
+void tst_MergeSampleData::recordRowsCarryIdentitiesAndTexts()
+{
+    // A drug aliased to another: the record points to the other, and keeps
+    // its own drug as the original.
+    QVERIFY(db->UpdateSample(0, QDate(2000, 1, 1), QStringLiteral("Rash"), QStringLiteral("Brand"), 1, 1));
+    QVERIFY(db->UpdateSample(0, QDate(2000, 1, 1), QStringLiteral("Rash"), QStringLiteral("Generic"), 1, 1));
+    QSqlQuery alias(db->connection());
+    QVERIFY(alias.exec(QStringLiteral("UPDATE \"Drug\" SET \"AliasedTo\" = 2 WHERE \"ID\" = 1")));
+
+    const QByteArray line1 = "rash,brand, 2.30 ,000000000000000012,01/02/2001\n";
+    const QString file = writeImport(QStringLiteral("one.csv"), line1 + "Rash,Generic,1,7,01/01/2000\n");
+    merge(*db, file);
+    const qint32 batch = column(*db, QStringLiteral("SELECT MAX(\"ID\") FROM \"Edits\"")).value(0).toInt();
+    QCOMPARE(column(*db, QStringLiteral("SELECT \"DrugID\" || ' ' || \"OrgDrugID\" || ' ' || \"AEID\" || ' ' || \"Count\" || ' ' ||"
+                                        " \"AtRisk\" || ' ' || \"OrgCount\" || ' ' || \"OrgAtRisk\" || ' ' ||"
+                                        " \"FilePosition\" || ' ' || \"SampleDateID\" FROM \"Report\""
+                                        " WHERE \"BatchID\" = %1 ORDER BY \"ID\"")
+                                 .arg(batch)),
+             QStringList({QStringLiteral("2 1 1 2.3 12.0 2.30 000000000000000 0 2"),
+                          QStringLiteral("2 2 1 1.0 7.0 1 7 %1 1").arg(line1.size())}));
+    // The new date carries the batch; the date already there keeps its own.
+    QCOMPARE(column(*db, QStringLiteral("SELECT \"BatchID\" FROM \"SampleDate\" ORDER BY \"ID\"")),
+             QStringList({"1", QString::number(batch)}));
+}
+
+void tst_MergeSampleData::mergeLog_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("cancelBeforeLine"); // 0: no cancel
+    QTest::addColumn<QStringList>("closing");  // with {rec} and {dat} for the files
+    QTest::newRow("clean") << QByteArray("A,D,1,2,01/01/2001\r\nB,D,1,2,01/01/2001\r\n") << 0
+                           << QStringList{"Status=Merge completed without leftovers", "RecordsMerged=2"};
+    QTest::newRow("empty file") << QByteArray() << 0
+                                << QStringList{"Status=Merge completed without leftovers", "RecordsMerged=0"};
+    QTest::newRow("only blank lines fail") << QByteArray("A,D,1,2,01/01/2001\n\n  \n") << 0
+                                           << QStringList{"Status=Merge completed without leftovers", "RecordsMerged=1"};
+    QTest::newRow("leftovers") << QByteArray("A,D,1,2,01/01/2001\nbad\nB,D,x,2,01/01/2001\n") << 0
+                               << QStringList{"Status=Merge completed with leftovers", "RecordsMerged=1",
+                                              "RejectFile={rec}", "RejectCount=2"};
+    QTest::newRow("kept cancel") << QByteArray("A,D,1,2,01/01/2001\nB,D,1,2,01/01/2001\nC,D,1,2,01/01/2001\n") << 3
+                                 << QStringList{"Status=Merge interrupted after 2 records, without leftovers",
+                                                "RecordsMerged=2", "ContinueFile={dat}"};
+    QTest::newRow("kept cancel with leftovers")
+        << QByteArray("bad\nB,D,1,2,01/01/2001\nC,D,1,2,01/01/2001\n") << 3
+        << QStringList{"Status=Merge interrupted after 1 records, with leftovers", "RecordsMerged=1",
+                       "RejectFile={rec}", "RejectCount=1", "ContinueFile={dat}"};
+    QTest::newRow("kept cancel at the first line")
+        << QByteArray("A,D,1,2,01/01/2001\n") << 1
+        << QStringList{"Status=Merge interrupted after 0 records, without leftovers", "RecordsMerged=0",
+                       "ContinueFile={dat}"};
+}
+
+void tst_MergeSampleData::mergeLog()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, cancelBeforeLine);
+    QFETCH(QStringList, closing);
+    const QString file = writeImport(QStringLiteral("log.txt"), bytes);
+    merge(*db, file, cancelBeforeLine, 1);
+
+    QSqlQuery row(db->connection());
+    QVERIFY(row.exec(QStringLiteral("SELECT \"ID\", \"BatchID\", \"EditType\", \"Comment\", \"Settings\", \"Date\","
+                                    " \"User\" FROM \"Edits\"")));
+    QVERIFY(row.next());
+    QCOMPARE(row.value(1).toInt(), row.value(0).toInt());
+    QCOMPARE(row.value(2).toInt(), 3);
+    QCOMPARE(row.value(3).toString(), QStringLiteral("Merged File"));
+    QCOMPARE(row.value(5).toString(), QDate::currentDate().toString(Qt::ISODate));
+    QCOMPARE(row.value(6).toString(), System::GetNetworkUserName());
+    QStringList expected = {QStringLiteral("MergeFileName=") + file,
+                            QStringLiteral("MergeFileLength=") + QString::number(bytes.size()),
+                            QStringLiteral("Computer=") + System::GetComputerNameString()};
+    for (QString line : closing)
+        expected << line.replace(QStringLiteral("{rec}"), path(QStringLiteral("LOG.REC")))
+                        .replace(QStringLiteral("{dat}"), path(QStringLiteral("LOG.DAT")));
+    QCOMPARE(row.value(4).toString(), expected.join(QStringLiteral("\r\n")));
+    QVERIFY(!row.next());
+
+    // The leftover file exists exactly when the log names it; never empty.
+    QCOMPARE(QFileInfo::exists(path(QStringLiteral("LOG.REC"))), closing.contains(QStringLiteral("RejectFile={rec}")));
+    // The study's modification time is stamped by a completed or kept merge.
+    QVERIFY(db->Site().DBModTime.secsTo(QDateTime::currentDateTime()) < 60);
+}
+
+void tst_MergeSampleData::cancelKeep_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("cancelBeforeLine");
+    QTest::newRow("at the first line") << 5 << 1;
+    QTest::newRow("in the middle") << 150 << 120;
+    QTest::newRow("at the last line") << 5 << 5;
+}
+
+void tst_MergeSampleData::cancelKeep()
+{
+    QFETCH(int, lines);
+    QFETCH(int, cancelBeforeLine);
+    QList<QByteArray> all;
+    for (int i = 1; i <= lines; ++i)
+        all << QStringLiteral("AE%1,Drug%2,%1,%3,01/%4/2001").arg(i).arg(i % 7).arg(i * 10).arg(i % 28 + 1, 2, 10, QChar('0')).toUtf8();
+    all[0] = "not a record"; // a failing line
+    // LF ends in the file; the continuation has CR LF and the same bytes.
+    const QString file = writeImport(QStringLiteral("keep.csv"), joinLines(all, "\n"));
+    const Told told = merge(*db, file, cancelBeforeLine, 1);
+
+    QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("KEEP.DAT"))), joinLines(all.mid(cancelBeforeLine - 1), "\r\n"));
+    const int merged = qMax(0, cancelBeforeLine - 2); // line 1 fails
+    QCOMPARE(count(*db, QStringLiteral("Report")), merged);
+    QCOMPARE(QFileInfo::exists(path(QStringLiteral("KEEP.REC"))), cancelBeforeLine > 1);
+    QVERIFY(told.alerts.contains(QStringLiteral("Merge cancelled, keeping samples merged so far...")));
+    QVERIFY(told.alerts.contains(QStringLiteral("To resume from this point, merge the file ")
+                                 + path(QStringLiteral("KEEP.DAT")) + QStringLiteral(" at a later time.")));
+
+    // Merging the continuation file finishes the job: every good line is in.
+    merge(*db, path(QStringLiteral("KEEP.DAT")));
+    QCOMPARE(count(*db, QStringLiteral("Report")), lines - 1);
+}
+
+void tst_MergeSampleData::cancelDiscardRestoresTheStudy_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("cancelBeforeLine");
+    QTest::addColumn<int>("code");
+    QTest::newRow("undo at line 3") << 10 << 3 << 2;
+    QTest::newRow("cancel without a keep answer") << 10 << 4 << -1;
+    QTest::newRow("undo at the first line") << 10 << 1 << 2;
+    QTest::newRow("undo after work was committed") << 10100 << 10050 << 2;
+}
+
+void tst_MergeSampleData::cancelDiscardRestoresTheStudy()
+{
+    QFETCH(int, lines);
+    QFETCH(int, cancelBeforeLine);
+    QFETCH(int, code);
+    // An earlier merge whose rows must all stay.
+    merge(*db, writeImport(QStringLiteral("first.csv"), "Rash,Aspirin,1,2,01/01/2001\nOld,Old,1,2,01/01/2000\n"));
+    db->SaveTimeWindows(1, QDate(2001, 1, 1), QDate(2001, 2, 1), QDate(2001, 3, 1));
+    const QStringList before = snapshot(*db);
+
+    QByteArray bytes = "bad line\n";
+    for (int i = 2; i <= lines; ++i)
+        bytes += QStringLiteral("%1,%2,1,2,01/%3/2002\n")
+                     .arg(i % 3 ? QStringLiteral("rash") : QStringLiteral("New AE %1").arg(i % 500))
+                     .arg(i % 5 ? QStringLiteral("ASPIRIN") : QStringLiteral("New drug %1").arg(i % 300))
+                     .arg(i % 28 + 1, 2, 10, QChar('0'))
+                     .toUtf8();
+    const QString file = writeImport(QStringLiteral("discard.csv"), bytes);
+    const Told told = merge(*db, file, cancelBeforeLine, qint16(code));
+
+    QCOMPARE(snapshot(*db), before);
+    QCOMPARE(told.alerts.mid(told.alerts.size() - 2),
+             QStringList({QStringLiteral("Merge cancelled, discarding any items merged so far..."),
+                          QStringLiteral("Merged items removed.")}));
+    // The leftover file written so far stays; no continuation file.
+    QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("DISCARD.REC"))),
+             cancelBeforeLine > 1 ? QByteArray("bad line\r\n") : QByteArray());
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("DISCARD.DAT"))));
+    QCOMPARE(db->TransactionDepth(), 0);
+}
+
+void tst_MergeSampleData::refusedRecordGoesToTheLeftoverFile()
+{
+    // The study refuses one record; its new adverse event, drug and date must
+    // not stay behind, and the line is counted as a leftover.
+    StudyFixture::run(studyPath, {});
+    QSqlQuery trigger(db->connection());
+    QVERIFY(trigger.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"Report\" WHEN NEW.\"Count\" = 666"
+                                        " BEGIN SELECT RAISE(ABORT, 'refused by the study'); END")));
+    const QByteArray refused = "Only here,Lonely drug,666,1,07/07/2007";
+    const QString file = writeImport(QStringLiteral("refuse.csv"),
+                                     "Rash,Aspirin,1,2,01/01/2001\n" + refused + "\nRash,Aspirin,3,4,01/02/2001\n");
+    const Told told = merge(*db, file);
+
+    QCOMPARE(count(*db, QStringLiteral("Report")), 2);
+    QCOMPARE(column(*db, QStringLiteral("SELECT \"Name\" FROM \"AE\"")), QStringList{"Rash"});
+    QCOMPARE(column(*db, QStringLiteral("SELECT \"Name\" FROM \"Drug\"")), QStringList{"Aspirin"});
+    QCOMPARE(count(*db, QStringLiteral("SampleDate")), 2);
+    QCOMPARE(count(*db, QStringLiteral("TimeWindow")), 2);
+    QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("REFUSE.REC"))), refused + "\r\n");
+    QVERIFY(column(*db, QStringLiteral("SELECT \"Settings\" FROM \"Edits\"")).value(0).endsWith(
+        QStringLiteral("RecordsMerged=2\r\nRejectFile=%1\r\nRejectCount=1").arg(path(QStringLiteral("REFUSE.REC")))));
+    const QRegularExpression failure(QStringLiteral(
+        "^Error # \\d+: 'refused by the study' occurred during merging the record; Adverse Event: Only here,"
+        " Drug: Lonely drug, Date: 20070707\\.  It was invalidated and merging will continue\\.$"));
+    QVERIFY2(!told.alerts.filter(failure).isEmpty(), qPrintable(told.alerts.join('\n')));
+}
+
+void tst_MergeSampleData::secondMergeWritesItsOwnLeftoverFile()
+{
+    const QString file = writeImport(QStringLiteral("twice.csv"), "first bad\nA,D,1,2,01/01/2001\n");
+    merge(*db, file);
+    writeImport(QStringLiteral("twice.csv"), "second bad\n");
+    merge(*db, file);
+    const QStringList recs = filesLike(dir->path(), QStringLiteral("*.REC"));
+    QCOMPARE(recs.size(), 2);
+    QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("TWICE.REC"))), QByteArray("first bad\r\n"));
+    const QString second = recs.at(recs.at(0) == QLatin1String("TWICE.REC") ? 1 : 0);
+    QCOMPARE(TestEnvironment::readFile(path(second)), QByteArray("second bad\r\n"));
+}
+
+void tst_MergeSampleData::progressMessages_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("loopMessages"); // between the start messages and "Completed merging at"
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+    QTest::newRow("three failing lines first")
+        << QByteArray("x\ny\nz\nA,D,1,2,01/01/2001\nB,D,1,2,01/01/2001\n")
+        << QStringList{"Merging record 0", "alert: Leftover records are being saved to the file {rec}.",
+                       "Merging record 0", "Merging record 0", "Merging record 0"};
+}
+
+void tst_MergeSampleData::progressMessages()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, loopMessages);
+    const QString file = writeImport(QStringLiteral("progress.csv"), bytes);
+    const Told told = merge(*db, file);
+
+    QStringList expected = {QStringLiteral("progress:  Preparing to Merge..."),
+                            QStringLiteral("progress: Merging ") + file};
+    QCOMPARE(told.all.mid(0, 2), expected);
+    const QRegularExpression clock(QStringLiteral("^info: Started merging data at [1-9]?\\d:\\d\\d:\\d\\d [ap]m\\.$"));
+    QVERIFY2(clock.match(told.all.value(2)).hasMatch(), qPrintable(told.all.value(2)));
+    QCOMPARE(told.all.value(3), QStringLiteral("progress: ") + file);
+    const int done = told.all.indexOf(QRegularExpression(QStringLiteral("info: DONE\\.  Merged .*")));
+    QVERIFY(done > 0);
+    QStringList loop;
+    for (QString message : loopMessages) {
+        message.replace(QStringLiteral("{rec}"), path(QStringLiteral("PROGRESS.REC")));
+        loop << (message.startsWith(QLatin1String("alert: ")) ? message : QStringLiteral("progress: ") + message);
+    }
+    QCOMPARE(told.all.mid(4, loopMessages.size()), loop);
+    QVERIFY(told.all.value(done + 1).startsWith(QStringLiteral("progress: Completed merging at ")));
+    // The fraction before each line, then 1 at the end.
+    QCOMPARE(told.percents.size(), bytes.count('\n') + 1);
+    QCOMPARE(told.percents.value(0), bytes.isEmpty() ? 1.0f : 0.0f);
+    QCOMPARE(told.percents.last(), 1.0f);
+    QVERIFY(std::is_sorted(told.percents.begin(), told.percents.end()));
+}
+
+void tst_MergeSampleData::throttledProgressStillSeesCancel()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes += "Rash,Aspirin,1,2,01/01/2001\n";
+    const QString file = writeImport(QStringLiteral("slow.csv"), bytes);
+    db->SetMergeProgressInterval(3600 * 1000);
+    int percents = 0;
+    connect(db.get(), &clsDB32API::PercentComplete, this, [&](float, qint16& cancel) {
+        ++percents;
+        cancel = 1;
+    });
+    db->MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"));
+    // One progress signal at the start, then the cancel it carried is seen
+    // before the next line.
+    QCOMPARE(percents, 1);
+    QCOMPARE(count(*db, QStringLiteral("Report")), 1);
+    QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("SLOW.DAT"))).count('\n'), 2999);
+}
+
+void tst_MergeSampleData::missingFileOrStudyMergesNothing()
+{
+    int signals_ = 0;
+    clsDB32API closed;
+    connect(&closed, &clsDB32API::ProgressMessage, this, [&](const QString&, qint16&) { ++signals_; });
+    const QString file = writeImport(QStringLiteral("fine.csv"), "A,D,1,2,01/01/2001\n");
+    closed.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"));
+    QCOMPARE(signals_, 0);
+
+    const Told told = merge(*db, path(QStringLiteral("missing.csv")));
+    QVERIFY(told.alerts.value(0).startsWith(QStringLiteral("Couldn't open the file ") + path(QStringLiteral("missing.csv"))));
+    QCOMPARE(count(*db, QStringLiteral("Edits")), 0);
+    QCOMPARE(db->TransactionDepth(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_MergeSampleData)
+#include "tst_MergeSampleData.moc"
