@@ -468,10 +468,10 @@ QString MakeUniqueFileName(const QString& path, const QString& extension)
 
 void ReadRawLineAnyEol(QIODevice& file, QByteArray& line, bool& crlfSeen)
 {
-    line.clear();
+    line.resize(0);  // keeps the caller's capacity: no allocation per line
     // Look ahead through the device's own buffer and consume exactly the line
     // and its end, so a lone CR needs no seeking back.
-    char chunk[512];
+    char chunk[256];  // look-ahead window: most records fit in one
     for (;;) {
         const qint64 n = file.peek(chunk, sizeof chunk);
         if (n <= 0)
@@ -509,12 +509,12 @@ void ReadRawLineAnyEol(QIODevice& file, QByteArray& line, bool& crlfSeen)
 void ReadLineAnyEol(QIODevice& file, QString& line, bool& crlfSeen)
 {
     const bool atStart = !file.isSequential() && file.pos() == 0;
-    QByteArray bytes;
+    thread_local QByteArray bytes;  // reused from line to line
     ReadRawLineAnyEol(file, bytes, crlfSeen);
     if (atStart && bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     if (isAscii(bytes)) {
-        line = QString::fromLatin1(bytes);
+        line = QLatin1StringView(bytes);  // reuses the line's storage
         return;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -131,10 +131,14 @@ private slots:
         const QByteArray longLine(2000, 'x');
         QTest::newRow("line longer than the look-ahead") << longLine + "\r" + longLine
                                                          << QStringList{QString(longLine), QString(longLine)} << false;
-        // The CR LF pair split across the look-ahead window.
-        const QByteArray edge(511, 'y');
-        QTest::newRow("CR at the window's edge") << edge + "\r\nz" << QStringList{QString(edge), "z"} << true;
-        QTest::newRow("CR alone at the window's edge") << edge + "\rz" << QStringList{QString(edge), "z"} << false;
+        // The CR LF pair split across the edge of whatever look-ahead window
+        // the reader uses.
+        for (int size : {127, 255, 511, 1023, 4095}) {
+            const QByteArray edge(size, 'y');
+            QTest::addRow("CR LF split after %d bytes", size) << edge + "\r\nz" << QStringList{QString(edge), "z"} << true;
+            QTest::addRow("lone CR after %d bytes", size) << edge + "\rz" << QStringList{QString(edge), "z"} << false;
+            QTest::addRow("CR as the last byte after %d bytes", size) << edge + "\r" << QStringList{QString(edge)} << false;
+        }
         QTest::newRow("empty file") << QByteArray() << QStringList{} << false;
     }
     void readLineAnyEol()
