@@ -1,0 +1,444 @@
+// tst_AnalysisRun: whole analysis runs on small studies, first with stand-in
+// engines that leave chosen outputs, then through the real engine libraries.
+#include "AnalysisRun.h"
+#include "AppGlobals.h"
+#include "FileUtils.h"
+#include "ResultTableDatabase.h"
+#include "ScriptedPrompts.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+QByteArray Lines(const QByteArrayList& lines) { return lines.join("\r\n") + "\r\n"; }
+
+// A table file as an engine leaves it (no stamp yet).
+QByteArray EngineTable(bool closed)
+{
+    QByteArrayList lines{" 1", "Table A", " 2", "lr", " 1", "Name", "Mark", " 0", "Rash & 1.5 \\\\"};
+    if (closed)
+        lines << "+";
+    return Lines(lines);
+}
+
+// A graph file of one record as an engine leaves it.
+QByteArray EngineGraph()
+{
+    return Lines({" 1", "RASH", "FOR DRUG ASPIRIN", " 1", " DETECT ", " AE Rate/1000", " 1", "      1.00", " 1",
+                  " 2020     ", "          ", " 1", "    2020.250000       0.500000   1",
+                  "    2020.250000       0.500000   5", " 1", "    2020.000000       0.500000",
+                  "    2020.250000       0.500000"});
+}
+
+const QStringList AllInputs = {"options.set", "pcode.in", "data.in", "up.sit", "down.sit", "time3.sit",
+                               "limits.in", "well.sit", "time.sit"};
+
+} // namespace
+
+class tst_AnalysisRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void init();
+    void cleanup();
+
+    void asksBeforeRunningOverAMarker_data();
+    void asksBeforeRunningOverAMarker();
+    void refusesMissingSelections_data();
+    void refusesMissingSelections();
+    void reportsEngineOutcomes_data();
+    void reportsEngineOutcomes();
+    void replacesOnlyItsOwnKindsOutputs_data();
+    void replacesOnlyItsOwnKindsOutputs();
+    void stopsWhenAnOldOutputCannotBeDeleted();
+    void closesPreviousResultWindowsFirst();
+    void runsTheRealEngines_data();
+    void runsTheRealEngines();
+
+private:
+    QString Path(const QString& name) const { return folder->filePath(name); }
+    bool Exists(const QString& name) const { return QFileInfo::exists(Path(name)); }
+    QStringList Present(const QStringList& names) const
+    {
+        QStringList found;
+        for (const QString& n : names)
+            if (Exists(n))
+                found << n;
+        return found;
+    }
+    void Selections();
+    // Hooks whose engines write the outputs named in `write`, logging each call.
+    AnalysisRun::Hooks Engines(const QStringList& write, bool tableClosed = true);
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<StudyFixture> study;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    QStringList calls;     // engine entries called, in order
+    QStringList inputsSeen; // inputs present when the first engine ran
+};
+
+void tst_AnalysisRun::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    AppGlobals::SetUserDataFolder(folder->path());
+    study = std::make_unique<StudyFixture>(Path(QStringLiteral("study.vxs")));
+    prompts = std::make_unique<ScriptedPrompts>();
+    calls.clear();
+    inputsSeen.clear();
+}
+
+void tst_AnalysisRun::cleanup()
+{
+    FileUtils::SetFileLayerHook({});
+    prompts.reset();
+    study.reset();
+    folder.reset();
+}
+
+void tst_AnalysisRun::Selections()
+{
+    const qint32 rash = study->addAE(QStringLiteral("Rash"), true);
+    const qint32 aspirin = study->addDrug(QStringLiteral("Aspirin"), true, false, true);
+    const qint32 beta = study->addDrug(QStringLiteral("Beta"), false, true, false);
+    study->addReport(rash, aspirin, QDate(2010, 1, 1), 1, 100);
+    study->addReport(rash, beta, QDate(2010, 1, 1), 2, 100);
+}
+
+AnalysisRun::Hooks tst_AnalysisRun::Engines(const QStringList& write, bool tableClosed)
+{
+    AnalysisRun::Hooks hooks;
+    hooks.callEngine = [this, write, tableClosed](const QString& library, const char* entry, const QString& dir) {
+        QCOMPARE(dir, folder->path() + QLatin1Char('/'));
+        if (calls.isEmpty())
+            inputsSeen = Present(AllInputs);
+        calls << library + QLatin1Char('.') + QLatin1String(entry);
+        for (const QString& name : write)
+            TestEnvironment::writeFile(Path(name), name.endsWith(QLatin1String(".plt")) ? EngineGraph()
+                                                                                         : EngineTable(tableClosed));
+    };
+    return hooks;
+}
+
+// ---- the marker ---------------------------------------------------------------
+
+void tst_AnalysisRun::asksBeforeRunningOverAMarker_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("result");
+
+    QTest::newRow("No: nothing changes") << int(Prompt::No) << false;
+    QTest::newRow("Yes: runs and removes the marker") << int(Prompt::Yes) << true;
+}
+
+void tst_AnalysisRun::asksBeforeRunningOverAMarker()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, result);
+
+    Selections();
+    TestEnvironment::writeFile(Path(QStringLiteral("running.tmp")), "left behind\r\n");
+    TestEnvironment::writeFile(Path(QStringLiteral("intra.tbl")), "old table");
+    prompts->answer(Prompt::Answer(answer));
+
+    AnalysisRun run(study->db(), Engines({"intra.tbl", "intra.plt"}));
+    QCOMPARE(run.RunAnalysis(false), result);
+
+    const Prompt::Message& asked = prompts->shown.value(0);
+    QCOMPARE(asked.title, QStringLiteral("Analysis Conflict"));
+    QCOMPARE(asked.text, QStringLiteral("An analysis seems to be running already. Would you like to start a new one "
+                                        "even though it will conflict?"));
+    QCOMPARE(asked.buttons, Prompt::Buttons::YesNo);
+    QCOMPARE(asked.icon, Prompt::Icon::Question);
+    QCOMPARE(prompts->shown.size(), 1);
+    if (result) {
+        QVERIFY(!Exists(QStringLiteral("running.tmp")));
+        QCOMPARE(calls, QStringList{"Ostrel8.runOstrel8"});
+    } else {
+        QCOMPARE(TestEnvironment::readFile(Path(QStringLiteral("running.tmp"))), QByteArray("left behind\r\n"));
+        QCOMPARE(TestEnvironment::readFile(Path(QStringLiteral("intra.tbl"))), QByteArray("old table"));
+        QVERIFY(calls.isEmpty());
+    }
+}
+
+// ---- missing selections -------------------------------------------------------
+
+void tst_AnalysisRun::refusesMissingSelections_data()
+{
+    QTest::addColumn<bool>("inter");
+    QTest::addColumn<QString>("prepare");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("no adverse event names the adverse events even with no drugs")
+        << true << "UPDATE AE SET Selected = 0; UPDATE Drug SET Background = 0, Comparator = 0"
+        << "there are no adverse events selected.";
+    QTest::newRow("no background drug") << true << "UPDATE Drug SET Background = 0"
+                                        << "there are no background drugs selected.";
+    QTest::newRow("no comparator drug") << true << "UPDATE Drug SET Comparator = 0"
+                                        << "there are no comparator drugs selected.";
+    QTest::newRow("no intra drug") << false << "UPDATE Drug SET Intra = 0"
+                                   << "there are no drugs selected for intra-drug analysis.";
+}
+
+void tst_AnalysisRun::refusesMissingSelections()
+{
+    QFETCH(bool, inter);
+    QFETCH(QString, prepare);
+    QFETCH(QString, reason);
+
+    Selections();
+    for (const QString& sql : prepare.split(QLatin1Char(';')))
+        QSqlQuery(study->db()->connection()).exec(sql);
+
+    AnalysisRun run(study->db(), Engines({"inter.tbl", "inter.plt", "intra.tbl", "intra.plt"}));
+    QVERIFY(!run.RunAnalysis(inter));
+    QVERIFY(calls.isEmpty());
+    QCOMPARE(prompts->titles(), QStringList{"Unable to Run Analysis"});
+    QCOMPARE(prompts->shown[0].text, QStringLiteral("The analysis could not be run because ") + reason
+                                         + QStringLiteral("\r\n\r\nPlease select some from the Settings menu and try "
+                                                          "again."));
+    QCOMPARE(prompts->shown[0].icon, Prompt::Icon::Information);
+    QCOMPARE(Present(AllInputs + QStringList{"running.tmp"}), QStringList());
+}
+
+// ---- what the engines leave ---------------------------------------------------
+
+void tst_AnalysisRun::reportsEngineOutcomes_data()
+{
+    QTest::addColumn<bool>("inter");
+    QTest::addColumn<QStringList>("write");
+    QTest::addColumn<bool>("tableClosed");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("inputsRemain");
+    QTest::addColumn<QStringList>("outputs");
+
+    QTest::newRow("intra: both outputs") << false << QStringList{"intra.tbl", "intra.plt"} << true << true
+                                         << QString() << false
+                                         << QStringList{"intra.tbl", "intra.plt", "intra.mdb"};
+    QTest::newRow("inter: both outputs") << true << QStringList{"inter.tbl", "inter.plt"} << true << true
+                                         << QString() << false
+                                         << QStringList{"inter.tbl", "inter.plt", "inter.mdb"};
+    QTest::newRow("graph but no table: inputs stay for a look")
+        << false << QStringList{"intra.plt"} << true << false << "Analysis Error" << true
+        << QStringList{"intra.plt"};
+    QTest::newRow("no output at all") << true << QStringList() << true << false << "Analysis Error" << true
+                                      << QStringList();
+    QTest::newRow("a table without its closing line is not converted")
+        << false << QStringList{"intra.tbl", "intra.plt"} << false << false << "Unable to Convert Table" << false
+        << QStringList{"intra.tbl", "intra.plt"};
+}
+
+void tst_AnalysisRun::reportsEngineOutcomes()
+{
+    QFETCH(bool, inter);
+    QFETCH(QStringList, write);
+    QFETCH(bool, tableClosed);
+    QFETCH(bool, result);
+    QFETCH(QString, title);
+    QFETCH(bool, inputsRemain);
+    QFETCH(QStringList, outputs);
+
+    Selections();
+    study->db()->SaveStatisticalOptions(1, 100, 0, 99);
+    AnalysisRun run(study->db(), Engines(write, tableClosed));
+    QCOMPARE(run.RunAnalysis(inter), result);
+
+    const QStringList engines = inter ? QStringList{"Ostrel1.runOstrel1", "Ostrel12.runOstrel12"}
+                                      : QStringList{"Ostrel8.runOstrel8"};
+    QCOMPARE(calls, engines);
+    const QStringList inputs = inter ? QStringList{"options.set", "pcode.in", "data.in", "up.sit", "down.sit",
+                                                   "time3.sit"}
+                                     : QStringList{"options.set", "pcode.in", "data.in", "well.sit", "time.sit"};
+    QCOMPARE(inputsSeen, inputs);
+    QCOMPARE(prompts->titles(), title.isEmpty() ? QStringList() : QStringList{title});
+    const QString kind = inter ? QStringLiteral("inter") : QStringLiteral("intra");
+    QCOMPARE(Present({kind + ".tbl", kind + ".plt", kind + ".mdb"}), outputs);
+    QCOMPARE(Present(inputsSeen).isEmpty(), !inputsRemain);
+    QVERIFY(!Exists(QStringLiteral("running.tmp")));
+    // Every output left is stamped with the run's sort order (1: by drug).
+    for (const QString& text : {kind + ".tbl", kind + ".plt"})
+        if (outputs.contains(text))
+            QVERIFY(TestEnvironment::readFile(Path(text)).startsWith("1.0.0AS01\r\n"));
+}
+
+// ---- old outputs --------------------------------------------------------------
+
+void tst_AnalysisRun::replacesOnlyItsOwnKindsOutputs_data()
+{
+    QTest::addColumn<bool>("inter");
+    QTest::newRow("intra leaves inter alone") << false;
+    QTest::newRow("inter leaves intra alone") << true;
+}
+
+void tst_AnalysisRun::replacesOnlyItsOwnKindsOutputs()
+{
+    QFETCH(bool, inter);
+
+    Selections();
+    const QStringList mine = inter ? QStringList{"inter.tbl", "inter.mdb", "inter.plt"}
+                                   : QStringList{"intra.tbl", "intra.mdb", "intra.plt"};
+    const QStringList other = inter ? QStringList{"intra.tbl", "intra.mdb", "intra.plt"}
+                                    : QStringList{"inter.tbl", "inter.mdb", "inter.plt"};
+    for (const QString& name : mine + other + QStringList{"dcode.in", "time2.sit", "time4.sit"})
+        TestEnvironment::writeFile(Path(name), "old " + name.toLatin1());
+
+    // The engines leave nothing: no old output may pass for this run's.
+    AnalysisRun run(study->db(), Engines({}));
+    QVERIFY(!run.RunAnalysis(inter));
+    QCOMPARE(prompts->titles(), QStringList{"Analysis Error"});
+    QCOMPARE(Present(mine), QStringList());
+    for (const QString& name : other)
+        QCOMPARE(TestEnvironment::readFile(Path(name)), "old " + name.toLatin1());
+    QVERIFY(!Exists(QStringLiteral("dcode.in")));
+}
+
+void tst_AnalysisRun::stopsWhenAnOldOutputCannotBeDeleted()
+{
+    Selections();
+    TestEnvironment::writeFile(Path(QStringLiteral("intra.plt")), "last run's graphs");
+    FileUtils::SetFileLayerHook([](const QString& operation, const QString& path) {
+        return operation == QLatin1String("delete") && path.endsWith(QLatin1String("intra.plt")) ? EACCES : 0;
+    });
+    prompts->answer(Prompt::Cancel); // the file layer's Retry/Cancel question
+
+    AnalysisRun run(study->db(), Engines({"intra.tbl"}));
+    QVERIFY(!run.RunAnalysis(false));
+    QVERIFY(calls.isEmpty());
+    QCOMPARE(prompts->titles().last(), QStringLiteral("Unable to Run Analysis"));
+    QVERIFY(prompts->shown.last().text.contains(QLatin1String("intra.plt")));
+    QCOMPARE(TestEnvironment::readFile(Path(QStringLiteral("intra.plt"))), QByteArray("last run's graphs"));
+    QVERIFY(!Exists(QStringLiteral("running.tmp")));
+}
+
+void tst_AnalysisRun::closesPreviousResultWindowsFirst()
+{
+    Selections();
+    TestEnvironment::writeFile(Path(QStringLiteral("inter.plt")), "old");
+    QStringList log;
+    AnalysisRun::Hooks hooks = Engines({"inter.tbl", "inter.plt"});
+    hooks.closeResultWindow = [&](const QString& caption) {
+        // Windows close before the old outputs they show are deleted.
+        QVERIFY(Exists(QStringLiteral("inter.plt")));
+        QVERIFY(Exists(QStringLiteral("running.tmp")));
+        log << caption;
+    };
+    hooks.setBusy = [&](bool busy) { log << (busy ? "busy" : "idle"); };
+    QVERIFY(AnalysisRun(study->db(), hooks).RunAnalysis(true));
+    QCOMPARE(log, (QStringList{"busy", "Inter-Drug Tables", "Inter-Drug Graphs", "idle"}));
+}
+
+// ---- the real engines ---------------------------------------------------------
+
+void tst_AnalysisRun::runsTheRealEngines_data()
+{
+    QTest::addColumn<bool>("inter");
+    QTest::addColumn<QString>("library");
+
+    QTest::newRow("intra-drug") << false << "libOstrel8.so";
+    QTest::newRow("inter-drug") << true << "libOstrel12.so";
+}
+
+void tst_AnalysisRun::runsTheRealEngines()
+{
+    QFETCH(bool, inter);
+    QFETCH(QString, library);
+
+    const QDir programFolder(QStringLiteral(VIGITRAX_PROGRAM_DIR));
+    for (const QString& lib : inter ? QStringList{"libOstrel1.so", "libOstrel12.so"} : QStringList{library})
+        if (!programFolder.exists(lib))
+            QSKIP(qPrintable(lib + QStringLiteral(" is not built in the program folder yet")));
+    AppGlobals::SetAppFolder(programFolder.path());
+    // The engines read their templates by bare name from the current directory.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(programFolder.path());
+
+    // Two adverse events and two drugs; Rash with Aspirin has a steady rate of
+    // 10 per 1000 over twelve months.
+    const qint32 rash = study->addAE(QStringLiteral("Rash"), true);
+    const qint32 itch = study->addAE(QStringLiteral("Itch"), true);
+    const qint32 aspirin = study->addDrug(QStringLiteral("Aspirin"), true, false, true);
+    const qint32 beta = study->addDrug(QStringLiteral("Beta"), false, true, true);
+    for (int month = 1; month <= 12; ++month) {
+        const QDate date(2010, month, 15);
+        study->addReport(rash, aspirin, date, 10, 1000);
+        study->addReport(rash, beta, date, month, 1000);
+        study->addReport(itch, aspirin, date, 1, 500);
+        study->addReport(itch, beta, date, 2, 500);
+    }
+    study->addWindow(aspirin, inter, QDate(2010, 1, 1), QDate(2010, 1, 1), QDate(2010, 12, 31));
+    study->addWindow(beta, inter, QDate(2010, 1, 1), QDate(2010, 1, 1), QDate(2010, 12, 31));
+
+    const bool result = AnalysisRun(study->db()).RunAnalysis(inter);
+    QDir::setCurrent(previous);
+    QVERIFY2(result, qPrintable(prompts->titles().join(QLatin1String(", "))));
+    QCOMPARE(prompts->titles(), QStringList());
+
+    const QString kind = inter ? QStringLiteral("inter") : QStringLiteral("intra");
+    QCOMPARE(Present(AllInputs + QStringList{"running.tmp"}), QStringList());
+    for (const QString& text : {kind + ".tbl", kind + ".plt"})
+        QVERIFY(TestEnvironment::readFile(Path(text)).startsWith("1.0.0AS00\r\n"));
+
+    // The table database holds a row per adverse event and drug, the names as
+    // the selection files carry them.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("result"));
+    db.setDatabaseName(Path(kind + ".mdb"));
+    QVERIFY(db.open());
+    const QStringList tables = ResultTableDatabase::TableList(db);
+    QVERIFY(!tables.isEmpty());
+    QList<QStringList> rows;
+    for (const QString& table : tables) {
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT * FROM ") + ResultTableDatabase::QuoteName(table)));
+        while (query.next()) {
+            QStringList cells;
+            for (int c = 1; c < query.record().count(); ++c)
+                cells << query.value(c).toString().trimmed();
+            rows << cells;
+        }
+    }
+    QSqlQuery stamp(db);
+    QVERIFY(stamp.exec(QStringLiteral("SELECT Stamp FROM ResultStamp")) && stamp.next());
+    QCOMPARE(stamp.value(0).toString(), QStringLiteral("1.0.0AS00"));
+    stamp = QSqlQuery();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("result"));
+
+    // Worked out from the reports ("?" for the limits, which rest on the
+    // engines' distributions): total AEs and at risk in the window, their rate
+    // per 1000, then (intra) the latest report's AEs, at risk and rate, or
+    // (inter) the comparator's totals and rate against the background's.
+    const QStringList expected = inter ? QStringList{"Itch|Beta|12|6000|2.000|?|?|24|6000|4.000|?",
+                                                     "Rash|Beta|120|12000|10.000|?|?|78|12000|6.500|?",
+                                                     "Rash|Aspirin|12/15/2010|10|1000"}
+                                       : QStringList{"Itch|Aspirin|12|6000|2.000|?|?|1|500|2.000|?",
+                                                     "Itch|Beta|24|6000|4.000|?|?|2|500|4.000|?",
+                                                     "Rash|Aspirin|120|12000|10.000|?|?|10|1000|10.000|?",
+                                                     "Rash|Beta|78|12000|6.500|?|?|12|1000|12.000|?"};
+    for (const QString& pattern : expected) {
+        const QStringList want = pattern.split(QLatin1Char('|'));
+        const bool found = std::any_of(rows.begin(), rows.end(), [&](const QStringList& row) {
+            if (row.size() != want.size())
+                return false;
+            for (int i = 0; i < want.size(); ++i)
+                if (want[i] != QLatin1String("?") && want[i] != row[i])
+                    return false;
+            return true;
+        });
+        QVERIFY2(found, qPrintable(pattern));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_AnalysisRun)
+#include "tst_AnalysisRun.moc"
