@@ -1,0 +1,368 @@
+// Tests of single-record editing with its edit-log rows, block counting and
+// deletion by structured filters, renames, stored list choices and the list
+// of alias targets.
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "clsDB32API.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Record {
+    QDate date;
+    QString ae;
+    QString drug;
+    float count;
+    float atRisk;
+};
+
+// Report IDs 1..5; adverse events Rash 1, Crohn's disease 2, "Ménière, severe"
+// 3, headache 4; drugs Aspirin 1, Ibuprofen 2, O'Brien's 3.
+const QList<Record> Records = {
+    {QDate(2001, 1, 15), QStringLiteral("Rash"), QStringLiteral("Aspirin"), 2, 100},
+    {QDate(2001, 1, 20), QStringLiteral("Crohn's disease"), QStringLiteral("Aspirin"), 1, 50},
+    {QDate(2001, 2, 1), QStringLiteral("Rash"), QStringLiteral("Ibuprofen"), 3, 70},
+    {QDate(2001, 3, 1), QStringLiteral("Ménière, severe"), QStringLiteral("O'Brien's"), 4, 80},
+    {QDate(2000, 12, 31), QStringLiteral("headache"), QStringLiteral("Ibuprofen"), 5, 90},
+};
+
+QList<int> idsOf(QSqlQuery& query)
+{
+    QList<int> ids;
+    while (query.next())
+        ids << query.value(0).toInt();
+    return ids;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(RecordFilter)
+Q_DECLARE_METATYPE(WriteDataSelection)
+
+class tst_RecordEditing : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void addingLogsAndStampsEveryNewRow();
+    void changingKeepsTheOriginalTextsAndBatch();
+    void changingAMissingRecordOnlyLogs();
+    void deletingLogsFoundOrNot();
+    void logRowsWithoutASettingsColumn();
+    void editsNeedAnOpenStudy();
+
+    void filteredRecords_data();
+    void filteredRecords();
+    void editGridOrders_data();
+    void editGridOrders();
+    void dataMembers();
+    void writeData_data();
+    void writeData();
+
+    void renamesFindTheFoldedName();
+    void selectionsAreStored();
+    void foreignSelectionColumnsAreRefused_data();
+    void foreignSelectionColumnsAreRefused();
+    void aliasTargets();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<clsDB32API> db;
+    QStringList column(const QString& sql) { return StudyFixture::column(db->connection(), sql); }
+};
+
+void tst_RecordEditing::initTestCase()
+{
+    TestEnvironment::init();
+}
+
+void tst_RecordEditing::init()
+{
+    db.reset();
+    dir = std::make_unique<QTemporaryDir>();
+    const QString path = dir->filePath(QStringLiteral("study.vxs"));
+    StudyFixture::makeStudy(path);
+    db = std::make_unique<clsDB32API>();
+    QVERIFY(db->LoadSite(path));
+    for (const Record& r : Records)
+        QVERIFY(db->UpdateSample(0, r.date, r.ae, r.drug, r.count, r.atRisk));
+}
+
+void tst_RecordEditing::addingLogsAndStampsEveryNewRow()
+{
+    QCOMPARE(column(QStringLiteral("SELECT \"ID\" || '|' || \"BatchID\" || '|' || \"EditType\" || '|' || \"Comment\""
+                                   " || '|' || \"Settings\" || '|' || \"Date\" FROM \"Edits\" ORDER BY \"ID\""))
+                 .value(4),
+             QStringLiteral("5|5|0|Add Record| |") + QDate::currentDate().toString(Qt::ISODate));
+    QVERIFY(db->UpdateSample(-3, QDate(2002, 2, 2), QStringLiteral(" Fever "), QStringLiteral("New drug"), 2.5f, 0.1f));
+    QCOMPARE(column(QStringLiteral("SELECT \"Comment\" || '|' || \"BatchID\" FROM \"Edits\" WHERE \"ID\" = 6")),
+             QStringList{"Add Record|6"});
+    // The record and every row it needed carry the edit's identity, final.
+    QCOMPARE(column(QStringLiteral("SELECT \"DrugID\" || ' ' || \"OrgDrugID\" || ' ' || \"AEID\" || ' ' || \"OrgAEID\""
+                                   " || ' ' || \"Count\" || ' ' || \"OrgCount\" || ' ' || \"AtRisk\" || ' ' ||"
+                                   " \"OrgAtRisk\" || ' ' || \"FilePosition\" || ' ' || \"BatchID\" FROM \"Report\""
+                                   " WHERE \"ID\" = 6")),
+             QStringList{"4 4 5 5 2.5 2.5 0.1 0.1 0 6"});
+    QCOMPARE(column(QStringLiteral("SELECT \"Name\" || '|' || \"BatchID\" || '|' || \"AliasedTo\" FROM \"AE\" WHERE \"ID\" = 5")),
+             QStringList{"Fever|6|5"});
+    QCOMPARE(column(QStringLiteral("SELECT \"BatchID\" FROM \"Drug\" WHERE \"ID\" = 4")), QStringList{"6"});
+    QCOMPARE(column(QStringLiteral("SELECT \"Date\" || '|' || \"BatchID\" FROM \"SampleDate\" ORDER BY \"ID\" DESC LIMIT 1")),
+             QStringList{"2002-02-02|6"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"TimeWindow\" WHERE \"DrugID\" = 4")), QStringList{"2"});
+}
+
+void tst_RecordEditing::changingKeepsTheOriginalTextsAndBatch()
+{
+    QVERIFY(db->UpdateSample(1, QDate(2001, 1, 20), QStringLiteral("CROHN'S DISEASE"), QStringLiteral("ibuprofen"), 7,
+                             9.5f));
+    QCOMPARE(column(QStringLiteral("SELECT \"Comment\" || '|' || \"EditType\" FROM \"Edits\" WHERE \"ID\" = 6")),
+             QStringList{"Modify Record|2"});
+    QCOMPARE(column(QStringLiteral("SELECT \"DrugID\" || ' ' || \"AEID\" || ' ' || \"SampleDateID\" || ' ' || \"Count\""
+                                   " || ' ' || \"AtRisk\" || ' ' || \"OrgCount\" || ' ' || \"OrgAtRisk\" || ' ' ||"
+                                   " \"BatchID\" FROM \"Report\" WHERE \"ID\" = 1")),
+             QStringList{"2 2 2 7.0 9.5 2 100 1"});
+    // Nothing new was needed.
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList{"4"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList{"5"});
+}
+
+void tst_RecordEditing::changingAMissingRecordOnlyLogs()
+{
+    QStringList alerts;
+    connect(db.get(), &clsDB32API::AlertMessage, this, [&](const QString& text, qint16&) { alerts << text; });
+    QVERIFY(!db->UpdateSample(99, QDate(2009, 9, 9), QStringLiteral("Brand new"), QStringLiteral("Other new"), 1, 1));
+    QCOMPARE(alerts, QStringList{"Asked to updated missing drug, 99 ignoring"});
+    QCOMPARE(column(QStringLiteral("SELECT \"Comment\" FROM \"Edits\" WHERE \"ID\" = 6")), QStringList{"Modify Record"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList{"4"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Drug\"")), QStringList{"3"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList{"5"});
+}
+
+void tst_RecordEditing::deletingLogsFoundOrNot()
+{
+    db->DeleteSample(2);
+    db->DeleteSample(2);
+    db->DeleteSample(0); // not a record identity: nothing at all
+    QCOMPARE(column(QStringLiteral("SELECT \"ID\" FROM \"Report\" ORDER BY \"ID\"")), QStringList({"1", "3", "4", "5"}));
+    QCOMPARE(column(QStringLiteral("SELECT \"Comment\" || '|' || \"EditType\" || '|' || \"Settings\" FROM \"Edits\""
+                                   " WHERE \"ID\" > 5")),
+             QStringList({"Delete Record|1| ", "Delete Record|1| "}));
+    // Its adverse event stays, unused.
+    QCOMPARE(column(QStringLiteral("SELECT \"Name\" FROM \"AE\" WHERE \"ID\" = 2")), QStringList{"Crohn's disease"});
+}
+
+void tst_RecordEditing::logRowsWithoutASettingsColumn()
+{
+    QSqlQuery alter(db->connection());
+    QVERIFY(alter.exec(QStringLiteral("DROP VIEW \"Lab\"")));
+    QVERIFY2(alter.exec(QStringLiteral("ALTER TABLE \"Edits\" DROP COLUMN \"Settings\"")),
+             qPrintable(alter.lastError().text()));
+    QCOMPARE(db->NextEditLogRecord(QStringLiteral("Comment"), QStringLiteral("ignored"), 2), 6);
+    QCOMPARE(column(QStringLiteral("SELECT \"Comment\" || '|' || \"BatchID\" FROM \"Edits\" WHERE \"ID\" = 6")),
+             QStringList{"Comment|6"});
+}
+
+void tst_RecordEditing::editsNeedAnOpenStudy()
+{
+    clsDB32API closed;
+    QVERIFY(!closed.UpdateSample(0, QDate(2001, 1, 1), QStringLiteral("A"), QStringLiteral("B"), 1, 1));
+    closed.DeleteSample(1);
+    qint32 count = -7;
+    QVERIFY(!closed.DeleteRecords(RecordFilter(), count, false));
+    QCOMPARE(count, -7);
+    QVERIFY(!closed.EditGrid({RecordSortKey::Date}).has_value());
+    QVERIFY(!closed.PrintExport(RecordFilter()).has_value());
+    QCOMPARE(closed.WriteData(WriteDataSelection(), [](const WriteDataRow&) { QFAIL("no row expected"); }), 0);
+}
+
+void tst_RecordEditing::filteredRecords_data()
+{
+    QTest::addColumn<RecordFilter>("filter");
+    QTest::addColumn<QList<int>>("records"); // by adverse event, drug and date
+
+    auto f = [](std::optional<QStringList> aes, std::optional<QStringList> drugs, QDate start = {}, QDate end = {}) {
+        return RecordFilter{std::move(aes), std::move(drugs), start, end};
+    };
+    QTest::newRow("no filter: every record") << f({}, {}) << QList<int>{2, 5, 4, 1, 3};
+    QTest::newRow("one adverse event") << f(QStringList{"Rash"}, {}) << QList<int>{1, 3};
+    QTest::newRow("names in other letter case") << f(QStringList{"RASH", "Headache"}, {}) << QList<int>{5, 1, 3};
+    QTest::newRow("none chosen") << f(QStringList{}, {}) << QList<int>{};
+    QTest::newRow("no drug chosen") << f({}, QStringList{}) << QList<int>{};
+    QTest::newRow("quote in a drug") << f({}, QStringList{"O'Brien's"}) << QList<int>{4};
+    QTest::newRow("comma in an adverse event") << f(QStringList{"Ménière, severe"}, {}) << QList<int>{4};
+    QTest::newRow("pasted SQL is just a name") << f(QStringList{"x') OR 1=1 --", "Rash' OR '1'='1"}, {}) << QList<int>{};
+    QTest::newRow("start date included") << f({}, {}, QDate(2001, 1, 20)) << QList<int>{2, 4, 3};
+    QTest::newRow("end date included") << f({}, {}, {}, QDate(2001, 1, 20)) << QList<int>{2, 5, 1};
+    QTest::newRow("all four") << f(QStringList{"rash", "crohn's disease"}, QStringList{"Aspirin", "Ibuprofen"},
+                                   QDate(2001, 1, 16), QDate(2001, 2, 1))
+                              << QList<int>{2, 3};
+}
+
+void tst_RecordEditing::filteredRecords()
+{
+    QFETCH(RecordFilter, filter);
+    QFETCH(QList<int>, records);
+    std::optional<QSqlQuery> listed = db->PrintExport(filter);
+    QVERIFY(listed.has_value());
+    QCOMPARE(idsOf(*listed), records);
+    listed.reset();
+
+    const QString edits = column(QStringLiteral("SELECT COUNT(*) FROM \"Edits\"")).value(0);
+    qint32 counted = -1;
+    QVERIFY(!db->DeleteRecords(filter, counted, false));
+    QCOMPARE(counted, qint32(records.size()));
+    qint32 deleted = -1;
+    QVERIFY(!db->DeleteRecords(filter, deleted, true));
+    QCOMPARE(deleted, qint32(records.size()));
+    QStringList remaining;
+    for (int id = 1; id <= Records.size(); ++id)
+        if (!records.contains(id))
+            remaining << QString::number(id);
+    QCOMPARE(column(QStringLiteral("SELECT \"ID\" FROM \"Report\" ORDER BY \"ID\"")), remaining);
+    // Block deletes are not logged and leave names and dates alone.
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Edits\"")).value(0), edits);
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList{"4"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList{"5"});
+}
+
+void tst_RecordEditing::editGridOrders_data()
+{
+    QTest::addColumn<QList<RecordSortKey>>("order");
+    QTest::addColumn<QList<int>>("records");
+    using K = RecordSortKey;
+    QTest::newRow("drug, adverse event, date") << QList<K>{K::Drug, K::AdverseEvent, K::Date} << QList<int>{2, 1, 5, 3, 4};
+    QTest::newRow("date") << QList<K>{K::Date} << QList<int>{5, 1, 2, 3, 4};
+    QTest::newRow("adverse event, date") << QList<K>{K::AdverseEvent, K::Date} << QList<int>{2, 5, 4, 1, 3};
+}
+
+void tst_RecordEditing::editGridOrders()
+{
+    QFETCH(QList<RecordSortKey>, order);
+    QFETCH(QList<int>, records);
+    std::optional<QSqlQuery> grid = db->EditGrid(order);
+    QVERIFY(grid.has_value());
+    QStringList fields;
+    for (int i = 0; i < grid->record().count(); ++i)
+        fields << grid->record().fieldName(i);
+    QCOMPARE(fields, QStringList({"pkid", "DrugID", "Adverse Event", "Drug", "Date", "# of AEs", "# at Risk"}));
+    QCOMPARE(idsOf(*grid), records);
+    // The grid may go back to its first row.
+    QVERIFY(grid->first());
+    QCOMPARE(grid->value(0).toInt(), records.first());
+}
+
+void tst_RecordEditing::dataMembers()
+{
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db->EditGrid({}));
+    std::optional<QSqlQuery> ae = db->DataMember(NamedRecordset::AE);
+    QStringList names;
+    while (ae->next())
+        names << ae->value(1).toString();
+    QCOMPARE(names, QStringList({"Crohn's disease", "headache", "Ménière, severe", "Rash"}));
+    std::optional<QSqlQuery> drug = db->DataMember(NamedRecordset::Drug);
+    QCOMPARE(drug->record().count(), 5);
+    std::optional<QSqlQuery> dates = db->DataMember(NamedRecordset::SampleDate);
+    QVERIFY(dates->next());
+    QCOMPARE(StudySql::DateOf(dates->value(0)), QDate(2000, 12, 31));
+}
+
+void tst_RecordEditing::writeData_data()
+{
+    QTest::addColumn<WriteDataSelection>("selection");
+    QTest::addColumn<QStringList>("rows"); // AEID DrugID date count atRisk
+    using S = WriteDataSelection;
+    QTest::newRow("inter, by adverse event")
+        << S{S::Run::Inter, {}, S::Order::AdverseEventDrugDate}
+        << QStringList{"3 3 2001-03-01 4 80", "1 1 2001-01-15 2 100"};
+    QTest::newRow("inter, by drug") << S{S::Run::Inter, {}, S::Order::DrugAdverseEventDate}
+                                    << QStringList{"1 1 2001-01-15 2 100", "3 3 2001-03-01 4 80"};
+    QTest::newRow("intra") << S{S::Run::Intra, {}, S::Order::AdverseEventDrugDate}
+                           << QStringList{"4 2 2000-12-31 5 90", "1 2 2001-02-01 3 70"};
+    QTest::newRow("inter, the last day kept") << S{S::Run::Inter, QDate(2001, 1, 15), S::Order::AdverseEventDrugDate}
+                                              << QStringList{"1 1 2001-01-15 2 100"};
+    QTest::newRow("intra, nothing before") << S{S::Run::Intra, QDate(2000, 12, 30), S::Order::AdverseEventDrugDate}
+                                           << QStringList{};
+}
+
+void tst_RecordEditing::writeData()
+{
+    QFETCH(WriteDataSelection, selection);
+    QFETCH(QStringList, rows);
+    // Crohn's disease is not selected; Aspirin is background, O'Brien's
+    // comparator, Ibuprofen intra.
+    db->SaveSelectionsFromListbox({{1, true}, {2, false}, {3, true}, {4, true}}, QStringLiteral("Selected"),
+                                  QStringLiteral("AE"));
+    db->SaveSelectionsFromListbox({{1, true}}, QStringLiteral("Background"), QStringLiteral("Drug"));
+    db->SaveSelectionsFromListbox({{3, true}}, QStringLiteral("Comparator"), QStringLiteral("Drug"));
+    db->SaveSelectionsFromListbox({{2, true}}, QStringLiteral("Intra"), QStringLiteral("Drug"));
+    QStringList written;
+    const qint64 count = db->WriteData(selection, [&](const WriteDataRow& row) {
+        written << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(row.AEID)
+                       .arg(row.DrugID)
+                       .arg(row.Date.toString(Qt::ISODate))
+                       .arg(row.NumAEs)
+                       .arg(row.NumRisk);
+    });
+    QCOMPARE(written, rows);
+    QCOMPARE(count, qint64(rows.size()));
+}
+
+void tst_RecordEditing::renamesFindTheFoldedName()
+{
+    QVERIFY(!db->SetConstituentName(QStringLiteral("MÉNIÈRE, SEVERE"), QStringLiteral("Ménière's disease")));
+    QVERIFY(!db->SetSamplePointName(QStringLiteral(" o'brien's "), QStringLiteral("Placebo")));
+    QVERIFY(!db->SetSamplePointName(QStringLiteral("Nobody"), QStringLiteral("Ignored")));
+    QCOMPARE(column(QStringLiteral("SELECT \"Name\" FROM \"AE\" WHERE \"ID\" = 3")), QStringList{"Ménière's disease"});
+    QCOMPARE(column(QStringLiteral("SELECT \"Name\" FROM \"Drug\" ORDER BY \"ID\"")),
+             QStringList({"Aspirin", "Ibuprofen", "Placebo"}));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db->SetSamplePointName(QStringLiteral("Aspirin"), QString(33, QChar('x'))));
+}
+
+void tst_RecordEditing::selectionsAreStored()
+{
+    db->SaveSelectionsFromListbox({{2, true}, {4, true}, {77, true}}, QStringLiteral("Selected"), QStringLiteral("AE"));
+    db->SaveSelectionsFromListbox({{2, false}}, QStringLiteral("Selected"), QStringLiteral("AE"));
+    QCOMPARE(column(QStringLiteral("SELECT \"Selected\" FROM \"AE\" ORDER BY \"ID\"")), QStringList({"0", "0", "0", "1"}));
+}
+
+void tst_RecordEditing::foreignSelectionColumnsAreRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("drug flag on AE") << "Intra" << "AE";
+    QTest::newRow("name column") << "Name" << "Drug";
+    QTest::newRow("other table") << "Selected" << "Report";
+    QTest::newRow("SQL in the name") << "Selected\" = 1; DROP TABLE \"AE" << "AE";
+}
+
+void tst_RecordEditing::foreignSelectionColumnsAreRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, table);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db->SaveSelectionsFromListbox({{1, true}}, field, table));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList{"4"});
+}
+
+void tst_RecordEditing::aliasTargets()
+{
+    QVERIFY(db->UpdateSample(0, QDate(2001, 1, 1), QStringLiteral("Rash"), QStringLiteral("Zinc"), 1, 1));
+    QSqlQuery change(db->connection());
+    QVERIFY(change.exec(QStringLiteral("UPDATE \"Drug\" SET \"AliasedTo\" = 2 WHERE \"ID\" = 3")));
+    QVERIFY(change.exec(QStringLiteral("UPDATE \"Drug\" SET \"BatchID\" = -\"BatchID\" WHERE \"ID\" = 4")));
+    const auto targets = db->GetAliasTargets(QStringLiteral("Drug"), 1);
+    QCOMPARE(targets, (QList<QPair<QString, qint32>>{{QStringLiteral("Ibuprofen"), 2}}));
+    QCOMPARE(db->GetAliasTargets(QStringLiteral("AE"), 4).size(), qsizetype(3));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db->GetAliasTargets(QStringLiteral("Report"), 1));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db->GetAliasTargets(QStringLiteral("AE WHERE 1=1 --"), 1));
+}
+
+QTEST_GUILESS_MAIN(tst_RecordEditing)
+#include "tst_RecordEditing.moc"
