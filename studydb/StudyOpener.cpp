@@ -37,13 +37,11 @@ const char* const SideFileSuffixes[] = {"-journal", "-wal", "-shm"};
 
 QString canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
 
-bool renameOver(const QString& from, const QString& to, QString* reason = nullptr)
+int renameInOneStep(const QString& from, const QString& to)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    if (reason)
-        *reason = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
+        return 0;
+    return errno != 0 ? errno : EIO;
 }
 
 // True when a directory search with the value as pattern finds an ordinary
@@ -70,11 +68,24 @@ StudyOpener::StudyOpener(clsDBWrapper& wrapper, clsMRU& recent, QObject* parent)
     startProcess = [](const QStringList& arguments) {
         return QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
     };
+    renameFile = renameInOneStep;
 }
 
 StudyOpener::~StudyOpener() = default;
 
 void StudyOpener::setProcessStarter(ProcessStarter starter) { startProcess = std::move(starter); }
+
+void StudyOpener::setFileRenamer(FileRenamer renamer) { renameFile = renamer ? std::move(renamer) : renameInOneStep; }
+
+bool StudyOpener::renameOver(const QString& from, const QString& to, QString* reason)
+{
+    const int error = renameFile(from, to);
+    if (error == 0)
+        return true;
+    if (reason)
+        *reason = QString::fromLocal8Bit(std::strerror(error));
+    return false;
+}
 
 bool StudyOpener::StudyOpen() const { return DBWrapper.clsMyDB() != nullptr; }
 

@@ -66,6 +66,10 @@ public:
     // install their own; the default starts this program's file detached.
     using ProcessStarter = std::function<bool(const QStringList& arguments)>;
     void setProcessStarter(ProcessStarter starter);
+    // Renames a file over another in one step; 0 or the errno of the failure.
+    // Tests install their own to make a revert fail.
+    using FileRenamer = std::function<int(const QString& from, const QString& to)>;
+    void setFileRenamer(FileRenamer renamer);
 
 signals:
     // A study was opened or created here, or closed: caption, menus and
@@ -84,9 +88,11 @@ private:
     void missingFile(const QString& SiteFile, int MRUnum);
     void announceOpenStudy(const QString& path);
     void serve(const QString& path);
+    bool renameOver(const QString& from, const QString& to, QString* reason = nullptr);
 
     clsDBWrapper& DBWrapper;   // owner of the open study
     clsMRU& MRU;               // the recent list
     OpenStudyServer* server;   // serves the open study to other processes
     ProcessStarter startProcess;
+    FileRenamer renameFile;
 };

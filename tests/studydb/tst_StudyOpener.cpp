@@ -1,0 +1,567 @@
+// Tests of opening and creating studies: a free study opened here with its
+// backup, the recent list and the working folder; a study open here, one held
+// elsewhere (a second lock holder in this test, with and without its local
+// server), a second study handed to a new process; the backup question with its
+// three answers and a revert that fails; files that are missing or not studies;
+// new studies with and without a study open; the remembered dialog folder.
+#include "AppGlobals.h"
+#include "FileDialogs.h"
+#include "INISettings.h"
+#include "OpenStudyServer.h"
+#include "ScriptedPrompts.h"
+#include "StudyFixture.h"
+#include "StudyOpener.h"
+#include "TestEnvironment.h"
+#include "clsDBWrapper.h"
+#include "clsMRU.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+// Holds a study's lock as another process would (an open file description of
+// its own).
+struct ForeignHolder {
+    int fd = -1;
+    explicit ForeignHolder(const QString& path)
+    {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~ForeignHolder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+const QString StartFolder = QStringLiteral("/start/folder/");
+
+} // namespace
+
+class tst_StudyOpener : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<clsDBWrapper> wrapper;
+    std::unique_ptr<clsMRU> mru;
+    std::unique_ptr<StudyOpener> opener;
+    QList<QStringList> started;  // arguments of every process started
+    bool startSucceeds = true;
+
+    QString path(const QString& name) const { return dir->filePath(name); }
+    QString study(const QString& file, const QString& name)
+    {
+        const QString p = path(file);
+        QDir().mkpath(QFileInfo(p).path());
+        StudyFixture::makeStudy(p, name);
+        return p;
+    }
+    QStringList filesInFolder(const QString& sub = QString()) const
+    {
+        return QDir(path(sub)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    QStringList storedRecentList() const
+    {
+        clsMRU reread;
+        return reread.NewEnum();
+    }
+    QString openName() const { return wrapper->clsMyDB() ? wrapper->clsMyDB()->Site().Name : QString(); }
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        // A settings store of its own; the study keeps the name in a column of
+        // twelve characters.
+        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/op") + QUuid::createUuid().toString(QUuid::Id128).left(8)
+                                + QStringLiteral(".chm"));
+        AppGlobals::SetUserDataFolder(StartFolder);
+        prompts = std::make_unique<ScriptedPrompts>();
+        wrapper = std::make_unique<clsDBWrapper>();
+        mru = std::make_unique<clsMRU>();
+        opener = std::make_unique<StudyOpener>(*wrapper, *mru);
+        started.clear();
+        startSucceeds = true;
+        opener->setProcessStarter([this](const QStringList& arguments) {
+            started << arguments;
+            return startSucceeds;
+        });
+    }
+    void cleanup()
+    {
+        opener.reset();
+        wrapper.reset();
+        mru.reset();
+        prompts.reset();
+        clsDBWrapper::setDetailsDialog({});
+    }
+
+    void opensAFreeStudy()
+    {
+        const QString s = study(QStringLiteral("studies/Trial.VXS"), QStringLiteral("Trial one"));
+        const QByteArray bytes = TestEnvironment::readFile(s);
+        QSignalSpy changed(opener.get(), &StudyOpener::studyChanged);
+        opener->OpenTravenorSite(s, -1);
+
+        QVERIFY(prompts->shown.isEmpty());
+        QVERIFY(opener->StudyOpen());
+        QCOMPARE(openName(), QStringLiteral("Trial one"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("studies/Trial.BSS"))), bytes);
+        QCOMPARE(mru->ITEM(1), s);
+        QCOMPARE(storedRecentList(), QStringList{s});
+        QCOMPARE(AppGlobals::UserDataFolder(), path(QStringLiteral("studies/")));
+
+        // Another process asking for the study brings this one forward.
+        QSignalSpy raise(opener.get(), &StudyOpener::raiseRequested);
+        QVERIFY(OpenStudyServer::askToRaise(s));
+        QCOMPARE(raise.count(), 1);
+
+        // Closing properly removes the backup and the server.
+        opener->CloseStudy();
+        QVERIFY(!opener->StudyOpen());
+        QCOMPARE(filesInFolder(QStringLiteral("studies")), QStringList{QStringLiteral("Trial.VXS")});
+        QVERIFY(!OpenStudyServer::askToRaise(s, 500));
+    }
+
+    void missingFile_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("listAfter");
+        const QStringList list = {"/a.VXS", "/b.VXS", "GONE", "/d.VXS"};
+        QTest::newRow("not from the list") << -1 << 0 << list;
+        QTest::newRow("entry 3, removed") << 3 << int(Prompt::Yes) << QStringList{"/a.VXS", "/b.VXS", "/d.VXS"};
+        QTest::newRow("entry 3, kept") << 3 << int(Prompt::No) << list;
+    }
+    void missingFile()
+    {
+        QFETCH(int, position);
+        QFETCH(int, answer);
+        QFETCH(QStringList, listAfter);
+        const QString gone = path(QStringLiteral("gone/Lost.VXS"));
+        for (const char* p : {"/a.VXS", "/b.VXS", "GONE", "/d.VXS"})
+            mru->Add(QString::fromLatin1(p) == QLatin1String("GONE") ? gone : QString::fromLatin1(p), true);
+        mru->Save();
+        listAfter.replaceInStrings(QStringLiteral("GONE"), gone);
+        if (answer)
+            prompts->answer(Prompt::Answer(answer));
+        QSignalSpy listChanged(opener.get(), &StudyOpener::recentListChanged);
+
+        opener->OpenTravenorSite(QStringLiteral(" ") + gone + QStringLiteral(" "), position);
+
+        const QString text = QStringLiteral("The study file ") + gone
+                             + QStringLiteral(" could not be found.\r\nPlease check that the drive is available and "
+                                              "that it has not been accidentally erased.");
+        QCOMPARE(prompts->shown.size(), 1);
+        const Prompt::Message& m = prompts->shown.first();
+        QCOMPARE(m.title, QStringLiteral("Missing Study File"));
+        if (position < 1) {
+            QCOMPARE(m.text, text);
+            QCOMPARE(m.icon, Prompt::Icon::Information);
+            QCOMPARE(m.buttons, Prompt::Buttons::Ok);
+        } else {
+            QCOMPARE(m.text, text + QStringLiteral("\r\n\r\nWould you like to remove the missing study file from the "
+                                                   "list of recently used files?"));
+            QCOMPARE(m.icon, Prompt::Icon::Question);
+            QCOMPARE(m.buttons, Prompt::Buttons::YesNo);
+            QCOMPARE(m.defaultButton, 2);
+        }
+        QCOMPARE(mru->NewEnum(), listAfter);
+        QCOMPARE(storedRecentList(), listAfter);
+        QCOMPARE(listChanged.count(), answer == int(Prompt::Yes) ? 1 : 0);
+        QVERIFY(!opener->StudyOpen());
+    }
+
+    // The study open here, however its path is written, is only announced.
+    void alreadyOpenHere_data()
+    {
+        QTest::addColumn<QString>("spelling");
+        QTest::newRow("same path") << "studies/Trial.VXS";
+        QTest::newRow("through dot folders") << "studies/./sub/../Trial.VXS";
+        QTest::newRow("through a link") << "link/Trial.VXS";
+    }
+    void alreadyOpenHere()
+    {
+        QFETCH(QString, spelling);
+        const QString s = study(QStringLiteral("studies/Trial.VXS"), QStringLiteral("Trial"));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("studies/sub"))));
+        QVERIFY(QFile::link(path(QStringLiteral("studies")), path(QStringLiteral("link"))));
+        opener->OpenTravenorSite(s, -1);
+        QVERIFY(opener->StudyOpen());
+        const QStringList listBefore = mru->NewEnum();
+
+        opener->OpenTravenorSite(path(spelling), -1);
+        QCOMPARE(prompts->shown.size(), 1);
+        QCOMPARE(prompts->shown.first().title, QStringLiteral("Vigitrax"));
+        QCOMPARE(prompts->shown.first().text,
+                 QStringLiteral("You already have the ") + path(spelling) + QStringLiteral(" study open."));
+        QCOMPARE(prompts->shown.first().icon, Prompt::Icon::Information);
+        QVERIFY(started.isEmpty());
+        QCOMPARE(mru->NewEnum(), listBefore);
+        QCOMPARE(openName(), QStringLiteral("Trial"));
+    }
+
+    // A study another process holds: that process is asked to come forward;
+    // when nobody answers, the user is told.
+    void heldElsewhere_data()
+    {
+        QTest::addColumn<bool>("serverAnswers");
+        QTest::newRow("its process answers") << true;
+        QTest::newRow("nobody answers") << false;
+    }
+    void heldElsewhere()
+    {
+        QFETCH(bool, serverAnswers);
+        const QString s = study(QStringLiteral("Busy.VXS"), QStringLiteral("Busy"));
+        ForeignHolder holder(s);
+        QVERIFY(holder.fd >= 0);
+        OpenStudyServer other;
+        QSignalSpy raise(&other, &OpenStudyServer::raiseRequested);
+        if (serverAnswers)
+            QVERIFY(other.listen(s));
+
+        opener->OpenTravenorSite(s, -1);
+
+        QCOMPARE(raise.count(), serverAnswers ? 1 : 0);
+        if (serverAnswers) {
+            QVERIFY(prompts->shown.isEmpty());
+        } else {
+            QCOMPARE(prompts->shown.size(), 1);
+            QCOMPARE(prompts->shown.first().title, QStringLiteral("Vigitrax"));
+            QCOMPARE(prompts->shown.first().icon, Prompt::Icon::Exclamation);
+            QCOMPARE(prompts->shown.first().text,
+                     QStringLiteral("The requested study file (") + s
+                         + QStringLiteral(") is in use by an unknown program.\r\nYou will have to close the file in "
+                                          "that program before you can open it in Vigitrax."));
+        }
+        QVERIFY(!opener->StudyOpen());
+        QCOMPARE(mru->Count(), 0);
+        QCOMPARE(AppGlobals::UserDataFolder(), StartFolder);
+        QCOMPARE(filesInFolder(), QStringList{QStringLiteral("Busy.VXS")});
+    }
+
+    void secondStudyGoesToANewProcess_data()
+    {
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("process started") << true;
+        QTest::newRow("process cannot start") << false;
+    }
+    void secondStudyGoesToANewProcess()
+    {
+        QFETCH(bool, starts);
+        startSucceeds = starts;
+        const QString a = study(QStringLiteral("a/First.VXS"), QStringLiteral("First"));
+        const QString b = study(QStringLiteral("b/Second.VXS"), QStringLiteral("Second"));
+        opener->OpenTravenorSite(a, -1);
+        QSignalSpy changed(opener.get(), &StudyOpener::studyChanged);
+
+        // Given relative to the current folder, handed on in full.
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(path(QStringLiteral("b")));
+        opener->OpenTravenorSite(QStringLiteral("Second.VXS"), -1);
+        QDir::setCurrent(previous);
+
+        QCOMPARE(started, QList<QStringList>{QStringList{b}});
+        QCOMPARE(mru->NewEnum(), (QStringList{b, a}));
+        QCOMPARE(storedRecentList(), (QStringList{b, a}));
+        QCOMPARE(openName(), QStringLiteral("First"));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(AppGlobals::UserDataFolder(), path(QStringLiteral("a/")));
+        QCOMPARE(filesInFolder(QStringLiteral("b")), QStringList{QStringLiteral("Second.VXS")});
+        QCOMPARE(prompts->titles(), starts ? QStringList{} : QStringList{QStringLiteral("Vigitrax")});
+    }
+
+    // A backup found at opening: revert to it, keep the study, or open nothing.
+    void backupFound_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("openedAs");  // "" when nothing opens
+        QTest::newRow("Yes reverts") << int(Prompt::Yes) << "Saved";
+        QTest::newRow("No keeps the study") << int(Prompt::No) << "Current";
+        QTest::newRow("Cancel opens nothing") << int(Prompt::Cancel) << "";
+    }
+    void backupFound()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, openedAs);
+        const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Current"));
+        const QString saved = study(QStringLiteral("elsewhere/Saved.VXS"), QStringLiteral("Saved"));
+        const QString backup = path(QStringLiteral("Crash.BSS"));
+        QVERIFY(QFile::copy(saved, backup));
+        const QByteArray studyBytes = TestEnvironment::readFile(s);
+        const QByteArray backupBytes = TestEnvironment::readFile(backup);
+        // Left by the crashed session; must not be replayed onto the saved copy.
+        QVERIFY(TestEnvironment::writeFile(s + QStringLiteral("-journal"), QByteArray(600, 'j')));
+        prompts->answer(Prompt::Answer(answer));
+
+        opener->OpenTravenorSite(s, -1);
+
+        QCOMPARE(prompts->shown.size(), 1);
+        const Prompt::Message& m = prompts->shown.first();
+        QCOMPARE(m.title, QStringLiteral("Study Backup Detected"));
+        QCOMPARE(m.icon, Prompt::Icon::Exclamation);
+        QCOMPARE(m.buttons, Prompt::Buttons::YesNoCancel);
+        QCOMPARE(m.defaultButton, 2);
+        QCOMPARE(m.text,
+                 QStringLiteral("The study ") + s
+                     + QStringLiteral(" was not properly closed the last time it was accessed.  \r\n"
+                                      "This may have been because of a program crash or other serious error. \r\n"
+                                      "The study may be usable or it may be damaged.\r\n"
+                                      "Would you like to revert to the saved copy, discarding any changes made in the "
+                                      "last session?  \r\n\r\n"
+                                      "For further assistance, select 'Cancel' and contact Arbelon Systems for help."));
+        if (openedAs.isEmpty()) {
+            QVERIFY(!opener->StudyOpen());
+            QCOMPARE(TestEnvironment::readFile(s), studyBytes);
+            QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
+            QCOMPARE(mru->Count(), 0);
+            QCOMPARE(AppGlobals::UserDataFolder(), StartFolder);
+            return;
+        }
+        QCOMPARE(openName(), openedAs);
+        // A fresh backup of the study as it opens.
+        QCOMPARE(TestEnvironment::readFile(backup), answer == int(Prompt::Yes) ? backupBytes : studyBytes);
+        if (answer == int(Prompt::Yes))
+            QCOMPARE(filesInFolder(), (QStringList{QStringLiteral("Crash.BSS"), QStringLiteral("Crash.VXS")}));
+        QCOMPARE(mru->ITEM(1), s);
+    }
+
+    // When the saved copy cannot take the study's place, both stay as they were.
+    void revertThatFails()
+    {
+        const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Current"));
+        const QString backup = path(QStringLiteral("Crash.BSS"));
+        QVERIFY(QFile::copy(s, backup));
+        QVERIFY(TestEnvironment::writeFile(s + QStringLiteral("-journal"), "journal"));
+        const QByteArray studyBytes = TestEnvironment::readFile(s);
+        opener->setFileRenamer([&](const QString& from, const QString& to) {
+            if (from == backup)
+                return ENOSPC;
+            return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0
+                                                                                                              : errno;
+        });
+        prompts->answer(Prompt::Yes);
+
+        opener->OpenTravenorSite(s, -1);
+
+        QCOMPARE(prompts->titles(), (QStringList{QStringLiteral("Study Backup Detected"),
+                                                 QStringLiteral("Study Backup Detected")}));
+        QVERIFY(prompts->shown.at(1).text.contains(QStringLiteral("Both files have been left as they were.")));
+        QVERIFY(!opener->StudyOpen());
+        QCOMPARE(TestEnvironment::readFile(s), studyBytes);
+        QCOMPARE(TestEnvironment::readFile(s + QStringLiteral("-journal")), QByteArray("journal"));
+        QCOMPARE(filesInFolder(), (QStringList{QStringLiteral("Crash.BSS"), QStringLiteral("Crash.VXS"),
+                                               QStringLiteral("Crash.VXS-journal")}));
+        QCOMPARE(mru->Count(), 0);
+    }
+
+    // A file that is not a study is refused with the reason; nothing changes.
+    void notAStudy_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text file") << QByteArray("Drug,AE,Date\r\nA,B,2010-01-01\r\n");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("database without the study tables") << QByteArray("SQLITE");
+    }
+    void notAStudy()
+    {
+        QFETCH(QByteArray, content);
+        const QString file = path(QStringLiteral("Other.VXS"));
+        if (content == "SQLITE") {
+            QSqlDatabase db = StudySql::Create(file);
+            StudySql::Run(db, QStringLiteral("CREATE TABLE Drug (ID INTEGER PRIMARY KEY)"));
+            StudySql::Close(db);
+        } else
+            QVERIFY(TestEnvironment::writeFile(file, content));
+        QSignalSpy changed(opener.get(), &StudyOpener::studyChanged);
+
+        opener->OpenTravenorSite(file, -1);
+
+        QCOMPARE(prompts->titles(), QStringList{QStringLiteral("Database Error")});
+        QVERIFY(prompts->shown.first().text.startsWith(QStringLiteral("The study file ") + file
+                                                       + QStringLiteral(" could not be opened:\r\n")));
+        QVERIFY(!opener->StudyOpen());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(mru->Count(), 0);
+        QCOMPARE(AppGlobals::UserDataFolder(), StartFolder);
+        QCOMPARE(filesInFolder(), QStringList{QStringLiteral("Other.VXS")});
+    }
+
+    void backupRule_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<double>("free");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("ample space") << qint64(9999999) << 20000000.0 << true;
+        QTest::newRow("just above one and a half") << qint64(1000) << 1501.0 << true;
+        QTest::newRow("exactly one and a half") << qint64(1000) << 1500.0 << false;
+        QTest::newRow("too little space") << qint64(9999999) << 14000000.0 << false;
+        QTest::newRow("size at the limit") << qint64(10000000) << 1e12 << false;
+        QTest::newRow("space unknown") << qint64(9999999) << -1.0 << true;
+        QTest::newRow("space unknown, size at the limit") << qint64(10000000) << -1.0 << false;
+    }
+    void backupRule()
+    {
+        QFETCH(qint64, size);
+        QFETCH(double, free);
+        QFETCH(bool, copied);
+        QCOMPARE(StudyOpener::BackupWanted(size, free), copied);
+    }
+
+    void newStudy_data()
+    {
+        QTest::addColumn<bool>("studyOpen");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("none open, created") << false << true;
+        QTest::newRow("none open, cancelled") << false << false;
+        QTest::newRow("one open, created") << true << true;
+        QTest::newRow("one open, cancelled") << true << false;
+    }
+    void newStudy()
+    {
+        QFETCH(bool, studyOpen);
+        QFETCH(bool, created);
+        const QString first = study(QStringLiteral("open/First.VXS"), QStringLiteral("First"));
+        if (studyOpen)
+            opener->OpenTravenorSite(first, -1);
+        const QString fresh = path(QStringLiteral("new/Fresh.VXS"));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("new"))));
+        prompts->chooseFile(fresh);
+        clsDBWrapper::setDetailsDialog([created](const clsDBWrapper::StudyDetails&, int) {
+            return created ? std::optional(clsDBWrapper::StudyDetails{QStringLiteral("Fresh study"), QString(),
+                                                                       QString()})
+                           : std::nullopt;
+        });
+        const QString folderBefore = AppGlobals::UserDataFolder();
+        QSignalSpy changed(opener.get(), &StudyOpener::studyChanged);
+
+        opener->mnuNewTravenorSite_Click();
+
+        QVERIFY(prompts->shown.isEmpty());
+        QCOMPARE(QFileInfo::exists(fresh), created);
+        QCOMPARE(AppGlobals::UserDataFolder(), folderBefore);
+        if (studyOpen) {
+            QCOMPARE(openName(), QStringLiteral("First"));
+            QCOMPARE(started, created ? QList<QStringList>{QStringList{fresh}} : QList<QStringList>{});
+            QCOMPARE(changed.count(), 0);
+            if (created)  // closed again, so the new process can take it
+                QVERIFY(!StudyLock::heldByAnyone(fresh));
+            return;
+        }
+        QCOMPARE(opener->StudyOpen(), created);
+        QCOMPARE(changed.count(), created ? 1 : 0);
+        QCOMPARE(mru->NewEnum(), created ? QStringList{fresh} : QStringList{});
+        if (created) {
+            QCOMPARE(openName(), QStringLiteral("Fresh study"));
+            QCOMPARE(filesInFolder(QStringLiteral("new")), QStringList{QStringLiteral("Fresh.VXS")});
+            QVERIFY(OpenStudyServer::askToRaise(fresh));
+        }
+    }
+
+    void recentEntryOpens()
+    {
+        const QString a = study(QStringLiteral("A.VXS"), QStringLiteral("Study A"));
+        const QString b = study(QStringLiteral("B.VXS"), QStringLiteral("Study B"));
+        mru->Add(a, true);
+        mru->Add(b, true);
+        opener->mnuMRU_Click(1);  // the second menu entry
+        QCOMPARE(openName(), QStringLiteral("Study B"));
+        QCOMPARE(mru->NewEnum(), (QStringList{b, a}));
+    }
+
+    // The Open dialog: the chosen file opens; with a study open, that study keeps
+    // the folder just chosen.
+    void openDialog()
+    {
+        const QString a = study(QStringLiteral("a/A.VXS"), QStringLiteral("Study A"));
+        const QString b = study(QStringLiteral("b/B.VXS"), QStringLiteral("Study B"));
+        prompts->chooseFile(a);
+        opener->mnuOpenTravenorSite_Click();
+        QCOMPARE(openName(), QStringLiteral("Study A"));
+        QCOMPARE(prompts->fileRequests.first().title, QStringLiteral("Open Vigitrax Study"));
+        QCOMPARE(prompts->fileRequests.first().filter, QStringLiteral("Vigitrax Studies (*.VXS);;All Files (*.*)"));
+
+        prompts->chooseFile(b);
+        opener->mnuOpenTravenorSite_Click();
+        QCOMPARE(started, QList<QStringList>{QStringList{b}});
+        QVariantList values;
+        wrapper->clsMyDB()->ReadINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, QStringLiteral("none"),
+                                           QString(), values, 1, INISettings::TypeWholeText, 1);
+        QCOMPARE(values.value(0).toString(), path(QStringLiteral("b/")));
+    }
+
+    void restoreFileOpenDir_data()
+    {
+        QTest::addColumn<bool>("fromStudy");
+        QTest::addColumn<QString>("folder");  // "FILES" a folder with a file, "EMPTY" one without, else as given
+        QTest::addColumn<bool>("carried");
+        QTest::newRow("study to program, folder with files") << true << "FILES" << true;
+        QTest::newRow("study to program, empty folder") << true << "EMPTY" << false;
+        QTest::newRow("study to program, missing folder") << true << "/no/such/folder/" << false;
+        QTest::newRow("program to study, folder with files") << false << "FILES" << true;
+        QTest::newRow("program to study, empty folder") << false << "EMPTY" << false;
+    }
+    void restoreFileOpenDir()
+    {
+        QFETCH(bool, fromStudy);
+        QFETCH(QString, folder);
+        QFETCH(bool, carried);
+        QVERIFY(QDir().mkpath(path(QStringLiteral("files"))));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("empty"))));
+        QVERIFY(TestEnvironment::writeFile(path(QStringLiteral("files/x.txt")), "x"));
+        if (folder == QLatin1String("FILES"))
+            folder = path(QStringLiteral("files/"));
+        else if (folder == QLatin1String("EMPTY"))
+            folder = path(QStringLiteral("empty/"));
+
+        opener->RestoreFileOpenDir(true);  // no study open: nothing happens
+        const QString s = study(QStringLiteral("S.VXS"), QStringLiteral("S"));
+        opener->OpenTravenorSite(s, -1);
+        clsDB32API* db = wrapper->clsMyDB();
+        const auto program = [] {
+            return INISettings::ReadINIValue(FileUtils::FileSection, FileUtils::FileOpenDirKey, QStringLiteral("none"),
+                                             INISettings::TypeWholeText, QString(), INISettings::UseStore)
+                .toString();
+        };
+        const auto inStudy = [db] {
+            QVariantList values;
+            db->ReadINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, QStringLiteral("none"), QString(),
+                               values, 1, INISettings::TypeWholeText, 1);
+            return values.value(0).toString();
+        };
+        if (fromStudy)
+            db->SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, folder, QString(), 1);
+        else
+            INISettings::SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, folder, QString(),
+                                        INISettings::UseStore);
+
+        opener->RestoreFileOpenDir(fromStudy);
+        if (fromStudy)
+            QCOMPARE(program(), carried ? folder : QStringLiteral("none"));
+        else
+            QCOMPARE(inStudy(), carried ? folder : QStringLiteral("none"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_StudyOpener)
+#include "tst_StudyOpener.moc"
