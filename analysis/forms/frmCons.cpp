@@ -76,14 +76,16 @@ void frmCons::SortList()
 {
     // Names come in the study's order already; groups and names typed with other
     // capitals find their place by the list's own case-blind order.
-    QList<QListWidgetItem*> items;
-    while (list->count() > 0)
-        items.append(list->takeItem(0));
-    std::stable_sort(items.begin(), items.end(), [](const QListWidgetItem* a, const QListWidgetItem* b) {
-        return ControlManipulation::TextCompare(a->text(), b->text()) < 0;
+    // A taken item loses its selection, which lives in the list's model.
+    QList<QPair<QListWidgetItem*, bool>> items;
+    while (list->count() > 0) {
+        const bool selected = list->item(0)->isSelected();
+        items.append({list->takeItem(0), selected});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return ControlManipulation::TextCompare(a.first->text(), b.first->text()) < 0;
     });
-    for (QListWidgetItem* item : items) {
-        const bool selected = item->isSelected();
+    for (const auto& [item, selected] : items) {
         list->addItem(item);
         item->setSelected(selected);
     }

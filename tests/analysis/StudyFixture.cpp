@@ -7,7 +7,7 @@
 #include <QTest>
 
 StudyFixture::StudyFixture(const QString& path)
-    : study(std::make_unique<clsDB32API>())
+    : study(std::make_shared<clsDB32API>())
 {
     study->MakeVigitraxDatabase(path, 1.0f, QStringLiteral("Fixture"), QStringLiteral("Tester"), QString());
     if (!study->LoadSite(path))

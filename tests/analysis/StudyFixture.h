@@ -15,6 +15,8 @@ public:
     explicit StudyFixture(const QString& path);
 
     clsDB32API* db() { return study.get(); }
+    // The same object, for a database wrapper to hold.
+    std::shared_ptr<clsDB32API> shared() const { return study; }
 
     // Each adds one row and answers its ID; id 0 lets the study choose it.
     qint32 addAE(const QString& name, bool selected, qint32 id = 0);
@@ -28,5 +30,5 @@ public:
 private:
     qint32 insert(const QString& sql, const QVariantList& values);
 
-    std::unique_ptr<clsDB32API> study;
+    std::shared_ptr<clsDB32API> study;
 };

@@ -1,0 +1,268 @@
+// tst_frmCons: the adverse-event selection dialog through its named controls.
+#include "AppGlobals.h"
+#include "ScriptedPrompts.h"
+#include "SelectionRole.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "clsDBWrapper.h"
+#include "frmCons.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_frmCons : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void init();
+    void cleanup();
+
+    void listsTheStudysAdverseEvents();
+    void okStoresEveryItem_data();
+    void okStoresEveryItem();
+    void cancelChangesNothing();
+    void aFailedSaveStoresNothing();
+    void searchesFromTheTop_data();
+    void searchesFromTheTop();
+    void singleSelectKeepsOneItem_data();
+    void singleSelectKeepsOneItem();
+    void groupsModePreselectsItem();
+    void withoutStudyListsNothing();
+
+private:
+    QListWidget* List(frmCons& d) const { return d.findChild<QListWidget*>(QStringLiteral("lstCons")); }
+    QPushButton* Button(frmCons& d, const char* name) const
+    {
+        return d.findChild<QPushButton*>(QLatin1String(name));
+    }
+    QStringList Texts(frmCons& d) const
+    {
+        QStringList texts;
+        for (int i = 0; i < List(d)->count(); ++i)
+            texts << List(d)->item(i)->text();
+        return texts;
+    }
+    QList<bool> SelectedStates(frmCons& d) const
+    {
+        QList<bool> states;
+        for (int i = 0; i < List(d)->count(); ++i)
+            states << List(d)->item(i)->isSelected();
+        return states;
+    }
+    // The stored Selected flags by name, in name order.
+    QStringList Stored() const
+    {
+        QSqlQuery q(study->db()->connection());
+        q.exec(QStringLiteral("SELECT Name, Selected FROM AE ORDER BY Name COLLATE NOCASE"));
+        QStringList flags;
+        while (q.next())
+            flags << q.value(0).toString().trimmed() + QLatin1Char('=') + q.value(1).toString();
+        return flags;
+    }
+    void Click(frmCons& d, int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        QListWidget* list = List(d);
+        const QRect rect = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
+    }
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<StudyFixture> study;
+    std::unique_ptr<clsDBWrapper> wrapper;
+    std::unique_ptr<ScriptedPrompts> prompts;
+};
+
+void tst_frmCons::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    AppGlobals::SetUserDataFolder(folder->path());
+    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    study->addAE(QStringLiteral("rash"), true);
+    study->addAE(QStringLiteral("Itch  "), false);
+    study->addAE(QStringLiteral("abdominal pain"), true);
+    study->addAE(QStringLiteral("Zoster"), false);
+    wrapper = std::make_unique<clsDBWrapper>();
+    wrapper->setClsDB32(study->shared());
+    prompts = std::make_unique<ScriptedPrompts>();
+    SelectionRole::SetPreselectItem(QString());
+}
+
+void tst_frmCons::cleanup()
+{
+    prompts.reset();
+    wrapper.reset();
+    study.reset();
+    folder.reset();
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void tst_frmCons::listsTheStudysAdverseEvents()
+{
+    frmCons dialog(wrapper.get());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Select Adverse Events"));
+    QCOMPARE(dialog.property("HelpContextID").toInt(), 12400);
+    QCOMPARE(Texts(dialog), (QStringList{"abdominal pain", "Itch", "rash", "Zoster"}));
+    QCOMPARE(SelectedStates(dialog), (QList<bool>{true, false, true, false}));
+    QCOMPARE(List(dialog)->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(Button(dialog, "cmdOK")->isDefault());
+    for (int i = 0; i < List(dialog)->count(); ++i)
+        QVERIFY(List(dialog)->item(i)->data(Qt::UserRole).toInt() > 0);
+}
+
+void tst_frmCons::okStoresEveryItem_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("stored");
+
+    QTest::newRow("All") << "cmdSelectAll"
+                         << QStringList{"abdominal pain=1", "Itch=1", "rash=1", "Zoster=1"};
+    QTest::newRow("None") << "cmdDeselectAll"
+                          << QStringList{"abdominal pain=0", "Itch=0", "rash=0", "Zoster=0"};
+    QTest::newRow("Ctrl+click toggles one item")
+        << "ctrl-click Itch" << QStringList{"abdominal pain=1", "Itch=1", "rash=1", "Zoster=0"};
+    QTest::newRow("a click selects only that item")
+        << "click Zoster" << QStringList{"abdominal pain=0", "Itch=0", "rash=0", "Zoster=1"};
+}
+
+void tst_frmCons::okStoresEveryItem()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, stored);
+
+    frmCons dialog(wrapper.get());
+    dialog.show();
+    if (action == QLatin1String("ctrl-click Itch"))
+        Click(dialog, 1, Qt::ControlModifier);
+    else if (action == QLatin1String("click Zoster"))
+        Click(dialog, 3);
+    else
+        QTest::mouseClick(Button(dialog, action.toLatin1().constData()), Qt::LeftButton);
+    QTest::mouseClick(Button(dialog, "cmdOK"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(Stored(), stored);
+    QCOMPARE(study->db()->TransactionDepth(), 0);
+}
+
+void tst_frmCons::cancelChangesNothing()
+{
+    const QStringList before = Stored();
+    frmCons dialog(wrapper.get());
+    dialog.show();
+    QTest::mouseClick(Button(dialog, "cmdSelectAll"), Qt::LeftButton);
+    QTest::mouseClick(Button(dialog, "cmdCancel"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(Stored(), before);
+}
+
+void tst_frmCons::aFailedSaveStoresNothing()
+{
+    // The study refuses to change Zoster, the last item written.
+    QSqlQuery(study->db()->connection())
+        .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON AE WHEN NEW.Name = 'Zoster' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QStringList before = Stored();
+    frmCons dialog(wrapper.get());
+    dialog.show();
+    QTest::mouseClick(Button(dialog, "cmdSelectAll"), Qt::LeftButton);
+    QTest::mouseClick(Button(dialog, "cmdOK"), Qt::LeftButton);
+    QCOMPARE(prompts->titles(), QStringList{"Database Error"});
+    QCOMPARE(Stored(), before);
+    QCOMPARE(study->db()->TransactionDepth(), 0);
+}
+
+void tst_frmCons::searchesFromTheTop_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("top");
+
+    // Forty names "AE 00" to "AE 39" stand after "abdominal pain" (rows 1 to 40).
+    QTest::newRow("a prefix scrolls its first match to the top") << QStringList{"ae 2"} << 21 << 21;
+    QTest::newRow("a match above the current item is found first") << QStringList{"ae 3", "ae"} << 1 << 1;
+    QTest::newRow("no match changes nothing") << QStringList{"ae 3", "qq"} << 31 << 31;
+    QTest::newRow("clearing the box changes nothing") << QStringList{"ae 3", ""} << 31 << 31;
+}
+
+void tst_frmCons::searchesFromTheTop()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(int, current);
+    QFETCH(int, top);
+
+    for (int i = 0; i < 40; ++i)
+        study->addAE(QStringLiteral("AE %1").arg(i, 2, 10, QLatin1Char('0')), false);
+    frmCons dialog(wrapper.get());
+    List(dialog)->setFixedHeight(120);
+    dialog.show();
+    const QList<bool> selectedBefore = SelectedStates(dialog);
+    auto* search = dialog.findChild<QLineEdit*>(QStringLiteral("txtSearch"));
+    for (const QString& text : typed)
+        search->setText(text);
+    QCOMPARE(List(dialog)->currentRow(), current);
+    QCOMPARE(List(dialog)->indexAt(QPoint(1, 1)).row(), top);
+    QCOMPARE(SelectedStates(dialog), selectedBefore);
+}
+
+void tst_frmCons::singleSelectKeepsOneItem_data()
+{
+    QTest::addColumn<QList<int>>("ctrlClicks");
+    QTest::addColumn<QList<bool>>("selected");
+
+    // Loaded with two stored choices (rows 0 and 2).
+    QTest::newRow("Ctrl+click a second item keeps only that one")
+        << QList<int>{1} << QList<bool>{false, true, false, false};
+    QTest::newRow("Ctrl+click that would leave none selects the current item")
+        << QList<int>{1, 1} << QList<bool>{false, true, false, false};
+}
+
+void tst_frmCons::singleSelectKeepsOneItem()
+{
+    QFETCH(QList<int>, ctrlClicks);
+    QFETCH(QList<bool>, selected);
+
+    frmCons dialog(wrapper.get());
+    dialog.setSingleSelect(true);
+    dialog.show();
+    QVERIFY(!Button(dialog, "cmdSelectAll")->isVisible());
+    QVERIFY(!Button(dialog, "cmdDeselectAll")->isVisible());
+    QVERIFY(Button(dialog, "cmdOK")->x() > Button(dialog, "cmdSelectAll")->x());
+    for (int row : ctrlClicks)
+        Click(dialog, row, Qt::ControlModifier);
+    QCOMPARE(SelectedStates(dialog), selected);
+}
+
+void tst_frmCons::groupsModePreselectsItem()
+{
+    SelectionRole::SetPreselectItem(QStringLiteral("ITCH"));
+    frmCons dialog(wrapper.get());
+    dialog.setIncludeGroups(true);
+    QCOMPARE(Texts(dialog), (QStringList{"abdominal pain", "Itch", "rash", "Zoster"}));
+    // The refilled list shows names, not the stored choices: only the item asked for is selected.
+    QCOMPARE(SelectedStates(dialog), (QList<bool>{false, true, false, false}));
+    for (int i = 0; i < List(dialog)->count(); ++i)
+        QCOMPARE(List(dialog)->item(i)->data(Qt::UserRole).toInt(), 0);
+    QCOMPARE(dialog.GroupTexts(), QStringList{QString()});
+    // The items stand for names, not rows: OK stores nothing.
+    const QStringList before = Stored();
+    QTest::mouseClick(Button(dialog, "cmdOK"), Qt::LeftButton);
+    QCOMPARE(Stored(), before);
+}
+
+void tst_frmCons::withoutStudyListsNothing()
+{
+    clsDBWrapper empty;
+    frmCons dialog(&empty);
+    QCOMPARE(List(dialog)->count(), 0);
+    QTest::mouseClick(Button(dialog, "cmdOK"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(prompts->shown.isEmpty());
+}
+
+QTEST_MAIN(tst_frmCons)
+#include "tst_frmCons.moc"
