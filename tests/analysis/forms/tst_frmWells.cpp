@@ -1,0 +1,172 @@
+// tst_frmWells: the drug selection dialog of each role through its named controls.
+#include "AppGlobals.h"
+#include "ScriptedPrompts.h"
+#include "SelectionRole.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "clsDBWrapper.h"
+#include "frmWells.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_frmWells : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void init();
+    void cleanup();
+
+    void preselectsAndStoresTheRole_data();
+    void preselectsAndStoresTheRole();
+    void cancelChangesNothing();
+    void singleSelectHidesAllAndNone();
+    void writesTheSelectedListFile_data();
+    void writesTheSelectedListFile();
+
+private:
+    QListWidget* List(frmWells& d) const { return d.findChild<QListWidget*>(QStringLiteral("lstWells")); }
+    QPushButton* Button(frmWells& d, const char* name) const
+    {
+        return d.findChild<QPushButton*>(QLatin1String(name));
+    }
+    // Background, Comparator and Intra flags of each drug, in name order.
+    QStringList Stored() const
+    {
+        QSqlQuery q(study->db()->connection());
+        q.exec(QStringLiteral("SELECT Name, Background, Comparator, Intra FROM Drug ORDER BY Name COLLATE NOCASE"));
+        QStringList flags;
+        while (q.next())
+            flags << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString() + q.value(2).toString()
+                         + q.value(3).toString();
+        return flags;
+    }
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<StudyFixture> study;
+    std::unique_ptr<clsDBWrapper> wrapper;
+    std::unique_ptr<ScriptedPrompts> prompts;
+};
+
+void tst_frmWells::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    AppGlobals::SetUserDataFolder(folder->path());
+    AppGlobals::SetAppFolder(folder->path());
+    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    study->addDrug(QStringLiteral("Beta"), true, false, true);
+    study->addDrug(QStringLiteral("alpha"), false, true, false);
+    study->addDrug(QStringLiteral("Gamma"), true, true, false);
+    wrapper = std::make_unique<clsDBWrapper>();
+    wrapper->setClsDB32(study->shared());
+    prompts = std::make_unique<ScriptedPrompts>();
+}
+
+void tst_frmWells::cleanup()
+{
+    prompts.reset();
+    wrapper.reset();
+    study.reset();
+    folder.reset();
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void tst_frmWells::preselectsAndStoresTheRole_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QList<bool>>("preselected");
+    QTest::addColumn<QStringList>("afterTogglingAlpha");
+
+    // Items stay in the study's drug-name order: alpha, Beta, Gamma.
+    QTest::newRow("background") << "B" << QList<bool>{false, true, true}
+                                << QStringList{"alpha=110", "Beta=101", "Gamma=110"};
+    QTest::newRow("comparator, lower-case letter") << "c" << QList<bool>{true, false, true}
+                                                   << QStringList{"alpha=000", "Beta=101", "Gamma=110"};
+    QTest::newRow("intra") << "I" << QList<bool>{false, true, false}
+                           << QStringList{"alpha=011", "Beta=101", "Gamma=110"};
+    QTest::newRow("any other letter: no preselection, nothing stored")
+        << "X" << QList<bool>{false, false, false} << QStringList{"alpha=010", "Beta=101", "Gamma=110"};
+}
+
+void tst_frmWells::preselectsAndStoresTheRole()
+{
+    QFETCH(QString, role);
+    QFETCH(QList<bool>, preselected);
+    QFETCH(QStringList, afterTogglingAlpha);
+
+    SelectionRole::SetCurrent(role);
+    frmWells dialog(wrapper.get());
+    dialog.show();
+    QList<bool> states;
+    QStringList texts;
+    for (int i = 0; i < List(dialog)->count(); ++i) {
+        states << List(dialog)->item(i)->isSelected();
+        texts << List(dialog)->item(i)->text();
+    }
+    QCOMPARE(texts, (QStringList{"alpha", "Beta", "Gamma"}));
+    QCOMPARE(states, preselected);
+
+    const QRect alpha = List(dialog)->visualItemRect(List(dialog)->item(0));
+    QTest::mouseClick(List(dialog)->viewport(), Qt::LeftButton, Qt::ControlModifier, alpha.center());
+    QTest::mouseClick(Button(dialog, "cmdOK"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(Stored(), afterTogglingAlpha);
+    QVERIFY(prompts->shown.isEmpty());
+}
+
+void tst_frmWells::cancelChangesNothing()
+{
+    SelectionRole::SetCurrent(QStringLiteral("B"));
+    const QStringList before = Stored();
+    frmWells dialog(wrapper.get());
+    dialog.show();
+    QTest::mouseClick(Button(dialog, "cmdDeselectAll"), Qt::LeftButton);
+    QTest::mouseClick(Button(dialog, "cmdCancel"), Qt::LeftButton);
+    QCOMPARE(Stored(), before);
+}
+
+void tst_frmWells::singleSelectHidesAllAndNone()
+{
+    SelectionRole::SetCurrent(QStringLiteral("I"));
+    frmWells dialog(wrapper.get());
+    dialog.setSingleSelect(true);
+    dialog.show();
+    QVERIFY(!Button(dialog, "cmdSelectAll")->isVisible());
+    QVERIFY(!Button(dialog, "cmdDeselectAll")->isVisible());
+    // Help moves up directly below Cancel.
+    const int gap = Button(dialog, "cmdCancel")->y() - Button(dialog, "cmdOK")->y();
+    QCOMPARE(Button(dialog, "cmdHelp")->y() - Button(dialog, "cmdCancel")->y(), gap);
+    dialog.setSingleSelect(false);
+    QVERIFY(Button(dialog, "cmdSelectAll")->isVisible());
+}
+
+void tst_frmWells::writesTheSelectedListFile_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("the selected drugs, one per line") << "B" << QByteArray("Beta\r\nGamma\r\n");
+    QTest::newRow("nothing selected: no file") << "X" << QByteArray();
+}
+
+void tst_frmWells::writesTheSelectedListFile()
+{
+    QFETCH(QString, role);
+    QFETCH(QByteArray, expected);
+
+    const QString path = folder->filePath(QStringLiteral("travenor.spt"));
+    TestEnvironment::writeFile(path, "an earlier pick\r\n");
+    SelectionRole::SetCurrent(role);
+    frmWells dialog(wrapper.get());
+    dialog.WriteSelectedListFile();
+    QCOMPARE(QFile::exists(path), !expected.isEmpty());
+    QCOMPARE(TestEnvironment::readFile(path), expected);
+}
+
+QTEST_MAIN(tst_frmWells)
+#include "tst_frmWells.moc"
