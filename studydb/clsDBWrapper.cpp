@@ -59,6 +59,12 @@ QString buildingName(const QString& path)
 
 } // namespace
 
+clsDBWrapper& DBWrapper()
+{
+    static clsDBWrapper wrapper;
+    return wrapper;
+}
+
 void clsDBWrapper::setWindowOpener(Window window, WindowOpener opener)
 {
     if (opener)

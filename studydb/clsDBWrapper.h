@@ -124,3 +124,7 @@ private:
     std::shared_ptr<clsDB32API> myDB;  // clsMyDB: the open study
     std::shared_ptr<clsDB32API> db32;  // clsDB32: the same object, events connected
 };
+
+// The program's one wrapper, made on first use: every part of the program
+// reaches the open study as DBWrapper().clsMyDB().
+clsDBWrapper& DBWrapper();

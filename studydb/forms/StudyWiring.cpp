@@ -1,0 +1,189 @@
+// StudyWiring: the main window's study commands, caption and recent files.
+#include "StudyWiring.h"
+
+#include "FormManipulation.h"
+#include "HelpService.h"
+#include "StudyOpener.h"
+#include "clsDBWrapper.h"
+#include "clsMRU.h"
+#include "frmMain.h"
+#include "frmNewSite.h"
+#include "frmStatus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSet>
+
+#include <memory>
+
+namespace {
+
+// What lives as long as the wired main window, destroyed in reverse order:
+// the opener before the list it writes to.
+struct Session : QObject {
+    std::unique_ptr<clsMRU> mru = std::make_unique<clsMRU>();
+    std::unique_ptr<StudyOpener> opener = std::make_unique<StudyOpener>(DBWrapper(), *mru);
+    QSet<QString> wrapperCommands;  // captions carried out by the wrapper's windows
+    ~Session() override
+    {
+        opener.reset();
+        mru.reset();
+    }
+};
+
+QPointer<Session> session;
+
+std::optional<clsDBWrapper::StudyDetails> askDetails(const clsDBWrapper::StudyDetails& initial, int helpContext)
+{
+    frmNewSite dialog(QApplication::activeWindow());
+    dialog.txtSiteName->setText(initial.name);
+    dialog.txtAuthor->setText(initial.author);
+    dialog.txtComment->setPlainText(initial.comment);
+    const int topic = helpContext != 0 ? helpContext : frmNewSite::HelpContextID;
+    dialog.setProperty(HelpService::ContextProperty, topic);
+    QObject::connect(&dialog, &frmNewSite::helpRequested, &dialog, [topic](int) { HelpService::showTopic(topic); });
+    FormManipulation::CenterFormOver(&dialog, QApplication::activeWindow());
+    dialog.exec();
+    if (!dialog.OKPressed)
+        return std::nullopt;
+    return clsDBWrapper::StudyDetails{dialog.txtSiteName->text(), dialog.txtAuthor->text(),
+                                      dialog.txtComment->toPlainText()};
+}
+
+// The progress window shows the database object's events only while an
+// operation has it loaded; otherwise they are dropped.
+template <typename Value, typename Member>
+void relay(const Value& value, qint16& bCancelled, Member member)
+{
+    if (!frmStatus::isLoaded())
+        return;
+    int code = bCancelled;
+    (frmStatus::instance()->*member)(value, code);
+    bCancelled = qint16(code);
+}
+
+void showRecentList(frmMain& window, const clsMRU& mru)
+{
+    mru.SetMenuForMRU(&window);
+    if (QAction* separator = window.findChild<QAction*>(QStringLiteral("mnuSep10")))
+        separator->setVisible(mru.Count() >= 1);
+}
+
+} // namespace
+
+namespace StudyWiring {
+
+void installWindows()
+{
+    if (!clsDBWrapper::hasDetailsDialog())
+        clsDBWrapper::setDetailsDialog(askDetails);
+    static bool relayed = false;
+    if (relayed)
+        return;
+    relayed = true;
+    clsDBWrapper& wrapper = DBWrapper();
+    QObject::connect(&wrapper, &clsDBWrapper::ProgressMessage, [](const QString& text, qint16& code) {
+        relay(text, code, &frmStatus::ProgressMessage);
+    });
+    QObject::connect(&wrapper, &clsDBWrapper::AlertMessage, [](const QString& text, qint16& code) {
+        relay(text, code, &frmStatus::AlertMessage);
+    });
+    QObject::connect(&wrapper, &clsDBWrapper::InfoMessage, [](const QString& text, qint16& code) {
+        relay(text, code, &frmStatus::InfoMessage);
+    });
+    QObject::connect(&wrapper, &clsDBWrapper::PercentComplete, [](float fraction, qint16& code) {
+        relay(double(fraction), code, &frmStatus::PercentComplete);
+    });
+    QObject::connect(&wrapper, &clsDBWrapper::wizardActivationRequested, [] {
+        if (QWidget* wizard = FormManipulation::FindForm(QStringLiteral("frmMergeWizard")))
+            wizard->activateWindow();
+    });
+}
+
+void install(frmMain& window)
+{
+    installWindows();
+    delete session;
+    session = new Session;
+    session->setParent(&window);
+    Session* s = session;
+    StudyOpener* opener = s->opener.get();
+    clsDBWrapper& wrapper = DBWrapper();
+
+    using Command = frmMain::Command;
+    window.setStudyOpener([opener](const QString& file, int position) { opener->OpenTravenorSite(file, position); });
+    window.setCommand(Command::NewStudy, [opener] { opener->mnuNewTravenorSite_Click(); });
+    window.setCommand(Command::OpenStudy, [opener] { opener->mnuOpenTravenorSite_Click(); });
+    window.setCommand(Command::Closing, [s] {
+        s->opener->CloseStudy();
+        s->mru->Save();
+    });
+    window.setCommand(Command::DatabaseProperties, [&wrapper] { wrapper.mnuDatabaseProperties_Click(); });
+
+    // The wrapper's window commands, unless their window's own code wired the
+    // item already; each stays disabled until its window is registered.
+    const struct {
+        Command command;
+        const char* caption;
+        void (clsDBWrapper::*member)();
+    } commands[] = {
+        {Command::MergeSampleData, "Merge Data", &clsDBWrapper::mnuMergeSampleData_Click},
+        {Command::EditDatabase, "Edit Records", &clsDBWrapper::mnuEditDatabase_Click},
+        {Command::ExportDatabase, "Export Records", &clsDBWrapper::mnuPrintDatabase_Click},
+        {Command::DeleteDBRecords, "Delete Records", &clsDBWrapper::mnuDeleteDBRecords_Click},
+        {Command::Capitalize, "Set Capitalization", &clsDBWrapper::mnuCapitalize_Click},
+        {Command::AliasConstituents, "Alias Adverse Events", &clsDBWrapper::mnuAliasConstituents_Click},
+        {Command::AliasSamplePoints, "Alias Drugs", &clsDBWrapper::mnuAliasSamplePoints_Click},
+        {Command::SelectAE, "Select Adverse Events", &clsDBWrapper::mnuSetAE_Click},
+        {Command::SelectBackgroundDrug, "Select Background Drugs", &clsDBWrapper::mnuSetBackgroundDrug_Click},
+        {Command::SelectComparatorDrug, "Select Comparator Drugs", &clsDBWrapper::mnuSetComparatorDrug_Click},
+        {Command::SelectIntraDrug, "Select Intra-Drugs", &clsDBWrapper::mnuSetIntraDrug_Click},
+    };
+    for (const auto& c : commands) {
+        if (window.hasCommand(c.command))
+            continue;
+        const auto member = c.member;
+        window.setCommand(c.command, [&wrapper, member] { (wrapper.*member)(); });
+        s->wrapperCommands.insert(QString::fromLatin1(c.caption));
+    }
+
+    window.setStudyAccess({
+        [] { return DBWrapper().clsMyDB() != nullptr; },
+        [] { return DBWrapper().clsMyDB() ? DBWrapper().clsMyDB()->Site().Name : QString(); },
+        [] { return DBWrapper().clsMyDB() ? DBWrapper().clsMyDB()->Site().filename : QString(); },
+        [s](const QString& caption) {
+            clsDB32API* db = DBWrapper().clsMyDB();
+            if (!db || !db->Supports(caption))
+                return false;
+            return !s->wrapperCommands.contains(caption) || clsDBWrapper::available(caption);
+        },
+    });
+
+    QObject::connect(opener, &StudyOpener::studyChanged, &window, [&window] {
+        window.refreshCaption();
+        window.SetDatabaseMenu(&window);
+    });
+    QObject::connect(opener, &StudyOpener::recentListChanged, &window,
+                     [&window, s] { showRecentList(window, *s->mru); });
+    QObject::connect(opener, &StudyOpener::raiseRequested, &window, [&window] {
+        FormManipulation::RestoreIfMinimized(&window);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
+    QObject::connect(window.fileMenu(), &QMenu::triggered, opener, [opener](QAction* action) {
+        if (action->objectName() == QLatin1String("mnuMRU"))
+            opener->mnuMRU_Click(action->property("Index").toInt());
+    });
+    showRecentList(window, *s->mru);
+}
+
+StudyOpener* Opener() { return session ? session->opener.get() : nullptr; }
+
+clsMRU* MRU() { return session ? session->mru.get() : nullptr; }
+
+} // namespace StudyWiring

@@ -1,0 +1,252 @@
+// Tests of the main window joined to the study: opening a study sets the
+// caption, the database items and the recent-files entries; clicking an entry
+// opens it; New Study runs through the save dialog and the real
+// study-information dialog; items whose window is not there stay disabled; the
+// progress window shows the study's events only while it is loaded; a request
+// from another process brings the window forward.
+#include "AppGlobals.h"
+#include "OpenStudyServer.h"
+#include "ScriptedPrompts.h"
+#include "../StudyFixture.h"
+#include "StudyOpener.h"
+#include "StudyWiring.h"
+#include "TestEnvironment.h"
+#include "clsDBWrapper.h"
+#include "clsMRU.h"
+#include "frmMain.h"
+#include "frmNewSite.h"
+#include "frmStatus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+
+#include <memory>
+
+namespace {
+
+QStringList entryCaptions(QWidget* window)
+{
+    QStringList captions;
+    for (QAction* a : window->findChildren<QAction*>(QStringLiteral("mnuMRU")))
+        if (a->isVisible())
+            captions << a->text();
+    return captions;
+}
+
+QAction* item(QWidget* window, const char* name)
+{
+    return window->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class tst_StudyWiring : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path(const QString& name) const { return dir->filePath(name); }
+    QString study(const QString& file, const QString& name)
+    {
+        StudyFixture::makeStudy(path(file), name);
+        return path(file);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnvironment::init();
+        StudyWiring::installWindows();
+    }
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/w") + QUuid::createUuid().toString(QUuid::Id128).left(8)
+                                + QStringLiteral(".chm"));
+        AppGlobals::SetUserDataFolder(dir->path() + QLatin1Char('/'));
+    }
+    void cleanup()
+    {
+        DBWrapper().setClsDB32(nullptr);
+        clsDBWrapper::setWindowOpener(clsDBWrapper::Window::frmCons, {});
+        QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0);
+    }
+
+    void openingSetsCaptionItemsAndRecentList()
+    {
+        const QString s = study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial one"));
+        auto window = std::make_unique<frmMain>();
+        StudyWiring::install(*window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vigitrax "));
+        QVERIFY(!item(window.get(), "mnuDatabaseProperties")->isEnabled());
+        QVERIFY(!item(window.get(), "mnuSep10")->isVisible());
+
+        window->OpenTravenorSite(s, -1);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vigitrax - Trial one"));
+        QVERIFY(item(window.get(), "mnuDatabaseProperties")->isEnabled());
+        // No selection or merge window registered: their items stay disabled.
+        QVERIFY(!item(window.get(), "mnuSelectAE")->isEnabled());
+        QVERIFY(!item(window.get(), "mnuMergeSampleData")->isEnabled());
+        clsDBWrapper::setWindowOpener(clsDBWrapper::Window::frmCons, [](clsDBWrapper&, const auto&) {});
+        window->SetDatabaseMenu(window.get());
+        QVERIFY(item(window.get(), "mnuSelectAE")->isEnabled());
+        // Never available in this program, whatever is registered.
+        QVERIFY(!item(window.get(), "mnuAliasConstituents")->isEnabled());
+
+        QCOMPARE(entryCaptions(window.get()), QStringList{s});
+        QVERIFY(item(window.get(), "mnuSep10")->isVisible());
+        QCOMPARE(AppGlobals::UserDataFolder(), dir->path() + QLatin1Char('/'));
+
+        // Closing the window closes the study and its backup.
+        window->close();
+        QVERIFY(!DBWrapper().clsMyDB());
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("Trial.BSS"))));
+    }
+
+    // The entries follow the list; a click opens its study.
+    void recentEntries_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("clicked");
+        QTest::newRow("first of three") << 3 << 0;
+        QTest::newRow("third of three") << 3 << 2;
+        QTest::newRow("the only one") << 1 << 0;
+    }
+    void recentEntries()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, clicked);
+        QStringList studies;
+        {
+            clsMRU list;
+            for (int n = stored; n >= 1; --n) {
+                studies.prepend(study(QStringLiteral("S%1 & co.VXS").arg(n), QStringLiteral("Study %1").arg(n)));
+                list.Add(studies.first(), false);
+            }
+        }
+        auto window = std::make_unique<frmMain>();
+        StudyWiring::install(*window);
+        QStringList shown = studies;
+        shown.replaceInStrings(QStringLiteral("&"), QStringLiteral("&&"));
+        QCOMPARE(entryCaptions(window.get()), shown);
+        // The entries stand in the File menu in the list's order.
+        QStringList inMenu;
+        for (QAction* a : window->fileMenu()->actions())
+            if (a->objectName() == QLatin1String("mnuMRU") && a->isVisible())
+                inMenu << a->text();
+        QCOMPARE(inMenu, shown);
+
+        for (QAction* a : window->findChildren<QAction*>(QStringLiteral("mnuMRU")))
+            if (a->property("Index").toInt() == clicked)
+                a->trigger();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vigitrax - Study %1").arg(clicked + 1));
+        QStringList expected = studies;
+        expected.move(clicked, 0);
+        QCOMPARE(StudyWiring::MRU()->NewEnum(), expected);
+        expected.replaceInStrings(QStringLiteral("&"), QStringLiteral("&&"));
+        QCOMPARE(entryCaptions(window.get()), expected);
+        window->close();
+    }
+
+    // A missing entry removed: the menu loses it; the last one gone hides the
+    // entries and their separator.
+    void missingEntryRemoved()
+    {
+        const QString gone = path(QStringLiteral("Gone.VXS"));
+        {
+            clsMRU list;
+            list.Add(gone, false);
+        }
+        auto window = std::make_unique<frmMain>();
+        StudyWiring::install(*window);
+        QCOMPARE(entryCaptions(window.get()), QStringList{gone});
+        ScriptedPrompts prompts;
+        prompts.answer(Prompt::Yes);
+        item(window.get(), "mnuMRU")->trigger();
+        QCOMPARE(prompts.titles(), QStringList{QStringLiteral("Missing Study File")});
+        QCOMPARE(entryCaptions(window.get()), QStringList{});
+        QVERIFY(!item(window.get(), "mnuSep10")->isVisible());
+        window->close();
+    }
+
+    // New Study through the menu, with the real study-information dialog.
+    void newStudyThroughTheDialog_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void newStudyThroughTheDialog()
+    {
+        QFETCH(bool, ok);
+        auto window = std::make_unique<frmMain>();
+        StudyWiring::install(*window);
+        ScriptedPrompts prompts;
+        const QString target = path(QStringLiteral("Made.VXS"));
+        prompts.chooseFile(target);
+        bool dialogSeen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<frmNewSite*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialogSeen = true;
+            dialog->findChild<QLineEdit*>(QStringLiteral("txtSiteName"))->setText(QStringLiteral("Made here"));
+            dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtComment"))->setPlainText(QStringLiteral("note"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(ok ? QStringLiteral("cmdOK") : QStringLiteral("cmdCancel")),
+                              Qt::LeftButton);
+        });
+        QVERIFY(item(window.get(), "mnuNewTravenorSite")->isEnabled());
+        item(window.get(), "mnuNewTravenorSite")->trigger();
+        QVERIFY(dialogSeen);
+        QCOMPARE(QFileInfo::exists(target), ok);
+        QCOMPARE(window->windowTitle(), ok ? QStringLiteral("Vigitrax - Made here") : QStringLiteral("Vigitrax "));
+        QCOMPARE(entryCaptions(window.get()), ok ? QStringList{target} : QStringList{});
+        window->close();
+    }
+
+    // The study's progress events reach the progress window only while it is
+    // loaded, and its cancel code goes back.
+    void progressRelay()
+    {
+        auto db = std::make_shared<clsDB32API>();
+        DBWrapper().setClsDB32(db);
+        qint16 code = 5;
+        emit db->ProgressMessage(QStringLiteral("nobody sees this"), code);
+        QCOMPARE(int(code), 5);
+        QVERIFY(!frmStatus::isLoaded());
+
+        frmStatus* status = frmStatus::instance();
+        status->ShowStatus(true, QStringLiteral("Working"));
+        code = 5;
+        emit db->ProgressMessage(QStringLiteral("Merging line 7"), code);
+        QCOMPARE(int(code), 0);
+        QCOMPARE(status->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text(), QStringLiteral("Merging line 7"));
+        frmStatus::setClock([] { return 86399.0; });  // no closing countdown
+        status->HideStatus();
+        frmStatus::setClock({});
+        QVERIFY(!frmStatus::isLoaded());
+    }
+
+    void raisedOnRequest()
+    {
+        const QString s = study(QStringLiteral("Raise.VXS"), QStringLiteral("Raise"));
+        auto window = std::make_unique<frmMain>();
+        StudyWiring::install(*window);
+        window->show();
+        window->OpenTravenorSite(s, -1);
+        window->showMinimized();
+        QVERIFY(OpenStudyServer::askToRaise(s));
+        QVERIFY(!window->isMinimized());
+        window->close();
+    }
+};
+
+QTEST_MAIN(tst_StudyWiring)
+#include "tst_StudyWiring.moc"
