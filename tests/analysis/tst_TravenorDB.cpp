@@ -59,6 +59,8 @@ private slots:
     void refusesValuesTheFilesCannotHold();
     void listsEntriesForDialogs_data();
     void listsEntriesForDialogs();
+    void listsGroupsWithLongTextsApart_data();
+    void listsGroupsWithLongTextsApart();
 
 private:
     QByteArray Read(const QString& name) const { return TestEnvironment::readFile(folder->filePath(name)); }
@@ -398,6 +400,47 @@ void tst_TravenorDB::listsEntriesForDialogs()
     QCOMPARE(gotTexts, texts);
     QCOMPARE(gotSelected, selected);
     QVERIFY(!TravenorDB::ListEntriesFromTable(nullptr, member, preselect, role).has_value());
+}
+
+void tst_TravenorDB::listsGroupsWithLongTextsApart_data()
+{
+    QTest::addColumn<QVariant>("groupName");
+    QTest::addColumn<QVariantList>("members");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("itemData");
+    QTest::addColumn<QStringList>("groupTexts");
+
+    const QString name1014 = QString(1014, QLatin1Char('g'));
+    QTest::newRow("members quoted, inner quotes doubled, blanks and Nulls left out")
+        << QVariant(QStringLiteral(" Skin ")) << QVariantList{" Rash ", "O'Brien", "  ", QVariant()}
+        << "Skin\t'Rash','O''Brien'" << 0 << QStringList{QString()};
+    QTest::newRow("a group without members is its name") << QVariant(QStringLiteral("Empty")) << QVariantList()
+                                                         << "Empty" << 0 << QStringList{QString()};
+    // name (1014) + tab + 'abcdefg' (9) = 1024 characters: whole.
+    QTest::newRow("1024 characters stay whole") << QVariant(name1014) << QVariantList{"abcdefg"}
+                                                << name1014 + "\t'abcdefg'" << 0 << QStringList{QString()};
+    QTest::newRow("1025 characters are cut, the whole text kept apart")
+        << QVariant(name1014) << QVariantList{"abcdefgh"} << (name1014 + "\t'abcdefgh'").left(1024) << 1
+        << QStringList{QString(), name1014 + "\t'abcdefgh'"};
+}
+
+void tst_TravenorDB::listsGroupsWithLongTextsApart()
+{
+    QFETCH(QVariant, groupName);
+    QFETCH(QVariantList, members);
+    QFETCH(QString, text);
+    QFETCH(int, itemData);
+    QFETCH(QStringList, groupTexts);
+
+    QStringList texts{"left over"};
+    const QList<TravenorDB::ListEntry> entries = TravenorDB::GroupListEntries(
+        {QStringLiteral(" Itch "), QVariant()}, {{QVariant(), {"skipped"}}, {groupName, members}}, texts);
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0].Text, QStringLiteral("Itch"));
+    QCOMPARE(entries[0].ItemData, 0);
+    QCOMPARE(entries[1].Text, text);
+    QCOMPARE(entries[1].ItemData, itemData);
+    QCOMPARE(texts, groupTexts);
 }
 
 QTEST_GUILESS_MAIN(tst_TravenorDB)
