@@ -4,6 +4,7 @@
 #include "AppGlobals.h"
 #include "FileUtils.h"
 #include "ResultTableDatabase.h"
+#include "clsMergeFormat.h"
 #include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
@@ -363,21 +364,37 @@ void tst_AnalysisRun::runsTheRealEngines()
     const QString previous = QDir::currentPath();
     QDir::setCurrent(programFolder.path());
 
-    // Two adverse events and two drugs; Rash with Aspirin has a steady rate of
-    // 10 per 1000 over twelve months.
-    const qint32 rash = study->addAE(QStringLiteral("Rash"), true);
-    const qint32 itch = study->addAE(QStringLiteral("Itch"), true);
-    const qint32 aspirin = study->addDrug(QStringLiteral("Aspirin"), true, false, true);
-    const qint32 beta = study->addDrug(QStringLiteral("Beta"), false, true, true);
-    for (int month = 1; month <= 12; ++month) {
-        const QDate date(2010, month, 15);
-        study->addReport(rash, aspirin, date, 10, 1000);
-        study->addReport(rash, beta, date, month, 1000);
-        study->addReport(itch, aspirin, date, 1, 500);
-        study->addReport(itch, beta, date, 2, 500);
+    // The fixture file: two adverse events and two drugs over twelve months;
+    // Rash with Aspirin has a steady 10 AEs among 1000 every month.
+    clsMergeFormat format;
+    format.Delimited = true;
+    format.Delimiter = QStringLiteral("<CSV>");
+    format.DateFormat = 5; // mm/dd/yyyy
+    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
+        format.Field(position).Entry = position;
+    clsDB32API* study32 = study->db();
+    study32->MergeSampleData(QStringLiteral(VIGITRAX_TEST_DATA "/reports.csv"), format, QStringLiteral("Merged File"));
+
+    // Roles and options as the dialogs store them: every adverse event, Aspirin
+    // in the background, Beta as comparator, both followed on their own.
+    QList<QPair<qint32, bool>> all, aspirin, beta;
+    for (auto rows = study32->DataMember(NamedRecordset::AE); rows && rows->next();)
+        all.append({rows->value(0).toInt(), true});
+    for (auto rows = study32->DataMember(NamedRecordset::Drug); rows && rows->next();) {
+        const bool isAspirin = rows->value(1).toString() == QLatin1String("Aspirin");
+        aspirin.append({rows->value(0).toInt(), isAspirin});
+        beta.append({rows->value(0).toInt(), !isAspirin});
+        all.append({rows->value(0).toInt(), true});
     }
-    study->addWindow(aspirin, inter, QDate(2010, 1, 1), QDate(2010, 1, 1), QDate(2010, 12, 31));
-    study->addWindow(beta, inter, QDate(2010, 1, 1), QDate(2010, 1, 1), QDate(2010, 12, 31));
+    QCOMPARE(all.size(), 4);
+    study32->SaveSelectionsFromListbox(all.mid(0, 2), QStringLiteral("Selected"), QStringLiteral("AE"));
+    study32->SaveSelectionsFromListbox(aspirin, QStringLiteral("Background"), QStringLiteral("Drug"));
+    study32->SaveSelectionsFromListbox(beta, QStringLiteral("Comparator"), QStringLiteral("Drug"));
+    study32->SaveSelectionsFromListbox(all.mid(2), QStringLiteral("Intra"), QStringLiteral("Drug"));
+    study32->SaveStatisticalOptions(0, 100, 0, 99);
+    // Windows over the whole year of reports.
+    for (const TimeWindowRow& w : study32->GetTimeWindows(inter).value_or(QList<TimeWindowRow>()))
+        study32->SaveTimeWindows(w.ID, QDate(2010, 1, 1), QDate(2010, 1, 1), QDate(2010, 12, 31));
 
     const bool result = AnalysisRun(study->db()).RunAnalysis(inter);
     QDir::setCurrent(previous);
