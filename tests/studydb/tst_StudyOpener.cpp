@@ -17,7 +17,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -51,6 +53,43 @@ struct ForeignHolder {
 };
 
 const QString StartFolder = QStringLiteral("/start/folder/");
+
+// This test program started again as another process of the program: it opens
+// the study named in VIGITRAX_TEST_HOLD, says "open", says "raised" whenever
+// asked to come forward, and closes the study when its input ends.
+const char HoldVariable[] = "VIGITRAX_TEST_HOLD";
+
+int holdStudy(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    AppGlobals::SetHelpFile(QStringLiteral("/nowhere/holder.chm"));
+    clsDBWrapper wrapper;
+    clsMRU mru;
+    StudyOpener opener(wrapper, mru);
+    QFile out;
+    out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered);  // no stdio buffer on a pipe
+    QObject::connect(&opener, &StudyOpener::raiseRequested, [&out] { out.write("raised\n"); });
+    opener.OpenTravenorSite(qEnvironmentVariable(HoldVariable), -1);
+    out.write(opener.StudyOpen() ? "open\n" : "failed\n");
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&app] {
+        char c;
+        if (::read(0, &c, 1) <= 0)
+            app.quit();
+    });
+    app.exec();
+    opener.CloseStudy();
+    return 0;
+}
+
+// Waits for a line from the helper process.
+QByteArray lineFrom(QProcess& process)
+{
+    while (!process.canReadLine())
+        if (!process.waitForReadyRead(10000))
+            return QByteArray();
+    return process.readLine().trimmed();
+}
 
 } // namespace
 
@@ -510,6 +549,33 @@ private slots:
         QCOMPARE(values.value(0).toString(), path(QStringLiteral("b/")));
     }
 
+    // The same roads across two real processes: the holder comes forward when
+    // asked; once it has been killed, its backup brings the question.
+    void anotherProcess()
+    {
+        const QString s = study(QStringLiteral("Shared.VXS"), QStringLiteral("Shared"));
+        QProcess holder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(HoldVariable), s);
+        holder.setProcessEnvironment(env);
+        holder.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(holder.waitForStarted());
+        QCOMPARE(lineFrom(holder), QByteArray("open"));
+
+        opener->OpenTravenorSite(s, -1);
+        QCOMPARE(lineFrom(holder), QByteArray("raised"));
+        QVERIFY(prompts->shown.isEmpty());
+        QVERIFY(!opener->StudyOpen());
+
+        holder.kill();
+        QVERIFY(holder.waitForFinished());
+        QVERIFY(QFileInfo::exists(path(QStringLiteral("Shared.BSS"))));
+        prompts->answer(Prompt::No);
+        opener->OpenTravenorSite(s, -1);
+        QCOMPARE(prompts->titles(), QStringList{QStringLiteral("Study Backup Detected")});
+        QCOMPARE(openName(), QStringLiteral("Shared"));
+    }
+
     void restoreFileOpenDir_data()
     {
         QTest::addColumn<bool>("fromStudy");
@@ -563,5 +629,12 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_StudyOpener)
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(HoldVariable))
+        return holdStudy(argc, argv);
+    QCoreApplication app(argc, argv);
+    tst_StudyOpener test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_StudyOpener.moc"
