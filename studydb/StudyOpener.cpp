@@ -200,7 +200,7 @@ void StudyOpener::missingFile(const QString& SiteFile, int MRUnum)
 bool StudyOpener::checkBackup(const QString& path)
 {
     const QString backup = BackupPathOf(path);
-    if (!QFileInfo(backup).isFile())
+    if (!QFileInfo(backup).isFile() || canonical(backup) == canonical(path))
         return true;
     const Prompt::Answer answer = Prompt::show(
         {BackupTitle,
@@ -257,6 +257,9 @@ bool StudyOpener::revertToBackup(const QString& path, const QString& backup)
 
 void StudyOpener::makeBackup(const QString& path)
 {
+    // A study whose own name ends in ".BSS" cannot have a backup beside it.
+    if (canonical(BackupPathOf(path)) == canonical(path))
+        return;
     const qint64 size = QFileInfo(path).size();
     if (!BackupWanted(size, FileUtils::GetDiskFreeBytes(FileUtils::GetFolderOfPath(path))))
         return;

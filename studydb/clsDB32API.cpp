@@ -138,7 +138,11 @@ void clsDB32API::deleteBackup()
     // A backup whose study file is gone is the only copy left of that study.
     if (!QFileInfo(site.filename).isFile())
         return;
-    FileUtils::DeleteFileIfExists(FileUtils::StripFileExtension(site.filename) + QStringLiteral(".BSS"));
+    const QString backup = FileUtils::StripFileExtension(site.filename) + QStringLiteral(".BSS");
+    // A study whose own name ends in ".BSS" has no backup of its own.
+    if (QFileInfo(backup).canonicalFilePath() == QFileInfo(site.filename).canonicalFilePath())
+        return;
+    FileUtils::DeleteFileIfExists(backup);
 }
 
 void clsDB32API::CloseRecordsets()

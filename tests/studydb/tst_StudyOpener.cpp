@@ -182,6 +182,19 @@ private slots:
         QVERIFY(!OpenStudyServer::askToRaise(s, 500));
     }
 
+    // A study named like a backup is its own file: never asked about, copied
+    // over or deleted as one.
+    void studyNamedLikeABackup()
+    {
+        const QString s = study(QStringLiteral("Odd.BSS"), QStringLiteral("Odd"));
+        const QByteArray bytes = TestEnvironment::readFile(s);
+        opener->OpenTravenorSite(s, -1);
+        QVERIFY(prompts->shown.isEmpty());
+        QCOMPARE(openName(), QStringLiteral("Odd"));
+        opener->CloseStudy();
+        QCOMPARE(TestEnvironment::readFile(s), bytes);
+    }
+
     void missingFile_data()
     {
         QTest::addColumn<int>("position");
