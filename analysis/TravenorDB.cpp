@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -38,6 +40,16 @@ public:
     void line(const QByteArray& text)
     {
         buffer += text;
+        buffer += "\r\n";
+        if (buffer.size() >= FlushSize)
+            flush();
+    }
+
+    // The line being built, for writers that append its fields in place;
+    // endLine() closes it.
+    QByteArray& current() { return buffer; }
+    void endLine()
+    {
         buffer += "\r\n";
         if (buffer.size() >= FlushSize)
             flush();
@@ -80,6 +92,25 @@ QByteArray Code(qint64 id, const char* what)
     return QByteArray::number(id).rightJustified(8, '0');
 }
 
+// Appends value in decimal, filled on the left with `fill` to width characters.
+void AppendNumber(QByteArray& out, qint64 value, int width, char fill)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const int length = int(end - digits);
+    if (length < width)
+        out.append(width - length, fill);
+    out.append(digits, length);
+}
+
+// Appends the eight-digit code of a study ID.
+void AppendCode(QByteArray& out, qint64 id, const char* what)
+{
+    if (id < 0 || id > 99999999)
+        Code(id, what); // throws with the reason
+    AppendNumber(out, id, 8, '0');
+}
+
 // A count of data.in: one decimal, right-aligned in 20 columns.
 QByteArray Count(double value)
 {
@@ -89,6 +120,18 @@ QByteArray Count(double value)
                                            "engines' data file.")
                                 .arg(StringUtils::CStr(value)));
     return QByteArray::fromStdString(text);
+}
+
+void AppendCount(QByteArray& out, double value)
+{
+    // Whole counts, nearly all of them, are written directly; the record
+    // writer's rounding only matters for fractions.
+    if (value >= 0 && value < 1e15 && value == std::floor(value)) {
+        AppendNumber(out, qint64(value), 18, ' ');
+        out.append(".0");
+    } else {
+        out.append(Count(value));
+    }
 }
 
 QByteArray TwoDigits(int value) { return QByteArray::number(value).rightJustified(2, '0'); }
@@ -294,8 +337,18 @@ qint64 WriteDataInFile(clsDB32API* db, bool IsInter, bool ClipData, const QStrin
     qint64 lines = 0;
     if (db != nullptr && db->RefreshMergeRecordsets()) {
         db->WriteData(selection, [&](const WriteDataRow& row) {
-            file.line(' ' + Code(row.AEID, "adverse event") + ' ' + Code(row.DrugID, "drug") + Count(row.NumAEs)
-                      + Count(row.NumRisk) + ' ' + YYYYMMDD(row.Date, QStringLiteral("A report")));
+            if (!row.Date.isValid() || row.Date.year() < 1 || row.Date.year() > 9999)
+                YYYYMMDD(row.Date, QStringLiteral("A report")); // throws with the reason
+            QByteArray& out = file.current();
+            out.append(' ');
+            AppendCode(out, row.AEID, "adverse event");
+            out.append(' ');
+            AppendCode(out, row.DrugID, "drug");
+            AppendCount(out, row.NumAEs);
+            AppendCount(out, row.NumRisk);
+            out.append(' ');
+            AppendNumber(out, TypeConvUtils::DateToYYYYMMDD(row.Date), 8, '0');
+            file.endLine();
             ++lines;
         });
     }

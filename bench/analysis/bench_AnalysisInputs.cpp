@@ -1,0 +1,143 @@
+// bench_AnalysisInputs: times the engine input files of an intra-drug run on a
+// study of 1,000,000 reports (100 adverse events x 100 drugs x 100 dates, all
+// selected), the engine run on them and the conversion of its table file.
+//
+// Usage: bench_AnalysisInputs [folder]   (default: a temporary folder)
+#include "AppGlobals.h"
+#include "EngineLibrary.h"
+#include "File.h"
+#include "StudySql.h"
+#include "Tablbase.h"
+#include "TravenorDB.h"
+#include "clsDB32API.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int AdverseEvents = 100;
+constexpr int Drugs = 100;
+constexpr int Dates = 100;
+
+void Report(const char* step, QElapsedTimer& timer, const QString& file = QString())
+{
+    const qint64 size = file.isEmpty() ? -1 : QFileInfo(file).size();
+    if (size >= 0)
+        std::printf("%-34s %8lld ms  %12lld bytes\n", step, timer.restart(), size);
+    else
+        std::printf("%-34s %8lld ms\n", step, timer.restart());
+    std::fflush(stdout);
+}
+
+void Fill(clsDB32API& db)
+{
+    QSqlDatabase c = db.connection();
+    StudySql::Run(c, QStringLiteral("BEGIN"));
+    QSqlQuery ae = StudySql::Prepare(c, QStringLiteral("INSERT INTO AE (ID, Name, Selected, AliasedTo, BatchID) "
+                                                       "VALUES (?, ?, 1, ?, 0)"));
+    for (int i = 1; i <= AdverseEvents; ++i) {
+        ae.bindValue(0, i);
+        ae.bindValue(1, QStringLiteral("Adverse event %1").arg(i, 3, 10, QLatin1Char('0')));
+        ae.bindValue(2, i);
+        StudySql::Exec(ae);
+    }
+    QSqlQuery drug = StudySql::Prepare(c, QStringLiteral("INSERT INTO Drug (ID, Name, Intra, AliasedTo, BatchID) "
+                                                         "VALUES (?, ?, 1, ?, 0)"));
+    QSqlQuery window = StudySql::Prepare(c, QStringLiteral("INSERT INTO TimeWindow (DrugID, AEID, StartDisplay, "
+                                                           "StartWindow, EndWindow, Inter) VALUES (?, 0, "
+                                                           "'2001-01-01', '2001-01-01', '2009-12-31', 0)"));
+    for (int i = 1; i <= Drugs; ++i) {
+        drug.bindValue(0, i);
+        drug.bindValue(1, QStringLiteral("Drug %1").arg(i, 3, 10, QLatin1Char('0')));
+        drug.bindValue(2, i);
+        StudySql::Exec(drug);
+        window.bindValue(0, i);
+        StudySql::Exec(window);
+    }
+    QSqlQuery date = StudySql::Prepare(c, QStringLiteral("INSERT INTO SampleDate (ID, Date, BatchID) VALUES (?, ?, 0)"));
+    for (int i = 1; i <= Dates; ++i) {
+        date.bindValue(0, i);
+        date.bindValue(1, StudySql::DateText(QDate(2001, 1, 15).addMonths(i - 1)));
+        StudySql::Exec(date);
+    }
+    QSqlQuery report = StudySql::Prepare(
+        c, QStringLiteral("INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, AtRisk, "
+                          "OrgCount, OrgAtRisk, FilePosition, BatchID) VALUES (?, ?, ?, ?, ?, ?, ?, '', '', 0, 0)"));
+    for (int a = 1; a <= AdverseEvents; ++a)
+        for (int d = 1; d <= Drugs; ++d)
+            for (int t = 1; t <= Dates; ++t) {
+                report.bindValue(0, d);
+                report.bindValue(1, a);
+                report.bindValue(2, t);
+                report.bindValue(3, d);
+                report.bindValue(4, a);
+                report.bindValue(5, double((a + d + t) % 13));
+                report.bindValue(6, 1000.0 + t);
+                StudySql::Exec(report);
+            }
+    StudySql::Run(c, QStringLiteral("COMMIT"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temporary;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    AppGlobals::SetUserDataFolder(folder);
+    AppGlobals::SetAppFolder(QStringLiteral(VIGITRAX_PROGRAM_DIR));
+    const QString study = QDir(folder).filePath(QStringLiteral("bench.vxs"));
+    QFile::remove(study);
+
+    QElapsedTimer timer;
+    timer.start();
+    clsDB32API db;
+    db.MakeVigitraxDatabase(study, 1.0f, QStringLiteral("Benchmark"), QString(), QString());
+    db.LoadSite(study);
+    Fill(db);
+    Report("study of 1,000,000 reports made", timer, study);
+
+    const QString dir = TravenorDB::WorkingFolder();
+    qint16 order = 0;
+    TravenorDB::WriteOptionsFile(&db, order);
+    TravenorDB::WriteSelectionFile(&db, QStringLiteral("AE"), QStringLiteral("pcode.in"), TravenorDB::AdverseEventsSelected);
+    TravenorDB::WriteSelectionFile(&db, QStringLiteral("Drug"), QStringLiteral("well.sit"), TravenorDB::IntraDrugs);
+    TravenorDB::WriteTimeWindowsFile(&db, QStringLiteral("time.sit"), false, false);
+    Report("options, lists, time windows", timer);
+    {
+        WriteDataSelection all;
+        all.run = WriteDataSelection::Run::Intra;
+        qint64 n = 0;
+        db.WriteData(all, [&](const WriteDataRow&) { ++n; });
+        Report("study query alone", timer);
+    }
+    const qint64 lines = TravenorDB::WriteDataInFile(&db, false, false, QString(), order);
+    Report(qPrintable(QStringLiteral("data.in (%1 lines)").arg(lines)), timer, dir + QStringLiteral("data.in"));
+
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(VIGITRAX_PROGRAM_DIR));
+    try {
+        EngineLibrary::Call(QStringLiteral("Ostrel8"), "runOstrel8", dir);
+        Report("engine Ostrel8", timer, dir + QStringLiteral("intra.tbl"));
+    } catch (const std::exception& e) {
+        std::printf("engine Ostrel8 not run: %s\n", e.what());
+    }
+    QDir::setCurrent(previous);
+    if (QFileInfo::exists(dir + QStringLiteral("intra.tbl"))) {
+        File::StampResultFile(dir + QStringLiteral("intra.tbl"), order);
+        timer.restart();
+        const QString database = Tablbase::ConvertTableFile(true, QStringLiteral("intra.tbl"));
+        Report(database.isEmpty() ? "table conversion FAILED" : "table conversion to intra.mdb", timer,
+               dir + QStringLiteral("intra.mdb"));
+    }
+    return 0;
+}
