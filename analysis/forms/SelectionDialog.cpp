@@ -5,7 +5,7 @@
 #include "DatabaseError.h"
 #include "HelpService.h"
 #include "Prompt.h"
-#include "TravenorDB.h"
+#include "TravenorDBLists.h"
 #include "clsDBWrapper.h"
 
 #include <QEvent>
@@ -62,17 +62,9 @@ clsDB32API* SelectionDialog::Study() const { return myDB ? myDB->clsMyDB() : nul
 
 void SelectionDialog::Fill(const QString& dataMember, bool preselect, const QString& role)
 {
-    const auto entries = TravenorDB::ListEntriesFromTable(Study(), dataMember, preselect, role);
-    if (!entries)
-        return;
     const bool ignoring = bIgnoreClick;
     bIgnoreClick = true;
-    list->clear();
-    for (const TravenorDB::ListEntry& entry : *entries) {
-        auto* item = new QListWidgetItem(entry.Text, list);
-        item->setData(Qt::UserRole, entry.ItemData);
-        item->setSelected(entry.Selected);
-    }
+    TravenorDB::FillListFromTable(list, Study(), dataMember, preselect, role);
     bIgnoreClick = ignoring;
 }
 
