@@ -3,6 +3,7 @@
 
 #include "StudyLock.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -13,6 +14,28 @@ namespace {
 
 const QByteArray RaiseRequest = QByteArrayLiteral("raise\n");
 const QByteArray RaiseAnswer = QByteArrayLiteral("ok\n");
+
+// Room for a socket's path (sun_path holds 108 bytes with its terminating NUL;
+// kept a little shorter).
+constexpr qsizetype MaximumSocketPath = 100;
+
+// The socket's full path: in the user's runtime folder, else the temporary
+// folder, else /tmp, the first where the path fits. Every process of the user
+// finds the same one, since each takes the same environment's folders.
+QString socketPathFor(const QString& studyPath)
+{
+    const QString name = StudyLock::serverName(studyPath);
+    if (name.isEmpty())
+        return QString();
+    for (const QString& folder : {qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), QStringLiteral("/tmp")}) {
+        if (folder.isEmpty() || !QDir(folder).exists())
+            continue;
+        const QString full = QDir(folder).absoluteFilePath(name);
+        if (QFile::encodeName(full).size() <= MaximumSocketPath)
+            return full;
+    }
+    return name;
+}
 
 } // namespace
 
@@ -29,7 +52,7 @@ OpenStudyServer::~OpenStudyServer()
 bool OpenStudyServer::listen(const QString& studyPath)
 {
     close();
-    const QString name = StudyLock::serverName(studyPath);
+    const QString name = socketPathFor(studyPath);
     if (name.isEmpty())
         return false;
     server = new QLocalServer(this);
@@ -59,7 +82,7 @@ void OpenStudyServer::close()
 
 bool OpenStudyServer::isListening() const { return server && server->isListening(); }
 
-QString OpenStudyServer::serverName() const { return server ? server->serverName() : QString(); }
+QString OpenStudyServer::serverName() const { return server ? server->fullServerName() : QString(); }
 
 void OpenStudyServer::answer()
 {
@@ -81,7 +104,7 @@ void OpenStudyServer::answer()
 
 bool OpenStudyServer::askToRaise(const QString& studyPath, int timeoutMs)
 {
-    const QString name = StudyLock::serverName(studyPath);
+    const QString name = socketPathFor(studyPath);
     if (name.isEmpty())
         return false;
     QLocalSocket socket;

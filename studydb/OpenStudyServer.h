@@ -1,7 +1,9 @@
 // OpenStudyServer: the local server a process keeps for as long as it has a
 // study open, named from the study's canonical path (StudyLock::serverName), so
 // that another process asked to open the same study can have this one bring its
-// window to the front instead.
+// window to the front instead. The socket lies in the user's runtime folder
+// (else the temporary folder, else /tmp: the first where its path fits the
+// system's limit), open to this user only.
 //
 // Protocol: the asking side connects and sends "raise\n"; the server emits
 // raiseRequested and answers "ok\n". The asking side waits on a local event
@@ -25,6 +27,7 @@ public:
     bool listen(const QString& studyPath);
     void close();
     bool isListening() const;
+    // The socket's full path while serving, else "".
     QString serverName() const;
 
     // Asks the process serving the study to bring its window forward; true

@@ -45,12 +45,21 @@ private slots:
         OpenStudyServer server;
         QSignalSpy raise(&server, &OpenStudyServer::raiseRequested);
         QVERIFY(server.listen(path(served)));
-        QCOMPARE(server.serverName(), StudyLock::serverName(path(served)));
+        QVERIFY(server.serverName().endsWith(QLatin1Char('/') + StudyLock::serverName(path(served))));
         QCOMPARE(OpenStudyServer::askToRaise(path(asked), 1000), answered);
         QCOMPARE(raise.count(), answered ? 1 : 0);
         // Asked again: answered again.
         QCOMPARE(OpenStudyServer::askToRaise(path(asked), 1000), answered);
         QCOMPARE(raise.count(), answered ? 2 : 0);
+    }
+
+    // However deep the temporary folders lie, the socket's path fits.
+    void socketPathFits()
+    {
+        OpenStudyServer server;
+        QVERIFY(server.listen(path(QStringLiteral("A.VXS"))));
+        QVERIFY(QFile::encodeName(server.serverName()).size() < 108);
+        QVERIFY(QFileInfo(server.serverName()).isAbsolute());
     }
 
     void closedServerDoesNotAnswer()
