@@ -1,0 +1,113 @@
+// tst_AnalysisCommands: the analysis run from the main window, with its result
+// windows, and the wiring of the Settings and Analysis items.
+#include "AnalysisCommands.h"
+#include "AppGlobals.h"
+#include "ScriptedPrompts.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "clsDBWrapper.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_AnalysisCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void init();
+    void cleanup();
+
+    void closesThePreviousResultWindows_data();
+    void closesThePreviousResultWindows();
+    void wiresTheSettingsAndAnalysisItems();
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<StudyFixture> study;
+    std::unique_ptr<ScriptedPrompts> prompts;
+};
+
+void tst_AnalysisCommands::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    AppGlobals::SetUserDataFolder(folder->path());
+    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    prompts = std::make_unique<ScriptedPrompts>();
+}
+
+void tst_AnalysisCommands::cleanup()
+{
+    prompts.reset();
+    study.reset();
+    folder.reset();
+}
+
+void tst_AnalysisCommands::closesThePreviousResultWindows_data()
+{
+    QTest::addColumn<QStringList>("windows");  // caption, "*" marking the window that issued the run
+    QTest::addColumn<bool>("inter");
+    QTest::addColumn<QStringList>("open");     // captions still open afterwards
+
+    QTest::newRow("captions compared without letter case")
+        << QStringList{"INTER-DRUG TABLES", "Inter-Drug Graphs", "Intra-Drug Table"} << true
+        << QStringList{"Intra-Drug Table"};
+    QTest::newRow("the window that issued the run stays")
+        << QStringList{"Inter-Drug Tables", "Inter-Drug Graphs*"} << true << QStringList{"Inter-Drug Graphs*"};
+    QTest::newRow("only the first window of a caption is considered")
+        << QStringList{"Intra-Drug Graphs*", "Intra-Drug Graphs"} << false
+        << QStringList{"Intra-Drug Graphs*", "Intra-Drug Graphs"};
+    QTest::newRow("the other kind's windows stay") << QStringList{"Inter-Drug Tables", "Inter-Drug Graphs"}
+                                                   << false
+                                                   << QStringList{"Inter-Drug Tables", "Inter-Drug Graphs"};
+}
+
+void tst_AnalysisCommands::closesThePreviousResultWindows()
+{
+    QFETCH(QStringList, windows);
+    QFETCH(bool, inter);
+    QFETCH(QStringList, open);
+
+    frmMain main;
+    for (const QString& caption : windows) {
+        auto* content = new QLabel;
+        content->setAttribute(Qt::WA_DeleteOnClose);
+        content->setProperty("boolRunning", caption.endsWith(QLatin1Char('*')));
+        QMdiSubWindow* child = main.mdiArea()->addSubWindow(content);
+        child->setAttribute(Qt::WA_DeleteOnClose);
+        child->setWindowTitle(QString(caption).remove(QLatin1Char('*')));
+        child->setObjectName(caption);
+        child->show();
+    }
+    // Nothing is selected: the run stops after closing the windows.
+    QVERIFY(!AnalysisCommands::RunAnalysis(main, study->db(), inter));
+    QCOMPARE(prompts->titles(), QStringList{"Unable to Run Analysis"});
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList left;
+    for (QMdiSubWindow* child : main.mdiArea()->subWindowList())
+        left << child->objectName();
+    QCOMPARE(left, open);
+}
+
+void tst_AnalysisCommands::wiresTheSettingsAndAnalysisItems()
+{
+    frmMain main;
+    clsDBWrapper wrapper;
+    wrapper.setClsDB32(study->shared());
+    AnalysisCommands::Wire(main, wrapper);
+    for (frmMain::Command command :
+         {frmMain::Command::SelectAE, frmMain::Command::SelectBackgroundDrug, frmMain::Command::SelectComparatorDrug,
+          frmMain::Command::SelectIntraDrug, frmMain::Command::StatOps, frmMain::Command::RunInter,
+          frmMain::Command::RunIntra})
+        QVERIFY(main.hasCommand(command));
+    QVERIFY(clsDBWrapper::hasWindow(clsDBWrapper::Window::frmCons));
+    QVERIFY(clsDBWrapper::hasWindow(clsDBWrapper::Window::frmWells));
+}
+
+QTEST_MAIN(tst_AnalysisCommands)
+#include "tst_AnalysisCommands.moc"
