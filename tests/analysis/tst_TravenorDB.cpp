@@ -148,6 +148,12 @@ void tst_TravenorDB::writesSelectionFiles_data()
     QTest::newRow("intra: a 32-character name gets no blanks")
         << "Drug" << 4 << QString()
         << QByteArrayList{"2", Record("00000008", "dopa", 32), Record("00000006", LongDrug, 32)} << QString();
+    // The same tie-break as data.in: equal names by ID.
+    QTest::newRow("names equal but for letter case: by ID")
+        << "AE" << 0 << "UPDATE AE SET Name = 'HEADACHE' WHERE ID = 5"
+        << QByteArrayList{"4", Record("00000002", "headache", 64), Record("00000005", "HEADACHE", 64),
+                          Record("00000004", QStringLiteral("Ménière"), 64), Record("00000007", LongAE, 64)}
+        << QString();
     QTest::newRow("no adverse event selected") << "AE" << 0 << "UPDATE AE SET Selected = 0" << QByteArrayList{"0"}
                                                << "there are no adverse events selected.";
     QTest::newRow("no drug of either role") << "Drug" << 1 << "UPDATE Drug SET Background = 0, Comparator = 0"
@@ -279,10 +285,9 @@ void tst_TravenorDB::writesDataIn_data()
     QTest::newRow("intra") << false << false << "20101231" << 0 << QString() << QByteArrayList{headacheCyclo};
     QTest::newRow("no report of the selection: an empty file")
         << false << false << "20101231" << 0 << "UPDATE Drug SET Intra = 0" << QByteArrayList();
-    QTest::newRow("names equal but for letter case keep their pairs together")
-        << false << false << "20101231" << 0
-        << "UPDATE AE SET Name = 'HEADACHE' WHERE ID = 3; "
-        << QByteArrayList{headacheCyclo};
+    QTest::newRow("names equal but for letter case: by ID, each pair together")
+        << true << false << "20101231" << 0 << "UPDATE AE SET Name = 'HEADACHE' WHERE ID = 3"
+        << QByteArrayList{example, rashAspirin1231, rashAspirin0101, rashBeta, headacheBeta};
 }
 
 void tst_TravenorDB::writesDataIn()
