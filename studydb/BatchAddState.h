@@ -32,5 +32,9 @@ struct BatchAddState {
     QHash<QString, BatchNamedRow> adverseEvents; // by nameKey; the first row of a name wins
     QHash<QString, BatchNamedRow> drugs;         // by nameKey
     QHash<qint64, qint32> dates;                 // Julian day -> SampleDate ID
+    // Names exactly as met in this batch, so that a name seen before needs no
+    // folding; filled only with rows that are in adverseEvents / drugs.
+    QHash<QString, BatchNamedRow> seenAdverseEvents;
+    QHash<QString, BatchNamedRow> seenDrugs;
     qint32 added = 0;                            // records added since StartBatchAdd
 };

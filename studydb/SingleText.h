@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <charconv>
 #include <cstdlib>
@@ -20,6 +21,9 @@ inline QString text(float value)
 
 inline double value(float single)
 {
+    // Whole numbers, the common case, are exact as they stand.
+    if (single == float(qint32(single)))
+        return double(single);
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, single);
     *result.ptr = '\0';

@@ -43,9 +43,13 @@ void SqliteStatement::bind(int index, double value)
 
 void SqliteStatement::bind(int index, const QString& text)
 {
-    // Stored as UTF-8 like every text QtSql writes.
-    const QByteArray utf8 = text.toUtf8();
-    if (sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    // Stored as UTF-8 like every text QtSql writes. The bytes stay with the
+    // statement, so SQLite need not copy them.
+    if (texts.size() < index)
+        texts.resize(index);
+    QByteArray& utf8 = texts[index - 1];
+    utf8 = text.toUtf8();
+    if (sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC) != SQLITE_OK)
         fail();
 }
 

@@ -5,6 +5,8 @@
 
 #include "DatabaseError.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -41,4 +43,5 @@ private:
 
     sqlite3* db = nullptr;        // connection the statement belongs to
     sqlite3_stmt* stmt = nullptr; // the prepared statement
+    QList<QByteArray> texts;      // bound texts, kept until the next bind of their parameter
 };

@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 
+class ImportTextReader;
 class clsMergeFormat;
 struct BatchAddState;
 
@@ -202,6 +203,8 @@ private:
     void AppendEditLogSettings(qint32 id, const QString& text);
     void RemoveMergedBatch(qint32 id);
     qint32 addNamedRow(bool drug, const QString& name, qint32 batchID);
+    void mergeBatch(ImportTextReader& reader, const QString& DatFileName, const clsMergeFormat& MergeFormat,
+                    const QString& strComment, qint64 fileLength);
 
     clsSite site;                               // identity of the open study
     QSqlDatabase cnnCurrentSiteConnection;      // the one connection to the study file

@@ -18,7 +18,7 @@ namespace {
 
 // Large enough that commits cost little, small enough that an interrupted
 // program loses little.
-constexpr qint32 RecordsPerCommit = 10000;
+constexpr qint32 RecordsPerCommit = 100000;
 
 void loadNames(sqlite3* db, const char* sql, QHash<QString, BatchNamedRow>& names)
 {
@@ -63,6 +63,7 @@ bool clsDB32API::StartBatchAdd(qint32& MergeBatchID)
         return false;
     try {
         batch = std::make_shared<BatchAddState>(SqliteStatement::handleOf(cnnCurrentSiteConnection));
+        SqliteStatement::exec(batch->db, "PRAGMA cache_size = -65536");
     } catch (...) {
         RollbackTrans();
         throw;
@@ -141,27 +142,46 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
                                 float Result, float QLimit, const QString& orgQLimit, const QString& orgResult,
                                 qint64 FileSeek, qint32 BatchID)
 {
-    const QString aeKey = BatchAddState::nameKey(Constituent);
-    const QString drugKey = BatchAddState::nameKey(SamplePoint);
-    const bool newAE = !batch->adverseEvents.contains(aeKey);
-    const bool newDrug = !batch->drugs.contains(drugKey);
-    const bool newDate = !SampleDate.isValid() || !batch->dates.contains(SampleDate.toJulianDay());
+    if (!SampleDate.isValid())
+        throw DatabaseError(QStringLiteral("A report record needs a valid date."));
+    // Most records of a merge repeat names met before: those are found by
+    // their exact text, without folding.
+    auto seenAE = batch->seenAdverseEvents.constFind(Constituent);
+    auto seenDrug = batch->seenDrugs.constFind(SamplePoint);
+    auto seenDate = batch->dates.constFind(SampleDate.toJulianDay());
+    const bool knownAE = seenAE != batch->seenAdverseEvents.constEnd();
+    const bool knownDrug = seenDrug != batch->seenDrugs.constEnd();
+    const bool knownDate = seenDate != batch->dates.constEnd();
+    BatchNamedRow ae = knownAE ? seenAE.value() : BatchNamedRow();
+    BatchNamedRow drug = knownDrug ? seenDrug.value() : BatchNamedRow();
+    qint32 dateID = knownDate ? seenDate.value() : 0;
+
     // A record that needs more than its own row is added whole or not at all:
     // a refused record must leave no adverse event, drug or date behind.
-    const bool guarded = newAE || newDrug || newDate;
+    const bool guarded = !knownAE || !knownDrug || !knownDate;
     if (guarded)
         SqliteStatement::exec(batch->db, "SAVEPOINT vx_record");
+    QString aeKey, drugKey;
+    bool addedAE = false, addedDrug = false;
     try {
-        qint32 aeID = 0, aeOrgID = 0, drugID = 0, drugOrgID = 0, dateID = 0;
-        FindAddAE(Constituent, aeID, aeOrgID, BatchID, false);
-        FindAddSamplePoint(SamplePoint, drugID, drugOrgID, BatchID, false);
-        FindAddSampleDate(SampleDate, dateID, BatchID);
+        if (!knownAE) {
+            aeKey = BatchAddState::nameKey(Constituent);
+            addedAE = !batch->adverseEvents.contains(aeKey);
+            FindAddAE(Constituent, ae.aliasedTo, ae.id, BatchID, false);
+        }
+        if (!knownDrug) {
+            drugKey = BatchAddState::nameKey(SamplePoint);
+            addedDrug = !batch->drugs.contains(drugKey);
+            FindAddSamplePoint(SamplePoint, drug.aliasedTo, drug.id, BatchID, false);
+        }
+        if (!knownDate)
+            FindAddSampleDate(SampleDate, dateID, BatchID);
         SqliteStatement& report = batch->insertReport;
-        report.bind(1, qint64(drugID));
-        report.bind(2, qint64(aeID));
+        report.bind(1, qint64(drug.aliasedTo));
+        report.bind(2, qint64(ae.aliasedTo));
         report.bind(3, qint64(dateID));
-        report.bind(4, qint64(drugOrgID));
-        report.bind(5, qint64(aeOrgID));
+        report.bind(4, qint64(drug.id));
+        report.bind(5, qint64(ae.id));
         report.bind(6, SingleText::value(Result));
         report.bind(7, SingleText::value(QLimit));
         report.bind(8, orgResult.left(15));
@@ -175,15 +195,19 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
         if (guarded) {
             SqliteStatement::exec(batch->db, "ROLLBACK TO vx_record");
             SqliteStatement::exec(batch->db, "RELEASE vx_record");
-            if (newAE)
+            if (addedAE)
                 batch->adverseEvents.remove(aeKey);
-            if (newDrug)
+            if (addedDrug)
                 batch->drugs.remove(drugKey);
-            if (newDate && SampleDate.isValid())
+            if (!knownDate)
                 batch->dates.remove(SampleDate.toJulianDay());
         }
         throw;
     }
+    if (!knownAE)
+        batch->seenAdverseEvents.insert(Constituent, ae);
+    if (!knownDrug)
+        batch->seenDrugs.insert(SamplePoint, drug);
     ++batch->added;
     if (batch->added % RecordsPerCommit == 0) {
         CommitTrans();

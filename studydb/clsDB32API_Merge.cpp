@@ -111,21 +111,32 @@ void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeForma
     }
     const qint64 fileLength = reader.size();
 
+    // A failure of the study outside the per-line handling ends the merge:
+    // what is not yet committed is rolled back and the failure passes on.
+    const int outerDepth = intTransactionDepth;
+    try {
+        mergeBatch(reader, DatFileName, MergeFormat, strComment, fileLength);
+    } catch (...) {
+        batch.reset();
+        while (intTransactionDepth > outerDepth)
+            RollbackTrans();
+        throw;
+    }
+}
+
+void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName, const clsMergeFormat& MergeFormat,
+                            const QString& strComment, qint64 fileLength)
+{
+    qint16 cancel = 0;
     qint32 unused = 0;
     if (!StartBatchAdd(unused))
         return;
-    qint32 batchID = 0;
-    try {
-        batchID = NextEditLogRecord(strComment,
-                                    QStringLiteral("MergeFileName=") + DatFileName + CRLF
-                                        + QStringLiteral("MergeFileLength=") + QString::number(fileLength) + CRLF
-                                        + QStringLiteral("Computer=") + System::GetComputerNameString(),
-                                    3);
-    } catch (...) {
-        batch.reset();
-        RollbackTrans();
-        throw;
-    }
+    const qint32 batchID = NextEditLogRecord(strComment,
+                                             QStringLiteral("MergeFileName=") + DatFileName + CRLF
+                                                 + QStringLiteral("MergeFileLength=") + QString::number(fileLength)
+                                                 + CRLF + QStringLiteral("Computer=")
+                                                 + System::GetComputerNameString(),
+                                             3);
 
     const QDateTime startTime = QDateTime::currentDateTime();
     qint32 merged = 0;

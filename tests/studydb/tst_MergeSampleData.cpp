@@ -450,7 +450,7 @@ void tst_MergeSampleData::cancelDiscardRestoresTheStudy_data()
     QTest::newRow("undo at line 3") << 10 << 3 << 2;
     QTest::newRow("cancel without a keep answer") << 10 << 4 << -1;
     QTest::newRow("undo at the first line") << 10 << 1 << 2;
-    QTest::newRow("undo after work was committed") << 10100 << 10050 << 2;
+    QTest::newRow("undo after work was committed") << 100100 << 100050 << 2;
 }
 
 void tst_MergeSampleData::cancelDiscardRestoresTheStudy()

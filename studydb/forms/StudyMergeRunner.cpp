@@ -1,0 +1,36 @@
+// StudyMergeRunner: the merge wizard's runner on the open study.
+#include "StudyMergeRunner.h"
+
+#include "Prompt.h"
+#include "clsDBWrapper.h"
+#include "frmMergeWizard.h"
+
+#include <QPointer>
+
+StudyMergeRunner::StudyMergeRunner(clsDBWrapper& owner)
+    : wrapper(owner)
+{
+}
+
+void StudyMergeRunner::MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
+                                       const QString& strComment)
+{
+    clsDB32API* study = wrapper.clsMyDB();
+    if (!study)
+        return;
+    try {
+        study->MergeSampleData(DatFileName, MergeFormat, strComment);
+    } catch (const DatabaseError& failure) {
+        Prompt::show({QStringLiteral("Database Error"), failure.description(), Prompt::Icon::Critical});
+    }
+}
+
+void StudyMergeRunner::RegisterMergeWizard(QWidget* mainWindow)
+{
+    QPointer<QWidget> owner(mainWindow);
+    clsDBWrapper::setWindowOpener(clsDBWrapper::Window::frmMergeWizard,
+                                  [owner](clsDBWrapper& wrapper, const clsDBWrapper::WindowRequest&) {
+                                      StudyMergeRunner runner(wrapper);
+                                      frmMergeWizard::ShowAndWait(&runner, owner.data());
+                                  });
+}

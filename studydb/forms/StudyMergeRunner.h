@@ -1,0 +1,27 @@
+// StudyMergeRunner: the open study's side of the merge wizard's Merge button.
+// It merges through the wrapper's database object; the wrapper's events reach
+// the progress window through the program's one relay (StudyWiring), which
+// also carries the user's Cancel answer back to the merge.
+#pragma once
+
+#include "StatusMergeRunner.h"
+
+class QWidget;
+class clsDBWrapper;
+
+class StudyMergeRunner : public StatusMergeRunner {
+public:
+    explicit StudyMergeRunner(clsDBWrapper& wrapper);
+
+    // Merges into the wrapper's open study; nothing when no study is open. A
+    // failure of the study is shown as "Database Error" and ends the merge.
+    void MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
+                         const QString& strComment) override;
+
+    // Makes the merge wizard, with a runner of this kind, the window of the
+    // wrapper's Merge Data command; mainWindow is disabled while it shows.
+    static void RegisterMergeWizard(QWidget* mainWindow);
+
+private:
+    clsDBWrapper& wrapper; // owner of the open study
+};

@@ -1,0 +1,174 @@
+// Tests of the merge wizard's runner on the open study: the merge shows its
+// progress in the real progress window through the program's relay, the
+// user's Cancel with keep or undo reaches the merge, and a failure of the study
+// is shown as a database error.
+#include "../StudyFixture.h"
+#include "ScriptedPrompts.h"
+#include "StudyMergeRunner.h"
+#include "StudyWiring.h"
+#include "TestEnvironment.h"
+#include "clsDBWrapper.h"
+#include "clsMergeFormat.h"
+#include "frmStatus.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+clsMergeFormat csvFormat()
+{
+    clsMergeFormat format;
+    format.Delimited = true;
+    format.Delimiter = QStringLiteral(",");
+    format.DateFormat = 5;
+    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
+        format.Field(position).Entry = position;
+    return format;
+}
+
+const QByteArray FiveLines = "A,D,1,2,01/01/2001\nB,D,1,2,01/02/2001\nC,D,1,2,01/03/2001\n"
+                             "D,D,1,2,01/04/2001\nE,D,1,2,01/05/2001\n";
+
+// Presses the progress window's button (Cancel, or Close once it says so).
+void pressStatusButton()
+{
+    frmStatus::instance()->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+}
+
+} // namespace
+
+class tst_StudyMergeRunner : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void cleanMergeReportsAndClosesAfterItsCountdown();
+    void cancelAnswerReachesTheMerge_data();
+    void cancelAnswerReachesTheMerge();
+    void studyFailureIsShownAsDatabaseError();
+    void noStudyMergesNothing();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString importFile;
+    QStringList column(const QString& sql)
+    {
+        return StudyFixture::column(DBWrapper().clsMyDB()->connection(), sql);
+    }
+};
+
+void tst_StudyMergeRunner::initTestCase()
+{
+    TestEnvironment::init();
+    StudyWiring::installWindows();
+}
+
+void tst_StudyMergeRunner::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    const QString study = dir->filePath(QStringLiteral("study.vxs"));
+    StudyFixture::makeStudy(study);
+    auto db = std::make_shared<clsDB32API>();
+    QVERIFY(db->LoadSite(study));
+    db->SetMergeProgressInterval(0);
+    DBWrapper().setClsDB32(db);
+    importFile = dir->filePath(QStringLiteral("reports.csv"));
+    QVERIFY(TestEnvironment::writeFile(importFile, FiveLines));
+}
+
+void tst_StudyMergeRunner::cleanup()
+{
+    frmStatus::setClock({});
+    DBWrapper().setClsDB32(nullptr);
+    QVERIFY(!frmStatus::isLoaded());
+}
+
+void tst_StudyMergeRunner::cleanMergeReportsAndClosesAfterItsCountdown()
+{
+    StudyMergeRunner runner(DBWrapper());
+    runner.ShowStatus(QStringLiteral("Merging ") + importFile);
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList{"5"});
+    QVERIFY(frmStatus::isLoaded());
+    QCOMPARE(frmStatus::instance()->gaugeValue(), 100.0);
+    const QString info = frmStatus::instance()->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))->toPlainText();
+    QVERIFY2(info.contains(QStringLiteral("DONE.  Merged 5 records in ")), qPrintable(info));
+    // No alert: the window closes by itself once its countdown has run.
+    double now = 1000;
+    frmStatus::setClock([&now] { return now += 1; });
+    runner.HideStatus();
+    QVERIFY(!frmStatus::isLoaded());
+}
+
+void tst_StudyMergeRunner::cancelAnswerReachesTheMerge_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("reports");
+    QTest::addColumn<QByteArray>("continuation");
+    // Cancel is pressed while line 2 is handled; the window hands the code
+    // back with line 3's progress, so line 4 is the first not read.
+    QTest::newRow("keep") << int(Prompt::Yes) << "3" << QByteArray("D,D,1,2,01/04/2001\r\nE,D,1,2,01/05/2001\r\n");
+    QTest::newRow("undo") << int(Prompt::No) << "0" << QByteArray();
+}
+
+void tst_StudyMergeRunner::cancelAnswerReachesTheMerge()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, reports);
+    QFETCH(QByteArray, continuation);
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::Answer(answer));
+    int lines = 0;
+    connect(DBWrapper().clsMyDB(), &clsDB32API::PercentComplete, this, [&](float fraction, qint16&) {
+        if (fraction < 1 && ++lines == 2)
+            pressStatusButton();
+    });
+    StudyMergeRunner runner(DBWrapper());
+    runner.ShowStatus(QStringLiteral("Merging ") + importFile);
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+
+    QCOMPARE(prompts.shown.size(), 1);
+    QVERIFY(prompts.shown.first().text.startsWith(QStringLiteral("Would you like to keep the results")));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList{reports});
+    QCOMPARE(TestEnvironment::readFile(dir->filePath(QStringLiteral("REPORTS.DAT"))), continuation);
+    // A cancelled merge leaves the window waiting for Close.
+    QTimer::singleShot(0, this, &pressStatusButton);
+    runner.HideStatus();
+    QVERIFY(!frmStatus::isLoaded());
+}
+
+void tst_StudyMergeRunner::studyFailureIsShownAsDatabaseError()
+{
+    QSqlQuery drop(DBWrapper().clsMyDB()->connection());
+    QVERIFY(drop.exec(QStringLiteral("DROP VIEW \"Lab\"")));
+    QVERIFY(drop.exec(QStringLiteral("DROP TABLE \"Report\"")));
+    ScriptedPrompts prompts;
+    StudyMergeRunner runner(DBWrapper());
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown.first().title, QStringLiteral("Database Error"));
+    QVERIFY(prompts.shown.first().text.contains(QStringLiteral("Report")));
+    QCOMPARE(DBWrapper().clsMyDB()->TransactionDepth(), 0);
+}
+
+void tst_StudyMergeRunner::noStudyMergesNothing()
+{
+    DBWrapper().setClsDB32(nullptr);
+    ScriptedPrompts prompts;
+    StudyMergeRunner runner(DBWrapper());
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    QVERIFY(prompts.shown.isEmpty());
+    QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("REPORTS.REC"))));
+}
+
+QTEST_MAIN(tst_StudyMergeRunner)
+#include "tst_StudyMergeRunner.moc"
