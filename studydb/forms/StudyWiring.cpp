@@ -3,6 +3,7 @@
 
 #include "FormManipulation.h"
 #include "HelpService.h"
+#include "StudyMergeRunner.h"
 #include "StudyOpener.h"
 #include "clsDBWrapper.h"
 #include "clsMRU.h"
@@ -107,6 +108,7 @@ void installWindows()
 void install(frmMain& window)
 {
     installWindows();
+    StudyMergeRunner::RegisterMergeWizard(&window);
     delete session;
     session = new Session;
     session->setParent(&window);
