@@ -3,7 +3,6 @@
 
 #include "FormManipulation.h"
 #include "HelpService.h"
-#include "StudyMergeRunner.h"
 #include "StudyOpener.h"
 #include "clsDBWrapper.h"
 #include "clsMRU.h"
@@ -108,7 +107,6 @@ void installWindows()
 void install(frmMain& window)
 {
     installWindows();
-    StudyMergeRunner::RegisterMergeWizard(&window);
     delete session;
     session = new Session;
     session->setParent(&window);
