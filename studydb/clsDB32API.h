@@ -175,6 +175,11 @@ public:
     // Merges an import text file into the open study as one batch, with
     // progress and cancel through the signals; see clsDB32API_Merge.cpp.
     void MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment);
+    // True when the first records of MergeFile (up to eleven that pass the
+    // checks) are all in the study file strDBFileName, each found by adverse
+    // event, drug and date; false for a blank file name or when none passed.
+    bool AlreadyMerged(const QString& strDBFileName, const QString& MergeFile, const clsMergeFormat& MergeFormat,
+                       const QString& strLocationName);
     // Shortest time between two progress or percent signals of a merge; 0
     // raises them for every line.
     void SetMergeProgressInterval(int milliseconds) { mergeProgressInterval = milliseconds; }

@@ -15,10 +15,12 @@
 // mergeProgressInterval milliseconds (every line when it is 0).
 #include "clsDB32API.h"
 
+#include "BatchAddState.h"
 #include "FileUtils.h"
 #include "ImportTextReader.h"
 #include "ParseLabData.h"
 #include "StringUtils.h"
+#include "StudySql.h"
 #include "System.h"
 
 #include <QDateTime>
@@ -284,4 +286,55 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     AppendEditLogSettings(batchID, closing.join(CRLF));
     saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
                      QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
+}
+
+bool clsDB32API::AlreadyMerged(const QString& strDBFileName, const QString& MergeFile,
+                               const clsMergeFormat& MergeFormat, const QString& strLocationName)
+{
+    if (MergeFile.trimmed().isEmpty())
+        return false;
+    ImportTextReader reader;
+    if (!reader.open(MergeFile))
+        throw DatabaseError(QStringLiteral("Couldn't open the file ") + MergeFile + QStringLiteral(": ")
+                            + reader.errorString());
+    // A connection of its own, read-only: the study may be another file.
+    QSqlDatabase study = StudySql::Open(strDBFileName, true);
+    int tested = 0;
+    bool allFound = true;
+    try {
+        QSqlQuery find = StudySql::Prepare(
+            study, QStringLiteral("SELECT \"AE\".\"Name\", \"Drug\".\"Name\" FROM \"Report\""
+                                  " INNER JOIN \"AE\" ON \"AE\".\"ID\" = \"Report\".\"AEID\""
+                                  " INNER JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"DrugID\""
+                                  " INNER JOIN \"SampleDate\" ON \"SampleDate\".\"ID\" = \"Report\".\"SampleDateID\""
+                                  " WHERE \"SampleDate\".\"Date\" = ?"));
+        QString line;
+        QString error;
+        while (tested <= 10 && reader.readLine(line)) {
+            ParseLabData::RecordFields record;
+            error.clear();
+            ParseLabData::ExtractRecordFields(record, line, MergeFormat, error);
+            if (!error.trimmed().isEmpty()
+                || !ParseLabData::ValidateRecord(record, MergeFormat, error, strLocationName)
+                || !record.reportDate.isValid())
+                continue;
+            // Names compare as the merge matches them: trimmed and folded.
+            const QString ae = BatchAddState::nameKey(record.adverseEvent);
+            const QString drug = BatchAddState::nameKey(record.drug);
+            find.bindValue(0, StudySql::DateText(record.reportDate));
+            StudySql::Exec(find);
+            bool found = false;
+            while (!found && find.next())
+                found = BatchAddState::nameKey(find.value(0).toString()) == ae
+                        && BatchAddState::nameKey(find.value(1).toString()) == drug;
+            find.finish();
+            allFound = allFound && found;
+            ++tested;
+        }
+    } catch (...) {
+        StudySql::Close(study);
+        throw;
+    }
+    StudySql::Close(study);
+    return tested > 0 && allFound;
 }

@@ -184,6 +184,8 @@ private slots:
     void progressMessages();
     void throttledProgressStillSeesCancel();
     void missingFileOrStudyMergesNothing();
+    void alreadyMerged_data();
+    void alreadyMerged();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -597,6 +599,30 @@ void tst_MergeSampleData::missingFileOrStudyMergesNothing()
     QVERIFY(told.alerts.value(0).startsWith(QStringLiteral("Couldn't open the file ") + path(QStringLiteral("missing.csv"))));
     QCOMPARE(count(*db, QStringLiteral("Edits")), 0);
     QCOMPARE(db->TransactionDepth(), 0);
+}
+
+void tst_MergeSampleData::alreadyMerged_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("merged");
+    QTest::newRow("the merged file") << fixtureBytes() << true;
+    QTest::newRow("other letter case") << QByteArray("RASH,aspirin,9,9,01/15/2001\n") << true;
+    QTest::newRow("one record not there") << QByteArray("Rash,Aspirin,1,1,01/15/2001\nRash,Aspirin,1,1,01/17/2001\n")
+                                          << false;
+    QTest::newRow("a twelfth record is not looked at")
+        << QByteArray("Rash,Aspirin,1,1,01/15/2001\n").repeated(11) + "Rash,Aspirin,1,1,01/17/2001\n" << true;
+    QTest::newRow("no record passes the checks") << QByteArray("bad\n\nRash,Aspirin,x,1,01/15/2001\n") << false;
+    QTest::newRow("empty file") << QByteArray() << false;
+}
+
+void tst_MergeSampleData::alreadyMerged()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, merged);
+    merge(*db, writeImport(QStringLiteral("reports.csv"), fixtureBytes()));
+    const QString probe = writeImport(QStringLiteral("probe.csv"), bytes);
+    QCOMPARE(db->AlreadyMerged(studyPath, probe, csvFormat(), QStringLiteral("Drug")), merged);
+    QVERIFY(!db->AlreadyMerged(studyPath, QStringLiteral("  "), csvFormat(), QStringLiteral("Drug")));
 }
 
 QTEST_GUILESS_MAIN(tst_MergeSampleData)
