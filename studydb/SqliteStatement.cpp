@@ -1,10 +1,24 @@
 // SqliteStatement: prepared sqlite3 statements on the study connection.
 #include "SqliteStatement.h"
 
+#include "StudySql.h"
+
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QVariant>
 
 #include <sqlite3.h>
+
+namespace {
+
+// The study's readable form of an SQLite failure (a too-long text names its
+// column and size), as for statements run through QtSql.
+DatabaseError failureOf(const QString& text, int code)
+{
+    return StudySql::ErrorOf(QSqlError(QString(), text, QSqlError::StatementError, QString::number(code)));
+}
+
+} // namespace
 
 sqlite3* SqliteStatement::handleOf(const QSqlDatabase& db)
 {
@@ -61,7 +75,7 @@ void SqliteStatement::run()
         const QString text = QString::fromUtf8(sqlite3_errmsg(db));
         const int code = sqlite3_extended_errcode(db);
         sqlite3_reset(stmt);
-        throw DatabaseError(text, code);
+        throw failureOf(text, code);
     }
     sqlite3_reset(stmt);
 }
@@ -98,7 +112,7 @@ void SqliteStatement::exec(sqlite3* db, const char* sql)
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
         sqlite3_free(message);
-        throw DatabaseError(text, sqlite3_extended_errcode(db));
+        throw failureOf(text, sqlite3_extended_errcode(db));
     }
 }
 
@@ -108,5 +122,5 @@ void SqliteStatement::fail() const
     const int code = sqlite3_extended_errcode(db);
     if (stmt)
         sqlite3_reset(stmt);
-    throw DatabaseError(text, code);
+    throw failureOf(text, code);
 }

@@ -57,6 +57,8 @@ private slots:
     void deletingLogsFoundOrNot();
     void logRowsWithoutASettingsColumn();
     void editsNeedAnOpenStudy();
+    void overlongNamesAreRefusedWhole_data();
+    void overlongNamesAreRefusedWhole();
 
     void filteredRecords_data();
     void filteredRecords();
@@ -180,6 +182,37 @@ void tst_RecordEditing::editsNeedAnOpenStudy()
     QVERIFY(!closed.EditGrid({RecordSortKey::Date}).has_value());
     QVERIFY(!closed.PrintExport(RecordFilter()).has_value());
     QCOMPARE(closed.WriteData(WriteDataSelection(), [](const WriteDataRow&) { QFAIL("no row expected"); }), 0);
+}
+
+void tst_RecordEditing::overlongNamesAreRefusedWhole_data()
+{
+    QTest::addColumn<QString>("ae");
+    QTest::addColumn<QString>("drug");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("adverse event of 65") << QString(65, QChar(0xE9)) << "New drug"
+                                         << "The text for Name is longer than 64 characters.";
+    QTest::newRow("drug of 33") << "New AE" << QString(33, QChar('d'))
+                                << "The text for Name is longer than 32 characters.";
+}
+
+void tst_RecordEditing::overlongNamesAreRefusedWhole()
+{
+    QFETCH(QString, ae);
+    QFETCH(QString, drug);
+    QFETCH(QString, message);
+    try {
+        db->UpdateSample(0, QDate(2003, 3, 3), ae, drug, 1, 1);
+        QFAIL("the name was taken");
+    } catch (const DatabaseError& failure) {
+        QCOMPARE(failure.description(), message);
+    }
+    // Nothing of the record stays; its log row does.
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList{"4"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Drug\"")), QStringList{"3"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList{"5"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"TimeWindow\"")), QStringList{"6"});
+    QCOMPARE(column(QStringLiteral("SELECT \"Comment\" FROM \"Edits\" WHERE \"ID\" = 6")), QStringList{"Add Record"});
+    QCOMPARE(db->TransactionDepth(), 0);
 }
 
 void tst_RecordEditing::filteredRecords_data()
