@@ -10,12 +10,10 @@
 #include "BatchAddState.h"
 #include "SingleText.h"
 #include "StudySql.h"
-#include "TypeConvUtils.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlError>
-#include <QSqlRecord>
 
 namespace {
 
