@@ -20,6 +20,13 @@ namespace {
 // program loses little.
 constexpr qint32 RecordsPerCommit = 100000;
 
+// The find-or-add members and the record add work inside a batch only.
+void requireBatch(const std::shared_ptr<BatchAddState>& batch)
+{
+    if (!batch)
+        throw DatabaseError(QStringLiteral("No batch of additions is open."));
+}
+
 void loadNames(sqlite3* db, const char* sql, QHash<QString, BatchNamedRow>& names)
 {
     SqliteStatement read(db, sql);
@@ -96,6 +103,7 @@ qint32 clsDB32API::addNamedRow(bool drug, const QString& name, qint32 batchID)
 bool clsDB32API::FindAddAE(const QString& Constituent, qint32& ConstituentIndex, qint32& ConstituentOrgIndex,
                            qint32 EventID, bool Verbose)
 {
+    requireBatch(batch);
     const QString key = BatchAddState::nameKey(Constituent);
     auto found = batch->adverseEvents.constFind(key);
     bool existed = true;
@@ -112,6 +120,7 @@ bool clsDB32API::FindAddAE(const QString& Constituent, qint32& ConstituentIndex,
 bool clsDB32API::FindAddSamplePoint(const QString& SamplePoint, qint32& SamplePointIndex,
                                     qint32& SamplePointOrgIndex, qint32 EventID, bool Verbose)
 {
+    requireBatch(batch);
     const QString key = BatchAddState::nameKey(SamplePoint);
     auto found = batch->drugs.constFind(key);
     if (found == batch->drugs.constEnd()) {
@@ -125,6 +134,7 @@ bool clsDB32API::FindAddSamplePoint(const QString& SamplePoint, qint32& SamplePo
 
 bool clsDB32API::FindAddSampleDate(const QDate& SampleDate, qint32& SampleDateIndex, qint32 BatchID)
 {
+    requireBatch(batch);
     if (!SampleDate.isValid())
         throw DatabaseError(QStringLiteral("A report record needs a valid date."));
     auto found = batch->dates.constFind(SampleDate.toJulianDay());
@@ -142,6 +152,7 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
                                 float Result, float QLimit, const QString& orgQLimit, const QString& orgResult,
                                 qint64 FileSeek, qint32 BatchID)
 {
+    requireBatch(batch);
     if (!SampleDate.isValid())
         throw DatabaseError(QStringLiteral("A report record needs a valid date."));
     // Most records of a merge repeat names met before: those are found by
