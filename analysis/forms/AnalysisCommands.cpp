@@ -79,15 +79,24 @@ void Wire(frmMain& main, clsDBWrapper& wrapper)
     RegisterSelectionDialogs();
     clsDBWrapper* w = &wrapper;
     frmMain* m = &main;
-    main.setCommand(frmMain::Command::SelectAE, [w] { w->mnuSetAE_Click(); });
-    main.setCommand(frmMain::Command::SelectBackgroundDrug, [w] { w->mnuSetBackgroundDrug_Click(); });
-    main.setCommand(frmMain::Command::SelectComparatorDrug, [w] { w->mnuSetComparatorDrug_Click(); });
-    main.setCommand(frmMain::Command::SelectIntraDrug, [w] { w->mnuSetIntraDrug_Click(); });
+    // The selections are the wrapper's commands; the study's own wiring may
+    // have routed them to it already.
+    const std::pair<frmMain::Command, void (clsDBWrapper::*)()> selections[] = {
+        {frmMain::Command::SelectAE, &clsDBWrapper::mnuSetAE_Click},
+        {frmMain::Command::SelectBackgroundDrug, &clsDBWrapper::mnuSetBackgroundDrug_Click},
+        {frmMain::Command::SelectComparatorDrug, &clsDBWrapper::mnuSetComparatorDrug_Click},
+        {frmMain::Command::SelectIntraDrug, &clsDBWrapper::mnuSetIntraDrug_Click},
+    };
+    for (const auto& [command, member] : selections)
+        if (!main.hasCommand(command))
+            main.setCommand(command, [w, member = member] { (w->*member)(); });
     main.setCommand(frmMain::Command::StatOps, [w, m] { ShowStatOps(w->clsMyDB(), m); });
     // The result windows that show a run's files come with their own windows;
     // until then a successful run leaves its results in the working folder.
     main.setCommand(frmMain::Command::RunInter, [w, m] { RunAnalysis(*m, w->clsMyDB(), true); });
     main.setCommand(frmMain::Command::RunIntra, [w, m] { RunAnalysis(*m, w->clsMyDB(), false); });
 }
+
+void Wire(frmMain& main) { Wire(main, DBWrapper()); }
 
 } // namespace AnalysisCommands

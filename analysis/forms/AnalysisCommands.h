@@ -25,7 +25,10 @@ void ShowStatOps(clsDB32API* db, QWidget* owner);
 bool RunAnalysis(frmMain& main, clsDB32API* db, bool IsInter);
 
 // Wires the Settings items (selections, statistical options) and the two run
-// items of the main window to the wrapper's open study.
+// items of the main window to the wrapper's open study; the selection items
+// keep a command wired before. Registers the selection dialogs.
 void Wire(frmMain& main, clsDBWrapper& wrapper);
+// The same with the program's one wrapper, DBWrapper().
+void Wire(frmMain& main);
 
 } // namespace AnalysisCommands
