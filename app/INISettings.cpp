@@ -23,17 +23,6 @@ constexpr qsizetype kProfileBuffers[] = {128, 4096, 32768};  // read sizes tried
 
 INISettings::ScreenSizeFunction g_screenSize;  // empty: ask the primary screen
 
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
-
 // The next item of a stored list: a quoted item runs to its closing quote (a
 // doubled quote inside stands for one) and may hold the delimiter; an unquoted
 // item runs to the delimiter and must hold no quote (it then counts as empty).
@@ -202,7 +191,7 @@ QString ResolveSettingsFileName(const QString& fileName, int& useINIFile)
 {
     QString name;
     if (!fileName.isEmpty()) {
-        name = trimBlanks(fileName);
+        name = StringUtils::Trim(fileName);
         if (useINIFile == UseAutomatic)
             useINIFile = UseIniFile;
     } else {
@@ -210,7 +199,7 @@ QString ResolveSettingsFileName(const QString& fileName, int& useINIFile)
         if (!help.isEmpty())
             name = FileUtils::StripFileExtension(FileUtils::GetFileNameOfPath(help));
         else
-            name = trimBlanks(AppGlobals::ProgramName());
+            name = StringUtils::Trim(AppGlobals::ProgramName());
         if (useINIFile == UseAutomatic)
             useINIFile = UseStore;
     }
@@ -240,7 +229,7 @@ void ReadINISetting(const QString& section, const QString& key, const QString& d
             // reads as a string list.
             text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
                                                         : v.toString();
-            text = trimBlanks(StringUtils::StripNulls(text));
+            text = StringUtils::Trim(StringUtils::StripNulls(text));
         } else {
             text = defaultText;
         }
@@ -261,13 +250,13 @@ void ReadINISetting(const QString& section, const QString& key, const QString& d
             // belonged to the first and last items: put them back so quoted
             // items (which may hold the delimiter) read as written.
             if (stripped == QLatin1Char('"'))
-                text = QLatin1Char('"') + trimBlanks(StringUtils::StripNulls(text)) + QLatin1Char('"');
+                text = QLatin1Char('"') + StringUtils::Trim(StringUtils::StripNulls(text)) + QLatin1Char('"');
             text = StringUtils::ReplaceAll(text, kTabMarker, QStringLiteral("\t"), StringUtils::TextCompare);
         }
         if (text.isEmpty())
             text = defaultText;
         else
-            text = trimBlanks(StringUtils::StripNulls(text));
+            text = StringUtils::Trim(StringUtils::StripNulls(text));
     }
     ConvertSettingValues(text, count, defaultText, values, typeCode, listDelimiter, decimalSeparator, localeDecimal);
 }

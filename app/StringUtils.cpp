@@ -8,18 +8,6 @@
 
 namespace {
 
-// Visual Basic's Trim: blanks (character 32) only, not tabs or line breaks.
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
-
 const char* const kSmallWords[] = {"or", "and", "to", "of", "as", "in", "for", "but", "with", "by", "a", "the"};
 
 // A number held as decimal digits: value = 0.d1d2d3... x 10^pointPos, i.e.
@@ -404,7 +392,7 @@ QString ReplaceAll(const QString& text, const QString& find, const QString& repl
 
 QString CaseSmallWord(const QString& word)
 {
-    QString w = trimBlanks(word.toLower());
+    QString w = Trim(word.toLower());
     bool small = false;
     for (const char* s : kSmallWords)
         if (w == QLatin1String(s))
@@ -420,17 +408,17 @@ QString CaseSmallWord(const QString& word)
 
 QString TitleCase(const QString& text)
 {
-    QString rest = trimBlanks(text);
+    QString rest = Trim(text);
     QString result;
     qsizetype blank = rest.indexOf(QLatin1Char(' '));
     while (blank >= 0) {
         result += CaseSmallWord(rest.left(blank + 1));
-        rest = trimBlanks(rest.mid(blank + 1));
+        rest = Trim(rest.mid(blank + 1));
         blank = rest.indexOf(QLatin1Char(' '));
     }
     if (!rest.isEmpty())
         result += CaseSmallWord(rest);
-    return trimBlanks(result);
+    return Trim(result);
 }
 
 bool HasUpperCase(const QString& text)
@@ -469,6 +457,17 @@ QString StripNulls(const QString& text)
 {
     const qsizetype p = text.indexOf(QChar(0));
     return p < 0 ? text : text.left(p);
+}
+
+QString Trim(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start) == QLatin1Char(' '))
+        ++start;
+    while (end > start && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
 }
 
 QString StripQuotes(const QString& text)
@@ -515,13 +514,13 @@ QString MonthAbbrev(int month)
 
 QString JoinWithAnd(const QString& list, const QString& item)
 {
-    if (trimBlanks(list).isEmpty())
+    if (Trim(list).isEmpty())
         return item;
     const QString andWord = QStringLiteral(" and ");
     const qsizetype p = list.lastIndexOf(andWord, -1, Qt::CaseInsensitive);
     if (p < 0)
-        return trimBlanks(list) + andWord + item;
-    return list.left(p) + QStringLiteral(", ") + list.mid(p + andWord.size()) + andWord + trimBlanks(item);
+        return Trim(list) + andWord + item;
+    return list.left(p) + QStringLiteral(", ") + list.mid(p + andWord.size()) + andWord + Trim(item);
 }
 
 namespace {
@@ -541,7 +540,7 @@ bool versionPart(const QString& text, int& out)
 
 bool ParseVersionString(const QString& text, int& major, int& minor, int& revision)
 {
-    const QString t = trimBlanks(text);
+    const QString t = Trim(text);
     const qsizetype dot = t.indexOf(QLatin1Char('.'));
     if (dot >= 0) {
         if (!versionPart(t.left(dot), major))
@@ -587,14 +586,14 @@ bool ParseVersionString(const QString& text, int& major, int& minor, int& revisi
 
 QString JoinLines(const QString& first, const QString& second, const QString& separator, bool separateLines)
 {
-    const QString a = trimBlanks(first);
-    const QString b = trimBlanks(second);
+    const QString a = Trim(first);
+    const QString b = Trim(second);
     if (a.isEmpty())
         return b;
     if (b.isEmpty())
         return a;
     if (separateLines)
-        return a + QStringLiteral("\r\n") + trimBlanks(separator) + QStringLiteral("\r\n") + b;
+        return a + QStringLiteral("\r\n") + Trim(separator) + QStringLiteral("\r\n") + b;
     return a + separator + b;
 }
 

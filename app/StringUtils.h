@@ -39,6 +39,8 @@ QString RemoveAmpersands(const QString& text);
 QString CollapseSpaces(const QString& text);
 // The text up to its first character 0.
 QString StripNulls(const QString& text);
+// Visual Basic's Trim: removes blanks (character 32) only, not tabs or line breaks.
+QString Trim(const QString& text);
 // Every double quote removed.
 QString StripQuotes(const QString& text);
 // Every "|" replaced by "\" & Chr(124) & \"" (16 characters), for text placed
