@@ -9,6 +9,8 @@
 #include "frmMain.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +28,8 @@ private slots:
     void closesThePreviousResultWindows_data();
     void closesThePreviousResultWindows();
     void wiresTheSettingsAndAnalysisItems();
+    void runsFromTheAnalysisMenu_data();
+    void runsFromTheAnalysisMenu();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -107,6 +111,36 @@ void tst_AnalysisCommands::wiresTheSettingsAndAnalysisItems()
         QVERIFY(main.hasCommand(command));
     QVERIFY(clsDBWrapper::hasWindow(clsDBWrapper::Window::frmCons));
     QVERIFY(clsDBWrapper::hasWindow(clsDBWrapper::Window::frmWells));
+}
+
+void tst_AnalysisCommands::runsFromTheAnalysisMenu_data()
+{
+    QTest::addColumn<int>("length");   // of the working folder, with its closing "/"
+    QTest::addColumn<QString>("title");
+
+    // Nothing is selected, so a run that starts stops at its first check.
+    QTest::newRow("252 characters run") << 252 << "Unable to Run Analysis";
+    QTest::newRow("253 characters are refused") << 253 << "Maximum Folder Length Exceeded";
+}
+
+void tst_AnalysisCommands::runsFromTheAnalysisMenu()
+{
+    QFETCH(int, length);
+    QFETCH(QString, title);
+
+    const QString base = folder->path() + QLatin1Char('/');
+    const QString working = base + QString(length - base.size() - 1, QLatin1Char('w'));
+    QVERIFY(QDir().mkpath(working));
+    QCOMPARE(working.size() + 1, length);
+    AppGlobals::SetUserDataFolder(working);
+
+    frmMain main;
+    clsDBWrapper wrapper;
+    wrapper.setClsDB32(study->shared());
+    AnalysisCommands::Wire(main, wrapper);
+    main.mnuIntra_Click();
+    QCOMPARE(prompts->titles(), QStringList{title});
+    QVERIFY(!QFileInfo::exists(working + QStringLiteral("/running.tmp")));
 }
 
 QTEST_MAIN(tst_AnalysisCommands)
