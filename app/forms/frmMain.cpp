@@ -574,10 +574,10 @@ void frmMain::runAnalysis(Command command)
     const QString file = study.fileName ? study.fileName() : QString();
     Prompt::show({QStringLiteral("Maximum Folder Length Exceeded"),
                   QStringLiteral("The study file: ") + QDir::toNativeSeparators(file)
-                      + QStringLiteral(" is stored in a folder that contains too many characters for processing. \r\n"
+                      + QStringLiteral(" is stored in a folder that contains too many characters for processing. \r\n\r\n"
                                        "Please close the program, move the study file to a folder with a simpler name "
                                        "and reload it from there before running an analysis."),
-                  Prompt::Icon::None, Prompt::Buttons::Ok, 1});
+                  Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
 }
 
 void frmMain::mnuInter_Click() { runAnalysis(Command::RunInter); }

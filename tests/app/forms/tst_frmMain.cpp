@@ -445,9 +445,10 @@ private slots:
             QCOMPARE(prompts.titles(), QStringList({"Maximum Folder Length Exceeded", "Maximum Folder Length Exceeded"}));
             QCOMPARE(prompts.shown.at(0).text,
                      QStringLiteral("The study file: /data/studies/cardiac.vxs is stored in a folder that contains too "
-                                    "many characters for processing. \r\nPlease close the program, move the study "
+                                    "many characters for processing. \r\n\r\nPlease close the program, move the study "
                                     "file to a folder with a simpler name and reload it from there before running an "
                                     "analysis."));
+            QCOMPARE(prompts.shown.at(0).icon, Prompt::Icon::Exclamation);
         }
     }
 
