@@ -100,6 +100,10 @@ void CheckDatabaseDriver()
 
 std::unique_ptr<frmMain> Main(const Options& options, const std::function<void(frmMain&)>& beforeOpen)
 {
+    // A relative study path on the command line means the folder the program
+    // was started from, which step 5 replaces by the program folder.
+    const QDir startFolder = QDir::current();
+
     // 1. Title.
     QGuiApplication::setApplicationDisplayName(ApplicationTitle);
 
@@ -167,7 +171,7 @@ std::unique_ptr<frmMain> Main(const Options& options, const std::function<void(f
         beforeOpen(*window);
     const QString study = StudyPathFromCommandLine(commandLine);
     if (!study.isEmpty())
-        window->OpenTravenorSite(study, -1);
+        window->OpenTravenorSite(QDir::cleanPath(startFolder.absoluteFilePath(study)), -1);
 
     // 13.
     QCoreApplication::processEvents();

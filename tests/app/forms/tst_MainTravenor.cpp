@@ -99,6 +99,10 @@ private slots:
         QTest::newRow("quoted study") << QStringList{"vigitrax", "\"/data/my studies/a.vxs\""} << false
                                       << "/data/my studies/a.vxs" << true;
         QTest::newRow("plain study") << QStringList{"vigitrax", "/data/a.vxs"} << false << "/data/a.vxs" << true;
+        // A relative path means the folder the program was started from, not
+        // the program folder that start-up makes current.
+        QTest::newRow("relative study") << QStringList{"vigitrax", "studies/a.vxs"} << false
+                                        << "<start>/studies/a.vxs" << true;
     }
     void startUp()
     {
@@ -120,6 +124,7 @@ private slots:
                     QTest::mouseClick(s->findChild<QLabel*>(QStringLiteral("imgSplash")), Qt::LeftButton);
             });
         }
+        opened.replace(QStringLiteral("<start>"), QDir::currentPath());
         QStringList handedOver;
         auto window = MainTravenor::Main({arguments}, [&](frmMain& w) {
             w.setStudyOpener([&](const QString& path, int position) {
