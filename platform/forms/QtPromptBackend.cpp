@@ -5,9 +5,11 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace {
 
@@ -63,7 +65,12 @@ Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
 
 Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder, request.filter);
+    // A dialog asked for without a folder opens where the user last chose a
+    // file, as the desktop's own dialogs do, and never in the program folder
+    // that the program keeps as its current directory.
+    static QString lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = request.folder.isEmpty() ? lastFolder : request.folder;
+    QFileDialog dialog(QApplication::activeWindow(), request.title, folder, request.filter);
     dialog.setFileMode(request.kind == Prompt::FileDialogKind::OpenMany ? QFileDialog::ExistingFiles
                        : request.kind == Prompt::FileDialogKind::Open   ? QFileDialog::ExistingFile
                                                                         : QFileDialog::AnyFile);
@@ -82,6 +89,8 @@ Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
     choice.accepted = true;
     for (const QString& f : dialog.selectedFiles())
         choice.files << QDir::fromNativeSeparators(f);
+    if (!choice.files.isEmpty())
+        lastFolder = QFileInfo(choice.files.first()).absolutePath();
     choice.filterIndex = std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
     return choice;
 }
