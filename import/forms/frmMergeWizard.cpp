@@ -846,7 +846,12 @@ void frmMergeWizard::layOut()
     const double tpp = twipsPerPixel();
     const bool hidden = chkHideSettings->isChecked();
     const QSize least = MergeWizardLayout::minimumSize(hidden);
-    setMinimumSize(qRound(least.width() / tpp), qRound(least.height() / tpp));
+    // The design's least width is too narrow for the format controls at the
+    // desktop's fonts: the window never gets narrower than they need.
+    const int formatMargin = qRound(2 * 120 / tpp);
+    const int leastWidth = qMax(qRound(least.width() / tpp),
+                                hidden ? 0 : fraFormat->minimumSizeHint().width() + formatMargin);
+    setMinimumSize(leastWidth, qRound(least.height() / tpp));
 
     const int statusHeight = sbrStatus->sizeHint().height();
     const int W = qRound(width() * tpp);
