@@ -6,6 +6,7 @@
 // new studies with and without a study open; the remembered dialog folder.
 #include "AppGlobals.h"
 #include "FileDialogs.h"
+#include "ForeignLockHolder.h"
 #include "INISettings.h"
 #include "OpenStudyServer.h"
 #include "ScriptedPrompts.h"
@@ -32,25 +33,6 @@
 #include <memory>
 
 namespace {
-
-// Holds a study's lock as another process would (an open file description of
-// its own).
-struct ForeignHolder {
-    int fd = -1;
-    explicit ForeignHolder(const QString& path)
-    {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    ~ForeignHolder()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 const QString StartFolder = QStringLiteral("/start/folder/");
 

@@ -5,6 +5,7 @@
 // whole) and editing the study's identity.
 #include "AppGlobals.h"
 #include "FileDialogs.h"
+#include "ForeignLockHolder.h"
 #include "INISettings.h"
 #include "ScriptedPrompts.h"
 #include "StudyFixture.h"
@@ -51,25 +52,6 @@ QString storedName(const QString& study)
                                                       "Section = 'Study' AND Tag = 'Name'"))
         .value(0);
 }
-
-// Holds a study's lock as another process would (an open file description of
-// its own).
-struct ForeignHolder {
-    int fd = -1;
-    explicit ForeignHolder(const QString& path)
-    {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    ~ForeignHolder()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 } // namespace
 
