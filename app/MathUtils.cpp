@@ -22,31 +22,13 @@ struct RegressionSums {
 };
 RegressionSums g_sums;
 
-bool isNumberType(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A value's number for comparison: numbers, Booleans (True = -1), dates (as a
 // day count) and texts that read as numbers.
 std::optional<double> numberOf(const QVariant& v)
 {
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? -1.0 : 0.0;
-    if (isNumberType(v))
+    if (StringUtils::IsNumberType(v))
         return v.toDouble();
     if (v.typeId() == QMetaType::QDate)
         return double(v.toDate().toJulianDay());

@@ -606,7 +606,7 @@ bool IsNumeric(const QString& text)
     return ok;
 }
 
-bool IsNumeric(const QVariant& value)
+bool IsNumberType(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::Int:
@@ -619,11 +619,16 @@ bool IsNumeric(const QVariant& value)
     case QMetaType::Float:
     case QMetaType::Bool:
         return true;
-    case QMetaType::QString:
-        return IsNumeric(value.toString());
     default:
         return false;
     }
+}
+
+bool IsNumeric(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return IsNumeric(value.toString());
+    return IsNumberType(value);
 }
 
 double ToDouble(const QString& text, bool* ok)

@@ -71,6 +71,8 @@ QString JoinLines(const QString& first, const QString& second, const QString& se
 // optional blanks, sign, digits with an optional decimal point and exponent,
 // or &H/&O prefixed whole numbers. The C locale's "." is the decimal point.
 bool IsNumeric(const QString& text);
+// True when the value holds a number (a Boolean counts), not a text.
+bool IsNumberType(const QVariant& value);
 // True when the value is a number or a text that IsNumeric accepts.
 bool IsNumeric(const QVariant& value);
 // The number a text reads as (IsNumeric rules); 0 and ok=false when it does not.
