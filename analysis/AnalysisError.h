@@ -14,7 +14,10 @@ public:
     {
     }
 
-    const QString& description() const { return description_; } // readable reason for the message box
+    const QString& description() const
+    {
+        return description_;
+    } // readable reason for the message box
 
 private:
     QString description_;

@@ -24,26 +24,21 @@ const QString Marker = QStringLiteral("running.tmp");
 
 // The files of a run kind, in the order they are deleted and written.
 struct RunFiles {
-    QStringList inputsBefore;  // kind-specific inputs deleted before the run
-    QStringList outputs;       // outputs deleted before the run
-    QStringList inputsAfter;   // kind-specific inputs deleted after the run
-    QString graphOutput;       // the graph file the engines write
-    QString tableOutput;       // the table file the engines write
+    QStringList inputsBefore; // kind-specific inputs deleted before the run
+    QStringList outputs;      // outputs deleted before the run
+    QStringList inputsAfter;  // kind-specific inputs deleted after the run
+    QString graphOutput;      // the graph file the engines write
+    QString tableOutput;      // the table file the engines write
 };
 
 RunFiles FilesOf(bool isInter)
 {
     if (isInter)
         return {{"up.sit", "down.sit", "time3.sit", "time4.sit", "limits.in"},
-                {"inter.tbl", "inter.mdb", "inter.plt"},
-                {"up.sit", "down.sit", "time3.sit", "limits.in"},
-                "inter.plt",
-                "inter.tbl"};
-    return {{"well.sit", "time.sit", "time2.sit"},
-            {"intra.tbl", "intra.mdb", "intra.plt"},
-            {"well.sit", "time.sit"},
-            "intra.plt",
-            "intra.tbl"};
+            {"inter.tbl", "inter.mdb", "inter.plt"},
+            {"up.sit", "down.sit", "time3.sit", "limits.in"}, "inter.plt", "inter.tbl"};
+    return {{"well.sit", "time.sit", "time2.sit"}, {"intra.tbl", "intra.mdb", "intra.plt"},
+        {"well.sit", "time.sit"}, "intra.plt", "intra.tbl"};
 }
 
 const QStringList CommonInputsBefore = {"options.set", "pcode.in", "dcode.in", "data.in"};
@@ -62,17 +57,21 @@ QString AnalysisRun::GraphCaption(bool IsInter)
 }
 
 AnalysisRun::AnalysisRun(clsDB32API* db, Hooks hooks)
-    : db(db)
-    , hooks(std::move(hooks))
-    , folder(TravenorDB::WorkingFolder())
+    : db(db), hooks(std::move(hooks)), folder(TravenorDB::WorkingFolder())
 {
     if (!this->hooks.callEngine)
         this->hooks.callEngine = &EngineLibrary::Call;
 }
 
-QString AnalysisRun::path(const QString& name) const { return folder + name; }
+QString AnalysisRun::path(const QString& name) const
+{
+    return folder + name;
+}
 
-bool AnalysisRun::exists(const QString& name) const { return FileUtils::FileExists(path(name)); }
+bool AnalysisRun::exists(const QString& name) const
+{
+    return FileUtils::FileExists(path(name));
+}
 
 void AnalysisRun::setBusy(bool busy) const
 {
@@ -108,11 +107,11 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
     QString failure; // a step that failed outright (not a missing selection)
 
     if (exists(Marker)) {
-        const Prompt::Answer answer = Prompt::show(
-            {QStringLiteral("Analysis Conflict"),
-             QStringLiteral("An analysis seems to be running already. Would you like to start a new one even though "
-                            "it will conflict?"),
-             Prompt::Icon::Question, Prompt::Buttons::YesNo, 1});
+        const Prompt::Answer answer = Prompt::show({QStringLiteral("Analysis Conflict"),
+            QStringLiteral("An analysis seems to be running already. Would you like to start a new "
+                           "one even though "
+                           "it will conflict?"),
+            Prompt::Icon::Question, Prompt::Buttons::YesNo, 1});
         if (answer != Prompt::Yes)
             return false;
         FileUtils::DeleteFileIfExists(path(Marker));
@@ -122,8 +121,10 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
     {
         QFile marker(path(Marker));
         if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            marker.write(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toUtf8()
-                         + "\r\n");
+            marker.write(QLocale::system()
+                             .toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
+                             .toUtf8()
+                + "\r\n");
     }
 
     if (hooks.closeResultWindow) {
@@ -136,18 +137,19 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
         File::KillFileIfExists(path(Marker));
         setBusy(false);
         Prompt::show({QStringLiteral("Unable to Run Analysis"),
-                      QStringLiteral("The file ") + undeleted
-                          + QStringLiteral(" in the working folder could not be deleted, so the analysis was not run."
-                                           "\r\n\r\nClose any program that uses the file and try again."),
-                      Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+            QStringLiteral("The file ") + undeleted
+                + QStringLiteral(
+                    " in the working folder could not be deleted, so the analysis was not run."
+                    "\r\n\r\nClose any program that uses the file and try again."),
+            Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
         return false;
     }
 
     try {
         qint16 order = 0;
         TravenorDB::WriteOptionsFile(db, order);
-        errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("AE"), QStringLiteral("pcode.in"),
-                                                   TravenorDB::AdverseEventsSelected);
+        errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("AE"),
+            QStringLiteral("pcode.in"), TravenorDB::AdverseEventsSelected);
         qint16 backgroundWindow = 0;
         bool clipData = false;
         QString ignoreAfter;
@@ -157,16 +159,16 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
 
         if (IsInter) {
             if (errorText.isEmpty())
-                errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("Drug"), QStringLiteral("up.sit"),
-                                                           TravenorDB::BackgroundDrugs);
+                errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("Drug"),
+                    QStringLiteral("up.sit"), TravenorDB::BackgroundDrugs);
             if (errorText.isEmpty())
-                errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("Drug"), QStringLiteral("down.sit"),
-                                                           TravenorDB::ComparatorDrugs);
+                errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("Drug"),
+                    QStringLiteral("down.sit"), TravenorDB::ComparatorDrugs);
             TravenorDB::WriteTimeWindowsFile(db, QStringLiteral("time3.sit"), true, useLastDate);
         } else {
             if (errorText.isEmpty())
-                errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("Drug"), QStringLiteral("well.sit"),
-                                                           TravenorDB::IntraDrugs);
+                errorText = TravenorDB::WriteSelectionFile(
+                    db, QStringLiteral("Drug"), QStringLiteral("well.sit"), TravenorDB::IntraDrugs);
             TravenorDB::WriteTimeWindowsFile(db, QStringLiteral("time.sit"), false, false);
         }
 
@@ -206,9 +208,10 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
     if (!failure.isEmpty()) {
         deleteQuietly(inputs);
         Prompt::show({QStringLiteral("Analysis Error"),
-                      QStringLiteral("There was an error running the analysis. There is no output to view.\r\n\r\n")
-                          + failure,
-                      Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+            QStringLiteral(
+                "There was an error running the analysis. There is no output to view.\r\n\r\n")
+                + failure,
+            Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
         return false;
     }
 
@@ -217,8 +220,8 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
         result = exists(files.tableOutput) && exists(files.graphOutput);
     if (!result) {
         Prompt::show({QStringLiteral("Analysis Error"),
-                      QStringLiteral("There was an error running the analysis. There is no output to view."),
-                      Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+            QStringLiteral("There was an error running the analysis. There is no output to view."),
+            Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
         return false;
     }
     deleteQuietly(inputs);
@@ -226,14 +229,15 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
     if (!errorText.isEmpty()) {
         if (conversionFailed)
             Prompt::show({QStringLiteral("Unable to Convert Table"),
-                          QStringLiteral("The table was not successfully converted after creation.\r\n\r\n"
-                                         "The table will not be viewable."),
-                          Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
+                QStringLiteral("The table was not successfully converted after creation.\r\n\r\n"
+                               "The table will not be viewable."),
+                Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
         else
             Prompt::show({QStringLiteral("Unable to Run Analysis"),
-                          QStringLiteral("The analysis could not be run because ") + errorText
-                              + QStringLiteral("\r\n\r\nPlease select some from the Settings menu and try again."),
-                          Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
+                QStringLiteral("The analysis could not be run because ") + errorText
+                    + QStringLiteral(
+                        "\r\n\r\nPlease select some from the Settings menu and try again."),
+                Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
         return false;
     }
     return true;

@@ -29,12 +29,13 @@ public:
         std::function<void(const QString& caption)> closeResultWindow;
         // Calls an engine entry point with the working folder; the default loads
         // the library from the program folder (EngineLibrary::Call).
-        std::function<void(const QString& library, const char* entry, const QString& folder)> callEngine;
+        std::function<void(const QString& library, const char* entry, const QString& folder)>
+            callEngine;
     };
 
     // Window captions of the result windows of a kind.
-    static QString TableCaption(bool IsInter);  // "Inter-Drug Tables" / "Intra-Drug Table"
-    static QString GraphCaption(bool IsInter);  // "Inter-Drug Graphs" / "Intra-Drug Graphs"
+    static QString TableCaption(bool IsInter); // "Inter-Drug Tables" / "Intra-Drug Table"
+    static QString GraphCaption(bool IsInter); // "Inter-Drug Graphs" / "Intra-Drug Graphs"
 
     // db: the open study (null when none is open; the run then finds nothing selected).
     explicit AnalysisRun(clsDB32API* db, Hooks hooks = {});
@@ -50,7 +51,7 @@ private:
     QString path(const QString& name) const;
     void setBusy(bool busy) const;
 
-    clsDB32API* db;   // the open study, not owned
-    Hooks hooks;      // the windows' side of the run
-    QString folder;   // working folder of the run, with a trailing "/"
+    clsDB32API* db; // the open study, not owned
+    Hooks hooks;    // the windows' side of the run
+    QString folder; // working folder of the run, with a trailing "/"
 };

@@ -24,22 +24,22 @@ namespace {
 // symbol code 10.
 struct StatusSlot {
     const char* name; // series label, compared without regard to case
-    int symbolCode; // marker drawn for the series
-    int flag; // -1 for outliers, else 0
+    int symbolCode;   // marker drawn for the series
+    int flag;         // -1 for outliers, else 0
 };
 constexpr StatusSlot StatusTable[10] = {
-    { "Detect", 17, 0 },
-    { "ND", 1, 0 },
-    { "J/Trace", 16, 0 },
-    { "Outlier", 0, -1 },
-    { "CUSUM", 14, 0 },
-    { "Verify", 3, 0 },
-    { "Tie", 2, 0 },
-    { "", 0, 0 },
-    { "", 0, 0 },
-    { "", 0, 0 },
+    {"Detect", 17, 0},
+    {"ND", 1, 0},
+    {"J/Trace", 16, 0},
+    {"Outlier", 0, -1},
+    {"CUSUM", 14, 0},
+    {"Verify", 3, 0},
+    {"Tie", 2, 0},
+    {"", 0, 0},
+    {"", 0, 0},
+    {"", 0, 0},
 };
-constexpr int AddedSlot = 10; // slot of the series added for code-10 points
+constexpr int AddedSlot = 10;    // slot of the series added for code-10 points
 constexpr int LowestTopCode = 9; // the highest symbol code is never below this
 
 // Thrown when a record cannot be read; caught in FixupPlotFile.
@@ -48,20 +48,17 @@ struct ReadFailure { };
 // One graph record as read: the lines kept as they are, and the series
 // lines and counts the rewrite changes.
 struct PlotRecord {
-    QByteArrayList head; // status line and the two title lines
-    int seriesCount = 0; // N of the series-count line
-    QByteArrayList series; // the N series lines
-    QByteArrayList tail; // axis label, the K, P, Q and R blocks
+    QByteArrayList head;         // status line and the two title lines
+    int seriesCount = 0;         // N of the series-count line
+    QByteArrayList series;       // the N series lines
+    QByteArrayList tail;         // axis label, the K, P, Q and R blocks
     int topCode = LowestTopCode; // highest symbol code among the points
-    bool hasCode10 = false; // a point of symbol code 10 was met
+    bool hasCode10 = false;      // a point of symbol code 10 was met
 };
 
 class PlotReader {
 public:
-    explicit PlotReader(QFile& file)
-        : file(file)
-    {
-    }
+    explicit PlotReader(QFile& file) : file(file) { }
 
     bool AtEnd() const { return file.atEnd(); }
     qint64 NextPosition() const { return file.pos() + 1; }

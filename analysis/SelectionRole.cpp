@@ -8,10 +8,22 @@ QString g_preselectItem; // the groups mode's item to select
 
 namespace SelectionRole {
 
-QString Current() { return g_role; }
-void SetCurrent(const QString& role) { g_role = role; }
-QString PreselectItem() { return g_preselectItem; }
-void SetPreselectItem(const QString& item) { g_preselectItem = item; }
+QString Current()
+{
+    return g_role;
+}
+void SetCurrent(const QString& role)
+{
+    g_role = role;
+}
+QString PreselectItem()
+{
+    return g_preselectItem;
+}
+void SetPreselectItem(const QString& item)
+{
+    g_preselectItem = item;
+}
 
 QString FieldName(const QString& role)
 {

@@ -6,17 +6,17 @@
 #include "FixedColumns.h"
 #include "SelectionRole.h"
 #include "StringUtils.h"
-#include "TypeConvUtils.h"
 #include "StudySql.h"
+#include "TypeConvUtils.h"
 #include "clsDB32API.h"
 
 #include <QDir>
-#include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace TravenorDB {
 
@@ -29,9 +29,7 @@ constexpr qsizetype FlushSize = 1 << 20;
 // by commit(); a file left uncommitted (an exception on the way) is discarded.
 class InputFile {
 public:
-    explicit InputFile(const QString& name)
-        : name(name)
-        , file(QDir(WorkingFolder()).filePath(name))
+    explicit InputFile(const QString& name) : name(name), file(QDir(WorkingFolder()).filePath(name))
     {
         if (!file.open(QIODevice::WriteOnly))
             fail();
@@ -72,8 +70,9 @@ private:
 
     [[noreturn]] void fail()
     {
-        throw AnalysisError(QStringLiteral("The file %1 could not be written in the working folder %2: %3")
-                                .arg(name, QDir::toNativeSeparators(WorkingFolder()), file.errorString()));
+        throw AnalysisError(
+            QStringLiteral("The file %1 could not be written in the working folder %2: %3")
+                .arg(name, QDir::toNativeSeparators(WorkingFolder()), file.errorString()));
     }
 
     QString name;      // bare file name, for messages
@@ -85,10 +84,11 @@ private:
 QByteArray Code(qint64 id, const char* what)
 {
     if (id < 0 || id > 99999999)
-        throw AnalysisError(QStringLiteral("The %1 with the ID %2 cannot be written to the engine files, "
-                                           "whose codes have eight digits.")
-                                .arg(QLatin1String(what))
-                                .arg(id));
+        throw AnalysisError(
+            QStringLiteral("The %1 with the ID %2 cannot be written to the engine files, "
+                           "whose codes have eight digits.")
+                .arg(QLatin1String(what))
+                .arg(id));
     return QByteArray::number(id).rightJustified(8, '0');
 }
 
@@ -116,9 +116,10 @@ QByteArray Count(double value)
 {
     const std::string text = FixedColumns::formatReal(value, 20, 1);
     if (text.find('*') != std::string::npos)
-        throw AnalysisError(QStringLiteral("The count %1 of a report does not fit the 20 columns of the "
-                                           "engines' data file.")
-                                .arg(StringUtils::CStr(value)));
+        throw AnalysisError(
+            QStringLiteral("The count %1 of a report does not fit the 20 columns of the "
+                           "engines' data file.")
+                .arg(StringUtils::CStr(value)));
     return QByteArray::fromStdString(text);
 }
 
@@ -134,7 +135,10 @@ void AppendCount(QByteArray& out, double value)
     }
 }
 
-QByteArray TwoDigits(int value) { return QByteArray::number(value).rightJustified(2, '0'); }
+QByteArray TwoDigits(int value)
+{
+    return QByteArray::number(value).rightJustified(2, '0');
+}
 
 QByteArray YYYYMMDD(const QDate& date, const QString& what)
 {
@@ -255,7 +259,8 @@ void WriteOptionsFile(clsDB32API* db, qint16& Order)
     Order = order;
 }
 
-QString WriteSelectionFile(clsDB32API* db, const QString& TableName, const QString& FileName, int Kind)
+QString WriteSelectionFile(
+    clsDB32API* db, const QString& TableName, const QString& FileName, int Kind)
 {
     const int width = Kind <= 0 ? 64 : 32;
     const bool adverseEvents = TableName == QLatin1String("AE");
@@ -278,8 +283,9 @@ QString WriteSelectionFile(clsDB32API* db, const QString& TableName, const QStri
             const QString cleaned = StringUtils::RemoveAmpersands(stored.trimmed());
             const qint64 rowId = rows->value(id).toLongLong();
             records.append({NoCaseKey(stored), rowId,
-                            Code(rowId, adverseEvents ? "adverse event" : "drug") + ' '
-                                + QByteArray::fromStdString(FixedColumns::formatText(cleaned.toStdString(), width))});
+                Code(rowId, adverseEvents ? "adverse event" : "drug") + ' '
+                    + QByteArray::fromStdString(
+                        FixedColumns::formatText(cleaned.toStdString(), width))});
         }
     }
     // The engines pair data.in with these lists by position, so both follow the
@@ -312,7 +318,8 @@ void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, bool IsInter,
         YYYYMMDD(end, what);
         QByteArray line = Code(w.DrugID, "drug");
         for (const QDate& d : {w.StartDisplay, w.StartWindow, end})
-            line += ' ' + TwoDigits(d.month()) + ' ' + QByteArray::number(d.year()).rightJustified(4, '0');
+            line += ' ' + TwoDigits(d.month()) + ' '
+                + QByteArray::number(d.year()).rightJustified(4, '0');
         for (const QDate& d : {w.StartDisplay, w.StartWindow, end})
             line += ' ' + TwoDigits(d.day());
         file.line(line);
@@ -320,7 +327,8 @@ void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, bool IsInter,
     file.commit();
 }
 
-qint64 WriteDataInFile(clsDB32API* db, bool IsInter, bool ClipData, const QString& IgnoreAfter, int Order)
+qint64 WriteDataInFile(
+    clsDB32API* db, bool IsInter, bool ClipData, const QString& IgnoreAfter, int Order)
 {
     WriteDataSelection selection;
     selection.run = IsInter ? WriteDataSelection::Run::Inter : WriteDataSelection::Run::Intra;
@@ -329,8 +337,9 @@ qint64 WriteDataInFile(clsDB32API* db, bool IsInter, bool ClipData, const QStrin
     if (ClipData) {
         selection.ignoreAfter = TypeConvUtils::YYYYMMDDToDate(IgnoreAfter);
         if (!selection.ignoreAfter.isValid())
-            throw AnalysisError(QStringLiteral("The date after which reports are left out, %1, is not a date.")
-                                    .arg(IgnoreAfter));
+            throw AnalysisError(
+                QStringLiteral("The date after which reports are left out, %1, is not a date.")
+                    .arg(IgnoreAfter));
     }
 
     InputFile file(QStringLiteral("data.in"));
@@ -356,14 +365,15 @@ qint64 WriteDataInFile(clsDB32API* db, bool IsInter, bool ClipData, const QStrin
     return lines;
 }
 
-std::optional<QList<ListEntry>> ListEntriesFromTable(clsDB32API* db, const QString& DataMember, bool Preselect,
-                                                     const QString& Role)
+std::optional<QList<ListEntry>> ListEntriesFromTable(
+    clsDB32API* db, const QString& DataMember, bool Preselect, const QString& Role)
 {
     const bool adverseEvents = DataMember == QLatin1String("AE");
     std::optional<QSqlQuery> rows = ListQuery(db, adverseEvents);
     if (!rows)
         return std::nullopt;
-    const QString flag = adverseEvents ? QStringLiteral("Selected") : SelectionRole::FieldName(Role);
+    const QString flag
+        = adverseEvents ? QStringLiteral("Selected") : SelectionRole::FieldName(Role);
     const int id = rows->record().indexOf(QStringLiteral("ID"));
     const int name = rows->record().indexOf(QStringLiteral("Name"));
     const int flagColumn = flag.isEmpty() ? -1 : rows->record().indexOf(flag);
@@ -380,11 +390,11 @@ std::optional<QList<ListEntry>> ListEntriesFromTable(clsDB32API* db, const QStri
     return entries;
 }
 
-QList<ListEntry> GroupListEntries(const QList<QVariant>& names, const QList<AEGroup>& groups,
-                                  QStringList& GroupTexts)
+QList<ListEntry> GroupListEntries(
+    const QList<QVariant>& names, const QList<AEGroup>& groups, QStringList& GroupTexts)
 {
     constexpr int MaxItemLength = 1024;
-    GroupTexts = QStringList{QString()};
+    GroupTexts = QStringList {QString()};
     QList<ListEntry> entries;
     for (const QVariant& name : names)
         if (!name.isNull())
@@ -394,9 +404,10 @@ QList<ListEntry> GroupListEntries(const QList<QVariant>& names, const QList<AEGr
         for (const QVariant& member : group.Members) {
             const QString text = member.isNull() ? QString() : member.toString().trimmed();
             if (!text.isEmpty())
-                members << QLatin1Char('\'') + StringUtils::ReplaceAll(text, QStringLiteral("'"), QStringLiteral("''"),
-                                                                        StringUtils::BinaryCompare)
-                                + QLatin1Char('\'');
+                members << QLatin1Char('\'')
+                        + StringUtils::ReplaceAll(text, QStringLiteral("'"), QStringLiteral("''"),
+                            StringUtils::BinaryCompare)
+                        + QLatin1Char('\'');
         }
         if (group.Name.isNull())
             continue;
@@ -415,9 +426,10 @@ QList<ListEntry> GroupListEntries(const QList<QVariant>& names, const QList<AEGr
 
 QList<ListEntry> GroupListEntries(clsDB32API* db, QStringList& GroupTexts)
 {
-    GroupTexts = QStringList{QString()};
+    GroupTexts = QStringList {QString()};
     QList<QVariant> names;
-    if (const auto entries = ListEntriesFromTable(db, QStringLiteral("AE"), false, QStringLiteral("I")))
+    if (const auto entries
+        = ListEntriesFromTable(db, QStringLiteral("AE"), false, QStringLiteral("I")))
         for (const ListEntry& e : *entries)
             names.append(e.Text);
     return GroupListEntries(names, {}, GroupTexts);

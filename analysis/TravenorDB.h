@@ -27,10 +27,10 @@
 #pragma once
 
 #include <QList>
-#include <optional>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 class clsDB32API;
 
@@ -63,7 +63,8 @@ void WriteOptionsFile(clsDB32API* db, qint16& Order);
 // rows without a name are neither written nor counted. "" when at least one row
 // was written, else the kind's message ("there are no adverse events
 // selected." and so on); the file then holds the one line "0".
-QString WriteSelectionFile(clsDB32API* db, const QString& TableName, const QString& FileName, int Kind);
+QString WriteSelectionFile(
+    clsDB32API* db, const QString& TableName, const QString& FileName, int Kind);
 
 // Writes FileName with the inter-drug (IsInter) or intra-drug windows in drug
 // name order. UseLastDate ends every window at the latest report date of the
@@ -74,7 +75,8 @@ void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, bool IsInter,
 // the run (background or comparator for IsInter, intra otherwise), without the
 // reports dated after IgnoreAfter (YYYYMMDD) when ClipData, in Order. The rows
 // stream from the study to the file. Answers the number of lines written.
-qint64 WriteDataInFile(clsDB32API* db, bool IsInter, bool ClipData, const QString& IgnoreAfter, int Order);
+qint64 WriteDataInFile(
+    clsDB32API* db, bool IsInter, bool ClipData, const QString& IgnoreAfter, int Order);
 
 // One item of a selection dialog's list.
 struct ListEntry {
@@ -88,13 +90,13 @@ struct ListEntry {
 // Preselect each entry is selected by AE.Selected, or for drugs by the column
 // of the role letter (SelectionRole::FieldName; none for other letters). No
 // value when db is null or no study is open.
-std::optional<QList<ListEntry>> ListEntriesFromTable(clsDB32API* db, const QString& DataMember, bool Preselect,
-                                                     const QString& Role);
+std::optional<QList<ListEntry>> ListEntriesFromTable(
+    clsDB32API* db, const QString& DataMember, bool Preselect, const QString& Role);
 
 // A group of adverse events of the groups mode.
 struct AEGroup {
-    QVariant Name;            // the group's name (Null: the group is left out)
-    QList<QVariant> Members;  // the members' names (Null and blank ones left out)
+    QVariant Name;           // the group's name (Null: the group is left out)
+    QList<QVariant> Members; // the members' names (Null and blank ones left out)
 };
 
 // The items of the groups mode: each name (trimmed, Null left out) with item
@@ -102,8 +104,8 @@ struct AEGroup {
 // 'Alpha','O''Brien'. An item text over 1024 characters is cut to 1024; its
 // full text is appended to GroupTexts (reset to one empty element first) and
 // the item's data is its index there.
-QList<ListEntry> GroupListEntries(const QList<QVariant>& names, const QList<AEGroup>& groups,
-                                  QStringList& GroupTexts);
+QList<ListEntry> GroupListEntries(
+    const QList<QVariant>& names, const QList<AEGroup>& groups, QStringList& GroupTexts);
 // The same for the study: its adverse events, and no groups, which a study
 // file does not hold. GroupTexts is reset; nothing else when no study is open.
 QList<ListEntry> GroupListEntries(clsDB32API* db, QStringList& GroupTexts);

@@ -5,9 +5,9 @@
 #include <QFileInfo>
 
 namespace {
-QString g_appFolder;       // set by start-up; empty means "not set yet"
-QString g_userDataFolder;  // the user's data folder
-QString g_helpFile;        // full path of the help file
+QString g_appFolder;      // set by start-up; empty means "not set yet"
+QString g_userDataFolder; // the user's data folder
+QString g_helpFile;       // full path of the help file
 } // namespace
 
 namespace AppGlobals {
@@ -21,15 +21,30 @@ QString AppFolder()
     return QString();
 }
 
-void SetAppFolder(const QString& folder) { g_appFolder = folder; }
+void SetAppFolder(const QString& folder)
+{
+    g_appFolder = folder;
+}
 
-QString UserDataFolder() { return g_userDataFolder; }
+QString UserDataFolder()
+{
+    return g_userDataFolder;
+}
 
-void SetUserDataFolder(const QString& folder) { g_userDataFolder = folder; }
+void SetUserDataFolder(const QString& folder)
+{
+    g_userDataFolder = folder;
+}
 
-QString HelpFile() { return g_helpFile; }
+QString HelpFile()
+{
+    return g_helpFile;
+}
 
-void SetHelpFile(const QString& path) { g_helpFile = path; }
+void SetHelpFile(const QString& path)
+{
+    g_helpFile = path;
+}
 
 QString ProgramName()
 {

@@ -32,9 +32,11 @@ bool isTableDatabase(const QString& typeOrPath)
 // Runs work on a connection of its own to an SQLite file, removed afterwards.
 // The answer of work, or nullopt when the file cannot be opened.
 template <typename Work>
-auto withDatabase(const QString& path, Work work) -> std::optional<decltype(work(std::declval<QSqlDatabase&>()))>
+auto withDatabase(const QString& path, Work work)
+    -> std::optional<decltype(work(std::declval<QSqlDatabase&>()))>
 {
-    const QString name = QStringLiteral("ResultStamp-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString name
+        = QStringLiteral("ResultStamp-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::optional<decltype(work(std::declval<QSqlDatabase&>()))> answer;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -53,8 +55,8 @@ bool writeStampRow(QSqlDatabase& db, const QString& stamp)
         return false;
     QSqlQuery q(db);
     const bool ok = q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ResultStamp (Stamp TEXT)"))
-                    && q.exec(QStringLiteral("DELETE FROM ResultStamp"))
-                    && q.prepare(QStringLiteral("INSERT INTO ResultStamp (Stamp) VALUES (?)"));
+        && q.exec(QStringLiteral("DELETE FROM ResultStamp"))
+        && q.prepare(QStringLiteral("INSERT INTO ResultStamp (Stamp) VALUES (?)"));
     if (ok) {
         q.addBindValue(stamp);
         if (q.exec())
@@ -75,7 +77,9 @@ std::optional<QString> readStampRow(QSqlDatabase& db)
 void reportReadFailure(const QString& path, const QString& what)
 {
     Prompt::exclamation(QStringLiteral("Error reading file ") + path,
-                        what + QStringLiteral("\nRe-run the analysis and if the problem recurs, \ncontact Arbelon Systems."));
+        what
+            + QStringLiteral(
+                "\nRe-run the analysis and if the problem recurs, \ncontact Arbelon Systems."));
 }
 
 } // namespace
@@ -97,7 +101,8 @@ bool StampResultFile(const QString& path, int sortOrder)
     const QString stamp = ResultFileStamp(sortOrder);
 
     if (isTableDatabase(path)) {
-        const auto written = withDatabase(path, [&](QSqlDatabase& db) { return writeStampRow(db, stamp); });
+        const auto written
+            = withDatabase(path, [&](QSqlDatabase& db) { return writeStampRow(db, stamp); });
         return written.value_or(false);
     }
 
@@ -121,7 +126,9 @@ bool StampResultFile(const QString& path, int sortOrder)
     ok = out.flush() && ok;
     out.close();
     if (ok)
-        ok = std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+        ok = std::rename(
+                 QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData())
+            == 0;
     if (!ok)
         QFile::remove(temporary);
     if (QCoreApplication::instance())
@@ -129,7 +136,8 @@ bool StampResultFile(const QString& path, int sortOrder)
     return ok;
 }
 
-bool ReadResultFileStamp(const QString& path, const QString& fileType, QString& version, int& sortOrder)
+bool ReadResultFileStamp(
+    const QString& path, const QString& fileType, QString& version, int& sortOrder)
 {
     QString type = fileType.trimmed();
     if (type.isEmpty())
@@ -155,8 +163,9 @@ bool ReadResultFileStamp(const QString& path, const QString& fileType, QString& 
         bool crlfSeen = false;
         FileUtils::ReadLineAnyEol(f, text, crlfSeen);
         if (f.error() != QFileDevice::NoError) {
-            reportReadFailure(path, QStringLiteral("Unable to read data file at position ")
-                                        + QString::number(f.pos()) + QLatin1Char('.'));
+            reportReadFailure(path,
+                QStringLiteral("Unable to read data file at position ") + QString::number(f.pos())
+                    + QLatin1Char('.'));
             return false;
         }
     }
@@ -202,10 +211,11 @@ void SortRowsByColumn(QList<QVariantList>& rows, int column)
     for (const QVariantList& row : rows)
         if (column >= row.size())
             return;
-    std::stable_sort(rows.begin(), rows.end(), [column](const QVariantList& a, const QVariantList& b) {
-        const auto c = MathUtils::CompareValues(a.at(column), b.at(column));
-        return c && *c > 0;
-    });
+    std::stable_sort(
+        rows.begin(), rows.end(), [column](const QVariantList& a, const QVariantList& b) {
+            const auto c = MathUtils::CompareValues(a.at(column), b.at(column));
+            return c && *c > 0;
+        });
 }
 
 } // namespace File

@@ -24,8 +24,8 @@ bool StampResultFile(const QString& path, int sortOrder);
 // characters decide). False without a message for a missing file; other
 // failures show "Error reading file <path>" and give false, sortOrder
 // untouched.
-bool ReadResultFileStamp(const QString& path, const QString& fileType, QString& version,
-                         int& sortOrder);
+bool ReadResultFileStamp(
+    const QString& path, const QString& fileType, QString& version, int& sortOrder);
 
 // Deletes the file when it exists, ignoring every failure.
 void KillFileIfExists(const QString& path);

@@ -16,15 +16,15 @@ namespace {
 QString storedFolder(const QString& fallback)
 {
     // Read whole: a folder name may hold the settings' list delimiter.
-    return INISettings::ReadINIValue(FileSection, FileOpenDirKey, fallback, INISettings::TypeWholeText, QString(),
-                                     INISettings::UseStore)
+    return INISettings::ReadINIValue(FileSection, FileOpenDirKey, fallback,
+        INISettings::TypeWholeText, QString(), INISettings::UseStore)
         .toString();
 }
 
 void storeFolderOf(const QString& path)
 {
-    INISettings::SaveINISetting(FileSection, FileOpenDirKey, GetFolderOfPath(path), QString(),
-                                INISettings::UseStore);
+    INISettings::SaveINISetting(
+        FileSection, FileOpenDirKey, GetFolderOfPath(path), QString(), INISettings::UseStore);
 }
 
 QString chosenPath(const Prompt::FileChoice& choice)
@@ -42,15 +42,17 @@ QString QtFilterOf(const QString& filter)
     QStringList entries;
     for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
         const QString description = fields.at(i).trimmed();
-        const QString pattern = fields.at(i + 1).trimmed().replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QString pattern
+            = fields.at(i + 1).trimmed().replace(QLatin1Char(';'), QLatin1Char(' '));
         const QString shown = QStringLiteral("(") + pattern + QStringLiteral(")");
-        entries << (description.endsWith(shown) ? description : description + QLatin1Char(' ') + shown);
+        entries << (description.endsWith(shown) ? description
+                                                : description + QLatin1Char(' ') + shown);
     }
     return entries.join(QStringLiteral(";;"));
 }
 
-QString ShowOpenFileDialog(const QString& kind, const QString& extension, const QString& defaultName,
-                           const QString& filter)
+QString ShowOpenFileDialog(const QString& kind, const QString& extension,
+    const QString& defaultName, const QString& filter)
 {
     Prompt::FileRequest request;
     request.kind = Prompt::FileDialogKind::Open;
@@ -65,19 +67,20 @@ QString ShowOpenFileDialog(const QString& kind, const QString& extension, const 
     return path;
 }
 
-QString ShowSaveFileDialog(const QString& kind, const QString& extension, const QString& defaultName,
-                           bool askBeforeOverwrite, const QString& titleWord, const QString& filter,
-                           const QString& startFolder)
+QString ShowSaveFileDialog(const QString& kind, const QString& extension,
+    const QString& defaultName, bool askBeforeOverwrite, const QString& titleWord,
+    const QString& filter, const QString& startFolder)
 {
     Prompt::FileRequest request;
     request.kind = Prompt::FileDialogKind::Save;
     request.title = titleWord + QLatin1Char(' ') + kind;
     request.folder = startFolder.isEmpty() ? storedFolder(QDir::currentPath()) : startFolder;
     if (!defaultName.isEmpty())
-        request.fileName = filter.isEmpty() ? defaultName + QLatin1Char('.') + extension : defaultName;
+        request.fileName
+            = filter.isEmpty() ? defaultName + QLatin1Char('.') + extension : defaultName;
     const QString filterText = filter.isEmpty()
-                                   ? kind + QStringLiteral(" (*.") + extension + QStringLiteral(")|*.") + extension
-                                   : filter;
+        ? kind + QStringLiteral(" (*.") + extension + QStringLiteral(")|*.") + extension
+        : filter;
     request.filter = QtFilterOf(filterText);
     // The question below is the program's own, asked once the extension is
     // settled; the platform's would see the name before that.
@@ -91,7 +94,7 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension, const 
 
         if (!extension.isEmpty()) {
             QString forced = extension;
-            const int picked = choice.filterIndex + 1;  // entries count from 1
+            const int picked = choice.filterIndex + 1; // entries count from 1
             const QStringList fields = filterText.split(QLatin1Char('|'));
             if (picked > 1 && fields.size() >= 2 * picked) {
                 const QString pattern = fields.at(2 * picked - 1);
@@ -102,7 +105,8 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension, const 
                         forced = named;
                 }
             }
-            if (!name.endsWith(QLatin1Char('.') + forced, Qt::CaseInsensitive) && !name.endsWith(QLatin1Char('.')))
+            if (!name.endsWith(QLatin1Char('.') + forced, Qt::CaseInsensitive)
+                && !name.endsWith(QLatin1Char('.')))
                 name = StripFileExtension(name) + QLatin1Char('.') + forced;
         }
 
@@ -113,12 +117,11 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension, const 
         if (!askBeforeOverwrite || !QFileInfo(name).exists())
             return name;
 
-        const Prompt::Answer answer =
-            Prompt::show({QStringLiteral("Overwrite ") + kind,
-                          QStringLiteral("The file ") + name.trimmed()
-                              + QStringLiteral(" already contains data.\r\nWould you like to delete the existing "
-                                               "file and create a new one with the same name?"),
-                          Prompt::Icon::Question, Prompt::Buttons::YesNoCancel, 2});
+        const Prompt::Answer answer = Prompt::show({QStringLiteral("Overwrite ") + kind,
+            QStringLiteral("The file ") + name.trimmed()
+                + QStringLiteral(" already contains data.\r\nWould you like to delete the existing "
+                                 "file and create a new one with the same name?"),
+            Prompt::Icon::Question, Prompt::Buttons::YesNoCancel, 2});
         if (answer == Prompt::Yes)
             return name;
         if (answer != Prompt::No)

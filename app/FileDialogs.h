@@ -20,8 +20,8 @@ inline const QString FileOpenDirKey = QStringLiteral("FileOpenDir");
 // "Open <kind>": only existing files can be chosen. The chosen path, or "" when
 // cancelled. The name is prefilled with defaultName + "." + extension when a
 // default name is given.
-QString ShowOpenFileDialog(const QString& kind, const QString& extension, const QString& defaultName,
-                           const QString& filter);
+QString ShowOpenFileDialog(const QString& kind, const QString& extension,
+    const QString& defaultName, const QString& filter);
 
 // "<titleWord> <kind>". The chosen path, or "" when cancelled. The extension is
 // forced: a picked filter entry after the first whose pattern names an
@@ -34,9 +34,9 @@ QString ShowOpenFileDialog(const QString& kind, const QString& extension, const 
 // startFolder empty: the dialog starts in FileOpenDir (else the current
 // folder) and stores the chosen folder there; otherwise it starts in
 // startFolder and stores nothing.
-QString ShowSaveFileDialog(const QString& kind, const QString& extension, const QString& defaultName,
-                           bool askBeforeOverwrite, const QString& titleWord, const QString& filter,
-                           const QString& startFolder);
+QString ShowSaveFileDialog(const QString& kind, const QString& extension,
+    const QString& defaultName, bool askBeforeOverwrite, const QString& titleWord,
+    const QString& filter, const QString& startFolder);
 
 // The dialogs' filter in Qt's form ("Description (pattern);;...") from a
 // "|"-separated one; a description that does not end in its pattern gets it

@@ -24,9 +24,9 @@
 
 namespace {
 
-FileUtils::FileLayerHook g_hook;  // tests only: failures on demand
+FileUtils::FileLayerHook g_hook; // tests only: failures on demand
 
-constexpr int kSilentRepeats = 3;  // transient failures repeated before asking
+constexpr int kSilentRepeats = 3; // transient failures repeated before asking
 
 int injected(const char* operation, const QString& path)
 {
@@ -39,7 +39,10 @@ void runPendingEvents()
         QCoreApplication::processEvents();
 }
 
-QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+QByteArray nativePath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
 
 // stat(2) of a path: 0, or the errno of the failure.
 int statPath(const QString& path, struct stat& st)
@@ -67,7 +70,7 @@ int copyPath(const QString& source, const QString& destination)
     const int in = ::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno;
-    struct stat st {};
+    struct stat st { };
     ::fstat(in, &st);
     QByteArray tmp = nativePath(destination) + ".XXXXXX";
     const int out = ::mkstemp(tmp.data());
@@ -115,11 +118,14 @@ int copyPath(const QString& source, const QString& destination)
 }
 
 struct Reason {
-    QString text;  // the reason shown
-    bool repeat;   // repeated silently before the user is asked
+    QString text; // the reason shown
+    bool repeat;  // repeated silently before the user is asked
 };
 
-QString unspecified(int error) { return QStringLiteral("Unspecified Error #") + QString::number(error); }
+QString unspecified(int error)
+{
+    return QStringLiteral("Unspecified Error #") + QString::number(error);
+}
 
 Reason deleteReason(int error, const QString& path)
 {
@@ -134,17 +140,24 @@ Reason deleteReason(int error, const QString& path)
         return {QStringLiteral("Disk Not Available"), true};
     case EACCES:
     case EPERM:
-        return {QStringLiteral("because you do not have sufficient user privileges for this operation, or the file is in use."), true};
+        return {QStringLiteral("because you do not have sufficient user privileges for this "
+                               "operation, or the file is in use."),
+            true};
     case ENOMEDIUM:
         return {QStringLiteral("Disk Not Ready"), true};
     case EROFS:
-        return {QStringLiteral("because the file is read-only.  Change the file attribute to read/write to continue."), false};
+        return {QStringLiteral("because the file is read-only.  Change the file attribute to "
+                               "read/write to continue."),
+            false};
     case EBUSY:
     case ETXTBSY: {
         const QFileInfo info(path);
         if (info.exists() && !info.isWritable())
-            return {QStringLiteral("because the file is read-only.  Change the file attribute to read/write to continue."), false};
-        return {QStringLiteral("because it is currently in use by another person or process."), false};
+            return {QStringLiteral("because the file is read-only.  Change the file attribute to "
+                                   "read/write to continue."),
+                false};
+        return {
+            QStringLiteral("because it is currently in use by another person or process."), false};
     }
     case ENOTDIR:
     case ELOOP:
@@ -197,8 +210,7 @@ Reason copyReason(int error)
 
 // Repeats a step until it succeeds, repeating transient failures silently and
 // then asking Retry/Cancel. True when the step finally succeeded.
-template <typename Step, typename Ask>
-bool withRetries(Step step, Ask ask)
+template <typename Step, typename Ask> bool withRetries(Step step, Ask ask)
 {
     int failures = 0;
     for (;;) {
@@ -211,7 +223,10 @@ bool withRetries(Step step, Ask ask)
     }
 }
 
-qsizetype lastSeparator(const QString& path) { return path.lastIndexOf(QLatin1Char('/')); }
+qsizetype lastSeparator(const QString& path)
+{
+    return path.lastIndexOf(QLatin1Char('/'));
+}
 
 bool isAscii(const QByteArray& bytes)
 {
@@ -225,17 +240,21 @@ bool isAscii(const QByteArray& bytes)
 
 namespace FileUtils {
 
-void SetFileLayerHook(FileLayerHook hook) { g_hook = std::move(hook); }
+void SetFileLayerHook(FileLayerHook hook)
+{
+    g_hook = std::move(hook);
+}
 
 bool FileExists(const QString& path)
 {
     if (path.isEmpty())
         return false;
     for (;;) {
-        struct stat st {};
+        struct stat st { };
         const int error = statPath(path, st);
         if (error == 0) {
-            const bool normal = S_ISREG(st.st_mode) && !QFileInfo(path).fileName().startsWith(QLatin1Char('.'));
+            const bool normal
+                = S_ISREG(st.st_mode) && !QFileInfo(path).fileName().startsWith(QLatin1Char('.'));
             runPendingEvents();
             return normal;
         }
@@ -249,17 +268,21 @@ bool FileExists(const QString& path)
             break;
         case ENOMEDIUM:
             title = QStringLiteral("Error reading diskette");
-            text = QStringLiteral("Cannot access the file: ") + path + QStringLiteral(".  Insert the diskette and try again.");
+            text = QStringLiteral("Cannot access the file: ") + path
+                + QStringLiteral(".  Insert the diskette and try again.");
             break;
         default:
-            return false;  // missing, not reachable: no file, no message
+            return false; // missing, not reachable: no file, no message
         }
         if (!Prompt::retryCancel(title, text))
             return false;
     }
 }
 
-bool FileExistsByVal(QString path) { return FileExists(path); }
+bool FileExistsByVal(QString path)
+{
+    return FileExists(path);
+}
 
 bool DirExists(const QString& path)
 {
@@ -268,7 +291,7 @@ bool DirExists(const QString& path)
         p.chop(1);
     if (p.isEmpty())
         return false;
-    struct stat st {};
+    struct stat st { };
     return statPath(p, st) == 0;
 }
 
@@ -277,14 +300,14 @@ void DeleteFileIfExists(const QString& path)
     if (!FileExists(path))
         return;
     withRetries([&] { return deletePath(path); },
-                [&](int error, int failures) {
-                    const Reason reason = deleteReason(error, path);
-                    if (reason.repeat && failures <= kSilentRepeats)
-                        return true;
-                    return Prompt::retryCancel(QStringLiteral("Cannot delete file"),
-                                               QStringLiteral("Cannot delete the file: ") + path
-                                                   + QStringLiteral("\r\n") + reason.text);
-                });
+        [&](int error, int failures) {
+            const Reason reason = deleteReason(error, path);
+            if (reason.repeat && failures <= kSilentRepeats)
+                return true;
+            return Prompt::retryCancel(QStringLiteral("Cannot delete file"),
+                QStringLiteral("Cannot delete the file: ") + path + QStringLiteral("\r\n")
+                    + reason.text);
+        });
     runPendingEvents();
 }
 
@@ -293,14 +316,14 @@ bool CopyFileIfExists(const QString& source, const QString& destination)
     if (!FileExists(source))
         return true;
     const bool copied = withRetries([&] { return copyPath(source, destination); },
-                                    [&](int error, int failures) {
-                                        const Reason reason = copyReason(error);
-                                        if (reason.repeat && failures <= kSilentRepeats)
-                                            return true;
-                                        return Prompt::retryCancel(reason.text,
-                                                                   QStringLiteral("Cannot copy the file: ") + source
-                                                                       + QStringLiteral(" to: ") + destination);
-                                    });
+        [&](int error, int failures) {
+            const Reason reason = copyReason(error);
+            if (reason.repeat && failures <= kSilentRepeats)
+                return true;
+            return Prompt::retryCancel(reason.text,
+                QStringLiteral("Cannot copy the file: ") + source + QStringLiteral(" to: ")
+                    + destination);
+        });
     runPendingEvents();
     return copied;
 }
@@ -322,8 +345,10 @@ bool CreateDirectoryPath(const QString& path)
         if (!error && ::mkdir(nativePath(level).constData(), 0777) != 0)
             error = errno;
         if (error == EEXIST) {
-            struct stat st {};
-            error = (::stat(nativePath(level).constData(), &st) == 0 && S_ISDIR(st.st_mode)) ? 0 : ENOTDIR;
+            struct stat st { };
+            error = (::stat(nativePath(level).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+                ? 0
+                : ENOTDIR;
         }
         ok = error == 0;
     }
@@ -334,7 +359,8 @@ bool CreateDirectoryPath(const QString& path)
         return true;
     }
     Prompt::exclamation(QStringLiteral("Directory Creation Error"),
-                        QStringLiteral("Error while attempting to create the directory ") + withSlash + QLatin1Char('.'));
+        QStringLiteral("Error while attempting to create the directory ") + withSlash
+            + QLatin1Char('.'));
     return false;
 }
 
@@ -394,7 +420,8 @@ QString GetDriveLetter(const QString& path)
 
 QString GetTempFileNameFor(const QString& prefix)
 {
-    QTemporaryFile file(QDir::tempPath() + QLatin1Char('/') + prefix.left(3) + QStringLiteral("XXXXXX.tmp"));
+    QTemporaryFile file(
+        QDir::tempPath() + QLatin1Char('/') + prefix.left(3) + QStringLiteral("XXXXXX.tmp"));
     file.setAutoRemove(false);
     if (!file.open())
         return QString();
@@ -456,7 +483,8 @@ QString MakeUniqueFileName(const QString& path, const QString& extension)
         for (int d = 0; d < digits && limit <= 1'000'000'000'000'000LL; ++d)
             limit *= 10;
         for (qint64 n = 0; n < limit; ++n) {
-            const QString candidate = folder + stem + QString::number(n).rightJustified(digits, QLatin1Char('0')) + ext;
+            const QString candidate
+                = folder + stem + QString::number(n).rightJustified(digits, QLatin1Char('0')) + ext;
             if (!QFileInfo::exists(candidate))
                 return candidate;
         }
@@ -468,16 +496,17 @@ QString MakeUniqueFileName(const QString& path, const QString& extension)
 
 void ReadRawLineAnyEol(QIODevice& file, QByteArray& line, bool& crlfSeen)
 {
-    line.resize(0);  // keeps the caller's capacity: no allocation per line
+    line.resize(0); // keeps the caller's capacity: no allocation per line
     // Look ahead through the device's own buffer and consume exactly the line
     // and its end, so a lone CR needs no seeking back.
-    char chunk[256];  // look-ahead window: most records fit in one
+    char chunk[256]; // look-ahead window: most records fit in one
     for (;;) {
         const qint64 n = file.peek(chunk, sizeof chunk);
         if (n <= 0)
-            return;  // end of file or read error: keep what was read
+            return; // end of file or read error: keep what was read
         const char* cr = static_cast<const char*>(std::memchr(chunk, '\r', size_t(n)));
-        const char* lf = static_cast<const char*>(std::memchr(chunk, '\n', size_t(cr ? cr - chunk : n)));
+        const char* lf
+            = static_cast<const char*>(std::memchr(chunk, '\n', size_t(cr ? cr - chunk : n)));
         const char* end = lf ? lf : cr;
         if (!end) {
             line.append(chunk, qsizetype(n));
@@ -490,7 +519,7 @@ void ReadRawLineAnyEol(QIODevice& file, QByteArray& line, bool& crlfSeen)
             file.skip(k + 1);
             return;
         }
-        if (k + 1 < n) {  // the byte after the CR is in hand
+        if (k + 1 < n) { // the byte after the CR is in hand
             const bool pair = chunk[k + 1] == '\n';
             crlfSeen = crlfSeen || pair;
             file.skip(pair ? k + 2 : k + 1);
@@ -509,12 +538,12 @@ void ReadRawLineAnyEol(QIODevice& file, QByteArray& line, bool& crlfSeen)
 void ReadLineAnyEol(QIODevice& file, QString& line, bool& crlfSeen)
 {
     const bool atStart = !file.isSequential() && file.pos() == 0;
-    thread_local QByteArray bytes;  // reused from line to line
+    thread_local QByteArray bytes; // reused from line to line
     ReadRawLineAnyEol(file, bytes, crlfSeen);
     if (atStart && bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     if (isAscii(bytes)) {
-        line = QLatin1StringView(bytes);  // reuses the line's storage
+        line = QLatin1StringView(bytes); // reuses the line's storage
         return;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -74,6 +74,6 @@ void ReadRawLineAnyEol(QIODevice& file, QByteArray& line, bool& crlfSeen);
 // set, the hook is asked before each file-layer step ("stat", "delete", "copy",
 // "mkdir") and a non-zero errno it returns makes that step fail with it.
 using FileLayerHook = std::function<int(const QString& operation, const QString& path)>;
-void SetFileLayerHook(FileLayerHook hook);  // empty removes it
+void SetFileLayerHook(FileLayerHook hook); // empty removes it
 
 } // namespace FileUtils

@@ -18,10 +18,10 @@ namespace {
 
 const QString kOrganisation = QStringLiteral("Arbelon Systems");
 const QString kTabMarker = QStringLiteral("<~~tab~~>");
-constexpr qsizetype kMaxIniValue = 32000;        // longest value written to an INI file
-constexpr qsizetype kProfileBuffers[] = {128, 4096, 32768};  // read sizes tried in turn
+constexpr qsizetype kMaxIniValue = 32000;                   // longest value written to an INI file
+constexpr qsizetype kProfileBuffers[] = {128, 4096, 32768}; // read sizes tried in turn
 
-INISettings::ScreenSizeFunction g_screenSize;  // empty: ask the primary screen
+INISettings::ScreenSizeFunction g_screenSize; // empty: ask the primary screen
 
 // The next item of a stored list: a quoted item runs to its closing quote (a
 // doubled quote inside stands for one) and may hold the delimiter; an unquoted
@@ -48,7 +48,7 @@ QString nextItem(QString& text, const QString& delimiter)
                 continue;
             }
             if (text.size() < 2 || text.front() != quote)
-                break;  // closing quote
+                break; // closing quote
             text.remove(0, 1);
             token += quote;
         }
@@ -80,7 +80,7 @@ QStringList splitItems(const QString& text, const QString& delimiter, int count)
         if (!delimiter.isEmpty() && rest.startsWith(delimiter))
             rest.remove(0, delimiter.size());
         if (item.isEmpty() && rest.isEmpty())
-            break;  // nothing further: an empty text, or the end after a delimiter
+            break; // nothing further: an empty text, or the end after a delimiter
         items.append(item);
     }
     return items;
@@ -118,11 +118,23 @@ QVariant convertNumber(const QString& item, const QString& defaultItem, qint32 t
 {
     double lo = 0, hi = 0;
     switch (typeCode) {
-    case INISettings::TypeInteger: lo = -32768; hi = 32767; break;
-    case INISettings::TypeLong: lo = -2147483647.0; hi = 2147483647.0; break;
+    case INISettings::TypeInteger:
+        lo = -32768;
+        hi = 32767;
+        break;
+    case INISettings::TypeLong:
+        lo = -2147483647.0;
+        hi = 2147483647.0;
+        break;
     case INISettings::TypeSingle:
-    case INISettings::TypeWindowRect: lo = -3.4e38; hi = 3.4e38; break;
-    default: lo = -1.79e308; hi = 1.79e308; break;
+    case INISettings::TypeWindowRect:
+        lo = -3.4e38;
+        hi = 3.4e38;
+        break;
+    default:
+        lo = -1.79e308;
+        hi = 1.79e308;
+        break;
     }
     double v = 0;
     if (!readNumber(item, v) || v < lo || v > hi) {
@@ -130,11 +142,15 @@ QVariant convertNumber(const QString& item, const QString& defaultItem, qint32 t
             v = 0;
     }
     switch (typeCode) {
-    case INISettings::TypeInteger: return QVariant::fromValue(qint16(StringUtils::CInt(v)));
-    case INISettings::TypeLong: return QVariant::fromValue(StringUtils::CLng(v));
+    case INISettings::TypeInteger:
+        return QVariant::fromValue(qint16(StringUtils::CInt(v)));
+    case INISettings::TypeLong:
+        return QVariant::fromValue(StringUtils::CLng(v));
     case INISettings::TypeSingle:
-    case INISettings::TypeWindowRect: return QVariant::fromValue(float(v));
-    default: return QVariant::fromValue(v);
+    case INISettings::TypeWindowRect:
+        return QVariant::fromValue(float(v));
+    default:
+        return QVariant::fromValue(v);
     }
 }
 
@@ -212,15 +228,15 @@ QString ResolveSettingsFileName(const QString& fileName, int& useINIFile)
 }
 
 void ReadINISetting(const QString& section, const QString& key, const QString& defaultText,
-                    const QString& fileName, QVariantList& values, int count, qint32 typeCode,
-                    int useINIFile, const QString& listDelimiter, const QString& decimalSeparator,
-                    bool localeDecimal)
+    const QString& fileName, QVariantList& values, int count, qint32 typeCode, int useINIFile,
+    const QString& listDelimiter, const QString& decimalSeparator, bool localeDecimal)
 {
     int store = useINIFile;
     const QString name = ResolveSettingsFileName(fileName, store);
     QString text;
     if (store == UseStore) {
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, kOrganisation, settingsStoreName(name));
+        QSettings settings(
+            QSettings::IniFormat, QSettings::UserScope, kOrganisation, settingsStoreName(name));
         settings.beginGroup(storedGroup(settings, section));
         const QString k = storedKey(settings, key);
         if (settings.contains(k)) {
@@ -235,7 +251,8 @@ void ReadINISetting(const QString& section, const QString& key, const QString& d
         }
     } else {
         QChar stripped;
-        const QString raw = IniFile::ReadString(name, section, key, defaultText, nullptr, &stripped);
+        const QString raw
+            = IniFile::ReadString(name, section, key, defaultText, nullptr, &stripped);
         // The sizes the original profile buffers allowed: a value that fills even
         // the largest comes back cut, without the quote and tab handling.
         bool fitted = false;
@@ -250,19 +267,22 @@ void ReadINISetting(const QString& section, const QString& key, const QString& d
             // belonged to the first and last items: put them back so quoted
             // items (which may hold the delimiter) read as written.
             if (stripped == QLatin1Char('"'))
-                text = QLatin1Char('"') + StringUtils::Trim(StringUtils::StripNulls(text)) + QLatin1Char('"');
-            text = StringUtils::ReplaceAll(text, kTabMarker, QStringLiteral("\t"), StringUtils::TextCompare);
+                text = QLatin1Char('"') + StringUtils::Trim(StringUtils::StripNulls(text))
+                    + QLatin1Char('"');
+            text = StringUtils::ReplaceAll(
+                text, kTabMarker, QStringLiteral("\t"), StringUtils::TextCompare);
         }
         if (text.isEmpty())
             text = defaultText;
         else
             text = StringUtils::Trim(StringUtils::StripNulls(text));
     }
-    ConvertSettingValues(text, count, defaultText, values, typeCode, listDelimiter, decimalSeparator, localeDecimal);
+    ConvertSettingValues(
+        text, count, defaultText, values, typeCode, listDelimiter, decimalSeparator, localeDecimal);
 }
 
 QVariant ReadINIValue(const QString& section, const QString& key, const QString& defaultText,
-                      qint32 typeCode, const QString& fileName, int useINIFile)
+    qint32 typeCode, const QString& fileName, int useINIFile)
 {
     QVariantList values;
     ReadINISetting(section, key, defaultText, fileName, values, 1, typeCode, useINIFile);
@@ -270,29 +290,32 @@ QVariant ReadINIValue(const QString& section, const QString& key, const QString&
 }
 
 void SaveINISetting(const QString& section, const QString& key, const QString& value,
-                    const QString& fileName, int useINIFile, const QString& listDelimiter)
+    const QString& fileName, int useINIFile, const QString& listDelimiter)
 {
     int store = useINIFile;
     const QString name = ResolveSettingsFileName(fileName, store);
     if (store != UseStore) {
-        QString text = StringUtils::ReplaceAll(value, QStringLiteral("\t"), kTabMarker, StringUtils::TextCompare);
+        QString text = StringUtils::ReplaceAll(
+            value, QStringLiteral("\t"), kTabMarker, StringUtils::TextCompare);
         if (text.size() > kMaxIniValue) {
-            const qsizetype p = listDelimiter.isEmpty() ? -1 : text.lastIndexOf(listDelimiter, kMaxIniValue - 1);
+            const qsizetype p
+                = listDelimiter.isEmpty() ? -1 : text.lastIndexOf(listDelimiter, kMaxIniValue - 1);
             text = p >= 0 ? text.left(p) : text.left(kMaxIniValue);
         }
-        IniFile::WriteString(name, section, key, text);  // a failed write is not reported
+        IniFile::WriteString(name, section, key, text); // a failed write is not reported
         return;
     }
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, kOrganisation, settingsStoreName(name));
+    QSettings settings(
+        QSettings::IniFormat, QSettings::UserScope, kOrganisation, settingsStoreName(name));
     settings.beginGroup(storedGroup(settings, section));
     settings.setValue(storedKey(settings, key), value);
     settings.endGroup();
     settings.sync();
 }
 
-void ConvertSettingValues(const QString& text, int count, const QString& defaultText, QVariantList& values,
-                          qint32 typeCode, const QString& listDelimiter, const QString& decimalSeparator,
-                          bool localeDecimal)
+void ConvertSettingValues(const QString& text, int count, const QString& defaultText,
+    QVariantList& values, qint32 typeCode, const QString& listDelimiter,
+    const QString& decimalSeparator, bool localeDecimal)
 {
     if (count < 0)
         count = 0;
@@ -312,7 +335,7 @@ void ConvertSettingValues(const QString& text, int count, const QString& default
 
     const QStringList defaults = splitItems(defaultText, listDelimiter, count);
     const QStringList items = splitItems(text, listDelimiter, count);
-    const QString localePoint = QStringLiteral(".");  // numbers are read in the C locale
+    const QString localePoint = QStringLiteral("."); // numbers are read in the C locale
     for (int i = 0; i < count; ++i) {
         const QString defaultItem = defaults.value(i);
         QString item = i < items.size() ? items.at(i) : defaultItem;
@@ -360,15 +383,15 @@ void ConvertSettingValues(const QString& text, int count, const QString& default
             else if (v > upper)
                 values[i] = QVariant::fromValue(float(upper));
         };
-        clamp(0, w - 500);  // keep 500 twips of the left part on the screen
-        clamp(1, h - 400);  // and 400 twips of the top part
+        clamp(0, w - 500); // keep 500 twips of the left part on the screen
+        clamp(1, h - 400); // and 400 twips of the top part
         clamp(2, w);
         clamp(3, h);
     }
 }
 
 void ReadSettingFromText(const QString& key, const QString& defaultText, const QString& text,
-                         QVariantList& values, int count, qint32 typeCode)
+    QVariantList& values, int count, qint32 typeCode)
 {
     QString value = defaultText;
     const QString needle = key + QLatin1Char('=');
@@ -378,7 +401,8 @@ void ReadSettingFromText(const QString& key, const QString& defaultText, const Q
         const qsizetype cr = text.indexOf(QLatin1Char('\r'), start);
         value = cr < 0 ? text.mid(start) : text.mid(start, cr - start);
     }
-    ConvertSettingValues(value, count, defaultText, values, typeCode, QStringLiteral(","), QStringLiteral("."), false);
+    ConvertSettingValues(value, count, defaultText, values, typeCode, QStringLiteral(","),
+        QStringLiteral("."), false);
 }
 
 QString GetPersonalFolder()
@@ -386,8 +410,14 @@ QString GetPersonalFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-void SetScreenSizeFunction(ScreenSizeFunction function) { g_screenSize = std::move(function); }
+void SetScreenSizeFunction(ScreenSizeFunction function)
+{
+    g_screenSize = std::move(function);
+}
 
-QSizeF ScreenSizeTwips() { return g_screenSize ? g_screenSize() : defaultScreenSize(); }
+QSizeF ScreenSizeTwips()
+{
+    return g_screenSize ? g_screenSize() : defaultScreenSize();
+}
 
 } // namespace INISettings

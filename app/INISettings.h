@@ -22,14 +22,14 @@ namespace INISettings {
 
 // How each item of a stored list is converted.
 enum SettingTypeCode : qint32 {
-    TypeInteger = 2,      // 16-bit integer, banker's rounding, -32768..32767
-    TypeLong = 3,         // 32-bit integer, -2147483647..2147483647
-    TypeSingle = 4,       // single precision, -3.4E38..3.4E38
-    TypeDouble = 5,       // double precision, -1.79E308..1.79E308
-    TypeText = 8,         // the item's text (also every unknown code)
-    TypeWindowRect = 10,  // left, top, width, height in twips, kept on the screen
-    TypeWholeText = 11,   // the whole stored text, unsplit; "~" means empty
-    TypeBoolean = 12,     // number (non-zero = true) or "true"/"false"
+    TypeInteger = 2,     // 16-bit integer, banker's rounding, -32768..32767
+    TypeLong = 3,        // 32-bit integer, -2147483647..2147483647
+    TypeSingle = 4,      // single precision, -3.4E38..3.4E38
+    TypeDouble = 5,      // double precision, -1.79E308..1.79E308
+    TypeText = 8,        // the item's text (also every unknown code)
+    TypeWindowRect = 10, // left, top, width, height in twips, kept on the screen
+    TypeWholeText = 11,  // the whole stored text, unsplit; "~" means empty
+    TypeBoolean = 12,    // number (non-zero = true) or "true"/"false"
 };
 
 // Store choices (UseINIFile): 0 the store, 1 automatic (an INI file when a file
@@ -44,35 +44,34 @@ QString ResolveSettingsFileName(const QString& fileName, int& useINIFile);
 
 // Reads one setting into values[0 .. count-1] (values is enlarged to count).
 void ReadINISetting(const QString& section, const QString& key, const QString& defaultText,
-                    const QString& fileName, QVariantList& values, int count, qint32 typeCode,
-                    int useINIFile = UseAutomatic, const QString& listDelimiter = QStringLiteral(","),
-                    const QString& decimalSeparator = QStringLiteral("."), bool localeDecimal = false);
+    const QString& fileName, QVariantList& values, int count, qint32 typeCode,
+    int useINIFile = UseAutomatic, const QString& listDelimiter = QStringLiteral(","),
+    const QString& decimalSeparator = QStringLiteral("."), bool localeDecimal = false);
 
 // Convenience: the first value of a one-value setting.
 QVariant ReadINIValue(const QString& section, const QString& key, const QString& defaultText,
-                      qint32 typeCode, const QString& fileName = QString(),
-                      int useINIFile = UseAutomatic);
+    qint32 typeCode, const QString& fileName = QString(), int useINIFile = UseAutomatic);
 
 // Writes one setting's text. In an INI file a tab is stored as "<~~tab~~>" and
 // a value over 32000 characters is cut before the last list delimiter at or
 // before position 32000 (or to 32000 characters when there is none).
 void SaveINISetting(const QString& section, const QString& key, const QString& value,
-                    const QString& fileName = QString(), int useINIFile = UseAutomatic,
-                    const QString& listDelimiter = QStringLiteral(","));
+    const QString& fileName = QString(), int useINIFile = UseAutomatic,
+    const QString& listDelimiter = QStringLiteral(","));
 
 // Splits a stored text into count items (quoted items may hold the delimiter),
 // takes missing items from the default list and converts each by type code;
 // window rectangles (code 10) are kept on the screen. values is enlarged to
 // count when shorter.
 void ConvertSettingValues(const QString& text, int count, const QString& defaultText,
-                          QVariantList& values, qint32 typeCode, const QString& listDelimiter,
-                          const QString& decimalSeparator, bool localeDecimal);
+    QVariantList& values, qint32 typeCode, const QString& listDelimiter,
+    const QString& decimalSeparator, bool localeDecimal);
 
 // Finds "key=" anywhere in a text of lines (case-insensitive, first match, the
 // key need not start a line), takes the value up to the next CR and converts it
 // with delimiter ",", decimal separator "." and no locale swap.
 void ReadSettingFromText(const QString& key, const QString& defaultText, const QString& text,
-                         QVariantList& values, int count, qint32 typeCode);
+    QVariantList& values, int count, qint32 typeCode);
 
 // The user's documents folder, or "" when there is none.
 QString GetPersonalFolder();
@@ -82,7 +81,7 @@ QString GetPersonalFolder();
 // logical DPI) and answers an empty size when there is none, in which case
 // rectangles are left as read. Tests install a fixed size.
 using ScreenSizeFunction = std::function<QSizeF()>;
-void SetScreenSizeFunction(ScreenSizeFunction function);  // empty restores the default
+void SetScreenSizeFunction(ScreenSizeFunction function); // empty restores the default
 QSizeF ScreenSizeTwips();
 
 } // namespace INISettings

@@ -13,12 +13,12 @@ namespace {
 
 // The running regression sums; zero at start and after ResetRegression.
 struct RegressionSums {
-    double sxy = 0;  // sum of x*y
-    double sx = 0;   // sum of x
-    double sy = 0;   // sum of y
-    double sxx = 0;  // sum of x*x
-    double syy = 0;  // sum of y*y
-    qint32 n = 0;    // points added
+    double sxy = 0; // sum of x*y
+    double sx = 0;  // sum of x
+    double sy = 0;  // sum of y
+    double sxx = 0; // sum of x*x
+    double syy = 0; // sum of y*y
+    qint32 n = 0;   // points added
 };
 RegressionSums g_sums;
 
@@ -74,7 +74,10 @@ bool scientificParts(double x, QString& mantissa, QString& exponent)
 
 namespace MathUtils {
 
-std::optional<int> CompareValues(const QVariant& a, const QVariant& b) { return compareValues(a, b); }
+std::optional<int> CompareValues(const QVariant& a, const QVariant& b)
+{
+    return compareValues(a, b);
+}
 
 QVariant MaxOf(const QVariant& a, const QVariant& b)
 {
@@ -112,7 +115,10 @@ double RoundToSignificant(double x, int digits)
     return std::pow(10.0, e) * m;
 }
 
-void ResetRegression() { g_sums = RegressionSums(); }
+void ResetRegression()
+{
+    g_sums = RegressionSums();
+}
 
 void AddRegressionPoint(double x, double y)
 {

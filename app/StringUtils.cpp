@@ -8,13 +8,14 @@
 
 namespace {
 
-const char* const kSmallWords[] = {"or", "and", "to", "of", "as", "in", "for", "but", "with", "by", "a", "the"};
+const char* const kSmallWords[]
+    = {"or", "and", "to", "of", "as", "in", "for", "but", "with", "by", "a", "the"};
 
 // A number held as decimal digits: value = 0.d1d2d3... x 10^pointPos, i.e.
 // pointPos digits stand before the decimal point. digits has no sign.
 struct DecimalDigits {
-    QString digits;    // significant digits, first one non-zero unless the value is 0
-    int pointPos = 0;  // how many of the digits lie before the decimal point
+    QString digits;   // significant digits, first one non-zero unless the value is 0
+    int pointPos = 0; // how many of the digits lie before the decimal point
 };
 
 // The decimal digits of |value| as Visual Basic sees a double: 15 significant
@@ -28,7 +29,7 @@ DecimalDigits decimalDigitsOf(double value)
         d.pointPos = 1;
         return d;
     }
-    const QString e = QString::number(value, 'e', 14);  // d.dddddddddddddde+XX
+    const QString e = QString::number(value, 'e', 14); // d.dddddddddddddde+XX
     const qsizetype ePos = e.indexOf(QLatin1Char('e'));
     QString mantissa = e.left(ePos);
     mantissa.remove(QLatin1Char('.'));
@@ -50,7 +51,7 @@ void roundDigits(const DecimalDigits& d, int decimals, QString& intPart, QString
         all = QString(-point, QLatin1Char('0')) + all;
         point = 0;
     }
-    const int keep = point + decimals;  // digits kept
+    const int keep = point + decimals; // digits kept
     if (all.size() < keep + 1)
         all += QString(keep + 1 - all.size(), QLatin1Char('0'));
     const bool up = all.at(keep) >= QLatin1Char('5');
@@ -79,19 +80,19 @@ void roundDigits(const DecimalDigits& d, int decimals, QString& intPart, QString
 // One token of a number pattern.
 struct Token {
     enum Kind { Zero, Hash, Literal } kind;
-    QString text;  // for literals
+    QString text; // for literals
 };
 
 struct NumberSection {
-    QList<Token> integer;   // tokens before the decimal point (or the whole pattern)
-    QList<Token> fraction;  // tokens after the decimal point
-    QList<Token> exponent;  // tokens after E+ / E-
+    QList<Token> integer;  // tokens before the decimal point (or the whole pattern)
+    QList<Token> fraction; // tokens after the decimal point
+    QList<Token> exponent; // tokens after E+ / E-
     bool hasPoint = false;
-    bool grouping = false;  // "," between digit placeholders
+    bool grouping = false; // "," between digit placeholders
     bool percent = false;
     bool scientific = false;
-    QString expLetter;      // "E" or "e"
-    bool expPlus = false;   // E+ shows the sign of positive exponents too
+    QString expLetter;    // "E" or "e"
+    bool expPlus = false; // E+ shows the sign of positive exponents too
 };
 
 NumberSection parseNumberSection(const QString& pattern)
@@ -120,8 +121,9 @@ NumberSection parseNumberSection(const QString& pattern)
             // is ignored (scaling by thousands is not used by the program).
             if (seenDigit)
                 s.grouping = true;
-        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && part != Exp && i + 1 < pattern.size()
-                   && (pattern.at(i + 1) == QLatin1Char('-') || pattern.at(i + 1) == QLatin1Char('+'))) {
+        } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && part != Exp
+            && i + 1 < pattern.size()
+            && (pattern.at(i + 1) == QLatin1Char('-') || pattern.at(i + 1) == QLatin1Char('+'))) {
             s.scientific = true;
             s.expLetter = c;
             s.expPlus = pattern.at(i + 1) == QLatin1Char('+');
@@ -178,7 +180,7 @@ QString layoutInteger(const QList<Token>& tokens, const QString& digits, bool gr
         return out;
     }
     // Digits with zero padding up to the leftmost "0" placeholder.
-    int leftmostZero = -1;  // index among placeholders from the right
+    int leftmostZero = -1; // index among placeholders from the right
     {
         int k = 0;
         for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
@@ -215,7 +217,7 @@ QString layoutInteger(const QList<Token>& tokens, const QString& digits, bool gr
             continue;
         }
         ++k;
-        if (k == places) {  // leftmost placeholder takes every remaining digit
+        if (k == places) { // leftmost placeholder takes every remaining digit
             out.prepend(di >= 0 ? padded.left(di + 1) : QString());
             di = -1;
         } else if (di >= 0) {
@@ -257,7 +259,7 @@ QString formatSection(double value, const NumberSection& s)
         }
         QString intPart, fracPart;
         roundDigits(d, decimals, intPart, fracPart);
-        if (intPart.size() > intPlaces) {  // rounding carried into a new digit
+        if (intPart.size() > intPlaces) { // rounding carried into a new digit
             fracPart = intPart.right(1) + fracPart;
             fracPart.chop(1);
             intPart.chop(1);
@@ -367,20 +369,26 @@ QString numberText(double value)
 }
 
 const char* const kMonthNames[] = {"January", "February", "March", "April", "May", "June", "July",
-                                   "August", "September", "October", "November", "December"};
-const char* const kDayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    "August", "September", "October", "November", "December"};
+const char* const kDayNames[]
+    = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
-QString twoDigits(int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
+QString twoDigits(int n)
+{
+    return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
 
 } // namespace
 
 namespace StringUtils {
 
-QString ReplaceAll(const QString& text, const QString& find, const QString& replacement, int compareMode)
+QString ReplaceAll(
+    const QString& text, const QString& find, const QString& replacement, int compareMode)
 {
     if (find.isEmpty())
         return text;
-    const Qt::CaseSensitivity cs = compareMode == TextCompare ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const Qt::CaseSensitivity cs
+        = compareMode == TextCompare ? Qt::CaseInsensitive : Qt::CaseSensitive;
     QString result = text;
     qsizetype p = result.indexOf(find, 0, cs);
     while (p >= 0) {
@@ -487,7 +495,8 @@ QString EscapeLikePattern(const QString& text)
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        if (c == QLatin1Char('[') || c == QLatin1Char('#') || c == QLatin1Char('*') || c == QLatin1Char('?')) {
+        if (c == QLatin1Char('[') || c == QLatin1Char('#') || c == QLatin1Char('*')
+            || c == QLatin1Char('?')) {
             out += QLatin1Char('[');
             out += c;
             out += QLatin1Char(']');
@@ -500,7 +509,8 @@ QString EscapeLikePattern(const QString& text)
 
 QString FormatDateDigits(const QString& yyyymmdd)
 {
-    QString out = yyyymmdd.mid(4, 2) + QLatin1Char('/') + yyyymmdd.mid(6, 2) + QLatin1Char('/') + yyyymmdd.left(4);
+    QString out = yyyymmdd.mid(4, 2) + QLatin1Char('/') + yyyymmdd.mid(6, 2) + QLatin1Char('/')
+        + yyyymmdd.left(4);
     if (out.startsWith(QLatin1Char('0')))
         out.remove(0, 1);
     return out;
@@ -520,7 +530,8 @@ QString JoinWithAnd(const QString& list, const QString& item)
     const qsizetype p = list.lastIndexOf(andWord, -1, Qt::CaseInsensitive);
     if (p < 0)
         return Trim(list) + andWord + item;
-    return list.left(p) + QStringLiteral(", ") + list.mid(p + andWord.size()) + andWord + Trim(item);
+    return list.left(p) + QStringLiteral(", ") + list.mid(p + andWord.size()) + andWord
+        + Trim(item);
 }
 
 namespace {
@@ -581,10 +592,12 @@ bool ParseVersionString(const QString& text, int& major, int& minor, int& revisi
                 return false;
         return versionPart(part, out);
     };
-    return digitPart(t.left(1), major) && digitPart(t.mid(1, 1), minor) && digitPart(t.mid(2), revision);
+    return digitPart(t.left(1), major) && digitPart(t.mid(1, 1), minor)
+        && digitPart(t.mid(2), revision);
 }
 
-QString JoinLines(const QString& first, const QString& second, const QString& separator, bool separateLines)
+QString JoinLines(
+    const QString& first, const QString& second, const QString& separator, bool separateLines)
 {
     const QString a = Trim(first);
     const QString b = Trim(second);
@@ -676,13 +689,15 @@ double ToDouble(const QString& text, bool* ok)
     }
     if (mantissaDigits == 0)
         return 0.0;
-    if (i < t.size() && (t.at(i).toUpper() == QLatin1Char('E') || t.at(i).toUpper() == QLatin1Char('D'))) {
+    if (i < t.size()
+        && (t.at(i).toUpper() == QLatin1Char('E') || t.at(i).toUpper() == QLatin1Char('D'))) {
         normal += QLatin1Char('e');
         ++i;
         if (i < t.size() && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')))
             normal += t.at(i++);
         int expDigits = 0;
-        for (; i < t.size() && t.at(i) >= QLatin1Char('0') && t.at(i) <= QLatin1Char('9'); ++i, ++expDigits)
+        for (; i < t.size() && t.at(i) >= QLatin1Char('0') && t.at(i) <= QLatin1Char('9');
+             ++i, ++expDigits)
             normal += t.at(i);
         if (expDigits == 0)
             return 0.0;
@@ -750,7 +765,10 @@ QString Str(double value)
     return value < 0 ? t : QLatin1Char(' ') + t;
 }
 
-QString CStr(double value) { return numberText(value); }
+QString CStr(double value)
+{
+    return numberText(value);
+}
 
 QString CStr(const QVariant& value)
 {
@@ -817,9 +835,9 @@ QString Format(const QDateTime& value, const QString& pattern)
     const QDate date = value.date();
     const QTime time = value.time();
     const bool twelveHour = pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
-                            || pattern.contains(QLatin1String("a/p"), Qt::CaseInsensitive);
+        || pattern.contains(QLatin1String("a/p"), Qt::CaseInsensitive);
     QString out;
-    bool afterHour = false;  // an "m" right after an hour means minutes
+    bool afterHour = false; // an "m" right after an hour means minutes
     auto run = [&](qsizetype i, QChar c) {
         qsizetype n = 0;
         while (i + n < pattern.size() && pattern.at(i + n).toLower() == c)

@@ -13,15 +13,15 @@ namespace StringUtils {
 
 // Compare modes of ReplaceAll.
 enum CompareMode : int {
-    BinaryCompare = 0,  // exact, code unit by code unit
-    TextCompare = 1,    // case-insensitive
+    BinaryCompare = 0, // exact, code unit by code unit
+    TextCompare = 1,   // case-insensitive
 };
 
 // Every occurrence of find replaced by replacement, left to right; the search
 // resumes after the inserted replacement, so it is never searched again.
 // An empty find returns the text unchanged.
-QString ReplaceAll(const QString& text, const QString& find, const QString& replacement,
-                   int compareMode);
+QString ReplaceAll(
+    const QString& text, const QString& find, const QString& replacement, int compareMode);
 
 // A word of a chart title: lower-cased and trimmed; small words ("or", "and",
 // "the", ...) stay lower case, "ucl"/"lcl" become "UCL"/"LCL", any other word
@@ -62,8 +62,8 @@ QString JoinWithAnd(const QString& list, const QString& item);
 bool ParseVersionString(const QString& text, int& major, int& minor, int& revision);
 // Joins two parts with a separator, dropping empty parts; with separateLines
 // the separator stands on a line of its own (CR LF around it).
-QString JoinLines(const QString& first, const QString& second, const QString& separator,
-                  bool separateLines);
+QString JoinLines(
+    const QString& first, const QString& second, const QString& separator, bool separateLines);
 
 // ---- Visual Basic style conversions and formatting ----
 

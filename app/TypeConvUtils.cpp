@@ -11,7 +11,10 @@ namespace {
 constexpr int kCumDays[14] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 
 // The last day-count of month m (1..12): the upper bound DecimalYearMonth uses.
-int lastDayCount(int month) { return kCumDays[month + 1]; }
+int lastDayCount(int month)
+{
+    return kCumDays[month + 1];
+}
 
 } // namespace
 
@@ -24,7 +27,10 @@ qint32 DateToYYYYMMDD(const QDate& date)
     return qint32(date.year() * 10000 + date.month() * 100 + date.day());
 }
 
-qint32 DateToYYYYMMDD(const QDateTime& dateTime) { return DateToYYYYMMDD(dateTime.date()); }
+qint32 DateToYYYYMMDD(const QDateTime& dateTime)
+{
+    return DateToYYYYMMDD(dateTime.date());
+}
 
 QDate YYYYMMDDToDate(const QVariant& value)
 {
@@ -40,7 +46,10 @@ QDate YYYYMMDDToDate(const QVariant& value)
     return QDate(year, month, day);
 }
 
-QString NullToString(const QVariant& value) { return StringUtils::CStr(value); }
+QString NullToString(const QVariant& value)
+{
+    return StringUtils::CStr(value);
+}
 
 double YYYYMMDDToDecimalYear(qint32 yyyymmdd, bool* ok)
 {
@@ -66,7 +75,8 @@ qint32 DecimalYearToYYYYMMDD(double decimalYear, bool* ok)
         return 0;
     const double year = std::trunc(decimalYear);
     const int month = DecimalYearMonth(decimalYear);
-    double day = StringUtils::RoundHalfEven((decimalYear - year - MonthStartInYear(month)) * 365.0) + 1.0;
+    double day
+        = StringUtils::RoundHalfEven((decimalYear - year - MonthStartInYear(month)) * 365.0) + 1.0;
     if (day > 31.0)
         day = 31.0;
     if (day < 1.0)

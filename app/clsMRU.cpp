@@ -11,7 +11,8 @@ const QString MaxCountKey = QStringLiteral("MaxCount");
 
 clsMRU::clsMRU()
 {
-    MaxCount = INISettings::ReadINIValue(Section, MaxCountKey, QStringLiteral("6"), INISettings::TypeInteger)
+    MaxCount = INISettings::ReadINIValue(
+        Section, MaxCountKey, QStringLiteral("6"), INISettings::TypeInteger)
                    .toInt();
     LoadFromSettings();
 }
@@ -66,8 +67,8 @@ void clsMRU::LoadFromSettings()
 {
     for (int n = 1;; ++n) {
         // A path is read whole: a folder name may hold the list delimiter.
-        const QString path = INISettings::ReadINIValue(Section, QString::number(n), QString(),
-                                                       INISettings::TypeWholeText)
+        const QString path = INISettings::ReadINIValue(
+            Section, QString::number(n), QString(), INISettings::TypeWholeText)
                                  .toString();
         if (path.isEmpty())
             break;

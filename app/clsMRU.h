@@ -42,7 +42,7 @@ public:
     // shorter list leaves no old entries behind.
     void Save() const;
 
-    int MaxCount = 6;  // the most entries kept
+    int MaxCount = 6; // the most entries kept
 
     // Settings section of the list.
     static inline const QString Section = QStringLiteral("MRUFiles");
@@ -51,5 +51,5 @@ private:
     int IndexOfPath(const QString& path) const;
     void LoadFromSettings();
 
-    QStringList entries;  // the paths, position 1 first
+    QStringList entries; // the paths, position 1 first
 };

@@ -36,8 +36,9 @@ Row rowOf(qint64 i)
 {
     // A fixed pseudo-random walk, the same in both runs.
     const quint64 h = quint64(i) * 2654435761u;
-    return Row{int(h % 2000), int((h >> 11) % 300), QDate(2000, 1, 1).addDays(qint64((h >> 20) % 3650)),
-               int(h % 17), int(100 + (h >> 7) % 900)};
+    return Row {int(h % 2000), int((h >> 11) % 300),
+        QDate(2000, 1, 1).addDays(qint64((h >> 20) % 3650)), int(h % 17),
+        int(100 + (h >> 7) % 900)};
 }
 
 // A plain bulk insert of the rows into a new study: one transaction, one
@@ -53,9 +54,9 @@ double bulkInsert(const QString& path, qint64 lines)
         timer.start();
         SqliteStatement::exec(handle, "BEGIN");
         SqliteStatement insert(handle,
-                               "INSERT INTO \"Report\" (\"DrugID\", \"AEID\", \"SampleDateID\", \"OrgDrugID\","
-                               " \"OrgAEID\", \"Count\", \"AtRisk\", \"OrgCount\", \"OrgAtRisk\", \"FilePosition\","
-                               " \"BatchID\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)");
+            "INSERT INTO \"Report\" (\"DrugID\", \"AEID\", \"SampleDateID\", \"OrgDrugID\","
+            " \"OrgAEID\", \"Count\", \"AtRisk\", \"OrgCount\", \"OrgAtRisk\", \"FilePosition\","
+            " \"BatchID\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)");
         for (qint64 i = 0; i < lines; ++i) {
             const Row r = rowOf(i);
             const qint64 dateID = QDate(2000, 1, 1).daysTo(r.date) + 1;

@@ -22,8 +22,8 @@ namespace {
 clsMergeFormat fixedFormat()
 {
     clsMergeFormat fmt;
-    const int values[5][4] = {{1, 1, 16, 16}, {2, 17, 10, 26}, {3, 27, 10, 36},
-                              {4, 37, 10, 46}, {5, 47, 10, 56}};
+    const int values[5][4]
+        = {{1, 1, 16, 16}, {2, 17, 10, 26}, {3, 27, 10, 36}, {4, 37, 10, 46}, {5, 47, 10, 56}};
     for (int f = 1; f <= 5; ++f) {
         fmt.Field(f).Entry = values[f - 1][0];
         fmt.Field(f).Start = values[f - 1][1];
@@ -42,7 +42,10 @@ void showScreen(const MergePreviewModel& model, int first, int rows)
             (void)model.data(model.index(r, c));
 }
 
-double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+double ms(const QElapsedTimer& t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
 
 } // namespace
 
@@ -63,8 +66,10 @@ int main(int argc, char** argv)
                          .arg(QStringLiteral("Drug%1").arg(i % 331), -10)
                          .arg(i % 17, -10)
                          .arg(100 + i % 1000, -10)
-                         .arg(QStringLiteral("%1/%2/2001").arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                                  .arg(1 + i % 28, 2, 10, QLatin1Char('0')), -10)
+                         .arg(QStringLiteral("%1/%2/2001")
+                                  .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                  .arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                             -10)
                          .toLatin1();
             if (block.size() > (1 << 20)) {
                 out.write(block);
@@ -81,8 +86,7 @@ int main(int argc, char** argv)
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
             return 1;
-        while (!in.read(1 << 20).isEmpty()) {
-        }
+        while (!in.read(1 << 20).isEmpty()) { }
     }
     const double readOnce = ms(t);
 
@@ -94,7 +98,7 @@ int main(int argc, char** argv)
     QList<PreviewColumn> shown;
     for (int g : columns.visibleColumns())
         shown.append({layout[size_t(g)].VisiblePos, layout[size_t(g)].FirstChar,
-                      layout[size_t(g)].CharWidth, columns.heading(g)});
+            layout[size_t(g)].CharWidth, columns.heading(g)});
     shown.append({0, 0, -1, MergeColumnModel::kCheckCaption});
     auto checker = [](const QString& line) {
         ParseLabData::RecordFields record;
@@ -102,10 +106,10 @@ int main(int argc, char** argv)
         ParseLabData::ExtractRecordFields(record, line, CurrentMergeFormat(), error);
         if (!error.trimmed().isEmpty())
             return error;
-        return ParseLabData::ValidateRecord(record, CurrentMergeFormat(), error,
-                                            QStringLiteral("Drug"))
-                   ? QStringLiteral("OK")
-                   : error;
+        return ParseLabData::ValidateRecord(
+                   record, CurrentMergeFormat(), error, QStringLiteral("Drug"))
+            ? QStringLiteral("OK")
+            : error;
     };
 
     MergePreviewModel model;

@@ -39,7 +39,10 @@ bool writeFile(const QString& path, qint64 bytes)
     return true;
 }
 
-double secondsOf(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+double secondsOf(QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e9;
+}
 
 } // namespace
 
@@ -63,8 +66,7 @@ int main(int argc, char** argv)
     {
         QFile f(path);
         f.open(QIODevice::ReadOnly);
-        while (!f.read(1 << 20).isEmpty()) {
-        }
+        while (!f.read(1 << 20).isEmpty()) { }
     }
 
     QElapsedTimer t;
@@ -100,9 +102,12 @@ int main(int argc, char** argv)
     }
     const double rawSeconds = secondsOf(t);
 
-    std::printf("file:                %lld MB, %lld lines (wc: %s)\n", megabytes, lines, wcOut.constData());
+    std::printf(
+        "file:                %lld MB, %lld lines (wc: %s)\n", megabytes, lines, wcOut.constData());
     std::printf("wc -l:               %.3f s\n", wcSeconds);
-    std::printf("ReadRawLineAnyEol:   %.3f s  (ratio to wc -l: %.1f)\n", rawSeconds, rawSeconds / wcSeconds);
-    std::printf("ReadLineAnyEol:      %.3f s  (ratio to wc -l: %.1f)\n", readSeconds, readSeconds / wcSeconds);
+    std::printf("ReadRawLineAnyEol:   %.3f s  (ratio to wc -l: %.1f)\n", rawSeconds,
+        rawSeconds / wcSeconds);
+    std::printf("ReadLineAnyEol:      %.3f s  (ratio to wc -l: %.1f)\n", readSeconds,
+        readSeconds / wcSeconds);
     return (lines == rawLines && characters > 0) ? 0 : 1;
 }

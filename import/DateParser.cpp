@@ -63,14 +63,17 @@ QStringView mid(QStringView text, int start, int length)
         return {};
     return text.mid(start - 1, std::min<qsizetype>(length, text.size() - (start - 1)));
 }
-QStringView right(QStringView text, int n) { return text.size() <= n ? text : text.right(n); }
+QStringView right(QStringView text, int n)
+{
+    return text.size() <= n ? text : text.right(n);
+}
 
 enum class YearDigits { Two, Four };
 
 struct FormatRule {
-    bool slashes;        // parts separated by "/" (else fixed character positions)
-    YearDigits year;     // two-digit years go through the century limit
-    int dayPart;         // slashed formats: which part (1-3) is day, month, year
+    bool slashes;    // parts separated by "/" (else fixed character positions)
+    YearDigits year; // two-digit years go through the century limit
+    int dayPart;     // slashed formats: which part (1-3) is day, month, year
     int monthPart;
     int yearPart;
 };
@@ -106,8 +109,7 @@ DateParts cutWithSlashes(QStringView text, const FormatRule& rule)
     const qsizetype first = text.indexOf(QLatin1Char('/'));
     const qsizetype second = text.indexOf(QLatin1Char('/'), first + 1);
     const QStringView parts[3] = {text.left(first).trimmed(),
-                                  text.mid(first + 1, second - first - 1).trimmed(),
-                                  text.mid(second + 1).trimmed()};
+        text.mid(first + 1, second - first - 1).trimmed(), text.mid(second + 1).trimmed()};
     return {parts[rule.dayPart - 1], parts[rule.monthPart - 1], parts[rule.yearPart - 1], 2};
 }
 
@@ -115,13 +117,26 @@ DateParts cutWithoutSlashes(QStringView text, int index)
 {
     DateParts p;
     switch (index) {
-    case 2: p = {mid(text, 1, 2), mid(text, 3, 2), right(text, 2)}; break;
-    case 3: p = {mid(text, 1, 2), mid(text, 3, 2), right(text, 4)}; break;
-    case 6: p = {mid(text, 3, 2), mid(text, 1, 2), right(text, 2)}; break;
-    case 7: p = {mid(text, 3, 2), mid(text, 1, 2), right(text, 4)}; break;
-    case 10: p = {right(text, 2), mid(text, 3, 2), mid(text, 1, 2)}; break;
-    case 11: p = {right(text, 2), mid(text, 5, 2), text.left(std::min<qsizetype>(4, text.size()))}; break;
-    default: break;
+    case 2:
+        p = {mid(text, 1, 2), mid(text, 3, 2), right(text, 2)};
+        break;
+    case 3:
+        p = {mid(text, 1, 2), mid(text, 3, 2), right(text, 4)};
+        break;
+    case 6:
+        p = {mid(text, 3, 2), mid(text, 1, 2), right(text, 2)};
+        break;
+    case 7:
+        p = {mid(text, 3, 2), mid(text, 1, 2), right(text, 4)};
+        break;
+    case 10:
+        p = {right(text, 2), mid(text, 3, 2), mid(text, 1, 2)};
+        break;
+    case 11:
+        p = {right(text, 2), mid(text, 5, 2), text.left(std::min<qsizetype>(4, text.size()))};
+        break;
+    default:
+        break;
     }
     // Only a four-character year loses its surrounding blanks.
     if (Rules[index].year == YearDigits::Four)
@@ -148,33 +163,38 @@ QString expand(QStringView year, QStringView month, QStringView day, int pad)
 
 QStringList DateFormatNames()
 {
-    return {QStringLiteral("dd/mm/yy"),   QStringLiteral("dd/mm/yyyy"), QStringLiteral("ddmmyy"),
-            QStringLiteral("ddmmyyyy"),   QStringLiteral("mm/dd/yy"),   QStringLiteral("mm/dd/yyyy"),
-            QStringLiteral("mmddyy"),     QStringLiteral("mmddyyyy"),   QStringLiteral("yy/mm/dd"),
-            QStringLiteral("yyyy/mm/dd"), QStringLiteral("yymmdd"),     QStringLiteral("yyyymmdd")};
+    return {QStringLiteral("dd/mm/yy"), QStringLiteral("dd/mm/yyyy"), QStringLiteral("ddmmyy"),
+        QStringLiteral("ddmmyyyy"), QStringLiteral("mm/dd/yy"), QStringLiteral("mm/dd/yyyy"),
+        QStringLiteral("mmddyy"), QStringLiteral("mmddyyyy"), QStringLiteral("yy/mm/dd"),
+        QStringLiteral("yyyy/mm/dd"), QStringLiteral("yymmdd"), QStringLiteral("yyyymmdd")};
 }
 
 int CenturyLimit()
 {
     if (!g_centuryLimit) {
         // The store's default location, whatever store the caller works with.
-        g_centuryLimit = INISettings::ReadINIValue(QStringLiteral("Main"),
-                                                   QStringLiteral("CenturyLimit"),
-                                                   QStringLiteral("30"), INISettings::TypeInteger,
-                                                   QString(), INISettings::UseStore)
-                             .toInt();
+        g_centuryLimit
+            = INISettings::ReadINIValue(QStringLiteral("Main"), QStringLiteral("CenturyLimit"),
+                QStringLiteral("30"), INISettings::TypeInteger, QString(), INISettings::UseStore)
+                  .toInt();
     }
     return *g_centuryLimit;
 }
 
-void ResetCenturyLimit() { g_centuryLimit.reset(); }
+void ResetCenturyLimit()
+{
+    g_centuryLimit.reset();
+}
 
 QString ExpandTwoDigitYear(const QString& year, const QString& month, const QString& day)
 {
     return expand(year, month, day, 0);
 }
 
-bool HasTwoSlashes(const QString& text) { return text.count(QLatin1Char('/')) >= 2; }
+bool HasTwoSlashes(const QString& text)
+{
+    return text.count(QLatin1Char('/')) >= 2;
+}
 
 QString ParseDateByFormat(QString& dateText, int dateFormat)
 {

@@ -1,7 +1,6 @@
 // ImportTextReader: buffered line reading of import files with encoding detection.
 #include "ImportTextReader.h"
 
-
 namespace {
 
 constexpr qint64 ChunkSize = 1 << 20; // bytes read from the file at a time
@@ -105,7 +104,10 @@ bool ImportTextReader::fill()
     return true;
 }
 
-bool ImportTextReader::atEnd() { return !file.isOpen() || !fill(); }
+bool ImportTextReader::atEnd()
+{
+    return !file.isOpen() || !fill();
+}
 
 bool ImportTextReader::readLine(QString& text)
 {

@@ -64,11 +64,11 @@ private:
     QFile file;
     QString error;
     Encoding fileEncoding = Encoding::Latin1;
-    qint64 firstLine = 0;    // offset of the first line
-    qint64 fileSize = 0;     // length when opened
-    QByteArray buffer;       // bytes from bufferPos on
-    qint64 bufferPos = 0;    // file offset of buffer[0]
-    qsizetype cursor = 0;    // next unread byte in buffer
-    bool eof = false;        // nothing left to read from the file into the buffer
-    QByteArray raw;          // the last line's bytes
+    qint64 firstLine = 0; // offset of the first line
+    qint64 fileSize = 0;  // length when opened
+    QByteArray buffer;    // bytes from bufferPos on
+    qint64 bufferPos = 0; // file offset of buffer[0]
+    qsizetype cursor = 0; // next unread byte in buffer
+    bool eof = false;     // nothing left to read from the file into the buffer
+    QByteArray raw;       // the last line's bytes
 };

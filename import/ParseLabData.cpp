@@ -48,9 +48,15 @@ QString midChars(const QString& text, qsizetype start, qsizetype length)
 }
 
 // The first `length` characters (code points) of text.
-QString leftChars(const QString& text, qsizetype length) { return midChars(text, 1, length); }
+QString leftChars(const QString& text, qsizetype length)
+{
+    return midChars(text, 1, length);
+}
 
-QString cleaned(const QString& value) { return value.trimmed().remove(Quote); }
+QString cleaned(const QString& value)
+{
+    return value.trimmed().remove(Quote);
+}
 
 QString cannotCut(int position)
 {
@@ -115,11 +121,16 @@ std::optional<double> plainWholeNumber(QStringView t)
 QString& RecordFields::at(int position)
 {
     switch (position) {
-    case 1: return adverseEvent;
-    case 2: return drug;
-    case 3: return numAEs;
-    case 4: return numRisk;
-    default: return date;
+    case 1:
+        return adverseEvent;
+    case 2:
+        return drug;
+    case 3:
+        return numAEs;
+    case 4:
+        return numRisk;
+    default:
+        return date;
     }
 }
 
@@ -128,8 +139,8 @@ const QString& RecordFields::at(int position) const
     return const_cast<RecordFields*>(this)->at(position);
 }
 
-void ExtractRecordFields(RecordFields& record, const QString& line, const clsMergeFormat& format,
-                         QString& error)
+void ExtractRecordFields(
+    RecordFields& record, const QString& line, const clsMergeFormat& format, QString& error)
 {
     if (!format.Delimited) {
         for (int i = 1; i <= clsMergeFormat::FieldCount; ++i) {
@@ -158,8 +169,8 @@ void ExtractRecordFields(RecordFields& record, const QString& line, const clsMer
                 continue;
             }
             // The columns stored before a splitting failure are still used.
-            record.at(i) = entry <= count && entry < columns.size() ? cleaned(columns.at(entry))
-                                                                    : QString();
+            record.at(i)
+                = entry <= count && entry < columns.size() ? cleaned(columns.at(entry)) : QString();
         }
     }
 
@@ -171,8 +182,8 @@ void ExtractRecordFields(RecordFields& record, const QString& line, const clsMer
         error = QStringLiteral("Drug entry exceeds maximum length of 32");
 }
 
-bool ValidateRecord(RecordFields& record, const clsMergeFormat& format, QString& error,
-                    const QString& entityName)
+bool ValidateRecord(
+    RecordFields& record, const clsMergeFormat& format, QString& error, const QString& entityName)
 {
     record.reportDate = QDate();
     error = ParseDateByFormat(record.date, format.DateFormat);
@@ -212,13 +223,13 @@ bool ValidateSampleValues(const RecordFields& record, QString& error, const QStr
         fail(QStringLiteral("Missing ") + entityName + QStringLiteral(" name."));
     if (hasForbiddenCharacter(drug))
         fail(QStringLiteral("The characters |*~ may not appear as ") + entityName
-             + QStringLiteral("s."));
+            + QStringLiteral("s."));
     if (drug.startsWith(QLatin1Char('[')))
         fail(QStringLiteral("Cannot have '[' as first character for  ") + entityName
-             + QStringLiteral("s."));
+            + QStringLiteral("s."));
     if (drug.trimmed() == QLatin1String("~"))
         fail(QStringLiteral("Cannot have '~' as the only character in ") + entityName
-             + QStringLiteral("s."));
+            + QStringLiteral("s."));
     return valid;
 }
 
@@ -245,8 +256,8 @@ double CountValue(const QString& text, bool* ok)
 bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* date)
 {
     RecordFields record;
-    record.adverseEvent = leftChars(QString(fields.adverseEvent).remove(Quote).trimmed(),
-                                    MaxAdverseEventLength);
+    record.adverseEvent
+        = leftChars(QString(fields.adverseEvent).remove(Quote).trimmed(), MaxAdverseEventLength);
     record.drug = leftChars(QString(fields.drug).remove(Quote).trimmed(), MaxDrugLength);
     record.numAEs = fields.numAEs.trimmed();
     record.numRisk = fields.numRisk.trimmed();
@@ -260,8 +271,8 @@ bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* da
     }
     if (!error.isEmpty()) {
         Prompt::show({QStringLiteral("Validity Test"),
-                      error + QStringLiteral("\r\nPlease correct it and try again."),
-                      Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+            error + QStringLiteral("\r\nPlease correct it and try again."),
+            Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
         return false;
     }
     fields.adverseEvent = record.adverseEvent;
@@ -276,12 +287,18 @@ bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* da
 QString GetImportFieldNames(int position)
 {
     switch (position) {
-    case 1: return QStringLiteral("Adverse Event");
-    case 2: return QStringLiteral("Drug");
-    case 3: return QStringLiteral("# of AEs");
-    case 4: return QStringLiteral("# at Risk");
-    case 5: return QStringLiteral("Date");
-    default: return {};
+    case 1:
+        return QStringLiteral("Adverse Event");
+    case 2:
+        return QStringLiteral("Drug");
+    case 3:
+        return QStringLiteral("# of AEs");
+    case 4:
+        return QStringLiteral("# at Risk");
+    case 5:
+        return QStringLiteral("Date");
+    default:
+        return {};
     }
 }
 

@@ -55,14 +55,14 @@ struct EditFields {
 // that cannot cut a line (a start below 1, a negative or missing width, an
 // entry below 1 or missing) gives "Merge format cannot cut the <caption>
 // field." so that the line is rejected. The values are never shortened.
-void ExtractRecordFields(RecordFields& record, const QString& line, const clsMergeFormat& format,
-                         QString& error);
+void ExtractRecordFields(
+    RecordFields& record, const QString& line, const clsMergeFormat& format, QString& error);
 
 // Parses the record's date by the format's DateFormat and checks the values.
 // True when the record is valid (reportDate then holds the date); otherwise
 // error holds the reason. entityName names the drug field in messages ("Drug").
-bool ValidateRecord(RecordFields& record, const clsMergeFormat& format, QString& error,
-                    const QString& entityName);
+bool ValidateRecord(
+    RecordFields& record, const clsMergeFormat& format, QString& error, const QString& entityName);
 
 // The ten value checks of the names and counts, all run in order; the message
 // of the last failing one is left in error and the result is false.

@@ -23,9 +23,12 @@ MergeValue MergeValue::fromText(const QString& text)
 QString MergeValue::toText() const
 {
     switch (state) {
-    case State::Number: return QString::number(number);
-    case State::Missing: return text;
-    case State::Unset: break;
+    case State::Number:
+        return QString::number(number);
+    case State::Missing:
+        return text;
+    case State::Unset:
+        break;
     }
     return {};
 }

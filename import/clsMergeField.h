@@ -16,7 +16,7 @@
 class MergeValue {
 public:
     MergeValue() = default; // unset
-    MergeValue(int number) : state(State::Number), number(number) {}
+    MergeValue(int number) : state(State::Number), number(number) { }
     static MergeValue fromText(const QString& text);
 
     bool isUnset() const { return state == State::Unset; }

@@ -16,8 +16,11 @@ struct FieldKey {
     const char* defaultText;
 };
 constexpr FieldKey FieldKeys[clsMergeFormat::FieldCount] = {
-    {"AdverseEvent", "1,1,16,16"}, {"Drug", "2,17,10,26"}, {"NumAEs", "3,27,10,36"},
-    {"NumRisk", "4,37,10,46"},     {"Date", "5,47,10,56,5"},
+    {"AdverseEvent", "1,1,16,16"},
+    {"Drug", "2,17,10,26"},
+    {"NumAEs", "3,27,10,36"},
+    {"NumRisk", "4,37,10,46"},
+    {"Date", "5,47,10,56,5"},
 };
 
 // The store choice of a format file or of the settings store.
@@ -26,13 +29,13 @@ int storeChoice(bool useINIFile)
     return useINIFile ? INISettings::UseIniFile : INISettings::UseStore;
 }
 
-QVariantList readItems(const QString& file, bool useINIFile, const QString& key,
-                       const QString& defaultText, int count)
+QVariantList readItems(
+    const QString& file, bool useINIFile, const QString& key, const QString& defaultText, int count)
 {
     QVariantList values;
     INISettings::ReadINISetting(Section, key, defaultText, file, values, count,
-                                INISettings::TypeText, storeChoice(useINIFile),
-                                QStringLiteral(","), QStringLiteral("."), false);
+        INISettings::TypeText, storeChoice(useINIFile), QStringLiteral(","), QStringLiteral("."),
+        false);
     while (values.size() < count)
         values.append(QString());
     return values;
@@ -74,8 +77,8 @@ void clsMergeFormat::copy(const clsMergeFormat& fmt2)
 
 void clsMergeFormat::RestoreFromFile(const QString& lpFilename, bool UseINIFile)
 {
-    const QVariantList seg = readItems(lpFilename, UseINIFile, QStringLiteral("Segmentation"),
-                                       QStringLiteral("Fixed"), 2);
+    const QVariantList seg = readItems(
+        lpFilename, UseINIFile, QStringLiteral("Segmentation"), QStringLiteral("Fixed"), 2);
     if (seg.at(0).toString().compare(QLatin1String("Delimited"), Qt::CaseInsensitive) == 0) {
         Delimited = true;
         Delimiter = seg.at(1).toString();
@@ -88,10 +91,9 @@ void clsMergeFormat::RestoreFromFile(const QString& lpFilename, bool UseINIFile)
 
     for (int i = 0; i < FieldCount; ++i) {
         const bool isDate = i == Date - 1;
-        const QVariantList items = readItems(lpFilename, UseINIFile,
-                                             QLatin1String(FieldKeys[i].key),
-                                             QLatin1String(FieldKeys[i].defaultText),
-                                             isDate ? 5 : 4);
+        const QVariantList items
+            = readItems(lpFilename, UseINIFile, QLatin1String(FieldKeys[i].key),
+                QLatin1String(FieldKeys[i].defaultText), isDate ? 5 : 4);
         clsMergeField& f = Fields[i];
         f.Entry = MergeValue::fromText(items.at(0).toString());
         f.Start = MergeValue::fromText(items.at(1).toString());
@@ -119,7 +121,7 @@ void clsMergeFormat::SaveToFile(const QString& lpFilename, bool UseINIFile) cons
     // A new format file lists its keys in this order.
     save(QStringLiteral("AdverseEvent"), fieldText(Field(AdverseEvent)));
     save(QStringLiteral("Date"),
-         fieldText(Field(Date)) + QLatin1Char(',') + QString::number(DateFormat));
+        fieldText(Field(Date)) + QLatin1Char(',') + QString::number(DateFormat));
     save(QStringLiteral("Drug"), fieldText(Field(Drug)));
     save(QStringLiteral("NumAEs"), fieldText(Field(NumAEs)));
     save(QStringLiteral("NumRisk"), fieldText(Field(NumRisk)));
@@ -173,8 +175,7 @@ void clsMergeFormat::FixDelimitedOverlaps()
 
 bool clsMergeFormat::FormatsAreEqual(const clsMergeFormat& fmt2) const
 {
-    if (Delimited != fmt2.Delimited || Delimiter != fmt2.Delimiter
-        || DateFormat != fmt2.DateFormat)
+    if (Delimited != fmt2.Delimited || Delimiter != fmt2.Delimiter || DateFormat != fmt2.DateFormat)
         return false;
     for (int i = 0; i < FieldCount; ++i) {
         if (!Fields[i].MergeFieldsAreEqual(fmt2.Fields[i]))
@@ -191,11 +192,8 @@ QString clsMergeFormat::MergeFormatProblem()
     static const struct {
         FieldPosition position;
         const char* label;
-    } order[] = {{AdverseEvent, "Constituent"},
-                 {Date, "Date"},
-                 {Drug, "Sample Point"},
-                 {NumAEs, "Results"},
-                 {NumRisk, "Detection Limit"}};
+    } order[] = {{AdverseEvent, "Constituent"}, {Date, "Date"}, {Drug, "Sample Point"},
+        {NumAEs, "Results"}, {NumRisk, "Detection Limit"}};
     QString reason;
     for (const auto& item : order) {
         if (!Field(item.position).TestMergeField(Delimited, QLatin1String(item.label), reason))
@@ -210,8 +208,8 @@ bool clsMergeFormat::TestMergeFormat()
     if (reason.isEmpty())
         return true;
     Prompt::show({QStringLiteral("Vigitrax"),
-                  QStringLiteral("The ") + reason + QStringLiteral(".  Please correct it and try again."),
-                  Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+        QStringLiteral("The ") + reason + QStringLiteral(".  Please correct it and try again."),
+        Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
     return false;
 }
 

@@ -7,13 +7,16 @@ namespace {
 
 const QChar Quote = QLatin1Char('"');
 
-QString unterminated() { return QStringLiteral("Unterminated quoted string"); }
+QString unterminated()
+{
+    return QStringLiteral("Unterminated quoted string");
+}
 
 // Reads the token that starts at text[from] and sets `next` to the position
 // after it (the delimiter, or whatever follows a closing quote). Works by
 // position so that splitting a line copies each field once.
-QString tokenAt(const QString& text, qsizetype from, QString& error, const QString& delimiter,
-                qsizetype& next)
+QString tokenAt(
+    const QString& text, qsizetype from, QString& error, const QString& delimiter, qsizetype& next)
 {
     error.clear();
     const qsizetype n = text.size();
@@ -85,8 +88,8 @@ QString ParseQuotedToken(QString& text, QString& error, const QString& delimiter
     return token;
 }
 
-int SplitDelimitedLine(const QString& delimiterName, const QString& line, QStringList& fields,
-                       QString& error)
+int SplitDelimitedLine(
+    const QString& delimiterName, const QString& line, QStringList& fields, QString& error)
 {
     const QString delimiter = ResolveDelimiter(delimiterName);
     const bool quoted = delimiterName.compare(QLatin1String("<CSV>"), Qt::CaseInsensitive) == 0;

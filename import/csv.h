@@ -37,7 +37,7 @@ QString ParseQuotedToken(QString& text, QString& error, const QString& delimiter
 // message or "Illegal delimiter, expecting (d) but got (c)." with the fields
 // read so far kept. An empty line, or a first field that fails, gives 0 and
 // fields holding only the empty element 0.
-int SplitDelimitedLine(const QString& delimiterName, const QString& line, QStringList& fields,
-                       QString& error);
+int SplitDelimitedLine(
+    const QString& delimiterName, const QString& line, QStringList& fields, QString& error);
 
 } // namespace csv

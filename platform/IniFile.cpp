@@ -81,7 +81,10 @@ bool keyValueOf(const QString& line, QString& key, QString& value)
     return true;
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // Line range [begin, end) of the first section of that name (begin = the
 // header line), or begin = -1.
@@ -122,7 +125,7 @@ QString ConfigFolder()
     // settings store one level up, so that a store named "Formats" and the INI
     // file Formats.INI never meet.
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/Arbelon Systems/Vigitrax");
+        + QStringLiteral("/Arbelon Systems/Vigitrax");
 }
 
 QString ResolvePath(const QString& fileName)
@@ -148,7 +151,7 @@ QString ResolvePath(const QString& fileName)
 }
 
 QString ReadString(const QString& fileName, const QString& section, const QString& key,
-                   const QString& defaultValue, bool* found, QChar* strippedQuote)
+    const QString& defaultValue, bool* found, QChar* strippedQuote)
 {
     if (found)
         *found = false;
@@ -178,7 +181,8 @@ QString ReadString(const QString& fileName, const QString& section, const QStrin
     return value;
 }
 
-bool WriteString(const QString& fileName, const QString& section, const QString& key, const QString& value)
+bool WriteString(
+    const QString& fileName, const QString& section, const QString& key, const QString& value)
 {
     const QString path = ResolvePath(fileName);
     QStringList lines = readLines(path);

@@ -31,13 +31,12 @@ QString ResolvePath(const QString& fileName);
 // strippedQuote receives the quote character of a surrounding pair that was
 // removed, or a null QChar.
 QString ReadString(const QString& fileName, const QString& section, const QString& key,
-                   const QString& defaultValue, bool* found = nullptr,
-                   QChar* strippedQuote = nullptr);
+    const QString& defaultValue, bool* found = nullptr, QChar* strippedQuote = nullptr);
 
 // Sets section/key to value, adding the section and key when missing and
 // keeping every other line as it was. False when the file cannot be written.
-bool WriteString(const QString& fileName, const QString& section, const QString& key,
-                 const QString& value);
+bool WriteString(
+    const QString& fileName, const QString& section, const QString& key, const QString& value);
 
 // Removes one key, or a whole section with its keys. False on a write failure.
 bool RemoveKey(const QString& fileName, const QString& section, const QString& key);

@@ -29,12 +29,18 @@ PromptBackend* installed = nullptr;
 QList<Answer> answersOf(Buttons buttons)
 {
     switch (buttons) {
-    case Buttons::Ok: return {Ok};
-    case Buttons::OkCancel: return {Ok, Cancel};
-    case Buttons::AbortRetryIgnore: return {Abort, Retry, Ignore};
-    case Buttons::YesNoCancel: return {Yes, No, Cancel};
-    case Buttons::YesNo: return {Yes, No};
-    case Buttons::RetryCancel: return {Retry, Cancel};
+    case Buttons::Ok:
+        return {Ok};
+    case Buttons::OkCancel:
+        return {Ok, Cancel};
+    case Buttons::AbortRetryIgnore:
+        return {Abort, Retry, Ignore};
+    case Buttons::YesNoCancel:
+        return {Yes, No, Cancel};
+    case Buttons::YesNo:
+        return {Yes, No};
+    case Buttons::RetryCancel:
+        return {Retry, Cancel};
     }
     return {Ok};
 }
@@ -46,11 +52,20 @@ Answer defaultAnswer(const Message& message)
     return (index >= 0 && index < answers.size()) ? answers.at(index) : answers.first();
 }
 
-void setBackend(PromptBackend* backend) { installed = backend; }
+void setBackend(PromptBackend* backend)
+{
+    installed = backend;
+}
 
-PromptBackend* backend() { return installed ? installed : &defaultBackend; }
+PromptBackend* backend()
+{
+    return installed ? installed : &defaultBackend;
+}
 
-Answer show(const Message& message) { return backend()->message(message); }
+Answer show(const Message& message)
+{
+    return backend()->message(message);
+}
 
 void information(const QString& title, const QString& text)
 {
@@ -77,7 +92,10 @@ Answer yesNo(const QString& title, const QString& text, int defaultButton)
     return show({title, text, Icon::Question, Buttons::YesNo, defaultButton});
 }
 
-FileChoice file(const FileRequest& request) { return backend()->file(request); }
+FileChoice file(const FileRequest& request)
+{
+    return backend()->file(request);
+}
 
 ColourChoice colour(const QString& title, const QColor& initial)
 {

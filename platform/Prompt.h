@@ -34,11 +34,11 @@ enum class Icon { None, Information, Exclamation, Critical, Question };
 enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
 
 struct Message {
-    QString title;                 // window title
-    QString text;                  // message text, may hold line breaks
+    QString title; // window title
+    QString text;  // message text, may hold line breaks
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
-    int defaultButton = 1;         // 1, 2 or 3: position of the default button
+    int defaultButton = 1; // 1, 2 or 3: position of the default button
 };
 
 // The buttons of a set in their order, as answer codes.
@@ -50,18 +50,18 @@ enum class FileDialogKind { Open, OpenMany, Save };
 
 struct FileRequest {
     FileDialogKind kind = FileDialogKind::Open;
-    QString title;                 // dialog title
-    QString folder;                // initial folder
-    QString fileName;              // initial file name (may be empty)
-    QString filter;                // Qt filter text: "Studies (*.vxs);;All files (*)"
-    int filterIndex = 0;           // initial filter, 0-based
-    bool overwritePrompt = true;   // Save only: ask before replacing a file
+    QString title;               // dialog title
+    QString folder;              // initial folder
+    QString fileName;            // initial file name (may be empty)
+    QString filter;              // Qt filter text: "Studies (*.vxs);;All files (*)"
+    int filterIndex = 0;         // initial filter, 0-based
+    bool overwritePrompt = true; // Save only: ask before replacing a file
 };
 
 struct FileChoice {
-    bool accepted = false;         // false when the user cancelled
-    QStringList files;             // absolute paths with "/" separators
-    int filterIndex = 0;           // the filter in force when the dialog closed
+    bool accepted = false; // false when the user cancelled
+    QStringList files;     // absolute paths with "/" separators
+    int filterIndex = 0;   // the filter in force when the dialog closed
 };
 
 struct ColourChoice {

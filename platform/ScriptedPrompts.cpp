@@ -6,7 +6,10 @@ ScriptedPrompts::ScriptedPrompts() : previous(Prompt::backend())
     Prompt::setBackend(this);
 }
 
-ScriptedPrompts::~ScriptedPrompts() { Prompt::setBackend(previous); }
+ScriptedPrompts::~ScriptedPrompts()
+{
+    Prompt::setBackend(previous);
+}
 
 Prompt::Answer ScriptedPrompts::message(const Prompt::Message& message)
 {
@@ -17,7 +20,7 @@ Prompt::Answer ScriptedPrompts::message(const Prompt::Message& message)
 Prompt::FileChoice ScriptedPrompts::file(const Prompt::FileRequest& request)
 {
     fileRequests.append(request);
-    return fileChoices.isEmpty() ? Prompt::FileChoice{} : fileChoices.dequeue();
+    return fileChoices.isEmpty() ? Prompt::FileChoice {} : fileChoices.dequeue();
 }
 
 Prompt::ColourChoice ScriptedPrompts::colour(const QString&, const QColor&)

@@ -25,7 +25,7 @@ public:
     void chooseColour(const QColor& colour) { colours.enqueue(colour); }
     void chooseFont(const QFont& font) { fonts.enqueue(font); }
 
-    QList<Prompt::Message> shown;           // every message box, in order
+    QList<Prompt::Message> shown;            // every message box, in order
     QList<Prompt::FileRequest> fileRequests; // every file dialog, in order
 
     Prompt::Answer message(const Prompt::Message& message) override;

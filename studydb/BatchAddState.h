@@ -36,5 +36,5 @@ struct BatchAddState {
     // folding; filled only with rows that are in adverseEvents / drugs.
     QHash<QString, BatchNamedRow> seenAdverseEvents;
     QHash<QString, BatchNamedRow> seenDrugs;
-    qint32 added = 0;                            // records added since StartBatchAdd
+    qint32 added = 0; // records added since StartBatchAdd
 };

@@ -50,7 +50,8 @@ void CopyRecordsetRows(QSqlQuery& source, MemoryRecordset& destination)
             row.setValue(i, row.field(i).defaultValue());
         for (int i = 0; i < from.count(); ++i) {
             const QString name = from.fieldName(i);
-            if (name.compare(QLatin1String("parentkey"), Qt::CaseInsensitive) == 0 || from.isNull(i))
+            if (name.compare(QLatin1String("parentkey"), Qt::CaseInsensitive) == 0
+                || from.isNull(i))
                 continue;
             const int target = row.indexOf(name);
             if (target < 0)
@@ -83,9 +84,9 @@ QString GetStudyName(const QString& path)
     try {
         QSqlDatabase db = StudySql::Open(path, true);
         try {
-            QSqlQuery query = StudySql::Prepare(
-                db, QStringLiteral("SELECT \"Value\" FROM \"INISettings\""
-                                   " WHERE \"FileName\" = ? AND \"Section\" = ? AND \"Tag\" = ?"));
+            QSqlQuery query = StudySql::Prepare(db,
+                QStringLiteral("SELECT \"Value\" FROM \"INISettings\""
+                               " WHERE \"FileName\" = ? AND \"Section\" = ? AND \"Tag\" = ?"));
             query.addBindValue(QStringLiteral("DB32Api"));
             query.addBindValue(QStringLiteral("Study"));
             query.addBindValue(QStringLiteral("Name"));

@@ -19,21 +19,45 @@ void createTable(const QSqlDatabase& db, const QString& table)
 
 } // namespace
 
-void CreateSampleDateTable(const QSqlDatabase& db) { createTable(db, QStringLiteral("SampleDate")); }
-void CreateDrugTable(const QSqlDatabase& db) { createTable(db, QStringLiteral("Drug")); }
-void CreateAETable(const QSqlDatabase& db) { createTable(db, QStringLiteral("AE")); }
-void CreateReportTable(const QSqlDatabase& db) { createTable(db, QStringLiteral("Report")); }
-void CreateEditsTable(const QSqlDatabase& db) { createTable(db, QStringLiteral("Edits")); }
-void CreateSelectionListTable(const QSqlDatabase& db) { createTable(db, QStringLiteral("SelectionList")); }
-void CreateSelectionTable(const QSqlDatabase& db) { createTable(db, QStringLiteral("Selection")); }
-void CreateTimeWindowTable(const QSqlDatabase& db) { createTable(db, QStringLiteral("TimeWindow")); }
+void CreateSampleDateTable(const QSqlDatabase& db)
+{
+    createTable(db, QStringLiteral("SampleDate"));
+}
+void CreateDrugTable(const QSqlDatabase& db)
+{
+    createTable(db, QStringLiteral("Drug"));
+}
+void CreateAETable(const QSqlDatabase& db)
+{
+    createTable(db, QStringLiteral("AE"));
+}
+void CreateReportTable(const QSqlDatabase& db)
+{
+    createTable(db, QStringLiteral("Report"));
+}
+void CreateEditsTable(const QSqlDatabase& db)
+{
+    createTable(db, QStringLiteral("Edits"));
+}
+void CreateSelectionListTable(const QSqlDatabase& db)
+{
+    createTable(db, QStringLiteral("SelectionList"));
+}
+void CreateSelectionTable(const QSqlDatabase& db)
+{
+    createTable(db, QStringLiteral("Selection"));
+}
+void CreateTimeWindowTable(const QSqlDatabase& db)
+{
+    createTable(db, QStringLiteral("TimeWindow"));
+}
 
 void CreateINISettingsTable(const QSqlDatabase& db, float VersionNum)
 {
     createTable(db, QStringLiteral("INISettings"));
-    QSqlQuery row = StudySql::Prepare(
-        db, QStringLiteral("INSERT INTO \"INISettings\" (\"FileName\", \"Section\", \"Tag\", \"Value\")"
-                           " VALUES (?, ?, ?, ?)"));
+    QSqlQuery row = StudySql::Prepare(db,
+        QStringLiteral("INSERT INTO \"INISettings\" (\"FileName\", \"Section\", \"Tag\", \"Value\")"
+                       " VALUES (?, ?, ?, ?)"));
     row.addBindValue(QStringLiteral("Vigitrax.INI"));
     row.addBindValue(QStringLiteral("Main"));
     row.addBindValue(QStringLiteral("DBVersion"));

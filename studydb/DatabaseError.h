@@ -15,8 +15,11 @@ public:
     {
     }
 
-    int number() const { return number_; }                   // the driver's error code, 0 when none
-    const QString& description() const { return description_; } // readable reason, for the message box
+    int number() const { return number_; } // the driver's error code, 0 when none
+    const QString& description() const
+    {
+        return description_;
+    } // readable reason, for the message box
 
 private:
     int number_;

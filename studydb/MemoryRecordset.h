@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 
 struct MemoryRecordset {
-    QSqlRecord structure;     // the fields, without values; a text field's length() > 0 is its fixed size
-    QList<QSqlRecord> rows;   // the rows, each with every field of `structure`
+    QSqlRecord
+        structure; // the fields, without values; a text field's length() > 0 is its fixed size
+    QList<QSqlRecord> rows; // the rows, each with every field of `structure`
 };

@@ -27,7 +27,8 @@ QString socketPathFor(const QString& studyPath)
     const QString name = StudyLock::serverName(studyPath);
     if (name.isEmpty())
         return QString();
-    for (const QString& folder : {qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), QStringLiteral("/tmp")}) {
+    for (const QString& folder :
+        {qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), QStringLiteral("/tmp")}) {
         if (folder.isEmpty() || !QDir(folder).exists())
             continue;
         const QString full = QDir(folder).absoluteFilePath(name);
@@ -39,8 +40,7 @@ QString socketPathFor(const QString& studyPath)
 
 } // namespace
 
-OpenStudyServer::OpenStudyServer(QObject* parent)
-    : QObject(parent)
+OpenStudyServer::OpenStudyServer(QObject* parent) : QObject(parent)
 {
 }
 
@@ -80,9 +80,15 @@ void OpenStudyServer::close()
     server = nullptr;
 }
 
-bool OpenStudyServer::isListening() const { return server && server->isListening(); }
+bool OpenStudyServer::isListening() const
+{
+    return server && server->isListening();
+}
 
-QString OpenStudyServer::serverName() const { return server ? server->fullServerName() : QString(); }
+QString OpenStudyServer::serverName() const
+{
+    return server ? server->fullServerName() : QString();
+}
 
 void OpenStudyServer::answer()
 {
@@ -114,7 +120,8 @@ bool OpenStudyServer::askToRaise(const QString& studyPath, int timeoutMs)
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&socket, &QLocalSocket::connected, &loop, [&socket] { socket.write(RaiseRequest); });
+    QObject::connect(
+        &socket, &QLocalSocket::connected, &loop, [&socket] { socket.write(RaiseRequest); });
     QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
         received += socket.readAll();
         if (received.contains('\n')) {
@@ -122,9 +129,8 @@ bool OpenStudyServer::askToRaise(const QString& studyPath, int timeoutMs)
             loop.quit();
         }
     });
-    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, [&loop](QLocalSocket::LocalSocketError) {
-        loop.quit();
-    });
+    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop,
+        [&loop](QLocalSocket::LocalSocketError) { loop.quit(); });
     QObject::connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
     limit.start(timeoutMs);
     socket.connectToServer(name);

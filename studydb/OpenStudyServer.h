@@ -41,5 +41,5 @@ signals:
 private:
     void answer();
 
-    QLocalServer* server = nullptr;  // present while serving
+    QLocalServer* server = nullptr; // present while serving
 };

@@ -15,7 +15,8 @@ namespace {
 // column and size), as for statements run through QtSql.
 DatabaseError failureOf(const QString& text, int code)
 {
-    return StudySql::ErrorOf(QSqlError(QString(), text, QSqlError::StatementError, QString::number(code)));
+    return StudySql::ErrorOf(
+        QSqlError(QString(), text, QSqlError::StatementError, QString::number(code)));
 }
 
 } // namespace
@@ -31,8 +32,7 @@ sqlite3* SqliteStatement::handleOf(const QSqlDatabase& db)
     return raw;
 }
 
-SqliteStatement::SqliteStatement(sqlite3* connection, const char* sql)
-    : db(connection)
+SqliteStatement::SqliteStatement(sqlite3* connection, const char* sql) : db(connection)
 {
     if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
         fail();
@@ -63,7 +63,8 @@ void SqliteStatement::bind(int index, const QString& text)
         texts.resize(index);
     QByteArray& utf8 = texts[index - 1];
     utf8 = text.toUtf8();
-    if (sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC) != SQLITE_OK)
+    if (sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC)
+        != SQLITE_OK)
         fail();
 }
 

@@ -38,6 +38,6 @@ public:
     static QString serverName(const QString& path);
 
 private:
-    int fd = -1;              // descriptor carrying the flock, -1 when not held
-    QString canonicalPath;    // the locked file's canonical path
+    int fd = -1;           // descriptor carrying the flock, -1 when not held
+    QString canonicalPath; // the locked file's canonical path
 };

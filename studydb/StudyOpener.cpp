@@ -35,7 +35,10 @@ const QString ErrorTitle = QStringLiteral("Database Error");
 // study as it was, so they must not be replayed onto its backup.
 const char* const SideFileSuffixes[] = {"-journal", "-wal", "-shm"};
 
-QString canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+QString canonical(const QString& path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
 
 int renameInOneStep(const QString& from, const QString& to)
 {
@@ -59,10 +62,7 @@ bool findsFiles(const QString& value)
 } // namespace
 
 StudyOpener::StudyOpener(clsDBWrapper& wrapper, clsMRU& recent, QObject* parent)
-    : QObject(parent)
-    , DBWrapper(wrapper)
-    , MRU(recent)
-    , server(new OpenStudyServer(this))
+    : QObject(parent), DBWrapper(wrapper), MRU(recent), server(new OpenStudyServer(this))
 {
     connect(server, &OpenStudyServer::raiseRequested, this, &StudyOpener::raiseRequested);
     startProcess = [](const QStringList& arguments) {
@@ -73,9 +73,15 @@ StudyOpener::StudyOpener(clsDBWrapper& wrapper, clsMRU& recent, QObject* parent)
 
 StudyOpener::~StudyOpener() = default;
 
-void StudyOpener::setProcessStarter(ProcessStarter starter) { startProcess = std::move(starter); }
+void StudyOpener::setProcessStarter(ProcessStarter starter)
+{
+    startProcess = std::move(starter);
+}
 
-void StudyOpener::setFileRenamer(FileRenamer renamer) { renameFile = renamer ? std::move(renamer) : renameInOneStep; }
+void StudyOpener::setFileRenamer(FileRenamer renamer)
+{
+    renameFile = renamer ? std::move(renamer) : renameInOneStep;
+}
 
 bool StudyOpener::renameOver(const QString& from, const QString& to, QString* reason)
 {
@@ -87,7 +93,10 @@ bool StudyOpener::renameOver(const QString& from, const QString& to, QString* re
     return false;
 }
 
-bool StudyOpener::StudyOpen() const { return DBWrapper.clsMyDB() != nullptr; }
+bool StudyOpener::StudyOpen() const
+{
+    return DBWrapper.clsMyDB() != nullptr;
+}
 
 bool StudyOpener::BackupWanted(qint64 studyBytes, double freeBytes)
 {
@@ -113,24 +122,26 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
     const QString path = QFileInfo(trimmed).absoluteFilePath();
 
     if (!QFileInfo(path).isReadable()) {
-        Prompt::exclamation(ErrorTitle, QStringLiteral("The study file %1 could not be opened:\r\n"
-                                                       "You are not permitted to read it.")
-                                            .arg(path));
+        Prompt::exclamation(ErrorTitle,
+            QStringLiteral("The study file %1 could not be opened:\r\n"
+                           "You are not permitted to read it.")
+                .arg(path));
         return;
     }
 
     if (StudyLock::heldByAnyone(path)) {
         const bool openHere = StudyLock::heldHere(path)
-                              || (StudyOpen() && canonical(DBWrapper.clsMyDB()->Site().filename) == canonical(path));
+            || (StudyOpen() && canonical(DBWrapper.clsMyDB()->Site().filename) == canonical(path));
         if (openHere) {
             announceOpenStudy(SiteFile);
             return;
         }
         if (!OpenStudyServer::askToRaise(path))
-            Prompt::exclamation(AppTitle, QStringLiteral("The requested study file (") + SiteFile
-                                              + QStringLiteral(") is in use by an unknown program.\r\n"
-                                                               "You will have to close the file in that program "
-                                                               "before you can open it in Vigitrax."));
+            Prompt::exclamation(AppTitle,
+                QStringLiteral("The requested study file (") + SiteFile
+                    + QStringLiteral(") is in use by an unknown program.\r\n"
+                                     "You will have to close the file in that program "
+                                     "before you can open it in Vigitrax."));
         showRecentList();
         return;
     }
@@ -140,8 +151,9 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
         MRU.Add(path, false);
         MRU.Save();
         if (!startProcess || !startProcess({path}))
-            Prompt::exclamation(AppTitle, QStringLiteral("Vigitrax could not start a new window for the study %1.")
-                                              .arg(path));
+            Prompt::exclamation(AppTitle,
+                QStringLiteral("Vigitrax could not start a new window for the study %1.")
+                    .arg(path));
         showRecentList();
         return;
     }
@@ -157,8 +169,9 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
     } catch (const DatabaseError& e) {
         // Dropping the object deletes the backup just made.
         database.reset();
-        Prompt::exclamation(ErrorTitle, QStringLiteral("The study file %1 could not be opened:\r\n%2")
-                                            .arg(path, e.description()));
+        Prompt::exclamation(ErrorTitle,
+            QStringLiteral("The study file %1 could not be opened:\r\n%2")
+                .arg(path, e.description()));
         return;
     }
     DBWrapper.setClsDB32(std::move(database));
@@ -173,23 +186,25 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
 
 void StudyOpener::announceOpenStudy(const QString& SiteFile)
 {
-    Prompt::information(AppTitle, QStringLiteral("You already have the ") + SiteFile + QStringLiteral(" study open."));
+    Prompt::information(AppTitle,
+        QStringLiteral("You already have the ") + SiteFile + QStringLiteral(" study open."));
 }
 
 void StudyOpener::missingFile(const QString& SiteFile, int MRUnum)
 {
     const QString text = QStringLiteral("The study file ") + SiteFile.trimmed()
-                         + QStringLiteral(" could not be found.\r\nPlease check that the drive is available and "
-                                          "that it has not been accidentally erased.");
+        + QStringLiteral(" could not be found.\r\nPlease check that the drive is available and "
+                         "that it has not been accidentally erased.");
     if (MRUnum < 1) {
         Prompt::show({MissingTitle, text, Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
         return;
     }
-    const Prompt::Answer answer =
-        Prompt::show({MissingTitle,
-                      text + QStringLiteral("\r\n\r\nWould you like to remove the missing study file from the list "
-                                            "of recently used files?"),
-                      Prompt::Icon::Question, Prompt::Buttons::YesNo, 2});
+    const Prompt::Answer answer = Prompt::show({MissingTitle,
+        text
+            + QStringLiteral(
+                "\r\n\r\nWould you like to remove the missing study file from the list "
+                "of recently used files?"),
+        Prompt::Icon::Question, Prompt::Buttons::YesNo, 2});
     if (answer != Prompt::Yes)
         return;
     MRU.Remove(MRUnum);
@@ -202,16 +217,17 @@ bool StudyOpener::checkBackup(const QString& path)
     const QString backup = BackupPathOf(path);
     if (!QFileInfo(backup).isFile() || canonical(backup) == canonical(path))
         return true;
-    const Prompt::Answer answer = Prompt::show(
-        {BackupTitle,
-         QStringLiteral("The study ") + path
-             + QStringLiteral(" was not properly closed the last time it was accessed.  \r\n"
-                              "This may have been because of a program crash or other serious error. \r\n"
-                              "The study may be usable or it may be damaged.\r\n"
-                              "Would you like to revert to the saved copy, discarding any changes made in the last "
-                              "session?  \r\n\r\n"
-                              "For further assistance, select 'Cancel' and contact Arbelon Systems for help."),
-         Prompt::Icon::Exclamation, Prompt::Buttons::YesNoCancel, 2});
+    const Prompt::Answer answer = Prompt::show({BackupTitle,
+        QStringLiteral("The study ") + path
+            + QStringLiteral(
+                " was not properly closed the last time it was accessed.  \r\n"
+                "This may have been because of a program crash or other serious error. \r\n"
+                "The study may be usable or it may be damaged.\r\n"
+                "Would you like to revert to the saved copy, discarding any changes made in the "
+                "last "
+                "session?  \r\n\r\n"
+                "For further assistance, select 'Cancel' and contact Arbelon Systems for help."),
+        Prompt::Icon::Exclamation, Prompt::Buttons::YesNoCancel, 2});
     if (answer == Prompt::Yes)
         return revertToBackup(path, backup);
     if (answer == Prompt::No) {
@@ -226,7 +242,8 @@ bool StudyOpener::revertToBackup(const QString& path, const QString& backup)
     // The crashed session's journal files are moved aside first and put back
     // should the backup fail to take the study's place: the study is replaced
     // in one rename, never deleted before its replacement is there.
-    const QString aside = QStringLiteral(".discarded-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString aside
+        = QStringLiteral(".discarded-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     QStringList moved;
     QString reason;
     bool replaced = true;
@@ -245,9 +262,10 @@ bool StudyOpener::revertToBackup(const QString& path, const QString& backup)
     if (!replaced) {
         for (const QString& side : moved)
             renameOver(side + aside, side);
-        Prompt::exclamation(BackupTitle, QStringLiteral("The study %1 could not be replaced by its saved copy %2:\r\n"
-                                                        "%3\r\nBoth files have been left as they were.")
-                                             .arg(path, backup, reason));
+        Prompt::exclamation(BackupTitle,
+            QStringLiteral("The study %1 could not be replaced by its saved copy %2:\r\n"
+                           "%3\r\nBoth files have been left as they were.")
+                .arg(path, backup, reason));
         return false;
     }
     for (const QString& side : moved)
@@ -267,8 +285,8 @@ void StudyOpener::makeBackup(const QString& path)
     // short is never taken for a backup. Failures are not reported: the study
     // then opens without one.
     const QString backup = BackupPathOf(path);
-    const QString part = backup + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(12)
-                         + QStringLiteral(".part");
+    const QString part = backup + QStringLiteral(".")
+        + QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".part");
     if (!QFile::copy(path, part) || !renameOver(part, backup))
         QFile::remove(part);
 }
@@ -280,21 +298,27 @@ void StudyOpener::serve(const QString& path)
     server->listen(path);
 }
 
-void StudyOpener::showRecentList() { emit recentListChanged(); }
+void StudyOpener::showRecentList()
+{
+    emit recentListChanged();
+}
 
 void StudyOpener::mnuOpenTravenorSite_Click()
 {
-    const QString file = FileUtils::ShowOpenFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"),
-                                                       QString(),
-                                                       QStringLiteral("Vigitrax Studies (*.VXS)|*.VXS|All Files (*.*)|*.*"))
-                             .trimmed();
+    const QString file
+        = FileUtils::ShowOpenFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"),
+            QString(), QStringLiteral("Vigitrax Studies (*.VXS)|*.VXS|All Files (*.*)|*.*"))
+              .trimmed();
     if (file.isEmpty())
         return;
     RestoreFileOpenDir(false);
     OpenTravenorSite(file, -1);
 }
 
-void StudyOpener::mnuMRU_Click(int Index) { OpenTravenorSite(MRU.ITEM(Index + 1), Index + 1); }
+void StudyOpener::mnuMRU_Click(int Index)
+{
+    OpenTravenorSite(MRU.ITEM(Index + 1), Index + 1);
+}
 
 void StudyOpener::mnuNewTravenorSite_Click()
 {
@@ -303,7 +327,7 @@ void StudyOpener::mnuNewTravenorSite_Click()
             return wrapper.mnuNewSite_Click();
         } catch (const DatabaseError& e) {
             Prompt::exclamation(ErrorTitle,
-                                QStringLiteral("The new study could not be created:\r\n") + e.description());
+                QStringLiteral("The new study could not be created:\r\n") + e.description());
             return false;
         }
     };
@@ -328,7 +352,7 @@ void StudyOpener::mnuNewTravenorSite_Click()
             created = createIn(creating);
             if (created)
                 file = creating.clsMyDB()->Site().filename;
-        }  // closes the new study, so the new process can take it
+        } // closes the new study, so the new process can take it
         if (created) {
             OpenTravenorSite(file, -1);
             return;
@@ -346,20 +370,20 @@ void StudyOpener::RestoreFileOpenDir(bool UseStudySetting)
     try {
         if (UseStudySetting) {
             QVariantList values;
-            db->ReadINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, none, QString(), values, 1,
-                               INISettings::TypeWholeText, INISettings::UseAutomatic);
+            db->ReadINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, none, QString(),
+                values, 1, INISettings::TypeWholeText, INISettings::UseAutomatic);
             const QString folder = values.value(0).toString();
             if (findsFiles(folder))
-                INISettings::SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, folder, QString(),
-                                            INISettings::UseStore);
+                INISettings::SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey,
+                    folder, QString(), INISettings::UseStore);
         } else {
-            const QString folder = INISettings::ReadINIValue(FileUtils::FileSection, FileUtils::FileOpenDirKey, none,
-                                                             INISettings::TypeWholeText, QString(),
-                                                             INISettings::UseStore)
-                                       .toString();
+            const QString folder
+                = INISettings::ReadINIValue(FileUtils::FileSection, FileUtils::FileOpenDirKey, none,
+                    INISettings::TypeWholeText, QString(), INISettings::UseStore)
+                      .toString();
             if (findsFiles(folder))
-                db->SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, folder, QString(),
-                                   INISettings::UseAutomatic);
+                db->SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, folder,
+                    QString(), INISettings::UseAutomatic);
         }
     } catch (const DatabaseError&) {
         // The folder is a convenience; a study that cannot store it is no error.

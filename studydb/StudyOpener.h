@@ -90,9 +90,9 @@ private:
     void serve(const QString& path);
     bool renameOver(const QString& from, const QString& to, QString* reason = nullptr);
 
-    clsDBWrapper& DBWrapper;   // owner of the open study
-    clsMRU& MRU;               // the recent list
-    OpenStudyServer* server;   // serves the open study to other processes
+    clsDBWrapper& DBWrapper; // owner of the open study
+    clsMRU& MRU;             // the recent list
+    OpenStudyServer* server; // serves the open study to other processes
     ProcessStarter startProcess;
     FileRenamer renameFile;
 };

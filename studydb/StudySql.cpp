@@ -35,7 +35,8 @@ QSqlDatabase openUri(const QString& uri, bool readOnly, const QString& path)
     db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
                                   : QStringLiteral("QSQLITE_OPEN_URI"));
     if (!db.open()) {
-        const DatabaseError failure = ErrorOf(db.lastError(), QStringLiteral("Cannot open %1").arg(path));
+        const DatabaseError failure
+            = ErrorOf(db.lastError(), QStringLiteral("Cannot open %1").arg(path));
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         throw failure;
@@ -60,9 +61,10 @@ QSqlDatabase Open(const QString& path, bool readOnly)
             Run(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
             Run(db, QStringLiteral("PRAGMA foreign_keys=ON"));
         } catch (const DatabaseError& failure) {
-            closeAndRethrow(db, DatabaseError(QStringLiteral("%1 is not a study: %2")
-                                                  .arg(QFileInfo(path).fileName(), failure.description()),
-                                              failure.number()));
+            closeAndRethrow(db,
+                DatabaseError(QStringLiteral("%1 is not a study: %2")
+                                  .arg(QFileInfo(path).fileName(), failure.description()),
+                    failure.number()));
         }
     }
     return db;
@@ -122,7 +124,8 @@ DatabaseError ErrorOf(const QSqlError& error, const QString& context)
         QStringLiteral("CHECK constraint failed: length\\(\"(\\w+)\"\\) <= (\\d+)"));
     const QRegularExpressionMatch size = sizeCheck.match(text);
     if (size.hasMatch())
-        text = QStringLiteral("The text for %1 is longer than %2 characters.").arg(size.captured(1), size.captured(2));
+        text = QStringLiteral("The text for %1 is longer than %2 characters.")
+                   .arg(size.captured(1), size.captured(2));
     if (!context.isEmpty())
         text = context + QStringLiteral(": ") + text;
     return DatabaseError(text, error.nativeErrorCode().toInt());

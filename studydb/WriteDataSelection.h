@@ -14,16 +14,16 @@ struct WriteDataSelection {
         DrugAdverseEventDate, // by drug name, adverse-event name, date (option Order 1)
     };
 
-    Run run = Run::Inter;                       // which drug flags select a record
-    QDate ignoreAfter;                          // valid: records dated after it are left out
-    Order order = Order::AdverseEventDrugDate;  // order of the rows
+    Run run = Run::Inter;                      // which drug flags select a record
+    QDate ignoreAfter;                         // valid: records dated after it are left out
+    Order order = Order::AdverseEventDrugDate; // order of the rows
 };
 
 // One record of the data file. Only selected adverse events take part.
 struct WriteDataRow {
-    qint32 AEID = 0;     // the adverse event's ID
-    qint32 DrugID = 0;   // the drug's ID
-    QDate Date;          // the report date
-    double NumAEs = 0;   // "# of AEs"
-    double NumRisk = 0;  // "# at Risk"
+    qint32 AEID = 0;    // the adverse event's ID
+    qint32 DrugID = 0;  // the drug's ID
+    QDate Date;         // the report date
+    double NumAEs = 0;  // "# of AEs"
+    double NumRisk = 0; // "# at Risk"
 };

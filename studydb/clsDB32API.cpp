@@ -22,8 +22,8 @@ const QString StudyFile = QStringLiteral("DB32Api");
 QDateTime recogniseDateTime(const QString& stored)
 {
     const QString text = stored.trimmed();
-    for (const QString& pattern : {QStringLiteral("HH:mm:ss MM-dd-yyyy"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
-                                   QStringLiteral("MM-dd-yyyy HH:mm:ss")}) {
+    for (const QString& pattern : {QStringLiteral("HH:mm:ss MM-dd-yyyy"),
+             QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("MM-dd-yyyy HH:mm:ss")}) {
         const QDateTime when = QDateTime::fromString(text, pattern);
         if (when.isValid())
             return when;
@@ -43,8 +43,7 @@ QString savepointName(int level)
 
 } // namespace
 
-clsDB32API::clsDB32API(QObject* parent)
-    : QObject(parent)
+clsDB32API::clsDB32API(QObject* parent) : QObject(parent)
 {
     site.filename = QString();
 }
@@ -166,7 +165,8 @@ bool clsDB32API::BeginTrans()
 {
     if (!RefreshMergeRecordsets())
         return false;
-    StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("SAVEPOINT ") + savepointName(intTransactionDepth + 1));
+    StudySql::Run(cnnCurrentSiteConnection,
+        QStringLiteral("SAVEPOINT ") + savepointName(intTransactionDepth + 1));
     ++intTransactionDepth;
     return true;
 }
@@ -175,7 +175,8 @@ void clsDB32API::CommitTrans()
 {
     if (intTransactionDepth <= 0)
         return;
-    StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("RELEASE ") + savepointName(intTransactionDepth));
+    StudySql::Run(
+        cnnCurrentSiteConnection, QStringLiteral("RELEASE ") + savepointName(intTransactionDepth));
     --intTransactionDepth;
 }
 
@@ -191,15 +192,16 @@ void clsDB32API::RollbackTrans()
 
 // ---- creation ---------------------------------------------------------------
 
-void clsDB32API::MakeVigitraxDatabase(const QString& Pathname, float VersionNum, const QString& strStudyName,
-                                      const QString& strAuthor, const QString& strComment)
+void clsDB32API::MakeVigitraxDatabase(const QString& Pathname, float VersionNum,
+    const QString& strStudyName, const QString& strAuthor, const QString& strComment)
 {
     qint16 cancelled = 0;
     emit AlertMessage(QStringLiteral(" Creating new study in ") + Pathname, cancelled);
     if (cancelled != 0)
         return;
     if (isOpen())
-        throw DatabaseError(QStringLiteral("A study is already open; close it before creating %1.").arg(Pathname));
+        throw DatabaseError(
+            QStringLiteral("A study is already open; close it before creating %1.").arg(Pathname));
 
     DatabaseCreation::CreateStudyFile(Pathname, VersionNum);
     site.filename = Pathname;
@@ -208,7 +210,8 @@ void clsDB32API::MakeVigitraxDatabase(const QString& Pathname, float VersionNum,
         saveStudySetting(QStringLiteral("Study"), QStringLiteral("Name"), strStudyName);
         saveStudySetting(QStringLiteral("Study"), QStringLiteral("Author"), strAuthor);
         saveStudySetting(QStringLiteral("Study"), QStringLiteral("Comment"), strComment);
-        saveStudySetting(QStringLiteral("Study"), QStringLiteral("UniqueID"), System::CreateGUIDString());
+        saveStudySetting(
+            QStringLiteral("Study"), QStringLiteral("UniqueID"), System::CreateGUIDString());
     } catch (const DatabaseError&) {
         closeConnection();
         // A study without its identity rows is not a whole study.
@@ -222,8 +225,9 @@ void clsDB32API::MakeVigitraxDatabase(const QString& Pathname, float VersionNum,
 
 QString clsDB32API::storedSetting(const QString& file, const QString& section, const QString& key)
 {
-    QSqlQuery& query = statement(QStringLiteral(
-        "SELECT \"Value\" FROM \"INISettings\" WHERE \"FileName\" = ? AND \"Section\" = ? AND \"Tag\" = ?"));
+    QSqlQuery& query
+        = statement(QStringLiteral("SELECT \"Value\" FROM \"INISettings\" WHERE \"FileName\" = ? "
+                                   "AND \"Section\" = ? AND \"Tag\" = ?"));
     query.bindValue(0, StudySql::Text(file));
     query.bindValue(1, StudySql::Text(section));
     query.bindValue(2, StudySql::Text(key));
@@ -235,28 +239,29 @@ QString clsDB32API::storedSetting(const QString& file, const QString& section, c
     return stored;
 }
 
-void clsDB32API::ReadINISetting(const QString& strSection, const QString& strKeyName, const QString& strDefault,
-                                const QString& strFile, QVariantList& retval, int intNumEl, qint32 intType,
-                                int UseINIFile)
+void clsDB32API::ReadINISetting(const QString& strSection, const QString& strKeyName,
+    const QString& strDefault, const QString& strFile, QVariantList& retval, int intNumEl,
+    qint32 intType, int UseINIFile)
 {
     int choice = UseINIFile;
     const QString file = INISettings::ResolveSettingsFileName(strFile, choice);
     QString stored;
     if (RefreshMergeRecordsets())
         stored = storedSetting(file, strSection, strKeyName);
-    INISettings::ConvertSettingValues(stored, intNumEl, strDefault, retval, intType, QStringLiteral(","),
-                                      QStringLiteral("."), false);
+    INISettings::ConvertSettingValues(stored, intNumEl, strDefault, retval, intType,
+        QStringLiteral(","), QStringLiteral("."), false);
 }
 
-void clsDB32API::SaveINISetting(const QString& strSection, const QString& strKeyName, const QString& strValue,
-                                const QString& strFile, int UseINIFile)
+void clsDB32API::SaveINISetting(const QString& strSection, const QString& strKeyName,
+    const QString& strValue, const QString& strFile, int UseINIFile)
 {
     int choice = UseINIFile;
     const QString file = INISettings::ResolveSettingsFileName(strFile, choice);
     if (!RefreshMergeRecordsets())
         return;
-    QSqlQuery& update = statement(QStringLiteral(
-        "UPDATE \"INISettings\" SET \"Value\" = ? WHERE \"FileName\" = ? AND \"Section\" = ? AND \"Tag\" = ?"));
+    QSqlQuery& update
+        = statement(QStringLiteral("UPDATE \"INISettings\" SET \"Value\" = ? WHERE \"FileName\" = "
+                                   "? AND \"Section\" = ? AND \"Tag\" = ?"));
     update.bindValue(0, StudySql::Text(strValue));
     update.bindValue(1, StudySql::Text(file));
     update.bindValue(2, StudySql::Text(strSection));
@@ -265,8 +270,9 @@ void clsDB32API::SaveINISetting(const QString& strSection, const QString& strKey
     if (update.numRowsAffected() > 0)
         return;
     // No row yet (also when the table holds no row at all): add it.
-    QSqlQuery& insert = statement(QStringLiteral(
-        "INSERT INTO \"INISettings\" (\"FileName\", \"Section\", \"Tag\", \"Value\") VALUES (?, ?, ?, ?)"));
+    QSqlQuery& insert
+        = statement(QStringLiteral("INSERT INTO \"INISettings\" (\"FileName\", \"Section\", "
+                                   "\"Tag\", \"Value\") VALUES (?, ?, ?, ?)"));
     insert.bindValue(0, StudySql::Text(file));
     insert.bindValue(1, StudySql::Text(strSection));
     insert.bindValue(2, StudySql::Text(strKeyName));
@@ -274,7 +280,8 @@ void clsDB32API::SaveINISetting(const QString& strSection, const QString& strKey
     StudySql::Exec(insert);
 }
 
-QVariant clsDB32API::readOne(const QString& section, const QString& key, const QString& defaultText, qint32 type)
+QVariant clsDB32API::readOne(
+    const QString& section, const QString& key, const QString& defaultText, qint32 type)
 {
     QVariantList values;
     ReadINISetting(section, key, defaultText, StudyFile, values, 1, type, INISettings::UseStore);
@@ -295,26 +302,32 @@ void clsDB32API::LoadSiteInfo()
     site.filename = path;
     // The name is read whole: a list read would cut "Trial, phase 2" at its comma
     // and drop a name's double quotes.
-    site.Name = readOne(QStringLiteral("Study"), QStringLiteral("Name"), path, INISettings::TypeWholeText).toString();
+    site.Name
+        = readOne(QStringLiteral("Study"), QStringLiteral("Name"), path, INISettings::TypeWholeText)
+              .toString();
     site.StudyID = readOne(QStringLiteral("Study"), QStringLiteral("UniqueID"), QStringLiteral(" "),
-                           INISettings::TypeText)
+        INISettings::TypeText)
                        .toString();
-    site.DBModTime = recogniseDateTime(
-        readOne(QStringLiteral("Main"), QStringLiteral("DBModTime"), QStringLiteral(" "), INISettings::TypeText)
-            .toString());
+    site.DBModTime = recogniseDateTime(readOne(QStringLiteral("Main"), QStringLiteral("DBModTime"),
+        QStringLiteral(" "), INISettings::TypeText)
+                                           .toString());
 }
 
 void clsDB32API::GetUserDBFields(QString& strStudyName, QString& strAuthor, QString& strComment)
 {
-    strStudyName = readOne(QStringLiteral("Study"), QStringLiteral("Name"), QString(), INISettings::TypeWholeText)
+    strStudyName = readOne(
+        QStringLiteral("Study"), QStringLiteral("Name"), QString(), INISettings::TypeWholeText)
                        .toString();
-    strAuthor = readOne(QStringLiteral("Study"), QStringLiteral("Author"), QString(), INISettings::TypeWholeText)
+    strAuthor = readOne(
+        QStringLiteral("Study"), QStringLiteral("Author"), QString(), INISettings::TypeWholeText)
                     .toString();
-    strComment = readOne(QStringLiteral("Study"), QStringLiteral("Comment"), QString(), INISettings::TypeWholeText)
+    strComment = readOne(
+        QStringLiteral("Study"), QStringLiteral("Comment"), QString(), INISettings::TypeWholeText)
                      .toString();
 }
 
-void clsDB32API::SaveUserDBFields(const QString& strStudyName, const QString& strAuthor, const QString& strComment)
+void clsDB32API::SaveUserDBFields(
+    const QString& strStudyName, const QString& strAuthor, const QString& strComment)
 {
     saveStudySetting(QStringLiteral("Study"), QStringLiteral("Name"), strStudyName);
     saveStudySetting(QStringLiteral("Study"), QStringLiteral("Author"), strAuthor);
@@ -324,19 +337,26 @@ void clsDB32API::SaveUserDBFields(const QString& strStudyName, const QString& st
 
 // ---- option accessors ---------------------------------------------------------
 
-void clsDB32API::GetStatisticalOptions(qint16& intOrder, qint16& intMin, qint16& intTrend, qint16& intConf)
+void clsDB32API::GetStatisticalOptions(
+    qint16& intOrder, qint16& intMin, qint16& intTrend, qint16& intConf)
 {
     const QString section = QStringLiteral("Options");
-    intOrder = qint16(readOne(section, QStringLiteral("Order"), QStringLiteral("0"), INISettings::TypeInteger).toInt());
-    intMin = qint16(
-        readOne(section, QStringLiteral("BackgroundMin"), QStringLiteral("100"), INISettings::TypeInteger).toInt());
-    intTrend =
-        qint16(readOne(section, QStringLiteral("TrendType"), QStringLiteral("0"), INISettings::TypeInteger).toInt());
-    intConf =
-        qint16(readOne(section, QStringLiteral("TrendConf"), QStringLiteral("99"), INISettings::TypeInteger).toInt());
+    intOrder = qint16(
+        readOne(section, QStringLiteral("Order"), QStringLiteral("0"), INISettings::TypeInteger)
+            .toInt());
+    intMin = qint16(readOne(
+        section, QStringLiteral("BackgroundMin"), QStringLiteral("100"), INISettings::TypeInteger)
+                        .toInt());
+    intTrend = qint16(
+        readOne(section, QStringLiteral("TrendType"), QStringLiteral("0"), INISettings::TypeInteger)
+            .toInt());
+    intConf = qint16(readOne(
+        section, QStringLiteral("TrendConf"), QStringLiteral("99"), INISettings::TypeInteger)
+                         .toInt());
 }
 
-void clsDB32API::SaveStatisticalOptions(qint16 intOrder, qint16 intMin, qint16 intTrend, qint16 intConf)
+void clsDB32API::SaveStatisticalOptions(
+    qint16 intOrder, qint16 intMin, qint16 intTrend, qint16 intConf)
 {
     const QString section = QStringLiteral("Options");
     saveStudySetting(section, QStringLiteral("Order"), QString::number(intOrder));
@@ -345,25 +365,31 @@ void clsDB32API::SaveStatisticalOptions(qint16 intOrder, qint16 intMin, qint16 i
     saveStudySetting(section, QStringLiteral("TrendConf"), QString::number(intConf));
 }
 
-void clsDB32API::GetBackgroundSettings(qint16& BackgroundWindow, bool& ClipData, QString& strIgnoreAfter)
+void clsDB32API::GetBackgroundSettings(
+    qint16& BackgroundWindow, bool& ClipData, QString& strIgnoreAfter)
 {
     const QString section = QStringLiteral("Background");
-    BackgroundWindow = qint16(
-        readOne(section, QStringLiteral("BackgroundTimeWindow"), QStringLiteral("0"), INISettings::TypeInteger)
-            .toInt());
-    ClipData = readOne(section, QStringLiteral("ClipData"), QStringLiteral("False"), INISettings::TypeText)
+    BackgroundWindow = qint16(readOne(section, QStringLiteral("BackgroundTimeWindow"),
+        QStringLiteral("0"), INISettings::TypeInteger)
+                                  .toInt());
+    ClipData = readOne(section, QStringLiteral("ClipData"), QStringLiteral("False"),
+                   INISettings::TypeText)
                    .toString()
                    .compare(QLatin1String("True"), Qt::CaseInsensitive)
-               == 0;
-    strIgnoreAfter =
-        readOne(section, QStringLiteral("IgnoreAfter"), QStringLiteral("20101231"), INISettings::TypeText).toString();
+        == 0;
+    strIgnoreAfter = readOne(
+        section, QStringLiteral("IgnoreAfter"), QStringLiteral("20101231"), INISettings::TypeText)
+                         .toString();
 }
 
-void clsDB32API::SaveBackgroundSettings(qint16 BackgroundWindow, bool ClipData, const QString& strIgnoreAfter)
+void clsDB32API::SaveBackgroundSettings(
+    qint16 BackgroundWindow, bool ClipData, const QString& strIgnoreAfter)
 {
     const QString section = QStringLiteral("Background");
-    saveStudySetting(section, QStringLiteral("BackgroundTimeWindow"), QString::number(BackgroundWindow));
-    saveStudySetting(section, QStringLiteral("ClipData"), ClipData ? QStringLiteral("True") : QStringLiteral("False"));
+    saveStudySetting(
+        section, QStringLiteral("BackgroundTimeWindow"), QString::number(BackgroundWindow));
+    saveStudySetting(section, QStringLiteral("ClipData"),
+        ClipData ? QStringLiteral("True") : QStringLiteral("False"));
     if (!strIgnoreAfter.isEmpty())
         saveStudySetting(section, QStringLiteral("IgnoreAfter"), strIgnoreAfter);
 }
@@ -396,15 +422,16 @@ std::optional<QList<TimeWindowRow>> clsDB32API::GetTimeWindows(bool boolUp)
     return rows;
 }
 
-void clsDB32API::SaveTimeWindows(qint32 lngIndex, const QDate& StartDisplay, const QDate& StartWindow,
-                                 const QDate& EndWindow)
+void clsDB32API::SaveTimeWindows(
+    qint32 lngIndex, const QDate& StartDisplay, const QDate& StartWindow, const QDate& EndWindow)
 {
     if (!isOpen())
         throw DatabaseError(QStringLiteral("No study is open."));
     if (!StartDisplay.isValid() || !StartWindow.isValid() || !EndWindow.isValid())
         throw DatabaseError(QStringLiteral("A time window needs three valid dates."));
-    QSqlQuery& update = statement(QStringLiteral(
-        "UPDATE \"TimeWindow\" SET \"StartDisplay\" = ?, \"StartWindow\" = ?, \"EndWindow\" = ? WHERE \"ID\" = ?"));
+    QSqlQuery& update
+        = statement(QStringLiteral("UPDATE \"TimeWindow\" SET \"StartDisplay\" = ?, "
+                                   "\"StartWindow\" = ?, \"EndWindow\" = ? WHERE \"ID\" = ?"));
     update.bindValue(0, StudySql::DateText(StartDisplay));
     update.bindValue(1, StudySql::DateText(StartWindow));
     update.bindValue(2, StudySql::DateText(EndWindow));
@@ -418,7 +445,8 @@ void clsDB32API::GetDateRange(QString& strStartDate, QString& strEndDate)
         return;
     if (!isOpen())
         throw DatabaseError(QStringLiteral("No study is open."));
-    QSqlQuery& query = statement(QStringLiteral("SELECT Max(\"Date\") AS MaxDate FROM \"SampleDate\""));
+    QSqlQuery& query
+        = statement(QStringLiteral("SELECT Max(\"Date\") AS MaxDate FROM \"SampleDate\""));
     StudySql::Exec(query);
     if (query.next()) {
         const QDate latest = StudySql::DateOf(query.value(0));

@@ -72,25 +72,27 @@ public:
     // and the study's Name, Author, Comment and a new UniqueID, and leaves the
     // file closed. Refused (DatabaseError) while a study is open here or when the
     // file exists.
-    void MakeVigitraxDatabase(const QString& Pathname, float VersionNum, const QString& strStudyName,
-                              const QString& strAuthor, const QString& strComment);
+    void MakeVigitraxDatabase(const QString& Pathname, float VersionNum,
+        const QString& strStudyName, const QString& strAuthor, const QString& strComment);
 
-    void SaveUserDBFields(const QString& strStudyName, const QString& strAuthor, const QString& strComment);
+    void SaveUserDBFields(
+        const QString& strStudyName, const QString& strAuthor, const QString& strComment);
     void GetUserDBFields(QString& strStudyName, QString& strAuthor, QString& strComment);
 
     void GetStatisticalOptions(qint16& intOrder, qint16& intMin, qint16& intTrend, qint16& intConf);
     void SaveStatisticalOptions(qint16 intOrder, qint16 intMin, qint16 intTrend, qint16 intConf);
     void GetBackgroundSettings(qint16& BackgroundWindow, bool& ClipData, QString& strIgnoreAfter);
-    void SaveBackgroundSettings(qint16 BackgroundWindow, bool ClipData, const QString& strIgnoreAfter);
+    void SaveBackgroundSettings(
+        qint16 BackgroundWindow, bool ClipData, const QString& strIgnoreAfter);
 
     // Per-study settings with the program store's shape and value conversion
     // (INISettings::ConvertSettingValues). No study open: reads give the
     // default, saves write nothing. A missing row is added on save.
-    void ReadINISetting(const QString& strSection, const QString& strKeyName, const QString& strDefault,
-                        const QString& strFile, QVariantList& retval, int intNumEl, qint32 intType,
-                        int UseINIFile);
-    void SaveINISetting(const QString& strSection, const QString& strKeyName, const QString& strValue,
-                        const QString& strFile, int UseINIFile);
+    void ReadINISetting(const QString& strSection, const QString& strKeyName,
+        const QString& strDefault, const QString& strFile, QVariantList& retval, int intNumEl,
+        qint32 intType, int UseINIFile);
+    void SaveINISetting(const QString& strSection, const QString& strKeyName,
+        const QString& strValue, const QString& strFile, int UseINIFile);
 
     // The windows whose Inter flag equals boolUp, ordered by drug name; no value
     // when no study is open. Windows of drugs without a Drug row are left out.
@@ -98,7 +100,7 @@ public:
     // Stores three dates in the window lngIndex; nothing when no window has that
     // ID. DatabaseError when no study is open or a date is invalid.
     void SaveTimeWindows(qint32 lngIndex, const QDate& StartDisplay, const QDate& StartWindow,
-                         const QDate& EndWindow);
+        const QDate& EndWindow);
     // When either text is empty, both become the latest report date as YYYYMMDD
     // ("20010101" when the study has none). DatabaseError when no study is open
     // and a text is empty.
@@ -123,35 +125,39 @@ public:
     std::optional<QSqlQuery> PrintExport(const RecordFilter& filter);
     // Streams the records of an analysis run's data file to onRow, in order;
     // answers the number of rows (0 with no study open).
-    qint64 WriteData(const WriteDataSelection& selection, const std::function<void(const WriteDataRow&)>& onRow);
+    qint64 WriteData(
+        const WriteDataSelection& selection, const std::function<void(const WriteDataRow&)>& onRow);
 
     // ---- record editing and deletion (clsDB32API_Records.cpp) ------------------
     // Adds (PKId <= 0) or changes one report record, logging it first; true when
     // the record was added or changed. A missing record raises the alert "Asked
     // to updated missing drug, <PKId> ignoring" and answers false.
-    bool UpdateSample(qint32 PKId, const QDate& SampleDate, const QString& Constituent, const QString& SamplePoint,
-                      float Result, float QLimit);
+    bool UpdateSample(qint32 PKId, const QDate& SampleDate, const QString& Constituent,
+        const QString& SamplePoint, float Result, float QLimit);
     // Deletes one report record (PKId > 0), logging it first.
     void DeleteSample(qint32 PKId);
     // Counts (DeleteFlag false) or deletes the report records the filter takes;
     // the number goes to DeletionCount. Not logged. Always false.
     bool DeleteRecords(const RecordFilter& filter, qint32& DeletionCount, bool DeleteFlag);
     // Renames the first adverse event / drug of that name (letter case aside).
-    bool SetConstituentName(const QString& strOrgConstituentName, const QString& strNewConstituentName);
-    bool SetSamplePointName(const QString& strOrgSamplePointName, const QString& strNewSamplePointName);
+    bool SetConstituentName(
+        const QString& strOrgConstituentName, const QString& strNewConstituentName);
+    bool SetSamplePointName(
+        const QString& strOrgSamplePointName, const QString& strNewSamplePointName);
     // Stores list choices: for every (row ID, selected) item, the flag column
     // strField ("Selected" of "AE"; "Background", "Comparator" or "Intra" of
     // "Drug"). Items whose row is gone are skipped. DatabaseError for another
     // table or column.
-    void SaveSelectionsFromListbox(const QList<QPair<qint32, bool>>& lstCons, const QString& strField,
-                                   const QString& strTableName);
+    void SaveSelectionsFromListbox(const QList<QPair<qint32, bool>>& lstCons,
+        const QString& strField, const QString& strTableName);
     // Name and ID of every "AE" or "Drug" row that stands for itself, is not
     // pending in a merge and is not SourceID, by name.
     QList<QPair<QString, qint32>> GetAliasTargets(const QString& TableName, qint32 SourceID);
 
     // ---- edit log (clsDB32API_EditLog.cpp) ----------------------------------
     // Makes one row of Edits (its BatchID is its own ID) and answers the ID.
-    qint32 NextEditLogRecord(const QString& strComment, const QString& strSettings, qint32 EditType);
+    qint32 NextEditLogRecord(
+        const QString& strComment, const QString& strSettings, qint32 EditType);
 
     // ---- batch add (clsDB32API_Batch.cpp) -------------------------------------
     // A merge batch: StartBatchAdd, the merge's edit-log row, AddBatchSample per
@@ -160,26 +166,27 @@ public:
     bool StartBatchAdd(qint32& MergeBatchID);
     // Adds one record of the batch; DatabaseError when the study refuses it
     // (nothing of that record is then left in the study).
-    void AddBatchSample(const QDate& SampleDate, const QString& Constituent, const QString& SamplePoint, float Result,
-                        float QLimit, const QString& orgQLimit, const QString& orgResult, qint64 FileSeek,
-                        qint32 BatchID);
+    void AddBatchSample(const QDate& SampleDate, const QString& Constituent,
+        const QString& SamplePoint, float Result, float QLimit, const QString& orgQLimit,
+        const QString& orgResult, qint64 FileSeek, qint32 BatchID);
     // Commits the batch and makes its new adverse events and drugs final.
     void EndBatchAdd(bool DontAlias);
     bool FindAddSampleDate(const QDate& SampleDate, qint32& SampleDateIndex, qint32 BatchID);
-    bool FindAddAE(const QString& Constituent, qint32& ConstituentIndex, qint32& ConstituentOrgIndex, qint32 EventID,
-                   bool Verbose);
-    bool FindAddSamplePoint(const QString& SamplePoint, qint32& SamplePointIndex, qint32& SamplePointOrgIndex,
-                            qint32 EventID, bool Verbose);
+    bool FindAddAE(const QString& Constituent, qint32& ConstituentIndex,
+        qint32& ConstituentOrgIndex, qint32 EventID, bool Verbose);
+    bool FindAddSamplePoint(const QString& SamplePoint, qint32& SamplePointIndex,
+        qint32& SamplePointOrgIndex, qint32 EventID, bool Verbose);
 
     // ---- merge (clsDB32API_Merge.cpp) -----------------------------------------
     // Merges an import text file into the open study as one batch, with
     // progress and cancel through the signals; see clsDB32API_Merge.cpp.
-    void MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment);
+    void MergeSampleData(
+        const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment);
     // True when the first records of MergeFile (up to eleven that pass the
     // checks) are all in the study file strDBFileName, each found by adverse
     // event, drug and date; false for a blank file name or when none passed.
-    bool AlreadyMerged(const QString& strDBFileName, const QString& MergeFile, const clsMergeFormat& MergeFormat,
-                       const QString& strLocationName);
+    bool AlreadyMerged(const QString& strDBFileName, const QString& MergeFile,
+        const clsMergeFormat& MergeFormat, const QString& strLocationName);
     // Shortest time between two progress or percent signals of a merge; 0
     // raises them for every line.
     void SetMergeProgressInterval(int milliseconds) { mergeProgressInterval = milliseconds; }
@@ -189,8 +196,10 @@ signals:
     void AlertMessage(const QString& strStatusMessage, qint16& bCancelled);
     void InfoMessage(const QString& strStatusMessage, qint16& bCancelled);
     void PercentComplete(float Fraction, qint16& bCancelled);
-    void NewConstituent(const QString& strNewConstituentName, qint32 lngNewConstituentID, bool& NoToAll);
-    void NewSamplePoint(const QString& strNewSamplePointName, qint32 lngNewSamplePointID, bool& NoToAll);
+    void NewConstituent(
+        const QString& strNewConstituentName, qint32 lngNewConstituentID, bool& NoToAll);
+    void NewSamplePoint(
+        const QString& strNewSamplePointName, qint32 lngNewSamplePointID, bool& NoToAll);
 
 private:
     bool isOpen() const { return cnnCurrentSiteConnection.isOpen(); }
@@ -202,20 +211,21 @@ private:
     // A statement prepared once per open study and reused.
     QSqlQuery& statement(const QString& sql);
     QString storedSetting(const QString& file, const QString& section, const QString& key);
-    QVariant readOne(const QString& section, const QString& key, const QString& defaultText, qint32 type);
+    QVariant readOne(
+        const QString& section, const QString& key, const QString& defaultText, qint32 type);
     void saveStudySetting(const QString& section, const QString& key, const QString& value);
     // Edit log, batch and merge helpers (clsDB32API_EditLog.cpp, _Batch.cpp).
     void AppendEditLogSettings(qint32 id, const QString& text);
     void RemoveMergedBatch(qint32 id);
     qint32 addNamedRow(bool drug, const QString& name, qint32 batchID);
-    void mergeBatch(ImportTextReader& reader, const QString& DatFileName, const clsMergeFormat& MergeFormat,
-                    const QString& strComment, qint64 fileLength);
+    void mergeBatch(ImportTextReader& reader, const QString& DatFileName,
+        const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength);
 
-    clsSite site;                               // identity of the open study
-    QSqlDatabase cnnCurrentSiteConnection;      // the one connection to the study file
-    StudyLock lock;                             // held while the connection is open
-    QHash<QString, QSqlQuery> statements;       // prepared statements of the open study
-    int intTransactionDepth = 0;                // open nested transactions
-    std::shared_ptr<BatchAddState> batch;       // name, drug and date lookups of an open batch
-    int mergeProgressInterval = 100;            // ms between a merge's progress signals
+    clsSite site;                          // identity of the open study
+    QSqlDatabase cnnCurrentSiteConnection; // the one connection to the study file
+    StudyLock lock;                        // held while the connection is open
+    QHash<QString, QSqlQuery> statements;  // prepared statements of the open study
+    int intTransactionDepth = 0;           // open nested transactions
+    std::shared_ptr<BatchAddState> batch;  // name, drug and date lookups of an open batch
+    int mergeProgressInterval = 100;       // ms between a merge's progress signals
 };

@@ -33,7 +33,7 @@ void loadNames(sqlite3* db, const char* sql, QHash<QString, BatchNamedRow>& name
     while (read.step()) {
         const QString key = BatchAddState::nameKey(read.textAt(1));
         if (!names.contains(key))
-            names.insert(key, BatchNamedRow{qint32(read.intAt(0)), qint32(read.intAt(2))});
+            names.insert(key, BatchNamedRow {qint32(read.intAt(0)), qint32(read.intAt(2))});
     }
 }
 
@@ -41,19 +41,24 @@ void loadNames(sqlite3* db, const char* sql, QHash<QString, BatchNamedRow>& name
 
 BatchAddState::BatchAddState(sqlite3* handle)
     : db(handle),
-      insertAE(handle, "INSERT INTO \"AE\" (\"Name\", \"AliasedTo\", \"BatchID\") VALUES (?, 0, ?)"),
-      insertDrug(handle, "INSERT INTO \"Drug\" (\"Name\", \"AliasedTo\", \"BatchID\") VALUES (?, 0, ?)"),
+      insertAE(
+          handle, "INSERT INTO \"AE\" (\"Name\", \"AliasedTo\", \"BatchID\") VALUES (?, 0, ?)"),
+      insertDrug(
+          handle, "INSERT INTO \"Drug\" (\"Name\", \"AliasedTo\", \"BatchID\") VALUES (?, 0, ?)"),
       aliasAE(handle, "UPDATE \"AE\" SET \"AliasedTo\" = \"ID\" WHERE \"ID\" = ?"),
       aliasDrug(handle, "UPDATE \"Drug\" SET \"AliasedTo\" = \"ID\" WHERE \"ID\" = ?"),
-      insertTimeWindow(handle, "INSERT INTO \"TimeWindow\" (\"DrugID\", \"AEID\", \"Inter\") VALUES (?, 0, ?)"),
+      insertTimeWindow(
+          handle, "INSERT INTO \"TimeWindow\" (\"DrugID\", \"AEID\", \"Inter\") VALUES (?, 0, ?)"),
       insertDate(handle, "INSERT INTO \"SampleDate\" (\"Date\", \"BatchID\") VALUES (?, ?)"),
       insertReport(handle,
-                   "INSERT INTO \"Report\" (\"DrugID\", \"AEID\", \"SampleDateID\", \"OrgDrugID\", \"OrgAEID\","
-                   " \"Count\", \"AtRisk\", \"OrgCount\", \"OrgAtRisk\", \"FilePosition\", \"BatchID\")"
-                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+          "INSERT INTO \"Report\" (\"DrugID\", \"AEID\", \"SampleDateID\", \"OrgDrugID\", "
+          "\"OrgAEID\","
+          " \"Count\", \"AtRisk\", \"OrgCount\", \"OrgAtRisk\", \"FilePosition\", \"BatchID\")"
+          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
 {
     // Ordered by ID: of two names that fold alike, the older row is found.
-    loadNames(db, "SELECT \"ID\", \"Name\", \"AliasedTo\" FROM \"AE\" ORDER BY \"ID\"", adverseEvents);
+    loadNames(
+        db, "SELECT \"ID\", \"Name\", \"AliasedTo\" FROM \"AE\" ORDER BY \"ID\"", adverseEvents);
     loadNames(db, "SELECT \"ID\", \"Name\", \"AliasedTo\" FROM \"Drug\" ORDER BY \"ID\"", drugs);
     SqliteStatement read(db, "SELECT \"ID\", \"Date\" FROM \"SampleDate\" ORDER BY \"ID\"");
     while (read.step()) {
@@ -69,7 +74,8 @@ bool clsDB32API::StartBatchAdd(qint32& MergeBatchID)
     if (!BeginTrans())
         return false;
     try {
-        batch = std::make_shared<BatchAddState>(SqliteStatement::handleOf(cnnCurrentSiteConnection));
+        batch
+            = std::make_shared<BatchAddState>(SqliteStatement::handleOf(cnnCurrentSiteConnection));
         SqliteStatement::exec(batch->db, "PRAGMA cache_size = -65536");
     } catch (...) {
         RollbackTrans();
@@ -100,8 +106,8 @@ qint32 clsDB32API::addNamedRow(bool drug, const QString& name, qint32 batchID)
     return id;
 }
 
-bool clsDB32API::FindAddAE(const QString& Constituent, qint32& ConstituentIndex, qint32& ConstituentOrgIndex,
-                           qint32 EventID, bool Verbose)
+bool clsDB32API::FindAddAE(const QString& Constituent, qint32& ConstituentIndex,
+    qint32& ConstituentOrgIndex, qint32 EventID, bool Verbose)
 {
     requireBatch(batch);
     const QString key = BatchAddState::nameKey(Constituent);
@@ -109,7 +115,7 @@ bool clsDB32API::FindAddAE(const QString& Constituent, qint32& ConstituentIndex,
     bool existed = true;
     if (found == batch->adverseEvents.constEnd()) {
         const qint32 id = addNamedRow(false, Constituent.trimmed(), Verbose ? EventID : -EventID);
-        found = batch->adverseEvents.insert(key, BatchNamedRow{id, id});
+        found = batch->adverseEvents.insert(key, BatchNamedRow {id, id});
         existed = false;
     }
     ConstituentIndex = found->aliasedTo;
@@ -118,14 +124,14 @@ bool clsDB32API::FindAddAE(const QString& Constituent, qint32& ConstituentIndex,
 }
 
 bool clsDB32API::FindAddSamplePoint(const QString& SamplePoint, qint32& SamplePointIndex,
-                                    qint32& SamplePointOrgIndex, qint32 EventID, bool Verbose)
+    qint32& SamplePointOrgIndex, qint32 EventID, bool Verbose)
 {
     requireBatch(batch);
     const QString key = BatchAddState::nameKey(SamplePoint);
     auto found = batch->drugs.constFind(key);
     if (found == batch->drugs.constEnd()) {
         const qint32 id = addNamedRow(true, SamplePoint.trimmed(), Verbose ? EventID : -EventID);
-        found = batch->drugs.insert(key, BatchNamedRow{id, id});
+        found = batch->drugs.insert(key, BatchNamedRow {id, id});
     }
     SamplePointIndex = found->aliasedTo;
     SamplePointOrgIndex = found->id;
@@ -142,15 +148,16 @@ bool clsDB32API::FindAddSampleDate(const QDate& SampleDate, qint32& SampleDateIn
         batch->insertDate.bind(1, StudySql::DateText(SampleDate));
         batch->insertDate.bind(2, qint64(BatchID));
         batch->insertDate.run();
-        found = batch->dates.insert(SampleDate.toJulianDay(), qint32(sqlite3_last_insert_rowid(batch->db)));
+        found = batch->dates.insert(
+            SampleDate.toJulianDay(), qint32(sqlite3_last_insert_rowid(batch->db)));
     }
     SampleDateIndex = found.value();
     return true;
 }
 
-void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constituent, const QString& SamplePoint,
-                                float Result, float QLimit, const QString& orgQLimit, const QString& orgResult,
-                                qint64 FileSeek, qint32 BatchID)
+void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constituent,
+    const QString& SamplePoint, float Result, float QLimit, const QString& orgQLimit,
+    const QString& orgResult, qint64 FileSeek, qint32 BatchID)
 {
     requireBatch(batch);
     if (!SampleDate.isValid())
@@ -236,9 +243,10 @@ void clsDB32API::EndBatchAdd(bool DontAlias)
         const QString table = drug ? QStringLiteral("\"Drug\"") : QStringLiteral("\"AE\"");
         QList<QPair<qint32, QString>> pending;
         if (!DontAlias) {
-            QSqlQuery read = StudySql::Prepare(
-                cnnCurrentSiteConnection,
-                QStringLiteral("SELECT \"ID\", \"Name\" FROM %1 WHERE \"BatchID\" < 0 ORDER BY \"ID\"").arg(table));
+            QSqlQuery read = StudySql::Prepare(cnnCurrentSiteConnection,
+                QStringLiteral(
+                    "SELECT \"ID\", \"Name\" FROM %1 WHERE \"BatchID\" < 0 ORDER BY \"ID\"")
+                    .arg(table));
             StudySql::Exec(read);
             while (read.next())
                 pending.append({read.value(0).toInt(), read.value(1).toString().trimmed()});
@@ -253,7 +261,8 @@ void clsDB32API::EndBatchAdd(bool DontAlias)
                 emit NewConstituent(name, id, noToAll);
         }
         StudySql::Run(cnnCurrentSiteConnection,
-                      QStringLiteral("UPDATE %1 SET \"BatchID\" = -\"BatchID\" WHERE \"BatchID\" < 0").arg(table));
+            QStringLiteral("UPDATE %1 SET \"BatchID\" = -\"BatchID\" WHERE \"BatchID\" < 0")
+                .arg(table));
     }
     CloseRecordsets();
 }
@@ -269,8 +278,9 @@ void clsDB32API::RemoveMergedBatch(qint32 id)
         const QStringList removals = {
             QStringLiteral("DELETE FROM \"Report\" WHERE \"BatchID\" = ?"),
             QStringLiteral("DELETE FROM \"SampleDate\" WHERE \"BatchID\" = ?"),
-            QStringLiteral("DELETE FROM \"TimeWindow\" WHERE \"DrugID\" IN"
-                           " (SELECT \"ID\" FROM \"Drug\" WHERE \"BatchID\" = ? OR \"BatchID\" = ?)"),
+            QStringLiteral(
+                "DELETE FROM \"TimeWindow\" WHERE \"DrugID\" IN"
+                " (SELECT \"ID\" FROM \"Drug\" WHERE \"BatchID\" = ? OR \"BatchID\" = ?)"),
             QStringLiteral("DELETE FROM \"AE\" WHERE \"BatchID\" = ? OR \"BatchID\" = ?"),
             QStringLiteral("DELETE FROM \"Drug\" WHERE \"BatchID\" = ? OR \"BatchID\" = ?"),
             QStringLiteral("DELETE FROM \"Edits\" WHERE \"ID\" = ?"),

@@ -9,17 +9,20 @@
 
 #include <QSqlRecord>
 
-qint32 clsDB32API::NextEditLogRecord(const QString& strComment, const QString& strSettings, qint32 EditType)
+qint32 clsDB32API::NextEditLogRecord(
+    const QString& strComment, const QString& strSettings, qint32 EditType)
 {
     if (!RefreshMergeRecordsets())
         throw DatabaseError(QStringLiteral("No study is open."));
-    const bool hasSettings = DBUtils::HasField(cnnCurrentSiteConnection.record(QStringLiteral("Edits")),
-                                               QStringLiteral("Settings"));
-    QSqlQuery& insert = statement(
-        hasSettings ? QStringLiteral("INSERT INTO \"Edits\" (\"Date\", \"User\", \"BatchID\", \"Comment\", \"EditType\","
-                                     " \"Settings\") VALUES (?, ?, 1, ?, ?, ?)")
-                    : QStringLiteral("INSERT INTO \"Edits\" (\"Date\", \"User\", \"BatchID\", \"Comment\", \"EditType\")"
-                                     " VALUES (?, ?, 1, ?, ?)"));
+    const bool hasSettings = DBUtils::HasField(
+        cnnCurrentSiteConnection.record(QStringLiteral("Edits")), QStringLiteral("Settings"));
+    QSqlQuery& insert = statement(hasSettings
+            ? QStringLiteral(
+                "INSERT INTO \"Edits\" (\"Date\", \"User\", \"BatchID\", \"Comment\", \"EditType\","
+                " \"Settings\") VALUES (?, ?, 1, ?, ?, ?)")
+            : QStringLiteral(
+                "INSERT INTO \"Edits\" (\"Date\", \"User\", \"BatchID\", \"Comment\", \"EditType\")"
+                " VALUES (?, ?, 1, ?, ?)"));
     insert.bindValue(0, StudySql::DateText(QDate::currentDate()));
     insert.bindValue(1, StudySql::Text(System::GetNetworkUserName()));
     insert.bindValue(2, StudySql::Text(strComment));
@@ -28,7 +31,8 @@ qint32 clsDB32API::NextEditLogRecord(const QString& strComment, const QString& s
         insert.bindValue(4, StudySql::Text(strSettings));
     StudySql::Exec(insert);
     const qint32 id = insert.lastInsertId().toInt();
-    QSqlQuery& own = statement(QStringLiteral("UPDATE \"Edits\" SET \"BatchID\" = \"ID\" WHERE \"ID\" = ?"));
+    QSqlQuery& own
+        = statement(QStringLiteral("UPDATE \"Edits\" SET \"BatchID\" = \"ID\" WHERE \"ID\" = ?"));
     own.bindValue(0, id);
     StudySql::Exec(own);
     return id;
@@ -36,10 +40,11 @@ qint32 clsDB32API::NextEditLogRecord(const QString& strComment, const QString& s
 
 void clsDB32API::AppendEditLogSettings(qint32 id, const QString& text)
 {
-    if (!DBUtils::HasField(cnnCurrentSiteConnection.record(QStringLiteral("Edits")), QStringLiteral("Settings")))
+    if (!DBUtils::HasField(
+            cnnCurrentSiteConnection.record(QStringLiteral("Edits")), QStringLiteral("Settings")))
         return;
-    QSqlQuery& read = statement(
-        QStringLiteral("SELECT \"ID\", \"Settings\" FROM \"Edits\" WHERE \"BatchID\" = ? ORDER BY \"ID\" LIMIT 1"));
+    QSqlQuery& read = statement(QStringLiteral("SELECT \"ID\", \"Settings\" FROM \"Edits\" WHERE "
+                                               "\"BatchID\" = ? ORDER BY \"ID\" LIMIT 1"));
     read.bindValue(0, id);
     StudySql::Exec(read);
     if (!read.next()) {
@@ -52,7 +57,8 @@ void clsDB32API::AppendEditLogSettings(qint32 id, const QString& text)
     if (settings.size() > 1 && !settings.endsWith(QLatin1String("\r\n")))
         settings += QLatin1String("\r\n");
     settings += text;
-    QSqlQuery& write = statement(QStringLiteral("UPDATE \"Edits\" SET \"Settings\" = ? WHERE \"ID\" = ?"));
+    QSqlQuery& write
+        = statement(QStringLiteral("UPDATE \"Edits\" SET \"Settings\" = ? WHERE \"ID\" = ?"));
     write.bindValue(0, StudySql::Text(settings));
     write.bindValue(1, rowID);
     StudySql::Exec(write);

@@ -46,7 +46,7 @@ public:
     {
     }
 
-    QString name;  // full path once named, "" before and after an empty file is removed
+    QString name;     // full path once named, "" before and after an empty file is removed
     qint32 count = 0; // lines due for the file, written or not
 
     void append(const QByteArray& line, qint16& cancel)
@@ -56,18 +56,19 @@ public:
             name = FileUtils::MakeUniqueFileName(importFile, QStringLiteral("rec"));
             if (!name.isEmpty())
                 emit owner.AlertMessage(
-                    QStringLiteral("Leftover records are being saved to the file ") + name + QStringLiteral("."),
+                    QStringLiteral("Leftover records are being saved to the file ") + name
+                        + QStringLiteral("."),
                     cancel);
         }
         QFile file(name);
         const bool written = !name.isEmpty() && file.open(QIODevice::Append)
-                             && file.write(line) == line.size() && file.write("\r\n", 2) == 2;
+            && file.write(line) == line.size() && file.write("\r\n", 2) == 2;
         file.close();
         if (!written && !warned) {
             warned = true;
             emit owner.AlertMessage(QStringLiteral("Couldn't open the file ") + name
-                                        + QStringLiteral(" for saving a leftover record."),
-                                    cancel);
+                    + QStringLiteral(" for saving a leftover record."),
+                cancel);
         }
     }
 
@@ -94,8 +95,8 @@ private:
 
 } // namespace
 
-void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
-                                 const QString& strComment)
+void clsDB32API::MergeSampleData(
+    const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment)
 {
     if (!RefreshMergeRecordsets())
         return;
@@ -106,9 +107,9 @@ void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeForma
     // leaves no trace in the study.
     ImportTextReader reader;
     if (!reader.open(DatFileName)) {
-        emit AlertMessage(QStringLiteral("Couldn't open the file ") + DatFileName + QStringLiteral(" for merging: ")
-                              + reader.errorString(),
-                          cancel);
+        emit AlertMessage(QStringLiteral("Couldn't open the file ") + DatFileName
+                + QStringLiteral(" for merging: ") + reader.errorString(),
+            cancel);
         return;
     }
     const qint64 fileLength = reader.size();
@@ -126,19 +127,18 @@ void clsDB32API::MergeSampleData(const QString& DatFileName, const clsMergeForma
     }
 }
 
-void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName, const clsMergeFormat& MergeFormat,
-                            const QString& strComment, qint64 fileLength)
+void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName,
+    const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength)
 {
     qint16 cancel = 0;
     qint32 unused = 0;
     if (!StartBatchAdd(unused))
         return;
     const qint32 batchID = NextEditLogRecord(strComment,
-                                             QStringLiteral("MergeFileName=") + DatFileName + CRLF
-                                                 + QStringLiteral("MergeFileLength=") + QString::number(fileLength)
-                                                 + CRLF + QStringLiteral("Computer=")
-                                                 + System::GetComputerNameString(),
-                                             3);
+        QStringLiteral("MergeFileName=") + DatFileName + CRLF + QStringLiteral("MergeFileLength=")
+            + QString::number(fileLength) + CRLF + QStringLiteral("Computer=")
+            + System::GetComputerNameString(),
+        3);
 
     const QDateTime startTime = QDateTime::currentDateTime();
     qint32 merged = 0;
@@ -146,7 +146,9 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     QString continuation;
 
     emit ProgressMessage(QStringLiteral("Merging ") + DatFileName, cancel);
-    emit InfoMessage(QStringLiteral("Started merging data at ") + clockTime(startTime) + QStringLiteral("."), cancel);
+    emit InfoMessage(
+        QStringLiteral("Started merging data at ") + clockTime(startTime) + QStringLiteral("."),
+        cancel);
     emit ProgressMessage(DatFileName, cancel);
 
     QElapsedTimer sinceProgress;
@@ -168,7 +170,8 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
             break;
         const bool due = progressDue();
         if (due && (mergeProgressInterval > 0 || merged % 50 == 0))
-            emit ProgressMessage(QStringLiteral("Merging record ") + QString::number(merged), cancel);
+            emit ProgressMessage(
+                QStringLiteral("Merging record ") + QString::number(merged), cancel);
         const qint64 position = reader.pos();
         if (cancel == 1) {
             outcome = Outcome::Keep;
@@ -195,25 +198,29 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
             const QString countText = record.numAEs;
             const QString riskText = record.numRisk;
             if (valid)
-                valid = ParseLabData::ValidateRecord(record, MergeFormat, error, QStringLiteral("Drug"));
+                valid = ParseLabData::ValidateRecord(
+                    record, MergeFormat, error, QStringLiteral("Drug"));
             if (valid) {
                 AddBatchSample(record.reportDate, record.adverseEvent, record.drug,
-                               float(ParseLabData::CountValue(countText)), float(ParseLabData::CountValue(riskText)),
-                               riskText, countText, position, batchID);
+                    float(ParseLabData::CountValue(countText)),
+                    float(ParseLabData::CountValue(riskText)), riskText, countText, position,
+                    batchID);
                 ++merged;
             }
         } catch (const std::exception& failure) {
             // A record the study refuses is not merged: it goes to the leftover
             // file with the others, so that nothing read is lost.
             const DatabaseError* database = dynamic_cast<const DatabaseError*>(&failure);
-            const QString description = database ? database->description() : QString::fromUtf8(failure.what());
-            emit AlertMessage(QStringLiteral("Error # ") + QString::number(database ? database->number() : 0)
-                                  + QStringLiteral(": '") + description.trimmed()
-                                  + QStringLiteral("' occurred during merging the record; Adverse Event: ")
-                                  + record.adverseEvent + QStringLiteral(", Drug: ") + record.drug
-                                  + QStringLiteral(", Date: ") + record.date
-                                  + QStringLiteral(".  It was invalidated and merging will continue."),
-                              cancel);
+            const QString description
+                = database ? database->description() : QString::fromUtf8(failure.what());
+            emit AlertMessage(QStringLiteral("Error # ")
+                    + QString::number(database ? database->number() : 0) + QStringLiteral(": '")
+                    + description.trimmed()
+                    + QStringLiteral("' occurred during merging the record; Adverse Event: ")
+                    + record.adverseEvent + QStringLiteral(", Drug: ") + record.drug
+                    + QStringLiteral(", Date: ") + record.date
+                    + QStringLiteral(".  It was invalidated and merging will continue."),
+                cancel);
             valid = false;
         }
         if (!valid && !line.trimmed().isEmpty())
@@ -221,7 +228,8 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     }
 
     if (outcome == Outcome::Discard) {
-        emit AlertMessage(QStringLiteral("Merge cancelled, discarding any items merged so far..."), cancel);
+        emit AlertMessage(
+            QStringLiteral("Merge cancelled, discarding any items merged so far..."), cancel);
         batch.reset();
         CommitTrans();
         reader.close();
@@ -232,28 +240,34 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
 
     if (outcome == Outcome::EndOfFile) {
         const QDateTime endTime = QDateTime::currentDateTime();
-        emit InfoMessage(QStringLiteral("DONE.  Merged ") + QString::number(merged) + QStringLiteral(" records in ")
-                             + QString::number(startTime.toSecsSinceEpoch() > endTime.toSecsSinceEpoch()
-                                                   ? 0
-                                                   : endTime.toSecsSinceEpoch() - startTime.toSecsSinceEpoch())
-                             + QStringLiteral(" seconds"),
-                         cancel);
-        emit ProgressMessage(QStringLiteral("Completed merging at ") + clockTime(endTime) + QStringLiteral("."),
-                             cancel);
+        emit InfoMessage(QStringLiteral("DONE.  Merged ") + QString::number(merged)
+                + QStringLiteral(" records in ")
+                + QString::number(startTime.toSecsSinceEpoch() > endTime.toSecsSinceEpoch()
+                        ? 0
+                        : endTime.toSecsSinceEpoch() - startTime.toSecsSinceEpoch())
+                + QStringLiteral(" seconds"),
+            cancel);
+        emit ProgressMessage(
+            QStringLiteral("Completed merging at ") + clockTime(endTime) + QStringLiteral("."),
+            cancel);
         emit PercentComplete(1.0f, cancel);
     } else {
-        emit AlertMessage(QStringLiteral("Merge cancelled, keeping samples merged so far..."), cancel);
+        emit AlertMessage(
+            QStringLiteral("Merge cancelled, keeping samples merged so far..."), cancel);
         continuation = FileUtils::MakeUniqueFileName(DatFileName, QStringLiteral("dat"));
-        emit AlertMessage(QStringLiteral("To resume from this point, merge the file ") + continuation
-                              + QStringLiteral(" at a later time."),
-                          cancel);
+        emit AlertMessage(QStringLiteral("To resume from this point, merge the file ")
+                + continuation + QStringLiteral(" at a later time."),
+            cancel);
         QFile rest(continuation);
         bool copied = rest.open(QIODevice::Append);
         while (copied && reader.readLine(line))
-            copied = rest.write(reader.rawLine()) == reader.rawLine().size() && rest.write("\r\n", 2) == 2;
+            copied = rest.write(reader.rawLine()) == reader.rawLine().size()
+                && rest.write("\r\n", 2) == 2;
         rest.close();
         if (!copied)
-            emit AlertMessage(QStringLiteral("Couldn't write the file ") + continuation + QStringLiteral("."), cancel);
+            emit AlertMessage(
+                QStringLiteral("Couldn't write the file ") + continuation + QStringLiteral("."),
+                cancel);
     }
 
     // Finishing: the batch becomes final, the leftover file stays only when
@@ -266,48 +280,49 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     if (leftovers.name.isEmpty()) {
         emit ProgressMessage(DatFileName + QStringLiteral(" merged OK"), cancel);
         closing << (continuation.isEmpty()
-                        ? QStringLiteral("Status=Merge completed without leftovers")
-                        : QStringLiteral("Status=Merge interrupted after ") + count
-                              + QStringLiteral(" records, without leftovers"))
+                ? QStringLiteral("Status=Merge completed without leftovers")
+                : QStringLiteral("Status=Merge interrupted after ") + count
+                    + QStringLiteral(" records, without leftovers"))
                 << QStringLiteral("RecordsMerged=") + count;
     } else {
-        emit AlertMessage(DatFileName + QStringLiteral(" merged with ") + QString::number(leftovers.count)
-                              + QStringLiteral(" leftovers"),
-                          cancel);
-        closing << (continuation.isEmpty()
-                        ? QStringLiteral("Status=Merge completed with leftovers")
-                        : QStringLiteral("Status=Merge interrupted after ") + count
-                              + QStringLiteral(" records, with leftovers"))
-                << QStringLiteral("RecordsMerged=") + count << QStringLiteral("RejectFile=") + leftovers.name
+        emit AlertMessage(DatFileName + QStringLiteral(" merged with ")
+                + QString::number(leftovers.count) + QStringLiteral(" leftovers"),
+            cancel);
+        closing << (continuation.isEmpty() ? QStringLiteral("Status=Merge completed with leftovers")
+                                           : QStringLiteral("Status=Merge interrupted after ")
+                    + count + QStringLiteral(" records, with leftovers"))
+                << QStringLiteral("RecordsMerged=") + count
+                << QStringLiteral("RejectFile=") + leftovers.name
                 << QStringLiteral("RejectCount=") + QString::number(leftovers.count);
     }
     if (!continuation.isEmpty())
         closing << QStringLiteral("ContinueFile=") + continuation;
     AppendEditLogSettings(batchID, closing.join(CRLF));
     saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
-                     QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
+        QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
 }
 
 bool clsDB32API::AlreadyMerged(const QString& strDBFileName, const QString& MergeFile,
-                               const clsMergeFormat& MergeFormat, const QString& strLocationName)
+    const clsMergeFormat& MergeFormat, const QString& strLocationName)
 {
     if (MergeFile.trimmed().isEmpty())
         return false;
     ImportTextReader reader;
     if (!reader.open(MergeFile))
-        throw DatabaseError(QStringLiteral("Couldn't open the file ") + MergeFile + QStringLiteral(": ")
-                            + reader.errorString());
+        throw DatabaseError(QStringLiteral("Couldn't open the file ") + MergeFile
+            + QStringLiteral(": ") + reader.errorString());
     // A connection of its own, read-only: the study may be another file.
     QSqlDatabase study = StudySql::Open(strDBFileName, true);
     int tested = 0;
     bool allFound = true;
     try {
-        QSqlQuery find = StudySql::Prepare(
-            study, QStringLiteral("SELECT \"AE\".\"Name\", \"Drug\".\"Name\" FROM \"Report\""
-                                  " INNER JOIN \"AE\" ON \"AE\".\"ID\" = \"Report\".\"AEID\""
-                                  " INNER JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"DrugID\""
-                                  " INNER JOIN \"SampleDate\" ON \"SampleDate\".\"ID\" = \"Report\".\"SampleDateID\""
-                                  " WHERE \"SampleDate\".\"Date\" = ?"));
+        QSqlQuery find = StudySql::Prepare(study,
+            QStringLiteral(
+                "SELECT \"AE\".\"Name\", \"Drug\".\"Name\" FROM \"Report\""
+                " INNER JOIN \"AE\" ON \"AE\".\"ID\" = \"Report\".\"AEID\""
+                " INNER JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"DrugID\""
+                " INNER JOIN \"SampleDate\" ON \"SampleDate\".\"ID\" = \"Report\".\"SampleDateID\""
+                " WHERE \"SampleDate\".\"Date\" = ?"));
         QString line;
         QString error;
         while (tested <= 10 && reader.readLine(line)) {
@@ -326,7 +341,7 @@ bool clsDB32API::AlreadyMerged(const QString& strDBFileName, const QString& Merg
             bool found = false;
             while (!found && find.next())
                 found = BatchAddState::nameKey(find.value(0).toString()) == ae
-                        && BatchAddState::nameKey(find.value(1).toString()) == drug;
+                    && BatchAddState::nameKey(find.value(1).toString()) == drug;
             find.finish();
             allFound = allFound && found;
             ++tested;

@@ -23,10 +23,12 @@ const QString RecordJoin = QStringLiteral(
     " INNER JOIN \"SampleDate\" ON \"SampleDate\".\"ID\" = \"Report\".\"SampleDateID\""
     " INNER JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"DrugID\"");
 
-const QString RecordColumns = QStringLiteral(
-    "SELECT \"Report\".\"ID\" AS \"pkid\", \"Drug\".\"ID\" AS \"DrugID\", \"AE\".\"Name\" AS \"Adverse Event\","
-    " \"Drug\".\"Name\" AS \"Drug\", \"SampleDate\".\"Date\" AS \"Date\", \"Report\".\"Count\" AS \"# of AEs\","
-    " \"Report\".\"AtRisk\" AS \"# at Risk\"");
+const QString RecordColumns
+    = QStringLiteral("SELECT \"Report\".\"ID\" AS \"pkid\", \"Drug\".\"ID\" AS \"DrugID\", "
+                     "\"AE\".\"Name\" AS \"Adverse Event\","
+                     " \"Drug\".\"Name\" AS \"Drug\", \"SampleDate\".\"Date\" AS \"Date\", "
+                     "\"Report\".\"Count\" AS \"# of AEs\","
+                     " \"Report\".\"AtRisk\" AS \"# at Risk\"");
 
 // A WHERE condition and the values bound to its placeholders, in order.
 struct Condition {
@@ -35,13 +37,15 @@ struct Condition {
 
     QString where() const
     {
-        return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+        return parts.isEmpty() ? QString()
+                               : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
     }
 };
 
 QString jsonList(const QStringList& names)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
 }
 
 // The name columns compare without regard to ASCII letter case (COLLATE NOCASE),
@@ -105,14 +109,14 @@ std::optional<QSqlQuery> clsDB32API::DataMember(NamedRecordset member)
     switch (member) {
     case NamedRecordset::AE:
         return runReading(cnnCurrentSiteConnection,
-                          QStringLiteral("SELECT \"ID\", \"Name\", \"Selected\" FROM \"AE\" ORDER BY \"Name\""));
+            QStringLiteral("SELECT \"ID\", \"Name\", \"Selected\" FROM \"AE\" ORDER BY \"Name\""));
     case NamedRecordset::Drug:
         return runReading(cnnCurrentSiteConnection,
-                          QStringLiteral("SELECT \"ID\", \"Name\", \"Background\", \"Comparator\", \"Intra\""
-                                         " FROM \"Drug\" ORDER BY \"Name\""));
+            QStringLiteral("SELECT \"ID\", \"Name\", \"Background\", \"Comparator\", \"Intra\""
+                           " FROM \"Drug\" ORDER BY \"Name\""));
     case NamedRecordset::SampleDate:
         return runReading(cnnCurrentSiteConnection,
-                          QStringLiteral("SELECT \"Date\" FROM \"SampleDate\" ORDER BY \"Date\""));
+            QStringLiteral("SELECT \"Date\" FROM \"SampleDate\" ORDER BY \"Date\""));
     }
     return std::nullopt;
 }
@@ -129,7 +133,8 @@ std::optional<QSqlQuery> clsDB32API::EditGrid(const QList<RecordSortKey>& order)
     for (RecordSortKey key : order)
         columns << sortColumn(key);
     return runReading(cnnCurrentSiteConnection,
-                      RecordColumns + RecordJoin + QStringLiteral(" ORDER BY ") + columns.join(QStringLiteral(", ")));
+        RecordColumns + RecordJoin + QStringLiteral(" ORDER BY ")
+            + columns.join(QStringLiteral(", ")));
 }
 
 std::optional<QSqlQuery> clsDB32API::PrintExport(const RecordFilter& filter)
@@ -138,20 +143,21 @@ std::optional<QSqlQuery> clsDB32API::PrintExport(const RecordFilter& filter)
         return std::nullopt;
     const Condition c = conditionOf(filter);
     return runReading(cnnCurrentSiteConnection,
-                      RecordColumns + RecordJoin + c.where()
-                          + QStringLiteral(" ORDER BY \"AE\".\"Name\", \"Drug\".\"Name\", \"SampleDate\".\"Date\""),
-                      c.values);
+        RecordColumns + RecordJoin + c.where()
+            + QStringLiteral(
+                " ORDER BY \"AE\".\"Name\", \"Drug\".\"Name\", \"SampleDate\".\"Date\""),
+        c.values);
 }
 
-qint64 clsDB32API::WriteData(const WriteDataSelection& selection,
-                             const std::function<void(const WriteDataRow&)>& onRow)
+qint64 clsDB32API::WriteData(
+    const WriteDataSelection& selection, const std::function<void(const WriteDataRow&)>& onRow)
 {
     if (!RefreshMergeRecordsets())
         return 0;
-    QStringList parts{QStringLiteral("\"AE\".\"Selected\" <> 0")};
+    QStringList parts {QStringLiteral("\"AE\".\"Selected\" <> 0")};
     parts << (selection.run == WriteDataSelection::Run::Inter
-                  ? QStringLiteral("(\"Drug\".\"Background\" <> 0 OR \"Drug\".\"Comparator\" <> 0)")
-                  : QStringLiteral("\"Drug\".\"Intra\" <> 0"));
+            ? QStringLiteral("(\"Drug\".\"Background\" <> 0 OR \"Drug\".\"Comparator\" <> 0)")
+            : QStringLiteral("\"Drug\".\"Intra\" <> 0"));
     QVariantList values;
     if (selection.ignoreAfter.isValid()) {
         // Records dated on the last day stay; later ones are left out.
@@ -161,14 +167,14 @@ qint64 clsDB32API::WriteData(const WriteDataSelection& selection,
     // The IDs follow their names so that two names equal but for letter case
     // still keep each pair's records together.
     const QString order = selection.order == WriteDataSelection::Order::AdverseEventDrugDate
-                              ? QStringLiteral(" ORDER BY \"AE\".\"Name\", \"AE\".\"ID\", \"Drug\".\"Name\","
-                                               " \"Drug\".\"ID\", \"SampleDate\".\"Date\"")
-                              : QStringLiteral(" ORDER BY \"Drug\".\"Name\", \"Drug\".\"ID\", \"AE\".\"Name\","
-                                               " \"AE\".\"ID\", \"SampleDate\".\"Date\"");
-    QSqlQuery query = StudySql::Prepare(
-        cnnCurrentSiteConnection,
-        QStringLiteral("SELECT \"AE\".\"ID\", \"Drug\".\"ID\", \"SampleDate\".\"Date\", \"Report\".\"Count\","
-                       " \"Report\".\"AtRisk\"")
+        ? QStringLiteral(" ORDER BY \"AE\".\"Name\", \"AE\".\"ID\", \"Drug\".\"Name\","
+                         " \"Drug\".\"ID\", \"SampleDate\".\"Date\"")
+        : QStringLiteral(" ORDER BY \"Drug\".\"Name\", \"Drug\".\"ID\", \"AE\".\"Name\","
+                         " \"AE\".\"ID\", \"SampleDate\".\"Date\"");
+    QSqlQuery query = StudySql::Prepare(cnnCurrentSiteConnection,
+        QStringLiteral(
+            "SELECT \"AE\".\"ID\", \"Drug\".\"ID\", \"SampleDate\".\"Date\", \"Report\".\"Count\","
+            " \"Report\".\"AtRisk\"")
             + RecordJoin + QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND ")) + order);
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
@@ -198,7 +204,7 @@ bool isSelectionColumn(const QString& table, const QString& field)
         return field == QLatin1String("Selected");
     if (table == QLatin1String("Drug"))
         return field == QLatin1String("Background") || field == QLatin1String("Comparator")
-               || field == QLatin1String("Intra");
+            || field == QLatin1String("Intra");
     return false;
 }
 
@@ -210,14 +216,15 @@ bool isNameTable(const QString& table)
 } // namespace
 
 bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QString& Constituent,
-                              const QString& SamplePoint, float Result, float QLimit)
+    const QString& SamplePoint, float Result, float QLimit)
 {
     if (!RefreshMergeRecordsets())
         return false;
     const bool adding = PKId <= 0;
     // The log row comes first and stays, whatever follows.
-    const qint32 editID = adding ? NextEditLogRecord(QStringLiteral("Add Record"), QStringLiteral(" "), 0)
-                                 : NextEditLogRecord(QStringLiteral("Modify Record"), QStringLiteral(" "), 2);
+    const qint32 editID = adding
+        ? NextEditLogRecord(QStringLiteral("Add Record"), QStringLiteral(" "), 0)
+        : NextEditLogRecord(QStringLiteral("Modify Record"), QStringLiteral(" "), 2);
     if (!adding) {
         QSqlQuery& exists = statement(QStringLiteral("SELECT 1 FROM \"Report\" WHERE \"ID\" = ?"));
         exists.bindValue(0, PKId);
@@ -228,9 +235,9 @@ bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QStrin
             // Checked before the names are looked up, so that a missing record
             // leaves no new adverse event, drug or date behind.
             qint16 cancelled = 0;
-            emit AlertMessage(QStringLiteral("Asked to updated missing drug, ") + QString::number(PKId)
-                                  + QStringLiteral(" ignoring"),
-                              cancelled);
+            emit AlertMessage(QStringLiteral("Asked to updated missing drug, ")
+                    + QString::number(PKId) + QStringLiteral(" ignoring"),
+                cancelled);
             return false;
         }
     }
@@ -238,7 +245,8 @@ bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QStrin
     const auto running = batch;
     BeginTrans();
     try {
-        batch = std::make_shared<BatchAddState>(SqliteStatement::handleOf(cnnCurrentSiteConnection));
+        batch
+            = std::make_shared<BatchAddState>(SqliteStatement::handleOf(cnnCurrentSiteConnection));
         qint32 aeID = 0, aeOrgID = 0, drugID = 0, drugOrgID = 0, dateID = 0;
         FindAddAE(Constituent, aeID, aeOrgID, editID, true);
         FindAddSamplePoint(SamplePoint, drugID, drugOrgID, editID, true);
@@ -246,28 +254,23 @@ bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QStrin
         batch = running;
         if (adding) {
             QSqlQuery& insert = statement(QStringLiteral(
-                "INSERT INTO \"Report\" (\"DrugID\", \"OrgDrugID\", \"AEID\", \"OrgAEID\", \"SampleDateID\", \"Count\","
+                "INSERT INTO \"Report\" (\"DrugID\", \"OrgDrugID\", \"AEID\", \"OrgAEID\", "
+                "\"SampleDateID\", \"Count\","
                 " \"OrgCount\", \"AtRisk\", \"OrgAtRisk\", \"BatchID\", \"FilePosition\")"
                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
-            const QVariantList values = {drugID,
-                                         drugOrgID,
-                                         aeID,
-                                         aeOrgID,
-                                         dateID,
-                                         SingleText::value(Result),
-                                         SingleText::text(Result).left(15),
-                                         SingleText::value(QLimit),
-                                         SingleText::text(QLimit).left(15),
-                                         editID};
+            const QVariantList values = {drugID, drugOrgID, aeID, aeOrgID, dateID,
+                SingleText::value(Result), SingleText::text(Result).left(15),
+                SingleText::value(QLimit), SingleText::text(QLimit).left(15), editID};
             for (int i = 0; i < values.size(); ++i)
                 insert.bindValue(i, values.at(i));
             StudySql::Exec(insert);
         } else {
             QSqlQuery& update = statement(QStringLiteral(
-                "UPDATE \"Report\" SET \"DrugID\" = ?, \"OrgDrugID\" = ?, \"AEID\" = ?, \"OrgAEID\" = ?,"
+                "UPDATE \"Report\" SET \"DrugID\" = ?, \"OrgDrugID\" = ?, \"AEID\" = ?, "
+                "\"OrgAEID\" = ?,"
                 " \"SampleDateID\" = ?, \"Count\" = ?, \"AtRisk\" = ? WHERE \"ID\" = ?"));
-            const QVariantList values = {drugID, drugOrgID, aeID, aeOrgID, dateID, SingleText::value(Result),
-                                         SingleText::value(QLimit), PKId};
+            const QVariantList values = {drugID, drugOrgID, aeID, aeOrgID, dateID,
+                SingleText::value(Result), SingleText::value(QLimit), PKId};
             for (int i = 0; i < values.size(); ++i)
                 update.bindValue(i, values.at(i));
             StudySql::Exec(update);
@@ -297,9 +300,9 @@ bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount
         return false;
     const Condition c = conditionOf(filter);
     const QString chosen = QStringLiteral("SELECT \"Report\".\"ID\"") + RecordJoin + c.where();
-    QSqlQuery query = StudySql::Prepare(
-        cnnCurrentSiteConnection,
-        DeleteFlag ? QStringLiteral("DELETE FROM \"Report\" WHERE \"ID\" IN (") + chosen + QStringLiteral(")")
+    QSqlQuery query = StudySql::Prepare(cnnCurrentSiteConnection,
+        DeleteFlag ? QStringLiteral("DELETE FROM \"Report\" WHERE \"ID\" IN (") + chosen
+                + QStringLiteral(")")
                    : QStringLiteral("SELECT COUNT(*) FROM (") + chosen + QStringLiteral(")"));
     for (int i = 0; i < c.values.size(); ++i)
         query.bindValue(i, c.values.at(i));
@@ -314,18 +317,20 @@ bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount
 namespace {
 
 // Renames the oldest row whose name folds like the old one.
-void renameFirst(const QSqlDatabase& db, const QString& table, const QString& oldName, const QString& newName)
+void renameFirst(
+    const QSqlDatabase& db, const QString& table, const QString& oldName, const QString& newName)
 {
     const QString key = BatchAddState::nameKey(oldName);
-    QSqlQuery rows = StudySql::Prepare(db, QStringLiteral("SELECT \"ID\", \"Name\" FROM \"%1\" ORDER BY \"ID\"").arg(table));
+    QSqlQuery rows = StudySql::Prepare(
+        db, QStringLiteral("SELECT \"ID\", \"Name\" FROM \"%1\" ORDER BY \"ID\"").arg(table));
     StudySql::Exec(rows);
     while (rows.next()) {
         if (BatchAddState::nameKey(rows.value(1).toString()) != key)
             continue;
         const qint32 id = rows.value(0).toInt();
         rows.finish();
-        QSqlQuery rename =
-            StudySql::Prepare(db, QStringLiteral("UPDATE \"%1\" SET \"Name\" = ? WHERE \"ID\" = ?").arg(table));
+        QSqlQuery rename = StudySql::Prepare(
+            db, QStringLiteral("UPDATE \"%1\" SET \"Name\" = ? WHERE \"ID\" = ?").arg(table));
         rename.bindValue(0, StudySql::Text(newName));
         rename.bindValue(1, id);
         StudySql::Exec(rename);
@@ -335,29 +340,34 @@ void renameFirst(const QSqlDatabase& db, const QString& table, const QString& ol
 
 } // namespace
 
-bool clsDB32API::SetConstituentName(const QString& strOrgConstituentName, const QString& strNewConstituentName)
+bool clsDB32API::SetConstituentName(
+    const QString& strOrgConstituentName, const QString& strNewConstituentName)
 {
     if (RefreshMergeRecordsets())
-        renameFirst(cnnCurrentSiteConnection, QStringLiteral("AE"), strOrgConstituentName, strNewConstituentName);
+        renameFirst(cnnCurrentSiteConnection, QStringLiteral("AE"), strOrgConstituentName,
+            strNewConstituentName);
     return false;
 }
 
-bool clsDB32API::SetSamplePointName(const QString& strOrgSamplePointName, const QString& strNewSamplePointName)
+bool clsDB32API::SetSamplePointName(
+    const QString& strOrgSamplePointName, const QString& strNewSamplePointName)
 {
     if (RefreshMergeRecordsets())
-        renameFirst(cnnCurrentSiteConnection, QStringLiteral("Drug"), strOrgSamplePointName, strNewSamplePointName);
+        renameFirst(cnnCurrentSiteConnection, QStringLiteral("Drug"), strOrgSamplePointName,
+            strNewSamplePointName);
     return false;
 }
 
-void clsDB32API::SaveSelectionsFromListbox(const QList<QPair<qint32, bool>>& lstCons, const QString& strField,
-                                           const QString& strTableName)
+void clsDB32API::SaveSelectionsFromListbox(
+    const QList<QPair<qint32, bool>>& lstCons, const QString& strField, const QString& strTableName)
 {
     if (!RefreshMergeRecordsets())
         return;
     if (!isSelectionColumn(strTableName, strField))
-        throw DatabaseError(QStringLiteral("%1 has no selection column %2.").arg(strTableName, strField));
-    QSqlQuery& update =
-        statement(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"ID\" = ?").arg(strTableName, strField));
+        throw DatabaseError(
+            QStringLiteral("%1 has no selection column %2.").arg(strTableName, strField));
+    QSqlQuery& update = statement(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"ID\" = ?")
+                                      .arg(strTableName, strField));
     BeginTrans();
     try {
         for (const auto& [id, selected] : lstCons) {
@@ -379,9 +389,10 @@ QList<QPair<QString, qint32>> clsDB32API::GetAliasTargets(const QString& TableNa
         return targets;
     if (!isNameTable(TableName))
         throw DatabaseError(QStringLiteral("%1 has no aliases.").arg(TableName));
-    QSqlQuery& query = statement(QStringLiteral("SELECT \"Name\", \"ID\" FROM \"%1\" WHERE \"BatchID\" >= 0"
-                                                " AND \"AliasedTo\" = \"ID\" AND \"ID\" <> ? ORDER BY \"Name\"")
-                                     .arg(TableName));
+    QSqlQuery& query
+        = statement(QStringLiteral("SELECT \"Name\", \"ID\" FROM \"%1\" WHERE \"BatchID\" >= 0"
+                                   " AND \"AliasedTo\" = \"ID\" AND \"ID\" <> ? ORDER BY \"Name\"")
+                        .arg(TableName));
     query.bindValue(0, SourceID);
     StudySql::Exec(query);
     while (query.next())

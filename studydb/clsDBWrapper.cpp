@@ -30,7 +30,10 @@ clsDBWrapper::DetailsDialog& detailsDialog()
     return dialog;
 }
 
-int key(clsDBWrapper::Window window) { return static_cast<int>(window); }
+int key(clsDBWrapper::Window window)
+{
+    return static_cast<int>(window);
+}
 
 // Help topic of the study-information dialog.
 constexpr int StudyInformationHelp = 11800;
@@ -50,8 +53,9 @@ QString buildingName(const QString& path)
 {
     const QFileInfo target(path);
     for (;;) {
-        const QString name = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.')
-                             + QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".new");
+        const QString name = target.absolutePath() + QStringLiteral("/.") + target.fileName()
+            + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(12)
+            + QStringLiteral(".new");
         if (!QFileInfo::exists(name))
             return name;
     }
@@ -73,11 +77,20 @@ void clsDBWrapper::setWindowOpener(Window window, WindowOpener opener)
         openers().remove(key(window));
 }
 
-bool clsDBWrapper::hasWindow(Window window) { return openers().contains(key(window)); }
+bool clsDBWrapper::hasWindow(Window window)
+{
+    return openers().contains(key(window));
+}
 
-void clsDBWrapper::setDetailsDialog(DetailsDialog dialog) { detailsDialog() = std::move(dialog); }
+void clsDBWrapper::setDetailsDialog(DetailsDialog dialog)
+{
+    detailsDialog() = std::move(dialog);
+}
 
-bool clsDBWrapper::hasDetailsDialog() { return bool(detailsDialog()); }
+bool clsDBWrapper::hasDetailsDialog()
+{
+    return bool(detailsDialog());
+}
 
 bool clsDBWrapper::available(const QString& command)
 {
@@ -100,8 +113,7 @@ bool clsDBWrapper::available(const QString& command)
     return it != windows.constEnd() && hasWindow(*it);
 }
 
-clsDBWrapper::clsDBWrapper(QObject* parent)
-    : QObject(parent)
+clsDBWrapper::clsDBWrapper(QObject* parent) : QObject(parent)
 {
 }
 
@@ -123,15 +135,23 @@ void clsDBWrapper::setClsDB32(std::shared_ptr<clsDB32API> database)
     if (!db32)
         return;
     clsDB32API* db = db32.get();
-    connect(db, &clsDB32API::ProgressMessage, this, &clsDBWrapper::ProgressMessage, Qt::DirectConnection);
+    connect(db, &clsDB32API::ProgressMessage, this, &clsDBWrapper::ProgressMessage,
+        Qt::DirectConnection);
     connect(db, &clsDB32API::AlertMessage, this, &clsDBWrapper::AlertMessage, Qt::DirectConnection);
     connect(db, &clsDB32API::InfoMessage, this, &clsDBWrapper::InfoMessage, Qt::DirectConnection);
-    connect(db, &clsDB32API::PercentComplete, this, &clsDBWrapper::PercentComplete, Qt::DirectConnection);
+    connect(db, &clsDB32API::PercentComplete, this, &clsDBWrapper::PercentComplete,
+        Qt::DirectConnection);
 }
 
-void clsDBWrapper::HelpFile(const QString& NewFile) { AppGlobals::SetHelpFile(NewFile); }
+void clsDBWrapper::HelpFile(const QString& NewFile)
+{
+    AppGlobals::SetHelpFile(NewFile);
+}
 
-void clsDBWrapper::ActivateWizard() { emit wizardActivationRequested(); }
+void clsDBWrapper::ActivateWizard()
+{
+    emit wizardActivationRequested();
+}
 
 void clsDBWrapper::open(const WindowRequest& request)
 {
@@ -143,13 +163,34 @@ void clsDBWrapper::open(const WindowRequest& request)
     opener(*this, request);
 }
 
-void clsDBWrapper::mnuAliasConstituents_Click() { open({Window::frmAlias, {}, {}, 0, false}); }
-void clsDBWrapper::mnuAliasSamplePoints_Click() { open({Window::frmAlias, {}, {}, 0, true}); }
-void clsDBWrapper::mnuCapitalize_Click() { open({Window::frmCapitalizeAny}); }
-void clsDBWrapper::mnuDeleteDBRecords_Click() { open({Window::frmBlockDelete}); }
-void clsDBWrapper::mnuEditDatabase_Click() { open({Window::frmEditData}); }
-void clsDBWrapper::mnuPrintDatabase_Click() { open({Window::frmDataPrint}); }
-void clsDBWrapper::mnuSetAE_Click() { open({Window::frmCons}); }
+void clsDBWrapper::mnuAliasConstituents_Click()
+{
+    open({Window::frmAlias, {}, {}, 0, false});
+}
+void clsDBWrapper::mnuAliasSamplePoints_Click()
+{
+    open({Window::frmAlias, {}, {}, 0, true});
+}
+void clsDBWrapper::mnuCapitalize_Click()
+{
+    open({Window::frmCapitalizeAny});
+}
+void clsDBWrapper::mnuDeleteDBRecords_Click()
+{
+    open({Window::frmBlockDelete});
+}
+void clsDBWrapper::mnuEditDatabase_Click()
+{
+    open({Window::frmEditData});
+}
+void clsDBWrapper::mnuPrintDatabase_Click()
+{
+    open({Window::frmDataPrint});
+}
+void clsDBWrapper::mnuSetAE_Click()
+{
+    open({Window::frmCons});
+}
 
 void clsDBWrapper::mnuSetBackgroundDrug_Click()
 {
@@ -179,51 +220,56 @@ bool clsDBWrapper::mnuNewSite_Click()
 {
     if (!db32 || !detailsDialog())
         return false;
-    QString folder = INISettings::ReadINIValue(FileUtils::FileSection, FileUtils::FileOpenDirKey, QString(),
-                                               INISettings::TypeWholeText, QString(), INISettings::UseStore)
+    QString folder = INISettings::ReadINIValue(FileUtils::FileSection, FileUtils::FileOpenDirKey,
+        QString(), INISettings::TypeWholeText, QString(), INISettings::UseStore)
                          .toString();
     if (folder.isEmpty())
         folder = AppGlobals::UserDataFolder();
-    const QString path = FileUtils::ShowSaveFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"),
-                                                       QStringLiteral("Untitled"), true, QStringLiteral("New"),
-                                                       QString(), folder)
-                             .trimmed();
+    const QString path
+        = FileUtils::ShowSaveFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"),
+            QStringLiteral("Untitled"), true, QStringLiteral("New"), QString(), folder)
+              .trimmed();
     if (path.isEmpty())
         return false;
 
     const DetailsDialog dialog = detailsDialog();
-    const std::optional<StudyDetails> details = dialog(StudyDetails{}, 0);
+    const std::optional<StudyDetails> details = dialog(StudyDetails {}, 0);
     if (!details)
         return false;
 
     // A study open here or in another process must not be replaced under it.
     if (QFileInfo(path).isFile() && StudyLock::heldByAnyone(path)) {
         if (StudyLock::heldHere(path))
-            throw DatabaseError(QStringLiteral("The study %1 is open in Vigitrax; close it before replacing it.").arg(path));
-        throw DatabaseError(
-            QStringLiteral("The study file %1 is in use by another program; close it there before replacing it.")
-                .arg(path));
+            throw DatabaseError(
+                QStringLiteral("The study %1 is open in Vigitrax; close it before replacing it.")
+                    .arg(path));
+        throw DatabaseError(QStringLiteral(
+            "The study file %1 is in use by another program; close it there before replacing it.")
+                                .arg(path));
     }
 
     // Built beside the chosen file and renamed over it once whole, so a failed
     // creation leaves an existing file as it was.
     const QString building = buildingName(path);
     try {
-        db32->MakeVigitraxDatabase(building, 1.0f, details->name, details->author, details->comment);
+        db32->MakeVigitraxDatabase(
+            building, 1.0f, details->name, details->author, details->comment);
     } catch (...) {
         QFile::remove(building);
         removeSideFiles(building);
         throw;
     }
     if (!QFileInfo(building).isFile())
-        return false;  // a handler of the creation alert cancelled it
+        return false; // a handler of the creation alert cancelled it
     removeSideFiles(building);
     // The replaced study's journal and backup belong to it, not to the new one.
     removeSideFiles(path);
-    if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData())
+        != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(building);
-        throw DatabaseError(QStringLiteral("The new study could not be saved as %1: %2.").arg(path, reason));
+        throw DatabaseError(
+            QStringLiteral("The new study could not be saved as %1: %2.").arg(path, reason));
     }
     FileUtils::DeleteFileIfExists(FileUtils::StripFileExtension(path) + QStringLiteral(".BSS"));
     db32->LoadSite(path);

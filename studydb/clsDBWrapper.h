@@ -24,30 +24,30 @@ class clsDBWrapper : public QObject {
 public:
     // The windows the commands open.
     enum class Window {
-        frmAlias,          // aliasing of adverse events or drugs
-        frmCapitalizeAny,  // capitalisation of names
-        frmBlockDelete,    // "Delete Database Records", modeless, waited for
-        frmEditData,       // record browser and editor, modal
-        frmDataPrint,      // export of records, modeless, waited for
-        frmCons,           // "Select Adverse Events", modal
-        frmWells,          // drug selection for one role, modal
-        frmMergeWizard,    // the merge wizard, modeless, waited for
+        frmAlias,         // aliasing of adverse events or drugs
+        frmCapitalizeAny, // capitalisation of names
+        frmBlockDelete,   // "Delete Database Records", modeless, waited for
+        frmEditData,      // record browser and editor, modal
+        frmDataPrint,     // export of records, modeless, waited for
+        frmCons,          // "Select Adverse Events", modal
+        frmWells,         // drug selection for one role, modal
+        frmMergeWizard,   // the merge wizard, modeless, waited for
     };
 
     // What a command tells the window before it is shown.
     struct WindowRequest {
         Window window = Window::frmCons;
-        QString selectionRole;  // frmWells: "B", "C" or "I"
-        QString title;          // frmWells: the window title
-        int helpContext = 0;    // frmWells: the help topic
-        bool drugs = false;     // frmAlias: start on the drug list
+        QString selectionRole; // frmWells: "B", "C" or "I"
+        QString title;         // frmWells: the window title
+        int helpContext = 0;   // frmWells: the help topic
+        bool drugs = false;    // frmAlias: start on the drug list
     };
 
     // Opens the window for the wrapper (which the window keeps as its myDB and
     // reaches the study through as clsMyDB), shows it as the request's window
     // is shown, and returns once it has closed.
     using WindowOpener = std::function<void(clsDBWrapper& wrapper, const WindowRequest& request)>;
-    static void setWindowOpener(Window window, WindowOpener opener);  // empty unregisters
+    static void setWindowOpener(Window window, WindowOpener opener); // empty unregisters
     static bool hasWindow(Window window);
 
     // A study's name, author and comment.
@@ -58,8 +58,9 @@ public:
     };
     // Shows the study-information dialog modally, filled with `initial`, under
     // the help topic; the texts when closed with OK, no value otherwise.
-    using DetailsDialog = std::function<std::optional<StudyDetails>(const StudyDetails& initial, int helpContext)>;
-    static void setDetailsDialog(DetailsDialog dialog);  // empty unregisters
+    using DetailsDialog
+        = std::function<std::optional<StudyDetails>(const StudyDetails& initial, int helpContext)>;
+    static void setDetailsDialog(DetailsDialog dialog); // empty unregisters
     static bool hasDetailsDialog();
 
     // The menu items the commands stand for, by caption as the menus show it
@@ -70,7 +71,7 @@ public:
     // Drops both references, so the open study closes (and its backup goes).
     ~clsDBWrapper() override;
 
-    bool MergeWizShowing = false;  // true while the merge wizard of mnuMergeSampleData_Click is open
+    bool MergeWizShowing = false; // true while the merge wizard of mnuMergeSampleData_Click is open
 
     // The open study's database object; empty when no study is open.
     clsDB32API* clsMyDB() const { return myDB.get(); }
@@ -121,8 +122,8 @@ signals:
 private:
     void open(const WindowRequest& request);
 
-    std::shared_ptr<clsDB32API> myDB;  // clsMyDB: the open study
-    std::shared_ptr<clsDB32API> db32;  // clsDB32: the same object, events connected
+    std::shared_ptr<clsDB32API> myDB; // clsMyDB: the open study
+    std::shared_ptr<clsDB32API> db32; // clsDB32: the same object, events connected
 };
 
 // The program's one wrapper, made on first use: every part of the program

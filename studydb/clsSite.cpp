@@ -12,9 +12,10 @@ QDateTime clsSite::EmptyDate()
 
 QString clsSite::SiteInfoFields()
 {
-    return QStringLiteral("New adWChar(32) as SiteName, New adWChar(40) as SiteID, New adDate as  DBModTime, "
-                          "New adWChar(128) as DBModDescription, New adDate as  DBAddTime, "
-                          "New adWChar(128) as DBAddDescription ");
+    return QStringLiteral(
+        "New adWChar(32) as SiteName, New adWChar(40) as SiteID, New adDate as  DBModTime, "
+        "New adWChar(128) as DBModDescription, New adDate as  DBAddTime, "
+        "New adWChar(128) as DBAddDescription ");
 }
 
 void clsSite::CopySiteToRecordset(QSqlRecord& record) const

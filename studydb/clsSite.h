@@ -11,13 +11,13 @@ class clsSite {
 public:
     clsSite() { Reset(); }
 
-    QString Name;              // the study's name
-    QString filename;          // the study file's path as the database object was given it
-    QString StudyID;           // the study's unique identifier ("UniqueID")
-    QDateTime DBModTime;       // time of the last completed merge; EmptyDate() when unknown
-    QString DBModDescription;  // description of that modification
-    QDateTime DBAddTime;       // a second time stamp; EmptyDate() when unknown
-    QString DBAddDescription;  // description of the second time stamp
+    QString Name;             // the study's name
+    QString filename;         // the study file's path as the database object was given it
+    QString StudyID;          // the study's unique identifier ("UniqueID")
+    QDateTime DBModTime;      // time of the last completed merge; EmptyDate() when unknown
+    QString DBModDescription; // description of that modification
+    QDateTime DBAddTime;      // a second time stamp; EmptyDate() when unknown
+    QString DBAddDescription; // description of the second time stamp
 
     // The cleared date: 29 December 1899, 00:00.
     static QDateTime EmptyDate();

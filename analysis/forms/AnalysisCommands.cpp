@@ -19,8 +19,7 @@ namespace AnalysisCommands {
 
 namespace {
 
-template <typename Dialog>
-void ShowModal(Dialog& dialog)
+template <typename Dialog> void ShowModal(Dialog& dialog)
 {
     if (QWidget* main = FormManipulation::MainWindow())
         FormManipulation::CenterFormOver(&dialog, main);
@@ -46,18 +45,18 @@ void CloseResultWindow(frmMain& main, const QString& caption)
 void RegisterSelectionDialogs()
 {
     clsDBWrapper::setWindowOpener(clsDBWrapper::Window::frmCons,
-                                  [](clsDBWrapper& wrapper, const clsDBWrapper::WindowRequest&) {
-                                      frmCons dialog(&wrapper, FormManipulation::MainWindow());
-                                      ShowModal(dialog);
-                                  });
+        [](clsDBWrapper& wrapper, const clsDBWrapper::WindowRequest&) {
+            frmCons dialog(&wrapper, FormManipulation::MainWindow());
+            ShowModal(dialog);
+        });
     clsDBWrapper::setWindowOpener(clsDBWrapper::Window::frmWells,
-                                  [](clsDBWrapper& wrapper, const clsDBWrapper::WindowRequest& request) {
-                                      SelectionRole::SetCurrent(request.selectionRole);
-                                      frmWells dialog(&wrapper, FormManipulation::MainWindow());
-                                      dialog.setWindowTitle(request.title);
-                                      dialog.setProperty(HelpService::ContextProperty, request.helpContext);
-                                      ShowModal(dialog);
-                                  });
+        [](clsDBWrapper& wrapper, const clsDBWrapper::WindowRequest& request) {
+            SelectionRole::SetCurrent(request.selectionRole);
+            frmWells dialog(&wrapper, FormManipulation::MainWindow());
+            dialog.setWindowTitle(request.title);
+            dialog.setProperty(HelpService::ContextProperty, request.helpContext);
+            ShowModal(dialog);
+        });
 }
 
 void ShowStatOps(clsDB32API* db, QWidget* owner)
@@ -69,7 +68,8 @@ void ShowStatOps(clsDB32API* db, QWidget* owner)
 bool RunAnalysis(frmMain& main, clsDB32API* db, bool IsInter)
 {
     AnalysisRun::Hooks hooks;
-    hooks.setBusy = [](bool busy) { busy ? MousePointer::setHourglass() : MousePointer::setDefault(); };
+    hooks.setBusy
+        = [](bool busy) { busy ? MousePointer::setHourglass() : MousePointer::setDefault(); };
     hooks.closeResultWindow = [&main](const QString& caption) { CloseResultWindow(main, caption); };
     return AnalysisRun(db, hooks).RunAnalysis(IsInter);
 }
@@ -97,6 +97,9 @@ void Wire(frmMain& main, clsDBWrapper& wrapper)
     main.setCommand(frmMain::Command::RunIntra, [w, m] { RunAnalysis(*m, w->clsMyDB(), false); });
 }
 
-void Wire(frmMain& main) { Wire(main, DBWrapper()); }
+void Wire(frmMain& main)
+{
+    Wire(main, DBWrapper());
+}
 
 } // namespace AnalysisCommands

@@ -27,11 +27,10 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text)
 
 } // namespace
 
-SelectionDialog::SelectionDialog(const QString& listName, QWidget* parent)
-    : QDialog(parent)
+SelectionDialog::SelectionDialog(const QString& listName, QWidget* parent) : QDialog(parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     list = new QListWidget(this);
     list->setObjectName(listName);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -58,7 +57,10 @@ SelectionDialog::SelectionDialog(const QString& listName, QWidget* parent)
     list->viewport()->installEventFilter(this);
 }
 
-clsDB32API* SelectionDialog::Study() const { return myDB ? myDB->clsMyDB() : nullptr; }
+clsDB32API* SelectionDialog::Study() const
+{
+    return myDB ? myDB->clsMyDB() : nullptr;
+}
 
 void SelectionDialog::Fill(const QString& dataMember, bool preselect, const QString& role)
 {
@@ -86,11 +88,14 @@ void SelectionDialog::Save(const QString& field, const QString& table)
     } catch (const DatabaseError& e) {
         db->RollbackTrans();
         Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
-                      Prompt::Buttons::Ok, 1});
+            Prompt::Buttons::Ok, 1});
     }
 }
 
-void SelectionDialog::cmdHelp_Click() { HelpService::showTopic(HelpService::contextOf(this)); }
+void SelectionDialog::cmdHelp_Click()
+{
+    HelpService::showTopic(HelpService::contextOf(this));
+}
 
 bool SelectionDialog::eventFilter(QObject* watched, QEvent* event)
 {
@@ -109,7 +114,8 @@ void SelectionDialog::list_Click()
     bIgnoreClick = true;
     const int noted = list->currentRow();
     int keep = -1;
-    if (intMouseDownIndex >= 0 && intMouseDownIndex < list->count() && list->item(intMouseDownIndex)->isSelected())
+    if (intMouseDownIndex >= 0 && intMouseDownIndex < list->count()
+        && list->item(intMouseDownIndex)->isSelected())
         keep = intMouseDownIndex;
     else if (noted >= 0 && list->item(noted)->isSelected())
         keep = noted;
@@ -147,7 +153,8 @@ void SelectionDialog::txtSearch_Change()
     if (found < 0 || found == topIndex)
         return;
     list->scrollToItem(list->item(found), QAbstractItemView::PositionAtTop);
-    list->setCurrentRow(found, singleSelect ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
+    list->setCurrentRow(
+        found, singleSelect ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
 }
 
 void SelectionDialog::SetAllSelected(bool selected)

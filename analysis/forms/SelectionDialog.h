@@ -38,16 +38,16 @@ protected:
     virtual void cmdOK_Click() = 0;
     void cmdHelp_Click();
 
-    QListWidget* list = nullptr;         // lstCons / lstWells
-    QLabel* lblSearch = nullptr;         // "&Search for: "
-    QLineEdit* txtSearch = nullptr;      // incremental search
+    QListWidget* list = nullptr;    // lstCons / lstWells
+    QLabel* lblSearch = nullptr;    // "&Search for: "
+    QLineEdit* txtSearch = nullptr; // incremental search
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdSelectAll = nullptr; // "&All"
+    QPushButton* cmdSelectAll = nullptr;   // "&All"
     QPushButton* cmdDeselectAll = nullptr; // "&None"
     QPushButton* cmdHelp = nullptr;
-    bool bIgnoreClick = false;           // the dialog itself is changing the selection
-    int intMouseDownIndex = -1;          // item under the last left press, -1 when none
+    bool bIgnoreClick = false;  // the dialog itself is changing the selection
+    int intMouseDownIndex = -1; // item under the last left press, -1 when none
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +56,6 @@ private:
     void txtSearch_Change();
     void SetAllSelected(bool selected);
 
-    clsDBWrapper* myDB = nullptr;        // through which OK saves
-    bool singleSelect = false;           // picker mode: one item at a time
+    clsDBWrapper* myDB = nullptr; // through which OK saves
+    bool singleSelect = false;    // picker mode: one item at a time
 };

@@ -14,6 +14,6 @@ namespace TravenorDB {
 // Qt::UserRole, selected by the preselection rule). Leaves the list untouched
 // when db is null or no study is open.
 void FillListFromTable(QListWidget* list, clsDB32API* db, const QString& DataMember, bool Preselect,
-                       const QString& Role);
+    const QString& Role);
 
 } // namespace TravenorDB

@@ -30,7 +30,7 @@ private:
     void LayoutButtons();
     void SortList();
 
-    QHBoxLayout* buttonRow = nullptr;  // the row of buttons below the list
-    QStringList strGroupTexts{QString()};
+    QHBoxLayout* buttonRow = nullptr; // the row of buttons below the list
+    QStringList strGroupTexts {QString()};
     bool includeGroups = false;
 };

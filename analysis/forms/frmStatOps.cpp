@@ -25,8 +25,7 @@ constexpr int MinimumAtRisk = 100;
 // The option is a 16-bit number in the study.
 constexpr int LargestAtRisk = 32767;
 
-template <typename W>
-W* Named(W* widget, const char* name)
+template <typename W> W* Named(W* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -54,19 +53,18 @@ std::optional<double> WholeValue(const QString& text)
 
 } // namespace
 
-frmStatOps::frmStatOps(clsDB32API* db, QWidget* parent)
-    : QDialog(parent)
-    , db(db)
+frmStatOps::frmStatOps(clsDB32API* db, QWidget* parent) : QDialog(parent), db(db)
 {
     setObjectName(QStringLiteral("frmStatOps"));
     setWindowTitle(QStringLiteral("Set Statistical Options"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setProperty(HelpService::ContextProperty, 12300);
 
     lblSort = Named(new QLabel(QStringLiteral("Sorting Order of Output:"), this), "lblSort");
     cboSort = Named(new QComboBox(this), "cboSort");
-    lblBackMin = Named(new QLabel(QStringLiteral("Patients at Risk (Minimum):"), this), "lblBackMin");
+    lblBackMin
+        = Named(new QLabel(QStringLiteral("Patients at Risk (Minimum):"), this), "lblBackMin");
     txtBackMin = Named(new QLineEdit(this), "txtBackMin");
     lblTrend = Named(new QLabel(QStringLiteral("Trend Test Method:"), this), "lblTrend");
     cboTrend = Named(new QComboBox(this), "cboTrend");
@@ -109,7 +107,8 @@ frmStatOps::frmStatOps(clsDB32API* db, QWidget* parent)
     connect(cmdHelp, &QPushButton::clicked, this, &frmStatOps::cmdHelp_Click);
     txtBackMin->installEventFilter(this);
 
-    cboSort->addItems({QStringLiteral("Order by Adverse Events"), QStringLiteral("Order by Drugs")});
+    cboSort->addItems(
+        {QStringLiteral("Order by Adverse Events"), QStringLiteral("Order by Drugs")});
     cboTrend->addItems({QStringLiteral("Sen's Test"), QStringLiteral("Mann-Kendall")});
     qint16 order = 0, minimum = MinimumAtRisk, trend = 0, confidence = 99;
     if (db != nullptr)
@@ -139,9 +138,9 @@ void frmStatOps::txtBackMin_Validate()
         txtBackMin->setText(restoreText);
     } else if (*value < MinimumAtRisk) {
         Prompt::show({QStringLiteral("Value Too Small"),
-                      QStringLiteral("The minimum value that Patients at Risk can be set to is 100.\r\n\r\n"
-                                     "The previous value will be restored."),
-                      Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
+            QStringLiteral("The minimum value that Patients at Risk can be set to is 100.\r\n\r\n"
+                           "The previous value will be restored."),
+            Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
         txtBackMin->setText(restoreText);
     }
     value = WholeValue(txtBackMin->text());
@@ -160,25 +159,29 @@ void frmStatOps::cmdDefaults_Click()
 void frmStatOps::cmdOK_Click()
 {
     const std::optional<double> value = WholeValue(txtBackMin->text());
-    const int minimum = value && *value >= MinimumAtRisk ? int(qMin(*value, double(LargestAtRisk))) : MinimumAtRisk;
+    const int minimum = value && *value >= MinimumAtRisk ? int(qMin(*value, double(LargestAtRisk)))
+                                                         : MinimumAtRisk;
     const int confidence = optConf[0]->isChecked() ? 95 : 99;
     if (db != nullptr) {
         // The four options are stored together or not at all.
         const bool inTransaction = db->BeginTrans();
         try {
             db->SaveStatisticalOptions(qint16(cboSort->currentIndex()), qint16(minimum),
-                                       qint16(cboTrend->currentIndex()), qint16(confidence));
+                qint16(cboTrend->currentIndex()), qint16(confidence));
             if (inTransaction)
                 db->CommitTrans();
         } catch (const DatabaseError& e) {
             if (inTransaction)
                 db->RollbackTrans();
             Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
-                          Prompt::Buttons::Ok, 1});
+                Prompt::Buttons::Ok, 1});
             return;
         }
     }
     accept();
 }
 
-void frmStatOps::cmdHelp_Click() { HelpService::showTopic(12300); }
+void frmStatOps::cmdHelp_Click()
+{
+    HelpService::showTopic(12300);
+}

@@ -27,18 +27,18 @@ private:
     void cmdHelp_Click();
     void txtBackMin_Validate();
 
-    clsDB32API* db;                       // the open study, not owned
+    clsDB32API* db; // the open study, not owned
     QLabel* lblSort = nullptr;
-    QComboBox* cboSort = nullptr;         // "Order by Adverse Events", "Order by Drugs"
+    QComboBox* cboSort = nullptr; // "Order by Adverse Events", "Order by Drugs"
     QLabel* lblBackMin = nullptr;
-    QLineEdit* txtBackMin = nullptr;      // minimum patients at risk
+    QLineEdit* txtBackMin = nullptr; // minimum patients at risk
     QLabel* lblTrend = nullptr;
-    QComboBox* cboTrend = nullptr;        // "Sen's Test", "Mann-Kendall"
+    QComboBox* cboTrend = nullptr; // "Sen's Test", "Mann-Kendall"
     QLabel* lblConf = nullptr;
-    QRadioButton* optConf[2] = {};        // "95%", "99%"
+    QRadioButton* optConf[2] = {}; // "95%", "99%"
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdDefaults = nullptr;
     QPushButton* cmdHelp = nullptr;
-    QString restoreText;                  // txtBackMin's text when it got the focus
+    QString restoreText; // txtBackMin's text when it got the focus
 };

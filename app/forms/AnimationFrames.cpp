@@ -9,7 +9,10 @@ namespace AnimationFrames {
 
 namespace {
 
-int wrap(int frame) { return ((frame % FrameCount) + FrameCount) % FrameCount; }
+int wrap(int frame)
+{
+    return ((frame % FrameCount) + FrameCount) % FrameCount;
+}
 
 } // namespace
 

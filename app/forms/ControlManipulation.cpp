@@ -26,10 +26,10 @@ namespace {
 // Draws item texts with the tab stops kept in the list's "TabStops" property.
 class TabStopDelegate : public QStyledItemDelegate {
 public:
-    explicit TabStopDelegate(QListWidget* list) : QStyledItemDelegate(list), list(list) {}
+    explicit TabStopDelegate(QListWidget* list) : QStyledItemDelegate(list), list(list) { }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
+        const QModelIndex& index) const override
     {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
@@ -45,8 +45,8 @@ public:
             stops << v.toInt() * unit;
         to.setTabArray(stops);
         painter->save();
-        painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                            : QPalette::Text));
+        painter->setPen(opt.palette.color(
+            opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setFont(opt.font);
         painter->drawText(textRect, text, to);
         painter->restore();
@@ -200,7 +200,10 @@ int FindPrefix(const QString& text, const QStringList& items, int topIndex)
     return topIndex;
 }
 
-int FindListItem(const QString& text, const QWidget* list) { return FindItem(text, ListTexts(list)); }
+int FindListItem(const QString& text, const QWidget* list)
+{
+    return FindItem(text, ListTexts(list));
+}
 
 int FindSortedListItem(const QString& text, const QWidget* list)
 {
@@ -226,9 +229,9 @@ QString GetSelectedListItems(const QListWidget* list, int column, const QString&
             continue;
         if (count >= 1)
             result += QLatin1Char(',');
-        QString value = column > 0    ? field(item->text(), column)
-                        : column == -1 ? QString::number(item->data(Qt::UserRole).toLongLong())
-                                       : item->text();
+        QString value = column > 0 ? field(item->text(), column)
+            : column == -1         ? QString::number(item->data(Qt::UserRole).toLongLong())
+                                   : item->text();
         if (!quote.isEmpty() && value.contains(quote, Qt::CaseInsensitive))
             value = StringUtils::ReplaceAll(value, quote, quote + quote, StringUtils::TextCompare);
         result += quote + value + quote;

@@ -68,7 +68,7 @@ QString GetSelectedListItems(const QListWidget* list, int column, const QString&
 // named option groups, list boxes, text boxes, combo boxes and check boxes in a
 // section of the settings store ("" file name: the ordinary store). A control
 // whose dynamic property "Tag" is exactly "NoSave" is skipped.
-void SaveRestoreControls(QWidget* form, const QString& section, bool restore,
-                         const QString& fileName = QString());
+void SaveRestoreControls(
+    QWidget* form, const QString& section, bool restore, const QString& fileName = QString());
 
 } // namespace ControlManipulation

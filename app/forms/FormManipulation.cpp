@@ -19,16 +19,22 @@ namespace FormManipulation {
 
 namespace {
 
-double whole(double value) { return StringUtils::RoundHalfEven(value); }
+double whole(double value)
+{
+    return StringUtils::RoundHalfEven(value);
+}
 
 QRectF frameTwips(const QWidget* w)
 {
     const QRect r = w->frameGeometry();
     return {Twips::fromPixelsX(r.x()), Twips::fromPixelsY(r.y()), Twips::fromPixelsX(r.width()),
-            Twips::fromPixelsY(r.height())};
+        Twips::fromPixelsY(r.height())};
 }
 
-QSizeF screenTwips() { return {Twips::screenWidth(), Twips::screenHeight()}; }
+QSizeF screenTwips()
+{
+    return {Twips::screenWidth(), Twips::screenHeight()};
+}
 
 void moveTo(QWidget* w, const QPointF& twips)
 {
@@ -57,17 +63,17 @@ QPointF centeredOver(const QSizeF& form, const QRectF& owner, const QSizeF& scre
 QPointF centeredOnScreen(const QSizeF& form, const QSizeF& screen)
 {
     return {std::max(0.0, whole((screen.width() - form.width()) / 2)),
-            std::max(0.0, whole((screen.height() - form.height()) / 2))};
+        std::max(0.0, whole((screen.height() - form.height()) / 2))};
 }
 
 QPointF positionedOverChild(const QSizeF& form, const QPointF& frameTopLeft,
-                            const QRectF& childInFrame, const QSizeF& screen)
+    const QRectF& childInFrame, const QSizeF& screen)
 {
     const double t = std::max(0.0, whole((childInFrame.height() - form.height() - 1250) / 2));
     const double l = std::max(0.0, whole((childInFrame.width() - form.width()) / 2));
     return keepOnScreen({frameTopLeft.x() + childInFrame.left() + l,
-                         frameTopLeft.y() + childInFrame.top() + t + 1000},
-                        form, screen);
+                            frameTopLeft.y() + childInFrame.top() + t + 1000},
+        form, screen);
 }
 
 void CenterFormOver(QWidget* form, QWidget* owner)
@@ -75,8 +81,9 @@ void CenterFormOver(QWidget* form, QWidget* owner)
     if (!form)
         return;
     const QSizeF size = frameTwips(form).size();
-    moveTo(form, owner ? centeredOver(size, frameTwips(owner), screenTwips())
-                       : centeredOnScreen(size, screenTwips()));
+    moveTo(form,
+        owner ? centeredOver(size, frameTwips(owner), screenTwips())
+              : centeredOnScreen(size, screenTwips()));
 }
 
 void PositionFormOver(QWidget* form, QWidget* mainWindow)
@@ -92,7 +99,7 @@ void PositionFormOver(QWidget* form, QWidget* mainWindow)
     // The child's rectangle in the main window's client area.
     const QPoint inClient = child->mapTo(mainWindow, QPoint(0, 0));
     const QRectF c(Twips::fromPixelsX(inClient.x()), Twips::fromPixelsY(inClient.y()),
-                   Twips::fromPixelsX(child->width()), Twips::fromPixelsY(child->height()));
+        Twips::fromPixelsX(child->width()), Twips::fromPixelsY(child->height()));
     const QRectF main = frameTwips(mainWindow);
     moveTo(form, positionedOverChild(frameTwips(form).size(), main.topLeft(), c, screenTwips()));
 }
@@ -113,7 +120,10 @@ QWidget* FindForm(const QString& formName)
     return nullptr;
 }
 
-QWidget* MainWindow() { return FindForm(QStringLiteral("frmMain")); }
+QWidget* MainWindow()
+{
+    return FindForm(QStringLiteral("frmMain"));
+}
 
 bool WaitForFormClosed(const QString& formName, int timeoutSeconds)
 {
@@ -128,7 +138,8 @@ bool WaitForFormClosed(const QString& formName, int timeoutSeconds)
         everFound = everFound || form;
         const bool keepWaiting = form && form->isVisible();
         if (keepWaiting)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+            QCoreApplication::processEvents(
+                QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
         else
             QCoreApplication::processEvents();
         if (!keepWaiting || QDateTime::currentSecsSinceEpoch() - start >= limit)

@@ -22,7 +22,7 @@ QPointF centeredOnScreen(const QSizeF& form, const QSizeF& screen);
 // Over a child window whose rectangle is given in the frame's client area
 // (childInFrame), the frame's top-left corner being frameTopLeft.
 QPointF positionedOverChild(const QSizeF& form, const QPointF& frameTopLeft,
-                            const QRectF& childInFrame, const QSizeF& screen);
+    const QRectF& childInFrame, const QSizeF& screen);
 
 // Moves form centred over owner (or the screen when owner is null).
 void CenterFormOver(QWidget* form, QWidget* owner);

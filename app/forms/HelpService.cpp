@@ -65,7 +65,8 @@ QString topicPage(int contextId)
     if (helpFile.isEmpty())
         return {};
     const QFileInfo start(helpFile);
-    const QString page = start.absoluteDir().filePath(QString::number(contextId) + QStringLiteral(".html"));
+    const QString page
+        = start.absoluteDir().filePath(QString::number(contextId) + QStringLiteral(".html"));
     if (contextId > 0 && QFileInfo(page).isFile())
         return page;
     return start.isFile() ? start.absoluteFilePath() : QString();
@@ -77,16 +78,16 @@ bool showTopic(int contextId)
     if (page.isEmpty()) {
         const QString folder = QFileInfo(AppGlobals::HelpFile()).absolutePath();
         Prompt::information(QStringLiteral("Vigitrax Help"),
-                            QStringLiteral("The help for Vigitrax is not installed on this computer.\r\n"
-                                           "It was expected in the folder %1.")
-                                .arg(QDir::toNativeSeparators(folder)));
+            QStringLiteral("The help for Vigitrax is not installed on this computer.\r\n"
+                           "It was expected in the folder %1.")
+                .arg(QDir::toNativeSeparators(folder)));
         return false;
     }
     if (!openUrl(QUrl::fromLocalFile(page))) {
         Prompt::exclamation(QStringLiteral("Vigitrax Help"),
-                            QStringLiteral("The help page %1 could not be shown: no program for web "
-                                           "pages is set up on this computer.")
-                                .arg(QDir::toNativeSeparators(page)));
+            QStringLiteral("The help page %1 could not be shown: no program for web "
+                           "pages is set up on this computer.")
+                .arg(QDir::toNativeSeparators(page)));
         return false;
     }
     return true;
@@ -102,14 +103,16 @@ bool showGettingStartedGuide()
     const QString guide = QDir(AppGlobals::AppFolder()).filePath(QStringLiteral("Vigitrax.pdf"));
     if (!QFileInfo(guide).isFile()) {
         Prompt::exclamation(QStringLiteral("Getting Started Guide Missing"),
-                            QStringLiteral("The Getting Started Guide for Vigitrax is missing and cannot be displayed.\r\n"
-                                           "Please re-run the installation program; none of your data files will be overwritten."));
+            QStringLiteral(
+                "The Getting Started Guide for Vigitrax is missing and cannot be displayed.\r\n"
+                "Please re-run the installation program; none of your data files will be "
+                "overwritten."));
         return false;
     }
     if (!openUrl(QUrl::fromLocalFile(guide))) {
         Prompt::exclamation(QStringLiteral("Viewing Error"),
-                            QStringLiteral("Unable to view the Getting Started Guide. Error # %1")
-                                .arg(NoAssociationError));
+            QStringLiteral("Unable to view the Getting Started Guide. Error # %1")
+                .arg(NoAssociationError));
         return false;
     }
     return true;
@@ -120,7 +123,10 @@ void openWebAddress(const QString& address)
     openUrl(QUrl(address));
 }
 
-void setUrlOpener(UrlOpener function) { opener() = std::move(function); }
+void setUrlOpener(UrlOpener function)
+{
+    opener() = std::move(function);
+}
 
 void installF1Handler()
 {

@@ -37,7 +37,10 @@ constexpr int SplashWaitSeconds = 10;
 
 } // namespace
 
-int DefaultSymbolSize() { return defaultSymbolSize; }
+int DefaultSymbolSize()
+{
+    return defaultSymbolSize;
+}
 
 QString CommandLineText(const QStringList& arguments)
 {
@@ -49,7 +52,7 @@ QString StudyPathFromCommandLine(const QString& commandLine)
     QString path = commandLine.trimmed();
     if (path.startsWith(QLatin1Char('"'))) {
         path.remove(0, 1);
-        path.chop(1);  // whatever the last character is (nothing left for a lone quote)
+        path.chop(1); // whatever the last character is (nothing left for a lone quote)
     }
     return path;
 }
@@ -71,7 +74,8 @@ QString UserDataFolderFor(const QString& documentsFolder, const QString& allUser
 
 bool SqliteDriverLoads()
 {
-    const QString name = QStringLiteral("driver-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString name
+        = QStringLiteral("driver-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -87,18 +91,19 @@ bool SqliteDriverLoads()
 
 void CheckDatabaseDriver()
 {
-    const QString warning = INISettings::ReadINIValue(QStringLiteral("Vigitrax"), QStringLiteral("MDACWarning"),
-                                                      QStringLiteral("ON"), INISettings::TypeText)
+    const QString warning = INISettings::ReadINIValue(QStringLiteral("Vigitrax"),
+        QStringLiteral("MDACWarning"), QStringLiteral("ON"), INISettings::TypeText)
                                 .toString();
     if (warning != QLatin1String("ON") || SqliteDriverLoads())
         return;
     Prompt::exclamation(QStringLiteral("Database Driver Missing"),
-                        QStringLiteral("Vigitrax cannot load the SQLite database driver of Qt (QSQLITE) on "
-                                       "this computer.\r\nThe driver is required for correct operation.\r\n\r\n"
-                                       "Please install the package libqt6sql6-sqlite."));
+        QStringLiteral("Vigitrax cannot load the SQLite database driver of Qt (QSQLITE) on "
+                       "this computer.\r\nThe driver is required for correct operation.\r\n\r\n"
+                       "Please install the package libqt6sql6-sqlite."));
 }
 
-std::unique_ptr<frmMain> Main(const Options& options, const std::function<void(frmMain&)>& beforeOpen)
+std::unique_ptr<frmMain> Main(
+    const Options& options, const std::function<void(frmMain&)>& beforeOpen)
 {
     // A relative study path on the command line means the folder the program
     // was started from, which step 5 replaces by the program folder.
@@ -112,28 +117,29 @@ std::unique_ptr<frmMain> Main(const Options& options, const std::function<void(f
 
     // 3. Per-user data folder, created when missing (a failure has been
     // reported by CreateDirectoryPath; start-up goes on).
-    const QString userData = UserDataFolderFor(INISettings::GetPersonalFolder(),
-                                               qEnvironmentVariable("ALLUSERSPROFILE"));
+    const QString userData = UserDataFolderFor(
+        INISettings::GetPersonalFolder(), qEnvironmentVariable("ALLUSERSPROFILE"));
     AppGlobals::SetUserDataFolder(userData);
     if (!FileUtils::DirExists(userData))
         FileUtils::CreateDirectoryPath(userData);
 
     // 4. Help file: the start page of the help folder; its base name also
     // names the settings store.
-    AppGlobals::SetHelpFile(QDir(AppGlobals::AppFolder()).filePath(QStringLiteral("help/Vigitrax.html")));
+    AppGlobals::SetHelpFile(
+        QDir(AppGlobals::AppFolder()).filePath(QStringLiteral("help/Vigitrax.html")));
     HelpService::installF1Handler();
 
     // 5. The engines read their templates by bare name from the current folder.
     const QString appFolder = AppGlobals::AppFolder().trimmed();
     if (!appFolder.isEmpty() && !QDir::setCurrent(appFolder))
         Prompt::exclamation(ApplicationTitle,
-                            QStringLiteral("Vigitrax could not make its program folder %1 the current folder.\r\n"
-                                           "Analyses may not find their template files.")
-                                .arg(QDir::toNativeSeparators(appFolder)));
+            QStringLiteral("Vigitrax could not make its program folder %1 the current folder.\r\n"
+                           "Analyses may not find their template files.")
+                .arg(QDir::toNativeSeparators(appFolder)));
 
     // 6. Default marker size.
-    defaultSymbolSize = INISettings::ReadINIValue(QStringLiteral("Main"), QStringLiteral("DefaultSymbolSize"),
-                                                  QStringLiteral("5"), INISettings::TypeInteger)
+    defaultSymbolSize = INISettings::ReadINIValue(QStringLiteral("Main"),
+        QStringLiteral("DefaultSymbolSize"), QStringLiteral("5"), INISettings::TypeInteger)
                             .toInt();
 
     // 7. Splash, only with an empty command line.
@@ -154,7 +160,8 @@ std::unique_ptr<frmMain> Main(const Options& options, const std::function<void(f
 
     // 9. A process started with a study sits beside the first one.
     if (!commandLine.trimmed().isEmpty())
-        window->move(window->pos() + QPoint(Twips::toPixelsX(CommandLineShift), Twips::toPixelsY(CommandLineShift)));
+        window->move(window->pos()
+            + QPoint(Twips::toPixelsX(CommandLineShift), Twips::toPixelsY(CommandLineShift)));
 
     // 10. No input to the main window while the splash shows (at most 10 s).
     if (FormManipulation::WaitForFormClosed(QStringLiteral("frmSplash"), 0) && options.splashWait) {

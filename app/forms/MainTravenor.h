@@ -47,15 +47,15 @@ void CheckDatabaseDriver();
 
 // Everything start-up can be told from outside (tests shorten it).
 struct Options {
-    QStringList arguments;     // the program's arguments, the program name first
-    bool splashWait = true;    // wait (at most 10 s) while the splash shows
+    QStringList arguments;  // the program's arguments, the program name first
+    bool splashWait = true; // wait (at most 10 s) while the splash shows
 };
 
 // Runs the start-up sequence and answers the main window, shown. The caller
 // owns it and runs the event loop. `beforeOpen` (may be empty) is called with
 // the main window just before the study of the command line is handed to it,
 // so the caller can wire the main window's commands first.
-std::unique_ptr<frmMain> Main(const Options& options,
-                              const std::function<void(frmMain&)>& beforeOpen = {});
+std::unique_ptr<frmMain> Main(
+    const Options& options, const std::function<void(frmMain&)>& beforeOpen = {});
 
 } // namespace MainTravenor

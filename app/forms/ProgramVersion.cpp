@@ -5,7 +5,10 @@
 
 namespace ProgramVersion {
 
-QString text() { return QStringLiteral(VIGITRAX_VERSION); }
+QString text()
+{
+    return QStringLiteral(VIGITRAX_VERSION);
+}
 
 QString label(const QString& version)
 {

@@ -22,19 +22,19 @@ namespace {
 // Every setting here uses the automatic store choice with "," as delimiter,
 // "." as decimal separator and no locale conversion.
 QVariantList read(const QString& section, const QString& key, const QString& defaultText,
-                  const QString& fileName, int count, qint32 typeCode)
+    const QString& fileName, int count, qint32 typeCode)
 {
     QVariantList values;
     INISettings::ReadINISetting(section, key, defaultText, fileName, values, count, typeCode,
-                                INISettings::UseAutomatic, QStringLiteral(","), QStringLiteral("."),
-                                false);
+        INISettings::UseAutomatic, QStringLiteral(","), QStringLiteral("."), false);
     return values;
 }
 
-void write(const QString& section, const QString& key, const QString& value, const QString& fileName)
+void write(
+    const QString& section, const QString& key, const QString& value, const QString& fileName)
 {
-    INISettings::SaveINISetting(section, key, value, fileName, INISettings::UseAutomatic,
-                                QStringLiteral(","));
+    INISettings::SaveINISetting(
+        section, key, value, fileName, INISettings::UseAutomatic, QStringLiteral(","));
 }
 
 bool skipped(const QObject* o)
@@ -51,7 +51,8 @@ bool isTextBox(const QObject* o)
     if (!qobject_cast<const QLineEdit*>(o))
         return false;
     const QObject* parent = o->parent();
-    return !qobject_cast<const QComboBox*>(parent) && !qobject_cast<const QAbstractSpinBox*>(parent);
+    return !qobject_cast<const QComboBox*>(parent)
+        && !qobject_cast<const QAbstractSpinBox*>(parent);
 }
 
 QString textOf(const QObject* o)
@@ -79,9 +80,10 @@ void optionGroup(QButtonGroup* group, const QString& section, bool restore, cons
 {
     const QString name = group->objectName();
     if (restore) {
-        const int index = read(section, name, QStringLiteral("-1"), file, 1, INISettings::TypeInteger)
-                              .value(0)
-                              .toInt();
+        const int index
+            = read(section, name, QStringLiteral("-1"), file, 1, INISettings::TypeInteger)
+                  .value(0)
+                  .toInt();
         // A stored index that no button of the group has changes nothing.
         if (index > -1) {
             if (QAbstractButton* b = group->button(index))
@@ -99,9 +101,10 @@ void listBox(QListWidget* list, const QString& section, bool restore, const QStr
     const QString name = list->objectName();
     const QString countKey = name + QStringLiteral("_Count");
     if (restore) {
-        const int n = read(section, countKey, QStringLiteral("-1"), file, 1, INISettings::TypeInteger)
-                          .value(0)
-                          .toInt();
+        const int n
+            = read(section, countKey, QStringLiteral("-1"), file, 1, INISettings::TypeInteger)
+                  .value(0)
+                  .toInt();
         list->clearSelection();
         if (n < 0)
             return;
@@ -125,7 +128,10 @@ void textBox(QObject* box, const QString& section, bool restore, const QString& 
 {
     const QString name = box->objectName();
     if (restore)
-        setTextOf(box, read(section, name, QString(), file, 1, INISettings::TypeWholeText).value(0).toString());
+        setTextOf(box,
+            read(section, name, QString(), file, 1, INISettings::TypeWholeText)
+                .value(0)
+                .toString());
     else
         write(section, name, textOf(box), file);
 }
@@ -134,9 +140,10 @@ void comboBox(QComboBox* combo, const QString& section, bool restore, const QStr
 {
     const QString name = combo->objectName();
     if (restore) {
-        const int index = read(section, name, QStringLiteral("-1"), file, 1, INISettings::TypeInteger)
-                              .value(0)
-                              .toInt();
+        const int index
+            = read(section, name, QStringLiteral("-1"), file, 1, INISettings::TypeInteger)
+                  .value(0)
+                  .toInt();
         if (index > -1 && index < combo->count())
             combo->setCurrentIndex(index);
     } else if (combo->currentIndex() > -1) {
@@ -148,20 +155,22 @@ void checkBox(QCheckBox* check, const QString& section, bool restore, const QStr
 {
     const QString name = check->objectName();
     if (restore) {
-        const QString value = read(section, name, QStringLiteral("-1"), file, 1, INISettings::TypeText)
-                                  .value(0)
-                                  .toString();
+        const QString value
+            = read(section, name, QStringLiteral("-1"), file, 1, INISettings::TypeText)
+                  .value(0)
+                  .toString();
         check->setCheckState(value == QLatin1String("True") ? Qt::Checked : Qt::Unchecked);
     } else {
         write(section, name,
-              check->checkState() != Qt::Unchecked ? QStringLiteral("True") : QStringLiteral("False"),
-              file);
+            check->checkState() != Qt::Unchecked ? QStringLiteral("True") : QStringLiteral("False"),
+            file);
     }
 }
 
 } // namespace
 
-void SaveRestoreControls(QWidget* form, const QString& section, bool restore, const QString& fileName)
+void SaveRestoreControls(
+    QWidget* form, const QString& section, bool restore, const QString& fileName)
 {
     if (!form)
         return;

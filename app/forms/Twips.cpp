@@ -10,11 +10,19 @@ namespace Twips {
 
 namespace {
 
-constexpr double DefaultPerPixel = 15.0;  // 96 DPI
+constexpr double DefaultPerPixel = 15.0; // 96 DPI
 
-QScreen* screen() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr; }
+QScreen* screen()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+        ? QGuiApplication::primaryScreen()
+        : nullptr;
+}
 
-double perPixel(double dpi) { return dpi > 0 ? PerInch / dpi : DefaultPerPixel; }
+double perPixel(double dpi)
+{
+    return dpi > 0 ? PerInch / dpi : DefaultPerPixel;
+}
 
 } // namespace
 
@@ -30,10 +38,22 @@ double perPixelY()
     return s ? perPixel(s->logicalDotsPerInchY()) : DefaultPerPixel;
 }
 
-int toPixelsX(double twips) { return int(std::lround(twips / perPixelX())); }
-int toPixelsY(double twips) { return int(std::lround(twips / perPixelY())); }
-double fromPixelsX(int pixels) { return pixels * perPixelX(); }
-double fromPixelsY(int pixels) { return pixels * perPixelY(); }
+int toPixelsX(double twips)
+{
+    return int(std::lround(twips / perPixelX()));
+}
+int toPixelsY(double twips)
+{
+    return int(std::lround(twips / perPixelY()));
+}
+double fromPixelsX(int pixels)
+{
+    return pixels * perPixelX();
+}
+double fromPixelsY(int pixels)
+{
+    return pixels * perPixelY();
+}
 
 QSize toPixels(double widthTwips, double heightTwips)
 {

@@ -29,7 +29,7 @@ void clsMRU::SetMenuForMRU(QWidget* MyForm) const
     QMap<int, QAction*> elements = elementsOf(MyForm);
     QAction* first = elements.value(0);
     if (!first)
-        return;  // a window without the list's menu entry
+        return; // a window without the list's menu entry
     QMenu* menu = nullptr;
     for (QObject* o : first->associatedObjects())
         if ((menu = qobject_cast<QMenu*>(o)))
@@ -50,7 +50,8 @@ void clsMRU::SetMenuForMRU(QWidget* MyForm) const
             elements.insert(n - 1, element);
         }
         // The bare path; an "&" in it is shown, not taken as an accelerator.
-        element->setText(QString(entries.at(n - 1)).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        element->setText(
+            QString(entries.at(n - 1)).replace(QLatin1Char('&'), QStringLiteral("&&")));
         element->setVisible(true);
         element->setEnabled(true);
     }

@@ -49,7 +49,10 @@ QLabel* label(const QString& text, QWidget* parent, const QRect& r, const char* 
 
 } // namespace
 
-void frmAbout::setRandomSource(std::function<double()> source) { randomSource() = std::move(source); }
+void frmAbout::setRandomSource(std::function<double()> source)
+{
+    randomSource() = std::move(source);
+}
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
 {
@@ -69,7 +72,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     imgTrashCan->setObjectName(QStringLiteral("imgTrashCan"));
     imgTrashCan->setGeometry(Twips::toPixels(240, 1440, 1080, 1080));
 
-    Label1 = label(QStringLiteral("Vigitrax"), this, Twips::toPixels(1560, 240, 5000, 480), "Label1");
+    Label1
+        = label(QStringLiteral("Vigitrax"), this, Twips::toPixels(1560, 240, 5000, 480), "Label1");
     QFont big = Label1->font();
     big.setPointSizeF(big.pointSizeF() * 1.8);
     big.setBold(true);
@@ -81,13 +85,16 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     fraInfo->setObjectName(QStringLiteral("fraInfo"));
     fraInfo->setFrameShape(QFrame::StyledPanel);
     fraInfo->setGeometry(frameRect);
-    auto* funding = label(QStringLiteral("Vigitrax is developed and maintained by Arbelon Systems."),
-                          fraInfo, Twips::toPixels(120, 120, 4860, 600));
+    auto* funding
+        = label(QStringLiteral("Vigitrax is developed and maintained by Arbelon Systems."), fraInfo,
+            Twips::toPixels(120, 120, 4860, 600));
     funding->setWordWrap(true);
-    const char* captions[] = {"Windows Version:", "Computer CPU:", "Available Memory:", "Available Resources:"};
+    const char* captions[]
+        = {"Windows Version:", "Computer CPU:", "Available Memory:", "Available Resources:"};
     const char* values[] = {"lblWindowsVersion", "lblCPU", "lblFreeMem", "lblResources"};
     for (int i = 0; i < 4; ++i) {
-        label(QString::fromLatin1(captions[i]), fraInfo, Twips::toPixels(120, 840 + i * 420, 2100, 300));
+        label(QString::fromLatin1(captions[i]), fraInfo,
+            Twips::toPixels(120, 840 + i * 420, 2100, 300));
         label(QString(), fraInfo, Twips::toPixels(2280, 840 + i * 420, 2700, 300), values[i]);
     }
 
@@ -96,22 +103,25 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     fraSupport->setFrameShape(QFrame::StyledPanel);
     fraSupport->setGeometry(frameRect);
     label(QStringLiteral("You can obtain help on using this program by:"), fraSupport,
-          Twips::toPixels(120, 120, 4860, 300));
+        Twips::toPixels(120, 120, 4860, 300));
     const char* ways[] = {"calling", "faxing", "e-mailing ", "browsing"};
     for (int i = 0; i < 4; ++i)
-        label(QString::fromLatin1(ways[i]), fraSupport, Twips::toPixels(240, 540 + i * 390, 1200, 300));
+        label(QString::fromLatin1(ways[i]), fraSupport,
+            Twips::toPixels(240, 540 + i * 390, 1200, 300));
     label(QString::fromLatin1(SupportPhone), fraSupport, Twips::toPixels(1500, 540, 3400, 300));
     label(QString::fromLatin1(SupportFax), fraSupport, Twips::toPixels(1500, 930, 3400, 300));
-    Label18 = label(QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(QString::fromLatin1(SupportMail)),
-                    fraSupport, Twips::toPixels(1500, 1320, 3400, 300), "Label18");
+    Label18 = label(
+        QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(QString::fromLatin1(SupportMail)),
+        fraSupport, Twips::toPixels(1500, 1320, 3400, 300), "Label18");
     Label17 = label(QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(SupportWeb)),
-                    fraSupport, Twips::toPixels(1500, 1710, 3400, 300), "Label17");
+        fraSupport, Twips::toPixels(1500, 1710, 3400, 300), "Label17");
     for (QLabel* link : {Label17, Label18}) {
         link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
         connect(link, &QLabel::linkActivated, this,
-                [](const QString& address) { HelpService::openWebAddress(address); });
+            [](const QString& address) { HelpService::openWebAddress(address); });
     }
-    auto* hours = label(QString::fromLatin1(SupportHours), fraSupport, Twips::toPixels(240, 2130, 4740, 420));
+    auto* hours = label(
+        QString::fromLatin1(SupportHours), fraSupport, Twips::toPixels(240, 2130, 4740, 420));
     hours->setWordWrap(true);
 
     cmdToggle = new QPushButton(QStringLiteral("&Support"), this);
@@ -140,7 +150,10 @@ void frmAbout::setDisplayTech(bool support)
     showFrame();
 }
 
-void frmAbout::setProductCaption(const QString& caption) { Label1->setText(caption); }
+void frmAbout::setProductCaption(const QString& caption)
+{
+    Label1->setText(caption);
+}
 
 void frmAbout::showFrame()
 {
@@ -150,9 +163,15 @@ void frmAbout::showFrame()
     cmdToggle->setText(DisplayTech ? QStringLiteral("&Info") : QStringLiteral("&Support"));
 }
 
-void frmAbout::cmdToggle_Click() { setDisplayTech(!DisplayTech); }
+void frmAbout::cmdToggle_Click()
+{
+    setDisplayTech(!DisplayTech);
+}
 
-void frmAbout::cmdOK_Click() { accept(); }
+void frmAbout::cmdOK_Click()
+{
+    accept();
+}
 
 void frmAbout::Timer2_Timer()
 {

@@ -51,7 +51,7 @@ private:
     QPushButton* cmdToggle = nullptr;
     QPushButton* cmdOK = nullptr;
     bool DisplayTech = false;
-    int frame = 0;      // next picture
-    int cycle = 0;      // rounds completed
-    int stopFrame = 0;  // the replay stops once this frame is reached
+    int frame = 0;     // next picture
+    int cycle = 0;     // rounds completed
+    int stopFrame = 0; // the replay stops once this frame is reached
 };

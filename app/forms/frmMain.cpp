@@ -32,16 +32,16 @@ namespace {
 // One entry of the menu bar: level 1 a menu, level 2 an item of the menu above.
 struct MenuEntry {
     int level;
-    const char* name;      // control name (objectName)
-    const char* caption;   // "-" is a separator
-    const char* shortcut;  // key sequence or ""
+    const char* name;     // control name (objectName)
+    const char* caption;  // "-" is a separator
+    const char* shortcut; // key sequence or ""
     bool hidden;
     bool disabled;
-    int help;              // help-context number, 0 for none
+    int help; // help-context number, 0 for none
 };
 
-constexpr bool H = true;   // hidden / disabled
-constexpr bool V = false;  // visible / enabled
+constexpr bool H = true;  // hidden / disabled
+constexpr bool V = false; // visible / enabled
 
 const MenuEntry menuTable[] = {
     {1, "mnuFile", "&File", "", V, V, 11000},
@@ -155,12 +155,15 @@ const char WebNews[] = "https://www.arbelon.example/news/";
 const QString PositionSection = QStringLiteral("Vigitrax");
 const QString PositionKey = QStringLiteral("Position");
 const QString PositionDefault = QStringLiteral("30,30,6285,6585");
-constexpr double MinimumWidth = 6480;   // twips
-constexpr double MinimumHeight = 4800;  // twips
+constexpr double MinimumWidth = 6480;  // twips
+constexpr double MinimumHeight = 4800; // twips
 // A working folder this long leaves the engines no room for their file names.
 constexpr int MaximumWorkingFolderLength = 253;
 
-int key(frmMain::Command c) { return static_cast<int>(c); }
+int key(frmMain::Command c)
+{
+    return static_cast<int>(c);
+}
 
 } // namespace
 
@@ -240,7 +243,10 @@ void frmMain::buildMenus()
     mnuDisplay->setEnabled(false);
 }
 
-QAction* frmMain::item(const QString& name) const { return items.value(name); }
+QAction* frmMain::item(const QString& name) const
+{
+    return items.value(name);
+}
 
 void frmMain::connectMenus()
 {
@@ -305,7 +311,10 @@ void frmMain::setCommand(Command command, std::function<void()> handler)
     SetDatabaseMenu(this);
 }
 
-bool frmMain::hasCommand(Command command) const { return commands.contains(key(command)); }
+bool frmMain::hasCommand(Command command) const
+{
+    return commands.contains(key(command));
+}
 
 void frmMain::setStudyAccess(StudyAccess access)
 {
@@ -346,7 +355,10 @@ void frmMain::updateWiredItems()
     item(QStringLiteral("mnuPrintSetup"))->setEnabled(hasCommand(Command::PrintSetup));
 }
 
-bool frmMain::studyOpen() const { return study.isOpen && study.isOpen(); }
+bool frmMain::studyOpen() const
+{
+    return study.isOpen && study.isOpen();
+}
 
 void frmMain::refreshCaption()
 {
@@ -386,9 +398,9 @@ void frmMain::restorePosition()
 {
     QVariantList v;
     INISettings::ReadINISetting(PositionSection, PositionKey, PositionDefault, QString(), v, 4,
-                                INISettings::TypeWindowRect);
-    const QRect r = Twips::toPixels(v.value(0).toDouble(), v.value(1).toDouble(),
-                                    v.value(2).toDouble(), v.value(3).toDouble());
+        INISettings::TypeWindowRect);
+    const QRect r = Twips::toPixels(
+        v.value(0).toDouble(), v.value(1).toDouble(), v.value(2).toDouble(), v.value(3).toDouble());
     move(r.topLeft());
     resize(r.size());
 }
@@ -401,7 +413,7 @@ void frmMain::savePosition()
     // The frame's corner and the client area's size, as move() and resize()
     // take them back.
     const QList<double> twips = {Twips::fromPixelsX(x()), Twips::fromPixelsY(y()),
-                                 Twips::fromPixelsX(width()), Twips::fromPixelsY(height())};
+        Twips::fromPixelsX(width()), Twips::fromPixelsY(height())};
     QStringList parts;
     for (double t : twips)
         parts << QString::number(std::lround(t));
@@ -431,7 +443,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     run(Command::Closing);
     area->closeAllSubWindows();
     for (QMdiSubWindow* w : area->subWindowList())
-        delete w;  // closing the main window is not refused by any child
+        delete w; // closing the main window is not refused by any child
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows) {
         if (w != this && w->isVisible())
@@ -490,9 +502,14 @@ void frmMain::mnuWindow_Click()
 
 // ---- File ---------------------------------------------------------------
 
-void frmMain::mnuFile_Click() {}
+void frmMain::mnuFile_Click()
+{
+}
 
-void frmMain::mnuNewTravenorSite_Click() { run(Command::NewStudy); }
+void frmMain::mnuNewTravenorSite_Click()
+{
+    run(Command::NewStudy);
+}
 
 void frmMain::OpenTravenorSite(const QString& SiteFile, int MRUnum)
 {
@@ -502,24 +519,69 @@ void frmMain::OpenTravenorSite(const QString& SiteFile, int MRUnum)
         qWarning().noquote() << "no study opener installed; not opened:" << SiteFile;
 }
 
-void frmMain::mnuOpenTravenorSite_Click() { run(Command::OpenStudy); }
-void frmMain::mnuOtherSite_Click() { run(Command::OtherSite); }
-void frmMain::mnuPageLayout_Click() { run(Command::PageLayout); }
-void frmMain::mnuPrintSetup_Click() { run(Command::PrintSetup); }
-void frmMain::mnuExit_Click() { close(); }
+void frmMain::mnuOpenTravenorSite_Click()
+{
+    run(Command::OpenStudy);
+}
+void frmMain::mnuOtherSite_Click()
+{
+    run(Command::OtherSite);
+}
+void frmMain::mnuPageLayout_Click()
+{
+    run(Command::PageLayout);
+}
+void frmMain::mnuPrintSetup_Click()
+{
+    run(Command::PrintSetup);
+}
+void frmMain::mnuExit_Click()
+{
+    close();
+}
 
 // ---- Database and Settings ----------------------------------------------
 
-void frmMain::mnuDatabase_Click() { SetDatabaseMenu(this); }
-void frmMain::mnuSettings_Click() { SetDatabaseMenu(this); }
-void frmMain::mnuMergeSampleData_Click() { runGuarded(Command::MergeSampleData); }
-void frmMain::mnuEditDatabase_Click() { run(Command::EditDatabase); }
-void frmMain::mnuExportDatabase_Click() { runGuarded(Command::ExportDatabase); }
-void frmMain::mnuExportDatabaseSettings_Click() { mnuExportDatabase_Click(); }
-void frmMain::mnuDeleteDBRecords_Click() { runGuarded(Command::DeleteDBRecords); }
-void frmMain::mnuCapitalize_Click() { run(Command::Capitalize); }
-void frmMain::mnuAliasConstituents_Click() { run(Command::AliasConstituents); }
-void frmMain::mnuAliasSamplePoints_Click() { run(Command::AliasSamplePoints); }
+void frmMain::mnuDatabase_Click()
+{
+    SetDatabaseMenu(this);
+}
+void frmMain::mnuSettings_Click()
+{
+    SetDatabaseMenu(this);
+}
+void frmMain::mnuMergeSampleData_Click()
+{
+    runGuarded(Command::MergeSampleData);
+}
+void frmMain::mnuEditDatabase_Click()
+{
+    run(Command::EditDatabase);
+}
+void frmMain::mnuExportDatabase_Click()
+{
+    runGuarded(Command::ExportDatabase);
+}
+void frmMain::mnuExportDatabaseSettings_Click()
+{
+    mnuExportDatabase_Click();
+}
+void frmMain::mnuDeleteDBRecords_Click()
+{
+    runGuarded(Command::DeleteDBRecords);
+}
+void frmMain::mnuCapitalize_Click()
+{
+    run(Command::Capitalize);
+}
+void frmMain::mnuAliasConstituents_Click()
+{
+    run(Command::AliasConstituents);
+}
+void frmMain::mnuAliasSamplePoints_Click()
+{
+    run(Command::AliasSamplePoints);
+}
 
 void frmMain::mnuDatabaseProperties_Click()
 {
@@ -530,12 +592,30 @@ void frmMain::mnuDatabaseProperties_Click()
         setWindowTitle(QStringLiteral("Vigitrax"));
 }
 
-void frmMain::mnuStatOps_Click() { run(Command::StatOps); }
-void frmMain::mnuSelectAE_Click() { run(Command::SelectAE); }
-void frmMain::mnuSelectBackgroundDrug_Click() { run(Command::SelectBackgroundDrug); }
-void frmMain::mnuSelectComparatorDrug_Click() { run(Command::SelectComparatorDrug); }
-void frmMain::mnuSelectIntraDrug_Click() { run(Command::SelectIntraDrug); }
-void frmMain::mnuSetTime_Click() { run(Command::SetTime); }
+void frmMain::mnuStatOps_Click()
+{
+    run(Command::StatOps);
+}
+void frmMain::mnuSelectAE_Click()
+{
+    run(Command::SelectAE);
+}
+void frmMain::mnuSelectBackgroundDrug_Click()
+{
+    run(Command::SelectBackgroundDrug);
+}
+void frmMain::mnuSelectComparatorDrug_Click()
+{
+    run(Command::SelectComparatorDrug);
+}
+void frmMain::mnuSelectIntraDrug_Click()
+{
+    run(Command::SelectIntraDrug);
+}
+void frmMain::mnuSetTime_Click()
+{
+    run(Command::SetTime);
+}
 
 // ---- Analysis -----------------------------------------------------------
 
@@ -557,7 +637,7 @@ void frmMain::mnuAnalysis_Click()
     const QDir folder(AppGlobals::UserDataFolder());
     for (const View& v : views) {
         const bool available = runnable && hasCommand(v.command)
-                               && QFileInfo(folder.filePath(QString::fromLatin1(v.file))).isFile();
+            && QFileInfo(folder.filePath(QString::fromLatin1(v.file))).isFile();
         item(QString::fromLatin1(v.name))->setEnabled(available);
     }
 }
@@ -573,15 +653,22 @@ void frmMain::runAnalysis(Command command)
     }
     const QString file = study.fileName ? study.fileName() : QString();
     Prompt::show({QStringLiteral("Maximum Folder Length Exceeded"),
-                  QStringLiteral("The study file: ") + QDir::toNativeSeparators(file)
-                      + QStringLiteral(" is stored in a folder that contains too many characters for processing. \r\n\r\n"
-                                       "Please close the program, move the study file to a folder with a simpler name "
-                                       "and reload it from there before running an analysis."),
-                  Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+        QStringLiteral("The study file: ") + QDir::toNativeSeparators(file)
+            + QStringLiteral(
+                " is stored in a folder that contains too many characters for processing. \r\n\r\n"
+                "Please close the program, move the study file to a folder with a simpler name "
+                "and reload it from there before running an analysis."),
+        Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
 }
 
-void frmMain::mnuInter_Click() { runAnalysis(Command::RunInter); }
-void frmMain::mnuIntra_Click() { runAnalysis(Command::RunIntra); }
+void frmMain::mnuInter_Click()
+{
+    runAnalysis(Command::RunInter);
+}
+void frmMain::mnuIntra_Click()
+{
+    runAnalysis(Command::RunIntra);
+}
 
 void frmMain::viewResult(Command command, const QString& windowTitle, const QString& fileName)
 {
@@ -598,38 +685,75 @@ void frmMain::viewResult(Command command, const QString& windowTitle, const QStr
 
 void frmMain::mnuViewInterGraphs_Click()
 {
-    viewResult(Command::ViewInterGraphs, QStringLiteral("Inter-Drug Graphs"), QStringLiteral("inter.plt"));
+    viewResult(
+        Command::ViewInterGraphs, QStringLiteral("Inter-Drug Graphs"), QStringLiteral("inter.plt"));
 }
 
 void frmMain::mnuViewInterTables_Click()
 {
-    viewResult(Command::ViewInterTables, QStringLiteral("Inter-Drug Tables"), QStringLiteral("inter.tbl"));
+    viewResult(
+        Command::ViewInterTables, QStringLiteral("Inter-Drug Tables"), QStringLiteral("inter.tbl"));
 }
 
 void frmMain::mnuViewIntraGraphs_Click()
 {
-    viewResult(Command::ViewIntraGraphs, QStringLiteral("Intra-Drug Graphs"), QStringLiteral("intra.plt"));
+    viewResult(
+        Command::ViewIntraGraphs, QStringLiteral("Intra-Drug Graphs"), QStringLiteral("intra.plt"));
 }
 
 void frmMain::mnuViewIntraTables_Click()
 {
-    viewResult(Command::ViewIntraTables, QStringLiteral("Intra-Drug Table"), QStringLiteral("intra.tbl"));
+    viewResult(
+        Command::ViewIntraTables, QStringLiteral("Intra-Drug Table"), QStringLiteral("intra.tbl"));
 }
 
 // ---- Help ---------------------------------------------------------------
 
-void frmMain::mnuContents_Click() { HelpService::showTopic(17100); }
-void frmMain::mnuOverview_Click() { HelpService::showTopic(17500); }
-void frmMain::mnuHelpSearch_Click() {}
-void frmMain::mnuHowToUseHelp_Click() {}
-void frmMain::mnuShortcuts_Click() {}
-void frmMain::mnuStartGuidePDF_Click() { HelpService::showGettingStartedGuide(); }
-void frmMain::mnuSupport_Click() { showAbout(QStringLiteral("Vigitrax")); }
-void frmMain::mnuInformation_Click() { showAbout(QStringLiteral("Corvessa Travenor")); }
-void frmMain::mnuWebMaker_Click() { HelpService::openWebAddress(QString::fromLatin1(WebMaker)); }
-void frmMain::mnuWebFAQs_Click() { HelpService::openWebAddress(QString::fromLatin1(WebFAQs)); }
-void frmMain::mnuWebHome_Click() { HelpService::openWebAddress(QString::fromLatin1(WebHome)); }
-void frmMain::mnuWebNews_Click() { HelpService::openWebAddress(QString::fromLatin1(WebNews)); }
+void frmMain::mnuContents_Click()
+{
+    HelpService::showTopic(17100);
+}
+void frmMain::mnuOverview_Click()
+{
+    HelpService::showTopic(17500);
+}
+void frmMain::mnuHelpSearch_Click()
+{
+}
+void frmMain::mnuHowToUseHelp_Click()
+{
+}
+void frmMain::mnuShortcuts_Click()
+{
+}
+void frmMain::mnuStartGuidePDF_Click()
+{
+    HelpService::showGettingStartedGuide();
+}
+void frmMain::mnuSupport_Click()
+{
+    showAbout(QStringLiteral("Vigitrax"));
+}
+void frmMain::mnuInformation_Click()
+{
+    showAbout(QStringLiteral("Corvessa Travenor"));
+}
+void frmMain::mnuWebMaker_Click()
+{
+    HelpService::openWebAddress(QString::fromLatin1(WebMaker));
+}
+void frmMain::mnuWebFAQs_Click()
+{
+    HelpService::openWebAddress(QString::fromLatin1(WebFAQs));
+}
+void frmMain::mnuWebHome_Click()
+{
+    HelpService::openWebAddress(QString::fromLatin1(WebHome));
+}
+void frmMain::mnuWebNews_Click()
+{
+    HelpService::openWebAddress(QString::fromLatin1(WebNews));
+}
 
 void frmMain::showAbout(const QString& productCaption)
 {
@@ -640,4 +764,7 @@ void frmMain::showAbout(const QString& productCaption)
     about.exec();
 }
 
-void frmMain::timScroll_Timer() { run(Command::ScrollTimer); }
+void frmMain::timScroll_Timer()
+{
+    run(Command::ScrollTimer);
+}

@@ -49,7 +49,8 @@ frmSplash::frmSplash(QWidget* parent)
     Line1->setFrameShape(QFrame::HLine);
     Line1->setGeometry(Twips::toPixels(2000, 1140, 3700, 30));
 
-    Label11 = new QLabel(QStringLiteral("Statistical methods for large-scale drug-AE screening"), this);
+    Label11
+        = new QLabel(QStringLiteral("Statistical methods for large-scale drug-AE screening"), this);
     Label11->setObjectName(QStringLiteral("Label11"));
     Label11->setWordWrap(true);
     Label11->setGeometry(Twips::toPixels(2000, 1260, 3800, 600));
@@ -67,7 +68,10 @@ frmSplash::frmSplash(QWidget* parent)
     FormManipulation::CenterFormOver(this, nullptr);
 }
 
-frmSplash::~frmSplash() { unload(); }
+frmSplash::~frmSplash()
+{
+    unload();
+}
 
 void frmSplash::Timer2_Timer()
 {

@@ -30,7 +30,7 @@ private:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label11 = nullptr;
-    int frame = 0;   // next picture, 0..23
-    int cycle = 0;   // rounds shown
+    int frame = 0; // next picture, 0..23
+    int cycle = 0; // rounds shown
     bool unloaded = false;
 };

@@ -44,11 +44,11 @@ double secondsSinceMidnight()
     return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
 }
 
-constexpr int GlobeInterval = 350;      // ms between globe frames
-constexpr int HeartBeatTicks = 6;       // 2000 ms / 350 ms, rounded
+constexpr int GlobeInterval = 350; // ms between globe frames
+constexpr int HeartBeatTicks = 6;  // 2000 ms / 350 ms, rounded
 constexpr double GaugeMin = 0;
 constexpr double GaugeMax = 100;
-constexpr int GaugeSteps = 10;          // the bar shows tenths of a percent
+constexpr int GaugeSteps = 10; // the bar shows tenths of a percent
 constexpr int SecondsPerDay = 86400;
 constexpr int CountdownSeconds = 5;
 
@@ -65,12 +65,17 @@ frmStatus* frmStatus::instance()
     return current;
 }
 
-bool frmStatus::isLoaded() { return !current.isNull(); }
+bool frmStatus::isLoaded()
+{
+    return !current.isNull();
+}
 
-void frmStatus::setClock(Clock c) { statusClock() = std::move(c); }
+void frmStatus::setClock(Clock c)
+{
+    statusClock() = std::move(c);
+}
 
-frmStatus::frmStatus(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
+frmStatus::frmStatus(QWidget* parent) : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmStatus"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -86,7 +91,7 @@ frmStatus::frmStatus(QWidget* parent)
     pnlBack->setGeometry(QRect(QPoint(0, 0), size));
     pnlBack->setAutoFillBackground(true);
     pnlBack->setMouseTracking(true);
-    setFixedSize(pnlBack->size());  // the window takes the panel's size
+    setFixedSize(pnlBack->size()); // the window takes the panel's size
 
     txtLabel = new QLineEdit(QStringLiteral("Currently performing:"), pnlBack);
     txtLabel->setObjectName(QStringLiteral("txtLabel"));
@@ -137,7 +142,7 @@ frmStatus::frmStatus(QWidget* parent)
         ControlManipulation::SetTextReadOnly(w, true);
     ControlManipulation::SetTextReadOnly(txtInfo, true);
     for (QWidget* w : {pnlBack, static_cast<QWidget*>(pgbGauge), static_cast<QWidget*>(txtLabel),
-                       static_cast<QWidget*>(txtShowMe), static_cast<QWidget*>(cmdCancel)})
+             static_cast<QWidget*>(txtShowMe), static_cast<QWidget*>(cmdCancel)})
         w->installEventFilter(this);
 
     connect(cmdCancel, &QPushButton::clicked, this, &frmStatus::cmdCancel_Click);
@@ -168,7 +173,7 @@ void frmStatus::HeartBeat(int& bCancelled)
     SpinTicks = HeartBeatTicks;
     QPointer<frmStatus> self(this);
     QCoreApplication::processEvents();
-    if (!self) {  // closed from outside while events ran
+    if (!self) { // closed from outside while events ran
         bCancelled = -1;
         return;
     }
@@ -204,7 +209,8 @@ void frmStatus::PercentComplete(double Fraction, int& bCancelled)
     else if (Fraction > 1)
         Fraction = 1;
     GaugeValue = GaugeMin + (GaugeMax - GaugeMin) * Fraction;
-    pgbGauge->setValue(qBound(pgbGauge->minimum(), qRound(GaugeValue * GaugeSteps), pgbGauge->maximum()));
+    pgbGauge->setValue(
+        qBound(pgbGauge->minimum(), qRound(GaugeValue * GaugeSteps), pgbGauge->maximum()));
     HeartBeat(bCancelled);
 }
 
@@ -223,11 +229,11 @@ void frmStatus::cmdCancel_Click()
     cmdCancel->hide();
     lblCancelled->show();
     if (AskKeepOnCancel) {
-        const Prompt::Answer a = Prompt::show(
-            {MainTravenor::ApplicationTitle,
-             QStringLiteral("Would you like to keep the results of processing up to this point?\r\n"
-                            "If you click 'No', changes made by the current operation will be undone."),
-             Prompt::Icon::None, Prompt::Buttons::YesNo, 1});
+        const Prompt::Answer a = Prompt::show({MainTravenor::ApplicationTitle,
+            QStringLiteral(
+                "Would you like to keep the results of processing up to this point?\r\n"
+                "If you click 'No', changes made by the current operation will be undone."),
+            Prompt::Icon::None, Prompt::Buttons::YesNo, 1});
         KeepAnswer = a == Prompt::Yes ? 1 : 2;
     }
     MousePointer::setHourglass();
@@ -259,7 +265,7 @@ void frmStatus::HideStatus()
     hide();
     setModal(true);
     QPointer<frmStatus> self(this);
-    exec();  // Close unloads the window, which ends the modal wait
+    exec(); // Close unloads the window, which ends the modal wait
     if (self)
         unload();
 }
@@ -294,7 +300,7 @@ void frmStatus::countdown()
             return;
         }
         static const char* const captions[] = {"Closing in 4 seconds.", "Closing in 3 seconds.",
-                                               "Closing in 2 seconds.", "Closing in 1 second."};
+            "Closing in 2 seconds.", "Closing in 1 second."};
         for (int step = 4; step >= 1; --step) {
             if (now > start + step && steps < step) {
                 lblCancelled->setText(QString::fromLatin1(captions[step - 1]));

@@ -35,7 +35,7 @@ public:
     using Clock = std::function<double()>;
     static void setClock(Clock clock);
 
-    bool AskKeepOnCancel = false;  // Cancel asks whether the results so far stay
+    bool AskKeepOnCancel = false; // Cancel asks whether the results so far stay
 
     void ShowStatus(bool CancelButton, const QString& strTitle);
     // Ends the display; returns when the window has been destroyed.
@@ -54,7 +54,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Escape does not close the window: only Cancel / Close act on it.
-    void reject() override {}
+    void reject() override { }
 
 private slots:
     void cmdCancel_Click();
@@ -79,11 +79,11 @@ private:
     QTimer* timGlobeSpin = nullptr;
 
     // State of one operation.
-    bool CancelPressed = false;  // Cancel has been pressed
-    int KeepAnswer = 0;          // 0 not answered, 1 keep, 2 undo
-    bool AutoClose = false;      // no alert shown: HideStatus counts down
-    int SpinTicks = -1;          // timer ticks the globe still turns
-    int GlobeFrame = 0;          // globe frame on view, 0..23
-    double GaugeValue = 0;       // gauge value, GaugeMin..GaugeMax
+    bool CancelPressed = false; // Cancel has been pressed
+    int KeepAnswer = 0;         // 0 not answered, 1 keep, 2 undo
+    bool AutoClose = false;     // no alert shown: HideStatus counts down
+    int SpinTicks = -1;         // timer ticks the globe still turns
+    int GlobeFrame = 0;         // globe frame on view, 0..23
+    double GaugeValue = 0;      // gauge value, GaugeMin..GaugeMax
     bool unloading = false;
 };

@@ -59,11 +59,23 @@ void frmYesNoAll::setNoToAll(bool offered)
     cmdNoAll->move(Twips::toPixelsX(noAllLeft), Twips::toPixelsY(ButtonTop));
 }
 
-void frmYesNoAll::setMessage(const QString& text) { lblMessage->setText(text); }
+void frmYesNoAll::setMessage(const QString& text)
+{
+    lblMessage->setText(text);
+}
 
-void frmYesNoAll::cmdYes_Click() { answer(AnswerYes); }
-void frmYesNoAll::cmdNo_Click() { answer(AnswerNo); }
-void frmYesNoAll::cmdNoAll_Click() { answer(AnswerNoToAll); }
+void frmYesNoAll::cmdYes_Click()
+{
+    answer(AnswerYes);
+}
+void frmYesNoAll::cmdNo_Click()
+{
+    answer(AnswerNo);
+}
+void frmYesNoAll::cmdNoAll_Click()
+{
+    answer(AnswerNoToAll);
+}
 
 void frmYesNoAll::answer(int code)
 {

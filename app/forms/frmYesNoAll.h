@@ -17,7 +17,7 @@ public:
 
     explicit frmYesNoAll(QWidget* parent = nullptr);
 
-    int Answer = AnswerNone;  // the button pressed, 0 until one is
+    int Answer = AnswerNone; // the button pressed, 0 until one is
     // Offers No to All (true) or only Yes and No, and centres the buttons.
     void setNoToAll(bool offered);
     void setMessage(const QString& text);

@@ -41,19 +41,22 @@ void Fill(clsDB32API& db)
 {
     QSqlDatabase c = db.connection();
     StudySql::Run(c, QStringLiteral("BEGIN"));
-    QSqlQuery ae = StudySql::Prepare(c, QStringLiteral("INSERT INTO AE (ID, Name, Selected, AliasedTo, BatchID) "
-                                                       "VALUES (?, ?, 1, ?, 0)"));
+    QSqlQuery ae = StudySql::Prepare(c,
+        QStringLiteral("INSERT INTO AE (ID, Name, Selected, AliasedTo, BatchID) "
+                       "VALUES (?, ?, 1, ?, 0)"));
     for (int i = 1; i <= AdverseEvents; ++i) {
         ae.bindValue(0, i);
         ae.bindValue(1, QStringLiteral("Adverse event %1").arg(i, 3, 10, QLatin1Char('0')));
         ae.bindValue(2, i);
         StudySql::Exec(ae);
     }
-    QSqlQuery drug = StudySql::Prepare(c, QStringLiteral("INSERT INTO Drug (ID, Name, Intra, AliasedTo, BatchID) "
-                                                         "VALUES (?, ?, 1, ?, 0)"));
-    QSqlQuery window = StudySql::Prepare(c, QStringLiteral("INSERT INTO TimeWindow (DrugID, AEID, StartDisplay, "
-                                                           "StartWindow, EndWindow, Inter) VALUES (?, 0, "
-                                                           "'2001-01-01', '2001-01-01', '2009-12-31', 0)"));
+    QSqlQuery drug = StudySql::Prepare(c,
+        QStringLiteral("INSERT INTO Drug (ID, Name, Intra, AliasedTo, BatchID) "
+                       "VALUES (?, ?, 1, ?, 0)"));
+    QSqlQuery window = StudySql::Prepare(c,
+        QStringLiteral("INSERT INTO TimeWindow (DrugID, AEID, StartDisplay, "
+                       "StartWindow, EndWindow, Inter) VALUES (?, 0, "
+                       "'2001-01-01', '2001-01-01', '2009-12-31', 0)"));
     for (int i = 1; i <= Drugs; ++i) {
         drug.bindValue(0, i);
         drug.bindValue(1, QStringLiteral("Drug %1").arg(i, 3, 10, QLatin1Char('0')));
@@ -62,15 +65,18 @@ void Fill(clsDB32API& db)
         window.bindValue(0, i);
         StudySql::Exec(window);
     }
-    QSqlQuery date = StudySql::Prepare(c, QStringLiteral("INSERT INTO SampleDate (ID, Date, BatchID) VALUES (?, ?, 0)"));
+    QSqlQuery date = StudySql::Prepare(
+        c, QStringLiteral("INSERT INTO SampleDate (ID, Date, BatchID) VALUES (?, ?, 0)"));
     for (int i = 1; i <= Dates; ++i) {
         date.bindValue(0, i);
         date.bindValue(1, StudySql::DateText(QDate(2001, 1, 15).addMonths(i - 1)));
         StudySql::Exec(date);
     }
-    QSqlQuery report = StudySql::Prepare(
-        c, QStringLiteral("INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, AtRisk, "
-                          "OrgCount, OrgAtRisk, FilePosition, BatchID) VALUES (?, ?, ?, ?, ?, ?, ?, '', '', 0, 0)"));
+    QSqlQuery report = StudySql::Prepare(c,
+        QStringLiteral(
+            "INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, AtRisk, "
+            "OrgCount, OrgAtRisk, FilePosition, BatchID) VALUES (?, ?, ?, ?, ?, ?, ?, '', '', 0, "
+            "0)"));
     for (int a = 1; a <= AdverseEvents; ++a)
         for (int d = 1; d <= Drugs; ++d)
             for (int t = 1; t <= Dates; ++t) {
@@ -109,8 +115,10 @@ int main(int argc, char** argv)
     const QString dir = TravenorDB::WorkingFolder();
     qint16 order = 0;
     TravenorDB::WriteOptionsFile(&db, order);
-    TravenorDB::WriteSelectionFile(&db, QStringLiteral("AE"), QStringLiteral("pcode.in"), TravenorDB::AdverseEventsSelected);
-    TravenorDB::WriteSelectionFile(&db, QStringLiteral("Drug"), QStringLiteral("well.sit"), TravenorDB::IntraDrugs);
+    TravenorDB::WriteSelectionFile(
+        &db, QStringLiteral("AE"), QStringLiteral("pcode.in"), TravenorDB::AdverseEventsSelected);
+    TravenorDB::WriteSelectionFile(
+        &db, QStringLiteral("Drug"), QStringLiteral("well.sit"), TravenorDB::IntraDrugs);
     TravenorDB::WriteTimeWindowsFile(&db, QStringLiteral("time.sit"), false, false);
     Report("options, lists, time windows", timer);
     {
@@ -121,7 +129,8 @@ int main(int argc, char** argv)
         Report("study query alone", timer);
     }
     const qint64 lines = TravenorDB::WriteDataInFile(&db, false, false, QString(), order);
-    Report(qPrintable(QStringLiteral("data.in (%1 lines)").arg(lines)), timer, dir + QStringLiteral("data.in"));
+    Report(qPrintable(QStringLiteral("data.in (%1 lines)").arg(lines)), timer,
+        dir + QStringLiteral("data.in"));
 
     const QString previous = QDir::currentPath();
     QDir::setCurrent(QStringLiteral(VIGITRAX_PROGRAM_DIR));
@@ -136,8 +145,8 @@ int main(int argc, char** argv)
         File::StampResultFile(dir + QStringLiteral("intra.tbl"), order);
         timer.restart();
         const QString database = Tablbase::ConvertTableFile(true, QStringLiteral("intra.tbl"));
-        Report(database.isEmpty() ? "table conversion FAILED" : "table conversion to intra.mdb", timer,
-               dir + QStringLiteral("intra.mdb"));
+        Report(database.isEmpty() ? "table conversion FAILED" : "table conversion to intra.mdb",
+            timer, dir + QStringLiteral("intra.mdb"));
     }
     return 0;
 }

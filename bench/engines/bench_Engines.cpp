@@ -42,16 +42,18 @@ std::string code(int id)
 void writeInputs(const std::string& folder)
 {
     writeFile(folder + "options.set",
-              "Background Minimum\r\n100\r\nSort\r\n0\r\nTrend Estimator\r\n0\r\n"
-              "Trend Conf Level\r\n99\r\n");
+        "Background Minimum\r\n100\r\nSort\r\n0\r\nTrend Estimator\r\n0\r\n"
+        "Trend Conf Level\r\n99\r\n");
     std::string pcode = std::to_string(kAdverseEvents) + "\r\n";
     for (int a = 1; a <= kAdverseEvents; ++a)
-        pcode += code(a) + " " + FixedColumns::formatText("Adverse event " + std::to_string(a), 64) + "\r\n";
+        pcode += code(a) + " " + FixedColumns::formatText("Adverse event " + std::to_string(a), 64)
+            + "\r\n";
     writeFile(folder + "pcode.in", pcode);
     std::string drugs = std::to_string(kDrugs) + "\r\n";
     std::string windows;
     for (int d = 1; d <= kDrugs; ++d) {
-        drugs += code(1000 + d) + " " + FixedColumns::formatText("Drug " + std::to_string(d), 32) + "\r\n";
+        drugs += code(1000 + d) + " " + FixedColumns::formatText("Drug " + std::to_string(d), 32)
+            + "\r\n";
         windows += code(1000 + d) + " 01 2001 01 2001 12 2010 01 01 31\r\n";
     }
     writeFile(folder + "well.sit", drugs);
@@ -71,9 +73,9 @@ void writeInputs(const std::string& folder)
         for (int d = 1; d <= kDrugs; ++d)
             for (int k = 0; k < kDates; ++k) {
                 FixedColumns::appendRecord(data, layout,
-                                           {code(a), code(1000 + d), double((a + d + k) % 9),
-                                            double(100 + (a * d + k * 37) % 900), 2001 + k,
-                                            1 + (a + k) % 12, 1 + (d + k) % 28});
+                    {code(a), code(1000 + d), double((a + d + k) % 9),
+                        double(100 + (a * d + k * 37) % 900), 2001 + k, 1 + (a + k) % 12,
+                        1 + (d + k) % 28});
                 data += "\r\n";
             }
     writeFile(folder + "data.in", data);
@@ -99,8 +101,8 @@ int main(int argc, char** argv)
     if (argc > 2 && std::string(argv[2]) == "reuse") {
         std::printf("reusing the inputs in %s\n", folder.c_str());
     } else {
-        std::printf("generating %d reports in %s\n", kAdverseEvents * kDrugs * kDates,
-                    folder.c_str());
+        std::printf(
+            "generating %d reports in %s\n", kAdverseEvents * kDrugs * kDates, folder.c_str());
         writeInputs(folder);
     }
     std::filesystem::current_path(VIGITRAX_PROGRAM_DIR); // templates by bare name
@@ -120,10 +122,11 @@ int main(int argc, char** argv)
     const double intra = seconds([&] { runOstrel8(folder.c_str(), std::int32_t(folder.size())); });
     std::printf("Ostrel8 whole run:      %8.3f s (%.2f x parse)\n", intra, intra / parse);
     const double tables = seconds([&] { runOstrel1(folder.c_str(), std::int32_t(folder.size())); });
-    const double graphs = seconds([&] { runOstrel12(folder.c_str(), std::int32_t(folder.size())); });
+    const double graphs
+        = seconds([&] { runOstrel12(folder.c_str(), std::int32_t(folder.size())); });
     std::printf("Ostrel1 whole run:      %8.3f s (%.2f x parse)\n", tables, tables / parse);
     std::printf("Ostrel12 whole run:     %8.3f s (%.2f x parse)\n", graphs, graphs / parse);
     std::printf("inter-drug run (both):  %8.3f s (%.2f x parse)\n", tables + graphs,
-                (tables + graphs) / parse);
+        (tables + graphs) / parse);
     return 0;
 }

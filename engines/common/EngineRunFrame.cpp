@@ -155,7 +155,7 @@ const DrugWindow* DrugWindowTable::find(int drug, int adverseEvent) const
 }
 
 DrugWindowTable readInterWindows(const std::string& folder, const CodeNameList& background,
-                                 const CodeNameList& adverseEvents, long long specificLines)
+    const CodeNameList& adverseEvents, long long specificLines)
 {
     DrugWindowTable windows;
     std::vector<FieldValue> values;
@@ -164,8 +164,8 @@ DrugWindowTable readInterWindows(const std::string& folder, const CodeNameList& 
         EngineTextReader reader = EngineTextReader::openWorking(folder + "time3.sit");
         std::string_view line;
         while (reader.readLine(line)) {
-            const int drug = background.find(FixedColumns::formatText(
-                FixedColumns::leadingCharacters(line, 8), 8));
+            const int drug = background.find(
+                FixedColumns::formatText(FixedColumns::leadingCharacters(line, 8), 8));
             if (drug == 0)
                 continue;
             FixedColumns::readRecord(line, windowLayout(), values);

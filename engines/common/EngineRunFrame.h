@@ -62,8 +62,8 @@ const FixedColumns::RecordLayout& windowLayout();
 const FixedColumns::RecordLayout& specificWindowLayout();
 // Fills the nine date fields from values[first..first+8] in file order (month and year of
 // StartDisplay, StartWindow, EndWindow, then their three days).
-void readWindowDates(DrugWindow& window, const std::vector<FixedColumns::FieldValue>& values,
-                     std::size_t first);
+void readWindowDates(
+    DrugWindow& window, const std::vector<FixedColumns::FieldValue>& values, std::size_t first);
 
 // Windows of one run in lookup order, with a per-drug index so that a lookup costs the
 // drug's own records only.
@@ -88,6 +88,6 @@ private:
 // Drug positions are in `background` (0 when the code is not there); the adverse event of a
 // time4.sit record is its name's position in `adverseEvents`, -1 when not there.
 DrugWindowTable readInterWindows(const std::string& folder, const CodeNameList& background,
-                                 const CodeNameList& adverseEvents, long long specificLines);
+    const CodeNameList& adverseEvents, long long specificLines);
 
 } // namespace EngineRunFrame

@@ -25,8 +25,12 @@ EngineTextReader::EngineTextReader(const std::string& path) : m_path(path)
 }
 
 EngineTextReader::EngineTextReader(EngineTextReader&& other) noexcept
-    : m_path(std::move(other.m_path)), m_file(other.m_file), m_buffer(std::move(other.m_buffer)),
-      m_begin(other.m_begin), m_end(other.m_end), m_atEnd(other.m_atEnd)
+    : m_path(std::move(other.m_path)),
+      m_file(other.m_file),
+      m_buffer(std::move(other.m_buffer)),
+      m_begin(other.m_begin),
+      m_end(other.m_end),
+      m_atEnd(other.m_atEnd)
 {
     other.m_file = nullptr;
 }
@@ -79,8 +83,8 @@ bool EngineTextReader::readLine(std::string_view& line)
         if (m_begin < m_end) {
             const void* found = std::memchr(base + m_begin, '\n', m_end - m_begin);
             if (found || m_atEnd) {
-                const std::size_t stop = found ? std::size_t(static_cast<const char*>(found) - base)
-                                               : m_end;
+                const std::size_t stop
+                    = found ? std::size_t(static_cast<const char*>(found) - base) : m_end;
                 std::size_t last = stop;
                 if (last > m_begin && base[last - 1] == '\r')
                     --last;

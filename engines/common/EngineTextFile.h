@@ -40,7 +40,7 @@ private:
 
     std::string m_path;
     std::FILE* m_file = nullptr;
-    std::string m_buffer;   // a window on the file; grows only for a longer line
+    std::string m_buffer;    // a window on the file; grows only for a longer line
     std::size_t m_begin = 0; // unread part: [m_begin, m_end)
     std::size_t m_end = 0;
     bool m_atEnd = false;

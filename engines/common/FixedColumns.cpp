@@ -11,7 +11,10 @@ namespace FixedColumns {
 
 namespace {
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Byte length of the first `count` characters of `text` (or all of it).
 std::size_t bytesOfCharacters(std::string_view text, std::size_t count)
@@ -83,17 +86,17 @@ private:
         if (c == '\'') {
             if (hasNumber)
                 fail("a repeat count before quoted text");
-            out.push_back(Item{ItemKind::Literal, 0, 0, quoted()});
+            out.push_back(Item {ItemKind::Literal, 0, 0, quoted()});
             out.back().width = int(characterCount(out.back().literal));
             return;
         }
         ++m_pos;
-        Item item{ItemKind::Text, 0, 0, {}};
+        Item item {ItemKind::Text, 0, 0, {}};
         switch (c) {
         case 'X':
             if (!hasNumber)
                 repeat = 1;
-            out.push_back(Item{ItemKind::Skip, repeat, 0, {}});
+            out.push_back(Item {ItemKind::Skip, repeat, 0, {}});
             return;
         case 'A':
             item.kind = ItemKind::Text;
@@ -167,7 +170,7 @@ private:
     [[noreturn]] void fail(const std::string& what) const
     {
         throw std::invalid_argument("record layout \"" + std::string(m_text) + "\": " + what
-                                    + " at position " + std::to_string(m_pos + 1));
+            + " at position " + std::to_string(m_pos + 1));
     }
 
     std::string_view m_text;
@@ -191,7 +194,10 @@ std::string_view withoutBlanks(std::string_view field, std::string& scratch)
     throw RecordError(std::string("\"") + std::string(field) + "\" is not " + what);
 }
 
-void appendAsterisks(std::string& out, int width) { out.append(std::size_t(width), '*'); }
+void appendAsterisks(std::string& out, int width)
+{
+    out.append(std::size_t(width), '*');
+}
 
 void appendRightAligned(std::string& out, std::string_view text, int width)
 {
@@ -212,7 +218,7 @@ bool isExactTie(double value, int decimals)
     const int biased = int((bits >> 52) & 0x7FF);
     std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
     if (biased == 0 && mantissa == 0)
-        return false; // zero
+        return false;                            // zero
     int e = biased == 0 ? -1074 : biased - 1075; // value = mantissa x 2^e
     if (biased != 0)
         mantissa |= std::uint64_t(1) << 52;
@@ -245,7 +251,8 @@ std::size_t fixedMagnitude(double magnitude, int decimals, char* buffer)
     char* const last = buffer + kFixedBufferSize;
     if (isExactTie(magnitude, decimals)) {
         // The exact expansion has decimals + 1 digits after the point and ends in 5.
-        const auto r = std::to_chars(buffer, last, magnitude, std::chars_format::fixed, decimals + 1);
+        const auto r
+            = std::to_chars(buffer, last, magnitude, std::chars_format::fixed, decimals + 1);
         std::string digits(buffer, r.ptr);
         digits.pop_back();
         if (decimals == 0)
@@ -260,7 +267,8 @@ std::size_t fixedMagnitude(double magnitude, int decimals, char* buffer)
 
 } // namespace
 
-// ---- helpers -------------------------------------------------------------------------------------
+// ---- helpers
+// -------------------------------------------------------------------------------------
 
 std::size_t characterCount(std::string_view text)
 {
@@ -276,7 +284,8 @@ std::string_view leadingCharacters(std::string_view text, std::size_t count)
     return text.substr(0, bytesOfCharacters(text, count));
 }
 
-// ---- layout ---------------------------------------------------------------------------------------
+// ---- layout
+// ---------------------------------------------------------------------------------------
 
 RecordLayout::RecordLayout(std::string_view notation)
 {
@@ -287,7 +296,8 @@ RecordLayout::RecordLayout(std::string_view notation)
             ++m_valueCount;
 }
 
-// ---- output ------------------------------------------------------------------------------------------
+// ---- output
+// ------------------------------------------------------------------------------------------
 
 void appendText(std::string& out, std::string_view text, int width)
 {
@@ -310,15 +320,16 @@ void appendInteger(std::string& out, long long value, int width)
 // rounding. Returns the length written to `buffer`, or 0 when the value is out of its range.
 std::size_t fixedMagnitudeFast(double magnitude, int decimals, char* buffer)
 {
-    constexpr std::uint64_t kPowers[10] = {1,      10,      100,      1000,      10000,
-                                           100000, 1000000, 10000000, 100000000, 1000000000};
+    constexpr std::uint64_t kPowers[10]
+        = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
     if (decimals > 9)
         return 0;
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
     const int biased = int((bits >> 52) & 0x7FF);
     if (biased == 0)
         return 0; // zero and subnormals: the general path
-    const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const std::uint64_t mantissa
+        = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
     const int shift = 1075 - biased; // magnitude = mantissa / 2^shift
     if (shift < 0 || shift > 100)
         return 0;
@@ -402,8 +413,8 @@ std::string formatReal(double value, int width, int decimals)
     return out;
 }
 
-void appendRecord(std::string& line, const RecordLayout& layout,
-                  std::initializer_list<OutValue> values)
+void appendRecord(
+    std::string& line, const RecordLayout& layout, std::initializer_list<OutValue> values)
 {
     auto next = values.begin();
     auto take = [&]() -> const OutValue& {
@@ -453,7 +464,8 @@ std::string formatRecord(const RecordLayout& layout, std::initializer_list<OutVa
     return line;
 }
 
-// ---- input ----------------------------------------------------------------------------------------
+// ---- input
+// ----------------------------------------------------------------------------------------
 
 long long parseInteger(std::string_view field)
 {
@@ -515,9 +527,8 @@ double parseReal(std::string_view field, int decimals)
             badNumber(field, "a number");
     }
     const std::size_t point = mantissa.find('.');
-    const std::string_view digitsOnly = point == std::string_view::npos
-        ? mantissa
-        : std::string_view();
+    const std::string_view digitsOnly
+        = point == std::string_view::npos ? mantissa : std::string_view();
     std::string number;
     if (point == std::string_view::npos) {
         // No decimal point: the last `decimals` digits are decimals.
@@ -600,7 +611,10 @@ std::string freeFormatLine(long long value)
     return line;
 }
 
-std::string freeFormatLine(std::string_view text) { return " " + std::string(text); }
+std::string freeFormatLine(std::string_view text)
+{
+    return " " + std::string(text);
+}
 
 long long readFreeInteger(std::string_view line)
 {
@@ -608,9 +622,8 @@ long long readFreeInteger(std::string_view line)
     if (start == std::string_view::npos)
         throw RecordError("a blank line where a number was expected");
     const std::size_t end = line.find_first_of(" \t,", start);
-    const std::string_view value = line.substr(start, end == std::string_view::npos
-                                                          ? std::string_view::npos
-                                                          : end - start);
+    const std::string_view value
+        = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (value.empty())
         throw RecordError("an empty value where a number was expected");
     return parseInteger(value);

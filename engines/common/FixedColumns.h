@@ -98,14 +98,14 @@ private:
 // Appends one record (without line end) to `line`. The values are taken by the A, I and F
 // items in order; a value of the wrong kind or a missing value throws std::invalid_argument
 // (a programming error), as do values left over.
-void appendRecord(std::string& line, const RecordLayout& layout,
-                  std::initializer_list<OutValue> values);
+void appendRecord(
+    std::string& line, const RecordLayout& layout, std::initializer_list<OutValue> values);
 std::string formatRecord(const RecordLayout& layout, std::initializer_list<OutValue> values);
 
 // The single fields.
-std::string formatText(std::string_view text, int width);               // Aw
-std::string formatInteger(long long value, int width);                  // Iw
-std::string formatReal(double value, int width, int decimals);          // Fw.d
+std::string formatText(std::string_view text, int width);      // Aw
+std::string formatInteger(long long value, int width);         // Iw
+std::string formatReal(double value, int width, int decimals); // Fw.d
 void appendText(std::string& out, std::string_view text, int width);
 void appendInteger(std::string& out, long long value, int width);
 void appendReal(std::string& out, double value, int width, int decimals);

@@ -10,8 +10,8 @@ namespace GraphFileWriter {
 
 namespace {
 
-const char* const kMonths[12] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                 "jul", "aug", "sep", "oct", "nov", "dec"};
+const char* const kMonths[12]
+    = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
 
 std::string yearCell(int year)
 {
@@ -20,12 +20,15 @@ std::string yearCell(int year)
     return cell;
 }
 
-std::string textCell(const char* text) { return FixedColumns::formatText(text, kLabelCellWidth); }
+std::string textCell(const char* text)
+{
+    return FixedColumns::formatText(text, kLabelCellWidth);
+}
 
 } // namespace
 
-void WriteValueAxisLabels(std::vector<std::string>& cells, double top, double bottom, int count,
-                          int cellWidth)
+void WriteValueAxisLabels(
+    std::vector<std::string>& cells, double top, double bottom, int count, int cellWidth)
 {
     // Neighbouring blocks mostly share their axes; the labels of the last call are kept.
     struct Memo {
@@ -58,11 +61,11 @@ void WriteValueAxisLabels(std::vector<std::string>& cells, double top, double bo
             label = FixedColumns::formatReal(value, 8, 4) + "  ";
         cells[std::size_t(i)] = FixedColumns::formatText(label, cellWidth);
     }
-    memo = Memo{top, bottom, count, cellWidth, cells};
+    memo = Memo {top, bottom, count, cellWidth, cells};
 }
 
-int WriteDateAxisLabels(int lastYear, int firstYear, std::vector<std::string>& lower,
-                        std::vector<std::string>& upper)
+int WriteDateAxisLabels(
+    int lastYear, int firstYear, std::vector<std::string>& lower, std::vector<std::string>& upper)
 {
     struct Memo {
         int lastYear, firstYear, count;
@@ -76,8 +79,8 @@ int WriteDateAxisLabels(int lastYear, int firstYear, std::vector<std::string>& l
     }
     const long long years = static_cast<long long>(lastYear) - firstYear + 1;
     // Months shown for each year when the axis spans two to six years.
-    static const std::vector<int> monthsByYears[7] = {
-        {}, {}, {0, 2, 4, 6, 8, 10}, {0, 3, 6, 9}, {0, 4, 8}, {0, 5}, {0, 5}};
+    static const std::vector<int> monthsByYears[7]
+        = {{}, {}, {0, 2, 4, 6, 8, 10}, {0, 3, 6, 9}, {0, 4, 8}, {0, 5}, {0, 5}};
     const std::string blank(kLabelCellWidth, ' ');
     int count = 0;
     std::vector<std::string> up;
@@ -106,7 +109,7 @@ int WriteDateAxisLabels(int lastYear, int firstYear, std::vector<std::string>& l
     }
     up.push_back(blank);
     low.push_back(blank);
-    memo = Memo{lastYear, firstYear, count, low, up};
+    memo = Memo {lastYear, firstYear, count, low, up};
     upper = std::move(up);
     lower = std::move(low);
     return count;
@@ -120,8 +123,8 @@ double ValueAxisTop(double value)
     for (int exponent = -3; exponent <= 10; ++exponent) {
         for (double m : multipliers) {
             // Negative powers by division, so 0.02 is the same double as the literal 0.02.
-            const double member = exponent < 0 ? m / std::pow(10.0, -exponent)
-                                               : m * std::pow(10.0, exponent);
+            const double member
+                = exponent < 0 ? m / std::pow(10.0, -exponent) : m * std::pow(10.0, exponent);
             if (member >= value)
                 return member;
         }

@@ -21,15 +21,15 @@ constexpr int kLabelCellWidth = 10;
 // The range top - bottom picks the format: 50 or above (F10.0), 10 to below 50 (F8.1),
 // 1 to below 10 (F8.2), below 1 (F8.4); an F8 label is followed by two blanks.
 void WriteValueAxisLabels(std::vector<std::string>& cells, double top, double bottom, int count,
-                          int cellWidth = kLabelCellWidth);
+    int cellWidth = kLabelCellWidth);
 
 // Fills the lower and upper rows of date labels for the years firstYear..lastYear and
 // returns their count C; both rows hold C + 1 cells, the last one blank. One year shows
 // the twelve months; two to six years show chosen months each year with the year under the
 // first month of the year; 7 to 10 years label every year, 11 to 20 every second year,
 // more every third year (no cap on the number of cells).
-int WriteDateAxisLabels(int lastYear, int firstYear, std::vector<std::string>& lower,
-                        std::vector<std::string>& upper);
+int WriteDateAxisLabels(
+    int lastYear, int firstYear, std::vector<std::string>& lower, std::vector<std::string>& upper);
 
 // The top of a value axis: 0.001 for a value of 0.001 or less, else the first of 0.001,
 // 0.002, 0.005, 0.01, ..., 2e10, 5e10 that is not below it; a value above 5e10 unchanged.

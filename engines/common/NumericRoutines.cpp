@@ -36,9 +36,8 @@ double DateToDecimalYear(int year, int month, int day)
     return year + (day + before) * (1.0 / 366.0);
 }
 
-TrendResult SenSlopeMannKendall(const std::vector<double>& values,
-                                const std::vector<double>& times, int first, int last,
-                                double critical)
+TrendResult SenSlopeMannKendall(const std::vector<double>& values, const std::vector<double>& times,
+    int first, int last, double critical)
 {
     TrendResult result;
     if (first < 1)
@@ -151,7 +150,7 @@ double NormalCdf(double x)
     const double phi = std::exp(-0.5 * x * x) / std::sqrt(6.283185308);
     const double poly = t
         * (0.31938153
-           + t * (-0.356563782 + t * (1.781477937 + t * (-1.821255978 + t * 1.330274429))));
+            + t * (-0.356563782 + t * (1.781477937 + t * (-1.821255978 + t * 1.330274429))));
     return 1.0 - phi * poly;
 }
 

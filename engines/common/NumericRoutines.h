@@ -32,9 +32,8 @@ struct TrendResult {
 // bounded to 1..N; the needed order statistics are found by selection, not a full sort.
 // Reference: Gilbert, Statistical Methods for Environmental Pollution Monitoring (1987),
 // chapters 16 and 17.
-TrendResult SenSlopeMannKendall(const std::vector<double>& values,
-                                const std::vector<double>& times, int first, int last,
-                                double critical);
+TrendResult SenSlopeMannKendall(const std::vector<double>& values, const std::vector<double>& times,
+    int first, int last, double critical);
 
 // Standard normal cumulative probability of |x| (so never below 0.5), by the polynomial
 // 26.2.17 of Abramowitz and Stegun (absolute error below 7.5e-8).

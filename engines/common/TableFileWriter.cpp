@@ -24,8 +24,8 @@ void copyLines(EngineTextReader& in, EngineTextWriter& out, long long count, int
 
 } // namespace
 
-void writeTableFrame(EngineTextWriter& out, const std::string& headerTemplate,
-                     const std::string& footerTemplate)
+void writeTableFrame(
+    EngineTextWriter& out, const std::string& headerTemplate, const std::string& footerTemplate)
 {
     {
         EngineTextReader header = EngineTextReader::openInstalled(headerTemplate);

@@ -17,8 +17,8 @@ namespace TableFileWriter {
 
 // Copies the header and footer of one table: T (I2), T titles (A70), C (I2), the style
 // line (A70), H (I2), H x C cells (A15), F (I2), F footnotes (A70).
-void writeTableFrame(EngineTextWriter& out, const std::string& headerTemplate,
-                     const std::string& footerTemplate);
+void writeTableFrame(
+    EngineTextWriter& out, const std::string& headerTemplate, const std::string& footerTemplate);
 
 // Joins cells into a row: "a & b & c" is built by the callers' layouts; this ends the row
 // with the two backslashes.

@@ -67,9 +67,9 @@ std::vector<std::string> BackgroundRows(const InterData& data, bool adverseEvent
         return data.background.names[std::size_t(r.drug - 1)];
     };
     auto row = [&](int ae, const BackgroundRecord& r) {
-        rows.push_back(rowEnd(FixedColumns::formatRecord(
-            layout, {data.adverseEvents.names[std::size_t(ae)], drugName(r), r.date,
-                     integerPart(r.aes), integerPart(r.atRisk)})));
+        rows.push_back(rowEnd(FixedColumns::formatRecord(layout,
+            {data.adverseEvents.names[std::size_t(ae)], drugName(r), r.date, integerPart(r.aes),
+                integerPart(r.atRisk)})));
     };
     const int aeCount = data.adverseEvents.size();
     if (adverseEventMajor) {
@@ -126,23 +126,22 @@ std::vector<std::string> ComparisonRows(const InterData& data, bool adverseEvent
             const long long s = integerPart(b.aes);
             std::string line;
             if (!data.compared(i)) {
-                const std::string rate = p.atRisk > 0
-                    ? FixedColumns::formatReal(kPerThousand * double(p.aes) / double(p.atRisk), 10, 3)
-                    : std::string(10, ' ');
-                line = FixedColumns::formatRecord(belowMinimum, {ae, comparator, s, b.atRisk,
-                                                                 p.aes, p.atRisk, rate, "*"});
+                const std::string rate = p.atRisk > 0 ? FixedColumns::formatReal(
+                                             kPerThousand * double(p.aes) / double(p.atRisk), 10, 3)
+                                                      : std::string(10, ' ');
+                line = FixedColumns::formatRecord(
+                    belowMinimum, {ae, comparator, s, b.atRisk, p.aes, p.atRisk, rate, "*"});
             } else {
                 const double backgroundRate = kPerThousand * double(s) / double(b.atRisk);
                 if (p.atRisk > 0) {
-                    line = FixedColumns::formatRecord(
-                        compared, {ae, comparator, s, b.atRisk, backgroundRate, p.limit,
-                                   kPerThousand * p.limit / double(p.atRisk), p.aes, p.atRisk,
-                                   kPerThousand * double(p.aes) / double(p.atRisk),
-                                   p.exceedance == 1 ? "**" : ""});
+                    line = FixedColumns::formatRecord(compared,
+                        {ae, comparator, s, b.atRisk, backgroundRate, p.limit,
+                            kPerThousand * p.limit / double(p.atRisk), p.aes, p.atRisk,
+                            kPerThousand * double(p.aes) / double(p.atRisk),
+                            p.exceedance == 1 ? "**" : ""});
                 } else {
-                    line = FixedColumns::formatRecord(nobodyAtRisk, {ae, comparator, s, b.atRisk,
-                                                                     backgroundRate, p.aes,
-                                                                     p.atRisk});
+                    line = FixedColumns::formatRecord(nobodyAtRisk,
+                        {ae, comparator, s, b.atRisk, backgroundRate, p.aes, p.atRisk});
                 }
             }
             rows.push_back(rowEnd(std::move(line)));
@@ -158,8 +157,7 @@ std::vector<std::string> LimitsRecords(const InterData& data)
         for (int j = 0; j < data.comparators.size(); ++j) {
             const PairTotals& p = data.pair(i, j);
             if (data.compared(i) && p.atRisk > 0) {
-                const LimitsFile::LimitsRecord record{
-                    kPerThousand * p.limit / double(p.atRisk),
+                const LimitsFile::LimitsRecord record {kPerThousand * p.limit / double(p.atRisk),
                     kPerThousand * double(p.aes) / double(p.atRisk), kMethod, p.exceedance};
                 records.push_back(LimitsFile::fullRecord(i + 1, j + 1, record));
             } else {

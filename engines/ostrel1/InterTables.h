@@ -15,10 +15,10 @@ namespace InterTables {
 
 // A background report inside its drug's window.
 struct BackgroundRecord {
-    double aes = 0.0;     // number of AEs, as read
-    double atRisk = 0.0;  // number at risk, as read
-    std::string date;     // "mm/dd/yyyy" from the report's date texts
-    int drug = 0;         // the background drug's position in up.sit (from 1)
+    double aes = 0.0;    // number of AEs, as read
+    double atRisk = 0.0; // number at risk, as read
+    std::string date;    // "mm/dd/yyyy" from the report's date texts
+    int drug = 0;        // the background drug's position in up.sit (from 1)
 };
 
 // The background of one adverse event.
@@ -33,8 +33,8 @@ struct PairTotals {
     long long atRisk = 0; // R: integer part kept at every addition
     long long aes = 0;    // C: integer part kept at every addition
     bool hasLimit = false;
-    double limit = 0.0;   // L, the upper prediction limit of C
-    int exceedance = 0;   // 1 when C > L
+    double limit = 0.0; // L, the upper prediction limit of C
+    int exceedance = 0; // 1 when C > L
 };
 
 // Everything one run computes.

@@ -49,8 +49,8 @@ void run(const std::string& folder)
 
     data.adverseEvents = readCodeNameList(folder + "pcode.in", 64);
     data.background = readCodeNameList(folder + "up.sit", 32);
-    const DrugWindowTable windows =
-        readInterWindows(folder, data.background, data.adverseEvents, specificWindowLines);
+    const DrugWindowTable windows
+        = readInterWindows(folder, data.background, data.adverseEvents, specificWindowLines);
     data.comparators = readCodeNameList(folder + "down.sit", 32);
 
     const std::size_t aeCount = std::size_t(data.adverseEvents.size());
@@ -80,9 +80,8 @@ void run(const std::string& folder)
                 if (w && !isBefore(year, month, day, w->startWindow)
                     && !isAfterEnd(year, month, day, w->endWindow)) {
                     BackgroundTotals& b = data.backgrounds[std::size_t(ae - 1)];
-                    b.records.push_back(BackgroundRecord{
-                        aes, atRisk, values[5].text + "/" + values[6].text + "/" + values[4].text,
-                        k});
+                    b.records.push_back(BackgroundRecord {aes, atRisk,
+                        values[5].text + "/" + values[6].text + "/" + values[4].text, k});
                     b.atRisk = addTruncated(b.atRisk, atRisk);
                     b.aes += aes;
                 }

@@ -14,8 +14,8 @@
 // `folder`: the working folder (8-bit text ending in a path separator, not necessarily
 // terminated), `folderLength` its length. Never throws; a failure ends the run where it
 // happens and the caller finds an output file missing or incomplete.
-extern "C" __attribute__((visibility("default"))) void runOstrel1(const char* folder,
-                                                                  std::int32_t folderLength);
+extern "C" __attribute__((visibility("default"))) void runOstrel1(
+    const char* folder, std::int32_t folderLength);
 
 namespace Ostrel1 {
 

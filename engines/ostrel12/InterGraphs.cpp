@@ -32,14 +32,13 @@ double windowEndDate(const WindowDate& d)
 void fold(BackgroundPeriod& period, const DrugWindow& w)
 {
     KeepEarliestDate(w.startDisplay.year, w.startDisplay.month, w.startDisplay.day,
-                     period.earliestDisplayStart.year, period.earliestDisplayStart.month,
-                     period.earliestDisplayStart.day);
+        period.earliestDisplayStart.year, period.earliestDisplayStart.month,
+        period.earliestDisplayStart.day);
     KeepEarliestDate(w.startWindow.year, w.startWindow.month, w.startWindow.day,
-                     period.earliestWindowStart.year, period.earliestWindowStart.month,
-                     period.earliestWindowStart.day);
+        period.earliestWindowStart.year, period.earliestWindowStart.month,
+        period.earliestWindowStart.day);
     KeepLatestDate(w.endWindow.year, w.endWindow.month, w.endWindow.day,
-                   period.latestWindowEnd.year, period.latestWindowEnd.month,
-                   period.latestWindowEnd.day);
+        period.latestWindowEnd.year, period.latestWindowEnd.month, period.latestWindowEnd.day);
 }
 
 } // namespace
@@ -72,8 +71,8 @@ void KeepLatestDate(int year, int month, int day, int& keptYear, int& keptMonth,
     }
 }
 
-BackgroundPeriod BuildBackgroundPeriod(const EngineRunFrame::DrugWindowTable& windows,
-                                       int adverseEvent, int backgroundCount)
+BackgroundPeriod BuildBackgroundPeriod(
+    const EngineRunFrame::DrugWindowTable& windows, int adverseEvent, int backgroundCount)
 {
     BackgroundPeriod period;
     std::vector<char> overridden(std::size_t(std::max(backgroundCount, 0)) + 1, 0);
@@ -92,8 +91,8 @@ BackgroundPeriod BuildBackgroundPeriod(const EngineRunFrame::DrugWindowTable& wi
 }
 
 void WriteInterPlotBlock(EngineTextWriter& plot, const std::vector<ReportPoint>& points,
-                         const std::string& comparatorName, const std::string& aeName,
-                         const LimitsFile::LimitsRecord& limits, const BackgroundPeriod& period)
+    const std::string& comparatorName, const std::string& aeName,
+    const LimitsFile::LimitsRecord& limits, const BackgroundPeriod& period)
 {
     const std::size_t n = points.size();
     // Ranges over the points that can be drawn (rate 0 or more).
@@ -121,10 +120,9 @@ void WriteInterPlotBlock(EngineTextWriter& plot, const std::vector<ReportPoint>&
         kept[i] = 1;
         ++keptCount;
     }
-    ymax = GraphFileWriter::ValueAxisTop(
-        std::max({ymax, limits.limitRate, limits.comparatorRate}));
-    const std::string method = n == 0 ? std::string(13, ' ')
-                                      : FixedColumns::formatText(limits.method, 13);
+    ymax = GraphFileWriter::ValueAxisTop(std::max({ymax, limits.limitRate, limits.comparatorRate}));
+    const std::string method
+        = n == 0 ? std::string(13, ' ') : FixedColumns::formatText(limits.method, 13);
     const double windowStart = windowDate(period.earliestWindowStart);
     const double windowEnd = windowEndDate(period.latestWindowEnd);
     const double xend = n >= 1 ? decimalDate(points.back()) : windowEnd;

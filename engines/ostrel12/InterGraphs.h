@@ -23,9 +23,9 @@ struct ReportPoint {
 
 // The span of the background drugs' windows for one adverse event.
 struct BackgroundPeriod {
-    WindowDate earliestDisplayStart{9999, 99, 99};
-    WindowDate earliestWindowStart{9999, 99, 99};
-    WindowDate latestWindowEnd{0, 0, 0};
+    WindowDate earliestDisplayStart {9999, 99, 99};
+    WindowDate earliestWindowStart {9999, 99, 99};
+    WindowDate latestWindowEnd {0, 0, 0};
 };
 
 // Replace the kept date when the given one is earlier (later): year, then month, then day;
@@ -35,13 +35,13 @@ void KeepLatestDate(int year, int month, int day, int& keptYear, int& keptMonth,
 
 // The period of adverse event `adverseEvent` (from 1): each background drug contributes its
 // windows specific to this adverse event where it has any, else its general windows.
-BackgroundPeriod BuildBackgroundPeriod(const EngineRunFrame::DrugWindowTable& windows,
-                                       int adverseEvent, int backgroundCount);
+BackgroundPeriod BuildBackgroundPeriod(
+    const EngineRunFrame::DrugWindowTable& windows, int adverseEvent, int backgroundCount);
 
 // Writes one block. Reports with a negative rate are not drawn; reports before the earliest
 // display start are left out; the method label is blanked for a pair without reports.
 void WriteInterPlotBlock(EngineTextWriter& plot, const std::vector<ReportPoint>& points,
-                         const std::string& comparatorName, const std::string& aeName,
-                         const LimitsFile::LimitsRecord& limits, const BackgroundPeriod& period);
+    const std::string& comparatorName, const std::string& aeName,
+    const LimitsFile::LimitsRecord& limits, const BackgroundPeriod& period);
 
 } // namespace InterGraphs

@@ -27,8 +27,8 @@ void run(const std::string& folder)
     const EngineOptions options = readEngineOptions(folder + "options.set");
     const CodeNameList adverseEvents = readCodeNameList(folder + "pcode.in", 64);
     const CodeNameList background = readCodeNameList(folder + "up.sit", 32);
-    const DrugWindowTable windows =
-        readInterWindows(folder, background, adverseEvents, specificWindowLines);
+    const DrugWindowTable windows
+        = readInterWindows(folder, background, adverseEvents, specificWindowLines);
     const CodeNameList comparators = readCodeNameList(folder + "down.sit", 32);
 
     const std::size_t aeCount = std::size_t(adverseEvents.size());
@@ -53,9 +53,9 @@ void run(const std::string& folder)
             const double atRisk = values[3].real;
             // Nobody at risk: rate 0, drawn like any other report.
             const double rate = atRisk != 0 ? 1.0 / atRisk * aes * 1000.0 : 0.0;
-            reports.push_back(ReportPoint{rate, int(FixedColumns::parseInteger(values[4].text)),
-                                          int(FixedColumns::parseInteger(values[5].text)),
-                                          int(FixedColumns::parseInteger(values[6].text))});
+            reports.push_back(ReportPoint {rate, int(FixedColumns::parseInteger(values[4].text)),
+                int(FixedColumns::parseInteger(values[5].text)),
+                int(FixedColumns::parseInteger(values[6].text))});
         }
     }
 
@@ -86,7 +86,7 @@ void run(const std::string& folder)
             for (long long k = 0; k < reportCounts[pair] && cursor < reports.size(); ++k)
                 points.push_back(reports[cursor++]);
             WriteInterPlotBlock(plot, points, comparators.names[j], adverseEvents.names[ae],
-                                limits[pair], periods[ae]);
+                limits[pair], periods[ae]);
         }
     }
     plot.close();

@@ -96,8 +96,8 @@ PairSeries buildSeries(std::vector<SeriesPoint> points, const DrugWindow* window
 }
 
 PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName,
-                              const std::string& drugName, const PairSeries& series,
-                              const EngineOptions& options, const TrendTable& trendTable)
+    const std::string& drugName, const PairSeries& series, const EngineOptions& options,
+    const TrendTable& trendTable)
 {
     PairResult result;
     const int n = int(series.size());
@@ -112,8 +112,8 @@ PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName
         if (p.windowStatus == InsideWindow)
             ++nw;
     }
-    double x = 0.0;   // the window's AEs
-    long long a = 0;  // the window's number at risk
+    double x = 0.0;  // the window's AEs
+    long long a = 0; // the window's number at risk
     for (int i = first; i <= last; ++i) {
         x += series[std::size_t(i - 1)].aes;
         a += series[std::size_t(i - 1)].atRisk;
@@ -130,8 +130,7 @@ PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName
         result.sufficiency = 1;
         if (n > 0)
             FixedColumns::appendRecord(line, shortRow(),
-                                       {aeName, drugName, truncated(x), a, truncated(lastAes),
-                                        lastAtRisk, lastRate, "*"});
+                {aeName, drugName, truncated(x), a, truncated(lastAes), lastAtRisk, lastRate, "*"});
         else
             FixedColumns::appendRecord(line, emptyRow(), {aeName, drugName, "*"});
         table.writeLine(line);
@@ -151,9 +150,8 @@ PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName
     // Without a limit (nobody at risk in the latest report) nothing can exceed it.
     const bool exceeds = limitComputed && result.limit < lastAes;
     FixedColumns::appendRecord(line, fullRow(),
-                               {aeName, drugName, truncated(x), a, overallRate, result.limit,
-                                limitRate, truncated(lastAes), lastAtRisk, lastRate,
-                                exceeds ? "**" : ""});
+        {aeName, drugName, truncated(x), a, overallRate, result.limit, limitRate,
+            truncated(lastAes), lastAtRisk, lastRate, exceeds ? "**" : ""});
     table.writeLine(line);
     if (exceeds)
         result.exceedance = 1;
@@ -169,8 +167,8 @@ PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName
     double critical = level == 95 ? kTrendCritical95 : kTrendCritical99;
     if (options.mannKendall())
         critical = -critical;
-    const NumericRoutines::TrendResult trend =
-        NumericRoutines::SenSlopeMannKendall(rates, times, first, n, critical);
+    const NumericRoutines::TrendResult trend
+        = NumericRoutines::SenSlopeMannKendall(rates, times, first, n, critical);
     if (!options.mannKendall()) {
         result.trendIndicator = trend.lower;
     } else if (nw > 10) {
@@ -198,8 +196,8 @@ void completeResult(PairResult& result, const PairSeries& series)
 }
 
 void WriteIntraPlotBlock(EngineTextWriter& plot, const PairSeries& series,
-                         const std::string& aeName, const std::string& drugName,
-                         const PairResult& result, const DrugWindow* window)
+    const std::string& aeName, const std::string& drugName, const PairResult& result,
+    const DrugWindow* window)
 {
     const DrugWindow none;
     const DrugWindow& w = window ? *window : none;
@@ -223,7 +221,7 @@ void WriteIntraPlotBlock(EngineTextWriter& plot, const PairSeries& series,
     plot.writeLine(FixedColumns::freeFormatLine(static_cast<long long>(result.status)));
     plot.writeLine(FixedColumns::formatText(aeName, 64));
     plot.writeLine("FOR DRUG " + FixedColumns::formatText(drugName, 32));
-    std::vector<std::string> labels{"DETECT "};
+    std::vector<std::string> labels {"DETECT "};
     if (result.exceedance == 1)
         labels.emplace_back("EXCEEDANCE");
     if (result.sufficiency == 2)
@@ -258,7 +256,8 @@ void WriteIntraPlotBlock(EngineTextWriter& plot, const PairSeries& series,
 
     plot.writeLine(FixedColumns::freeFormatLine(2LL));
     const double limitY = scale * (result.limitRate - bottom);
-    const double limitEnd = series.empty() ? windowEndTime(w.endWindow) : plottingTime(series.back());
+    const double limitEnd
+        = series.empty() ? windowEndTime(w.endWindow) : plottingTime(series.back());
     plot.writeLine(GraphFileWriter::limitLine(double(firstYear), limitY));
     plot.writeLine(GraphFileWriter::limitLine(limitEnd, limitY));
     if (window) {

@@ -21,10 +21,10 @@ struct SeriesPoint {
     int year = 0;
     int month = 0;
     int day = 0;
-    double aes = 0.0;        // number of AEs
-    long long atRisk = 0;    // number at risk, the file's value truncated toward zero
-    double rate = 0.0;       // AEs per 1000 at risk; 0 when nobody is at risk
-    double time = 0.0;       // decimal year of the date (trend test)
+    double aes = 0.0;     // number of AEs
+    long long atRisk = 0; // number at risk, the file's value truncated toward zero
+    double rate = 0.0;    // AEs per 1000 at risk; 0 when nobody is at risk
+    double time = 0.0;    // decimal year of the date (trend test)
     int windowStatus = InsideWindow;
 };
 
@@ -53,15 +53,15 @@ PairSeries buildSeries(std::vector<SeriesPoint> points, const DrugWindow* window
 // writes its row of intra.tbl (203 characters). Fills sufficiency, limit, exceedance and
 // the trend indicator of the result.
 PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName,
-                              const std::string& drugName, const PairSeries& series,
-                              const EngineOptions& options, const TrendTable& trendTable);
+    const std::string& drugName, const PairSeries& series, const EngineOptions& options,
+    const TrendTable& trendTable);
 
 // Fills status and limit rate from the other fields and the latest report.
 void completeResult(PairResult& result, const PairSeries& series);
 
 // Writes the pair's graph block of intra.plt.
 void WriteIntraPlotBlock(EngineTextWriter& plot, const PairSeries& series,
-                         const std::string& aeName, const std::string& drugName,
-                         const PairResult& result, const DrugWindow* window);
+    const std::string& aeName, const std::string& drugName, const PairResult& result,
+    const DrugWindow* window);
 
 } // namespace IntraAnalysis

@@ -139,12 +139,11 @@ void run(const std::string& folder)
             for (long long i = 0; i < n && position < kept.size(); ++i)
                 points.push_back(kept[position++]);
             const PairSeries series = buildSeries(points, w);
-            PairResult result = WriteIntraTableRow(table, adverseEvents.names[ae],
-                                                   drugs.names[drug], series, options,
-                                                   trendTable);
+            PairResult result = WriteIntraTableRow(
+                table, adverseEvents.names[ae], drugs.names[drug], series, options, trendTable);
             completeResult(result, series);
-            WriteIntraPlotBlock(plot, series, adverseEvents.names[ae], drugs.names[drug],
-                                result, w);
+            WriteIntraPlotBlock(
+                plot, series, adverseEvents.names[ae], drugs.names[drug], result, w);
         }
     }
     table.writeLine(TableFileWriter::kTableEnd);

@@ -9,8 +9,7 @@
 
 namespace {
 
-
-constexpr double kPlaceholderWidth = 5.85;  // an unused delimited entry: five characters
+constexpr double kPlaceholderWidth = 5.85; // an unused delimited entry: five characters
 
 } // namespace
 
@@ -28,7 +27,7 @@ MergeColumnModel::MergeColumnModel()
 
 int MergeColumnModel::nearest(double x)
 {
-    return int(std::nearbyint(x));  // the default rounding mode rounds halves to even
+    return int(std::nearbyint(x)); // the default rounding mode rounds halves to even
 }
 
 QString MergeColumnModel::fieldCaption(int field)
@@ -93,11 +92,11 @@ int MergeColumnModel::addColumnBeforeCheck()
     // The new column takes the grid index of "Syntax Check", which moves up one;
     // heading lines are kept by column number, so the check's (empty) lines move too.
     const int at = checkColumn();
-    cols.insert(cols.begin() + at, GridColumn{});
+    cols.insert(cols.begin() + at, GridColumn {});
     for (int& i : display)
         if (i >= at)
             ++i;
-    display.insert(display.end() - 1, at);  // before the check column; callers place it
+    display.insert(display.end() - 1, at); // before the check column; callers place it
     resizeLines();
     line1.insert(line1.begin() + at + 1, QString());
     line2.insert(line2.begin() + at + 1, QString());
@@ -129,8 +128,8 @@ void MergeColumnModel::RemoveColumn(int index)
 
 // ---- geometry ----
 
-void MergeColumnModel::VisibleColPosInfo(int c, int& VisibleEntry, int& VisibleCol,
-                                         int& ColumnWidth) const
+void MergeColumnModel::VisibleColPosInfo(
+    int c, int& VisibleEntry, int& VisibleCol, int& ColumnWidth) const
 {
     const int k = c - 1;
     if (k < 0 || k > columnCount() - 1) {
@@ -312,9 +311,8 @@ void MergeColumnModel::layOutFixed(const clsMergeFormat& fmt)
 {
     // Fields in order of their first characters; equal starts keep field order.
     std::array<int, 5> byStart = {1, 2, 3, 4, 5};
-    std::stable_sort(byStart.begin(), byStart.end(), [&](int a, int b) {
-        return fmt.Field(a).Start.toInt() < fmt.Field(b).Start.toInt();
-    });
+    std::stable_sort(byStart.begin(), byStart.end(),
+        [&](int a, int b) { return fmt.Field(a).Start.toInt() < fmt.Field(b).Start.toInt(); });
     auto lastChar = [&](int f) {
         return nearest(fmt.Field(f).Start.toInt() + cols[size_t(f - 1)].width - kCellExtra - 1);
     };
@@ -362,9 +360,8 @@ void MergeColumnModel::layOutFixed(const clsMergeFormat& fmt)
         const clsMergeField& field = fmt.Field(f);
         if (line1[size_t(f)].isEmpty()) {
             const int start = field.Start.toInt();
-            const int end = field.FieldEnd.isNumber()
-                                ? field.FieldEnd.toInt()
-                                : start + field.FieldLength.toInt() - 1;
+            const int end = field.FieldEnd.isNumber() ? field.FieldEnd.toInt()
+                                                      : start + field.FieldLength.toInt() - 1;
             span[size_t(f)] = {start, end};
         } else {
             span[size_t(f)] = {-1, -1};
@@ -394,8 +391,8 @@ void MergeColumnModel::layOutFixed(const clsMergeFormat& fmt)
 
 // ---- columns -> format ----
 
-void MergeColumnModel::GetFormatFromColumns(clsMergeFormat& fmt, bool delimitedShown,
-                                            bool Reverse) const
+void MergeColumnModel::GetFormatFromColumns(
+    clsMergeFormat& fmt, bool delimitedShown, bool Reverse) const
 {
     fmt.Delimited = delimitedShown;
     const bool byBrackets = Reverse ? delimitedShown : !delimitedShown;

@@ -26,15 +26,15 @@
 
 // Where one grid column's text lies in a preview line.
 struct ColumnPlace {
-    int VisiblePos = 0;  // place among the visible columns of the field split, from 0
-    int FirstChar = 0;   // first character in the line, from 1; 0 for a hidden column
-    int CharWidth = 0;   // characters shown; -1 for "Syntax Check"
+    int VisiblePos = 0; // place among the visible columns of the field split, from 0
+    int FirstChar = 0;  // first character in the line, from 1; 0 for a hidden column
+    int CharWidth = 0;  // characters shown; -1 for "Syntax Check"
 };
 
 class MergeColumnModel {
 public:
-    static constexpr double kCellExtra = 0.85;      // width beyond the characters shown
-    static constexpr double kDefaultWidth = 10.85;  // a new column's width
+    static constexpr double kCellExtra = 0.85;     // width beyond the characters shown
+    static constexpr double kDefaultWidth = 10.85; // a new column's width
     static inline const QString kCheckCaption = QStringLiteral("Syntax Check");
 
     MergeColumnModel();
@@ -50,7 +50,7 @@ public:
 
     // ---- the grid's columns ----
     int columnCount() const { return int(cols.size()); }
-    int checkColumn() const { return columnCount() - 1; }  // grid index of "Syntax Check"
+    int checkColumn() const { return columnCount() - 1; } // grid index of "Syntax Check"
     double width(int index) const { return cols.at(size_t(index)).width; }
     void setWidth(int index, double width) { cols.at(size_t(index)).width = width; }
     bool isVisible(int index) const { return cols.at(size_t(index)).visible; }
@@ -114,9 +114,9 @@ public:
 
 private:
     struct GridColumn {
-        double width = kDefaultWidth;  // in character cells
-        bool visible = true;           // visible in the field split
-        QString heading;               // line 1 "\n" line 2
+        double width = kDefaultWidth; // in character cells
+        bool visible = true;          // visible in the field split
+        QString heading;              // line 1 "\n" line 2
     };
     static QString line(const std::vector<QString>& lines, int c);
     static void setLine(std::vector<QString>& lines, int c, const QString& text);
@@ -126,8 +126,8 @@ private:
     int addColumnBeforeCheck();
 
     std::vector<GridColumn> cols;
-    std::vector<int> display;                 // grid indexes in display order
-    std::vector<QString> line1, line2;        // heading lines by column number
-    std::array<std::array<int, 2>, 6> span;   // bracket span by field (row 0 unused)
-    bool delimited = false;                   // the layout the columns show
+    std::vector<int> display;               // grid indexes in display order
+    std::vector<QString> line1, line2;      // heading lines by column number
+    std::array<std::array<int, 2>, 6> span; // bracket span by field (row 0 unused)
+    bool delimited = false;                 // the layout the columns show
 };

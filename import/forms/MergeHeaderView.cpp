@@ -42,8 +42,8 @@ void MergeHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
     opt.text.clear();
     style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
 
-    const QString text = model() ? model()->headerData(logicalIndex, orientation()).toString()
-                                 : QString();
+    const QString text
+        = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
     const QStringList lines = text.split(u'\n');
     painter->save();
     painter->setClipRect(rect.adjusted(0, 0, -1, 0));
@@ -51,9 +51,9 @@ void MergeHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
     painter->setPen(palette().color(QPalette::ButtonText));
     const int h = fontMetrics().height();
     for (int k = 0; k < lines.size() && k < 2; ++k)
-        painter->drawText(QRect(rect.left() + textMargin(), rect.top() + 2 + k * (h + 1),
-                                rect.width(), h),
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, lines[k]);
+        painter->drawText(
+            QRect(rect.left() + textMargin(), rect.top() + 2 + k * (h + 1), rect.width(), h),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, lines[k]);
     painter->restore();
 }
 

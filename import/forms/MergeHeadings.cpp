@@ -9,7 +9,7 @@ namespace MergeHeadings {
 
 namespace {
 
-constexpr double kNarrowWidth = 2.85;  // a named column sized to nothing comes back this wide
+constexpr double kNarrowWidth = 2.85; // a named column sized to nothing comes back this wide
 
 // Writes text into ruler from position pos (from 1), at most maxChars
 // characters (all when negative), never past the ruler's end.
@@ -44,7 +44,8 @@ void delimitedHeadings(MergeColumnModel& m)
 {
     for (int i = 0; i < m.columnCount(); ++i) {
         const QString heading = m.heading(i);
-        if (heading.isEmpty() || heading.compare(MergeColumnModel::kCheckCaption, Qt::CaseInsensitive) == 0)
+        if (heading.isEmpty()
+            || heading.compare(MergeColumnModel::kCheckCaption, Qt::CaseInsensitive) == 0)
             continue;
         if (!m.isVisible(i)) {
             m.setWidth(i, kNarrowWidth);
@@ -53,8 +54,8 @@ void delimitedHeadings(MergeColumnModel& m)
         const QString second = m.headingLine2(i + 1);
         if (!second.isEmpty()) {
             const int chars = MergeColumnModel::charsOf(m.width(i));
-            m.setHeading(i, m.headingLine1(i + 1).left(qMax(chars, 0)) + u'\n'
-                                + second.left(qMax(chars, 0)));
+            m.setHeading(i,
+                m.headingLine1(i + 1).left(qMax(chars, 0)) + u'\n' + second.left(qMax(chars, 0)));
         }
     }
 }
@@ -108,7 +109,7 @@ void fixedHeadings(MergeColumnModel& m)
         int E = 0, C = 0, W = 0;
         const int c = columnHolding(s, E, C, W);
         if (c == 0)
-            continue;  // its first character lies beyond the columns: no mark to place
+            continue; // its first character lies beyond the columns: no mark to place
         QString ruler = m.headingLine2(c);
 
         if (e <= C + W - 1) {
@@ -146,7 +147,7 @@ void fixedHeadings(MergeColumnModel& m)
         int E2 = 0, C2 = 0, W2 = 0;
         const int c2 = columnHolding(e, E2, C2, W2);
         if (c2 == 0)
-            continue;  // its last character lies beyond the columns: no closing mark
+            continue; // its last character lies beyond the columns: no closing mark
         if (place + 1 < E2) {
             ++place;
             while (room < name.size() && place < E2) {

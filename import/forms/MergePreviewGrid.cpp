@@ -62,24 +62,24 @@ MergePreviewGrid::MergePreviewGrid(QWidget* parent) : QSplitter(Qt::Horizontal, 
     setStretchFactor(1, 1);
 
     // The two splits scroll up and down as one.
-    connect(check->verticalScrollBar(), &QScrollBar::valueChanged,
-            fields->verticalScrollBar(), &QScrollBar::setValue);
-    connect(fields->verticalScrollBar(), &QScrollBar::valueChanged,
-            check->verticalScrollBar(), &QScrollBar::setValue);
+    connect(check->verticalScrollBar(), &QScrollBar::valueChanged, fields->verticalScrollBar(),
+        &QScrollBar::setValue);
+    connect(fields->verticalScrollBar(), &QScrollBar::valueChanged, check->verticalScrollBar(),
+        &QScrollBar::setValue);
 
     connect(header, &QHeaderView::sectionResized, this, &MergePreviewGrid::sectionResized);
     connect(header, &QHeaderView::sectionMoved, this, &MergePreviewGrid::sectionMoved);
     connect(header, &MergeHeaderView::headingPressed, this,
-            [this](Qt::MouseButton b, const QPoint& p) { emit headingPressed(b, hitAt(p)); });
+        [this](Qt::MouseButton b, const QPoint& p) { emit headingPressed(b, hitAt(p)); });
     connect(header, &MergeHeaderView::headingReleased, this,
-            [this](Qt::MouseButton b, const QPoint& p) {
-                // A column is reported sized once the user lets go of it.
-                if (b == Qt::LeftButton && resizedColumn >= 0) {
-                    const int column = std::exchange(resizedColumn, -1);
-                    emit columnResized(column, cellsFor(header->sectionSize(column)));
-                }
-                emit headingReleased(b, hitAt(p));
-            });
+        [this](Qt::MouseButton b, const QPoint& p) {
+            // A column is reported sized once the user lets go of it.
+            if (b == Qt::LeftButton && resizedColumn >= 0) {
+                const int column = std::exchange(resizedColumn, -1);
+                emit columnResized(column, cellsFor(header->sectionSize(column)));
+            }
+            emit headingReleased(b, hitAt(p));
+        });
     connect(header, &MergeHeaderView::headingDoubleClicked, this, [this](const QPoint& p) {
         const Hit hit = hitAt(p);
         if (hit.column >= 0)

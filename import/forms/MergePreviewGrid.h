@@ -21,9 +21,9 @@ class MergePreviewGrid : public QSplitter {
 public:
     // What lies under a point of the field split's headings.
     struct Hit {
-        int column = -1;          // model column, -1 when none
-        int line = 0;             // heading line 1 or 2
-        double offsetChars = 0;   // distance from the column's left edge, in character cells
+        int column = -1;        // model column, -1 when none
+        int line = 0;           // heading line 1 or 2
+        double offsetChars = 0; // distance from the column's left edge, in character cells
     };
 
     explicit MergePreviewGrid(QWidget* parent = nullptr);
@@ -57,6 +57,6 @@ private:
     QTableView* fields = nullptr;
     QTableView* check = nullptr;
     MergeHeaderView* header = nullptr;
-    bool applying = false;   // the grid itself is changing sections
-    int resizedColumn = -1;  // column being sized with the mouse
+    bool applying = false;  // the grid itself is changing sections
+    int resizedColumn = -1; // column being sized with the mouse
 };

@@ -4,7 +4,9 @@
 #include <QBrush>
 #include <QColor>
 
-MergePreviewModel::MergePreviewModel(QObject* parent) : QAbstractTableModel(parent) {}
+MergePreviewModel::MergePreviewModel(QObject* parent) : QAbstractTableModel(parent)
+{
+}
 
 bool MergePreviewModel::setFile(const QString& path, QString* error)
 {
@@ -52,7 +54,7 @@ void MergePreviewModel::recut()
     const int rows = rowCount();
     if (rows > 0 && !cols.isEmpty())
         emit dataChanged(createIndex(0, 0), createIndex(rows - 1, int(cols.size()) - 1),
-                         {Qt::DisplayRole, Qt::ForegroundRole});
+            {Qt::DisplayRole, Qt::ForegroundRole});
 }
 
 int MergePreviewModel::rowCount(const QModelIndex& parent) const

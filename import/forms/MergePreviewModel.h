@@ -19,10 +19,10 @@
 
 // Where one model column takes its text from.
 struct PreviewColumn {
-    int visiblePos = 0;   // delimited: the column shows part visiblePos + 1 of the line
-    int firstChar = 0;    // fixed width: first character shown, from 1; 0 shows nothing
-    int charWidth = 0;    // characters shown; 0 nothing; -1 the line's check text
-    QString heading;      // two lines joined by "\n"
+    int visiblePos = 0; // delimited: the column shows part visiblePos + 1 of the line
+    int firstChar = 0;  // fixed width: first character shown, from 1; 0 shows nothing
+    int charWidth = 0;  // characters shown; 0 nothing; -1 the line's check text
+    QString heading;    // two lines joined by "\n"
 };
 
 class MergePreviewModel : public QAbstractTableModel {
@@ -65,7 +65,7 @@ public:
 private:
     struct Row {
         QString line;
-        QStringList parts;  // delimited parts, part 1 first
+        QStringList parts; // delimited parts, part 1 first
         QString check;
     };
     const Row* row(int r) const;
@@ -76,5 +76,5 @@ private:
     bool delimited = false;
     LineSplitter splitter;
     LineChecker checker;
-    mutable QCache<int, Row> cache{512};
+    mutable QCache<int, Row> cache {512};
 };

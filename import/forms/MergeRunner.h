@@ -17,8 +17,9 @@ public:
     // Merges the file into the open study with the format; the comment goes to
     // the study's edit log. Progress, cancelling, leftovers and the report of
     // the counts are the merge's own business.
-    virtual void MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
-                                 const QString& strComment) = 0;
+    virtual void MergeSampleData(
+        const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment)
+        = 0;
     // Ends the progress display.
     virtual void HideStatus() = 0;
 };

@@ -17,9 +17,8 @@ MergeWizardLayout MergeWizardLayout::compute(int W, int H, bool settingsHidden)
     l.chkHideSettings = QRect(2460, 4050, 1845, 255);
     l.cmdHelp = QRect(5850, 3990, 1125, 345);
 
-    const int boxHeight = settingsHidden
-                              ? std::max(720, H - 2565 + l.fraFormat.height() + 30)
-                              : std::max(720, H - 2565);
+    const int boxHeight = settingsHidden ? std::max(720, H - 2565 + l.fraFormat.height() + 30)
+                                         : std::max(720, H - 2565);
     l.picView.setHeight(boxHeight);
     l.picView.setWidth(std::max(1000, W - 120));
     const int boxBottom = l.picView.top() + boxHeight;

@@ -13,7 +13,7 @@ struct MergeWizardLayout {
     static constexpr int kMinHeightShown = 4965;
     static constexpr int kMinHeightHidden = 3060;
 
-    QRect picView;          // the preview box
+    QRect picView; // the preview box
     QRect lblFile;
     QRect txtFileName;
     QRect cmdSelect;

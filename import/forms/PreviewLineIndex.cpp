@@ -8,9 +8,12 @@
 
 namespace {
 
-constexpr qint64 kChunk = 1 << 20;  // bytes read per step while indexing
+constexpr qint64 kChunk = 1 << 20; // bytes read per step while indexing
 
-bool isContinuation(char c) { return (uchar(c) & 0xC0) == 0x80; }
+bool isContinuation(char c)
+{
+    return (uchar(c) & 0xC0) == 0x80;
+}
 
 // Bytes at the end of a block that may be the first part of a multi-byte
 // sequence completed by the next block (at most three).
@@ -64,10 +67,10 @@ bool PreviewLineIndex::build(const QString& fileName, QString* error)
     starts.reserve(size_t(qMin<qint64>(size / 40 + 16, 1 << 24)));
 
     QByteArray chunk;
-    QByteArray carry;           // unchecked end of the previous block
+    QByteArray carry; // unchecked end of the previous block
     bool valid = true;
     bool previousWasCR = false;
-    qint64 offset = 0;          // file offset of chunk[0]
+    qint64 offset = 0; // file offset of chunk[0]
     qint64 first = 0;
     bool firstChunk = true;
 
@@ -119,7 +122,7 @@ bool PreviewLineIndex::build(const QString& fileName, QString* error)
             const char* at = isCR ? cr : lf;
             const qint64 next = offset + (at - data) + 1;
             if (!isCR && previousWasCR && at == p)
-                starts.back() = next;  // the LF belongs to the CR before it
+                starts.back() = next; // the LF belongs to the CR before it
             else
                 starts.push_back(next);
             previousWasCR = isCR;
@@ -135,7 +138,7 @@ bool PreviewLineIndex::build(const QString& fileName, QString* error)
     }
     size = offset;
     if (!carry.isEmpty())
-        valid = false;  // the file ends inside a multi-byte sequence
+        valid = false; // the file ends inside a multi-byte sequence
     utf8 = valid;
 
     if (!utf8 && first > 0) {
@@ -147,9 +150,9 @@ bool PreviewLineIndex::build(const QString& fileName, QString* error)
             starts.front() = 0;
     }
     if (starts.empty())
-        return true;  // empty file, or a byte-order mark alone
+        return true; // empty file, or a byte-order mark alone
     if (starts.back() != size)
-        starts.push_back(size);  // the last line has no terminator
+        starts.push_back(size); // the last line has no terminator
     starts.shrink_to_fit();
     return true;
 }

@@ -43,8 +43,8 @@ public:
 
 private:
     QString path;
-    mutable QFile file;             // kept open for reads while the index lives
-    std::vector<qint64> starts;     // line starts, then one entry for the end of the data
-    qint64 size = 0;                // file length in bytes when indexed
-    bool utf8 = true;               // text decoding of the whole file
+    mutable QFile file;         // kept open for reads while the index lives
+    std::vector<qint64> starts; // line starts, then one entry for the end of the data
+    qint64 size = 0;            // file length in bytes when indexed
+    bool utf8 = true;           // text decoding of the whole file
 };

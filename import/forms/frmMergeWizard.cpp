@@ -39,10 +39,10 @@ namespace {
 
 const QString kSection = QStringLiteral("DataFormat");
 const QString kFormatFilter = QStringLiteral("Format Files (*.fmt);;All Files (*)");
-const QString kDataFilter = QStringLiteral(
-    "Text Files (*.txt *.prn);;Leftover Records (*.rec);;CSV Files (*.csv);;"
-    "Data Files (*.dat);;All Files (*)");
-constexpr int kMaxEntry = 256;  // delimited columns the wizard lays out at most
+const QString kDataFilter
+    = QStringLiteral("Text Files (*.txt *.prn);;Leftover Records (*.rec);;CSV Files (*.csv);;"
+                     "Data Files (*.dat);;All Files (*)");
+constexpr int kMaxEntry = 256; // delimited columns the wizard lays out at most
 
 QPointer<frmMergeWizard> theWizard;
 
@@ -56,8 +56,8 @@ struct WaitPointer {
 clsMergeFormat defaultFormat()
 {
     clsMergeFormat fmt;
-    const int values[5][4] = {{1, 1, 16, 16}, {2, 17, 10, 26}, {3, 27, 10, 36},
-                              {4, 37, 10, 46}, {5, 47, 10, 56}};
+    const int values[5][4]
+        = {{1, 1, 16, 16}, {2, 17, 10, 26}, {3, 27, 10, 36}, {4, 37, 10, 46}, {5, 47, 10, 56}};
     for (int f = 1; f <= 5; ++f) {
         fmt.Field(f).Entry = values[f - 1][0];
         fmt.Field(f).Start = values[f - 1][1];
@@ -92,22 +92,20 @@ frmMergeWizard::frmMergeWizard(QWidget* main) : QWidget(nullptr, Qt::Window), ma
     // The window's place, or centred over the main window the first time.
     QVariantList pos;
     INISettings::ReadINISetting(kSection, QStringLiteral("MergePos"),
-                                QStringLiteral("-9999,-9999,-9999,-9999"), QString(), pos, 4,
-                                INISettings::TypeLong);
+        QStringLiteral("-9999,-9999,-9999,-9999"), QString(), pos, 4, INISettings::TypeLong);
     const double tpp = twipsPerPixel();
     if (pos.value(0).toInt() != -9999 && pos.value(1).toInt() != -9999) {
         INISettings::ReadINISetting(kSection, QStringLiteral("MergePos"),
-                                    QStringLiteral("0,0,7275,5250"), QString(), pos, 4,
-                                    INISettings::TypeWindowRect);
+            QStringLiteral("0,0,7275,5250"), QString(), pos, 4, INISettings::TypeWindowRect);
         setGeometry(qRound(pos.value(0).toDouble() / tpp), qRound(pos.value(1).toDouble() / tpp),
-                    qRound(pos.value(2).toDouble() / tpp), qRound(pos.value(3).toDouble() / tpp));
+            qRound(pos.value(2).toDouble() / tpp), qRound(pos.value(3).toDouble() / tpp));
     } else {
         resize(qRound(7275 / tpp), qRound(5250 / tpp));
         FormManipulation::CenterFormOver(this, mainWindow);
     }
 
-    FormatFileName = INISettings::ReadINIValue(kSection, QStringLiteral("Name"), QString(),
-                                               INISettings::TypeWholeText)
+    FormatFileName = INISettings::ReadINIValue(
+        kSection, QStringLiteral("Name"), QString(), INISettings::TypeWholeText)
                          .toString()
                          .trimmed();
     if (FormatFileName.compare(QLatin1String("[Untitled]"), Qt::CaseInsensitive) == 0)
@@ -242,13 +240,15 @@ void frmMergeWizard::buildControls()
     connect(cmdMerge, &QPushButton::clicked, this, &frmMergeWizard::cmdMerge_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmMergeWizard::cmdOK_Click);
     connect(cmdSaveSettings, &QPushButton::clicked, this, &frmMergeWizard::cmdSaveSettings_Click);
-    connect(cmdRestoreSettings, &QPushButton::clicked, this,
-            &frmMergeWizard::cmdRestoreSettings_Click);
+    connect(
+        cmdRestoreSettings, &QPushButton::clicked, this, &frmMergeWizard::cmdRestoreSettings_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmMergeWizard::cmdHelp_Click);
     connect(optSeg0, &QRadioButton::clicked, this, &frmMergeWizard::optSeg_Click);
     connect(optSeg1, &QRadioButton::clicked, this, &frmMergeWizard::optSeg_Click);
-    connect(cboDelimiter, &QComboBox::currentTextChanged, this, &frmMergeWizard::cboDelimiter_Change);
-    connect(cboDateFormat, &QComboBox::currentIndexChanged, this, &frmMergeWizard::cboDateFormat_Click);
+    connect(
+        cboDelimiter, &QComboBox::currentTextChanged, this, &frmMergeWizard::cboDelimiter_Change);
+    connect(
+        cboDateFormat, &QComboBox::currentIndexChanged, this, &frmMergeWizard::cboDateFormat_Click);
     connect(chkHideSettings, &QCheckBox::toggled, this, &frmMergeWizard::chkHideSettings_Click);
 
     connect(tdgView, &MergePreviewGrid::headingPressed, this, &frmMergeWizard::headingPressed);
@@ -312,13 +312,13 @@ void frmMergeWizard::InitFormatControls()
 {
     UpdatingControls = true;
     cboDelimiter->addItems({QStringLiteral(","), QStringLiteral(";"), QStringLiteral("<space>"),
-                            QStringLiteral("<tab>"), QStringLiteral("<CSV>")});
+        QStringLiteral("<tab>"), QStringLiteral("<CSV>")});
     cboDateFormat->addItems(ParseLabData::DateFormatNames());
     UpdatingControls = false;
 
     QVariantList split;
     INISettings::ReadINISetting(kSection, QStringLiteral("SplitSize"), QStringLiteral("2,1"),
-                                QString(), split, 2, INISettings::TypeInteger);
+        QString(), split, 2, INISettings::TypeInteger);
     const int a = qMax(1, split.value(0).toInt());
     const int b = qMax(1, split.value(1).toInt());
     tdgView->setSizes({a * 1000, b * 1000});
@@ -333,9 +333,8 @@ void frmMergeWizard::SetControlsFromFormat(const clsMergeFormat& fmt)
     (fmt.Delimited ? optSeg1 : optSeg0)->setChecked(true);
     cboDelimiter->setVisible(fmt.Delimited);
     cboDelimiter->setEditText(fmt.Delimiter);
-    cboDateFormat->setCurrentIndex(fmt.DateFormat >= 0 && fmt.DateFormat < cboDateFormat->count()
-                                       ? fmt.DateFormat
-                                       : -1);
+    cboDateFormat->setCurrentIndex(
+        fmt.DateFormat >= 0 && fmt.DateFormat < cboDateFormat->count() ? fmt.DateFormat : -1);
     UpdatingControls = false;
     cols.SetColumnsFromFormat(fmt);
     showColumns();
@@ -393,9 +392,9 @@ QString frmMergeWizard::RangeProblem(const clsMergeFormat& fmt)
         int low, high;
     };
     const Limit limits[] = {{&clsMergeField::Entry, "entry", 1, kMaxEntry},
-                            {&clsMergeField::Start, "start", 1, 32767},
-                            {&clsMergeField::FieldLength, "length", 0, 32767},
-                            {&clsMergeField::FieldEnd, "end", 0, 32767}};
+        {&clsMergeField::Start, "start", 1, 32767},
+        {&clsMergeField::FieldLength, "length", 0, 32767},
+        {&clsMergeField::FieldEnd, "end", 0, 32767}};
     for (int f = 1; f <= 5; ++f) {
         for (const Limit& l : limits) {
             const MergeValue& v = fmt.Field(f).*(l.value);
@@ -473,7 +472,7 @@ void frmMergeWizard::cmdSelect_Click()
 
     WaitPointer wait;
     if (!preview->setFile(path))
-        return;  // an unreadable file: the preview stays empty
+        return; // an unreadable file: the preview stays empty
     showColumns();
     GetFormatFromControls(CurrentMergeFormat(), false);
     recut();
@@ -505,13 +504,14 @@ void frmMergeWizard::cmdOK_Click()
         if (!current.TestMergeFormat())
             return;
         if (!FormatFileName.isEmpty() && !AlteredWhenOpened) {
-            const Prompt::Answer answer = Prompt::show(
-                {QStringLiteral("Merge Settings Have Changed"),
-                 QStringLiteral("Do you want to update the settings in the merge format file ")
-                     + FormatFileName + QStringLiteral("?\r\nYou will still automatically retain "
-                                                       "this format for your next merge even if "
-                                                       "you choose No."),
-                 Prompt::Icon::Question, Prompt::Buttons::YesNo, 2});
+            const Prompt::Answer answer
+                = Prompt::show({QStringLiteral("Merge Settings Have Changed"),
+                    QStringLiteral("Do you want to update the settings in the merge format file ")
+                        + FormatFileName
+                        + QStringLiteral("?\r\nYou will still automatically retain "
+                                         "this format for your next merge even if "
+                                         "you choose No."),
+                    Prompt::Icon::Question, Prompt::Buttons::YesNo, 2});
             if (answer == Prompt::Yes)
                 current.SaveToFile(FormatFileName, true);
         }
@@ -560,9 +560,8 @@ void frmMergeWizard::cmdRestoreSettings_Click()
         const QString problem = RangeProblem(read);
         if (!problem.isEmpty()) {
             Prompt::exclamation(AppGlobals::ProgramName(),
-                                QStringLiteral("The format file ") + path
-                                    + QStringLiteral(" cannot be used: ") + problem
-                                    + QStringLiteral("."));
+                QStringLiteral("The format file ") + path + QStringLiteral(" cannot be used: ")
+                    + problem + QStringLiteral("."));
         } else {
             FormatFileName = path;
             clsMergeFormat& current = CurrentMergeFormat();
@@ -592,18 +591,17 @@ void frmMergeWizard::saveWindowSettings()
         const double tpp = twipsPerPixel();
         const QRect g = geometry();
         INISettings::SaveINISetting(kSection, QStringLiteral("MergePos"),
-                                    QStringLiteral("%1,%2,%3,%4")
-                                        .arg(qRound(g.left() * tpp))
-                                        .arg(qRound(g.top() * tpp))
-                                        .arg(qRound(g.width() * tpp))
-                                        .arg(qRound(g.height() * tpp)));
+            QStringLiteral("%1,%2,%3,%4")
+                .arg(qRound(g.left() * tpp))
+                .arg(qRound(g.top() * tpp))
+                .arg(qRound(g.width() * tpp))
+                .arg(qRound(g.height() * tpp)));
     }
     const QList<int> sizes = tdgView->sizes();
     INISettings::SaveINISetting(kSection, QStringLiteral("SplitSize"),
-                                QStringLiteral("%1,%2").arg(sizes.value(0)).arg(sizes.value(1)));
+        QStringLiteral("%1,%2").arg(sizes.value(0)).arg(sizes.value(1)));
     INISettings::SaveINISetting(kSection, QStringLiteral("Name"),
-                                FormatFileName.isEmpty() ? QStringLiteral("[Untitled]")
-                                                         : FormatFileName);
+        FormatFileName.isEmpty() ? QStringLiteral("[Untitled]") : FormatFileName);
 }
 
 void frmMergeWizard::closeEvent(QCloseEvent* event)
@@ -619,8 +617,8 @@ void frmMergeWizard::closeEvent(QCloseEvent* event)
 int frmMergeWizard::gridIndexOf(int modelColumn) const
 {
     return modelColumn >= 0 && size_t(modelColumn) < modelToGrid.size()
-               ? modelToGrid[size_t(modelColumn)]
-               : -1;
+        ? modelToGrid[size_t(modelColumn)]
+        : -1;
 }
 
 void frmMergeWizard::showColumns()
@@ -659,8 +657,8 @@ void frmMergeWizard::recut()
         if (!error.trimmed().isEmpty())
             return error;
         return ParseLabData::ValidateRecord(record, fmt, error, QStringLiteral("Drug"))
-                   ? QStringLiteral("OK")
-                   : error;
+            ? QStringLiteral("OK")
+            : error;
     };
     preview->setCutting(delimited, splitter, checker);
 }
@@ -753,12 +751,13 @@ void frmMergeWizard::headingReleased(Qt::MouseButton, const MergePreviewGrid::Hi
         }
         for (int c : {s, t}) {
             const QString two = cols.headingLine2(c);
-            cols.setHeading(c - 1, two.isEmpty() && cols.headingLine1(c).isEmpty()
-                                       ? QString()
-                                       : cols.headingLine1(c) + u'\n' + two);
+            cols.setHeading(c - 1,
+                two.isEmpty() && cols.headingLine1(c).isEmpty()
+                    ? QString()
+                    : cols.headingLine1(c) + u'\n' + two);
         }
     } else if (drag == 10 && onField && DownHeadLine > 0 && DownColumn > 0 && hit.line == 2
-               && cols.width(t - 1) > 0) {
+        && cols.width(t - 1) > 0) {
         const int p = cols.CharPosFromX(hit.offsetChars, t);
         if (DownHeadLine == 2) {
             for (int f = 5; f >= 1; --f) {
@@ -776,8 +775,8 @@ void frmMergeWizard::headingReleased(Qt::MouseButton, const MergePreviewGrid::Hi
         } else {
             const int f = MergeColumnModel::fieldFromCaption(cols.headingLine1(DownColumn));
             if (f > 0) {
-                const int end = MergeColumnModel::nearest(cols.width(DownColumn - 1) + p
-                                                          - MergeColumnModel::kCellExtra - 1);
+                const int end = MergeColumnModel::nearest(
+                    cols.width(DownColumn - 1) + p - MergeColumnModel::kCellExtra - 1);
                 cols.setSpan(f, p, end);
                 cols.setHeadingLine1(DownColumn, QString());
             }
@@ -850,7 +849,7 @@ void frmMergeWizard::layOut()
     // desktop's fonts: the window never gets narrower than they need.
     const int formatMargin = qRound(2 * 120 / tpp);
     const int leastWidth = qMax(qRound(least.width() / tpp),
-                                hidden ? 0 : fraFormat->minimumSizeHint().width() + formatMargin);
+        hidden ? 0 : fraFormat->minimumSizeHint().width() + formatMargin);
     setMinimumSize(leastWidth, qRound(least.height() / tpp));
 
     const int statusHeight = sbrStatus->sizeHint().height();
@@ -859,7 +858,7 @@ void frmMergeWizard::layOut()
     const MergeWizardLayout l = MergeWizardLayout::compute(W, H, hidden);
     auto px = [tpp](const QRect& r) {
         return QRect(qRound(r.left() / tpp), qRound(r.top() / tpp), qRound(r.width() / tpp),
-                     qRound(r.height() / tpp));
+            qRound(r.height() / tpp));
     };
     // Labels whose text needs more room than the design gave them push their
     // neighbours aside rather than being cut.

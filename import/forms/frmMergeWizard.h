@@ -32,7 +32,7 @@ class QStatusBar;
 class frmMergeWizard : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kHelpContext = 13500;  // the help page of Database > Merge Data
+    static constexpr int kHelpContext = 13500; // the help page of Database > Merge Data
 
     // Opens the window (restoring the format and the window's settings);
     // mainWindow, when given, is the window it is centred over the first time.
@@ -100,9 +100,9 @@ private:
     static QString RangeProblem(const clsMergeFormat& fmt);
 
     // ---- the preview ----
-    void showColumns();     // columns -> preview model and grid
-    void recut();           // format -> every row cut again when shown
-    void postRebuild();     // rebuild after a column edit, once the event is over
+    void showColumns(); // columns -> preview model and grid
+    void recut();       // format -> every row cut again when shown
+    void postRebuild(); // rebuild after a column edit, once the event is over
     void rebuildFromColumns();
     void layOut();
     double twipsPerPixel() const;
@@ -150,8 +150,8 @@ private:
     bool UpdatingControls = false;
     bool rebuildPosted = false;
     QString StartFolder;
-    std::vector<int> modelToGrid;  // grid index of each preview model column
-    int DownColumn = -1;           // column number, or character position, of a drag's press
-    int DownHeadLine = -1;         // heading line of that press
-    int dragPointer = 0;           // 9 a delimited name drag, 10 a fixed-width drag, else 0
+    std::vector<int> modelToGrid; // grid index of each preview model column
+    int DownColumn = -1;          // column number, or character position, of a drag's press
+    int DownHeadLine = -1;        // heading line of that press
+    int dragPointer = 0;          // 9 a delimited name drag, 10 a fixed-width drag, else 0
 };

@@ -16,14 +16,22 @@ namespace {
 QMessageBox::StandardButton standardButtonOf(Prompt::Answer answer)
 {
     switch (answer) {
-    case Prompt::Ok: return QMessageBox::Ok;
-    case Prompt::Cancel: return QMessageBox::Cancel;
-    case Prompt::Abort: return QMessageBox::Abort;
-    case Prompt::Retry: return QMessageBox::Retry;
-    case Prompt::Ignore: return QMessageBox::Ignore;
-    case Prompt::Yes: return QMessageBox::Yes;
-    case Prompt::No: return QMessageBox::No;
-    case Prompt::NoAnswer: break;
+    case Prompt::Ok:
+        return QMessageBox::Ok;
+    case Prompt::Cancel:
+        return QMessageBox::Cancel;
+    case Prompt::Abort:
+        return QMessageBox::Abort;
+    case Prompt::Retry:
+        return QMessageBox::Retry;
+    case Prompt::Ignore:
+        return QMessageBox::Ignore;
+    case Prompt::Yes:
+        return QMessageBox::Yes;
+    case Prompt::No:
+        return QMessageBox::No;
+    case Prompt::NoAnswer:
+        break;
     }
     return QMessageBox::NoButton;
 }
@@ -31,11 +39,16 @@ QMessageBox::StandardButton standardButtonOf(Prompt::Answer answer)
 QMessageBox::Icon iconOf(Prompt::Icon icon)
 {
     switch (icon) {
-    case Prompt::Icon::None: return QMessageBox::NoIcon;
-    case Prompt::Icon::Information: return QMessageBox::Information;
-    case Prompt::Icon::Exclamation: return QMessageBox::Warning;
-    case Prompt::Icon::Critical: return QMessageBox::Critical;
-    case Prompt::Icon::Question: return QMessageBox::Question;
+    case Prompt::Icon::None:
+        return QMessageBox::NoIcon;
+    case Prompt::Icon::Information:
+        return QMessageBox::Information;
+    case Prompt::Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Prompt::Icon::Critical:
+        return QMessageBox::Critical;
+    case Prompt::Icon::Question:
+        return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -45,7 +58,7 @@ QMessageBox::Icon iconOf(Prompt::Icon icon)
 Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
 {
     QMessageBox box(iconOf(message.icon), message.title, message.text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+        QApplication::activeWindow());
     const QList<Prompt::Answer> answers = Prompt::answersOf(message.buttons);
     for (Prompt::Answer a : answers)
         box.addButton(standardButtonOf(a));
@@ -72,10 +85,10 @@ Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
     const QString folder = request.folder.isEmpty() ? lastFolder : request.folder;
     QFileDialog dialog(QApplication::activeWindow(), request.title, folder, request.filter);
     dialog.setFileMode(request.kind == Prompt::FileDialogKind::OpenMany ? QFileDialog::ExistingFiles
-                       : request.kind == Prompt::FileDialogKind::Open   ? QFileDialog::ExistingFile
+            : request.kind == Prompt::FileDialogKind::Open              ? QFileDialog::ExistingFile
                                                                         : QFileDialog::AnyFile);
     dialog.setAcceptMode(request.kind == Prompt::FileDialogKind::Save ? QFileDialog::AcceptSave
-                                                                       : QFileDialog::AcceptOpen);
+                                                                      : QFileDialog::AcceptOpen);
     if (!request.overwritePrompt)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = request.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
@@ -91,7 +104,8 @@ Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
         choice.files << QDir::fromNativeSeparators(f);
     if (!choice.files.isEmpty())
         lastFolder = QFileInfo(choice.files.first()).absolutePath();
-    choice.filterIndex = std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+    choice.filterIndex
+        = std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
     return choice;
 }
 

@@ -55,11 +55,7 @@ bool Exec(QSqlDatabase& db, const QString& sql)
 // One conversion: the table file being read and the database being built.
 class TableFileConversion {
 public:
-    TableFileConversion(QFile& file, QSqlDatabase& db)
-        : file(file)
-        , db(db)
-    {
-    }
+    TableFileConversion(QFile& file, QSqlDatabase& db) : file(file), db(db) { }
 
     // Creates the catalog tables and prepares their inserts.
     void CreateCatalog();
@@ -78,11 +74,11 @@ private:
 
     QFile& file;
     QSqlDatabase& db;
-    bool crlfSeen = false; // kept between line reads, as the reader asks
-    QStringList dataTables; // names of the data tables made so far
-    QSqlQuery insertTitle { db }; // Titles row
-    QSqlQuery insertHeading { db }; // Headings row
-    QSqlQuery insertSize { db }; // Sizes row
+    bool crlfSeen = false;        // kept between line reads, as the reader asks
+    QStringList dataTables;       // names of the data tables made so far
+    QSqlQuery insertTitle {db};   // Titles row
+    QSqlQuery insertHeading {db}; // Headings row
+    QSqlQuery insertSize {db};    // Sizes row
 };
 
 QString TableFileConversion::ReadLine()
@@ -266,7 +262,7 @@ void TableFileConversion::ConvertTable(int ordinal)
     Run(insertSize);
 
     QString line = ReadLine();
-    QStringList columns { QStringLiteral("\"0\" SMALLINT") };
+    QStringList columns {QStringLiteral("\"0\" SMALLINT")};
     if (columnCount >= 2)
         while (line.trimmed() == QLatin1String("-") && LinesLeft())
             line = ReadLine();

@@ -7,13 +7,12 @@
 
 #include <QPointer>
 
-StudyMergeRunner::StudyMergeRunner(clsDBWrapper& owner)
-    : wrapper(owner)
+StudyMergeRunner::StudyMergeRunner(clsDBWrapper& owner) : wrapper(owner)
 {
 }
 
-void StudyMergeRunner::MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
-                                       const QString& strComment)
+void StudyMergeRunner::MergeSampleData(
+    const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment)
 {
     clsDB32API* study = wrapper.clsMyDB();
     if (!study)
@@ -21,7 +20,8 @@ void StudyMergeRunner::MergeSampleData(const QString& DatFileName, const clsMerg
     try {
         study->MergeSampleData(DatFileName, MergeFormat, strComment);
     } catch (const DatabaseError& failure) {
-        Prompt::show({QStringLiteral("Database Error"), failure.description(), Prompt::Icon::Critical});
+        Prompt::show(
+            {QStringLiteral("Database Error"), failure.description(), Prompt::Icon::Critical});
     }
 }
 
@@ -29,8 +29,8 @@ void StudyMergeRunner::RegisterMergeWizard(QWidget* mainWindow)
 {
     QPointer<QWidget> owner(mainWindow);
     clsDBWrapper::setWindowOpener(clsDBWrapper::Window::frmMergeWizard,
-                                  [owner](clsDBWrapper& wrapper, const clsDBWrapper::WindowRequest&) {
-                                      StudyMergeRunner runner(wrapper);
-                                      frmMergeWizard::ShowAndWait(&runner, owner.data());
-                                  });
+        [owner](clsDBWrapper& wrapper, const clsDBWrapper::WindowRequest&) {
+            StudyMergeRunner runner(wrapper);
+            frmMergeWizard::ShowAndWait(&runner, owner.data());
+        });
 }

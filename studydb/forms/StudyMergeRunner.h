@@ -16,7 +16,7 @@ public:
     // Merges into the wrapper's open study; nothing when no study is open. A
     // failure of the study is shown as "Database Error" and ends the merge.
     void MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
-                         const QString& strComment) override;
+        const QString& strComment) override;
 
     // Makes the merge wizard, with a runner of this kind, the window of the
     // wrapper's Merge Data command; mainWindow is disabled while it shows.

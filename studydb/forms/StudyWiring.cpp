@@ -27,7 +27,7 @@ namespace {
 struct Session : QObject {
     std::unique_ptr<clsMRU> mru = std::make_unique<clsMRU>();
     std::unique_ptr<StudyOpener> opener = std::make_unique<StudyOpener>(DBWrapper(), *mru);
-    QSet<QString> wrapperCommands;  // captions carried out by the wrapper's windows
+    QSet<QString> wrapperCommands; // captions carried out by the wrapper's windows
     ~Session() override
     {
         opener.reset();
@@ -37,7 +37,8 @@ struct Session : QObject {
 
 QPointer<Session> session;
 
-std::optional<clsDBWrapper::StudyDetails> askDetails(const clsDBWrapper::StudyDetails& initial, int helpContext)
+std::optional<clsDBWrapper::StudyDetails> askDetails(
+    const clsDBWrapper::StudyDetails& initial, int helpContext)
 {
     frmNewSite dialog(QApplication::activeWindow());
     dialog.txtSiteName->setText(initial.name);
@@ -45,13 +46,14 @@ std::optional<clsDBWrapper::StudyDetails> askDetails(const clsDBWrapper::StudyDe
     dialog.txtComment->setPlainText(initial.comment);
     const int topic = helpContext != 0 ? helpContext : frmNewSite::HelpContextID;
     dialog.setProperty(HelpService::ContextProperty, topic);
-    QObject::connect(&dialog, &frmNewSite::helpRequested, &dialog, [topic](int) { HelpService::showTopic(topic); });
+    QObject::connect(&dialog, &frmNewSite::helpRequested, &dialog,
+        [topic](int) { HelpService::showTopic(topic); });
     FormManipulation::CenterFormOver(&dialog, QApplication::activeWindow());
     dialog.exec();
     if (!dialog.OKPressed)
         return std::nullopt;
-    return clsDBWrapper::StudyDetails{dialog.txtSiteName->text(), dialog.txtAuthor->text(),
-                                      dialog.txtComment->toPlainText()};
+    return clsDBWrapper::StudyDetails {
+        dialog.txtSiteName->text(), dialog.txtAuthor->text(), dialog.txtComment->toPlainText()};
 }
 
 // The progress window shows the database object's events only while an
@@ -86,15 +88,12 @@ void installWindows()
         return;
     relayed = true;
     clsDBWrapper& wrapper = DBWrapper();
-    QObject::connect(&wrapper, &clsDBWrapper::ProgressMessage, [](const QString& text, qint16& code) {
-        relay(text, code, &frmStatus::ProgressMessage);
-    });
-    QObject::connect(&wrapper, &clsDBWrapper::AlertMessage, [](const QString& text, qint16& code) {
-        relay(text, code, &frmStatus::AlertMessage);
-    });
-    QObject::connect(&wrapper, &clsDBWrapper::InfoMessage, [](const QString& text, qint16& code) {
-        relay(text, code, &frmStatus::InfoMessage);
-    });
+    QObject::connect(&wrapper, &clsDBWrapper::ProgressMessage,
+        [](const QString& text, qint16& code) { relay(text, code, &frmStatus::ProgressMessage); });
+    QObject::connect(&wrapper, &clsDBWrapper::AlertMessage,
+        [](const QString& text, qint16& code) { relay(text, code, &frmStatus::AlertMessage); });
+    QObject::connect(&wrapper, &clsDBWrapper::InfoMessage,
+        [](const QString& text, qint16& code) { relay(text, code, &frmStatus::InfoMessage); });
     QObject::connect(&wrapper, &clsDBWrapper::PercentComplete, [](float fraction, qint16& code) {
         relay(double(fraction), code, &frmStatus::PercentComplete);
     });
@@ -115,14 +114,16 @@ void install(frmMain& window)
     clsDBWrapper& wrapper = DBWrapper();
 
     using Command = frmMain::Command;
-    window.setStudyOpener([opener](const QString& file, int position) { opener->OpenTravenorSite(file, position); });
+    window.setStudyOpener(
+        [opener](const QString& file, int position) { opener->OpenTravenorSite(file, position); });
     window.setCommand(Command::NewStudy, [opener] { opener->mnuNewTravenorSite_Click(); });
     window.setCommand(Command::OpenStudy, [opener] { opener->mnuOpenTravenorSite_Click(); });
     window.setCommand(Command::Closing, [s] {
         s->opener->CloseStudy();
         s->mru->Save();
     });
-    window.setCommand(Command::DatabaseProperties, [&wrapper] { wrapper.mnuDatabaseProperties_Click(); });
+    window.setCommand(
+        Command::DatabaseProperties, [&wrapper] { wrapper.mnuDatabaseProperties_Click(); });
 
     // The wrapper's window commands, unless their window's own code wired the
     // item already; each stays disabled until its window is registered.
@@ -136,11 +137,14 @@ void install(frmMain& window)
         {Command::ExportDatabase, "Export Records", &clsDBWrapper::mnuPrintDatabase_Click},
         {Command::DeleteDBRecords, "Delete Records", &clsDBWrapper::mnuDeleteDBRecords_Click},
         {Command::Capitalize, "Set Capitalization", &clsDBWrapper::mnuCapitalize_Click},
-        {Command::AliasConstituents, "Alias Adverse Events", &clsDBWrapper::mnuAliasConstituents_Click},
+        {Command::AliasConstituents, "Alias Adverse Events",
+            &clsDBWrapper::mnuAliasConstituents_Click},
         {Command::AliasSamplePoints, "Alias Drugs", &clsDBWrapper::mnuAliasSamplePoints_Click},
         {Command::SelectAE, "Select Adverse Events", &clsDBWrapper::mnuSetAE_Click},
-        {Command::SelectBackgroundDrug, "Select Background Drugs", &clsDBWrapper::mnuSetBackgroundDrug_Click},
-        {Command::SelectComparatorDrug, "Select Comparator Drugs", &clsDBWrapper::mnuSetComparatorDrug_Click},
+        {Command::SelectBackgroundDrug, "Select Background Drugs",
+            &clsDBWrapper::mnuSetBackgroundDrug_Click},
+        {Command::SelectComparatorDrug, "Select Comparator Drugs",
+            &clsDBWrapper::mnuSetComparatorDrug_Click},
         {Command::SelectIntraDrug, "Select Intra-Drugs", &clsDBWrapper::mnuSetIntraDrug_Click},
     };
     for (const auto& c : commands) {
@@ -168,7 +172,7 @@ void install(frmMain& window)
         window.SetDatabaseMenu(&window);
     });
     QObject::connect(opener, &StudyOpener::recentListChanged, &window,
-                     [&window, s] { showRecentList(window, *s->mru); });
+        [&window, s] { showRecentList(window, *s->mru); });
     QObject::connect(opener, &StudyOpener::raiseRequested, &window, [&window] {
         FormManipulation::RestoreIfMinimized(&window);
         window.show();
@@ -182,8 +186,14 @@ void install(frmMain& window)
     showRecentList(window, *s->mru);
 }
 
-StudyOpener* Opener() { return session ? session->opener.get() : nullptr; }
+StudyOpener* Opener()
+{
+    return session ? session->opener.get() : nullptr;
+}
 
-clsMRU* MRU() { return session ? session->mru.get() : nullptr; }
+clsMRU* MRU()
+{
+    return session ? session->mru.get() : nullptr;
+}
 
 } // namespace StudyWiring

@@ -11,8 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmNewSite::frmNewSite(QWidget* parent)
-    : QDialog(parent)
+frmNewSite::frmNewSite(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmNewSite"));
     setWindowTitle(QStringLiteral("Study Information"));
@@ -24,19 +23,22 @@ frmNewSite::frmNewSite(QWidget* parent)
     txtSiteName = new QLineEdit(this);
     txtSiteName->setObjectName(QStringLiteral("txtSiteName"));
     txtSiteName->setMaxLength(32);
-    txtSiteName->setToolTip(QStringLiteral(" Descriptive name unique to this site (required field)."));
+    txtSiteName->setToolTip(
+        QStringLiteral(" Descriptive name unique to this site (required field)."));
 
     auto* lblAuthor = new QLabel(QStringLiteral("Author:"), this);
     txtAuthor = new QLineEdit(this);
     txtAuthor->setObjectName(QStringLiteral("txtAuthor"));
     txtAuthor->setMaxLength(32);
-    txtAuthor->setToolTip(QStringLiteral(" Author/Creator of the study or Principal Investigator."));
+    txtAuthor->setToolTip(
+        QStringLiteral(" Author/Creator of the study or Principal Investigator."));
 
     auto* lblComment = new QLabel(QStringLiteral("Comment:"), this);
     txtComment = new QPlainTextEdit(this);
     txtComment->setObjectName(QStringLiteral("txtComment"));
     txtComment->setTabChangesFocus(true);
-    txtComment->setToolTip(QStringLiteral(" Any additional information you wish to associate with this site."));
+    txtComment->setToolTip(
+        QStringLiteral(" Any additional information you wish to associate with this site."));
 
     auto* lblRequired = new QLabel(QStringLiteral("* Required field"), this);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
@@ -79,7 +81,8 @@ frmNewSite::frmNewSite(QWidget* parent)
 void frmNewSite::cmdOK_Click()
 {
     if (txtSiteName->text().trimmed().isEmpty()) {
-        Prompt::exclamation(QStringLiteral("New Study Information"), QStringLiteral("You must enter a study name."));
+        Prompt::exclamation(QStringLiteral("New Study Information"),
+            QStringLiteral("You must enter a study name."));
         return;
     }
     OKPressed = true;

@@ -18,10 +18,10 @@ public:
     // Help topic of the dialog in the program's help file.
     static constexpr int HelpContextID = 11800;
 
-    bool OKPressed = false;  // true when the dialog was closed with OK
+    bool OKPressed = false; // true when the dialog was closed with OK
 
-    QLineEdit* txtSiteName;    // the study's name (required), at most 32 characters
-    QLineEdit* txtAuthor;      // author, at most 32 characters
+    QLineEdit* txtSiteName;     // the study's name (required), at most 32 characters
+    QLineEdit* txtAuthor;       // author, at most 32 characters
     QPlainTextEdit* txtComment; // free comment, no limit
 
 signals:

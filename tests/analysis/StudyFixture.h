@@ -20,12 +20,13 @@ public:
 
     // Each adds one row and answers its ID; id 0 lets the study choose it.
     qint32 addAE(const QString& name, bool selected, qint32 id = 0);
-    qint32 addDrug(const QString& name, bool background, bool comparator, bool intra, qint32 id = 0);
+    qint32 addDrug(
+        const QString& name, bool background, bool comparator, bool intra, qint32 id = 0);
     qint32 addDate(const QDate& date);
     // A report of count AEs among atRisk on date (its report date added when new).
     void addReport(qint32 ae, qint32 drug, const QDate& date, double count, double atRisk);
     void addWindow(qint32 drug, bool inter, const QDate& startDisplay, const QDate& startWindow,
-                   const QDate& endWindow);
+        const QDate& endWindow);
 
 private:
     qint32 insert(const QString& sql, const QVariantList& values);

@@ -4,10 +4,10 @@
 #include "AppGlobals.h"
 #include "FileUtils.h"
 #include "ResultTableDatabase.h"
-#include "clsMergeFormat.h"
 #include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "clsMergeFormat.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,12 +21,16 @@
 
 namespace {
 
-QByteArray Lines(const QByteArrayList& lines) { return lines.join("\r\n") + "\r\n"; }
+QByteArray Lines(const QByteArrayList& lines)
+{
+    return lines.join("\r\n") + "\r\n";
+}
 
 // A table file as an engine leaves it (no stamp yet).
 QByteArray EngineTable(bool closed)
 {
-    QByteArrayList lines{" 1", "Table A", " 2", "lr", " 1", "Name", "Mark", " 0", "Rash & 1.5 \\\\"};
+    QByteArrayList lines {
+        " 1", "Table A", " 2", "lr", " 1", "Name", "Mark", " 0", "Rash & 1.5 \\\\"};
     if (closed)
         lines << "+";
     return Lines(lines);
@@ -35,14 +39,14 @@ QByteArray EngineTable(bool closed)
 // A graph file of one record as an engine leaves it.
 QByteArray EngineGraph()
 {
-    return Lines({" 1", "RASH", "FOR DRUG ASPIRIN", " 1", " DETECT ", " AE Rate/1000", " 1", "      1.00", " 1",
-                  " 2020     ", "          ", " 1", "    2020.250000       0.500000   1",
-                  "    2020.250000       0.500000   5", " 1", "    2020.000000       0.500000",
-                  "    2020.250000       0.500000"});
+    return Lines({" 1", "RASH", "FOR DRUG ASPIRIN", " 1", " DETECT ", " AE Rate/1000", " 1",
+        "      1.00", " 1", " 2020     ", "          ", " 1", "    2020.250000       0.500000   1",
+        "    2020.250000       0.500000   5", " 1", "    2020.000000       0.500000",
+        "    2020.250000       0.500000"});
 }
 
-const QStringList AllInputs = {"options.set", "pcode.in", "data.in", "up.sit", "down.sit", "time3.sit",
-                               "limits.in", "well.sit", "time.sit"};
+const QStringList AllInputs = {"options.set", "pcode.in", "data.in", "up.sit", "down.sit",
+    "time3.sit", "limits.in", "well.sit", "time.sit"};
 
 } // namespace
 
@@ -85,7 +89,7 @@ private:
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<StudyFixture> study;
     std::unique_ptr<ScriptedPrompts> prompts;
-    QStringList calls;     // engine entries called, in order
+    QStringList calls;      // engine entries called, in order
     QStringList inputsSeen; // inputs present when the first engine ran
 };
 
@@ -119,14 +123,15 @@ void tst_AnalysisRun::Selections()
 AnalysisRun::Hooks tst_AnalysisRun::Engines(const QStringList& write, bool tableClosed)
 {
     AnalysisRun::Hooks hooks;
-    hooks.callEngine = [this, write, tableClosed](const QString& library, const char* entry, const QString& dir) {
+    hooks.callEngine = [this, write, tableClosed](
+                           const QString& library, const char* entry, const QString& dir) {
         QCOMPARE(dir, folder->path() + QLatin1Char('/'));
         if (calls.isEmpty())
             inputsSeen = Present(AllInputs);
         calls << library + QLatin1Char('.') + QLatin1String(entry);
         for (const QString& name : write)
-            TestEnvironment::writeFile(Path(name), name.endsWith(QLatin1String(".plt")) ? EngineGraph()
-                                                                                         : EngineTable(tableClosed));
+            TestEnvironment::writeFile(Path(name),
+                name.endsWith(QLatin1String(".plt")) ? EngineGraph() : EngineTable(tableClosed));
     };
     return hooks;
 }
@@ -157,17 +162,20 @@ void tst_AnalysisRun::asksBeforeRunningOverAMarker()
 
     const Prompt::Message& asked = prompts->shown.value(0);
     QCOMPARE(asked.title, QStringLiteral("Analysis Conflict"));
-    QCOMPARE(asked.text, QStringLiteral("An analysis seems to be running already. Would you like to start a new one "
-                                        "even though it will conflict?"));
+    QCOMPARE(asked.text,
+        QStringLiteral("An analysis seems to be running already. Would you like to start a new one "
+                       "even though it will conflict?"));
     QCOMPARE(asked.buttons, Prompt::Buttons::YesNo);
     QCOMPARE(asked.icon, Prompt::Icon::Question);
     QCOMPARE(prompts->shown.size(), 1);
     if (result) {
         QVERIFY(!Exists(QStringLiteral("running.tmp")));
-        QCOMPARE(calls, QStringList{"Ostrel8.runOstrel8"});
+        QCOMPARE(calls, QStringList {"Ostrel8.runOstrel8"});
     } else {
-        QCOMPARE(TestEnvironment::readFile(Path(QStringLiteral("running.tmp"))), QByteArray("left behind\r\n"));
-        QCOMPARE(TestEnvironment::readFile(Path(QStringLiteral("intra.tbl"))), QByteArray("old table"));
+        QCOMPARE(TestEnvironment::readFile(Path(QStringLiteral("running.tmp"))),
+            QByteArray("left behind\r\n"));
+        QCOMPARE(
+            TestEnvironment::readFile(Path(QStringLiteral("intra.tbl"))), QByteArray("old table"));
         QVERIFY(calls.isEmpty());
     }
 }
@@ -204,12 +212,13 @@ void tst_AnalysisRun::refusesMissingSelections()
     AnalysisRun run(study->db(), Engines({"inter.tbl", "inter.plt", "intra.tbl", "intra.plt"}));
     QVERIFY(!run.RunAnalysis(inter));
     QVERIFY(calls.isEmpty());
-    QCOMPARE(prompts->titles(), QStringList{"Unable to Run Analysis"});
-    QCOMPARE(prompts->shown[0].text, QStringLiteral("The analysis could not be run because ") + reason
-                                         + QStringLiteral("\r\n\r\nPlease select some from the Settings menu and try "
-                                                          "again."));
+    QCOMPARE(prompts->titles(), QStringList {"Unable to Run Analysis"});
+    QCOMPARE(prompts->shown[0].text,
+        QStringLiteral("The analysis could not be run because ") + reason
+            + QStringLiteral("\r\n\r\nPlease select some from the Settings menu and try "
+                             "again."));
     QCOMPARE(prompts->shown[0].icon, Prompt::Icon::Information);
-    QCOMPARE(Present(AllInputs + QStringList{"running.tmp"}), QStringList());
+    QCOMPARE(Present(AllInputs + QStringList {"running.tmp"}), QStringList());
 }
 
 // ---- what the engines leave ---------------------------------------------------
@@ -224,20 +233,20 @@ void tst_AnalysisRun::reportsEngineOutcomes_data()
     QTest::addColumn<bool>("inputsRemain");
     QTest::addColumn<QStringList>("outputs");
 
-    QTest::newRow("intra: both outputs") << false << QStringList{"intra.tbl", "intra.plt"} << true << true
-                                         << QString() << false
-                                         << QStringList{"intra.tbl", "intra.plt", "intra.mdb"};
-    QTest::newRow("inter: both outputs") << true << QStringList{"inter.tbl", "inter.plt"} << true << true
-                                         << QString() << false
-                                         << QStringList{"inter.tbl", "inter.plt", "inter.mdb"};
+    QTest::newRow("intra: both outputs")
+        << false << QStringList {"intra.tbl", "intra.plt"} << true << true << QString() << false
+        << QStringList {"intra.tbl", "intra.plt", "intra.mdb"};
+    QTest::newRow("inter: both outputs")
+        << true << QStringList {"inter.tbl", "inter.plt"} << true << true << QString() << false
+        << QStringList {"inter.tbl", "inter.plt", "inter.mdb"};
     QTest::newRow("graph but no table: inputs stay for a look")
-        << false << QStringList{"intra.plt"} << true << false << "Analysis Error" << true
-        << QStringList{"intra.plt"};
-    QTest::newRow("no output at all") << true << QStringList() << true << false << "Analysis Error" << true
-                                      << QStringList();
+        << false << QStringList {"intra.plt"} << true << false << "Analysis Error" << true
+        << QStringList {"intra.plt"};
+    QTest::newRow("no output at all")
+        << true << QStringList() << true << false << "Analysis Error" << true << QStringList();
     QTest::newRow("a table without its closing line is not converted")
-        << false << QStringList{"intra.tbl", "intra.plt"} << false << false << "Unable to Convert Table" << false
-        << QStringList{"intra.tbl", "intra.plt"};
+        << false << QStringList {"intra.tbl", "intra.plt"} << false << false
+        << "Unable to Convert Table" << false << QStringList {"intra.tbl", "intra.plt"};
 }
 
 void tst_AnalysisRun::reportsEngineOutcomes()
@@ -255,14 +264,14 @@ void tst_AnalysisRun::reportsEngineOutcomes()
     AnalysisRun run(study->db(), Engines(write, tableClosed));
     QCOMPARE(run.RunAnalysis(inter), result);
 
-    const QStringList engines = inter ? QStringList{"Ostrel1.runOstrel1", "Ostrel12.runOstrel12"}
-                                      : QStringList{"Ostrel8.runOstrel8"};
+    const QStringList engines = inter ? QStringList {"Ostrel1.runOstrel1", "Ostrel12.runOstrel12"}
+                                      : QStringList {"Ostrel8.runOstrel8"};
     QCOMPARE(calls, engines);
-    const QStringList inputs = inter ? QStringList{"options.set", "pcode.in", "data.in", "up.sit", "down.sit",
-                                                   "time3.sit"}
-                                     : QStringList{"options.set", "pcode.in", "data.in", "well.sit", "time.sit"};
+    const QStringList inputs = inter
+        ? QStringList {"options.set", "pcode.in", "data.in", "up.sit", "down.sit", "time3.sit"}
+        : QStringList {"options.set", "pcode.in", "data.in", "well.sit", "time.sit"};
     QCOMPARE(inputsSeen, inputs);
-    QCOMPARE(prompts->titles(), title.isEmpty() ? QStringList() : QStringList{title});
+    QCOMPARE(prompts->titles(), title.isEmpty() ? QStringList() : QStringList {title});
     const QString kind = inter ? QStringLiteral("inter") : QStringLiteral("intra");
     QCOMPARE(Present({kind + ".tbl", kind + ".plt", kind + ".mdb"}), outputs);
     QCOMPARE(Present(inputsSeen).isEmpty(), !inputsRemain);
@@ -287,17 +296,17 @@ void tst_AnalysisRun::replacesOnlyItsOwnKindsOutputs()
     QFETCH(bool, inter);
 
     Selections();
-    const QStringList mine = inter ? QStringList{"inter.tbl", "inter.mdb", "inter.plt"}
-                                   : QStringList{"intra.tbl", "intra.mdb", "intra.plt"};
-    const QStringList other = inter ? QStringList{"intra.tbl", "intra.mdb", "intra.plt"}
-                                    : QStringList{"inter.tbl", "inter.mdb", "inter.plt"};
-    for (const QString& name : mine + other + QStringList{"dcode.in", "time2.sit", "time4.sit"})
+    const QStringList mine = inter ? QStringList {"inter.tbl", "inter.mdb", "inter.plt"}
+                                   : QStringList {"intra.tbl", "intra.mdb", "intra.plt"};
+    const QStringList other = inter ? QStringList {"intra.tbl", "intra.mdb", "intra.plt"}
+                                    : QStringList {"inter.tbl", "inter.mdb", "inter.plt"};
+    for (const QString& name : mine + other + QStringList {"dcode.in", "time2.sit", "time4.sit"})
         TestEnvironment::writeFile(Path(name), "old " + name.toLatin1());
 
     // The engines leave nothing: no old output may pass for this run's.
     AnalysisRun run(study->db(), Engines({}));
     QVERIFY(!run.RunAnalysis(inter));
-    QCOMPARE(prompts->titles(), QStringList{"Analysis Error"});
+    QCOMPARE(prompts->titles(), QStringList {"Analysis Error"});
     QCOMPARE(Present(mine), QStringList());
     for (const QString& name : other)
         QCOMPARE(TestEnvironment::readFile(Path(name)), "old " + name.toLatin1());
@@ -309,7 +318,9 @@ void tst_AnalysisRun::stopsWhenAnOldOutputCannotBeDeleted()
     Selections();
     TestEnvironment::writeFile(Path(QStringLiteral("intra.plt")), "last run's graphs");
     FileUtils::SetFileLayerHook([](const QString& operation, const QString& path) {
-        return operation == QLatin1String("delete") && path.endsWith(QLatin1String("intra.plt")) ? EACCES : 0;
+        return operation == QLatin1String("delete") && path.endsWith(QLatin1String("intra.plt"))
+            ? EACCES
+            : 0;
     });
     prompts->answer(Prompt::Cancel); // the file layer's Retry/Cancel question
 
@@ -318,7 +329,8 @@ void tst_AnalysisRun::stopsWhenAnOldOutputCannotBeDeleted()
     QVERIFY(calls.isEmpty());
     QCOMPARE(prompts->titles().last(), QStringLiteral("Unable to Run Analysis"));
     QVERIFY(prompts->shown.last().text.contains(QLatin1String("intra.plt")));
-    QCOMPARE(TestEnvironment::readFile(Path(QStringLiteral("intra.plt"))), QByteArray("last run's graphs"));
+    QCOMPARE(TestEnvironment::readFile(Path(QStringLiteral("intra.plt"))),
+        QByteArray("last run's graphs"));
     QVERIFY(!Exists(QStringLiteral("running.tmp")));
 }
 
@@ -336,7 +348,7 @@ void tst_AnalysisRun::closesPreviousResultWindowsFirst()
     };
     hooks.setBusy = [&](bool busy) { log << (busy ? "busy" : "idle"); };
     QVERIFY(AnalysisRun(study->db(), hooks).RunAnalysis(true));
-    QCOMPARE(log, (QStringList{"busy", "Inter-Drug Tables", "Inter-Drug Graphs", "idle"}));
+    QCOMPARE(log, (QStringList {"busy", "Inter-Drug Tables", "Inter-Drug Graphs", "idle"}));
 }
 
 // ---- the real engines ---------------------------------------------------------
@@ -356,7 +368,8 @@ void tst_AnalysisRun::runsTheRealEngines()
     QFETCH(QString, library);
 
     const QDir programFolder(QStringLiteral(VIGITRAX_PROGRAM_DIR));
-    for (const QString& lib : inter ? QStringList{"libOstrel1.so", "libOstrel12.so"} : QStringList{library})
+    for (const QString& lib :
+        inter ? QStringList {"libOstrel1.so", "libOstrel12.so"} : QStringList {library})
         if (!programFolder.exists(lib))
             QSKIP(qPrintable(lib + QStringLiteral(" is not built in the program folder yet")));
     AppGlobals::SetAppFolder(programFolder.path());
@@ -373,7 +386,8 @@ void tst_AnalysisRun::runsTheRealEngines()
     for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
         format.Field(position).Entry = position;
     clsDB32API* study32 = study->db();
-    study32->MergeSampleData(QStringLiteral(VIGITRAX_TEST_DATA "/reports.csv"), format, QStringLiteral("Merged File"));
+    study32->MergeSampleData(
+        QStringLiteral(VIGITRAX_TEST_DATA "/reports.csv"), format, QStringLiteral("Merged File"));
 
     // Roles and options as the dialogs store them: every adverse event, Aspirin
     // in the background, Beta as comparator, both followed on their own.
@@ -387,8 +401,10 @@ void tst_AnalysisRun::runsTheRealEngines()
         all.append({rows->value(0).toInt(), true});
     }
     QCOMPARE(all.size(), 4);
-    study32->SaveSelectionsFromListbox(all.mid(0, 2), QStringLiteral("Selected"), QStringLiteral("AE"));
-    study32->SaveSelectionsFromListbox(aspirin, QStringLiteral("Background"), QStringLiteral("Drug"));
+    study32->SaveSelectionsFromListbox(
+        all.mid(0, 2), QStringLiteral("Selected"), QStringLiteral("AE"));
+    study32->SaveSelectionsFromListbox(
+        aspirin, QStringLiteral("Background"), QStringLiteral("Drug"));
     study32->SaveSelectionsFromListbox(beta, QStringLiteral("Comparator"), QStringLiteral("Drug"));
     study32->SaveSelectionsFromListbox(all.mid(2), QStringLiteral("Intra"), QStringLiteral("Drug"));
     study32->SaveStatisticalOptions(0, 100, 0, 99);
@@ -402,13 +418,14 @@ void tst_AnalysisRun::runsTheRealEngines()
     QCOMPARE(prompts->titles(), QStringList());
 
     const QString kind = inter ? QStringLiteral("inter") : QStringLiteral("intra");
-    QCOMPARE(Present(AllInputs + QStringList{"running.tmp"}), QStringList());
+    QCOMPARE(Present(AllInputs + QStringList {"running.tmp"}), QStringList());
     for (const QString& text : {kind + ".tbl", kind + ".plt"})
         QVERIFY(TestEnvironment::readFile(Path(text)).startsWith("1.0.0AS00\r\n"));
 
     // The table database holds a row per adverse event and drug, the names as
     // the selection files carry them.
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("result"));
+    QSqlDatabase db
+        = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("result"));
     db.setDatabaseName(Path(kind + ".mdb"));
     QVERIFY(db.open());
     const QStringList tables = ResultTableDatabase::TableList(db);
@@ -416,7 +433,8 @@ void tst_AnalysisRun::runsTheRealEngines()
     QList<QStringList> rows;
     for (const QString& table : tables) {
         QSqlQuery query(db);
-        QVERIFY(query.exec(QStringLiteral("SELECT * FROM ") + ResultTableDatabase::QuoteName(table)));
+        QVERIFY(
+            query.exec(QStringLiteral("SELECT * FROM ") + ResultTableDatabase::QuoteName(table)));
         while (query.next()) {
             QStringList cells;
             for (int c = 1; c < query.record().count(); ++c)
@@ -436,13 +454,13 @@ void tst_AnalysisRun::runsTheRealEngines()
     // engines' distributions): total AEs and at risk in the window, their rate
     // per 1000, then (intra) the latest report's AEs, at risk and rate, or
     // (inter) the comparator's totals and rate against the background's.
-    const QStringList expected = inter ? QStringList{"Itch|Beta|12|6000|2.000|?|?|24|6000|4.000|?",
-                                                     "Rash|Beta|120|12000|10.000|?|?|78|12000|6.500|?",
-                                                     "Rash|Aspirin|12/15/2010|10|1000"}
-                                       : QStringList{"Itch|Aspirin|12|6000|2.000|?|?|1|500|2.000|?",
-                                                     "Itch|Beta|24|6000|4.000|?|?|2|500|4.000|?",
-                                                     "Rash|Aspirin|120|12000|10.000|?|?|10|1000|10.000|?",
-                                                     "Rash|Beta|78|12000|6.500|?|?|12|1000|12.000|?"};
+    const QStringList expected = inter
+        ? QStringList {"Itch|Beta|12|6000|2.000|?|?|24|6000|4.000|?",
+            "Rash|Beta|120|12000|10.000|?|?|78|12000|6.500|?", "Rash|Aspirin|12/15/2010|10|1000"}
+        : QStringList {"Itch|Aspirin|12|6000|2.000|?|?|1|500|2.000|?",
+            "Itch|Beta|24|6000|4.000|?|?|2|500|4.000|?",
+            "Rash|Aspirin|120|12000|10.000|?|?|10|1000|10.000|?",
+            "Rash|Beta|78|12000|6.500|?|?|12|1000|12.000|?"};
     for (const QString& pattern : expected) {
         const QStringList want = pattern.split(QLatin1Char('|'));
         const bool found = std::any_of(rows.begin(), rows.end(), [&](const QStringList& row) {

@@ -14,7 +14,7 @@ namespace {
 // the symbol codes of its point and base lines (two lines per point).
 QByteArrayList Record(const QByteArrayList& series, const QList<int>& codes)
 {
-    QByteArrayList lines { " 1", "HEADACHE", "FOR DRUG ASPIRIN" };
+    QByteArrayList lines {" 1", "HEADACHE", "FOR DRUG ASPIRIN"};
     lines << " " + QByteArray::number(series.size());
     lines << series;
     lines << " AE Rate/1000"
@@ -99,7 +99,7 @@ void tst_Fixups::rewritesEngineFile()
     QVERIFY(Fixups::FixupPlotFile("intra.plt"));
     QCOMPARE(TestEnvironment::readFile(Path("intra.plt")), output);
     QCOMPARE(prompts.shown.size(), 0);
-    QCOMPARE(Files(), QStringList { "intra.plt" });
+    QCOMPARE(Files(), QStringList {"intra.plt"});
 }
 
 void tst_Fixups::rewritesSeriesLines_data()
@@ -109,30 +109,30 @@ void tst_Fixups::rewritesSeriesLines_data()
     QTest::addColumn<QByteArrayList>("rewritten"); // count line and series lines
 
     QTest::newRow("engine labels")
-        << QByteArrayList { " DETECT ", " EXCEEDANCE", " POISSON", " SIG. TREND" }
-        << QList<int> { 1, 5 }
-        << QByteArrayList { "           4           9", "DETECT             1  17   0",
-               "EXCEEDANCE", "POISSON", "SIG. TREND" };
+        << QByteArrayList {" DETECT ", " EXCEEDANCE", " POISSON", " SIG. TREND"}
+        << QList<int> {1, 5}
+        << QByteArrayList {"           4           9", "DETECT             1  17   0", "EXCEEDANCE",
+               "POISSON", "SIG. TREND"};
     QTest::newRow("every named status, any case")
-        << QByteArrayList { "Detect", "nd", "J/TRACE", "outlier", "Cusum", "VERIFY", "tie" }
-        << QList<int> { 1, 5 }
-        << QByteArrayList { "           7           9", "Detect             1  17   0",
+        << QByteArrayList {"Detect", "nd", "J/TRACE", "outlier", "Cusum", "VERIFY", "tie"}
+        << QList<int> {1, 5}
+        << QByteArrayList {"           7           9", "Detect             1  17   0",
                "nd                 2   1   0", "J/TRACE            3  16   0",
                "outlier            4   0  -1", "Cusum              5  14   0",
-               "VERIFY             6   3   0", "tie                7   2   0" };
+               "VERIFY             6   3   0", "tie                7   2   0"};
     QTest::newRow("blank series line takes the first empty slot")
-        << QByteArrayList { "   " } << QList<int> { 1, 5 }
-        << QByteArrayList { "           1           9", "                   8   0   0" };
+        << QByteArrayList {"   "} << QList<int> {1, 5}
+        << QByteArrayList {"           1           9", "                   8   0   0"};
     QTest::newRow("code 10 adds a series and raises the top")
-        << QByteArrayList { "DETECT" } << QList<int> { 10, 5, 1, 5 }
-        << QByteArrayList { "           2          10", "DETECT             1  17   0",
-               "                  10   0   0" };
+        << QByteArrayList {"DETECT"} << QList<int> {10, 5, 1, 5}
+        << QByteArrayList {"           2          10", "DETECT             1  17   0",
+               "                  10   0   0"};
     QTest::newRow("codes up to 9 keep the top at 9")
-        << QByteArrayList { "DETECT" } << QList<int> { 9, 0, -1, 7 }
-        << QByteArrayList { "           1           9", "DETECT             1  17   0" };
-    QTest::newRow("no points") << QByteArrayList { "DETECT" } << QList<int> {}
-                               << QByteArrayList { "           1           9",
-                                      "DETECT             1  17   0" };
+        << QByteArrayList {"DETECT"} << QList<int> {9, 0, -1, 7}
+        << QByteArrayList {"           1           9", "DETECT             1  17   0"};
+    QTest::newRow("no points") << QByteArrayList {"DETECT"} << QList<int> {}
+                               << QByteArrayList {
+                                      "           1           9", "DETECT             1  17   0"};
 }
 
 void tst_Fixups::rewritesSeriesLines()
@@ -146,7 +146,7 @@ void tst_Fixups::rewritesSeriesLines()
     expected << rewritten << input.mid(4 + series.size());
     // A second record after it is rewritten on its own: the first record's
     // code 10 does not carry over.
-    const QByteArrayList next = Record({ "DETECT" }, { 1, 5 });
+    const QByteArrayList next = Record({"DETECT"}, {1, 5});
     QByteArrayList nextExpected = next;
     nextExpected.replace(3, "           1           9");
     nextExpected.replace(4, "DETECT             1  17   0");
@@ -163,11 +163,10 @@ void tst_Fixups::refusesUnreadableRecords_data()
     // message names the byte after it.
     QTest::addColumn<QByteArray>("failingAt");
 
-    const QByteArray good = Text(Record({ "DETECT" }, { 1, 5 }));
-    QTest::newRow("symbol code 11")
-        << Text(Record({ "DETECT" }, { 11, 5 })) << QByteArray(" 11\r\n");
+    const QByteArray good = Text(Record({"DETECT"}, {1, 5}));
+    QTest::newRow("symbol code 11") << Text(Record({"DETECT"}, {11, 5})) << QByteArray(" 11\r\n");
     QTest::newRow("symbol code 12 in a later record")
-        << good + Text(Record({ "DETECT" }, { 1, 12 })) << QByteArray("0.500000  12\r\n");
+        << good + Text(Record({"DETECT"}, {1, 12})) << QByteArray("0.500000  12\r\n");
     QTest::newRow("symbol code that is no number") << QByteArray(good).replace(
         "0.500000   1\r\n", "0.500000   x\r\n") << QByteArray("0.500000   x\r\n");
     QTest::newRow("count that is no number")
@@ -187,7 +186,7 @@ void tst_Fixups::refusesUnreadableRecords()
     ScriptedPrompts prompts;
     QVERIFY(!Fixups::FixupPlotFile("inter.plt"));
     QCOMPARE(TestEnvironment::readFile(Path("inter.plt")), input);
-    QCOMPARE(Files(), QStringList { "inter.plt" });
+    QCOMPARE(Files(), QStringList {"inter.plt"});
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown[0].title, QStringLiteral("Error reading file inter.plt"));
     QCOMPARE(prompts.shown[0].text,
@@ -199,12 +198,12 @@ void tst_Fixups::refusesUnreadableRecords()
 
 void tst_Fixups::removesLeftoverWorkFiles()
 {
-    const QByteArray input = Text(Record({ "DETECT" }, { 1, 5 }));
+    const QByteArray input = Text(Record({"DETECT"}, {1, 5}));
     QVERIFY(TestEnvironment::writeFile(Path("intra.plt"), input));
     QVERIFY(TestEnvironment::writeFile(Path("plot.tmp"), "stale work file of an earlier run"));
     QVERIFY(TestEnvironment::writeFile(Path("plot2.tmp"), "engine file of an earlier run"));
     QVERIFY(Fixups::FixupPlotFile("intra.plt"));
-    QCOMPARE(Files(), QStringList { "intra.plt" });
+    QCOMPARE(Files(), QStringList {"intra.plt"});
     QVERIFY(TestEnvironment::readFile(Path("intra.plt")).contains("DETECT             1  17   0"));
 }
 

@@ -27,8 +27,8 @@ QByteArray Record(const QByteArray& code, const QString& name, int width)
 }
 
 // A data.in line from its field texts.
-QByteArray DataLine(const QByteArray& ae, const QByteArray& drug, const QByteArray& count, const QByteArray& risk,
-                    const QByteArray& date)
+QByteArray DataLine(const QByteArray& ae, const QByteArray& drug, const QByteArray& count,
+    const QByteArray& risk, const QByteArray& date)
 {
     return ' ' + ae + ' ' + drug + count.rightJustified(20) + risk.rightJustified(20) + ' ' + date;
 }
@@ -63,7 +63,10 @@ private slots:
     void listsGroupsWithLongTextsApart();
 
 private:
-    QByteArray Read(const QString& name) const { return TestEnvironment::readFile(folder->filePath(name)); }
+    QByteArray Read(const QString& name) const
+    {
+        return TestEnvironment::readFile(folder->filePath(name));
+    }
     void Run(const QString& sql) { QSqlQuery(study->db()->connection()).exec(sql); }
 
     std::unique_ptr<QTemporaryDir> folder;
@@ -92,11 +95,14 @@ void tst_TravenorDB::writesOptionsWithClamps_data()
     QTest::addColumn<QByteArrayList>("expected");
     QTest::addColumn<int>("order");
 
-    QTest::newRow("never saved: defaults") << false << QList<int>() << QByteArrayList{"100", "0", "0", "99"} << 0;
+    QTest::newRow("never saved: defaults")
+        << false << QList<int>() << QByteArrayList {"100", "0", "0", "99"} << 0;
     QTest::newRow("too large, too small, confidence as stored")
-        << true << QList<int>{5, 50, 7, 97} << QByteArrayList{"100", "1", "1", "97"} << 1;
-    QTest::newRow("below zero") << true << QList<int>{-3, 150, -1, 95} << QByteArrayList{"150", "0", "0", "95"} << 0;
-    QTest::newRow("in range") << true << QList<int>{1, 32767, 1, 99} << QByteArrayList{"32767", "1", "1", "99"} << 1;
+        << true << QList<int> {5, 50, 7, 97} << QByteArrayList {"100", "1", "1", "97"} << 1;
+    QTest::newRow("below zero") << true << QList<int> {-3, 150, -1, 95}
+                                << QByteArrayList {"150", "0", "0", "95"} << 0;
+    QTest::newRow("in range") << true << QList<int> {1, 32767, 1, 99}
+                              << QByteArrayList {"32767", "1", "1", "99"} << 1;
 }
 
 void tst_TravenorDB::writesOptionsWithClamps()
@@ -107,14 +113,14 @@ void tst_TravenorDB::writesOptionsWithClamps()
     QFETCH(int, order);
 
     if (save)
-        study->db()->SaveStatisticalOptions(qint16(stored[0]), qint16(stored[1]), qint16(stored[2]),
-                                            qint16(stored[3]));
+        study->db()->SaveStatisticalOptions(
+            qint16(stored[0]), qint16(stored[1]), qint16(stored[2]), qint16(stored[3]));
     qint16 handedBack = -7;
     TravenorDB::WriteOptionsFile(study->db(), handedBack);
     QCOMPARE(int(handedBack), order);
     QCOMPARE(Read(QStringLiteral("options.set")),
-             Lines({"Background Minimum", expected[0], "Sort", expected[1], "Trend Estimator", expected[2],
-                    "Trend Conf Level", expected[3]}));
+        Lines({"Background Minimum", expected[0], "Sort", expected[1], "Trend Estimator",
+            expected[2], "Trend Conf Level", expected[3]}));
 }
 
 // ---- selection files ----------------------------------------------------------
@@ -130,42 +136,50 @@ void tst_TravenorDB::writesSelectionFiles_data()
     // Names sort as the study compares them: letter case aside, blanks first.
     QTest::newRow("adverse events: trimmed, no ampersand, wide names whole")
         << "AE" << 0 << QString()
-        << QByteArrayList{"4", Record("00000005", "AB Rash", 64), Record("00000002", "headache", 64),
-                          Record("00000004", QStringLiteral("Ménière"), 64), Record("00000007", LongAE, 64)}
+        << QByteArrayList {"4", Record("00000005", "AB Rash", 64),
+               Record("00000002", "headache", 64),
+               Record("00000004", QStringLiteral("Ménière"), 64), Record("00000007", LongAE, 64)}
         << QString();
-    QTest::newRow("background or comparator") << "Drug" << 1 << QString()
-                                              << QByteArrayList{"3", Record("00000001", "Aspirin", 32),
-                                                                Record("00000003", "beta", 32),
-                                                                Record("00000002", "Coumadin", 32)}
-                                              << QString();
+    QTest::newRow("background or comparator")
+        << "Drug" << 1 << QString()
+        << QByteArrayList {"3", Record("00000001", "Aspirin", 32), Record("00000003", "beta", 32),
+               Record("00000002", "Coumadin", 32)}
+        << QString();
     QTest::newRow("background") << "Drug" << 2 << QString()
-                                << QByteArrayList{"2", Record("00000001", "Aspirin", 32),
-                                                  Record("00000003", "beta", 32)}
+                                << QByteArrayList {"2", Record("00000001", "Aspirin", 32),
+                                       Record("00000003", "beta", 32)}
                                 << QString();
     QTest::newRow("comparator: a drug of both roles is in both files")
         << "Drug" << 3 << QString()
-        << QByteArrayList{"2", Record("00000003", "beta", 32), Record("00000002", "Coumadin", 32)} << QString();
+        << QByteArrayList {"2", Record("00000003", "beta", 32), Record("00000002", "Coumadin", 32)}
+        << QString();
     QTest::newRow("intra: a 32-character name gets no blanks")
         << "Drug" << 4 << QString()
-        << QByteArrayList{"2", Record("00000008", "dopa", 32), Record("00000006", LongDrug, 32)} << QString();
+        << QByteArrayList {"2", Record("00000008", "dopa", 32), Record("00000006", LongDrug, 32)}
+        << QString();
     // The same tie-break as data.in: equal names by ID.
     QTest::newRow("names equal but for letter case: by ID")
         << "AE" << 0 << "UPDATE AE SET Name = 'HEADACHE' WHERE ID = 5"
-        << QByteArrayList{"4", Record("00000002", "headache", 64), Record("00000005", "HEADACHE", 64),
-                          Record("00000004", QStringLiteral("Ménière"), 64), Record("00000007", LongAE, 64)}
+        << QByteArrayList {"4", Record("00000002", "headache", 64),
+               Record("00000005", "HEADACHE", 64),
+               Record("00000004", QStringLiteral("Ménière"), 64), Record("00000007", LongAE, 64)}
         << QString();
-    QTest::newRow("no adverse event selected") << "AE" << 0 << "UPDATE AE SET Selected = 0" << QByteArrayList{"0"}
-                                               << "there are no adverse events selected.";
-    QTest::newRow("no drug of either role") << "Drug" << 1 << "UPDATE Drug SET Background = 0, Comparator = 0"
-                                            << QByteArrayList{"0"}
-                                            << "there are no background or comparator drugs selected.";
-    QTest::newRow("no background drug") << "Drug" << 2 << "UPDATE Drug SET Background = 0" << QByteArrayList{"0"}
-                                        << "there are no background drugs selected.";
-    QTest::newRow("no comparator drug") << "Drug" << 3 << "UPDATE Drug SET Comparator = 0" << QByteArrayList{"0"}
-                                        << "there are no comparator drugs selected.";
-    QTest::newRow("no intra drug") << "Drug" << 4 << "UPDATE Drug SET Intra = 0" << QByteArrayList{"0"}
-                                   << "there are no drugs selected for intra-drug analysis.";
-    QTest::newRow("an empty study") << "Drug" << 2 << "DELETE FROM Drug" << QByteArrayList{"0"}
+    QTest::newRow("no adverse event selected")
+        << "AE" << 0 << "UPDATE AE SET Selected = 0" << QByteArrayList {"0"}
+        << "there are no adverse events selected.";
+    QTest::newRow("no drug of either role")
+        << "Drug" << 1 << "UPDATE Drug SET Background = 0, Comparator = 0" << QByteArrayList {"0"}
+        << "there are no background or comparator drugs selected.";
+    QTest::newRow("no background drug")
+        << "Drug" << 2 << "UPDATE Drug SET Background = 0" << QByteArrayList {"0"}
+        << "there are no background drugs selected.";
+    QTest::newRow("no comparator drug")
+        << "Drug" << 3 << "UPDATE Drug SET Comparator = 0" << QByteArrayList {"0"}
+        << "there are no comparator drugs selected.";
+    QTest::newRow("no intra drug")
+        << "Drug" << 4 << "UPDATE Drug SET Intra = 0" << QByteArrayList {"0"}
+        << "there are no drugs selected for intra-drug analysis.";
+    QTest::newRow("an empty study") << "Drug" << 2 << "DELETE FROM Drug" << QByteArrayList {"0"}
                                     << "there are no background drugs selected.";
 }
 
@@ -192,14 +206,16 @@ void tst_TravenorDB::writesSelectionFiles()
     if (!prepare.isEmpty())
         Run(prepare);
 
-    QCOMPARE(TravenorDB::WriteSelectionFile(study->db(), table, QStringLiteral("list.in"), kind), message);
+    QCOMPARE(TravenorDB::WriteSelectionFile(study->db(), table, QStringLiteral("list.in"), kind),
+        message);
     QCOMPARE(Read(QStringLiteral("list.in")), Lines(expected));
 }
 
 void tst_TravenorDB::writesSelectionFilesWithoutStudy()
 {
-    QCOMPARE(TravenorDB::WriteSelectionFile(nullptr, QStringLiteral("AE"), QStringLiteral("pcode.in"), 0),
-             QStringLiteral("there are no adverse events selected."));
+    QCOMPARE(TravenorDB::WriteSelectionFile(
+                 nullptr, QStringLiteral("AE"), QStringLiteral("pcode.in"), 0),
+        QStringLiteral("there are no adverse events selected."));
     QCOMPARE(Read(QStringLiteral("pcode.in")), QByteArray("0\r\n"));
 }
 
@@ -212,17 +228,19 @@ void tst_TravenorDB::writesTimeWindows_data()
     QTest::addColumn<QList<QDate>>("reportDates");
     QTest::addColumn<QByteArrayList>("expected");
 
-    const QList<QDate> dates{QDate(2009, 1, 1), QDate(2010, 6, 15), QDate(2010, 2, 1)};
+    const QList<QDate> dates {QDate(2009, 1, 1), QDate(2010, 6, 15), QDate(2010, 2, 1)};
     QTest::newRow("inter-drug windows in drug name order, ends as stored")
         << true << false << dates
-        << QByteArrayList{"00000001 02 2009 03 2009 11 2010 03 04 30", "00000003 01 2011 01 2011 12 2011 01 01 31"};
+        << QByteArrayList {"00000001 02 2009 03 2009 11 2010 03 04 30",
+               "00000003 01 2011 01 2011 12 2011 01 01 31"};
     QTest::newRow("use last date: the latest report date ends every window")
         << true << true << dates
-        << QByteArrayList{"00000001 02 2009 03 2009 06 2010 03 04 15", "00000003 01 2011 01 2011 06 2010 01 01 15"};
-    QTest::newRow("intra-drug windows only") << false << false << dates
-                                             << QByteArrayList{"00000008 01 2008 01 2008 09 2012 15 15 09"};
+        << QByteArrayList {"00000001 02 2009 03 2009 06 2010 03 04 15",
+               "00000003 01 2011 01 2011 06 2010 01 01 15"};
+    QTest::newRow("intra-drug windows only")
+        << false << false << dates << QByteArrayList {"00000008 01 2008 01 2008 09 2012 15 15 09"};
     QTest::newRow("use last date without report dates: today")
-        << false << true << QList<QDate>() << QByteArrayList{"today"};
+        << false << true << QList<QDate>() << QByteArrayList {"today"};
 }
 
 void tst_TravenorDB::writesTimeWindows()
@@ -240,10 +258,11 @@ void tst_TravenorDB::writesTimeWindows()
     study->addWindow(dopa, false, QDate(2008, 1, 15), QDate(2008, 1, 15), QDate(2012, 9, 9));
     for (const QDate& d : reportDates)
         study->addDate(d);
-    if (expected == QByteArrayList{"today"}) {
+    if (expected == QByteArrayList {"today"}) {
         const QDate today = QDate::currentDate();
-        expected = {"00000008 01 2008 01 2008 " + today.toString(QStringLiteral("MM yyyy")).toLatin1()
-                    + " 15 15 " + today.toString(QStringLiteral("dd")).toLatin1()};
+        expected
+            = {"00000008 01 2008 01 2008 " + today.toString(QStringLiteral("MM yyyy")).toLatin1()
+                + " 15 15 " + today.toString(QStringLiteral("dd")).toLatin1()};
     }
 
     TravenorDB::WriteTimeWindowsFile(study->db(), QStringLiteral("time.sit"), inter, useLastDate);
@@ -266,7 +285,8 @@ void tst_TravenorDB::writesDataIn_data()
     QTest::addColumn<QByteArrayList>("expected");
 
     // The layout's own example, written out whole.
-    const QByteArray example = " 00000003 00000041                 7.0               250.0 20090305";
+    const QByteArray example
+        = " 00000003 00000041                 7.0               250.0 20090305";
     const QByteArray rashAspirin1231 = DataLine("00000003", "00000041", "1.0", "100.0", "20091231");
     const QByteArray rashAspirin0101 = DataLine("00000003", "00000041", "2.0", "100.0", "20100101");
     const QByteArray headacheBeta = DataLine("00000009", "00000007", "2.3", "1000.0", "20090601");
@@ -275,19 +295,20 @@ void tst_TravenorDB::writesDataIn_data()
 
     QTest::newRow("inter, by adverse event: grouped by pair in name order")
         << true << false << "20101231" << 0 << QString()
-        << QByteArrayList{headacheBeta, example, rashAspirin1231, rashAspirin0101, rashBeta};
-    QTest::newRow("inter, by drug") << true << false << "20101231" << 1 << QString()
-                                    << QByteArrayList{example, rashAspirin1231, rashAspirin0101, headacheBeta,
-                                                      rashBeta};
+        << QByteArrayList {headacheBeta, example, rashAspirin1231, rashAspirin0101, rashBeta};
+    QTest::newRow("inter, by drug")
+        << true << false << "20101231" << 1 << QString()
+        << QByteArrayList {example, rashAspirin1231, rashAspirin0101, headacheBeta, rashBeta};
     QTest::newRow("clipped: the last day stays, later ones go")
         << true << true << "20091231" << 0 << QString()
-        << QByteArrayList{headacheBeta, example, rashAspirin1231, rashBeta};
-    QTest::newRow("intra") << false << false << "20101231" << 0 << QString() << QByteArrayList{headacheCyclo};
+        << QByteArrayList {headacheBeta, example, rashAspirin1231, rashBeta};
+    QTest::newRow("intra") << false << false << "20101231" << 0 << QString()
+                           << QByteArrayList {headacheCyclo};
     QTest::newRow("no report of the selection: an empty file")
         << false << false << "20101231" << 0 << "UPDATE Drug SET Intra = 0" << QByteArrayList();
     QTest::newRow("names equal but for letter case: by ID, each pair together")
         << true << false << "20101231" << 0 << "UPDATE AE SET Name = 'HEADACHE' WHERE ID = 3"
-        << QByteArrayList{example, rashAspirin1231, rashAspirin0101, rashBeta, headacheBeta};
+        << QByteArrayList {example, rashAspirin1231, rashAspirin0101, rashBeta, headacheBeta};
 }
 
 void tst_TravenorDB::writesDataIn()
@@ -315,7 +336,8 @@ void tst_TravenorDB::writesDataIn()
     if (!prepare.isEmpty())
         Run(prepare);
 
-    QCOMPARE(TravenorDB::WriteDataInFile(study->db(), inter, clip, ignoreAfter, order), qint64(expected.size()));
+    QCOMPARE(TravenorDB::WriteDataInFile(study->db(), inter, clip, ignoreAfter, order),
+        qint64(expected.size()));
     const QByteArray text = Read(QStringLiteral("data.in"));
     QCOMPARE(text, Lines(expected));
     for (const QByteArray& line : expected)
@@ -329,9 +351,12 @@ void tst_TravenorDB::refusesValuesTheFilesCannotHold_data()
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("file");
 
-    QTest::newRow("an adverse-event ID of nine digits") << "aeCode" << "pcode.in";
-    QTest::newRow("a count wider than its columns") << "count" << "data.in";
-    QTest::newRow("a clip date that is no date") << "clipDate" << "data.in";
+    QTest::newRow("an adverse-event ID of nine digits") << "aeCode"
+                                                        << "pcode.in";
+    QTest::newRow("a count wider than its columns") << "count"
+                                                    << "data.in";
+    QTest::newRow("a clip date that is no date") << "clipDate"
+                                                 << "data.in";
 }
 
 void tst_TravenorDB::refusesValuesTheFilesCannotHold()
@@ -339,7 +364,8 @@ void tst_TravenorDB::refusesValuesTheFilesCannotHold()
     QFETCH(QString, what);
     QFETCH(QString, file);
 
-    const qint32 ae = study->addAE(QStringLiteral("Rash"), true, what == QLatin1String("aeCode") ? 100000000 : 3);
+    const qint32 ae = study->addAE(
+        QStringLiteral("Rash"), true, what == QLatin1String("aeCode") ? 100000000 : 3);
     const qint32 drug = study->addDrug(QStringLiteral("Aspirin"), false, false, true, 5);
     study->addReport(ae, drug, QDate(2009, 1, 1), what == QLatin1String("count") ? 1e20 : 1, 10);
 
@@ -349,7 +375,7 @@ void tst_TravenorDB::refusesValuesTheFilesCannotHold()
             TravenorDB::WriteSelectionFile(study->db(), QStringLiteral("AE"), file, 0);
         else
             TravenorDB::WriteDataInFile(study->db(), false, true,
-                                        what == QLatin1String("clipDate") ? "20091340" : "20101231", 0);
+                what == QLatin1String("clipDate") ? "20091340" : "20101231", 0);
     } catch (const AnalysisError& e) {
         refused = !e.description().isEmpty();
     }
@@ -368,16 +394,16 @@ void tst_TravenorDB::listsEntriesForDialogs_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QList<bool>>("selected");
 
-    QTest::newRow("adverse events preselected") << "AE" << true << "I" << QStringList{"Itch", "Rash"}
-                                                << QList<bool>{false, true};
-    QTest::newRow("adverse events plain") << "AE" << false << "I" << QStringList{"Itch", "Rash"}
-                                          << QList<bool>{false, false};
-    QTest::newRow("comparator role, lower case letter") << "Drug" << true << "c" << QStringList{"alpha", "Beta"}
-                                                        << QList<bool>{false, true};
-    QTest::newRow("background role") << "Drug" << true << "B" << QStringList{"alpha", "Beta"}
-                                     << QList<bool>{true, false};
-    QTest::newRow("unknown role: nothing preselected") << "Drug" << true << "X" << QStringList{"alpha", "Beta"}
-                                                       << QList<bool>{false, false};
+    QTest::newRow("adverse events preselected")
+        << "AE" << true << "I" << QStringList {"Itch", "Rash"} << QList<bool> {false, true};
+    QTest::newRow("adverse events plain")
+        << "AE" << false << "I" << QStringList {"Itch", "Rash"} << QList<bool> {false, false};
+    QTest::newRow("comparator role, lower case letter")
+        << "Drug" << true << "c" << QStringList {"alpha", "Beta"} << QList<bool> {false, true};
+    QTest::newRow("background role")
+        << "Drug" << true << "B" << QStringList {"alpha", "Beta"} << QList<bool> {true, false};
+    QTest::newRow("unknown role: nothing preselected")
+        << "Drug" << true << "X" << QStringList {"alpha", "Beta"} << QList<bool> {false, false};
 }
 
 void tst_TravenorDB::listsEntriesForDialogs()
@@ -417,16 +443,19 @@ void tst_TravenorDB::listsGroupsWithLongTextsApart_data()
 
     const QString name1014 = QString(1014, QLatin1Char('g'));
     QTest::newRow("members quoted, inner quotes doubled, blanks and Nulls left out")
-        << QVariant(QStringLiteral(" Skin ")) << QVariantList{" Rash ", "O'Brien", "  ", QVariant()}
-        << "Skin\t'Rash','O''Brien'" << 0 << QStringList{QString()};
-    QTest::newRow("a group without members is its name") << QVariant(QStringLiteral("Empty")) << QVariantList()
-                                                         << "Empty" << 0 << QStringList{QString()};
+        << QVariant(QStringLiteral(" Skin "))
+        << QVariantList {" Rash ", "O'Brien", "  ", QVariant()} << "Skin\t'Rash','O''Brien'" << 0
+        << QStringList {QString()};
+    QTest::newRow("a group without members is its name")
+        << QVariant(QStringLiteral("Empty")) << QVariantList() << "Empty" << 0
+        << QStringList {QString()};
     // name (1014) + tab + 'abcdefg' (9) = 1024 characters: whole.
-    QTest::newRow("1024 characters stay whole") << QVariant(name1014) << QVariantList{"abcdefg"}
-                                                << name1014 + "\t'abcdefg'" << 0 << QStringList{QString()};
+    QTest::newRow("1024 characters stay whole")
+        << QVariant(name1014) << QVariantList {"abcdefg"} << name1014 + "\t'abcdefg'" << 0
+        << QStringList {QString()};
     QTest::newRow("1025 characters are cut, the whole text kept apart")
-        << QVariant(name1014) << QVariantList{"abcdefgh"} << (name1014 + "\t'abcdefgh'").left(1024) << 1
-        << QStringList{QString(), name1014 + "\t'abcdefgh'"};
+        << QVariant(name1014) << QVariantList {"abcdefgh"} << (name1014 + "\t'abcdefgh'").left(1024)
+        << 1 << QStringList {QString(), name1014 + "\t'abcdefgh'"};
 }
 
 void tst_TravenorDB::listsGroupsWithLongTextsApart()
@@ -437,9 +466,10 @@ void tst_TravenorDB::listsGroupsWithLongTextsApart()
     QFETCH(int, itemData);
     QFETCH(QStringList, groupTexts);
 
-    QStringList texts{"left over"};
-    const QList<TravenorDB::ListEntry> entries = TravenorDB::GroupListEntries(
-        {QStringLiteral(" Itch "), QVariant()}, {{QVariant(), {"skipped"}}, {groupName, members}}, texts);
+    QStringList texts {"left over"};
+    const QList<TravenorDB::ListEntry> entries
+        = TravenorDB::GroupListEntries({QStringLiteral(" Itch "), QVariant()},
+            {{QVariant(), {"skipped"}}, {groupName, members}}, texts);
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries[0].Text, QStringLiteral("Itch"));
     QCOMPARE(entries[0].ItemData, 0);

@@ -28,7 +28,7 @@ private:
             ok = db.open();
             QSqlQuery q(db);
             ok = ok && q.exec("CREATE TABLE Results (AE TEXT, Value REAL)")
-                 && q.exec("INSERT INTO Results VALUES ('Nausea', 1.5)");
+                && q.exec("INSERT INTO Results VALUES ('Nausea', 1.5)");
             db.close();
         }
         QSqlDatabase::removeDatabase("fixture");
@@ -63,12 +63,18 @@ private slots:
         QTest::addColumn<int>("sortOrder");
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("after");
-        QTest::newRow("CR LF table file") << "intra.tbl" << 1 << QByteArray("a\r\nb\r\n") << QByteArray("1.0.0AS01\r\na\r\nb\r\n");
-        QTest::newRow("LF lines come back with CR LF") << "inter.plt" << 0 << QByteArray("a\nb\n") << QByteArray("1.0.0AS00\r\na\r\nb\r\n");
-        QTest::newRow("CR lines and no final end") << "inter.tbl" << 1 << QByteArray("a\rb") << QByteArray("1.0.0AS01\r\na\r\nb\r\n");
-        QTest::newRow("empty lines kept") << "intra.plt" << 0 << QByteArray("a\r\n\r\nb\r\n") << QByteArray("1.0.0AS00\r\na\r\n\r\nb\r\n");
-        QTest::newRow("empty file") << "empty.plt" << 1 << QByteArray() << QByteArray("1.0.0AS01\r\n");
-        QTest::newRow("file named .tmp") << "results.tmp" << 1 << QByteArray("x\n") << QByteArray("1.0.0AS01\r\nx\r\n");
+        QTest::newRow("CR LF table file") << "intra.tbl" << 1 << QByteArray("a\r\nb\r\n")
+                                          << QByteArray("1.0.0AS01\r\na\r\nb\r\n");
+        QTest::newRow("LF lines come back with CR LF")
+            << "inter.plt" << 0 << QByteArray("a\nb\n") << QByteArray("1.0.0AS00\r\na\r\nb\r\n");
+        QTest::newRow("CR lines and no final end")
+            << "inter.tbl" << 1 << QByteArray("a\rb") << QByteArray("1.0.0AS01\r\na\r\nb\r\n");
+        QTest::newRow("empty lines kept") << "intra.plt" << 0 << QByteArray("a\r\n\r\nb\r\n")
+                                          << QByteArray("1.0.0AS00\r\na\r\n\r\nb\r\n");
+        QTest::newRow("empty file")
+            << "empty.plt" << 1 << QByteArray() << QByteArray("1.0.0AS01\r\n");
+        QTest::newRow("file named .tmp")
+            << "results.tmp" << 1 << QByteArray("x\n") << QByteArray("1.0.0AS01\r\nx\r\n");
     }
     void stampText()
     {
@@ -152,11 +158,15 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("version");
         QTest::addColumn<int>("sortOrder");
-        QTest::newRow("signature in lower case") << QByteArray("1.0.0as01\r\nrest") << true << "1.0.0" << 1;
-        QTest::newRow("older stamp without signature") << QByteArray("1.001\r\n") << true << "1.0" << 1;
-        QTest::newRow("LF after the stamp") << QByteArray("2.1.0AS00\nrest") << true << "2.1.0" << 0;
+        QTest::newRow("signature in lower case")
+            << QByteArray("1.0.0as01\r\nrest") << true << "1.0.0" << 1;
+        QTest::newRow("older stamp without signature")
+            << QByteArray("1.001\r\n") << true << "1.0" << 1;
+        QTest::newRow("LF after the stamp")
+            << QByteArray("2.1.0AS00\nrest") << true << "2.1.0" << 0;
         QTest::newRow("never stamped") << QByteArray("Graph title\r\n") << false << "unset" << -7;
-        QTest::newRow("signature without digits") << QByteArray("1.0.0AS\r\n") << false << "unset" << -7;
+        QTest::newRow("signature without digits")
+            << QByteArray("1.0.0AS\r\n") << false << "unset" << -7;
     }
     void readFirstLine()
     {
@@ -205,7 +215,7 @@ private slots:
         File::KillFileIfExists(file);
         QVERIFY(!QFile::exists(file));
         QCOMPARE(File::FileLengthOrMinus1(file), qint64(-1));
-        File::KillFileIfExists(file);  // missing: nothing
+        File::KillFileIfExists(file); // missing: nothing
         QCOMPARE(File::FileLengthOrMinus1(dir.path()), qint64(-1));
     }
 
@@ -215,13 +225,16 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QList<QVariantList>>("expected");
         using R = QList<QVariantList>;
-        QTest::newRow("descending") << R{{"a", 3}, {"b", 1}, {"c", 2}} << 1 << R{{"a", 3}, {"c", 2}, {"b", 1}};
-        QTest::newRow("equal keys keep their order") << R{{"a", 1}, {"b", 2}, {"c", 1}, {"d", 2}} << 1
-                                                     << R{{"b", 2}, {"d", 2}, {"a", 1}, {"c", 1}};
-        QTest::newRow("texts") << R{{"pear"}, {"apple"}, {"zoo"}} << 0 << R{{"zoo"}, {"pear"}, {"apple"}};
-        QTest::newRow("numbers by value, not text") << R{{9}, {10}, {2.5}} << 0 << R{{10}, {9}, {2.5}};
-        QTest::newRow("single row") << R{{1, 2}} << 1 << R{{1, 2}};
-        QTest::newRow("column out of range") << R{{1}, {2}} << 3 << R{{1}, {2}};
+        QTest::newRow("descending")
+            << R {{"a", 3}, {"b", 1}, {"c", 2}} << 1 << R {{"a", 3}, {"c", 2}, {"b", 1}};
+        QTest::newRow("equal keys keep their order") << R {{"a", 1}, {"b", 2}, {"c", 1},
+            {"d", 2}} << 1 << R {{"b", 2}, {"d", 2}, {"a", 1}, {"c", 1}};
+        QTest::newRow("texts") << R {{"pear"}, {"apple"}, {"zoo"}} << 0
+                               << R {{"zoo"}, {"pear"}, {"apple"}};
+        QTest::newRow("numbers by value, not text")
+            << R {{9}, {10}, {2.5}} << 0 << R {{10}, {9}, {2.5}};
+        QTest::newRow("single row") << R {{1, 2}} << 1 << R {{1, 2}};
+        QTest::newRow("column out of range") << R {{1}, {2}} << 3 << R {{1}, {2}};
     }
     void sortRowsByColumn()
     {

@@ -18,14 +18,15 @@ namespace {
 
 QString storedFolder()
 {
-    return INISettings::ReadINIValue(FileSection, FileOpenDirKey, QStringLiteral("<none>"), INISettings::TypeWholeText,
-                                     QString(), INISettings::UseStore)
+    return INISettings::ReadINIValue(FileSection, FileOpenDirKey, QStringLiteral("<none>"),
+        INISettings::TypeWholeText, QString(), INISettings::UseStore)
         .toString();
 }
 
 void storeFolder(const QString& folder)
 {
-    INISettings::SaveINISetting(FileSection, FileOpenDirKey, folder, QString(), INISettings::UseStore);
+    INISettings::SaveINISetting(
+        FileSection, FileOpenDirKey, folder, QString(), INISettings::UseStore);
 }
 
 } // namespace
@@ -44,8 +45,8 @@ private slots:
     }
     void init()
     {
-        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/dialogs-") + QUuid::createUuid().toString(QUuid::Id128)
-                                + QStringLiteral(".chm"));
+        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/dialogs-")
+            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".chm"));
     }
 
     void qtFilter_data()
@@ -53,12 +54,14 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("qt");
         QTest::newRow("descriptions naming their patterns")
-            << "Vigitrax Studies (*.VXS)|*.VXS|All Files (*.*)|*.*" << "Vigitrax Studies (*.VXS);;All Files (*.*)";
-        QTest::newRow("pattern not in the description")
-            << "Studies|*.VXS" << "Studies (*.VXS)";
-        QTest::newRow("several patterns")
-            << "Text (*.txt;*.csv)|*.txt;*.csv" << "Text (*.txt;*.csv) (*.txt *.csv)";
-        QTest::newRow("odd field left over") << "Studies (*.VXS)|*.VXS|Stray" << "Studies (*.VXS)";
+            << "Vigitrax Studies (*.VXS)|*.VXS|All Files (*.*)|*.*"
+            << "Vigitrax Studies (*.VXS);;All Files (*.*)";
+        QTest::newRow("pattern not in the description") << "Studies|*.VXS"
+                                                        << "Studies (*.VXS)";
+        QTest::newRow("several patterns") << "Text (*.txt;*.csv)|*.txt;*.csv"
+                                          << "Text (*.txt;*.csv) (*.txt *.csv)";
+        QTest::newRow("odd field left over") << "Studies (*.VXS)|*.VXS|Stray"
+                                             << "Studies (*.VXS)";
     }
     void qtFilter()
     {
@@ -69,10 +72,12 @@ private slots:
 
     void openDialog_data()
     {
-        QTest::addColumn<QString>("remembered");  // "" when none is stored
+        QTest::addColumn<QString>("remembered"); // "" when none is stored
         QTest::addColumn<QString>("startsIn");
-        QTest::newRow("remembered folder") << "/data/studies/" << "/data/studies/";
-        QTest::newRow("working folder when none is remembered") << "" << "/work/user/";
+        QTest::newRow("remembered folder") << "/data/studies/"
+                                           << "/data/studies/";
+        QTest::newRow("working folder when none is remembered") << ""
+                                                                << "/work/user/";
     }
     void openDialog()
     {
@@ -83,8 +88,9 @@ private slots:
             storeFolder(remembered);
         ScriptedPrompts prompts;
         prompts.chooseFile(path(QStringLiteral("chosen/Trial.VXS")));
-        const QString chosen = ShowOpenFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"), QString(),
-                                                  QStringLiteral("Vigitrax Studies (*.VXS)|*.VXS|All Files (*.*)|*.*"));
+        const QString chosen
+            = ShowOpenFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"), QString(),
+                QStringLiteral("Vigitrax Studies (*.VXS)|*.VXS|All Files (*.*)|*.*"));
         QCOMPARE(chosen, path(QStringLiteral("chosen/Trial.VXS")));
         QCOMPARE(prompts.fileRequests.size(), 1);
         const Prompt::FileRequest& request = prompts.fileRequests.first();
@@ -99,10 +105,10 @@ private slots:
     void openCancelled()
     {
         storeFolder(QStringLiteral("/kept/"));
-        ScriptedPrompts prompts;  // no choice: the dialog is cancelled
-        QCOMPARE(ShowOpenFileDialog(QStringLiteral("Format"), QStringLiteral("fmt"), QStringLiteral("last"),
-                                    QStringLiteral("Formats|*.fmt")),
-                 QString());
+        ScriptedPrompts prompts; // no choice: the dialog is cancelled
+        QCOMPARE(ShowOpenFileDialog(QStringLiteral("Format"), QStringLiteral("fmt"),
+                     QStringLiteral("last"), QStringLiteral("Formats|*.fmt")),
+            QString());
         QCOMPARE(prompts.fileRequests.first().fileName, QStringLiteral("last.fmt"));
         QCOMPARE(storedFolder(), QStringLiteral("/kept/"));
     }
@@ -111,7 +117,7 @@ private slots:
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("pickedFilter");  // 0-based
+        QTest::addColumn<int>("pickedFilter"); // 0-based
         QTest::addColumn<QString>("saved");
         const QString csv = QStringLiteral("(*.csv)|*.csv|All Files (*.*)|*.*");
         QTest::newRow("other extension replaced") << csv << "report.txt" << 0 << "report.CSV";
@@ -119,10 +125,11 @@ private slots:
         QTest::newRow("no extension gets one") << csv << "report" << 0 << "report.CSV";
         QTest::newRow("all-files entry still forces") << csv << "report.txt" << 1 << "report.CSV";
         QTest::newRow("name ending in a dot kept") << csv << "report." << 0 << "report.";
-        QTest::newRow("picked entry's extension")
-            << "Text (*.txt)|*.txt|Data (*.dat)|*.dat" << "report.txt" << 1 << "report.dat";
+        QTest::newRow("picked entry's extension") << "Text (*.txt)|*.txt|Data (*.dat)|*.dat"
+                                                  << "report.txt" << 1 << "report.dat";
         QTest::newRow("dot in the folder only") << csv << "v1.2/report" << 0 << "v1.2/report.CSV";
-        QTest::newRow("no filter: the kind's own") << "" << "report.txt" << 0 << "report.CSV";
+        QTest::newRow("no filter: the kind's own") << ""
+                                                   << "report.txt" << 0 << "report.CSV";
     }
     void forcedExtension()
     {
@@ -132,9 +139,9 @@ private slots:
         QFETCH(QString, saved);
         ScriptedPrompts prompts;
         prompts.chooseFile({true, {path(typed)}, pickedFilter});
-        QCOMPARE(ShowSaveFileDialog(QStringLiteral("CSV Text"), QStringLiteral("CSV"), QString(), false,
-                                    QStringLiteral("Save"), filter, dir.path()),
-                 path(saved));
+        QCOMPARE(ShowSaveFileDialog(QStringLiteral("CSV Text"), QStringLiteral("CSV"), QString(),
+                     false, QStringLiteral("Save"), filter, dir.path()),
+            path(saved));
         QCOMPARE(prompts.fileRequests.first().title, QStringLiteral("Save CSV Text"));
         QCOMPARE(prompts.fileRequests.first().overwritePrompt, false);
         if (filter.isEmpty())
@@ -146,8 +153,12 @@ private slots:
         QTest::addColumn<QString>("startFolder");
         QTest::addColumn<QString>("startsIn");
         QTest::addColumn<QString>("rememberedAfter");
-        QTest::newRow("own start folder: nothing remembered") << "/given/" << "/given/" << "/before/";
-        QTest::newRow("no start folder: the chosen one remembered") << "" << "/before/" << "CHOSEN";
+        QTest::newRow("own start folder: nothing remembered") << "/given/"
+                                                              << "/given/"
+                                                              << "/before/";
+        QTest::newRow("no start folder: the chosen one remembered") << ""
+                                                                    << "/before/"
+                                                                    << "CHOSEN";
     }
     void saveFolder()
     {
@@ -157,15 +168,17 @@ private slots:
         storeFolder(QStringLiteral("/before/"));
         ScriptedPrompts prompts;
         prompts.chooseFile(path(QStringLiteral("out/New.VXS")));
-        QCOMPARE(ShowSaveFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"), QStringLiteral("Untitled"),
-                                    false, QStringLiteral("New"), QString(), startFolder),
-                 path(QStringLiteral("out/New.VXS")));
+        QCOMPARE(
+            ShowSaveFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"),
+                QStringLiteral("Untitled"), false, QStringLiteral("New"), QString(), startFolder),
+            path(QStringLiteral("out/New.VXS")));
         const Prompt::FileRequest& request = prompts.fileRequests.first();
         QCOMPARE(request.folder, startsIn);
         QCOMPARE(request.fileName, QStringLiteral("Untitled.VXS"));
         QCOMPARE(request.title, QStringLiteral("New Vigitrax Study"));
-        QCOMPARE(storedFolder(), rememberedAfter == QLatin1String("CHOSEN") ? path(QStringLiteral("out/"))
-                                                                           : rememberedAfter);
+        QCOMPARE(storedFolder(),
+            rememberedAfter == QLatin1String("CHOSEN") ? path(QStringLiteral("out/"))
+                                                       : rememberedAfter);
     }
 
     // The question before an existing file: Yes takes the name without deleting
@@ -173,14 +186,17 @@ private slots:
     void overwrite_data()
     {
         QTest::addColumn<QList<int>>("answers");
-        QTest::addColumn<QStringList>("choices");  // file names, in order
+        QTest::addColumn<QStringList>("choices"); // file names, in order
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("dialogs");
-        QTest::newRow("Yes") << QList<int>{Prompt::Yes} << QStringList{"old.VXS"} << "old.VXS" << 1;
-        QTest::newRow("Cancel") << QList<int>{Prompt::Cancel} << QStringList{"old.VXS"} << "" << 1;
+        QTest::newRow("Yes") << QList<int> {Prompt::Yes} << QStringList {"old.VXS"} << "old.VXS"
+                             << 1;
+        QTest::newRow("Cancel") << QList<int> {Prompt::Cancel} << QStringList {"old.VXS"} << ""
+                                << 1;
         QTest::newRow("No, then a new name")
-            << QList<int>{Prompt::No} << QStringList{"old.VXS", "fresh.VXS"} << "fresh.VXS" << 2;
-        QTest::newRow("No, then the dialog cancelled") << QList<int>{Prompt::No} << QStringList{"old.VXS"} << "" << 2;
+            << QList<int> {Prompt::No} << QStringList {"old.VXS", "fresh.VXS"} << "fresh.VXS" << 2;
+        QTest::newRow("No, then the dialog cancelled")
+            << QList<int> {Prompt::No} << QStringList {"old.VXS"} << "" << 2;
     }
     void overwrite()
     {
@@ -195,18 +211,19 @@ private slots:
             prompts.answer(Prompt::Answer(a));
         for (const QString& c : choices)
             prompts.chooseFile(path(c));
-        const QString chosen = ShowSaveFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"),
-                                                  QStringLiteral("Untitled"), true, QStringLiteral("New"), QString(),
-                                                  dir.path());
+        const QString chosen
+            = ShowSaveFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"),
+                QStringLiteral("Untitled"), true, QStringLiteral("New"), QString(), dir.path());
         QCOMPARE(chosen, result.isEmpty() ? QString() : path(result));
         QCOMPARE(prompts.fileRequests.size(), dialogs);
         QCOMPARE(TestEnvironment::readFile(old), QByteArray("precious"));
         QCOMPARE(prompts.shown.size(), 1);
         const Prompt::Message& question = prompts.shown.first();
         QCOMPARE(question.title, QStringLiteral("Overwrite Vigitrax Study"));
-        QCOMPARE(question.text, QStringLiteral("The file ") + old
-                                    + QStringLiteral(" already contains data.\r\nWould you like to delete the existing "
-                                                     "file and create a new one with the same name?"));
+        QCOMPARE(question.text,
+            QStringLiteral("The file ") + old
+                + QStringLiteral(" already contains data.\r\nWould you like to delete the existing "
+                                 "file and create a new one with the same name?"));
         QCOMPARE(question.icon, Prompt::Icon::Question);
         QCOMPARE(question.buttons, Prompt::Buttons::YesNoCancel);
         QCOMPARE(question.defaultButton, 2);

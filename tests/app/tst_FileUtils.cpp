@@ -36,14 +36,46 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("stripped");
-        QTest::newRow("bare name") << "report.txt" << "./" << "report.txt" << "txt" << "report";
-        QTest::newRow("ends in separator") << "/data/in/" << "/data/in/" << "" << "" << "/data/in/";
-        QTest::newRow("dot in folder only") << "/my.dir/file" << "/my.dir/" << "file" << "dir/file" << "/my.dir/file";
-        QTest::newRow("full path") << "/in/reports.txt" << "/in/" << "reports.txt" << "txt" << "/in/reports";
-        QTest::newRow("two dots") << "/a/b.tar.gz" << "/a/" << "b.tar.gz" << "gz" << "/a/b.tar";
-        QTest::newRow("name trimmed of blanks") << "/a/ x.txt " << "/a/" << "x.txt" << "txt " << "/a/ x";
-        QTest::newRow("empty") << "" << "" << "" << "" << "";
-        QTest::newRow("blank") << "   " << "" << "   " << "" << "   ";
+        QTest::newRow("bare name") << "report.txt"
+                                   << "./"
+                                   << "report.txt"
+                                   << "txt"
+                                   << "report";
+        QTest::newRow("ends in separator") << "/data/in/"
+                                           << "/data/in/"
+                                           << ""
+                                           << ""
+                                           << "/data/in/";
+        QTest::newRow("dot in folder only") << "/my.dir/file"
+                                            << "/my.dir/"
+                                            << "file"
+                                            << "dir/file"
+                                            << "/my.dir/file";
+        QTest::newRow("full path") << "/in/reports.txt"
+                                   << "/in/"
+                                   << "reports.txt"
+                                   << "txt"
+                                   << "/in/reports";
+        QTest::newRow("two dots") << "/a/b.tar.gz"
+                                  << "/a/"
+                                  << "b.tar.gz"
+                                  << "gz"
+                                  << "/a/b.tar";
+        QTest::newRow("name trimmed of blanks") << "/a/ x.txt "
+                                                << "/a/"
+                                                << "x.txt"
+                                                << "txt "
+                                                << "/a/ x";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << ""
+                               << ""
+                               << "";
+        QTest::newRow("blank") << "   "
+                               << ""
+                               << "   "
+                               << ""
+                               << "   ";
     }
     void pathParts()
     {
@@ -78,11 +110,17 @@ private slots:
         QTest::addColumn<QStringList>("existing");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("free name") << QStringList{} << "rec" << "REPORTS.REC";
-        QTest::newRow("taken: one digit") << QStringList{"REPORTS.REC"} << "rec" << "REPORTS0.REC";
-        QTest::newRow("next digit") << QStringList{"REPORTS.REC", "REPORTS0.REC"} << ".rec" << "REPORTS1.REC";
-        QTest::newRow("lower-case file does not block upper-case name") << QStringList{"reports.rec"} << "rec" << "REPORTS.REC";
-        QTest::newRow("empty extension") << QStringList{} << "  " << "REPORTS.TMP";
+        QTest::newRow("free name") << QStringList {} << "rec"
+                                   << "REPORTS.REC";
+        QTest::newRow("taken: one digit") << QStringList {"REPORTS.REC"} << "rec"
+                                          << "REPORTS0.REC";
+        QTest::newRow("next digit") << QStringList {"REPORTS.REC", "REPORTS0.REC"} << ".rec"
+                                    << "REPORTS1.REC";
+        QTest::newRow("lower-case file does not block upper-case name")
+            << QStringList {"reports.rec"} << "rec"
+            << "REPORTS.REC";
+        QTest::newRow("empty extension") << QStringList {} << "  "
+                                         << "REPORTS.TMP";
     }
     void makeUniqueFileName()
     {
@@ -107,7 +145,8 @@ private slots:
             QVERIFY(TestEnvironment::writeFile(f + "AB" + QString::number(n) + ".DAT", "x"));
         QCOMPARE(MakeUniqueFileName(f + "ab.txt", "dat"), f + "A00.DAT");
         for (int n = 0; n <= 99; ++n)
-            QVERIFY(TestEnvironment::writeFile(f + "A" + QString::number(n).rightJustified(2, '0') + ".DAT", "x"));
+            QVERIFY(TestEnvironment::writeFile(
+                f + "A" + QString::number(n).rightJustified(2, '0') + ".DAT", "x"));
         QCOMPARE(MakeUniqueFileName(f + "ab.txt", "dat"), f + "000.DAT");
     }
 
@@ -116,30 +155,40 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<bool>("crlfSeen");
-        const QStringList abc{"alpha", "", "beta", "gamma"};
+        const QStringList abc {"alpha", "", "beta", "gamma"};
         QTest::newRow("CR LF") << QByteArray("alpha\r\n\r\nbeta\r\ngamma\r\n") << abc << true;
         QTest::newRow("LF") << QByteArray("alpha\n\nbeta\ngamma\n") << abc << false;
         QTest::newRow("CR") << QByteArray("alpha\r\rbeta\rgamma\r") << abc << false;
-        QTest::newRow("no end on the last line") << QByteArray("alpha\r\n\r\nbeta\r\ngamma") << abc << true;
+        QTest::newRow("no end on the last line")
+            << QByteArray("alpha\r\n\r\nbeta\r\ngamma") << abc << true;
         QTest::newRow("mixed ends") << QByteArray("alpha\n\rbeta\r\ngamma") << abc << true;
-        QTest::newRow("lone LF after CR LF still ends a line") << QByteArray("alpha\r\n\nbeta\ngamma") << abc << true;
-        QTest::newRow("UTF-8 mark skipped") << QByteArray("\xEF\xBB\xBF" "alpha\n\nbeta\ngamma") << abc << false;
-        QTest::newRow("UTF-8 text") << QByteArray("M\xc3\xa9ni\xc3\xa8re\n")
-                                    << QStringList{QString::fromUtf8("M\xc3\xa9ni\xc3\xa8re")} << false;
-        QTest::newRow("Latin-1 text") << QByteArray("M\xe9ni\xe8re\r\n")
-                                      << QStringList{QString::fromUtf8("M\xc3\xa9ni\xc3\xa8re")} << true;
+        QTest::newRow("lone LF after CR LF still ends a line")
+            << QByteArray("alpha\r\n\nbeta\ngamma") << abc << true;
+        QTest::newRow("UTF-8 mark skipped") << QByteArray("\xEF\xBB\xBF"
+                                                          "alpha\n\nbeta\ngamma")
+                                            << abc << false;
+        QTest::newRow("UTF-8 text")
+            << QByteArray("M\xc3\xa9ni\xc3\xa8re\n")
+            << QStringList {QString::fromUtf8("M\xc3\xa9ni\xc3\xa8re")} << false;
+        QTest::newRow("Latin-1 text")
+            << QByteArray("M\xe9ni\xe8re\r\n")
+            << QStringList {QString::fromUtf8("M\xc3\xa9ni\xc3\xa8re")} << true;
         const QByteArray longLine(2000, 'x');
-        QTest::newRow("line longer than the look-ahead") << longLine + "\r" + longLine
-                                                         << QStringList{QString(longLine), QString(longLine)} << false;
+        QTest::newRow("line longer than the look-ahead")
+            << longLine + "\r" + longLine << QStringList {QString(longLine), QString(longLine)}
+            << false;
         // The CR LF pair split across the edge of whatever look-ahead window
         // the reader uses.
         for (int size : {127, 255, 511, 1023, 4095}) {
             const QByteArray edge(size, 'y');
-            QTest::addRow("CR LF split after %d bytes", size) << edge + "\r\nz" << QStringList{QString(edge), "z"} << true;
-            QTest::addRow("lone CR after %d bytes", size) << edge + "\rz" << QStringList{QString(edge), "z"} << false;
-            QTest::addRow("CR as the last byte after %d bytes", size) << edge + "\r" << QStringList{QString(edge)} << false;
+            QTest::addRow("CR LF split after %d bytes", size)
+                << edge + "\r\nz" << QStringList {QString(edge), "z"} << true;
+            QTest::addRow("lone CR after %d bytes", size)
+                << edge + "\rz" << QStringList {QString(edge), "z"} << false;
+            QTest::addRow("CR as the last byte after %d bytes", size)
+                << edge + "\r" << QStringList {QString(edge)} << false;
         }
-        QTest::newRow("empty file") << QByteArray() << QStringList{} << false;
+        QTest::newRow("empty file") << QByteArray() << QStringList {} << false;
     }
     void readLineAnyEol()
     {
@@ -208,8 +257,10 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("textEnd");
-        QTest::newRow("I/O error") << EIO << "I/O Error" << "exists.txt";
-        QTest::newRow("no medium") << ENOMEDIUM << "Error reading diskette" << ".  Insert the diskette and try again.";
+        QTest::newRow("I/O error") << EIO << "I/O Error"
+                                   << "exists.txt";
+        QTest::newRow("no medium") << ENOMEDIUM << "Error reading diskette"
+                                   << ".  Insert the diskette and try again.";
     }
     void existenceIoErrorAsksRetry()
     {
@@ -219,10 +270,12 @@ private slots:
         const QString file = path("exists.txt");
         QVERIFY(TestEnvironment::writeFile(file, "x"));
         int calls = 0;
-        SetFileLayerHook([&](const QString& op, const QString&) { return op == "stat" && calls++ == 0 ? error : 0; });
+        SetFileLayerHook([&](const QString& op, const QString&) {
+            return op == "stat" && calls++ == 0 ? error : 0;
+        });
         ScriptedPrompts prompts;
         prompts.answer(Prompt::Retry);
-        QVERIFY(FileExists(file));  // the retry finds it
+        QVERIFY(FileExists(file)); // the retry finds it
         QCOMPARE(prompts.titles(), QStringList({title}));
         QVERIFY(prompts.shown.at(0).text.startsWith("Cannot access the file: " + file));
         QVERIFY(prompts.shown.at(0).text.endsWith(textEnd));
@@ -241,12 +294,12 @@ private slots:
         QVERIFY(CopyFileIfExists(a, b));
         QCOMPARE(TestEnvironment::readFile(b), QByteArray("hello"));
         QVERIFY(TestEnvironment::writeFile(a, "new"));
-        QVERIFY(CopyFileIfExists(a, b));  // over an existing file
+        QVERIFY(CopyFileIfExists(a, b)); // over an existing file
         QCOMPARE(TestEnvironment::readFile(b), QByteArray("new"));
         DeleteFileIfExists(b);
         QVERIFY(!QFile::exists(b));
-        DeleteFileIfExists(b);  // missing: nothing, no message
-        QVERIFY(CopyFileIfExists(path("none.txt"), b));  // missing source: true, nothing copied
+        DeleteFileIfExists(b);                          // missing: nothing, no message
+        QVERIFY(CopyFileIfExists(path("none.txt"), b)); // missing source: true, nothing copied
         QVERIFY(!QFile::exists(b));
         QVERIFY(prompts.shown.isEmpty());
         // Nothing of a temporary copy is left behind.
@@ -256,24 +309,37 @@ private slots:
     void deleteFailures_data()
     {
         QTest::addColumn<int>("error");
-        QTest::addColumn<int>("failures");     // how often the step fails
+        QTest::addColumn<int>("failures"); // how often the step fails
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<int>("messages");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("deleted");
         using A = QList<int>;
-        const QString privileges = "because you do not have sufficient user privileges for this operation, or the file is in use.";
-        QTest::newRow("transient: three silent repeats, then success") << int(EACCES) << 3 << A{} << 0 << "" << true;
-        QTest::newRow("transient: shown at the fourth failure, cancel") << int(EACCES) << 4 << A{Prompt::Cancel} << 1 << privileges << false;
-        QTest::newRow("retry after the message fails again at once") << int(EIO) << 5 << A{Prompt::Retry, Prompt::Retry} << 2 << "Disk I/O Error" << true;
-        QTest::newRow("not repeated: disk full shown at once") << int(ENOSPC) << 1 << A{Prompt::Retry} << 1 << "Disk Full" << true;
-        QTest::newRow("bad file name") << int(ENAMETOOLONG) << 1 << A{Prompt::Cancel} << 1 << "Bad File Name" << false;
-        QTest::newRow("read-only file system") << int(EROFS) << 1 << A{Prompt::Cancel} << 1
-                                               << "because the file is read-only.  Change the file attribute to read/write to continue." << false;
-        QTest::newRow("in use") << int(ETXTBSY) << 1 << A{Prompt::Cancel} << 1 << "because it is currently in use by another person or process." << false;
-        QTest::newRow("invalid path") << int(ENOTDIR) << 1 << A{Prompt::Cancel} << 1 << "Invalid Path" << false;
-        QTest::newRow("disk not ready repeats") << int(ENOMEDIUM) << 4 << A{Prompt::Cancel} << 1 << "Disk Not Ready" << false;
-        QTest::newRow("unspecified") << int(EMLINK) << 4 << A{Prompt::Cancel} << 1 << QString("Unspecified Error #%1").arg(EMLINK) << false;
+        const QString privileges = "because you do not have sufficient user privileges for this "
+                                   "operation, or the file is in use.";
+        QTest::newRow("transient: three silent repeats, then success")
+            << int(EACCES) << 3 << A {} << 0 << "" << true;
+        QTest::newRow("transient: shown at the fourth failure, cancel")
+            << int(EACCES) << 4 << A {Prompt::Cancel} << 1 << privileges << false;
+        QTest::newRow("retry after the message fails again at once")
+            << int(EIO) << 5 << A {Prompt::Retry, Prompt::Retry} << 2 << "Disk I/O Error" << true;
+        QTest::newRow("not repeated: disk full shown at once")
+            << int(ENOSPC) << 1 << A {Prompt::Retry} << 1 << "Disk Full" << true;
+        QTest::newRow("bad file name")
+            << int(ENAMETOOLONG) << 1 << A {Prompt::Cancel} << 1 << "Bad File Name" << false;
+        QTest::newRow("read-only file system") << int(EROFS) << 1 << A {Prompt::Cancel} << 1
+                                               << "because the file is read-only.  Change the file "
+                                                  "attribute to read/write to continue."
+                                               << false;
+        QTest::newRow("in use") << int(ETXTBSY) << 1 << A {Prompt::Cancel} << 1
+                                << "because it is currently in use by another person or process."
+                                << false;
+        QTest::newRow("invalid path")
+            << int(ENOTDIR) << 1 << A {Prompt::Cancel} << 1 << "Invalid Path" << false;
+        QTest::newRow("disk not ready repeats")
+            << int(ENOMEDIUM) << 4 << A {Prompt::Cancel} << 1 << "Disk Not Ready" << false;
+        QTest::newRow("unspecified") << int(EMLINK) << 4 << A {Prompt::Cancel} << 1
+                                     << QString("Unspecified Error #%1").arg(EMLINK) << false;
     }
     void deleteFailures()
     {
@@ -286,7 +352,9 @@ private slots:
         const QString file = path("victim.txt");
         QVERIFY(TestEnvironment::writeFile(file, "x"));
         int left = failures;
-        SetFileLayerHook([&](const QString& op, const QString&) { return op == "delete" && left-- > 0 ? error : 0; });
+        SetFileLayerHook([&](const QString& op, const QString&) {
+            return op == "delete" && left-- > 0 ? error : 0;
+        });
         ScriptedPrompts prompts;
         for (int a : answers)
             prompts.answer(Prompt::Answer(a));
@@ -305,15 +373,21 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<int>("failures");
         QTest::addColumn<QList<int>>("answers");
-        QTest::addColumn<QString>("title");  // the reason is the title; "" when nothing is shown
+        QTest::addColumn<QString>("title"); // the reason is the title; "" when nothing is shown
         QTest::addColumn<bool>("result");
         using A = QList<int>;
-        QTest::newRow("permission: silent repeats") << int(EACCES) << 3 << A{} << "" << true;
-        QTest::newRow("permission: asked at the fourth") << int(EACCES) << 4 << A{Prompt::Cancel} << "Permission Denied" << false;
-        QTest::newRow("read-only destination repeats") << int(EROFS) << 4 << A{Prompt::Retry} << "Access error or destination file is read-only." << true;
-        QTest::newRow("missing folder repeats") << int(ENOENT) << 4 << A{Prompt::Cancel} << "Invalid Path" << false;
-        QTest::newRow("disk full at once") << int(ENOSPC) << 1 << A{Prompt::Cancel} << "Disk Full" << false;
-        QTest::newRow("illegal name at once") << int(EINVAL) << 1 << A{Prompt::Retry} << "Illegal File Name" << true;
+        QTest::newRow("permission: silent repeats") << int(EACCES) << 3 << A {} << "" << true;
+        QTest::newRow("permission: asked at the fourth")
+            << int(EACCES) << 4 << A {Prompt::Cancel} << "Permission Denied" << false;
+        QTest::newRow("read-only destination repeats")
+            << int(EROFS) << 4 << A {Prompt::Retry}
+            << "Access error or destination file is read-only." << true;
+        QTest::newRow("missing folder repeats")
+            << int(ENOENT) << 4 << A {Prompt::Cancel} << "Invalid Path" << false;
+        QTest::newRow("disk full at once")
+            << int(ENOSPC) << 1 << A {Prompt::Cancel} << "Disk Full" << false;
+        QTest::newRow("illegal name at once")
+            << int(EINVAL) << 1 << A {Prompt::Retry} << "Illegal File Name" << true;
     }
     void copyFailures()
     {
@@ -327,14 +401,17 @@ private slots:
         QFile::remove(destination);
         QVERIFY(TestEnvironment::writeFile(source, "data"));
         int left = failures;
-        SetFileLayerHook([&](const QString& op, const QString&) { return op == "copy" && left-- > 0 ? error : 0; });
+        SetFileLayerHook([&](const QString& op, const QString&) {
+            return op == "copy" && left-- > 0 ? error : 0;
+        });
         ScriptedPrompts prompts;
         for (int a : answers)
             prompts.answer(Prompt::Answer(a));
         QCOMPARE(CopyFileIfExists(source, destination), result);
         QCOMPARE(prompts.titles(), title.isEmpty() ? QStringList() : QStringList({title}));
         if (!title.isEmpty())
-            QCOMPARE(prompts.shown.at(0).text, "Cannot copy the file: " + source + " to: " + destination);
+            QCOMPARE(prompts.shown.at(0).text,
+                "Cannot copy the file: " + source + " to: " + destination);
         QCOMPARE(QFile::exists(destination), result);
     }
 
@@ -356,27 +433,32 @@ private slots:
         const QString deep = path("a/b/c");
         QVERIFY(CreateDirectoryPath(deep));
         QVERIFY(QFileInfo(deep).isDir());
-        QVERIFY(CreateDirectoryPath(deep + "/"));  // existing levels are fine
+        QVERIFY(CreateDirectoryPath(deep + "/")); // existing levels are fine
         QVERIFY(prompts.shown.isEmpty());
         // A level that is a file cannot become a folder.
         QVERIFY(TestEnvironment::writeFile(path("plain"), "x"));
         QVERIFY(!CreateDirectoryPath(path("plain/sub")));
         QCOMPARE(prompts.titles(), QStringList({"Directory Creation Error"}));
-        QCOMPARE(prompts.shown.at(0).text, "Error while attempting to create the directory " + path("plain/sub") + "/.");
+        QCOMPARE(prompts.shown.at(0).text,
+            "Error while attempting to create the directory " + path("plain/sub") + "/.");
     }
 
     void textFilesEqual_data()
     {
-        QTest::addColumn<QByteArray>("first");   // "-" for a missing file
+        QTest::addColumn<QByteArray>("first"); // "-" for a missing file
         QTest::addColumn<QByteArray>("second");
         QTest::addColumn<bool>("caseSensitive");
         QTest::addColumn<bool>("equal");
         QTest::newRow("both missing") << QByteArray("-") << QByteArray("-") << true << true;
         QTest::newRow("one missing") << QByteArray("a\n") << QByteArray("-") << true << false;
-        QTest::newRow("same lines, other line ends") << QByteArray("a\r\nb\r\n") << QByteArray("a\nb") << true << true;
-        QTest::newRow("one line more") << QByteArray("a\nb\n") << QByteArray("a\nb\nc\n") << true << false;
-        QTest::newRow("case differs, sensitive") << QByteArray("Abc\n") << QByteArray("abc\n") << true << false;
-        QTest::newRow("case differs, insensitive") << QByteArray("Abc\n") << QByteArray("abc\n") << false << true;
+        QTest::newRow("same lines, other line ends")
+            << QByteArray("a\r\nb\r\n") << QByteArray("a\nb") << true << true;
+        QTest::newRow("one line more")
+            << QByteArray("a\nb\n") << QByteArray("a\nb\nc\n") << true << false;
+        QTest::newRow("case differs, sensitive")
+            << QByteArray("Abc\n") << QByteArray("abc\n") << true << false;
+        QTest::newRow("case differs, insensitive")
+            << QByteArray("Abc\n") << QByteArray("abc\n") << false << true;
     }
     void textFilesEqual()
     {

@@ -18,7 +18,9 @@ namespace {
 // Store file of a settings name, as QSettings keeps it.
 QString storeFile(const QString& name)
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Arbelon Systems"), name).fileName();
+    return QSettings(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Arbelon Systems"), name)
+        .fileName();
 }
 } // namespace
 
@@ -48,14 +50,19 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("resolvedUse");
         const QString help = "/opt/vigitrax/help/Vigitrax.chm";
-        QTest::newRow("empty name, automatic: store named after help file") << "" << 1 << help << "Vigitrax" << 0;
-        QTest::newRow("file name, automatic: INI file") << "Formats" << 1 << help << "Formats.INI" << -1;
-        QTest::newRow("file name, store: names the store") << "Formats" << 0 << help << "Formats" << 0;
+        QTest::newRow("empty name, automatic: store named after help file")
+            << "" << 1 << help << "Vigitrax" << 0;
+        QTest::newRow("file name, automatic: INI file")
+            << "Formats" << 1 << help << "Formats.INI" << -1;
+        QTest::newRow("file name, store: names the store")
+            << "Formats" << 0 << help << "Formats" << 0;
         QTest::newRow("file name trimmed") << "  my.fmt " << 1 << help << "my.fmt" << -1;
         QTest::newRow("empty name, forced INI") << "" << -1 << help << "Vigitrax.INI" << -1;
         QTest::newRow("other non-zero counts as INI") << "x" << 5 << help << "x.INI" << 5;
-        QTest::newRow("dot only in the folder") << "/a.b/settings" << 1 << help << "/a.b/settings.INI" << -1;
-        QTest::newRow("no help file: the program's name") << "" << 1 << "" << "tst_INISettings" << 0;
+        QTest::newRow("dot only in the folder")
+            << "/a.b/settings" << 1 << help << "/a.b/settings.INI" << -1;
+        QTest::newRow("no help file: the program's name") << "" << 1 << ""
+                                                          << "tst_INISettings" << 0;
     }
     void resolveSettingsFileName()
     {
@@ -80,35 +87,52 @@ private slots:
         auto i16 = [](int v) { return QVariant::fromValue(qint16(v)); };
         auto i32 = [](int v) { return QVariant::fromValue(qint32(v)); };
         auto f = [](double v) { return QVariant::fromValue(float(v)); };
-        QTest::newRow("int: bad item and missing item take defaults") << "5,x" << 3 << "1,2,3" << 2 << V{i16(5), i16(2), i16(3)};
-        QTest::newRow("int: out of range") << "40000" << 1 << "7" << 2 << V{i16(7)};
-        QTest::newRow("int: banker's rounding") << "2.5,3.5,-2.5" << 3 << "0,0,0" << 2 << V{i16(2), i16(4), i16(-2)};
-        QTest::newRow("int: bounds kept") << "-32768,32767" << 2 << "0,0" << 2 << V{i16(-32768), i16(32767)};
-        QTest::newRow("long: smallest 32-bit is out of range") << "-2147483648" << 1 << "9" << 3 << V{i32(9)};
-        QTest::newRow("long: one above is in range") << "-2147483647" << 1 << "9" << 3 << V{i32(-2147483647)};
-        QTest::newRow("int: empty middle item takes default") << "1,,3" << 3 << "7,8,9" << 2 << V{i16(1), i16(8), i16(3)};
-        QTest::newRow("int: missing default item is 0") << "" << 2 << "4" << 2 << V{i16(4), i16(0)};
-        QTest::newRow("single") << "2.5,1e39" << 2 << "0,1.5" << 4 << V{f(2.5), f(1.5)};
-        QTest::newRow("double") << "0.1" << 1 << "0" << 5 << V{QVariant(0.1)};
-        QTest::newRow("text: quoted item holds the delimiter") << "\"a,b\",c" << 2 << "" << 8 << V{"a,b", "c"};
-        QTest::newRow("text: empty middle item stays empty") << "a,,c" << 3 << "x,y,z" << 8 << V{"a", "", "c"};
-        QTest::newRow("text: doubled quote inside quotes") << "\"say \"\"hi\"\"\",b" << 2 << "" << 8 << V{"say \"hi\"", "b"};
-        QTest::newRow("text: unquoted item with a quote counts as empty") << "a\"b,c" << 2 << "x,y" << 8 << V{"", "c"};
-        QTest::newRow("text: items beyond count ignored") << "a,b,c" << 2 << "" << 8 << V{"a", "b"};
-        QTest::newRow("text: trailing delimiter, default for the rest") << "a," << 2 << "x,y" << 8 << V{"a", "y"};
-        QTest::newRow("text: empty text takes every default") << "" << 2 << "x,\"y,z\"" << 8 << V{"x", "y,z"};
-        QTest::newRow("unknown code is text") << "7" << 1 << "" << 99 << V{"7"};
-        QTest::newRow("whole text: tilde is empty") << "~" << 1 << "d" << 11 << V{""};
-        QTest::newRow("whole text: empty gives default") << "" << 1 << "d,e" << 11 << V{"d,e"};
-        QTest::newRow("whole text: not split") << "a,b" << 1 << "" << 11 << V{"a,b"};
-        QTest::newRow("window rect kept on the screen") << "20000,-100,20000,20000" << 4 << "0,0,0,0" << 10
-                                                       << V{f(14860), f(0), f(15360), f(11520)};
-        QTest::newRow("window rect inside the screen unchanged") << "100,200,3000,4000" << 4 << "0,0,0,0" << 10
-                                                                << V{f(100), f(200), f(3000), f(4000)};
-        QTest::newRow("window rect: only the values asked for") << "-5,20000" << 2 << "0,0" << 10 << V{f(0), f(11120)};
+        QTest::newRow("int: bad item and missing item take defaults")
+            << "5,x" << 3 << "1,2,3" << 2 << V {i16(5), i16(2), i16(3)};
+        QTest::newRow("int: out of range") << "40000" << 1 << "7" << 2 << V {i16(7)};
+        QTest::newRow("int: banker's rounding")
+            << "2.5,3.5,-2.5" << 3 << "0,0,0" << 2 << V {i16(2), i16(4), i16(-2)};
+        QTest::newRow("int: bounds kept")
+            << "-32768,32767" << 2 << "0,0" << 2 << V {i16(-32768), i16(32767)};
+        QTest::newRow("long: smallest 32-bit is out of range")
+            << "-2147483648" << 1 << "9" << 3 << V {i32(9)};
+        QTest::newRow("long: one above is in range")
+            << "-2147483647" << 1 << "9" << 3 << V {i32(-2147483647)};
+        QTest::newRow("int: empty middle item takes default")
+            << "1,,3" << 3 << "7,8,9" << 2 << V {i16(1), i16(8), i16(3)};
+        QTest::newRow("int: missing default item is 0")
+            << "" << 2 << "4" << 2 << V {i16(4), i16(0)};
+        QTest::newRow("single") << "2.5,1e39" << 2 << "0,1.5" << 4 << V {f(2.5), f(1.5)};
+        QTest::newRow("double") << "0.1" << 1 << "0" << 5 << V {QVariant(0.1)};
+        QTest::newRow("text: quoted item holds the delimiter")
+            << "\"a,b\",c" << 2 << "" << 8 << V {"a,b", "c"};
+        QTest::newRow("text: empty middle item stays empty")
+            << "a,,c" << 3 << "x,y,z" << 8 << V {"a", "", "c"};
+        QTest::newRow("text: doubled quote inside quotes")
+            << "\"say \"\"hi\"\"\",b" << 2 << "" << 8 << V {"say \"hi\"", "b"};
+        QTest::newRow("text: unquoted item with a quote counts as empty")
+            << "a\"b,c" << 2 << "x,y" << 8 << V {"", "c"};
+        QTest::newRow("text: items beyond count ignored")
+            << "a,b,c" << 2 << "" << 8 << V {"a", "b"};
+        QTest::newRow("text: trailing delimiter, default for the rest")
+            << "a," << 2 << "x,y" << 8 << V {"a", "y"};
+        QTest::newRow("text: empty text takes every default")
+            << "" << 2 << "x,\"y,z\"" << 8 << V {"x", "y,z"};
+        QTest::newRow("unknown code is text") << "7" << 1 << "" << 99 << V {"7"};
+        QTest::newRow("whole text: tilde is empty") << "~" << 1 << "d" << 11 << V {""};
+        QTest::newRow("whole text: empty gives default") << "" << 1 << "d,e" << 11 << V {"d,e"};
+        QTest::newRow("whole text: not split") << "a,b" << 1 << "" << 11 << V {"a,b"};
+        QTest::newRow("window rect kept on the screen")
+            << "20000,-100,20000,20000" << 4 << "0,0,0,0" << 10
+            << V {f(14860), f(0), f(15360), f(11520)};
+        QTest::newRow("window rect inside the screen unchanged")
+            << "100,200,3000,4000" << 4 << "0,0,0,0" << 10 << V {f(100), f(200), f(3000), f(4000)};
+        QTest::newRow("window rect: only the values asked for")
+            << "-5,20000" << 2 << "0,0" << 10 << V {f(0), f(11120)};
         QTest::newRow("boolean") << "TRUE,1,yes,false,0" << 5 << "0,0,False,1,1" << 12
-                                 << V{true, true, false, false, false};
-        QTest::newRow("boolean: bad item takes default's truth") << "maybe" << 1 << "true" << 12 << V{true};
+                                 << V {true, true, false, false, false};
+        QTest::newRow("boolean: bad item takes default's truth")
+            << "maybe" << 1 << "true" << 12 << V {true};
     }
     void convert()
     {
@@ -132,9 +156,12 @@ private slots:
         QTest::addColumn<QString>("separator");
         QTest::addColumn<bool>("localeDecimal");
         QTest::addColumn<double>("expected");
-        QTest::newRow("point stored, comma locale") << "2.5" << "." << true << 2.5;
-        QTest::newRow("comma stored and named") << "2,5" << "," << true << 2.5;
-        QTest::newRow("files use the C locale") << "2.5" << "." << false << 2.5;
+        QTest::newRow("point stored, comma locale") << "2.5"
+                                                    << "." << true << 2.5;
+        QTest::newRow("comma stored and named") << "2,5"
+                                                << "," << true << 2.5;
+        QTest::newRow("files use the C locale") << "2.5"
+                                                << "." << false << 2.5;
     }
     void localeDecimal()
     {
@@ -156,7 +183,8 @@ private slots:
         QVariantList values;
         ConvertSettingValues("-10,99999", 2, "0,0", values, TypeWindowRect, ",", ".", false);
         SetScreenSizeFunction([] { return QSizeF(15360, 11520); });
-        QCOMPARE(values, QVariantList({QVariant::fromValue(-10.0f), QVariant::fromValue(99999.0f)}));
+        QCOMPARE(
+            values, QVariantList({QVariant::fromValue(-10.0f), QVariant::fromValue(99999.0f)}));
     }
 
     void readSettingFromText_data()
@@ -164,10 +192,18 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("key inside a longer key") << "Within" << "GroupDaysWithin=30\r\nWithin=5\r\n" << "30";
-        QTest::newRow("case-insensitive, up to CR") << "mode" << "A=1\r\nMODE=2 \r\nB=3" << "2 ";
-        QTest::newRow("last line without CR") << "B" << "A=1\r\nB=3" << "3";
-        QTest::newRow("missing key gives default") << "C" << "A=1\r\n" << "dflt";
+        QTest::newRow("key inside a longer key") << "Within"
+                                                 << "GroupDaysWithin=30\r\nWithin=5\r\n"
+                                                 << "30";
+        QTest::newRow("case-insensitive, up to CR") << "mode"
+                                                    << "A=1\r\nMODE=2 \r\nB=3"
+                                                    << "2 ";
+        QTest::newRow("last line without CR") << "B"
+                                              << "A=1\r\nB=3"
+                                              << "3";
+        QTest::newRow("missing key gives default") << "C"
+                                                   << "A=1\r\n"
+                                                   << "dflt";
     }
     void readSettingFromText()
     {
@@ -186,15 +222,24 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("readBack");
         const QString ini = dir.filePath("rt.ini");
-        QTest::newRow("store: plain") << "" << 1 << "C:/a/b.vxs" << "C:/a/b.vxs";
-        QTest::newRow("store: tab kept") << "" << 1 << "a\tb" << "a\tb";
-        QTest::newRow("store: trimmed on read") << "" << 1 << "  x  " << "x";
-        QTest::newRow("store: quoted items") << "" << 1 << "\"a,b\",c" << "\"a,b\",c";
-        QTest::newRow("INI: tab through marker") << ini << 1 << "a\tb" << "a\tb";
-        QTest::newRow("INI: two quoted items") << ini << 1 << "\"a,b\",\"c\"" << "\"a,b\",\"c\"";
-        QTest::newRow("INI: quoted then unquoted item") << ini << 1 << "\"a,b\",c" << "\"a,b\",c";
-        QTest::newRow("INI: one quoted item") << ini << 1 << "\"a,b\"" << "\"a,b\"";
-        QTest::newRow("INI: comma list") << ini << -1 << "1,2,3" << "1,2,3";
+        QTest::newRow("store: plain") << "" << 1 << "C:/a/b.vxs"
+                                      << "C:/a/b.vxs";
+        QTest::newRow("store: tab kept") << "" << 1 << "a\tb"
+                                         << "a\tb";
+        QTest::newRow("store: trimmed on read") << "" << 1 << "  x  "
+                                                << "x";
+        QTest::newRow("store: quoted items") << "" << 1 << "\"a,b\",c"
+                                             << "\"a,b\",c";
+        QTest::newRow("INI: tab through marker") << ini << 1 << "a\tb"
+                                                 << "a\tb";
+        QTest::newRow("INI: two quoted items") << ini << 1 << "\"a,b\",\"c\""
+                                               << "\"a,b\",\"c\"";
+        QTest::newRow("INI: quoted then unquoted item") << ini << 1 << "\"a,b\",c"
+                                                        << "\"a,b\",c";
+        QTest::newRow("INI: one quoted item") << ini << 1 << "\"a,b\""
+                                              << "\"a,b\"";
+        QTest::newRow("INI: comma list") << ini << -1 << "1,2,3"
+                                         << "1,2,3";
     }
     void storeRoundTrip()
     {
@@ -204,7 +249,8 @@ private slots:
         QFETCH(QString, readBack);
         SaveINISetting("Section", "Key", value, fileName, use, ",");
         QVariantList values;
-        ReadINISetting("Section", "Key", "dflt", fileName, values, 1, TypeWholeText, use, ",", ".", false);
+        ReadINISetting(
+            "Section", "Key", "dflt", fileName, values, 1, TypeWholeText, use, ",", ".", false);
         QCOMPARE(values.value(0).toString(), readBack);
     }
 
@@ -241,7 +287,8 @@ private slots:
         QCOMPARE(f.value("Sec/K2").toString(), QString("w"));
         // The same name with choice 1 is the INI file Formats.INI.
         SaveINISetting("Sec", "K", "ini", "Formats", 1);
-        QCOMPARE(IniFile::ReadString(IniFile::ConfigFolder() + "/Formats.INI", "Sec", "K", ""), QString("ini"));
+        QCOMPARE(IniFile::ReadString(IniFile::ConfigFolder() + "/Formats.INI", "Sec", "K", ""),
+            QString("ini"));
         QCOMPARE(ReadINIValue("Sec", "K", "", TypeText, "Formats", 0).toString(), QString("v"));
         QCOMPARE(ReadINIValue("Sec", "K", "", TypeText, "Formats", 1).toString(), QString("ini"));
     }

@@ -19,11 +19,14 @@ private slots:
         QTest::addColumn<QVariant>("max");
         QTest::addColumn<QVariant>("min");
         QTest::newRow("numbers") << QVariant(16) << QVariant(40) << QVariant(40) << QVariant(16);
-        QTest::newRow("mixed number types") << QVariant(2.5) << QVariant(2) << QVariant(2.5) << QVariant(2);
+        QTest::newRow("mixed number types")
+            << QVariant(2.5) << QVariant(2) << QVariant(2.5) << QVariant(2);
         QTest::newRow("texts") << QVariant("b") << QVariant("a") << QVariant("b") << QVariant("a");
-        QTest::newRow("numeric text against number") << QVariant("10") << QVariant(9) << QVariant("10") << QVariant(9);
+        QTest::newRow("numeric text against number")
+            << QVariant("10") << QVariant(9) << QVariant("10") << QVariant(9);
         QTest::newRow("null first stays") << QVariant() << QVariant(5) << QVariant() << QVariant();
-        QTest::newRow("null second ignored") << QVariant(5) << QVariant() << QVariant(5) << QVariant(5);
+        QTest::newRow("null second ignored")
+            << QVariant(5) << QVariant() << QVariant(5) << QVariant(5);
         QTest::newRow("dates") << QVariant(QDate(2001, 1, 2)) << QVariant(QDate(2001, 1, 1))
                                << QVariant(QDate(2001, 1, 2)) << QVariant(QDate(2001, 1, 1));
     }
@@ -85,7 +88,8 @@ private slots:
         if (expected == 0.0)
             QCOMPARE(actual, 0.0);
         else
-            QVERIFY2(qAbs(actual - expected) <= qAbs(expected) * 1e-12, qPrintable(QString::number(actual, 'g', 17)));
+            QVERIFY2(qAbs(actual - expected) <= qAbs(expected) * 1e-12,
+                qPrintable(QString::number(actual, 'g', 17)));
     }
 
     void regression_data()
@@ -94,12 +98,13 @@ private slots:
         QTest::addColumn<double>("slope");
         QTest::addColumn<double>("intercept");
         QTest::addColumn<double>("correlation");
-        QTest::newRow("perfect positive") << QList<QPointF>{{1, 2}, {2, 4}, {3, 6}} << 2.0 << 0.0 << 1.0;
-        QTest::newRow("perfect negative") << QList<QPointF>{{1, 3}, {2, 1}} << -2.0 << 5.0 << -1.0;
-        QTest::newRow("one point") << QList<QPointF>{{4, 7}} << 0.0 << 7.0 << -2.0;
-        QTest::newRow("no points") << QList<QPointF>{} << 0.0 << 0.0 << -2.0;
-        QTest::newRow("same x") << QList<QPointF>{{2, 1}, {2, 5}} << 0.0 << 3.0 << -2.0;
-        QTest::newRow("same y") << QList<QPointF>{{1, 4}, {3, 4}} << 0.0 << 4.0 << -2.0;
+        QTest::newRow("perfect positive")
+            << QList<QPointF> {{1, 2}, {2, 4}, {3, 6}} << 2.0 << 0.0 << 1.0;
+        QTest::newRow("perfect negative") << QList<QPointF> {{1, 3}, {2, 1}} << -2.0 << 5.0 << -1.0;
+        QTest::newRow("one point") << QList<QPointF> {{4, 7}} << 0.0 << 7.0 << -2.0;
+        QTest::newRow("no points") << QList<QPointF> {} << 0.0 << 0.0 << -2.0;
+        QTest::newRow("same x") << QList<QPointF> {{2, 1}, {2, 5}} << 0.0 << 3.0 << -2.0;
+        QTest::newRow("same y") << QList<QPointF> {{1, 4}, {3, 4}} << 0.0 << 4.0 << -2.0;
     }
     void regression()
     {
@@ -107,7 +112,7 @@ private slots:
         QFETCH(double, slope);
         QFETCH(double, intercept);
         QFETCH(double, correlation);
-        AddRegressionPoint(100, 100);  // left over from an earlier sequence
+        AddRegressionPoint(100, 100); // left over from an earlier sequence
         ResetRegression();
         for (const QPointF& p : points)
             AddRegressionPoint(p.x(), p.y());

@@ -18,12 +18,24 @@ private slots:
         QTest::addColumn<QString>("replacement");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("text mode ignores case") << "TAB tab Tab" << "tab" << "<t>" << 1 << "<t> <t> <t>";
-        QTest::newRow("binary mode exact case") << "TAB tab Tab" << "tab" << "<t>" << 0 << "TAB <t> Tab";
-        QTest::newRow("replacement holding find is not searched again") << "a'b''c" << "'" << "''" << 0 << "a''b''''c";
-        QTest::newRow("replacement grows around find") << "xx" << "x" << "axa" << 0 << "axaaxa";
-        QTest::newRow("no occurrence") << "abc" << "z" << "y" << 1 << "abc";
-        QTest::newRow("tab marker back to tab") << "a<~~TAB~~>b" << "<~~tab~~>" << "\t" << 1 << "a\tb";
+        QTest::newRow("text mode ignores case") << "TAB tab Tab"
+                                                << "tab"
+                                                << "<t>" << 1 << "<t> <t> <t>";
+        QTest::newRow("binary mode exact case") << "TAB tab Tab"
+                                                << "tab"
+                                                << "<t>" << 0 << "TAB <t> Tab";
+        QTest::newRow("replacement holding find is not searched again") << "a'b''c"
+                                                                        << "'"
+                                                                        << "''" << 0 << "a''b''''c";
+        QTest::newRow("replacement grows around find") << "xx"
+                                                       << "x"
+                                                       << "axa" << 0 << "axaaxa";
+        QTest::newRow("no occurrence") << "abc"
+                                       << "z"
+                                       << "y" << 1 << "abc";
+        QTest::newRow("tab marker back to tab") << "a<~~TAB~~>b"
+                                                << "<~~tab~~>"
+                                                << "\t" << 1 << "a\tb";
     }
     void replaceAll()
     {
@@ -39,11 +51,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("runs of blanks") << "  a   b  " << "a B";
-        QTest::newRow("ucl in capitals") << "ucl" << "UCL";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("small word stays lower at start") << "the mean OF ucl values" << "the Mean of UCL Values";
-        QTest::newRow("lcl and mixed case") << "95% LCL for DRUG" << "95% LCL for Drug";
+        QTest::newRow("runs of blanks") << "  a   b  "
+                                        << "a B";
+        QTest::newRow("ucl in capitals") << "ucl"
+                                         << "UCL";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("small word stays lower at start") << "the mean OF ucl values"
+                                                         << "the Mean of UCL Values";
+        QTest::newRow("lcl and mixed case") << "95% LCL for DRUG"
+                                            << "95% LCL for Drug";
     }
     void titleCase()
     {
@@ -56,10 +73,14 @@ private slots:
     {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("small word trimmed, one trailing blank") << " THE " << "the ";
-        QTest::newRow("other word capitalised") << "mEAN" << "Mean ";
-        QTest::newRow("empty gives one blank") << "" << " ";
-        QTest::newRow("with") << "WITH" << "with ";
+        QTest::newRow("small word trimmed, one trailing blank") << " THE "
+                                                                << "the ";
+        QTest::newRow("other word capitalised") << "mEAN"
+                                                << "Mean ";
+        QTest::newRow("empty gives one blank") << ""
+                                               << " ";
+        QTest::newRow("with") << "WITH"
+                              << "with ";
     }
     void caseSmallWord()
     {
@@ -73,18 +94,40 @@ private slots:
         QTest::addColumn<QString>("function");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("escape ampersands") << "EscapeAmpersands" << "a&b" << "a&&b";
-        QTest::newRow("remove ampersands, doubled too") << "RemoveAmpersands" << "a&&b&c" << "abc";
-        QTest::newRow("collapse spaces keeps one at ends") << "CollapseSpaces" << "  a    b\t\tc  " << " a b\t\tc ";
-        QTest::newRow("strip nulls at start") << "StripNulls" << QString(QChar(0)) + "abc" << "";
-        QTest::newRow("strip nulls in middle") << "StripNulls" << QString("ab") + QChar(0) + "cd" << "ab";
-        QTest::newRow("strip nulls none") << "StripNulls" << "abc" << "abc";
-        QTest::newRow("strip quotes") << "StripQuotes" << "\"a\"b\"" << "ab";
-        QTest::newRow("escape pipe") << "EscapePipe" << "a|b" << "a\" & Chr(124) & \"b";
-        QTest::newRow("like pattern specials") << "EscapeLikePattern" << "a*b?[c]#" << "a[*]b[?][[]c][#]";
-        QTest::newRow("like pattern leaves percent") << "EscapeLikePattern" << "50%" << "50%";
-        QTest::newRow("date digits") << "FormatDateDigits" << "20010101" << "1/01/2001";
-        QTest::newRow("date digits december") << "FormatDateDigits" << "20011205" << "12/05/2001";
+        QTest::newRow("escape ampersands") << "EscapeAmpersands"
+                                           << "a&b"
+                                           << "a&&b";
+        QTest::newRow("remove ampersands, doubled too") << "RemoveAmpersands"
+                                                        << "a&&b&c"
+                                                        << "abc";
+        QTest::newRow("collapse spaces keeps one at ends") << "CollapseSpaces"
+                                                           << "  a    b\t\tc  "
+                                                           << " a b\t\tc ";
+        QTest::newRow("strip nulls at start") << "StripNulls" << QString(QChar(0)) + "abc"
+                                              << "";
+        QTest::newRow("strip nulls in middle") << "StripNulls" << QString("ab") + QChar(0) + "cd"
+                                               << "ab";
+        QTest::newRow("strip nulls none") << "StripNulls"
+                                          << "abc"
+                                          << "abc";
+        QTest::newRow("strip quotes") << "StripQuotes"
+                                      << "\"a\"b\""
+                                      << "ab";
+        QTest::newRow("escape pipe") << "EscapePipe"
+                                     << "a|b"
+                                     << "a\" & Chr(124) & \"b";
+        QTest::newRow("like pattern specials") << "EscapeLikePattern"
+                                               << "a*b?[c]#"
+                                               << "a[*]b[?][[]c][#]";
+        QTest::newRow("like pattern leaves percent") << "EscapeLikePattern"
+                                                     << "50%"
+                                                     << "50%";
+        QTest::newRow("date digits") << "FormatDateDigits"
+                                     << "20010101"
+                                     << "1/01/2001";
+        QTest::newRow("date digits december") << "FormatDateDigits"
+                                              << "20011205"
+                                              << "12/05/2001";
     }
     void characterFunctions()
     {
@@ -92,15 +135,24 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QString actual;
-        if (function == "EscapeAmpersands") actual = EscapeAmpersands(text);
-        else if (function == "RemoveAmpersands") actual = RemoveAmpersands(text);
-        else if (function == "CollapseSpaces") actual = CollapseSpaces(text);
-        else if (function == "StripNulls") actual = StripNulls(text);
-        else if (function == "StripQuotes") actual = StripQuotes(text);
-        else if (function == "EscapePipe") actual = EscapePipe(text);
-        else if (function == "EscapeLikePattern") actual = EscapeLikePattern(text);
-        else if (function == "FormatDateDigits") actual = FormatDateDigits(text);
-        else QFAIL("unknown function");
+        if (function == "EscapeAmpersands")
+            actual = EscapeAmpersands(text);
+        else if (function == "RemoveAmpersands")
+            actual = RemoveAmpersands(text);
+        else if (function == "CollapseSpaces")
+            actual = CollapseSpaces(text);
+        else if (function == "StripNulls")
+            actual = StripNulls(text);
+        else if (function == "StripQuotes")
+            actual = StripQuotes(text);
+        else if (function == "EscapePipe")
+            actual = EscapePipe(text);
+        else if (function == "EscapeLikePattern")
+            actual = EscapeLikePattern(text);
+        else if (function == "FormatDateDigits")
+            actual = FormatDateDigits(text);
+        else
+            QFAIL("unknown function");
         QCOMPARE(actual, expected);
     }
 
@@ -146,11 +198,21 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("two") << "Alpha" << "Beta" << "Alpha and Beta";
-        QTest::newRow("three") << "Alpha and Beta" << "Gamma" << "Alpha, Beta and Gamma";
-        QTest::newRow("four") << "Alpha, Beta and Gamma" << "Delta" << "Alpha, Beta, Gamma and Delta";
-        QTest::newRow("upper-case AND found") << "Alpha AND Beta" << " Gamma " << "Alpha, Beta and Gamma";
-        QTest::newRow("empty list keeps item untrimmed") << "   " << " Beta " << " Beta ";
+        QTest::newRow("two") << "Alpha"
+                             << "Beta"
+                             << "Alpha and Beta";
+        QTest::newRow("three") << "Alpha and Beta"
+                               << "Gamma"
+                               << "Alpha, Beta and Gamma";
+        QTest::newRow("four") << "Alpha, Beta and Gamma"
+                              << "Delta"
+                              << "Alpha, Beta, Gamma and Delta";
+        QTest::newRow("upper-case AND found") << "Alpha AND Beta"
+                                              << " Gamma "
+                                              << "Alpha, Beta and Gamma";
+        QTest::newRow("empty list keeps item untrimmed") << "   "
+                                                         << " Beta "
+                                                         << " Beta ";
     }
     void joinWithAnd()
     {
@@ -172,7 +234,8 @@ private slots:
         QTest::newRow("3.") << "3." << true << 3 << 0 << 0;
         QTest::newRow("empty") << "" << false << -1 << -1 << -1;
         QTest::newRow("three parts") << " 2.8.1022 " << true << 2 << 8 << 1022;
-        QTest::newRow("four parts, last is a fraction") << "6.1.7601.17514" << true << 6 << 1 << 7601;
+        QTest::newRow("four parts, last is a fraction")
+            << "6.1.7601.17514" << true << 6 << 1 << 7601;
         QTest::newRow("four parts rounding half to even") << "6.1.2.5" << true << 6 << 1 << 2;
         QTest::newRow("five parts refused") << "1.2.3.4.5" << false << 1 << 2 << -1;
         QTest::newRow("two trailing dots") << "4.5." << true << 4 << 5 << 0;
@@ -204,10 +267,14 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("separate");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty first") << "  " << " b = 1 " << false << "b = 1";
-        QTest::newRow("empty second") << " a = 1 " << "" << false << "a = 1";
-        QTest::newRow("joined") << " a = 1 " << " b = 2" << false << "a = 1 AND b = 2";
-        QTest::newRow("separate lines") << "a" << "b" << true << "a\r\nAND\r\nb";
+        QTest::newRow("empty first") << "  "
+                                     << " b = 1 " << false << "b = 1";
+        QTest::newRow("empty second") << " a = 1 "
+                                      << "" << false << "a = 1";
+        QTest::newRow("joined") << " a = 1 "
+                                << " b = 2" << false << "a = 1 AND b = 2";
+        QTest::newRow("separate lines") << "a"
+                                        << "b" << true << "a\r\nAND\r\nb";
     }
     void joinLines()
     {
@@ -288,15 +355,24 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("str");
         QTest::addColumn<QString>("cstr");
-        QTest::newRow("whole") << 5.0 << " 5" << "5";
-        QTest::newRow("negative") << -5.0 << "-5" << "-5";
-        QTest::newRow("fraction") << 0.5 << " .5" << "0.5";
-        QTest::newRow("negative fraction") << -0.25 << "-.25" << "-0.25";
-        QTest::newRow("zero") << 0.0 << " 0" << "0";
-        QTest::newRow("binary fraction shown short") << 0.1 + 0.2 << " .3" << "0.3";
-        QTest::newRow("fifteen digits") << 123456789012345.0 << " 123456789012345" << "123456789012345";
-        QTest::newRow("large goes scientific") << 1e16 << " 1E+16" << "1E+16";
-        QTest::newRow("small goes scientific") << 1.5e-7 << " 1.5E-07" << "1.5E-07";
+        QTest::newRow("whole") << 5.0 << " 5"
+                               << "5";
+        QTest::newRow("negative") << -5.0 << "-5"
+                                  << "-5";
+        QTest::newRow("fraction") << 0.5 << " .5"
+                                  << "0.5";
+        QTest::newRow("negative fraction") << -0.25 << "-.25"
+                                           << "-0.25";
+        QTest::newRow("zero") << 0.0 << " 0"
+                              << "0";
+        QTest::newRow("binary fraction shown short") << 0.1 + 0.2 << " .3"
+                                                     << "0.3";
+        QTest::newRow("fifteen digits") << 123456789012345.0 << " 123456789012345"
+                                        << "123456789012345";
+        QTest::newRow("large goes scientific") << 1e16 << " 1E+16"
+                                               << "1E+16";
+        QTest::newRow("small goes scientific") << 1.5e-7 << " 1.5E-07"
+                                               << "1.5E-07";
     }
     void strAndCStr()
     {
@@ -317,7 +393,8 @@ private slots:
         QTest::newRow("single keeps its digits") << QVariant(2.1f) << "2.1";
         QTest::newRow("text") << QVariant(QString("a,b")) << "a,b";
         QTest::newRow("date") << QVariant(QDate(2001, 3, 5)) << "3/5/2001";
-        QTest::newRow("date and time") << QVariant(QDateTime(QDate(2001, 3, 5), QTime(14, 30, 5))) << "3/5/2001 2:30:05 PM";
+        QTest::newRow("date and time")
+            << QVariant(QDateTime(QDate(2001, 3, 5), QTime(14, 30, 5))) << "3/5/2001 2:30:05 PM";
     }
     void cstrOfValues()
     {
@@ -331,32 +408,58 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("two digits") << 1.0 << "00" << "01";
-        QTest::newRow("two digits, wider value") << 123.0 << "00" << "123";
-        QTest::newRow("eight digits") << 20010315.0 << "00000000" << "20010315";
-        QTest::newRow("half away from zero") << 2.5 << "0" << "3";
-        QTest::newRow("negative half away from zero") << -2.5 << "0" << "-3";
-        QTest::newRow("decimal half up after 15 digits") << 2.675 << "0.00" << "2.68";
-        QTest::newRow("pads decimals") << 3.0 << "0.000" << "3.000";
-        QTest::newRow("hash drops zero") << 0.1 << "#.#" << ".1";
-        QTest::newRow("hash keeps point") << 5.0 << "#.#" << "5.";
-        QTest::newRow("zero point") << 7.4 << "0." << "7.";
-        QTest::newRow("hash integer") << 0.0 << "###0" << "0";
-        QTest::newRow("hash integer wide") << 1234567.0 << "#######0" << "1234567";
-        QTest::newRow("grouping") << 1234567.891 << "#,##0.00" << "1,234,567.89";
-        QTest::newRow("percent") << 0.256 << "0.0%" << "25.6%";
-        QTest::newRow("negative rounds to zero shows no sign") << -0.004 << "0.00" << "0.00";
-        QTest::newRow("literal prefix") << 5.0 << " 0.0" << " 5.0";
-        QTest::newRow("second section for negatives") << -5.0 << "0;(0)" << "(5)";
-        QTest::newRow("third section for zero") << 0.0 << "0;(0);zero" << "zero";
-        QTest::newRow("scientific") << 12345.0 << "0.0000000000E-00" << "1.2345000000E04";
-        QTest::newRow("scientific negative exponent") << 0.00123 << "0.0000000000E-00" << "1.2300000000E-03";
-        QTest::newRow("scientific zero") << 0.0 << "0.0000000000E-00" << "0.0000000000E00";
-        QTest::newRow("scientific carries into exponent") << 9.99999999999 << "0.0000000000E-00" << "1.0000000000E01";
-        QTest::newRow("scientific negative value") << -0.05 << "0.0000000000E-00" << "-5.0000000000E-02";
-        QTest::newRow("scientific plus sign") << 1500.0 << "0.00E+00" << "1.50E+03";
-        QTest::newRow("empty pattern") << 2.5 << "" << "2.5";
-        QTest::newRow("quoted literal") << 3.0 << "0\" kg\"" << "3 kg";
+        QTest::newRow("two digits") << 1.0 << "00"
+                                    << "01";
+        QTest::newRow("two digits, wider value") << 123.0 << "00"
+                                                 << "123";
+        QTest::newRow("eight digits") << 20010315.0 << "00000000"
+                                      << "20010315";
+        QTest::newRow("half away from zero") << 2.5 << "0"
+                                             << "3";
+        QTest::newRow("negative half away from zero") << -2.5 << "0"
+                                                      << "-3";
+        QTest::newRow("decimal half up after 15 digits") << 2.675 << "0.00"
+                                                         << "2.68";
+        QTest::newRow("pads decimals") << 3.0 << "0.000"
+                                       << "3.000";
+        QTest::newRow("hash drops zero") << 0.1 << "#.#"
+                                         << ".1";
+        QTest::newRow("hash keeps point") << 5.0 << "#.#"
+                                          << "5.";
+        QTest::newRow("zero point") << 7.4 << "0."
+                                    << "7.";
+        QTest::newRow("hash integer") << 0.0 << "###0"
+                                      << "0";
+        QTest::newRow("hash integer wide") << 1234567.0 << "#######0"
+                                           << "1234567";
+        QTest::newRow("grouping") << 1234567.891 << "#,##0.00"
+                                  << "1,234,567.89";
+        QTest::newRow("percent") << 0.256 << "0.0%"
+                                 << "25.6%";
+        QTest::newRow("negative rounds to zero shows no sign") << -0.004 << "0.00"
+                                                               << "0.00";
+        QTest::newRow("literal prefix") << 5.0 << " 0.0"
+                                        << " 5.0";
+        QTest::newRow("second section for negatives") << -5.0 << "0;(0)"
+                                                      << "(5)";
+        QTest::newRow("third section for zero") << 0.0 << "0;(0);zero"
+                                                << "zero";
+        QTest::newRow("scientific") << 12345.0 << "0.0000000000E-00"
+                                    << "1.2345000000E04";
+        QTest::newRow("scientific negative exponent") << 0.00123 << "0.0000000000E-00"
+                                                      << "1.2300000000E-03";
+        QTest::newRow("scientific zero") << 0.0 << "0.0000000000E-00"
+                                         << "0.0000000000E00";
+        QTest::newRow("scientific carries into exponent") << 9.99999999999 << "0.0000000000E-00"
+                                                          << "1.0000000000E01";
+        QTest::newRow("scientific negative value") << -0.05 << "0.0000000000E-00"
+                                                   << "-5.0000000000E-02";
+        QTest::newRow("scientific plus sign") << 1500.0 << "0.00E+00"
+                                              << "1.50E+03";
+        QTest::newRow("empty pattern") << 2.5 << ""
+                                       << "2.5";
+        QTest::newRow("quoted literal") << 3.0 << "0\" kg\""
+                                        << "3 kg";
     }
     void formatNumber()
     {
@@ -373,17 +476,28 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QDateTime dt(QDate(2001, 3, 5), QTime(14, 7, 9));
         const QDateTime morning(QDate(2001, 12, 25), QTime(0, 30, 0));
-        QTest::newRow("YYYYMMDD upper case") << dt << "YYYYMMDD" << "20010305";
-        QTest::newRow("yyyymmdd") << dt << "yyyymmdd" << "20010305";
-        QTest::newRow("mm/dd/yyyy") << dt << "mm/dd/yyyy" << "03/05/2001";
-        QTest::newRow("m/d/yy") << dt << "m/d/yy" << "3/5/01";
-        QTest::newRow("mmm") << dt << "mmm" << "Mar";
-        QTest::newRow("mmmm d, yyyy") << dt << "mmmm d, yyyy" << "March 5, 2001";
-        QTest::newRow("time with am/pm") << dt << "h:mm:ss am/pm" << "2:07:09 pm";
-        QTest::newRow("midnight half past with AM/PM") << morning << "h:mm:ss AM/PM" << "12:30:00 AM";
-        QTest::newRow("24 hour") << dt << "yyyymmdd hh:mm:ss" << "20010305 14:07:09";
-        QTest::newRow("nn minutes") << dt << "hh:nn" << "14:07";
-        QTest::newRow("ddd") << dt << "ddd dd" << "Mon 05";
+        QTest::newRow("YYYYMMDD upper case") << dt << "YYYYMMDD"
+                                             << "20010305";
+        QTest::newRow("yyyymmdd") << dt << "yyyymmdd"
+                                  << "20010305";
+        QTest::newRow("mm/dd/yyyy") << dt << "mm/dd/yyyy"
+                                    << "03/05/2001";
+        QTest::newRow("m/d/yy") << dt << "m/d/yy"
+                                << "3/5/01";
+        QTest::newRow("mmm") << dt << "mmm"
+                             << "Mar";
+        QTest::newRow("mmmm d, yyyy") << dt << "mmmm d, yyyy"
+                                      << "March 5, 2001";
+        QTest::newRow("time with am/pm") << dt << "h:mm:ss am/pm"
+                                         << "2:07:09 pm";
+        QTest::newRow("midnight half past with AM/PM") << morning << "h:mm:ss AM/PM"
+                                                       << "12:30:00 AM";
+        QTest::newRow("24 hour") << dt << "yyyymmdd hh:mm:ss"
+                                 << "20010305 14:07:09";
+        QTest::newRow("nn minutes") << dt << "hh:nn"
+                                    << "14:07";
+        QTest::newRow("ddd") << dt << "ddd dd"
+                             << "Mon 05";
     }
     void formatDate()
     {

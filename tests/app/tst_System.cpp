@@ -12,7 +12,8 @@ private slots:
 
     void guidShape()
     {
-        const QRegularExpression shape("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$");
+        const QRegularExpression shape(
+            "^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$");
         const QString a = System::CreateGUIDString();
         const QString b = System::CreateGUIDString();
         QCOMPARE(a.size(), 38);
@@ -31,7 +32,7 @@ private slots:
     void userName_data()
     {
         QTest::addColumn<QByteArray>("user");
-        QTest::addColumn<QString>("expected");  // "*" for "whatever the system says, not empty"
+        QTest::addColumn<QString>("expected"); // "*" for "whatever the system says, not empty"
         QTest::newRow("plain") << QByteArray("alice") << "alice";
         QTest::newRow("longer than 32 cut") << QByteArray(40, 'u') << QString(32, 'u');
         QTest::newRow("no variable: from the system") << QByteArray() << "*";

@@ -1,6 +1,6 @@
 // Tests of the date, YYYYMMDD and 365-day decimal-year conversions.
-#include "TypeConvUtils.h"
 #include "TestEnvironment.h"
+#include "TypeConvUtils.h"
 
 #include <QTest>
 
@@ -24,7 +24,8 @@ private slots:
         QTest::addColumn<QDate>("expected");
         QTest::newRow("number") << QVariant(20010315) << QDate(2001, 3, 15);
         QTest::newRow("text") << QVariant(QString("20010304")) << QDate(2001, 3, 4);
-        QTest::newRow("day that could be a month keeps month-day reading") << QVariant(20010304) << QDate(2001, 3, 4);
+        QTest::newRow("day that could be a month keeps month-day reading")
+            << QVariant(20010304) << QDate(2001, 3, 4);
         QTest::newRow("leap day") << QVariant(20000229) << QDate(2000, 2, 29);
         QTest::newRow("no leap day in 2001") << QVariant(20010229) << QDate();
         QTest::newRow("not a date") << QVariant(QString("2001xx01")) << QDate();

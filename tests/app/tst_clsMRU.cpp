@@ -15,11 +15,15 @@ namespace {
 
 QString stored(const QString& key)
 {
-    return INISettings::ReadINIValue(clsMRU::Section, key, QStringLiteral("<missing>"), INISettings::TypeWholeText)
+    return INISettings::ReadINIValue(
+        clsMRU::Section, key, QStringLiteral("<missing>"), INISettings::TypeWholeText)
         .toString();
 }
 
-void store(const QString& key, const QString& value) { INISettings::SaveINISetting(clsMRU::Section, key, value); }
+void store(const QString& key, const QString& value)
+{
+    INISettings::SaveINISetting(clsMRU::Section, key, value);
+}
 
 } // namespace
 
@@ -30,8 +34,8 @@ private slots:
     // Every case starts on a settings store of its own.
     void init()
     {
-        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/mru-") + QUuid::createUuid().toString(QUuid::Id128)
-                                + QStringLiteral(".chm"));
+        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/mru-")
+            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".chm"));
     }
 
     void add_data()
@@ -41,21 +45,26 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("atEnd");
         QTest::addColumn<QStringList>("after");
-        const QStringList six = {"/s/6.VXS", "/s/5.VXS", "/s/4.VXS", "/s/3.VXS", "/s/2.VXS", "/s/1.VXS"};
+        const QStringList six
+            = {"/s/6.VXS", "/s/5.VXS", "/s/4.VXS", "/s/3.VXS", "/s/2.VXS", "/s/1.VXS"};
         QTest::newRow("seventh path drops the oldest")
             << 6 << six << "/s/7.VXS" << false
-            << QStringList{"/s/7.VXS", "/s/6.VXS", "/s/5.VXS", "/s/4.VXS", "/s/3.VXS", "/s/2.VXS"};
+            << QStringList {"/s/7.VXS", "/s/6.VXS", "/s/5.VXS", "/s/4.VXS", "/s/3.VXS", "/s/2.VXS"};
         QTest::newRow("listed path moves to the top, whatever its case")
             << 6 << six << "/S/3.vxs" << false
-            << QStringList{"/S/3.vxs", "/s/6.VXS", "/s/5.VXS", "/s/4.VXS", "/s/2.VXS", "/s/1.VXS"};
+            << QStringList {"/S/3.vxs", "/s/6.VXS", "/s/5.VXS", "/s/4.VXS", "/s/2.VXS", "/s/1.VXS"};
         QTest::newRow("listed path matched trimmed")
-            << 6 << QStringList{"/a.VXS", "/b.VXS"} << "  /b.VXS " << false << QStringList{"  /b.VXS ", "/a.VXS"};
+            << 6 << QStringList {"/a.VXS", "/b.VXS"} << "  /b.VXS " << false
+            << QStringList {"  /b.VXS ", "/a.VXS"};
         QTest::newRow("at the end keeps the order")
-            << 6 << QStringList{"/a.VXS"} << "/b.VXS" << true << QStringList{"/a.VXS", "/b.VXS"};
+            << 6 << QStringList {"/a.VXS"} << "/b.VXS" << true << QStringList {"/a.VXS", "/b.VXS"};
         QTest::newRow("at the end beyond the limit is dropped")
-            << 2 << QStringList{"/a.VXS", "/b.VXS"} << "/c.VXS" << true << QStringList{"/a.VXS", "/b.VXS"};
-        QTest::newRow("first path of an empty list") << 6 << QStringList{} << "/a.VXS" << false << QStringList{"/a.VXS"};
-        QTest::newRow("limit 0 keeps nothing") << 0 << QStringList{} << "/a.VXS" << false << QStringList{};
+            << 2 << QStringList {"/a.VXS", "/b.VXS"} << "/c.VXS" << true
+            << QStringList {"/a.VXS", "/b.VXS"};
+        QTest::newRow("first path of an empty list")
+            << 6 << QStringList {} << "/a.VXS" << false << QStringList {"/a.VXS"};
+        QTest::newRow("limit 0 keeps nothing")
+            << 0 << QStringList {} << "/a.VXS" << false << QStringList {};
     }
     void add()
     {
@@ -82,27 +91,27 @@ private slots:
         QCOMPARE(mru.ITEM(0), QString());
         QCOMPARE(mru.ITEM(4), QString());
         mru.Click(3);
-        QCOMPARE(mru.NewEnum(), (QStringList{"/c.VXS", "/a.VXS", "/b.VXS"}));
+        QCOMPARE(mru.NewEnum(), (QStringList {"/c.VXS", "/a.VXS", "/b.VXS"}));
         mru.Remove(2);
-        mru.Remove(9);  // outside the list: nothing
-        QCOMPARE(mru.NewEnum(), (QStringList{"/c.VXS", "/b.VXS"}));
+        mru.Remove(9); // outside the list: nothing
+        QCOMPARE(mru.NewEnum(), (QStringList {"/c.VXS", "/b.VXS"}));
     }
 
     void load_data()
     {
-        QTest::addColumn<QStringList>("keys");  // values of keys 1, 2, 3, ...
-        QTest::addColumn<QString>("maxCount");  // "" when not stored
+        QTest::addColumn<QStringList>("keys"); // values of keys 1, 2, 3, ...
+        QTest::addColumn<QString>("maxCount"); // "" when not stored
         QTest::addColumn<QStringList>("loaded");
-        QTest::newRow("an empty key ends the list")
-            << QStringList{"/a.VXS", "/b.VXS", "", "/d.VXS"} << "" << QStringList{"/a.VXS", "/b.VXS"};
+        QTest::newRow("an empty key ends the list") << QStringList {
+            "/a.VXS", "/b.VXS", "", "/d.VXS"} << "" << QStringList {"/a.VXS", "/b.VXS"};
         QTest::newRow("paths with commas and blanks stay whole")
-            << QStringList{"/data/Trial, phase 2/x.VXS", "/my studies/y.VXS"} << ""
-            << QStringList{"/data/Trial, phase 2/x.VXS", "/my studies/y.VXS"};
-        QTest::newRow("stored limit applies while loading")
-            << QStringList{"/a.VXS", "/b.VXS", "/c.VXS"} << "2" << QStringList{"/a.VXS", "/b.VXS"};
+            << QStringList {"/data/Trial, phase 2/x.VXS", "/my studies/y.VXS"} << ""
+            << QStringList {"/data/Trial, phase 2/x.VXS", "/my studies/y.VXS"};
+        QTest::newRow("stored limit applies while loading") << QStringList {
+            "/a.VXS", "/b.VXS", "/c.VXS"} << "2" << QStringList {"/a.VXS", "/b.VXS"};
         QTest::newRow("a path stored twice is listed once, as stored last")
-            << QStringList{"/a.VXS", "/A.vxs", "/c.VXS"} << "" << QStringList{"/A.vxs", "/c.VXS"};
-        QTest::newRow("nothing stored") << QStringList{} << "" << QStringList{};
+            << QStringList {"/a.VXS", "/A.vxs", "/c.VXS"} << "" << QStringList {"/A.vxs", "/c.VXS"};
+        QTest::newRow("nothing stored") << QStringList {} << "" << QStringList {};
     }
     void load()
     {
@@ -134,7 +143,7 @@ private slots:
                 QCOMPARE(stored(QString::number(n)), QStringLiteral("<missing>"));
         }
         clsMRU reloaded;
-        QCOMPARE(reloaded.NewEnum(), (QStringList{"/a.VXS", "/b.VXS"}));
+        QCOMPARE(reloaded.NewEnum(), (QStringList {"/a.VXS", "/b.VXS"}));
     }
 
     // The list and its limit outlive the object that kept them.
@@ -148,7 +157,7 @@ private slots:
         }
         clsMRU again;
         QCOMPARE(again.MaxCount, 3);
-        QCOMPARE(again.NewEnum(), (QStringList{"/d.VXS", "/c.VXS", "/b.VXS"}));
+        QCOMPARE(again.NewEnum(), (QStringList {"/d.VXS", "/c.VXS", "/b.VXS"}));
         QCOMPARE(stored(QStringLiteral("MaxCount")), QStringLiteral("3"));
     }
 };

@@ -10,15 +10,15 @@ namespace EngineFixture {
 QByteArray optionsFile(int minimum, int sort, int estimator, int level)
 {
     return crlf({"Background Minimum", QString::number(minimum), "Sort", QString::number(sort),
-                 "Trend Estimator", QString::number(estimator), "Trend Conf Level",
-                 QString::number(level)});
+        "Trend Estimator", QString::number(estimator), "Trend Conf Level", QString::number(level)});
 }
 
 QByteArray selectionFile(const QList<Item>& items, int width)
 {
-    QStringList lines{QString::number(items.size())};
+    QStringList lines {QString::number(items.size())};
     for (const Item& item : items)
-        lines << QStringLiteral("%1 %2").arg(item.first, 8, 10, QChar('0')).arg(item.second, -width);
+        lines
+            << QStringLiteral("%1 %2").arg(item.first, 8, 10, QChar('0')).arg(item.second, -width);
     return crlf(lines);
 }
 
@@ -43,10 +43,13 @@ QByteArray crlf(const QStringList& lines)
     return out;
 }
 
-QString programFolder() { return QStringLiteral(VIGITRAX_PROGRAM_DIR); }
+QString programFolder()
+{
+    return QStringLiteral(VIGITRAX_PROGRAM_DIR);
+}
 
-bool runEngine(const char* name, const char* entry, const QString& folder,
-               const QString& currentDirectory)
+bool runEngine(
+    const char* name, const char* entry, const QString& folder, const QString& currentDirectory)
 {
     using Entry = void (*)(const char*, std::int32_t);
     QLibrary library(QDir(programFolder()).filePath(QString::fromLatin1(name)));

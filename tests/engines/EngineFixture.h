@@ -29,7 +29,7 @@ QByteArray crlf(const QStringList& lines);
 // folder (which should end in "/"). The current directory is set to `currentDirectory`
 // (the program folder when empty) for the call, as the program keeps it.
 bool runEngine(const char* name, const char* entry, const QString& folder,
-               const QString& currentDirectory = QString());
+    const QString& currentDirectory = QString());
 
 // The program folder of this build (libraries and data files).
 QString programFolder();
@@ -48,12 +48,12 @@ struct PlotBlock {
     QString status;
     QString title1;
     QString title2;
-    QStringList series;      // trimmed labels
+    QStringList series; // trimmed labels
     QString axisTitle;
     QStringList valueLabels; // cells, leading blank removed
     QStringList upperDates;
     QStringList lowerDates;
-    QStringList points;      // raw lines
+    QStringList points; // raw lines
     QStringList bases;
     QStringList limits;
 };

@@ -32,14 +32,15 @@ private slots:
         QTest::addColumn<int>("length");
         QTest::addColumn<QString>("expected");
         QTest::newRow("whole") << QByteArray("/tmp/work/") << 10 << "/tmp/work/";
-        QTest::newRow("cut at length, not terminated") << QByteArray("/tmp/work/XYZ") << 10
-                                                       << "/tmp/work/";
-        QTest::newRow("trailing blanks removed") << QByteArray("/tmp/work/   ") << 13
-                                                 << "/tmp/work/";
+        QTest::newRow("cut at length, not terminated")
+            << QByteArray("/tmp/work/XYZ") << 10 << "/tmp/work/";
+        QTest::newRow("trailing blanks removed")
+            << QByteArray("/tmp/work/   ") << 13 << "/tmp/work/";
         QTest::newRow("inner blanks kept") << QByteArray("/tmp/my work/") << 13 << "/tmp/my work/";
         QTest::newRow("zero length: bare names") << QByteArray("/tmp/work/") << 0 << "";
         QTest::newRow("negative length") << QByteArray("/tmp/work/") << -4 << "";
-        QTest::newRow("NUL inside the length") << QByteArray("/tmp/a/\0junk", 12) << 12 << "/tmp/a/";
+        QTest::newRow("NUL inside the length")
+            << QByteArray("/tmp/a/\0junk", 12) << 12 << "/tmp/a/";
     }
     void folderText()
     {
@@ -115,16 +116,16 @@ private slots:
         const QByteArray rec1 = "00000001 " + QByteArray("Rash").leftJustified(64) + "\r\n";
         const QByteArray rec2 = "00000002 " + QByteArray("Nausea").leftJustified(64) + "\r\n";
         const QByteArray rec3 = "00000003 " + QByteArray("Fever").leftJustified(64) + "\r\n";
-        QTest::newRow("count and records") << "2\r\n" + rec1 + rec2
-                                           << QStringList{"00000001", "00000002"} << true;
+        QTest::newRow("count and records")
+            << "2\r\n" + rec1 + rec2 << QStringList {"00000001", "00000002"} << true;
         QTest::newRow("count says fewer than the file holds")
-            << "2\r\n" + rec1 + rec2 + rec3 << QStringList{"00000001", "00000002"} << true;
-        QTest::newRow("count 0") << QByteArray("0\r\n") << QStringList{} << true;
-        QTest::newRow("record missing") << "3\r\n" + rec1 + rec2 << QStringList{} << false;
-        QTest::newRow("no count line") << QByteArray() << QStringList{} << false;
-        QTest::newRow("count not a number") << "two\r\n" + rec1 << QStringList{} << false;
+            << "2\r\n" + rec1 + rec2 + rec3 << QStringList {"00000001", "00000002"} << true;
+        QTest::newRow("count 0") << QByteArray("0\r\n") << QStringList {} << true;
+        QTest::newRow("record missing") << "3\r\n" + rec1 + rec2 << QStringList {} << false;
+        QTest::newRow("no count line") << QByteArray() << QStringList {} << false;
+        QTest::newRow("count not a number") << "two\r\n" + rec1 << QStringList {} << false;
         QTest::newRow("short name line padded")
-            << QByteArray("1\r\n00000009 X\r\n") << QStringList{"00000009"} << true;
+            << QByteArray("1\r\n00000009 X\r\n") << QStringList {"00000009"} << true;
     }
     void selectionList()
     {
@@ -150,8 +151,8 @@ private slots:
 
     void firstEqualCodeWins()
     {
-        QVERIFY(TestEnvironment::writeFile(path("well.sit"),
-                                           "3\r\n00000005 A\r\n00000006 B\r\n00000005 C\r\n"));
+        QVERIFY(TestEnvironment::writeFile(
+            path("well.sit"), "3\r\n00000005 A\r\n00000006 B\r\n00000005 C\r\n"));
         const CodeNameList list = readCodeNameList(file("well.sit"), 32);
         QCOMPARE(list.find("00000005"), 1);
         QCOMPARE(findName(list.names, FixedColumns::formatText("C", 32), -1), 3);
@@ -162,12 +163,12 @@ private slots:
     {
         // Specific records first, then general ones; the first match wins.
         DrugWindowTable table;
-        table.append(DrugWindow{2, 3, {}, {2011, 1, 1}, {}});  // drug 2, adverse event 3 only
-        table.append(DrugWindow{2, -1, {}, {2012, 1, 1}, {}}); // name not found: no adverse event
-        table.append(DrugWindow{2, 0, {}, {2013, 1, 1}, {}});  // drug 2, every adverse event
-        table.append(DrugWindow{1, 0, {}, {2014, 1, 1}, {}});
-        table.append(DrugWindow{1, 0, {}, {2015, 1, 1}, {}});  // second record of drug 1
-        table.append(DrugWindow{0, 0, {}, {2016, 1, 1}, {}});  // code not in the list
+        table.append(DrugWindow {2, 3, {}, {2011, 1, 1}, {}});  // drug 2, adverse event 3 only
+        table.append(DrugWindow {2, -1, {}, {2012, 1, 1}, {}}); // name not found: no adverse event
+        table.append(DrugWindow {2, 0, {}, {2013, 1, 1}, {}});  // drug 2, every adverse event
+        table.append(DrugWindow {1, 0, {}, {2014, 1, 1}, {}});
+        table.append(DrugWindow {1, 0, {}, {2015, 1, 1}, {}}); // second record of drug 1
+        table.append(DrugWindow {0, 0, {}, {2016, 1, 1}, {}}); // code not in the list
         table.index(3);
         QCOMPARE(table.find(2, 3)->startWindow.year, 2011);
         QCOMPARE(table.find(2, 1)->startWindow.year, 2013);
@@ -198,9 +199,9 @@ private slots:
         QFETCH(int, year);
         QFETCH(int, month);
         QFETCH(int, day);
-        QTEST(isBefore(year, month, day, WindowDate{2010, 3, 15}), "beforeStart");
-        QTEST(isAfterEnd(year, month, day, WindowDate{2010, 6, 15}), "afterEnd15");
-        QTEST(isAfterEnd(year, month, day, WindowDate{2010, 6, 0}), "afterEnd0");
+        QTEST(isBefore(year, month, day, WindowDate {2010, 3, 15}), "beforeStart");
+        QTEST(isAfterEnd(year, month, day, WindowDate {2010, 6, 15}), "afterEnd15");
+        QTEST(isAfterEnd(year, month, day, WindowDate {2010, 6, 0}), "afterEnd0");
     }
 
     void missingWorkingFileIsCreatedEmpty()
@@ -219,8 +220,8 @@ private slots:
         QTest::addColumn<QByteArray>("footer");
         QTest::addColumn<QStringList>("expected"); // lines; empty when the run must end
         const QString title80 = QString(80, 'T');
-        QStringList twoRows{" 1", QString("Title").leftJustified(70), " 2",
-                            QString("lr").leftJustified(70), " 2"};
+        QStringList twoRows {
+            " 1", QString("Title").leftJustified(70), " 2", QString("lr").leftJustified(70), " 2"};
         for (const char* cell : {"Name", "Rate", "", "per 1000"})
             twoRows << QString(cell).leftJustified(15);
         twoRows << " 0";
@@ -229,14 +230,14 @@ private slots:
             << QByteArray("0\r\n") << twoRows;
         QTest::newRow("long lines cut")
             << QByteArray("1,1,1\r\nl\r\n") + title80.toLatin1() + "\r\n" + QByteArray(20, 'H')
-                   + "\r\n"
+                + "\r\n"
             << QByteArray("1\r\n") + QByteArray(75, 'F') + "\r\n"
-            << QStringList{" 1", QString(70, 'T'), " 1", QString("l").leftJustified(70), " 1",
-                           QString(15, 'H'), " 1", QString(70, 'F')};
+            << QStringList {" 1", QString(70, 'T'), " 1", QString("l").leftJustified(70), " 1",
+                   QString(15, 'H'), " 1", QString(70, 'F')};
         QTest::newRow("heading cell missing")
-            << QByteArray(" 0 2 1\r\nll\r\nA\r\n") << QByteArray("0\r\n") << QStringList{};
-        QTest::newRow("footer short") << QByteArray(" 0 1 0\r\nl\r\n") << QByteArray("2\r\nx\r\n")
-                                      << QStringList{};
+            << QByteArray(" 0 2 1\r\nll\r\nA\r\n") << QByteArray("0\r\n") << QStringList {};
+        QTest::newRow("footer short")
+            << QByteArray(" 0 1 0\r\nl\r\n") << QByteArray("2\r\nx\r\n") << QStringList {};
     }
     void tableFrame()
     {
@@ -257,7 +258,7 @@ private slots:
             out.close();
         }
         QCOMPARE(TestEnvironment::readFile(path("out.tbl")),
-                 (expected.join("\r\n") + "\r\n").toLatin1());
+            (expected.join("\r\n") + "\r\n").toLatin1());
     }
 
     void missingTemplateEndsTheRun()

@@ -21,7 +21,7 @@ QString exactlyRounded(double value, int decimals)
 {
     std::string exact(1500, '\0');
     const auto r = std::to_chars(exact.data(), exact.data() + exact.size(), std::fabs(value),
-                                 std::chars_format::fixed, 1100);
+        std::chars_format::fixed, 1100);
     exact.resize(std::size_t(r.ptr - exact.data()));
     const std::size_t point = exact.find('.');
     std::string kept = exact.substr(0, point + 1 + std::size_t(decimals));
@@ -118,10 +118,19 @@ private slots:
         for (int i = 0; i < 20000; ++i) {
             double value = 0;
             switch (i % 4) {
-            case 0: value = (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(12) - 4); break;
-            case 1: value = double(random.bounded(1 << 20)) / double(1 << random.bounded(24)); break; // ties
-            case 2: value = double(qint64(random.generate64() >> 20)) * std::pow(2.0, -random.bounded(60)); break;
-            default: value = std::ldexp(random.generateDouble(), random.bounded(200) - 100); break;
+            case 0:
+                value = (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(12) - 4);
+                break;
+            case 1:
+                value = double(random.bounded(1 << 20)) / double(1 << random.bounded(24));
+                break; // ties
+            case 2:
+                value = double(qint64(random.generate64() >> 20))
+                    * std::pow(2.0, -random.bounded(60));
+                break;
+            default:
+                value = std::ldexp(random.generateDouble(), random.bounded(200) - 100);
+                break;
             }
             const QString got = QString::fromStdString(formatReal(value, 60, decimals));
             QCOMPARE(got, exactlyRounded(value, decimals).rightJustified(60));
@@ -276,17 +285,18 @@ private slots:
         // The record as the analysis run writes it: 7 AEs among 250 at risk on 2009-03-05.
         QTest::newRow("written by the program")
             << " 00000003 00000041                 7.0               250.0 20090305"
-            << "00000003" << "00000041" << 7.0 << 250.0 << 2009 << 3 << 5;
+            << "00000003"
+            << "00000041" << 7.0 << 250.0 << 2009 << 3 << 5;
         QTest::newRow("implied decimals")
-            << QString(" 00000003 00000041 %1 %2 20090305")
-                   .arg("70000", 19)
-                   .arg("2500000", 19)
-            << "00000003" << "00000041" << 7.0 << 250.0 << 2009 << 3 << 5;
-        QTest::newRow("short line reads blanks")
-            << " 00000001 00000002                 1.5" << "00000001" << "00000002" << 1.5
-            << 0.0 << 0 << 0 << 0;
-        QTest::newRow("short code padded") << " 0001" << "0001    " << "        " << 0.0 << 0.0
-                                           << 0 << 0 << 0;
+            << QString(" 00000003 00000041 %1 %2 20090305").arg("70000", 19).arg("2500000", 19)
+            << "00000003"
+            << "00000041" << 7.0 << 250.0 << 2009 << 3 << 5;
+        QTest::newRow("short line reads blanks") << " 00000001 00000002                 1.5"
+                                                 << "00000001"
+                                                 << "00000002" << 1.5 << 0.0 << 0 << 0 << 0;
+        QTest::newRow("short code padded") << " 0001"
+                                           << "0001    "
+                                           << "        " << 0.0 << 0.0 << 0 << 0 << 0;
     }
     void readDataRecord()
     {
@@ -332,8 +342,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         const RecordLayout limits("(2I4,2F20.4,1X,A13,I4)");
         QTest::newRow("limits full record")
-            << QString::fromStdString(formatRecord(limits, {1, 2, 1000 * 10.232036 / 500, 22.0,
-                                                            "POISSON", 1}))
+            << QString::fromStdString(
+                   formatRecord(limits, {1, 2, 1000 * 10.232036 / 500, 22.0, "POISSON", 1}))
             << "   1   2             20.4641             22.0000 POISSON         1";
         const RecordLayout title("('FOR DRUG ',A32)");
         QTest::newRow("literal then text")
@@ -393,8 +403,8 @@ private slots:
         QCOMPARE(freeFormatLine(11LL), std::string(" 11"));
         QCOMPARE(freeFormatLine(-2LL), std::string(" -2"));
         QCOMPARE(freeFormatLine(std::string_view("DETECT ")), std::string(" DETECT "));
-        QCOMPARE(readFreeIntegers(" 3 11  2", 3), (std::vector<long long>{3, 11, 2}));
-        QCOMPARE(readFreeIntegers("3, 11,2", 3), (std::vector<long long>{3, 11, 2}));
+        QCOMPARE(readFreeIntegers(" 3 11  2", 3), (std::vector<long long> {3, 11, 2}));
+        QCOMPARE(readFreeIntegers("3, 11,2", 3), (std::vector<long long> {3, 11, 2}));
         QVERIFY_THROWS_EXCEPTION(RecordError, readFreeIntegers(" 3 11", 3));
     }
 };

@@ -32,24 +32,23 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("top 50, F10.0")
             << 50.0
-            << QStringList{"       50.", "       45.", "       40.", "       35.", "       30.",
-                           "       25.", "       20.", "       15.", "       10.", "        5.",
-                           "        0."};
+            << QStringList {"       50.", "       45.", "       40.", "       35.", "       30.",
+                   "       25.", "       20.", "       15.", "       10.", "        5.",
+                   "        0."};
         QTest::newRow("top 20, F8.1")
             << 20.0
-            << QStringList{"    20.0  ", "    18.0  ", "    16.0  ", "    14.0  ", "    12.0  ",
-                           "    10.0  ", "     8.0  ", "     6.0  ", "     4.0  ", "     2.0  ",
-                           "     0.0  "};
-        QTest::newRow("top 5, F8.2")
-            << 5.0
-            << QStringList{"    5.00  ", "    4.50  ", "    4.00  ", "    3.50  ", "    3.00  ",
-                           "    2.50  ", "    2.00  ", "    1.50  ", "    1.00  ", "    0.50  ",
-                           "    0.00  "};
+            << QStringList {"    20.0  ", "    18.0  ", "    16.0  ", "    14.0  ", "    12.0  ",
+                   "    10.0  ", "     8.0  ", "     6.0  ", "     4.0  ", "     2.0  ",
+                   "     0.0  "};
+        QTest::newRow("top 5, F8.2") << 5.0
+                                     << QStringList {"    5.00  ", "    4.50  ", "    4.00  ",
+                                            "    3.50  ", "    3.00  ", "    2.50  ", "    2.00  ",
+                                            "    1.50  ", "    1.00  ", "    0.50  ", "    0.00  "};
         QTest::newRow("top 0.002, F8.4")
             << 0.002
-            << QStringList{"  0.0020  ", "  0.0018  ", "  0.0016  ", "  0.0014  ", "  0.0012  ",
-                           "  0.0010  ", "  0.0008  ", "  0.0006  ", "  0.0004  ", "  0.0002  ",
-                           "  0.0000  "};
+            << QStringList {"  0.0020  ", "  0.0018  ", "  0.0016  ", "  0.0014  ", "  0.0012  ",
+                   "  0.0010  ", "  0.0008  ", "  0.0006  ", "  0.0004  ", "  0.0002  ",
+                   "  0.0000  "};
     }
     void valueLabels()
     {
@@ -65,8 +64,8 @@ private slots:
     void bottomLabelHasNoMinusSign_data()
     {
         QTest::addColumn<double>("top");
-        for (double top : {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.3, 0.5, 0.7, 1.0,
-                           2.0, 3.0, 7.0, 20.0, 30.0, 70.0, 200.0, 5e10})
+        for (double top : {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.3, 0.5, 0.7, 1.0, 2.0,
+                 3.0, 7.0, 20.0, 30.0, 70.0, 200.0, 5e10})
             QTest::addRow("%g", top) << top;
     }
     void bottomLabelHasNoMinusSign()
@@ -111,46 +110,45 @@ private slots:
         QTest::addColumn<QStringList>("upperStart");
         QTest::addColumn<CellTexts>("lowerFilled");
         const QString y = "%1      ";
-        QTest::newRow("one year")
-            << 2010 << 2010 << 12 << QStringList{"jan       ", "feb       ", "dec       "}
-            << CellTexts{{1, y.arg(2010)}};
+        QTest::newRow("one year") << 2010 << 2010 << 12
+                                  << QStringList {"jan       ", "feb       ", "dec       "}
+                                  << CellTexts {{1, y.arg(2010)}};
         QTest::newRow("two years")
-            << 2010 << 2011 << 12 << QStringList{"jan       ", "mar       ", "nov       "}
-            << CellTexts{{1, y.arg(2010)}, {7, y.arg(2011)}};
+            << 2010 << 2011 << 12 << QStringList {"jan       ", "mar       ", "nov       "}
+            << CellTexts {{1, y.arg(2010)}, {7, y.arg(2011)}};
         QTest::newRow("three years")
-            << 2010 << 2012 << 12 << QStringList{"jan       ", "apr       ", "oct       "}
-            << CellTexts{{1, y.arg(2010)}, {5, y.arg(2011)}, {9, y.arg(2012)}};
+            << 2010 << 2012 << 12 << QStringList {"jan       ", "apr       ", "oct       "}
+            << CellTexts {{1, y.arg(2010)}, {5, y.arg(2011)}, {9, y.arg(2012)}};
         QTest::newRow("four years")
-            << 2001 << 2004 << 12 << QStringList{"jan       ", "may       ", "sep       "}
-            << CellTexts{{1, y.arg(2001)}, {4, y.arg(2002)}, {7, y.arg(2003)},
-                                  {10, y.arg(2004)}};
+            << 2001 << 2004 << 12 << QStringList {"jan       ", "may       ", "sep       "}
+            << CellTexts {{1, y.arg(2001)}, {4, y.arg(2002)}, {7, y.arg(2003)}, {10, y.arg(2004)}};
         QTest::newRow("five years")
-            << 2001 << 2005 << 10 << QStringList{"jan       ", "jun       ", "jun       "}
-            << CellTexts{{1, y.arg(2001)}, {3, y.arg(2002)}, {5, y.arg(2003)},
-                                  {7, y.arg(2004)}, {9, y.arg(2005)}};
+            << 2001 << 2005 << 10 << QStringList {"jan       ", "jun       ", "jun       "}
+            << CellTexts {{1, y.arg(2001)}, {3, y.arg(2002)}, {5, y.arg(2003)}, {7, y.arg(2004)},
+                   {9, y.arg(2005)}};
         QTest::newRow("six years")
-            << 2001 << 2006 << 12 << QStringList{"jan       ", "jun       ", "jun       "}
-            << CellTexts{{1, y.arg(2001)}, {3, y.arg(2002)}, {5, y.arg(2003)},
-                          {7, y.arg(2004)}, {9, y.arg(2005)}, {11, y.arg(2006)}};
+            << 2001 << 2006 << 12 << QStringList {"jan       ", "jun       ", "jun       "}
+            << CellTexts {{1, y.arg(2001)}, {3, y.arg(2002)}, {5, y.arg(2003)}, {7, y.arg(2004)},
+                   {9, y.arg(2005)}, {11, y.arg(2006)}};
         QTest::newRow("seven years: every year")
-            << 2001 << 2007 << 7 << QStringList{y.arg(2001), y.arg(2002), y.arg(2007)}
-            << CellTexts{};
+            << 2001 << 2007 << 7 << QStringList {y.arg(2001), y.arg(2002), y.arg(2007)}
+            << CellTexts {};
         QTest::newRow("eleven years: every second")
-            << 2001 << 2011 << 6 << QStringList{y.arg(2001), y.arg(2003), y.arg(2011)}
-            << CellTexts{};
-        QTest::newRow("twenty years") << 2001 << 2020 << 10
-                                      << QStringList{y.arg(2001), y.arg(2003), y.arg(2019)}
-                                      << CellTexts{};
-        QTest::newRow("21 years: every third") << 2000 << 2020 << 7
-                                               << QStringList{y.arg(2000), y.arg(2003), y.arg(2018)}
-                                               << CellTexts{};
-        QTest::newRow("22 years rounds up") << 2000 << 2021 << 8
-                                            << QStringList{y.arg(2000), y.arg(2003), y.arg(2021)}
-                                            << CellTexts{};
+            << 2001 << 2011 << 6 << QStringList {y.arg(2001), y.arg(2003), y.arg(2011)}
+            << CellTexts {};
+        QTest::newRow("twenty years")
+            << 2001 << 2020 << 10 << QStringList {y.arg(2001), y.arg(2003), y.arg(2019)}
+            << CellTexts {};
+        QTest::newRow("21 years: every third")
+            << 2000 << 2020 << 7 << QStringList {y.arg(2000), y.arg(2003), y.arg(2018)}
+            << CellTexts {};
+        QTest::newRow("22 years rounds up")
+            << 2000 << 2021 << 8 << QStringList {y.arg(2000), y.arg(2003), y.arg(2021)}
+            << CellTexts {};
         // No cap on the cells: 61 years need 21 labels.
         QTest::newRow("61 years") << 1950 << 2010 << 21
-                                  << QStringList{y.arg(1950), y.arg(1953), y.arg(2010)}
-                                  << CellTexts{};
+                                  << QStringList {y.arg(1950), y.arg(1953), y.arg(2010)}
+                                  << CellTexts {};
     }
     void dateLabels()
     {
@@ -170,8 +168,8 @@ private slots:
         QCOMPARE(QString::fromStdString(upper[std::size_t(count - 1)]), upperStart[2]);
         QCOMPARE(QString::fromStdString(upper.back()), blank);
         for (int i = 1; i <= count + 1; ++i)
-            QCOMPARE(QString::fromStdString(lower[std::size_t(i - 1)]),
-                     lowerFilled.value(i, blank));
+            QCOMPARE(
+                QString::fromStdString(lower[std::size_t(i - 1)]), lowerFilled.value(i, blank));
     }
 
     void coordinateRecords()
@@ -179,11 +177,11 @@ private slots:
         // A point dated 31 December: year + 11/12 + 31/384.
         const double x = 2010 + 11 * (1.0 / 12) + 0.03125 * 31 * (1.0 / 12);
         QCOMPARE(QString::fromStdString(pointLine(x, 0.75, 1)),
-                 QString("    2010.997396       0.750000   1"));
+            QString("    2010.997396       0.750000   1"));
         QCOMPARE(QString::fromStdString(pointLine(x, -0.0, 5)),
-                 QString("    2010.997396       0.000000   5"));
+            QString("    2010.997396       0.000000   5"));
         QCOMPARE(QString::fromStdString(limitLine(2010.0, 1.0)),
-                 QString("    2010.000000       1.000000"));
+            QString("    2010.000000       1.000000"));
     }
 };
 

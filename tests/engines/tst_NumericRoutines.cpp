@@ -15,7 +15,7 @@ namespace {
 
 // The trend routine written out plainly with a full sort of the slopes.
 TrendResult referenceTrend(const std::vector<double>& values, const std::vector<double>& times,
-                           int first, int last, double critical)
+    int first, int last, double critical)
 {
     TrendResult r;
     if (last - first + 1 > 200)
@@ -79,7 +79,7 @@ TrendResult referenceTrend(const std::vector<double>& values, const std::vector<
 // Index-1 vectors from plain lists.
 std::vector<double> fromOne(std::initializer_list<double> list)
 {
-    std::vector<double> v{0.0};
+    std::vector<double> v {0.0};
     v.insert(v.end(), list);
     return v;
 }
@@ -142,22 +142,24 @@ private slots:
     void trendEdgeCases()
     {
         // Fewer than 4 points: everything 0.
-        const TrendResult few = SenSlopeMannKendall(fromOne({1, 2, 3}), fromOne({1, 2, 3}), 1, 3, 2.326);
+        const TrendResult few
+            = SenSlopeMannKendall(fromOne({1, 2, 3}), fromOne({1, 2, 3}), 1, 3, 2.326);
         QCOMPARE(few.slope, 0.0);
         QCOMPARE(few.variance, 0.0);
         QCOMPARE(few.upper, 0.0);
 
         // All times equal: every slope 0, S 0.
-        const TrendResult same =
-            SenSlopeMannKendall(fromOne({1, 5, 2, 8}), fromOne({3, 3, 3, 3}), 1, 4, 2.326);
+        const TrendResult same
+            = SenSlopeMannKendall(fromOne({1, 5, 2, 8}), fromOne({3, 3, 3, 3}), 1, 4, 2.326);
         QCOMPARE(same.slope, 0.0);
         QCOMPARE(same.lower, 0.0);
         QCOMPARE(same.upper, 0.0);
-        QCOMPARE(SenSlopeMannKendall(fromOne({1, 5, 2, 8}), fromOne({3, 3, 3, 3}), 1, 4, -1).slope, 0.0);
+        QCOMPARE(
+            SenSlopeMannKendall(fromOne({1, 5, 2, 8}), fromOne({3, 3, 3, 3}), 1, 4, -1).slope, 0.0);
 
         // One tie run of 3 among 5 values: T = 66, variance (15 x 20 - 66)/18 = 13.
-        const TrendResult ties =
-            SenSlopeMannKendall(fromOne({1, 2, 2, 2, 3}), fromOne({1, 2, 3, 4, 5}), 1, 5, 1.645);
+        const TrendResult ties
+            = SenSlopeMannKendall(fromOne({1, 2, 2, 2, 3}), fromOne({1, 2, 3, 4, 5}), 1, 5, 1.645);
         QCOMPARE(ties.variance, 13.0);
 
         // Critical 0: both ranks N/2, both limits the interpolated middle slope.
@@ -170,16 +172,16 @@ private slots:
         QCOMPARE(zero.lower, referenceTrend(x, t, 1, 5, 0.0).lower);
 
         // Two reports on one date: slope 0 between them and no term of S.
-        const TrendResult dup =
-            SenSlopeMannKendall(fromOne({1, 2, 9, 3}), fromOne({1, 2, 2, 3}), 1, 4, -1);
+        const TrendResult dup
+            = SenSlopeMannKendall(fromOne({1, 2, 9, 3}), fromOne({1, 2, 2, 3}), 1, 4, -1);
         QCOMPARE(dup.slope, 3.0); // pairs (1,2) (1,9) (1,3) (2,3) (9,3) without (2,9): 4 - 1
     }
 
     void mannKendallZ()
     {
         // 10 points: Z stays 0; 11 points: Z = (S - 1)/sqrt(variance).
-        std::vector<double> x{0};
-        std::vector<double> t{0};
+        std::vector<double> x {0};
+        std::vector<double> t {0};
         for (int i = 1; i <= 11; ++i) {
             x.push_back(i % 3 == 0 ? -i : i);
             t.push_back(i);
@@ -198,8 +200,8 @@ private slots:
 
     void trendUsesLast200Points()
     {
-        std::vector<double> x{0};
-        std::vector<double> t{0};
+        std::vector<double> x {0};
+        std::vector<double> t {0};
         for (int i = 1; i <= 250; ++i) {
             x.push_back(i <= 50 ? 1000.0 - i : std::sin(i) * 10);
             t.push_back(2000 + i / 12.0);
@@ -221,8 +223,8 @@ private slots:
         for (int points : {4, 5, 6, 11, 37, 120, 200, 230})
             for (double critical : {0.0, 1.645, 2.326, -1.645})
                 for (bool ties : {false, true})
-                    QTest::addRow("%d points, critical %g%s", points, critical,
-                                  ties ? ", ties" : "")
+                    QTest::addRow(
+                        "%d points, critical %g%s", points, critical, ties ? ", ties" : "")
                         << points << critical << ties;
     }
     void selectionMatchesFullSort()
@@ -231,8 +233,8 @@ private slots:
         QFETCH(double, critical);
         QFETCH(bool, withTies);
         QRandomGenerator random(quint32(points * 7 + (withTies ? 1 : 0)));
-        std::vector<double> x{0};
-        std::vector<double> t{0};
+        std::vector<double> x {0};
+        std::vector<double> t {0};
         for (int i = 1; i <= points; ++i) {
             x.push_back(withTies ? double(random.bounded(5)) : random.generateDouble() * 50);
             t.push_back(2000 + (withTies ? i / 2 : i) / 12.0);
@@ -261,7 +263,8 @@ private slots:
     {
         QFETCH(double, x);
         QFETCH(double, expected);
-        QVERIFY2(std::fabs(NormalCdf(x) - expected) < 1e-6, qPrintable(QString::number(NormalCdf(x), 'g', 10)));
+        QVERIFY2(std::fabs(NormalCdf(x) - expected) < 1e-6,
+            qPrintable(QString::number(NormalCdf(x), 'g', 10)));
     }
 
     void upperQuantile_data()

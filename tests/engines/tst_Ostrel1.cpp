@@ -15,9 +15,9 @@ using namespace EngineFixture;
 
 namespace {
 
-const QList<Item> kAdverseEvents{{1, "Headache"}, {2, "Rash"}};
-const QList<Item> kBackground{{7, "Aspirin"}, {8, "Codeine"}};
-const QList<Item> kComparators{{9, "Ibuprofen"}, {10, "Naproxen"}};
+const QList<Item> kAdverseEvents {{1, "Headache"}, {2, "Rash"}};
+const QList<Item> kBackground {{7, "Aspirin"}, {8, "Codeine"}};
+const QList<Item> kComparators {{9, "Ibuprofen"}, {10, "Naproxen"}};
 const QByteArray kWindows = "00000007 01 2010 01 2010 12 2010 01 01 31\r\n"
                             "00000008 01 2010 01 2010 12 2010 01 01 31\r\n";
 
@@ -26,11 +26,14 @@ const QByteArray kWindows = "00000007 01 2010 01 2010 12 2010 01 01 31\r\n"
 QByteArray workedReports()
 {
     return crlf({dataLine(1, 7, 4, 600, "20100115"), dataLine(1, 8, 6, 400, "20100215"),
-                 dataLine(1, 9, 5, 250, "20100301"), dataLine(1, 9, 6, 250, "20100401"),
-                 dataLine(1, 10, 10, 500, "20100501")});
+        dataLine(1, 9, 5, 250, "20100301"), dataLine(1, 9, 6, 250, "20100401"),
+        dataLine(1, 10, 10, 500, "20100501")});
 }
 
-QString row(const QStringList& cellTexts) { return cellTexts.join('|'); }
+QString row(const QStringList& cellTexts)
+{
+    return cellTexts.join('|');
+}
 
 QStringList asCells(const QStringList& rows)
 {
@@ -82,8 +85,8 @@ private slots:
         // q S + q z²/2 + z q sqrt(S (1 + 1/q) + z²/4), z = 1.645
         QTest::newRow("worked example") << 10.0 << 0.5 << 10.232036;
         QTest::newRow("no background AEs, equal exposure") << 0.0 << 1.0 << 1.645 * 1.645;
-        QTest::newRow("negative AEs: radicand taken as 0") << -50.0 << 1.0
-                                                          << -50.0 + 1.645 * 1.645 / 2;
+        QTest::newRow("negative AEs: radicand taken as 0")
+            << -50.0 << 1.0 << -50.0 + 1.645 * 1.645 / 2;
     }
     void poissonLimit()
     {
@@ -101,32 +104,36 @@ private slots:
         const QString rash = QString("Rash").leftJustified(64);
         const QList<QStringList> t = tables();
         QCOMPARE(t.size(), 2);
-        QCOMPARE(t[0], QStringList({headache + " & " + QString("Aspirin").leftJustified(32)
-                                        + " & 01/15/2010 &        4 &      600\\\\",
-                                    "-",
-                                    headache + " & " + QString("Codeine").leftJustified(32)
-                                        + " & 02/15/2010 &        6 &      400\\\\",
-                                    "-"}));
+        QCOMPARE(t[0],
+            QStringList({headache + " & " + QString("Aspirin").leftJustified(32)
+                    + " & 01/15/2010 &        4 &      600\\\\",
+                "-",
+                headache + " & " + QString("Codeine").leftJustified(32)
+                    + " & 02/15/2010 &        6 &      400\\\\",
+                "-"}));
         const QString ibuprofen = QString("Ibuprofen").leftJustified(32);
         const QString naproxen = QString("Naproxen").leftJustified(32);
-        QCOMPARE(t[1], QStringList({headache + " & " + ibuprofen
-                                        + " &       10 &     1000 &     10.000 &     10.232 &"
-                                          "     20.464 &       11 &      500 &     22.000 & ** \\\\",
-                                    headache + " & " + naproxen
-                                        + " &       10 &     1000 &     10.000 &     10.232 &"
-                                          "     20.464 &       10 &      500 &     20.000 &    \\\\",
-                                    "-",
-                                    rash + " & " + ibuprofen + " &        0 &        0 &           "
-                                        " &            &            &        0 &        0 &  "
-                                        "          & *  \\\\",
-                                    rash + " & " + naproxen + " &        0 &        0 &           "
-                                        " &            &            &        0 &        0 &  "
-                                        "          & *  \\\\"}));
+        QCOMPARE(t[1],
+            QStringList({headache + " & " + ibuprofen
+                    + " &       10 &     1000 &     10.000 &     10.232 &"
+                      "     20.464 &       11 &      500 &     22.000 & ** \\\\",
+                headache + " & " + naproxen
+                    + " &       10 &     1000 &     10.000 &     10.232 &"
+                      "     20.464 &       10 &      500 &     20.000 &    \\\\",
+                "-",
+                rash + " & " + ibuprofen
+                    + " &        0 &        0 &           "
+                      " &            &            &        0 &        0 &  "
+                      "          & *  \\\\",
+                rash + " & " + naproxen
+                    + " &        0 &        0 &           "
+                      " &            &            &        0 &        0 &  "
+                      "          & *  \\\\"}));
         bool crlfOnly = false;
         QCOMPARE(fileLines(file("limits.in"), &crlfOnly),
-                 QStringList({"   1   1             20.4641             22.0000 POISSON         1",
-                              "   1   2             20.4641             20.0000 POISSON         0",
-                              "   2   1", "   2   2"}));
+            QStringList({"   1   1             20.4641             22.0000 POISSON         1",
+                "   1   2             20.4641             20.0000 POISSON         0", "   2   1",
+                "   2   2"}));
         QVERIFY(crlfOnly);
         const QStringList all = fileLines(file("inter.tbl"), &crlfOnly);
         QVERIFY(crlfOnly);
@@ -143,42 +150,38 @@ private slots:
         QTest::addColumn<QStringList>("headacheRows");
         QTest::newRow("minimum exactly reached")
             << 1000 << kWindows << workedReports()
-            << QStringList{row({"Headache", "Ibuprofen", "10", "1000", "10.000", "10.232", "20.464",
-                                "11", "500", "22.000", "**"}),
-                           row({"Headache", "Naproxen", "10", "1000", "10.000", "10.232", "20.464",
-                                "10", "500", "20.000", ""})};
+            << QStringList {row({"Headache", "Ibuprofen", "10", "1000", "10.000", "10.232",
+                                "20.464", "11", "500", "22.000", "**"}),
+                   row({"Headache", "Naproxen", "10", "1000", "10.000", "10.232", "20.464", "10",
+                       "500", "20.000", ""})};
         QTest::newRow("one below the minimum")
             << 1001 << kWindows << workedReports()
-            << QStringList{row({"Headache", "Ibuprofen", "10", "1000", "", "", "", "11", "500",
+            << QStringList {row({"Headache", "Ibuprofen", "10", "1000", "", "", "", "11", "500",
                                 "22.000", "*"}),
-                           row({"Headache", "Naproxen", "10", "1000", "", "", "", "10", "500",
-                                "20.000", "*"})};
-        const QByteArray edges = crlf({dataLine(1, 7, 1, 100, "20100314"),
-                                       dataLine(1, 7, 2, 200, "20100315"),
-                                       dataLine(1, 7, 4, 400, "20100615"),
-                                       dataLine(1, 7, 8, 800, "20100616"),
-                                       dataLine(1, 7, 16, 1600, "20100630"),
-                                       dataLine(1, 9, 1, 50, "19990101")});
+                   row({"Headache", "Naproxen", "10", "1000", "", "", "", "10", "500", "20.000",
+                       "*"})};
+        const QByteArray edges
+            = crlf({dataLine(1, 7, 1, 100, "20100314"), dataLine(1, 7, 2, 200, "20100315"),
+                dataLine(1, 7, 4, 400, "20100615"), dataLine(1, 7, 8, 800, "20100616"),
+                dataLine(1, 7, 16, 1600, "20100630"), dataLine(1, 9, 1, 50, "19990101")});
         // Window 15 March to 15 June: the 14th and the 16th of the edges are out.
         QTest::newRow("window from StartWindow day to EndWindow day")
             << 100 << QByteArray("00000007 01 2010 03 2010 06 2010 01 15 15\r\n") << edges
-            << QStringList{row({"Headache", "Ibuprofen", "6", "600", "10.000", "1.829", "36.574",
+            << QStringList {row({"Headache", "Ibuprofen", "6", "600", "10.000", "1.829", "36.574",
                                 "1", "50", "20.000", ""}),
-                           row({"Headache", "Naproxen", "6", "600", "10.000", "", "", "0", "0",
-                                "", ""})};
+                   row({"Headache", "Naproxen", "6", "600", "10.000", "", "", "0", "0", "", ""})};
         // End day 0: all of June is inside.
         QTest::newRow("end day 0 keeps the whole month")
             << 100 << QByteArray("00000007 01 2010 03 2010 06 2010 01 15 00\r\n") << edges
-            << QStringList{row({"Headache", "Ibuprofen", "30", "3000", "10.000", "1.696",
-                                "33.912", "1", "50", "20.000", ""}),
-                           row({"Headache", "Naproxen", "30", "3000", "10.000", "", "", "0", "0",
-                                "", ""})};
+            << QStringList {row({"Headache", "Ibuprofen", "30", "3000", "10.000", "1.696", "33.912",
+                                "1", "50", "20.000", ""}),
+                   row({"Headache", "Naproxen", "30", "3000", "10.000", "", "", "0", "0", "", ""})};
         QTest::newRow("background drug without a window counts nowhere")
             << 100 << QByteArray("00000008 01 2010 01 2010 12 2010 01 01 31\r\n") << workedReports()
-            << QStringList{row({"Headache", "Ibuprofen", "6", "400", "15.000", "16.157", "32.314",
+            << QStringList {row({"Headache", "Ibuprofen", "6", "400", "15.000", "16.157", "32.314",
                                 "11", "500", "22.000", ""}),
-                           row({"Headache", "Naproxen", "6", "400", "15.000", "16.157", "32.314",
-                                "10", "500", "20.000", ""})};
+                   row({"Headache", "Naproxen", "6", "400", "15.000", "16.157", "32.314", "10",
+                       "500", "20.000", ""})};
     }
     void backgroundCounting()
     {
@@ -200,10 +203,11 @@ private slots:
         write("down.sit", selectionFile({{7, "Aspirin"}}, 32));
         write("time3.sit", "00000007 01 2010 01 2010 12 2010 01 01 31\r\n");
         // The 2009 report is outside Aspirin's window but counts for it as a comparator.
-        write("data.in", crlf({dataLine(1, 7, 3, 300, "20090601"), dataLine(1, 7, 2, 200, "20100601")}));
+        write("data.in",
+            crlf({dataLine(1, 7, 3, 300, "20090601"), dataLine(1, 7, 2, 200, "20100601")}));
         QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
         QCOMPARE(asCells(tables().value(0)),
-                 QStringList({row({"Headache", "Aspirin", "06/01/2010", "2", "200"})}));
+            QStringList({row({"Headache", "Aspirin", "06/01/2010", "2", "200"})}));
         QCOMPARE(cells(tables().value(1).value(0)).mid(2, 2), QStringList({"2", "200"}));
         QCOMPARE(cells(tables().value(1).value(0)).mid(7, 2), QStringList({"5", "500"}));
     }
@@ -218,14 +222,13 @@ private slots:
         const QString c1 = row({"Headache", "Codeine", "03/10/2010", "3", "300"});
         const QString a3 = row({"Headache", "Aspirin", "04/10/2010", "4", "400"});
         QTest::newRow("adverse-event major")
-            << 0 << QStringList{a1, a2, "-", c1, "-", a3, "-"}
-            << QStringList{"Headache/Ibuprofen", "Headache/Naproxen", "-", "Rash/Ibuprofen",
-                           "Rash/Naproxen"};
+            << 0 << QStringList {a1, a2, "-", c1, "-", a3, "-"}
+            << QStringList {"Headache/Ibuprofen", "Headache/Naproxen", "-", "Rash/Ibuprofen",
+                   "Rash/Naproxen"};
         // Each background drug lists its own reports and repeats the adverse events' lines.
-        QTest::newRow("drug major")
-            << 1 << QStringList{a1, a2, a3, "-", "-", c1, "-"}
-            << QStringList{"Headache/Ibuprofen", "Rash/Ibuprofen", "-", "Headache/Naproxen",
-                           "Rash/Naproxen"};
+        QTest::newRow("drug major") << 1 << QStringList {a1, a2, a3, "-", "-", c1, "-"}
+                                    << QStringList {"Headache/Ibuprofen", "Rash/Ibuprofen", "-",
+                                           "Headache/Naproxen", "Rash/Naproxen"};
     }
     void backgroundGroupsAndSeparators()
     {
@@ -233,8 +236,8 @@ private slots:
         QFETCH(QStringList, firstTable);
         QFETCH(QStringList, secondTableNames);
         prepare(100, sort, kWindows,
-                crlf({dataLine(1, 7, 1, 100, "20100110"), dataLine(1, 7, 2, 200, "20100210"),
-                      dataLine(1, 8, 3, 300, "20100310"), dataLine(1, 7, 4, 400, "20100410")}));
+            crlf({dataLine(1, 7, 1, 100, "20100110"), dataLine(1, 7, 2, 200, "20100210"),
+                dataLine(1, 8, 3, 300, "20100310"), dataLine(1, 7, 4, 400, "20100410")}));
         QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
         QCOMPARE(asCells(tables().value(0)), firstTable);
         QStringList names;
@@ -246,7 +249,7 @@ private slots:
     void backgroundDrugsOfOneNameListEachOthersReports()
     {
         prepare(100, 1, kWindows,
-                crlf({dataLine(1, 7, 1, 100, "20100110"), dataLine(1, 8, 3, 300, "20100310")}));
+            crlf({dataLine(1, 7, 1, 100, "20100110"), dataLine(1, 8, 3, 300, "20100310")}));
         write("up.sit", selectionFile({{7, "Aspirin"}, {8, "Aspirin"}}, 32));
         QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
         const QString r1 = row({"Headache", "Aspirin", "01/10/2010", "1", "100"});
@@ -269,14 +272,14 @@ private slots:
         const QStringList byDrug = tables().value(1);
         const QStringList byEvent = tablesByAdverseEvent.value(1);
         QCOMPARE(QSet<QString>(byDrug.begin(), byDrug.end()),
-                 QSet<QString>(byEvent.begin(), byEvent.end()));
+            QSet<QString>(byEvent.begin(), byEvent.end()));
     }
 
     void valuesTooWideShowAsterisks()
     {
         prepare(100, 0, kWindows,
-                crlf({dataLine(1, 7, 2000000, 1000, "20100115"),
-                      dataLine(1, 9, 5, 123456789, "20100115")}));
+            crlf({dataLine(1, 7, 2000000, 1000, "20100115"),
+                dataLine(1, 9, 5, 123456789, "20100115")}));
         QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
         const QStringList c = cells(tables().value(1).value(0));
         QCOMPARE(c.at(4), QString("**********")); // background rate 2,000,000 per 1000
@@ -298,7 +301,7 @@ private slots:
     void datesOfComparatorOnlyRecordsAreNotRead()
     {
         prepare(100, 0, kWindows,
-                crlf({dataLine(1, 9, 5, 250, "20100301"), dataLine(1, 9, 1, 50, "2010xx01")}));
+            crlf({dataLine(1, 9, 5, 250, "20100301"), dataLine(1, 9, 1, 50, "2010xx01")}));
         QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
         QCOMPARE(cells(tables().value(1).value(0)).mid(7, 2), QStringList({"6", "300"}));
         // The same malformed date on a background report ends the run before any output.
@@ -315,14 +318,16 @@ private slots:
         QTemporaryDir current;
         for (const char* name : {"tex91.inf", "end91.inf", "tex95.inf", "end95.inf"})
             QVERIFY(QFile::copy(QDir(programFolder()).filePath(name), current.filePath(name)));
-        const QByteArray specific =
-            QString("Headache").leftJustified(64).toUtf8() + "00000007 01 2010 02 2010 12 2010 01 01 31\r\n"
-            + QString("Unknown").leftJustified(64).toUtf8() + "00000008 01 2010 01 2011 12 2011 01 01 31\r\n"
-            + QString("Rash").leftJustified(64).toUtf8() + "00000099 01 2010 01 2011 12 2011 01 01 31\r\n";
+        const QByteArray specific = QString("Headache").leftJustified(64).toUtf8()
+            + "00000007 01 2010 02 2010 12 2010 01 01 31\r\n"
+            + QString("Unknown").leftJustified(64).toUtf8()
+            + "00000008 01 2010 01 2011 12 2011 01 01 31\r\n"
+            + QString("Rash").leftJustified(64).toUtf8()
+            + "00000099 01 2010 01 2011 12 2011 01 01 31\r\n";
         QVERIFY(TestEnvironment::writeFile(current.filePath("time4.sit"), specific));
         prepare(100, 0, kWindows,
-                crlf({dataLine(1, 7, 4, 600, "20100115"), dataLine(1, 8, 6, 400, "20100215"),
-                      dataLine(2, 7, 4, 600, "20100115")}));
+            crlf({dataLine(1, 7, 4, 600, "20100115"), dataLine(1, 8, 6, 400, "20100215"),
+                dataLine(2, 7, 4, 600, "20100115")}));
         write("time4.sit", specific);
         QVERIFY(runEngine("Ostrel1", "runOstrel1", folder(), current.path()));
         // Headache: Aspirin's January report falls before its specific window (from February).

@@ -13,9 +13,9 @@ using namespace EngineFixture;
 
 namespace {
 
-const QList<Item> kAdverseEvents{{1, "Headache"}, {2, "Rash"}};
-const QList<Item> kBackground{{7, "Aspirin"}, {8, "Codeine"}};
-const QList<Item> kComparators{{9, "Ibuprofen"}, {10, "Naproxen"}};
+const QList<Item> kAdverseEvents {{1, "Headache"}, {2, "Rash"}};
+const QList<Item> kBackground {{7, "Aspirin"}, {8, "Codeine"}};
+const QList<Item> kComparators {{9, "Ibuprofen"}, {10, "Naproxen"}};
 // Aspirin's window runs through 2010, Codeine's from March 2009 to June 2011 (day 0),
 // shown from 10 February 2009.
 const QByteArray kWindows = "00000007 01 2010 01 2010 12 2010 01 01 31\r\n"
@@ -29,7 +29,7 @@ const QByteArray kLimits = "   1   1             20.4641             22.0000 POI
 QByteArray comparatorReports()
 {
     return crlf({dataLine(1, 7, 4, 600, "20100115"), dataLine(1, 9, 5, 250, "20100301"),
-                 dataLine(1, 9, 6, 250, "20110101"), dataLine(1, 10, 10, 500, "20100501")});
+        dataLine(1, 9, 6, 250, "20110101"), dataLine(1, 10, 10, 500, "20100501")});
 }
 
 } // namespace
@@ -45,7 +45,7 @@ private:
         QVERIFY(TestEnvironment::writeFile(file(name), content));
     }
     void prepare(int sort, const QByteArray& windows, const QByteArray& data,
-                 const QByteArray& limits = kLimits)
+        const QByteArray& limits = kLimits)
     {
         write("options.set", optionsFile(100, sort, 0, 99));
         write("pcode.in", selectionFile(kAdverseEvents, 64));
@@ -75,20 +75,18 @@ private slots:
         QTest::addColumn<QList<int>>("given");
         QTest::addColumn<QList<int>>("earliest"); // from kept 2010-06-15
         QTest::addColumn<QList<int>>("latest");
-        QTest::newRow("earlier year") << QList<int>{2009, 12, 31} << QList<int>{2009, 12, 31}
-                                      << QList<int>{2010, 6, 15};
-        QTest::newRow("same year, earlier month") << QList<int>{2010, 5, 30}
-                                                  << QList<int>{2010, 5, 30}
-                                                  << QList<int>{2010, 6, 15};
-        QTest::newRow("same month, earlier day") << QList<int>{2010, 6, 1} << QList<int>{2010, 6, 1}
-                                                 << QList<int>{2010, 6, 15};
-        QTest::newRow("equal") << QList<int>{2010, 6, 15} << QList<int>{2010, 6, 15}
-                               << QList<int>{2010, 6, 15};
-        QTest::newRow("later month, earlier day") << QList<int>{2010, 7, 1}
-                                                  << QList<int>{2010, 6, 15}
-                                                  << QList<int>{2010, 7, 1};
-        QTest::newRow("later year") << QList<int>{2011, 1, 1} << QList<int>{2010, 6, 15}
-                                    << QList<int>{2011, 1, 1};
+        QTest::newRow("earlier year")
+            << QList<int> {2009, 12, 31} << QList<int> {2009, 12, 31} << QList<int> {2010, 6, 15};
+        QTest::newRow("same year, earlier month")
+            << QList<int> {2010, 5, 30} << QList<int> {2010, 5, 30} << QList<int> {2010, 6, 15};
+        QTest::newRow("same month, earlier day")
+            << QList<int> {2010, 6, 1} << QList<int> {2010, 6, 1} << QList<int> {2010, 6, 15};
+        QTest::newRow("equal") << QList<int> {2010, 6, 15} << QList<int> {2010, 6, 15}
+                               << QList<int> {2010, 6, 15};
+        QTest::newRow("later month, earlier day")
+            << QList<int> {2010, 7, 1} << QList<int> {2010, 6, 15} << QList<int> {2010, 7, 1};
+        QTest::newRow("later year")
+            << QList<int> {2011, 1, 1} << QList<int> {2010, 6, 15} << QList<int> {2011, 1, 1};
     }
     void keepDates()
     {
@@ -97,10 +95,10 @@ private slots:
         QFETCH(QList<int>, latest);
         int y = 2010, m = 6, d = 15;
         InterGraphs::KeepEarliestDate(given[0], given[1], given[2], y, m, d);
-        QCOMPARE((QList<int>{y, m, d}), earliest);
+        QCOMPARE((QList<int> {y, m, d}), earliest);
         y = 2010, m = 6, d = 15;
         InterGraphs::KeepLatestDate(given[0], given[1], given[2], y, m, d);
-        QCOMPARE((QList<int>{y, m, d}), latest);
+        QCOMPARE((QList<int> {y, m, d}), latest);
     }
 
     void workedBlockExactly()
@@ -111,8 +109,8 @@ private slots:
         const QStringList lines = fileLines(file("inter.plt"), &crlfOnly);
         QVERIFY(crlfOnly);
         QStringList expected = {" 1", QString("Headache").leftJustified(64),
-                                "FOR DRUG " + QString("Ibuprofen").leftJustified(32), " 3",
-                                " DETECT ", " POISSON      ", " EXCEEDANCE", " AE Rate/1000", " 11"};
+            "FOR DRUG " + QString("Ibuprofen").leftJustified(32), " 3", " DETECT ",
+            " POISSON      ", " EXCEEDANCE", " AE Rate/1000", " 11"};
         for (int v = 50; v >= 0; v -= 5)
             expected << " " + QString("%1.").arg(v).rightJustified(10);
         // Points of 2010 and 2011: two years, labels jan mar may jul sep nov each year.
@@ -129,17 +127,17 @@ private slots:
         // Display starts 10 February 2009 (Codeine); both reports drawn.
         // x = year + (month - 1)/12 + day/384; y = rate / 50
         expected << " 2"
-                 << "    2010.169271       0.400000   1"  // 1 March 2010, rate 20
-                 << "    2011.002604       0.480000   1"  // 1 January 2011, rate 24
+                 << "    2010.169271       0.400000   1" // 1 March 2010, rate 20
+                 << "    2011.002604       0.480000   1" // 1 January 2011, rate 24
                  << "    2010.169271       0.000000   5"
                  << "    2011.002604       0.000000   5"
                  << " 3"
-                 << "    2010.000000       0.409282"      // limit rate 20.4641 / 50
+                 << "    2010.000000       0.409282" // limit rate 20.4641 / 50
                  << "    2011.002604       0.409282"
-                 << "    2010.169271       0.440000"      // comparator rate 22 / 50
+                 << "    2010.169271       0.440000" // comparator rate 22 / 50
                  << "    2011.002604       0.440000"
-                 << "    2009.180365       1.000000"      // 5 March 2009: 2009 + 2/12 + 5/365
-                 << "    2011.500000       1.000000";     // June 2011, day 0: 2011 + 6/12
+                 << "    2009.180365       1.000000"  // 5 March 2009: 2009 + 2/12 + 5/365
+                 << "    2011.500000       1.000000"; // June 2011, day 0: 2011 + 6/12
         QCOMPARE(lines.mid(0, expected.size()), expected);
     }
 
@@ -156,12 +154,10 @@ private slots:
         QCOMPARE(rash.upperDates.size(), 13);
         QCOMPARE(rash.lowerDates.first(), QString("2011      ")); // year of the latest end
         QVERIFY(rash.points.isEmpty());
-        QCOMPARE(rash.limits, QStringList({"    2011.000000       0.000000",
-                                           "    2011.500000       0.000000",
-                                           "       0.000000       0.000000",
-                                           "    2011.500000       0.000000",
-                                           "    2009.180365       1.000000",
-                                           "    2011.500000       1.000000"}));
+        QCOMPARE(rash.limits,
+            QStringList({"    2011.000000       0.000000", "    2011.500000       0.000000",
+                "       0.000000       0.000000", "    2011.500000       0.000000",
+                "    2009.180365       1.000000", "    2011.500000       1.000000"}));
     }
 
     void pointsLeftOut_data()
@@ -204,9 +200,10 @@ private slots:
     void specificWindowsOverrideForTheirAdverseEventOnly()
     {
         QTemporaryDir current;
-        const QByteArray specific =
-            QString("Headache").leftJustified(64).toUtf8() + "00000008 01 2012 01 2012 12 2012 01 01 31\r\n"
-            + QString("Unknown").leftJustified(64).toUtf8() + "00000007 01 2000 01 2000 12 2000 01 01 31\r\n";
+        const QByteArray specific = QString("Headache").leftJustified(64).toUtf8()
+            + "00000008 01 2012 01 2012 12 2012 01 01 31\r\n"
+            + QString("Unknown").leftJustified(64).toUtf8()
+            + "00000007 01 2000 01 2000 12 2000 01 01 31\r\n";
         QVERIFY(TestEnvironment::writeFile(current.filePath("time4.sit"), specific));
         prepare(0, kWindows, comparatorReports());
         write("time4.sit", specific);
@@ -214,11 +211,11 @@ private slots:
         const QList<PlotBlock> b = blocks();
         QCOMPARE(b.size(), 4);
         // Headache: Codeine's window is now 2012 only; with Aspirin's: 2010-01-01 to 2012-12-31.
-        QCOMPARE(b[0].limits.mid(4), QStringList({"    2010.002740       1.000000",
-                                                  "    2013.001598       1.000000"}));
+        QCOMPARE(b[0].limits.mid(4),
+            QStringList({"    2010.002740       1.000000", "    2013.001598       1.000000"}));
         // Rash keeps the general windows.
-        QCOMPARE(b[2].limits.mid(4), QStringList({"    2009.180365       1.000000",
-                                                  "    2011.500000       1.000000"}));
+        QCOMPARE(b[2].limits.mid(4),
+            QStringList({"    2009.180365       1.000000", "    2011.500000       1.000000"}));
     }
 
     void limitsByPositionAndAxisTop_data()
@@ -229,22 +226,26 @@ private slots:
         QTest::addColumn<QStringList>("series");
         QTest::newRow("indexes not matching their position")
             << QByteArray("   2   2             20.4641             22.0000 POISSON         1")
-            << "1" << "       50." << QStringList{"DETECT ", "POISSON      ", "EXCEEDANCE"};
+            << "1"
+            << "       50." << QStringList {"DETECT ", "POISSON      ", "EXCEEDANCE"};
         QTest::newRow("indexes too wide for their fields")
             << QByteArray("********             20.4641             22.0000 POISSON         0")
-            << "0" << "       50." << QStringList{"DETECT ", "POISSON      "};
+            << "0"
+            << "       50." << QStringList {"DETECT ", "POISSON      "};
         QTest::newRow("top exactly 0.02 stays")
             << QByteArray("   1   1              0.0200              0.0100 POISSON         0")
-            << "0" << "  0.0200  " << QStringList{"DETECT ", "POISSON      "};
+            << "0"
+            << "  0.0200  " << QStringList {"DETECT ", "POISSON      "};
         QTest::newRow("0.0201 goes to 0.05")
             << QByteArray("   1   1              0.0201              0.0100 POISSON         0")
-            << "0" << "  0.0500  " << QStringList{"DETECT ", "POISSON      "};
+            << "0"
+            << "  0.0500  " << QStringList {"DETECT ", "POISSON      "};
     }
     void limitsByPositionAndAxisTop()
     {
         QFETCH(QByteArray, firstRecord);
         prepare(0, kWindows, crlf({dataLine(1, 9, 0, 250, "20100301")}),
-                firstRecord + "\r\n" + kLimits.mid(kLimits.indexOf('\n') + 1));
+            firstRecord + "\r\n" + kLimits.mid(kLimits.indexOf('\n') + 1));
         QVERIFY(runEngine("Ostrel12", "runOstrel12", folder()));
         const QList<PlotBlock> b = blocks();
         QCOMPARE(b.size(), 4);
@@ -276,10 +277,10 @@ private slots:
     void afterTheTablesEngine()
     {
         prepare(0, kWindows,
-                crlf({dataLine(1, 7, 4, 600, "20100115"), dataLine(1, 8, 6, 400, "20100215"),
-                      dataLine(1, 9, 5, 250, "20100301"), dataLine(1, 9, 6, 250, "20100401"),
-                      dataLine(1, 10, 10, 500, "20100501")}),
-                QByteArray());
+            crlf({dataLine(1, 7, 4, 600, "20100115"), dataLine(1, 8, 6, 400, "20100215"),
+                dataLine(1, 9, 5, 250, "20100301"), dataLine(1, 9, 6, 250, "20100401"),
+                dataLine(1, 10, 10, 500, "20100501")}),
+            QByteArray());
         QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
         QVERIFY(runEngine("Ostrel12", "runOstrel12", folder()));
         const QList<PlotBlock> b = blocks();

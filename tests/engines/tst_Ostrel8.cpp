@@ -12,8 +12,8 @@ using namespace EngineFixture;
 
 namespace {
 
-const QList<Item> kAdverseEvents{{1, "Headache"}, {2, "Rash"}};
-const QList<Item> kDrugs{{7, "Aspirin"}};
+const QList<Item> kAdverseEvents {{1, "Headache"}, {2, "Rash"}};
+const QList<Item> kDrugs {{7, "Aspirin"}};
 // January to December 2010, shown from 1 January.
 const QByteArray kYearWindow = "00000007 01 2010 01 2010 12 2010 01 01 31\r\n";
 
@@ -21,11 +21,14 @@ const QByteArray kYearWindow = "00000007 01 2010 01 2010 12 2010 01 01 31\r\n";
 QByteArray workedReports()
 {
     return crlf({dataLine(1, 7, 2, 50, "20100115"), dataLine(1, 7, 3, 60, "20100215"),
-                 dataLine(1, 7, 1, 40, "20100315"), dataLine(1, 7, 5, 70, "20100415"),
-                 dataLine(1, 7, 9, 50, "20100515")});
+        dataLine(1, 7, 1, 40, "20100315"), dataLine(1, 7, 5, 70, "20100415"),
+        dataLine(1, 7, 9, 50, "20100515")});
 }
 
-QString row(const QStringList& cellTexts) { return cellTexts.join('|'); }
+QString row(const QStringList& cellTexts)
+{
+    return cellTexts.join('|');
+}
 
 } // namespace
 
@@ -41,7 +44,7 @@ private:
     }
     // Writes the usual inputs; `data` and `windows` vary.
     void prepare(const QByteArray& options, const QByteArray& windows, const QByteArray& data,
-                 const QList<Item>& aes = kAdverseEvents, const QList<Item>& drugs = kDrugs)
+        const QList<Item>& aes = kAdverseEvents, const QList<Item>& drugs = kDrugs)
     {
         write("options.set", options);
         write("pcode.in", selectionFile(aes, 64));
@@ -82,67 +85,67 @@ private slots:
         // U = (50/270)(20 + z²/2) + z (50/270) sqrt(20 (1 + 270/50) + z²/4) = 7.420.
         QTest::newRow("worked pair and a pair without reports")
             << 100 << kYearWindow << workedReports()
-            << QStringList{row({"Headache", "Aspirin", "20", "270", "74.074", "7.420", "148.403",
+            << QStringList {row({"Headache", "Aspirin", "20", "270", "74.074", "7.420", "148.403",
                                 "9", "50", "180.000", "**"}),
-                           "-", empty};
+                   "-", empty};
         QTest::newRow("window total exactly the minimum")
             << 270 << kYearWindow << workedReports()
-            << QStringList{row({"Headache", "Aspirin", "20", "270", "74.074", "7.420", "148.403",
+            << QStringList {row({"Headache", "Aspirin", "20", "270", "74.074", "7.420", "148.403",
                                 "9", "50", "180.000", "**"}),
-                           "-", empty};
+                   "-", empty};
         QTest::newRow("one below the minimum")
             << 271 << kYearWindow << workedReports()
-            << QStringList{row({"Headache", "Aspirin", "20", "270", "", "", "", "9", "50",
-                                "180.000", "*"}),
-                           "-", empty};
+            << QStringList {
+                   row({"Headache", "Aspirin", "20", "270", "", "", "", "9", "50", "180.000", "*"}),
+                   "-", empty};
         // A latest report with nobody at risk: no limit, blank rates, and no exceedance mark.
         QTest::newRow("zero at risk in the latest report")
             << 100 << kYearWindow << workedReports() + dataLine(1, 7, 3, 0, "20100615") + "\r\n"
-            << QStringList{row({"Headache", "Aspirin", "23", "270", "85.185", "0.000", "", "3",
+            << QStringList {row({"Headache", "Aspirin", "23", "270", "85.185", "0.000", "", "3",
                                 "0", "", ""}),
-                           "-", empty};
+                   "-", empty};
         // End day 0 keeps all of March inside: X = 5, A = 110; the April report is after.
         QTest::newRow("end day 0 closes at the end of the month")
             << 100 << QByteArray("00000007 01 2010 01 2010 03 2010 01 01 00\r\n")
             << crlf({dataLine(1, 7, 2, 50, "20100115"), dataLine(1, 7, 3, 60, "20100331"),
-                     dataLine(1, 7, 1, 40, "20100401")})
-            << QStringList{row({"Headache", "Aspirin", "5", "110", "45.455", "4.956", "123.909",
+                   dataLine(1, 7, 1, 40, "20100401")})
+            << QStringList {row({"Headache", "Aspirin", "5", "110", "45.455", "4.956", "123.909",
                                 "1", "40", "25.000", ""}),
-                           "-", empty};
+                   "-", empty};
         QTest::newRow("end day 15 leaves the 31st out")
             << 100 << QByteArray("00000007 01 2010 01 2010 03 2010 01 01 15\r\n")
             << crlf({dataLine(1, 7, 2, 50, "20100115"), dataLine(1, 7, 3, 60, "20100331"),
-                     dataLine(1, 7, 1, 40, "20100401")})
-            << QStringList{row({"Headache", "Aspirin", "2", "50", "", "", "", "1", "40",
-                                "25.000", "*"}),
-                           "-", empty};
+                   dataLine(1, 7, 1, 40, "20100401")})
+            << QStringList {
+                   row({"Headache", "Aspirin", "2", "50", "", "", "", "1", "40", "25.000", "*"}),
+                   "-", empty};
         QTest::newRow("two reports on one date both count")
             << 100 << kYearWindow
             << crlf({dataLine(1, 7, 4, 100, "20100215"), dataLine(1, 7, 6, 100, "20100215")})
-            << QStringList{row({"Headache", "Aspirin", "10", "200", "50.000", "10.248", "102.476",
+            << QStringList {row({"Headache", "Aspirin", "10", "200", "50.000", "10.248", "102.476",
                                 "6", "100", "60.000", ""}),
-                           "-", empty};
+                   "-", empty};
         // Display from 15 March: the report of the 14th is dropped, that of the 15th kept.
         QTest::newRow("reports from StartDisplay on")
             << 100 << QByteArray("00000007 03 2010 01 2010 12 2010 15 01 31\r\n")
             << crlf({dataLine(1, 7, 5, 100, "20100314"), dataLine(1, 7, 2, 100, "20100315"),
-                     dataLine(1, 7, 3, 100, "20100415")})
-            << QStringList{row({"Headache", "Aspirin", "5", "200", "25.000", "6.445", "64.454",
+                   dataLine(1, 7, 3, 100, "20100415")})
+            << QStringList {row({"Headache", "Aspirin", "5", "200", "25.000", "6.445", "64.454",
                                 "3", "100", "30.000", ""}),
-                           "-", empty};
+                   "-", empty};
         QTest::newRow("reports of unknown codes are skipped")
             << 100 << kYearWindow
             << crlf({dataLine(3, 7, 50, 100, "20100115"), dataLine(1, 9, 50, 100, "20100115"),
-                     dataLine(1, 7, 4, 100, "20100215"), dataLine(1, 7, 6, 100, "20100215")})
-            << QStringList{row({"Headache", "Aspirin", "10", "200", "50.000", "10.248", "102.476",
+                   dataLine(1, 7, 4, 100, "20100215"), dataLine(1, 7, 6, 100, "20100215")})
+            << QStringList {row({"Headache", "Aspirin", "10", "200", "50.000", "10.248", "102.476",
                                 "6", "100", "60.000", ""}),
-                           "-", empty};
+                   "-", empty};
         // A drug without a window record takes no other drug's window: nothing lies inside.
         QTest::newRow("drug without a window")
             << 100 << QByteArray("00000008 01 2010 01 2010 12 2010 01 01 31\r\n") << workedReports()
-            << QStringList{row({"Headache", "Aspirin", "0", "0", "", "", "", "9", "50", "180.000",
-                                "*"}),
-                           "-", empty};
+            << QStringList {
+                   row({"Headache", "Aspirin", "0", "0", "", "", "", "9", "50", "180.000", "*"}),
+                   "-", empty};
     }
     void pairRows()
     {
@@ -166,27 +169,27 @@ private slots:
         const QString aspirin = QString("Aspirin").leftJustified(32);
         const QString rash = QString("Rash").leftJustified(64);
         QCOMPARE(table.mid(table.size() - 4),
-                 QStringList({headache + " & " + aspirin
-                                  + " &       20 &      270 &     74.074 &      7.420 &    148.403"
-                                    " &        9 &       50 &    180.000 & ** \\\\",
-                              "-",
-                              rash + " & " + aspirin + " &          &          &            &    "
-                                  "        &            &          &          &            & *  \\\\",
-                              "+"}));
+            QStringList({headache + " & " + aspirin
+                    + " &       20 &      270 &     74.074 &      7.420 &    148.403"
+                      " &        9 &       50 &    180.000 & ** \\\\",
+                "-",
+                rash + " & " + aspirin
+                    + " &          &          &            &    "
+                      "        &            &          &          &            & *  \\\\",
+                "+"}));
         // The frame is the templates' copy: titles and footnotes of the installed files.
         QCOMPARE(table.first(), QString(" 3"));
         QVERIFY(table.contains(QString("Table A - Intra-Drug Analysis").leftJustified(70)));
 
-        const QStringList expectedPlot = {
-            " 1", headache, "FOR DRUG " + aspirin, " 3", " DETECT ", " EXCEEDANCE", " POISSON",
-            " AE Rate/1000", " 11", "       200.", "       180.", "       160.", "       140.",
-            "       120.", "       100.", "        80.", "        60.", "        40.",
-            "        20.", "         0.", " 13", " jan       ", " feb       ", " mar       ",
-            " apr       ", " may       ", " jun       ", " jul       ", " aug       ",
-            " sep       ", " oct       ", " nov       ", " dec       ", "           ",
-            " 2010      ", "           ", "           ", "           ", "           ",
+        const QStringList expectedPlot = {" 1", headache, "FOR DRUG " + aspirin, " 3", " DETECT ",
+            " EXCEEDANCE", " POISSON", " AE Rate/1000", " 11", "       200.", "       180.",
+            "       160.", "       140.", "       120.", "       100.", "        80.",
+            "        60.", "        40.", "        20.", "         0.", " 13", " jan       ",
+            " feb       ", " mar       ", " apr       ", " may       ", " jun       ",
+            " jul       ", " aug       ", " sep       ", " oct       ", " nov       ",
+            " dec       ", "           ", " 2010      ", "           ", "           ",
             "           ", "           ", "           ", "           ", "           ",
-            "           ", "           ", "           ", " 5",
+            "           ", "           ", "           ", "           ", "           ", " 5",
             // x = 2010 + (month - 1)/12 + 15/384, y = rate / 200
             "    2010.039063       0.200000   1", "    2010.122396       0.250000   1",
             "    2010.205729       0.125000   1", "    2010.289063       0.357143   1",
@@ -205,7 +208,7 @@ private slots:
     void pairWithoutReportsBlock()
     {
         prepare(optionsFile(100, 0, 0, 99), "00000007 01 2009 01 2009 06 2011 01 01 00\r\n",
-                QByteArray());
+            QByteArray());
         QVERIFY(runEngine("Ostrel8", "runOstrel8", folder()));
         bool ok = false;
         const QList<PlotBlock> blocks = plotBlocks(file("intra.plt"), &ok);
@@ -213,17 +216,16 @@ private slots:
         QCOMPARE(blocks.size(), 2);
         const PlotBlock& b = blocks.first();
         QCOMPARE(b.status, QString("0"));
-        QCOMPARE(b.series, QStringList{"DETECT "});
+        QCOMPARE(b.series, QStringList {"DETECT "});
         QCOMPARE(b.valueLabels.first(), QString("  0.0010  "));
         QCOMPARE(b.valueLabels.last(), QString("  0.0000  "));
         QCOMPARE(b.upperDates.size(), 13);
         QCOMPARE(b.lowerDates.first(), QString("2011      ")); // the EndWindow year
         QVERIFY(b.points.isEmpty());
         // Limit line at 0 from the axis year to the window end (June 2011, day 0: 2011 + 6/12).
-        QCOMPARE(b.limits, QStringList({"    2011.000000       0.000000",
-                                        "    2011.500000       0.000000",
-                                        "    2009.002740       1.000000",
-                                        "    2011.500000       1.000000"}));
+        QCOMPARE(b.limits,
+            QStringList({"    2011.000000       0.000000", "    2011.500000       0.000000",
+                "    2009.002740       1.000000", "    2011.500000       1.000000"}));
     }
 
     // Series labels, status and trend of one pair by the trend options.
@@ -235,34 +237,34 @@ private slots:
         QTest::addColumn<QStringList>("series");
         QTest::addColumn<QString>("status");
         // Sen's lower limit is 29.9 with 1.645 and -6.6 with 2.326.
-        const QList<int> sen{10, 20, 15, 30, 20, 35, 25, 40};
+        const QList<int> sen {10, 20, 15, 30, 20, 35, 25, 40};
         // The latest report (40) exceeds its limit (35.4) either way.
         QTest::newRow("Sen, 95: significant")
-            << 0 << 95 << sen << QStringList{"DETECT ", "EXCEEDANCE", "POISSON", "SIG. TREND"}
+            << 0 << 95 << sen << QStringList {"DETECT ", "EXCEEDANCE", "POISSON", "SIG. TREND"}
             << "1";
         QTest::newRow("Sen, 99: not significant")
-            << 0 << 99 << sen << QStringList{"DETECT ", "EXCEEDANCE", "POISSON"} << "1";
+            << 0 << 99 << sen << QStringList {"DETECT ", "EXCEEDANCE", "POISSON"} << "1";
         // Seven points with S = 12: the table value at row 4, column 13 is 0.9655.
-        const QList<int> mk{10, 10, 50, 20, 30, 60, 40};
+        const QList<int> mk {10, 10, 50, 20, 30, 60, 40};
         QTest::newRow("Mann-Kendall, 95: 96.55 above 95")
-            << 1 << 95 << mk << QStringList{"DETECT ", "POISSON", "SIG. TREND"} << "1";
+            << 1 << 95 << mk << QStringList {"DETECT ", "POISSON", "SIG. TREND"} << "1";
         QTest::newRow("Mann-Kendall, 99: not above 99")
-            << 1 << 99 << mk << QStringList{"DETECT ", "POISSON"} << "0";
+            << 1 << 99 << mk << QStringList {"DETECT ", "POISSON"} << "0";
         QTest::newRow("Mann-Kendall, 3 points: never")
-            << 1 << 95 << QList<int>{10, 20, 25} << QStringList{"DETECT ", "POISSON"} << "0";
+            << 1 << 95 << QList<int> {10, 20, 25} << QStringList {"DETECT ", "POISSON"} << "0";
         QList<int> rising;
         for (int i = 1; i <= 12; ++i)
             rising << 10 * i;
         // Twelve points: Z = (66 - 1)/sqrt(12 x 11 x 29/18) = 4.46 > 2.326; the latest
         // report (120) exceeds its limit too.
         QTest::newRow("Mann-Kendall, 12 points by Z")
-            << 1 << 99 << rising << QStringList{"DETECT ", "EXCEEDANCE", "POISSON", "SIG. TREND"}
+            << 1 << 99 << rising << QStringList {"DETECT ", "EXCEEDANCE", "POISSON", "SIG. TREND"}
             << "1";
         QList<int> falling;
         for (int i = 12; i >= 1; --i)
             falling << 10 * i;
-        QTest::newRow("Mann-Kendall, falling") << 1 << 95 << falling
-                                               << QStringList{"DETECT ", "POISSON"} << "0";
+        QTest::newRow("Mann-Kendall, falling")
+            << 1 << 95 << falling << QStringList {"DETECT ", "POISSON"} << "0";
     }
     void trendAndSeries()
     {
@@ -271,7 +273,8 @@ private slots:
         QFETCH(QList<int>, aes);
         QStringList data;
         for (int i = 0; i < aes.size(); ++i)
-            data << dataLine(1, 7, aes[i], 1000, qPrintable(QString("2010%1%2").arg(i + 1, 2, 10, QChar('0')).arg(15)));
+            data << dataLine(1, 7, aes[i], 1000,
+                qPrintable(QString("2010%1%2").arg(i + 1, 2, 10, QChar('0')).arg(15)));
         prepare(optionsFile(100, 0, estimator, level), kYearWindow, crlf(data), {{1, "Headache"}});
         QVERIFY(runEngine("Ostrel8", "runOstrel8", folder()));
         bool ok = false;
@@ -284,21 +287,21 @@ private slots:
 
     void drugMajorOrder()
     {
-        const QList<Item> drugs{{7, "Aspirin"}, {8, "Codeine"}};
+        const QList<Item> drugs {{7, "Aspirin"}, {8, "Codeine"}};
         prepare(optionsFile(100, 1, 0, 99),
-                kYearWindow + "00000008 01 2010 01 2010 12 2010 01 01 31\r\n",
-                crlf({dataLine(2, 7, 1, 100, "20100115"), dataLine(1, 8, 2, 200, "20100115"),
-                      dataLine(1, 8, 3, 300, "20100215")}),
-                kAdverseEvents, drugs);
+            kYearWindow + "00000008 01 2010 01 2010 12 2010 01 01 31\r\n",
+            crlf({dataLine(2, 7, 1, 100, "20100115"), dataLine(1, 8, 2, 200, "20100115"),
+                dataLine(1, 8, 3, 300, "20100215")}),
+            kAdverseEvents, drugs);
         QVERIFY(runEngine("Ostrel8", "runOstrel8", folder()));
         QCOMPARE(rowsAsCells(),
-                 QStringList({row({"Headache", "Aspirin", "", "", "", "", "", "", "", "", "*"}),
-                              row({"Rash", "Aspirin", "1", "100", "10.000", "5.060", "50.600", "1",
-                                   "100", "10.000", ""}),
-                              "-",
-                              row({"Headache", "Codeine", "5", "500", "10.000", "7.520", "25.068",
-                                   "3", "300", "10.000", ""}),
-                              row({"Rash", "Codeine", "", "", "", "", "", "", "", "", "*"})}));
+            QStringList({row({"Headache", "Aspirin", "", "", "", "", "", "", "", "", "*"}),
+                row({"Rash", "Aspirin", "1", "100", "10.000", "5.060", "50.600", "1", "100",
+                    "10.000", ""}),
+                "-",
+                row({"Headache", "Codeine", "5", "500", "10.000", "7.520", "25.068", "3", "300",
+                    "10.000", ""}),
+                row({"Rash", "Codeine", "", "", "", "", "", "", "", "", "*"})}));
     }
 
     void manyReportsOfOnePair()
@@ -309,13 +312,14 @@ private slots:
         for (int i = 0; i < 600; ++i, day = day.addDays(7))
             data << dataLine(1, 7, i % 7, 100, qPrintable(day.toString("yyyyMMdd")));
         prepare(optionsFile(100, 0, 0, 99), "00000007 01 2000 01 2000 12 2020 01 01 31\r\n",
-                crlf(data), {{1, "Headache"}});
+            crlf(data), {{1, "Headache"}});
         QVERIFY(runEngine("Ostrel8", "runOstrel8", folder()));
         bool ok = false;
         const QList<PlotBlock> blocks = plotBlocks(file("intra.plt"), &ok);
         QVERIFY(ok);
         QCOMPARE(blocks.first().points.size(), 600);
-        QCOMPARE(cells(EngineFixture::tableRows(file("intra.tbl")).first().first()).at(3), QString("60000"));
+        QCOMPARE(cells(EngineFixture::tableRows(file("intra.tbl")).first().first()).at(3),
+            QString("60000"));
     }
 
     void zeroAdverseEvents()
@@ -348,11 +352,9 @@ private slots:
         QVERIFY(runEngine("Ostrel8", "runOstrel8", folder()));
         for (const char* name : {"options.set", "time.sit", "data.in"})
             QCOMPARE(QFileInfo(file(name)).size(), 0);
-        QCOMPARE(rowsAsCells(), QStringList({row({"Headache", "Aspirin", "", "", "", "", "", "",
-                                                  "", "", "*"}),
-                                             "-",
-                                             row({"Rash", "Aspirin", "", "", "", "", "", "", "",
-                                                  "", "*"})}));
+        QCOMPARE(rowsAsCells(),
+            QStringList({row({"Headache", "Aspirin", "", "", "", "", "", "", "", "", "*"}), "-",
+                row({"Rash", "Aspirin", "", "", "", "", "", "", "", "", "*"})}));
     }
 
     void inputFailureEndsTheRunQuietly_data()
@@ -439,8 +441,8 @@ private slots:
 
     void accentedNamesPassThroughWhole()
     {
-        const QList<Item> aes{{1, "Ménière's disease"}};
-        const QList<Item> drugs{{7, "Acide acétylsalicylique"}};
+        const QList<Item> aes {{1, "Ménière's disease"}};
+        const QList<Item> drugs {{7, "Acide acétylsalicylique"}};
         prepare(optionsFile(100, 0, 0, 99), kYearWindow, workedReports(), aes, drugs);
         QVERIFY(runEngine("Ostrel8", "runOstrel8", folder()));
         const QString r = EngineFixture::tableRows(file("intra.tbl")).first().first();
@@ -448,7 +450,7 @@ private slots:
         QCOMPARE(cells(r).mid(0, 2), QStringList({"Ménière's disease", "Acide acétylsalicylique"}));
         bool ok = false;
         QCOMPARE(plotBlocks(file("intra.plt"), &ok).first().title2,
-                 "FOR DRUG " + QString("Acide acétylsalicylique").leftJustified(32));
+            "FOR DRUG " + QString("Acide acétylsalicylique").leftJustified(32));
     }
 };
 

@@ -12,7 +12,7 @@ private:
     static void setCenturyLimit(const QString& value)
     {
         INISettings::SaveINISetting(QStringLiteral("Main"), QStringLiteral("CenturyLimit"), value,
-                                    QString(), INISettings::UseStore);
+            QString(), INISettings::UseStore);
         ParseLabData::ResetCenturyLimit();
     }
 
@@ -55,14 +55,16 @@ private slots:
 
         // Padding, blanks and short years.
         QTest::newRow("one-digit parts padded") << "5/6/2001" << 1 << "20010605" << ok;
-        QTest::newRow("short year in four-digit format pivots") << "5/6/01" << 1 << "20010605" << ok;
+        QTest::newRow("short year in four-digit format pivots")
+            << "5/6/01" << 1 << "20010605" << ok;
         QTest::newRow("one-digit year pivots") << "5/6/1" << 5 << "20010506" << ok;
         QTest::newRow("blanks around slashed parts") << " 12 / 25 / 2001 " << 5 << "20011225" << ok;
         QTest::newRow("leading zeros beyond two digits dropped")
             << "012/025/2001" << 5 << "20011225" << ok;
         QTest::newRow("three-digit year made four") << "1/1/999" << 1 << "09990101" << ok;
         QTest::newRow("more than two slashes: rest is the year")
-            << "12/25/20/01" << 5 << "20/011225" << "Non-numeric entry in year portion of date";
+            << "12/25/20/01" << 5 << "20/011225"
+            << "Non-numeric entry in year portion of date";
         QTest::newRow("positions ignore length") << "0102031" << 2 << "19310201" << ok;
 
         // Two-digit-year pivot at the default limit 30.
@@ -78,10 +80,12 @@ private slots:
                                               << "Unsupported Date Format Selected.";
         QTest::newRow("missing slashes") << "12252001" << 5 << "12252001"
                                          << "Missing slashes between month,day, and year";
-        QTest::newRow("one slash is missing slashes") << "12/252001" << 5 << "12/252001"
-                                                      << "Missing slashes between month,day, and year";
-        QTest::newRow("illegal slashes") << "12/25/2001" << 7 << "12/25/2001"
-                                         << "Date contains illegal slashes - check format specifier";
+        QTest::newRow("one slash is missing slashes")
+            << "12/252001" << 5 << "12/252001"
+            << "Missing slashes between month,day, and year";
+        QTest::newRow("illegal slashes")
+            << "12/25/2001" << 7 << "12/25/2001"
+            << "Date contains illegal slashes - check format specifier";
         QTest::newRow("month 13") << "2001/13/01" << 9 << "20011301"
                                   << "Illegal entry in month portion of date";
         QTest::newRow("month 0") << "00/10/2001" << 5 << "20010010"
@@ -138,12 +142,24 @@ private slots:
         QTest::addColumn<QString>("limit");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
-        QTest::newRow("limit 50: 30 is 2030") << "50" << "12/25/30" << "20301225";
-        QTest::newRow("limit 50: 49 is 2049") << "50" << "12/25/49" << "20491225";
-        QTest::newRow("limit 50: 50 is 1950") << "50" << "12/25/50" << "19501225";
-        QTest::newRow("limit 0: all in the 1900s") << "0" << "12/25/00" << "19001225";
-        QTest::newRow("limit 100: all in the 2000s") << "100" << "12/25/99" << "20991225";
-        QTest::newRow("not a number: default 30") << "soon" << "12/25/30" << "19301225";
+        QTest::newRow("limit 50: 30 is 2030") << "50"
+                                              << "12/25/30"
+                                              << "20301225";
+        QTest::newRow("limit 50: 49 is 2049") << "50"
+                                              << "12/25/49"
+                                              << "20491225";
+        QTest::newRow("limit 50: 50 is 1950") << "50"
+                                              << "12/25/50"
+                                              << "19501225";
+        QTest::newRow("limit 0: all in the 1900s") << "0"
+                                                   << "12/25/00"
+                                                   << "19001225";
+        QTest::newRow("limit 100: all in the 2000s") << "100"
+                                                     << "12/25/99"
+                                                     << "20991225";
+        QTest::newRow("not a number: default 30") << "soon"
+                                                  << "12/25/30"
+                                                  << "19301225";
     }
     void centuryLimitFromSettings()
     {
@@ -161,7 +177,7 @@ private slots:
         setCenturyLimit(QStringLiteral("50"));
         QCOMPARE(ParseLabData::CenturyLimit(), 50);
         INISettings::SaveINISetting(QStringLiteral("Main"), QStringLiteral("CenturyLimit"),
-                                    QStringLiteral("10"), QString(), INISettings::UseStore);
+            QStringLiteral("10"), QString(), INISettings::UseStore);
         QCOMPARE(ParseLabData::CenturyLimit(), 50);
         ParseLabData::ResetCenturyLimit();
         QCOMPARE(ParseLabData::CenturyLimit(), 10);
@@ -172,17 +188,21 @@ private slots:
     {
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("expanded");
-        QTest::newRow("below the limit") << "29" << "20291225";
-        QTest::newRow("at the limit") << "30" << "19301225";
-        QTest::newRow("not a number") << "x1" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("below the limit") << "29"
+                                         << "20291225";
+        QTest::newRow("at the limit") << "30"
+                                      << "19301225";
+        QTest::newRow("not a number") << "x1"
+                                      << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void expandTwoDigitYear()
     {
         QFETCH(QString, year);
         QFETCH(QString, expanded);
         QCOMPARE(ParseLabData::ExpandTwoDigitYear(year, QStringLiteral("12"), QStringLiteral("25")),
-                 expanded);
+            expanded);
     }
 
     void hasTwoSlashes_data()

@@ -46,38 +46,38 @@ private slots:
         QTest::addColumn<QList<qint64>>("starts");
         QTest::addColumn<bool>("utf8");
         const QString menUtf8 = QStringLiteral("Ménière");
-        QTest::newRow("LF") << QByteArray("a,b\nc,d\n") << QStringList{"a,b", "c,d"}
-                            << QList<qint64>{0, 4} << true;
-        QTest::newRow("CR LF") << QByteArray("a,b\r\nc,d\r\n") << QStringList{"a,b", "c,d"}
-                               << QList<qint64>{0, 5} << true;
-        QTest::newRow("CR") << QByteArray("a,b\rc,d\r") << QStringList{"a,b", "c,d"}
-                            << QList<qint64>{0, 4} << true;
+        QTest::newRow("LF") << QByteArray("a,b\nc,d\n") << QStringList {"a,b", "c,d"}
+                            << QList<qint64> {0, 4} << true;
+        QTest::newRow("CR LF") << QByteArray("a,b\r\nc,d\r\n") << QStringList {"a,b", "c,d"}
+                               << QList<qint64> {0, 5} << true;
+        QTest::newRow("CR") << QByteArray("a,b\rc,d\r") << QStringList {"a,b", "c,d"}
+                            << QList<qint64> {0, 4} << true;
         QTest::newRow("last line without terminator")
-            << QByteArray("a\r\nb") << QStringList{"a", "b"} << QList<qint64>{0, 3} << true;
+            << QByteArray("a\r\nb") << QStringList {"a", "b"} << QList<qint64> {0, 3} << true;
         QTest::newRow("blank lines kept, mixed ends")
-            << QByteArray("a\n\r\n\rb\n") << QStringList{"a", "", "", "b"}
-            << QList<qint64>{0, 2, 4, 5} << true;
-        QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"}
-                                           << QList<qint64>{0, 2, 3} << true;
-        QTest::newRow("empty file") << QByteArray() << QStringList{} << QList<qint64>{} << true;
+            << QByteArray("a\n\r\n\rb\n") << QStringList {"a", "", "", "b"}
+            << QList<qint64> {0, 2, 4, 5} << true;
+        QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList {"a", "", "b"}
+                                           << QList<qint64> {0, 2, 3} << true;
+        QTest::newRow("empty file") << QByteArray() << QStringList {} << QList<qint64> {} << true;
         QTest::newRow("UTF-8") << QByteArray("M\xC3\xA9ni\xC3\xA8re,1\n")
-                               << QStringList{menUtf8 + ",1"} << QList<qint64>{0} << true;
+                               << QStringList {menUtf8 + ",1"} << QList<qint64> {0} << true;
         QTest::newRow("UTF-8 with BOM skipped")
             << QByteArray("\xEF\xBB\xBFM\xC3\xA9ni\xC3\xA8re\r\nx\r\n")
-            << QStringList{menUtf8, "x"} << QList<qint64>{3, 14} << true;
+            << QStringList {menUtf8, "x"} << QList<qint64> {3, 14} << true;
         QTest::newRow("Latin-1 when not UTF-8")
-            << QByteArray("M\xE9ni\xE8re\nx\n") << QStringList{menUtf8, "x"}
-            << QList<qint64>{0, 8} << false;
+            << QByteArray("M\xE9ni\xE8re\nx\n") << QStringList {menUtf8, "x"}
+            << QList<qint64> {0, 8} << false;
         QTest::newRow("one bad byte late in the file makes it Latin-1")
             << QByteArray("caf\xC3\xA9\nna\xEFve\n")
-            << QStringList{QString::fromLatin1("caf\xC3\xA9"), QString::fromLatin1("na\xEFve")}
-            << QList<qint64>{0, 6} << false;
+            << QStringList {QString::fromLatin1("caf\xC3\xA9"), QString::fromLatin1("na\xEFve")}
+            << QList<qint64> {0, 6} << false;
         QTest::newRow("unfinished UTF-8 sequence at the end is Latin-1")
-            << QByteArray("ab\xC3") << QStringList{QString::fromLatin1("ab\xC3")}
-            << QList<qint64>{0} << false;
+            << QByteArray("ab\xC3") << QStringList {QString::fromLatin1("ab\xC3")}
+            << QList<qint64> {0} << false;
         QTest::newRow("four-byte UTF-8") << QByteArray("\xF0\x9F\x92\x8A pill\n")
-                                         << QStringList{QString::fromUtf8("\xF0\x9F\x92\x8A pill")}
-                                         << QList<qint64>{0} << true;
+                                         << QStringList {QString::fromUtf8("\xF0\x9F\x92\x8A pill")}
+                                         << QList<qint64> {0} << true;
     }
     void linesAndEncodings()
     {
@@ -102,10 +102,11 @@ private slots:
     {
         ImportTextReader reader;
         QVERIFY(reader.open(write(QStringLiteral("seek.txt"),
-                                  QByteArray("\xEF\xBB\xBF" "one\r\ntwo\rthree\nfour"))));
+            QByteArray("\xEF\xBB\xBF"
+                       "one\r\ntwo\rthree\nfour"))));
         QList<qint64> starts;
         const QStringList all = readAll(reader, &starts);
-        QCOMPARE(all, (QStringList{"one", "two", "three", "four"}));
+        QCOMPARE(all, (QStringList {"one", "two", "three", "four"}));
         for (int i = starts.size() - 1; i >= 0; --i) {
             QVERIFY(reader.seek(starts.at(i)));
             QCOMPARE(readAll(reader), all.mid(i));
@@ -133,7 +134,8 @@ private slots:
         QTest::addColumn<int>("firstLength");
         QTest::addColumn<QByteArray>("terminator");
         const int chunk = 1 << 20;
-        QTest::newRow("CR at the end of a buffer, LF in the next") << chunk - 1 << QByteArray("\r\n");
+        QTest::newRow("CR at the end of a buffer, LF in the next")
+            << chunk - 1 << QByteArray("\r\n");
         QTest::newRow("LF at the start of the next buffer") << chunk << QByteArray("\n");
         QTest::newRow("line of three buffers") << 3 * chunk + 7 << QByteArray("\r\n");
     }
@@ -173,7 +175,7 @@ private slots:
     {
         QFETCH(QString, encoding);
         QFETCH(QByteArray, lineEnd);
-        const QStringList lines{
+        const QStringList lines {
             QStringLiteral("\"Crohn's disease, acute\",Ménière-Tablette,3,120,12/25/2001"),
             QStringLiteral("Æsophagitis,\"Søren, \"\"forte\"\"\",0,15,01/02/2003"),
             QString(),
@@ -201,15 +203,16 @@ private slots:
             if (error.isEmpty())
                 ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug"));
             results << (error.isEmpty() ? record.adverseEvent + "|" + record.drug + "|"
-                                              + record.reportDate.toString(Qt::ISODate)
+                        + record.reportDate.toString(Qt::ISODate)
                                         : error);
         }
-        QCOMPARE(results, (QStringList{
-                              QStringLiteral("Crohn's disease, acute|Ménière-Tablette|2001-12-25"),
-                              QStringLiteral("Æsophagitis|Søren, forte|2003-01-02"),
-                              QStringLiteral("Missing slashes between month,day, and year"),
-                              QStringLiteral("Illegal entry in day portion of date"),
-                          }));
+        QCOMPARE(results,
+            (QStringList {
+                QStringLiteral("Crohn's disease, acute|Ménière-Tablette|2001-12-25"),
+                QStringLiteral("Æsophagitis|Søren, forte|2003-01-02"),
+                QStringLiteral("Missing slashes between month,day, and year"),
+                QStringLiteral("Illegal entry in day portion of date"),
+            }));
     }
 
     void missingFileFailsToOpen()

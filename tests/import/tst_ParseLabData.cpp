@@ -67,25 +67,23 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("values");
         const QString pill = QString::fromUtf8("\xF0\x9F\x92\x8A"); // outside the BMP
-        QTest::newRow("full line")
-            << fixedLine({"Headache", "Aspirin", "3", "120", "12/25/2001"})
-            << QStringList{"Headache", "Aspirin", "3", "120", "12/25/2001"};
+        QTest::newRow("full line") << fixedLine({"Headache", "Aspirin", "3", "120", "12/25/2001"})
+                                   << QStringList {"Headache", "Aspirin", "3", "120", "12/25/2001"};
         QTest::newRow("quotes removed after trimming")
             << fixedLine({"\" Rash\"", "\"Asp\"", "3", "120", "12/25/2001"})
-            << QStringList{" Rash", "Asp", "3", "120", "12/25/2001"};
+            << QStringList {" Rash", "Asp", "3", "120", "12/25/2001"};
         QTest::newRow("apostrophes and commas kept")
             << fixedLine({"Crohn's, acute", "O'Neil,X", "1", "2", "1/2/2003"})
-            << QStringList{"Crohn's, acute", "O'Neil,X", "1", "2", "1/2/2003"};
+            << QStringList {"Crohn's, acute", "O'Neil,X", "1", "2", "1/2/2003"};
         QTest::newRow("non-ASCII counted in characters")
             << fixedLine({"Ménière", "Æbleåøß", "1", "2", "1/2/2003"})
-            << QStringList{"Ménière", "Æbleåøß", "1", "2", "1/2/2003"};
+            << QStringList {"Ménière", "Æbleåøß", "1", "2", "1/2/2003"};
         QTest::newRow("character outside the BMP is one character")
             << fixedLine({pill + "pill", "x" + pill, "1", "2", "1/2/2003"})
-            << QStringList{pill + "pill", "x" + pill, "1", "2", "1/2/2003"};
-        QTest::newRow("line shorter than the later fields")
-            << QStringLiteral("Headache        Aspi")
-            << QStringList{"Headache", "Aspi", "", "", ""};
-        QTest::newRow("empty line") << QString() << QStringList{"", "", "", "", ""};
+            << QStringList {pill + "pill", "x" + pill, "1", "2", "1/2/2003"};
+        QTest::newRow("line shorter than the later fields") << QStringLiteral(
+            "Headache        Aspi") << QStringList {"Headache", "Aspi", "", "", ""};
+        QTest::newRow("empty line") << QString() << QStringList {"", "", "", "", ""};
     }
     void extractFixed()
     {
@@ -107,43 +105,41 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QString>("error");
-        const QList<int> inOrder{1, 2, 3, 4, 5};
+        const QList<int> inOrder {1, 2, 3, 4, 5};
         const QString ok;
         QTest::newRow("csv with quoted delimiter and apostrophe")
             << "<CSV>" << inOrder << "\"Crohn's, acute\",\"Smith, J\",3,120,12/25/2001"
-            << QStringList{"Crohn's, acute", "Smith, J", "3", "120", "12/25/2001"} << ok;
+            << QStringList {"Crohn's, acute", "Smith, J", "3", "120", "12/25/2001"} << ok;
         QTest::newRow("csv doubled quotes are removed")
             << "<CSV>" << inOrder << "\"ab\"\"cd\", x ,1,2,1/2/2003"
-            << QStringList{"abcd", "x", "1", "2", "1/2/2003"} << ok;
+            << QStringList {"abcd", "x", "1", "2", "1/2/2003"} << ok;
         QTest::newRow("tab with columns in another order")
-            << "<tab>" << QList<int>{2, 1, 5, 4, 3} << "Aspirin\tRash\t12/25/2001\t120\t3"
-            << QStringList{"Rash", "Aspirin", "3", "120", "12/25/2001"} << ok;
+            << "<tab>" << QList<int> {2, 1, 5, 4, 3} << "Aspirin\tRash\t12/25/2001\t120\t3"
+            << QStringList {"Rash", "Aspirin", "3", "120", "12/25/2001"} << ok;
         QTest::newRow("space") << "<space>" << inOrder << "Rash Aspirin 3 120 12/25/2001"
-                               << QStringList{"Rash", "Aspirin", "3", "120", "12/25/2001"} << ok;
+                               << QStringList {"Rash", "Aspirin", "3", "120", "12/25/2001"} << ok;
         QTest::newRow("semicolon with quotes inside a field")
             << ";" << inOrder << "Ménière \"x\";Æble;3;120;12/25/2001"
-            << QStringList{"Ménière x", "Æble", "3", "120", "12/25/2001"} << ok;
+            << QStringList {"Ménière x", "Æble", "3", "120", "12/25/2001"} << ok;
         QTest::newRow("plain comma cuts inside quotes")
-            << "," << inOrder << "\"Smith, J\",x,1,2"
-            << QStringList{"Smith", "J", "x", "1", "2"} << ok;
-        QTest::newRow("two fields on one column") << "<CSV>" << QList<int>{1, 1, 2, 3, 4}
-                                                  << "Rash,3,120,1/2/2003"
-                                                  << QStringList{"Rash", "Rash", "3", "120", "1/2/2003"}
-                                                  << ok;
+            << "," << inOrder << "\"Smith, J\",x,1,2" << QStringList {"Smith", "J", "x", "1", "2"}
+            << ok;
+        QTest::newRow("two fields on one column")
+            << "<CSV>" << QList<int> {1, 1, 2, 3, 4} << "Rash,3,120,1/2/2003"
+            << QStringList {"Rash", "Rash", "3", "120", "1/2/2003"} << ok;
         QTest::newRow("entry beyond the columns is empty")
-            << "<CSV>" << QList<int>{1, 2, 3, 4, 9} << "Rash,Aspirin,3,120,12/25/2001"
-            << QStringList{"Rash", "Aspirin", "3", "120", ""} << ok;
+            << "<CSV>" << QList<int> {1, 2, 3, 4, 9} << "Rash,Aspirin,3,120,12/25/2001"
+            << QStringList {"Rash", "Aspirin", "3", "120", ""} << ok;
         QTest::newRow("columns before a split failure are used")
-            << "<CSV>" << inOrder << "Rash,\"Asp\"x,3"
-            << QStringList{"Rash", "Asp", "", "", ""}
+            << "<CSV>" << inOrder << "Rash,\"Asp\"x,3" << QStringList {"Rash", "Asp", "", "", ""}
             << "Illegal delimiter, expecting (,) but got (x).";
-        QTest::newRow("unterminated quote") << "<CSV>" << inOrder << "\"Rash,Aspirin"
-                                            << QStringList{"", "", "", "", ""}
-                                            << "Unterminated quoted string";
-        QTest::newRow("entry 0 cannot cut") << "<CSV>" << QList<int>{1, 0, 3, 4, 5}
-                                            << "Rash,Aspirin,3,120,12/25/2001"
-                                            << QStringList{"Rash", "", "3", "120", "12/25/2001"}
-                                            << "Merge format cannot cut the Drug field.";
+        QTest::newRow("unterminated quote")
+            << "<CSV>" << inOrder << "\"Rash,Aspirin" << QStringList {"", "", "", "", ""}
+            << "Unterminated quoted string";
+        QTest::newRow("entry 0 cannot cut")
+            << "<CSV>" << QList<int> {1, 0, 3, 4, 5} << "Rash,Aspirin,3,120,12/25/2001"
+            << QStringList {"Rash", "", "3", "120", "12/25/2001"}
+            << "Merge format cannot cut the Drug field.";
     }
     void extractDelimited()
     {
@@ -179,8 +175,8 @@ private slots:
         f.Field(clsMergeFormat::Drug).FieldLength = MergeValue(length);
         RecordFields r;
         QString error;
-        ParseLabData::ExtractRecordFields(r, fixedLine({"Rash", "Aspirin", "1", "2", "1/2/2003"}),
-                                          f, error);
+        ParseLabData::ExtractRecordFields(
+            r, fixedLine({"Rash", "Aspirin", "1", "2", "1/2/2003"}), f, error);
         QCOMPARE(error.isEmpty(), !rejected);
         if (rejected)
             QCOMPARE(error, QStringLiteral("Merge format cannot cut the Drug field."));
@@ -199,9 +195,11 @@ private slots:
         QTest::newRow("64 and 32 pass") << QString(64, 'a') << QString(32, 'd') << QString();
         QTest::newRow("65 fails") << QString(65, 'a') << "d" << aeMsg;
         QTest::newRow("33 fails") << "a" << QString(33, 'd') << drugMsg;
-        QTest::newRow("both: the drug's message") << QString(65, 'a') << QString(33, 'd') << drugMsg;
+        QTest::newRow("both: the drug's message")
+            << QString(65, 'a') << QString(33, 'd') << drugMsg;
         QTest::newRow("64 non-ASCII letters pass") << QString(64, QChar(0xE9)) << "d" << QString();
-        QTest::newRow("32 characters outside the BMP pass") << "a" << pill.repeated(32) << QString();
+        QTest::newRow("32 characters outside the BMP pass")
+            << "a" << pill.repeated(32) << QString();
         QTest::newRow("33 characters outside the BMP fail") << "a" << pill.repeated(33) << drugMsg;
     }
     void nameLengths()
@@ -223,8 +221,8 @@ private slots:
     {
         RecordFields r;
         QString err;
-        ParseLabData::ExtractRecordFields(r, QString(70, 'a') + ",\"b\"x",
-                                          delimitedFormat("<CSV>", {1, 2, 3, 4, 5}), err);
+        ParseLabData::ExtractRecordFields(
+            r, QString(70, 'a') + ",\"b\"x", delimitedFormat("<CSV>", {1, 2, 3, 4, 5}), err);
         QCOMPARE(err, QStringLiteral("Illegal delimiter, expecting (,) but got (x)."));
     }
 
@@ -234,41 +232,43 @@ private slots:
         QTest::addColumn<QString>("entity");
         QTest::addColumn<QString>("error");
         const QString ok;
-        QTest::newRow("valid") << QStringList{"Rash", "Aspirin", "3", "120"} << "Drug" << ok;
+        QTest::newRow("valid") << QStringList {"Rash", "Aspirin", "3", "120"} << "Drug" << ok;
         QTest::newRow("valid with blanks, sign and decimals")
-            << QStringList{"Crohn's", "Ménière", " -3 ", "1.5"} << "Drug" << ok;
-        QTest::newRow("at risk missing") << QStringList{"Rash", "Aspirin", "3", ""} << "Drug"
+            << QStringList {"Crohn's", "Ménière", " -3 ", "1.5"} << "Drug" << ok;
+        QTest::newRow("at risk missing") << QStringList {"Rash", "Aspirin", "3", ""} << "Drug"
                                          << "Invalid or missing value for Number At Risk.";
         QTest::newRow("both counts missing: AEs reported")
-            << QStringList{"Rash", "Aspirin", "", "x"} << "Drug"
+            << QStringList {"Rash", "Aspirin", "", "x"} << "Drug"
             << "Invalid or missing value for Number of Adverse Events.";
-        QTest::newRow("AE missing") << QStringList{"", "Aspirin", "3", "4"} << "Drug"
+        QTest::newRow("AE missing") << QStringList {"", "Aspirin", "3", "4"} << "Drug"
                                     << "Missing Adverse Event name.";
-        QTest::newRow("AE with pipe") << QStringList{"a|b", "Aspirin", "3", "4"} << "Drug"
+        QTest::newRow("AE with pipe") << QStringList {"a|b", "Aspirin", "3", "4"} << "Drug"
                                       << "The characters |*~ may not appear as Adverse Events.";
-        QTest::newRow("AE with star") << QStringList{"a*", "Aspirin", "3", "4"} << "Drug"
+        QTest::newRow("AE with star") << QStringList {"a*", "Aspirin", "3", "4"} << "Drug"
                                       << "The characters |*~ may not appear as Adverse Events.";
-        QTest::newRow("AE bracket first") << QStringList{"[a]", "Aspirin", "3", "4"} << "Drug"
-                                          << "Cannot have '[' as first character for Adverse Events.";
-        QTest::newRow("AE lone tilde") << QStringList{"~", "Aspirin", "3", "4"} << "Drug"
-                                       << "Cannot have '~' as the only character in Adverse Events.";
-        QTest::newRow("drug missing") << QStringList{"Rash", "", "3", "4"} << "Drug"
+        QTest::newRow("AE bracket first")
+            << QStringList {"[a]", "Aspirin", "3", "4"} << "Drug"
+            << "Cannot have '[' as first character for Adverse Events.";
+        QTest::newRow("AE lone tilde")
+            << QStringList {"~", "Aspirin", "3", "4"} << "Drug"
+            << "Cannot have '~' as the only character in Adverse Events.";
+        QTest::newRow("drug missing") << QStringList {"Rash", "", "3", "4"} << "Drug"
                                       << "Missing Drug name.";
-        QTest::newRow("drug with tilde") << QStringList{"Rash", "a~b", "3", "4"} << "Drug"
+        QTest::newRow("drug with tilde") << QStringList {"Rash", "a~b", "3", "4"} << "Drug"
                                          << "The characters |*~ may not appear as Drugs.";
         QTest::newRow("drug bracket first, two blanks")
-            << QStringList{"Rash", "[x", "3", "4"} << "Drug"
+            << QStringList {"Rash", "[x", "3", "4"} << "Drug"
             << "Cannot have '[' as first character for  Drugs.";
-        QTest::newRow("drug lone tilde") << QStringList{"Rash", "~", "3", "4"} << "Drug"
+        QTest::newRow("drug lone tilde") << QStringList {"Rash", "~", "3", "4"} << "Drug"
                                          << "Cannot have '~' as the only character in Drugs.";
-        QTest::newRow("entity name in messages") << QStringList{"Rash", "", "3", "4"} << "Location"
+        QTest::newRow("entity name in messages") << QStringList {"Rash", "", "3", "4"} << "Location"
                                                  << "Missing Location name.";
         QTest::newRow("last failing check wins")
-            << QStringList{"", "~", "x", "y"} << "Drug"
+            << QStringList {"", "~", "x", "y"} << "Drug"
             << "Cannot have '~' as the only character in Drugs.";
-        QTest::newRow("infinity is not a count") << QStringList{"Rash", "Aspirin", "inf", "4"}
-                                                 << "Drug"
-                                                 << "Invalid or missing value for Number of Adverse Events.";
+        QTest::newRow("infinity is not a count")
+            << QStringList {"Rash", "Aspirin", "inf", "4"} << "Drug"
+            << "Invalid or missing value for Number of Adverse Events.";
     }
     void validateSampleValues()
     {
@@ -317,23 +317,23 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("valid") << "Rash,Aspirin,3,120,12/25/2001" << 5 << QDate(2001, 12, 25)
                                << "20011225" << QString();
-        QTest::newRow("two-digit year") << "Rash,Aspirin,3,120,25/12/01" << 0
-                                        << QDate(2001, 12, 25) << "20011225" << QString();
+        QTest::newRow("two-digit year")
+            << "Rash,Aspirin,3,120,25/12/01" << 0 << QDate(2001, 12, 25) << "20011225" << QString();
         QTest::newRow("31 April rejected, not 1 May")
             << "Rash,Aspirin,3,120,04/31/2001" << 5 << QDate() << "20010431"
             << "Illegal entry in day portion of date";
-        QTest::newRow("29 February 2001 rejected") << "Rash,Aspirin,3,120,20010229" << 11 << QDate()
-                                                   << "20010229"
-                                                   << "Illegal entry in day portion of date";
-        QTest::newRow("month 13 rejected") << "Rash,Aspirin,3,120,13/01/2001" << 5 << QDate()
-                                           << "20011301"
-                                           << "Illegal entry in month portion of date";
-        QTest::newRow("good date, bad value") << "Rash,,3,120,12/25/2001" << 5
-                                              << QDate(2001, 12, 25) << "20011225"
-                                              << "Missing Drug name.";
-        QTest::newRow("wrong date format") << "Rash,Aspirin,3,120,20011225" << 5 << QDate()
-                                           << "20011225"
-                                           << "Missing slashes between month,day, and year";
+        QTest::newRow("29 February 2001 rejected")
+            << "Rash,Aspirin,3,120,20010229" << 11 << QDate() << "20010229"
+            << "Illegal entry in day portion of date";
+        QTest::newRow("month 13 rejected")
+            << "Rash,Aspirin,3,120,13/01/2001" << 5 << QDate() << "20011301"
+            << "Illegal entry in month portion of date";
+        QTest::newRow("good date, bad value")
+            << "Rash,,3,120,12/25/2001" << 5 << QDate(2001, 12, 25) << "20011225"
+            << "Missing Drug name.";
+        QTest::newRow("wrong date format")
+            << "Rash,Aspirin,3,120,20011225" << 5 << QDate() << "20011225"
+            << "Missing slashes between month,day, and year";
     }
     void validateRecord()
     {
@@ -362,25 +362,25 @@ private slots:
         QTest::addColumn<QStringList>("typed");      // AE, drug, # of AEs, # at risk, date
         QTest::addColumn<QStringList>("normalised"); // the four texts written back
         QTest::addColumn<QDate>("date");
-        QTest::addColumn<QString>("reason");         // empty when accepted
+        QTest::addColumn<QString>("reason"); // empty when accepted
         QTest::newRow("ISO date, blanks and quotes removed")
-            << QStringList{" \"Rash\" ", " Aspirin", " 3 ", "120 ", "2001-12-25"}
-            << QStringList{"Rash", "Aspirin", "3", "120"} << QDate(2001, 12, 25) << QString();
+            << QStringList {" \"Rash\" ", " Aspirin", " 3 ", "120 ", "2001-12-25"}
+            << QStringList {"Rash", "Aspirin", "3", "120"} << QDate(2001, 12, 25) << QString();
         QTest::newRow("locale date")
-            << QStringList{"Rash", "Aspirin", "3", "120",
-                           QLocale().toString(QDate(2003, 2, 1), QLocale::ShortFormat)}
-            << QStringList{"Rash", "Aspirin", "3", "120"} << QDate(2003, 2, 1) << QString();
+            << QStringList {"Rash", "Aspirin", "3", "120",
+                   QLocale().toString(QDate(2003, 2, 1), QLocale::ShortFormat)}
+            << QStringList {"Rash", "Aspirin", "3", "120"} << QDate(2003, 2, 1) << QString();
         QTest::newRow("long names cut silently")
-            << QStringList{QString(65, 'a'), QString(40, 'd'), "1", "2", "2001-01-01"}
-            << QStringList{QString(64, 'a'), QString(32, 'd'), "1", "2"} << QDate(2001, 1, 1)
+            << QStringList {QString(65, 'a'), QString(40, 'd'), "1", "2", "2001-01-01"}
+            << QStringList {QString(64, 'a'), QString(32, 'd'), "1", "2"} << QDate(2001, 1, 1)
             << QString();
         QTest::newRow("apostrophe and non-ASCII kept")
-            << QStringList{"Crohn's", "Ménière", "1", "2", "2001-01-01"}
-            << QStringList{"Crohn's", "Ménière", "1", "2"} << QDate(2001, 1, 1) << QString();
-        QTest::newRow("invalid date") << QStringList{"Rash", "Aspirin", "3", "120", "2001-04-31"}
-                                      << QStringList{} << QDate() << "Invalid Date entry.";
+            << QStringList {"Crohn's", "Ménière", "1", "2", "2001-01-01"}
+            << QStringList {"Crohn's", "Ménière", "1", "2"} << QDate(2001, 1, 1) << QString();
+        QTest::newRow("invalid date") << QStringList {"Rash", "Aspirin", "3", "120", "2001-04-31"}
+                                      << QStringList {} << QDate() << "Invalid Date entry.";
         QTest::newRow("value check before the date")
-            << QStringList{"Rash", "Aspirin", "x", "120", "nonsense"} << QStringList{} << QDate()
+            << QStringList {"Rash", "Aspirin", "x", "120", "nonsense"} << QStringList {} << QDate()
             << "Invalid or missing value for Number of Adverse Events.";
     }
     void validateEditFields()
@@ -390,12 +390,12 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(QString, reason);
         ScriptedPrompts prompts;
-        ParseLabData::EditFields fields{typed.at(0), typed.at(1), typed.at(2), typed.at(3),
-                                        typed.at(4)};
+        ParseLabData::EditFields fields {
+            typed.at(0), typed.at(1), typed.at(2), typed.at(3), typed.at(4)};
         QDate got;
         const bool ok = ParseLabData::ValidateEditFields(fields, QStringLiteral("Drug"), &got);
         QCOMPARE(ok, reason.isEmpty());
-        const QStringList after{fields.adverseEvent, fields.drug, fields.numAEs, fields.numRisk};
+        const QStringList after {fields.adverseEvent, fields.drug, fields.numAEs, fields.numRisk};
         if (ok) {
             QCOMPARE(after, normalised);
             QCOMPARE(got, date);

@@ -1,9 +1,9 @@
 // Tests of the merge format: reading and writing section DataFormat, the
 // completeness check with its message, renumbering of shared columns and
 // comparison.
-#include "clsMergeFormat.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "clsMergeFormat.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,7 +21,8 @@ QString fieldsText(const clsMergeFormat& f)
     return parts.join('|');
 }
 
-const QString DefaultFields = QStringLiteral("1,1,16,16|2,17,10,26|3,27,10,36|4,37,10,46|5,47,10,56");
+const QString DefaultFields
+    = QStringLiteral("1,1,16,16|2,17,10,26|3,27,10,36|4,37,10,46|5,47,10,56");
 
 // A value from a table cell: "" unset, a number, or any other text (missing).
 MergeValue valueOf(const QString& cell)
@@ -92,30 +93,31 @@ private slots:
         QTest::addColumn<QString>("fields");
         QTest::addColumn<QString>("problem");
         const QString ok;
-        QTest::newRow("no file: defaults") << QByteArray() << false << "" << 5 << DefaultFields << ok;
+        QTest::newRow("no file: defaults")
+            << QByteArray() << false << "" << 5 << DefaultFields << ok;
         QTest::newRow("no DataFormat section: defaults")
             << QByteArray("[Other]\r\nSegmentation=Delimited,;\r\n") << false << "" << 5
             << DefaultFields << ok;
         QTest::newRow("lower-case delimited, <COMMA> in capitals")
-            << QByteArray("[DataFormat]\r\nSegmentation=delimited,<COMMA>\r\n") << true << ","
-            << 5 << DefaultFields << ok;
+            << QByteArray("[DataFormat]\r\nSegmentation=delimited,<COMMA>\r\n") << true << "," << 5
+            << DefaultFields << ok;
         QTest::newRow("Delimited alone has no delimiter")
             << QByteArray("[DataFormat]\nSegmentation=Delimited\n") << true << "" << 5
             << DefaultFields << "Segmentation Style Delimiter is missing";
         QTest::newRow("named delimiter kept as written")
             << QByteArray("[DataFormat]\nSegmentation=Delimited,<tab>\n") << true << "<tab>" << 5
             << DefaultFields << ok;
-        QTest::newRow("character delimiter") << QByteArray("[DataFormat]\nSegmentation=Delimited,;\n")
-                                             << true << ";" << 5 << DefaultFields << ok;
+        QTest::newRow("character delimiter")
+            << QByteArray("[DataFormat]\nSegmentation=Delimited,;\n") << true << ";" << 5
+            << DefaultFields << ok;
         QTest::newRow("other first item is fixed")
             << QByteArray("[DataFormat]\nSegmentation=Columns,;\n") << false << "" << 5
             << DefaultFields << ok;
         QTest::newRow("Date with four items: format 5")
             << QByteArray("[DataFormat]\nDate=6,50,8,57\n") << false << "" << 5
             << "1,1,16,16|2,17,10,26|3,27,10,36|4,37,10,46|6,50,8,57" << ok;
-        QTest::newRow("Date format a letter: 0")
-            << QByteArray("[DataFormat]\nDate=5,47,10,56,x\n") << false << "" << 0 << DefaultFields
-            << ok;
+        QTest::newRow("Date format a letter: 0") << QByteArray("[DataFormat]\nDate=5,47,10,56,x\n")
+                                                 << false << "" << 0 << DefaultFields << ok;
         QTest::newRow("Date format rounded") << QByteArray("[DataFormat]\nDate=5,47,10,56,9.6\n")
                                              << false << "" << 10 << DefaultFields << ok;
         QTest::newRow("Date format beyond 16 bits: 0")
@@ -151,8 +153,8 @@ private slots:
         QFETCH(int, dateFormat);
         QFETCH(QString, fields);
         QFETCH(QString, problem);
-        const QString path = file.isEmpty() ? dir.filePath(QStringLiteral("absent.fmt"))
-                                            : writeFormatFile(file);
+        const QString path
+            = file.isEmpty() ? dir.filePath(QStringLiteral("absent.fmt")) : writeFormatFile(file);
         clsMergeFormat f;
         f.Delimiter = QStringLiteral("stale");
         f.RestoreFromFile(path, true);
@@ -179,9 +181,10 @@ private slots:
             if (!l.isEmpty())
                 lines << QString::fromUtf8(l);
         }
-        QCOMPARE(lines, (QStringList{"[DataFormat]", "Segmentation=Delimited,<comma>",
-                                     "AdverseEvent=1,1,16,16", "Date=5,47,10,56,9",
-                                     "Drug=2,17,10,26", "NumAEs=3,27,10,", "NumRisk=4,37,10,46"}));
+        QCOMPARE(lines,
+            (QStringList {"[DataFormat]", "Segmentation=Delimited,<comma>",
+                "AdverseEvent=1,1,16,16", "Date=5,47,10,56,9", "Drug=2,17,10,26", "NumAEs=3,27,10,",
+                "NumRisk=4,37,10,46"}));
     }
 
     void saveAndRestoreRoundTrip_data()
@@ -205,9 +208,9 @@ private slots:
         QTest::newRow("double quote, file") << true << "\"" << 4 << some << true;
         QTest::newRow("semicolon, store") << true << ";" << 7 << some << false;
         QTest::newRow("fixed, store") << false << "" << 2 << some << false;
-        QTest::newRow("extremes of 16 bits") << false << "" << 1
-                                             << QList<int>(20, -32768).mid(0, 10) + QList<int>(10, 32767)
-                                             << true;
+        QTest::newRow("extremes of 16 bits")
+            << false << "" << 1 << QList<int>(20, -32768).mid(0, 10) + QList<int>(10, 32767)
+            << true;
     }
     void saveAndRestoreRoundTrip()
     {
@@ -227,8 +230,8 @@ private slots:
             field.FieldLength = MergeValue(values.at(4 * i + 2));
             field.FieldEnd = MergeValue(values.at(4 * i + 3));
         }
-        const QString name = useINIFile ? dir.filePath(QStringLiteral("round.fmt"))
-                                        : QStringLiteral("Vigitrax");
+        const QString name
+            = useINIFile ? dir.filePath(QStringLiteral("round.fmt")) : QStringLiteral("Vigitrax");
         f.SaveToFile(name, useINIFile);
         clsMergeFormat back;
         back.RestoreFromFile(name, useINIFile);
@@ -256,29 +259,39 @@ private slots:
     {
         QTest::addColumn<bool>("delimited");
         QTest::addColumn<QStringList>("values"); // entry, start, length, end ("" unset)
-        QTest::addColumn<QString>("error");       // empty when the field passes
+        QTest::addColumn<QString>("error");      // empty when the field passes
         QTest::addColumn<QString>("entryAfter");
-        QTest::newRow("fixed complete") << false << QStringList{"1", "1", "16", "16"} << "" << "1";
-        QTest::newRow("fixed one character") << false << QStringList{"1", "20", "1", "20"} << ""
+        QTest::newRow("fixed complete") << false << QStringList {"1", "1", "16", "16"} << ""
+                                        << "1";
+        QTest::newRow("fixed one character") << false << QStringList {"1", "20", "1", "20"} << ""
                                              << "1";
-        QTest::newRow("fixed end before start") << false << QStringList{"1", "20", "1", "19"}
-                                                << "Name End is before Start" << "1";
-        QTest::newRow("fixed width not compared") << false << QStringList{"1", "1", "99", "5"} << ""
-                                                  << "1";
-        QTest::newRow("fixed start missing") << false << QStringList{"1", "x", "2", "3"}
-                                             << "Name Start is missing" << "1";
-        QTest::newRow("fixed length missing") << false << QStringList{"1", "1", " ", "3"}
-                                              << "Name Length is missing" << "1";
-        QTest::newRow("fixed end missing") << false << QStringList{"1", "1", "2", "?"}
-                                           << "Name End is missing" << "1";
-        QTest::newRow("fixed entry missing becomes 1") << false << QStringList{"x", "1", "2", "3"}
-                                                       << "" << "1";
-        QTest::newRow("fixed unset values count as 0") << false << QStringList{"", "", "", ""} << ""
-                                                       << "";
-        QTest::newRow("delimited entry missing") << true << QStringList{"x", "1", "2", "3"}
-                                                 << "Name Entry is missing" << "x";
-        QTest::newRow("delimited ignores positions") << true << QStringList{"2", "x", "y", "z"}
-                                                     << "" << "2";
+        QTest::newRow("fixed end before start")
+            << false << QStringList {"1", "20", "1", "19"} << "Name End is before Start"
+            << "1";
+        QTest::newRow("fixed width not compared")
+            << false << QStringList {"1", "1", "99", "5"} << ""
+            << "1";
+        QTest::newRow("fixed start missing")
+            << false << QStringList {"1", "x", "2", "3"} << "Name Start is missing"
+            << "1";
+        QTest::newRow("fixed length missing")
+            << false << QStringList {"1", "1", " ", "3"} << "Name Length is missing"
+            << "1";
+        QTest::newRow("fixed end missing")
+            << false << QStringList {"1", "1", "2", "?"} << "Name End is missing"
+            << "1";
+        QTest::newRow("fixed entry missing becomes 1")
+            << false << QStringList {"x", "1", "2", "3"} << ""
+            << "1";
+        QTest::newRow("fixed unset values count as 0")
+            << false << QStringList {"", "", "", ""} << ""
+            << "";
+        QTest::newRow("delimited entry missing")
+            << true << QStringList {"x", "1", "2", "3"} << "Name Entry is missing"
+            << "x";
+        QTest::newRow("delimited ignores positions")
+            << true << QStringList {"2", "x", "y", "z"} << ""
+            << "2";
     }
     void testMergeField()
     {
@@ -306,18 +319,19 @@ private slots:
         QTest::addColumn<QList<int>>("brokenFields"); // positions whose entry and start are missing
         QTest::addColumn<QString>("text");            // empty when the format passes
         const QString tail = QStringLiteral(".  Please correct it and try again.");
-        QTest::newRow("complete") << false << "" << QList<int>{} << "";
-        QTest::newRow("no delimiter") << true << "" << QList<int>{1} << "The Segmentation Style Delimiter is missing" + tail;
-        QTest::newRow("delimited first field") << true << ";" << QList<int>{1, 2}
-                                               << "The Constituent Entry is missing" + tail;
-        QTest::newRow("date before drug") << false << "" << QList<int>{2, 5}
-                                          << "The Date Start is missing" + tail;
-        QTest::newRow("drug before counts") << true << "x" << QList<int>{4, 3, 2}
-                                            << "The Sample Point Entry is missing" + tail;
-        QTest::newRow("results before detection limit") << false << "" << QList<int>{4, 3}
-                                                        << "The Results Start is missing" + tail;
-        QTest::newRow("detection limit") << true << "<tab>" << QList<int>{4}
-                                         << "The Detection Limit Entry is missing" + tail;
+        QTest::newRow("complete") << false << "" << QList<int> {} << "";
+        QTest::newRow("no delimiter")
+            << true << "" << QList<int> {1} << "The Segmentation Style Delimiter is missing" + tail;
+        QTest::newRow("delimited first field")
+            << true << ";" << QList<int> {1, 2} << "The Constituent Entry is missing" + tail;
+        QTest::newRow("date before drug")
+            << false << "" << QList<int> {2, 5} << "The Date Start is missing" + tail;
+        QTest::newRow("drug before counts")
+            << true << "x" << QList<int> {4, 3, 2} << "The Sample Point Entry is missing" + tail;
+        QTest::newRow("results before detection limit")
+            << false << "" << QList<int> {4, 3} << "The Results Start is missing" + tail;
+        QTest::newRow("detection limit")
+            << true << "<tab>" << QList<int> {4} << "The Detection Limit Entry is missing" + tail;
     }
     void testMergeFormatShowsTheFirstFailure()
     {
@@ -352,20 +366,22 @@ private slots:
         QTest::addColumn<bool>("delimited");
         QTest::addColumn<QList<int>>("entries"); // -1: missing
         QTest::addColumn<QList<int>>("expected");
-        QTest::newRow("three on 1") << true << QList<int>{1, 1, 1, 2, 3} << QList<int>{2, 1, 1, 2, 3};
-        QTest::newRow("five on 2") << true << QList<int>{2, 2, 2, 2, 2} << QList<int>{3, 3, 4, 2, 2};
-        QTest::newRow("two sharing kept") << true << QList<int>{3, 3, 1, 2, 4}
-                                          << QList<int>{3, 3, 1, 2, 4};
-        QTest::newRow("three on 3, 4 free") << true << QList<int>{3, 3, 3, 1, 2}
-                                            << QList<int>{4, 3, 3, 1, 2};
-        QTest::newRow("next column full, skip it") << true << QList<int>{3, 3, 3, 4, 4}
-                                                   << QList<int>{5, 3, 3, 4, 4};
-        QTest::newRow("four on 1 fill 2 then 3") << true << QList<int>{1, 1, 1, 1, 2}
-                                                 << QList<int>{2, 3, 1, 1, 2};
-        QTest::newRow("missing entries take no part") << true << QList<int>{-1, 1, 1, 1, -1}
-                                                      << QList<int>{-1, 2, 1, 1, -1};
-        QTest::newRow("fixed format untouched") << false << QList<int>{1, 1, 1, 1, 1}
-                                                << QList<int>{1, 1, 1, 1, 1};
+        QTest::newRow("three on 1")
+            << true << QList<int> {1, 1, 1, 2, 3} << QList<int> {2, 1, 1, 2, 3};
+        QTest::newRow("five on 2")
+            << true << QList<int> {2, 2, 2, 2, 2} << QList<int> {3, 3, 4, 2, 2};
+        QTest::newRow("two sharing kept")
+            << true << QList<int> {3, 3, 1, 2, 4} << QList<int> {3, 3, 1, 2, 4};
+        QTest::newRow("three on 3, 4 free")
+            << true << QList<int> {3, 3, 3, 1, 2} << QList<int> {4, 3, 3, 1, 2};
+        QTest::newRow("next column full, skip it")
+            << true << QList<int> {3, 3, 3, 4, 4} << QList<int> {5, 3, 3, 4, 4};
+        QTest::newRow("four on 1 fill 2 then 3")
+            << true << QList<int> {1, 1, 1, 1, 2} << QList<int> {2, 3, 1, 1, 2};
+        QTest::newRow("missing entries take no part")
+            << true << QList<int> {-1, 1, 1, 1, -1} << QList<int> {-1, 2, 1, 1, -1};
+        QTest::newRow("fixed format untouched")
+            << false << QList<int> {1, 1, 1, 1, 1} << QList<int> {1, 1, 1, 1, 1};
     }
     void fixDelimitedOverlaps()
     {

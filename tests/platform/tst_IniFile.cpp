@@ -44,24 +44,38 @@ private slots:
                                 "\r\n"
                                 "[Other]\r\n"
                                 "Plain=other\r\n";
-        QTest::newRow("plain") << file << "Main" << "Plain" << true << "value";
-        QTest::newRow("section and key ignore case") << file << "MAIN" << "plain" << true << "value";
-        QTest::newRow("key and value trimmed") << file << "Main" << "Spaced" << true << "two words";
-        QTest::newRow("one pair of double quotes stripped") << file << "Main" << "Quoted" << true << "a,b";
-        QTest::newRow("single quotes stripped") << file << "Main" << "Single" << true << "x";
-        QTest::newRow("only the outer pair") << file << "Main" << "Items" << true << "a,b\",\"c";
-        QTest::newRow("unmatched quote kept") << file << "Main" << "Half" << true << "\"open";
-        QTest::newRow("empty value is empty, not the default") << file << "Main" << "Empty" << true << "";
-        QTest::newRow("value may hold =") << file << "Main" << "Equals" << true << "a=b";
-        QTest::newRow("commented key missing") << file << "Main" << "Hidden" << false << "dflt";
-        QTest::newRow("same key other section") << file << "other" << "PLAIN" << true << "other";
-        QTest::newRow("missing section") << file << "None" << "Plain" << false << "dflt";
-        QTest::newRow("LF line ends") << QByteArray("[A]\nk=v\n") << "a" << "K" << true << "v";
-        QTest::newRow("CR line ends") << QByteArray("[A]\rk=v\r") << "a" << "K" << true << "v";
-        QTest::newRow("Latin-1 file") << QByteArray("[A]\r\nk=M\xe9ni\xe8re\r\n") << "A" << "k" << true
-                                      << QString::fromUtf8("M\xc3\xa9ni\xc3\xa8re");
-        QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF[A]\r\nk=\xc3\xa9\r\n") << "A" << "k" << true
-                                         << QString::fromUtf8("\xc3\xa9");
+        QTest::newRow("plain") << file << "Main"
+                               << "Plain" << true << "value";
+        QTest::newRow("section and key ignore case") << file << "MAIN"
+                                                     << "plain" << true << "value";
+        QTest::newRow("key and value trimmed") << file << "Main"
+                                               << "Spaced" << true << "two words";
+        QTest::newRow("one pair of double quotes stripped") << file << "Main"
+                                                            << "Quoted" << true << "a,b";
+        QTest::newRow("single quotes stripped") << file << "Main"
+                                                << "Single" << true << "x";
+        QTest::newRow("only the outer pair") << file << "Main"
+                                             << "Items" << true << "a,b\",\"c";
+        QTest::newRow("unmatched quote kept") << file << "Main"
+                                              << "Half" << true << "\"open";
+        QTest::newRow("empty value is empty, not the default") << file << "Main"
+                                                               << "Empty" << true << "";
+        QTest::newRow("value may hold =") << file << "Main"
+                                          << "Equals" << true << "a=b";
+        QTest::newRow("commented key missing") << file << "Main"
+                                               << "Hidden" << false << "dflt";
+        QTest::newRow("same key other section") << file << "other"
+                                                << "PLAIN" << true << "other";
+        QTest::newRow("missing section") << file << "None"
+                                         << "Plain" << false << "dflt";
+        QTest::newRow("LF line ends") << QByteArray("[A]\nk=v\n") << "a"
+                                      << "K" << true << "v";
+        QTest::newRow("CR line ends") << QByteArray("[A]\rk=v\r") << "a"
+                                      << "K" << true << "v";
+        QTest::newRow("Latin-1 file") << QByteArray("[A]\r\nk=M\xe9ni\xe8re\r\n") << "A"
+                                      << "k" << true << QString::fromUtf8("M\xc3\xa9ni\xc3\xa8re");
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF[A]\r\nk=\xc3\xa9\r\n") << "A"
+                                         << "k" << true << QString::fromUtf8("\xc3\xa9");
     }
     void read()
     {
@@ -73,7 +87,8 @@ private slots:
         const QString file = path(QStringLiteral("read.ini"));
         QVERIFY(TestEnvironment::writeFile(file, content));
         bool wasFound = !found;
-        QCOMPARE(IniFile::ReadString(file, section, key, QStringLiteral("dflt"), &wasFound), expected);
+        QCOMPARE(
+            IniFile::ReadString(file, section, key, QStringLiteral("dflt"), &wasFound), expected);
         QCOMPARE(wasFound, found);
     }
 
@@ -105,18 +120,30 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("after");
         const QByteArray file = "; keep me\r\n[Main]\r\nA=1\r\nB=2\r\n\r\n[Other]\r\nA=3\r\n";
-        QTest::newRow("new file") << QByteArray() << "Main" << "A" << "x"
-                                  << QByteArray("[Main]\r\nA=x\r\n");
-        QTest::newRow("replace in place, other lines kept") << file << "main" << "b" << "new"
-                                  << QByteArray("; keep me\r\n[Main]\r\nA=1\r\nb=new\r\n\r\n[Other]\r\nA=3\r\n");
-        QTest::newRow("new key after the section's last line") << file << "MAIN" << "C" << "4"
-                                  << QByteArray("; keep me\r\n[Main]\r\nA=1\r\nB=2\r\nC=4\r\n\r\n[Other]\r\nA=3\r\n");
-        QTest::newRow("new section at the end") << file << "Third" << "Z" << "9"
-                                  << QByteArray("; keep me\r\n[Main]\r\nA=1\r\nB=2\r\n\r\n[Other]\r\nA=3\r\n[Third]\r\nZ=9\r\n");
-        QTest::newRow("LF file rewritten with CR LF") << QByteArray("[A]\nk=1\n") << "A" << "k" << "2"
-                                  << QByteArray("[A]\r\nk=2\r\n");
-        QTest::newRow("UTF-8 value") << QByteArray() << "A" << "k" << QString::fromUtf8("\xc3\xa9")
-                                  << QByteArray("[A]\r\nk=\xc3\xa9\r\n");
+        QTest::newRow("new file") << QByteArray() << "Main"
+                                  << "A"
+                                  << "x" << QByteArray("[Main]\r\nA=x\r\n");
+        QTest::newRow("replace in place, other lines kept")
+            << file << "main"
+            << "b"
+            << "new" << QByteArray("; keep me\r\n[Main]\r\nA=1\r\nb=new\r\n\r\n[Other]\r\nA=3\r\n");
+        QTest::newRow("new key after the section's last line")
+            << file << "MAIN"
+            << "C"
+            << "4"
+            << QByteArray("; keep me\r\n[Main]\r\nA=1\r\nB=2\r\nC=4\r\n\r\n[Other]\r\nA=3\r\n");
+        QTest::newRow("new section at the end")
+            << file << "Third"
+            << "Z"
+            << "9"
+            << QByteArray(
+                   "; keep me\r\n[Main]\r\nA=1\r\nB=2\r\n\r\n[Other]\r\nA=3\r\n[Third]\r\nZ=9\r\n");
+        QTest::newRow("LF file rewritten with CR LF") << QByteArray("[A]\nk=1\n") << "A"
+                                                      << "k"
+                                                      << "2" << QByteArray("[A]\r\nk=2\r\n");
+        QTest::newRow("UTF-8 value")
+            << QByteArray() << "A"
+            << "k" << QString::fromUtf8("\xc3\xa9") << QByteArray("[A]\r\nk=\xc3\xa9\r\n");
     }
     void write()
     {
@@ -156,12 +183,17 @@ private slots:
     void resolvePath_data()
     {
         QTest::addColumn<QString>("fileName");
-        QTest::addColumn<QString>("expected");  // "<config>" stands for the configuration folder
-        QTest::newRow("bare name gets .INI in the configuration folder") << "Formats" << "<config>/Formats.INI";
-        QTest::newRow("bare name with extension") << "My.fmt" << "<config>/My.fmt";
-        QTest::newRow("full path without extension") << "/data/x/Formats" << "/data/x/Formats.INI";
-        QTest::newRow("dot in folder only") << "/data/v1.2/Formats" << "/data/v1.2/Formats.INI";
-        QTest::newRow("full path kept") << "/data/x/a.ini" << "/data/x/a.ini";
+        QTest::addColumn<QString>("expected"); // "<config>" stands for the configuration folder
+        QTest::newRow("bare name gets .INI in the configuration folder") << "Formats"
+                                                                         << "<config>/Formats.INI";
+        QTest::newRow("bare name with extension") << "My.fmt"
+                                                  << "<config>/My.fmt";
+        QTest::newRow("full path without extension") << "/data/x/Formats"
+                                                     << "/data/x/Formats.INI";
+        QTest::newRow("dot in folder only") << "/data/v1.2/Formats"
+                                            << "/data/v1.2/Formats.INI";
+        QTest::newRow("full path kept") << "/data/x/a.ini"
+                                        << "/data/x/a.ini";
     }
     void resolvePath()
     {
@@ -184,7 +216,8 @@ private slots:
         const QString lower = path(QStringLiteral("mixed.ini"));
         QVERIFY(TestEnvironment::writeFile(lower, "[A]\r\nk=lower\r\n"));
         QCOMPARE(IniFile::ResolvePath(path(QStringLiteral("MIXED.INI"))), lower);
-        QCOMPARE(IniFile::ReadString(path(QStringLiteral("Mixed.Ini")), "A", "k", "d"), QString("lower"));
+        QCOMPARE(IniFile::ReadString(path(QStringLiteral("Mixed.Ini")), "A", "k", "d"),
+            QString("lower"));
         // Writing through another spelling updates the same file.
         QVERIFY(IniFile::WriteString(path(QStringLiteral("MIXED")), "A", "k", "upper"));
         QCOMPARE(IniFile::ReadString(lower, "A", "k", "d"), QString("upper"));

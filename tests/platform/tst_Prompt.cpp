@@ -17,17 +17,20 @@ private slots:
         QTest::addColumn<int>("expected");
         QTest::newRow("ok") << int(Prompt::Buttons::Ok) << 1 << int(Prompt::Ok);
         QTest::newRow("yes-no second") << int(Prompt::Buttons::YesNo) << 2 << int(Prompt::No);
-        QTest::newRow("yes-no-cancel third") << int(Prompt::Buttons::YesNoCancel) << 3 << int(Prompt::Cancel);
-        QTest::newRow("retry-cancel first") << int(Prompt::Buttons::RetryCancel) << 1 << int(Prompt::Retry);
-        QTest::newRow("out of range falls back to first") << int(Prompt::Buttons::OkCancel) << 5 << int(Prompt::Ok);
+        QTest::newRow("yes-no-cancel third")
+            << int(Prompt::Buttons::YesNoCancel) << 3 << int(Prompt::Cancel);
+        QTest::newRow("retry-cancel first")
+            << int(Prompt::Buttons::RetryCancel) << 1 << int(Prompt::Retry);
+        QTest::newRow("out of range falls back to first")
+            << int(Prompt::Buttons::OkCancel) << 5 << int(Prompt::Ok);
     }
     void defaultAnswer()
     {
         QFETCH(int, buttons);
         QFETCH(int, defaultButton);
         QFETCH(int, expected);
-        Prompt::Message m{QStringLiteral("t"), QStringLiteral("x"), Prompt::Icon::None,
-                          Prompt::Buttons(buttons), defaultButton};
+        Prompt::Message m {QStringLiteral("t"), QStringLiteral("x"), Prompt::Icon::None,
+            Prompt::Buttons(buttons), defaultButton};
         QCOMPARE(int(Prompt::show(m)), expected);
     }
 
@@ -48,7 +51,7 @@ private slots:
     {
         ScriptedPrompts prompts;
         prompts.chooseFile(QStringLiteral("/tmp/a.vxs"));
-        QCOMPARE(Prompt::file({}).files, QStringList{QStringLiteral("/tmp/a.vxs")});
+        QCOMPARE(Prompt::file({}).files, QStringList {QStringLiteral("/tmp/a.vxs")});
         QVERIFY(!Prompt::file({}).accepted);
         QCOMPARE(prompts.fileRequests.size(), 2);
     }

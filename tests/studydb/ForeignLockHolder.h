@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 struct ForeignHolder {
-    int fd = -1;  // the holder's own descriptor; -1 when the lock could not be taken
+    int fd = -1; // the holder's own descriptor; -1 when the lock could not be taken
     explicit ForeignHolder(const QString& path)
     {
         fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);

@@ -15,8 +15,8 @@ namespace StudyFixture {
 
 // Creates a study through the database object (schema, version row, identity rows).
 inline void makeStudy(const QString& path, const QString& name = QStringLiteral("Trial"),
-                      const QString& author = QStringLiteral("A. Author"),
-                      const QString& comment = QStringLiteral("a comment"))
+    const QString& author = QStringLiteral("A. Author"),
+    const QString& comment = QStringLiteral("a comment"))
 {
     clsDB32API db;
     db.MakeVigitraxDatabase(path, 1.0f, name, author, comment);

@@ -27,7 +27,8 @@ private:
     QStringList column(const QString& sql) { return StudyFixture::column(db->connection(), sql); }
     void add(const QString& ae, const QString& drug, qint32 batch)
     {
-        db->AddBatchSample(QDate(2001, 1, 1), ae, drug, 1, 2, QStringLiteral("2"), QStringLiteral("1"), 0, batch);
+        db->AddBatchSample(
+            QDate(2001, 1, 1), ae, drug, 1, 2, QStringLiteral("2"), QStringLiteral("1"), 0, batch);
     }
 };
 
@@ -53,17 +54,20 @@ void tst_BatchAdd::newRowsArePendingUntilTheBatchEnds()
     const qint32 batch = db->NextEditLogRecord(QStringLiteral("Merged File"), QString(), 3);
     add(QStringLiteral("Rash"), QStringLiteral("Aspirin"), batch);
     add(QStringLiteral("rash"), QStringLiteral("Zinc"), batch);
-    QCOMPARE(column(QStringLiteral("SELECT \"BatchID\" FROM \"AE\"")), QStringList{QString::number(-batch)});
+    QCOMPARE(column(QStringLiteral("SELECT \"BatchID\" FROM \"AE\"")),
+        QStringList {QString::number(-batch)});
     QCOMPARE(column(QStringLiteral("SELECT \"BatchID\" FROM \"Drug\" ORDER BY \"ID\"")),
-             QStringList({QString::number(-batch), QString::number(-batch)}));
+        QStringList({QString::number(-batch), QString::number(-batch)}));
     // Dates and records carry the batch from the start.
-    QCOMPARE(column(QStringLiteral("SELECT \"BatchID\" FROM \"SampleDate\"")), QStringList{QString::number(batch)});
-    QCOMPARE(column(QStringLiteral("SELECT DISTINCT \"BatchID\" FROM \"Report\"")), QStringList{QString::number(batch)});
+    QCOMPARE(column(QStringLiteral("SELECT \"BatchID\" FROM \"SampleDate\"")),
+        QStringList {QString::number(batch)});
+    QCOMPARE(column(QStringLiteral("SELECT DISTINCT \"BatchID\" FROM \"Report\"")),
+        QStringList {QString::number(batch)});
     // A pending row is no alias target.
     QVERIFY(db->GetAliasTargets(QStringLiteral("Drug"), 0).isEmpty());
     db->EndBatchAdd(true);
     QCOMPARE(column(QStringLiteral("SELECT \"BatchID\" FROM \"Drug\" ORDER BY \"ID\"")),
-             QStringList({QString::number(batch), QString::number(batch)}));
+        QStringList({QString::number(batch), QString::number(batch)}));
     QCOMPARE(db->TransactionDepth(), 0);
 }
 
@@ -74,8 +78,9 @@ void tst_BatchAdd::endingAsksAboutNewNamesUnlessTold_data()
     QTest::addColumn<QStringList>("asked");
     QTest::newRow("told not to ask") << true << false << QStringList();
     QTest::newRow("every new name, adverse events first")
-        << false << false << QStringList{"AE Older", "AE Rash", "AE Fever", "Drug Aspirin"};
-    QTest::newRow("No to All ends each list") << false << true << QStringList{"AE Older", "Drug Aspirin"};
+        << false << false << QStringList {"AE Older", "AE Rash", "AE Fever", "Drug Aspirin"};
+    QTest::newRow("No to All ends each list")
+        << false << true << QStringList {"AE Older", "Drug Aspirin"};
 }
 
 void tst_BatchAdd::endingAsksAboutNewNamesUnlessTold()
@@ -85,17 +90,20 @@ void tst_BatchAdd::endingAsksAboutNewNamesUnlessTold()
     QFETCH(QStringList, asked);
     // A row an earlier, unfinished merge left pending is made final as well.
     QSqlQuery old(db->connection());
-    QVERIFY(old.exec(QStringLiteral("INSERT INTO \"AE\" (\"Name\", \"AliasedTo\", \"BatchID\") VALUES ('Older', 1, -99)")));
+    QVERIFY(old.exec(QStringLiteral(
+        "INSERT INTO \"AE\" (\"Name\", \"AliasedTo\", \"BatchID\") VALUES ('Older', 1, -99)")));
     QStringList seen;
-    connect(db.get(), &clsDB32API::NewConstituent, this, [&](const QString& name, qint32 id, bool& noToAll) {
-        seen << QStringLiteral("AE ") + name;
-        QVERIFY(id > 0);
-        noToAll = noToAllAtFirst;
-    });
-    connect(db.get(), &clsDB32API::NewSamplePoint, this, [&](const QString& name, qint32, bool& noToAll) {
-        seen << QStringLiteral("Drug ") + name;
-        noToAll = noToAllAtFirst;
-    });
+    connect(db.get(), &clsDB32API::NewConstituent, this,
+        [&](const QString& name, qint32 id, bool& noToAll) {
+            seen << QStringLiteral("AE ") + name;
+            QVERIFY(id > 0);
+            noToAll = noToAllAtFirst;
+        });
+    connect(db.get(), &clsDB32API::NewSamplePoint, this,
+        [&](const QString& name, qint32, bool& noToAll) {
+            seen << QStringLiteral("Drug ") + name;
+            noToAll = noToAllAtFirst;
+        });
     qint32 unused = 0;
     QVERIFY(db->StartBatchAdd(unused));
     const qint32 batch = db->NextEditLogRecord(QStringLiteral("Merged File"), QString(), 3);
@@ -103,13 +111,16 @@ void tst_BatchAdd::endingAsksAboutNewNamesUnlessTold()
     add(QStringLiteral("Fever"), QStringLiteral("ASPIRIN"), batch);
     db->EndBatchAdd(dontAlias);
     QCOMPARE(seen, asked);
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\" WHERE \"BatchID\" < 0")), QStringList{"0"});
-    QCOMPARE(column(QStringLiteral("SELECT \"BatchID\" FROM \"AE\" WHERE \"Name\" = 'Older'")), QStringList{"99"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\" WHERE \"BatchID\" < 0")),
+        QStringList {"0"});
+    QCOMPARE(column(QStringLiteral("SELECT \"BatchID\" FROM \"AE\" WHERE \"Name\" = 'Older'")),
+        QStringList {"99"});
 }
 
 void tst_BatchAdd::findOrAddAnswers()
 {
-    QVERIFY(db->UpdateSample(0, QDate(2001, 1, 1), QStringLiteral("Rash"), QStringLiteral("Aspirin"), 1, 1));
+    QVERIFY(db->UpdateSample(
+        0, QDate(2001, 1, 1), QStringLiteral("Rash"), QStringLiteral("Aspirin"), 1, 1));
     qint32 unused = 0;
     QVERIFY(db->StartBatchAdd(unused));
     qint32 standsFor = 0, own = 0, date = 0;
@@ -117,9 +128,11 @@ void tst_BatchAdd::findOrAddAnswers()
     QCOMPARE(own, 1);
     QVERIFY(!db->FindAddAE(QStringLiteral("Itch"), standsFor, own, 5, false));
     QCOMPARE(standsFor, own);
-    QCOMPARE(column(QStringLiteral("SELECT \"BatchID\" FROM \"AE\" WHERE \"ID\" = %1").arg(own)), QStringList{"-5"});
+    QCOMPARE(column(QStringLiteral("SELECT \"BatchID\" FROM \"AE\" WHERE \"ID\" = %1").arg(own)),
+        QStringList {"-5"});
     QVERIFY(!db->FindAddAE(QStringLiteral("Sting"), standsFor, own, 5, true));
-    QCOMPARE(column(QStringLiteral("SELECT \"BatchID\" FROM \"AE\" WHERE \"ID\" = %1").arg(own)), QStringList{"5"});
+    QCOMPARE(column(QStringLiteral("SELECT \"BatchID\" FROM \"AE\" WHERE \"ID\" = %1").arg(own)),
+        QStringList {"5"});
     // The drug answer is true whether it was found or added.
     QVERIFY(db->FindAddSamplePoint(QStringLiteral("New drug"), standsFor, own, 5, false));
     QVERIFY(db->FindAddSamplePoint(QStringLiteral("aspirin"), standsFor, own, 5, false));
@@ -127,14 +140,18 @@ void tst_BatchAdd::findOrAddAnswers()
     QVERIFY(db->FindAddSampleDate(QDate(2001, 1, 1), date, 5));
     QCOMPARE(date, 1);
     QVERIFY(db->FindAddSampleDate(QDate(2001, 1, 2), date, 5));
-    QCOMPARE(column(QStringLiteral("SELECT \"BatchID\" FROM \"SampleDate\" WHERE \"ID\" = %1").arg(date)),
-             QStringList{"5"});
+    QCOMPARE(
+        column(
+            QStringLiteral("SELECT \"BatchID\" FROM \"SampleDate\" WHERE \"ID\" = %1").arg(date)),
+        QStringList {"5"});
     QVERIFY_THROWS_EXCEPTION(DatabaseError, db->FindAddSampleDate(QDate(), date, 5));
     db->EndBatchAdd(true);
     // Outside a batch the members refuse rather than touch the study.
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, db->FindAddAE(QStringLiteral("Late"), standsFor, own, 5, true));
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError, db->FindAddAE(QStringLiteral("Late"), standsFor, own, 5, true));
     QVERIFY_THROWS_EXCEPTION(DatabaseError, add(QStringLiteral("Late"), QStringLiteral("Late"), 5));
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\" WHERE \"Name\" = 'Late'")), QStringList{"0"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\" WHERE \"Name\" = 'Late'")),
+        QStringList {"0"});
 }
 
 QTEST_GUILESS_MAIN(tst_BatchAdd)

@@ -66,8 +66,10 @@ void tst_DBUtils::hasField()
 static QSqlDatabase sourceTable(const QString& path)
 {
     QSqlDatabase db = StudySql::Create(path);
-    StudySql::Run(db, QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT, amount DOUBLE, parentkey INTEGER)"));
-    StudySql::Run(db, QStringLiteral("INSERT INTO t VALUES (1, 'first name', 2.5, 7), (2, 'second', NULL, 7)"));
+    StudySql::Run(db,
+        QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT, amount DOUBLE, parentkey INTEGER)"));
+    StudySql::Run(db,
+        QStringLiteral("INSERT INTO t VALUES (1, 'first name', 2.5, 7), (2, 'second', NULL, 7)"));
     return db;
 }
 
@@ -90,14 +92,14 @@ void tst_DBUtils::cloneCopiesStructureAndRows()
         QStringList fields;
         for (int i = 0; i < copy.structure.count(); ++i)
             fields << copy.structure.fieldName(i);
-        QCOMPARE(fields, (QStringList{"id", "name", "amount", "parentkey"}));
+        QCOMPARE(fields, (QStringList {"id", "name", "amount", "parentkey"}));
         QCOMPARE(copy.rows.size(), 2);
         QCOMPARE(copy.rows[0].value("name").toString(), QStringLiteral("first name"));
         QCOMPARE(copy.rows[0].value("amount").toDouble(), 2.5);
-        QVERIFY(copy.rows[0].isNull("parentkey"));   // the relation field is never copied
-        QVERIFY(copy.rows[1].isNull("amount"));      // Null is not written
+        QVERIFY(copy.rows[0].isNull("parentkey")); // the relation field is never copied
+        QVERIFY(copy.rows[1].isNull("amount"));    // Null is not written
         if (!forwardOnly)
-            QCOMPARE(query.at(), 0);                 // back on the first row
+            QCOMPARE(query.at(), 0); // back on the first row
     }
     StudySql::Close(db);
 }
@@ -163,11 +165,16 @@ void tst_DBUtils::getStudyName_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("stored name, trimmed") << "study" << "Trial, phase 2";
-    QTest::newRow("no name row: the file name") << "no name row" << "Trial.vxs";
-    QTest::newRow("empty name") << "empty name" << "";
-    QTest::newRow("not a study: the file name") << "text" << "Trial.vxs";
-    QTest::newRow("no file") << "missing" << "";
+    QTest::newRow("stored name, trimmed") << "study"
+                                          << "Trial, phase 2";
+    QTest::newRow("no name row: the file name") << "no name row"
+                                                << "Trial.vxs";
+    QTest::newRow("empty name") << "empty name"
+                                << "";
+    QTest::newRow("not a study: the file name") << "text"
+                                                << "Trial.vxs";
+    QTest::newRow("no file") << "missing"
+                             << "";
 }
 
 void tst_DBUtils::getStudyName()
@@ -212,7 +219,8 @@ void tst_DBUtils::heldByAnotherProcess()
         QSKIP("the flock program is not installed");
     const QString path = prepare(QStringLiteral("study"), QStringLiteral("Trial.vxs"));
     QProcess holder;
-    holder.start(flock, {QStringLiteral("-x"), path, QStringLiteral("-c"), QStringLiteral("echo held; read line")});
+    holder.start(flock,
+        {QStringLiteral("-x"), path, QStringLiteral("-c"), QStringLiteral("echo held; read line")});
     QVERIFY(holder.waitForStarted());
     QVERIFY(holder.waitForReadyRead(10000));
     QVERIFY(DBUtils::IsDatabaseLocked(path));
@@ -230,8 +238,8 @@ void tst_DBUtils::serverNameFollowsTheCanonicalPath()
 {
     const QString path = prepare(QStringLiteral("study"), QStringLiteral("Trial.vxs"));
     const QString other = prepare(QStringLiteral("study"), QStringLiteral("trial.vxs"));
-    const QString viaDots = QFileInfo(path).path() + QStringLiteral("/../") + QFileInfo(path).dir().dirName()
-                            + QStringLiteral("/Trial.vxs");
+    const QString viaDots = QFileInfo(path).path() + QStringLiteral("/../")
+        + QFileInfo(path).dir().dirName() + QStringLiteral("/Trial.vxs");
     QVERIFY(!StudyLock::serverName(path).isEmpty());
     QCOMPARE(StudyLock::serverName(viaDots), StudyLock::serverName(path));
     QVERIFY(StudyLock::serverName(other) != StudyLock::serverName(path));

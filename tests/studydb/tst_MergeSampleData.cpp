@@ -86,18 +86,19 @@ struct Told {
 // Runs a merge. cancelBeforeLine > 0 answers Cancel with `code` just before
 // that line (counted from 1) is read.
 Told merge(clsDB32API& db, const QString& file, int cancelBeforeLine = 0, qint16 code = 0,
-           const clsMergeFormat& format = csvFormat())
+    const clsMergeFormat& format = csvFormat())
 {
     Told told;
     int linesRead = 0;
     db.SetMergeProgressInterval(0);
     QList<QMetaObject::Connection> links;
-    links << QObject::connect(&db, &clsDB32API::ProgressMessage, [&](const QString& text, qint16& cancel) {
-        told.progress << text;
-        told.all << QStringLiteral("progress: ") + text;
-        if (cancelBeforeLine == 1 && text == file)
-            cancel = code;
-    });
+    links << QObject::connect(
+        &db, &clsDB32API::ProgressMessage, [&](const QString& text, qint16& cancel) {
+            told.progress << text;
+            told.all << QStringLiteral("progress: ") + text;
+            if (cancelBeforeLine == 1 && text == file)
+                cancel = code;
+        });
     links << QObject::connect(&db, &clsDB32API::AlertMessage, [&](const QString& text, qint16&) {
         told.alerts << text;
         told.all << QStringLiteral("alert: ") + text;
@@ -106,11 +107,12 @@ Told merge(clsDB32API& db, const QString& file, int cancelBeforeLine = 0, qint16
         told.infos << text;
         told.all << QStringLiteral("info: ") + text;
     });
-    links << QObject::connect(&db, &clsDB32API::PercentComplete, [&](float fraction, qint16& cancel) {
-        told.percents << fraction;
-        if (fraction < 1.0f && ++linesRead == cancelBeforeLine - 1)
-            cancel = code;
-    });
+    links << QObject::connect(
+        &db, &clsDB32API::PercentComplete, [&](float fraction, qint16& cancel) {
+            told.percents << fraction;
+            if (fraction < 1.0f && ++linesRead == cancelBeforeLine - 1)
+                cancel = code;
+        });
     try {
         db.MergeSampleData(file, format, QStringLiteral("Merged File"));
     } catch (...) {
@@ -137,14 +139,14 @@ int count(clsDB32API& db, const QString& table)
 QStringList snapshot(clsDB32API& db)
 {
     QStringList rows;
-    for (const QString& table : {QStringLiteral("AE"), QStringLiteral("Drug"), QStringLiteral("SampleDate"),
-                                 QStringLiteral("Report"), QStringLiteral("TimeWindow"), QStringLiteral("Edits"),
-                                 QStringLiteral("INISettings")}) {
+    for (const QString& table : {QStringLiteral("AE"), QStringLiteral("Drug"),
+             QStringLiteral("SampleDate"), QStringLiteral("Report"), QStringLiteral("TimeWindow"),
+             QStringLiteral("Edits"), QStringLiteral("INISettings")}) {
         QSqlQuery query(db.connection());
         if (!query.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY \"ID\"").arg(table)))
             throw StudySql::ErrorOf(query.lastError());
         while (query.next()) {
-            QStringList values{table};
+            QStringList values {table};
             for (int i = 0; i < query.record().count(); ++i)
                 values << query.value(i).toString();
             rows << values.join(QLatin1Char('|'));
@@ -224,31 +226,39 @@ void tst_MergeSampleData::fixtureCountsAgreeWithTheStudy()
 
     QCOMPARE(count(*db, QStringLiteral("Report")), FixtureMerged.size());
     QCOMPARE(column(*db, QStringLiteral("SELECT \"Name\" FROM \"AE\" ORDER BY \"ID\"")),
-             QStringList({QStringLiteral("Rash"), QStringLiteral("Rash, severe"), QStringLiteral("Crohn's disease"),
-                          QStringLiteral("Ménière's disease")}));
+        QStringList({QStringLiteral("Rash"), QStringLiteral("Rash, severe"),
+            QStringLiteral("Crohn's disease"), QStringLiteral("Ménière's disease")}));
     QCOMPARE(column(*db, QStringLiteral("SELECT \"Name\" FROM \"Drug\" ORDER BY \"ID\"")),
-             QStringList({QStringLiteral("Aspirin"), QStringLiteral("Ibuprofen"), QStringLiteral("Paracetamol")}));
+        QStringList({QStringLiteral("Aspirin"), QStringLiteral("Ibuprofen"),
+            QStringLiteral("Paracetamol")}));
     QCOMPARE(column(*db, QStringLiteral("SELECT \"Date\" FROM \"SampleDate\" ORDER BY \"Date\"")),
-             QStringList({QStringLiteral("2000-12-31"), QStringLiteral("2001-01-15"), QStringLiteral("2001-01-16"),
-                          QStringLiteral("2001-02-28"), QStringLiteral("2001-03-01")}));
+        QStringList({QStringLiteral("2000-12-31"), QStringLiteral("2001-01-15"),
+            QStringLiteral("2001-01-16"), QStringLiteral("2001-02-28"),
+            QStringLiteral("2001-03-01")}));
     // Two windows per new drug, intra-drug first, for every adverse event (0).
-    QCOMPARE(column(*db, QStringLiteral("SELECT \"DrugID\" || ':' || \"AEID\" || ':' || \"Inter\" FROM"
-                                        " \"TimeWindow\" ORDER BY \"ID\"")),
-             QStringList({"1:0:0", "1:0:1", "2:0:0", "2:0:1", "3:0:0", "3:0:1"}));
+    QCOMPARE(column(*db,
+                 QStringLiteral("SELECT \"DrugID\" || ':' || \"AEID\" || ':' || \"Inter\" FROM"
+                                " \"TimeWindow\" ORDER BY \"ID\"")),
+        QStringList({"1:0:0", "1:0:1", "2:0:0", "2:0:1", "3:0:0", "3:0:1"}));
     // Nothing pending once the merge has ended.
-    QCOMPARE(column(*db, QStringLiteral("SELECT COUNT(*) FROM \"AE\" WHERE \"BatchID\" <= 0")).value(0), "0");
-    QCOMPARE(column(*db, QStringLiteral("SELECT COUNT(*) FROM \"Drug\" WHERE \"BatchID\" <= 0")).value(0), "0");
+    QCOMPARE(
+        column(*db, QStringLiteral("SELECT COUNT(*) FROM \"AE\" WHERE \"BatchID\" <= 0")).value(0),
+        "0");
+    QCOMPARE(column(*db, QStringLiteral("SELECT COUNT(*) FROM \"Drug\" WHERE \"BatchID\" <= 0"))
+                 .value(0),
+        "0");
 
     // Nothing lost: merged + leftover = the lines that hold something.
     const QStringList leftoverFiles = filesLike(dir->path(), QStringLiteral("*.REC"));
-    QCOMPARE(leftoverFiles, QStringList{QStringLiteral("REPORTS.REC")});
-    QCOMPARE(TestEnvironment::readFile(path(leftoverFiles.first())), linesOf(fixtureLines(), FixtureLeftover));
+    QCOMPARE(leftoverFiles, QStringList {QStringLiteral("REPORTS.REC")});
+    QCOMPARE(TestEnvironment::readFile(path(leftoverFiles.first())),
+        linesOf(fixtureLines(), FixtureLeftover));
     QVERIFY(filesLike(dir->path(), QStringLiteral("*.DAT")).isEmpty());
     QVERIFY(told.alerts.contains(QStringLiteral("Leftover records are being saved to the file ")
-                                 + path(QStringLiteral("REPORTS.REC")) + QStringLiteral(".")));
+        + path(QStringLiteral("REPORTS.REC")) + QStringLiteral(".")));
     QCOMPARE(told.alerts.last(), file + QStringLiteral(" merged with 5 leftovers"));
     QVERIFY(told.infos.contains(QStringLiteral("DONE.  Merged 6 records in 0 seconds"))
-            || told.infos.contains(QStringLiteral("DONE.  Merged 6 records in 1 seconds")));
+        || told.infos.contains(QStringLiteral("DONE.  Merged 6 records in 1 seconds")));
 }
 
 void tst_MergeSampleData::encodingsAndLineEndsMergeAlike_data()
@@ -263,9 +273,11 @@ void tst_MergeSampleData::encodingsAndLineEndsMergeAlike_data()
     QTest::newRow("UTF-8 with BOM, LF, no last end")
         << QByteArray("\xEF\xBB\xBF") + joinLines(lines, "\n").chopped(1) << utf8Leftovers;
     // Leftover lines keep the file's own bytes.
-    QTest::newRow("Latin-1, CR LF") << toLatin1(joinLines(lines, "\r\n")) << toLatin1(utf8Leftovers);
+    QTest::newRow("Latin-1, CR LF")
+        << toLatin1(joinLines(lines, "\r\n")) << toLatin1(utf8Leftovers);
     QTest::newRow("Latin-1, mixed ends")
-        << toLatin1(lines.mid(0, 4).join("\r") + "\n" + lines.mid(4).join("\r\n")) << toLatin1(utf8Leftovers);
+        << toLatin1(lines.mid(0, 4).join("\r") + "\n" + lines.mid(4).join("\r\n"))
+        << toLatin1(utf8Leftovers);
 }
 
 void tst_MergeSampleData::encodingsAndLineEndsMergeAlike()
@@ -274,13 +286,17 @@ void tst_MergeSampleData::encodingsAndLineEndsMergeAlike()
     QFETCH(QByteArray, leftovers);
     const QString file = writeImport(QStringLiteral("reports.txt"), bytes);
     merge(*db, file);
-    QCOMPARE(column(*db, QStringLiteral("SELECT \"AE\".\"Name\" || '/' || \"Drug\".\"Name\" || '/' || \"Report\".\"OrgCount\""
-                                        " FROM \"Report\" JOIN \"AE\" ON \"AE\".\"ID\" = \"Report\".\"OrgAEID\""
-                                        " JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"OrgDrugID\" ORDER BY \"Report\".\"ID\"")),
-             QStringList({QStringLiteral("Rash/Aspirin/2"), QStringLiteral("Rash, severe/Aspirin/1"),
-                          QStringLiteral("Crohn's disease/Ibuprofen/3"),
-                          QStringLiteral("Ménière's disease/Aspirin/0.5"), QStringLiteral("Rash/Aspirin/4"),
-                          QStringLiteral("Ménière's disease/Paracetamol/1")}));
+    QCOMPARE(
+        column(*db,
+            QStringLiteral("SELECT \"AE\".\"Name\" || '/' || \"Drug\".\"Name\" || '/' || "
+                           "\"Report\".\"OrgCount\""
+                           " FROM \"Report\" JOIN \"AE\" ON \"AE\".\"ID\" = \"Report\".\"OrgAEID\""
+                           " JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"OrgDrugID\" ORDER BY "
+                           "\"Report\".\"ID\"")),
+        QStringList({QStringLiteral("Rash/Aspirin/2"), QStringLiteral("Rash, severe/Aspirin/1"),
+            QStringLiteral("Crohn's disease/Ibuprofen/3"),
+            QStringLiteral("Ménière's disease/Aspirin/0.5"), QStringLiteral("Rash/Aspirin/4"),
+            QStringLiteral("Ménière's disease/Paracetamol/1")}));
     QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("REPORTS.REC"))), leftovers);
 }
 
@@ -288,24 +304,32 @@ void tst_MergeSampleData::namesMatchIgnoringCaseFirstSpellingKept_data()
 {
     QTest::addColumn<QStringList>("existing"); // adverse events in the study before the merge
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QStringList>("names");    // adverse events afterwards, by ID
+    QTest::addColumn<QStringList>("names");     // adverse events afterwards, by ID
     QTest::addColumn<QStringList>("recordAEs"); // each record's adverse event
 
     QTest::newRow("ASCII case, first spelling in the file")
-        << QStringList() << QByteArray("Rash,D,1,2,01/01/2001\nRASH,D,1,2,01/01/2001\nrash,D,1,2,01/01/2001\n")
-        << QStringList{"Rash"} << QStringList{"Rash", "Rash", "Rash"};
+        << QStringList()
+        << QByteArray("Rash,D,1,2,01/01/2001\nRASH,D,1,2,01/01/2001\nrash,D,1,2,01/01/2001\n")
+        << QStringList {"Rash"} << QStringList {"Rash", "Rash", "Rash"};
     QTest::newRow("accented capitals fold to the small letters")
-        << QStringList() << QByteArray("M\xC3\xA9ni\xC3\xA8re,D,1,2,01/01/2001\nM\xC3\x89NI\xC3\x88RE,D,1,2,01/01/2001\n")
-        << QStringList{QStringLiteral("Ménière")} << QStringList{QStringLiteral("Ménière"), QStringLiteral("Ménière")};
+        << QStringList()
+        << QByteArray(
+               "M\xC3\xA9ni\xC3\xA8re,D,1,2,01/01/2001\nM\xC3\x89NI\xC3\x88RE,D,1,2,01/01/2001\n")
+        << QStringList {QStringLiteral("Ménière")}
+        << QStringList {QStringLiteral("Ménière"), QStringLiteral("Ménière")};
     QTest::newRow("Cyrillic capitals")
-        << QStringList() << QString::fromUtf8("Сыпь,D,1,2,01/01/2001\nСЫПЬ,D,1,2,01/01/2001\n").toUtf8()
-        << QStringList{QStringLiteral("Сыпь")} << QStringList{QStringLiteral("Сыпь"), QStringLiteral("Сыпь")};
+        << QStringList()
+        << QString::fromUtf8("Сыпь,D,1,2,01/01/2001\nСЫПЬ,D,1,2,01/01/2001\n").toUtf8()
+        << QStringList {QStringLiteral("Сыпь")}
+        << QStringList {QStringLiteral("Сыпь"), QStringLiteral("Сыпь")};
     QTest::newRow("the study's spelling wins, blanks trimmed")
-        << QStringList{"ÉDÈME"} << QByteArray("\"  \xC3\xA9""d\xC3\xA8me \",D,1,2,01/01/2001\n")
-        << QStringList{QStringLiteral("ÉDÈME")} << QStringList{QStringLiteral("ÉDÈME")};
+        << QStringList {"ÉDÈME"}
+        << QByteArray("\"  \xC3\xA9"
+                      "d\xC3\xA8me \",D,1,2,01/01/2001\n")
+        << QStringList {QStringLiteral("ÉDÈME")} << QStringList {QStringLiteral("ÉDÈME")};
     QTest::newRow("different letters stay apart")
-        << QStringList{"Rash"} << QByteArray("Rush,D,1,2,01/01/2001\nRash,D,1,2,01/01/2001\n")
-        << QStringList{"Rash", "Rush"} << QStringList{"Rush", "Rash"};
+        << QStringList {"Rash"} << QByteArray("Rush,D,1,2,01/01/2001\nRash,D,1,2,01/01/2001\n")
+        << QStringList {"Rash", "Rush"} << QStringList {"Rush", "Rash"};
 }
 
 void tst_MergeSampleData::namesMatchIgnoringCaseFirstSpellingKept()
@@ -319,10 +343,13 @@ void tst_MergeSampleData::namesMatchIgnoringCaseFirstSpellingKept()
     const int before = count(*db, QStringLiteral("Report"));
     merge(*db, writeImport(QStringLiteral("names.csv"), bytes));
     QCOMPARE(column(*db, QStringLiteral("SELECT \"Name\" FROM \"AE\" ORDER BY \"ID\"")), names);
-    QCOMPARE(column(*db, QStringLiteral("SELECT \"AE\".\"Name\" FROM \"Report\" JOIN \"AE\" ON \"AE\".\"ID\" ="
-                                        " \"Report\".\"OrgAEID\" WHERE \"Report\".\"ID\" > %1 ORDER BY \"Report\".\"ID\"")
-                                 .arg(before)),
-             recordAEs);
+    QCOMPARE(
+        column(*db,
+            QStringLiteral(
+                "SELECT \"AE\".\"Name\" FROM \"Report\" JOIN \"AE\" ON \"AE\".\"ID\" ="
+                " \"Report\".\"OrgAEID\" WHERE \"Report\".\"ID\" > %1 ORDER BY \"Report\".\"ID\"")
+                .arg(before)),
+        recordAEs);
     QCOMPARE(count(*db, QStringLiteral("Drug")), 1);
 }
 
@@ -330,25 +357,32 @@ void tst_MergeSampleData::recordRowsCarryIdentitiesAndTexts()
 {
     // A drug aliased to another: the record points to the other, and keeps
     // its own drug as the original.
-    QVERIFY(db->UpdateSample(0, QDate(2000, 1, 1), QStringLiteral("Rash"), QStringLiteral("Brand"), 1, 1));
-    QVERIFY(db->UpdateSample(0, QDate(2000, 1, 1), QStringLiteral("Rash"), QStringLiteral("Generic"), 1, 1));
+    QVERIFY(db->UpdateSample(
+        0, QDate(2000, 1, 1), QStringLiteral("Rash"), QStringLiteral("Brand"), 1, 1));
+    QVERIFY(db->UpdateSample(
+        0, QDate(2000, 1, 1), QStringLiteral("Rash"), QStringLiteral("Generic"), 1, 1));
     QSqlQuery alias(db->connection());
     QVERIFY(alias.exec(QStringLiteral("UPDATE \"Drug\" SET \"AliasedTo\" = 2 WHERE \"ID\" = 1")));
 
     const QByteArray line1 = "rash,brand, 2.30 ,000000000000000012,01/02/2001\n";
-    const QString file = writeImport(QStringLiteral("one.csv"), line1 + "Rash,Generic,1,7,01/01/2000\n");
+    const QString file
+        = writeImport(QStringLiteral("one.csv"), line1 + "Rash,Generic,1,7,01/01/2000\n");
     merge(*db, file);
-    const qint32 batch = column(*db, QStringLiteral("SELECT MAX(\"ID\") FROM \"Edits\"")).value(0).toInt();
-    QCOMPARE(column(*db, QStringLiteral("SELECT \"DrugID\" || ' ' || \"OrgDrugID\" || ' ' || \"AEID\" || ' ' || \"Count\" || ' ' ||"
-                                        " \"AtRisk\" || ' ' || \"OrgCount\" || ' ' || \"OrgAtRisk\" || ' ' ||"
-                                        " \"FilePosition\" || ' ' || \"SampleDateID\" FROM \"Report\""
-                                        " WHERE \"BatchID\" = %1 ORDER BY \"ID\"")
-                                 .arg(batch)),
-             QStringList({QStringLiteral("2 1 1 2.3 12.0 2.30 000000000000000 0 2"),
-                          QStringLiteral("2 2 1 1.0 7.0 1 7 %1 1").arg(line1.size())}));
+    const qint32 batch
+        = column(*db, QStringLiteral("SELECT MAX(\"ID\") FROM \"Edits\"")).value(0).toInt();
+    QCOMPARE(
+        column(*db,
+            QStringLiteral("SELECT \"DrugID\" || ' ' || \"OrgDrugID\" || ' ' || \"AEID\" || ' ' || "
+                           "\"Count\" || ' ' ||"
+                           " \"AtRisk\" || ' ' || \"OrgCount\" || ' ' || \"OrgAtRisk\" || ' ' ||"
+                           " \"FilePosition\" || ' ' || \"SampleDateID\" FROM \"Report\""
+                           " WHERE \"BatchID\" = %1 ORDER BY \"ID\"")
+                .arg(batch)),
+        QStringList({QStringLiteral("2 1 1 2.3 12.0 2.30 000000000000000 0 2"),
+            QStringLiteral("2 2 1 1.0 7.0 1 7 %1 1").arg(line1.size())}));
     // The new date carries the batch; the date already there keeps its own.
     QCOMPARE(column(*db, QStringLiteral("SELECT \"BatchID\" FROM \"SampleDate\" ORDER BY \"ID\"")),
-             QStringList({"1", QString::number(batch)}));
+        QStringList({"1", QString::number(batch)}));
 }
 
 void tst_MergeSampleData::mergeLog_data()
@@ -357,25 +391,29 @@ void tst_MergeSampleData::mergeLog_data()
     QTest::addColumn<int>("cancelBeforeLine"); // 0: no cancel
     QTest::addColumn<QStringList>("closing");  // with {rec} and {dat} for the files
     QTest::newRow("clean") << QByteArray("A,D,1,2,01/01/2001\r\nB,D,1,2,01/01/2001\r\n") << 0
-                           << QStringList{"Status=Merge completed without leftovers", "RecordsMerged=2"};
+                           << QStringList {
+                                  "Status=Merge completed without leftovers", "RecordsMerged=2"};
     QTest::newRow("empty file") << QByteArray() << 0
-                                << QStringList{"Status=Merge completed without leftovers", "RecordsMerged=0"};
-    QTest::newRow("only blank lines fail") << QByteArray("A,D,1,2,01/01/2001\n\n  \n") << 0
-                                           << QStringList{"Status=Merge completed without leftovers", "RecordsMerged=1"};
+                                << QStringList {"Status=Merge completed without leftovers",
+                                       "RecordsMerged=0"};
+    QTest::newRow("only blank lines fail")
+        << QByteArray("A,D,1,2,01/01/2001\n\n  \n") << 0
+        << QStringList {"Status=Merge completed without leftovers", "RecordsMerged=1"};
     QTest::newRow("leftovers") << QByteArray("A,D,1,2,01/01/2001\nbad\nB,D,x,2,01/01/2001\n") << 0
-                               << QStringList{"Status=Merge completed with leftovers", "RecordsMerged=1",
-                                              "RejectFile={rec}", "RejectCount=2"};
-    QTest::newRow("kept cancel") << QByteArray("A,D,1,2,01/01/2001\nB,D,1,2,01/01/2001\nC,D,1,2,01/01/2001\n") << 3
-                                 << QStringList{"Status=Merge interrupted after 2 records, without leftovers",
-                                                "RecordsMerged=2", "ContinueFile={dat}"};
+                               << QStringList {"Status=Merge completed with leftovers",
+                                      "RecordsMerged=1", "RejectFile={rec}", "RejectCount=2"};
+    QTest::newRow("kept cancel")
+        << QByteArray("A,D,1,2,01/01/2001\nB,D,1,2,01/01/2001\nC,D,1,2,01/01/2001\n") << 3
+        << QStringList {"Status=Merge interrupted after 2 records, without leftovers",
+               "RecordsMerged=2", "ContinueFile={dat}"};
     QTest::newRow("kept cancel with leftovers")
         << QByteArray("bad\nB,D,1,2,01/01/2001\nC,D,1,2,01/01/2001\n") << 3
-        << QStringList{"Status=Merge interrupted after 1 records, with leftovers", "RecordsMerged=1",
-                       "RejectFile={rec}", "RejectCount=1", "ContinueFile={dat}"};
+        << QStringList {"Status=Merge interrupted after 1 records, with leftovers",
+               "RecordsMerged=1", "RejectFile={rec}", "RejectCount=1", "ContinueFile={dat}"};
     QTest::newRow("kept cancel at the first line")
         << QByteArray("A,D,1,2,01/01/2001\n") << 1
-        << QStringList{"Status=Merge interrupted after 0 records, without leftovers", "RecordsMerged=0",
-                       "ContinueFile={dat}"};
+        << QStringList {"Status=Merge interrupted after 0 records, without leftovers",
+               "RecordsMerged=0", "ContinueFile={dat}"};
 }
 
 void tst_MergeSampleData::mergeLog()
@@ -387,8 +425,9 @@ void tst_MergeSampleData::mergeLog()
     merge(*db, file, cancelBeforeLine, 1);
 
     QSqlQuery row(db->connection());
-    QVERIFY(row.exec(QStringLiteral("SELECT \"ID\", \"BatchID\", \"EditType\", \"Comment\", \"Settings\", \"Date\","
-                                    " \"User\" FROM \"Edits\"")));
+    QVERIFY(row.exec(QStringLiteral(
+        "SELECT \"ID\", \"BatchID\", \"EditType\", \"Comment\", \"Settings\", \"Date\","
+        " \"User\" FROM \"Edits\"")));
     QVERIFY(row.next());
     QCOMPARE(row.value(1).toInt(), row.value(0).toInt());
     QCOMPARE(row.value(2).toInt(), 3);
@@ -396,8 +435,8 @@ void tst_MergeSampleData::mergeLog()
     QCOMPARE(row.value(5).toString(), QDate::currentDate().toString(Qt::ISODate));
     QCOMPARE(row.value(6).toString(), System::GetNetworkUserName());
     QStringList expected = {QStringLiteral("MergeFileName=") + file,
-                            QStringLiteral("MergeFileLength=") + QString::number(bytes.size()),
-                            QStringLiteral("Computer=") + System::GetComputerNameString()};
+        QStringLiteral("MergeFileLength=") + QString::number(bytes.size()),
+        QStringLiteral("Computer=") + System::GetComputerNameString()};
     for (QString line : closing)
         expected << line.replace(QStringLiteral("{rec}"), path(QStringLiteral("LOG.REC")))
                         .replace(QStringLiteral("{dat}"), path(QStringLiteral("LOG.DAT")));
@@ -405,7 +444,8 @@ void tst_MergeSampleData::mergeLog()
     QVERIFY(!row.next());
 
     // The leftover file exists exactly when the log names it; never empty.
-    QCOMPARE(QFileInfo::exists(path(QStringLiteral("LOG.REC"))), closing.contains(QStringLiteral("RejectFile={rec}")));
+    QCOMPARE(QFileInfo::exists(path(QStringLiteral("LOG.REC"))),
+        closing.contains(QStringLiteral("RejectFile={rec}")));
     // The study's modification time is stamped by a completed or kept merge.
     QVERIFY(db->Site().DBModTime.secsTo(QDateTime::currentDateTime()) < 60);
 }
@@ -425,19 +465,26 @@ void tst_MergeSampleData::cancelKeep()
     QFETCH(int, cancelBeforeLine);
     QList<QByteArray> all;
     for (int i = 1; i <= lines; ++i)
-        all << QStringLiteral("AE%1,Drug%2,%1,%3,01/%4/2001").arg(i).arg(i % 7).arg(i * 10).arg(i % 28 + 1, 2, 10, QChar('0')).toUtf8();
+        all << QStringLiteral("AE%1,Drug%2,%1,%3,01/%4/2001")
+                   .arg(i)
+                   .arg(i % 7)
+                   .arg(i * 10)
+                   .arg(i % 28 + 1, 2, 10, QChar('0'))
+                   .toUtf8();
     all[0] = "not a record"; // a failing line
     // LF ends in the file; the continuation has CR LF and the same bytes.
     const QString file = writeImport(QStringLiteral("keep.csv"), joinLines(all, "\n"));
     const Told told = merge(*db, file, cancelBeforeLine, 1);
 
-    QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("KEEP.DAT"))), joinLines(all.mid(cancelBeforeLine - 1), "\r\n"));
+    QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("KEEP.DAT"))),
+        joinLines(all.mid(cancelBeforeLine - 1), "\r\n"));
     const int merged = qMax(0, cancelBeforeLine - 2); // line 1 fails
     QCOMPARE(count(*db, QStringLiteral("Report")), merged);
     QCOMPARE(QFileInfo::exists(path(QStringLiteral("KEEP.REC"))), cancelBeforeLine > 1);
-    QVERIFY(told.alerts.contains(QStringLiteral("Merge cancelled, keeping samples merged so far...")));
+    QVERIFY(
+        told.alerts.contains(QStringLiteral("Merge cancelled, keeping samples merged so far...")));
     QVERIFY(told.alerts.contains(QStringLiteral("To resume from this point, merge the file ")
-                                 + path(QStringLiteral("KEEP.DAT")) + QStringLiteral(" at a later time.")));
+        + path(QStringLiteral("KEEP.DAT")) + QStringLiteral(" at a later time.")));
 
     // Merging the continuation file finishes the job: every good line is in.
     merge(*db, path(QStringLiteral("KEEP.DAT")));
@@ -461,7 +508,9 @@ void tst_MergeSampleData::cancelDiscardRestoresTheStudy()
     QFETCH(int, cancelBeforeLine);
     QFETCH(int, code);
     // An earlier merge whose rows must all stay.
-    merge(*db, writeImport(QStringLiteral("first.csv"), "Rash,Aspirin,1,2,01/01/2001\nOld,Old,1,2,01/01/2000\n"));
+    merge(*db,
+        writeImport(
+            QStringLiteral("first.csv"), "Rash,Aspirin,1,2,01/01/2001\nOld,Old,1,2,01/01/2000\n"));
     db->SaveTimeWindows(1, QDate(2001, 1, 1), QDate(2001, 2, 1), QDate(2001, 3, 1));
     const QStringList before = snapshot(*db);
 
@@ -469,7 +518,8 @@ void tst_MergeSampleData::cancelDiscardRestoresTheStudy()
     for (int i = 2; i <= lines; ++i)
         bytes += QStringLiteral("%1,%2,1,2,01/%3/2002\n")
                      .arg(i % 3 ? QStringLiteral("rash") : QStringLiteral("New AE %1").arg(i % 500))
-                     .arg(i % 5 ? QStringLiteral("ASPIRIN") : QStringLiteral("New drug %1").arg(i % 300))
+                     .arg(i % 5 ? QStringLiteral("ASPIRIN")
+                                : QStringLiteral("New drug %1").arg(i % 300))
                      .arg(i % 28 + 1, 2, 10, QChar('0'))
                      .toUtf8();
     const QString file = writeImport(QStringLiteral("discard.csv"), bytes);
@@ -477,11 +527,11 @@ void tst_MergeSampleData::cancelDiscardRestoresTheStudy()
 
     QCOMPARE(snapshot(*db), before);
     QCOMPARE(told.alerts.mid(told.alerts.size() - 2),
-             QStringList({QStringLiteral("Merge cancelled, discarding any items merged so far..."),
-                          QStringLiteral("Merged items removed.")}));
+        QStringList({QStringLiteral("Merge cancelled, discarding any items merged so far..."),
+            QStringLiteral("Merged items removed.")}));
     // The leftover file written so far stays; no continuation file.
     QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("DISCARD.REC"))),
-             cancelBeforeLine > 1 ? QByteArray("bad line\r\n") : QByteArray());
+        cancelBeforeLine > 1 ? QByteArray("bad line\r\n") : QByteArray());
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("DISCARD.DAT"))));
     QCOMPARE(db->TransactionDepth(), 0);
 }
@@ -492,36 +542,42 @@ void tst_MergeSampleData::refusedRecordGoesToTheLeftoverFile()
     // not stay behind, and the line is counted as a leftover.
     StudyFixture::run(studyPath, {});
     QSqlQuery trigger(db->connection());
-    QVERIFY(trigger.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"Report\" WHEN NEW.\"Count\" = 666"
-                                        " BEGIN SELECT RAISE(ABORT, 'refused by the study'); END")));
+    QVERIFY(trigger.exec(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"Report\" WHEN NEW.\"Count\" = 666"
+                       " BEGIN SELECT RAISE(ABORT, 'refused by the study'); END")));
     const QByteArray refused = "Only here,Lonely drug,666,1,07/07/2007";
     const QString file = writeImport(QStringLiteral("refuse.csv"),
-                                     "Rash,Aspirin,1,2,01/01/2001\n" + refused + "\nRash,Aspirin,3,4,01/02/2001\n");
+        "Rash,Aspirin,1,2,01/01/2001\n" + refused + "\nRash,Aspirin,3,4,01/02/2001\n");
     const Told told = merge(*db, file);
 
     QCOMPARE(count(*db, QStringLiteral("Report")), 2);
-    QCOMPARE(column(*db, QStringLiteral("SELECT \"Name\" FROM \"AE\"")), QStringList{"Rash"});
-    QCOMPARE(column(*db, QStringLiteral("SELECT \"Name\" FROM \"Drug\"")), QStringList{"Aspirin"});
+    QCOMPARE(column(*db, QStringLiteral("SELECT \"Name\" FROM \"AE\"")), QStringList {"Rash"});
+    QCOMPARE(column(*db, QStringLiteral("SELECT \"Name\" FROM \"Drug\"")), QStringList {"Aspirin"});
     QCOMPARE(count(*db, QStringLiteral("SampleDate")), 2);
     QCOMPARE(count(*db, QStringLiteral("TimeWindow")), 2);
     QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("REFUSE.REC"))), refused + "\r\n");
-    QVERIFY(column(*db, QStringLiteral("SELECT \"Settings\" FROM \"Edits\"")).value(0).endsWith(
-        QStringLiteral("RecordsMerged=2\r\nRejectFile=%1\r\nRejectCount=1").arg(path(QStringLiteral("REFUSE.REC")))));
+    QVERIFY(column(*db, QStringLiteral("SELECT \"Settings\" FROM \"Edits\""))
+                .value(0)
+                .endsWith(QStringLiteral("RecordsMerged=2\r\nRejectFile=%1\r\nRejectCount=1")
+                              .arg(path(QStringLiteral("REFUSE.REC")))));
     const QRegularExpression failure(QStringLiteral(
-        "^Error # \\d+: 'refused by the study' occurred during merging the record; Adverse Event: Only here,"
+        "^Error # \\d+: 'refused by the study' occurred during merging the record; Adverse Event: "
+        "Only here,"
         " Drug: Lonely drug, Date: 20070707\\.  It was invalidated and merging will continue\\.$"));
     QVERIFY2(!told.alerts.filter(failure).isEmpty(), qPrintable(told.alerts.join('\n')));
 }
 
 void tst_MergeSampleData::secondMergeWritesItsOwnLeftoverFile()
 {
-    const QString file = writeImport(QStringLiteral("twice.csv"), "first bad\nA,D,1,2,01/01/2001\n");
+    const QString file
+        = writeImport(QStringLiteral("twice.csv"), "first bad\nA,D,1,2,01/01/2001\n");
     merge(*db, file);
     writeImport(QStringLiteral("twice.csv"), "second bad\n");
     merge(*db, file);
     const QStringList recs = filesLike(dir->path(), QStringLiteral("*.REC"));
     QCOMPARE(recs.size(), 2);
-    QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("TWICE.REC"))), QByteArray("first bad\r\n"));
+    QCOMPARE(
+        TestEnvironment::readFile(path(QStringLiteral("TWICE.REC"))), QByteArray("first bad\r\n"));
     const QString second = recs.at(recs.at(0) == QLatin1String("TWICE.REC") ? 1 : 0);
     QCOMPARE(TestEnvironment::readFile(path(second)), QByteArray("second bad\r\n"));
 }
@@ -529,12 +585,14 @@ void tst_MergeSampleData::secondMergeWritesItsOwnLeftoverFile()
 void tst_MergeSampleData::progressMessages_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QStringList>("loopMessages"); // between the start messages and "Completed merging at"
+    QTest::addColumn<QStringList>(
+        "loopMessages"); // between the start messages and "Completed merging at"
     QTest::newRow("empty file") << QByteArray() << QStringList();
     QTest::newRow("three failing lines first")
         << QByteArray("x\ny\nz\nA,D,1,2,01/01/2001\nB,D,1,2,01/01/2001\n")
-        << QStringList{"Merging record 0", "alert: Leftover records are being saved to the file {rec}.",
-                       "Merging record 0", "Merging record 0", "Merging record 0"};
+        << QStringList {"Merging record 0",
+               "alert: Leftover records are being saved to the file {rec}.", "Merging record 0",
+               "Merging record 0", "Merging record 0"};
 }
 
 void tst_MergeSampleData::progressMessages()
@@ -545,17 +603,21 @@ void tst_MergeSampleData::progressMessages()
     const Told told = merge(*db, file);
 
     QStringList expected = {QStringLiteral("progress:  Preparing to Merge..."),
-                            QStringLiteral("progress: Merging ") + file};
+        QStringLiteral("progress: Merging ") + file};
     QCOMPARE(told.all.mid(0, 2), expected);
-    const QRegularExpression clock(QStringLiteral("^info: Started merging data at [1-9]?\\d:\\d\\d:\\d\\d [ap]m\\.$"));
+    const QRegularExpression clock(
+        QStringLiteral("^info: Started merging data at [1-9]?\\d:\\d\\d:\\d\\d [ap]m\\.$"));
     QVERIFY2(clock.match(told.all.value(2)).hasMatch(), qPrintable(told.all.value(2)));
     QCOMPARE(told.all.value(3), QStringLiteral("progress: ") + file);
-    const int done = told.all.indexOf(QRegularExpression(QStringLiteral("info: DONE\\.  Merged .*")));
+    const int done
+        = told.all.indexOf(QRegularExpression(QStringLiteral("info: DONE\\.  Merged .*")));
     QVERIFY(done > 0);
     QStringList loop;
     for (QString message : loopMessages) {
         message.replace(QStringLiteral("{rec}"), path(QStringLiteral("PROGRESS.REC")));
-        loop << (message.startsWith(QLatin1String("alert: ")) ? message : QStringLiteral("progress: ") + message);
+        loop << (message.startsWith(QLatin1String("alert: "))
+                ? message
+                : QStringLiteral("progress: ") + message);
     }
     QCOMPARE(told.all.mid(4, loopMessages.size()), loop);
     QVERIFY(told.all.value(done + 1).startsWith(QStringLiteral("progress: Completed merging at ")));
@@ -590,13 +652,15 @@ void tst_MergeSampleData::missingFileOrStudyMergesNothing()
 {
     int signals_ = 0;
     clsDB32API closed;
-    connect(&closed, &clsDB32API::ProgressMessage, this, [&](const QString&, qint16&) { ++signals_; });
+    connect(
+        &closed, &clsDB32API::ProgressMessage, this, [&](const QString&, qint16&) { ++signals_; });
     const QString file = writeImport(QStringLiteral("fine.csv"), "A,D,1,2,01/01/2001\n");
     closed.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"));
     QCOMPARE(signals_, 0);
 
     const Told told = merge(*db, path(QStringLiteral("missing.csv")));
-    QVERIFY(told.alerts.value(0).startsWith(QStringLiteral("Couldn't open the file ") + path(QStringLiteral("missing.csv"))));
+    QVERIFY(told.alerts.value(0).startsWith(
+        QStringLiteral("Couldn't open the file ") + path(QStringLiteral("missing.csv"))));
     QCOMPARE(count(*db, QStringLiteral("Edits")), 0);
     QCOMPARE(db->TransactionDepth(), 0);
 }
@@ -607,11 +671,14 @@ void tst_MergeSampleData::alreadyMerged_data()
     QTest::addColumn<bool>("merged");
     QTest::newRow("the merged file") << fixtureBytes() << true;
     QTest::newRow("other letter case") << QByteArray("RASH,aspirin,9,9,01/15/2001\n") << true;
-    QTest::newRow("one record not there") << QByteArray("Rash,Aspirin,1,1,01/15/2001\nRash,Aspirin,1,1,01/17/2001\n")
-                                          << false;
+    QTest::newRow("one record not there")
+        << QByteArray("Rash,Aspirin,1,1,01/15/2001\nRash,Aspirin,1,1,01/17/2001\n") << false;
     QTest::newRow("a twelfth record is not looked at")
-        << QByteArray("Rash,Aspirin,1,1,01/15/2001\n").repeated(11) + "Rash,Aspirin,1,1,01/17/2001\n" << true;
-    QTest::newRow("no record passes the checks") << QByteArray("bad\n\nRash,Aspirin,x,1,01/15/2001\n") << false;
+        << QByteArray("Rash,Aspirin,1,1,01/15/2001\n").repeated(11)
+            + "Rash,Aspirin,1,1,01/17/2001\n"
+        << true;
+    QTest::newRow("no record passes the checks")
+        << QByteArray("bad\n\nRash,Aspirin,x,1,01/15/2001\n") << false;
     QTest::newRow("empty file") << QByteArray() << false;
 }
 
@@ -622,7 +689,8 @@ void tst_MergeSampleData::alreadyMerged()
     merge(*db, writeImport(QStringLiteral("reports.csv"), fixtureBytes()));
     const QString probe = writeImport(QStringLiteral("probe.csv"), bytes);
     QCOMPARE(db->AlreadyMerged(studyPath, probe, csvFormat(), QStringLiteral("Drug")), merged);
-    QVERIFY(!db->AlreadyMerged(studyPath, QStringLiteral("  "), csvFormat(), QStringLiteral("Drug")));
+    QVERIFY(
+        !db->AlreadyMerged(studyPath, QStringLiteral("  "), csvFormat(), QStringLiteral("Drug")));
 }
 
 QTEST_GUILESS_MAIN(tst_MergeSampleData)

@@ -32,10 +32,14 @@ private slots:
         QTest::addColumn<QString>("served");
         QTest::addColumn<QString>("asked");
         QTest::addColumn<bool>("answered");
-        QTest::newRow("same path") << "A.VXS" << "A.VXS" << true;
-        QTest::newRow("same file, other spelling") << "A.VXS" << "sub/../A.VXS" << true;
-        QTest::newRow("another study") << "A.VXS" << "B.VXS" << false;
-        QTest::newRow("missing study") << "A.VXS" << "C.VXS" << false;
+        QTest::newRow("same path") << "A.VXS"
+                                   << "A.VXS" << true;
+        QTest::newRow("same file, other spelling") << "A.VXS"
+                                                   << "sub/../A.VXS" << true;
+        QTest::newRow("another study") << "A.VXS"
+                                       << "B.VXS" << false;
+        QTest::newRow("missing study") << "A.VXS"
+                                       << "C.VXS" << false;
     }
     void roundTrip()
     {
@@ -45,7 +49,8 @@ private slots:
         OpenStudyServer server;
         QSignalSpy raise(&server, &OpenStudyServer::raiseRequested);
         QVERIFY(server.listen(path(served)));
-        QVERIFY(server.serverName().endsWith(QLatin1Char('/') + StudyLock::serverName(path(served))));
+        QVERIFY(
+            server.serverName().endsWith(QLatin1Char('/') + StudyLock::serverName(path(served))));
         QCOMPARE(OpenStudyServer::askToRaise(path(asked), 1000), answered);
         QCOMPARE(raise.count(), answered ? 1 : 0);
         // Asked again: answered again.

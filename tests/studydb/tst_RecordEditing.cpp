@@ -99,52 +99,69 @@ void tst_RecordEditing::init()
 
 void tst_RecordEditing::addingLogsAndStampsEveryNewRow()
 {
-    QCOMPARE(column(QStringLiteral("SELECT \"ID\" || '|' || \"BatchID\" || '|' || \"EditType\" || '|' || \"Comment\""
-                                   " || '|' || \"Settings\" || '|' || \"Date\" FROM \"Edits\" ORDER BY \"ID\""))
-                 .value(4),
-             QStringLiteral("5|5|0|Add Record| |") + QDate::currentDate().toString(Qt::ISODate));
-    QVERIFY(db->UpdateSample(-3, QDate(2002, 2, 2), QStringLiteral(" Fever "), QStringLiteral("New drug"), 2.5f, 0.1f));
-    QCOMPARE(column(QStringLiteral("SELECT \"Comment\" || '|' || \"BatchID\" FROM \"Edits\" WHERE \"ID\" = 6")),
-             QStringList{"Add Record|6"});
+    QCOMPARE(
+        column(
+            QStringLiteral(
+                "SELECT \"ID\" || '|' || \"BatchID\" || '|' || \"EditType\" || '|' || \"Comment\""
+                " || '|' || \"Settings\" || '|' || \"Date\" FROM \"Edits\" ORDER BY \"ID\""))
+            .value(4),
+        QStringLiteral("5|5|0|Add Record| |") + QDate::currentDate().toString(Qt::ISODate));
+    QVERIFY(db->UpdateSample(
+        -3, QDate(2002, 2, 2), QStringLiteral(" Fever "), QStringLiteral("New drug"), 2.5f, 0.1f));
+    QCOMPARE(column(QStringLiteral(
+                 "SELECT \"Comment\" || '|' || \"BatchID\" FROM \"Edits\" WHERE \"ID\" = 6")),
+        QStringList {"Add Record|6"});
     // The record and every row it needed carry the edit's identity, final.
-    QCOMPARE(column(QStringLiteral("SELECT \"DrugID\" || ' ' || \"OrgDrugID\" || ' ' || \"AEID\" || ' ' || \"OrgAEID\""
-                                   " || ' ' || \"Count\" || ' ' || \"OrgCount\" || ' ' || \"AtRisk\" || ' ' ||"
-                                   " \"OrgAtRisk\" || ' ' || \"FilePosition\" || ' ' || \"BatchID\" FROM \"Report\""
-                                   " WHERE \"ID\" = 6")),
-             QStringList{"4 4 5 5 2.5 2.5 0.1 0.1 0 6"});
-    QCOMPARE(column(QStringLiteral("SELECT \"Name\" || '|' || \"BatchID\" || '|' || \"AliasedTo\" FROM \"AE\" WHERE \"ID\" = 5")),
-             QStringList{"Fever|6|5"});
-    QCOMPARE(column(QStringLiteral("SELECT \"BatchID\" FROM \"Drug\" WHERE \"ID\" = 4")), QStringList{"6"});
-    QCOMPARE(column(QStringLiteral("SELECT \"Date\" || '|' || \"BatchID\" FROM \"SampleDate\" ORDER BY \"ID\" DESC LIMIT 1")),
-             QStringList{"2002-02-02|6"});
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"TimeWindow\" WHERE \"DrugID\" = 4")), QStringList{"2"});
+    QCOMPARE(
+        column(QStringLiteral(
+            "SELECT \"DrugID\" || ' ' || \"OrgDrugID\" || ' ' || \"AEID\" || ' ' || \"OrgAEID\""
+            " || ' ' || \"Count\" || ' ' || \"OrgCount\" || ' ' || \"AtRisk\" || ' ' ||"
+            " \"OrgAtRisk\" || ' ' || \"FilePosition\" || ' ' || \"BatchID\" FROM \"Report\""
+            " WHERE \"ID\" = 6")),
+        QStringList {"4 4 5 5 2.5 2.5 0.1 0.1 0 6"});
+    QCOMPARE(column(QStringLiteral("SELECT \"Name\" || '|' || \"BatchID\" || '|' || \"AliasedTo\" "
+                                   "FROM \"AE\" WHERE \"ID\" = 5")),
+        QStringList {"Fever|6|5"});
+    QCOMPARE(column(QStringLiteral("SELECT \"BatchID\" FROM \"Drug\" WHERE \"ID\" = 4")),
+        QStringList {"6"});
+    QCOMPARE(column(QStringLiteral("SELECT \"Date\" || '|' || \"BatchID\" FROM \"SampleDate\" "
+                                   "ORDER BY \"ID\" DESC LIMIT 1")),
+        QStringList {"2002-02-02|6"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"TimeWindow\" WHERE \"DrugID\" = 4")),
+        QStringList {"2"});
 }
 
 void tst_RecordEditing::changingKeepsTheOriginalTextsAndBatch()
 {
-    QVERIFY(db->UpdateSample(1, QDate(2001, 1, 20), QStringLiteral("CROHN'S DISEASE"), QStringLiteral("ibuprofen"), 7,
-                             9.5f));
-    QCOMPARE(column(QStringLiteral("SELECT \"Comment\" || '|' || \"EditType\" FROM \"Edits\" WHERE \"ID\" = 6")),
-             QStringList{"Modify Record|2"});
-    QCOMPARE(column(QStringLiteral("SELECT \"DrugID\" || ' ' || \"AEID\" || ' ' || \"SampleDateID\" || ' ' || \"Count\""
-                                   " || ' ' || \"AtRisk\" || ' ' || \"OrgCount\" || ' ' || \"OrgAtRisk\" || ' ' ||"
-                                   " \"BatchID\" FROM \"Report\" WHERE \"ID\" = 1")),
-             QStringList{"2 2 2 7.0 9.5 2 100 1"});
+    QVERIFY(db->UpdateSample(1, QDate(2001, 1, 20), QStringLiteral("CROHN'S DISEASE"),
+        QStringLiteral("ibuprofen"), 7, 9.5f));
+    QCOMPARE(column(QStringLiteral(
+                 "SELECT \"Comment\" || '|' || \"EditType\" FROM \"Edits\" WHERE \"ID\" = 6")),
+        QStringList {"Modify Record|2"});
+    QCOMPARE(
+        column(QStringLiteral(
+            "SELECT \"DrugID\" || ' ' || \"AEID\" || ' ' || \"SampleDateID\" || ' ' || \"Count\""
+            " || ' ' || \"AtRisk\" || ' ' || \"OrgCount\" || ' ' || \"OrgAtRisk\" || ' ' ||"
+            " \"BatchID\" FROM \"Report\" WHERE \"ID\" = 1")),
+        QStringList {"2 2 2 7.0 9.5 2 100 1"});
     // Nothing new was needed.
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList{"4"});
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList{"5"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList {"4"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList {"5"});
 }
 
 void tst_RecordEditing::changingAMissingRecordOnlyLogs()
 {
     QStringList alerts;
-    connect(db.get(), &clsDB32API::AlertMessage, this, [&](const QString& text, qint16&) { alerts << text; });
-    QVERIFY(!db->UpdateSample(99, QDate(2009, 9, 9), QStringLiteral("Brand new"), QStringLiteral("Other new"), 1, 1));
-    QCOMPARE(alerts, QStringList{"Asked to updated missing drug, 99 ignoring"});
-    QCOMPARE(column(QStringLiteral("SELECT \"Comment\" FROM \"Edits\" WHERE \"ID\" = 6")), QStringList{"Modify Record"});
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList{"4"});
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Drug\"")), QStringList{"3"});
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList{"5"});
+    connect(db.get(), &clsDB32API::AlertMessage, this,
+        [&](const QString& text, qint16&) { alerts << text; });
+    QVERIFY(!db->UpdateSample(
+        99, QDate(2009, 9, 9), QStringLiteral("Brand new"), QStringLiteral("Other new"), 1, 1));
+    QCOMPARE(alerts, QStringList {"Asked to updated missing drug, 99 ignoring"});
+    QCOMPARE(column(QStringLiteral("SELECT \"Comment\" FROM \"Edits\" WHERE \"ID\" = 6")),
+        QStringList {"Modify Record"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList {"4"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Drug\"")), QStringList {"3"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList {"5"});
 }
 
 void tst_RecordEditing::deletingLogsFoundOrNot()
@@ -152,12 +169,15 @@ void tst_RecordEditing::deletingLogsFoundOrNot()
     db->DeleteSample(2);
     db->DeleteSample(2);
     db->DeleteSample(0); // not a record identity: nothing at all
-    QCOMPARE(column(QStringLiteral("SELECT \"ID\" FROM \"Report\" ORDER BY \"ID\"")), QStringList({"1", "3", "4", "5"}));
-    QCOMPARE(column(QStringLiteral("SELECT \"Comment\" || '|' || \"EditType\" || '|' || \"Settings\" FROM \"Edits\""
-                                   " WHERE \"ID\" > 5")),
-             QStringList({"Delete Record|1| ", "Delete Record|1| "}));
+    QCOMPARE(column(QStringLiteral("SELECT \"ID\" FROM \"Report\" ORDER BY \"ID\"")),
+        QStringList({"1", "3", "4", "5"}));
+    QCOMPARE(column(QStringLiteral(
+                 "SELECT \"Comment\" || '|' || \"EditType\" || '|' || \"Settings\" FROM \"Edits\""
+                 " WHERE \"ID\" > 5")),
+        QStringList({"Delete Record|1| ", "Delete Record|1| "}));
     // Its adverse event stays, unused.
-    QCOMPARE(column(QStringLiteral("SELECT \"Name\" FROM \"AE\" WHERE \"ID\" = 2")), QStringList{"Crohn's disease"});
+    QCOMPARE(column(QStringLiteral("SELECT \"Name\" FROM \"AE\" WHERE \"ID\" = 2")),
+        QStringList {"Crohn's disease"});
 }
 
 void tst_RecordEditing::logRowsWithoutASettingsColumn()
@@ -165,23 +185,27 @@ void tst_RecordEditing::logRowsWithoutASettingsColumn()
     QSqlQuery alter(db->connection());
     QVERIFY(alter.exec(QStringLiteral("DROP VIEW \"Lab\"")));
     QVERIFY2(alter.exec(QStringLiteral("ALTER TABLE \"Edits\" DROP COLUMN \"Settings\"")),
-             qPrintable(alter.lastError().text()));
+        qPrintable(alter.lastError().text()));
     QCOMPARE(db->NextEditLogRecord(QStringLiteral("Comment"), QStringLiteral("ignored"), 2), 6);
-    QCOMPARE(column(QStringLiteral("SELECT \"Comment\" || '|' || \"BatchID\" FROM \"Edits\" WHERE \"ID\" = 6")),
-             QStringList{"Comment|6"});
+    QCOMPARE(column(QStringLiteral(
+                 "SELECT \"Comment\" || '|' || \"BatchID\" FROM \"Edits\" WHERE \"ID\" = 6")),
+        QStringList {"Comment|6"});
 }
 
 void tst_RecordEditing::editsNeedAnOpenStudy()
 {
     clsDB32API closed;
-    QVERIFY(!closed.UpdateSample(0, QDate(2001, 1, 1), QStringLiteral("A"), QStringLiteral("B"), 1, 1));
+    QVERIFY(
+        !closed.UpdateSample(0, QDate(2001, 1, 1), QStringLiteral("A"), QStringLiteral("B"), 1, 1));
     closed.DeleteSample(1);
     qint32 count = -7;
     QVERIFY(!closed.DeleteRecords(RecordFilter(), count, false));
     QCOMPARE(count, -7);
     QVERIFY(!closed.EditGrid({RecordSortKey::Date}).has_value());
     QVERIFY(!closed.PrintExport(RecordFilter()).has_value());
-    QCOMPARE(closed.WriteData(WriteDataSelection(), [](const WriteDataRow&) { QFAIL("no row expected"); }), 0);
+    QCOMPARE(closed.WriteData(
+                 WriteDataSelection(), [](const WriteDataRow&) { QFAIL("no row expected"); }),
+        0);
 }
 
 void tst_RecordEditing::overlongNamesAreRefusedWhole_data()
@@ -207,11 +231,12 @@ void tst_RecordEditing::overlongNamesAreRefusedWhole()
         QCOMPARE(failure.description(), message);
     }
     // Nothing of the record stays; its log row does.
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList{"4"});
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Drug\"")), QStringList{"3"});
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList{"5"});
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"TimeWindow\"")), QStringList{"6"});
-    QCOMPARE(column(QStringLiteral("SELECT \"Comment\" FROM \"Edits\" WHERE \"ID\" = 6")), QStringList{"Add Record"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList {"4"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Drug\"")), QStringList {"3"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList {"5"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"TimeWindow\"")), QStringList {"6"});
+    QCOMPARE(column(QStringLiteral("SELECT \"Comment\" FROM \"Edits\" WHERE \"ID\" = 6")),
+        QStringList {"Add Record"});
     QCOMPARE(db->TransactionDepth(), 0);
 }
 
@@ -220,22 +245,26 @@ void tst_RecordEditing::filteredRecords_data()
     QTest::addColumn<RecordFilter>("filter");
     QTest::addColumn<QList<int>>("records"); // by adverse event, drug and date
 
-    auto f = [](std::optional<QStringList> aes, std::optional<QStringList> drugs, QDate start = {}, QDate end = {}) {
-        return RecordFilter{std::move(aes), std::move(drugs), start, end};
+    auto f = [](std::optional<QStringList> aes, std::optional<QStringList> drugs, QDate start = {},
+                 QDate end = {}) {
+        return RecordFilter {std::move(aes), std::move(drugs), start, end};
     };
-    QTest::newRow("no filter: every record") << f({}, {}) << QList<int>{2, 5, 4, 1, 3};
-    QTest::newRow("one adverse event") << f(QStringList{"Rash"}, {}) << QList<int>{1, 3};
-    QTest::newRow("names in other letter case") << f(QStringList{"RASH", "Headache"}, {}) << QList<int>{5, 1, 3};
-    QTest::newRow("none chosen") << f(QStringList{}, {}) << QList<int>{};
-    QTest::newRow("no drug chosen") << f({}, QStringList{}) << QList<int>{};
-    QTest::newRow("quote in a drug") << f({}, QStringList{"O'Brien's"}) << QList<int>{4};
-    QTest::newRow("comma in an adverse event") << f(QStringList{"Ménière, severe"}, {}) << QList<int>{4};
-    QTest::newRow("pasted SQL is just a name") << f(QStringList{"x') OR 1=1 --", "Rash' OR '1'='1"}, {}) << QList<int>{};
-    QTest::newRow("start date included") << f({}, {}, QDate(2001, 1, 20)) << QList<int>{2, 4, 3};
-    QTest::newRow("end date included") << f({}, {}, {}, QDate(2001, 1, 20)) << QList<int>{2, 5, 1};
-    QTest::newRow("all four") << f(QStringList{"rash", "crohn's disease"}, QStringList{"Aspirin", "Ibuprofen"},
-                                   QDate(2001, 1, 16), QDate(2001, 2, 1))
-                              << QList<int>{2, 3};
+    QTest::newRow("no filter: every record") << f({}, {}) << QList<int> {2, 5, 4, 1, 3};
+    QTest::newRow("one adverse event") << f(QStringList {"Rash"}, {}) << QList<int> {1, 3};
+    QTest::newRow("names in other letter case")
+        << f(QStringList {"RASH", "Headache"}, {}) << QList<int> {5, 1, 3};
+    QTest::newRow("none chosen") << f(QStringList {}, {}) << QList<int> {};
+    QTest::newRow("no drug chosen") << f({}, QStringList {}) << QList<int> {};
+    QTest::newRow("quote in a drug") << f({}, QStringList {"O'Brien's"}) << QList<int> {4};
+    QTest::newRow("comma in an adverse event")
+        << f(QStringList {"Ménière, severe"}, {}) << QList<int> {4};
+    QTest::newRow("pasted SQL is just a name")
+        << f(QStringList {"x') OR 1=1 --", "Rash' OR '1'='1"}, {}) << QList<int> {};
+    QTest::newRow("start date included") << f({}, {}, QDate(2001, 1, 20)) << QList<int> {2, 4, 3};
+    QTest::newRow("end date included") << f({}, {}, {}, QDate(2001, 1, 20)) << QList<int> {2, 5, 1};
+    QTest::newRow("all four") << f(QStringList {"rash", "crohn's disease"},
+        QStringList {"Aspirin", "Ibuprofen"}, QDate(2001, 1, 16), QDate(2001, 2, 1))
+                              << QList<int> {2, 3};
 }
 
 void tst_RecordEditing::filteredRecords()
@@ -261,8 +290,8 @@ void tst_RecordEditing::filteredRecords()
     QCOMPARE(column(QStringLiteral("SELECT \"ID\" FROM \"Report\" ORDER BY \"ID\"")), remaining);
     // Block deletes are not logged and leave names and dates alone.
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Edits\"")).value(0), edits);
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList{"4"});
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList{"5"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList {"4"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList {"5"});
 }
 
 void tst_RecordEditing::editGridOrders_data()
@@ -270,9 +299,11 @@ void tst_RecordEditing::editGridOrders_data()
     QTest::addColumn<QList<RecordSortKey>>("order");
     QTest::addColumn<QList<int>>("records");
     using K = RecordSortKey;
-    QTest::newRow("drug, adverse event, date") << QList<K>{K::Drug, K::AdverseEvent, K::Date} << QList<int>{2, 1, 5, 3, 4};
-    QTest::newRow("date") << QList<K>{K::Date} << QList<int>{5, 1, 2, 3, 4};
-    QTest::newRow("adverse event, date") << QList<K>{K::AdverseEvent, K::Date} << QList<int>{2, 5, 4, 1, 3};
+    QTest::newRow("drug, adverse event, date")
+        << QList<K> {K::Drug, K::AdverseEvent, K::Date} << QList<int> {2, 1, 5, 3, 4};
+    QTest::newRow("date") << QList<K> {K::Date} << QList<int> {5, 1, 2, 3, 4};
+    QTest::newRow("adverse event, date")
+        << QList<K> {K::AdverseEvent, K::Date} << QList<int> {2, 5, 4, 1, 3};
 }
 
 void tst_RecordEditing::editGridOrders()
@@ -284,7 +315,8 @@ void tst_RecordEditing::editGridOrders()
     QStringList fields;
     for (int i = 0; i < grid->record().count(); ++i)
         fields << grid->record().fieldName(i);
-    QCOMPARE(fields, QStringList({"pkid", "DrugID", "Adverse Event", "Drug", "Date", "# of AEs", "# at Risk"}));
+    QCOMPARE(fields,
+        QStringList({"pkid", "DrugID", "Adverse Event", "Drug", "Date", "# of AEs", "# at Risk"}));
     QCOMPARE(idsOf(*grid), records);
     // The grid may go back to its first row.
     QVERIFY(grid->first());
@@ -312,16 +344,16 @@ void tst_RecordEditing::writeData_data()
     QTest::addColumn<QStringList>("rows"); // AEID DrugID date count atRisk
     using S = WriteDataSelection;
     QTest::newRow("inter, by adverse event")
-        << S{S::Run::Inter, {}, S::Order::AdverseEventDrugDate}
-        << QStringList{"3 3 2001-03-01 4 80", "1 1 2001-01-15 2 100"};
-    QTest::newRow("inter, by drug") << S{S::Run::Inter, {}, S::Order::DrugAdverseEventDate}
-                                    << QStringList{"1 1 2001-01-15 2 100", "3 3 2001-03-01 4 80"};
-    QTest::newRow("intra") << S{S::Run::Intra, {}, S::Order::AdverseEventDrugDate}
-                           << QStringList{"4 2 2000-12-31 5 90", "1 2 2001-02-01 3 70"};
-    QTest::newRow("inter, the last day kept") << S{S::Run::Inter, QDate(2001, 1, 15), S::Order::AdverseEventDrugDate}
-                                              << QStringList{"1 1 2001-01-15 2 100"};
-    QTest::newRow("intra, nothing before") << S{S::Run::Intra, QDate(2000, 12, 30), S::Order::AdverseEventDrugDate}
-                                           << QStringList{};
+        << S {S::Run::Inter, {}, S::Order::AdverseEventDrugDate}
+        << QStringList {"3 3 2001-03-01 4 80", "1 1 2001-01-15 2 100"};
+    QTest::newRow("inter, by drug") << S {S::Run::Inter, {}, S::Order::DrugAdverseEventDate}
+                                    << QStringList {"1 1 2001-01-15 2 100", "3 3 2001-03-01 4 80"};
+    QTest::newRow("intra") << S {S::Run::Intra, {}, S::Order::AdverseEventDrugDate}
+                           << QStringList {"4 2 2000-12-31 5 90", "1 2 2001-02-01 3 70"};
+    QTest::newRow("inter, the last day kept") << S {S::Run::Inter, QDate(2001, 1, 15),
+        S::Order::AdverseEventDrugDate} << QStringList {"1 1 2001-01-15 2 100"};
+    QTest::newRow("intra, nothing before")
+        << S {S::Run::Intra, QDate(2000, 12, 30), S::Order::AdverseEventDrugDate} << QStringList {};
 }
 
 void tst_RecordEditing::writeData()
@@ -330,10 +362,12 @@ void tst_RecordEditing::writeData()
     QFETCH(QStringList, rows);
     // Crohn's disease is not selected; Aspirin is background, O'Brien's
     // comparator, Ibuprofen intra.
-    db->SaveSelectionsFromListbox({{1, true}, {2, false}, {3, true}, {4, true}}, QStringLiteral("Selected"),
-                                  QStringLiteral("AE"));
-    db->SaveSelectionsFromListbox({{1, true}}, QStringLiteral("Background"), QStringLiteral("Drug"));
-    db->SaveSelectionsFromListbox({{3, true}}, QStringLiteral("Comparator"), QStringLiteral("Drug"));
+    db->SaveSelectionsFromListbox({{1, true}, {2, false}, {3, true}, {4, true}},
+        QStringLiteral("Selected"), QStringLiteral("AE"));
+    db->SaveSelectionsFromListbox(
+        {{1, true}}, QStringLiteral("Background"), QStringLiteral("Drug"));
+    db->SaveSelectionsFromListbox(
+        {{3, true}}, QStringLiteral("Comparator"), QStringLiteral("Drug"));
     db->SaveSelectionsFromListbox({{2, true}}, QStringLiteral("Intra"), QStringLiteral("Drug"));
     QStringList written;
     const qint64 count = db->WriteData(selection, [&](const WriteDataRow& row) {
@@ -350,51 +384,64 @@ void tst_RecordEditing::writeData()
 
 void tst_RecordEditing::renamesFindTheFoldedName()
 {
-    QVERIFY(!db->SetConstituentName(QStringLiteral("MÉNIÈRE, SEVERE"), QStringLiteral("Ménière's disease")));
+    QVERIFY(!db->SetConstituentName(
+        QStringLiteral("MÉNIÈRE, SEVERE"), QStringLiteral("Ménière's disease")));
     QVERIFY(!db->SetSamplePointName(QStringLiteral(" o'brien's "), QStringLiteral("Placebo")));
     QVERIFY(!db->SetSamplePointName(QStringLiteral("Nobody"), QStringLiteral("Ignored")));
-    QCOMPARE(column(QStringLiteral("SELECT \"Name\" FROM \"AE\" WHERE \"ID\" = 3")), QStringList{"Ménière's disease"});
+    QCOMPARE(column(QStringLiteral("SELECT \"Name\" FROM \"AE\" WHERE \"ID\" = 3")),
+        QStringList {"Ménière's disease"});
     QCOMPARE(column(QStringLiteral("SELECT \"Name\" FROM \"Drug\" ORDER BY \"ID\"")),
-             QStringList({"Aspirin", "Ibuprofen", "Placebo"}));
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, db->SetSamplePointName(QStringLiteral("Aspirin"), QString(33, QChar('x'))));
+        QStringList({"Aspirin", "Ibuprofen", "Placebo"}));
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError, db->SetSamplePointName(QStringLiteral("Aspirin"), QString(33, QChar('x'))));
 }
 
 void tst_RecordEditing::selectionsAreStored()
 {
-    db->SaveSelectionsFromListbox({{2, true}, {4, true}, {77, true}}, QStringLiteral("Selected"), QStringLiteral("AE"));
+    db->SaveSelectionsFromListbox(
+        {{2, true}, {4, true}, {77, true}}, QStringLiteral("Selected"), QStringLiteral("AE"));
     db->SaveSelectionsFromListbox({{2, false}}, QStringLiteral("Selected"), QStringLiteral("AE"));
-    QCOMPARE(column(QStringLiteral("SELECT \"Selected\" FROM \"AE\" ORDER BY \"ID\"")), QStringList({"0", "0", "0", "1"}));
+    QCOMPARE(column(QStringLiteral("SELECT \"Selected\" FROM \"AE\" ORDER BY \"ID\"")),
+        QStringList({"0", "0", "0", "1"}));
 }
 
 void tst_RecordEditing::foreignSelectionColumnsAreRefused_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("table");
-    QTest::newRow("drug flag on AE") << "Intra" << "AE";
-    QTest::newRow("name column") << "Name" << "Drug";
-    QTest::newRow("other table") << "Selected" << "Report";
-    QTest::newRow("SQL in the name") << "Selected\" = 1; DROP TABLE \"AE" << "AE";
+    QTest::newRow("drug flag on AE") << "Intra"
+                                     << "AE";
+    QTest::newRow("name column") << "Name"
+                                 << "Drug";
+    QTest::newRow("other table") << "Selected"
+                                 << "Report";
+    QTest::newRow("SQL in the name") << "Selected\" = 1; DROP TABLE \"AE"
+                                     << "AE";
 }
 
 void tst_RecordEditing::foreignSelectionColumnsAreRefused()
 {
     QFETCH(QString, field);
     QFETCH(QString, table);
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, db->SaveSelectionsFromListbox({{1, true}}, field, table));
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList{"4"});
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError, db->SaveSelectionsFromListbox({{1, true}}, field, table));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList {"4"});
 }
 
 void tst_RecordEditing::aliasTargets()
 {
-    QVERIFY(db->UpdateSample(0, QDate(2001, 1, 1), QStringLiteral("Rash"), QStringLiteral("Zinc"), 1, 1));
+    QVERIFY(db->UpdateSample(
+        0, QDate(2001, 1, 1), QStringLiteral("Rash"), QStringLiteral("Zinc"), 1, 1));
     QSqlQuery change(db->connection());
     QVERIFY(change.exec(QStringLiteral("UPDATE \"Drug\" SET \"AliasedTo\" = 2 WHERE \"ID\" = 3")));
-    QVERIFY(change.exec(QStringLiteral("UPDATE \"Drug\" SET \"BatchID\" = -\"BatchID\" WHERE \"ID\" = 4")));
+    QVERIFY(change.exec(
+        QStringLiteral("UPDATE \"Drug\" SET \"BatchID\" = -\"BatchID\" WHERE \"ID\" = 4")));
     const auto targets = db->GetAliasTargets(QStringLiteral("Drug"), 1);
-    QCOMPARE(targets, (QList<QPair<QString, qint32>>{{QStringLiteral("Ibuprofen"), 2}}));
+    QCOMPARE(targets, (QList<QPair<QString, qint32>> {{QStringLiteral("Ibuprofen"), 2}}));
     QCOMPARE(db->GetAliasTargets(QStringLiteral("AE"), 4).size(), qsizetype(3));
     QVERIFY_THROWS_EXCEPTION(DatabaseError, db->GetAliasTargets(QStringLiteral("Report"), 1));
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, db->GetAliasTargets(QStringLiteral("AE WHERE 1=1 --"), 1));
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError, db->GetAliasTargets(QStringLiteral("AE WHERE 1=1 --"), 1));
 }
 
 QTEST_GUILESS_MAIN(tst_RecordEditing)

@@ -49,7 +49,7 @@ int holdStudy(int argc, char** argv)
     clsMRU mru;
     StudyOpener opener(wrapper, mru);
     QFile out;
-    out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered);  // no stdio buffer on a pipe
+    out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered); // no stdio buffer on a pipe
     QObject::connect(&opener, &StudyOpener::raiseRequested, [&out] { out.write("raised\n"); });
     opener.OpenTravenorSite(qEnvironmentVariable(HoldVariable), -1);
     out.write(opener.StudyOpen() ? "open\n" : "failed\n");
@@ -83,7 +83,7 @@ private:
     std::unique_ptr<clsDBWrapper> wrapper;
     std::unique_ptr<clsMRU> mru;
     std::unique_ptr<StudyOpener> opener;
-    QList<QStringList> started;  // arguments of every process started
+    QList<QStringList> started; // arguments of every process started
     bool startSucceeds = true;
 
     QString path(const QString& name) const { return dir->filePath(name); }
@@ -103,7 +103,10 @@ private:
         clsMRU reread;
         return reread.NewEnum();
     }
-    QString openName() const { return wrapper->clsMyDB() ? wrapper->clsMyDB()->Site().Name : QString(); }
+    QString openName() const
+    {
+        return wrapper->clsMyDB() ? wrapper->clsMyDB()->Site().Name : QString();
+    }
 
 private slots:
     void initTestCase() { TestEnvironment::init(); }
@@ -113,8 +116,8 @@ private slots:
         QVERIFY(dir->isValid());
         // A settings store of its own; the study keeps the name in a column of
         // twelve characters.
-        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/op") + QUuid::createUuid().toString(QUuid::Id128).left(8)
-                                + QStringLiteral(".chm"));
+        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/op")
+            + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".chm"));
         AppGlobals::SetUserDataFolder(StartFolder);
         prompts = std::make_unique<ScriptedPrompts>();
         wrapper = std::make_unique<clsDBWrapper>();
@@ -149,7 +152,7 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("studies/Trial.BSS"))), bytes);
         QCOMPARE(mru->ITEM(1), s);
-        QCOMPARE(storedRecentList(), QStringList{s});
+        QCOMPARE(storedRecentList(), QStringList {s});
         QCOMPARE(AppGlobals::UserDataFolder(), path(QStringLiteral("studies/")));
 
         // Another process asking for the study brings this one forward.
@@ -160,7 +163,8 @@ private slots:
         // Closing properly removes the backup and the server.
         opener->CloseStudy();
         QVERIFY(!opener->StudyOpen());
-        QCOMPARE(filesInFolder(QStringLiteral("studies")), QStringList{QStringLiteral("Trial.VXS")});
+        QCOMPARE(
+            filesInFolder(QStringLiteral("studies")), QStringList {QStringLiteral("Trial.VXS")});
         QVERIFY(!OpenStudyServer::askToRaise(s, 500));
     }
 
@@ -184,7 +188,8 @@ private slots:
         QTest::addColumn<QStringList>("listAfter");
         const QStringList list = {"/a.VXS", "/b.VXS", "GONE", "/d.VXS"};
         QTest::newRow("not from the list") << -1 << 0 << list;
-        QTest::newRow("entry 3, removed") << 3 << int(Prompt::Yes) << QStringList{"/a.VXS", "/b.VXS", "/d.VXS"};
+        QTest::newRow("entry 3, removed")
+            << 3 << int(Prompt::Yes) << QStringList {"/a.VXS", "/b.VXS", "/d.VXS"};
         QTest::newRow("entry 3, kept") << 3 << int(Prompt::No) << list;
     }
     void missingFile()
@@ -194,7 +199,9 @@ private slots:
         QFETCH(QStringList, listAfter);
         const QString gone = path(QStringLiteral("gone/Lost.VXS"));
         for (const char* p : {"/a.VXS", "/b.VXS", "GONE", "/d.VXS"})
-            mru->Add(QString::fromLatin1(p) == QLatin1String("GONE") ? gone : QString::fromLatin1(p), true);
+            mru->Add(
+                QString::fromLatin1(p) == QLatin1String("GONE") ? gone : QString::fromLatin1(p),
+                true);
         mru->Save();
         listAfter.replaceInStrings(QStringLiteral("GONE"), gone);
         if (answer)
@@ -204,8 +211,8 @@ private slots:
         opener->OpenTravenorSite(QStringLiteral(" ") + gone + QStringLiteral(" "), position);
 
         const QString text = QStringLiteral("The study file ") + gone
-                             + QStringLiteral(" could not be found.\r\nPlease check that the drive is available and "
-                                              "that it has not been accidentally erased.");
+            + QStringLiteral(" could not be found.\r\nPlease check that the drive is available and "
+                             "that it has not been accidentally erased.");
         QCOMPARE(prompts->shown.size(), 1);
         const Prompt::Message& m = prompts->shown.first();
         QCOMPARE(m.title, QStringLiteral("Missing Study File"));
@@ -214,8 +221,11 @@ private slots:
             QCOMPARE(m.icon, Prompt::Icon::Information);
             QCOMPARE(m.buttons, Prompt::Buttons::Ok);
         } else {
-            QCOMPARE(m.text, text + QStringLiteral("\r\n\r\nWould you like to remove the missing study file from the "
-                                                   "list of recently used files?"));
+            QCOMPARE(m.text,
+                text
+                    + QStringLiteral(
+                        "\r\n\r\nWould you like to remove the missing study file from the "
+                        "list of recently used files?"));
             QCOMPARE(m.icon, Prompt::Icon::Question);
             QCOMPARE(m.buttons, Prompt::Buttons::YesNo);
             QCOMPARE(m.defaultButton, 2);
@@ -248,7 +258,8 @@ private slots:
         QCOMPARE(prompts->shown.size(), 1);
         QCOMPARE(prompts->shown.first().title, QStringLiteral("Vigitrax"));
         QCOMPARE(prompts->shown.first().text,
-                 QStringLiteral("You already have the ") + path(spelling) + QStringLiteral(" study open."));
+            QStringLiteral("You already have the ") + path(spelling)
+                + QStringLiteral(" study open."));
         QCOMPARE(prompts->shown.first().icon, Prompt::Icon::Information);
         QVERIFY(started.isEmpty());
         QCOMPARE(mru->NewEnum(), listBefore);
@@ -284,14 +295,15 @@ private slots:
             QCOMPARE(prompts->shown.first().title, QStringLiteral("Vigitrax"));
             QCOMPARE(prompts->shown.first().icon, Prompt::Icon::Exclamation);
             QCOMPARE(prompts->shown.first().text,
-                     QStringLiteral("The requested study file (") + s
-                         + QStringLiteral(") is in use by an unknown program.\r\nYou will have to close the file in "
-                                          "that program before you can open it in Vigitrax."));
+                QStringLiteral("The requested study file (") + s
+                    + QStringLiteral(
+                        ") is in use by an unknown program.\r\nYou will have to close the file in "
+                        "that program before you can open it in Vigitrax."));
         }
         QVERIFY(!opener->StudyOpen());
         QCOMPARE(mru->Count(), 0);
         QCOMPARE(AppGlobals::UserDataFolder(), StartFolder);
-        QCOMPARE(filesInFolder(), QStringList{QStringLiteral("Busy.VXS")});
+        QCOMPARE(filesInFolder(), QStringList {QStringLiteral("Busy.VXS")});
     }
 
     void secondStudyGoesToANewProcess_data()
@@ -315,21 +327,22 @@ private slots:
         opener->OpenTravenorSite(QStringLiteral("Second.VXS"), -1);
         QDir::setCurrent(previous);
 
-        QCOMPARE(started, QList<QStringList>{QStringList{b}});
-        QCOMPARE(mru->NewEnum(), (QStringList{b, a}));
-        QCOMPARE(storedRecentList(), (QStringList{b, a}));
+        QCOMPARE(started, QList<QStringList> {QStringList {b}});
+        QCOMPARE(mru->NewEnum(), (QStringList {b, a}));
+        QCOMPARE(storedRecentList(), (QStringList {b, a}));
         QCOMPARE(openName(), QStringLiteral("First"));
         QCOMPARE(changed.count(), 0);
         QCOMPARE(AppGlobals::UserDataFolder(), path(QStringLiteral("a/")));
-        QCOMPARE(filesInFolder(QStringLiteral("b")), QStringList{QStringLiteral("Second.VXS")});
-        QCOMPARE(prompts->titles(), starts ? QStringList{} : QStringList{QStringLiteral("Vigitrax")});
+        QCOMPARE(filesInFolder(QStringLiteral("b")), QStringList {QStringLiteral("Second.VXS")});
+        QCOMPARE(
+            prompts->titles(), starts ? QStringList {} : QStringList {QStringLiteral("Vigitrax")});
     }
 
     // A backup found at opening: revert to it, keep the study, or open nothing.
     void backupFound_data()
     {
         QTest::addColumn<int>("answer");
-        QTest::addColumn<QString>("openedAs");  // "" when nothing opens
+        QTest::addColumn<QString>("openedAs"); // "" when nothing opens
         QTest::newRow("Yes reverts") << int(Prompt::Yes) << "Saved";
         QTest::newRow("No keeps the study") << int(Prompt::No) << "Current";
         QTest::newRow("Cancel opens nothing") << int(Prompt::Cancel) << "";
@@ -357,13 +370,16 @@ private slots:
         QCOMPARE(m.buttons, Prompt::Buttons::YesNoCancel);
         QCOMPARE(m.defaultButton, 2);
         QCOMPARE(m.text,
-                 QStringLiteral("The study ") + s
-                     + QStringLiteral(" was not properly closed the last time it was accessed.  \r\n"
-                                      "This may have been because of a program crash or other serious error. \r\n"
-                                      "The study may be usable or it may be damaged.\r\n"
-                                      "Would you like to revert to the saved copy, discarding any changes made in the "
-                                      "last session?  \r\n\r\n"
-                                      "For further assistance, select 'Cancel' and contact Arbelon Systems for help."));
+            QStringLiteral("The study ") + s
+                + QStringLiteral(
+                    " was not properly closed the last time it was accessed.  \r\n"
+                    "This may have been because of a program crash or other serious error. \r\n"
+                    "The study may be usable or it may be damaged.\r\n"
+                    "Would you like to revert to the saved copy, discarding any changes made in "
+                    "the "
+                    "last session?  \r\n\r\n"
+                    "For further assistance, select 'Cancel' and contact Arbelon Systems for "
+                    "help."));
         if (openedAs.isEmpty()) {
             QVERIFY(!opener->StudyOpen());
             QCOMPARE(TestEnvironment::readFile(s), studyBytes);
@@ -374,9 +390,11 @@ private slots:
         }
         QCOMPARE(openName(), openedAs);
         // A fresh backup of the study as it opens.
-        QCOMPARE(TestEnvironment::readFile(backup), answer == int(Prompt::Yes) ? backupBytes : studyBytes);
+        QCOMPARE(TestEnvironment::readFile(backup),
+            answer == int(Prompt::Yes) ? backupBytes : studyBytes);
         if (answer == int(Prompt::Yes))
-            QCOMPARE(filesInFolder(), (QStringList{QStringLiteral("Crash.BSS"), QStringLiteral("Crash.VXS")}));
+            QCOMPARE(filesInFolder(),
+                (QStringList {QStringLiteral("Crash.BSS"), QStringLiteral("Crash.VXS")}));
         QCOMPARE(mru->ITEM(1), s);
     }
 
@@ -391,21 +409,27 @@ private slots:
         opener->setFileRenamer([&](const QString& from, const QString& to) {
             if (from == backup)
                 return ENOSPC;
-            return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0
-                                                                                                              : errno;
+            return std::rename(
+                       QFile::encodeName(from).constData(), QFile::encodeName(to).constData())
+                    == 0
+                ? 0
+                : errno;
         });
         prompts->answer(Prompt::Yes);
 
         opener->OpenTravenorSite(s, -1);
 
-        QCOMPARE(prompts->titles(), (QStringList{QStringLiteral("Study Backup Detected"),
-                                                 QStringLiteral("Study Backup Detected")}));
-        QVERIFY(prompts->shown.at(1).text.contains(QStringLiteral("Both files have been left as they were.")));
+        QCOMPARE(prompts->titles(),
+            (QStringList {
+                QStringLiteral("Study Backup Detected"), QStringLiteral("Study Backup Detected")}));
+        QVERIFY(prompts->shown.at(1).text.contains(
+            QStringLiteral("Both files have been left as they were.")));
         QVERIFY(!opener->StudyOpen());
         QCOMPARE(TestEnvironment::readFile(s), studyBytes);
         QCOMPARE(TestEnvironment::readFile(s + QStringLiteral("-journal")), QByteArray("journal"));
-        QCOMPARE(filesInFolder(), (QStringList{QStringLiteral("Crash.BSS"), QStringLiteral("Crash.VXS"),
-                                               QStringLiteral("Crash.VXS-journal")}));
+        QCOMPARE(filesInFolder(),
+            (QStringList {QStringLiteral("Crash.BSS"), QStringLiteral("Crash.VXS"),
+                QStringLiteral("Crash.VXS-journal")}));
         QCOMPARE(mru->Count(), 0);
     }
 
@@ -431,14 +455,14 @@ private slots:
 
         opener->OpenTravenorSite(file, -1);
 
-        QCOMPARE(prompts->titles(), QStringList{QStringLiteral("Database Error")});
+        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Database Error")});
         QVERIFY(prompts->shown.first().text.startsWith(QStringLiteral("The study file ") + file
-                                                       + QStringLiteral(" could not be opened:\r\n")));
+            + QStringLiteral(" could not be opened:\r\n")));
         QVERIFY(!opener->StudyOpen());
         QCOMPARE(changed.count(), 0);
         QCOMPARE(mru->Count(), 0);
         QCOMPARE(AppGlobals::UserDataFolder(), StartFolder);
-        QCOMPARE(filesInFolder(), QStringList{QStringLiteral("Other.VXS")});
+        QCOMPARE(filesInFolder(), QStringList {QStringLiteral("Other.VXS")});
     }
 
     void backupRule_data()
@@ -482,8 +506,8 @@ private slots:
         QVERIFY(QDir().mkpath(path(QStringLiteral("new"))));
         prompts->chooseFile(fresh);
         clsDBWrapper::setDetailsDialog([created](const clsDBWrapper::StudyDetails&, int) {
-            return created ? std::optional(clsDBWrapper::StudyDetails{QStringLiteral("Fresh study"), QString(),
-                                                                       QString()})
+            return created ? std::optional(clsDBWrapper::StudyDetails {
+                       QStringLiteral("Fresh study"), QString(), QString()})
                            : std::nullopt;
         });
         const QString folderBefore = AppGlobals::UserDataFolder();
@@ -496,18 +520,20 @@ private slots:
         QCOMPARE(AppGlobals::UserDataFolder(), folderBefore);
         if (studyOpen) {
             QCOMPARE(openName(), QStringLiteral("First"));
-            QCOMPARE(started, created ? QList<QStringList>{QStringList{fresh}} : QList<QStringList>{});
+            QCOMPARE(started,
+                created ? QList<QStringList> {QStringList {fresh}} : QList<QStringList> {});
             QCOMPARE(changed.count(), 0);
-            if (created)  // closed again, so the new process can take it
+            if (created) // closed again, so the new process can take it
                 QVERIFY(!StudyLock::heldByAnyone(fresh));
             return;
         }
         QCOMPARE(opener->StudyOpen(), created);
         QCOMPARE(changed.count(), created ? 1 : 0);
-        QCOMPARE(mru->NewEnum(), created ? QStringList{fresh} : QStringList{});
+        QCOMPARE(mru->NewEnum(), created ? QStringList {fresh} : QStringList {});
         if (created) {
             QCOMPARE(openName(), QStringLiteral("Fresh study"));
-            QCOMPARE(filesInFolder(QStringLiteral("new")), QStringList{QStringLiteral("Fresh.VXS")});
+            QCOMPARE(
+                filesInFolder(QStringLiteral("new")), QStringList {QStringLiteral("Fresh.VXS")});
             QVERIFY(OpenStudyServer::askToRaise(fresh));
         }
     }
@@ -518,9 +544,9 @@ private slots:
         const QString b = study(QStringLiteral("B.VXS"), QStringLiteral("Study B"));
         mru->Add(a, true);
         mru->Add(b, true);
-        opener->mnuMRU_Click(1);  // the second menu entry
+        opener->mnuMRU_Click(1); // the second menu entry
         QCOMPARE(openName(), QStringLiteral("Study B"));
-        QCOMPARE(mru->NewEnum(), (QStringList{b, a}));
+        QCOMPARE(mru->NewEnum(), (QStringList {b, a}));
     }
 
     // The Open dialog: the chosen file opens; with a study open, that study keeps
@@ -533,14 +559,15 @@ private slots:
         opener->mnuOpenTravenorSite_Click();
         QCOMPARE(openName(), QStringLiteral("Study A"));
         QCOMPARE(prompts->fileRequests.first().title, QStringLiteral("Open Vigitrax Study"));
-        QCOMPARE(prompts->fileRequests.first().filter, QStringLiteral("Vigitrax Studies (*.VXS);;All Files (*.*)"));
+        QCOMPARE(prompts->fileRequests.first().filter,
+            QStringLiteral("Vigitrax Studies (*.VXS);;All Files (*.*)"));
 
         prompts->chooseFile(b);
         opener->mnuOpenTravenorSite_Click();
-        QCOMPARE(started, QList<QStringList>{QStringList{b}});
+        QCOMPARE(started, QList<QStringList> {QStringList {b}});
         QVariantList values;
-        wrapper->clsMyDB()->ReadINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, QStringLiteral("none"),
-                                           QString(), values, 1, INISettings::TypeWholeText, 1);
+        wrapper->clsMyDB()->ReadINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey,
+            QStringLiteral("none"), QString(), values, 1, INISettings::TypeWholeText, 1);
         QCOMPARE(values.value(0).toString(), path(QStringLiteral("b/")));
     }
 
@@ -567,14 +594,15 @@ private slots:
         QVERIFY(QFileInfo::exists(path(QStringLiteral("Shared.BSS"))));
         prompts->answer(Prompt::No);
         opener->OpenTravenorSite(s, -1);
-        QCOMPARE(prompts->titles(), QStringList{QStringLiteral("Study Backup Detected")});
+        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
         QCOMPARE(openName(), QStringLiteral("Shared"));
     }
 
     void restoreFileOpenDir_data()
     {
         QTest::addColumn<bool>("fromStudy");
-        QTest::addColumn<QString>("folder");  // "FILES" a folder with a file, "EMPTY" one without, else as given
+        QTest::addColumn<QString>(
+            "folder"); // "FILES" a folder with a file, "EMPTY" one without, else as given
         QTest::addColumn<bool>("carried");
         QTest::newRow("study to program, folder with files") << true << "FILES" << true;
         QTest::newRow("study to program, empty folder") << true << "EMPTY" << false;
@@ -595,26 +623,28 @@ private slots:
         else if (folder == QLatin1String("EMPTY"))
             folder = path(QStringLiteral("empty/"));
 
-        opener->RestoreFileOpenDir(true);  // no study open: nothing happens
+        opener->RestoreFileOpenDir(true); // no study open: nothing happens
         const QString s = study(QStringLiteral("S.VXS"), QStringLiteral("S"));
         opener->OpenTravenorSite(s, -1);
         clsDB32API* db = wrapper->clsMyDB();
         const auto program = [] {
-            return INISettings::ReadINIValue(FileUtils::FileSection, FileUtils::FileOpenDirKey, QStringLiteral("none"),
-                                             INISettings::TypeWholeText, QString(), INISettings::UseStore)
+            return INISettings::ReadINIValue(FileUtils::FileSection, FileUtils::FileOpenDirKey,
+                QStringLiteral("none"), INISettings::TypeWholeText, QString(),
+                INISettings::UseStore)
                 .toString();
         };
         const auto inStudy = [db] {
             QVariantList values;
-            db->ReadINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, QStringLiteral("none"), QString(),
-                               values, 1, INISettings::TypeWholeText, 1);
+            db->ReadINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey,
+                QStringLiteral("none"), QString(), values, 1, INISettings::TypeWholeText, 1);
             return values.value(0).toString();
         };
         if (fromStudy)
-            db->SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, folder, QString(), 1);
+            db->SaveINISetting(
+                FileUtils::FileSection, FileUtils::FileOpenDirKey, folder, QString(), 1);
         else
-            INISettings::SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, folder, QString(),
-                                        INISettings::UseStore);
+            INISettings::SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, folder,
+                QString(), INISettings::UseStore);
 
         opener->RestoreFileOpenDir(fromStudy);
         if (fromStudy)

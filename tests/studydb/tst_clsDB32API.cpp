@@ -115,24 +115,33 @@ void tst_clsDB32API::creationWritesExactlyTheIdentityRows()
     {
         clsDB32API db;
         connect(&db, &clsDB32API::AlertMessage, this,
-                [&alerts](const QString& text, qint16&) { alerts << text; });
-        db.MakeVigitraxDatabase(path, 1.0f, QStringLiteral(" Trial "), QString(), QStringLiteral("line 1\nline 2"));
+            [&alerts](const QString& text, qint16&) { alerts << text; });
+        db.MakeVigitraxDatabase(
+            path, 1.0f, QStringLiteral(" Trial "), QString(), QStringLiteral("line 1\nline 2"));
         QCOMPARE(db.Site().filename, path);
         QVERIFY(!db.RefreshMergeRecordsets()); // the new file is left closed
     }
-    QCOMPARE(alerts, QStringList{QStringLiteral(" Creating new study in ") + path});
-    const QStringList rows = StudyFixture::column(
-        path, QStringLiteral("SELECT FileName || '|' || Section || '|' || Tag || '|' || Value FROM INISettings"
-                             " WHERE Tag <> 'UniqueID' ORDER BY ID"));
-    QCOMPARE(rows, (QStringList{"Vigitrax.INI|Main|DBVersion|1", "DB32Api|Study|Name| Trial ", "DB32Api|Study|Author|",
-                                "DB32Api|Study|Comment|line 1\nline 2"}));
-    const QString id = StudyFixture::column(
-        path, QStringLiteral("SELECT Value FROM INISettings WHERE FileName = 'DB32Api' AND Section = 'Study'"
-                             " AND Tag = 'UniqueID'")).value(0);
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"))
-                 .match(id).hasMatch(), qPrintable(id));
-    for (const QString& table : {"SampleDate", "Drug", "AE", "Report", "Edits", "SelectionList", "Selection",
-                                 "TimeWindow"})
+    QCOMPARE(alerts, QStringList {QStringLiteral(" Creating new study in ") + path});
+    const QStringList rows = StudyFixture::column(path,
+        QStringLiteral(
+            "SELECT FileName || '|' || Section || '|' || Tag || '|' || Value FROM INISettings"
+            " WHERE Tag <> 'UniqueID' ORDER BY ID"));
+    QCOMPARE(rows,
+        (QStringList {"Vigitrax.INI|Main|DBVersion|1", "DB32Api|Study|Name| Trial ",
+            "DB32Api|Study|Author|", "DB32Api|Study|Comment|line 1\nline 2"}));
+    const QString id = StudyFixture::column(path,
+        QStringLiteral(
+            "SELECT Value FROM INISettings WHERE FileName = 'DB32Api' AND Section = 'Study'"
+            " AND Tag = 'UniqueID'"))
+                           .value(0);
+    QVERIFY2(
+        QRegularExpression(
+            QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"))
+            .match(id)
+            .hasMatch(),
+        qPrintable(id));
+    for (const QString& table :
+        {"SampleDate", "Drug", "AE", "Report", "Edits", "SelectionList", "Selection", "TimeWindow"})
         QCOMPARE(count(path, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)), 0);
     QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
 }
@@ -141,7 +150,8 @@ void tst_clsDB32API::creationCancelledByTheAlertLeavesNothing()
 {
     const QString path = studyPath(QStringLiteral("cancelled.vxs"));
     clsDB32API db;
-    connect(&db, &clsDB32API::AlertMessage, this, [](const QString&, qint16& cancelled) { cancelled = -1; });
+    connect(&db, &clsDB32API::AlertMessage, this,
+        [](const QString&, qint16& cancelled) { cancelled = -1; });
     db.MakeVigitraxDatabase(path, 1.0f, QStringLiteral("Trial"), QString(), QString());
     QVERIFY(!QFile::exists(path));
 }
@@ -171,17 +181,33 @@ void tst_clsDB32API::creationGivesEachStudyItsOwnIdentifier()
 
 void tst_clsDB32API::loadSite_data()
 {
-    QTest::addColumn<QString>("kind");     // what lies at the path
-    QTest::addColumn<QString>("outcome");  // "true", "false" or "error"
-    QTest::addColumn<QString>("reason");   // part of the error text
-    QTest::newRow("study") << "study" << "true" << "";
-    QTest::newRow("study whose path has URL characters") << "odd name" << "true" << "";
-    QTest::newRow("blank path") << "blank" << "false" << "";
-    QTest::newRow("missing file") << "missing" << "false" << "";
-    QTest::newRow("text file") << "text" << "error" << "not a study";
-    QTest::newRow("empty file") << "empty" << "error" << "has no table";
-    QTest::newRow("other SQLite database") << "sqlite" << "error" << "has no table SampleDate";
-    QTest::newRow("study with blanks around the path") << "padded" << "false" << "";
+    QTest::addColumn<QString>("kind");    // what lies at the path
+    QTest::addColumn<QString>("outcome"); // "true", "false" or "error"
+    QTest::addColumn<QString>("reason");  // part of the error text
+    QTest::newRow("study") << "study"
+                           << "true"
+                           << "";
+    QTest::newRow("study whose path has URL characters") << "odd name"
+                                                         << "true"
+                                                         << "";
+    QTest::newRow("blank path") << "blank"
+                                << "false"
+                                << "";
+    QTest::newRow("missing file") << "missing"
+                                  << "false"
+                                  << "";
+    QTest::newRow("text file") << "text"
+                               << "error"
+                               << "not a study";
+    QTest::newRow("empty file") << "empty"
+                                << "error"
+                                << "has no table";
+    QTest::newRow("other SQLite database") << "sqlite"
+                                           << "error"
+                                           << "has no table SampleDate";
+    QTest::newRow("study with blanks around the path") << "padded"
+                                                       << "false"
+                                                       << "";
 }
 
 void tst_clsDB32API::loadSite()
@@ -195,7 +221,8 @@ void tst_clsDB32API::loadSite()
     } else if (kind == QLatin1String("study") || kind == QLatin1String("padded")) {
         path = freshStudy();
         if (kind == QLatin1String("padded"))
-            path = QStringLiteral("  ") + path + QStringLiteral(" "); // tested as given: no such file
+            path = QStringLiteral("  ") + path
+                + QStringLiteral(" "); // tested as given: no such file
     } else if (kind == QLatin1String("blank")) {
         path = QStringLiteral("   ");
     } else if (kind == QLatin1String("text")) {
@@ -314,7 +341,8 @@ void tst_clsDB32API::openStudyIsLockedUntilDestroyed()
             second.LoadSite(path);
             QFAIL("a held study was opened twice");
         } catch (const DatabaseError& error) {
-            QVERIFY2(error.description().contains(QStringLiteral("in use")), qPrintable(error.description()));
+            QVERIFY2(error.description().contains(QStringLiteral("in use")),
+                qPrintable(error.description()));
         }
         QVERIFY(db.RefreshMergeRecordsets()); // the holder is unaffected
         QCOMPARE(db.Site().Name, QStringLiteral("Trial"));
@@ -347,12 +375,15 @@ void tst_clsDB32API::transactions_data()
     QTest::addColumn<int>("visible");
     QTest::addColumn<int>("stored");
     QTest::newRow("no study: nothing begins") << false << "B C R" << 0 << 0 << 0;
-    QTest::newRow("commit and rollback without transaction do nothing") << true << "C R I C R" << 0 << 1 << 1;
+    QTest::newRow("commit and rollback without transaction do nothing")
+        << true << "C R I C R" << 0 << 1 << 1;
     QTest::newRow("two levels committed") << true << "B I B I C C" << 0 << 2 << 2;
-    QTest::newRow("outer rollback undoes committed inner work") << true << "B I B I C R" << 0 << 0 << 0;
+    QTest::newRow("outer rollback undoes committed inner work")
+        << true << "B I B I C R" << 0 << 0 << 0;
     QTest::newRow("inner rollback keeps outer work") << true << "B I B I R C" << 0 << 1 << 1;
     QTest::newRow("one of two levels committed leaves depth 1") << true << "B B C" << 1 << 0 << 0;
-    QTest::newRow("open transaction at the end is not stored") << true << "I B I B I C" << 1 << 3 << 1;
+    QTest::newRow("open transaction at the end is not stored")
+        << true << "I B I B I C" << 1 << 3 << 1;
     QTest::newRow("rollback of a single level") << true << "I B I R I" << 0 << 2 << 2;
 }
 
@@ -381,15 +412,19 @@ void tst_clsDB32API::transactions()
                 db.RollbackTrans();
                 expectedDepth = qMax(0, expectedDepth - 1);
             } else {
-                StudySql::Run(db.connection(), QStringLiteral("INSERT INTO Drug (Name, AliasedTo, BatchID)"
-                                                              " VALUES ('d', 0, 0)"));
+                StudySql::Run(db.connection(),
+                    QStringLiteral("INSERT INTO Drug (Name, AliasedTo, BatchID)"
+                                   " VALUES ('d', 0, 0)"));
             }
             QCOMPARE(db.TransactionDepth(), expectedDepth);
         }
         QCOMPARE(db.TransactionDepth(), depth);
         if (open)
-            QCOMPARE(StudyFixture::column(db.connection(), QStringLiteral("SELECT count(*) FROM Drug")).value(0).toInt(),
-                     visible);
+            QCOMPARE(
+                StudyFixture::column(db.connection(), QStringLiteral("SELECT count(*) FROM Drug"))
+                    .value(0)
+                    .toInt(),
+                visible);
     }
     QCOMPARE(count(path, QStringLiteral("SELECT count(*) FROM Drug")), stored);
 }
@@ -416,8 +451,10 @@ void tst_clsDB32API::statisticalOptionsRoundTrip_data()
 {
     QTest::addColumn<QList<int>>("values");
     QTest::addColumn<QStringList>("stored");
-    QTest::newRow("by drugs, Mann-Kendall, 95") << QList<int>{1, 250, 1, 95} << QStringList{"1", "250", "1", "95"};
-    QTest::newRow("negative and extreme") << QList<int>{-1, 32767, -32768, 0} << QStringList{"-1", "32767", "-32768", "0"};
+    QTest::newRow("by drugs, Mann-Kendall, 95")
+        << QList<int> {1, 250, 1, 95} << QStringList {"1", "250", "1", "95"};
+    QTest::newRow("negative and extreme")
+        << QList<int> {-1, 32767, -32768, 0} << QStringList {"-1", "32767", "-32768", "0"};
 }
 
 void tst_clsDB32API::statisticalOptionsRoundTrip()
@@ -433,12 +470,14 @@ void tst_clsDB32API::statisticalOptionsRoundTrip()
         db.GetStatisticalOptions(a, b, c, d);
         QCOMPARE(QList<int>({a, b, c, d}), values);
     }
-    QCOMPARE(StudyFixture::column(path, QStringLiteral("SELECT Value FROM INISettings WHERE FileName = 'DB32Api'"
-                                                       " AND Section = 'Options' ORDER BY ID")),
-             stored);
-    QCOMPARE(StudyFixture::column(path, QStringLiteral("SELECT Tag FROM INISettings WHERE Section = 'Options'"
-                                                       " ORDER BY ID")),
-             (QStringList{"Order", "BackgroundMin", "TrendType", "TrendConf"}));
+    QCOMPARE(StudyFixture::column(path,
+                 QStringLiteral("SELECT Value FROM INISettings WHERE FileName = 'DB32Api'"
+                                " AND Section = 'Options' ORDER BY ID")),
+        stored);
+    QCOMPARE(StudyFixture::column(path,
+                 QStringLiteral("SELECT Tag FROM INISettings WHERE Section = 'Options'"
+                                " ORDER BY ID")),
+        (QStringList {"Order", "BackgroundMin", "TrendType", "TrendConf"}));
 }
 
 void tst_clsDB32API::backgroundSettings_data()
@@ -448,8 +487,12 @@ void tst_clsDB32API::backgroundSettings_data()
     QTest::addColumn<QString>("ignoreAfter");
     QTest::addColumn<QString>("expectedIgnoreAfter");
     QTest::addColumn<QString>("storedClip");
-    QTest::newRow("all three saved") << 30 << true << "20111130" << "20111130" << "True";
-    QTest::newRow("empty date keeps the stored one") << 0 << false << "" << "20050505" << "False";
+    QTest::newRow("all three saved") << 30 << true << "20111130"
+                                     << "20111130"
+                                     << "True";
+    QTest::newRow("empty date keeps the stored one") << 0 << false << ""
+                                                     << "20050505"
+                                                     << "False";
 }
 
 void tst_clsDB32API::backgroundSettings()
@@ -507,33 +550,34 @@ void tst_clsDB32API::settingsRows_data()
     // Saves (file, choice, section, key, value) in order, then one read
     // (file, choice, section, key, default, type, count); the values read and
     // the rows of the section left in the table.
-    QTest::addColumn<QStringList>("saves");     // "file|choice|section|key|value"
-    QTest::addColumn<QString>("read");          // "file|choice|section|key|default|type|count"
+    QTest::addColumn<QStringList>("saves"); // "file|choice|section|key|value"
+    QTest::addColumn<QString>("read");      // "file|choice|section|key|default|type|count"
     QTest::addColumn<QStringList>("values");
-    QTest::addColumn<QStringList>("rows");      // "FileName|Tag|Value" of section S
+    QTest::addColumn<QStringList>("rows"); // "FileName|Tag|Value" of section S
     QTest::newRow("second save replaces the first")
-        << QStringList{"DB32Api|0|S|K|one", "DB32Api|0|S|K|two"} << "DB32Api|0|S|K|d|8|1" << QStringList{"two"}
-        << QStringList{"DB32Api|K|two"};
+        << QStringList {"DB32Api|0|S|K|one", "DB32Api|0|S|K|two"} << "DB32Api|0|S|K|d|8|1"
+        << QStringList {"two"} << QStringList {"DB32Api|K|two"};
     QTest::newRow("key found without regard to letter case")
-        << QStringList{"DB32Api|0|S|Key|v"} << "db32api|0|s|KEY|d|8|1" << QStringList{"v"}
-        << QStringList{"DB32Api|Key|v"};
+        << QStringList {"DB32Api|0|S|Key|v"} << "db32api|0|s|KEY|d|8|1" << QStringList {"v"}
+        << QStringList {"DB32Api|Key|v"};
     QTest::newRow("empty value reads as the default")
-        << QStringList{"DB32Api|0|S|K|"} << "DB32Api|0|S|K|fallback|8|1" << QStringList{"fallback"}
-        << QStringList{"DB32Api|K|"};
+        << QStringList {"DB32Api|0|S|K|"} << "DB32Api|0|S|K|fallback|8|1"
+        << QStringList {"fallback"} << QStringList {"DB32Api|K|"};
     QTest::newRow("missing row reads as the default list")
-        << QStringList{} << "DB32Api|0|S|K|1,2,3|2|3" << QStringList{"1", "2", "3"} << QStringList{};
+        << QStringList {} << "DB32Api|0|S|K|1,2,3|2|3" << QStringList {"1", "2", "3"}
+        << QStringList {};
     QTest::newRow("list converted by type code")
-        << QStringList{"DB32Api|0|S|K|5,x"} << "DB32Api|0|S|K|1,2,3|2|3" << QStringList{"5", "2", "3"}
-        << QStringList{"DB32Api|K|5,x"};
+        << QStringList {"DB32Api|0|S|K|5,x"} << "DB32Api|0|S|K|1,2,3|2|3"
+        << QStringList {"5", "2", "3"} << QStringList {"DB32Api|K|5,x"};
     QTest::newRow("store choice 1 appends .INI: two rows")
-        << QStringList{"DB32Api|0|S|K|plain", "DB32Api|1|S|K|ini"} << "DB32Api|1|S|K|d|8|1" << QStringList{"ini"}
-        << QStringList{"DB32Api|K|plain", "DB32Api.INI|K|ini"};
+        << QStringList {"DB32Api|0|S|K|plain", "DB32Api|1|S|K|ini"} << "DB32Api|1|S|K|d|8|1"
+        << QStringList {"ini"} << QStringList {"DB32Api|K|plain", "DB32Api.INI|K|ini"};
     QTest::newRow("empty file name: the help file's base name")
-        << QStringList{"|1|S|K|/home/user/data"} << "|1|S|K|Not Found|8|1" << QStringList{"/home/user/data"}
-        << QStringList{"Vigitrax|K|/home/user/data"};
+        << QStringList {"|1|S|K|/home/user/data"} << "|1|S|K|Not Found|8|1"
+        << QStringList {"/home/user/data"} << QStringList {"Vigitrax|K|/home/user/data"};
     QTest::newRow("whole text keeps commas and quotes")
-        << QStringList{"DB32Api|0|S|K|a,\"b\",c"} << "DB32Api|0|S|K|d|11|1" << QStringList{"a,\"b\",c"}
-        << QStringList{"DB32Api|K|a,\"b\",c"};
+        << QStringList {"DB32Api|0|S|K|a,\"b\",c"} << "DB32Api|0|S|K|d|11|1"
+        << QStringList {"a,\"b\",c"} << QStringList {"DB32Api|K|a,\"b\",c"};
 }
 
 void tst_clsDB32API::settingsRows()
@@ -556,16 +600,18 @@ void tst_clsDB32API::settingsRows()
     for (const QVariant& value : result)
         texts << value.toString();
     QCOMPARE(texts, values);
-    QCOMPARE(StudyFixture::column(db.connection(), QStringLiteral("SELECT FileName || '|' || Tag || '|' || Value"
-                                                                  " FROM INISettings WHERE Section = 'S' ORDER BY ID")),
-             rows);
+    QCOMPARE(StudyFixture::column(db.connection(),
+                 QStringLiteral("SELECT FileName || '|' || Tag || '|' || Value"
+                                " FROM INISettings WHERE Section = 'S' ORDER BY ID")),
+        rows);
 }
 
 void tst_clsDB32API::settingsWithoutStudy()
 {
     clsDB32API db;
     QVariantList values;
-    db.ReadINISetting("Options", "TrendConf", "99", "DB32Api", values, 1, INISettings::TypeInteger, 0);
+    db.ReadINISetting(
+        "Options", "TrendConf", "99", "DB32Api", values, 1, INISettings::TypeInteger, 0);
     QCOMPARE(values.value(0).toInt(), 99);
     db.SaveINISetting("Options", "TrendConf", "95", "DB32Api", 0); // writes nothing, no error
     db.SaveStatisticalOptions(1, 1, 1, 1);
@@ -585,14 +631,17 @@ void tst_clsDB32API::overlongKeyIsRefused()
             db.SaveINISetting("S", QString(33, QLatin1Char('k')), "v", "DB32Api", 0);
             QFAIL("a key of 33 characters was stored");
         } catch (const DatabaseError& error) {
-            QCOMPARE(error.description(), QStringLiteral("The text for Tag is longer than 32 characters."));
+            QCOMPARE(error.description(),
+                QStringLiteral("The text for Tag is longer than 32 characters."));
         }
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.SaveINISetting("S", "K", "v", "LongFileName1", 0));
+        QVERIFY_THROWS_EXCEPTION(
+            DatabaseError, db.SaveINISetting("S", "K", "v", "LongFileName1", 0));
         // A settings table whose rows were all removed still takes a new row.
         StudySql::Run(db.connection(), QStringLiteral("DELETE FROM INISettings"));
         db.SaveINISetting("S", "K", "v", "DB32Api", 0);
     }
-    QCOMPARE(StudyFixture::column(path, QStringLiteral("SELECT Value FROM INISettings")), QStringList{"v"});
+    QCOMPARE(StudyFixture::column(path, QStringLiteral("SELECT Value FROM INISettings")),
+        QStringList {"v"});
 }
 
 // ---- identity -------------------------------------------------------------------
@@ -602,10 +651,18 @@ void tst_clsDB32API::userFieldsAreReadWhole_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("author");
     QTest::addColumn<QString>("comment");
-    QTest::newRow("comma in name") << "Trial, phase 2" << "Smith, J." << "first, second";
-    QTest::newRow("double quotes") << "The \"big\" trial" << "\"Quoted\"" << "say \"hi\"";
-    QTest::newRow("surrounding blanks") << " padded " << "  " << "";
-    QTest::newRow("empty author and comment") << "Trial" << "" << "";
+    QTest::newRow("comma in name") << "Trial, phase 2"
+                                   << "Smith, J."
+                                   << "first, second";
+    QTest::newRow("double quotes") << "The \"big\" trial"
+                                   << "\"Quoted\""
+                                   << "say \"hi\"";
+    QTest::newRow("surrounding blanks") << " padded "
+                                        << "  "
+                                        << "";
+    QTest::newRow("empty author and comment") << "Trial"
+                                              << ""
+                                              << "";
 }
 
 void tst_clsDB32API::userFieldsAreReadWhole()
@@ -634,21 +691,25 @@ void tst_clsDB32API::siteIdentity_data()
 {
     // Rows of section Study/Main changed before loading; the identity read.
     QTest::addColumn<QStringList>("statements");
-    QTest::addColumn<QString>("name");          // "<path>" for the study's path
-    QTest::addColumn<QString>("userName");      // GetUserDBFields' name
+    QTest::addColumn<QString>("name");     // "<path>" for the study's path
+    QTest::addColumn<QString>("userName"); // GetUserDBFields' name
     QTest::addColumn<QDateTime>("modified");
     const QDateTime empty = clsSite::EmptyDate();
-    QTest::newRow("new study") << QStringList{} << "Trial" << "Trial" << empty;
+    QTest::newRow("new study") << QStringList {} << "Trial"
+                               << "Trial" << empty;
     QTest::newRow("no name row: the path, and an empty user name")
-        << QStringList{"DELETE FROM INISettings WHERE Tag = 'Name'"} << "<path>" << "" << empty;
+        << QStringList {"DELETE FROM INISettings WHERE Tag = 'Name'"} << "<path>"
+        << "" << empty;
     QTest::newRow("merge time recognised")
-        << QStringList{"INSERT INTO INISettings (FileName, Section, Tag, Value)"
-                       " VALUES ('DB32Api', 'Main', 'DBModTime', '13:45:10 03-15-2011')"}
-        << "Trial" << "Trial" << QDateTime(QDate(2011, 3, 15), QTime(13, 45, 10));
+        << QStringList {"INSERT INTO INISettings (FileName, Section, Tag, Value)"
+                        " VALUES ('DB32Api', 'Main', 'DBModTime', '13:45:10 03-15-2011')"}
+        << "Trial"
+        << "Trial" << QDateTime(QDate(2011, 3, 15), QTime(13, 45, 10));
     QTest::newRow("modification time that is no date")
-        << QStringList{"INSERT INTO INISettings (FileName, Section, Tag, Value)"
-                       " VALUES ('DB32Api', 'Main', 'DBModTime', 'yesterday')"}
-        << "Trial" << "Trial" << empty;
+        << QStringList {"INSERT INTO INISettings (FileName, Section, Tag, Value)"
+                        " VALUES ('DB32Api', 'Main', 'DBModTime', 'yesterday')"}
+        << "Trial"
+        << "Trial" << empty;
 }
 
 void tst_clsDB32API::siteIdentity()
@@ -680,12 +741,15 @@ void tst_clsDB32API::siteIdentity()
 void tst_clsDB32API::timeWindows()
 {
     const QString path = freshStudy();
-    StudyFixture::run(path, {
-        "INSERT INTO Drug (ID, Name, AliasedTo, BatchID) VALUES (1, 'beta', 1, 1), (2, 'Alpha', 2, 1), (3, 'gamma', 3, 1)",
-        "INSERT INTO TimeWindow (ID, DrugID, AEID, Inter) VALUES (1, 1, 0, 0), (2, 1, 0, 1), (3, 2, 0, 0),"
-        " (4, 2, 0, 1), (5, 3, 0, 1), (6, 99, 0, 1)",
-        "UPDATE TimeWindow SET StartWindow = '2011-02-01' WHERE ID = 4",
-    });
+    StudyFixture::run(path,
+        {
+            "INSERT INTO Drug (ID, Name, AliasedTo, BatchID) VALUES (1, 'beta', 1, 1), (2, "
+            "'Alpha', 2, 1), (3, 'gamma', 3, 1)",
+            "INSERT INTO TimeWindow (ID, DrugID, AEID, Inter) VALUES (1, 1, 0, 0), (2, 1, 0, 1), "
+            "(3, 2, 0, 0),"
+            " (4, 2, 0, 1), (5, 3, 0, 1), (6, 99, 0, 1)",
+            "UPDATE TimeWindow SET StartWindow = '2011-02-01' WHERE ID = 4",
+        });
     clsDB32API db;
     QVERIFY(db.LoadSite(path));
     auto describe = [](const QList<TimeWindowRow>& rows) {
@@ -695,18 +759,21 @@ void tst_clsDB32API::timeWindows()
                        .arg(row.ID)
                        .arg(row.Name)
                        .arg(row.DrugID)
-                       .arg(row.StartDisplay.toString(Qt::ISODate), row.StartWindow.toString(Qt::ISODate),
-                            row.EndWindow.toString(Qt::ISODate));
+                       .arg(row.StartDisplay.toString(Qt::ISODate),
+                           row.StartWindow.toString(Qt::ISODate),
+                           row.EndWindow.toString(Qt::ISODate));
         return out;
     };
     const auto inter = db.GetTimeWindows(true);
     const auto intra = db.GetTimeWindows(false);
     QVERIFY(inter && intra);
-    QCOMPARE(describe(*inter), (QStringList{"4:Alpha:2:2011-01-01:2011-02-01:2011-12-31",
-                                            "2:beta:1:2011-01-01:2011-01-01:2011-12-31",
-                                            "5:gamma:3:2011-01-01:2011-01-01:2011-12-31"}));
-    QCOMPARE(describe(*intra), (QStringList{"3:Alpha:2:2011-01-01:2011-01-01:2011-12-31",
-                                            "1:beta:1:2011-01-01:2011-01-01:2011-12-31"}));
+    QCOMPARE(describe(*inter),
+        (QStringList {"4:Alpha:2:2011-01-01:2011-02-01:2011-12-31",
+            "2:beta:1:2011-01-01:2011-01-01:2011-12-31",
+            "5:gamma:3:2011-01-01:2011-01-01:2011-12-31"}));
+    QCOMPARE(describe(*intra),
+        (QStringList {"3:Alpha:2:2011-01-01:2011-01-01:2011-12-31",
+            "1:beta:1:2011-01-01:2011-01-01:2011-12-31"}));
 }
 
 void tst_clsDB32API::saveTimeWindows_data()
@@ -714,12 +781,15 @@ void tst_clsDB32API::saveTimeWindows_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QDate>("end");
     QTest::addColumn<QStringList>("expected"); // windows 1 and 2 afterwards
-    QTest::newRow("existing window") << 2 << QDate(2012, 2, 29)
-                                     << QStringList{"2011-01-01|2011-01-01|2011-12-31", "2010-06-01|2010-07-01|2012-02-29"};
+    QTest::newRow("existing window")
+        << 2 << QDate(2012, 2, 29)
+        << QStringList {"2011-01-01|2011-01-01|2011-12-31", "2010-06-01|2010-07-01|2012-02-29"};
     QTest::newRow("invalid date refused")
-        << 2 << QDate() << QStringList{"2011-01-01|2011-01-01|2011-12-31", "2011-01-01|2011-01-01|2011-12-31"};
+        << 2 << QDate()
+        << QStringList {"2011-01-01|2011-01-01|2011-12-31", "2011-01-01|2011-01-01|2011-12-31"};
     QTest::newRow("no such window: nothing changes")
-        << 77 << QDate(2012, 2, 29) << QStringList{"2011-01-01|2011-01-01|2011-12-31", "2011-01-01|2011-01-01|2011-12-31"};
+        << 77 << QDate(2012, 2, 29)
+        << QStringList {"2011-01-01|2011-01-01|2011-12-31", "2011-01-01|2011-01-01|2011-12-31"};
 }
 
 void tst_clsDB32API::saveTimeWindows()
@@ -728,19 +798,23 @@ void tst_clsDB32API::saveTimeWindows()
     QFETCH(QDate, end);
     QFETCH(QStringList, expected);
     const QString path = freshStudy();
-    StudyFixture::run(path, {"INSERT INTO TimeWindow (ID, DrugID, AEID, Inter) VALUES (1, 1, 0, 0), (2, 1, 0, 1)"});
+    StudyFixture::run(path,
+        {"INSERT INTO TimeWindow (ID, DrugID, AEID, Inter) VALUES (1, 1, 0, 0), (2, 1, 0, 1)"});
     {
         clsDB32API db;
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.SaveTimeWindows(index, QDate(2010, 6, 1), QDate(2010, 7, 1), end));
+        QVERIFY_THROWS_EXCEPTION(
+            DatabaseError, db.SaveTimeWindows(index, QDate(2010, 6, 1), QDate(2010, 7, 1), end));
         QVERIFY(db.LoadSite(path));
         if (end.isValid())
             db.SaveTimeWindows(index, QDate(2010, 6, 1), QDate(2010, 7, 1), end);
         else
-            QVERIFY_THROWS_EXCEPTION(DatabaseError, db.SaveTimeWindows(index, QDate(2010, 6, 1), QDate(2010, 7, 1), end));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                db.SaveTimeWindows(index, QDate(2010, 6, 1), QDate(2010, 7, 1), end));
     }
-    QCOMPARE(StudyFixture::column(path, QStringLiteral("SELECT StartDisplay || '|' || StartWindow || '|' || EndWindow"
-                                                       " FROM TimeWindow ORDER BY ID")),
-             expected);
+    QCOMPARE(StudyFixture::column(path,
+                 QStringLiteral("SELECT StartDisplay || '|' || StartWindow || '|' || EndWindow"
+                                " FROM TimeWindow ORDER BY ID")),
+        expected);
 }
 
 void tst_clsDB32API::dateRange_data()
@@ -751,11 +825,26 @@ void tst_clsDB32API::dateRange_data()
     QTest::addColumn<QString>("expectedStart");
     QTest::addColumn<QString>("expectedEnd");
     const QStringList some = {"2010-05-01", "2011-11-30", "2009-01-01"};
-    QTest::newRow("both given: unchanged") << some << "20000101" << "20001231" << "20000101" << "20001231";
-    QTest::newRow("end empty: both the latest date") << some << "20000101" << "" << "20111130" << "20111130";
-    QTest::newRow("both empty") << some << "" << "" << "20111130" << "20111130";
-    QTest::newRow("no report dates") << QStringList{} << "" << "" << "20010101" << "20010101";
-    QTest::newRow("no report dates, start given") << QStringList{} << "20050101" << "" << "20010101" << "20010101";
+    QTest::newRow("both given: unchanged") << some << "20000101"
+                                           << "20001231"
+                                           << "20000101"
+                                           << "20001231";
+    QTest::newRow("end empty: both the latest date") << some << "20000101"
+                                                     << ""
+                                                     << "20111130"
+                                                     << "20111130";
+    QTest::newRow("both empty") << some << ""
+                                << ""
+                                << "20111130"
+                                << "20111130";
+    QTest::newRow("no report dates") << QStringList {} << ""
+                                     << ""
+                                     << "20010101"
+                                     << "20010101";
+    QTest::newRow("no report dates, start given") << QStringList {} << "20050101"
+                                                  << ""
+                                                  << "20010101"
+                                                  << "20010101";
 }
 
 void tst_clsDB32API::dateRange()
@@ -768,7 +857,8 @@ void tst_clsDB32API::dateRange()
     const QString path = freshStudy();
     QStringList inserts;
     for (const QString& date : dates)
-        inserts << QStringLiteral("INSERT INTO SampleDate (Date, BatchID) VALUES ('%1', 1)").arg(date);
+        inserts
+            << QStringLiteral("INSERT INTO SampleDate (Date, BatchID) VALUES ('%1', 1)").arg(date);
     if (!inserts.isEmpty())
         StudyFixture::run(path, inserts);
     clsDB32API db;
@@ -782,14 +872,15 @@ void tst_clsDB32API::supports_data()
 {
     QTest::addColumn<QString>("feature");
     QTest::addColumn<bool>("supported");
-    for (const char* yes : {"Database", "Merge Data", "Edit Records", "Export Records", "Delete Records",
-                            "Study Information", "Set Statistical Options", "Select Adverse Events",
-                            "Select Background Drugs", "Select Comparator Drugs", "Select Intra-Drugs",
-                            "Set Time Windows", "Run Inter-Drug Analysis", "Run Intra-Drug Analysis", "INISettings"})
+    for (const char* yes : {"Database", "Merge Data", "Edit Records", "Export Records",
+             "Delete Records", "Study Information", "Set Statistical Options",
+             "Select Adverse Events", "Select Background Drugs", "Select Comparator Drugs",
+             "Select Intra-Drugs", "Set Time Windows", "Run Inter-Drug Analysis",
+             "Run Intra-Drug Analysis", "INISettings"})
         QTest::newRow(yes) << QString::fromLatin1(yes) << true;
-    for (const char* no : {"View Edit Log", "Set Units", "Set Capitalization", "Alias Adverse Events", "Alias Drugs",
-                           "Set Ion Information", "Unit Equivalences", "Define Aggregates", "merge data",
-                           "Merge Data...", "", "Merge Data "})
+    for (const char* no : {"View Edit Log", "Set Units", "Set Capitalization",
+             "Alias Adverse Events", "Alias Drugs", "Set Ion Information", "Unit Equivalences",
+             "Define Aggregates", "merge data", "Merge Data...", "", "Merge Data "})
         QTest::newRow(*no ? no : "empty") << QString::fromLatin1(no) << false;
 }
 

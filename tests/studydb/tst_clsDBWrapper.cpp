@@ -48,8 +48,9 @@ struct ScriptedDetails {
 
 QString storedName(const QString& study)
 {
-    return StudyFixture::column(study, QStringLiteral("SELECT Value FROM INISettings WHERE FileName = 'DB32Api' AND "
-                                                      "Section = 'Study' AND Tag = 'Name'"))
+    return StudyFixture::column(study,
+        QStringLiteral("SELECT Value FROM INISettings WHERE FileName = 'DB32Api' AND "
+                       "Section = 'Study' AND Tag = 'Name'"))
         .value(0);
 }
 
@@ -71,8 +72,8 @@ private slots:
     {
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
-        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/wrapper-") + QUuid::createUuid().toString(QUuid::Id128)
-                                + QStringLiteral(".chm"));
+        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/wrapper-")
+            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".chm"));
         AppGlobals::SetUserDataFolder(dir->path() + QLatin1Char('/'));
     }
     void cleanup()
@@ -128,7 +129,9 @@ private slots:
             emit db->PercentComplete(0.25f, code);
         QCOMPARE(int(code), codeBack);
         if (handled)
-            QCOMPARE(seen, event == QLatin1String("Percent") ? QStringLiteral("0.25") : QStringLiteral("step"));
+            QCOMPARE(seen,
+                event == QLatin1String("Percent") ? QStringLiteral("0.25")
+                                                  : QStringLiteral("step"));
 
         // A replaced object no longer reaches the wrapper.
         wrapper.setClsDB32(nullptr);
@@ -146,20 +149,28 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("help");
         QTest::addColumn<bool>("drugs");
-        QTest::newRow("alias adverse events") << "Alias Adverse Events" << Window::frmAlias << "" << "" << 0 << false;
-        QTest::newRow("alias drugs") << "Alias Drugs" << Window::frmAlias << "" << "" << 0 << true;
-        QTest::newRow("capitalise") << "Set Capitalization" << Window::frmCapitalizeAny << "" << "" << 0 << false;
-        QTest::newRow("block delete") << "Delete Records" << Window::frmBlockDelete << "" << "" << 0 << false;
-        QTest::newRow("edit records") << "Edit Records" << Window::frmEditData << "" << "" << 0 << false;
-        QTest::newRow("export records") << "Export Records" << Window::frmDataPrint << "" << "" << 0 << false;
-        QTest::newRow("adverse events") << "Select Adverse Events" << Window::frmCons << "" << "" << 0 << false;
-        QTest::newRow("background drugs")
-            << "Select Background Drugs" << Window::frmWells << "B" << "Select Background Drugs" << 12500 << false;
-        QTest::newRow("comparator drugs")
-            << "Select Comparator Drugs" << Window::frmWells << "C" << "Select Comparator Drugs" << 12600 << false;
-        QTest::newRow("intra drugs")
-            << "Select Intra-Drugs" << Window::frmWells << "I" << "Select Intra-Drugs" << 12700 << false;
-        QTest::newRow("merge") << "Merge Data" << Window::frmMergeWizard << "" << "" << 0 << false;
+        QTest::newRow("alias adverse events") << "Alias Adverse Events" << Window::frmAlias << ""
+                                              << "" << 0 << false;
+        QTest::newRow("alias drugs") << "Alias Drugs" << Window::frmAlias << ""
+                                     << "" << 0 << true;
+        QTest::newRow("capitalise") << "Set Capitalization" << Window::frmCapitalizeAny << ""
+                                    << "" << 0 << false;
+        QTest::newRow("block delete") << "Delete Records" << Window::frmBlockDelete << ""
+                                      << "" << 0 << false;
+        QTest::newRow("edit records") << "Edit Records" << Window::frmEditData << ""
+                                      << "" << 0 << false;
+        QTest::newRow("export records") << "Export Records" << Window::frmDataPrint << ""
+                                        << "" << 0 << false;
+        QTest::newRow("adverse events") << "Select Adverse Events" << Window::frmCons << ""
+                                        << "" << 0 << false;
+        QTest::newRow("background drugs") << "Select Background Drugs" << Window::frmWells << "B"
+                                          << "Select Background Drugs" << 12500 << false;
+        QTest::newRow("comparator drugs") << "Select Comparator Drugs" << Window::frmWells << "C"
+                                          << "Select Comparator Drugs" << 12600 << false;
+        QTest::newRow("intra drugs") << "Select Intra-Drugs" << Window::frmWells << "I"
+                                     << "Select Intra-Drugs" << 12700 << false;
+        QTest::newRow("merge") << "Merge Data" << Window::frmMergeWizard << ""
+                               << "" << 0 << false;
     }
     void windowCommands()
     {
@@ -194,11 +205,12 @@ private slots:
 
         QList<clsDBWrapper::WindowRequest> requests;
         bool wizardShowing = false;
-        clsDBWrapper::setWindowOpener(window, [&](clsDBWrapper& given, const clsDBWrapper::WindowRequest& r) {
-            QCOMPARE(&given, &wrapper);
-            wizardShowing = given.MergeWizShowing;
-            requests << r;
-        });
+        clsDBWrapper::setWindowOpener(
+            window, [&](clsDBWrapper& given, const clsDBWrapper::WindowRequest& r) {
+                QCOMPARE(&given, &wrapper);
+                wizardShowing = given.MergeWizShowing;
+                requests << r;
+            });
         QVERIFY(clsDBWrapper::available(command));
         run();
         QCOMPARE(requests.size(), 1);
@@ -214,17 +226,21 @@ private slots:
     // Creating a study: what the user chooses, what is left on disk.
     void newSite_data()
     {
-        QTest::addColumn<QString>("existing");     // content of the chosen file beforehand, "" for none
-        QTest::addColumn<int>("overwriteAnswer");  // answer to the overwrite question, 0 when not asked
-        QTest::addColumn<bool>("chooseFile");      // false: the save dialog is cancelled
-        QTest::addColumn<bool>("detailsOk");       // false: the study-information dialog is cancelled
+        QTest::addColumn<QString>("existing"); // content of the chosen file beforehand, "" for none
+        QTest::addColumn<int>(
+            "overwriteAnswer");               // answer to the overwrite question, 0 when not asked
+        QTest::addColumn<bool>("chooseFile"); // false: the save dialog is cancelled
+        QTest::addColumn<bool>("detailsOk");  // false: the study-information dialog is cancelled
         QTest::addColumn<bool>("created");
         QTest::newRow("new file") << "" << 0 << true << true << true;
         QTest::newRow("save dialog cancelled") << "" << 0 << false << true << false;
         QTest::newRow("details cancelled") << "" << 0 << true << false << false;
-        QTest::newRow("existing file replaced") << "old study" << int(Prompt::Yes) << true << true << true;
-        QTest::newRow("existing file, details cancelled") << "old study" << int(Prompt::Yes) << true << false << false;
-        QTest::newRow("existing file, overwrite cancelled") << "old study" << int(Prompt::Cancel) << true << true << false;
+        QTest::newRow("existing file replaced")
+            << "old study" << int(Prompt::Yes) << true << true << true;
+        QTest::newRow("existing file, details cancelled")
+            << "old study" << int(Prompt::Yes) << true << false << false;
+        QTest::newRow("existing file, overwrite cancelled")
+            << "old study" << int(Prompt::Cancel) << true << true << false;
     }
     void newSite()
     {
@@ -249,8 +265,8 @@ private slots:
             prompts.chooseFile(target);
         ScriptedDetails details;
         if (detailsOk)
-            details.answer = Details{QStringLiteral("Trial, phase 2"), QStringLiteral("A. Author"),
-                                     QStringLiteral("first\nsecond")};
+            details.answer = Details {QStringLiteral("Trial, phase 2"), QStringLiteral("A. Author"),
+                QStringLiteral("first\nsecond")};
         details.install();
 
         clsDBWrapper wrapper;
@@ -274,7 +290,7 @@ private slots:
             wrapper.clsMyDB()->GetUserDBFields(name, author, comment);
             QCOMPARE(author, QStringLiteral("A. Author"));
             QCOMPARE(comment, QStringLiteral("first\nsecond"));
-            QCOMPARE(filesInFolder(), QStringList{QStringLiteral("New.VXS")});
+            QCOMPARE(filesInFolder(), QStringList {QStringLiteral("New.VXS")});
         } else {
             QCOMPARE(filesInFolder(), before);
             if (!existing.isEmpty())
@@ -294,23 +310,25 @@ private slots:
         const QString other = path(QStringLiteral("elsewhere/"));
         QVERIFY(QDir().mkpath(other));
         if (remembered)
-            INISettings::SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, other, QString(),
-                                        INISettings::UseStore);
+            INISettings::SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, other,
+                QString(), INISettings::UseStore);
         ScriptedPrompts prompts;
         prompts.chooseFile(path(QStringLiteral("sub/Made.VXS")));
         QVERIFY(QDir().mkpath(path(QStringLiteral("sub"))));
         ScriptedDetails details;
-        details.answer = Details{QStringLiteral("S"), QString(), QString()};
+        details.answer = Details {QStringLiteral("S"), QString(), QString()};
         details.install();
         clsDBWrapper wrapper;
         wrapper.setClsDB32(std::make_shared<clsDB32API>());
         QVERIFY(wrapper.mnuNewSite_Click());
-        QCOMPARE(prompts.fileRequests.first().folder, remembered ? other : dir->path() + QLatin1Char('/'));
+        QCOMPARE(prompts.fileRequests.first().folder,
+            remembered ? other : dir->path() + QLatin1Char('/'));
         // A dialog given its start folder remembers nothing.
-        QCOMPARE(INISettings::ReadINIValue(FileUtils::FileSection, FileUtils::FileOpenDirKey, QStringLiteral("<none>"),
-                                           INISettings::TypeWholeText, QString(), INISettings::UseStore)
+        QCOMPARE(INISettings::ReadINIValue(FileUtils::FileSection, FileUtils::FileOpenDirKey,
+                     QStringLiteral("<none>"), INISettings::TypeWholeText, QString(),
+                     INISettings::UseStore)
                      .toString(),
-                 remembered ? other : QStringLiteral("<none>"));
+            remembered ? other : QStringLiteral("<none>"));
     }
 
     // A study in use (here or elsewhere) is not replaced; a creation cancelled
@@ -338,7 +356,7 @@ private slots:
         prompts.answer(Prompt::Yes);
         prompts.chooseFile(target);
         ScriptedDetails details;
-        details.answer = Details{QStringLiteral("Replacement"), QString(), QString()};
+        details.answer = Details {QStringLiteral("Replacement"), QString(), QString()};
         details.install();
         clsDBWrapper wrapper;
         wrapper.setClsDB32(std::make_shared<clsDB32API>());
@@ -354,7 +372,7 @@ private slots:
         }
         here.LoadSite(QString());
         foreign.reset();
-        QCOMPARE(filesInFolder(), QStringList{QStringLiteral("Busy.VXS")});
+        QCOMPARE(filesInFolder(), QStringList {QStringLiteral("Busy.VXS")});
         if (road != QLatin1String("here"))
             QCOMPARE(TestEnvironment::readFile(target), original);
         QCOMPARE(storedName(target), QStringLiteral("Busy"));
@@ -370,10 +388,12 @@ private slots:
     {
         QFETCH(bool, ok);
         const QString study = path(QStringLiteral("Props.VXS"));
-        StudyFixture::makeStudy(study, QStringLiteral("Before"), QStringLiteral("Auth"), QStringLiteral("Note"));
+        StudyFixture::makeStudy(
+            study, QStringLiteral("Before"), QStringLiteral("Auth"), QStringLiteral("Note"));
         ScriptedDetails details;
         if (ok)
-            details.answer = Details{QStringLiteral("After"), QStringLiteral("New author"), QStringLiteral("New note")};
+            details.answer = Details {
+                QStringLiteral("After"), QStringLiteral("New author"), QStringLiteral("New note")};
         details.install();
         clsDBWrapper wrapper;
         auto db = std::make_shared<clsDB32API>();

@@ -27,17 +27,50 @@ void tst_clsSite::compare_data()
     QTest::addColumn<QString>("name2");
     QTest::addColumn<QString>("id2");
     QTest::addColumn<int>("code");
-    QTest::newRow("same name, same id") << "Trial" << "{A}" << "Trial" << "{A}" << 0;
-    QTest::newRow("same name, other id") << "Trial" << "{A}" << "Trial" << "{B}" << 2;
-    QTest::newRow("other name, same id") << "Trial" << "{A}" << "Other" << "{A}" << 1;
-    QTest::newRow("other name, other id") << "Trial" << "{A}" << "Other" << "{B}" << 3;
-    QTest::newRow("empty name, same id") << "" << "{A}" << "Trial" << "{A}" << 4;
-    QTest::newRow("empty name, one id empty") << "Trial" << "" << "  " << "{A}" << 4;
-    QTest::newRow("empty name, other id") << "Trial" << "{A}" << "" << "{B}" << 2;
-    QTest::newRow("same name, one id empty") << "Trial" << "{A}" << "Trial" << " " << 0;
-    QTest::newRow("other name, one id empty") << "Trial" << "" << "Other" << "{B}" << 1;
-    QTest::newRow("case and blanks ignored, no ids") << " trial  " << "" << "TRIAL" << "" << 0;
-    QTest::newRow("ids compared without case") << "Trial" << " {abc} " << "Trial" << "{ABC}" << 0;
+    QTest::newRow("same name, same id") << "Trial"
+                                        << "{A}"
+                                        << "Trial"
+                                        << "{A}" << 0;
+    QTest::newRow("same name, other id") << "Trial"
+                                         << "{A}"
+                                         << "Trial"
+                                         << "{B}" << 2;
+    QTest::newRow("other name, same id") << "Trial"
+                                         << "{A}"
+                                         << "Other"
+                                         << "{A}" << 1;
+    QTest::newRow("other name, other id") << "Trial"
+                                          << "{A}"
+                                          << "Other"
+                                          << "{B}" << 3;
+    QTest::newRow("empty name, same id") << ""
+                                         << "{A}"
+                                         << "Trial"
+                                         << "{A}" << 4;
+    QTest::newRow("empty name, one id empty") << "Trial"
+                                              << ""
+                                              << "  "
+                                              << "{A}" << 4;
+    QTest::newRow("empty name, other id") << "Trial"
+                                          << "{A}"
+                                          << ""
+                                          << "{B}" << 2;
+    QTest::newRow("same name, one id empty") << "Trial"
+                                             << "{A}"
+                                             << "Trial"
+                                             << " " << 0;
+    QTest::newRow("other name, one id empty") << "Trial"
+                                              << ""
+                                              << "Other"
+                                              << "{B}" << 1;
+    QTest::newRow("case and blanks ignored, no ids") << " trial  "
+                                                     << ""
+                                                     << "TRIAL"
+                                                     << "" << 0;
+    QTest::newRow("ids compared without case") << "Trial"
+                                               << " {abc} "
+                                               << "Trial"
+                                               << "{ABC}" << 0;
 }
 
 void tst_clsSite::compare()
@@ -95,8 +128,9 @@ static QSqlRecord siteRecord(const QStringList& fields)
 {
     QSqlRecord record;
     for (const QString& name : fields)
-        record.append(QSqlField(name, QMetaType(name.endsWith(QLatin1String("Time")) ? QMetaType::QDateTime
-                                                                                   : QMetaType::QString)));
+        record.append(QSqlField(name,
+            QMetaType(
+                name.endsWith(QLatin1String("Time")) ? QMetaType::QDateTime : QMetaType::QString)));
     return record;
 }
 
@@ -107,8 +141,8 @@ void tst_clsSite::copySiteToRecordsetCutsTexts()
     site.StudyID = QString(45, QLatin1Char('i'));
     site.DBModDescription = QString(130, QLatin1Char('m'));
     site.DBModTime = QDateTime(QDate(2011, 3, 4), QTime(5, 6, 7));
-    QSqlRecord record = siteRecord({"SiteName", "SiteID", "DBModTime", "DBModDescription", "DBAddTime",
-                                    "DBAddDescription"});
+    QSqlRecord record = siteRecord(
+        {"SiteName", "SiteID", "DBModTime", "DBModDescription", "DBAddTime", "DBAddDescription"});
     site.CopySiteToRecordset(record);
     QCOMPARE(record.value("SiteName").toString(), QString(32, QLatin1Char('n')));
     QCOMPARE(record.value("SiteID").toString(), QString(40, QLatin1Char('i')));
@@ -128,7 +162,7 @@ void tst_clsSite::copyRecordsetToSiteSkipsMissingAndNull()
     site.filename = QStringLiteral("/x.vxs");
     site.CopyRecordsetToSite(record);
     QCOMPARE(site.Name, QStringLiteral("Trial"));
-    QCOMPARE(site.StudyID, QString());   // no SiteID field
+    QCOMPARE(site.StudyID, QString()); // no SiteID field
     QCOMPARE(site.filename, QString());
     QCOMPARE(site.DBModTime, QDateTime(QDate(2011, 3, 4), QTime(5, 6, 7)));
     QCOMPARE(site.DBModDescription, QStringLiteral("merged"));
@@ -138,9 +172,10 @@ void tst_clsSite::copyRecordsetToSiteSkipsMissingAndNull()
 void tst_clsSite::siteInfoFieldsText()
 {
     QCOMPARE(clsSite::SiteInfoFields(),
-             QStringLiteral("New adWChar(32) as SiteName, New adWChar(40) as SiteID, New adDate as  DBModTime, New "
-                            "adWChar(128) as DBModDescription, New adDate as  DBAddTime, New adWChar(128) as "
-                            "DBAddDescription "));
+        QStringLiteral(
+            "New adWChar(32) as SiteName, New adWChar(40) as SiteID, New adDate as  DBModTime, New "
+            "adWChar(128) as DBModDescription, New adDate as  DBAddTime, New adWChar(128) as "
+            "DBAddDescription "));
 }
 
 QTEST_GUILESS_MAIN(tst_clsSite)

@@ -54,21 +54,19 @@ void tst_AnalysisCommands::cleanup()
 
 void tst_AnalysisCommands::closesThePreviousResultWindows_data()
 {
-    QTest::addColumn<QStringList>("windows");  // caption, "*" marking the window that issued the run
+    QTest::addColumn<QStringList>("windows"); // caption, "*" marking the window that issued the run
     QTest::addColumn<bool>("inter");
-    QTest::addColumn<QStringList>("open");     // captions still open afterwards
+    QTest::addColumn<QStringList>("open"); // captions still open afterwards
 
-    QTest::newRow("captions compared without letter case")
-        << QStringList{"INTER-DRUG TABLES", "Inter-Drug Graphs", "Intra-Drug Table"} << true
-        << QStringList{"Intra-Drug Table"};
-    QTest::newRow("the window that issued the run stays")
-        << QStringList{"Inter-Drug Tables", "Inter-Drug Graphs*"} << true << QStringList{"Inter-Drug Graphs*"};
+    QTest::newRow("captions compared without letter case") << QStringList {"INTER-DRUG TABLES",
+        "Inter-Drug Graphs", "Intra-Drug Table"} << true << QStringList {"Intra-Drug Table"};
+    QTest::newRow("the window that issued the run stays") << QStringList {
+        "Inter-Drug Tables", "Inter-Drug Graphs*"} << true << QStringList {"Inter-Drug Graphs*"};
     QTest::newRow("only the first window of a caption is considered")
-        << QStringList{"Intra-Drug Graphs*", "Intra-Drug Graphs"} << false
-        << QStringList{"Intra-Drug Graphs*", "Intra-Drug Graphs"};
-    QTest::newRow("the other kind's windows stay") << QStringList{"Inter-Drug Tables", "Inter-Drug Graphs"}
-                                                   << false
-                                                   << QStringList{"Inter-Drug Tables", "Inter-Drug Graphs"};
+        << QStringList {"Intra-Drug Graphs*", "Intra-Drug Graphs"} << false
+        << QStringList {"Intra-Drug Graphs*", "Intra-Drug Graphs"};
+    QTest::newRow("the other kind's windows stay") << QStringList {"Inter-Drug Tables",
+        "Inter-Drug Graphs"} << false << QStringList {"Inter-Drug Tables", "Inter-Drug Graphs"};
 }
 
 void tst_AnalysisCommands::closesThePreviousResultWindows()
@@ -90,7 +88,7 @@ void tst_AnalysisCommands::closesThePreviousResultWindows()
     }
     // Nothing is selected: the run stops after closing the windows.
     QVERIFY(!AnalysisCommands::RunAnalysis(main, study->db(), inter));
-    QCOMPARE(prompts->titles(), QStringList{"Unable to Run Analysis"});
+    QCOMPARE(prompts->titles(), QStringList {"Unable to Run Analysis"});
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QStringList left;
     for (QMdiSubWindow* child : main.mdiArea()->subWindowList())
@@ -105,9 +103,9 @@ void tst_AnalysisCommands::wiresTheSettingsAndAnalysisItems()
     wrapper.setClsDB32(study->shared());
     AnalysisCommands::Wire(main, wrapper);
     for (frmMain::Command command :
-         {frmMain::Command::SelectAE, frmMain::Command::SelectBackgroundDrug, frmMain::Command::SelectComparatorDrug,
-          frmMain::Command::SelectIntraDrug, frmMain::Command::StatOps, frmMain::Command::RunInter,
-          frmMain::Command::RunIntra})
+        {frmMain::Command::SelectAE, frmMain::Command::SelectBackgroundDrug,
+            frmMain::Command::SelectComparatorDrug, frmMain::Command::SelectIntraDrug,
+            frmMain::Command::StatOps, frmMain::Command::RunInter, frmMain::Command::RunIntra})
         QVERIFY(main.hasCommand(command));
     QVERIFY(clsDBWrapper::hasWindow(clsDBWrapper::Window::frmCons));
     QVERIFY(clsDBWrapper::hasWindow(clsDBWrapper::Window::frmWells));
@@ -115,7 +113,7 @@ void tst_AnalysisCommands::wiresTheSettingsAndAnalysisItems()
 
 void tst_AnalysisCommands::runsFromTheAnalysisMenu_data()
 {
-    QTest::addColumn<int>("length");   // of the working folder, with its closing "/"
+    QTest::addColumn<int>("length"); // of the working folder, with its closing "/"
     QTest::addColumn<QString>("title");
 
     // Nothing is selected, so a run that starts stops at its first check.
@@ -139,7 +137,7 @@ void tst_AnalysisCommands::runsFromTheAnalysisMenu()
     wrapper.setClsDB32(study->shared());
     AnalysisCommands::Wire(main, wrapper);
     main.mnuIntra_Click();
-    QCOMPARE(prompts->titles(), QStringList{title});
+    QCOMPARE(prompts->titles(), QStringList {title});
     QVERIFY(!QFileInfo::exists(working + QStringLiteral("/running.tmp")));
 }
 

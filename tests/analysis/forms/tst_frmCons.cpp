@@ -36,7 +36,10 @@ private slots:
     void withoutStudyListsNothing();
 
 private:
-    QListWidget* List(frmCons& d) const { return d.findChild<QListWidget*>(QStringLiteral("lstCons")); }
+    QListWidget* List(frmCons& d) const
+    {
+        return d.findChild<QListWidget*>(QStringLiteral("lstCons"));
+    }
     QPushButton* Button(frmCons& d, const char* name) const
     {
         return d.findChild<QPushButton*>(QLatin1String(name));
@@ -107,8 +110,8 @@ void tst_frmCons::listsTheStudysAdverseEvents()
     frmCons dialog(wrapper.get());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Select Adverse Events"));
     QCOMPARE(dialog.property("HelpContextID").toInt(), 12400);
-    QCOMPARE(Texts(dialog), (QStringList{"abdominal pain", "Itch", "rash", "Zoster"}));
-    QCOMPARE(SelectedStates(dialog), (QList<bool>{true, false, true, false}));
+    QCOMPARE(Texts(dialog), (QStringList {"abdominal pain", "Itch", "rash", "Zoster"}));
+    QCOMPARE(SelectedStates(dialog), (QList<bool> {true, false, true, false}));
     QCOMPARE(List(dialog)->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(Button(dialog, "cmdOK")->isDefault());
     for (int i = 0; i < List(dialog)->count(); ++i)
@@ -121,13 +124,13 @@ void tst_frmCons::okStoresEveryItem_data()
     QTest::addColumn<QStringList>("stored");
 
     QTest::newRow("All") << "cmdSelectAll"
-                         << QStringList{"abdominal pain=1", "Itch=1", "rash=1", "Zoster=1"};
+                         << QStringList {"abdominal pain=1", "Itch=1", "rash=1", "Zoster=1"};
     QTest::newRow("None") << "cmdDeselectAll"
-                          << QStringList{"abdominal pain=0", "Itch=0", "rash=0", "Zoster=0"};
+                          << QStringList {"abdominal pain=0", "Itch=0", "rash=0", "Zoster=0"};
     QTest::newRow("Ctrl+click toggles one item")
-        << "ctrl-click Itch" << QStringList{"abdominal pain=1", "Itch=1", "rash=1", "Zoster=0"};
+        << "ctrl-click Itch" << QStringList {"abdominal pain=1", "Itch=1", "rash=1", "Zoster=0"};
     QTest::newRow("a click selects only that item")
-        << "click Zoster" << QStringList{"abdominal pain=0", "Itch=0", "rash=0", "Zoster=1"};
+        << "click Zoster" << QStringList {"abdominal pain=0", "Itch=0", "rash=0", "Zoster=1"};
 }
 
 void tst_frmCons::okStoresEveryItem()
@@ -171,7 +174,7 @@ void tst_frmCons::aFailedSaveStoresNothing()
     dialog.show();
     QTest::mouseClick(Button(dialog, "cmdSelectAll"), Qt::LeftButton);
     QTest::mouseClick(Button(dialog, "cmdOK"), Qt::LeftButton);
-    QCOMPARE(prompts->titles(), QStringList{"Database Error"});
+    QCOMPARE(prompts->titles(), QStringList {"Database Error"});
     QCOMPARE(Stored(), before);
     QCOMPARE(study->db()->TransactionDepth(), 0);
 }
@@ -183,10 +186,12 @@ void tst_frmCons::searchesFromTheTop_data()
     QTest::addColumn<int>("top");
 
     // Forty names "AE 00" to "AE 39" stand after "abdominal pain" (rows 1 to 40).
-    QTest::newRow("a prefix scrolls its first match to the top") << QStringList{"ae 2"} << 21 << 21;
-    QTest::newRow("a match above the current item is found first") << QStringList{"ae 3", "ae"} << 1 << 1;
-    QTest::newRow("no match changes nothing") << QStringList{"ae 3", "qq"} << 31 << 31;
-    QTest::newRow("clearing the box changes nothing") << QStringList{"ae 3", ""} << 31 << 31;
+    QTest::newRow("a prefix scrolls its first match to the top")
+        << QStringList {"ae 2"} << 21 << 21;
+    QTest::newRow("a match above the current item is found first")
+        << QStringList {"ae 3", "ae"} << 1 << 1;
+    QTest::newRow("no match changes nothing") << QStringList {"ae 3", "qq"} << 31 << 31;
+    QTest::newRow("clearing the box changes nothing") << QStringList {"ae 3", ""} << 31 << 31;
 }
 
 void tst_frmCons::searchesFromTheTop()
@@ -216,9 +221,9 @@ void tst_frmCons::singleSelectKeepsOneItem_data()
 
     // Loaded with two stored choices (rows 0 and 2).
     QTest::newRow("Ctrl+click a second item keeps only that one")
-        << QList<int>{1} << QList<bool>{false, true, false, false};
+        << QList<int> {1} << QList<bool> {false, true, false, false};
     QTest::newRow("Ctrl+click that would leave none selects the current item")
-        << QList<int>{1, 1} << QList<bool>{false, true, false, false};
+        << QList<int> {1, 1} << QList<bool> {false, true, false, false};
 }
 
 void tst_frmCons::singleSelectKeepsOneItem()
@@ -242,12 +247,12 @@ void tst_frmCons::groupsModePreselectsItem()
     SelectionRole::SetPreselectItem(QStringLiteral("ITCH"));
     frmCons dialog(wrapper.get());
     dialog.setIncludeGroups(true);
-    QCOMPARE(Texts(dialog), (QStringList{"abdominal pain", "Itch", "rash", "Zoster"}));
+    QCOMPARE(Texts(dialog), (QStringList {"abdominal pain", "Itch", "rash", "Zoster"}));
     // The refilled list shows names, not the stored choices: only the item asked for is selected.
-    QCOMPARE(SelectedStates(dialog), (QList<bool>{false, true, false, false}));
+    QCOMPARE(SelectedStates(dialog), (QList<bool> {false, true, false, false}));
     for (int i = 0; i < List(dialog)->count(); ++i)
         QCOMPARE(List(dialog)->item(i)->data(Qt::UserRole).toInt(), 0);
-    QCOMPARE(dialog.GroupTexts(), QStringList{QString()});
+    QCOMPARE(dialog.GroupTexts(), QStringList {QString()});
     // The items stand for names, not rows: OK stores nothing.
     const QStringList before = Stored();
     QTest::mouseClick(Button(dialog, "cmdOK"), Qt::LeftButton);

@@ -30,8 +30,7 @@ private slots:
     void okStoresTheShownOptions();
 
 private:
-    template <typename W>
-    W* Child(QDialog& d, const char* name) const
+    template <typename W> W* Child(QDialog& d, const char* name) const
     {
         return d.findChild<W*>(QLatin1String(name));
     }
@@ -80,11 +79,15 @@ void tst_frmStatOps::showsStoredOptionsClamped_data()
     QTest::addColumn<QString>("trend");
     QTest::addColumn<bool>("ninetyFive");
 
-    QTest::newRow("never saved") << QList<int>() << "Order by Adverse Events" << "100" << "Sen's Test" << false;
-    QTest::newRow("out of range") << QList<int>{5, 50, 7, 90} << "Order by Drugs" << "100" << "Mann-Kendall"
-                                  << false;
-    QTest::newRow("below zero") << QList<int>{-1, 250, -4, 95} << "Order by Adverse Events" << "250" << "Sen's Test"
-                                << true;
+    QTest::newRow("never saved") << QList<int>() << "Order by Adverse Events"
+                                 << "100"
+                                 << "Sen's Test" << false;
+    QTest::newRow("out of range") << QList<int> {5, 50, 7, 90} << "Order by Drugs"
+                                  << "100"
+                                  << "Mann-Kendall" << false;
+    QTest::newRow("below zero") << QList<int> {-1, 250, -4, 95} << "Order by Adverse Events"
+                                << "250"
+                                << "Sen's Test" << true;
 }
 
 void tst_frmStatOps::showsStoredOptionsClamped()
@@ -96,8 +99,8 @@ void tst_frmStatOps::showsStoredOptionsClamped()
     QFETCH(bool, ninetyFive);
 
     if (!stored.isEmpty())
-        study->db()->SaveStatisticalOptions(qint16(stored[0]), qint16(stored[1]), qint16(stored[2]),
-                                            qint16(stored[3]));
+        study->db()->SaveStatisticalOptions(
+            qint16(stored[0]), qint16(stored[1]), qint16(stored[2]), qint16(stored[3]));
     frmStatOps dialog(study->db());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Set Statistical Options"));
     QCOMPARE(Child<QComboBox>(dialog, "cboSort")->currentText(), sort);
@@ -116,13 +119,20 @@ void tst_frmStatOps::checksTheMinimumOnLeaving_data()
     QTest::addColumn<bool>("tooSmall");
 
     // The box held "150" when it got the focus.
-    QTest::newRow("99.5 rounds to 100") << "99.5" << "100" << false;
-    QTest::newRow("98.5 rounds to 98: refused") << "98.5" << "150" << true;
-    QTest::newRow("100.5 rounds to the even 100") << "100.5" << "100" << false;
-    QTest::newRow("101.5 rounds to the even 102") << "101.5" << "102" << false;
-    QTest::newRow("150.4") << "150.4" << "150" << false;
-    QTest::newRow("text: restored without a message") << "many" << "150" << false;
-    QTest::newRow("beyond the option's range") << "40000" << "32767" << false;
+    QTest::newRow("99.5 rounds to 100") << "99.5"
+                                        << "100" << false;
+    QTest::newRow("98.5 rounds to 98: refused") << "98.5"
+                                                << "150" << true;
+    QTest::newRow("100.5 rounds to the even 100") << "100.5"
+                                                  << "100" << false;
+    QTest::newRow("101.5 rounds to the even 102") << "101.5"
+                                                  << "102" << false;
+    QTest::newRow("150.4") << "150.4"
+                           << "150" << false;
+    QTest::newRow("text: restored without a message") << "many"
+                                                      << "150" << false;
+    QTest::newRow("beyond the option's range") << "40000"
+                                               << "32767" << false;
 }
 
 void tst_frmStatOps::checksTheMinimumOnLeaving()
@@ -137,9 +147,10 @@ void tst_frmStatOps::checksTheMinimumOnLeaving()
     TypeAndLeave(box, typed);
     QCOMPARE(box->text(), shown);
     if (tooSmall) {
-        QCOMPARE(prompts->titles(), QStringList{"Value Too Small"});
-        QCOMPARE(prompts->shown[0].text, QStringLiteral("The minimum value that Patients at Risk can be set to is "
-                                                        "100.\r\n\r\nThe previous value will be restored."));
+        QCOMPARE(prompts->titles(), QStringList {"Value Too Small"});
+        QCOMPARE(prompts->shown[0].text,
+            QStringLiteral("The minimum value that Patients at Risk can be set to is "
+                           "100.\r\n\r\nThe previous value will be restored."));
         QCOMPARE(prompts->shown[0].icon, Prompt::Icon::Information);
     } else {
         QVERIFY(prompts->shown.isEmpty());
@@ -152,17 +163,18 @@ void tst_frmStatOps::okStoresTheShownOptions_data()
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QList<int>>("expected");
 
-    QTest::newRow("stored out of range: saved clamped") << QList<int>{5, 50, 7, 90} << QStringList{"cmdOK"}
-                                                        << QList<int>{1, 100, 1, 99};
-    QTest::newRow("changed choices") << QList<int>{0, 100, 0, 99}
-                                     << QStringList{"sort 1", "trend 1", "95", "min 250", "cmdOK"}
-                                     << QList<int>{1, 250, 1, 95};
-    QTest::newRow("a minimum typed but not left is still checked")
-        << QList<int>{0, 300, 0, 99} << QStringList{"type 12", "cmdOK"} << QList<int>{0, 100, 0, 99};
-    QTest::newRow("Defaults then OK") << QList<int>{1, 400, 1, 95} << QStringList{"cmdDefaults", "cmdOK"}
-                                      << QList<int>{0, 100, 0, 99};
-    QTest::newRow("Defaults then Cancel changes nothing")
-        << QList<int>{1, 400, 1, 95} << QStringList{"cmdDefaults", "cmdCancel"} << QList<int>{1, 400, 1, 95};
+    QTest::newRow("stored out of range: saved clamped")
+        << QList<int> {5, 50, 7, 90} << QStringList {"cmdOK"} << QList<int> {1, 100, 1, 99};
+    QTest::newRow("changed choices")
+        << QList<int> {0, 100, 0, 99} << QStringList {"sort 1", "trend 1", "95", "min 250", "cmdOK"}
+        << QList<int> {1, 250, 1, 95};
+    QTest::newRow("a minimum typed but not left is still checked") << QList<int> {
+        0, 300, 0, 99} << QStringList {"type 12", "cmdOK"} << QList<int> {0, 100, 0, 99};
+    QTest::newRow("Defaults then OK")
+        << QList<int> {1, 400, 1, 95} << QStringList {"cmdDefaults", "cmdOK"}
+        << QList<int> {0, 100, 0, 99};
+    QTest::newRow("Defaults then Cancel changes nothing") << QList<int> {1, 400, 1,
+        95} << QStringList {"cmdDefaults", "cmdCancel"} << QList<int> {1, 400, 1, 95};
 }
 
 void tst_frmStatOps::okStoresTheShownOptions()
@@ -171,12 +183,13 @@ void tst_frmStatOps::okStoresTheShownOptions()
     QFETCH(QStringList, actions);
     QFETCH(QList<int>, expected);
 
-    study->db()->SaveStatisticalOptions(qint16(stored[0]), qint16(stored[1]), qint16(stored[2]),
-                                        qint16(stored[3]));
+    study->db()->SaveStatisticalOptions(
+        qint16(stored[0]), qint16(stored[1]), qint16(stored[2]), qint16(stored[3]));
     frmStatOps dialog(study->db());
     for (const QString& action : actions) {
         if (action.startsWith(QLatin1String("cmd")))
-            QTest::mouseClick(Child<QPushButton>(dialog, action.toLatin1().constData()), Qt::LeftButton);
+            QTest::mouseClick(
+                Child<QPushButton>(dialog, action.toLatin1().constData()), Qt::LeftButton);
         else if (action.startsWith(QLatin1String("sort ")))
             Child<QComboBox>(dialog, "cboSort")->setCurrentIndex(action.mid(5).toInt());
         else if (action.startsWith(QLatin1String("trend ")))

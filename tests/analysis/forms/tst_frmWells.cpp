@@ -30,7 +30,10 @@ private slots:
     void writesTheSelectedListFile();
 
 private:
-    QListWidget* List(frmWells& d) const { return d.findChild<QListWidget*>(QStringLiteral("lstWells")); }
+    QListWidget* List(frmWells& d) const
+    {
+        return d.findChild<QListWidget*>(QStringLiteral("lstWells"));
+    }
     QPushButton* Button(frmWells& d, const char* name) const
     {
         return d.findChild<QPushButton*>(QLatin1String(name));
@@ -39,11 +42,12 @@ private:
     QStringList Stored() const
     {
         QSqlQuery q(study->db()->connection());
-        q.exec(QStringLiteral("SELECT Name, Background, Comparator, Intra FROM Drug ORDER BY Name COLLATE NOCASE"));
+        q.exec(QStringLiteral(
+            "SELECT Name, Background, Comparator, Intra FROM Drug ORDER BY Name COLLATE NOCASE"));
         QStringList flags;
         while (q.next())
-            flags << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString() + q.value(2).toString()
-                         + q.value(3).toString();
+            flags << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString()
+                    + q.value(2).toString() + q.value(3).toString();
         return flags;
     }
 
@@ -83,14 +87,16 @@ void tst_frmWells::preselectsAndStoresTheRole_data()
     QTest::addColumn<QStringList>("afterTogglingAlpha");
 
     // Items stay in the study's drug-name order: alpha, Beta, Gamma.
-    QTest::newRow("background") << "B" << QList<bool>{false, true, true}
-                                << QStringList{"alpha=110", "Beta=101", "Gamma=110"};
-    QTest::newRow("comparator, lower-case letter") << "c" << QList<bool>{true, false, true}
-                                                   << QStringList{"alpha=000", "Beta=101", "Gamma=110"};
-    QTest::newRow("intra") << "I" << QList<bool>{false, true, false}
-                           << QStringList{"alpha=011", "Beta=101", "Gamma=110"};
+    QTest::newRow("background") << "B" << QList<bool> {false, true, true}
+                                << QStringList {"alpha=110", "Beta=101", "Gamma=110"};
+    QTest::newRow("comparator, lower-case letter")
+        << "c" << QList<bool> {true, false, true}
+        << QStringList {"alpha=000", "Beta=101", "Gamma=110"};
+    QTest::newRow("intra") << "I" << QList<bool> {false, true, false}
+                           << QStringList {"alpha=011", "Beta=101", "Gamma=110"};
     QTest::newRow("any other letter: no preselection, nothing stored")
-        << "X" << QList<bool>{false, false, false} << QStringList{"alpha=010", "Beta=101", "Gamma=110"};
+        << "X" << QList<bool> {false, false, false}
+        << QStringList {"alpha=010", "Beta=101", "Gamma=110"};
 }
 
 void tst_frmWells::preselectsAndStoresTheRole()
@@ -108,11 +114,12 @@ void tst_frmWells::preselectsAndStoresTheRole()
         states << List(dialog)->item(i)->isSelected();
         texts << List(dialog)->item(i)->text();
     }
-    QCOMPARE(texts, (QStringList{"alpha", "Beta", "Gamma"}));
+    QCOMPARE(texts, (QStringList {"alpha", "Beta", "Gamma"}));
     QCOMPARE(states, preselected);
 
     const QRect alpha = List(dialog)->visualItemRect(List(dialog)->item(0));
-    QTest::mouseClick(List(dialog)->viewport(), Qt::LeftButton, Qt::ControlModifier, alpha.center());
+    QTest::mouseClick(
+        List(dialog)->viewport(), Qt::LeftButton, Qt::ControlModifier, alpha.center());
     QTest::mouseClick(Button(dialog, "cmdOK"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(Stored(), afterTogglingAlpha);

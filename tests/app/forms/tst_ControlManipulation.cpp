@@ -42,8 +42,8 @@ private slots:
         QTest::newRow("other case") << drugs << "alpha" << 1;
         QTest::newRow("no trimming") << drugs << " alpha" << -1;
         QTest::newRow("missing") << drugs << "Gamma" << -1;
-        QTest::newRow("empty list") << QStringList{} << "alpha" << -1;
-        QTest::newRow("first of two equal") << QStringList{"b", "B"} << "B" << 0;
+        QTest::newRow("empty list") << QStringList {} << "alpha" << -1;
+        QTest::newRow("first of two equal") << QStringList {"b", "B"} << "B" << 0;
     }
     void findListItem()
     {
@@ -71,10 +71,11 @@ private slots:
         QTest::newRow("between items") << abcd << "bb" << -1;
         QTest::newRow("before all") << abcd << "0" << -1;
         QTest::newRow("after all") << abcd << "z" << -1;
-        QTest::newRow("empty list") << QStringList{} << "a" << -1;
-        QTest::newRow("one item") << QStringList{"Headache"} << "HEADACHE" << 0;
-        QTest::newRow("odd count") << QStringList{"Aspirin", "Ibuprofen", "Naproxen", "Paracetamol", "Zolpidem"}
-                                   << "paracetamol" << 3;
+        QTest::newRow("empty list") << QStringList {} << "a" << -1;
+        QTest::newRow("one item") << QStringList {"Headache"} << "HEADACHE" << 0;
+        QTest::newRow("odd count")
+            << QStringList {"Aspirin", "Ibuprofen", "Naproxen", "Paracetamol", "Zolpidem"}
+            << "paracetamol" << 3;
     }
     void findSortedListItem()
     {
@@ -133,21 +134,28 @@ private slots:
         QTest::addColumn<QString>("quote");
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("count");
-        QTest::newRow("two names, no quote") << QStringList{"Alpha", "Gamma", "Beta"} << QList<int>{0, 2} << 0 << ""
-                                             << "(Alpha,Beta)" << 2;
-        QTest::newRow("double quotes") << QStringList{"Alpha", "Beta"} << QList<int>{0, 1} << 0 << "\""
-                                       << "(\"Alpha\",\"Beta\")" << 2;
-        QTest::newRow("second tab field") << QStringList{"12\tHeadache\tx"} << QList<int>{0} << 2 << ""
-                                          << "(Headache)" << 1;
-        QTest::newRow("last tab field") << QStringList{"12\tHeadache\tx"} << QList<int>{0} << 3 << "'"
-                                        << "('x')" << 1;
-        QTest::newRow("item data") << QStringList{"a", "b", "c"} << QList<int>{1, 2} << -1 << ""
+        QTest::newRow("two names, no quote")
+            << QStringList {"Alpha", "Gamma", "Beta"} << QList<int> {0, 2} << 0 << ""
+            << "(Alpha,Beta)" << 2;
+        QTest::newRow("double quotes")
+            << QStringList {"Alpha", "Beta"} << QList<int> {0, 1} << 0 << "\""
+            << "(\"Alpha\",\"Beta\")" << 2;
+        QTest::newRow("second tab field")
+            << QStringList {"12\tHeadache\tx"} << QList<int> {0} << 2 << ""
+            << "(Headache)" << 1;
+        QTest::newRow("last tab field")
+            << QStringList {"12\tHeadache\tx"} << QList<int> {0} << 3 << "'"
+            << "('x')" << 1;
+        QTest::newRow("item data") << QStringList {"a", "b", "c"} << QList<int> {1, 2} << -1 << ""
                                    << "(101,102)" << 2;
-        QTest::newRow("column -2 is the whole text") << QStringList{"a\tb"} << QList<int>{0} << -2 << ""
-                                                     << "(a\tb)" << 1;
-        QTest::newRow("quote inside doubled") << QStringList{"Crohn's disease"} << QList<int>{0} << 0 << "'"
-                                              << "('Crohn''s disease')" << 1;
-        QTest::newRow("nothing selected") << QStringList{"a", "b"} << QList<int>{} << 0 << "\"" << "" << 0;
+        QTest::newRow("column -2 is the whole text")
+            << QStringList {"a\tb"} << QList<int> {0} << -2 << ""
+            << "(a\tb)" << 1;
+        QTest::newRow("quote inside doubled")
+            << QStringList {"Crohn's disease"} << QList<int> {0} << 0 << "'"
+            << "('Crohn''s disease')" << 1;
+        QTest::newRow("nothing selected") << QStringList {"a", "b"} << QList<int> {} << 0 << "\""
+                                          << "" << 0;
     }
     void getSelectedListItems()
     {
@@ -168,9 +176,10 @@ private slots:
     {
         QTest::addColumn<QVariantList>("positions");
         QTest::addColumn<QVariantList>("stops");
-        QTest::newRow("stops at the first non-number") << QVariantList{40, 80, "x", 120} << QVariantList{40, 80};
-        QTest::newRow("numeric texts") << QVariantList{"30", "60.4"} << QVariantList{30, 60};
-        QTest::newRow("first not a number resets") << QVariantList{"x", 40} << QVariantList{};
+        QTest::newRow("stops at the first non-number")
+            << QVariantList {40, 80, "x", 120} << QVariantList {40, 80};
+        QTest::newRow("numeric texts") << QVariantList {"30", "60.4"} << QVariantList {30, 60};
+        QTest::newRow("first not a number resets") << QVariantList {"x", 40} << QVariantList {};
     }
     void setListTabStops()
     {

@@ -20,12 +20,12 @@ private slots:
         QTest::addColumn<QRectF>("owner");
         QTest::addColumn<QPointF>("topLeft");
         const QSizeF screen(15360, 11520);
-        QTest::newRow("taller dialog: no band left") << QSizeF(3000, 4000) << QRectF(1000, 1000, 6000, 3000)
-                                                     << QPointF(2500, 1700);
+        QTest::newRow("taller dialog: no band left")
+            << QSizeF(3000, 4000) << QRectF(1000, 1000, 6000, 3000) << QPointF(2500, 1700);
         QTest::newRow("in the middle below the top band")
             << QSizeF(2000, 2000) << QRectF(1000, 1000, 6000, 6000) << QPointF(3000, 3150);
-        QTest::newRow("half rounded to even") << QSizeF(2001, 2001) << QRectF(0, 0, 6000, 6000)
-                                              << QPointF(2000, 2150);
+        QTest::newRow("half rounded to even")
+            << QSizeF(2001, 2001) << QRectF(0, 0, 6000, 6000) << QPointF(2000, 2150);
         QTest::newRow("pulled up from the bottom edge")
             << QSizeF(2000, 4000) << QRectF(1000, 9000, 6000, 3000) << QPointF(3000, 7520);
         QTest::newRow("pulled left from the right edge")
@@ -60,16 +60,17 @@ private slots:
         QTest::addColumn<QPointF>("topLeft");
         QTest::newRow("inside the child") << QSizeF(2000, 2000) << QRectF(300, 600, 8000, 6000)
                                           << QPointF(1000 + 300 + 3000, 500 + 600 + 1375 + 1000);
-        QTest::newRow("dialog larger than the child") << QSizeF(9000, 8000) << QRectF(0, 0, 6000, 5000)
-                                                      << QPointF(1000, 1500);
+        QTest::newRow("dialog larger than the child")
+            << QSizeF(9000, 8000) << QRectF(0, 0, 6000, 5000) << QPointF(1000, 1500);
     }
     void positionedOverChild()
     {
         QFETCH(QSizeF, form);
         QFETCH(QRectF, child);
         QFETCH(QPointF, topLeft);
-        QCOMPARE(FormManipulation::positionedOverChild(form, QPointF(1000, 500), child, QSizeF(15360, 11520)),
-                 topLeft);
+        QCOMPARE(FormManipulation::positionedOverChild(
+                     form, QPointF(1000, 500), child, QSizeF(15360, 11520)),
+            topLeft);
     }
 
     void waitForFormClosed_data()

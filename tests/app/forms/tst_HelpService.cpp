@@ -29,11 +29,14 @@ private slots:
     {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<int>("topic");
-        QTest::addColumn<QString>("page");  // "" = help not installed
-        QTest::newRow("own page") << QStringList{"Vigitrax.html", "17100.html"} << 17100 << "17100.html";
-        QTest::newRow("no page of its own: start page") << QStringList{"Vigitrax.html"} << 12300 << "Vigitrax.html";
-        QTest::newRow("help folder empty") << QStringList{} << 17100 << "";
-        QTest::newRow("pages without the start page") << QStringList{"17100.html"} << 17100 << "17100.html";
+        QTest::addColumn<QString>("page"); // "" = help not installed
+        QTest::newRow("own page") << QStringList {"Vigitrax.html", "17100.html"} << 17100
+                                  << "17100.html";
+        QTest::newRow("no page of its own: start page")
+            << QStringList {"Vigitrax.html"} << 12300 << "Vigitrax.html";
+        QTest::newRow("help folder empty") << QStringList {} << 17100 << "";
+        QTest::newRow("pages without the start page")
+            << QStringList {"17100.html"} << 17100 << "17100.html";
     }
     void topics()
     {
@@ -45,15 +48,18 @@ private slots:
             QVERIFY(TestEnvironment::writeFile(dir.filePath(f), "<html/>"));
         AppGlobals::SetHelpFile(dir.filePath("Vigitrax.html"));
         QList<QUrl> opened;
-        HelpService::setUrlOpener([&](const QUrl& u) { opened << u; return true; });
+        HelpService::setUrlOpener([&](const QUrl& u) {
+            opened << u;
+            return true;
+        });
         ScriptedPrompts prompts;
         QCOMPARE(HelpService::showTopic(topic), !page.isEmpty());
         if (page.isEmpty()) {
             QVERIFY(opened.isEmpty());
-            QCOMPARE(prompts.titles(), QStringList{"Vigitrax Help"});
+            QCOMPARE(prompts.titles(), QStringList {"Vigitrax Help"});
             QVERIFY(prompts.shown.at(0).text.startsWith("The help for Vigitrax is not installed"));
         } else {
-            QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath(page))});
+            QCOMPARE(opened, QList<QUrl> {QUrl::fromLocalFile(dir.filePath(page))});
             QVERIFY(prompts.shown.isEmpty());
         }
     }
@@ -66,7 +72,7 @@ private slots:
         HelpService::setUrlOpener([](const QUrl&) { return false; });
         ScriptedPrompts prompts;
         QVERIFY(!HelpService::showTopic(17500));
-        QCOMPARE(prompts.titles(), QStringList{"Vigitrax Help"});
+        QCOMPARE(prompts.titles(), QStringList {"Vigitrax Help"});
     }
 
     void guide_data()
@@ -75,13 +81,16 @@ private slots:
         QTest::addColumn<bool>("viewer");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        QTest::newRow("shown") << true << true << "" << "";
-        QTest::newRow("missing") << false << true << "Getting Started Guide Missing"
-                                 << "The Getting Started Guide for Vigitrax is missing and cannot be displayed.\r\n"
-                                    "Please re-run the installation program; none of your data files will be "
-                                    "overwritten.";
-        QTest::newRow("no program for PDF files") << true << false << "Viewing Error"
-                                                  << "Unable to view the Getting Started Guide. Error # 31";
+        QTest::newRow("shown") << true << true << ""
+                               << "";
+        QTest::newRow("missing")
+            << false << true << "Getting Started Guide Missing"
+            << "The Getting Started Guide for Vigitrax is missing and cannot be displayed.\r\n"
+               "Please re-run the installation program; none of your data files will be "
+               "overwritten.";
+        QTest::newRow("no program for PDF files")
+            << true << false << "Viewing Error"
+            << "Unable to view the Getting Started Guide. Error # 31";
     }
     void guide()
     {
@@ -94,14 +103,17 @@ private slots:
             QVERIFY(TestEnvironment::writeFile(dir.filePath("Vigitrax.pdf"), "%PDF-1.4"));
         AppGlobals::SetAppFolder(dir.path());
         QList<QUrl> opened;
-        HelpService::setUrlOpener([&](const QUrl& u) { opened << u; return viewer; });
+        HelpService::setUrlOpener([&](const QUrl& u) {
+            opened << u;
+            return viewer;
+        });
         ScriptedPrompts prompts;
         QCOMPARE(HelpService::showGettingStartedGuide(), title.isEmpty());
         if (title.isEmpty()) {
             QVERIFY(prompts.shown.isEmpty());
-            QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("Vigitrax.pdf"))});
+            QCOMPARE(opened, QList<QUrl> {QUrl::fromLocalFile(dir.filePath("Vigitrax.pdf"))});
         } else {
-            QCOMPARE(prompts.titles(), QStringList{title});
+            QCOMPARE(prompts.titles(), QStringList {title});
             QCOMPARE(prompts.shown.at(0).text, text);
             QCOMPARE(prompts.shown.at(0).icon, Prompt::Icon::Exclamation);
         }
@@ -114,7 +126,10 @@ private slots:
         QVERIFY(TestEnvironment::writeFile(dir.filePath("5100.html"), "<html/>"));
         AppGlobals::SetHelpFile(dir.filePath("Vigitrax.html"));
         QList<QUrl> opened;
-        HelpService::setUrlOpener([&](const QUrl& u) { opened << u; return true; });
+        HelpService::setUrlOpener([&](const QUrl& u) {
+            opened << u;
+            return true;
+        });
         QWidget dialog;
         dialog.setProperty(HelpService::ContextProperty, 5100);
         auto* edit = new QLineEdit(&dialog);
@@ -123,7 +138,7 @@ private slots:
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
         QTest::keyClick(edit, Qt::Key_F1);
-        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("5100.html"))});
+        QCOMPARE(opened, QList<QUrl> {QUrl::fromLocalFile(dir.filePath("5100.html"))});
     }
 };
 

@@ -31,20 +31,27 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("study");
-        QTest::newRow("nothing") << QStringList{"vigitrax"} << "" << "";
-        QTest::newRow("blanks only") << QStringList{"vigitrax", "   "} << "   " << "";
-        QTest::newRow("plain path") << QStringList{"vigitrax", "/data/a.vxs"} << "/data/a.vxs" << "/data/a.vxs";
+        QTest::newRow("nothing") << QStringList {"vigitrax"} << ""
+                                 << "";
+        QTest::newRow("blanks only") << QStringList {"vigitrax", "   "} << "   "
+                                     << "";
+        QTest::newRow("plain path") << QStringList {"vigitrax", "/data/a.vxs"} << "/data/a.vxs"
+                                    << "/data/a.vxs";
         QTest::newRow("path with a blank in quotes")
-            << QStringList{"vigitrax", "\"/data/my studies/a.vxs\""} << "\"/data/my studies/a.vxs\""
+            << QStringList {"vigitrax", "\"/data/my studies/a.vxs\""}
+            << "\"/data/my studies/a.vxs\""
             << "/data/my studies/a.vxs";
         QTest::newRow("unquoted path cut by the shell")
-            << QStringList{"vigitrax", "/data/my", "studies/a.vxs"} << "/data/my studies/a.vxs"
+            << QStringList {"vigitrax", "/data/my", "studies/a.vxs"} << "/data/my studies/a.vxs"
             << "/data/my studies/a.vxs";
         QTest::newRow("opening quote: last character dropped whatever it is")
-            << QStringList{"vigitrax", "\"/data/a.vxs"} << "\"/data/a.vxs" << "/data/a.vx";
-        QTest::newRow("lone quote") << QStringList{"vigitrax", "\""} << "\"" << "";
-        QTest::newRow("blanks around a path") << QStringList{"vigitrax", "  /data/a.vxs "} << "  /data/a.vxs "
-                                              << "/data/a.vxs";
+            << QStringList {"vigitrax", "\"/data/a.vxs"} << "\"/data/a.vxs"
+            << "/data/a.vx";
+        QTest::newRow("lone quote") << QStringList {"vigitrax", "\""} << "\""
+                                    << "";
+        QTest::newRow("blanks around a path")
+            << QStringList {"vigitrax", "  /data/a.vxs "} << "  /data/a.vxs "
+            << "/data/a.vxs";
     }
     void commandLine()
     {
@@ -60,16 +67,22 @@ private slots:
         QTest::addColumn<QString>("documents");
         QTest::addColumn<QString>("allUsers");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("documents folder") << "/home/ann/Documents" << "C:\\ProgramData"
+        QTest::newRow("documents folder") << "/home/ann/Documents"
+                                          << "C:\\ProgramData"
                                           << "/home/ann/Documents/Vigitrax/";
-        QTest::newRow("documents folder with slash") << "/home/ann/Documents/" << ""
+        QTest::newRow("documents folder with slash") << "/home/ann/Documents/"
+                                                     << ""
                                                      << "/home/ann/Documents/Vigitrax/";
-        QTest::newRow("all users, ProgramData") << "" << "C:/ProgramData"
+        QTest::newRow("all users, ProgramData") << ""
+                                                << "C:/ProgramData"
                                                 << "C:/ProgramData/Arbelon Systems/Vigitrax/";
-        QTest::newRow("all users, programdata in small letters") << "" << "D:/programdata"
-                                                                 << "D:/programdata/Arbelon Systems/Vigitrax/";
+        QTest::newRow("all users, programdata in small letters")
+            << ""
+            << "D:/programdata"
+            << "D:/programdata/Arbelon Systems/Vigitrax/";
         QTest::newRow("all users, older layout")
-            << "" << "C:/Documents and Settings/All Users"
+            << ""
+            << "C:/Documents and Settings/All Users"
             << "C:/Documents and Settings/All Users/Application Data/Arbelon Systems/Vigitrax/";
     }
     void userDataFolder()
@@ -94,14 +107,15 @@ private slots:
         QTest::addColumn<bool>("splash");
         QTest::addColumn<QString>("opened");
         QTest::addColumn<bool>("shifted");
-        QTest::newRow("no command line") << QStringList{"vigitrax"} << true << "" << false;
-        QTest::newRow("blanks") << QStringList{"vigitrax", "   "} << false << "" << false;
-        QTest::newRow("quoted study") << QStringList{"vigitrax", "\"/data/my studies/a.vxs\""} << false
-                                      << "/data/my studies/a.vxs" << true;
-        QTest::newRow("plain study") << QStringList{"vigitrax", "/data/a.vxs"} << false << "/data/a.vxs" << true;
+        QTest::newRow("no command line") << QStringList {"vigitrax"} << true << "" << false;
+        QTest::newRow("blanks") << QStringList {"vigitrax", "   "} << false << "" << false;
+        QTest::newRow("quoted study") << QStringList {"vigitrax", "\"/data/my studies/a.vxs\""}
+                                      << false << "/data/my studies/a.vxs" << true;
+        QTest::newRow("plain study")
+            << QStringList {"vigitrax", "/data/a.vxs"} << false << "/data/a.vxs" << true;
         // A relative path means the folder the program was started from, not
         // the program folder that start-up makes current.
-        QTest::newRow("relative study") << QStringList{"vigitrax", "studies/a.vxs"} << false
+        QTest::newRow("relative study") << QStringList {"vigitrax", "studies/a.vxs"} << false
                                         << "<start>/studies/a.vxs" << true;
     }
     void startUp()
@@ -120,8 +134,9 @@ private slots:
                 splashSeen = s && s->isVisible();
                 QWidget* main = FormManipulation::MainWindow();
                 mainDisabledMeanwhile = main && !main->isEnabled();
-                if (s)  // a click on the picture closes the splash at once
-                    QTest::mouseClick(s->findChild<QLabel*>(QStringLiteral("imgSplash")), Qt::LeftButton);
+                if (s) // a click on the picture closes the splash at once
+                    QTest::mouseClick(
+                        s->findChild<QLabel*>(QStringLiteral("imgSplash")), Qt::LeftButton);
             });
         }
         opened.replace(QStringLiteral("<start>"), QDir::currentPath());
@@ -136,12 +151,12 @@ private slots:
         QCOMPARE(splashSeen, splash);
         QCOMPARE(mainDisabledMeanwhile, splash);
         QVERIFY(!FormManipulation::FindForm(QStringLiteral("frmSplash"))
-                || !FormManipulation::FindForm(QStringLiteral("frmSplash"))->isVisible());
-        QCOMPARE(handedOver, opened.isEmpty() ? QStringList{} : QStringList{opened + " -1"});
-        const QPoint stored(100, 100);  // 1500 twips
-        QCOMPARE(window->pos(), shifted ? stored + QPoint(33, 33) : stored);  // 500 twips
+            || !FormManipulation::FindForm(QStringLiteral("frmSplash"))->isVisible());
+        QCOMPARE(handedOver, opened.isEmpty() ? QStringList {} : QStringList {opened + " -1"});
+        const QPoint stored(100, 100);                                       // 1500 twips
+        QCOMPARE(window->pos(), shifted ? stored + QPoint(33, 33) : stored); // 500 twips
         QCOMPARE(window->windowTitle(), QStringLiteral("Vigitrax "));
-        QVERIFY(prompts.shown.isEmpty());  // the database driver loads
+        QVERIFY(prompts.shown.isEmpty()); // the database driver loads
         window->close();
     }
 

@@ -60,7 +60,8 @@ struct Dialog {
 
 QString stored(const QString& section, const QString& key)
 {
-    return INISettings::ReadINIValue(section, key, QStringLiteral("<none>"), INISettings::TypeWholeText)
+    return INISettings::ReadINIValue(
+        section, key, QStringLiteral("<none>"), INISettings::TypeWholeText)
         .toString();
 }
 
@@ -84,16 +85,16 @@ private slots:
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QStringList>("values");
         QTest::newRow("everything set")
-            << 2 << QStringList{"Alpha", "Beta"} << "/data/in, out" << 1 << int(Qt::Checked)
-            << QStringList{"optFormat", "lstDrugs_Count", "lstDrugs", "txtFolder", "cboDelimiter", "chkHeader"}
-            << QStringList{"2", "2", "\"Alpha\",\"Beta\"", "/data/in, out", "1", "True"};
+            << 2 << QStringList {"Alpha", "Beta"} << "/data/in, out" << 1 << int(Qt::Checked)
+            << QStringList {"optFormat", "lstDrugs_Count", "lstDrugs", "txtFolder", "cboDelimiter",
+                   "chkHeader"}
+            << QStringList {"2", "2", "\"Alpha\",\"Beta\"", "/data/in, out", "1", "True"};
         QTest::newRow("a quote inside a list item, a grayed check box")
-            << 0 << QStringList{"Crohn\"s"} << "" << 0 << int(Qt::PartiallyChecked)
-            << QStringList{"lstDrugs_Count", "lstDrugs", "chkHeader"}
-            << QStringList{"1", "\"Crohn\"\"s\"", "True"};
-        QTest::newRow("unchecked")
-            << 1 << QStringList{"Delta"} << "x" << 2 << int(Qt::Unchecked)
-            << QStringList{"chkHeader"} << QStringList{"False"};
+            << 0 << QStringList {"Crohn\"s"} << "" << 0 << int(Qt::PartiallyChecked)
+            << QStringList {"lstDrugs_Count", "lstDrugs", "chkHeader"}
+            << QStringList {"1", "\"Crohn\"\"s\"", "True"};
+        QTest::newRow("unchecked") << 1 << QStringList {"Delta"} << "x" << 2 << int(Qt::Unchecked)
+                                   << QStringList {"chkHeader"} << QStringList {"False"};
     }
     void roundTrip()
     {
@@ -104,7 +105,8 @@ private slots:
         QFETCH(int, header);
         QFETCH(QStringList, keys);
         QFETCH(QStringList, values);
-        const QString section = QStringLiteral("RoundTrip%1").arg(QTest::currentDataTag()).remove(' ');
+        const QString section
+            = QStringLiteral("RoundTrip%1").arg(QTest::currentDataTag()).remove(' ');
         {
             Dialog d;
             d.optFormat->button(option)->setChecked(true);
@@ -181,7 +183,8 @@ private slots:
             d.txtFolder->setText("saved");
             ControlManipulation::SaveRestoreControls(&d.form, section, false);
         }
-        QCOMPARE(stored(section, "txtFolder"), skipped ? QStringLiteral("<none>") : QStringLiteral("saved"));
+        QCOMPARE(stored(section, "txtFolder"),
+            skipped ? QStringLiteral("<none>") : QStringLiteral("saved"));
         Dialog d;
         d.txtFolder->setProperty("Tag", tag);
         d.txtFolder->setText("typed");
@@ -196,7 +199,8 @@ private slots:
         {
             Dialog d;
             d.txtFolder->setText("in a file");
-            ControlManipulation::SaveRestoreControls(&d.form, QStringLiteral("DataExport"), false, file);
+            ControlManipulation::SaveRestoreControls(
+                &d.form, QStringLiteral("DataExport"), false, file);
         }
         QVERIFY(TestEnvironment::readFile(file).contains("txtFolder=in a file"));
         Dialog d;

@@ -36,7 +36,10 @@ struct Window {
                 captions << a->text();
         return captions;
     }
-    qsizetype elements() const { return form.findChildren<QAction*>(QStringLiteral("mnuMRU")).size(); }
+    qsizetype elements() const
+    {
+        return form.findChildren<QAction*>(QStringLiteral("mnuMRU")).size();
+    }
 };
 
 QStringList paths(int count)
@@ -55,14 +58,14 @@ private slots:
     void initTestCase() { TestEnvironment::init(); }
     void init()
     {
-        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/menu-") + QUuid::createUuid().toString(QUuid::Id128)
-                                + QStringLiteral(".chm"));
+        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/menu-")
+            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".chm"));
     }
 
     void entries_data()
     {
-        QTest::addColumn<int>("before");  // entries shown first
-        QTest::addColumn<int>("after");   // entries of the list shown next
+        QTest::addColumn<int>("before"); // entries shown first
+        QTest::addColumn<int>("after");  // entries of the list shown next
         QTest::newRow("five shrink to three") << 5 << 3;
         QTest::newRow("three grow to six") << 3 << 6;
         QTest::newRow("none to one") << 0 << 1;
@@ -79,14 +82,15 @@ private slots:
             for (const QString& p : paths(before))
                 mru.Add(p, true);
             mru.SetMenuForMRU(&window.form);
-            QCOMPARE(window.shown(), QStringList{"Before"} + paths(before) + QStringList{"After"});
+            QCOMPARE(
+                window.shown(), QStringList {"Before"} + paths(before) + QStringList {"After"});
             while (mru.Count() > 0)
                 mru.Remove(1);
             for (const QString& p : paths(after))
                 mru.Add(p, true);
             mru.SetMenuForMRU(&window.form);
         }
-        QCOMPARE(window.shown(), QStringList{"Before"} + paths(after) + QStringList{"After"});
+        QCOMPARE(window.shown(), QStringList {"Before"} + paths(after) + QStringList {"After"});
         // Element 0 belongs to the window and is never removed.
         QCOMPARE(window.elements(), qMax(after, 1));
         for (QAction* a : window.form.findChildren<QAction*>(QStringLiteral("mnuMRU")))

@@ -1,7 +1,7 @@
 // Tests of the About and splash windows.
 #include "AnimationFrames.h"
-#include "ProgramVersion.h"
 #include "HelpService.h"
+#include "ProgramVersion.h"
 #include "TestEnvironment.h"
 #include "frmAbout.h"
 #include "frmSplash.h"
@@ -16,7 +16,10 @@
 
 namespace {
 
-QTimer* timerOf(QObject* window) { return window->findChild<QTimer*>(QStringLiteral("Timer2")); }
+QTimer* timerOf(QObject* window)
+{
+    return window->findChild<QTimer*>(QStringLiteral("Timer2"));
+}
 
 // Timer ticks by hand: the real timer is slowed down so it never fires first.
 void tick(QObject* window, int n)
@@ -29,7 +32,8 @@ void tick(QObject* window, int n)
 // The frame a picture label shows, found by comparing with the pill frames.
 int frameShown(QWidget* window)
 {
-    const QImage shown = window->findChild<QLabel*>(QStringLiteral("imgSplash"))->pixmap().toImage();
+    const QImage shown
+        = window->findChild<QLabel*>(QStringLiteral("imgSplash"))->pixmap().toImage();
     for (int i = 0; i < AnimationFrames::FrameCount; ++i) {
         if (AnimationFrames::pill(i).toImage() == shown)
             return i;
@@ -53,8 +57,10 @@ private slots:
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("label");
-        QTest::newRow("revision 0 left out") << "1.0.0" << "Version 1.0";
-        QTest::newRow("revision shown") << "2.3.7" << "Version 2.3.7";
+        QTest::newRow("revision 0 left out") << "1.0.0"
+                                             << "Version 1.0";
+        QTest::newRow("revision shown") << "2.3.7"
+                                        << "Version 2.3.7";
     }
     void versionLabel()
     {
@@ -70,7 +76,7 @@ private slots:
         QCOMPARE(about.findChild<QLabel*>("Label2")->text(), QStringLiteral("Version 1.0"));
         QCOMPARE(splash.findChild<QLabel*>("Label2")->text(), QStringLiteral("Version 1.0"));
         QCOMPARE(splash.findChild<QLabel*>("Label11")->text(),
-                 QStringLiteral("Statistical methods for large-scale drug-AE screening"));
+            QStringLiteral("Statistical methods for large-scale drug-AE screening"));
         QCOMPARE(about.windowTitle(), QStringLiteral("About Vigitrax"));
     }
 
@@ -106,7 +112,7 @@ private slots:
     // runs starts nothing.
     void aboutAnimation()
     {
-        frmAbout::setRandomSource([] { return 0.2; });  // stop frame 23 * 0.2 + 1 = 5
+        frmAbout::setRandomSource([] { return 0.2; }); // stop frame 23 * 0.2 + 1 = 5
         frmAbout about;
         about.show();
         QVERIFY(timerOf(&about)->isActive());
@@ -121,12 +127,15 @@ private slots:
         QTest::mouseClick(picture, Qt::LeftButton);
         QVERIFY(timerOf(&about)->isActive());
         int calls = 0;
-        frmAbout::setRandomSource([&] { ++calls; return 0.9; });
-        QTest::mouseClick(picture, Qt::LeftButton);  // running: ignored
+        frmAbout::setRandomSource([&] {
+            ++calls;
+            return 0.9;
+        });
+        QTest::mouseClick(picture, Qt::LeftButton); // running: ignored
         QCOMPARE(calls, 0);
-        tick(&about, 23);  // frames 1..23
+        tick(&about, 23); // frames 1..23
         QCOMPARE(frameShown(&about), 23);
-        tick(&about, 5);  // frames 0..4
+        tick(&about, 5); // frames 0..4
         QCOMPARE(frameShown(&about), 4);
         QVERIFY(!timerOf(&about)->isActive());
         about.close();

@@ -12,10 +12,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -33,7 +33,7 @@ struct FakeStudy {
     frmMain::StudyAccess access()
     {
         return {[this] { return open; }, [this] { return name; }, [this] { return file; },
-                [this](const QString& text) { return !unsupported.contains(text); }};
+            [this](const QString& text) { return !unsupported.contains(text); }};
     }
 };
 
@@ -49,7 +49,7 @@ QAction* action(const frmMain& w, const QString& name)
 QString positionSetting()
 {
     return INISettings::ReadINIValue(QStringLiteral("Vigitrax"), QStringLiteral("Position"),
-                                     QStringLiteral("none"), INISettings::TypeWholeText)
+        QStringLiteral("none"), INISettings::TypeWholeText)
         .toString();
 }
 
@@ -99,10 +99,10 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("shortcut");
         QTest::addColumn<bool>("visible");
-        QTest::addColumn<bool>("enabled");  // with nothing wired and no study
+        QTest::addColumn<bool>("enabled"); // with nothing wired and no study
         QTest::addColumn<int>("help");
         auto row = [](const char* name, const char* menu, const char* caption, const char* shortcut,
-                      bool visible, bool enabled, int help) {
+                       bool visible, bool enabled, int help) {
             QTest::newRow(name) << QString::fromLatin1(menu) << QString::fromLatin1(caption)
                                 << QString::fromLatin1(shortcut) << visible << enabled << help;
         };
@@ -116,7 +116,8 @@ private slots:
         row("mnuHelp", "", "&Help", "", true, true, 17000);
         // File: the study and printing commands wait for their wiring.
         row("mnuNewTravenorSite", "mnuFile", "&New Study...", "Ctrl+N", true, false, 11700);
-        row("mnuOpenTravenorSite", "mnuFile", "&Open Existing Study...", "Ctrl+O", true, false, 11750);
+        row("mnuOpenTravenorSite", "mnuFile", "&Open Existing Study...", "Ctrl+O", true, false,
+            11750);
         row("mnuPageLayout", "mnuFile", "Page &Layout...", "", true, false, 21600);
         row("mnuPrintSetup", "mnuFile", "Print Set&up...", "", true, false, 21700);
         row("mnuSep10", "mnuFile", "", "", false, true, 0);
@@ -132,7 +133,8 @@ private slots:
         row("mnuCapitalize", "mnuDatabase", "Set Capitali&zation...", "", false, false, 13600);
         row("mnuSep11", "mnuDatabase", "", "", false, true, 0);
         row("mnuDefineAggregates", "mnuDatabase", "Define &Aggregates...", "", false, false, 13700);
-        row("mnuAliasConstituents", "mnuDatabase", "Alias &Adverse Events...", "", false, false, 13200);
+        row("mnuAliasConstituents", "mnuDatabase", "Alias &Adverse Events...", "", false, false,
+            13200);
         row("mnuAliasSamplePoints", "mnuDatabase", "Alias D&rugs...", "", false, false, 13250);
         row("mnuDatabaseProperties", "mnuDatabase", "Study &Information", "", true, false, 11800);
         // Settings.
@@ -140,20 +142,28 @@ private slots:
         row("mnuIons", "mnuSettings", "&Select Ions for New Analyses...", "", false, false, 12200);
         row("mnuStatOps", "mnuSettings", "Set Statistical &Options...", "", true, false, 12300);
         row("mnuSelectAE", "mnuSettings", "Select &Adverse Events...", "", true, false, 12400);
-        row("mnuSelectBackgroundDrug", "mnuSettings", "Select &Background Drugs...", "", true, false, 12500);
-        row("mnuSelectComparatorDrug", "mnuSettings", "Select &Comparator Drugs...", "", true, false, 12600);
+        row("mnuSelectBackgroundDrug", "mnuSettings", "Select &Background Drugs...", "", true,
+            false, 12500);
+        row("mnuSelectComparatorDrug", "mnuSettings", "Select &Comparator Drugs...", "", true,
+            false, 12600);
         row("mnuSelectIntraDrug", "mnuSettings", "Select Intra-&Drugs...", "", true, false, 12700);
         row("mnuSetTime", "mnuSettings", "Set &Time Windows...", "", true, false, 5100);
         row("mnuUnitConv", "mnuSettings", "&Unit Equivalences...", "", false, false, 12350);
-        row("mnuDefineAggregatesSettings", "mnuSettings", "Define &Aggregates...", "", false, false, 13700);
-        row("mnuExportDatabaseSettings", "mnuSettings", "E&xport Database Records...", "", false, false, 13800);
+        row("mnuDefineAggregatesSettings", "mnuSettings", "Define &Aggregates...", "", false, false,
+            13700);
+        row("mnuExportDatabaseSettings", "mnuSettings", "E&xport Database Records...", "", false,
+            false, 13800);
         // Analysis: viewing items indented with five blanks.
         row("mnuInter", "mnuAnalysis", "&Run Inter-Drug Analysis", "Ctrl+R", true, false, 18100);
-        row("mnuViewInterGraphs", "mnuAnalysis", "     &View Inter-Drug Graphs", "", true, true, 18300);
-        row("mnuViewInterTables", "mnuAnalysis", "     Vie&w Inter-Drug Tables", "", true, true, 18400);
+        row("mnuViewInterGraphs", "mnuAnalysis", "     &View Inter-Drug Graphs", "", true, true,
+            18300);
+        row("mnuViewInterTables", "mnuAnalysis", "     Vie&w Inter-Drug Tables", "", true, true,
+            18400);
         row("mnuIntra", "mnuAnalysis", "Run Intra-Drug &Analysis", "Ctrl+A", true, false, 18200);
-        row("mnuViewIntraGraphs", "mnuAnalysis", "     View Intra-Drug &Graphs", "", true, true, 18500);
-        row("mnuViewIntraTables", "mnuAnalysis", "     View Intra-Drug &Table", "", true, true, 18600);
+        row("mnuViewIntraGraphs", "mnuAnalysis", "     View Intra-Drug &Graphs", "", true, true,
+            18500);
+        row("mnuViewIntraTables", "mnuAnalysis", "     View Intra-Drug &Table", "", true, true,
+            18600);
         // Window.
         row("mnuCascade", "mnuWindow", "&Cascade", "", true, false, 16100);
         row("mnuTile", "mnuWindow", "&Tile", "", true, false, 16200);
@@ -198,7 +208,7 @@ private slots:
             QVERIFY(a->isSeparator());
         QCOMPARE(a->shortcut(), QKeySequence(shortcut));
         QCOMPARE(a->isVisible(), visible);
-        QCOMPARE(a->isEnabled(), enabled && visible);  // Qt disables hidden actions
+        QCOMPARE(a->isEnabled(), enabled && visible); // Qt disables hidden actions
         QCOMPARE(HelpService::contextOf(a), help);
     }
 
@@ -206,40 +216,47 @@ private slots:
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("bar") << QString() << QStringList{"mnuFile", "mnuDatabase", "mnuSettings", "mnuAnalysis",
-                                                        "mnuDisplay", "mnuWindow", "mnuHelp"};
-        QTest::newRow("file") << "mnuFile" << QStringList{"mnuNewTravenorSite", "mnuOpenTravenorSite", "mnuSep4",
-                                                        "mnuPageLayout", "mnuPrintSetup", "mnuSep10", "mnuMRU",
-                                                        "mnuSep9", "mnuExit"};
+        QTest::newRow("bar") << QString()
+                             << QStringList {"mnuFile", "mnuDatabase", "mnuSettings", "mnuAnalysis",
+                                    "mnuDisplay", "mnuWindow", "mnuHelp"};
+        QTest::newRow("file") << "mnuFile"
+                              << QStringList {"mnuNewTravenorSite", "mnuOpenTravenorSite",
+                                     "mnuSep4", "mnuPageLayout", "mnuPrintSetup", "mnuSep10",
+                                     "mnuMRU", "mnuSep9", "mnuExit"};
         QTest::newRow("database") << "mnuDatabase"
-                                  << QStringList{"mnuMergeSampleData", "mnuSep12", "mnuEditDatabase", "mnuEditLog",
-                                                 "mnuExportDatabase", "mnuDeleteDBRecords", "mnuSetUnits",
-                                                 "mnuCapitalize", "mnuSep11", "mnuDefineAggregates",
-                                                 "mnuAliasConstituents", "mnuAliasSamplePoints", "mnuSep13",
-                                                 "mnuDatabaseProperties"};
+                                  << QStringList {"mnuMergeSampleData", "mnuSep12",
+                                         "mnuEditDatabase", "mnuEditLog", "mnuExportDatabase",
+                                         "mnuDeleteDBRecords", "mnuSetUnits", "mnuCapitalize",
+                                         "mnuSep11", "mnuDefineAggregates", "mnuAliasConstituents",
+                                         "mnuAliasSamplePoints", "mnuSep13",
+                                         "mnuDatabaseProperties"};
         QTest::newRow("settings") << "mnuSettings"
-                                  << QStringList{"mnuIonInfo", "mnuIons", "mnuStatOps", "mnuSep14", "mnuSelectAE",
-                                                 "mnuSelectBackgroundDrug", "mnuSelectComparatorDrug",
-                                                 "mnuSelectIntraDrug", "mnuSep15", "mnuSetTime", "mnuUnitConv",
-                                                 "mnuDefineAggregatesSettings", "mnuExportDatabaseSettings"};
+                                  << QStringList {"mnuIonInfo", "mnuIons", "mnuStatOps", "mnuSep14",
+                                         "mnuSelectAE", "mnuSelectBackgroundDrug",
+                                         "mnuSelectComparatorDrug", "mnuSelectIntraDrug",
+                                         "mnuSep15", "mnuSetTime", "mnuUnitConv",
+                                         "mnuDefineAggregatesSettings",
+                                         "mnuExportDatabaseSettings"};
         QTest::newRow("analysis") << "mnuAnalysis"
-                                  << QStringList{"mnuInter", "mnuViewInterGraphs", "mnuViewInterTables", "mnuSep2",
-                                                 "mnuIntra", "mnuViewIntraGraphs", "mnuViewIntraTables"};
-        QTest::newRow("display") << "mnuDisplay" << QStringList{};
-        QTest::newRow("window") << "mnuWindow" << QStringList{"mnuCascade", "mnuTile", "mnuArrange"};
+                                  << QStringList {"mnuInter", "mnuViewInterGraphs",
+                                         "mnuViewInterTables", "mnuSep2", "mnuIntra",
+                                         "mnuViewIntraGraphs", "mnuViewIntraTables"};
+        QTest::newRow("display") << "mnuDisplay" << QStringList {};
+        QTest::newRow("window") << "mnuWindow"
+                                << QStringList {"mnuCascade", "mnuTile", "mnuArrange"};
         QTest::newRow("help") << "mnuHelp"
-                              << QStringList{"mnuContents", "mnuHelpSearch", "mnuHowToUseHelp", "mnuSep1",
-                                             "mnuOverview", "mnuStartGuidePDF", "mnuShortcuts", "mnuSep3", "mnuWeb",
-                                             "mnuWebHome", "mnuWebFAQs", "mnuWebNews", "mnuWebMaker", "mnuSep7",
-                                             "mnuSupport", "mnuInformation"};
+                              << QStringList {"mnuContents", "mnuHelpSearch", "mnuHowToUseHelp",
+                                     "mnuSep1", "mnuOverview", "mnuStartGuidePDF", "mnuShortcuts",
+                                     "mnuSep3", "mnuWeb", "mnuWebHome", "mnuWebFAQs", "mnuWebNews",
+                                     "mnuWebMaker", "mnuSep7", "mnuSupport", "mnuInformation"};
     }
     void menuOrder()
     {
         QFETCH(QString, menu);
         QFETCH(QStringList, items);
         frmMain w;
-        const QList<QAction*> actions =
-            menu.isEmpty() ? w.menuBar()->actions() : w.findChild<QMenu*>(menu)->actions();
+        const QList<QAction*> actions
+            = menu.isEmpty() ? w.menuBar()->actions() : w.findChild<QMenu*>(menu)->actions();
         QStringList names;
         for (QAction* a : actions)
             names << a->objectName();
@@ -268,25 +285,28 @@ private slots:
         QTest::addColumn<QStringList>("unsupported");
         QTest::addColumn<QStringList>("enabled");
         QTest::addColumn<QStringList>("disabled");
-        const QStringList visibleCommands = {"mnuMergeSampleData", "mnuEditDatabase", "mnuExportDatabase",
-                                             "mnuDeleteDBRecords", "mnuDatabaseProperties", "mnuStatOps",
-                                             "mnuSelectAE", "mnuSelectBackgroundDrug", "mnuSelectComparatorDrug",
-                                             "mnuSelectIntraDrug", "mnuSetTime", "mnuInter", "mnuIntra"};
-        const QStringList neverAvailable = {"mnuEditLog", "mnuSetUnits", "mnuIonInfo", "mnuUnitConv",
-                                            "mnuDefineAggregates", "mnuDefineAggregatesSettings"};
-        const QStringList unsupportedByStudies = {"Set Capitalization", "Alias Adverse Events", "Alias Drugs"};
-        QTest::newRow("no study") << false << true << unsupportedByStudies << QStringList{}
+        const QStringList visibleCommands = {"mnuMergeSampleData", "mnuEditDatabase",
+            "mnuExportDatabase", "mnuDeleteDBRecords", "mnuDatabaseProperties", "mnuStatOps",
+            "mnuSelectAE", "mnuSelectBackgroundDrug", "mnuSelectComparatorDrug",
+            "mnuSelectIntraDrug", "mnuSetTime", "mnuInter", "mnuIntra"};
+        const QStringList neverAvailable = {"mnuEditLog", "mnuSetUnits", "mnuIonInfo",
+            "mnuUnitConv", "mnuDefineAggregates", "mnuDefineAggregatesSettings"};
+        const QStringList unsupportedByStudies
+            = {"Set Capitalization", "Alias Adverse Events", "Alias Drugs"};
+        QTest::newRow("no study") << false << true << unsupportedByStudies << QStringList {}
                                   << visibleCommands + neverAvailable
-                                         + QStringList{"mnuCapitalize", "mnuAliasConstituents"};
+                + QStringList {"mnuCapitalize", "mnuAliasConstituents"};
         QTest::newRow("study open") << true << true << unsupportedByStudies << visibleCommands
                                     << neverAvailable
-                                           + QStringList{"mnuCapitalize", "mnuAliasConstituents",
-                                                         "mnuAliasSamplePoints", "mnuExportDatabaseSettings"};
-        QTest::newRow("study open, commands not wired") << true << false << QStringList{} << QStringList{}
-                                                        << visibleCommands;
+                + QStringList {"mnuCapitalize", "mnuAliasConstituents", "mnuAliasSamplePoints",
+                    "mnuExportDatabaseSettings"};
+        QTest::newRow("study open, commands not wired")
+            << true << false << QStringList {} << QStringList {} << visibleCommands;
         QTest::newRow("feature refused by the study")
-            << true << true << (unsupportedByStudies + QStringList{"Merge Data", "Run Intra-Drug Analysis"})
-            << QStringList{"mnuEditDatabase", "mnuInter"} << QStringList{"mnuMergeSampleData", "mnuIntra"};
+            << true << true
+            << (unsupportedByStudies + QStringList {"Merge Data", "Run Intra-Drug Analysis"})
+            << QStringList {"mnuEditDatabase", "mnuInter"}
+            << QStringList {"mnuMergeSampleData", "mnuIntra"};
     }
     void databaseMenu()
     {
@@ -334,10 +354,14 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("item");
         QTest::addColumn<bool>("guarded");
-        QTest::newRow("merge") << int(frmMain::Command::MergeSampleData) << "mnuMergeSampleData" << true;
-        QTest::newRow("export") << int(frmMain::Command::ExportDatabase) << "mnuExportDatabase" << true;
-        QTest::newRow("export from Settings") << int(frmMain::Command::ExportDatabase) << "mnuExportDatabaseSettings" << true;
-        QTest::newRow("delete") << int(frmMain::Command::DeleteDBRecords) << "mnuDeleteDBRecords" << true;
+        QTest::newRow("merge") << int(frmMain::Command::MergeSampleData) << "mnuMergeSampleData"
+                               << true;
+        QTest::newRow("export") << int(frmMain::Command::ExportDatabase) << "mnuExportDatabase"
+                                << true;
+        QTest::newRow("export from Settings")
+            << int(frmMain::Command::ExportDatabase) << "mnuExportDatabaseSettings" << true;
+        QTest::newRow("delete") << int(frmMain::Command::DeleteDBRecords) << "mnuDeleteDBRecords"
+                                << true;
         QTest::newRow("edit") << int(frmMain::Command::EditDatabase) << "mnuEditDatabase" << false;
     }
     void toolWindowsDisableTheMainWindow()
@@ -360,14 +384,17 @@ private slots:
         QTest::addColumn<bool>("open");
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("enabled");
-        const QStringList all = {"mnuViewInterGraphs", "mnuViewInterTables", "mnuViewIntraGraphs",
-                                 "mnuViewIntraTables"};
-        QTest::newRow("all files") << true << QStringList{"inter.plt", "inter.tbl", "intra.plt", "intra.tbl"} << all;
-        QTest::newRow("inter only") << true << QStringList{"inter.plt", "inter.tbl"}
-                                    << QStringList{"mnuViewInterGraphs", "mnuViewInterTables"};
-        QTest::newRow("intra table only") << true << QStringList{"intra.tbl"} << QStringList{"mnuViewIntraTables"};
-        QTest::newRow("no files") << true << QStringList{} << QStringList{};
-        QTest::newRow("files but no study") << false << QStringList{"inter.plt", "intra.tbl"} << QStringList{};
+        const QStringList all = {
+            "mnuViewInterGraphs", "mnuViewInterTables", "mnuViewIntraGraphs", "mnuViewIntraTables"};
+        QTest::newRow("all files")
+            << true << QStringList {"inter.plt", "inter.tbl", "intra.plt", "intra.tbl"} << all;
+        QTest::newRow("inter only") << true << QStringList {"inter.plt", "inter.tbl"}
+                                    << QStringList {"mnuViewInterGraphs", "mnuViewInterTables"};
+        QTest::newRow("intra table only")
+            << true << QStringList {"intra.tbl"} << QStringList {"mnuViewIntraTables"};
+        QTest::newRow("no files") << true << QStringList {} << QStringList {};
+        QTest::newRow("files but no study")
+            << false << QStringList {"inter.plt", "intra.tbl"} << QStringList {};
     }
     void analysisViewItems()
     {
@@ -384,8 +411,8 @@ private slots:
         w.setStudyAccess(study.access());
         wireEverything(w);
         w.mnuAnalysis_Click();
-        for (const QString& name : {"mnuViewInterGraphs", "mnuViewInterTables", "mnuViewIntraGraphs",
-                                    "mnuViewIntraTables"})
+        for (const QString& name : {"mnuViewInterGraphs", "mnuViewInterTables",
+                 "mnuViewIntraGraphs", "mnuViewIntraTables"})
             QCOMPARE(action(w, name)->isEnabled(), enabled.contains(name));
     }
 
@@ -398,7 +425,7 @@ private slots:
         int opened = 0;
         w.setCommand(frmMain::Command::ViewInterTables, [&] { ++opened; });
         w.mnuViewInterTables_Click();
-        QCOMPARE(opened, 1);  // not open yet: opened on its file
+        QCOMPARE(opened, 1); // not open yet: opened on its file
         QMdiSubWindow* tables = w.mdiArea()->addSubWindow(new QWidget);
         tables->setWindowTitle(QStringLiteral("Inter-Drug Tables"));
         QMdiSubWindow* other = w.mdiArea()->addSubWindow(new QWidget);
@@ -408,14 +435,14 @@ private slots:
         other->show();
         w.mdiArea()->setActiveSubWindow(other);
         w.mnuViewInterTables_Click();
-        QCOMPARE(opened, 1);  // brought to the front, not opened again
+        QCOMPARE(opened, 1); // brought to the front, not opened again
         QCOMPARE(w.mdiArea()->activeSubWindow(), tables);
         w.close();
     }
 
     void analysisRefusesALongWorkingFolder_data()
     {
-        QTest::addColumn<int>("length");  // of the folder, its trailing "/" included
+        QTest::addColumn<int>("length"); // of the folder, its trailing "/" included
         QTest::addColumn<bool>("runs");
         QTest::newRow("252") << 252 << true;
         QTest::newRow("253") << 253 << false;
@@ -442,12 +469,16 @@ private slots:
             QVERIFY(prompts.shown.isEmpty());
         } else {
             QVERIFY(log.isEmpty());
-            QCOMPARE(prompts.titles(), QStringList({"Maximum Folder Length Exceeded", "Maximum Folder Length Exceeded"}));
+            QCOMPARE(prompts.titles(),
+                QStringList({"Maximum Folder Length Exceeded", "Maximum Folder Length Exceeded"}));
             QCOMPARE(prompts.shown.at(0).text,
-                     QStringLiteral("The study file: /data/studies/cardiac.vxs is stored in a folder that contains too "
-                                    "many characters for processing. \r\n\r\nPlease close the program, move the study "
-                                    "file to a folder with a simpler name and reload it from there before running an "
-                                    "analysis."));
+                QStringLiteral("The study file: /data/studies/cardiac.vxs is stored in a folder "
+                               "that contains too "
+                               "many characters for processing. \r\n\r\nPlease close the program, "
+                               "move the study "
+                               "file to a folder with a simpler name and reload it from there "
+                               "before running an "
+                               "analysis."));
             QCOMPARE(prompts.shown.at(0).icon, Prompt::Icon::Exclamation);
         }
     }
@@ -471,26 +502,29 @@ private slots:
         QFETCH(QRect, pixels);
         QCOMPARE(Twips::perPixelX(), 15.0);
         if (!stored.isEmpty())
-            INISettings::SaveINISetting(QStringLiteral("Vigitrax"), QStringLiteral("Position"), stored);
+            INISettings::SaveINISetting(
+                QStringLiteral("Vigitrax"), QStringLiteral("Position"), stored);
         else
-            INISettings::SaveINISetting(QStringLiteral("Vigitrax"), QStringLiteral("Position"), QString());
+            INISettings::SaveINISetting(
+                QStringLiteral("Vigitrax"), QStringLiteral("Position"), QString());
         frmMain w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.pos(), pixels.topLeft());
         QCOMPARE(w.size(), pixels.size());
         w.close();
-        QCOMPARE(positionSetting(), QStringLiteral("%1,%2,%3,%4")
-                                        .arg(pixels.x() * 15)
-                                        .arg(pixels.y() * 15)
-                                        .arg(pixels.width() * 15)
-                                        .arg(pixels.height() * 15));
+        QCOMPARE(positionSetting(),
+            QStringLiteral("%1,%2,%3,%4")
+                .arg(pixels.x() * 15)
+                .arg(pixels.y() * 15)
+                .arg(pixels.width() * 15)
+                .arg(pixels.height() * 15));
     }
 
     void movingSavesThePositionButAMaximisedWindowDoesNot()
     {
         INISettings::SaveINISetting(QStringLiteral("Vigitrax"), QStringLiteral("Position"),
-                                    QStringLiteral("1500,1500,9000,7500"));
+            QStringLiteral("1500,1500,9000,7500"));
         frmMain w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -515,7 +549,7 @@ private slots:
         tool->show();
         w.mnuExit_Click();
         QVERIFY(!w.isVisible());
-        QCOMPARE(log, QStringList{"closing"});
+        QCOMPARE(log, QStringList {"closing"});
         QTRY_VERIFY(child.isNull());
         QTRY_VERIFY(tool.isNull());
     }
@@ -535,7 +569,7 @@ private slots:
         a->show();
         b->show();
         w.mdiArea()->setActiveSubWindow(a);
-        QCOMPARE(w.menuBar()->actions(), QList<QAction*>{withMenus->menus.first()->menuAction()});
+        QCOMPARE(w.menuBar()->actions(), QList<QAction*> {withMenus->menus.first()->menuAction()});
         w.mdiArea()->setActiveSubWindow(b);
         QCOMPARE(w.menuBar()->actions().size(), 7);
         QCOMPARE(w.menuBar()->actions().first()->objectName(), QStringLiteral("mnuFile"));
@@ -554,8 +588,10 @@ private slots:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("page");
-        QTest::newRow("contents") << "mnuContents" << "17100.html";
-        QTest::newRow("overview") << "mnuOverview" << "17500.html";
+        QTest::newRow("contents") << "mnuContents"
+                                  << "17100.html";
+        QTest::newRow("overview") << "mnuOverview"
+                                  << "17500.html";
     }
     void helpItemsOpenTheirPages()
     {
@@ -567,10 +603,13 @@ private slots:
         QVERIFY(TestEnvironment::writeFile(dir.filePath("help/" + page), "<html/>"));
         AppGlobals::SetHelpFile(dir.filePath("help/Vigitrax.html"));
         QList<QUrl> opened;
-        HelpService::setUrlOpener([&](const QUrl& u) { opened << u; return true; });
+        HelpService::setUrlOpener([&](const QUrl& u) {
+            opened << u;
+            return true;
+        });
         frmMain w;
         action(w, item)->trigger();
-        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("help/" + page))});
+        QCOMPARE(opened, QList<QUrl> {QUrl::fromLocalFile(dir.filePath("help/" + page))});
     }
 
     void aboutShowsTheInformationFrame()

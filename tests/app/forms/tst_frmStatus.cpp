@@ -16,13 +16,15 @@
 
 namespace {
 
-template <typename T>
-T* control(const char* name)
+template <typename T> T* control(const char* name)
 {
     return frmStatus::instance()->findChild<T*>(QString::fromLatin1(name));
 }
 
-void pressCancel() { QTest::mouseClick(control<QPushButton>("cmdCancel"), Qt::LeftButton); }
+void pressCancel()
+{
+    QTest::mouseClick(control<QPushButton>("cmdCancel"), Qt::LeftButton);
+}
 
 // One call of the window by kind: "heartbeat", "progress", "info", "percent".
 int call(const QString& kind)
@@ -50,7 +52,7 @@ private slots:
     {
         frmStatus::setClock({});
         if (frmStatus::isLoaded()) {
-            frmStatus::setClock([] { return 86399.0; });  // no countdown
+            frmStatus::setClock([] { return 86399.0; }); // no countdown
             frmStatus::instance()->HideStatus();
             frmStatus::setClock({});
         }
@@ -63,7 +65,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("askKeep");
-        QTest::addColumn<int>("keepAnswer");  // scripted answer to the question
+        QTest::addColumn<int>("keepAnswer"); // scripted answer to the question
         QTest::addColumn<int>("after");
         for (const char* kind : {"heartbeat", "progress", "info", "percent"}) {
             QTest::addRow("%s, no question", kind) << kind << false << int(Prompt::NoAnswer) << -1;
@@ -94,8 +96,9 @@ private slots:
             QCOMPARE(prompts.shown.at(0).title, QStringLiteral("Vigitrax"));
             QCOMPARE(prompts.shown.at(0).buttons, Prompt::Buttons::YesNo);
             QCOMPARE(prompts.shown.at(0).text,
-                     QStringLiteral("Would you like to keep the results of processing up to this point?\r\n"
-                                    "If you click 'No', changes made by the current operation will be undone."));
+                QStringLiteral(
+                    "Would you like to keep the results of processing up to this point?\r\n"
+                    "If you click 'No', changes made by the current operation will be undone."));
         } else {
             QVERIFY(prompts.shown.isEmpty());
         }
@@ -110,7 +113,7 @@ private slots:
         s->AskKeepOnCancel = true;
         s->ShowStatus(true, QStringLiteral("Merging"));
         pressCancel();
-        control<QPushButton>("cmdCancel")->click();  // hidden, but a second press must not ask again
+        control<QPushButton>("cmdCancel")->click(); // hidden, but a second press must not ask again
         QCOMPARE(call(QStringLiteral("heartbeat")), 1);
         QCOMPARE(prompts.shown.size(), 1);
     }
@@ -143,7 +146,8 @@ private slots:
         QCOMPARE(code, 0);
         QCOMPARE(frmStatus::instance()->gaugeValue(), gauge);
         auto* bar = control<QProgressBar>("pgbGauge");
-        QCOMPARE(double(bar->value() - bar->minimum()) / (bar->maximum() - bar->minimum()) * 100, gauge);
+        QCOMPARE(
+            double(bar->value() - bar->minimum()) / (bar->maximum() - bar->minimum()) * 100, gauge);
     }
 
     void messagesFillTheirLines()
@@ -157,7 +161,7 @@ private slots:
         s->InfoMessage(QStringLiteral("New drug: Ibuprofen"), code);
         QCOMPARE(control<QLineEdit>("txtShowMe")->text(), QStringLiteral("Reading line 2"));
         QCOMPARE(control<QPlainTextEdit>("txtInfo")->toPlainText(),
-                 QStringLiteral("New drug: Aspirin\nNew drug: Ibuprofen\n"));
+            QStringLiteral("New drug: Aspirin\nNew drug: Ibuprofen\n"));
         QCOMPARE(control<QLineEdit>("txtLabel")->text(), QStringLiteral("Currently performing:"));
         for (const char* name : {"txtLabel", "txtShowMe"})
             QVERIFY(control<QLineEdit>(name)->isReadOnly());
@@ -180,7 +184,7 @@ private slots:
             QVERIFY(frmStatus::instance()->isModal());
             pressCancel();
         });
-        frmStatus::setClock([] { return 3600.0; });  // a countdown would never end
+        frmStatus::setClock([] { return 3600.0; }); // a countdown would never end
         s->HideStatus();
         QCOMPARE(shownWhileWaiting, QStringLiteral("Awaiting user response"));
         QVERIFY(closeCaption);
@@ -193,12 +197,12 @@ private slots:
     {
         QTest::addColumn<double>("start");
         QTest::addColumn<QStringList>("captions");
-        const QStringList full = {"Closing in 5 seconds.", "Closing in 4 seconds.", "Closing in 3 seconds.",
-                                  "Closing in 2 seconds.", "Closing in 1 second."};
+        const QStringList full = {"Closing in 5 seconds.", "Closing in 4 seconds.",
+            "Closing in 3 seconds.", "Closing in 2 seconds.", "Closing in 1 second."};
         QTest::newRow("noon") << 43200.0 << full;
         QTest::newRow("23:59:54 still counts down") << 86394.0 << full;
-        QTest::newRow("23:59:54.6 rounds to :55, no countdown") << 86394.6 << QStringList{};
-        QTest::newRow("23:59:55") << 86395.0 << QStringList{};
+        QTest::newRow("23:59:54.6 rounds to :55, no countdown") << 86394.6 << QStringList {};
+        QTest::newRow("23:59:55") << 86395.0 << QStringList {};
     }
     void countdown()
     {
@@ -231,7 +235,7 @@ private slots:
     {
         frmStatus* s = frmStatus::instance();
         s->ShowStatus(true, QStringLiteral("Merging"));
-        frmStatus::setClock([] { return 1000.0; });  // time stands still
+        frmStatus::setClock([] { return 1000.0; }); // time stands still
         QTimer::singleShot(100, [] { pressCancel(); });
         s->HideStatus();
         QVERIFY(!frmStatus::isLoaded());

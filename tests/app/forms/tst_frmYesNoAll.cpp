@@ -47,7 +47,7 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.Answer, answer);
         QCOMPARE(dialog.findChild<QLabel*>("lblMessage")->text(),
-                 QStringLiteral("Alias the new drug Asprin to an existing one?"));
+            QStringLiteral("Alias the new drug Asprin to an existing one?"));
     }
 
     void captions()
@@ -64,8 +64,8 @@ private slots:
     {
         QTest::addColumn<bool>("noToAll");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("three buttons") << true << QStringList{"cmdYes", "cmdNo", "cmdNoAll"};
-        QTest::newRow("two buttons") << false << QStringList{"cmdYes", "cmdNo"};
+        QTest::newRow("three buttons") << true << QStringList {"cmdYes", "cmdNo", "cmdNoAll"};
+        QTest::newRow("two buttons") << false << QStringList {"cmdYes", "cmdNo"};
     }
     void layout()
     {
@@ -83,7 +83,8 @@ private slots:
             QVERIFY(qAbs(r.at(i).left() - (r.at(i - 1).right() + 1) - Twips::toPixelsX(150)) <= 1);
         const int leftMargin = r.first().left();
         const int rightMargin = dialog.width() - (r.last().right() + 1);
-        QVERIFY2(qAbs(leftMargin - rightMargin) <= 1, qPrintable(QStringLiteral("%1 %2").arg(leftMargin).arg(rightMargin)));
+        QVERIFY2(qAbs(leftMargin - rightMargin) <= 1,
+            qPrintable(QStringLiteral("%1 %2").arg(leftMargin).arg(rightMargin)));
     }
 };
 

@@ -15,15 +15,16 @@ private slots:
 
     void checkedInTableIsTheGeneratorsOutput()
     {
-        const QByteArray checkedIn = TestEnvironment::readFile(QStringLiteral(VIGITRAX_ENGINE_DATA)
-                                                               + "/trendMK.inf");
+        const QByteArray checkedIn
+            = TestEnvironment::readFile(QStringLiteral(VIGITRAX_ENGINE_DATA) + "/trendMK.inf");
         QVERIFY(!checkedIn.isEmpty());
         QCOMPARE(checkedIn, QByteArray::fromStdString(TrendTable::fileText()));
     }
 
     void layoutIsSevenRecordsOf46Values()
     {
-        const QList<QByteArray> lines = QByteArray::fromStdString(TrendTable::fileText()).split('\n');
+        const QList<QByteArray> lines
+            = QByteArray::fromStdString(TrendTable::fileText()).split('\n');
         QCOMPARE(lines.size(), 8); // seven records and the empty rest after the last line end
         for (int i = 0; i < 7; ++i) {
             QCOMPARE(lines[i].size(), 46 * 7 + 1);

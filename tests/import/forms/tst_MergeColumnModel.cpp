@@ -8,7 +8,7 @@
 
 namespace {
 
-using Fields = QList<QList<int>>;  // entry, start, length, end of fields 1..5
+using Fields = QList<QList<int>>; // entry, start, length, end of fields 1..5
 
 clsMergeFormat makeFormat(bool delimited, const Fields& fields)
 {
@@ -25,8 +25,8 @@ clsMergeFormat makeFormat(bool delimited, const Fields& fields)
     return fmt;
 }
 
-const Fields kDefault = {{1, 1, 16, 16}, {2, 17, 10, 26}, {3, 27, 10, 36}, {4, 37, 10, 46},
-                         {5, 47, 10, 56}};
+const Fields kDefault
+    = {{1, 1, 16, 16}, {2, 17, 10, 26}, {3, 27, 10, 36}, {4, 37, 10, 46}, {5, 47, 10, 56}};
 
 // The visible columns in display order as "line 1|width".
 QStringList shown(const MergeColumnModel& m)
@@ -45,7 +45,7 @@ Fields readBack(const MergeColumnModel& m, bool delimited)
     for (int f = 1; f <= 5; ++f) {
         const clsMergeField& field = fmt.Field(f);
         out.append({field.Entry.toInt(), field.Start.toInt(), field.FieldLength.toInt(),
-                    field.FieldEnd.toInt()});
+            field.FieldEnd.toInt()});
     }
     return out;
 }
@@ -81,54 +81,53 @@ void tst_MergeColumnModel::fixedLayout_data()
 {
     QTest::addColumn<Fields>("fields");
     QTest::addColumn<QStringList>("columns");
-    QTest::addColumn<QList<int>>("bracketed");  // span start of each field, -1 for own column
+    QTest::addColumn<QList<int>>("bracketed"); // span start of each field, -1 for own column
     QTest::addColumn<Fields>("back");
 
-    QTest::newRow("default format")
-        << kDefault
-        << QStringList{"Adverse Event|16.85", "Drug|10.85", "# of AEs|10.85", "# at Risk|10.85",
-                       "Date|10.85"}
-        << QList<int>{-1, -1, -1, -1, -1} << kDefault;
+    QTest::newRow("default format") << kDefault
+                                    << QStringList {"Adverse Event|16.85", "Drug|10.85",
+                                           "# of AEs|10.85", "# at Risk|10.85", "Date|10.85"}
+                                    << QList<int> {-1, -1, -1, -1, -1} << kDefault;
 
     Fields shifted = kDefault;
     shifted[0] = {1, 5, 12, 16};
     QTest::newRow("gap before the first field gets a filler")
         << shifted
-        << QStringList{"|4.85", "Adverse Event|12.85", "Drug|10.85", "# of AEs|10.85",
-                       "# at Risk|10.85", "Date|10.85"}
-        << QList<int>{-1, -1, -1, -1, -1}
-        << Fields{{2, 5, 12, 16}, {3, 17, 10, 26}, {4, 27, 10, 36}, {5, 37, 10, 46},
-                  {6, 47, 10, 56}};
+        << QStringList {"|4.85", "Adverse Event|12.85", "Drug|10.85", "# of AEs|10.85",
+               "# at Risk|10.85", "Date|10.85"}
+        << QList<int> {-1, -1, -1, -1, -1}
+        << Fields {
+               {2, 5, 12, 16}, {3, 17, 10, 26}, {4, 27, 10, 36}, {5, 37, 10, 46}, {6, 47, 10, 56}};
 
     Fields inside = kDefault;
     inside[1] = {2, 10, 11, 20};
     QTest::newRow("field starting inside another is bracketed")
         << inside
-        << QStringList{"Adverse Event|16.85", "|10.85", "# of AEs|10.85", "# at Risk|10.85",
-                       "Date|10.85"}
-        << QList<int>{-1, 10, -1, -1, -1}
-        << Fields{{1, 1, 16, 16}, {1, 10, 11, 20}, {3, 27, 10, 36}, {4, 37, 10, 46},
-                  {5, 47, 10, 56}};
+        << QStringList {"Adverse Event|16.85", "|10.85", "# of AEs|10.85", "# at Risk|10.85",
+               "Date|10.85"}
+        << QList<int> {-1, 10, -1, -1, -1}
+        << Fields {
+               {1, 1, 16, 16}, {1, 10, 11, 20}, {3, 27, 10, 36}, {4, 37, 10, 46}, {5, 47, 10, 56}};
 
     Fields equal = kDefault;
     equal[2] = {3, 17, 10, 26};
     QTest::newRow("equal starts: the later field is bracketed")
         << equal
-        << QStringList{"Adverse Event|16.85", "Drug|10.85", "|10.85", "# at Risk|10.85",
-                       "Date|10.85"}
-        << QList<int>{-1, -1, 17, -1, -1}
-        << Fields{{1, 1, 16, 16}, {2, 17, 10, 26}, {2, 17, 10, 26}, {4, 37, 10, 46},
-                  {5, 47, 10, 56}};
+        << QStringList {"Adverse Event|16.85", "Drug|10.85", "|10.85", "# at Risk|10.85",
+               "Date|10.85"}
+        << QList<int> {-1, -1, 17, -1, -1}
+        << Fields {
+               {1, 1, 16, 16}, {2, 17, 10, 26}, {2, 17, 10, 26}, {4, 37, 10, 46}, {5, 47, 10, 56}};
 
     Fields far = kDefault;
     far[4] = {5, 47, 10, 70};
     QTest::newRow("columns reach the furthest end")
         << far
-        << QStringList{"Adverse Event|16.85", "Drug|10.85", "# of AEs|10.85", "# at Risk|10.85",
-                       "Date|10.85", "|14.85"}
-        << QList<int>{-1, -1, -1, -1, -1}
-        << Fields{{1, 1, 16, 16}, {2, 17, 10, 26}, {3, 27, 10, 36}, {4, 37, 10, 46},
-                  {5, 47, 10, 56}};
+        << QStringList {"Adverse Event|16.85", "Drug|10.85", "# of AEs|10.85", "# at Risk|10.85",
+               "Date|10.85", "|14.85"}
+        << QList<int> {-1, -1, -1, -1, -1}
+        << Fields {
+               {1, 1, 16, 16}, {2, 17, 10, 26}, {3, 27, 10, 36}, {4, 37, 10, 46}, {5, 47, 10, 56}};
 }
 
 void tst_MergeColumnModel::fixedLayout()
@@ -157,33 +156,33 @@ void tst_MergeColumnModel::delimitedLayout_data()
 
     QTest::newRow("one column per entry")
         << kDefault
-        << QStringList{"Adverse Event|16.85", "Drug|10.85", "# of AEs|10.85", "# at Risk|10.85",
-                       "Date|10.85"}
-        << QStringList{"", "", "", "", ""} << QList<int>{1, 2, 3, 4, 5};
+        << QStringList {"Adverse Event|16.85", "Drug|10.85", "# of AEs|10.85", "# at Risk|10.85",
+               "Date|10.85"}
+        << QStringList {"", "", "", "", ""} << QList<int> {1, 2, 3, 4, 5};
 
     Fields shared = kDefault;
     shared[3][0] = 3;
     shared[4][0] = 4;
     QTest::newRow("two fields on one entry share a column")
         << shared
-        << QStringList{"Adverse Event|16.85", "Drug|10.85", "# of AEs|10.85", "Date|10.85"}
-        << QStringList{"", "", "# at Risk", ""} << QList<int>{1, 2, 3, 3, 4};
+        << QStringList {"Adverse Event|16.85", "Drug|10.85", "# of AEs|10.85", "Date|10.85"}
+        << QStringList {"", "", "# at Risk", ""} << QList<int> {1, 2, 3, 3, 4};
 
     Fields gaps = kDefault;
     gaps[4][0] = 7;
     QTest::newRow("unused entries get placeholders")
         << gaps
-        << QStringList{"Adverse Event|16.85", "Drug|10.85", "# of AEs|10.85", "# at Risk|10.85",
-                       "|5.85", "|5.85", "Date|10.85"}
-        << QStringList{"", "", "", "", "", "", ""} << QList<int>{1, 2, 3, 4, 7};
+        << QStringList {"Adverse Event|16.85", "Drug|10.85", "# of AEs|10.85", "# at Risk|10.85",
+               "|5.85", "|5.85", "Date|10.85"}
+        << QStringList {"", "", "", "", "", "", ""} << QList<int> {1, 2, 3, 4, 7};
 
-    Fields reversed = {{5, 1, 16, 16}, {4, 17, 10, 26}, {3, 27, 10, 36}, {2, 37, 10, 46},
-                       {1, 47, 10, 56}};
+    Fields reversed
+        = {{5, 1, 16, 16}, {4, 17, 10, 26}, {3, 27, 10, 36}, {2, 37, 10, 46}, {1, 47, 10, 56}};
     QTest::newRow("columns stand in entry order")
         << reversed
-        << QStringList{"Date|10.85", "# at Risk|10.85", "# of AEs|10.85", "Drug|10.85",
-                       "Adverse Event|16.85"}
-        << QStringList{"", "", "", "", ""} << QList<int>{5, 4, 3, 2, 1};
+        << QStringList {"Date|10.85", "# at Risk|10.85", "# of AEs|10.85", "Drug|10.85",
+               "Adverse Event|16.85"}
+        << QStringList {"", "", "", "", ""} << QList<int> {5, 4, 3, 2, 1};
 }
 
 void tst_MergeColumnModel::delimitedLayout()
@@ -223,7 +222,7 @@ void tst_MergeColumnModel::geometry()
         QCOMPARE(QList<int>({e, c, w}), QList<int>({0, 0, 0}));
         QCOMPARE(m.VisibleColumnOrder(outside), 0);
     }
-    m.VisibleColPosInfo(3, e, c, w);  // "# of AEs"
+    m.VisibleColPosInfo(3, e, c, w); // "# of AEs"
     QCOMPARE(QList<int>({e, c, w}), QList<int>({3, 27, 10}));
     QCOMPARE(m.AbsoluteColumnFromOrder(3, true), 3);
     QCOMPARE(m.AbsoluteColumnFromOrder(99, true), 0);
@@ -264,7 +263,7 @@ void tst_MergeColumnModel::charPosFromX()
 void tst_MergeColumnModel::brackets_data()
 {
     QTest::addColumn<Fields>("fields");
-    QTest::addColumn<int>("place");      // visible column whose ruler is checked
+    QTest::addColumn<int>("place"); // visible column whose ruler is checked
     QTest::addColumn<QString>("second");
 
     Fields three = kDefault;
@@ -280,8 +279,7 @@ void tst_MergeColumnModel::brackets_data()
     Fields two = kDefault;
     two[1] = {2, 2, 6, 7};
     two[2] = {3, 5, 6, 10};
-    QTest::newRow("marks win over names")
-        << two << 0 << QStringLiteral(" [Dr[#]of]      ");
+    QTest::newRow("marks win over names") << two << 0 << QStringLiteral(" [Dr[#]of]      ");
 
     Fields spread = {{1, 1, 5, 5}, {2, 6, 5, 10}, {3, 11, 5, 15}, {4, 3, 11, 13}, {5, 16, 8, 23}};
     QTest::newRow("spread over three columns: opening") << spread << 0 << QStringLiteral("  [# ");
@@ -305,8 +303,8 @@ void tst_MergeColumnModel::fillerBecomesFieldColumn()
 {
     // Drug 30-39 leaves a filler for characters 17-29; the date placed inside it
     // takes the filler over as its own column.
-    Fields fields = {{1, 1, 16, 16}, {2, 30, 10, 39}, {3, 40, 5, 44}, {4, 45, 5, 49},
-                     {5, 50, 10, 59}};
+    Fields fields
+        = {{1, 1, 16, 16}, {2, 30, 10, 39}, {3, 40, 5, 44}, {4, 45, 5, 49}, {5, 50, 10, 59}};
     MergeColumnModel m;
     m.SetColumnsFromFormat(makeFormat(false, fields));
     QCOMPARE(shown(m).at(1), QStringLiteral("|13.85"));
@@ -317,7 +315,7 @@ void tst_MergeColumnModel::fillerBecomesFieldColumn()
     QCOMPARE(m.spanStart(5), -1);
     QCOMPARE(shown(m).at(1), QStringLiteral("Date|13.85"));
     const Fields back = readBack(m, false);
-    QCOMPARE(back[4], (QList<int>{2, 17, 13, 29}));
+    QCOMPARE(back[4], (QList<int> {2, 17, 13, 29}));
 }
 
 void tst_MergeColumnModel::insertBracket_data()
@@ -345,12 +343,12 @@ void tst_MergeColumnModel::insertAndRemoveColumns()
 {
     MergeColumnModel m;
     m.SetColumnsFromFormat(makeFormat(false, kDefault));
-    const int added = m.InsertColumn(m.order(1));  // before "Drug"
+    const int added = m.InsertColumn(m.order(1)); // before "Drug"
     QCOMPARE(added, m.checkColumn() - 1);
     QCOMPARE(m.heading(m.checkColumn()), MergeColumnModel::kCheckCaption);
     QCOMPARE(m.visibleColumns().at(1), added);
     // The drug now starts after the new column's characters.
-    QCOMPARE(readBack(m, false)[1], (QList<int>{3, 27, 10, 36}));
+    QCOMPARE(readBack(m, false)[1], (QList<int> {3, 27, 10, 36}));
     m.RemoveColumn(added);
     QCOMPARE(readBack(m, false), kDefault);
     QCOMPARE(m.heading(m.checkColumn()), MergeColumnModel::kCheckCaption);

@@ -76,16 +76,16 @@ void tst_MergePreviewModel::cells_data()
     QTest::addColumn<QStringList>("row0");
     QTest::addColumn<QStringList>("row1");
 
-    const QList<PreviewColumn> fixed = {
-        {0, 1, 3, {}}, {1, 4, 4, {}}, {2, 0, 0, {}}, {3, 8, 10, {}}, {0, 0, -1, {}}};
+    const QList<PreviewColumn> fixed
+        = {{0, 1, 3, {}}, {1, 4, 4, {}}, {2, 0, 0, {}}, {3, 8, 10, {}}, {0, 0, -1, {}}};
     QTest::newRow("fixed: characters by position, fewer at the end")
-        << false << fixed << QStringList{"Hea", "dach", "", "e", "OK"}
-        << QStringList{"bad", "", "", "", "Bad line: bad"};
-    const QList<PreviewColumn> split = {{0, 1, 5, {}}, {2, 6, 5, {}}, {5, 11, 5, {}},
-                                        {1, 0, 0, {}}, {0, 0, -1, {}}};
+        << false << fixed << QStringList {"Hea", "dach", "", "e", "OK"}
+        << QStringList {"bad", "", "", "", "Bad line: bad"};
+    const QList<PreviewColumn> split
+        = {{0, 1, 5, {}}, {2, 6, 5, {}}, {5, 11, 5, {}}, {1, 0, 0, {}}, {0, 0, -1, {}}};
     QTest::newRow("delimited: parts by place, missing parts empty")
-        << true << split << QStringList{"Headache", "", "", "", "OK"}
-        << QStringList{"bad", "", "", "", "Bad line: bad"};
+        << true << split << QStringList {"Headache", "", "", "", "OK"}
+        << QStringList {"bad", "", "", "", "Bad line: bad"};
 }
 
 void tst_MergePreviewModel::cells()

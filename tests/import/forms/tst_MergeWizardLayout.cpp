@@ -21,18 +21,17 @@ void tst_MergeWizardLayout::places_data()
     QTest::addColumn<int>("boxHeight");
     QTest::addColumn<int>("frameTop");
     QTest::addColumn<int>("buttonTop");
-    QTest::addColumn<QList<int>>("buttonLefts");  // Close, Merge, check box, Help
+    QTest::addColumn<QList<int>>("buttonLefts"); // Close, Merge, check box, Help
 
     QTest::newRow("design size") << 7050 << 4740 << false << 2175 << 2700 << 3990
-                                 << QList<int>{1500, 2700, 3900, 5850};
+                                 << QList<int> {1500, 2700, 3900, 5850};
     QTest::newRow("settings hidden: the box takes the frame's room")
         << 7050 << 4740 << true << 2175 + 1215 + 30 << 2700 + 1245 << 60 + 3420 + 525
-        << QList<int>{1500, 2700, 3900, 5850};
+        << QList<int> {1500, 2700, 3900, 5850};
     QTest::newRow("larger window: buttons keep to the right")
-        << 10050 << 6740 << false << 4175 << 4700 << 5990
-        << QList<int>{4500, 5700, 6900, 8850};
-    QTest::newRow("tiny window: the box keeps 720") << 7050 << 1000 << false << 720 << 1245
-                                                    << 2535 << QList<int>{1500, 2700, 3900, 5850};
+        << 10050 << 6740 << false << 4175 << 4700 << 5990 << QList<int> {4500, 5700, 6900, 8850};
+    QTest::newRow("tiny window: the box keeps 720")
+        << 7050 << 1000 << false << 720 << 1245 << 2535 << QList<int> {1500, 2700, 3900, 5850};
 }
 
 void tst_MergeWizardLayout::places()
@@ -54,9 +53,9 @@ void tst_MergeWizardLayout::places()
     QCOMPARE(l.cmdMerge.top(), buttonTop);
     QCOMPARE(l.cmdHelp.top(), buttonTop);
     QCOMPARE(l.chkHideSettings.top(), buttonTop + 60);
-    QCOMPARE(QList<int>({l.cmdOK.left(), l.cmdMerge.left(), l.chkHideSettings.left(),
-                         l.cmdHelp.left()}),
-             buttonLefts);
+    QCOMPARE(
+        QList<int>({l.cmdOK.left(), l.cmdMerge.left(), l.chkHideSettings.left(), l.cmdHelp.left()}),
+        buttonLefts);
     // The file row follows the box.
     QCOMPARE(l.lblFile.top(), 60 + boxHeight + 135);
     QCOMPARE(l.cmdSelect.top(), l.lblFile.top() - 30);

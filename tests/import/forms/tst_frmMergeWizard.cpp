@@ -18,8 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTableView>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -34,8 +34,8 @@ public:
     QStringList calls;
     QString delimiter;
     void ShowStatus(const QString& title) override { calls << "ShowStatus " + title; }
-    void MergeSampleData(const QString& file, const clsMergeFormat& fmt,
-                         const QString& comment) override
+    void MergeSampleData(
+        const QString& file, const clsMergeFormat& fmt, const QString& comment) override
     {
         calls << "Merge " + file + " | " + comment;
         delimiter = fmt.Delimiter;
@@ -189,14 +189,14 @@ void tst_frmMergeWizard::firstOpening()
     }
     QCOMPARE(grid->fieldHeader()->sectionSize(0), grid->pixelsFor(16.85));
     QCOMPARE(w->previewModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
-             QStringLiteral("Adverse Event\n                "));
+        QStringLiteral("Adverse Event\n                "));
     w->close();
 }
 
 void tst_frmMergeWizard::preview_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("delimiter");  // empty: fixed width
+    QTest::addColumn<QString>("delimiter"); // empty: fixed width
     QTest::addColumn<QStringList>("firstRow");
     QTest::addColumn<QStringList>("expectedChecks");
 
@@ -204,10 +204,10 @@ void tst_frmMergeWizard::preview_data()
     QVERIFY(fixed.open(QIODevice::ReadOnly));
     const QByteArray fixedBytes = fixed.readAll();
     const QStringList fixedChecks = {"OK", "Invalid or missing value for Number of Adverse Events.",
-                                     "Missing slashes between month,day, and year"};
+        "Missing slashes between month,day, and year"};
     // Cells show the characters of their columns, blanks included.
-    const QStringList fixedRow = {"Headache        ", "Aspirin   ", "3         ", "100       ",
-                                  "01/15/2001", "OK"};
+    const QStringList fixedRow
+        = {"Headache        ", "Aspirin   ", "3         ", "100       ", "01/15/2001", "OK"};
     QTest::newRow("fixed, CR LF") << fixedBytes << QString() << fixedRow << fixedChecks;
     QByteArray lf = fixedBytes;
     lf.replace("\r\n", "\n");
@@ -220,8 +220,8 @@ void tst_frmMergeWizard::preview_data()
     QVERIFY(delimited.open(QIODevice::ReadOnly));
     QTest::newRow("delimited by semicolons")
         << delimited.readAll() << QStringLiteral(";")
-        << QStringList{"Headache", "Aspirin", "3", "100", "01/15/2001", "OK"}
-        << QStringList{"OK", "Missing Drug name.", "OK"};
+        << QStringList {"Headache", "Aspirin", "3", "100", "01/15/2001", "OK"}
+        << QStringList {"OK", "Missing Drug name.", "OK"};
 }
 
 void tst_frmMergeWizard::preview()
@@ -265,7 +265,7 @@ void tst_frmMergeWizard::cancelledSelectionChangesNothing()
     ScriptedPrompts prompts;
     frmMergeWizard* w = open();
     choose(w, prompts, kData + "/fixed.txt");
-    prompts.chooseFile(Prompt::FileChoice{});  // Cancel
+    prompts.chooseFile(Prompt::FileChoice {}); // Cancel
     QTest::mouseClick(control<QPushButton>(w, "cmdSelect"), Qt::LeftButton);
     settle();
     QCOMPARE(w->previewModel()->rowCount(), 3);
@@ -316,7 +316,8 @@ void tst_frmMergeWizard::saveAndRestoreFormatFile()
     prompts.chooseFile(saved);
     QTest::mouseClick(control<QPushButton>(w, "cmdRestoreSettings"), Qt::LeftButton);
     settle();
-    QCOMPARE(prompts.fileRequests.last().title, QStringLiteral("Restore Format Settings from File"));
+    QCOMPARE(
+        prompts.fileRequests.last().title, QStringLiteral("Restore Format Settings from File"));
     QVERIFY(control<QRadioButton>(w, "optSeg1")->isChecked());
     QCOMPARE(control<QComboBox>(w, "cboDelimiter")->currentText(), QStringLiteral("<tab>"));
     QCOMPARE(w->statusText(), u' ' + saved);
@@ -334,9 +335,8 @@ void tst_frmMergeWizard::outOfRangeFormatFileRefused_data()
     QTest::newRow("negative start")
         << QByteArray("[DataFormat]\r\nSegmentation=Fixed\r\nAdverseEvent=1,-4,16,16\r\n")
         << "the Adverse Event start -4 lies outside 1 to 32767";
-    QTest::newRow("date format beyond the list")
-        << QByteArray("[DataFormat]\r\nDate=5,47,10,56,40\r\n")
-        << "the date format 40 lies outside 0 to 11";
+    QTest::newRow("date format beyond the list") << QByteArray(
+        "[DataFormat]\r\nDate=5,47,10,56,40\r\n") << "the date format 40 lies outside 0 to 11";
 }
 
 void tst_frmMergeWizard::outOfRangeFormatFileRefused()
@@ -351,8 +351,7 @@ void tst_frmMergeWizard::outOfRangeFormatFileRefused()
     QTest::mouseClick(control<QPushButton>(w, "cmdRestoreSettings"), Qt::LeftButton);
     settle();
     QCOMPARE(prompts.shown.size(), 1);
-    QCOMPARE(prompts.shown[0].text,
-             "The format file " + path + " cannot be used: " + reason + ".");
+    QCOMPARE(prompts.shown[0].text, "The format file " + path + " cannot be used: " + reason + ".");
     QCOMPARE(prompts.shown[0].icon, Prompt::Icon::Exclamation);
     QCOMPARE(w->columns().columnCount(), columnsBefore);
     QVERIFY(!CurrentMergeFormat().Delimited);
@@ -382,7 +381,7 @@ void tst_frmMergeWizard::closeAsksToUpdateFormatFile()
 
     prompts.answer(Prompt::Answer(answer));
     QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
-    QCOMPARE(prompts.titles(), QStringList{"Merge Settings Have Changed"});
+    QCOMPARE(prompts.titles(), QStringList {"Merge Settings Have Changed"});
     QCOMPARE(prompts.shown[0].defaultButton, 2);
     QVERIFY(prompts.shown[0].text.startsWith(
         "Do you want to update the settings in the merge format file " + path + "?\r\n"));
@@ -403,14 +402,15 @@ void tst_frmMergeWizard::incompleteFormatNeitherSavedNorClosed()
 {
     ScriptedPrompts prompts;
     frmMergeWizard* w = open();
-    const QString incomplete = write("nodelimiter.fmt", "[DataFormat]\r\nSegmentation=Delimited\r\n");
+    const QString incomplete
+        = write("nodelimiter.fmt", "[DataFormat]\r\nSegmentation=Delimited\r\n");
     prompts.chooseFile(incomplete);
     QTest::mouseClick(control<QPushButton>(w, "cmdRestoreSettings"), Qt::LeftButton);
     settle();
     QVERIFY(control<QRadioButton>(w, "optSeg1")->isChecked());
     QCOMPARE(CurrentMergeFormat().Delimiter, QString());
-    const QString message =
-        QStringLiteral("The Segmentation Style Delimiter is missing.  Please correct it and try again.");
+    const QString message = QStringLiteral(
+        "The Segmentation Style Delimiter is missing.  Please correct it and try again.");
 
     // Saving under a new name writes nothing but names the file.
     const QString other = dir.filePath("other.fmt");
@@ -436,13 +436,13 @@ void tst_frmMergeWizard::incompleteFormatNeitherSavedNorClosed()
 void tst_frmMergeWizard::insertedColumnShiftsFields()
 {
     frmMergeWizard* w = open();
-    w->insertColumnAt(1);  // a double click on the drug's heading
+    w->insertColumnAt(1); // a double click on the drug's heading
     settle();
     QCOMPARE(w->previewModel()->columnCount(), 7);
     QCOMPARE(w->columns().headingLine1(w->gridIndexOf(2) + 1), QStringLiteral("Drug"));
     const clsMergeField& drug = CurrentMergeFormat().Field(2);
     QCOMPARE(QList<int>({drug.Entry.toInt(), drug.Start.toInt(), drug.FieldEnd.toInt()}),
-             QList<int>({3, 27, 36}));
+        QList<int>({3, 27, 36}));
     // Sizing the new, unnamed column to nothing removes it again.
     w->columnResized(1, 0.0);
     settle();
@@ -459,7 +459,7 @@ void tst_frmMergeWizard::closeBoxKeepsPlaceButNotFormat()
     control<QComboBox>(w, "cboDateFormat")->setCurrentIndex(3);
     settle();
     const QPoint place = w->pos();
-    w->close();  // the close box, not the Close button
+    w->close(); // the close box, not the Close button
     settle();
     frmMergeWizard* again = open();
     QCOMPARE(CurrentMergeFormat().DateFormat, qint16(5));
@@ -476,8 +476,9 @@ void tst_frmMergeWizard::mergeCallsTheStudyInOrder()
     const QString path = kData + "/fixed.txt";
     choose(w, prompts, path);
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
-    QCOMPARE(study.calls, (QStringList{"ShowStatus Merging " + path,
-                                       "Merge " + path + " | Merged File", "HideStatus"}));
+    QCOMPARE(study.calls,
+        (QStringList {
+            "ShowStatus Merging " + path, "Merge " + path + " | Merged File", "HideStatus"}));
     QVERIFY(w->isEnabled());
     QVERIFY(control<QPushButton>(w, "cmdMerge")->isEnabled());
     w->close();
@@ -495,9 +496,10 @@ void tst_frmMergeWizard::nameDragMakesBracketedField()
     settle();
     const clsMergeField& date = CurrentMergeFormat().Field(5);
     QCOMPARE(QList<int>({date.Start.toInt(), date.FieldLength.toInt(), date.FieldEnd.toInt()}),
-             QList<int>({18, 10, 27}));
+        QList<int>({18, 10, 27}));
     QCOMPARE(w->columns().spanStart(5), 18);
-    QCOMPARE(w->previewModel()->checkText(0), QStringLiteral("Missing slashes between month,day, and year"));
+    QCOMPARE(w->previewModel()->checkText(0),
+        QStringLiteral("Missing slashes between month,day, and year"));
     QVERIFY(w->statusText().contains("format altered"));
 
     // Its opening mark dragged to character 20 shortens it; dragged past its
@@ -531,7 +533,7 @@ void tst_frmMergeWizard::mouseDragInTheHeadings()
     QWidget* surface = header->viewport();
     const QPoint onDateName(header->sectionViewportPosition(4) + 8, 4);
     const int x18 = header->sectionViewportPosition(1) + header->textMargin()
-                    + qRound(1.5 * w->grid()->cellPixels());
+        + qRound(1.5 * w->grid()->cellPixels());
     const QPoint onDrugRuler(x18, header->height() - 4);
     QTest::mousePress(surface, Qt::RightButton, {}, onDateName);
     QCOMPARE(surface->cursor().shape(), Qt::UpArrowCursor);
@@ -585,11 +587,12 @@ void tst_frmMergeWizard::columnMoves_data()
     QTest::addColumn<bool>("delimited");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
-    QTest::addColumn<QList<int>>("values");  // fixed: starts of fields 1..5; delimited: entries
-    QTest::newRow("fixed: date to the front") << false << 4 << 0 << QList<int>{11, 27, 37, 47, 1};
-    QTest::newRow("fixed: adverse event to the end") << false << 0 << 4
-                                                     << QList<int>{41, 1, 11, 21, 31};
-    QTest::newRow("delimited: drug after the counts") << true << 1 << 3 << QList<int>{1, 4, 2, 3, 5};
+    QTest::addColumn<QList<int>>("values"); // fixed: starts of fields 1..5; delimited: entries
+    QTest::newRow("fixed: date to the front") << false << 4 << 0 << QList<int> {11, 27, 37, 47, 1};
+    QTest::newRow("fixed: adverse event to the end")
+        << false << 0 << 4 << QList<int> {41, 1, 11, 21, 31};
+    QTest::newRow("delimited: drug after the counts")
+        << true << 1 << 3 << QList<int> {1, 4, 2, 3, 5};
 }
 
 void tst_frmMergeWizard::columnMoves()

@@ -130,14 +130,13 @@ void tst_ResultTableDatabase::tableListLeavesOutCatalog()
         QVERIFY(Tablbase::CreateHeadingsTable(db, "Headings"));
         QVERIFY(Tablbase::CreateSizesTable(db, "Sizes"));
         QSqlQuery query(db);
-        for (const QString& name : { QStringLiteral("20010Table 1"), QStringLiteral("07281results"),
+        for (const QString& name : {QStringLiteral("20010Table 1"), QStringLiteral("07281results"),
                  QStringLiteral("07280Results"), QStringLiteral("ResultStamp"),
-                 QStringLiteral("00760Table \"A\". B") })
+                 QStringLiteral("00760Table \"A\". B")})
             QVERIFY(query.exec(QStringLiteral("CREATE TABLE %1 (\"0\" SMALLINT)")
                                    .arg(ResultTableDatabase::QuoteName(name))));
         QCOMPARE(ResultTableDatabase::TableList(db),
-            (QStringList {
-                "00760Table \"A\". B", "07280Results", "07281results", "20010Table 1" }));
+            (QStringList {"00760Table \"A\". B", "07280Results", "07281results", "20010Table 1"}));
         QCOMPARE(ResultTableDatabase::DisplayName("07280Results"), QStringLiteral("Results"));
         db.close();
     }

@@ -38,7 +38,7 @@ Rows Query(const QString& path, const QString& sql)
                     rows << row;
                 }
             } else {
-                rows << QVariantList { QStringLiteral("query failed: ") + sql };
+                rows << QVariantList {QStringLiteral("query failed: ") + sql};
             }
         }
         db.close();
@@ -80,7 +80,7 @@ QString Show(const Rows& rows)
 // footnotes, the given data lines and "+" (lines joined with CR LF).
 QByteArray OneTable(const QByteArrayList& dataLines)
 {
-    QByteArrayList lines { "1.0.0AS00", " 1", "Table A", " 2", "lr", " 1", "Name", "Mark", " 0" };
+    QByteArrayList lines {"1.0.0AS00", " 1", "Table A", " 2", "lr", " 1", "Name", "Mark", " 0"};
     lines << dataLines << "+";
     return lines.join("\r\n") + "\r\n";
 }
@@ -148,78 +148,74 @@ void tst_Tablbase::convertsTables_data()
     QTest::newRow("intra titles and footnotes")
         << "intra.tbl"
         << "SELECT \"Table\", \"Footer\", \"Title\" FROM Titles ORDER BY rowid"
-        << Rows { { "20030Table 3", 0, "Table 3" }, { "20030Table 3", 0, "Second title line" },
-               { "20030Table 3", -1, "Footnote one begins here continues on this line" },
-               { "20030Table 3", -1, "The third line starts with a blank" } };
+        << Rows {{"20030Table 3", 0, "Table 3"}, {"20030Table 3", 0, "Second title line"},
+               {"20030Table 3", -1, "Footnote one begins here continues on this line"},
+               {"20030Table 3", -1, "The third line starts with a blank"}};
     // Two heading rows of four columns; the widest cell only on the first.
     QTest::newRow("intra headings")
         << "intra.tbl"
         << "SELECT \"Table\", \"FieldNum\", \"Style\", \"Heading\", \"Longest\" FROM Headings "
            "ORDER BY rowid"
-        << Rows { { "20030Table 3", 1, 8192, "Adverse Event", "HEADACHE" },
-               { "20030Table 3", 2, 8193, "Drug", "PARACETAMOL" },
-               { "20030Table 3", 3, 8194, "Rate", "1.500" },
-               { "20030Table 3", 4, 8194, "Mark", "**" }, { "20030Table 3", 1, 8192, "Name", "" },
-               { "20030Table 3", 2, 8193, "Name", "" }, { "20030Table 3", 3, 8194, "per 1000", "" },
-               { "20030Table 3", 4, 8194, "", "" } };
+        << Rows {{"20030Table 3", 1, 8192, "Adverse Event", "HEADACHE"},
+               {"20030Table 3", 2, 8193, "Drug", "PARACETAMOL"},
+               {"20030Table 3", 3, 8194, "Rate", "1.500"}, {"20030Table 3", 4, 8194, "Mark", "**"},
+               {"20030Table 3", 1, 8192, "Name", ""}, {"20030Table 3", 2, 8193, "Name", ""},
+               {"20030Table 3", 3, 8194, "per 1000", ""}, {"20030Table 3", 4, 8194, "", ""}};
     QTest::newRow("intra sizes") << "intra.tbl"
-                                 << "SELECT * FROM Sizes"
-                                 << Rows { { "20030Table 3", 4, 2, 2, 2, 4 } };
+                                 << "SELECT * FROM Sizes" << Rows {{"20030Table 3", 4, 2, 2, 2, 4}};
     // Row order as in the file; the band bit changes at each run of "-"
     // lines; the stars of the last cell give 2 and 4; the "*" in a name
     // marks nothing.
     QTest::newRow("intra rows") << "intra.tbl"
                                 << "SELECT * FROM \"20030Table 3\" ORDER BY rowid"
-                                << Rows { { 0, "HEADACHE", "ASPIRIN", "1.500", "" },
-                                       { 3, "NAUSEA", "ASPIRIN", "2.000", "*" },
-                                       { 5, "NAUSEA", "IBUPROFEN", "3.250", "**" },
-                                       { 0, "RASH*", "PARACETAMOL", "0.000", "" } };
+                                << Rows {{0, "HEADACHE", "ASPIRIN", "1.500", ""},
+                                       {3, "NAUSEA", "ASPIRIN", "2.000", "*"},
+                                       {5, "NAUSEA", "IBUPROFEN", "3.250", "**"},
+                                       {0, "RASH*", "PARACETAMOL", "0.000", ""}};
 
     // Two tables of one file with the same first title line.
     QTest::newRow("inter sizes") << "inter.tbl"
                                  << "SELECT * FROM Sizes ORDER BY rowid"
-                                 << Rows { { "07280Results", 2, 1, 1, 0, 4 },
-                                        { "07281Results", 3, 1, 1, 1, 1 } };
+                                 << Rows {{"07280Results", 2, 1, 1, 0, 4},
+                                        {"07281Results", 3, 1, 1, 1, 1}};
     QTest::newRow("inter titles")
         << "inter.tbl"
         << "SELECT \"Table\", \"Footer\", \"Title\" FROM Titles ORDER BY rowid"
-        << Rows { { "07280Results", 0, "Results" }, { "07281Results", 0, "Results" },
-               { "07281Results", -1, "Only footnote" } };
+        << Rows {{"07280Results", 0, "Results"}, {"07281Results", 0, "Results"},
+               {"07281Results", -1, "Only footnote"}};
     QTest::newRow("inter headings")
         << "inter.tbl"
         << "SELECT \"Table\", \"FieldNum\", \"Style\", \"Heading\", \"Longest\" FROM Headings "
            "ORDER BY rowid"
-        << Rows { { "07280Results", 1, 8192, "Drug", "Ménière ALPHA" },
-               { "07280Results", 2, 8194, "Count", "12" }, { "07281Results", 1, 8193, "A", "x" },
-               { "07281Results", 2, 8193, "B", "y" }, { "07281Results", 3, 8193, "C", "z" } };
+        << Rows {{"07280Results", 1, 8192, "Drug", "Ménière ALPHA"},
+               {"07280Results", 2, 8194, "Count", "12"}, {"07281Results", 1, 8193, "A", "x"},
+               {"07281Results", 2, 8193, "B", "y"}, {"07281Results", 3, 8193, "C", "z"}};
     // Separators before the first row change nothing; single ones alternate.
-    QTest::newRow("inter first table rows")
-        << "inter.tbl"
-        << "SELECT * FROM \"07280Results\" ORDER BY rowid"
-        << Rows { { 0, "Ménière ALPHA", "12" }, { 0, "BETA", "7" }, { 1, "GAMMA", "1" },
-               { 0, "DELTA", "0" } };
+    QTest::newRow("inter first table rows") << "inter.tbl"
+                                            << "SELECT * FROM \"07280Results\" ORDER BY rowid"
+                                            << Rows {{0, "Ménière ALPHA", "12"}, {0, "BETA", "7"},
+                                                   {1, "GAMMA", "1"}, {0, "DELTA", "0"}};
     QTest::newRow("inter second table rows")
         << "inter.tbl"
-        << "SELECT * FROM \"07281Results\"" << Rows { { 0, "x", "y", "z" } };
+        << "SELECT * FROM \"07281Results\"" << Rows {{0, "x", "y", "z"}};
 
     // A table without titles or rows keeps its provisional name, as does one
     // whose first title line is empty.
     QTest::newRow("untitled sizes")
         << "untitled.tbl"
         << "SELECT * FROM Sizes ORDER BY rowid"
-        << Rows { { "0000Table 1", 3, 1, 0, 0, 0 }, { "0000Table 2", 1, 1, 1, 0, 1 } };
-    QTest::newRow("untitled titles") << "untitled.tbl"
-                                     << "SELECT \"Table\", \"Footer\", \"Title\" FROM Titles"
-                                     << Rows { { "0000Table 2", 0, "" } };
+        << Rows {{"0000Table 1", 3, 1, 0, 0, 0}, {"0000Table 2", 1, 1, 1, 0, 1}};
+    QTest::newRow("untitled titles")
+        << "untitled.tbl"
+        << "SELECT \"Table\", \"Footer\", \"Title\" FROM Titles" << Rows {{"0000Table 2", 0, ""}};
     // A style line of any case; columns it does not reach are right-aligned.
     QTest::newRow("untitled headings")
         << "untitled.tbl"
         << "SELECT \"Table\", \"FieldNum\", \"Style\", \"Heading\", \"Longest\" FROM Headings"
-        << Rows { { "0000Table 1", 1, 8192, "First", "" }, { "0000Table 1", 2, 8193, "Second", "" },
-               { "0000Table 1", 3, 8194, "Third", "" },
-               { "0000Table 2", 1, 8192, "Only", "lonely" } };
+        << Rows {{"0000Table 1", 1, 8192, "First", ""}, {"0000Table 1", 2, 8193, "Second", ""},
+               {"0000Table 1", 3, 8194, "Third", ""}, {"0000Table 2", 1, 8192, "Only", "lonely"}};
     QTest::newRow("untitled rows") << "untitled.tbl"
-                                   << "SELECT * FROM \"0000Table 2\"" << Rows { { 0, "lonely" } };
+                                   << "SELECT * FROM \"0000Table 2\"" << Rows {{0, "lonely"}};
 }
 
 void tst_Tablbase::convertsTables()
@@ -246,29 +242,28 @@ void tst_Tablbase::namesAndTypesColumns_data()
     // counted in characters), at least 16; the last one without its row end.
     QTest::newRow("intra data table") << "intra.tbl"
                                       << "20030Table 3"
-                                      << QStringList { "0 SMALLINT", "1 VARCHAR(21)",
-                                             "2 VARCHAR(16)", "3 VARCHAR(16)", "4 VARCHAR(16)" };
+                                      << QStringList {"0 SMALLINT", "1 VARCHAR(21)",
+                                             "2 VARCHAR(16)", "3 VARCHAR(16)", "4 VARCHAR(16)"};
     QTest::newRow("inter first table")
         << "inter.tbl"
-        << "07280Results" << QStringList { "0 SMALLINT", "1 VARCHAR(25)", "2 VARCHAR(16)" };
+        << "07280Results" << QStringList {"0 SMALLINT", "1 VARCHAR(25)", "2 VARCHAR(16)"};
     // No first row: middle columns of size 1, the last of 16.
     QTest::newRow("table without rows")
         << "untitled.tbl"
         << "0000Table 1"
-        << QStringList { "0 SMALLINT", "1 VARCHAR(1)", "2 VARCHAR(1)", "3 VARCHAR(16)" };
+        << QStringList {"0 SMALLINT", "1 VARCHAR(1)", "2 VARCHAR(1)", "3 VARCHAR(16)"};
     QTest::newRow("titles catalog")
         << "intra.tbl"
-        << "Titles" << QStringList { "Table VARCHAR(60)", "Footer SMALLINT", "Title TEXT" };
-    QTest::newRow("headings catalog")
-        << "intra.tbl"
-        << "Headings"
-        << QStringList { "Table VARCHAR(60)", "Longest TEXT", "FieldNum SMALLINT", "Style SMALLINT",
-               "Heading TEXT" };
+        << "Titles" << QStringList {"Table VARCHAR(60)", "Footer SMALLINT", "Title TEXT"};
+    QTest::newRow("headings catalog") << "intra.tbl"
+                                      << "Headings"
+                                      << QStringList {"Table VARCHAR(60)", "Longest TEXT",
+                                             "FieldNum SMALLINT", "Style SMALLINT", "Heading TEXT"};
     QTest::newRow("sizes catalog")
         << "intra.tbl"
         << "Sizes"
-        << QStringList { "Table VARCHAR(60)", "ColumnCount SMALLINT", "HeaderCount SMALLINT",
-               "TitleCount SMALLINT", "FooterCount SMALLINT", "RecordCount INTEGER" };
+        << QStringList {"Table VARCHAR(60)", "ColumnCount SMALLINT", "HeaderCount SMALLINT",
+               "TitleCount SMALLINT", "FooterCount SMALLINT", "RecordCount INTEGER"};
 }
 
 void tst_Tablbase::namesAndTypesColumns()
@@ -295,12 +290,12 @@ void tst_Tablbase::listsTablesInSortOrder_data()
     QTest::addColumn<QStringList>("tables");
     QTest::addColumn<QStringList>("indexes");
 
-    QTest::newRow("intra") << "intra.tbl" << QStringList { "20030Table 3" }
-                           << QStringList { "FieldNum", "Table" };
-    QTest::newRow("inter") << "inter.tbl" << QStringList { "07280Results", "07281Results" }
-                           << QStringList { "FieldNum", "Table" };
-    QTest::newRow("untitled") << "untitled.tbl" << QStringList { "0000Table 1", "0000Table 2" }
-                              << QStringList { "FieldNum", "Table" };
+    QTest::newRow("intra") << "intra.tbl" << QStringList {"20030Table 3"}
+                           << QStringList {"FieldNum", "Table"};
+    QTest::newRow("inter") << "inter.tbl" << QStringList {"07280Results", "07281Results"}
+                           << QStringList {"FieldNum", "Table"};
+    QTest::newRow("untitled") << "untitled.tbl" << QStringList {"0000Table 1", "0000Table 2"}
+                              << QStringList {"FieldNum", "Table"};
 }
 
 void tst_Tablbase::listsTablesInSortOrder()
@@ -347,7 +342,7 @@ void tst_Tablbase::stampsDatabaseWithTableFileOrder()
     QVERIFY(File::ReadResultFileStamp(Path(name), QString(), version, order));
     QCOMPARE(order, sortOrder);
     // Nothing of the build is left beside the database.
-    QStringList expectedFiles { fixture, name };
+    QStringList expectedFiles {fixture, name};
     expectedFiles.sort();
     QStringList files = QDir(folder->path()).entryList(QDir::Files | QDir::Hidden);
     files.sort();
@@ -362,23 +357,22 @@ void tst_Tablbase::toleratesLooseRows_data()
     // Storage grows with the data: a later cell wider than the first row's
     // is kept whole.
     QTest::newRow("later cell wider than the first")
-        << OneTable({ "AB & \\\\", "A MUCH LONGER NAME THAN THE FIRST ONE & \\\\" })
-        << Rows { { 0, "AB", "" }, { 0, "A MUCH LONGER NAME THAN THE FIRST ONE", "" } };
+        << OneTable({"AB & \\\\", "A MUCH LONGER NAME THAN THE FIRST ONE & \\\\"})
+        << Rows {{0, "AB", ""}, {0, "A MUCH LONGER NAME THAN THE FIRST ONE", ""}};
     QTest::newRow("extra separator stays in the last cell")
-        << OneTable({ "A & B & C\\\\" }) << Rows { { 0, "A", "B & C" } };
-    QTest::newRow("row end is any two characters")
-        << OneTable({ "A & B  " }) << Rows { { 0, "A", "B" } };
+        << OneTable({"A & B & C\\\\"}) << Rows {{0, "A", "B & C"}};
+    QTest::newRow("row end is any two characters") << OneTable({"A & B  "}) << Rows {{0, "A", "B"}};
     QTest::newRow("more than eight stars leave the flags empty")
-        << OneTable({ "A & *********\\\\", "B & ********\\\\" })
-        << Rows { { QVariant(), "A", "*********" }, { 256, "B", "********" } };
+        << OneTable({"A & *********\\\\", "B & ********\\\\"})
+        << Rows {{QVariant(), "A", "*********"}, {256, "B", "********"}};
     QTest::newRow("line feeds alone end lines too")
-        << OneTable({ "A & *\\\\", "-", "B & \\\\" }).replace("\r\n", "\n")
-        << Rows { { 2, "A", "*" }, { 1, "B", "" } };
+        << OneTable({"A & *\\\\", "-", "B & \\\\"}).replace("\r\n", "\n")
+        << Rows {{2, "A", "*"}, {1, "B", ""}};
     QByteArrayList many;
     Rows manyRows;
     for (int i = 0; i < 250; ++i) {
         many << QByteArray("R") + QByteArray::number(i) + " & \\\\";
-        manyRows << QVariantList { 0, QStringLiteral("R%1").arg(i), "" };
+        manyRows << QVariantList {0, QStringLiteral("R%1").arg(i), ""};
     }
     QTest::newRow("rows over several transactions") << OneTable(many) << manyRows;
 }
@@ -403,9 +397,9 @@ void tst_Tablbase::refusesMalformedFiles_data()
     // conversion fails; the message names the byte after it.
     QTest::addColumn<QByteArray>("failingAt");
 
-    const QByteArray good = OneTable({ "A & *\\\\" });
+    const QByteArray good = OneTable({"A & *\\\\"});
     QTest::newRow("file ends without closing line")
-        << OneTable({ "A & \\\\", "B & \\\\" }).replace("+\r\n", "") << QByteArray("B & \\\\\r\n");
+        << OneTable({"A & \\\\", "B & \\\\"}).replace("+\r\n", "") << QByteArray("B & \\\\\r\n");
     QTest::newRow("empty line after the closing line") << good + "\r\n" << QByteArray("+\r\n\r\n");
     QTest::newRow("second table cut short") << good + "1\r\nTable B\r\n2\r\nlr\r\n"
                                             << QByteArray("Table B\r\n2\r\nlr\r\n");
@@ -416,9 +410,9 @@ void tst_Tablbase::refusesMalformedFiles_data()
     QTest::newRow("no columns") << QByteArray(good).replace(" 2\r\nlr", " 0\r\nlr")
                                 << QByteArray("A\r\n 0\r\n");
     QTest::newRow("data line with too few separators")
-        << OneTable({ "A & \\\\", "B \\\\" }) << QByteArray("B \\\\\r\n");
+        << OneTable({"A & \\\\", "B \\\\"}) << QByteArray("B \\\\\r\n");
     QTest::newRow("data line without row end")
-        << OneTable({ "A & \\\\", "B &" }) << QByteArray("B &\r\n");
+        << OneTable({"A & \\\\", "B &"}) << QByteArray("B &\r\n");
     QTest::newRow("file ends before the first data line")
         << QByteArray(good).replace("A & *\\\\\r\n+\r\n", "") << QByteArray("Mark\r\n 0\r\n");
     QTest::newRow("no heading rows")
@@ -435,13 +429,13 @@ void tst_Tablbase::refusesMalformedFiles()
     const qsizetype at = content.indexOf(failingAt);
     QVERIFY(at >= 0);
     const qint64 position = at + failingAt.size() + 1;
-    for (const bool quiet : { true, false }) {
+    for (const bool quiet : {true, false}) {
         QVERIFY(TestEnvironment::writeFile(Path("inter.tbl"), content));
         ScriptedPrompts prompts;
         QCOMPARE(Tablbase::ConvertTableFile(quiet, "inter.tbl"), QString());
         // No database, whole or partial, under any name.
-        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden),
-            QStringList { "inter.tbl" });
+        QCOMPARE(
+            QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"inter.tbl"});
         if (quiet) {
             QCOMPARE(prompts.shown.size(), 0);
             continue;
@@ -477,8 +471,8 @@ void tst_Tablbase::keepsOrRebuildsExistingDatabase()
     const QDateTime tableTime = QDateTime::currentDateTime().addSecs(-100);
     const QDateTime tableSecond = QDateTime::fromSecsSinceEpoch(tableTime.toSecsSinceEpoch());
     for (const auto& [file, time] :
-        { std::pair { QStringLiteral("intra.tbl"), tableSecond.addMSecs(900) },
-            std::pair { QStringLiteral("intra.mdb"), tableSecond.addSecs(-databaseAge) } }) {
+        {std::pair {QStringLiteral("intra.tbl"), tableSecond.addMSecs(900)},
+            std::pair {QStringLiteral("intra.mdb"), tableSecond.addSecs(-databaseAge)}}) {
         QFile f(Path(file));
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
@@ -488,7 +482,7 @@ void tst_Tablbase::keepsOrRebuildsExistingDatabase()
     if (kept)
         QCOMPARE(TestEnvironment::readFile(Path("intra.mdb")), oldContent);
     else
-        QCOMPARE(TableList(Path("intra.mdb")), QStringList { "20030Table 3" });
+        QCOMPARE(TableList(Path("intra.mdb")), QStringList {"20030Table 3"});
 }
 
 void tst_Tablbase::refusesFileWithoutStamp()
@@ -500,8 +494,7 @@ void tst_Tablbase::refusesFileWithoutStamp()
     QVERIFY(TestEnvironment::writeFile(Path("intra.tbl"), content));
     ScriptedPrompts prompts;
     QCOMPARE(Tablbase::ConvertTableFile(true, "intra.tbl"), QString());
-    QCOMPARE(
-        QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList { "intra.tbl" });
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"intra.tbl"});
 }
 
 void tst_Tablbase::answersWithoutTableFile()

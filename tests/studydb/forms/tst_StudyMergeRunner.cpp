@@ -97,10 +97,12 @@ void tst_StudyMergeRunner::cleanMergeReportsAndClosesAfterItsCountdown()
     StudyMergeRunner runner(DBWrapper());
     runner.ShowStatus(QStringLiteral("Merging ") + importFile);
     runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList{"5"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"5"});
     QVERIFY(frmStatus::isLoaded());
     QCOMPARE(frmStatus::instance()->gaugeValue(), 100.0);
-    const QString info = frmStatus::instance()->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))->toPlainText();
+    const QString info = frmStatus::instance()
+                             ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
+                             ->toPlainText();
     QVERIFY2(info.contains(QStringLiteral("DONE.  Merged 5 records in ")), qPrintable(info));
     // No alert: the window closes by itself once its countdown has run.
     double now = 1000;
@@ -116,7 +118,8 @@ void tst_StudyMergeRunner::cancelAnswerReachesTheMerge_data()
     QTest::addColumn<QByteArray>("continuation");
     // Cancel is pressed while line 2 is handled; the window hands the code
     // back with line 3's progress, so line 4 is the first not read.
-    QTest::newRow("keep") << int(Prompt::Yes) << "3" << QByteArray("D,D,1,2,01/04/2001\r\nE,D,1,2,01/05/2001\r\n");
+    QTest::newRow("keep") << int(Prompt::Yes) << "3"
+                          << QByteArray("D,D,1,2,01/04/2001\r\nE,D,1,2,01/05/2001\r\n");
     QTest::newRow("undo") << int(Prompt::No) << "0" << QByteArray();
 }
 
@@ -128,17 +131,19 @@ void tst_StudyMergeRunner::cancelAnswerReachesTheMerge()
     ScriptedPrompts prompts;
     prompts.answer(Prompt::Answer(answer));
     int lines = 0;
-    connect(DBWrapper().clsMyDB(), &clsDB32API::PercentComplete, this, [&](float fraction, qint16&) {
-        if (fraction < 1 && ++lines == 2)
-            pressStatusButton();
-    });
+    connect(
+        DBWrapper().clsMyDB(), &clsDB32API::PercentComplete, this, [&](float fraction, qint16&) {
+            if (fraction < 1 && ++lines == 2)
+                pressStatusButton();
+        });
     StudyMergeRunner runner(DBWrapper());
     runner.ShowStatus(QStringLiteral("Merging ") + importFile);
     runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
 
     QCOMPARE(prompts.shown.size(), 1);
-    QVERIFY(prompts.shown.first().text.startsWith(QStringLiteral("Would you like to keep the results")));
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList{reports});
+    QVERIFY(prompts.shown.first().text.startsWith(
+        QStringLiteral("Would you like to keep the results")));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {reports});
     QCOMPARE(TestEnvironment::readFile(dir->filePath(QStringLiteral("REPORTS.DAT"))), continuation);
     // A cancelled merge leaves the window waiting for Close.
     QTimer::singleShot(0, this, &pressStatusButton);

@@ -4,10 +4,10 @@
 // study-information dialog; items whose window is not there stay disabled; the
 // progress window shows the study's events only while it is loaded; a request
 // from another process brings the window forward.
+#include "../StudyFixture.h"
 #include "AppGlobals.h"
 #include "OpenStudyServer.h"
 #include "ScriptedPrompts.h"
-#include "../StudyFixture.h"
 #include "StudyOpener.h"
 #include "StudyWiring.h"
 #include "TestEnvironment.h"
@@ -69,8 +69,8 @@ private slots:
     {
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
-        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/w") + QUuid::createUuid().toString(QUuid::Id128).left(8)
-                                + QStringLiteral(".chm"));
+        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/w")
+            + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".chm"));
         AppGlobals::SetUserDataFolder(dir->path() + QLatin1Char('/'));
     }
     void cleanup()
@@ -95,13 +95,14 @@ private slots:
         // No selection or merge window registered: their items stay disabled.
         QVERIFY(!item(window.get(), "mnuSelectAE")->isEnabled());
         QVERIFY(!item(window.get(), "mnuMergeSampleData")->isEnabled());
-        clsDBWrapper::setWindowOpener(clsDBWrapper::Window::frmCons, [](clsDBWrapper&, const auto&) {});
+        clsDBWrapper::setWindowOpener(
+            clsDBWrapper::Window::frmCons, [](clsDBWrapper&, const auto&) {});
         window->SetDatabaseMenu(window.get());
         QVERIFY(item(window.get(), "mnuSelectAE")->isEnabled());
         // Never available in this program, whatever is registered.
         QVERIFY(!item(window.get(), "mnuAliasConstituents")->isEnabled());
 
-        QCOMPARE(entryCaptions(window.get()), QStringList{s});
+        QCOMPARE(entryCaptions(window.get()), QStringList {s});
         QVERIFY(item(window.get(), "mnuSep10")->isVisible());
         QCOMPARE(AppGlobals::UserDataFolder(), dir->path() + QLatin1Char('/'));
 
@@ -128,7 +129,8 @@ private slots:
         {
             clsMRU list;
             for (int n = stored; n >= 1; --n) {
-                studies.prepend(study(QStringLiteral("S%1 & co.VXS").arg(n), QStringLiteral("Study %1").arg(n)));
+                studies.prepend(study(
+                    QStringLiteral("S%1 & co.VXS").arg(n), QStringLiteral("Study %1").arg(n)));
                 list.Add(studies.first(), false);
             }
         }
@@ -167,12 +169,12 @@ private slots:
         }
         auto window = std::make_unique<frmMain>();
         StudyWiring::install(*window);
-        QCOMPARE(entryCaptions(window.get()), QStringList{gone});
+        QCOMPARE(entryCaptions(window.get()), QStringList {gone});
         ScriptedPrompts prompts;
         prompts.answer(Prompt::Yes);
         item(window.get(), "mnuMRU")->trigger();
-        QCOMPARE(prompts.titles(), QStringList{QStringLiteral("Missing Study File")});
-        QCOMPARE(entryCaptions(window.get()), QStringList{});
+        QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Missing Study File")});
+        QCOMPARE(entryCaptions(window.get()), QStringList {});
         QVERIFY(!item(window.get(), "mnuSep10")->isVisible());
         window->close();
     }
@@ -197,17 +199,21 @@ private slots:
             auto* dialog = qobject_cast<frmNewSite*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             dialogSeen = true;
-            dialog->findChild<QLineEdit*>(QStringLiteral("txtSiteName"))->setText(QStringLiteral("Made here"));
-            dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtComment"))->setPlainText(QStringLiteral("note"));
-            QTest::mouseClick(dialog->findChild<QPushButton*>(ok ? QStringLiteral("cmdOK") : QStringLiteral("cmdCancel")),
-                              Qt::LeftButton);
+            dialog->findChild<QLineEdit*>(QStringLiteral("txtSiteName"))
+                ->setText(QStringLiteral("Made here"));
+            dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtComment"))
+                ->setPlainText(QStringLiteral("note"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(
+                                  ok ? QStringLiteral("cmdOK") : QStringLiteral("cmdCancel")),
+                Qt::LeftButton);
         });
         QVERIFY(item(window.get(), "mnuNewTravenorSite")->isEnabled());
         item(window.get(), "mnuNewTravenorSite")->trigger();
         QVERIFY(dialogSeen);
         QCOMPARE(QFileInfo::exists(target), ok);
-        QCOMPARE(window->windowTitle(), ok ? QStringLiteral("Vigitrax - Made here") : QStringLiteral("Vigitrax "));
-        QCOMPARE(entryCaptions(window.get()), ok ? QStringList{target} : QStringList{});
+        QCOMPARE(window->windowTitle(),
+            ok ? QStringLiteral("Vigitrax - Made here") : QStringLiteral("Vigitrax "));
+        QCOMPARE(entryCaptions(window.get()), ok ? QStringList {target} : QStringList {});
         window->close();
     }
 
@@ -227,8 +233,9 @@ private slots:
         code = 5;
         emit db->ProgressMessage(QStringLiteral("Merging line 7"), code);
         QCOMPARE(int(code), 0);
-        QCOMPARE(status->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text(), QStringLiteral("Merging line 7"));
-        frmStatus::setClock([] { return 86399.0; });  // no closing countdown
+        QCOMPARE(status->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text(),
+            QStringLiteral("Merging line 7"));
+        frmStatus::setClock([] { return 86399.0; }); // no closing countdown
         status->HideStatus();
         frmStatus::setClock({});
         QVERIFY(!frmStatus::isLoaded());

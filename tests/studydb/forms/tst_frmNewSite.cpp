@@ -32,7 +32,7 @@ void tst_frmNewSite::textsAndLimits()
     QStringList labels;
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         labels << label->text();
-    QCOMPARE(labels, (QStringList{"* Study Name:", "Author:", "Comment:", "* Required field"}));
+    QCOMPARE(labels, (QStringList {"* Study Name:", "Author:", "Comment:", "* Required field"}));
     QVERIFY(dialog.findChildren<QLabel*>().first()->font().bold());
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("txtSiteName"));
     auto* author = dialog.findChild<QLineEdit*>(QStringLiteral("txtAuthor"));
@@ -40,12 +40,17 @@ void tst_frmNewSite::textsAndLimits()
     QVERIFY(name && author && comment);
     QCOMPARE(name->maxLength(), 32);
     QCOMPARE(author->maxLength(), 32);
-    QCOMPARE(name->toolTip(), QStringLiteral(" Descriptive name unique to this site (required field)."));
-    QCOMPARE(author->toolTip(), QStringLiteral(" Author/Creator of the study or Principal Investigator."));
-    QCOMPARE(comment->toolTip(), QStringLiteral(" Any additional information you wish to associate with this site."));
+    QCOMPARE(
+        name->toolTip(), QStringLiteral(" Descriptive name unique to this site (required field)."));
+    QCOMPARE(author->toolTip(),
+        QStringLiteral(" Author/Creator of the study or Principal Investigator."));
+    QCOMPARE(comment->toolTip(),
+        QStringLiteral(" Any additional information you wish to associate with this site."));
     QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("OK"));
-    QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->text(), QStringLiteral("Cancel"));
-    QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("cmdHelp"))->text(), QStringLiteral("&Help"));
+    QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->text(),
+        QStringLiteral("Cancel"));
+    QCOMPARE(
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdHelp"))->text(), QStringLiteral("&Help"));
     // Tab order: the focus chain with the widgets that take no tab focus skipped.
     QStringList order;
     QWidget* widget = name;
@@ -54,7 +59,8 @@ void tst_frmNewSite::textsAndLimits()
             order << widget->objectName();
         widget = widget->nextInFocusChain();
     } while (widget != name);
-    QCOMPARE(order, (QStringList{"txtSiteName", "txtAuthor", "txtComment", "cmdOK", "cmdCancel", "cmdHelp"}));
+    QCOMPARE(order,
+        (QStringList {"txtSiteName", "txtAuthor", "txtComment", "cmdOK", "cmdCancel", "cmdHelp"}));
 }
 
 void tst_frmNewSite::okChecksTheName_data()
