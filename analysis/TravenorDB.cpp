@@ -167,7 +167,7 @@ bool Flag(const QSqlQuery& query, const char* field)
 // The rows of the "AE" or "Drug" list; no value when no study is open.
 std::optional<QSqlQuery> ListQuery(clsDB32API* db, bool adverseEvents)
 {
-    if (db == nullptr || !db->RefreshMergeRecordsets())
+    if (db == nullptr || !db->hasOpenStudy())
         return std::nullopt;
     return db->DataMember(adverseEvents ? NamedRecordset::AE : NamedRecordset::Drug);
 }
@@ -214,7 +214,7 @@ QString EmptyMessage(int kind)
 QDate LastReportDate(clsDB32API* db)
 {
     QDate last;
-    if (db != nullptr && db->RefreshMergeRecordsets()) {
+    if (db != nullptr && db->hasOpenStudy()) {
         if (std::optional<QSqlQuery> dates = db->DataMember(NamedRecordset::SampleDate)) {
             const int column = dates->record().indexOf(QStringLiteral("Date"));
             while (dates->next()) {
@@ -344,7 +344,7 @@ qint64 WriteDataInFile(
 
     InputFile file(QStringLiteral("data.in"));
     qint64 lines = 0;
-    if (db != nullptr && db->RefreshMergeRecordsets()) {
+    if (db != nullptr && db->hasOpenStudy()) {
         db->WriteData(selection, [&](const WriteDataRow& row) {
             if (!row.Date.isValid() || row.Date.year() < 1 || row.Date.year() > 9999)
                 YYYYMMDD(row.Date, QStringLiteral("A report")); // throws with the reason

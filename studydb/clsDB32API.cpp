@@ -76,14 +76,14 @@ bool clsDB32API::LoadSite(const QString& NewStudyFile)
         const QString current = QFileInfo(site.filename).canonicalFilePath();
         const bool sameFile = !current.isEmpty() ? QFileInfo(trimmed).canonicalFilePath() == current
                                                  : trimmed == site.filename;
-        if (isOpen() && !sameFile) {
+        if (hasOpenStudy() && !sameFile) {
             deleteBackup();
             CloseRecordsets();
             closeConnection();
         }
         site.filename = NewStudyFile;
     }
-    if (!isOpen()) {
+    if (!hasOpenStudy()) {
         if (site.filename.trimmed().isEmpty())
             return false;
         if (!QFileInfo(site.filename).isFile())
@@ -98,7 +98,7 @@ bool clsDB32API::RefreshMergeRecordsets()
 {
     // The cached table recordsets are prepared statements, made on first use
     // per open study (statement()); an open connection is all they need.
-    return isOpen();
+    return hasOpenStudy();
 }
 
 void clsDB32API::OpenSiteConnection(const QString& file)
@@ -163,7 +163,7 @@ QSqlQuery& clsDB32API::statement(const QString& sql)
 
 bool clsDB32API::BeginTrans()
 {
-    if (!RefreshMergeRecordsets())
+    if (!hasOpenStudy())
         return false;
     StudySql::Run(cnnCurrentSiteConnection,
         QStringLiteral("SAVEPOINT ") + savepointName(intTransactionDepth + 1));
@@ -199,7 +199,7 @@ void clsDB32API::MakeVigitraxDatabase(const QString& Pathname, float VersionNum,
     emit AlertMessage(QStringLiteral(" Creating new study in ") + Pathname, cancelled);
     if (cancelled != 0)
         return;
-    if (isOpen())
+    if (hasOpenStudy())
         throw DatabaseError(
             QStringLiteral("A study is already open; close it before creating %1.").arg(Pathname));
 
@@ -246,7 +246,7 @@ void clsDB32API::ReadINISetting(const QString& strSection, const QString& strKey
     int choice = UseINIFile;
     const QString file = INISettings::ResolveSettingsFileName(strFile, choice);
     QString stored;
-    if (RefreshMergeRecordsets())
+    if (hasOpenStudy())
         stored = storedSetting(file, strSection, strKeyName);
     INISettings::ConvertSettingValues(stored, intNumEl, strDefault, retval, intType,
         QStringLiteral(","), QStringLiteral("."), false);
@@ -257,7 +257,7 @@ void clsDB32API::SaveINISetting(const QString& strSection, const QString& strKey
 {
     int choice = UseINIFile;
     const QString file = INISettings::ResolveSettingsFileName(strFile, choice);
-    if (!RefreshMergeRecordsets())
+    if (!hasOpenStudy())
         return;
     QSqlQuery& update
         = statement(QStringLiteral("UPDATE \"INISettings\" SET \"Value\" = ? WHERE \"FileName\" = "
@@ -398,7 +398,7 @@ void clsDB32API::SaveBackgroundSettings(
 
 std::optional<QList<TimeWindowRow>> clsDB32API::GetTimeWindows(bool boolUp)
 {
-    if (!RefreshMergeRecordsets())
+    if (!hasOpenStudy())
         return std::nullopt;
     QSqlQuery& query = statement(QStringLiteral(
         "SELECT \"TimeWindow\".\"ID\", \"TimeWindow\".\"DrugID\", \"TimeWindow\".\"StartDisplay\","
@@ -425,7 +425,7 @@ std::optional<QList<TimeWindowRow>> clsDB32API::GetTimeWindows(bool boolUp)
 void clsDB32API::SaveTimeWindows(
     qint32 lngIndex, const QDate& StartDisplay, const QDate& StartWindow, const QDate& EndWindow)
 {
-    if (!isOpen())
+    if (!hasOpenStudy())
         throw DatabaseError(QStringLiteral("No study is open."));
     if (!StartDisplay.isValid() || !StartWindow.isValid() || !EndWindow.isValid())
         throw DatabaseError(QStringLiteral("A time window needs three valid dates."));
@@ -443,7 +443,7 @@ void clsDB32API::GetDateRange(QString& strStartDate, QString& strEndDate)
 {
     if (!strStartDate.isEmpty() && !strEndDate.isEmpty())
         return;
-    if (!isOpen())
+    if (!hasOpenStudy())
         throw DatabaseError(QStringLiteral("No study is open."));
     QSqlQuery& query
         = statement(QStringLiteral("SELECT Max(\"Date\") AS MaxDate FROM \"SampleDate\""));

@@ -56,7 +56,9 @@ public:
     // missing file; DatabaseError for a file that cannot be opened as a study
     // (nothing is then left open).
     bool LoadSite(const QString& NewStudyFile);
-    // True when a study is open (the guard of every member).
+    // True when a study is open: the guard of every member that needs one.
+    bool hasOpenStudy() const { return cnnCurrentSiteConnection.isOpen(); }
+    // Readies the cached recordsets of the open study; true when one is open.
     bool RefreshMergeRecordsets();
 
     // Nested transactions on the study connection. BeginTrans is false with no
@@ -202,7 +204,6 @@ signals:
         const QString& strNewSamplePointName, qint32 lngNewSamplePointID, bool& NoToAll);
 
 private:
-    bool isOpen() const { return cnnCurrentSiteConnection.isOpen(); }
     void OpenSiteConnection(const QString& file);
     void closeConnection();
     void deleteBackup();

@@ -11,6 +11,7 @@
 #include "BatchAddState.h"
 #include "SingleText.h"
 #include "StudySql.h"
+#include "StudyTransaction.h"
 
 #include <sqlite3.h>
 
@@ -71,17 +72,14 @@ BatchAddState::BatchAddState(sqlite3* handle)
 bool clsDB32API::StartBatchAdd(qint32& MergeBatchID)
 {
     Q_UNUSED(MergeBatchID);
-    if (!BeginTrans())
+    StudyTransaction transaction(*this);
+    if (!transaction.isActive())
         return false;
-    try {
-        batch
-            = std::make_shared<BatchAddState>(SqliteStatement::handleOf(cnnCurrentSiteConnection));
-        SqliteStatement::exec(batch->db, "PRAGMA cache_size = -65536");
-    } catch (...) {
-        RollbackTrans();
-        throw;
-    }
+    batch = std::make_shared<BatchAddState>(SqliteStatement::handleOf(cnnCurrentSiteConnection));
+    SqliteStatement::exec(batch->db, "PRAGMA cache_size = -65536");
     batch->added = 0;
+    // The batch's level stays open until EndBatchAdd commits it.
+    transaction.keepOpen();
     return true;
 }
 
@@ -177,11 +175,12 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
     // A record that needs more than its own row is added whole or not at all:
     // a refused record must leave no adverse event, drug or date behind.
     const bool guarded = !knownAE || !knownDrug || !knownDate;
-    if (guarded)
-        SqliteStatement::exec(batch->db, "SAVEPOINT vx_record");
     QString aeKey, drugKey;
     bool addedAE = false, addedDrug = false;
     try {
+        std::optional<StudyTransaction> record;
+        if (guarded)
+            record.emplace(*this);
         if (!knownAE) {
             aeKey = BatchAddState::nameKey(Constituent);
             addedAE = !batch->adverseEvents.contains(aeKey);
@@ -207,12 +206,10 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
         report.bind(10, FileSeek);
         report.bind(11, qint64(BatchID));
         report.run();
-        if (guarded)
-            SqliteStatement::exec(batch->db, "RELEASE vx_record");
+        if (record)
+            record->commit();
     } catch (...) {
         if (guarded) {
-            SqliteStatement::exec(batch->db, "ROLLBACK TO vx_record");
-            SqliteStatement::exec(batch->db, "RELEASE vx_record");
             if (addedAE)
                 batch->adverseEvents.remove(aeKey);
             if (addedDrug)
@@ -273,28 +270,22 @@ void clsDB32API::RemoveMergedBatch(qint32 id)
     CloseRecordsets();
     // One transaction: the batch goes whole, with the windows of its drugs,
     // which nothing else would remove.
-    BeginTrans();
-    try {
-        const QStringList removals = {
-            QStringLiteral("DELETE FROM \"Report\" WHERE \"BatchID\" = ?"),
-            QStringLiteral("DELETE FROM \"SampleDate\" WHERE \"BatchID\" = ?"),
-            QStringLiteral(
-                "DELETE FROM \"TimeWindow\" WHERE \"DrugID\" IN"
-                " (SELECT \"ID\" FROM \"Drug\" WHERE \"BatchID\" = ? OR \"BatchID\" = ?)"),
-            QStringLiteral("DELETE FROM \"AE\" WHERE \"BatchID\" = ? OR \"BatchID\" = ?"),
-            QStringLiteral("DELETE FROM \"Drug\" WHERE \"BatchID\" = ? OR \"BatchID\" = ?"),
-            QStringLiteral("DELETE FROM \"Edits\" WHERE \"ID\" = ?"),
-        };
-        for (const QString& sql : removals) {
-            QSqlQuery remove = StudySql::Prepare(cnnCurrentSiteConnection, sql);
-            remove.bindValue(0, id);
-            if (sql.count(QLatin1Char('?')) > 1)
-                remove.bindValue(1, -id);
-            StudySql::Exec(remove);
-        }
-    } catch (...) {
-        RollbackTrans();
-        throw;
+    StudyTransaction transaction(*this);
+    const QStringList removals = {
+        QStringLiteral("DELETE FROM \"Report\" WHERE \"BatchID\" = ?"),
+        QStringLiteral("DELETE FROM \"SampleDate\" WHERE \"BatchID\" = ?"),
+        QStringLiteral("DELETE FROM \"TimeWindow\" WHERE \"DrugID\" IN"
+                       " (SELECT \"ID\" FROM \"Drug\" WHERE \"BatchID\" = ? OR \"BatchID\" = ?)"),
+        QStringLiteral("DELETE FROM \"AE\" WHERE \"BatchID\" = ? OR \"BatchID\" = ?"),
+        QStringLiteral("DELETE FROM \"Drug\" WHERE \"BatchID\" = ? OR \"BatchID\" = ?"),
+        QStringLiteral("DELETE FROM \"Edits\" WHERE \"ID\" = ?"),
+    };
+    for (const QString& sql : removals) {
+        QSqlQuery remove = StudySql::Prepare(cnnCurrentSiteConnection, sql);
+        remove.bindValue(0, id);
+        if (sql.count(QLatin1Char('?')) > 1)
+            remove.bindValue(1, -id);
+        StudySql::Exec(remove);
     }
-    CommitTrans();
+    transaction.commit();
 }

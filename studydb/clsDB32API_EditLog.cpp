@@ -12,7 +12,7 @@
 qint32 clsDB32API::NextEditLogRecord(
     const QString& strComment, const QString& strSettings, qint32 EditType)
 {
-    if (!RefreshMergeRecordsets())
+    if (!hasOpenStudy())
         throw DatabaseError(QStringLiteral("No study is open."));
     const bool hasSettings = DBUtils::HasField(
         cnnCurrentSiteConnection.record(QStringLiteral("Edits")), QStringLiteral("Settings"));

@@ -21,12 +21,14 @@
 #include "ParseLabData.h"
 #include "StringUtils.h"
 #include "StudySql.h"
+#include "StudyTransaction.h"
 #include "System.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -98,7 +100,7 @@ private:
 void clsDB32API::MergeSampleData(
     const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment)
 {
-    if (!RefreshMergeRecordsets())
+    if (!hasOpenStudy())
         return;
     qint16 cancel = 0;
     emit ProgressMessage(QStringLiteral(" Preparing to Merge..."), cancel);
@@ -116,15 +118,10 @@ void clsDB32API::MergeSampleData(
 
     // A failure of the study outside the per-line handling ends the merge:
     // what is not yet committed is rolled back and the failure passes on.
-    const int outerDepth = intTransactionDepth;
-    try {
-        mergeBatch(reader, DatFileName, MergeFormat, strComment, fileLength);
-    } catch (...) {
-        batch.reset();
-        while (intTransactionDepth > outerDepth)
-            RollbackTrans();
-        throw;
-    }
+    // The batch's statements are let go before its levels roll back.
+    StudyTransaction uncommitted(*this, StudyTransaction::LaterLevels {});
+    const auto dropBatch = qScopeGuard([this] { batch.reset(); });
+    mergeBatch(reader, DatFileName, MergeFormat, strComment, fileLength);
 }
 
 void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName,

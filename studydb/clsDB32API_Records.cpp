@@ -10,10 +10,14 @@
 #include "BatchAddState.h"
 #include "SingleText.h"
 #include "StudySql.h"
+#include "StudyTransaction.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSqlError>
+
+#include <utility>
 
 namespace {
 
@@ -104,7 +108,7 @@ QString sortColumn(RecordSortKey key)
 
 std::optional<QSqlQuery> clsDB32API::DataMember(NamedRecordset member)
 {
-    if (!RefreshMergeRecordsets())
+    if (!hasOpenStudy())
         return std::nullopt;
     switch (member) {
     case NamedRecordset::AE:
@@ -123,7 +127,7 @@ std::optional<QSqlQuery> clsDB32API::DataMember(NamedRecordset member)
 
 std::optional<QSqlQuery> clsDB32API::EditGrid(const QList<RecordSortKey>& order)
 {
-    if (!RefreshMergeRecordsets())
+    if (!hasOpenStudy())
         return std::nullopt;
     // The record browser always names an order; a listing without one is a
     // caller's fault, reported as the data layer would.
@@ -139,7 +143,7 @@ std::optional<QSqlQuery> clsDB32API::EditGrid(const QList<RecordSortKey>& order)
 
 std::optional<QSqlQuery> clsDB32API::PrintExport(const RecordFilter& filter)
 {
-    if (!RefreshMergeRecordsets())
+    if (!hasOpenStudy())
         return std::nullopt;
     const Condition c = conditionOf(filter);
     return runReading(cnnCurrentSiteConnection,
@@ -152,7 +156,7 @@ std::optional<QSqlQuery> clsDB32API::PrintExport(const RecordFilter& filter)
 qint64 clsDB32API::WriteData(
     const WriteDataSelection& selection, const std::function<void(const WriteDataRow&)>& onRow)
 {
-    if (!RefreshMergeRecordsets())
+    if (!hasOpenStudy())
         return 0;
     QStringList parts {QStringLiteral("\"AE\".\"Selected\" <> 0")};
     parts << (selection.run == WriteDataSelection::Run::Inter
@@ -218,7 +222,7 @@ bool isNameTable(const QString& table)
 bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QString& Constituent,
     const QString& SamplePoint, float Result, float QLimit)
 {
-    if (!RefreshMergeRecordsets())
+    if (!hasOpenStudy())
         return false;
     const bool adding = PKId <= 0;
     // The log row comes first and stays, whatever follows.
@@ -242,51 +246,48 @@ bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QStrin
         }
     }
 
-    const auto running = batch;
-    BeginTrans();
-    try {
-        batch
-            = std::make_shared<BatchAddState>(SqliteStatement::handleOf(cnnCurrentSiteConnection));
-        qint32 aeID = 0, aeOrgID = 0, drugID = 0, drugOrgID = 0, dateID = 0;
+    StudyTransaction transaction(*this);
+    qint32 aeID = 0, aeOrgID = 0, drugID = 0, drugOrgID = 0, dateID = 0;
+    {
+        // The names are found or added through a batch of their own; a merge's
+        // batch, if one is open, is back in place afterwards whatever happens.
+        const auto running = std::exchange(batch,
+            std::make_shared<BatchAddState>(SqliteStatement::handleOf(cnnCurrentSiteConnection)));
+        const auto restore = qScopeGuard([&] { batch = running; });
         FindAddAE(Constituent, aeID, aeOrgID, editID, true);
         FindAddSamplePoint(SamplePoint, drugID, drugOrgID, editID, true);
         FindAddSampleDate(SampleDate, dateID, editID);
-        batch = running;
-        if (adding) {
-            QSqlQuery& insert = statement(QStringLiteral(
-                "INSERT INTO \"Report\" (\"DrugID\", \"OrgDrugID\", \"AEID\", \"OrgAEID\", "
-                "\"SampleDateID\", \"Count\","
-                " \"OrgCount\", \"AtRisk\", \"OrgAtRisk\", \"BatchID\", \"FilePosition\")"
-                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
-            const QVariantList values = {drugID, drugOrgID, aeID, aeOrgID, dateID,
-                SingleText::value(Result), SingleText::text(Result).left(15),
-                SingleText::value(QLimit), SingleText::text(QLimit).left(15), editID};
-            for (int i = 0; i < values.size(); ++i)
-                insert.bindValue(i, values.at(i));
-            StudySql::Exec(insert);
-        } else {
-            QSqlQuery& update = statement(QStringLiteral(
-                "UPDATE \"Report\" SET \"DrugID\" = ?, \"OrgDrugID\" = ?, \"AEID\" = ?, "
-                "\"OrgAEID\" = ?,"
-                " \"SampleDateID\" = ?, \"Count\" = ?, \"AtRisk\" = ? WHERE \"ID\" = ?"));
-            const QVariantList values = {drugID, drugOrgID, aeID, aeOrgID, dateID,
-                SingleText::value(Result), SingleText::value(QLimit), PKId};
-            for (int i = 0; i < values.size(); ++i)
-                update.bindValue(i, values.at(i));
-            StudySql::Exec(update);
-        }
-    } catch (...) {
-        batch = running;
-        RollbackTrans();
-        throw;
     }
-    CommitTrans();
+    if (adding) {
+        QSqlQuery& insert = statement(QStringLiteral(
+            "INSERT INTO \"Report\" (\"DrugID\", \"OrgDrugID\", \"AEID\", \"OrgAEID\", "
+            "\"SampleDateID\", \"Count\","
+            " \"OrgCount\", \"AtRisk\", \"OrgAtRisk\", \"BatchID\", \"FilePosition\")"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
+        const QVariantList values = {drugID, drugOrgID, aeID, aeOrgID, dateID,
+            SingleText::value(Result), SingleText::text(Result).left(15), SingleText::value(QLimit),
+            SingleText::text(QLimit).left(15), editID};
+        for (int i = 0; i < values.size(); ++i)
+            insert.bindValue(i, values.at(i));
+        StudySql::Exec(insert);
+    } else {
+        QSqlQuery& update = statement(QStringLiteral(
+            "UPDATE \"Report\" SET \"DrugID\" = ?, \"OrgDrugID\" = ?, \"AEID\" = ?, "
+            "\"OrgAEID\" = ?,"
+            " \"SampleDateID\" = ?, \"Count\" = ?, \"AtRisk\" = ? WHERE \"ID\" = ?"));
+        const QVariantList values = {drugID, drugOrgID, aeID, aeOrgID, dateID,
+            SingleText::value(Result), SingleText::value(QLimit), PKId};
+        for (int i = 0; i < values.size(); ++i)
+            update.bindValue(i, values.at(i));
+        StudySql::Exec(update);
+    }
+    transaction.commit();
     return true;
 }
 
 void clsDB32API::DeleteSample(qint32 PKId)
 {
-    if (PKId <= 0 || !RefreshMergeRecordsets())
+    if (PKId <= 0 || !hasOpenStudy())
         return;
     NextEditLogRecord(QStringLiteral("Delete Record"), QStringLiteral(" "), 1);
     QSqlQuery& remove = statement(QStringLiteral("DELETE FROM \"Report\" WHERE \"ID\" = ?"));
@@ -296,7 +297,7 @@ void clsDB32API::DeleteSample(qint32 PKId)
 
 bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount, bool DeleteFlag)
 {
-    if (!RefreshMergeRecordsets())
+    if (!hasOpenStudy())
         return false;
     const Condition c = conditionOf(filter);
     const QString chosen = QStringLiteral("SELECT \"Report\".\"ID\"") + RecordJoin + c.where();
@@ -343,7 +344,7 @@ void renameFirst(
 bool clsDB32API::SetConstituentName(
     const QString& strOrgConstituentName, const QString& strNewConstituentName)
 {
-    if (RefreshMergeRecordsets())
+    if (hasOpenStudy())
         renameFirst(cnnCurrentSiteConnection, QStringLiteral("AE"), strOrgConstituentName,
             strNewConstituentName);
     return false;
@@ -352,7 +353,7 @@ bool clsDB32API::SetConstituentName(
 bool clsDB32API::SetSamplePointName(
     const QString& strOrgSamplePointName, const QString& strNewSamplePointName)
 {
-    if (RefreshMergeRecordsets())
+    if (hasOpenStudy())
         renameFirst(cnnCurrentSiteConnection, QStringLiteral("Drug"), strOrgSamplePointName,
             strNewSamplePointName);
     return false;
@@ -361,31 +362,26 @@ bool clsDB32API::SetSamplePointName(
 void clsDB32API::SaveSelectionsFromListbox(
     const QList<QPair<qint32, bool>>& lstCons, const QString& strField, const QString& strTableName)
 {
-    if (!RefreshMergeRecordsets())
+    if (!hasOpenStudy())
         return;
     if (!isSelectionColumn(strTableName, strField))
         throw DatabaseError(
             QStringLiteral("%1 has no selection column %2.").arg(strTableName, strField));
     QSqlQuery& update = statement(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"ID\" = ?")
                                       .arg(strTableName, strField));
-    BeginTrans();
-    try {
-        for (const auto& [id, selected] : lstCons) {
-            update.bindValue(0, selected ? 1 : 0);
-            update.bindValue(1, id);
-            StudySql::Exec(update);
-        }
-    } catch (...) {
-        RollbackTrans();
-        throw;
+    StudyTransaction transaction(*this);
+    for (const auto& [id, selected] : lstCons) {
+        update.bindValue(0, selected ? 1 : 0);
+        update.bindValue(1, id);
+        StudySql::Exec(update);
     }
-    CommitTrans();
+    transaction.commit();
 }
 
 QList<QPair<QString, qint32>> clsDB32API::GetAliasTargets(const QString& TableName, qint32 SourceID)
 {
     QList<QPair<QString, qint32>> targets;
-    if (!RefreshMergeRecordsets())
+    if (!hasOpenStudy())
         return targets;
     if (!isNameTable(TableName))
         throw DatabaseError(QStringLiteral("%1 has no aliases.").arg(TableName));
