@@ -2,6 +2,7 @@
 #include "ParseLabData.h"
 
 #include "Prompt.h"
+#include "TypedDate.h"
 #include "csv.h"
 
 #include <QLocale>
@@ -70,31 +71,11 @@ bool hasForbiddenCharacter(const QString& name)
         || name.contains(QLatin1Char('~'));
 }
 
-// A date typed in the record editor, by the user's short and long date formats
-// (a two-digit year also written with four digits) or as ISO yyyy-mm-dd.
+// A date typed in the record editor; two-digit years follow the same century
+// rule as imports.
 QDate editorDate(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    const QLocale locale;
-    for (QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
-        const QString format = locale.dateFormat(type);
-        if (!format.contains(QLatin1String("yyyy"))) {
-            QString four = format;
-            four.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-            if (const QDate d = locale.toDate(t, four); d.isValid())
-                return d;
-            if (QDate d = locale.toDate(t, format); d.isValid()) {
-                // Two-digit years follow the same century rule as imports.
-                const int yy = d.year() % 100;
-                return QDate(yy >= CenturyLimit() ? 1900 + yy : 2000 + yy, d.month(), d.day());
-            }
-        } else if (const QDate d = locale.toDate(t, format); d.isValid()) {
-            return d;
-        }
-    }
-    return QDate::fromString(t, Qt::ISODate);
+    return TypedDate::Read(text, CenturyLimit());
 }
 
 // A text of an optional sign and 1 to 15 ASCII digits, read exactly.

@@ -77,11 +77,11 @@ double CountValue(const QString& text, bool* ok = nullptr);
 // Checks the record editor's texts. Names lose their double quotes and
 // surrounding blanks and are cut to 64 and 32 characters, counts lose their
 // surrounding blanks; then the value checks run and the date must be a date by
-// the user's date settings ("Invalid Date entry."). On success the four
-// normalised texts are written back into fields, date receives the date and the
-// result is true. On failure the reason + CR LF + "Please correct it and try
-// again." is shown ("Validity Test", exclamation icon), fields are left as
-// given and the result is false.
+// the user's date settings, read by TypedDate ("Invalid Date entry."). On
+// success the four normalised texts are written back into fields, date
+// receives the date and the result is true. On failure the reason + CR LF +
+// "Please correct it and try again." is shown ("Validity Test", exclamation
+// icon), fields are left as given and the result is false.
 bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* date = nullptr);
 
 // The caption of field position 1..5: "Adverse Event", "Drug", "# of AEs",
