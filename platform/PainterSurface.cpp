@@ -1,0 +1,160 @@
+// PainterSurface: primitives through QPainter, in device pixels.
+#include "PainterSurface.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
+using namespace Surface;
+
+namespace {
+
+QFont qtFont(const Font& font, QPaintDevice* device)
+{
+    QFont result(font.name);
+    result.setPointSizeF(font.size > 0 ? font.size : 0.1);
+    result.setBold(font.bold);
+    result.setItalic(font.italic);
+    result.setUnderline(font.underline);
+    // Measures and drawings use the device's own resolution, not the screen's.
+    return device ? QFont(result, device) : result;
+}
+
+Qt::PenStyle penStyle(DrawStyle style)
+{
+    switch (style) {
+    case DrawStyle::Dash:
+        return Qt::DashLine;
+    case DrawStyle::Dot:
+        return Qt::DotLine;
+    case DrawStyle::DashDot:
+        return Qt::DashDotLine;
+    case DrawStyle::DashDotDot:
+        return Qt::DashDotDotLine;
+    case DrawStyle::Invisible:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+QBrush brush(FillStyle style, qint32 colour)
+{
+    const QColor c = toQColor(colour);
+    switch (style) {
+    case FillStyle::Solid:
+        return QBrush(c, Qt::SolidPattern);
+    case FillStyle::HorizontalLine:
+        return QBrush(c, Qt::HorPattern);
+    case FillStyle::VerticalLine:
+        return QBrush(c, Qt::VerPattern);
+    case FillStyle::UpwardDiagonal:
+        return QBrush(c, Qt::BDiagPattern);
+    case FillStyle::DownwardDiagonal:
+        return QBrush(c, Qt::FDiagPattern);
+    case FillStyle::Cross:
+        return QBrush(c, Qt::CrossPattern);
+    case FillStyle::DiagonalCross:
+        return QBrush(c, Qt::DiagCrossPattern);
+    default:
+        return Qt::NoBrush;
+    }
+}
+
+QPen pen(const DrawOp& op)
+{
+    QPen result(
+        toQColor(op.colour), op.drawWidth, penStyle(op.drawStyle), Qt::SquareCap, Qt::MiterJoin);
+    return result;
+}
+
+} // namespace
+
+void PainterSurface::attach(QPainter* painter, QPaintDevice* device)
+{
+    m_painter = painter;
+    m_device = device;
+}
+
+int PainterSurface::deviceWidth() const
+{
+    return m_device ? m_device->width() : 0;
+}
+
+int PainterSurface::deviceHeight() const
+{
+    return m_device ? m_device->height() : 0;
+}
+
+double PainterSurface::dpiX() const
+{
+    return m_device && m_device->logicalDpiX() > 0 ? m_device->logicalDpiX() : 96.0;
+}
+
+double PainterSurface::dpiY() const
+{
+    return m_device && m_device->logicalDpiY() > 0 ? m_device->logicalDpiY() : 96.0;
+}
+
+QSizeF PainterSurface::measureText(const QString& line, const Font& font) const
+{
+    const QFontMetricsF metrics(qtFont(font, m_device));
+    return {metrics.horizontalAdvance(line), metrics.height()};
+}
+
+void PainterSurface::render(const DrawOp& op)
+{
+    if (!m_painter || !m_painter->isActive())
+        return;
+    QPainter& p = *m_painter;
+    p.save();
+    switch (op.kind) {
+    case DrawOp::Kind::Clear:
+        p.fillRect(QRect(0, 0, deviceWidth(), deviceHeight()), toQColor(op.backColour));
+        break;
+    case DrawOp::Kind::Line:
+        p.setPen(pen(op));
+        p.drawLine(op.device1, op.device2);
+        break;
+    case DrawOp::Kind::Box:
+    case DrawOp::Kind::FilledBox:
+        p.setPen(pen(op));
+        p.setBrush(brush(op.fillStyle, op.fillColour));
+        p.drawRect(QRectF(op.device1, op.device2).normalized());
+        break;
+    case DrawOp::Kind::Circle:
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(pen(op));
+        p.setBrush(brush(op.fillStyle, op.fillColour));
+        p.drawEllipse(op.device1, op.deviceRadius, op.deviceRadius);
+        break;
+    case DrawOp::Kind::Polygon:
+        p.setPen(pen(op));
+        p.setBrush(brush(op.fillStyle, op.fillColour));
+        p.drawPolygon(op.devicePoints);
+        break;
+    case DrawOp::Kind::Text: {
+        const QFont font = qtFont(op.font, m_device);
+        const QFontMetricsF metrics(font);
+        p.setFont(font);
+        if (!op.fontTransparent)
+            p.fillRect(
+                QRectF(op.device1, QSizeF(metrics.horizontalAdvance(op.text), metrics.height())),
+                toQColor(op.backColour));
+        p.setPen(toQColor(op.colour));
+        p.drawText(QPointF(op.device1.x(), op.device1.y() + metrics.ascent()), op.text);
+        break;
+    }
+    case DrawOp::Kind::RotatedText: {
+        const QFont font = qtFont(op.font, m_device);
+        p.setFont(font);
+        p.setPen(toQColor(op.colour));
+        p.translate(op.device1);
+        p.rotate(-op.angle);
+        p.drawText(QPointF(0, QFontMetricsF(font).ascent()), op.text);
+        break;
+    }
+    }
+    p.restore();
+}
