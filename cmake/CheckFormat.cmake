@@ -2,7 +2,7 @@
 # clang-format makes of it. Run by CTest as `source_format`:
 #   cmake -DCLANG_FORMAT=<exe> -DSOURCE_DIR=<root> -P CheckFormat.cmake
 set(folders platform app studydb import analysis engines results printing maintenance
-            timeseries tests bench)
+            timeseries wiring tests bench)
 set(files ${SOURCE_DIR}/main.cpp)
 foreach(folder ${folders})
   file(GLOB_RECURSE found ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)

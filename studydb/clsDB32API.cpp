@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 namespace {
 
@@ -460,24 +459,33 @@ void clsDB32API::GetDateRange(QString& strStartDate, QString& strEndDate)
     }
 }
 
+bool clsDB32API::Supports(Command command) const
+{
+    switch (command) {
+    case Command::MergeSampleData:
+    case Command::EditDatabase:
+    case Command::ExportDatabase:
+    case Command::DeleteDBRecords:
+    case Command::DatabaseProperties:
+    case Command::StatOps:
+    case Command::SelectAE:
+    case Command::SelectBackgroundDrug:
+    case Command::SelectComparatorDrug:
+    case Command::SelectIntraDrug:
+    case Command::SetTime:
+    case Command::RunInter:
+    case Command::RunIntra:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool clsDB32API::Supports(const QString& FeatureName) const
 {
-    static const QSet<QString> features = {
-        QStringLiteral("Database"),
-        QStringLiteral("Merge Data"),
-        QStringLiteral("Edit Records"),
-        QStringLiteral("Export Records"),
-        QStringLiteral("Delete Records"),
-        QStringLiteral("Study Information"),
-        QStringLiteral("Set Statistical Options"),
-        QStringLiteral("Select Adverse Events"),
-        QStringLiteral("Select Background Drugs"),
-        QStringLiteral("Select Comparator Drugs"),
-        QStringLiteral("Select Intra-Drugs"),
-        QStringLiteral("Set Time Windows"),
-        QStringLiteral("Run Inter-Drug Analysis"),
-        QStringLiteral("Run Intra-Drug Analysis"),
-        QStringLiteral("INISettings"),
-    };
-    return features.contains(FeatureName);
+    // Features that are not commands: the Database menu and per-study settings.
+    if (FeatureName == QLatin1String("Database") || FeatureName == QLatin1String("INISettings"))
+        return true;
+    const std::optional<Command> command = Commands::fromText(FeatureName);
+    return command && Supports(*command);
 }

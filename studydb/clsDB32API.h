@@ -12,6 +12,7 @@
 // (0 go on, -1 cancelled, 1 cancelled keeping results, 2 cancelled undoing).
 #pragma once
 
+#include "Command.h"
 #include "DatabaseError.h"
 #include "RecordFilter.h"
 #include "StudyLock.h"
@@ -107,7 +108,10 @@ public:
     // ("20010101" when the study has none). DatabaseError when no study is open
     // and a text is empty.
     void GetDateRange(QString& strStartDate, QString& strEndDate);
-    // Whether studies of this kind offer a feature (exact, case-sensitive names).
+    // Whether studies of this kind offer a command.
+    bool Supports(Command command) const;
+    // The same by the command's text (exact, case-sensitive), and the features
+    // that are not commands ("Database", "INISettings").
     bool Supports(const QString& FeatureName) const;
 
     // The study connection, for the other parts of the database object's

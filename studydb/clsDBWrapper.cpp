@@ -9,7 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <cerrno>
@@ -18,21 +18,16 @@
 
 namespace {
 
-QHash<int, clsDBWrapper::WindowOpener>& openers()
+clsDBWrapper::CommandWindows& commandWindows()
 {
-    static QHash<int, clsDBWrapper::WindowOpener> table;
-    return table;
+    static clsDBWrapper::CommandWindows windows;
+    return windows;
 }
 
 clsDBWrapper::DetailsDialog& detailsDialog()
 {
     static clsDBWrapper::DetailsDialog dialog;
     return dialog;
-}
-
-int key(clsDBWrapper::Window window)
-{
-    return static_cast<int>(window);
 }
 
 // Help topic of the study-information dialog.
@@ -69,17 +64,9 @@ clsDBWrapper& DBWrapper()
     return wrapper;
 }
 
-void clsDBWrapper::setWindowOpener(Window window, WindowOpener opener)
+void clsDBWrapper::setCommandWindows(CommandWindows windows)
 {
-    if (opener)
-        openers().insert(key(window), std::move(opener));
-    else
-        openers().remove(key(window));
-}
-
-bool clsDBWrapper::hasWindow(Window window)
-{
-    return openers().contains(key(window));
+    commandWindows() = std::move(windows);
 }
 
 void clsDBWrapper::setDetailsDialog(DetailsDialog dialog)
@@ -92,25 +79,18 @@ bool clsDBWrapper::hasDetailsDialog()
     return bool(detailsDialog());
 }
 
+bool clsDBWrapper::available(Command command)
+{
+    if (command == Command::DatabaseProperties || command == Command::NewStudy)
+        return hasDetailsDialog();
+    const CommandWindows& windows = commandWindows();
+    return windows.has && windows.open && windows.has(command);
+}
+
 bool clsDBWrapper::available(const QString& command)
 {
-    static const QHash<QString, Window> windows = {
-        {QStringLiteral("Merge Data"), Window::frmMergeWizard},
-        {QStringLiteral("Edit Records"), Window::frmEditData},
-        {QStringLiteral("Export Records"), Window::frmDataPrint},
-        {QStringLiteral("Delete Records"), Window::frmBlockDelete},
-        {QStringLiteral("Set Capitalization"), Window::frmCapitalizeAny},
-        {QStringLiteral("Alias Adverse Events"), Window::frmAlias},
-        {QStringLiteral("Alias Drugs"), Window::frmAlias},
-        {QStringLiteral("Select Adverse Events"), Window::frmCons},
-        {QStringLiteral("Select Background Drugs"), Window::frmWells},
-        {QStringLiteral("Select Comparator Drugs"), Window::frmWells},
-        {QStringLiteral("Select Intra-Drugs"), Window::frmWells},
-    };
-    if (command == QLatin1String("Study Information") || command == QLatin1String("New Study"))
-        return hasDetailsDialog();
-    const auto it = windows.constFind(command);
-    return it != windows.constEnd() && hasWindow(*it);
+    const std::optional<Command> named = Commands::fromText(command);
+    return named && available(*named);
 }
 
 clsDBWrapper::clsDBWrapper(QObject* parent) : QObject(parent)
@@ -153,67 +133,66 @@ void clsDBWrapper::ActivateWizard()
     emit wizardActivationRequested();
 }
 
-void clsDBWrapper::open(const WindowRequest& request)
+void clsDBWrapper::openWindow(Command command)
 {
-    const auto it = openers().constFind(key(request.window));
-    if (it == openers().constEnd())
+    if (command == Command::DatabaseProperties || command == Command::NewStudy
+        || !available(command))
         return;
-    // A copy: the opener may register windows while it runs.
-    const WindowOpener opener = *it;
-    opener(*this, request);
+    // A copy: the window may change the registration while it shows.
+    const auto open = commandWindows().open;
+    const bool merge = command == Command::MergeSampleData;
+    if (merge)
+        MergeWizShowing = true;
+    const auto shown = qScopeGuard([this, merge] {
+        if (merge)
+            MergeWizShowing = false;
+    });
+    open(command, *this);
 }
 
 void clsDBWrapper::mnuAliasConstituents_Click()
 {
-    open({Window::frmAlias, {}, {}, 0, false});
+    openWindow(Command::AliasConstituents);
 }
 void clsDBWrapper::mnuAliasSamplePoints_Click()
 {
-    open({Window::frmAlias, {}, {}, 0, true});
+    openWindow(Command::AliasSamplePoints);
 }
 void clsDBWrapper::mnuCapitalize_Click()
 {
-    open({Window::frmCapitalizeAny});
+    openWindow(Command::Capitalize);
 }
 void clsDBWrapper::mnuDeleteDBRecords_Click()
 {
-    open({Window::frmBlockDelete});
+    openWindow(Command::DeleteDBRecords);
 }
 void clsDBWrapper::mnuEditDatabase_Click()
 {
-    open({Window::frmEditData});
+    openWindow(Command::EditDatabase);
 }
 void clsDBWrapper::mnuPrintDatabase_Click()
 {
-    open({Window::frmDataPrint});
+    openWindow(Command::ExportDatabase);
 }
 void clsDBWrapper::mnuSetAE_Click()
 {
-    open({Window::frmCons});
+    openWindow(Command::SelectAE);
 }
-
 void clsDBWrapper::mnuSetBackgroundDrug_Click()
 {
-    open({Window::frmWells, QStringLiteral("B"), QStringLiteral("Select Background Drugs"), 12500});
+    openWindow(Command::SelectBackgroundDrug);
 }
-
 void clsDBWrapper::mnuSetComparatorDrug_Click()
 {
-    open({Window::frmWells, QStringLiteral("C"), QStringLiteral("Select Comparator Drugs"), 12600});
+    openWindow(Command::SelectComparatorDrug);
 }
-
 void clsDBWrapper::mnuSetIntraDrug_Click()
 {
-    open({Window::frmWells, QStringLiteral("I"), QStringLiteral("Select Intra-Drugs"), 12700});
+    openWindow(Command::SelectIntraDrug);
 }
-
 void clsDBWrapper::mnuMergeSampleData_Click()
 {
-    if (!hasWindow(Window::frmMergeWizard))
-        return;
-    MergeWizShowing = true;
-    open({Window::frmMergeWizard});
-    MergeWizShowing = false;
+    openWindow(Command::MergeSampleData);
 }
 
 bool clsDBWrapper::mnuNewSite_Click()

@@ -3,13 +3,15 @@
 // progress window while one is loaded) and carries the database menu commands:
 // each command opens the window that does the work and hands it the wrapper.
 //
-// The windows live in the forms libraries, which register how each is opened
-// (setWindowOpener, setDetailsDialog); a command whose window is not
-// registered does nothing, and available() tells the menus to keep it
-// disabled. Registrations are process-wide, so a temporary second wrapper (a
-// new study made while one is open) finds the same windows.
+// The windows live in the forms libraries; this library names none of them.
+// The program's command table reaches them (setCommandWindows), and the
+// study-information dialog comes the same way (setDetailsDialog). A command
+// without a window does nothing, and available() tells the menus to keep it
+// disabled. Both are process-wide, so a temporary second wrapper (a new study
+// made while one is open) finds the same windows.
 #pragma once
 
+#include "Command.h"
 #include "clsDB32API.h"
 
 #include <QObject>
@@ -22,33 +24,14 @@
 class clsDBWrapper : public QObject {
     Q_OBJECT
 public:
-    // The windows the commands open.
-    enum class Window {
-        frmAlias,         // aliasing of adverse events or drugs
-        frmCapitalizeAny, // capitalisation of names
-        frmBlockDelete,   // "Delete Database Records", modeless, waited for
-        frmEditData,      // record browser and editor, modal
-        frmDataPrint,     // export of records, modeless, waited for
-        frmCons,          // "Select Adverse Events", modal
-        frmWells,         // drug selection for one role, modal
-        frmMergeWizard,   // the merge wizard, modeless, waited for
+    // How the commands reach their windows: whether a command has one, and
+    // showing it for a wrapper (which the window keeps as its myDB and reaches
+    // the study through as clsMyDB) until it has closed.
+    struct CommandWindows {
+        std::function<bool(Command)> has;
+        std::function<void(Command, clsDBWrapper&)> open;
     };
-
-    // What a command tells the window before it is shown.
-    struct WindowRequest {
-        Window window = Window::frmCons;
-        QString selectionRole; // frmWells: "B", "C" or "I"
-        QString title;         // frmWells: the window title
-        int helpContext = 0;   // frmWells: the help topic
-        bool drugs = false;    // frmAlias: start on the drug list
-    };
-
-    // Opens the window for the wrapper (which the window keeps as its myDB and
-    // reaches the study through as clsMyDB), shows it as the request's window
-    // is shown, and returns once it has closed.
-    using WindowOpener = std::function<void(clsDBWrapper& wrapper, const WindowRequest& request)>;
-    static void setWindowOpener(Window window, WindowOpener opener); // empty unregisters
-    static bool hasWindow(Window window);
+    static void setCommandWindows(CommandWindows windows); // empty members unregister
 
     // A study's name, author and comment.
     struct StudyDetails {
@@ -63,8 +46,9 @@ public:
     static void setDetailsDialog(DetailsDialog dialog); // empty unregisters
     static bool hasDetailsDialog();
 
-    // The menu items the commands stand for, by caption as the menus show it
-    // without "&" and "...".
+    // Whether the command's window (or dialog) is there to carry it out; the
+    // text form takes the command's text (Commands::text).
+    static bool available(Command command);
     static bool available(const QString& command);
 
     explicit clsDBWrapper(QObject* parent = nullptr);
@@ -85,6 +69,9 @@ public:
     void HelpFile(const QString& NewFile);
     // Asks for the merge wizard to get the focus; nothing when it is not shown.
     void ActivateWizard();
+    // Shows the command's window for this wrapper and returns once it has
+    // closed; nothing when the command has none.
+    void openWindow(Command command);
 
     // ---- database menu commands --------------------------------------------------
     void mnuAliasConstituents_Click();
@@ -120,8 +107,6 @@ signals:
     void wizardActivationRequested();
 
 private:
-    void open(const WindowRequest& request);
-
     std::shared_ptr<clsDB32API> myDB; // clsMyDB: the open study
     std::shared_ptr<clsDB32API> db32; // clsDB32: the same object, events connected
 };

@@ -40,28 +40,43 @@ void CloseResultWindow(frmMain& main, const QString& caption)
     }
 }
 
-} // namespace
-
-void RegisterSelectionDialogs()
+// frmWells for one drug role, titled with its command's text, under its own
+// help topic.
+void ShowDrugSelection(clsDBWrapper& wrapper, const QString& role, Command command, int help)
 {
-    clsDBWrapper::setWindowOpener(clsDBWrapper::Window::frmCons,
-        [](clsDBWrapper& wrapper, const clsDBWrapper::WindowRequest&) {
-            frmCons dialog(&wrapper, FormManipulation::MainWindow());
-            ShowModal(dialog);
-        });
-    clsDBWrapper::setWindowOpener(clsDBWrapper::Window::frmWells,
-        [](clsDBWrapper& wrapper, const clsDBWrapper::WindowRequest& request) {
-            SelectionRole::SetCurrent(request.selectionRole);
-            frmWells dialog(&wrapper, FormManipulation::MainWindow());
-            dialog.setWindowTitle(request.title);
-            dialog.setProperty(HelpService::ContextProperty, request.helpContext);
-            ShowModal(dialog);
-        });
+    SelectionRole::SetCurrent(role);
+    frmWells dialog(&wrapper, FormManipulation::MainWindow());
+    dialog.setWindowTitle(Commands::text(command));
+    dialog.setProperty(HelpService::ContextProperty, help);
+    ShowModal(dialog);
 }
 
-void ShowStatOps(clsDB32API* db, QWidget* owner)
+} // namespace
+
+void ShowAESelection(clsDBWrapper& wrapper)
 {
-    frmStatOps dialog(db, owner);
+    frmCons dialog(&wrapper, FormManipulation::MainWindow());
+    ShowModal(dialog);
+}
+
+void ShowBackgroundDrugSelection(clsDBWrapper& wrapper)
+{
+    ShowDrugSelection(wrapper, QStringLiteral("B"), Command::SelectBackgroundDrug, 12500);
+}
+
+void ShowComparatorDrugSelection(clsDBWrapper& wrapper)
+{
+    ShowDrugSelection(wrapper, QStringLiteral("C"), Command::SelectComparatorDrug, 12600);
+}
+
+void ShowIntraDrugSelection(clsDBWrapper& wrapper)
+{
+    ShowDrugSelection(wrapper, QStringLiteral("I"), Command::SelectIntraDrug, 12700);
+}
+
+void ShowStatOps(clsDBWrapper& wrapper)
+{
+    frmStatOps dialog(wrapper.clsMyDB(), FormManipulation::MainWindow());
     ShowModal(dialog);
 }
 
@@ -76,30 +91,12 @@ bool RunAnalysis(frmMain& main, clsDB32API* db, bool IsInter)
 
 void Wire(frmMain& main, clsDBWrapper& wrapper)
 {
-    RegisterSelectionDialogs();
     clsDBWrapper* w = &wrapper;
     frmMain* m = &main;
-    // The selections are the wrapper's commands; the study's own wiring may
-    // have routed them to it already.
-    const std::pair<frmMain::Command, void (clsDBWrapper::*)()> selections[] = {
-        {frmMain::Command::SelectAE, &clsDBWrapper::mnuSetAE_Click},
-        {frmMain::Command::SelectBackgroundDrug, &clsDBWrapper::mnuSetBackgroundDrug_Click},
-        {frmMain::Command::SelectComparatorDrug, &clsDBWrapper::mnuSetComparatorDrug_Click},
-        {frmMain::Command::SelectIntraDrug, &clsDBWrapper::mnuSetIntraDrug_Click},
-    };
-    for (const auto& [command, member] : selections)
-        if (!main.hasCommand(command))
-            main.setCommand(command, [w, member = member] { (w->*member)(); });
-    main.setCommand(frmMain::Command::StatOps, [w, m] { ShowStatOps(w->clsMyDB(), m); });
     // The result windows that show a run's files come with their own windows;
     // until then a successful run leaves its results in the working folder.
     main.setCommand(frmMain::Command::RunInter, [w, m] { RunAnalysis(*m, w->clsMyDB(), true); });
     main.setCommand(frmMain::Command::RunIntra, [w, m] { RunAnalysis(*m, w->clsMyDB(), false); });
-}
-
-void Wire(frmMain& main)
-{
-    Wire(main, DBWrapper());
 }
 
 } // namespace AnalysisCommands

@@ -1,22 +1,22 @@
 // AnalysisCommands: the main window's Settings and Analysis commands that this
-// subsystem carries out: the selection dialogs as the database wrapper's
-// windows, the statistical options dialog, and RunAnalysis with the main
-// window's result windows and mouse pointer.
+// subsystem carries out: the windows of the selection and statistical options
+// commands, and RunAnalysis with the main window's result windows and mouse
+// pointer.
 #pragma once
 
 class clsDB32API;
 class clsDBWrapper;
 class frmMain;
-class QWidget;
 
 namespace AnalysisCommands {
 
-// Registers frmCons and frmWells as the wrapper's selection windows (modal,
-// centred over the main window).
-void RegisterSelectionDialogs();
-
-// Shows frmStatOps modally over owner for the open study.
-void ShowStatOps(clsDB32API* db, QWidget* owner);
+// The commands' windows, each modal, centred over the main window, for the
+// wrapper's open study: frmCons, frmWells for one drug role, frmStatOps.
+void ShowAESelection(clsDBWrapper& wrapper);
+void ShowBackgroundDrugSelection(clsDBWrapper& wrapper);
+void ShowComparatorDrugSelection(clsDBWrapper& wrapper);
+void ShowIntraDrugSelection(clsDBWrapper& wrapper);
+void ShowStatOps(clsDBWrapper& wrapper);
 
 // frmMain.RunAnalysis: runs the analysis of the kind in the working folder,
 // with the hourglass over the program and the previous result windows of the
@@ -24,11 +24,7 @@ void ShowStatOps(clsDB32API* db, QWidget* owner);
 // true). True when the run produced its outputs.
 bool RunAnalysis(frmMain& main, clsDB32API* db, bool IsInter);
 
-// Wires the Settings items (selections, statistical options) and the two run
-// items of the main window to the wrapper's open study; the selection items
-// keep a command wired before. Registers the selection dialogs.
+// Wires the two run items of the main window to the wrapper's open study.
 void Wire(frmMain& main, clsDBWrapper& wrapper);
-// The same with the program's one wrapper, DBWrapper().
-void Wire(frmMain& main);
 
 } // namespace AnalysisCommands

@@ -2,6 +2,7 @@
 #include "frmMain.h"
 
 #include "AppGlobals.h"
+#include "Command.h"
 #include "FormManipulation.h"
 #include "HelpService.h"
 #include "INISettings.h"
@@ -33,117 +34,87 @@ namespace {
 struct MenuEntry {
     int level;
     const char* name;     // control name (objectName)
-    const char* caption;  // "-" is a separator
+    const char* caption;  // "-" is a separator; a command's item shows the command's caption
     const char* shortcut; // key sequence or ""
     bool hidden;
     bool disabled;
-    int help; // help-context number, 0 for none
+    int help;                       // help-context number, 0 for none
+    std::optional<Command> command; // the command the item stands for
 };
 
 constexpr bool H = true;  // hidden / disabled
 constexpr bool V = false; // visible / enabled
 
 const MenuEntry menuTable[] = {
-    {1, "mnuFile", "&File", "", V, V, 11000},
-    {2, "mnuNewTravenorSite", "&New Study...", "Ctrl+N", V, V, 11700},
-    {2, "mnuOpenTravenorSite", "&Open Existing Study...", "Ctrl+O", V, V, 11750},
-    {2, "mnuSep4", "-", "", V, V, 0},
-    {2, "mnuPageLayout", "Page &Layout...", "", V, H, 21600},
-    {2, "mnuPrintSetup", "Print Set&up...", "", V, V, 21700},
-    {2, "mnuSep10", "-", "", H, V, 0},
-    {2, "mnuMRU", "MRU", "", H, H, 0},
-    {2, "mnuSep9", "-", "", V, V, 0},
-    {2, "mnuExit", "E&xit", "", V, V, 11900},
-    {1, "mnuDatabase", "&Database", "", V, V, 13000},
-    {2, "mnuMergeSampleData", "&Merge Data...", "Ctrl+M", V, V, 13500},
-    {2, "mnuSep12", "-", "", V, V, 0},
-    {2, "mnuEditDatabase", "&Edit Records...", "Ctrl+E", V, V, 13100},
-    {2, "mnuEditLog", "&View Edit Log...", "", H, H, 0},
-    {2, "mnuExportDatabase", "E&xport Records...", "", V, V, 13800},
-    {2, "mnuDeleteDBRecords", "&Delete Records...", "", V, V, 13750},
-    {2, "mnuSetUnits", "Set &Units...", "", H, H, 13400},
-    {2, "mnuCapitalize", "Set Capitali&zation...", "", H, H, 13600},
-    {2, "mnuSep11", "-", "", H, V, 0},
-    {2, "mnuDefineAggregates", "Define &Aggregates...", "", H, H, 13700},
-    {2, "mnuAliasConstituents", "Alias &Adverse Events...", "", H, H, 13200},
-    {2, "mnuAliasSamplePoints", "Alias D&rugs...", "", H, H, 13250},
-    {2, "mnuSep13", "-", "", V, V, 0},
-    {2, "mnuDatabaseProperties", "Study &Information", "", V, V, 11800},
-    {1, "mnuSettings", "&Settings", "", V, V, 12000},
-    {2, "mnuIonInfo", "Set &Ion Information...", "", H, H, 12100},
-    {2, "mnuIons", "&Select Ions for New Analyses...", "", H, H, 12200},
-    {2, "mnuStatOps", "Set Statistical &Options...", "", V, V, 12300},
-    {2, "mnuSep14", "-", "", V, V, 0},
-    {2, "mnuSelectAE", "Select &Adverse Events...", "", V, V, 12400},
-    {2, "mnuSelectBackgroundDrug", "Select &Background Drugs...", "", V, V, 12500},
-    {2, "mnuSelectComparatorDrug", "Select &Comparator Drugs...", "", V, V, 12600},
-    {2, "mnuSelectIntraDrug", "Select Intra-&Drugs...", "", V, V, 12700},
-    {2, "mnuSep15", "-", "", V, V, 0},
-    {2, "mnuSetTime", "Set &Time Windows...", "", V, V, 5100},
-    {2, "mnuUnitConv", "&Unit Equivalences...", "", H, H, 12350},
-    {2, "mnuDefineAggregatesSettings", "Define &Aggregates...", "", H, H, 13700},
-    {2, "mnuExportDatabaseSettings", "E&xport Database Records...", "", H, H, 13800},
-    {1, "mnuAnalysis", "&Analysis", "", V, V, 18000},
-    {2, "mnuInter", "&Run Inter-Drug Analysis", "Ctrl+R", V, V, 18100},
-    {2, "mnuViewInterGraphs", "     &View Inter-Drug Graphs", "", V, V, 18300},
-    {2, "mnuViewInterTables", "     Vie&w Inter-Drug Tables", "", V, V, 18400},
-    {2, "mnuSep2", "-", "", V, V, 0},
-    {2, "mnuIntra", "Run Intra-Drug &Analysis", "Ctrl+A", V, V, 18200},
-    {2, "mnuViewIntraGraphs", "     View Intra-Drug &Graphs", "", V, V, 18500},
-    {2, "mnuViewIntraTables", "     View Intra-Drug &Table", "", V, V, 18600},
-    {1, "mnuDisplay", "Dis&play", "", V, H, 15000},
-    {1, "mnuWindow", "&Window", "", V, V, 16000},
-    {2, "mnuCascade", "&Cascade", "", V, H, 16100},
-    {2, "mnuTile", "&Tile", "", V, H, 16200},
-    {2, "mnuArrange", "&Arrange Icons", "", H, H, 16300},
-    {1, "mnuHelp", "&Help", "", V, V, 17000},
-    {2, "mnuContents", "&Contents", "", V, V, 17100},
-    {2, "mnuHelpSearch", "Search for &Help On...", "Ctrl+H", H, H, 17200},
-    {2, "mnuHowToUseHelp", "How to &Use Help", "", H, H, 17400},
-    {2, "mnuSep1", "-", "", V, V, 0},
-    {2, "mnuOverview", "Vigitrax &Overview", "", V, V, 17500},
-    {2, "mnuStartGuidePDF", "&Getting Started Guide", "", V, V, 17800},
-    {2, "mnuShortcuts", "&Shortcuts", "", H, H, 17300},
-    {2, "mnuSep3", "-", "", H, V, 0},
-    {2, "mnuWeb", "Corvessa Travenor on the &Web", "", H, H, 17900},
-    {2, "mnuWebHome", "Corvessa Travenor &Home", "", H, H, 17900},
-    {2, "mnuWebFAQs", "&FAQs", "", H, H, 17900},
-    {2, "mnuWebNews", "&News", "", H, H, 17900},
-    {2, "mnuWebMaker", "&Arbelon Systems", "", H, H, 17900},
-    {2, "mnuSep7", "-", "", H, V, 0},
-    {2, "mnuSupport", "&About Vigitrax", "", V, V, 17600},
-    {2, "mnuInformation", "System &Information", "", H, H, 17700},
-};
-
-// The database commands, by caption without "&" and "...", and the command
-// that carries each out here (none: never available in this program).
-struct DatabaseCommand {
-    const char* text;
-    std::optional<frmMain::Command> command;
-};
-
-const DatabaseCommand databaseCommands[] = {
-    {"Merge Data", frmMain::Command::MergeSampleData},
-    {"Edit Records", frmMain::Command::EditDatabase},
-    {"View Edit Log", std::nullopt},
-    {"Export Records", frmMain::Command::ExportDatabase},
-    {"Delete Records", frmMain::Command::DeleteDBRecords},
-    {"Set Units", std::nullopt},
-    {"Set Capitalization", frmMain::Command::Capitalize},
-    {"Alias Adverse Events", frmMain::Command::AliasConstituents},
-    {"Alias Drugs", frmMain::Command::AliasSamplePoints},
-    {"Study Information", frmMain::Command::DatabaseProperties},
-    {"Set Ion Information", std::nullopt},
-    {"Unit Equivalences", std::nullopt},
-    {"Define Aggregates", std::nullopt},
-    {"Set Statistical Options", frmMain::Command::StatOps},
-    {"Select Adverse Events", frmMain::Command::SelectAE},
-    {"Select Background Drugs", frmMain::Command::SelectBackgroundDrug},
-    {"Select Comparator Drugs", frmMain::Command::SelectComparatorDrug},
-    {"Select Intra-Drugs", frmMain::Command::SelectIntraDrug},
-    {"Set Time Windows", frmMain::Command::SetTime},
-    {"Run Inter-Drug Analysis", frmMain::Command::RunInter},
-    {"Run Intra-Drug Analysis", frmMain::Command::RunIntra},
+    {1, "mnuFile", "&File", "", V, V, 11000, {}},
+    {2, "mnuNewTravenorSite", nullptr, "Ctrl+N", V, V, 11700, Command::NewStudy},
+    {2, "mnuOpenTravenorSite", nullptr, "Ctrl+O", V, V, 11750, Command::OpenStudy},
+    {2, "mnuSep4", "-", "", V, V, 0, {}},
+    {2, "mnuPageLayout", nullptr, "", V, H, 21600, Command::PageLayout},
+    {2, "mnuPrintSetup", nullptr, "", V, V, 21700, Command::PrintSetup},
+    {2, "mnuSep10", "-", "", H, V, 0, {}},
+    {2, "mnuMRU", "MRU", "", H, H, 0, {}},
+    {2, "mnuSep9", "-", "", V, V, 0, {}},
+    {2, "mnuExit", "E&xit", "", V, V, 11900, {}},
+    {1, "mnuDatabase", "&Database", "", V, V, 13000, {}},
+    {2, "mnuMergeSampleData", nullptr, "Ctrl+M", V, V, 13500, Command::MergeSampleData},
+    {2, "mnuSep12", "-", "", V, V, 0, {}},
+    {2, "mnuEditDatabase", nullptr, "Ctrl+E", V, V, 13100, Command::EditDatabase},
+    {2, "mnuEditLog", nullptr, "", H, H, 0, Command::ViewEditLog},
+    {2, "mnuExportDatabase", nullptr, "", V, V, 13800, Command::ExportDatabase},
+    {2, "mnuDeleteDBRecords", nullptr, "", V, V, 13750, Command::DeleteDBRecords},
+    {2, "mnuSetUnits", nullptr, "", H, H, 13400, Command::SetUnits},
+    {2, "mnuCapitalize", nullptr, "", H, H, 13600, Command::Capitalize},
+    {2, "mnuSep11", "-", "", H, V, 0, {}},
+    {2, "mnuDefineAggregates", nullptr, "", H, H, 13700, Command::DefineAggregates},
+    {2, "mnuAliasConstituents", nullptr, "", H, H, 13200, Command::AliasConstituents},
+    {2, "mnuAliasSamplePoints", nullptr, "", H, H, 13250, Command::AliasSamplePoints},
+    {2, "mnuSep13", "-", "", V, V, 0, {}},
+    {2, "mnuDatabaseProperties", nullptr, "", V, V, 11800, Command::DatabaseProperties},
+    {1, "mnuSettings", "&Settings", "", V, V, 12000, {}},
+    {2, "mnuIonInfo", nullptr, "", H, H, 12100, Command::IonInformation},
+    {2, "mnuIons", "&Select Ions for New Analyses...", "", H, H, 12200, {}},
+    {2, "mnuStatOps", nullptr, "", V, V, 12300, Command::StatOps},
+    {2, "mnuSep14", "-", "", V, V, 0, {}},
+    {2, "mnuSelectAE", nullptr, "", V, V, 12400, Command::SelectAE},
+    {2, "mnuSelectBackgroundDrug", nullptr, "", V, V, 12500, Command::SelectBackgroundDrug},
+    {2, "mnuSelectComparatorDrug", nullptr, "", V, V, 12600, Command::SelectComparatorDrug},
+    {2, "mnuSelectIntraDrug", nullptr, "", V, V, 12700, Command::SelectIntraDrug},
+    {2, "mnuSep15", "-", "", V, V, 0, {}},
+    {2, "mnuSetTime", nullptr, "", V, V, 5100, Command::SetTime},
+    {2, "mnuUnitConv", nullptr, "", H, H, 12350, Command::UnitEquivalences},
+    {2, "mnuDefineAggregatesSettings", nullptr, "", H, H, 13700, Command::DefineAggregates},
+    {2, "mnuExportDatabaseSettings", "E&xport Database Records...", "", H, H, 13800, {}},
+    {1, "mnuAnalysis", "&Analysis", "", V, V, 18000, {}},
+    {2, "mnuInter", nullptr, "Ctrl+R", V, V, 18100, Command::RunInter},
+    {2, "mnuViewInterGraphs", nullptr, "", V, V, 18300, Command::ViewInterGraphs},
+    {2, "mnuViewInterTables", nullptr, "", V, V, 18400, Command::ViewInterTables},
+    {2, "mnuSep2", "-", "", V, V, 0, {}},
+    {2, "mnuIntra", nullptr, "Ctrl+A", V, V, 18200, Command::RunIntra},
+    {2, "mnuViewIntraGraphs", nullptr, "", V, V, 18500, Command::ViewIntraGraphs},
+    {2, "mnuViewIntraTables", nullptr, "", V, V, 18600, Command::ViewIntraTables},
+    {1, "mnuDisplay", "Dis&play", "", V, H, 15000, {}},
+    {1, "mnuWindow", "&Window", "", V, V, 16000, {}},
+    {2, "mnuCascade", "&Cascade", "", V, H, 16100, {}},
+    {2, "mnuTile", "&Tile", "", V, H, 16200, {}},
+    {2, "mnuArrange", "&Arrange Icons", "", H, H, 16300, {}},
+    {1, "mnuHelp", "&Help", "", V, V, 17000, {}},
+    {2, "mnuContents", "&Contents", "", V, V, 17100, {}},
+    {2, "mnuHelpSearch", "Search for &Help On...", "Ctrl+H", H, H, 17200, {}},
+    {2, "mnuHowToUseHelp", "How to &Use Help", "", H, H, 17400, {}},
+    {2, "mnuSep1", "-", "", V, V, 0, {}},
+    {2, "mnuOverview", "Vigitrax &Overview", "", V, V, 17500, {}},
+    {2, "mnuStartGuidePDF", "&Getting Started Guide", "", V, V, 17800, {}},
+    {2, "mnuShortcuts", "&Shortcuts", "", H, H, 17300, {}},
+    {2, "mnuSep3", "-", "", H, V, 0, {}},
+    {2, "mnuWeb", "Corvessa Travenor on the &Web", "", H, H, 17900, {}},
+    {2, "mnuWebHome", "Corvessa Travenor &Home", "", H, H, 17900, {}},
+    {2, "mnuWebFAQs", "&FAQs", "", H, H, 17900, {}},
+    {2, "mnuWebNews", "&News", "", H, H, 17900, {}},
+    {2, "mnuWebMaker", "&Arbelon Systems", "", H, H, 17900, {}},
+    {2, "mnuSep7", "-", "", H, V, 0, {}},
+    {2, "mnuSupport", "&About Vigitrax", "", V, V, 17600, {}},
+    {2, "mnuInformation", "System &Information", "", H, H, 17700, {}},
 };
 
 // Web addresses of the (hidden) web items.
@@ -160,9 +131,25 @@ constexpr double MinimumHeight = 4800; // twips
 // A working folder this long leaves the engines no room for their file names.
 constexpr int MaximumWorkingFolderLength = 253;
 
-int key(frmMain::Command c)
+int key(Command c)
 {
     return static_cast<int>(c);
+}
+
+// The property of a menu item that names its command.
+const char CommandProperty[] = "vxCommand";
+
+// The command a menu item stands for: the one it was built for, else the one
+// its text names (the items of child windows' menus).
+std::optional<Command> commandOf(const QAction* action)
+{
+    const QVariant tagged = action->property(CommandProperty);
+    if (tagged.isValid())
+        return Command(tagged.toInt());
+    QString text = StringUtils::RemoveAmpersands(action->text());
+    if (text.endsWith(QLatin1String("...")))
+        text.chop(3);
+    return Commands::fromText(text);
 }
 
 } // namespace
@@ -206,7 +193,8 @@ void frmMain::buildMenus()
     QMenu* menu = nullptr;
     for (const MenuEntry& e : menuTable) {
         const QString name = QString::fromLatin1(e.name);
-        const QString caption = QString::fromLatin1(e.caption);
+        const QString caption
+            = e.command ? Commands::caption(*e.command) : QString::fromLatin1(e.caption);
         QAction* action = nullptr;
         if (e.level == 1) {
             menu = new QMenu(caption, this);
@@ -231,6 +219,8 @@ void frmMain::buildMenus()
         action->setEnabled(!e.disabled);
         if (e.help)
             action->setProperty(HelpService::ContextProperty, e.help);
+        if (e.command)
+            action->setProperty(CommandProperty, key(*e.command));
         items.insert(name, action);
     }
     mnuFile = findChild<QMenu*>(QStringLiteral("mnuFile"));
@@ -377,18 +367,13 @@ void frmMain::SetDatabaseMenu(QWidget* MyForm)
     for (QAction* a : actions) {
         if (!a->objectName().startsWith(QLatin1String("mnu")))
             continue;
-        QString text = StringUtils::RemoveAmpersands(a->text());
-        if (text.endsWith(QLatin1String("...")))
-            text.chop(3);
-        for (const DatabaseCommand& c : databaseCommands) {
-            if (text != QLatin1String(c.text))
-                continue;
-            bool enabled = open && c.command && hasCommand(*c.command);
-            if (enabled)
-                enabled = study.supports ? study.supports(text) : true;
-            a->setEnabled(enabled);
-            break;
-        }
+        const std::optional<Command> command = commandOf(a);
+        if (!command || !Commands::isStudyCommand(*command))
+            continue;
+        bool enabled = open && hasCommand(*command);
+        if (enabled)
+            enabled = study.supports ? study.supports(*command) : true;
+        a->setEnabled(enabled);
     }
 }
 

@@ -9,6 +9,8 @@
 // public slots, which are the same operations as the menu items.
 #pragma once
 
+#include "Command.h"
+
 #include <QHash>
 #include <QMainWindow>
 
@@ -24,42 +26,14 @@ class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     // The commands carried out outside the main window.
-    enum class Command {
-        NewStudy,             // File > New Study
-        OpenStudy,            // File > Open Existing Study (the dialog)
-        PageLayout,           // File > Page Layout
-        PrintSetup,           // File > Print Setup
-        MergeSampleData,      // Database > Merge Data (returns when its window has closed)
-        EditDatabase,         // Database > Edit Records
-        ExportDatabase,       // Database > Export Records (returns when its window has closed)
-        DeleteDBRecords,      // Database > Delete Records (returns when its window has closed)
-        Capitalize,           // Database > Set Capitalization
-        AliasConstituents,    // Database > Alias Adverse Events
-        AliasSamplePoints,    // Database > Alias Drugs
-        DatabaseProperties,   // Database > Study Information
-        StatOps,              // Settings > Set Statistical Options
-        SelectAE,             // Settings > Select Adverse Events
-        SelectBackgroundDrug, // Settings > Select Background Drugs
-        SelectComparatorDrug, // Settings > Select Comparator Drugs
-        SelectIntraDrug,      // Settings > Select Intra-Drugs
-        SetTime,              // Settings > Set Time Windows
-        RunInter,             // Analysis > Run Inter-Drug Analysis (after the folder check)
-        RunIntra,             // Analysis > Run Intra-Drug Analysis (after the folder check)
-        ViewInterGraphs,      // open the window on inter.plt (not already open)
-        ViewInterTables,      // open the window on inter.tbl
-        ViewIntraGraphs,      // open the window on intra.plt
-        ViewIntraTables,      // open the window on intra.tbl
-        OtherSite,            // forwarded by the time-series window
-        ScrollTimer,          // every 3 s (hides the time-window balloon tip)
-        Closing,              // the window is closing: release the study
-    };
+    using Command = ::Command;
 
     // What the main window needs to know of the open study.
     struct StudyAccess {
-        std::function<bool()> isOpen;                 // a study is open
-        std::function<QString()> name;                // the study's name
-        std::function<QString()> fileName;            // the study's file path
-        std::function<bool(const QString&)> supports; // feature test by command text
+        std::function<bool()> isOpen;          // a study is open
+        std::function<QString()> name;         // the study's name
+        std::function<QString()> fileName;     // the study's file path
+        std::function<bool(Command)> supports; // the study offers the command
     };
 
     explicit frmMain(QWidget* parent = nullptr);

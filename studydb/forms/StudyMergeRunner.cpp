@@ -1,11 +1,10 @@
 // StudyMergeRunner: the merge wizard's runner on the open study.
 #include "StudyMergeRunner.h"
 
+#include "FormManipulation.h"
 #include "Prompt.h"
 #include "clsDBWrapper.h"
 #include "frmMergeWizard.h"
-
-#include <QPointer>
 
 StudyMergeRunner::StudyMergeRunner(clsDBWrapper& owner) : wrapper(owner)
 {
@@ -25,12 +24,8 @@ void StudyMergeRunner::MergeSampleData(
     }
 }
 
-void StudyMergeRunner::RegisterMergeWizard(QWidget* mainWindow)
+void StudyMergeRunner::ShowMergeWizard(clsDBWrapper& wrapper)
 {
-    QPointer<QWidget> owner(mainWindow);
-    clsDBWrapper::setWindowOpener(clsDBWrapper::Window::frmMergeWizard,
-        [owner](clsDBWrapper& wrapper, const clsDBWrapper::WindowRequest&) {
-            StudyMergeRunner runner(wrapper);
-            frmMergeWizard::ShowAndWait(&runner, owner.data());
-        });
+    StudyMergeRunner runner(wrapper);
+    frmMergeWizard::ShowAndWait(&runner, FormManipulation::MainWindow());
 }

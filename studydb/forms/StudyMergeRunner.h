@@ -6,7 +6,6 @@
 
 #include "StatusMergeRunner.h"
 
-class QWidget;
 class clsDBWrapper;
 
 class StudyMergeRunner : public StatusMergeRunner {
@@ -18,9 +17,10 @@ public:
     void MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
         const QString& strComment) override;
 
-    // Makes the merge wizard, with a runner of this kind, the window of the
-    // wrapper's Merge Data command; mainWindow is disabled while it shows.
-    static void RegisterMergeWizard(QWidget* mainWindow);
+    // The window of the Merge Data command: shows the merge wizard with a
+    // runner of this kind on the wrapper's study and returns once it has
+    // closed; the main window is disabled meanwhile.
+    static void ShowMergeWizard(clsDBWrapper& wrapper);
 
 private:
     clsDBWrapper& wrapper; // owner of the open study

@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSet>
 
 #include <memory>
 
@@ -27,7 +26,6 @@ namespace {
 struct Session : QObject {
     std::unique_ptr<clsMRU> mru = std::make_unique<clsMRU>();
     std::unique_ptr<StudyOpener> opener = std::make_unique<StudyOpener>(DBWrapper(), *mru);
-    QSet<QString> wrapperCommands; // captions carried out by the wrapper's windows
     ~Session() override
     {
         opener.reset();
@@ -125,45 +123,13 @@ void install(frmMain& window)
     window.setCommand(
         Command::DatabaseProperties, [&wrapper] { wrapper.mnuDatabaseProperties_Click(); });
 
-    // The wrapper's window commands, unless their window's own code wired the
-    // item already; each stays disabled until its window is registered.
-    const struct {
-        Command command;
-        const char* caption;
-        void (clsDBWrapper::*member)();
-    } commands[] = {
-        {Command::MergeSampleData, "Merge Data", &clsDBWrapper::mnuMergeSampleData_Click},
-        {Command::EditDatabase, "Edit Records", &clsDBWrapper::mnuEditDatabase_Click},
-        {Command::ExportDatabase, "Export Records", &clsDBWrapper::mnuPrintDatabase_Click},
-        {Command::DeleteDBRecords, "Delete Records", &clsDBWrapper::mnuDeleteDBRecords_Click},
-        {Command::Capitalize, "Set Capitalization", &clsDBWrapper::mnuCapitalize_Click},
-        {Command::AliasConstituents, "Alias Adverse Events",
-            &clsDBWrapper::mnuAliasConstituents_Click},
-        {Command::AliasSamplePoints, "Alias Drugs", &clsDBWrapper::mnuAliasSamplePoints_Click},
-        {Command::SelectAE, "Select Adverse Events", &clsDBWrapper::mnuSetAE_Click},
-        {Command::SelectBackgroundDrug, "Select Background Drugs",
-            &clsDBWrapper::mnuSetBackgroundDrug_Click},
-        {Command::SelectComparatorDrug, "Select Comparator Drugs",
-            &clsDBWrapper::mnuSetComparatorDrug_Click},
-        {Command::SelectIntraDrug, "Select Intra-Drugs", &clsDBWrapper::mnuSetIntraDrug_Click},
-    };
-    for (const auto& c : commands) {
-        if (window.hasCommand(c.command))
-            continue;
-        const auto member = c.member;
-        window.setCommand(c.command, [&wrapper, member] { (wrapper.*member)(); });
-        s->wrapperCommands.insert(QString::fromLatin1(c.caption));
-    }
-
     window.setStudyAccess({
         [] { return DBWrapper().clsMyDB() != nullptr; },
         [] { return DBWrapper().clsMyDB() ? DBWrapper().clsMyDB()->Site().Name : QString(); },
         [] { return DBWrapper().clsMyDB() ? DBWrapper().clsMyDB()->Site().filename : QString(); },
-        [s](const QString& caption) {
-            clsDB32API* db = DBWrapper().clsMyDB();
-            if (!db || !db->Supports(caption))
-                return false;
-            return !s->wrapperCommands.contains(caption) || clsDBWrapper::available(caption);
+        [](Command command) {
+            const clsDB32API* db = DBWrapper().clsMyDB();
+            return db && db->Supports(command);
         },
     });
 

@@ -2,8 +2,9 @@
 // study-information dialog for the database wrapper, shows the wrapper's
 // progress events in the progress window while one is loaded, and wires the
 // main window's study commands (New Study, Open Existing Study, the recent
-// files, the database commands), its caption and its recent-files entries to
-// the program's one StudyOpener, DBWrapper() and recent list.
+// files, Study Information), its caption and its recent-files entries to the
+// program's one StudyOpener, DBWrapper() and recent list. The commands that
+// open windows are wired by the program's command table.
 #pragma once
 
 class clsMRU;

@@ -1,6 +1,6 @@
 // Tests of the database wrapper: the relay of the database object's progress
-// events with their cancel code, the window commands and what they tell their
-// window, and the two commands done with the study-information dialog:
+// events with their cancel code, the window commands and the window each
+// opens, and the two commands done with the study-information dialog:
 // creating a study (built beside the chosen file, renamed over it only when
 // whole) and editing the study's identity.
 #include "AppGlobals.h"
@@ -23,10 +23,9 @@
 
 #include <memory>
 
-using Window = clsDBWrapper::Window;
 using Details = clsDBWrapper::StudyDetails;
 
-Q_DECLARE_METATYPE(clsDBWrapper::Window)
+Q_DECLARE_METATYPE(Command)
 
 namespace {
 
@@ -79,8 +78,7 @@ private slots:
     void cleanup()
     {
         clsDBWrapper::setDetailsDialog({});
-        for (int w = 0; w <= int(Window::frmMergeWizard); ++w)
-            clsDBWrapper::setWindowOpener(Window(w), {});
+        clsDBWrapper::setCommandWindows({});
     }
 
     // Events reach the wrapper's signals; a handler's cancel code gets back to
@@ -141,85 +139,65 @@ private slots:
         QCOMPARE(int(code), 7);
     }
 
+    // Each member opens its command's window, for this wrapper; the merge
+    // wizard's flag is up only while the wizard shows.
     void windowCommands_data()
     {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<Window>("window");
-        QTest::addColumn<QString>("role");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<int>("help");
-        QTest::addColumn<bool>("drugs");
-        QTest::newRow("alias adverse events") << "Alias Adverse Events" << Window::frmAlias << ""
-                                              << "" << 0 << false;
-        QTest::newRow("alias drugs") << "Alias Drugs" << Window::frmAlias << ""
-                                     << "" << 0 << true;
-        QTest::newRow("capitalise") << "Set Capitalization" << Window::frmCapitalizeAny << ""
-                                    << "" << 0 << false;
-        QTest::newRow("block delete") << "Delete Records" << Window::frmBlockDelete << ""
-                                      << "" << 0 << false;
-        QTest::newRow("edit records") << "Edit Records" << Window::frmEditData << ""
-                                      << "" << 0 << false;
-        QTest::newRow("export records") << "Export Records" << Window::frmDataPrint << ""
-                                        << "" << 0 << false;
-        QTest::newRow("adverse events") << "Select Adverse Events" << Window::frmCons << ""
-                                        << "" << 0 << false;
-        QTest::newRow("background drugs") << "Select Background Drugs" << Window::frmWells << "B"
-                                          << "Select Background Drugs" << 12500 << false;
-        QTest::newRow("comparator drugs") << "Select Comparator Drugs" << Window::frmWells << "C"
-                                          << "Select Comparator Drugs" << 12600 << false;
-        QTest::newRow("intra drugs") << "Select Intra-Drugs" << Window::frmWells << "I"
-                                     << "Select Intra-Drugs" << 12700 << false;
-        QTest::newRow("merge") << "Merge Data" << Window::frmMergeWizard << ""
-                               << "" << 0 << false;
+        QTest::addColumn<int>("member");
+        QTest::addColumn<Command>("command");
+        QTest::newRow("alias adverse events") << 0 << Command::AliasConstituents;
+        QTest::newRow("alias drugs") << 1 << Command::AliasSamplePoints;
+        QTest::newRow("capitalise") << 2 << Command::Capitalize;
+        QTest::newRow("block delete") << 3 << Command::DeleteDBRecords;
+        QTest::newRow("edit records") << 4 << Command::EditDatabase;
+        QTest::newRow("export records") << 5 << Command::ExportDatabase;
+        QTest::newRow("adverse events") << 6 << Command::SelectAE;
+        QTest::newRow("background drugs") << 7 << Command::SelectBackgroundDrug;
+        QTest::newRow("comparator drugs") << 8 << Command::SelectComparatorDrug;
+        QTest::newRow("intra drugs") << 9 << Command::SelectIntraDrug;
+        QTest::newRow("merge") << 10 << Command::MergeSampleData;
     }
     void windowCommands()
     {
-        QFETCH(QString, command);
-        QFETCH(Window, window);
-        QFETCH(QString, role);
-        QFETCH(QString, title);
-        QFETCH(int, help);
-        QFETCH(bool, drugs);
-        clsDBWrapper wrapper;
-        const auto run = [&wrapper, &command] {
-            static const QHash<QString, void (clsDBWrapper::*)()> commands = {
-                {"Alias Adverse Events", &clsDBWrapper::mnuAliasConstituents_Click},
-                {"Alias Drugs", &clsDBWrapper::mnuAliasSamplePoints_Click},
-                {"Set Capitalization", &clsDBWrapper::mnuCapitalize_Click},
-                {"Delete Records", &clsDBWrapper::mnuDeleteDBRecords_Click},
-                {"Edit Records", &clsDBWrapper::mnuEditDatabase_Click},
-                {"Export Records", &clsDBWrapper::mnuPrintDatabase_Click},
-                {"Select Adverse Events", &clsDBWrapper::mnuSetAE_Click},
-                {"Select Background Drugs", &clsDBWrapper::mnuSetBackgroundDrug_Click},
-                {"Select Comparator Drugs", &clsDBWrapper::mnuSetComparatorDrug_Click},
-                {"Select Intra-Drugs", &clsDBWrapper::mnuSetIntraDrug_Click},
-                {"Merge Data", &clsDBWrapper::mnuMergeSampleData_Click},
-            };
-            (wrapper.*commands.value(command))();
+        QFETCH(int, member);
+        QFETCH(Command, command);
+        static void (clsDBWrapper::*const members[])() = {
+            &clsDBWrapper::mnuAliasConstituents_Click,
+            &clsDBWrapper::mnuAliasSamplePoints_Click,
+            &clsDBWrapper::mnuCapitalize_Click,
+            &clsDBWrapper::mnuDeleteDBRecords_Click,
+            &clsDBWrapper::mnuEditDatabase_Click,
+            &clsDBWrapper::mnuPrintDatabase_Click,
+            &clsDBWrapper::mnuSetAE_Click,
+            &clsDBWrapper::mnuSetBackgroundDrug_Click,
+            &clsDBWrapper::mnuSetComparatorDrug_Click,
+            &clsDBWrapper::mnuSetIntraDrug_Click,
+            &clsDBWrapper::mnuMergeSampleData_Click,
         };
+        clsDBWrapper wrapper;
+        const auto run = [&] { (wrapper.*members[member])(); };
+        const QString text = Commands::text(command);
 
         // Without its window the command is unavailable and does nothing.
-        QVERIFY(!clsDBWrapper::available(command));
-        run();
-        QVERIFY(!wrapper.MergeWizShowing);
-
-        QList<clsDBWrapper::WindowRequest> requests;
+        QList<Command> opened;
         bool wizardShowing = false;
-        clsDBWrapper::setWindowOpener(
-            window, [&](clsDBWrapper& given, const clsDBWrapper::WindowRequest& r) {
-                QCOMPARE(&given, &wrapper);
-                wizardShowing = given.MergeWizShowing;
-                requests << r;
-            });
-        QVERIFY(clsDBWrapper::available(command));
+        const auto open = [&](Command c, clsDBWrapper& given) {
+            QCOMPARE(&given, &wrapper);
+            wizardShowing = given.MergeWizShowing;
+            opened << c;
+        };
+        clsDBWrapper::setCommandWindows({[](Command) { return false; }, open});
+        QVERIFY(!clsDBWrapper::available(command));
+        QVERIFY(!clsDBWrapper::available(text));
         run();
-        QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests.first().window, window);
-        QCOMPARE(requests.first().selectionRole, role);
-        QCOMPARE(requests.first().title, title);
-        QCOMPARE(requests.first().helpContext, help);
-        QCOMPARE(requests.first().drugs, drugs);
-        QCOMPARE(wizardShowing, window == Window::frmMergeWizard);
+        QVERIFY(opened.isEmpty());
+
+        clsDBWrapper::setCommandWindows({[command](Command c) { return c == command; }, open});
+        QVERIFY(clsDBWrapper::available(command));
+        QVERIFY(clsDBWrapper::available(text));
+        run();
+        QCOMPARE(opened, QList<Command> {command});
+        QCOMPARE(wizardShowing, command == Command::MergeSampleData);
         QVERIFY(!wrapper.MergeWizShowing);
     }
 

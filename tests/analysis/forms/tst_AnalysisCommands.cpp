@@ -1,5 +1,5 @@
 // tst_AnalysisCommands: the analysis run from the main window, with its result
-// windows, and the wiring of the Settings and Analysis items.
+// windows.
 #include "AnalysisCommands.h"
 #include "AppGlobals.h"
 #include "ScriptedPrompts.h"
@@ -27,7 +27,6 @@ private slots:
 
     void closesThePreviousResultWindows_data();
     void closesThePreviousResultWindows();
-    void wiresTheSettingsAndAnalysisItems();
     void runsFromTheAnalysisMenu_data();
     void runsFromTheAnalysisMenu();
 
@@ -94,21 +93,6 @@ void tst_AnalysisCommands::closesThePreviousResultWindows()
     for (QMdiSubWindow* child : main.mdiArea()->subWindowList())
         left << child->objectName();
     QCOMPARE(left, open);
-}
-
-void tst_AnalysisCommands::wiresTheSettingsAndAnalysisItems()
-{
-    frmMain main;
-    clsDBWrapper wrapper;
-    wrapper.setClsDB32(study->shared());
-    AnalysisCommands::Wire(main, wrapper);
-    for (frmMain::Command command :
-        {frmMain::Command::SelectAE, frmMain::Command::SelectBackgroundDrug,
-            frmMain::Command::SelectComparatorDrug, frmMain::Command::SelectIntraDrug,
-            frmMain::Command::StatOps, frmMain::Command::RunInter, frmMain::Command::RunIntra})
-        QVERIFY(main.hasCommand(command));
-    QVERIFY(clsDBWrapper::hasWindow(clsDBWrapper::Window::frmCons));
-    QVERIFY(clsDBWrapper::hasWindow(clsDBWrapper::Window::frmWells));
 }
 
 void tst_AnalysisCommands::runsFromTheAnalysisMenu_data()

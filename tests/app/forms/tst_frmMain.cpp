@@ -33,7 +33,7 @@ struct FakeStudy {
     frmMain::StudyAccess access()
     {
         return {[this] { return open; }, [this] { return name; }, [this] { return file; },
-            [this](const QString& text) { return !unsupported.contains(text); }};
+            [this](Command command) { return !unsupported.contains(Commands::text(command)); }};
     }
 };
 

@@ -76,7 +76,6 @@ private slots:
     void cleanup()
     {
         DBWrapper().setClsDB32(nullptr);
-        clsDBWrapper::setWindowOpener(clsDBWrapper::Window::frmCons, {});
         QTRY_COMPARE(QApplication::topLevelWidgets().size(), 0);
     }
 
@@ -92,14 +91,13 @@ private slots:
         window->OpenTravenorSite(s, -1);
         QCOMPARE(window->windowTitle(), QStringLiteral("Vigitrax - Trial one"));
         QVERIFY(item(window.get(), "mnuDatabaseProperties")->isEnabled());
-        // No selection or merge window registered: their items stay disabled.
+        // No selection or merge window wired: their items stay disabled.
         QVERIFY(!item(window.get(), "mnuSelectAE")->isEnabled());
         QVERIFY(!item(window.get(), "mnuMergeSampleData")->isEnabled());
-        clsDBWrapper::setWindowOpener(
-            clsDBWrapper::Window::frmCons, [](clsDBWrapper&, const auto&) {});
-        window->SetDatabaseMenu(window.get());
+        window->setCommand(Command::SelectAE, [] {});
         QVERIFY(item(window.get(), "mnuSelectAE")->isEnabled());
-        // Never available in this program, whatever is registered.
+        // Never available in this program, whatever is wired.
+        window->setCommand(Command::AliasConstituents, [] {});
         QVERIFY(!item(window.get(), "mnuAliasConstituents")->isEnabled());
 
         QCOMPARE(entryCaptions(window.get()), QStringList {s});

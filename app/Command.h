@@ -1,0 +1,63 @@
+// Command: the program's commands, named once. Menus, the study's feature test
+// and the database wrapper identify a command by this enumeration, never by
+// the caption a menu shows, so a caption can change without disabling the
+// command behind it.
+//
+// Each command with a menu item has its caption here, exactly as the menus show
+// it ("&Merge Data..."). Its text is that caption without "&" and without a
+// trailing "..." ("Merge Data"): the name by which callers that work with text
+// (the feature test's text form, a child window's own menu items) find it.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+enum class Command {
+    NewStudy,             // File > New Study
+    OpenStudy,            // File > Open Existing Study (the dialog)
+    PageLayout,           // File > Page Layout
+    PrintSetup,           // File > Print Setup
+    MergeSampleData,      // Database > Merge Data (returns when its window has closed)
+    EditDatabase,         // Database > Edit Records
+    ViewEditLog,          // Database > View Edit Log (never available)
+    ExportDatabase,       // Database > Export Records (returns when its window has closed)
+    DeleteDBRecords,      // Database > Delete Records (returns when its window has closed)
+    SetUnits,             // Database > Set Units (never available)
+    Capitalize,           // Database > Set Capitalization
+    DefineAggregates,     // Database and Settings > Define Aggregates (never available)
+    AliasConstituents,    // Database > Alias Adverse Events
+    AliasSamplePoints,    // Database > Alias Drugs
+    DatabaseProperties,   // Database > Study Information
+    IonInformation,       // Settings > Set Ion Information (never available)
+    StatOps,              // Settings > Set Statistical Options
+    SelectAE,             // Settings > Select Adverse Events
+    SelectBackgroundDrug, // Settings > Select Background Drugs
+    SelectComparatorDrug, // Settings > Select Comparator Drugs
+    SelectIntraDrug,      // Settings > Select Intra-Drugs
+    SetTime,              // Settings > Set Time Windows
+    UnitEquivalences,     // Settings > Unit Equivalences (never available)
+    RunInter,             // Analysis > Run Inter-Drug Analysis (after the folder check)
+    RunIntra,             // Analysis > Run Intra-Drug Analysis (after the folder check)
+    ViewInterGraphs,      // open the window on inter.plt (not already open)
+    ViewInterTables,      // open the window on inter.tbl
+    ViewIntraGraphs,      // open the window on intra.plt
+    ViewIntraTables,      // open the window on intra.tbl
+    OtherSite,            // forwarded by the time-series window
+    ScrollTimer,          // every 3 s (hides the time-window balloon tip)
+    Closing,              // the main window is closing: release the study
+};
+
+namespace Commands {
+
+// The caption of the command's menu item; empty for a command without one.
+QString caption(Command command);
+// The caption without "&" and a trailing "..."; empty without a caption.
+QString text(Command command);
+// The command whose text is exactly `text` (letter case counts).
+std::optional<Command> fromText(const QString& text);
+// A command that works on the open study: its menu items are enabled only
+// while a study is open that supports it.
+bool isStudyCommand(Command command);
+
+} // namespace Commands

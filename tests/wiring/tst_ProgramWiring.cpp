@@ -1,0 +1,141 @@
+// Tests of the program's wiring: with a study open, every command of the
+// command table is enabled in the menus and its item opens its window for the
+// program's wrapper; the window commands without a row stay disabled.
+#include "AppGlobals.h"
+#include "HelpService.h"
+#include "ProgramWiring.h"
+#include "SelectionRole.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "clsDBWrapper.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class tst_ProgramWiring : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void init();
+    void cleanup();
+    void itemOpensItsWindow_data();
+    void itemOpensItsWindow();
+    void windowCommandsWithoutAWindowStayDisabled();
+
+private:
+    QAction* item(const char* name) const
+    {
+        return main->findChild<QAction*>(QString::fromLatin1(name));
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<frmMain> main;
+};
+
+void tst_ProgramWiring::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    AppGlobals::SetUserDataFolder(dir->path() + QLatin1Char('/'));
+    const QString study = dir->filePath(QStringLiteral("study.vxs"));
+    StudyFixture::makeStudy(study);
+    main = std::make_unique<frmMain>();
+    ProgramWiring::Install(*main);
+    main->OpenTravenorSite(study, -1);
+    QVERIFY(DBWrapper().clsMyDB());
+}
+
+void tst_ProgramWiring::cleanup()
+{
+    main.reset();
+    DBWrapper().setClsDB32(nullptr);
+    dir.reset();
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void tst_ProgramWiring::itemOpensItsWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("title"); // "" when the window keeps its own
+    QTest::addColumn<int>("help");      // 0 when the window keeps its own
+    QTest::addColumn<QString>("role");  // the drug role chosen, "" for none
+    QTest::newRow("mnuMergeSampleData") << "frmMergeWizard"
+                                        << "" << 0 << "";
+    QTest::newRow("mnuStatOps") << "frmStatOps"
+                                << "" << 0 << "";
+    QTest::newRow("mnuSelectAE") << "frmCons"
+                                 << "" << 0 << "";
+    QTest::newRow("mnuSelectBackgroundDrug") << "frmWells"
+                                             << "Select Background Drugs" << 12500 << "B";
+    QTest::newRow("mnuSelectComparatorDrug") << "frmWells"
+                                             << "Select Comparator Drugs" << 12600 << "C";
+    QTest::newRow("mnuSelectIntraDrug") << "frmWells"
+                                        << "Select Intra-Drugs" << 12700 << "I";
+}
+
+void tst_ProgramWiring::itemOpensItsWindow()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, title);
+    QFETCH(int, help);
+    QFETCH(QString, role);
+    QAction* a = main->findChild<QAction*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(a);
+    main->SetDatabaseMenu(main.get());
+    QVERIFY(a->isEnabled());
+
+    // The window is looked at and closed as soon as it shows.
+    QString shownTitle, shownRole;
+    int shownHelp = -1;
+    bool shown = false;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != window || !w->isVisible())
+                continue;
+            shown = true;
+            shownTitle = w->windowTitle();
+            shownHelp = w->property(HelpService::ContextProperty).toInt();
+            shownRole = SelectionRole::Current();
+            watch.stop();
+            w->close();
+        }
+    });
+    watch.start();
+    a->trigger();
+    QVERIFY(shown);
+    if (!title.isEmpty())
+        QCOMPARE(shownTitle, title);
+    if (help != 0)
+        QCOMPARE(shownHelp, help);
+    if (!role.isEmpty())
+        QCOMPARE(shownRole, role);
+}
+
+void tst_ProgramWiring::windowCommandsWithoutAWindowStayDisabled()
+{
+    main->SetDatabaseMenu(main.get());
+    QList<Command> withWindow;
+    for (const ProgramWiring::CommandWindow& row : ProgramWiring::CommandWindows()) {
+        QVERIFY(clsDBWrapper::available(row.command));
+        withWindow << row.command;
+    }
+    const std::pair<const char*, Command> recordWindows[] = {
+        {"mnuEditDatabase", Command::EditDatabase},
+        {"mnuExportDatabase", Command::ExportDatabase},
+        {"mnuDeleteDBRecords", Command::DeleteDBRecords},
+    };
+    for (const auto& [name, command] : recordWindows) {
+        QVERIFY(DBWrapper().clsMyDB()->Supports(command));
+        QCOMPARE(item(name)->isEnabled(), withWindow.contains(command));
+        QCOMPARE(clsDBWrapper::available(command), withWindow.contains(command));
+    }
+}
+
+QTEST_MAIN(tst_ProgramWiring)
+#include "tst_ProgramWiring.moc"

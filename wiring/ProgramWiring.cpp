@@ -1,0 +1,61 @@
+// ProgramWiring: the command table and the start-up wiring of the main window.
+#include "ProgramWiring.h"
+
+#include "AnalysisCommands.h"
+#include "StudyMergeRunner.h"
+#include "StudyWiring.h"
+#include "clsDBWrapper.h"
+#include "frmMain.h"
+
+namespace ProgramWiring {
+
+namespace {
+
+const CommandWindow commandTable[] = {
+    {Command::MergeSampleData, StudyMergeRunner::ShowMergeWizard},
+    {Command::StatOps, AnalysisCommands::ShowStatOps},
+    {Command::SelectAE, AnalysisCommands::ShowAESelection},
+    {Command::SelectBackgroundDrug, AnalysisCommands::ShowBackgroundDrugSelection},
+    {Command::SelectComparatorDrug, AnalysisCommands::ShowComparatorDrugSelection},
+    {Command::SelectIntraDrug, AnalysisCommands::ShowIntraDrugSelection},
+};
+
+const CommandWindow* windowOf(Command command)
+{
+    for (const CommandWindow& row : commandTable)
+        if (row.command == command)
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
+std::span<const CommandWindow> CommandWindows()
+{
+    return commandTable;
+}
+
+void Install(frmMain& window, clsDBWrapper& wrapper)
+{
+    clsDBWrapper::setCommandWindows({
+        [](Command command) { return windowOf(command) != nullptr; },
+        [](Command command, clsDBWrapper& study) {
+            if (const CommandWindow* row = windowOf(command))
+                row->open(study);
+        },
+    });
+    clsDBWrapper* w = &wrapper;
+    for (const CommandWindow& row : commandTable) {
+        const Command command = row.command;
+        window.setCommand(command, [w, command] { w->openWindow(command); });
+    }
+    StudyWiring::install(window);
+    AnalysisCommands::Wire(window, wrapper);
+}
+
+void Install(frmMain& window)
+{
+    Install(window, DBWrapper());
+}
+
+} // namespace ProgramWiring
