@@ -3,6 +3,7 @@
 
 #include "AnalysisError.h"
 #include "AppGlobals.h"
+#include "EngineInputs.h"
 #include "FixedColumns.h"
 #include "SelectionRole.h"
 #include "StringUtils.h"
@@ -80,8 +81,8 @@ private:
     QByteArray buffer; // lines not yet handed to the file
 };
 
-// A study ID as the eight-digit code of the engine files.
-QByteArray Code(qint64 id, const char* what)
+// Checks that a study ID fits the eight digits of a code of the engine files.
+void CheckCode(qint64 id, const char* what)
 {
     if (id < 0 || id > 99999999)
         throw AnalysisError(
@@ -89,26 +90,6 @@ QByteArray Code(qint64 id, const char* what)
                            "whose codes have eight digits.")
                 .arg(QLatin1String(what))
                 .arg(id));
-    return QByteArray::number(id).rightJustified(8, '0');
-}
-
-// Appends value in decimal, filled on the left with `fill` to width characters.
-void AppendNumber(QByteArray& out, qint64 value, int width, char fill)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const int length = int(end - digits);
-    if (length < width)
-        out.append(width - length, fill);
-    out.append(digits, length);
-}
-
-// Appends the eight-digit code of a study ID.
-void AppendCode(QByteArray& out, qint64 id, const char* what)
-{
-    if (id < 0 || id > 99999999)
-        Code(id, what); // throws with the reason
-    AppendNumber(out, id, 8, '0');
 }
 
 // A count of data.in: one decimal, right-aligned in 20 columns.
@@ -121,23 +102,6 @@ QByteArray Count(double value)
                            "engines' data file.")
                 .arg(StringUtils::CStr(value)));
     return QByteArray::fromStdString(text);
-}
-
-void AppendCount(QByteArray& out, double value)
-{
-    // Whole counts, nearly all of them, are written directly; the record
-    // writer's rounding only matters for fractions.
-    if (value >= 0 && value < 1e15 && value == std::floor(value)) {
-        AppendNumber(out, qint64(value), 18, ' ');
-        out.append(".0");
-    } else {
-        out.append(Count(value));
-    }
-}
-
-QByteArray TwoDigits(int value)
-{
-    return QByteArray::number(value).rightJustified(2, '0');
 }
 
 QByteArray YYYYMMDD(const QDate& date, const QString& what)
@@ -246,15 +210,14 @@ void WriteOptionsFile(clsDB32API* db, qint16& Order)
     minimum = qint16(qMax(int(minimum), 100));
     trend = qint16(qBound(0, int(trend), 1));
 
-    InputFile file(QStringLiteral("options.set"));
-    file.line("Background Minimum");
-    file.line(QByteArray::number(minimum));
-    file.line("Sort");
-    file.line(QByteArray::number(order));
-    file.line("Trend Estimator");
-    file.line(QByteArray::number(trend));
-    file.line("Trend Conf Level");
-    file.line(QByteArray::number(confidence));
+    // Values in the order of the labels.
+    const qint16 values[] = {minimum, order, trend, confidence};
+    static_assert(std::size(values) == EngineInputs::kOptionLabels.size());
+    InputFile file(QString::fromLatin1(EngineInputs::kOptionsFile));
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        file.line(EngineInputs::kOptionLabels[i]);
+        file.line(QByteArray::number(values[i]));
+    }
     file.commit();
     Order = order;
 }
@@ -262,7 +225,8 @@ void WriteOptionsFile(clsDB32API* db, qint16& Order)
 QString WriteSelectionFile(
     clsDB32API* db, const QString& TableName, const QString& FileName, int Kind)
 {
-    const int width = Kind <= 0 ? 64 : 32;
+    const int width
+        = Kind <= 0 ? EngineInputs::kAdverseEventNameWidth : EngineInputs::kDrugNameWidth;
     const bool adverseEvents = TableName == QLatin1String("AE");
 
     // Both passes of the count line and the records read one copy of the
@@ -282,10 +246,10 @@ QString WriteSelectionFile(
             const QString stored = rows->value(name).toString();
             const QString cleaned = StringUtils::RemoveAmpersands(stored.trimmed());
             const qint64 rowId = rows->value(id).toLongLong();
+            CheckCode(rowId, adverseEvents ? "adverse event" : "drug");
             records.append({NoCaseKey(stored), rowId,
-                Code(rowId, adverseEvents ? "adverse event" : "drug") + ' '
-                    + QByteArray::fromStdString(
-                        FixedColumns::formatText(cleaned.toStdString(), width))});
+                QByteArray::fromStdString(FixedColumns::formatRecord(
+                    EngineInputs::selectionRecordWritten(width), {rowId, cleaned.toStdString()}))});
         }
     }
     // The engines pair data.in with these lists by position, so both follow the
@@ -316,13 +280,13 @@ void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, bool IsInter,
         YYYYMMDD(w.StartDisplay, what);
         YYYYMMDD(w.StartWindow, what);
         YYYYMMDD(end, what);
-        QByteArray line = Code(w.DrugID, "drug");
-        for (const QDate& d : {w.StartDisplay, w.StartWindow, end})
-            line += ' ' + TwoDigits(d.month()) + ' '
-                + QByteArray::number(d.year()).rightJustified(4, '0');
-        for (const QDate& d : {w.StartDisplay, w.StartWindow, end})
-            line += ' ' + TwoDigits(d.day());
-        file.line(line);
+        CheckCode(w.DrugID, "drug");
+        const QDate& s = w.StartDisplay;
+        const QDate& b = w.StartWindow;
+        file.line(QByteArray::fromStdString(
+            FixedColumns::formatRecord(EngineInputs::windowRecordWritten(),
+                {qint64(w.DrugID), s.month(), s.year(), b.month(), b.year(), end.month(),
+                    end.year(), s.day(), b.day(), end.day()})));
     }
     file.commit();
 }
@@ -342,21 +306,26 @@ qint64 WriteDataInFile(
                     .arg(IgnoreAfter));
     }
 
-    InputFile file(QStringLiteral("data.in"));
+    InputFile file(QString::fromLatin1(EngineInputs::kDataFile));
     qint64 lines = 0;
+    std::string line;
     if (db != nullptr && db->hasOpenStudy()) {
         db->WriteData(selection, [&](const WriteDataRow& row) {
             if (!row.Date.isValid() || row.Date.year() < 1 || row.Date.year() > 9999)
                 YYYYMMDD(row.Date, QStringLiteral("A report")); // throws with the reason
+            CheckCode(row.AEID, "adverse event");
+            CheckCode(row.DrugID, "drug");
+            line.clear();
+            FixedColumns::appendRecord(line, EngineInputs::dataRecordWritten(),
+                {qint64(row.AEID), qint64(row.DrugID), double(row.NumAEs), double(row.NumRisk),
+                    qint64(TypeConvUtils::DateToYYYYMMDD(row.Date))});
+            // Only a count can overflow its field (asterisks): say which.
+            if (line.find('*') != std::string::npos) {
+                Count(row.NumAEs);
+                Count(row.NumRisk);
+            }
             QByteArray& out = file.current();
-            out.append(' ');
-            AppendCode(out, row.AEID, "adverse event");
-            out.append(' ');
-            AppendCode(out, row.DrugID, "drug");
-            AppendCount(out, row.NumAEs);
-            AppendCount(out, row.NumRisk);
-            out.append(' ');
-            AppendNumber(out, TypeConvUtils::DateToYYYYMMDD(row.Date), 8, '0');
+            out.append(line.data(), qsizetype(line.size()));
             file.endLine();
             ++lines;
         });

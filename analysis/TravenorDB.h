@@ -2,19 +2,9 @@
 // into the working folder (AppGlobals::UserDataFolder), and the lists of adverse
 // events and drugs the selection dialogs show.
 //
-// Layouts (UTF-8, every line ending CR LF; a code is a study ID as eight digits):
-//   options.set   four label lines, each followed by its value line:
-//                 "Background Minimum", "Sort", "Trend Estimator", "Trend Conf Level".
-//   pcode.in, up.sit, down.sit, well.sit
-//                 the count N, then N lines: code, blank, name filled with blanks
-//                 to 64 (adverse events) or 32 (drugs) characters.
-//   time.sit, time3.sit
-//                 per window 41 characters: code, then month and year of the
-//                 display start, window start and end ("MM YYYY" each after a
-//                 blank), then their three days ("DD" each after a blank).
-//   data.in       per report 67 characters: blank, AE code, blank, drug code,
-//                 "# of AEs" and "# at Risk" with one decimal right-aligned in
-//                 20 columns each, blank, date as YYYYMMDD.
+// The files' names and record layouts are those of EngineInputs (engines/common),
+// which the engines read them with: options.set; the selection files pcode.in,
+// up.sit, down.sit and well.sit; the window files time.sit and time3.sit; data.in.
 // Adverse events and drugs appear in every file in the one name order the study
 // answers (AE and drug name lists, and data.in grouped by pair in the same
 // order), because the engines pair the records of data.in with the lists by

@@ -3,6 +3,7 @@
 // parsing the same data.in: the intra-drug run over all 200 drugs, and the inter-drug run
 // (tables engine, then graphs engine) with the first 100 drugs as background and the other
 // 100 as comparators. Run on demand: bench_Engines [working folder [reuse]]
+#include "EngineInputs.h"
 #include "EngineTextFile.h"
 #include "FixedColumns.h"
 
@@ -68,14 +69,13 @@ void writeInputs(const std::string& folder)
     writeFile(folder + "down.sit", comparators);
     std::string data;
     data.reserve(std::size_t(kAdverseEvents) * kDrugs * kDates * 69);
-    const FixedColumns::RecordLayout layout("(1X,A8,1X,A8,F20.1,F20.1,1X,I4,2I2)");
+    const FixedColumns::RecordLayout& layout = EngineInputs::dataRecordWritten();
     for (int a = 1; a <= kAdverseEvents; ++a)
         for (int d = 1; d <= kDrugs; ++d)
             for (int k = 0; k < kDates; ++k) {
                 FixedColumns::appendRecord(data, layout,
-                    {code(a), code(1000 + d), double((a + d + k) % 9),
-                        double(100 + (a * d + k * 37) % 900), 2001 + k, 1 + (a + k) % 12,
-                        1 + (d + k) % 28});
+                    {a, 1000 + d, double((a + d + k) % 9), double(100 + (a * d + k * 37) % 900),
+                        (2001 + k) * 10000 + (1 + (a + k) % 12) * 100 + 1 + (d + k) % 28});
                 data += "\r\n";
             }
     writeFile(folder + "data.in", data);
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
 
     long long records = 0;
     const double parse = seconds([&] {
-        const FixedColumns::RecordLayout layout("(1X,A8,1X,A8,1X,F19.4,1X,F19.4,1X,I4,2I2)");
+        const FixedColumns::RecordLayout& layout = EngineInputs::intraDataRecordRead();
         EngineTextReader reader = EngineTextReader::openWorking(folder + "data.in");
         std::vector<FixedColumns::FieldValue> values;
         std::string_view line;

@@ -2,6 +2,7 @@
 #include "FixedColumns.h"
 
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -105,6 +106,10 @@ private:
         case 'I':
             item.kind = ItemKind::Integer;
             item.width = number();
+            if (peek() == '.') { // Iw.m: at least m digits, zero-filled on output
+                ++m_pos;
+                item.decimals = number();
+            }
             break;
         case 'F':
             item.kind = ItemKind::Real;
@@ -265,56 +270,6 @@ std::size_t fixedMagnitude(double magnitude, int decimals, char* buffer)
     return std::size_t(r.ptr - buffer);
 }
 
-} // namespace
-
-// ---- helpers
-// -------------------------------------------------------------------------------------
-
-std::size_t characterCount(std::string_view text)
-{
-    std::size_t count = 0;
-    for (char c : text)
-        if (!isContinuationByte(c))
-            ++count;
-    return count;
-}
-
-std::string_view leadingCharacters(std::string_view text, std::size_t count)
-{
-    return text.substr(0, bytesOfCharacters(text, count));
-}
-
-// ---- layout
-// ---------------------------------------------------------------------------------------
-
-RecordLayout::RecordLayout(std::string_view notation)
-{
-    m_items = NotationParser(notation).parseLayout();
-    for (const Item& item : m_items)
-        if (item.kind == ItemKind::Text || item.kind == ItemKind::Integer
-            || item.kind == ItemKind::Real)
-            ++m_valueCount;
-}
-
-// ---- output
-// ------------------------------------------------------------------------------------------
-
-void appendText(std::string& out, std::string_view text, int width)
-{
-    const std::string_view kept = leadingCharacters(text, std::size_t(width));
-    out.append(kept);
-    const std::size_t used = characterCount(kept);
-    if (used < std::size_t(width))
-        out.append(std::size_t(width) - used, ' ');
-}
-
-void appendInteger(std::string& out, long long value, int width)
-{
-    char buffer[24];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    appendRightAligned(out, std::string_view(buffer, std::size_t(r.ptr - buffer)), width);
-}
-
 // The common case done in integers, exactly: |value| = M x 2^e, so |value| x 10^d =
 // (M x 10^d) x 2^e; its integer part and the remainder against one half decide the
 // rounding. Returns the length written to `buffer`, or 0 when the value is out of its range.
@@ -361,6 +316,74 @@ std::size_t fixedMagnitudeFast(double magnitude, int decimals, char* buffer)
             buffer[length++] = '.';
     }
     return length;
+}
+
+} // namespace
+
+// ---- helpers
+// -------------------------------------------------------------------------------------
+
+std::size_t characterCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (char c : text)
+        if (!isContinuationByte(c))
+            ++count;
+    return count;
+}
+
+std::string_view leadingCharacters(std::string_view text, std::size_t count)
+{
+    return text.substr(0, bytesOfCharacters(text, count));
+}
+
+// ---- layout
+// ---------------------------------------------------------------------------------------
+
+RecordLayout::RecordLayout(std::string_view notation)
+{
+    m_items = NotationParser(notation).parseLayout();
+    for (const Item& item : m_items)
+        if (item.kind == ItemKind::Text || item.kind == ItemKind::Integer
+            || item.kind == ItemKind::Real)
+            ++m_valueCount;
+}
+
+// ---- output
+// ------------------------------------------------------------------------------------------
+
+void appendText(std::string& out, std::string_view text, int width)
+{
+    const std::string_view kept = leadingCharacters(text, std::size_t(width));
+    out.append(kept);
+    const std::size_t used = characterCount(kept);
+    if (used < std::size_t(width))
+        out.append(std::size_t(width) - used, ' ');
+}
+
+void appendInteger(std::string& out, long long value, int width, int minimumDigits)
+{
+    // Room for the zeros of Iw.m in front of the digits; m beyond the buffer overflows the
+    // field anyway, as no field is that wide in any layout.
+    char buffer[64];
+    constexpr int kDigitsAt = 40;
+    const auto r = std::to_chars(buffer + kDigitsAt, buffer + sizeof buffer, value);
+    char* begin = buffer + kDigitsAt;
+    const bool negative = value < 0;
+    if (negative)
+        ++begin; // the sign goes in front of the zeros
+    int digits = int(r.ptr - begin);
+    while (digits < minimumDigits && begin > buffer + 1) {
+        *--begin = '0';
+        ++digits;
+    }
+    if (negative)
+        *--begin = '-';
+    if (digits < minimumDigits) {
+        appendAsterisks(out, width);
+        return;
+    }
+    appendRightAligned(out, std::string_view(begin, std::size_t(r.ptr - begin)), width);
 }
 
 void appendReal(std::string& out, double value, int width, int decimals)
@@ -441,7 +464,7 @@ void appendRecord(
             const OutValue& v = take();
             if (v.kind() != OutValue::Kind::Integer)
                 throw std::invalid_argument("record layout: I field given a text or a real");
-            appendInteger(line, v.integer(), item.width);
+            appendInteger(line, v.integer(), item.width, item.decimals);
             break;
         }
         case ItemKind::Real: {

@@ -1,10 +1,11 @@
 // FixedColumns: the fixed-column record notation of the engine files (Aw, Iw, Fw.d, nX,
-// repeats r(...), rIw, rFw.d and 'quoted text') and the free-format lines beside them.
+// Iw.m, repeats r(...), rIw, rFw.d and 'quoted text') and the free-format lines beside them.
 //
 // Text is UTF-8 and every width counts characters, not bytes, so a name keeps its letters
 // whole on its way through the files; a line of ASCII text is byte for byte the layout.
 // Numbers are written in the C locale:
-//   - Iw right-aligned; a value that does not fit fills the field with asterisks.
+//   - Iw right-aligned; a value that does not fit fills the field with asterisks. Iw.m
+//     writes at least m digits, zero-filled on the left ("I8.8" of 7 is "00000007").
 //   - Fw.d right-aligned with d decimals, rounded half away from zero on the exact binary
 //     value (2010.0078125 in F11.6 is "2010.007813"); the leading zero of a value below 1 is
 //     dropped only when the field is otherwise too narrow; a value that prints as zero carries
@@ -30,7 +31,7 @@ struct RecordError : std::runtime_error {
 
 enum class ItemKind {
     Text,    // Aw
-    Integer, // Iw
+    Integer, // Iw, or Iw.m: at least m digits (zero-filled) on output, read as Iw
     Real,    // Fw.d
     Skip,    // nX: n columns skipped on input, n blanks on output
     Literal, // 'text': written unchanged, its length skipped on input
@@ -39,7 +40,7 @@ enum class ItemKind {
 struct Item {
     ItemKind kind;
     int width = 0;       // columns (characters) of the field
-    int decimals = 0;    // d of Fw.d
+    int decimals = 0;    // d of Fw.d, m of Iw.m
     std::string literal; // the text of a 'text' item
 };
 
@@ -107,7 +108,7 @@ std::string formatText(std::string_view text, int width);      // Aw
 std::string formatInteger(long long value, int width);         // Iw
 std::string formatReal(double value, int width, int decimals); // Fw.d
 void appendText(std::string& out, std::string_view text, int width);
-void appendInteger(std::string& out, long long value, int width);
+void appendInteger(std::string& out, long long value, int width, int minimumDigits = 0);
 void appendReal(std::string& out, double value, int width, int decimals);
 
 // Field readers; `field` is the field's text (blanks allowed anywhere). Throw RecordError.

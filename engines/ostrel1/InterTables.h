@@ -4,8 +4,8 @@
 // of the comparator's AEs; the two tables of inter.tbl and the records of limits.in.
 #pragma once
 
+#include "EngineInputs.h"
 #include "EngineOptions.h"
-#include "EngineRunFrame.h"
 #include "EngineTextFile.h"
 
 #include <string>
@@ -39,9 +39,9 @@ struct PairTotals {
 
 // Everything one run computes.
 struct InterData {
-    EngineRunFrame::CodeNameList adverseEvents;
-    EngineRunFrame::CodeNameList background;
-    EngineRunFrame::CodeNameList comparators;
+    EngineInputs::CodeNameList adverseEvents;
+    EngineInputs::CodeNameList background;
+    EngineInputs::CodeNameList comparators;
     std::vector<BackgroundTotals> backgrounds; // per adverse event
     std::vector<PairTotals> pairs;             // adverse event major: i * comparators + j
     long long minimum = 100;                   // Background Minimum

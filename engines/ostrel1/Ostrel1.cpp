@@ -1,6 +1,7 @@
 // Ostrel1: the run of the inter-drug tables engine: read, count, compare, write.
 #include "Ostrel1.h"
 
+#include "EngineInputs.h"
 #include "EngineRunFrame.h"
 #include "EngineTextFile.h"
 #include "FixedColumns.h"
@@ -14,8 +15,6 @@ namespace Ostrel1 {
 namespace {
 
 using namespace InterTables;
-using FixedColumns::FieldValue;
-using FixedColumns::RecordLayout;
 
 // The integer part of total + value, as the totals are kept.
 long long addTruncated(long long total, double value)
@@ -26,7 +25,7 @@ long long addTruncated(long long total, double value)
     return static_cast<long long>(sum);
 }
 
-int dateNumber(const std::string& text)
+int dateNumber(std::string_view text)
 {
     return int(FixedColumns::parseInteger(text));
 }
@@ -35,62 +34,48 @@ int dateNumber(const std::string& text)
 
 void run(const std::string& folder)
 {
-    using namespace EngineRunFrame;
+    using namespace EngineInputs;
+    InterInputs inputs = readInterInputs(folder);
+    const EngineOptions options = inputs.options;
     InterData data;
-    const EngineOptions options = readEngineOptions(folder + "options.set");
     data.minimum = options.backgroundMinimum;
-    readCountLine(folder + "pcode.in");
-    readCountLine(folder + "up.sit");
-    readCountLine(folder + "down.sit");
-    countLines(folder + "time3.sit");
-    long long specificWindowLines = 0;
-    if (existsInCurrentDirectory("time4.sit"))
-        specificWindowLines = countLines(folder + "time4.sit");
-
-    data.adverseEvents = readCodeNameList(folder + "pcode.in", 64);
-    data.background = readCodeNameList(folder + "up.sit", 32);
-    const DrugWindowTable windows
-        = readInterWindows(folder, data.background, data.adverseEvents, specificWindowLines);
-    data.comparators = readCodeNameList(folder + "down.sit", 32);
+    data.adverseEvents = std::move(inputs.adverseEvents);
+    data.background = std::move(inputs.background);
+    data.comparators = std::move(inputs.comparators);
+    const DrugWindowTable& windows = inputs.windows;
 
     const std::size_t aeCount = std::size_t(data.adverseEvents.size());
     data.backgrounds.assign(aeCount, {});
     data.pairs.assign(aeCount * std::size_t(data.comparators.size()), {});
     {
-        static const RecordLayout layout("(1X,A8,1X,A8,1X,F19.4,1X,F19.4,1X,A4,2A2)");
-        EngineTextReader reader = EngineTextReader::openWorking(folder + "data.in");
-        std::vector<FieldValue> values;
-        std::string_view line;
-        while (reader.readLine(line)) {
-            FixedColumns::readRecord(line, layout, values);
-            const int ae = data.adverseEvents.find(values[0].text);
-            if (ae == 0)
-                continue;
-            const double aes = values[2].real;
-            const double atRisk = values[3].real;
-            const int k = data.background.find(values[1].text);
+        InterReportReader reader(folder, data.adverseEvents, data.background, data.comparators);
+        InterReport report;
+        while (reader.next(report)) {
+            const int ae = report.adverseEvent;
+            const int k = report.background;
             if (k != 0) {
                 // The date texts are read as numbers only here (a blank text reads as 0).
-                const int year = dateNumber(values[4].text);
-                const int month = dateNumber(values[5].text);
-                const int day = dateNumber(values[6].text);
+                const int year = dateNumber(report.year);
+                const int month = dateNumber(report.month);
+                const int day = dateNumber(report.day);
                 // A background drug without a window for this adverse event is outside
                 // every window.
                 const DrugWindow* w = windows.find(k, ae);
                 if (w && !isBefore(year, month, day, w->startWindow)
                     && !isAfterEnd(year, month, day, w->endWindow)) {
                     BackgroundTotals& b = data.backgrounds[std::size_t(ae - 1)];
-                    b.records.push_back(BackgroundRecord {aes, atRisk,
-                        values[5].text + "/" + values[6].text + "/" + values[4].text, k});
-                    b.atRisk = addTruncated(b.atRisk, atRisk);
-                    b.aes += aes;
+                    b.records.push_back(BackgroundRecord {report.aes, report.atRisk,
+                        std::string(report.month) + "/" + std::string(report.day) + "/"
+                            + std::string(report.year),
+                        k});
+                    b.atRisk = addTruncated(b.atRisk, report.atRisk);
+                    b.aes += report.aes;
                 }
             }
-            const int j = data.comparators.find(values[1].text);
-            if (j != 0) {
-                PairTotals& p = data.pair(ae - 1, j - 1);
-                p.atRisk = addTruncated(p.atRisk, atRisk);
-                p.aes = addTruncated(p.aes, aes);
+            if (report.comparator != 0) {
+                PairTotals& p = data.pair(ae - 1, report.comparator - 1);
+                p.atRisk = addTruncated(p.atRisk, report.atRisk);
+                p.aes = addTruncated(p.aes, report.aes);
             }
         }
     }

@@ -72,7 +72,7 @@ void KeepLatestDate(int year, int month, int day, int& keptYear, int& keptMonth,
 }
 
 BackgroundPeriod BuildBackgroundPeriod(
-    const EngineRunFrame::DrugWindowTable& windows, int adverseEvent, int backgroundCount)
+    const EngineInputs::DrugWindowTable& windows, int adverseEvent, int backgroundCount)
 {
     BackgroundPeriod period;
     std::vector<char> overridden(std::size_t(std::max(backgroundCount, 0)) + 1, 0);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "DrugWindow.h"
-#include "EngineRunFrame.h"
+#include "EngineInputs.h"
 #include "EngineTextFile.h"
 #include "LimitsFile.h"
 
@@ -36,7 +36,7 @@ void KeepLatestDate(int year, int month, int day, int& keptYear, int& keptMonth,
 // The period of adverse event `adverseEvent` (from 1): each background drug contributes its
 // windows specific to this adverse event where it has any, else its general windows.
 BackgroundPeriod BuildBackgroundPeriod(
-    const EngineRunFrame::DrugWindowTable& windows, int adverseEvent, int backgroundCount);
+    const EngineInputs::DrugWindowTable& windows, int adverseEvent, int backgroundCount);
 
 // Writes one block. Reports with a negative rate are not drawn; reports before the earliest
 // display start are left out; the method label is blanked for a pair without reports.

@@ -1,6 +1,7 @@
 // Ostrel12: the run of the inter-drug graphs engine: read, then one block per pair.
 #include "Ostrel12.h"
 
+#include "EngineInputs.h"
 #include "EngineRunFrame.h"
 #include "EngineTextFile.h"
 #include "FixedColumns.h"
@@ -10,52 +11,36 @@
 namespace Ostrel12 {
 
 using namespace InterGraphs;
-using FixedColumns::FieldValue;
-using FixedColumns::RecordLayout;
 
 void run(const std::string& folder)
 {
-    using namespace EngineRunFrame;
-    readCountLine(folder + "pcode.in");
-    readCountLine(folder + "up.sit");
-    readCountLine(folder + "down.sit");
-    countLines(folder + "time3.sit");
-    long long specificWindowLines = 0;
-    if (existsInCurrentDirectory("time4.sit"))
-        specificWindowLines = countLines(folder + "time4.sit");
-
-    const EngineOptions options = readEngineOptions(folder + "options.set");
-    const CodeNameList adverseEvents = readCodeNameList(folder + "pcode.in", 64);
-    const CodeNameList background = readCodeNameList(folder + "up.sit", 32);
-    const DrugWindowTable windows
-        = readInterWindows(folder, background, adverseEvents, specificWindowLines);
-    const CodeNameList comparators = readCodeNameList(folder + "down.sit", 32);
+    using namespace EngineInputs;
+    const InterInputs inputs = readInterInputs(folder);
+    const EngineOptions& options = inputs.options;
+    const CodeNameList& adverseEvents = inputs.adverseEvents;
+    const CodeNameList& background = inputs.background;
+    const CodeNameList& comparators = inputs.comparators;
+    const DrugWindowTable& windows = inputs.windows;
 
     const std::size_t aeCount = std::size_t(adverseEvents.size());
     const std::size_t comparatorCount = std::size_t(comparators.size());
     std::vector<long long> reportCounts(aeCount * comparatorCount, 0);
     std::vector<ReportPoint> reports; // in data.in order
     {
-        static const RecordLayout layout("(1X,A8,1X,A8,1X,F19.4,1X,F19.4,1X,A4,2A2)");
-        EngineTextReader reader = EngineTextReader::openWorking(folder + "data.in");
-        std::vector<FieldValue> values;
-        std::string_view line;
-        while (reader.readLine(line)) {
-            FixedColumns::readRecord(line, layout, values);
-            const int ae = adverseEvents.find(values[0].text);
-            if (ae == 0)
-                continue;
-            const int j = comparators.find(values[1].text);
+        InterReportReader reader(folder, adverseEvents, background, comparators);
+        InterReport report;
+        while (reader.next(report)) {
+            const int j = report.comparator;
             if (j == 0)
                 continue;
-            ++reportCounts[std::size_t(ae - 1) * comparatorCount + std::size_t(j - 1)];
-            const double aes = values[2].real;
-            const double atRisk = values[3].real;
+            ++reportCounts[std::size_t(report.adverseEvent - 1) * comparatorCount
+                + std::size_t(j - 1)];
             // Nobody at risk: rate 0, drawn like any other report.
-            const double rate = atRisk != 0 ? 1.0 / atRisk * aes * 1000.0 : 0.0;
-            reports.push_back(ReportPoint {rate, int(FixedColumns::parseInteger(values[4].text)),
-                int(FixedColumns::parseInteger(values[5].text)),
-                int(FixedColumns::parseInteger(values[6].text))});
+            const double rate
+                = report.atRisk != 0 ? 1.0 / report.atRisk * report.aes * 1000.0 : 0.0;
+            reports.push_back(ReportPoint {rate, int(FixedColumns::parseInteger(report.year)),
+                int(FixedColumns::parseInteger(report.month)),
+                int(FixedColumns::parseInteger(report.day))});
         }
     }
 

@@ -1,6 +1,7 @@
 // Ostrel8: the run of the intra-drug engine: read, keep reports, pair loop.
 #include "Ostrel8.h"
 
+#include "EngineInputs.h"
 #include "EngineRunFrame.h"
 #include "EngineTextFile.h"
 #include "FixedColumns.h"
@@ -42,46 +43,23 @@ TrendTable readTrendTable(const std::string& name)
 
 void run(const std::string& folder)
 {
-    using namespace EngineRunFrame;
+    using namespace EngineInputs;
     // Counts first, then the options, then the records.
-    readCountLine(folder + "pcode.in");
-    readCountLine(folder + "well.sit");
-    countLines(folder + "time.sit");
+    readCountLine(folder + kAdverseEventsFile);
+    readCountLine(folder + kIntraDrugsFile);
+    countLines(folder + kIntraWindowsFile);
     long long specificWindowLines = 0;
-    if (existsInCurrentDirectory("time2.sit"))
-        specificWindowLines = countLines(folder + "time2.sit");
+    if (EngineRunFrame::existsInCurrentDirectory(kIntraSpecificWindowsFile))
+        specificWindowLines = countLines(folder + kIntraSpecificWindowsFile);
 
-    const EngineOptions options = readEngineOptions(folder + "options.set");
-    const CodeNameList adverseEvents = readCodeNameList(folder + "pcode.in", 64);
-    const CodeNameList drugs = readCodeNameList(folder + "well.sit", 32);
-
+    const EngineOptions options = readEngineOptions(folder + kOptionsFile);
+    const CodeNameList adverseEvents
+        = readCodeNameList(folder + kAdverseEventsFile, kAdverseEventNameWidth);
+    const CodeNameList drugs = readCodeNameList(folder + kIntraDrugsFile, kDrugNameWidth);
     // Windows: adverse-event-specific records (time2.sit) first, then the general ones.
-    DrugWindowTable windows;
+    const DrugWindowTable windows = readWindows(folder + kIntraSpecificWindowsFile,
+        folder + kIntraWindowsFile, drugs, adverseEvents, specificWindowLines, GeneralWindows::All);
     std::vector<FieldValue> values;
-    if (specificWindowLines > 0) {
-        EngineTextReader reader = EngineTextReader::openWorking(folder + "time2.sit");
-        std::string_view line;
-        while (reader.readLine(line)) {
-            FixedColumns::readRecord(line, specificWindowLayout(), values);
-            DrugWindow w;
-            w.drug = drugs.find(values[1].text);
-            w.adverseEvent = findName(adverseEvents.names, values[0].text, -1);
-            readWindowDates(w, values, 2);
-            windows.append(w);
-        }
-    }
-    {
-        EngineTextReader reader = EngineTextReader::openWorking(folder + "time.sit");
-        std::string_view line;
-        while (reader.readLine(line)) {
-            FixedColumns::readRecord(line, windowLayout(), values);
-            DrugWindow w;
-            w.drug = drugs.find(values[0].text);
-            readWindowDates(w, values, 1);
-            windows.append(w);
-        }
-    }
-    windows.index(drugs.size());
 
     TrendTable trendTable;
     if (options.mannKendall())
@@ -93,23 +71,22 @@ void run(const std::string& folder)
     std::vector<long long> pairCounts(aeCount * drugCount, 0);
     std::vector<SeriesPoint> kept; // in data.in order
     {
-        static const RecordLayout layout("(1X,A8,1X,A8,1X,F19.4,1X,F19.4,1X,I4,2I2)");
-        EngineTextReader reader = EngineTextReader::openWorking(folder + "data.in");
+        EngineTextReader reader = EngineTextReader::openWorking(folder + kDataFile);
         std::string_view line;
         while (reader.readLine(line)) {
-            FixedColumns::readRecord(line, layout, values);
-            const int ae = adverseEvents.find(values[0].text);
+            FixedColumns::readRecord(line, intraDataRecordRead(), values);
+            const int ae = adverseEvents.find(values[AdverseEvent].text);
             if (ae == 0)
                 continue;
-            const int drug = drugs.find(values[1].text);
+            const int drug = drugs.find(values[Drug].text);
             if (drug == 0)
                 continue;
             SeriesPoint report;
-            report.year = int(values[4].integer);
-            report.month = int(values[5].integer);
-            report.day = int(values[6].integer);
-            report.aes = values[2].real;
-            report.atRisk = truncatedAtRisk(values[3].real);
+            report.year = int(values[Year].integer);
+            report.month = int(values[Month].integer);
+            report.day = int(values[Day].integer);
+            report.aes = values[AEs].real;
+            report.atRisk = truncatedAtRisk(values[AtRisk].real);
             const DrugWindow* w = windows.find(drug, ae);
             if (w && isBefore(report.year, report.month, report.day, w->startDisplay))
                 continue;

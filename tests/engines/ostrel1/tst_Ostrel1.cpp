@@ -3,10 +3,10 @@
 #include "EngineFixture.h"
 #include "InterTables.h"
 #include "TestEnvironment.h"
+#include "WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -51,31 +51,21 @@ const QString kRashNaproxen = row({"Rash", "Naproxen", "0", "0", "", "", "", "0"
 class tst_Ostrel1 : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_work;
-    QString folder() const { return m_work->path() + "/"; }
-    QString file(const QString& name) const { return m_work->filePath(name); }
-    void write(const QString& name, const QByteArray& content)
-    {
-        QVERIFY(TestEnvironment::writeFile(file(name), content));
-    }
+    WorkFolder m_work;
     void prepare(int minimum, int sort, const QByteArray& windows, const QByteArray& data)
     {
-        write("options.set", optionsFile(minimum, sort, 0, 99));
-        write("pcode.in", selectionFile(kAdverseEvents, 64));
-        write("up.sit", selectionFile(kBackground, 32));
-        write("down.sit", selectionFile(kComparators, 32));
-        write("time3.sit", windows);
-        write("data.in", data);
+        m_work.write("options.set", optionsFile(minimum, sort, 0, 99));
+        m_work.write("pcode.in", selectionFile(kAdverseEvents, 64));
+        m_work.write("up.sit", selectionFile(kBackground, 32));
+        m_work.write("down.sit", selectionFile(kComparators, 32));
+        m_work.write("time3.sit", windows);
+        m_work.write("data.in", data);
     }
-    QList<QStringList> tables() { return EngineFixture::tableRows(file("inter.tbl")); }
+    QList<QStringList> tables() { return EngineFixture::tableRows(m_work.file("inter.tbl")); }
 
 private slots:
     void initTestCase() { TestEnvironment::init(); }
-    void init()
-    {
-        m_work = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_work->isValid());
-    }
+    void init() { QVERIFY(m_work.reset()); }
 
     void poissonLimit_data()
     {
@@ -99,7 +89,7 @@ private slots:
     void workedExampleExactly()
     {
         prepare(100, 0, kWindows, workedReports());
-        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder()));
         const QString headache = QString("Headache").leftJustified(64);
         const QString rash = QString("Rash").leftJustified(64);
         const QList<QStringList> t = tables();
@@ -130,12 +120,12 @@ private slots:
                       " &            &            &        0 &        0 &  "
                       "          & *  \\\\"}));
         bool crlfOnly = false;
-        QCOMPARE(fileLines(file("limits.in"), &crlfOnly),
+        QCOMPARE(fileLines(m_work.file("limits.in"), &crlfOnly),
             QStringList({"   1   1             20.4641             22.0000 POISSON         1",
                 "   1   2             20.4641             20.0000 POISSON         0", "   2   1",
                 "   2   2"}));
         QVERIFY(crlfOnly);
-        const QStringList all = fileLines(file("inter.tbl"), &crlfOnly);
+        const QStringList all = fileLines(m_work.file("inter.tbl"), &crlfOnly);
         QVERIFY(crlfOnly);
         QCOMPARE(all.last(), QString("+"));
         QVERIFY(all.contains(QString("Table B - Inter-Drug Comparison").leftJustified(70)));
@@ -190,22 +180,22 @@ private slots:
         QFETCH(QByteArray, data);
         QFETCH(QStringList, headacheRows);
         prepare(minimum, 0, windows, data);
-        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder()));
         QCOMPARE(asCells(tables().value(1).mid(0, 2)), headacheRows);
         QCOMPARE(asCells(tables().value(1).mid(3)), QStringList({kRashIbuprofen, kRashNaproxen}));
     }
 
     void drugInBothRolesCountsForBoth()
     {
-        write("options.set", optionsFile(100, 0, 0, 99));
-        write("pcode.in", selectionFile({{1, "Headache"}}, 64));
-        write("up.sit", selectionFile({{7, "Aspirin"}}, 32));
-        write("down.sit", selectionFile({{7, "Aspirin"}}, 32));
-        write("time3.sit", "00000007 01 2010 01 2010 12 2010 01 01 31\r\n");
+        m_work.write("options.set", optionsFile(100, 0, 0, 99));
+        m_work.write("pcode.in", selectionFile({{1, "Headache"}}, 64));
+        m_work.write("up.sit", selectionFile({{7, "Aspirin"}}, 32));
+        m_work.write("down.sit", selectionFile({{7, "Aspirin"}}, 32));
+        m_work.write("time3.sit", "00000007 01 2010 01 2010 12 2010 01 01 31\r\n");
         // The 2009 report is outside Aspirin's window but counts for it as a comparator.
-        write("data.in",
+        m_work.write("data.in",
             crlf({dataLine(1, 7, 3, 300, "20090601"), dataLine(1, 7, 2, 200, "20100601")}));
-        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder()));
         QCOMPARE(asCells(tables().value(0)),
             QStringList({row({"Headache", "Aspirin", "06/01/2010", "2", "200"})}));
         QCOMPARE(cells(tables().value(1).value(0)).mid(2, 2), QStringList({"2", "200"}));
@@ -238,7 +228,7 @@ private slots:
         prepare(100, sort, kWindows,
             crlf({dataLine(1, 7, 1, 100, "20100110"), dataLine(1, 7, 2, 200, "20100210"),
                 dataLine(1, 8, 3, 300, "20100310"), dataLine(1, 7, 4, 400, "20100410")}));
-        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder()));
         QCOMPARE(asCells(tables().value(0)), firstTable);
         QStringList names;
         for (const QString& r : tables().value(1))
@@ -250,8 +240,8 @@ private slots:
     {
         prepare(100, 1, kWindows,
             crlf({dataLine(1, 7, 1, 100, "20100110"), dataLine(1, 8, 3, 300, "20100310")}));
-        write("up.sit", selectionFile({{7, "Aspirin"}, {8, "Aspirin"}}, 32));
-        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        m_work.write("up.sit", selectionFile({{7, "Aspirin"}, {8, "Aspirin"}}, 32));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder()));
         const QString r1 = row({"Headache", "Aspirin", "01/10/2010", "1", "100"});
         const QString r2 = row({"Headache", "Aspirin", "03/10/2010", "3", "300"});
         QCOMPARE(asCells(tables().value(0)), QStringList({r1, r2, "-", "-", r1, r2, "-"}));
@@ -260,14 +250,14 @@ private slots:
     void sortOrderGivesTheSameLimitsFile()
     {
         prepare(100, 0, kWindows, workedReports());
-        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
-        const QByteArray byAdverseEvent = TestEnvironment::readFile(file("limits.in"));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder()));
+        const QByteArray byAdverseEvent = TestEnvironment::readFile(m_work.file("limits.in"));
         const QList<QStringList> tablesByAdverseEvent = tables();
-        QFile::remove(file("limits.in"));
+        QFile::remove(m_work.file("limits.in"));
         // Drug-major data.in: the same records ordered by drug name (one adverse event here).
         prepare(100, 1, kWindows, workedReports());
-        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
-        QCOMPARE(TestEnvironment::readFile(file("limits.in")), byAdverseEvent);
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder()));
+        QCOMPARE(TestEnvironment::readFile(m_work.file("limits.in")), byAdverseEvent);
         // One adverse event: the second table holds the same rows in either order.
         const QStringList byDrug = tables().value(1);
         const QStringList byEvent = tablesByAdverseEvent.value(1);
@@ -280,7 +270,7 @@ private slots:
         prepare(100, 0, kWindows,
             crlf({dataLine(1, 7, 2000000, 1000, "20100115"),
                 dataLine(1, 9, 5, 123456789, "20100115")}));
-        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder()));
         const QStringList c = cells(tables().value(1).value(0));
         QCOMPARE(c.at(4), QString("**********")); // background rate 2,000,000 per 1000
         QCOMPARE(c.at(8), QString("********"));   // R of nine digits
@@ -290,25 +280,25 @@ private slots:
     void minimumZeroWithoutBackgroundComparesNothing()
     {
         prepare(0, 0, kWindows, crlf({dataLine(1, 9, 5, 250, "20100301")}));
-        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder()));
         const QStringList c = cells(tables().value(1).value(0));
         QCOMPARE(c.at(10), QString("*"));
-        QCOMPARE(fileLines(file("limits.in")).value(0), QString("   1   1"));
-        QVERIFY(!TestEnvironment::readFile(file("inter.tbl")).contains("nan"));
-        QVERIFY(!TestEnvironment::readFile(file("inter.tbl")).contains("inf"));
+        QCOMPARE(fileLines(m_work.file("limits.in")).value(0), QString("   1   1"));
+        QVERIFY(!TestEnvironment::readFile(m_work.file("inter.tbl")).contains("nan"));
+        QVERIFY(!TestEnvironment::readFile(m_work.file("inter.tbl")).contains("inf"));
     }
 
     void datesOfComparatorOnlyRecordsAreNotRead()
     {
         prepare(100, 0, kWindows,
             crlf({dataLine(1, 9, 5, 250, "20100301"), dataLine(1, 9, 1, 50, "2010xx01")}));
-        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder()));
         QCOMPARE(cells(tables().value(1).value(0)).mid(7, 2), QStringList({"6", "300"}));
         // The same malformed date on a background report ends the run before any output.
-        QFile::remove(file("inter.tbl"));
+        QFile::remove(m_work.file("inter.tbl"));
         prepare(100, 0, kWindows, crlf({dataLine(1, 7, 1, 50, "2010xx01")}));
-        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
-        QVERIFY(!QFile::exists(file("inter.tbl")));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder()));
+        QVERIFY(!QFile::exists(m_work.file("inter.tbl")));
     }
 
     // time4.sit, looked for in the current directory, overrides a drug's general windows
@@ -328,8 +318,8 @@ private slots:
         prepare(100, 0, kWindows,
             crlf({dataLine(1, 7, 4, 600, "20100115"), dataLine(1, 8, 6, 400, "20100215"),
                 dataLine(2, 7, 4, 600, "20100115")}));
-        write("time4.sit", specific);
-        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder(), current.path()));
+        m_work.write("time4.sit", specific);
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder(), current.path()));
         // Headache: Aspirin's January report falls before its specific window (from February).
         QCOMPARE(cells(tables().value(1).value(0)).mid(2, 2), QStringList({"6", "400"}));
         // Rash keeps Aspirin's general window.
@@ -340,18 +330,18 @@ private slots:
     {
         // No count line in down.sit: nothing is written.
         prepare(100, 0, kWindows, workedReports());
-        write("down.sit", QByteArray());
-        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
-        QVERIFY(!QFile::exists(file("inter.tbl")));
-        QVERIFY(!QFile::exists(file("limits.in")));
+        m_work.write("down.sit", QByteArray());
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder()));
+        QVERIFY(!QFile::exists(m_work.file("inter.tbl")));
+        QVERIFY(!QFile::exists(m_work.file("limits.in")));
         // Without the second table's templates: the first table stays, no limits file.
         QTemporaryDir current;
         for (const char* name : {"tex91.inf", "end91.inf"})
             QVERIFY(QFile::copy(QDir(programFolder()).filePath(name), current.filePath(name)));
         prepare(100, 0, kWindows, workedReports());
-        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder(), current.path()));
-        QVERIFY(fileLines(file("inter.tbl")).contains("+"));
-        QVERIFY(!QFile::exists(file("limits.in")));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder(), current.path()));
+        QVERIFY(fileLines(m_work.file("inter.tbl")).contains("+"));
+        QVERIFY(!QFile::exists(m_work.file("limits.in")));
     }
 };
 

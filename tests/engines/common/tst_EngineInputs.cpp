@@ -1,18 +1,18 @@
-// Tests of the run frame: working-folder paths, options.set, count lines, selection lists,
-// window lookups and the table frame copied from templates.
-#include "EngineRunFrame.h"
+// Tests of the engine input files: the layouts the program writes and the engines read,
+// options.set, count lines, selection lists, window records and their lookups.
+#include "EngineInputs.h"
 #include "EngineTextFile.h"
-#include "TableFileWriter.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace EngineRunFrame;
+using namespace EngineInputs;
 
-class tst_EngineRunFrame : public QObject {
+class tst_EngineInputs : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
@@ -26,28 +26,49 @@ private slots:
         QVERIFY(m_dir.isValid());
     }
 
-    void folderText_data()
+    // What the program writes is what the engines read, field by field, and the written
+    // lines are byte for byte the documented layouts.
+    void writtenRecordsReadBack()
     {
-        QTest::addColumn<QByteArray>("buffer");
-        QTest::addColumn<int>("length");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("whole") << QByteArray("/tmp/work/") << 10 << "/tmp/work/";
-        QTest::newRow("cut at length, not terminated")
-            << QByteArray("/tmp/work/XYZ") << 10 << "/tmp/work/";
-        QTest::newRow("trailing blanks removed")
-            << QByteArray("/tmp/work/   ") << 13 << "/tmp/work/";
-        QTest::newRow("inner blanks kept") << QByteArray("/tmp/my work/") << 13 << "/tmp/my work/";
-        QTest::newRow("zero length: bare names") << QByteArray("/tmp/work/") << 0 << "";
-        QTest::newRow("negative length") << QByteArray("/tmp/work/") << -4 << "";
-        QTest::newRow("NUL inside the length")
-            << QByteArray("/tmp/a/\0junk", 12) << 12 << "/tmp/a/";
-    }
-    void folderText()
-    {
-        QFETCH(QByteArray, buffer);
-        QFETCH(int, length);
-        QFETCH(QString, expected);
-        QCOMPARE(QString::fromStdString(workingFolder(buffer.constData(), length)), expected);
+        using FixedColumns::formatRecord;
+        std::vector<FixedColumns::FieldValue> v;
+
+        const std::string selection
+            = formatRecord(selectionRecordWritten(kAdverseEventNameWidth), {7LL, "Rash"});
+        QCOMPARE(QByteArray::fromStdString(selection),
+            "00000007 " + QByteArray("Rash").leftJustified(64));
+        FixedColumns::readRecord(selection, selectionRecordRead(kAdverseEventNameWidth), v);
+        QCOMPARE(v[0].text, std::string("00000007"));
+        QCOMPARE(v[1].text, FixedColumns::formatText("Rash", 64));
+        QCOMPARE(formatRecord(selectionRecordWritten(kDrugNameWidth), {12LL, "Aspirin"}).size(),
+            std::size_t(8 + 1 + 32));
+
+        const std::string window
+            = formatRecord(windowRecordWritten(), {7LL, 1, 2010, 3, 2010, 12, 999, 5, 15, 31});
+        QCOMPARE(QByteArray::fromStdString(window),
+            QByteArray("00000007 01 2010 03 2010 12 0999 05 15 31"));
+        FixedColumns::readRecord(window, windowRecordRead(), v);
+        DrugWindow w;
+        readWindowDates(w, v, 1);
+        QCOMPARE(v[0].text, std::string("00000007"));
+        QCOMPARE((QList<int> {w.startDisplay.year, w.startDisplay.month, w.startDisplay.day,
+                     w.startWindow.year, w.startWindow.month, w.startWindow.day, w.endWindow.year,
+                     w.endWindow.month, w.endWindow.day}),
+            (QList<int> {2010, 1, 5, 2010, 3, 15, 999, 12, 31}));
+
+        const std::string data
+            = formatRecord(dataRecordWritten(), {1LL, 7LL, 4.0, 600.25, 20100105LL});
+        QCOMPARE(QByteArray::fromStdString(data),
+            " 00000001 00000007" + QByteArray("4.0").rightJustified(20)
+                + QByteArray("600.3").rightJustified(20) + " 20100105");
+        FixedColumns::readRecord(data, interDataRecordRead(), v);
+        QCOMPARE(v[AdverseEvent].text + v[Drug].text, std::string("0000000100000007"));
+        QCOMPARE(v[AEs].real, 4.0);
+        QCOMPARE(v[AtRisk].real, 600.3);
+        QCOMPARE(v[Year].text + v[Month].text + v[Day].text, std::string("20100105"));
+        FixedColumns::readRecord(data, intraDataRecordRead(), v);
+        QCOMPARE((QList<long long> {v[Year].integer, v[Month].integer, v[Day].integer}),
+            (QList<long long> {2010, 1, 5}));
     }
 
     void options_data()
@@ -213,63 +234,7 @@ private slots:
         QVERIFY(TestEnvironment::writeFile(name, "a\r\nb\nc"));
         QCOMPARE(countLines(name.toStdString()), 3LL);
     }
-
-    void tableFrame_data()
-    {
-        QTest::addColumn<QByteArray>("header");
-        QTest::addColumn<QByteArray>("footer");
-        QTest::addColumn<QStringList>("expected"); // lines; empty when the run must end
-        const QString title80 = QString(80, 'T');
-        QStringList twoRows {
-            " 1", QString("Title").leftJustified(70), " 2", QString("lr").leftJustified(70), " 2"};
-        for (const char* cell : {"Name", "Rate", "", "per 1000"})
-            twoRows << QString(cell).leftJustified(15);
-        twoRows << " 0";
-        QTest::newRow("two heading rows, no footnotes")
-            << QByteArray(" 1 2 2\r\nlr\r\nTitle\r\nName\r\nRate\r\n\r\nper 1000\r\n")
-            << QByteArray("0\r\n") << twoRows;
-        QTest::newRow("long lines cut")
-            << QByteArray("1,1,1\r\nl\r\n") + title80.toLatin1() + "\r\n" + QByteArray(20, 'H')
-                + "\r\n"
-            << QByteArray("1\r\n") + QByteArray(75, 'F') + "\r\n"
-            << QStringList {" 1", QString(70, 'T'), " 1", QString("l").leftJustified(70), " 1",
-                   QString(15, 'H'), " 1", QString(70, 'F')};
-        QTest::newRow("heading cell missing")
-            << QByteArray(" 0 2 1\r\nll\r\nA\r\n") << QByteArray("0\r\n") << QStringList {};
-        QTest::newRow("footer short")
-            << QByteArray(" 0 1 0\r\nl\r\n") << QByteArray("2\r\nx\r\n") << QStringList {};
-    }
-    void tableFrame()
-    {
-        QFETCH(QByteArray, header);
-        QFETCH(QByteArray, footer);
-        QFETCH(QStringList, expected);
-        QVERIFY(TestEnvironment::writeFile(path("tex.inf"), header));
-        QVERIFY(TestEnvironment::writeFile(path("end.inf"), footer));
-        {
-            EngineTextWriter out(file("out.tbl"));
-            if (expected.isEmpty()) {
-                QVERIFY_EXCEPTION_THROWN(
-                    TableFileWriter::writeTableFrame(out, file("tex.inf"), file("end.inf")),
-                    EngineRunError);
-                return;
-            }
-            TableFileWriter::writeTableFrame(out, file("tex.inf"), file("end.inf"));
-            out.close();
-        }
-        QCOMPARE(TestEnvironment::readFile(path("out.tbl")),
-            (expected.join("\r\n") + "\r\n").toLatin1());
-    }
-
-    void missingTemplateEndsTheRun()
-    {
-        EngineTextWriter out(file("out.tbl"));
-        QVERIFY_EXCEPTION_THROWN(
-            TableFileWriter::writeTableFrame(out, file("nothing.inf"), file("end.inf")),
-            EngineRunError);
-        QVERIFY(!QFile::exists(path("nothing.inf"))); // installed files are never created
-    }
 };
 
-QTEST_GUILESS_MAIN(tst_EngineRunFrame)
-#include "tst_EngineRunFrame.moc"
+QTEST_GUILESS_MAIN(tst_EngineInputs)
+#include "tst_EngineInputs.moc"

@@ -2,10 +2,10 @@
 // expected rows and graph blocks are worked out by hand in the tables below.
 #include "EngineFixture.h"
 #include "TestEnvironment.h"
+#include "WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace EngineFixture;
@@ -35,26 +35,20 @@ QString row(const QStringList& cellTexts)
 class tst_Ostrel8 : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_work;
-    QString folder() const { return m_work->path() + "/"; }
-    QString file(const QString& name) const { return m_work->filePath(name); }
-    void write(const QString& name, const QByteArray& content)
-    {
-        QVERIFY(TestEnvironment::writeFile(file(name), content));
-    }
+    WorkFolder m_work;
     // Writes the usual inputs; `data` and `windows` vary.
     void prepare(const QByteArray& options, const QByteArray& windows, const QByteArray& data,
         const QList<Item>& aes = kAdverseEvents, const QList<Item>& drugs = kDrugs)
     {
-        write("options.set", options);
-        write("pcode.in", selectionFile(aes, 64));
-        write("well.sit", selectionFile(drugs, 32));
-        write("time.sit", windows);
-        write("data.in", data);
+        m_work.write("options.set", options);
+        m_work.write("pcode.in", selectionFile(aes, 64));
+        m_work.write("well.sit", selectionFile(drugs, 32));
+        m_work.write("time.sit", windows);
+        m_work.write("data.in", data);
     }
     QStringList rowsAsCells()
     {
-        const QList<QStringList> tables = EngineFixture::tableRows(file("intra.tbl"));
+        const QList<QStringList> tables = EngineFixture::tableRows(m_work.file("intra.tbl"));
         if (tables.size() != 1)
             return {"<" + QString::number(tables.size()) + " tables>"};
         QStringList out;
@@ -68,11 +62,7 @@ private:
 
 private slots:
     void initTestCase() { TestEnvironment::init(); }
-    void init()
-    {
-        m_work = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_work->isValid());
-    }
+    void init() { QVERIFY(m_work.reset()); }
 
     void pairRows_data()
     {
@@ -154,16 +144,16 @@ private slots:
         QFETCH(QByteArray, data);
         QFETCH(QStringList, expected);
         prepare(optionsFile(minimum, 0, 0, 95), windows, data);
-        QVERIFY(runEngine("Ostrel8", "runOstrel8", folder()));
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder()));
         QCOMPARE(rowsAsCells(), expected);
     }
 
     void workedExampleFilesExactly()
     {
         prepare(optionsFile(100, 0, 0, 95), kYearWindow, workedReports());
-        QVERIFY(runEngine("Ostrel8", "runOstrel8", folder()));
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder()));
         bool crlfOnly = false;
-        const QStringList table = fileLines(file("intra.tbl"), &crlfOnly);
+        const QStringList table = fileLines(m_work.file("intra.tbl"), &crlfOnly);
         QVERIFY(crlfOnly);
         const QString headache = QString("Headache").leftJustified(64);
         const QString aspirin = QString("Aspirin").leftJustified(32);
@@ -200,7 +190,7 @@ private slots:
             // from 1 January (2010 + 1/365) to 31 December (2010 + 11/12 + 31/365)
             "    2010.000000       0.742017", "    2010.372396       0.742017",
             "    2010.002740       1.000000", "    2011.001598       1.000000"};
-        const QStringList plot = fileLines(file("intra.plt"), &crlfOnly);
+        const QStringList plot = fileLines(m_work.file("intra.plt"), &crlfOnly);
         QVERIFY(crlfOnly);
         QCOMPARE(plot.mid(0, expectedPlot.size()), expectedPlot);
     }
@@ -209,9 +199,9 @@ private slots:
     {
         prepare(optionsFile(100, 0, 0, 99), "00000007 01 2009 01 2009 06 2011 01 01 00\r\n",
             QByteArray());
-        QVERIFY(runEngine("Ostrel8", "runOstrel8", folder()));
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder()));
         bool ok = false;
-        const QList<PlotBlock> blocks = plotBlocks(file("intra.plt"), &ok);
+        const QList<PlotBlock> blocks = plotBlocks(m_work.file("intra.plt"), &ok);
         QVERIFY(ok);
         QCOMPARE(blocks.size(), 2);
         const PlotBlock& b = blocks.first();
@@ -276,9 +266,9 @@ private slots:
             data << dataLine(1, 7, aes[i], 1000,
                 qPrintable(QString("2010%1%2").arg(i + 1, 2, 10, QChar('0')).arg(15)));
         prepare(optionsFile(100, 0, estimator, level), kYearWindow, crlf(data), {{1, "Headache"}});
-        QVERIFY(runEngine("Ostrel8", "runOstrel8", folder()));
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder()));
         bool ok = false;
-        const QList<PlotBlock> blocks = plotBlocks(file("intra.plt"), &ok);
+        const QList<PlotBlock> blocks = plotBlocks(m_work.file("intra.plt"), &ok);
         QVERIFY(ok);
         QCOMPARE(blocks.size(), 1);
         QTEST(blocks.first().series, "series");
@@ -293,7 +283,7 @@ private slots:
             crlf({dataLine(2, 7, 1, 100, "20100115"), dataLine(1, 8, 2, 200, "20100115"),
                 dataLine(1, 8, 3, 300, "20100215")}),
             kAdverseEvents, drugs);
-        QVERIFY(runEngine("Ostrel8", "runOstrel8", folder()));
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder()));
         QCOMPARE(rowsAsCells(),
             QStringList({row({"Headache", "Aspirin", "", "", "", "", "", "", "", "", "*"}),
                 row({"Rash", "Aspirin", "1", "100", "10.000", "5.060", "50.600", "1", "100",
@@ -313,45 +303,45 @@ private slots:
             data << dataLine(1, 7, i % 7, 100, qPrintable(day.toString("yyyyMMdd")));
         prepare(optionsFile(100, 0, 0, 99), "00000007 01 2000 01 2000 12 2020 01 01 31\r\n",
             crlf(data), {{1, "Headache"}});
-        QVERIFY(runEngine("Ostrel8", "runOstrel8", folder()));
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder()));
         bool ok = false;
-        const QList<PlotBlock> blocks = plotBlocks(file("intra.plt"), &ok);
+        const QList<PlotBlock> blocks = plotBlocks(m_work.file("intra.plt"), &ok);
         QVERIFY(ok);
         QCOMPARE(blocks.first().points.size(), 600);
-        QCOMPARE(cells(EngineFixture::tableRows(file("intra.tbl")).first().first()).at(3),
+        QCOMPARE(cells(EngineFixture::tableRows(m_work.file("intra.tbl")).first().first()).at(3),
             QString("60000"));
     }
 
     void zeroAdverseEvents()
     {
         prepare(optionsFile(100, 0, 0, 99), kYearWindow, workedReports(), {});
-        QVERIFY(runEngine("Ostrel8", "runOstrel8", folder()));
-        const QList<QStringList> tables = EngineFixture::tableRows(file("intra.tbl"));
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder()));
+        const QList<QStringList> tables = EngineFixture::tableRows(m_work.file("intra.tbl"));
         QCOMPARE(tables.size(), 1);
         QVERIFY(tables.first().isEmpty());
-        QCOMPARE(fileLines(file("intra.tbl")).last(), QString("+"));
-        QCOMPARE(QFileInfo(file("intra.plt")).size(), 0);
+        QCOMPARE(fileLines(m_work.file("intra.tbl")).last(), QString("+"));
+        QCOMPARE(QFileInfo(m_work.file("intra.plt")).size(), 0);
     }
 
     void countLineBelowTheRecords()
     {
-        write("pcode.in", "1\r\n" + selectionFile(kAdverseEvents, 64).mid(3));
-        write("well.sit", selectionFile(kDrugs, 32));
-        write("time.sit", kYearWindow);
-        write("data.in", workedReports());
-        QVERIFY(runEngine("Ostrel8", "runOstrel8", folder()));
-        QCOMPARE(EngineFixture::tableRows(file("intra.tbl")).first().size(), 1);
+        m_work.write("pcode.in", "1\r\n" + selectionFile(kAdverseEvents, 64).mid(3));
+        m_work.write("well.sit", selectionFile(kDrugs, 32));
+        m_work.write("time.sit", kYearWindow);
+        m_work.write("data.in", workedReports());
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder()));
+        QCOMPARE(EngineFixture::tableRows(m_work.file("intra.tbl")).first().size(), 1);
         // options.set was missing: created empty, defaults used.
-        QVERIFY(QFile::exists(file("options.set")));
+        QVERIFY(QFile::exists(m_work.file("options.set")));
     }
 
     void missingOptionalFilesDoNotStopTheRun()
     {
-        write("pcode.in", selectionFile(kAdverseEvents, 64));
-        write("well.sit", selectionFile(kDrugs, 32));
-        QVERIFY(runEngine("Ostrel8", "runOstrel8", folder()));
+        m_work.write("pcode.in", selectionFile(kAdverseEvents, 64));
+        m_work.write("well.sit", selectionFile(kDrugs, 32));
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder()));
         for (const char* name : {"options.set", "time.sit", "data.in"})
-            QCOMPARE(QFileInfo(file(name)).size(), 0);
+            QCOMPARE(QFileInfo(m_work.file(name)).size(), 0);
         QCOMPARE(rowsAsCells(),
             QStringList({row({"Headache", "Aspirin", "", "", "", "", "", "", "", "", "*"}), "-",
                 row({"Rash", "Aspirin", "", "", "", "", "", "", "", "", "*"})}));
@@ -371,27 +361,27 @@ private slots:
     {
         QFETCH(QByteArray, pcode);
         QFETCH(QByteArray, data);
-        write("pcode.in", pcode);
-        write("well.sit", selectionFile(kDrugs, 32));
-        write("data.in", data);
-        QVERIFY(runEngine("Ostrel8", "runOstrel8", folder())); // returns to its caller
-        QVERIFY(!QFile::exists(file("intra.tbl")));
-        QVERIFY(!QFile::exists(file("intra.plt")));
+        m_work.write("pcode.in", pcode);
+        m_work.write("well.sit", selectionFile(kDrugs, 32));
+        m_work.write("data.in", data);
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder())); // returns to its caller
+        QVERIFY(!QFile::exists(m_work.file("intra.tbl")));
+        QVERIFY(!QFile::exists(m_work.file("intra.plt")));
     }
 
     void missingTemplateLeavesTheTableIncomplete()
     {
         QTemporaryDir bare; // a current directory without the installed files
         prepare(optionsFile(100, 0, 0, 99), kYearWindow, workedReports());
-        QVERIFY(runEngine("Ostrel8", "runOstrel8", folder(), bare.path()));
-        QVERIFY(QFile::exists(file("intra.plt")));
-        QVERIFY(!fileLines(file("intra.tbl")).contains("+"));
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder(), bare.path()));
+        QVERIFY(QFile::exists(m_work.file("intra.plt")));
+        QVERIFY(!fileLines(m_work.file("intra.tbl")).contains("+"));
         // The Mann-Kendall table is read before any output is created.
-        QFile::remove(file("intra.tbl"));
-        QFile::remove(file("intra.plt"));
+        QFile::remove(m_work.file("intra.tbl"));
+        QFile::remove(m_work.file("intra.plt"));
         prepare(optionsFile(100, 0, 1, 99), kYearWindow, workedReports());
-        QVERIFY(runEngine("Ostrel8", "runOstrel8", folder(), bare.path()));
-        QVERIFY(!QFile::exists(file("intra.tbl")));
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder(), bare.path()));
+        QVERIFY(!QFile::exists(m_work.file("intra.tbl")));
     }
 
     // time2.sit is looked for in the current directory and read from the working folder.
@@ -423,20 +413,20 @@ private slots:
             QVERIFY(TestEnvironment::writeFile(current.filePath("time2.sit"), specific));
         prepare(optionsFile(100, 0, 0, 99), kYearWindow, workedReports());
         if (inWorking)
-            write("time2.sit", specific);
-        QVERIFY(runEngine("Ostrel8", "runOstrel8", folder(), current.path()));
-        const QStringList rows = EngineFixture::tableRows(file("intra.tbl")).first();
+            m_work.write("time2.sit", specific);
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder(), current.path()));
+        const QStringList rows = EngineFixture::tableRows(m_work.file("intra.tbl")).first();
         QCOMPARE(cells(rows.first()).at(3), headacheAtRisk);
         QCOMPARE(cells(rows.last()).at(10), QString("*")); // Rash: no reports either way
         if (emptyCreated)
-            QCOMPARE(QFileInfo(file("time2.sit")).size(), 0);
+            QCOMPARE(QFileInfo(m_work.file("time2.sit")).size(), 0);
     }
 
     void folderWithTrailingBlanks()
     {
         prepare(optionsFile(100, 0, 0, 99), kYearWindow, workedReports());
-        QVERIFY(runEngine("Ostrel8", "runOstrel8", folder() + "   "));
-        QVERIFY(QFile::exists(file("intra.tbl")));
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder() + "   "));
+        QVERIFY(QFile::exists(m_work.file("intra.tbl")));
     }
 
     void accentedNamesPassThroughWhole()
@@ -444,12 +434,12 @@ private slots:
         const QList<Item> aes {{1, "Ménière's disease"}};
         const QList<Item> drugs {{7, "Acide acétylsalicylique"}};
         prepare(optionsFile(100, 0, 0, 99), kYearWindow, workedReports(), aes, drugs);
-        QVERIFY(runEngine("Ostrel8", "runOstrel8", folder()));
-        const QString r = EngineFixture::tableRows(file("intra.tbl")).first().first();
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder()));
+        const QString r = EngineFixture::tableRows(m_work.file("intra.tbl")).first().first();
         QCOMPARE(r.size(), 203); // characters, not bytes
         QCOMPARE(cells(r).mid(0, 2), QStringList({"Ménière's disease", "Acide acétylsalicylique"}));
         bool ok = false;
-        QCOMPARE(plotBlocks(file("intra.plt"), &ok).first().title2,
+        QCOMPARE(plotBlocks(m_work.file("intra.plt"), &ok).first().title2,
             "FOR DRUG " + QString("Acide acétylsalicylique").leftJustified(32));
     }
 };

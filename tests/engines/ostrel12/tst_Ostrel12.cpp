@@ -3,10 +3,10 @@
 #include "EngineFixture.h"
 #include "InterGraphs.h"
 #include "TestEnvironment.h"
+#include "WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace EngineFixture;
@@ -37,38 +37,28 @@ QByteArray comparatorReports()
 class tst_Ostrel12 : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_work;
-    QString folder() const { return m_work->path() + "/"; }
-    QString file(const QString& name) const { return m_work->filePath(name); }
-    void write(const QString& name, const QByteArray& content)
-    {
-        QVERIFY(TestEnvironment::writeFile(file(name), content));
-    }
+    WorkFolder m_work;
     void prepare(int sort, const QByteArray& windows, const QByteArray& data,
         const QByteArray& limits = kLimits)
     {
-        write("options.set", optionsFile(100, sort, 0, 99));
-        write("pcode.in", selectionFile(kAdverseEvents, 64));
-        write("up.sit", selectionFile(kBackground, 32));
-        write("down.sit", selectionFile(kComparators, 32));
-        write("time3.sit", windows);
-        write("data.in", data);
-        write("limits.in", limits);
+        m_work.write("options.set", optionsFile(100, sort, 0, 99));
+        m_work.write("pcode.in", selectionFile(kAdverseEvents, 64));
+        m_work.write("up.sit", selectionFile(kBackground, 32));
+        m_work.write("down.sit", selectionFile(kComparators, 32));
+        m_work.write("time3.sit", windows);
+        m_work.write("data.in", data);
+        m_work.write("limits.in", limits);
     }
     QList<PlotBlock> blocks()
     {
         bool ok = false;
-        const QList<PlotBlock> b = plotBlocks(file("inter.plt"), &ok);
+        const QList<PlotBlock> b = plotBlocks(m_work.file("inter.plt"), &ok);
         return ok ? b : QList<PlotBlock>();
     }
 
 private slots:
     void initTestCase() { TestEnvironment::init(); }
-    void init()
-    {
-        m_work = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_work->isValid());
-    }
+    void init() { QVERIFY(m_work.reset()); }
 
     void keepDates_data()
     {
@@ -104,9 +94,9 @@ private slots:
     void workedBlockExactly()
     {
         prepare(0, kWindows, comparatorReports());
-        QVERIFY(runEngine("Ostrel12", "runOstrel12", folder()));
+        QVERIFY(runEngine("Ostrel12", "runOstrel12", m_work.folder()));
         bool crlfOnly = false;
-        const QStringList lines = fileLines(file("inter.plt"), &crlfOnly);
+        const QStringList lines = fileLines(m_work.file("inter.plt"), &crlfOnly);
         QVERIFY(crlfOnly);
         QStringList expected = {" 1", QString("Headache").leftJustified(64),
             "FOR DRUG " + QString("Ibuprofen").leftJustified(32), " 3", " DETECT ",
@@ -144,7 +134,7 @@ private slots:
     void pairWithoutReports()
     {
         prepare(0, kWindows, comparatorReports());
-        QVERIFY(runEngine("Ostrel12", "runOstrel12", folder()));
+        QVERIFY(runEngine("Ostrel12", "runOstrel12", m_work.folder()));
         const QList<PlotBlock> b = blocks();
         QCOMPARE(b.size(), 4);
         const PlotBlock& rash = b[2];
@@ -188,12 +178,12 @@ private slots:
         QFETCH(int, drawn);
         QFETCH(QString, firstPoint);
         prepare(0, windows, data);
-        QVERIFY(runEngine("Ostrel12", "runOstrel12", folder()));
+        QVERIFY(runEngine("Ostrel12", "runOstrel12", m_work.folder()));
         const QList<PlotBlock> b = blocks();
         QCOMPARE(b.size(), 4);
         QCOMPARE(b.first().points.size(), drawn);
         QCOMPARE(b.first().points.value(0), firstPoint);
-        const QByteArray all = TestEnvironment::readFile(file("inter.plt"));
+        const QByteArray all = TestEnvironment::readFile(m_work.file("inter.plt"));
         QVERIFY(!all.contains("nan") && !all.contains("inf") && !all.contains("-0.000000"));
     }
 
@@ -206,8 +196,8 @@ private slots:
             + "00000007 01 2000 01 2000 12 2000 01 01 31\r\n";
         QVERIFY(TestEnvironment::writeFile(current.filePath("time4.sit"), specific));
         prepare(0, kWindows, comparatorReports());
-        write("time4.sit", specific);
-        QVERIFY(runEngine("Ostrel12", "runOstrel12", folder(), current.path()));
+        m_work.write("time4.sit", specific);
+        QVERIFY(runEngine("Ostrel12", "runOstrel12", m_work.folder(), current.path()));
         const QList<PlotBlock> b = blocks();
         QCOMPARE(b.size(), 4);
         // Headache: Codeine's window is now 2012 only; with Aspirin's: 2010-01-01 to 2012-12-31.
@@ -246,7 +236,7 @@ private slots:
         QFETCH(QByteArray, firstRecord);
         prepare(0, kWindows, crlf({dataLine(1, 9, 0, 250, "20100301")}),
             firstRecord + "\r\n" + kLimits.mid(kLimits.indexOf('\n') + 1));
-        QVERIFY(runEngine("Ostrel12", "runOstrel12", folder()));
+        QVERIFY(runEngine("Ostrel12", "runOstrel12", m_work.folder()));
         const QList<PlotBlock> b = blocks();
         QCOMPARE(b.size(), 4);
         QTEST(b.first().status, "status");
@@ -257,11 +247,11 @@ private slots:
     void sortOrderWritesTheSameBlocks()
     {
         prepare(0, kWindows, comparatorReports());
-        QVERIFY(runEngine("Ostrel12", "runOstrel12", folder()));
+        QVERIFY(runEngine("Ostrel12", "runOstrel12", m_work.folder()));
         const QList<PlotBlock> byEvent = blocks();
         // Comparator-major data.in: Ibuprofen's reports, then Naproxen's.
         prepare(1, kWindows, comparatorReports());
-        QVERIFY(runEngine("Ostrel12", "runOstrel12", folder()));
+        QVERIFY(runEngine("Ostrel12", "runOstrel12", m_work.folder()));
         const QList<PlotBlock> byComparator = blocks();
         QCOMPARE(byComparator.size(), 4);
         const int order[] = {0, 2, 1, 3}; // (H,I) (R,I) (H,N) (R,N)
@@ -281,8 +271,8 @@ private slots:
                 dataLine(1, 9, 5, 250, "20100301"), dataLine(1, 9, 6, 250, "20100401"),
                 dataLine(1, 10, 10, 500, "20100501")}),
             QByteArray());
-        QVERIFY(runEngine("Ostrel1", "runOstrel1", folder()));
-        QVERIFY(runEngine("Ostrel12", "runOstrel12", folder()));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder()));
+        QVERIFY(runEngine("Ostrel12", "runOstrel12", m_work.folder()));
         const QList<PlotBlock> b = blocks();
         QCOMPARE(b.size(), 4);
         QStringList statuses;
@@ -295,17 +285,17 @@ private slots:
     void shortLimitsFileEndsTheRun()
     {
         prepare(0, kWindows, comparatorReports(), kLimits.left(kLimits.lastIndexOf("   2   2")));
-        QVERIFY(runEngine("Ostrel12", "runOstrel12", folder()));
-        QVERIFY(!QFile::exists(file("inter.plt")));
+        QVERIFY(runEngine("Ostrel12", "runOstrel12", m_work.folder()));
+        QVERIFY(!QFile::exists(m_work.file("inter.plt")));
     }
 
     void noComparators()
     {
         prepare(0, kWindows, comparatorReports(), QByteArray());
-        write("down.sit", "0\r\n");
-        QVERIFY(runEngine("Ostrel12", "runOstrel12", folder()));
-        QVERIFY(QFile::exists(file("inter.plt")));
-        QCOMPARE(QFileInfo(file("inter.plt")).size(), 0);
+        m_work.write("down.sit", "0\r\n");
+        QVERIFY(runEngine("Ostrel12", "runOstrel12", m_work.folder()));
+        QVERIFY(QFile::exists(m_work.file("inter.plt")));
+        QCOMPARE(QFileInfo(m_work.file("inter.plt")).size(), 0);
     }
 };
 

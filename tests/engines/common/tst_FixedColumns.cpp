@@ -141,21 +141,39 @@ private slots:
     {
         QTest::addColumn<qlonglong>("value");
         QTest::addColumn<int>("width");
+        QTest::addColumn<int>("digits"); // m of Iw.m, 0 for Iw
         QTest::addColumn<QString>("expected");
-        QTest::newRow("right aligned") << 42LL << 4 << "  42";
-        QTest::newRow("negative fits") << -5LL << 2 << "-5";
-        QTest::newRow("I2 of 100") << 100LL << 2 << "**";
-        QTest::newRow("sign does not fit") << -10LL << 2 << "**";
-        QTest::newRow("I8 limit") << 99999999LL << 8 << "99999999";
-        QTest::newRow("I8 overflow") << 100000000LL << 8 << "********";
-        QTest::newRow("I4 index overflow") << 10000LL << 4 << "****";
+        QTest::newRow("right aligned") << 42LL << 4 << 0 << "  42";
+        QTest::newRow("negative fits") << -5LL << 2 << 0 << "-5";
+        QTest::newRow("I2 of 100") << 100LL << 2 << 0 << "**";
+        QTest::newRow("sign does not fit") << -10LL << 2 << 0 << "**";
+        QTest::newRow("I8 limit") << 99999999LL << 8 << 0 << "99999999";
+        QTest::newRow("I8 overflow") << 100000000LL << 8 << 0 << "********";
+        QTest::newRow("I4 index overflow") << 10000LL << 4 << 0 << "****";
+        QTest::newRow("I8.8 code") << 7LL << 8 << 8 << "00000007";
+        QTest::newRow("I2.2 month") << 1LL << 2 << 2 << "01";
+        QTest::newRow("I4.4 zero") << 0LL << 4 << 4 << "0000";
+        QTest::newRow("I4.2 right aligned") << 5LL << 4 << 2 << "  05";
+        QTest::newRow("I4.2 more digits than m") << 123LL << 4 << 2 << " 123";
+        QTest::newRow("I4.3 negative") << -5LL << 4 << 3 << "-005";
+        QTest::newRow("I3.3 negative does not fit") << -5LL << 3 << 3 << "***";
+        QTest::newRow("I8.8 overflow") << 100000000LL << 8 << 8 << "********";
     }
     void integerOutput()
     {
         QFETCH(qlonglong, value);
         QFETCH(int, width);
+        QFETCH(int, digits);
         QFETCH(QString, expected);
-        QCOMPARE(QString::fromStdString(formatInteger(value, width)), expected);
+        const std::string notation = "(I" + std::to_string(width)
+            + (digits ? "." + std::to_string(digits) : std::string()) + ")";
+        QCOMPARE(QString::fromStdString(formatRecord(RecordLayout(notation), {value})), expected);
+        // Iw.m reads as Iw.
+        if (!expected.contains('*')) {
+            std::vector<FieldValue> values;
+            readRecord(expected.toStdString(), RecordLayout(notation), values);
+            QCOMPARE(values[0].integer, value);
+        }
     }
 
     void textOutputCountsCharacters_data()

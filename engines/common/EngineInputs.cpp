@@ -1,0 +1,271 @@
+// EngineInputs: names, layouts and readers of the engine input files.
+#include "EngineInputs.h"
+
+#include "EngineRunFrame.h"
+
+#include <algorithm>
+
+namespace EngineInputs {
+
+using FixedColumns::FieldValue;
+using FixedColumns::RecordLayout;
+
+namespace {
+
+const RecordLayout& byWidth(
+    int nameWidth, const RecordLayout& adverseEvents, const RecordLayout& drugs)
+{
+    return nameWidth == kAdverseEventNameWidth ? adverseEvents : drugs;
+}
+
+} // namespace
+
+const RecordLayout& selectionRecordWritten(int nameWidth)
+{
+    static const RecordLayout adverseEvents("(I8.8,1X,A64)");
+    static const RecordLayout drugs("(I8.8,1X,A32)");
+    return byWidth(nameWidth, adverseEvents, drugs);
+}
+
+const RecordLayout& selectionRecordRead(int nameWidth)
+{
+    static const RecordLayout adverseEvents("(A8,1X,A64)");
+    static const RecordLayout drugs("(A8,1X,A32)");
+    return byWidth(nameWidth, adverseEvents, drugs);
+}
+
+const RecordLayout& windowRecordWritten()
+{
+    static const RecordLayout layout("(I8.8,3(1X,I2.2,1X,I4.4),3(1X,I2.2))");
+    return layout;
+}
+
+const RecordLayout& windowRecordRead()
+{
+    static const RecordLayout layout("(A8,3(1X,I2,1X,I4),3(1X,I2))");
+    return layout;
+}
+
+const RecordLayout& specificWindowRecordRead()
+{
+    static const RecordLayout layout("(A64,A8,3(1X,I2,1X,I4),3(1X,I2))");
+    return layout;
+}
+
+const RecordLayout& dataRecordWritten()
+{
+    static const RecordLayout layout("(1X,I8.8,1X,I8.8,2F20.1,1X,I8.8)");
+    return layout;
+}
+
+const RecordLayout& interDataRecordRead()
+{
+    static const RecordLayout layout("(1X,A8,1X,A8,1X,F19.4,1X,F19.4,1X,A4,2A2)");
+    return layout;
+}
+
+const RecordLayout& intraDataRecordRead()
+{
+    static const RecordLayout layout("(1X,A8,1X,A8,1X,F19.4,1X,F19.4,1X,I4,2I2)");
+    return layout;
+}
+
+EngineOptions readEngineOptions(const std::string& path)
+{
+    static const auto labels = [] {
+        std::array<std::string, kOptionLabels.size()> padded;
+        for (std::size_t i = 0; i < padded.size(); ++i)
+            padded[i] = FixedColumns::formatText(kOptionLabels[i], kOptionLabelWidth);
+        return padded;
+    }();
+    EngineOptions options;
+    EngineTextReader reader = EngineTextReader::openWorking(path);
+    std::string_view line;
+    while (reader.readLine(line)) {
+        const std::string label = FixedColumns::formatText(line, kOptionLabelWidth);
+        long long value = 0;
+        try {
+            value = FixedColumns::readFreeInteger(reader.nextLine("an option value"));
+        } catch (const FixedColumns::RecordError& e) {
+            throw EngineRunError(path + ": " + e.what());
+        }
+        if (label == labels[0])
+            options.backgroundMinimum = value;
+        else if (label == labels[1])
+            options.sort = value;
+        else if (label == labels[2])
+            options.trendEstimator = value;
+        else if (label == labels[3])
+            options.trendConfLevel = value;
+    }
+    return options;
+}
+
+long long readCountLine(const std::string& path)
+{
+    EngineTextReader reader = EngineTextReader::openWorking(path);
+    try {
+        return FixedColumns::readFreeInteger(reader.nextLine("the count line"));
+    } catch (const FixedColumns::RecordError& e) {
+        throw EngineRunError(path + ": " + e.what());
+    }
+}
+
+int CodeNameList::find(std::string_view code) const
+{
+    const auto it = firstPosition.find(std::string(code));
+    return it == firstPosition.end() ? 0 : it->second;
+}
+
+CodeNameList readCodeNameList(const std::string& path, int nameWidth)
+{
+    const RecordLayout& layout = nameWidth == kAdverseEventNameWidth || nameWidth == kDrugNameWidth
+        ? selectionRecordRead(nameWidth)
+        : RecordLayout("(A8,1X,A" + std::to_string(nameWidth) + ")");
+    CodeNameList list;
+    EngineTextReader reader = EngineTextReader::openWorking(path);
+    long long count = 0;
+    try {
+        count = FixedColumns::readFreeInteger(reader.nextLine("the count line"));
+    } catch (const FixedColumns::RecordError& e) {
+        throw EngineRunError(path + ": " + e.what());
+    }
+    std::vector<FieldValue> values;
+    for (long long i = 0; i < count; ++i) {
+        FixedColumns::readRecord(reader.nextLine("a record"), layout, values);
+        list.codes.push_back(values[0].text);
+        list.names.push_back(values[1].text);
+        list.firstPosition.emplace(values[0].text, int(i + 1)); // the first equal code wins
+    }
+    return list;
+}
+
+int findName(const std::vector<std::string>& names, std::string_view name, int absent)
+{
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return int(i + 1);
+    return absent;
+}
+
+void readWindowDates(DrugWindow& window, const std::vector<FieldValue>& values, std::size_t first)
+{
+    auto at = [&](std::size_t i) { return int(values[first + i].integer); };
+    window.startDisplay = {at(1), at(0), at(6)};
+    window.startWindow = {at(3), at(2), at(7)};
+    window.endWindow = {at(5), at(4), at(8)};
+}
+
+void DrugWindowTable::index(int drugCount)
+{
+    m_byDrug.assign(std::size_t(std::max(drugCount, 0)) + 1, {});
+    for (std::size_t i = 0; i < m_windows.size(); ++i) {
+        const int drug = m_windows[i].drug;
+        if (drug >= 1 && drug <= drugCount)
+            m_byDrug[std::size_t(drug)].push_back(int(i));
+    }
+}
+
+const DrugWindow* DrugWindowTable::find(int drug, int adverseEvent) const
+{
+    if (drug < 1 || std::size_t(drug) >= m_byDrug.size())
+        return nullptr;
+    for (int i : m_byDrug[std::size_t(drug)]) {
+        const DrugWindow& w = m_windows[std::size_t(i)];
+        if (w.adverseEvent == 0 || w.adverseEvent == adverseEvent)
+            return &w;
+    }
+    return nullptr;
+}
+
+DrugWindowTable readWindows(const std::string& specificPath, const std::string& generalPath,
+    const CodeNameList& drugs, const CodeNameList& adverseEvents, long long specificLines,
+    GeneralWindows general)
+{
+    DrugWindowTable windows;
+    std::vector<FieldValue> values;
+    std::vector<DrugWindow> generalWindows;
+    {
+        EngineTextReader reader = EngineTextReader::openWorking(generalPath);
+        std::string_view line;
+        while (reader.readLine(line)) {
+            const int drug = drugs.find(FixedColumns::formatText(
+                FixedColumns::leadingCharacters(line, kCodeWidth), kCodeWidth));
+            if (drug == 0 && general == GeneralWindows::ListedDrugsOnly)
+                continue;
+            FixedColumns::readRecord(line, windowRecordRead(), values);
+            DrugWindow w;
+            w.drug = drug;
+            readWindowDates(w, values, 1);
+            generalWindows.push_back(w);
+        }
+    }
+    if (specificLines > 0) {
+        EngineTextReader reader = EngineTextReader::openWorking(specificPath);
+        std::string_view line;
+        while (reader.readLine(line)) {
+            FixedColumns::readRecord(line, specificWindowRecordRead(), values);
+            DrugWindow w;
+            w.drug = drugs.find(values[1].text);
+            w.adverseEvent = findName(adverseEvents.names, values[0].text, -1);
+            readWindowDates(w, values, 2);
+            windows.append(w);
+        }
+    }
+    for (const DrugWindow& w : generalWindows)
+        windows.append(w);
+    windows.index(drugs.size());
+    return windows;
+}
+
+InterInputs readInterInputs(const std::string& folder)
+{
+    readCountLine(folder + kAdverseEventsFile);
+    readCountLine(folder + kBackgroundFile);
+    readCountLine(folder + kComparatorFile);
+    countLines(folder + kInterWindowsFile);
+    long long specificLines = 0;
+    if (EngineRunFrame::existsInCurrentDirectory(kInterSpecificWindowsFile))
+        specificLines = countLines(folder + kInterSpecificWindowsFile);
+
+    InterInputs inputs;
+    inputs.options = readEngineOptions(folder + kOptionsFile);
+    inputs.adverseEvents = readCodeNameList(folder + kAdverseEventsFile, kAdverseEventNameWidth);
+    inputs.background = readCodeNameList(folder + kBackgroundFile, kDrugNameWidth);
+    inputs.windows = readWindows(folder + kInterSpecificWindowsFile, folder + kInterWindowsFile,
+        inputs.background, inputs.adverseEvents, specificLines, GeneralWindows::ListedDrugsOnly);
+    inputs.comparators = readCodeNameList(folder + kComparatorFile, kDrugNameWidth);
+    return inputs;
+}
+
+InterReportReader::InterReportReader(const std::string& folder, const CodeNameList& adverseEvents,
+    const CodeNameList& background, const CodeNameList& comparators)
+    : m_adverseEvents(adverseEvents),
+      m_background(background),
+      m_comparators(comparators),
+      m_reader(EngineTextReader::openWorking(folder + kDataFile))
+{
+}
+
+bool InterReportReader::next(InterReport& report)
+{
+    std::string_view line;
+    while (m_reader.readLine(line)) {
+        FixedColumns::readRecord(line, interDataRecordRead(), m_values);
+        const int ae = m_adverseEvents.find(m_values[AdverseEvent].text);
+        if (ae == 0)
+            continue;
+        report.adverseEvent = ae;
+        report.background = m_background.find(m_values[Drug].text);
+        report.comparator = m_comparators.find(m_values[Drug].text);
+        report.aes = m_values[AEs].real;
+        report.atRisk = m_values[AtRisk].real;
+        report.year = m_values[Year].text;
+        report.month = m_values[Month].text;
+        report.day = m_values[Day].text;
+        return true;
+    }
+    return false;
+}
+
+} // namespace EngineInputs

@@ -1,0 +1,182 @@
+// EngineInputs: the input files of an engine run, in one place for both sides: the analysis
+// run writes them from the study, the engines read them. Names, record layouts (written and
+// read), the options file's labels, and the readers the engines share.
+//
+// Files (working folder; UTF-8 text, every line ending CR LF):
+//   options.set   four label lines, each followed by its value line (a plain integer):
+//                 "Background Minimum", "Sort", "Trend Estimator", "Trend Conf Level".
+//   pcode.in      adverse events; up.sit, down.sit, well.sit: background, comparator, intra
+//                 drugs. The count N (a plain integer), then N selection records.
+//   time.sit, time3.sit   general window records (intra, inter).
+//   time2.sit, time4.sit  adverse-event specific window records (intra, inter); read when
+//                 present, never written by this program.
+//   data.in       one data record per report.
+// A code is a study ID as eight digits. The writer's layouts zero-fill codes, months, days and
+// years; the readers take codes as text (compared as written) and the numbers as numbers.
+// The engines pair the records of data.in with the lists by position, so every file lists its
+// adverse events and drugs in the one order data.in is grouped in.
+#pragma once
+
+#include "DrugWindow.h"
+#include "EngineOptions.h"
+#include "EngineTextFile.h"
+#include "FixedColumns.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace EngineInputs {
+
+inline constexpr const char* kOptionsFile = "options.set";
+inline constexpr const char* kAdverseEventsFile = "pcode.in";
+inline constexpr const char* kBackgroundFile = "up.sit";
+inline constexpr const char* kComparatorFile = "down.sit";
+inline constexpr const char* kIntraDrugsFile = "well.sit";
+inline constexpr const char* kIntraWindowsFile = "time.sit";
+inline constexpr const char* kIntraSpecificWindowsFile = "time2.sit";
+inline constexpr const char* kInterWindowsFile = "time3.sit";
+inline constexpr const char* kInterSpecificWindowsFile = "time4.sit";
+inline constexpr const char* kDataFile = "data.in";
+
+// The labels of options.set in the order they are written; a reader compares a label line
+// with them as 21-character fields.
+inline constexpr std::array<const char*, 4> kOptionLabels
+    = {"Background Minimum", "Sort", "Trend Estimator", "Trend Conf Level"};
+inline constexpr int kOptionLabelWidth = 21;
+
+inline constexpr int kCodeWidth = 8;
+inline constexpr int kAdverseEventNameWidth = 64; // pcode.in
+inline constexpr int kDrugNameWidth = 32;         // the drug lists
+
+// Selection record: code, blank, name filled with blanks to its width.
+// Written (I8.8,1X,A<width>), read (A8,1X,A<width>); width 64 or 32.
+const FixedColumns::RecordLayout& selectionRecordWritten(int nameWidth);
+const FixedColumns::RecordLayout& selectionRecordRead(int nameWidth);
+
+// General window record, 41 characters: code, then month and year of the display start,
+// window start and window end, then their three days.
+// Written (I8.8,3(1X,I2.2,1X,I4.4),3(1X,I2.2)), read (A8,3(1X,I2,1X,I4),3(1X,I2)).
+const FixedColumns::RecordLayout& windowRecordWritten();
+const FixedColumns::RecordLayout& windowRecordRead();
+// Adverse-event specific window record: the name (A64) in front of a general record.
+const FixedColumns::RecordLayout& specificWindowRecordRead();
+
+// Data record, 67 characters: blank, adverse-event code, blank, drug code, "# of AEs" and
+// "# at Risk" with one decimal right-aligned in 20 columns each, blank, date as YYYYMMDD.
+// Written (1X,I8.8,1X,I8.8,2F20.1,1X,I8.8). The inter engines read the date as texts
+// (1X,A8,1X,A8,1X,F19.4,1X,F19.4,1X,A4,2A2), the intra engine as numbers (..., I4,2I2).
+const FixedColumns::RecordLayout& dataRecordWritten();
+const FixedColumns::RecordLayout& interDataRecordRead();
+const FixedColumns::RecordLayout& intraDataRecordRead();
+// The values of a data record as read, by position.
+enum DataField : std::size_t { AdverseEvent, Drug, AEs, AtRisk, Year, Month, Day };
+
+// ---- readers (they throw EngineRunError or FixedColumns::RecordError) ----------------------
+
+// Reads options.set (created empty when missing): label lines compared as 21-character
+// fields, each followed by a value line read as one free-format integer; a label matching
+// none of the four has its value line read and ignored; a later pair overwrites an earlier one.
+EngineOptions readEngineOptions(const std::string& path);
+
+// The count line of a selection file (its first line, one free-format integer).
+long long readCountLine(const std::string& path);
+
+// A selection file in file order: codes (8 characters) and names (padded to their width).
+struct CodeNameList {
+    std::vector<std::string> codes;
+    std::vector<std::string> names;
+
+    int size() const { return int(codes.size()); }
+    // Position (from 1) of the first equal code, 0 when absent.
+    int find(std::string_view code) const;
+
+    std::unordered_map<std::string, int> firstPosition; // code -> first position
+};
+
+// Reads the count line and then that many selection records.
+CodeNameList readCodeNameList(const std::string& path, int nameWidth);
+
+// Position (from 1) of the first equal name in `names`, or `absent`.
+int findName(const std::vector<std::string>& names, std::string_view name, int absent);
+
+// Fills the nine date fields from values[first..first+8] in file order (month and year of
+// StartDisplay, StartWindow, EndWindow, then their three days).
+void readWindowDates(
+    DrugWindow& window, const std::vector<FixedColumns::FieldValue>& values, std::size_t first);
+
+// Windows of one run in lookup order, with a per-drug index so that a lookup costs the
+// drug's own records only.
+class DrugWindowTable {
+public:
+    void append(const DrugWindow& window) { m_windows.push_back(window); }
+    // Builds the per-drug index; call after the last append. `drugCount` bounds positions.
+    void index(int drugCount);
+    // The first record whose drug is `drug` and whose adverse event is 0 or `adverseEvent`;
+    // nullptr when there is none.
+    const DrugWindow* find(int drug, int adverseEvent) const;
+    const std::vector<DrugWindow>& windows() const { return m_windows; }
+
+private:
+    std::vector<DrugWindow> m_windows;
+    std::vector<std::vector<int>> m_byDrug; // per drug position, its records in order
+};
+
+// Which general window records are read.
+enum class GeneralWindows {
+    ListedDrugsOnly, // a line of a drug not in the list is skipped unread
+    All,             // every line is read; one of an unlisted drug gets drug 0
+};
+
+// The windows of a run: the records of the specific file (only when `specificLines` > 0)
+// first, then those of the general file. Drug positions are in `drugs` (0 when the code is
+// not there); the adverse event of a specific record is its name's position in
+// `adverseEvents`, -1 when not there.
+DrugWindowTable readWindows(const std::string& specificPath, const std::string& generalPath,
+    const CodeNameList& drugs, const CodeNameList& adverseEvents, long long specificLines,
+    GeneralWindows general);
+
+// The inputs of an inter-drug run (both inter engines read them alike).
+struct InterInputs {
+    EngineOptions options;
+    CodeNameList adverseEvents; // pcode.in
+    CodeNameList background;    // up.sit
+    CodeNameList comparators;   // down.sit
+    DrugWindowTable windows;    // time4.sit, then the background drugs' lines of time3.sit
+};
+
+// Reads everything of an inter-drug run but data.in: the count lines first (creating missing
+// files empty), then the options, the lists and the windows. time4.sit is read when a file
+// of that name exists in the current directory.
+InterInputs readInterInputs(const std::string& folder);
+
+// One report of data.in as the inter engines see it.
+struct InterReport {
+    int adverseEvent = 0; // position in pcode.in (from 1); reports of others are not handed out
+    int background = 0;   // position in up.sit, 0 when the drug is no background drug
+    int comparator = 0;   // position in down.sit, 0 when the drug is no comparator
+    double aes = 0.0;     // number of AEs, as read
+    double atRisk = 0.0;  // number at risk, as read
+    std::string_view year, month, day; // the date's texts (A4, A2, A2), valid until next()
+};
+
+// Reads data.in report by report for an inter-drug run.
+class InterReportReader {
+public:
+    // The lists are those of the run (readInterInputs); they must outlive the reader.
+    InterReportReader(const std::string& folder, const CodeNameList& adverseEvents,
+        const CodeNameList& background, const CodeNameList& comparators);
+    // The next report of a listed adverse event; false at the end of the file.
+    bool next(InterReport& report);
+
+private:
+    const CodeNameList& m_adverseEvents;
+    const CodeNameList& m_background;
+    const CodeNameList& m_comparators;
+    EngineTextReader m_reader;
+    std::vector<FixedColumns::FieldValue> m_values;
+};
+
+} // namespace EngineInputs
