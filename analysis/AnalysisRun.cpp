@@ -46,6 +46,11 @@ const QStringList CommonInputsAfter = {"options.set", "pcode.in", "data.in"};
 
 } // namespace
 
+QString AnalysisRun::MarkerName()
+{
+    return Marker;
+}
+
 QString AnalysisRun::TableCaption(bool IsInter)
 {
     return IsInter ? QStringLiteral("Inter-Drug Tables") : QStringLiteral("Intra-Drug Table");
@@ -180,11 +185,19 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
             } else {
                 hooks.callEngine(QStringLiteral("Ostrel8"), "runOstrel8", folder);
             }
-            if (exists(files.graphOutput))
-                Fixups::FixupPlotFile(files.graphOutput);
-            if (!File::StampResultFile(path(files.graphOutput), order)
-                || !File::StampResultFile(path(files.tableOutput), order))
-                failure = QStringLiteral("The result files could not be stamped.");
+            // A graph file that could not be rewritten is not a result (the rewrite has
+            // told why when it could not read the file).
+            QString writeFailure;
+            if (exists(files.graphOutput)
+                && !Fixups::FixupPlotFile(files.graphOutput, &writeFailure))
+                throw AnalysisError(!writeFailure.isEmpty()
+                        ? writeFailure
+                        : QStringLiteral("The graph file %1 could not be rewritten.")
+                              .arg(files.graphOutput));
+            for (const QString& output : {files.graphOutput, files.tableOutput})
+                if (!File::StampResultFile(path(output), order))
+                    throw AnalysisError(
+                        QStringLiteral("The result file %1 could not be stamped.").arg(output));
             // Without a table output there is nothing to convert: the run ends
             // as one that produced no output, not as a failed conversion.
             if (failure.isEmpty() && exists(files.tableOutput)
@@ -205,7 +218,10 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
     setBusy(false);
 
     const QStringList inputs = CommonInputsAfter + files.inputsAfter;
+    // Outputs of a run that failed are never results: the View items and the result
+    // windows must not find them.
     if (!failure.isEmpty()) {
+        deleteQuietly(files.outputs);
         deleteQuietly(inputs);
         Prompt::show({QStringLiteral("Analysis Error"),
             QStringLiteral(
@@ -219,6 +235,7 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
     if (errorText.isEmpty())
         result = exists(files.tableOutput) && exists(files.graphOutput);
     if (!result) {
+        deleteQuietly(files.outputs);
         Prompt::show({QStringLiteral("Analysis Error"),
             QStringLiteral("There was an error running the analysis. There is no output to view."),
             Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});

@@ -9,7 +9,10 @@
 // stamps the graph and table outputs, converts the table output into inter.mdb
 // or intra.mdb and deletes the inputs again. Every outcome is told to the user
 // through the prompt service; the run's value says whether both outputs exist
-// and no step failed.
+// and no step failed. A run that fails (an engine that stops, on a full disk
+// for example, an output missing, a rewrite or stamp that fails) removes the
+// outputs of its kind, so no part of it is ever offered as a result; the
+// message names the file that could not be written.
 #pragma once
 
 #include <QString>
@@ -32,6 +35,9 @@ public:
         std::function<void(const QString& library, const char* entry, const QString& folder)>
             callEngine;
     };
+
+    // The marker file that exists in the working folder while a run is in progress.
+    static QString MarkerName(); // "running.tmp"
 
     // Window captions of the result windows of a kind.
     static QString TableCaption(bool IsInter); // "Inter-Drug Tables" / "Intra-Drug Table"

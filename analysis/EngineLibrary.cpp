@@ -44,6 +44,17 @@ void Call(const QString& libraryName, const char* entryName, const QString& fold
         path += QLatin1Char('/');
     const QByteArray bytes = path.toUtf8();
     entry(bytes.constData(), std::int32_t(bytes.size()));
+    // The entry returns nothing; the library keeps the outcome of the run beside it.
+    using Outcome = const char* (*)();
+    const auto outcome = reinterpret_cast<Outcome>(library->resolve("engineRunFailure"));
+    if (outcome == nullptr)
+        throw AnalysisError(
+            QStringLiteral("The analysis engine %1 cannot tell whether its run succeeded.")
+                .arg(libraryName));
+    const char* failure = outcome();
+    if (failure != nullptr && *failure != '\0')
+        throw AnalysisError(QStringLiteral("The analysis engine %1 stopped: %2")
+                                .arg(libraryName, QString::fromUtf8(failure)));
 }
 
 } // namespace EngineLibrary

@@ -12,8 +12,10 @@
 namespace EngineLibrary {
 
 // Calls entryName of libraryName with the folder (a trailing "/" is added when
-// missing). Throws AnalysisError when the library cannot be loaded or lacks the
-// entry point; the engine itself reports nothing back.
+// missing), then asks the library how the run ended (its engineRunFailure()).
+// Throws AnalysisError when the library cannot be loaded, lacks either entry,
+// or its run stopped before every output was written whole; the text then
+// carries the engine's reason, which names the file that failed.
 void Call(const QString& libraryName, const char* entryName, const QString& folder);
 
 } // namespace EngineLibrary

@@ -157,7 +157,8 @@ QByteArray SeriesLine(const QByteArray& line)
     return label;
 }
 
-void WriteRecord(QFile& out, const PlotRecord& record)
+// False when the work file could not take the record.
+bool WriteRecord(QFile& out, const PlotRecord& record)
 {
     QByteArrayList lines = record.head;
     const int extra = record.hasCode10 ? 1 : 0;
@@ -169,7 +170,9 @@ void WriteRecord(QFile& out, const PlotRecord& record)
         lines << StatusSeriesLine(QByteArray(), AddedSlot);
     lines << record.tail;
     for (const QByteArray& line : std::as_const(lines))
-        out.write(line + "\r\n");
+        if (out.write(line + "\r\n") != line.size() + 2)
+            return false;
+    return true;
 }
 
 void ShowReadError(const QString& fileName, qint64 position)
@@ -177,8 +180,27 @@ void ShowReadError(const QString& fileName, qint64 position)
     Prompt::Message message;
     message.title = QStringLiteral("Error reading file ") + fileName;
     message.text = QStringLiteral("Unable to read data file at position %1.").arg(position)
-        + QStringLiteral("\nRe-run the analysis and if the problem recurs, \ncontact Arbelon "
+        + QStringLiteral("\rRe-run the analysis and if the problem recurs, \rcontact Arbelon "
                          "Systems.");
+    message.icon = Prompt::Icon::Exclamation;
+    message.buttons = Prompt::Buttons::Ok;
+    Prompt::show(message);
+}
+
+// The work file could not be written: the caller hears why (naming the file) when it asks,
+// else the user does.
+void ReportWriteFailure(const QString& name, const QString& reason, QString* writeFailure)
+{
+    const QString text
+        = QStringLiteral("The file %1 could not be written in the working folder %2: %3")
+              .arg(name, QDir::toNativeSeparators(AppGlobals::UserDataFolder()), reason);
+    if (writeFailure) {
+        *writeFailure = text;
+        return;
+    }
+    Prompt::Message message;
+    message.title = QStringLiteral("File Error ") + name;
+    message.text = text;
     message.icon = Prompt::Icon::Exclamation;
     message.buttons = Prompt::Buttons::Ok;
     Prompt::show(message);
@@ -189,7 +211,7 @@ void ShowRenameError(const QString& fileName, int errorNumber)
     Prompt::Message message;
     message.title = QStringLiteral("File Error ") + fileName;
     message.text = QStringLiteral("Unable to rename temporary plot files while converting manual "
-                                  "outliers.\n%1\nContact Arbelon Systems.")
+                                  "outliers.\r%1\rContact Arbelon Systems.")
                        .arg(errorNumber);
     message.icon = Prompt::Icon::Exclamation;
     message.buttons = Prompt::Buttons::Ok;
@@ -198,42 +220,50 @@ void ShowRenameError(const QString& fileName, int errorNumber)
 
 } // namespace
 
-bool FixupPlotFile(const QString& fileName)
+bool FixupPlotFile(const QString& fileName, QString* writeFailure)
 {
     const QDir folder(AppGlobals::UserDataFolder());
     const QString graphPath = folder.filePath(fileName);
-    const QString workPath = folder.filePath(QStringLiteral("plot.tmp"));
+    const QString workName = QStringLiteral("plot.tmp");
+    const QString workPath = folder.filePath(workName);
 
     QFile in(graphPath);
     QFile out(workPath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ReportWriteFailure(workName, out.errorString(), writeFailure);
+        return false;
+    }
     qint64 failedAt = 0;
     bool readFailed = false;
     if (!in.open(QIODevice::ReadOnly)) {
-        readFailed = true;
-        failedAt = 1;
-    } else if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         readFailed = true;
         failedAt = 1;
     } else {
         PlotReader reader(in);
         try {
             while (!reader.AtEnd()) {
-                WriteRecord(out, reader.Record());
-                if (out.error() != QFileDevice::NoError)
-                    throw ReadFailure {};
+                if (!WriteRecord(out, reader.Record()))
+                    break;
             }
-            if (!out.flush())
-                throw ReadFailure {};
         } catch (const ReadFailure&) {
             readFailed = true;
             failedAt = reader.NextPosition();
         }
     }
     in.close();
+    // A file that cannot be written whole (a full disk) is a write failure, not a read one:
+    // the work file is of no use and goes.
+    const bool written = out.error() == QFileDevice::NoError && out.flush();
+    const QString writeError = out.errorString();
     out.close();
-    if (readFailed || out.error() != QFileDevice::NoError) {
+    if (!written || out.error() != QFileDevice::NoError) {
         QFile::remove(workPath);
-        ShowReadError(fileName, failedAt ? failedAt : 1);
+        ReportWriteFailure(workName, writeError, writeFailure);
+        return false;
+    }
+    if (readFailed) {
+        // The work file keeps what was rewritten before the failure.
+        ShowReadError(fileName, failedAt);
         return false;
     }
 

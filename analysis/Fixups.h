@@ -20,9 +20,12 @@ namespace Fixups {
 //
 // A record that cannot be read (a count that is no number, the file ending
 // inside a record, a point symbol code of 11 or more) shows "Error reading
-// file <name>" with the byte position (from 1) of the next read; a failed
-// rename shows "File Error <name>". The graph file then stays as the engine
-// wrote it and no work file is left behind.
-bool FixupPlotFile(const QString& fileName);
+// file <name>" with the byte position (from 1) of the next read, and plot.tmp
+// keeps the records rewritten before it; a failed rename shows "File Error
+// <name>" and removes plot.tmp. When plot.tmp cannot be written (a full disk)
+// it is removed and the reason, naming plot.tmp, goes to *writeFailure (shown
+// as "File Error plot.tmp" when writeFailure is null). In every failure the
+// graph file stays as the engine wrote it.
+bool FixupPlotFile(const QString& fileName, QString* writeFailure = nullptr);
 
 } // namespace Fixups

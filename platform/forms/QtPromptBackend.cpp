@@ -57,7 +57,12 @@ QMessageBox::Icon iconOf(Prompt::Icon icon)
 
 Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
 {
-    QMessageBox box(iconOf(message.icon), message.title, message.text, QMessageBox::NoButton,
+    // Messages break lines with CR LF or a lone CR, as message boxes always have; the label
+    // breaks at LF only.
+    QString text = message.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(iconOf(message.icon), message.title, text, QMessageBox::NoButton,
         QApplication::activeWindow());
     const QList<Prompt::Answer> answers = Prompt::answersOf(message.buttons);
     for (Prompt::Answer a : answers)

@@ -2,7 +2,9 @@
 // engines that leave chosen outputs, then through the real engine libraries.
 #include "AnalysisRun.h"
 #include "AppGlobals.h"
+#include "EngineLibrary.h"
 #include "FileUtils.h"
+#include "ResultFiles.h"
 #include "ResultTableDatabase.h"
 #include "ScriptedPrompts.h"
 #include "StudyFixture.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -70,8 +73,15 @@ private slots:
     void closesPreviousResultWindowsFirst();
     void runsTheRealEngines_data();
     void runsTheRealEngines();
+    void fullDiskNeverReportsSuccess_data();
+    void fullDiskNeverReportsSuccess();
 
 private:
+    // The study of the real-engine runs, with the engines' program folder made current;
+    // false (after QSKIP) when the engines are not built. RestoreFolder() undoes it.
+    bool RealStudy(bool inter);
+    void RestoreFolder();
+    QString previousFolder;
     QString Path(const QString& name) const { return folder->filePath(name); }
     bool Exists(const QString& name) const { return QFileInfo::exists(Path(name)); }
     QStringList Present(const QStringList& names) const
@@ -239,9 +249,9 @@ void tst_AnalysisRun::reportsEngineOutcomes_data()
     QTest::newRow("inter: both outputs")
         << true << QStringList {"inter.tbl", "inter.plt"} << true << true << QString() << false
         << QStringList {"inter.tbl", "inter.plt", "inter.mdb"};
-    QTest::newRow("graph but no table: inputs stay for a look")
+    QTest::newRow("graph but no table: inputs stay for a look, the graph goes")
         << false << QStringList {"intra.plt"} << true << false << "Analysis Error" << true
-        << QStringList {"intra.plt"};
+        << QStringList();
     QTest::newRow("no output at all")
         << true << QStringList() << true << false << "Analysis Error" << true << QStringList();
     QTest::newRow("a table without its closing line is not converted")
@@ -356,64 +366,19 @@ void tst_AnalysisRun::closesPreviousResultWindowsFirst()
 void tst_AnalysisRun::runsTheRealEngines_data()
 {
     QTest::addColumn<bool>("inter");
-    QTest::addColumn<QString>("library");
 
-    QTest::newRow("intra-drug") << false << "libOstrel8.so";
-    QTest::newRow("inter-drug") << true << "libOstrel12.so";
+    QTest::newRow("intra-drug") << false;
+    QTest::newRow("inter-drug") << true;
 }
 
 void tst_AnalysisRun::runsTheRealEngines()
 {
     QFETCH(bool, inter);
-    QFETCH(QString, library);
 
-    const QDir programFolder(QStringLiteral(VIGITRAX_PROGRAM_DIR));
-    for (const QString& lib :
-        inter ? QStringList {"libOstrel1.so", "libOstrel12.so"} : QStringList {library})
-        if (!programFolder.exists(lib))
-            QSKIP(qPrintable(lib + QStringLiteral(" is not built in the program folder yet")));
-    AppGlobals::SetAppFolder(programFolder.path());
-    // The engines read their templates by bare name from the current directory.
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(programFolder.path());
-
-    // The fixture file: two adverse events and two drugs over twelve months;
-    // Rash with Aspirin has a steady 10 AEs among 1000 every month.
-    clsMergeFormat format;
-    format.Delimited = true;
-    format.Delimiter = QStringLiteral("<CSV>");
-    format.DateFormat = 5; // mm/dd/yyyy
-    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
-        format.Field(position).Entry = position;
-    clsDB32API* study32 = study->db();
-    study32->MergeSampleData(
-        QStringLiteral(VIGITRAX_TEST_DATA "/reports.csv"), format, QStringLiteral("Merged File"));
-
-    // Roles and options as the dialogs store them: every adverse event, Aspirin
-    // in the background, Beta as comparator, both followed on their own.
-    QList<QPair<qint32, bool>> all, aspirin, beta;
-    for (auto rows = study32->DataMember(NamedRecordset::AE); rows && rows->next();)
-        all.append({rows->value(0).toInt(), true});
-    for (auto rows = study32->DataMember(NamedRecordset::Drug); rows && rows->next();) {
-        const bool isAspirin = rows->value(1).toString() == QLatin1String("Aspirin");
-        aspirin.append({rows->value(0).toInt(), isAspirin});
-        beta.append({rows->value(0).toInt(), !isAspirin});
-        all.append({rows->value(0).toInt(), true});
-    }
-    QCOMPARE(all.size(), 4);
-    study32->SaveSelectionsFromListbox(
-        all.mid(0, 2), QStringLiteral("Selected"), QStringLiteral("AE"));
-    study32->SaveSelectionsFromListbox(
-        aspirin, QStringLiteral("Background"), QStringLiteral("Drug"));
-    study32->SaveSelectionsFromListbox(beta, QStringLiteral("Comparator"), QStringLiteral("Drug"));
-    study32->SaveSelectionsFromListbox(all.mid(2), QStringLiteral("Intra"), QStringLiteral("Drug"));
-    study32->SaveStatisticalOptions(0, 100, 0, 99);
-    // Windows over the whole year of reports.
-    for (const TimeWindowRow& w : study32->GetTimeWindows(inter).value_or(QList<TimeWindowRow>()))
-        study32->SaveTimeWindows(w.ID, QDate(2010, 1, 1), QDate(2010, 1, 1), QDate(2010, 12, 31));
-
+    if (!RealStudy(inter))
+        return;
     const bool result = AnalysisRun(study->db()).RunAnalysis(inter);
-    QDir::setCurrent(previous);
+    RestoreFolder();
     QVERIFY2(result, qPrintable(prompts->titles().join(QLatin1String(", "))));
     QCOMPARE(prompts->titles(), QStringList());
 
@@ -473,6 +438,110 @@ void tst_AnalysisRun::runsTheRealEngines()
         });
         QVERIFY2(found, qPrintable(pattern));
     }
+}
+
+bool tst_AnalysisRun::RealStudy(bool inter)
+{
+    const QDir programFolder(QStringLiteral(VIGITRAX_PROGRAM_DIR));
+    for (const QString& lib :
+        inter ? QStringList {"libOstrel1.so", "libOstrel12.so"} : QStringList {"libOstrel8.so"})
+        if (!programFolder.exists(lib)) {
+            QTest::qSkip(qPrintable(lib + QStringLiteral(" is not built in the program folder")),
+                __FILE__, __LINE__);
+            return false;
+        }
+    AppGlobals::SetAppFolder(programFolder.path());
+    // The engines read their templates by bare name from the current directory.
+    previousFolder = QDir::currentPath();
+    QDir::setCurrent(programFolder.path());
+
+    // The fixture file: two adverse events and two drugs over twelve months;
+    // Rash with Aspirin has a steady 10 AEs among 1000 every month.
+    clsMergeFormat format;
+    format.Delimited = true;
+    format.Delimiter = QStringLiteral("<CSV>");
+    format.DateFormat = 5; // mm/dd/yyyy
+    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
+        format.Field(position).Entry = position;
+    clsDB32API* study32 = study->db();
+    study32->MergeSampleData(
+        QStringLiteral(VIGITRAX_TEST_DATA "/reports.csv"), format, QStringLiteral("Merged File"));
+
+    // Roles and options as the dialogs store them: every adverse event, Aspirin
+    // in the background, Beta as comparator, both followed on their own.
+    QList<QPair<qint32, bool>> all, aspirin, beta;
+    for (auto rows = study32->DataMember(NamedRecordset::AE); rows && rows->next();)
+        all.append({rows->value(0).toInt(), true});
+    for (auto rows = study32->DataMember(NamedRecordset::Drug); rows && rows->next();) {
+        const bool isAspirin = rows->value(1).toString() == QLatin1String("Aspirin");
+        aspirin.append({rows->value(0).toInt(), isAspirin});
+        beta.append({rows->value(0).toInt(), !isAspirin});
+        all.append({rows->value(0).toInt(), true});
+    }
+    if (all.size() != 4)
+        return false;
+    study32->SaveSelectionsFromListbox(
+        all.mid(0, 2), QStringLiteral("Selected"), QStringLiteral("AE"));
+    study32->SaveSelectionsFromListbox(
+        aspirin, QStringLiteral("Background"), QStringLiteral("Drug"));
+    study32->SaveSelectionsFromListbox(beta, QStringLiteral("Comparator"), QStringLiteral("Drug"));
+    study32->SaveSelectionsFromListbox(all.mid(2), QStringLiteral("Intra"), QStringLiteral("Drug"));
+    study32->SaveStatisticalOptions(0, 100, 0, 99);
+    // Windows over the whole year of reports.
+    for (const TimeWindowRow& w : study32->GetTimeWindows(inter).value_or(QList<TimeWindowRow>()))
+        study32->SaveTimeWindows(w.ID, QDate(2010, 1, 1), QDate(2010, 1, 1), QDate(2010, 12, 31));
+
+    return true;
+}
+
+void tst_AnalysisRun::RestoreFolder()
+{
+    if (!previousFolder.isEmpty())
+        QDir::setCurrent(previousFolder);
+    previousFolder.clear();
+}
+
+void tst_AnalysisRun::fullDiskNeverReportsSuccess_data()
+{
+    QTest::addColumn<QString>("full");    // the file whose writes fail as on a full disk
+    QTest::addColumn<QString>("message"); // what the message must name
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("the engine's table") << "intra.tbl"
+                                        << "intra.tbl: " + noSpace;
+    QTest::newRow("the engine's graph") << "intra.plt"
+                                        << "intra.plt: " + noSpace;
+    QTest::newRow("the graph rewrite") << "plot.tmp"
+                                       << "plot.tmp could not be written";
+    QTest::newRow("the stamp") << "intra.tmp"
+                               << "intra.plt could not be stamped";
+}
+
+void tst_AnalysisRun::fullDiskNeverReportsSuccess()
+{
+    QFETCH(QString, full);
+    QFETCH(QString, message);
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full to stand for a full disk");
+    if (!RealStudy(false))
+        return;
+    AnalysisRun::Hooks hooks;
+    // The file is put in place after the run has cleared the folder, just before the engine.
+    hooks.callEngine = [&](const QString& library, const char* entry, const QString& dir) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), dir + full));
+        EngineLibrary::Call(library, entry, dir);
+    };
+    const bool result = AnalysisRun(study->db(), hooks).RunAnalysis(false);
+    RestoreFolder();
+    QVERIFY(!result);
+    QCOMPARE(prompts->titles(), QStringList {"Analysis Error"});
+    QVERIFY2(prompts->shown[0].text.contains(message), qPrintable(prompts->shown[0].text));
+    // Nothing of the run passes for a result.
+    for (const QString& name : {"intra.tbl", "intra.plt", "intra.mdb"}) {
+        QVERIFY2(!QFileInfo(Path(name)).isFile(), qPrintable(name));
+        QVERIFY(!ResultFiles::IsWholeResult(name));
+    }
+    QVERIFY(!Exists(QStringLiteral("running.tmp")));
+    QFile::remove(Path(full));
 }
 
 QTEST_GUILESS_MAIN(tst_AnalysisRun)

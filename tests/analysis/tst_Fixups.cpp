@@ -5,8 +5,13 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -54,6 +59,7 @@ private slots:
     void refusesUnreadableRecords_data();
     void refusesUnreadableRecords();
     void removesLeftoverWorkFiles();
+    void namesTheWorkFileOnAFullDisk();
 
 private:
     QString Path(const QString& name) const { return QDir(folder->path()).filePath(name); }
@@ -186,12 +192,13 @@ void tst_Fixups::refusesUnreadableRecords()
     ScriptedPrompts prompts;
     QVERIFY(!Fixups::FixupPlotFile("inter.plt"));
     QCOMPARE(TestEnvironment::readFile(Path("inter.plt")), input);
-    QCOMPARE(Files(), QStringList {"inter.plt"});
+    // The work file keeps what was rewritten before the failure.
+    QCOMPARE(Files(), (QStringList {"inter.plt", "plot.tmp"}));
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown[0].title, QStringLiteral("Error reading file inter.plt"));
     QCOMPARE(prompts.shown[0].text,
-        QStringLiteral("Unable to read data file at position %1.\nRe-run the analysis and if "
-                       "the problem recurs, \ncontact Arbelon Systems.")
+        QStringLiteral("Unable to read data file at position %1.\rRe-run the analysis and if "
+                       "the problem recurs, \rcontact Arbelon Systems.")
             .arg(at + failingAt.size() + 1));
     QCOMPARE(prompts.shown[0].icon, Prompt::Icon::Exclamation);
 }
@@ -205,6 +212,24 @@ void tst_Fixups::removesLeftoverWorkFiles()
     QVERIFY(Fixups::FixupPlotFile("intra.plt"));
     QCOMPARE(Files(), QStringList {"intra.plt"});
     QVERIFY(TestEnvironment::readFile(Path("intra.plt")).contains("DETECT             1  17   0"));
+}
+
+void tst_Fixups::namesTheWorkFileOnAFullDisk()
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full to stand for a full disk");
+    const QByteArray input = Text(Record({"DETECT"}, {1, 5}));
+    QVERIFY(TestEnvironment::writeFile(Path("intra.plt"), input));
+    // Every write to plot.tmp fails as on a full disk.
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), Path("plot.tmp")));
+    ScriptedPrompts prompts;
+    QString failure;
+    QVERIFY(!Fixups::FixupPlotFile("intra.plt", &failure));
+    QVERIFY2(failure.contains(QLatin1String("plot.tmp")), qPrintable(failure));
+    QVERIFY2(failure.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(failure));
+    QCOMPARE(prompts.shown.size(), 0);
+    QCOMPARE(Files(), QStringList {"intra.plt"});
+    QCOMPARE(TestEnvironment::readFile(Path("intra.plt")), input);
 }
 
 QTEST_GUILESS_MAIN(tst_Fixups)

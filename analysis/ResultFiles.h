@@ -1,0 +1,25 @@
+// ResultFiles: whether a result file in the working folder is a whole result of a finished
+// run, the one test behind the View items of the Analysis menu and the result windows.
+//
+// A result is whole when no run is in progress or was interrupted (the run's marker
+// running.tmp is absent from the working folder) and the file is a regular file that
+// carries the stamp the run puts on its outputs only after every earlier step succeeded:
+// the first line of a text result (inter.plt, intra.plt, inter.tbl, intra.tbl), the row of
+// ResultStamp in a result table database (inter.mdb, intra.mdb). An engine output that was
+// cut short, a table database still being built or left by a failed conversion, and a file
+// of a run that crashed are never whole.
+#pragma once
+
+#include <QString>
+
+namespace ResultFiles {
+
+// The bare names of the result files of a kind.
+QString TableDatabaseName(bool IsInter); // "inter.mdb" / "intra.mdb"
+QString GraphFileName(bool IsInter);     // "inter.plt" / "intra.plt"
+
+// True when fileName (a bare name in the working folder, or a path) is a whole, stamped
+// result as above. Silent: it shows no message and changes nothing.
+bool IsWholeResult(const QString& fileName);
+
+} // namespace ResultFiles
