@@ -128,6 +128,23 @@ private slots:
         const QStringList all = fileLines(m_work.file("inter.tbl"), &crlfOnly);
         QVERIFY(crlfOnly);
         QCOMPARE(all.last(), QString("+"));
+        // The last heading row of each table, the one a table window shows, names every
+        // column: the background table has one row, the comparison table two.
+        auto headings = [&](const char* title, int columns, int row) {
+            const qsizetype start
+                = all.indexOf(QString(title).leftJustified(70)) - 1; // the title count line
+            const int titles = all.value(start).trimmed().toInt();
+            return all.mid(start + titles + 4 + (row - 1) * columns, columns);
+        };
+        QStringList background, comparison;
+        for (const char* cell :
+            {"Adverse Event", "Background Drug", "Report Date", "# of AEs", "# at Risk"})
+            background << QString(cell).leftJustified(15);
+        for (const char* cell : {"Adverse Event", "Comparator Drug", "# of AEs", "# at Risk",
+                 "Rate/1000", "Limit", "Rate/1000", "# of AEs", "# at Risk", "Rate/1000", "Flag"})
+            comparison << QString(cell).leftJustified(15);
+        QCOMPARE(headings("Table A - Background Drug Reports", 5, 1), background);
+        QCOMPARE(headings("Table B - Inter-Drug Comparison", 11, 2), comparison);
         QVERIFY(all.contains(QString("Table B - Inter-Drug Comparison").leftJustified(70)));
     }
 

@@ -170,6 +170,14 @@ private slots:
         // The frame is the templates' copy: titles and footnotes of the installed files.
         QCOMPARE(table.first(), QString(" 3"));
         QVERIFY(table.contains(QString("Table A - Intra-Drug Analysis").leftJustified(70)));
+        // The last heading row, the one a table window shows, names every column.
+        QStringList lastHeadingRow;
+        for (const char* cell : {"Adverse Event", "Drug", "# of AEs", "# at Risk", "Rate/1000",
+                 "Limit", "Rate/1000", "# of AEs", "# at Risk", "Rate/1000", "Flag"})
+            lastHeadingRow << QString(cell).leftJustified(15);
+        QCOMPARE(
+            table.mid(4, 3), QStringList({"11", QString("llrrrrrrrrc").leftJustified(70), " 2"}));
+        QCOMPARE(table.mid(7 + 11, 11), lastHeadingRow);
 
         const QStringList expectedPlot = {" 1", headache, "FOR DRUG " + aspirin, " 3", " DETECT ",
             " EXCEEDANCE", " POISSON", " AE Rate/1000", " 11", "       200.", "       180.",
