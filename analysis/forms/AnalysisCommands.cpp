@@ -2,6 +2,8 @@
 #include "AnalysisCommands.h"
 
 #include "AnalysisRun.h"
+#include "EngineLibrary.h"
+#include "EngineWorker.h"
 #include "FormManipulation.h"
 #include "HelpService.h"
 #include "MousePointer.h"
@@ -86,6 +88,16 @@ bool RunAnalysis(frmMain& main, clsDB32API* db, bool IsInter)
     hooks.setBusy
         = [](bool busy) { busy ? MousePointer::setHourglass() : MousePointer::setDefault(); };
     hooks.closeResultWindow = [&main](const QString& caption) { CloseResultWindow(main, caption); };
+    // An engine reports nothing while it runs: it runs off the user-interface thread, so the
+    // program stays responsive and the progress window says which engine is at work.
+    const QString title
+        = IsInter ? QStringLiteral("Inter-Drug Analysis") : QStringLiteral("Intra-Drug Analysis");
+    hooks.callEngine
+        = [&main, title](const QString& library, const char* entry, const QString& folder) {
+              EngineWorker::Run(&main, title,
+                  QStringLiteral("The analysis engine %1 is running.").arg(library),
+                  [&] { EngineLibrary::Call(library, entry, folder); });
+          };
     return AnalysisRun(db, hooks).RunAnalysis(IsInter);
 }
 

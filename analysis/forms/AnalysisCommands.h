@@ -21,7 +21,8 @@ void ShowStatOps(clsDBWrapper& wrapper);
 // frmMain.RunAnalysis: runs the analysis of the kind in the working folder,
 // with the hourglass over the program and the previous result windows of the
 // kind closed (except one that issued the run: its "boolRunning" property is
-// true). True when the run produced its outputs.
+// true). The engines run on a worker thread (EngineWorker) while the progress
+// window names the engine at work. True when the run produced its outputs.
 bool RunAnalysis(frmMain& main, clsDB32API* db, bool IsInter);
 
 // Wires the two run items of the main window to the wrapper's open study.

@@ -1,0 +1,101 @@
+// EngineWorker: an engine call on a worker thread, the windows held meanwhile.
+#include "EngineWorker.h"
+
+#include "frmStatus.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QToolBar>
+
+#include <exception>
+#include <thread>
+
+namespace EngineWorker {
+
+namespace {
+
+// Holds off the main window's closing while the worker runs: the program must not end
+// under a running engine.
+class CloseBlocker : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+
+// Disables the windows that must not be used during the call and enables them again when it
+// goes out of scope, also when the call throws.
+class HeldWindows {
+public:
+    explicit HeldWindows(QMainWindow* main) : main(main)
+    {
+        if (!main)
+            return;
+        main->installEventFilter(&blocker);
+        QList<QWidget*> parts {main->menuBar(), main->centralWidget()};
+        for (QToolBar* bar : main->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+            parts << bar;
+        for (QWidget* part : parts)
+            if (part && part->isEnabled()) {
+                part->setEnabled(false);
+                disabled << part;
+            }
+    }
+    ~HeldWindows()
+    {
+        for (const QPointer<QWidget>& part : disabled)
+            if (part)
+                part->setEnabled(true);
+        if (main)
+            main->removeEventFilter(&blocker);
+    }
+    HeldWindows(const HeldWindows&) = delete;
+    HeldWindows& operator=(const HeldWindows&) = delete;
+
+private:
+    QPointer<QMainWindow> main;
+    CloseBlocker blocker;
+    QList<QPointer<QWidget>> disabled;
+};
+
+} // namespace
+
+void Run(QMainWindow* main, const QString& title, const QString& message,
+    const std::function<void()>& work)
+{
+    HeldWindows held(main);
+    QPointer<frmStatus> status = frmStatus::instance();
+    status->ShowStatus(false, title);
+    int cancelled = 0;
+    status->ProgressMessage(message, cancelled);
+
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Queued: the loop ends on its own thread, even when the call returns before the
+        // loop has started.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+
+    // The engine has nothing more to show: the window goes at once, without its countdown.
+    if (status)
+        status->close();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace EngineWorker

@@ -1,0 +1,22 @@
+// EngineWorker: runs a blocking engine call off the user-interface thread. An engine
+// reports nothing while it runs, so the progress window shows which engine is running,
+// the main window's menus, toolbars and child windows are disabled and its closing is held
+// off, and the user-interface thread handles events until the call has returned.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QMainWindow;
+
+namespace EngineWorker {
+
+// Calls `work` on a worker thread and returns when it has returned, with `message` in the
+// progress window titled `title`. Whatever `work` throws is thrown again here, on the
+// calling thread. `main` may be null (nothing to disable). Every window is enabled again
+// and the progress window gone when this returns, whatever the outcome.
+void Run(QMainWindow* main, const QString& title, const QString& message,
+    const std::function<void()>& work);
+
+} // namespace EngineWorker
