@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -122,10 +123,17 @@ frmStatOps::frmStatOps(clsDB32API* db, QWidget* parent) : QDialog(parent), db(db
 
 bool frmStatOps::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtBackMin) {
-        if (event->type() == QEvent::FocusIn)
+    if (watched == txtBackMin
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // Only a move to or from another control of the dialog counts: a context menu
+        // opened on the box, another window activated, or the menu bar taking the keyboard
+        // neither checks the value nor forgets the one to restore.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool withinDialog = reason != Qt::PopupFocusReason
+            && reason != Qt::ActiveWindowFocusReason && reason != Qt::MenuBarFocusReason;
+        if (withinDialog && event->type() == QEvent::FocusIn)
             restoreText = txtBackMin->text();
-        else if (event->type() == QEvent::FocusOut)
+        else if (withinDialog)
             txtBackMin_Validate();
     }
     return QDialog::eventFilter(watched, event);

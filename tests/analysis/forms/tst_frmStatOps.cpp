@@ -26,6 +26,8 @@ private slots:
     void showsStoredOptionsClamped();
     void checksTheMinimumOnLeaving_data();
     void checksTheMinimumOnLeaving();
+    void checksOnlyWhenAnotherControlTakesTheFocus_data();
+    void checksOnlyWhenAnotherControlTakesTheFocus();
     void okStoresTheShownOptions_data();
     void okStoresTheShownOptions();
 
@@ -155,6 +157,45 @@ void tst_frmStatOps::checksTheMinimumOnLeaving()
     } else {
         QVERIFY(prompts->shown.isEmpty());
     }
+}
+
+void tst_frmStatOps::checksOnlyWhenAnotherControlTakesTheFocus_data()
+{
+    QTest::addColumn<int>("reason"); // why the box loses the focus, then gets it back
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("Tab to the next control") << int(Qt::TabFocusReason) << true;
+    QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason) << true;
+    QTest::newRow("a click on another control") << int(Qt::MouseFocusReason) << true;
+    QTest::newRow("a right-click menu on the box") << int(Qt::PopupFocusReason) << false;
+    QTest::newRow("another window activated") << int(Qt::ActiveWindowFocusReason) << false;
+    QTest::newRow("the menu bar") << int(Qt::MenuBarFocusReason) << false;
+}
+
+void tst_frmStatOps::checksOnlyWhenAnotherControlTakesTheFocus()
+{
+    QFETCH(int, reason);
+    QFETCH(bool, checked);
+
+    study->db()->SaveStatisticalOptions(0, 150, 0, 99);
+    frmStatOps dialog(study->db());
+    auto* box = Child<QLineEdit>(dialog, "txtBackMin");
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &in);
+    box->setText(QStringLiteral("50"));
+    QFocusEvent out(QEvent::FocusOut, Qt::FocusReason(reason));
+    QApplication::sendEvent(box, &out);
+    QCOMPARE(box->text(), checked ? QStringLiteral("150") : QStringLiteral("50"));
+    QCOMPARE(prompts->titles().size(), checked ? 1 : 0);
+    if (checked)
+        return;
+    // Back in the box for the same reason, then on to the next control: the value is
+    // checked against the text the box had before the interruption.
+    QFocusEvent back(QEvent::FocusIn, Qt::FocusReason(reason));
+    QApplication::sendEvent(box, &back);
+    QFocusEvent next(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &next);
+    QCOMPARE(prompts->titles(), QStringList {"Value Too Small"});
+    QCOMPARE(box->text(), QStringLiteral("150"));
 }
 
 void tst_frmStatOps::okStoresTheShownOptions_data()
