@@ -72,6 +72,10 @@ void Run(QMainWindow* main, const QString& title, const QString& message,
 {
     HeldWindows held(main);
     QPointer<frmStatus> status = frmStatus::instance();
+    // Modal to the whole program, so that no window, menu or shortcut reaches the study
+    // while the engine works on its files.
+    if (!status->isVisible())
+        status->setWindowModality(Qt::ApplicationModal);
     status->ShowStatus(false, title);
     int cancelled = 0;
     status->ProgressMessage(message, cancelled);

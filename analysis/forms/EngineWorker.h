@@ -1,7 +1,8 @@
 // EngineWorker: runs a blocking engine call off the user-interface thread. An engine
-// reports nothing while it runs, so the progress window shows which engine is running,
-// the main window's menus, toolbars and child windows are disabled and its closing is held
-// off, and the user-interface thread handles events until the call has returned.
+// reports nothing while it runs, so the progress window shows which engine is running (modal
+// to the whole program), the main window's menus, toolbars and child windows are disabled
+// and its closing is held off, and the user-interface thread handles events until the call
+// has returned.
 #pragma once
 
 #include <QString>

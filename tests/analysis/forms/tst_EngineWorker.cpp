@@ -44,7 +44,8 @@ private slots:
                     const auto* line = frmStatus::isLoaded()
                         ? frmStatus::instance()->findChild<QLineEdit*>("txtShowMe")
                         : nullptr;
-                    shown = line && line->text() == QLatin1String("The engine is at work.");
+                    shown = line && line->text() == QLatin1String("The engine is at work.")
+                        && frmStatus::instance()->isModal();
                     closeRefused = !main.close();
                     release.set_value();
                 },
