@@ -1,0 +1,205 @@
+// AxisScaling: nice linear axes, logarithmic axes and value positions.
+#include "AxisScaling.h"
+
+#include "GraphRecord.h"
+#include "MathUtils.h"
+#include "StringUtils.h"
+
+#include <cmath>
+
+namespace plotbase {
+
+float LadderStep(float m)
+{
+    if (m > 8)
+        return 10;
+    if (m > 6)
+        return 8;
+    if (m > 5)
+        return 6;
+    if (m > 4)
+        return 5;
+    if (m > 3)
+        return 4;
+    if (m > 2.5f)
+        return 3;
+    if (m > 2)
+        return 2.5f;
+    if (m > 1.5f)
+        return 2;
+    if (m > 1.2f)
+        return 1.5f;
+    if (m > 1)
+        return 1.2f;
+    return 1;
+}
+
+float NiceNumber(float x)
+{
+    const float m = MathUtils::GetMantissa(x);
+    const int e = MathUtils::GetExponent(x);
+    const float sign = m < 0 ? -1.0f : 1.0f;
+    return float(std::pow(10.0, e) * LadderStep(std::fabs(m)) * sign);
+}
+
+int TickDivisions(double m)
+{
+    const float f = float(m);
+    if (f == 10.0f || f == 5.0f || f == 2.5f || f == 2.0f)
+        return 10;
+    if (f == 8.0f || f == 4.0f)
+        return 8;
+    if (f == 6.0f || f == 3.0f || f == 1.2f)
+        return 6;
+    if (f == 1.5f)
+        return 5;
+    return 10;
+}
+
+void NiceLinearAxis(float& min, float max, float& lo, float& hi, int& n)
+{
+    // Each pass either fits or lowers min to a start it tried, so the span
+    // grows; a finite range ends after a few passes. The bound only guards
+    // against non-finite input.
+    for (int pass = 0; pass < 1000; ++pass) {
+        const float span = max - min;
+        const float nice = NiceNumber(span);
+        const int divisions = TickDivisions(std::fabs(MathUtils::GetMantissa(nice)));
+        const float minor = nice / float(divisions);
+        if (minor == 0 || !std::isfinite(minor))
+            return;
+        const float start = float(std::floor(min / minor) * minor);
+        const float end = start + float(divisions) * minor;
+        const double top = MathUtils::RoundToSignificant(max, 6);
+        const bool fits = minor > 0 ? top <= MathUtils::RoundToSignificant(end + 1E-16, 6)
+                                    : top >= MathUtils::RoundToSignificant(end - 1E-16, 6);
+        if (fits) {
+            lo = start;
+            hi = end;
+            n = divisions;
+            return;
+        }
+        min = start;
+    }
+}
+
+void MakeLinearTickLabels(float lo, float hi, int n, QList<QString>& labels)
+{
+    const float span = hi - lo;
+    const float size = std::fabs(span);
+    const QString pattern = size < 0.001f ? QStringLiteral("0.00000")
+        : size < 0.1f                     ? QStringLiteral("0.0000")
+        : size < 1                        ? QStringLiteral("0.000")
+        : size < 10                       ? QStringLiteral("0.00")
+        : size < 1000                     ? QStringLiteral("0.0")
+                                          : QStringLiteral("0");
+    if (labels.size() < n + 1)
+        labels.resize(n + 1);
+    for (int i = 0; i <= n; ++i)
+        labels[i] = StringUtils::Format(lo + float(n - i) * span / float(n), pattern);
+}
+
+void SetLogAxisRange(GraphRecord& record, double top, double low, double high, bool zeroPresent)
+{
+    record.TopValue = top;
+    record.LogTop = std::log10(top);
+    if (high == 0) {
+        record.LowDecade = MathUtils::GetExponent(top);
+        record.HighDecade = record.LowDecade + 1;
+    } else {
+        int l = MathUtils::GetExponent(top * low);
+        int h = MathUtils::GetExponent(top * high);
+        if (MathUtils::GetMantissa(float(top * high)) > 1)
+            ++h;
+        if (l == h)
+            --l;
+        record.LowDecade = l;
+        record.HighDecade = h;
+    }
+    record.ZeroPresent = zeroPresent;
+}
+
+float LogTickPosition(bool isLog, int k, int low, int high, bool zeroPresent)
+{
+    if (!isLog)
+        return 0;
+    const int digit = ((high - low) * 9 - k) % 9 + 1;
+    const int exponent = high - int(std::floor((k - 1) / 9.0)) - 1;
+    float position = float((std::log10(double(digit)) + exponent - low) / double(high - low));
+    if (zeroPresent)
+        position += 0.04f;
+    return position;
+}
+
+namespace {
+
+QString logPattern(double p)
+{
+    return p >= 100 ? QStringLiteral("0.")
+        : p >= 10   ? QStringLiteral("0.0")
+        : p >= 1    ? QStringLiteral("0.00")
+        : p >= 0.1  ? QStringLiteral("0.000")
+                    : QStringLiteral("0.0000");
+}
+
+} // namespace
+
+void MakeLogAxisLabels(bool isLog, int& count, QList<QString>& labels, int low, int high)
+{
+    if (!isLog)
+        return;
+    count = (high - low) * 9 + 1;
+    labels = QList<QString>(count);
+    for (int i = 0; i <= high - low; ++i) {
+        const double p = std::pow(10.0, high - i);
+        const QString pattern = logPattern(p);
+        labels[9 * i] = StringUtils::Format(p, pattern);
+        if (high - low == 1 && i == 0) {
+            const double below = std::pow(10.0, high - i - 1);
+            labels[9 * i + 5] = StringUtils::Format(5 * below, pattern);
+            labels[9 * i + 8] = StringUtils::Format(2 * below, pattern);
+        }
+    }
+}
+
+float ValuePosition(bool zeroPresent, float logTop, int low, int high, bool isLog, float dispMin,
+    float dispMax, float top, int divisions, float value, float multiplier)
+{
+    if (isLog && value > 0) {
+        float position
+            = float((std::log10(double(multiplier) * value) + logTop - low) / double(high - low));
+        if (zeroPresent)
+            position += 0.04f;
+        return position;
+    }
+    if (divisions != 0) {
+        const float d = dispMax - dispMin;
+        return d == 0 ? 0.0f : (top * value * multiplier - dispMin) / d;
+    }
+    return multiplier * value;
+}
+
+void RescaleValueLabels(int& count, QList<QString>& labels, float scale)
+{
+    if (scale <= 0 || (scale > 0.5f && scale < 1))
+        return;
+    const float v
+        = labels.isEmpty() ? 0.0f : float(StringUtils::ToDouble(StringUtils::Trim(labels[0])));
+    const float t = v * scale;
+    const int e = MathUtils::GetExponent(t);
+    const float m = MathUtils::GetMantissa(t);
+    const float r = m <= 1 ? 1.0f : m <= 2 ? 2.0f : m <= 5 ? 5.0f : 10.0f;
+    const float newTop = float(r * std::pow(10.0, e));
+    if (newTop == v)
+        return;
+    const QString pattern = newTop > 20 ? QStringLiteral("0.")
+        : newTop > 5                    ? QStringLiteral("0.0")
+        : newTop > 0.5f                 ? QStringLiteral("0.00")
+                                        : QStringLiteral("0.0000");
+    count = 11;
+    labels = QList<QString>(11);
+    for (int i = 0; i <= 10; ++i)
+        labels[i] = StringUtils::Format(double(float(10 - i) * newTop / 10.0f), pattern);
+}
+
+} // namespace plotbase

@@ -1,0 +1,17 @@
+// GraphFileError: why a graph file could not be indexed or a graph read: the
+// file, the line (counted from 1, the stamp being line 1; 0 when the file
+// could not be opened) and what was expected there. Reading never throws; a
+// failed read or index build hands one of these back and leaves the caller's
+// index or count as they were.
+#pragma once
+
+#include <QString>
+
+struct GraphFileError {
+    QString file;     // the graph file's path
+    qint64 line = 0;  // 1-based line number; 0: the file itself
+    QString expected; // "a status number", "a point line with its series number", ...
+
+    // "<file>, line <n>: expected <what>" (or "<file>: <what>").
+    QString message() const;
+};
