@@ -19,6 +19,7 @@
 
 #include "GraphFileError.h"
 #include "GraphRecord.h"
+#include "MainPlot.h"
 
 #include <QDate>
 #include <QList>
@@ -28,17 +29,17 @@
 class GraphFile;
 
 struct ReadGraphOptions {
-    float xMinForced = 0;          // > 0 replaces the date-axis start
-    float xMaxForced = 0;          // > 0 replaces the date-axis end
-    bool prepareValueAxis = true;  // range, log/linear, floating, relabelling
-    bool allowAutoLog = false;     // with yScalingMode 2 the reader chooses LogScale
-    bool includeUserLimit = false; // the user limit counts for the range
-    int yScalingMode = 0;          // 0 linear, 1 logarithmic, 2 automatic
-    int yOffsetMode = 0;           // 0 fixed, 1 floating, 2 automatic
-    bool showThirdLimit = false;   // copied into ShowThirdLimit
-    bool headerOnly = false;       // stop after the series lines
-    int sortOrder = 0;             // for Caption1 and Caption2 (MainPlot::ActiveSortOrder)
-    QDate today;                   // the date axis of a record without dates; invalid: today
+    float xMinForced = 0;                        // > 0 replaces the date-axis start
+    float xMaxForced = 0;                        // > 0 replaces the date-axis end
+    bool prepareValueAxis = true;                // range, log/linear, floating, relabelling
+    bool allowAutoLog = false;                   // with yScalingMode 2 the reader chooses LogScale
+    bool includeUserLimit = false;               // the user limit counts for the range
+    int yScalingMode = 0;                        // 0 linear, 1 logarithmic, 2 automatic
+    int yOffsetMode = 0;                         // 0 fixed, 1 floating, 2 automatic
+    bool showThirdLimit = false;                 // copied into ShowThirdLimit
+    bool headerOnly = false;                     // stop after the series lines
+    int sortOrder = MainPlot::ActiveSortOrder(); // for Caption1 and Caption2
+    QDate today; // the date axis of a record without dates; invalid: today
 };
 
 // Reads the record at position of file into record; plotFile is the graph

@@ -319,7 +319,11 @@ void tst_GraphReader::valueAxisDecisions_data()
     QTest::addColumn<bool>("floating");
     QTest::newRow("auto log: 0.02 x 20 < 0.9") << 0.02f << 0.9f << 2 << 0 << true << false;
     QTest::newRow("auto log: 0.1 x 20 >= 0.9") << 0.1f << 0.9f << 2 << 0 << false << false;
+    QTest::newRow("auto log: 0.025 x 20 is not below 0.5")
+        << 0.025f << 0.5f << 2 << 0 << false << false;
     QTest::newRow("auto offset: min above 0.2") << 0.3f << 0.9f << 0 << 2 << false << true;
+    QTest::newRow("auto offset: min 0.2, max 0.75") << 0.2f << 0.75f << 0 << 2 << false << false;
+    QTest::newRow("auto offset: max below 0.75") << 0.2f << 0.74f << 0 << 2 << false << true;
     QTest::newRow("auto offset: spread data") << 0.1f << 0.9f << 0 << 2 << false << false;
     QTest::newRow("floating offset") << 0.1f << 0.9f << 0 << 1 << false << true;
     QTest::newRow("floating never on a log axis") << 0.02f << 0.9f << 2 << 1 << true << false;
