@@ -8,7 +8,9 @@
 #include "INISettings.h"
 #include "OpenStudyServer.h"
 #include "Prompt.h"
+#include "StudyBackup.h"
 #include "StudyLock.h"
+#include "StudySql.h"
 #include "clsDBWrapper.h"
 #include "clsMRU.h"
 
@@ -105,11 +107,6 @@ bool StudyOpener::BackupWanted(qint64 studyBytes, double freeBytes)
     return freeBytes < 0 || freeBytes > 1.5 * double(studyBytes);
 }
 
-QString StudyOpener::BackupPathOf(const QString& studyPath)
-{
-    return FileUtils::StripFileExtension(studyPath) + QStringLiteral(".BSS");
-}
-
 void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
 {
     const QString trimmed = SiteFile.trimmed();
@@ -129,7 +126,7 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
         return;
     }
 
-    if (StudyLock::heldByAnyone(path)) {
+    if (StudyLock::heldByAnyone(path) || StudySql::Busy(path)) {
         const bool openHere = StudyLock::heldHere(path)
             || (StudyOpen() && canonical(DBWrapper.clsMyDB()->Site().filename) == canonical(path));
         if (openHere) {
@@ -214,9 +211,10 @@ void StudyOpener::missingFile(const QString& SiteFile, int MRUnum)
 
 bool StudyOpener::checkBackup(const QString& path)
 {
-    const QString backup = BackupPathOf(path);
-    if (!QFileInfo(backup).isFile() || canonical(backup) == canonical(path))
+    // Another study's backup of the same name is not this study's concern.
+    if (StudyBackup::KindOf(path) != StudyBackup::Kind::Own)
         return true;
+    const QString backup = StudyBackup::PathOf(path);
     const Prompt::Answer answer = Prompt::show({BackupTitle,
         QStringLiteral("The study ") + path
             + QStringLiteral(
@@ -239,56 +237,56 @@ bool StudyOpener::checkBackup(const QString& path)
 
 bool StudyOpener::revertToBackup(const QString& path, const QString& backup)
 {
+    QString reason;
+    if (!StudyBackup::Check(path, &reason)) {
+        Prompt::exclamation(BackupTitle,
+            QStringLiteral("The saved copy %2 cannot replace the study %1:\r\n%3\r\n"
+                           "Both files have been left as they were.")
+                .arg(path, backup, reason));
+        return false;
+    }
     // The crashed session's journal files are moved aside first and put back
     // should the backup fail to take the study's place: the study is replaced
     // in one rename, never deleted before its replacement is there.
-    const QString aside
-        = QStringLiteral(".discarded-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    // Short names in the study's folder, so that a long study name leaves room.
+    const QString aside = QFileInfo(path).path() + QStringLiteral("/.vxd-")
+        + QUuid::createUuid().toString(QUuid::Id128).left(10);
     QStringList moved;
-    QString reason;
     bool replaced = true;
     for (const char* suffix : SideFileSuffixes) {
         const QString side = path + QLatin1String(suffix);
         if (!QFileInfo::exists(side))
             continue;
-        if (!renameOver(side, side + aside, &reason)) {
+        if (!renameOver(side, aside + QLatin1String(suffix), &reason)) {
             replaced = false;
             break;
         }
-        moved << side;
+        moved << QLatin1String(suffix);
     }
     if (replaced)
         replaced = renameOver(backup, path, &reason);
     if (!replaced) {
-        for (const QString& side : moved)
-            renameOver(side + aside, side);
+        for (const QString& suffix : moved)
+            renameOver(aside + suffix, path + suffix);
         Prompt::exclamation(BackupTitle,
             QStringLiteral("The study %1 could not be replaced by its saved copy %2:\r\n"
                            "%3\r\nBoth files have been left as they were.")
                 .arg(path, backup, reason));
         return false;
     }
-    for (const QString& side : moved)
-        QFile::remove(side + aside);
+    for (const QString& suffix : moved)
+        QFile::remove(aside + suffix);
+    StudyBackup::Adopted(path);
     return true;
 }
 
 void StudyOpener::makeBackup(const QString& path)
 {
-    // A study whose own name ends in ".BSS" cannot have a backup beside it.
-    if (canonical(BackupPathOf(path)) == canonical(path))
-        return;
     const qint64 size = QFileInfo(path).size();
     if (!BackupWanted(size, FileUtils::GetDiskFreeBytes(FileUtils::GetFolderOfPath(path))))
         return;
-    // Copied under a passing name and renamed into place, so that a copy cut
-    // short is never taken for a backup. Failures are not reported: the study
-    // then opens without one.
-    const QString backup = BackupPathOf(path);
-    const QString part = backup + QStringLiteral(".")
-        + QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".part");
-    if (!QFile::copy(path, part) || !renameOver(part, backup))
-        QFile::remove(part);
+    // Failures are not reported: the study then opens without a backup.
+    StudyBackup::Make(path);
 }
 
 void StudyOpener::serve(const QString& path)

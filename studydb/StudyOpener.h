@@ -6,11 +6,12 @@
 //   program when nobody answers;
 // - a free study opens here when none is open here, else in a new process of
 //   the program started with the study's path.
-// Opening guards against a run that ended badly: a backup copy "<study>.BSS" is
-// made beside the study (when it is below 10,000,000 bytes and the disk has more
-// than 1.5 times its size free) and deleted when the study closes, so a backup
-// found at opening means the study was not closed properly, and the user may
-// revert to it, keep the study as it is, or not open it.
+// Opening guards against a run that ended badly: a backup (StudyBackup) is made
+// beside the study (when it is below 10,000,000 bytes and the disk has more than
+// 1.5 times its size free) and deleted when the study closes, so the study's own
+// backup found at opening means the study was not closed properly, and the user
+// may revert to it (once it has passed its checks), keep the study as it is, or
+// not open it. A study another SQLite program holds counts as held.
 //
 // Every failure shows a message and leaves no study half open, no recent-list
 // entry, and the caption and working folder as they were. Signals tell the main
@@ -59,8 +60,6 @@ public:
     // space is unknown (negative) or more than 1.5 times its size.
     static constexpr qint64 BackupSizeLimit = 10000000;
     static bool BackupWanted(qint64 studyBytes, double freeBytes);
-    // The backup path of a study: its path without extension, then ".BSS".
-    static QString BackupPathOf(const QString& studyPath);
 
     // Starts the program anew with arguments; true when it started. Tests
     // install their own; the default starts this program's file detached.

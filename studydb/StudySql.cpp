@@ -4,10 +4,13 @@
 #include "StudySchema.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 namespace StudySql {
 
@@ -61,13 +64,41 @@ QSqlDatabase Open(const QString& path, bool readOnly)
             Run(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
             Run(db, QStringLiteral("PRAGMA foreign_keys=ON"));
         } catch (const DatabaseError& failure) {
-            closeAndRethrow(db,
-                DatabaseError(QStringLiteral("%1 is not a study: %2")
-                                  .arg(QFileInfo(path).fileName(), failure.description()),
-                    failure.number()));
+            closeAndRethrow(db, OpenFailure(path, failure));
         }
     }
     return db;
+}
+
+bool Busy(const QString& path)
+{
+    sqlite3* db = nullptr;
+    bool busy = false;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+        == SQLITE_OK) {
+        const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) & 0xff;
+        busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+        if (rc == SQLITE_OK)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db);
+    return busy;
+}
+
+bool IsBusyError(const DatabaseError& failure)
+{
+    const int code = failure.number() & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+DatabaseError OpenFailure(const QString& path, const DatabaseError& failure)
+{
+    if (IsBusyError(failure))
+        return DatabaseError(
+            QStringLiteral("%1 is in use by another program.").arg(path), failure.number());
+    return DatabaseError(QStringLiteral("%1 is not a study: %2")
+                             .arg(QFileInfo(path).fileName(), failure.description()),
+        failure.number());
 }
 
 QSqlDatabase Create(const QString& path)

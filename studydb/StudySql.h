@@ -19,6 +19,16 @@ namespace StudySql {
 // checks are switched on unless readOnly. Throws DatabaseError when the open
 // fails; the connection is then already removed again.
 QSqlDatabase Open(const QString& path, bool readOnly = false);
+// True when another connection (another SQLite program, say) holds a lock on the
+// file that keeps this program from writing it: SQLite answers "busy" at once,
+// without waiting. False for a file that is free, missing or no database.
+bool Busy(const QString& path);
+// True when the failure is SQLite's "busy" or "locked": another connection holds
+// the file.
+bool IsBusyError(const DatabaseError& failure);
+// The description of a failure to open `path`: busy and locked errors say that
+// the file is in use by another program, anything else that it is no study.
+DatabaseError OpenFailure(const QString& path, const DatabaseError& failure);
 // Creates a new, empty database file and opens a connection on it. Throws when
 // the file exists or cannot be made.
 QSqlDatabase Create(const QString& path);

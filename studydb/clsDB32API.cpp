@@ -4,6 +4,7 @@
 #include "DatabaseCreation.h"
 #include "FileUtils.h"
 #include "INISettings.h"
+#include "StudyBackup.h"
 #include "StudySql.h"
 #include "System.h"
 #include "TypeConvUtils.h"
@@ -111,8 +112,10 @@ void clsDB32API::OpenSiteConnection(const QString& file)
         if (!StudySql::IsStudy(cnnCurrentSiteConnection, &reason))
             throw DatabaseError(
                 QStringLiteral("%1 is not a study: %2.").arg(QFileInfo(file).fileName(), reason));
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& failure) {
         closeConnection();
+        if (StudySql::IsBusyError(failure))
+            throw StudySql::OpenFailure(file, failure);
         throw;
     }
     LoadSiteInfo();
@@ -136,11 +139,7 @@ void clsDB32API::deleteBackup()
     // A backup whose study file is gone is the only copy left of that study.
     if (!QFileInfo(site.filename).isFile())
         return;
-    const QString backup = FileUtils::StripFileExtension(site.filename) + QStringLiteral(".BSS");
-    // A study whose own name ends in ".BSS" has no backup of its own.
-    if (QFileInfo(backup).canonicalFilePath() == QFileInfo(site.filename).canonicalFilePath())
-        return;
-    FileUtils::DeleteFileIfExists(backup);
+    StudyBackup::RemoveOwn(site.filename);
 }
 
 void clsDB32API::CloseRecordsets()

@@ -40,8 +40,8 @@ class clsDB32API : public QObject {
     Q_OBJECT
 public:
     explicit clsDB32API(QObject* parent = nullptr);
-    // Deletes the study's backup (<study without extension>.BSS) when the study
-    // file still exists, then closes the study.
+    // Deletes the study's own backup (StudyBackup) when the study file still
+    // exists, then closes the study.
     ~clsDB32API() override;
 
     // Always reports status 0 (usable); ErrorNumber and ErrorString are left as

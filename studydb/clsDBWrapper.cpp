@@ -5,6 +5,7 @@
 #include "FileDialogs.h"
 #include "FileUtils.h"
 #include "INISettings.h"
+#include "StudyBackup.h"
 #include "StudyLock.h"
 
 #include <QFile>
@@ -250,7 +251,7 @@ bool clsDBWrapper::mnuNewSite_Click()
         throw DatabaseError(
             QStringLiteral("The new study could not be saved as %1: %2.").arg(path, reason));
     }
-    FileUtils::DeleteFileIfExists(FileUtils::StripFileExtension(path) + QStringLiteral(".BSS"));
+    StudyBackup::RemoveOwn(path);
     db32->LoadSite(path);
     return true;
 }

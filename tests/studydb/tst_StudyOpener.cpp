@@ -2,14 +2,18 @@
 // backup, the recent list and the working folder; a study open here, one held
 // elsewhere (a second lock holder in this test, with and without its local
 // server), a second study handed to a new process; the backup question with its
-// three answers and a revert that fails; files that are missing or not studies;
+// three answers, a revert that fails and backups that may not be used; another
+// study's backup of the same name; a study another SQLite program holds; crashes
+// of real processes inside a transaction; files that are missing or not studies;
 // new studies with and without a study open; the remembered dialog folder.
 #include "AppGlobals.h"
+#include "DBUtils.h"
 #include "FileDialogs.h"
 #include "ForeignLockHolder.h"
 #include "INISettings.h"
 #include "OpenStudyServer.h"
 #include "ScriptedPrompts.h"
+#include "StudyBackup.h"
 #include "StudyFixture.h"
 #include "StudyOpener.h"
 #include "TestEnvironment.h"
@@ -61,6 +65,44 @@ int holdStudy(int argc, char** argv)
     });
     app.exec();
     opener.CloseStudy();
+    return 0;
+}
+
+// This test program started again as a process of the program that crashes
+// inside a transaction: it opens the study named in VIGITRAX_TEST_TEAR (answering
+// No, keep the study, should it be asked about a backup), says which questions
+// it was asked, writes half a transaction into the study's file and says
+// "torn", then waits to be killed.
+const char TearVariable[] = "VIGITRAX_TEST_TEAR";
+
+int tearStudy(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    AppGlobals::SetHelpFile(QStringLiteral("/nowhere/tearer.chm"));
+    ScriptedPrompts prompts;
+    prompts.answer(Prompt::No);
+    clsDBWrapper wrapper;
+    clsMRU mru;
+    StudyOpener opener(wrapper, mru);
+    QFile out;
+    out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    const QString study = qEnvironmentVariable(TearVariable);
+    opener.OpenTravenorSite(study, -1);
+    out.write("asked:" + prompts.titles().join(QLatin1Char(',')).toUtf8() + "\n");
+    if (!opener.StudyOpen())
+        return 1;
+    // A cache of two pages makes SQLite write changed pages into the study
+    // file long before the commit, with the journal that undoes them beside it.
+    QSqlDatabase db = StudySql::Open(study);
+    StudySql::Run(db, QStringLiteral("PRAGMA cache_size=2"));
+    StudySql::Run(db, QStringLiteral("BEGIN"));
+    StudySql::Run(db, QStringLiteral("CREATE TABLE Scratch (Filler BLOB)"));
+    StudySql::Run(db,
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "300) INSERT INTO Scratch SELECT randomblob(4000) FROM n"));
+    StudySql::Run(db, QStringLiteral("UPDATE Drug SET Name = 'half written'"));
+    out.write("torn\n");
+    for (char c; ::read(0, &c, 1) > 0;) { }
     return 0;
 }
 
@@ -142,7 +184,6 @@ private slots:
     void opensAFreeStudy()
     {
         const QString s = study(QStringLiteral("studies/Trial.VXS"), QStringLiteral("Trial one"));
-        const QByteArray bytes = TestEnvironment::readFile(s);
         QSignalSpy changed(opener.get(), &StudyOpener::studyChanged);
         opener->OpenTravenorSite(s, -1);
 
@@ -150,7 +191,9 @@ private slots:
         QVERIFY(opener->StudyOpen());
         QCOMPARE(openName(), QStringLiteral("Trial one"));
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("studies/Trial.BSS"))), bytes);
+        QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Own);
+        QCOMPARE(DBUtils::GetStudyName(path(QStringLiteral("studies/Trial.BSS"))),
+            QStringLiteral("Trial one"));
         QCOMPARE(mru->ITEM(1), s);
         QCOMPARE(storedRecentList(), QStringList {s});
         QCOMPARE(AppGlobals::UserDataFolder(), path(QStringLiteral("studies/")));
@@ -351,10 +394,13 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(QString, openedAs);
-        const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Current"));
-        const QString saved = study(QStringLiteral("elsewhere/Saved.VXS"), QStringLiteral("Saved"));
+        // The backup of the study as it was saved; the study has changed since.
+        const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Saved"));
         const QString backup = path(QStringLiteral("Crash.BSS"));
-        QVERIFY(QFile::copy(saved, backup));
+        QVERIFY(StudyBackup::Make(s));
+        const QString current = study(QStringLiteral("new/Crash.VXS"), QStringLiteral("Current"));
+        QVERIFY(QFile::remove(s));
+        QVERIFY(QFile::rename(current, s));
         const QByteArray studyBytes = TestEnvironment::readFile(s);
         const QByteArray backupBytes = TestEnvironment::readFile(backup);
         // Left by the crashed session; must not be replayed onto the saved copy.
@@ -390,11 +436,15 @@ private slots:
         }
         QCOMPARE(openName(), openedAs);
         // A fresh backup of the study as it opens.
-        QCOMPARE(TestEnvironment::readFile(backup),
-            answer == int(Prompt::Yes) ? backupBytes : studyBytes);
-        if (answer == int(Prompt::Yes))
-            QCOMPARE(filesInFolder(),
-                (QStringList {QStringLiteral("Crash.BSS"), QStringLiteral("Crash.VXS")}));
+        QCOMPARE(DBUtils::GetStudyName(backup), openedAs);
+        QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Own);
+        // The reverted study no longer says whose backup it was.
+        opener->CloseStudy();
+        QCOMPARE(
+            StudyFixture::column(
+                s, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE '%Backup%'")),
+            QStringList {QStringLiteral("0")});
+        QCOMPARE(filesInFolder(), QStringList {QStringLiteral("Crash.VXS")});
         QCOMPARE(mru->ITEM(1), s);
     }
 
@@ -403,8 +453,7 @@ private slots:
     {
         const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Current"));
         const QString backup = path(QStringLiteral("Crash.BSS"));
-        QVERIFY(QFile::copy(s, backup));
-        QVERIFY(TestEnvironment::writeFile(s + QStringLiteral("-journal"), "journal"));
+        QVERIFY(StudyBackup::Make(s));
         const QByteArray studyBytes = TestEnvironment::readFile(s);
         opener->setFileRenamer([&](const QString& from, const QString& to) {
             if (from == backup)
@@ -426,11 +475,179 @@ private slots:
             QStringLiteral("Both files have been left as they were.")));
         QVERIFY(!opener->StudyOpen());
         QCOMPARE(TestEnvironment::readFile(s), studyBytes);
-        QCOMPARE(TestEnvironment::readFile(s + QStringLiteral("-journal")), QByteArray("journal"));
         QCOMPARE(filesInFolder(),
-            (QStringList {QStringLiteral("Crash.BSS"), QStringLiteral("Crash.VXS"),
-                QStringLiteral("Crash.VXS-journal")}));
+            (QStringList {QStringLiteral("Crash.BSS"), QStringLiteral("Crash.VXS")}));
         QCOMPARE(mru->Count(), 0);
+    }
+
+    // A backup that fails its checks never replaces the study.
+    void damagedBackupIsNotUsed_data()
+    {
+        QTest::addColumn<QStringList>("damage"); // statements run on the backup
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a study table missing") << QStringList {QStringLiteral("DROP TABLE Edits")}
+                                               << QStringLiteral("it has no table Edits");
+        QTest::newRow("an index that disagrees with its table")
+            << QStringList {QStringLiteral(
+                                "INSERT INTO Drug (Name, AliasedTo, BatchID) VALUES ('A', 7, 0)"),
+                   QStringLiteral("PRAGMA writable_schema=ON"),
+                   QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX \"Drug_idxName\" "
+                                  "ON \"Drug\" (\"AliasedTo\")' WHERE name = 'Drug_idxName'")}
+            << QStringLiteral("missing from index Drug_idxName");
+    }
+    void damagedBackupIsNotUsed()
+    {
+        QFETCH(QStringList, damage);
+        QFETCH(QString, reason);
+        const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Current"));
+        const QString backup = path(QStringLiteral("Crash.BSS"));
+        QVERIFY(StudyBackup::Make(s));
+        StudyFixture::run(backup, damage);
+        const QByteArray studyBytes = TestEnvironment::readFile(s);
+        const QByteArray backupBytes = TestEnvironment::readFile(backup);
+        prompts->answer(Prompt::Yes);
+
+        opener->OpenTravenorSite(s, -1);
+
+        QCOMPARE(prompts->titles(),
+            (QStringList {
+                QStringLiteral("Study Backup Detected"), QStringLiteral("Study Backup Detected")}));
+        const QString text = prompts->shown.at(1).text;
+        QVERIFY2(text.startsWith(QStringLiteral("The saved copy ") + backup
+                     + QStringLiteral(" cannot replace the study ") + s),
+            qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        QVERIFY(!opener->StudyOpen());
+        QCOMPARE(TestEnvironment::readFile(s), studyBytes);
+        QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
+        QCOMPARE(mru->Count(), 0);
+    }
+
+    // Studies that differ only in their extension share the backup name; each
+    // keeps to its own backup.
+    void foreignBackupIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("siblingBackup"); // else a file that is no backup
+        QTest::newRow("another study's backup") << true;
+        QTest::newRow("a file that is no backup") << false;
+    }
+    void foreignBackupIsLeftAlone()
+    {
+        QFETCH(bool, siblingBackup);
+        const QString s = study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial"));
+        const QString sibling = study(QStringLiteral("Trial.v2"), QStringLiteral("Sibling"));
+        const QString backup = path(QStringLiteral("Trial.BSS"));
+        if (siblingBackup)
+            QVERIFY(StudyBackup::Make(sibling));
+        else
+            QVERIFY(TestEnvironment::writeFile(backup, "notes"));
+        const QByteArray backupBytes = TestEnvironment::readFile(backup);
+
+        opener->OpenTravenorSite(s, -1);
+        QVERIFY(prompts->shown.isEmpty());
+        QCOMPARE(openName(), QStringLiteral("Trial"));
+        QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
+        opener->CloseStudy();
+        QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
+
+        if (!siblingBackup)
+            return;
+        // The sibling still finds its own backup.
+        prompts->answer(Prompt::Yes);
+        opener->OpenTravenorSite(sibling, -1);
+        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
+        QCOMPARE(openName(), QStringLiteral("Sibling"));
+    }
+
+    // The backup is made however long the study's name is.
+    void backupOfALongName_data()
+    {
+        QTest::addColumn<int>("baseLength"); // the name without ".VXS"
+        QTest::newRow("short name") << 5;
+        QTest::newRow("name near the file system's limit") << 240;
+    }
+    void backupOfALongName()
+    {
+        QFETCH(int, baseLength);
+        const QString base(baseLength, QLatin1Char('s'));
+        const QString s = study(base + QStringLiteral(".VXS"), QStringLiteral("Long"));
+        opener->OpenTravenorSite(s, -1);
+        QCOMPARE(openName(), QStringLiteral("Long"));
+        QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Own);
+        QCOMPARE(filesInFolder(),
+            (QStringList {base + QStringLiteral(".BSS"), base + QStringLiteral(".VXS")}));
+    }
+
+    // A study another SQLite program is writing, or holds for itself, is busy:
+    // nothing is copied, replaced or opened.
+    void heldByAnotherSqliteProgram_data()
+    {
+        QTest::addColumn<QStringList>("holding");
+        QTest::newRow("writing") << QStringList {
+            QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("UPDATE Drug SET Name = Name")};
+        QTest::newRow("exclusive") << QStringList {QStringLiteral("BEGIN EXCLUSIVE")};
+    }
+    void heldByAnotherSqliteProgram()
+    {
+        QFETCH(QStringList, holding);
+        const QString s = study(QStringLiteral("Busy.VXS"), QStringLiteral("Busy"));
+        QSqlDatabase other = StudySql::Open(s);
+        for (const QString& sql : holding)
+            StudySql::Run(other, sql);
+
+        opener->OpenTravenorSite(s, -1);
+
+        StudySql::Close(other);
+        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Vigitrax")});
+        QCOMPARE(prompts->shown.first().text,
+            QStringLiteral("The requested study file (") + s
+                + QStringLiteral(
+                    ") is in use by an unknown program.\r\nYou will have to close the file in "
+                    "that program before you can open it in Vigitrax."));
+        QVERIFY(!opener->StudyOpen());
+        QCOMPARE(mru->Count(), 0);
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("Busy.BSS"))));
+    }
+
+    // Real processes killed inside a transaction: one crash, the study kept; a
+    // second crash, the study reverted to its backup. The study opens whole, as
+    // it was before either transaction.
+    void crashKeepCrashRevert()
+    {
+        const QString s = study(QStringLiteral("Torn.VXS"), QStringLiteral("Torn"));
+        StudyFixture::run(s,
+            {QStringLiteral(
+                "INSERT INTO Drug (Name, AliasedTo, BatchID) VALUES ('Aspirin', 0, 0)")});
+        const auto crash = [&](const QByteArray& expectedQuestions) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QString::fromLatin1(TearVariable), s);
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(child.waitForStarted());
+            QCOMPARE(lineFrom(child), QByteArray("asked:") + expectedQuestions);
+            QCOMPARE(lineFrom(child), QByteArray("torn"));
+            child.kill();
+            QVERIFY(child.waitForFinished());
+            QVERIFY(QFileInfo(s + QStringLiteral("-journal")).size() > 0);
+            QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Own);
+        };
+        crash("");
+        crash("Study Backup Detected"); // answered No: the study is kept
+        prompts->answer(Prompt::Yes);
+
+        opener->OpenTravenorSite(s, -1);
+
+        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
+        QCOMPARE(openName(), QStringLiteral("Torn"));
+        opener->CloseStudy();
+        QCOMPARE(StudyFixture::column(s, QStringLiteral("PRAGMA integrity_check")),
+            QStringList {QStringLiteral("ok")});
+        QCOMPARE(StudyFixture::column(s, QStringLiteral("SELECT Name FROM Drug")),
+            QStringList {QStringLiteral("Aspirin")});
+        QCOMPARE(StudyFixture::column(s,
+                     QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Scratch'")),
+            QStringList {QStringLiteral("0")});
     }
 
     // A file that is not a study is refused with the reason; nothing changes.
@@ -658,6 +875,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet(HoldVariable))
         return holdStudy(argc, argv);
+    if (qEnvironmentVariableIsSet(TearVariable))
+        return tearStudy(argc, argv);
     QCoreApplication app(argc, argv);
     tst_StudyOpener test;
     return QTest::qExec(&test, argc, argv);

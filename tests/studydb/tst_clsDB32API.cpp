@@ -5,6 +5,7 @@
 #include "AppGlobals.h"
 #include "DBUtils.h"
 #include "INISettings.h"
+#include "StudyBackup.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "clsDB32API.h"
@@ -285,10 +286,13 @@ void tst_clsDB32API::switchingRemovesTheFirstStudysBackup()
     const QString firstBackup = QFileInfo(first).path() + QStringLiteral("/First.BSS");
     const QString second = QFileInfo(first).path() + QStringLiteral("/Second.vxs");
     const QString secondBackup = QFileInfo(first).path() + QStringLiteral("/Second.BSS");
-    if (secondExists)
+    QVERIFY(StudyBackup::Make(first));
+    if (secondExists) {
         StudyFixture::makeStudy(second, QStringLiteral("Second study"));
-    QVERIFY(TestEnvironment::writeFile(firstBackup, "backup 1"));
-    QVERIFY(TestEnvironment::writeFile(secondBackup, "backup 2"));
+        QVERIFY(StudyBackup::Make(second));
+    } else {
+        QVERIFY(TestEnvironment::writeFile(secondBackup, "backup 2"));
+    }
 
     clsDB32API db;
     QVERIFY(db.LoadSite(first));
@@ -304,19 +308,31 @@ void tst_clsDB32API::switchingRemovesTheFirstStudysBackup()
 
 void tst_clsDB32API::destructionRemovesOnlyTheStudysOwnBackup_data()
 {
+    QTest::addColumn<QString>("backupOf"); // the study file the backup was made from
     QTest::addColumn<bool>("removeStudyFirst");
     QTest::addColumn<bool>("backupRemains");
-    QTest::newRow("study present") << false << false;
-    QTest::newRow("study file gone: the backup is the only copy") << true << true;
+    QTest::newRow("study present") << "Trial.VXS" << false << false;
+    QTest::newRow("study file gone: the backup is the only copy") << "Trial.VXS" << true << true;
+    QTest::newRow("another study's backup of the same name") << "Trial.v2" << false << true;
+    QTest::newRow("a file that is no backup") << "" << false << true;
 }
 
 void tst_clsDB32API::destructionRemovesOnlyTheStudysOwnBackup()
 {
+    QFETCH(QString, backupOf);
     QFETCH(bool, removeStudyFirst);
     QFETCH(bool, backupRemains);
     const QString path = freshStudy(QStringLiteral("Trial.VXS"));
     const QString folder = QFileInfo(path).path();
-    QVERIFY(TestEnvironment::writeFile(folder + QStringLiteral("/Trial.BSS"), "backup"));
+    const QString backup = folder + QStringLiteral("/Trial.BSS");
+    if (backupOf.isEmpty()) {
+        QVERIFY(TestEnvironment::writeFile(backup, "not a backup"));
+    } else {
+        if (!QFileInfo::exists(folder + QLatin1Char('/') + backupOf))
+            StudyFixture::makeStudy(folder + QLatin1Char('/') + backupOf);
+        QVERIFY(StudyBackup::Make(folder + QLatin1Char('/') + backupOf));
+    }
+    const QByteArray backupBytes = TestEnvironment::readFile(backup);
     QVERIFY(TestEnvironment::writeFile(folder + QStringLiteral("/Other.BSS"), "other"));
     {
         clsDB32API db;
@@ -324,7 +340,7 @@ void tst_clsDB32API::destructionRemovesOnlyTheStudysOwnBackup()
         if (removeStudyFirst)
             QVERIFY(QFile::remove(path));
     }
-    QCOMPARE(QFile::exists(folder + QStringLiteral("/Trial.BSS")), backupRemains);
+    QCOMPARE(TestEnvironment::readFile(backup), backupRemains ? backupBytes : QByteArray());
     QVERIFY(QFile::exists(folder + QStringLiteral("/Other.BSS")));
 }
 

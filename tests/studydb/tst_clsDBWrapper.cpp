@@ -8,6 +8,7 @@
 #include "ForeignLockHolder.h"
 #include "INISettings.h"
 #include "ScriptedPrompts.h"
+#include "StudyBackup.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "clsDBWrapper.h"
@@ -229,9 +230,10 @@ private slots:
         QFETCH(bool, created);
         const QString target = path(QStringLiteral("New.VXS"));
         if (!existing.isEmpty()) {
+            // The replaced study's backup must not follow the new one.
+            StudyFixture::makeStudy(target);
+            QVERIFY(StudyBackup::Make(target));
             QVERIFY(TestEnvironment::writeFile(target, existing.toUtf8()));
-            // Left over from the replaced study: must not follow the new one.
-            QVERIFY(TestEnvironment::writeFile(path(QStringLiteral("New.BSS")), "old backup"));
             QVERIFY(TestEnvironment::writeFile(target + QStringLiteral("-journal"), "old journal"));
         }
         const QStringList before = filesInFolder();

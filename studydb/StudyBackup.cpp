@@ -1,0 +1,228 @@
+// StudyBackup: consistent backups that know their study.
+#include "StudyBackup.h"
+
+#include "FileUtils.h"
+#include "StudySchema.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+// The table inside a backup that names the study it was made from.
+const char OwnerTable[] = "VigitraxBackupOf";
+
+// One sqlite3 connection, closed when it goes out of scope. No busy wait: a
+// study another program is writing is not copied half-way.
+class Connection {
+public:
+    Connection(const QString& path, int flags)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK)
+            failure = message();
+    }
+    ~Connection() { sqlite3_close_v2(db); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool ok() const { return failure.isEmpty(); }
+    sqlite3* handle() const { return db; }
+    QString message() const
+    {
+        return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    }
+    // Runs statements; false (and the reason kept) at the first failure.
+    bool run(const QByteArray& sql)
+    {
+        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+            return true;
+        failure = message();
+        return false;
+    }
+    // The first column of every row of a query; false on failure.
+    bool column(const QByteArray& sql, QStringList& values, const QString& bound = QString())
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            failure = message();
+            return false;
+        }
+        const QByteArray text = bound.toUtf8();
+        if (!bound.isNull())
+            sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            values << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) {
+            failure = message();
+            return false;
+        }
+        return true;
+    }
+
+    QString failure;
+
+private:
+    sqlite3* db = nullptr;
+};
+
+QString canonical(const QString& path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+// True when the study's own name is its backup name ("Odd.BSS").
+bool namedLikeItsBackup(const QString& studyPath)
+{
+    return canonical(StudyBackup::PathOf(studyPath)) == canonical(studyPath);
+}
+
+// The study a backup file was made from, or "" when it names none.
+QString ownerOf(const QString& backupPath)
+{
+    Connection backup(backupPath, SQLITE_OPEN_READONLY);
+    QStringList owner;
+    if (!backup.ok() || !backup.column(QByteArray("SELECT StudyFile FROM ") + OwnerTable, owner))
+        return QString();
+    return owner.size() == 1 ? owner.first() : QString();
+}
+
+void removeWithJournal(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+} // namespace
+
+namespace StudyBackup {
+
+QString PathOf(const QString& studyPath)
+{
+    return FileUtils::StripFileExtension(studyPath) + QStringLiteral(".BSS");
+}
+
+Kind KindOf(const QString& studyPath)
+{
+    const QString backup = PathOf(studyPath);
+    if (!QFileInfo::exists(backup) || namedLikeItsBackup(studyPath))
+        return Kind::None;
+    const QString owner = ownerOf(backup);
+    return !owner.isEmpty() && owner == canonical(studyPath) ? Kind::Own : Kind::Foreign;
+}
+
+bool Make(const QString& studyPath, QString* reason)
+{
+    const auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (namedLikeItsBackup(studyPath))
+        return fail(QStringLiteral("the study is named like its backup"));
+    if (KindOf(studyPath) == Kind::Foreign)
+        return fail(QStringLiteral("%1 belongs to another study").arg(PathOf(studyPath)));
+    const QString owner = canonical(studyPath);
+    if (owner.isEmpty())
+        return fail(QStringLiteral("the study file is not there"));
+
+    // A short name, so that a study name near the file system's limit still
+    // leaves room for it; the folder is the study's, so the rename stays on
+    // one file system.
+    const QString building = QFileInfo(owner).path() + QStringLiteral("/.vxb-")
+        + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    {
+        Connection study(studyPath, SQLITE_OPEN_READWRITE);
+        if (!study.ok())
+            return fail(study.failure);
+        Connection copy(building, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (!copy.ok()) {
+            removeWithJournal(building);
+            return fail(copy.failure);
+        }
+        // Reading the study first rolls back a journal a crashed session left.
+        sqlite3_backup* backup = sqlite3_backup_init(copy.handle(), "main", study.handle(), "main");
+        if (!backup) {
+            const QString why = copy.message();
+            removeWithJournal(building);
+            return fail(why);
+        }
+        const int rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE) {
+            const QString why = study.message();
+            removeWithJournal(building);
+            return fail(why);
+        }
+        QStringList none;
+        const bool marked
+            = copy.run(QByteArray("PRAGMA journal_mode=DELETE; BEGIN; "
+                                  "CREATE TABLE IF NOT EXISTS ")
+                  + OwnerTable + "(StudyFile TEXT NOT NULL); DELETE FROM " + OwnerTable)
+            && copy.column(QByteArray("INSERT INTO ") + OwnerTable + " VALUES (?)", none, owner)
+            && copy.run("COMMIT");
+        if (!marked) {
+            const QString why = copy.failure;
+            removeWithJournal(building);
+            return fail(why);
+        }
+    }
+    if (std::rename(QFile::encodeName(building).constData(),
+            QFile::encodeName(PathOf(studyPath)).constData())
+        != 0) {
+        removeWithJournal(building);
+        return fail(QStringLiteral("the backup could not be put in place"));
+    }
+    return true;
+}
+
+bool Check(const QString& studyPath, QString* reason)
+{
+    const QString backupPath = PathOf(studyPath);
+    const auto fail = [reason](const QString& why) {
+        *reason = why;
+        return false;
+    };
+    Connection backup(backupPath, SQLITE_OPEN_READONLY);
+    if (!backup.ok())
+        return fail(backup.failure);
+    QStringList integrity;
+    if (!backup.column("PRAGMA integrity_check", integrity))
+        return fail(backup.failure);
+    if (integrity != QStringList {QStringLiteral("ok")})
+        return fail(integrity.join(QStringLiteral("\r\n")));
+    QStringList tables;
+    if (!backup.column("SELECT name FROM sqlite_master WHERE type = 'table'", tables))
+        return fail(backup.failure);
+    for (const QString& table : StudySchema::TableNames())
+        if (!tables.contains(table, Qt::CaseInsensitive))
+            return fail(QStringLiteral("it has no table %1").arg(table));
+    QStringList owner;
+    if (!backup.column(QByteArray("SELECT StudyFile FROM ") + OwnerTable, owner)
+        || owner != QStringList {canonical(studyPath)})
+        return fail(QStringLiteral("it is not a copy of this study"));
+    return true;
+}
+
+void Adopted(const QString& studyPath)
+{
+    Connection study(studyPath, SQLITE_OPEN_READWRITE);
+    if (study.ok())
+        study.run(QByteArray("DROP TABLE IF EXISTS ") + OwnerTable);
+}
+
+void RemoveOwn(const QString& studyPath)
+{
+    if (KindOf(studyPath) == Kind::Own)
+        FileUtils::DeleteFileIfExists(PathOf(studyPath));
+}
+
+} // namespace StudyBackup
