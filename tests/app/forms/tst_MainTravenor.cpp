@@ -128,17 +128,25 @@ private slots:
         ScriptedPrompts prompts;
         bool splashSeen = false;
         bool mainDisabledMeanwhile = false;
-        if (splash) {
-            QTimer::singleShot(200, [&] {
-                QWidget* s = FormManipulation::FindForm(QStringLiteral("frmSplash"));
-                splashSeen = s && s->isVisible();
-                QWidget* main = FormManipulation::MainWindow();
-                mainDisabledMeanwhile = main && !main->isEnabled();
-                if (s) // a click on the picture closes the splash at once
-                    QTest::mouseClick(
-                        s->findChild<QLabel*>(QStringLiteral("imgSplash")), Qt::LeftButton);
-            });
-        }
+        // Looks on until start-up waits for the splash (the main window is then
+        // disabled) or the splash has gone, whichever comes first.
+        QTimer probe;
+        probe.setInterval(10);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            QWidget* s = FormManipulation::FindForm(QStringLiteral("frmSplash"));
+            QWidget* main = FormManipulation::MainWindow();
+            const bool waiting = main && !main->isEnabled();
+            if (!waiting && s && s->isVisible())
+                return; // start-up has not reached its wait yet
+            probe.stop();
+            splashSeen = s && s->isVisible();
+            mainDisabledMeanwhile = waiting;
+            if (s) // a click on the picture closes the splash at once
+                QTest::mouseClick(
+                    s->findChild<QLabel*>(QStringLiteral("imgSplash")), Qt::LeftButton);
+        });
+        if (splash)
+            probe.start();
         opened.replace(QStringLiteral("<start>"), QDir::currentPath());
         QStringList handedOver;
         auto window = MainTravenor::Main({arguments}, [&](frmMain& w) {
