@@ -39,10 +39,10 @@ enum class Command {
     UnitEquivalences,     // Settings > Unit Equivalences (never available)
     RunInter,             // Analysis > Run Inter-Drug Analysis (after the folder check)
     RunIntra,             // Analysis > Run Intra-Drug Analysis (after the folder check)
-    ViewInterGraphs,      // open the window on inter.plt (not already open)
-    ViewInterTables,      // open the window on inter.tbl
-    ViewIntraGraphs,      // open the window on intra.plt
-    ViewIntraTables,      // open the window on intra.tbl
+    ViewInterGraphs,      // Analysis > View Inter-Drug Graphs (the main window's result windows)
+    ViewInterTables,      // Analysis > View Inter-Drug Tables
+    ViewIntraGraphs,      // Analysis > View Intra-Drug Graphs
+    ViewIntraTables,      // Analysis > View Intra-Drug Table
     OtherSite,            // forwarded by the time-series window
     ScrollTimer,          // every 3 s (hides the time-window balloon tip)
     Closing,              // the main window is closing: release the study

@@ -4,6 +4,7 @@
 #include "AnalysisCommands.h"
 #include "StudyMergeRunner.h"
 #include "StudyWiring.h"
+#include "TableWindowOpeners.h"
 #include "clsDBWrapper.h"
 #include "frmMain.h"
 
@@ -51,6 +52,7 @@ void Install(frmMain& window, clsDBWrapper& wrapper)
     }
     StudyWiring::install(window);
     AnalysisCommands::Wire(window, wrapper);
+    TableWindowOpeners::Register(window);
 }
 
 void Install(frmMain& window)

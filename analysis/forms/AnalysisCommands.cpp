@@ -105,10 +105,15 @@ void Wire(frmMain& main, clsDBWrapper& wrapper)
 {
     clsDBWrapper* w = &wrapper;
     frmMain* m = &main;
-    // The result windows that show a run's files come with their own windows;
-    // until then a successful run leaves its results in the working folder.
-    main.setCommand(frmMain::Command::RunInter, [w, m] { RunAnalysis(*m, w->clsMyDB(), true); });
-    main.setCommand(frmMain::Command::RunIntra, [w, m] { RunAnalysis(*m, w->clsMyDB(), false); });
+    // A successful run opens or refreshes its result windows.
+    const auto runAndShow = [w, m](bool inter) {
+        if (!RunAnalysis(*m, w->clsMyDB(), inter))
+            return;
+        m->ShowResultTables(AnalysisRun::TableCaption(inter), true);
+        m->ShowResultWindow(AnalysisRun::GraphCaption(inter), true);
+    };
+    main.setCommand(frmMain::Command::RunInter, [runAndShow] { runAndShow(true); });
+    main.setCommand(frmMain::Command::RunIntra, [runAndShow] { runAndShow(false); });
 }
 
 } // namespace AnalysisCommands

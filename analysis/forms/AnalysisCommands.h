@@ -25,7 +25,9 @@ void ShowStatOps(clsDBWrapper& wrapper);
 // window names the engine at work. True when the run produced its outputs.
 bool RunAnalysis(frmMain& main, clsDB32API* db, bool IsInter);
 
-// Wires the two run items of the main window to the wrapper's open study.
+// Wires the two run items of the main window to the wrapper's open study; a
+// successful run opens or refreshes its table and graph windows
+// (ShowResultTables, ShowResultWindow with refresh).
 void Wire(frmMain& main, clsDBWrapper& wrapper);
 
 } // namespace AnalysisCommands

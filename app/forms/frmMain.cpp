@@ -186,7 +186,12 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     SetDatabaseMenu(this);
 }
 
-frmMain::~frmMain() = default;
+// The child windows go after this part of the window: their last activation
+// signals must not reach it.
+frmMain::~frmMain()
+{
+    disconnect(area, nullptr, this, nullptr);
+}
 
 void frmMain::buildMenus()
 {
@@ -463,25 +468,93 @@ void frmMain::subWindowActivated(QMdiSubWindow* window)
 
 void frmMain::mnuWindow_Click()
 {
-    for (QAction* a : windowListItems) {
-        mnuWindow->removeAction(a);
-        delete a;
+    ListChildWindows(mnuWindow);
+}
+
+void frmMain::ListChildWindows(QMenu* menu)
+{
+    if (!menu)
+        return;
+    const char* listed = "childWindowEntry";
+    for (QAction* a : menu->actions()) {
+        if (a->property(listed).toBool()) {
+            menu->removeAction(a);
+            delete a;
+        }
     }
-    windowListItems.clear();
     const QList<QMdiSubWindow*> windows = area->subWindowList();
     if (windows.isEmpty())
         return;
-    windowListItems << mnuWindow->addSeparator();
+    menu->addSeparator()->setProperty(listed, true);
     int n = 0;
     for (QMdiSubWindow* w : windows) {
         ++n;
         const QString caption = n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(w->windowTitle())
                                        : QStringLiteral("%1 %2").arg(n).arg(w->windowTitle());
-        QAction* a = mnuWindow->addAction(caption);
+        QAction* a = menu->addAction(caption);
+        a->setProperty(listed, true);
         a->setCheckable(true);
         a->setChecked(w == area->activeSubWindow());
-        connect(a, &QAction::triggered, this, [this, w] { area->setActiveSubWindow(w); });
-        windowListItems << a;
+        connect(a, &QAction::triggered, this, [this, w = QPointer<QMdiSubWindow>(w)] {
+            if (w)
+                area->setActiveSubWindow(w);
+        });
+    }
+}
+
+void frmMain::Arrange(int how)
+{
+    switch (how) {
+    case 0:
+        area->cascadeSubWindows();
+        return;
+    case 1:
+    case 2: {
+        // Full-width strips (1) or full-height columns (2); QMdiArea's own
+        // tiling makes a grid.
+        QList<QMdiSubWindow*> shown;
+        for (QMdiSubWindow* w : area->subWindowList())
+            if (w->isVisible() && !w->isMinimized())
+                shown << w;
+        if (shown.isEmpty())
+            return;
+        const QRect room = area->viewport()->rect();
+        const int n = int(shown.size());
+        for (int i = 0; i < n; ++i) {
+            QMdiSubWindow* w = shown.at(i);
+            if (w->isMaximized())
+                w->showNormal();
+            if (how == 1) {
+                const int top = room.height() * i / n;
+                w->setGeometry(0, top, room.width(), room.height() * (i + 1) / n - top);
+            } else {
+                const int left = room.width() * i / n;
+                w->setGeometry(left, 0, room.width() * (i + 1) / n - left, room.height());
+            }
+        }
+        return;
+    }
+    case 3: {
+        // The minimised windows side by side from the bottom-left corner,
+        // rows upwards when one row is full.
+        const QRect room = area->viewport()->rect();
+        int x = 0;
+        int y = room.height();
+        for (QMdiSubWindow* w : area->subWindowList()) {
+            if (!w->isMinimized())
+                continue;
+            const QSize size = w->size();
+            if (x > 0 && x + size.width() > room.width()) {
+                x = 0;
+                y -= size.height();
+            }
+            w->move(x, y - size.height());
+            x += size.width();
+        }
+        return;
+    }
+    default:
+        return;
     }
 }
 
@@ -606,25 +679,36 @@ void frmMain::mnuSetTime_Click()
 
 void frmMain::mnuAnalysis_Click()
 {
-    SetDatabaseMenu(this);
-    struct View {
-        const char* name;
-        const char* file;
-        Command command;
-    };
-    static const View views[] = {
-        {"mnuViewInterGraphs", "inter.plt", Command::ViewInterGraphs},
-        {"mnuViewInterTables", "inter.tbl", Command::ViewInterTables},
-        {"mnuViewIntraGraphs", "intra.plt", Command::ViewIntraGraphs},
-        {"mnuViewIntraTables", "intra.tbl", Command::ViewIntraTables},
-    };
-    const bool runnable = item(QStringLiteral("mnuInter"))->isEnabled();
-    const QDir folder(AppGlobals::UserDataFolder());
-    for (const View& v : views) {
-        const bool available = runnable && hasCommand(v.command)
-            && QFileInfo(folder.filePath(QString::fromLatin1(v.file))).isFile();
-        item(QString::fromLatin1(v.name))->setEnabled(available);
+    SetAnalysisMenu(this);
+}
+
+void frmMain::SetAnalysisMenu(QWidget* MyForm)
+{
+    if (!MyForm)
+        return;
+    SetDatabaseMenu(MyForm);
+    bool runnable = false;
+    for (QAction* a : MyForm->findChildren<QAction*>(QStringLiteral("mnuInter")))
+        runnable = runnable || a->isEnabled();
+    for (QAction* a : MyForm->findChildren<QAction*>()) {
+        const std::optional<Command> command = commandOf(a);
+        if (!command
+            || !(*command == Command::ViewInterGraphs || *command == Command::ViewInterTables
+                || *command == Command::ViewIntraGraphs || *command == Command::ViewIntraTables))
+            continue;
+        bool available = false;
+        for (const ResultWindowKind& kind : resultKinds)
+            if (kind.view == *command)
+                available = runnable && resultAvailable(kind);
+        a->setEnabled(available);
     }
+}
+
+// The file a result window opens is offered once it is there: a table
+// database exists only when its conversion finished.
+bool frmMain::resultAvailable(const ResultWindowKind& kind) const
+{
+    return QFileInfo(QDir(AppGlobals::UserDataFolder()).filePath(kind.resultFile)).isFile();
 }
 
 void frmMain::runAnalysis(Command command)
@@ -655,41 +739,89 @@ void frmMain::mnuIntra_Click()
     runAnalysis(Command::RunIntra);
 }
 
-void frmMain::viewResult(Command command, const QString& windowTitle, const QString& fileName)
+void frmMain::registerResultWindow(ResultWindowKind kind)
 {
-    for (QMdiSubWindow* w : area->subWindowList()) {
-        if (w->windowTitle() == windowTitle) {
-            w->showNormal();
-            area->setActiveSubWindow(w);
+    for (ResultWindowKind& known : resultKinds) {
+        if (known.caption == kind.caption) {
+            known = std::move(kind);
             return;
         }
     }
-    if (QFileInfo(QDir(AppGlobals::UserDataFolder()).filePath(fileName)).isFile())
-        run(command);
+    resultKinds << std::move(kind);
+}
+
+QWidget* frmMain::resultWindow(const QString& Caption) const
+{
+    return resultSlots.value(Caption);
+}
+
+void frmMain::ShowResultWindow(const QString& Caption, bool Refresh)
+{
+    const ResultWindowKind* kind = nullptr;
+    for (const ResultWindowKind& k : resultKinds)
+        if (k.caption == Caption)
+            kind = &k;
+    if (!kind)
+        return;
+
+    QMdiSubWindow* open = nullptr;
+    for (QMdiSubWindow* w : area->subWindowList()) {
+        if (w->windowTitle().compare(Caption, Qt::CaseInsensitive) == 0) {
+            open = w;
+            break;
+        }
+    }
+    if (!open) {
+        if (!resultAvailable(*kind))
+            return;
+        QWidget* content = kind->create(*this);
+        if (!content)
+            return;
+        content->setWindowTitle(Caption);
+        open = area->addSubWindow(content);
+        open->setAttribute(Qt::WA_DeleteOnClose);
+        resultSlots.insert(Caption, content);
+        open->show();
+        if (Refresh)
+            Arrange(0);
+    } else {
+        if (open->isMinimized())
+            open->showNormal();
+        if (Refresh) {
+            if (kind->refresh)
+                kind->refresh(open->widget());
+            Arrange(0);
+        }
+    }
+    area->setActiveSubWindow(open);
+    open->raise();
+}
+
+void frmMain::ShowResultTables(const QString& Caption, bool Refresh)
+{
+    if (Caption == QLatin1String("Inter-Drug Tables")
+        || Caption == QLatin1String("Intra-Drug Table"))
+        ShowResultWindow(Caption, Refresh);
 }
 
 void frmMain::mnuViewInterGraphs_Click()
 {
-    viewResult(
-        Command::ViewInterGraphs, QStringLiteral("Inter-Drug Graphs"), QStringLiteral("inter.plt"));
+    ShowResultWindow(QStringLiteral("Inter-Drug Graphs"), false);
 }
 
 void frmMain::mnuViewInterTables_Click()
 {
-    viewResult(
-        Command::ViewInterTables, QStringLiteral("Inter-Drug Tables"), QStringLiteral("inter.tbl"));
+    ShowResultTables(QStringLiteral("Inter-Drug Tables"), false);
 }
 
 void frmMain::mnuViewIntraGraphs_Click()
 {
-    viewResult(
-        Command::ViewIntraGraphs, QStringLiteral("Intra-Drug Graphs"), QStringLiteral("intra.plt"));
+    ShowResultWindow(QStringLiteral("Intra-Drug Graphs"), false);
 }
 
 void frmMain::mnuViewIntraTables_Click()
 {
-    viewResult(
-        Command::ViewIntraTables, QStringLiteral("Intra-Drug Table"), QStringLiteral("intra.tbl"));
+    ShowResultTables(QStringLiteral("Intra-Drug Table"), false);
 }
 
 // ---- Help ---------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
@@ -21,6 +22,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QTimer;
+class clsMRU;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -34,6 +36,17 @@ public:
         std::function<QString()> name;         // the study's name
         std::function<QString()> fileName;     // the study's file path
         std::function<bool(Command)> supports; // the study offers the command
+    };
+
+    // A kind of result window: the main window opens it by its caption on a
+    // result file of the working folder, once, and brings it forward or
+    // refreshes it afterwards. Result windows register their kinds here.
+    struct ResultWindowKind {
+        QString caption;                          // "Inter-Drug Tables" (letter case aside)
+        Command view;                             // the View command that opens it
+        QString resultFile;                       // bare name of the file it shows ("inter.mdb")
+        std::function<QWidget*(frmMain&)> create; // makes the window's content, not yet shown
+        std::function<void(QWidget*)> refresh;    // makes an open window re-read its file
     };
 
     explicit frmMain(QWidget* parent = nullptr);
@@ -55,6 +68,35 @@ public:
     // Enables or disables the database commands among the menu items of
     // MyForm by whether a study is open and supports them.
     void SetDatabaseMenu(QWidget* MyForm);
+    // The Analysis items of MyForm: the run items as SetDatabaseMenu sets
+    // them; each View item enabled exactly when a run item is, its window kind
+    // is registered and its result file is there to open.
+    void SetAnalysisMenu(QWidget* MyForm);
+
+    // Registers a kind of result window (a second kind of the same caption
+    // replaces the first).
+    void registerResultWindow(ResultWindowKind kind);
+    // Opens the result window of a registered caption (compared exactly) when
+    // its file exists, or brings the open one forward: a minimised window is
+    // restored; with Refresh it re-reads its file and the windows cascade.
+    void ShowResultWindow(const QString& Caption, bool Refresh);
+    // The same for the table captions "Inter-Drug Tables" and "Intra-Drug
+    // Table"; any other caption does nothing.
+    void ShowResultTables(const QString& Caption, bool Refresh);
+    // The window last made for a caption (its slot), or nullptr.
+    QWidget* resultWindow(const QString& Caption) const;
+
+    // Arranges the child windows: 0 cascade, 1 tiled in full-width strips one
+    // above the other, 2 tiled in full-height columns side by side, 3 the
+    // minimised windows lined up along the bottom edge.
+    void Arrange(int how);
+    // Lists the child windows at the end of a Window menu (entries made here
+    // before are replaced); choosing one activates it.
+    void ListChildWindows(QMenu* menu);
+
+    // The recent-studies list (set by the study wiring), or nullptr.
+    clsMRU* MRU() const { return recentList; }
+    void setRecentList(clsMRU* list) { recentList = list; }
     // "Vigitrax - <study name>" with a study open, else "Vigitrax ".
     void refreshCaption();
 
@@ -124,7 +166,7 @@ private:
     void run(Command command);
     void runGuarded(Command command);
     void runAnalysis(Command command);
-    void viewResult(Command command, const QString& windowTitle, const QString& fileName);
+    bool resultAvailable(const ResultWindowKind& kind) const;
     void showAbout(const QString& productCaption);
     bool studyOpen() const;
     QAction* item(const QString& name) const;
@@ -137,12 +179,14 @@ private:
     QMenu* mnuDisplay = nullptr;
     QMenu* mnuWindow = nullptr;
     QMenu* mnuHelp = nullptr;
-    QList<QMenu*> ownMenus;          // the main window's menus, in order
-    QList<QAction*> windowListItems; // the child-window entries of mnuWindow
-    QHash<QString, QAction*> items;  // menu items by control name
+    QList<QMenu*> ownMenus;         // the main window's menus, in order
+    QHash<QString, QAction*> items; // menu items by control name
     QHash<int, std::function<void()>> commands;
     StudyAccess study;
     std::function<void(const QString&, int)> studyOpener;
+    QList<ResultWindowKind> resultKinds;           // registered result windows
+    QHash<QString, QPointer<QWidget>> resultSlots; // caption -> window last made
+    clsMRU* recentList = nullptr;
     QTimer* timScroll = nullptr;
     QTimer* positionSaver = nullptr; // saves the position once moves settle
     bool closing = false;

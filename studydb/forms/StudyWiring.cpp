@@ -114,6 +114,7 @@ void install(frmMain& window)
     using Command = frmMain::Command;
     window.setStudyOpener(
         [opener](const QString& file, int position) { opener->OpenTravenorSite(file, position); });
+    window.setRecentList(s->mru.get());
     window.setCommand(Command::NewStudy, [opener] { opener->mnuNewTravenorSite_Click(); });
     window.setCommand(Command::OpenStudy, [opener] { opener->mnuOpenTravenorSite_Click(); });
     window.setCommand(Command::Closing, [s] {

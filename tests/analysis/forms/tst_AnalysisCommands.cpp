@@ -2,11 +2,15 @@
 // windows.
 #include "AnalysisCommands.h"
 #include "AppGlobals.h"
+#include "ResultTableModel.h"
 #include "ScriptedPrompts.h"
 #include "StudyFixture.h"
+#include "TableWindowOpeners.h"
 #include "TestEnvironment.h"
 #include "clsDBWrapper.h"
+#include "clsMergeFormat.h"
 #include "frmMain.h"
+#include "frmTableChild.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +33,7 @@ private slots:
     void closesThePreviousResultWindows();
     void runsFromTheAnalysisMenu_data();
     void runsFromTheAnalysisMenu();
+    void intraRunFromTheMenuShowsItsTable();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -123,6 +128,62 @@ void tst_AnalysisCommands::runsFromTheAnalysisMenu()
     main.mnuIntra_Click();
     QCOMPARE(prompts->titles(), QStringList {title});
     QVERIFY(!QFileInfo::exists(working + QStringLiteral("/running.tmp")));
+}
+
+// The whole road: a study merged from a report file, an intra-drug run from
+// the Analysis menu with the real engine, and the table window it opens.
+void tst_AnalysisCommands::intraRunFromTheMenuShowsItsTable()
+{
+    const QDir programFolder(QStringLiteral(VIGITRAX_PROGRAM_DIR));
+    if (!programFolder.exists(QStringLiteral("libOstrel8.so")))
+        QSKIP("libOstrel8.so is not built in the program folder yet");
+    AppGlobals::SetAppFolder(programFolder.path());
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(programFolder.path());
+
+    clsMergeFormat format;
+    format.Delimited = true;
+    format.Delimiter = QStringLiteral("<CSV>");
+    format.DateFormat = 5; // mm/dd/yyyy
+    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
+        format.Field(position).Entry = position;
+    clsDB32API* db = study->db();
+    db->MergeSampleData(QStringLiteral(VIGITRAX_ANALYSIS_DATA "/reports.csv"), format,
+        QStringLiteral("Merged File"));
+    QList<QPair<qint32, bool>> aes, drugs;
+    for (auto rows = db->DataMember(NamedRecordset::AE); rows && rows->next();)
+        aes.append({rows->value(0).toInt(), true});
+    for (auto rows = db->DataMember(NamedRecordset::Drug); rows && rows->next();)
+        drugs.append({rows->value(0).toInt(), true});
+    db->SaveSelectionsFromListbox(aes, QStringLiteral("Selected"), QStringLiteral("AE"));
+    db->SaveSelectionsFromListbox(drugs, QStringLiteral("Intra"), QStringLiteral("Drug"));
+    db->SaveStatisticalOptions(0, 100, 0, 99);
+    for (const TimeWindowRow& w : db->GetTimeWindows(false).value_or(QList<TimeWindowRow>()))
+        db->SaveTimeWindows(w.ID, QDate(2010, 1, 1), QDate(2010, 1, 1), QDate(2010, 12, 31));
+
+    frmMain main;
+    clsDBWrapper wrapper;
+    wrapper.setClsDB32(study->shared());
+    AnalysisCommands::Wire(main, wrapper);
+    TableWindowOpeners::Register(main);
+    main.setStudyAccess({[] { return true; }, [] { return QStringLiteral("Study"); },
+        [] { return QStringLiteral("study.vxs"); }, [](Command) { return true; }});
+    main.show();
+    main.findChild<QAction*>(QStringLiteral("mnuIntra"))->trigger();
+    QDir::setCurrent(previous);
+
+    QVERIFY2(prompts->shown.isEmpty(),
+        qPrintable(prompts->shown.isEmpty() ? QString() : prompts->shown.first().text));
+    auto* window
+        = qobject_cast<frmTableChild*>(main.resultWindow(QStringLiteral("Intra-Drug Table")));
+    QVERIFY(window);
+    QCOMPARE(main.mdiArea()->activeSubWindow()->widget(), window);
+    QVERIFY(window->tableModel()->rowCount() > 0);
+    QStringList drugNames;
+    for (int r = 0; r < window->tableModel()->rowCount(); ++r)
+        drugNames << window->tableModel()->index(r, 2).data().toString().trimmed();
+    QVERIFY2(drugNames.contains(QStringLiteral("Aspirin")), qPrintable(drugNames.join(",")));
+    main.close();
 }
 
 QTEST_MAIN(tst_AnalysisCommands)

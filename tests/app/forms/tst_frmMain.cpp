@@ -377,8 +377,9 @@ private slots:
         QVERIFY(w.isEnabled());
     }
 
-    // The Analysis menu enables each viewing item exactly when its result
-    // file is in the working folder, and only while a run is possible.
+    // The Analysis menu enables each viewing item exactly when its window kind
+    // is registered and the file that window opens is in the working folder,
+    // and only while a run is possible.
     void analysisViewItems_data()
     {
         QTest::addColumn<bool>("open");
@@ -387,14 +388,16 @@ private slots:
         const QStringList all = {
             "mnuViewInterGraphs", "mnuViewInterTables", "mnuViewIntraGraphs", "mnuViewIntraTables"};
         QTest::newRow("all files")
-            << true << QStringList {"inter.plt", "inter.tbl", "intra.plt", "intra.tbl"} << all;
-        QTest::newRow("inter only") << true << QStringList {"inter.plt", "inter.tbl"}
+            << true << QStringList {"inter.plt", "inter.mdb", "intra.plt", "intra.mdb"} << all;
+        QTest::newRow("inter only") << true << QStringList {"inter.plt", "inter.mdb"}
                                     << QStringList {"mnuViewInterGraphs", "mnuViewInterTables"};
-        QTest::newRow("intra table only")
-            << true << QStringList {"intra.tbl"} << QStringList {"mnuViewIntraTables"};
+        QTest::newRow("intra database only")
+            << true << QStringList {"intra.mdb"} << QStringList {"mnuViewIntraTables"};
+        QTest::newRow("table file without its database")
+            << true << QStringList {"inter.tbl", "intra.tbl"} << QStringList {};
         QTest::newRow("no files") << true << QStringList {} << QStringList {};
         QTest::newRow("files but no study")
-            << false << QStringList {"inter.plt", "intra.tbl"} << QStringList {};
+            << false << QStringList {"inter.plt", "intra.mdb"} << QStringList {};
     }
     void analysisViewItems()
     {
@@ -410,33 +413,151 @@ private slots:
         study.open = open;
         w.setStudyAccess(study.access());
         wireEverything(w);
+        const struct {
+            const char* caption;
+            Command view;
+            const char* file;
+        } kinds[] = {
+            {"Inter-Drug Graphs", Command::ViewInterGraphs, "inter.plt"},
+            {"Inter-Drug Tables", Command::ViewInterTables, "inter.mdb"},
+            {"Intra-Drug Graphs", Command::ViewIntraGraphs, "intra.plt"},
+            {"Intra-Drug Table", Command::ViewIntraTables, "intra.mdb"},
+        };
+        for (const auto& k : kinds)
+            w.registerResultWindow(
+                {k.caption, k.view, k.file, [](frmMain&) { return new QWidget; }, {}});
         w.mnuAnalysis_Click();
         for (const QString& name : {"mnuViewInterGraphs", "mnuViewInterTables",
                  "mnuViewIntraGraphs", "mnuViewIntraTables"})
             QCOMPARE(action(w, name)->isEnabled(), enabled.contains(name));
     }
 
-    void viewBringsAnOpenResultWindowForward()
+    // Opening a result window by caption: made once on its file, then brought
+    // forward; restored only from the minimised state; refreshed and
+    // cascaded only when asked.
+    void resultWindowOpeners_data()
     {
+        QTest::addColumn<QString>("caption");   // asked for
+        QTest::addColumn<QString>("openTitle"); // a window already open ("" none)
+        QTest::addColumn<int>("openState");     // its Qt::WindowStates
+        QTest::addColumn<bool>("file");         // inter.mdb present
+        QTest::addColumn<bool>("refresh");
+        QTest::addColumn<int>("made"); // windows made
+        QTest::addColumn<int>("refreshed");
+        QTest::addColumn<int>("state"); // of the window asked for afterwards
+
+        const int normal = Qt::WindowNoState;
+        const int minimised = Qt::WindowMinimized;
+        const int maximised = Qt::WindowMaximized;
+        QTest::newRow("made on its file") << "Inter-Drug Tables"
+                                          << "" << normal << true << false << 1 << 0 << normal;
+        QTest::newRow("no file: nothing") << "Inter-Drug Tables"
+                                          << "" << normal << false << false << 0 << 0 << -1;
+        QTest::newRow("open: brought forward, not re-read")
+            << "Inter-Drug Tables"
+            << "Inter-Drug Tables" << normal << true << false << 0 << 0 << normal;
+        QTest::newRow("caption case ignored")
+            << "Inter-Drug Tables"
+            << "INTER-DRUG TABLES" << normal << true << false << 0 << 0 << normal;
+        QTest::newRow("minimised: restored")
+            << "Inter-Drug Tables"
+            << "Inter-Drug Tables" << minimised << true << false << 0 << 0 << normal;
+        QTest::newRow("maximised: stays")
+            << "Inter-Drug Tables"
+            << "Inter-Drug Tables" << maximised << true << false << 0 << 0 << maximised;
+        QTest::newRow("refresh re-reads")
+            << "Inter-Drug Tables"
+            << "Inter-Drug Tables" << normal << true << true << 0 << 1 << normal;
+        QTest::newRow("unknown caption: nothing") << "Inter-Drug Table"
+                                                  << "" << normal << true << false << 0 << 0 << -1;
+    }
+    void resultWindowOpeners()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, openTitle);
+        QFETCH(int, openState);
+        QFETCH(bool, file);
+        QFETCH(bool, refresh);
+        QFETCH(int, made);
+        QFETCH(int, refreshed);
+        QFETCH(int, state);
+
         QTemporaryDir dir;
-        QVERIFY(TestEnvironment::writeFile(dir.filePath("inter.tbl"), "x"));
+        if (file)
+            QVERIFY(TestEnvironment::writeFile(dir.filePath("inter.mdb"), "x"));
         AppGlobals::SetUserDataFolder(dir.path());
         frmMain w;
-        int opened = 0;
-        w.setCommand(frmMain::Command::ViewInterTables, [&] { ++opened; });
-        w.mnuViewInterTables_Click();
-        QCOMPARE(opened, 1); // not open yet: opened on its file
-        QMdiSubWindow* tables = w.mdiArea()->addSubWindow(new QWidget);
-        tables->setWindowTitle(QStringLiteral("Inter-Drug Tables"));
-        QMdiSubWindow* other = w.mdiArea()->addSubWindow(new QWidget);
-        other->setWindowTitle(QStringLiteral("Intra-Drug Table"));
+        int makes = 0;
+        int refreshes = 0;
+        w.registerResultWindow({"Inter-Drug Tables", Command::ViewInterTables, "inter.mdb",
+            [&](frmMain&) {
+                ++makes;
+                return new QWidget;
+            },
+            [&](QWidget*) { ++refreshes; }});
         w.show();
-        tables->show();
-        other->show();
-        w.mdiArea()->setActiveSubWindow(other);
-        w.mnuViewInterTables_Click();
-        QCOMPARE(opened, 1); // brought to the front, not opened again
-        QCOMPARE(w.mdiArea()->activeSubWindow(), tables);
+        QMdiSubWindow* open = nullptr;
+        if (!openTitle.isEmpty()) {
+            open = w.mdiArea()->addSubWindow(new QWidget);
+            open->setWindowTitle(openTitle);
+            open->show();
+            open->setWindowState(Qt::WindowStates(openState));
+            QMdiSubWindow* other = w.mdiArea()->addSubWindow(new QWidget);
+            other->setWindowTitle("Intra-Drug Table");
+            other->show();
+            w.mdiArea()->setActiveSubWindow(other);
+        }
+        w.ShowResultTables(caption, refresh);
+        QCOMPARE(makes, made);
+        QCOMPARE(refreshes, refreshed);
+        QMdiSubWindow* active = w.mdiArea()->activeSubWindow();
+        if (state < 0) {
+            QVERIFY(!active || active->windowTitle() != caption);
+        } else {
+            QVERIFY(active);
+            QCOMPARE(active->windowTitle().compare(caption, Qt::CaseInsensitive), 0);
+            if (open)
+                QCOMPARE(active, open);
+            QCOMPARE(
+                int(active->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)), state);
+        }
+        // Asking again makes no second window.
+        w.ShowResultTables(caption, false);
+        QCOMPARE(makes, made);
+        w.close();
+    }
+
+    void arrangeTilesInStrips_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("strips") << 1;
+        QTest::newRow("columns") << 2;
+    }
+    void arrangeTilesInStrips()
+    {
+        QFETCH(int, how);
+        frmMain w;
+        w.resize(800, 600);
+        w.show();
+        QList<QMdiSubWindow*> windows;
+        for (int i = 0; i < 3; ++i) {
+            windows << w.mdiArea()->addSubWindow(new QWidget);
+            windows.last()->show();
+        }
+        w.Arrange(how);
+        const QRect room = w.mdiArea()->viewport()->rect();
+        int covered = 0;
+        for (QMdiSubWindow* sw : windows) {
+            const QRect g = sw->geometry();
+            if (how == 1) {
+                QCOMPARE(g.width(), room.width());
+                covered += g.height();
+            } else {
+                QCOMPARE(g.height(), room.height());
+                covered += g.width();
+            }
+        }
+        QCOMPARE(covered, how == 1 ? room.height() : room.width());
         w.close();
     }
 

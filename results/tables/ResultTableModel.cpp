@@ -1,0 +1,291 @@
+// ResultTableModel: a result table read block by block.
+#include "ResultTableModel.h"
+
+#include "ResultTableDatabase.h"
+#include "TableDisplayOptions.h"
+
+#include <QAtomicInt>
+#include <QColor>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace RTD = ResultTableDatabase;
+
+namespace {
+
+QAtomicInt connectionNumber;
+
+} // namespace
+
+ResultTableModel::ResultTableModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    connection = QStringLiteral("ResultTableModel.%1").arg(connectionNumber.fetchAndAddRelaxed(1));
+}
+
+ResultTableModel::~ResultTableModel()
+{
+    closeDatabase();
+}
+
+bool ResultTableModel::openDatabase(const QString& file)
+{
+    closeDatabase();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connection);
+            return false;
+        }
+    }
+    path = file;
+    return true;
+}
+
+void ResultTableModel::closeDatabase()
+{
+    if (path.isEmpty())
+        return;
+    beginResetModel();
+    clearTable();
+    path.clear();
+    endResetModel();
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+bool ResultTableModel::isOpen() const
+{
+    return !path.isEmpty();
+}
+
+QStringList ResultTableModel::tableNames() const
+{
+    if (!isOpen())
+        return {};
+    return RTD::TableList(QSqlDatabase::database(connection, false));
+}
+
+void ResultTableModel::clearTable()
+{
+    rows = 0;
+    columns = 0;
+    byRowid = true;
+    titles.clear();
+    notes.clear();
+    headings.clear();
+    longestCells.clear();
+    alignments.clear();
+    blocks.clear();
+    recent.clear();
+}
+
+bool ResultTableModel::setTable(const QString& name)
+{
+    beginResetModel();
+    clearTable();
+    tableName = name;
+    const bool known = isOpen() && !name.isEmpty() && tableNames().contains(name);
+    if (known)
+        readCatalog();
+    endResetModel();
+    return known;
+}
+
+// Reads what the window shows around the rows: titles, footnotes, headings,
+// alignments, widest cells and the row count. Every catalog read takes the
+// table name as a bound value and keeps the stored order.
+void ResultTableModel::readCatalog()
+{
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+
+    query.prepare(QStringLiteral("SELECT \"Footer\", \"Title\" FROM \"Titles\" WHERE \"Table\" = ? "
+                                 "ORDER BY rowid"));
+    query.addBindValue(tableName);
+    if (query.exec()) {
+        while (query.next()) {
+            const QString text = query.value(1).toString().trimmed();
+            (query.value(0).toInt() != 0 ? notes : titles) << text;
+        }
+    }
+
+    query.prepare(QStringLiteral("SELECT \"FieldNum\", \"Style\", \"Heading\", \"Longest\" FROM "
+                                 "\"Headings\" WHERE \"Table\" = ? ORDER BY rowid"));
+    query.addBindValue(tableName);
+    if (query.exec()) {
+        while (query.next()) {
+            const int column = query.value(0).toInt();
+            // Every heading row of a column replaces the one before: the grid
+            // shows the last row. The first row carries the widest cell.
+            headings.insert(column, query.value(2).toString());
+            if (!longestCells.contains(column))
+                longestCells.insert(column, query.value(3).toString());
+            const int style = query.value(1).toInt() & 15;
+            const Qt::Alignment horizontal = style == 0 ? Qt::AlignLeft
+                : style == 1                            ? Qt::AlignHCenter
+                                                        : Qt::AlignRight;
+            alignments.insert(column, horizontal | Qt::AlignVCenter);
+        }
+    }
+
+    query.prepare(QStringLiteral(
+        "SELECT \"ColumnCount\", \"RecordCount\" FROM \"Sizes\" WHERE \"Table\" = ? LIMIT 1"));
+    query.addBindValue(tableName);
+    bool counted = false;
+    if (query.exec() && query.next()) {
+        columns = std::max(0, query.value(0).toInt());
+        if (!query.value(1).isNull()) {
+            rows = std::max(0, query.value(1).toInt());
+            counted = true;
+        }
+    }
+    if (!counted
+        && query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(RTD::QuoteName(tableName)))
+        && query.next())
+        rows = query.value(0).toInt();
+
+    // Rows are read by rowid when the rowids are exactly 1..rows.
+    byRowid = false;
+    if (query.exec(QStringLiteral("SELECT min(rowid), max(rowid), count(*) FROM %1")
+                       .arg(RTD::QuoteName(tableName)))
+        && query.next())
+        byRowid = query.value(2).toInt() == rows
+            && (rows == 0
+                || (query.value(0).toLongLong() == 1 && query.value(1).toLongLong() == rows));
+}
+
+const ResultTableModel::Block* ResultTableModel::block(int number) const
+{
+    const auto found = blocks.constFind(number);
+    if (found != blocks.constEnd()) {
+        if (recent.last() != number) {
+            recent.removeOne(number);
+            recent.append(number);
+        }
+        return &*found;
+    }
+    if (!isOpen())
+        return nullptr;
+
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    query.setForwardOnly(true);
+    const int first = number * BlockRows;
+    if (byRowid) {
+        query.prepare(
+            QStringLiteral("SELECT * FROM %1 WHERE rowid > ? AND rowid <= ? ORDER BY rowid")
+                .arg(RTD::QuoteName(tableName)));
+        query.addBindValue(first);
+        query.addBindValue(first + BlockRows);
+    } else {
+        query.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT ? OFFSET ?")
+                          .arg(RTD::QuoteName(tableName)));
+        query.addBindValue(BlockRows);
+        query.addBindValue(first);
+    }
+    Block rowsRead;
+    if (query.exec()) {
+        rowsRead.reserve(BlockRows);
+        while (query.next()) {
+            Row r;
+            const QVariant flags = query.value(0);
+            if (!flags.isNull())
+                r.flags = flags.toInt();
+            r.cells.reserve(columns);
+            for (int c = 1; c <= columns; ++c)
+                r.cells << query.value(c).toString();
+            rowsRead << r;
+        }
+    }
+    if (recent.size() >= KeptBlocks)
+        blocks.remove(recent.takeFirst());
+    recent.append(number);
+    return &*blocks.insert(number, rowsRead);
+}
+
+const ResultTableModel::Row* ResultTableModel::row(int r) const
+{
+    if (r < 0 || r >= rows)
+        return nullptr;
+    const Block* b = block(r / BlockRows);
+    const int at = r % BlockRows;
+    return b && at < b->size() ? &b->at(at) : nullptr;
+}
+
+void ResultTableModel::setShowColours(bool show)
+{
+    if (show == colours)
+        return;
+    colours = show;
+    if (rows > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, columns), {Qt::ForegroundRole});
+}
+
+int ResultTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows;
+}
+
+int ResultTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || tableName.isEmpty() || columns == 0 ? 0 : columns + 1;
+}
+
+QVariant ResultTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole: {
+        const Row* r = row(index.row());
+        if (!r)
+            return {};
+        if (index.column() == 0)
+            return r->flags;
+        return r->cells.value(index.column() - 1);
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(
+            alignments.value(index.column(), Qt::AlignRight | Qt::AlignVCenter));
+    case Qt::BackgroundRole: {
+        const Row* r = row(index.row());
+        if (!r || r->flags.isNull())
+            return {};
+        return TableDisplayOptions::BandColour(r->flags.toInt() & 1);
+    }
+    case Qt::ForegroundRole: {
+        const Row* r = row(index.row());
+        if (!r || r->flags.isNull())
+            return {};
+        const int flags = r->flags.toInt() & 255;
+        return colours && flags >= 2 ? TableDisplayOptions::FooterColour(flags) : QColor(0, 0, 0);
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Vertical)
+        return section >= 0 && section < rows ? QVariant(section + 1) : QVariant();
+    if (section < 0 || section > columns)
+        return {};
+    const QString text = headings.value(section);
+    return text.isEmpty() ? QStringLiteral(" ") : text;
+}
+
+Qt::ItemFlags ResultTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}

@@ -1,0 +1,99 @@
+// ResultTableModel: one data table of a result table database (inter.mdb,
+// intra.mdb) as an item model for the table window's grid.
+//
+// The model keeps its own read-only connection to the database file. Column 0
+// is the row-flag field "0" (the view hides it); columns 1..C are the table's
+// columns. The row count comes from the table's Sizes row, and rows are read
+// only when asked for, in blocks of BlockRows consecutive rows selected by
+// rowid (the conversion stores rows in file order with rowids 1..N, so row r
+// is rowid r + 1; a table whose rowids are not exactly 1..N is read by
+// position instead). A bounded number of blocks is kept.
+//
+// Roles: DisplayRole the cell text; TextAlignmentRole the column's style
+// (Headings.Style & 15: 0 left, 1 centred, 2 right); BackgroundRole grey
+// (224,224,224) for a row with the band bit, white otherwise; ForegroundRole
+// TableDisplayOptions::FooterColour(flags & 255) while colours are shown and
+// the flags are 2 or more, black otherwise. A row whose flag field is Null has
+// neither colour. The horizontal header shows the last heading row of each
+// column, the vertical header the row number from 1. Nothing is editable.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+class ResultTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int BlockRows = 256; // rows read by one query
+    static constexpr int KeptBlocks = 64; // blocks kept in memory at most
+
+    explicit ResultTableModel(QObject* parent = nullptr);
+    ~ResultTableModel() override;
+
+    // Opens a database file read-only, closing the one open before; the model
+    // is then empty until setTable. False when the file cannot be opened.
+    bool openDatabase(const QString& path);
+    // Closes the connection; the model becomes empty (the table name stays
+    // remembered so that reopening can rebind it).
+    void closeDatabase();
+    bool isOpen() const;
+    QString databasePath() const { return path; }
+
+    // The data tables of the open database in their order (with prefixes).
+    QStringList tableNames() const;
+
+    // Binds a data table by its full name; an unknown name (or "") leaves the
+    // model empty. False when the name is not a table of the database.
+    bool setTable(const QString& name);
+    QString table() const { return tableName; }
+
+    // The title lines and the footnotes of the bound table, in stored order.
+    QStringList titleLines() const { return titles; }
+    QStringList footnotes() const { return notes; }
+    // The number of table columns C (model columns are C + 1).
+    int tableColumnCount() const { return columns; }
+    // The longest cell text of table column 1..C as the conversion noted it.
+    QString longest(int column) const { return longestCells.value(column); }
+    // The heading shown for table column 1..C.
+    QString heading(int column) const { return headings.value(column); }
+
+    // Text colours from the row flags on or off (the shading stays).
+    void setShowColours(bool show);
+    bool showColours() const { return colours; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Row {
+        QVariant flags;    // field "0": int, or Null
+        QStringList cells; // columns 1..C
+    };
+    using Block = QList<Row>;
+
+    void clearTable();
+    void readCatalog();
+    const Row* row(int r) const;
+    const Block* block(int number) const;
+
+    QString connection; // this model's connection name
+    QString path;       // the open database file, "" when closed
+    QString tableName;  // the bound data table, "" when none
+    int rows = 0;       // rows of the bound table
+    int columns = 0;    // table columns C
+    bool byRowid = true;
+    bool colours = true;
+    QStringList titles;
+    QStringList notes;
+    QHash<int, QString> headings;     // column -> last heading row's text
+    QHash<int, QString> longestCells; // column -> Longest
+    QHash<int, Qt::Alignment> alignments;
+    mutable QHash<int, Block> blocks; // block number -> rows
+    mutable QList<int> recent;        // block numbers, most recently used last
+};

@@ -1,0 +1,120 @@
+// frmTableChild: the result-table window, a child window of the main window
+// showing one table of a result table database (inter.mdb or intra.mdb in the
+// working folder) at a time: its title lines centred above the grid, its
+// footnotes below it, the rows shaded by band and coloured by flag, and a
+// scroll bar along the bottom that selects the table.
+//
+// The window opens the database named by MainTable::TableDatabaseName when it
+// is made and keeps it open read-only, except while it runs an analysis of its
+// own kind (boolRunning, which the run reads to keep it open). When it is
+// active it publishes its database (MainTable::TableDatabase) and the sort
+// order of its result stamp (MainPlot::ActiveSortOrder). Its menus mirror the
+// main window's; most commands are the main window's own handlers.
+#pragma once
+
+#include "MdiChildMenus.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class frmMain;
+class QAction;
+class QFrame;
+class QMdiSubWindow;
+class QMenu;
+class QScrollBar;
+class ResultTableModel;
+class TableGridView;
+class TableTextPanel;
+
+class frmTableChild : public QWidget, public MdiChildMenus {
+    Q_OBJECT
+    // True while this window runs an analysis that rebuilds its own database.
+    Q_PROPERTY(bool boolRunning MEMBER boolRunning)
+public:
+    // Loads the window on MainTable::TableDatabaseName of the working folder.
+    explicit frmTableChild(frmMain* main, QWidget* parent = nullptr);
+    ~frmTableChild() override;
+
+    QList<QMenu*> childMenus() const override { return menus; }
+    QSize sizeHint() const override;
+
+    // Re-opens the database, re-reads its table list (the selector keeps its
+    // table, or goes to the last when the list became shorter) and shows the
+    // selected table afresh.
+    void Refresh_Table();
+    // Draws (display) and measures the titles (footerflag false) or the
+    // footnotes of the current table; answers their height in pixels.
+    int DisplayTitles(bool display, bool footerflag);
+    // Grid font, and column widths fitted to the current table.
+    void SetDisplayFont(const QString& fontName, double fontSize);
+
+    // File name of this window's database ("inter.mdb", "intra.mdb").
+    QString databaseFile() const { return strDatabaseFile; }
+    // The index of the table shown (the selector's value) and the table names.
+    int currentTable() const;
+    QStringList tableNames() const { return strTableNames; }
+    ResultTableModel* tableModel() const { return model; }
+    TableGridView* grid() const { return fpsView; }
+
+    bool boolRunning = false;
+
+public slots:
+    void mnuFont_Click();
+    void mnuFooters_Click();
+    void mnuDispColor_Click();
+    void mnuLockCol_Click();
+    void mnuForward_Click();
+    void mnuBack_Click();
+    void mnuGoto_Click();
+    void mnuInter_Click();
+    void mnuIntra_Click();
+    void mnuClose_Click();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void mnuFile_Click();
+    void mnuDatabase_Click();
+    void mnuAnalysis_Click();
+    void mnuDisplay_Click();
+    void mnuWindow_Click();
+    void mnuHelp_Click();
+    void mnuMRU_Click(int Index);
+    void scrPos_Change();
+
+private:
+    void buildMenus();
+    void connectMenus();
+    void showCurrentTable();
+    void layOutPanels();
+    void fitColumns();
+    void applyLock();
+    void refreshRecentFiles();
+    void publish();
+    void activated(QMdiSubWindow* window);
+    void RunAnalysisFromTable(bool Inter);
+    QAction* item(const QString& name) const;
+
+    frmMain* main;             // the main window, not owned
+    ResultTableModel* model;   // the bound table
+    TableTextPanel* picHeader; // titles
+    QFrame* pnlGrid;           // frame around the grid
+    TableGridView* fpsView;    // the rows
+    QFrame* pnlFooter;         // frame around the footnotes
+    TableTextPanel* picFooter; // footnotes
+    QWidget* picScroll;        // strip holding the selector
+    QScrollBar* scrPos;        // the table selector
+    QList<QMenu*> menus;       // menu-bar menus, in order
+    QHash<QString, QAction*> items;
+    QString strDatabaseFile;   // "inter.mdb" / "intra.mdb"
+    QString strRecordSource;   // the table bound to the grid, "" to rebind
+    QStringList strTableNames; // the database's tables, one "" when none
+    QString strAppliedFont;    // the font last applied to the grid
+    double sngAppliedSize = 0; // its size
+    int sortOrder = 0;         // from the database's result stamp
+};

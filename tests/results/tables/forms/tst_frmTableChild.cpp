@@ -1,0 +1,453 @@
+// tst_frmTableChild: the result-table windows in a main window: opening,
+// titles and footnotes, navigation and the go-to dialog, display options
+// shared by all table windows, and runs started from a table window.
+#include "AppGlobals.h"
+#include "INISettings.h"
+#include "MainPlot.h"
+#include "MainTable.h"
+#include "ResultTableModel.h"
+#include "ScriptedPrompts.h"
+#include "TableDisplayOptions.h"
+#include "TableFixture.h"
+#include "TableGridView.h"
+#include "TableTextPanel.h"
+#include "TableWindowOpeners.h"
+#include "TestEnvironment.h"
+#include "Twips.h"
+#include "frmGotoTable.h"
+#include "frmMain.h"
+#include "frmTableChild.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString Intra = QStringLiteral("Intra-Drug Table");
+const QString Inter = QStringLiteral("Inter-Drug Tables");
+
+frmTableChild* TableWindow(frmMain& main, const QString& caption)
+{
+    return qobject_cast<frmTableChild*>(main.resultWindow(caption));
+}
+
+QAction* Item(QWidget* window, const char* name)
+{
+    return window->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+// Runs a window's menu-opening handler, as opening the menu does.
+void OpenMenu(QWidget* window, const char* menu)
+{
+    QVERIFY(QMetaObject::invokeMethod(
+        window->findChild<QMenu*>(QString::fromLatin1(menu)), "aboutToShow"));
+}
+
+// Answers the go-to dialog once it shows: chooses a line (or -1 to cancel).
+void AnswerGoto(int line)
+{
+    QTimer::singleShot(0, [line] {
+        auto* dialog = qobject_cast<frmGotoTable*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        if (line < 0) {
+            dialog->cmdCancel->click();
+            return;
+        }
+        dialog->lstGoto->setCurrentRow(line);
+        dialog->cmdGoto->click();
+    });
+}
+
+} // namespace
+
+class tst_frmTableChild : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensOnItsDatabase();
+    void titlesCentredFootnotesWrapped();
+    void navigation_data();
+    void navigation();
+    void goTo_data();
+    void goTo();
+    void optionsReachEveryWindow();
+    void setFont();
+    void snapsWhenTooNarrow_data();
+    void snapsWhenTooNarrow();
+    void refreshReReadsTheTableList();
+    void analysisMenuGreysItsOwnView();
+    void runFromATableWindow_data();
+    void runFromATableWindow();
+
+private:
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<frmMain> main;
+    std::unique_ptr<ScriptedPrompts> prompts;
+};
+
+void tst_frmTableChild::initTestCase()
+{
+    TestEnvironment::init();
+}
+
+void tst_frmTableChild::init()
+{
+    for (const char* key : {"Footers", "DisplayColors", "LockColumn", "Font", "FontSize"})
+        INISettings::SaveINISetting(QStringLiteral("Tables"), QString::fromLatin1(key), QString());
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(!TableFixture::Convert(folder->path(), "window.tbl", "intra.tbl").isEmpty());
+    QVERIFY(!TableFixture::Convert(folder->path(), "intra.tbl", "inter.tbl").isEmpty());
+    prompts = std::make_unique<ScriptedPrompts>();
+    main = std::make_unique<frmMain>();
+    TableWindowOpeners::Register(*main);
+    main->resize(900, 700);
+    main->show();
+}
+
+void tst_frmTableChild::cleanup()
+{
+    main.reset();
+    prompts.reset();
+    folder.reset();
+}
+
+void tst_frmTableChild::opensOnItsDatabase()
+{
+    main->ShowResultTables(Intra, false);
+    frmTableChild* window = TableWindow(*main, Intra);
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), Intra);
+    QCOMPARE(window->databaseFile(), "intra.mdb");
+    QCOMPARE(window->tableNames().size(), 3);
+    QCOMPARE(window->currentTable(), 0);
+    QCOMPARE(window->tableModel()->rowCount(), 7);
+    QVERIFY(window->grid()->isColumnHidden(0));
+    QCOMPARE(window->tableModel()->headerData(2, Qt::Horizontal).toString(), "Comparator Drug");
+    QCOMPARE(window->property("boolRunning").toBool(), false);
+    // Published for the go-to list and printing, with the stamp's sort order.
+    QCOMPARE(MainTable::TableDatabase(), QDir(folder->path()).filePath("intra.mdb"));
+    QCOMPARE(MainPlot::ActiveSortOrder(), 1);
+
+    // The inter window publishes its own when it comes forward, and the
+    // intra window again when it is activated.
+    main->ShowResultTables(Inter, false);
+    QCOMPARE(MainTable::TableDatabase(), QDir(folder->path()).filePath("inter.mdb"));
+    QCOMPARE(MainPlot::ActiveSortOrder(), 1);
+    main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+    QCOMPARE(MainTable::TableDatabase(), QDir(folder->path()).filePath("intra.mdb"));
+    QCOMPARE(main->mdiArea()->subWindowList().size(), 2);
+}
+
+void tst_frmTableChild::titlesCentredFootnotesWrapped()
+{
+    main->ShowResultTables(Intra, false);
+    frmTableChild* window = TableWindow(*main, Intra);
+    auto* header = window->findChild<TableTextPanel*>("picHeader");
+    auto* footer = window->findChild<TableTextPanel*>("picFooter");
+    QVERIFY(header && footer);
+    const QFontMetricsF headerMetrics(header->font());
+    const auto& titles = header->lines();
+    QCOMPARE(titles.size(), 2);
+    for (const auto& line : titles)
+        QVERIFY(
+            qAbs(2 * line.x + headerMetrics.horizontalAdvance(line.text) - header->width()) < 1.0);
+    QVERIFY(header->height() >= int(2.5 * headerMetrics.height()));
+
+    // Narrow the window: the long footnote and the unbreakable word wrap,
+    // every line within the panel, continuation lines further in.
+    QWidget* frame = window->parentWidget();
+    frame->resize(Twips::toPixelsX(6000), Twips::toPixelsY(5000));
+    QApplication::processEvents();
+    const QFontMetricsF metrics(footer->font());
+    const auto& lines = footer->lines();
+    QVERIFY(lines.size() > 2);
+    QCOMPARE(lines.first().x, metrics.horizontalAdvance("I"));
+    QCOMPARE(lines.first().colourFlag, 4); // "**"
+    QCOMPARE(lines.at(1).x, metrics.horizontalAdvance("IN"));
+    for (const auto& line : lines)
+        QVERIFY2(line.x + metrics.horizontalAdvance(line.text) <= footer->width() + 1,
+            qPrintable(line.text));
+    QVERIFY(footer->height() >= int((lines.size() + 0.5) * metrics.height()));
+}
+
+void tst_frmTableChild::navigation_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("steps"); // Forward this many times
+    QTest::addColumn<int>("table");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<bool>("back");
+
+    QTest::newRow("three tables, first") << "window.tbl" << 0 << 0 << true << false;
+    QTest::newRow("three tables, middle") << "window.tbl" << 1 << 1 << true << true;
+    QTest::newRow("three tables, last") << "window.tbl" << 2 << 2 << false << true;
+    QTest::newRow("Forward stops at the last") << "window.tbl" << 5 << 2 << false << true;
+    QTest::newRow("one table") << "intra.tbl" << 1 << 0 << false << false;
+    QTest::newRow("no tables") << "" << 1 << 0 << false << false;
+}
+
+void tst_frmTableChild::navigation()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, steps);
+    QFETCH(int, table);
+    QFETCH(bool, forward);
+    QFETCH(bool, back);
+
+    if (fixture.isEmpty())
+        QVERIFY(!TableFixture::EmptyDatabase(folder->path(), "intra.mdb").isEmpty());
+    else
+        QVERIFY(!TableFixture::Convert(folder->path(), fixture, "intra.tbl").isEmpty());
+    main->ShowResultTables(Intra, false);
+    frmTableChild* window = TableWindow(*main, Intra);
+    for (int i = 0; i < steps; ++i)
+        window->mnuForward_Click();
+    QCOMPARE(window->currentTable(), table);
+    OpenMenu(window, "mnuDisplay");
+    QCOMPARE(Item(window, "mnuForward")->isEnabled(), forward);
+    QCOMPARE(Item(window, "mnuBack")->isEnabled(), back);
+    QCOMPARE(Item(window, "mnuGoto")->isEnabled(), forward || back);
+    const QString name = window->tableNames().at(table);
+    QCOMPARE(window->tableModel()->table(), name);
+    QCOMPARE(window->tableModel()->rowCount() == 0, name.isEmpty() || table == 2);
+    if (back) {
+        window->mnuBack_Click();
+        QCOMPARE(window->currentTable(), table - 1);
+    }
+}
+
+void tst_frmTableChild::goTo_data()
+{
+    QTest::addColumn<int>("line"); // chosen in the dialog, -1 Cancel
+    QTest::addColumn<int>("table");
+    QTest::addColumn<bool>("rebound");
+
+    QTest::newRow("another table") << 2 << 2 << true;
+    QTest::newRow("the same table") << 1 << 1 << false;
+    QTest::newRow("Cancel") << -1 << 1 << false;
+}
+
+void tst_frmTableChild::goTo()
+{
+    QFETCH(int, line);
+    QFETCH(int, table);
+    QFETCH(bool, rebound);
+
+    main->ShowResultTables(Inter, false);
+    main->ShowResultTables(Intra, false);
+    frmTableChild* window = TableWindow(*main, Intra);
+    window->mnuForward_Click();
+    QSignalSpy resets(window->tableModel(), &QAbstractItemModel::modelReset);
+
+    // The dialog lists the active window's tables without their prefixes.
+    QStringList listed;
+    QTimer::singleShot(0, [&listed] {
+        auto* dialog = qobject_cast<frmGotoTable*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        for (int i = 0; i < dialog->lstGoto->count(); ++i)
+            listed << dialog->lstGoto->item(i)->text();
+        QCOMPARE(dialog->lstGoto->currentRow(), 1);
+    });
+    AnswerGoto(line);
+    window->mnuGoto_Click();
+    QCOMPARE(listed, (QStringList {"Table 1 Rates by drug", "Table 2 One row", "Table 3 No rows"}));
+    QCOMPARE(window->currentTable(), table);
+    QCOMPARE(resets.size() > 0, rebound);
+}
+
+void tst_frmTableChild::optionsReachEveryWindow()
+{
+    main->ShowResultTables(Inter, false);
+    main->ShowResultTables(Intra, false);
+    frmTableChild* inter = TableWindow(*main, Inter);
+    frmTableChild* intra = TableWindow(*main, Intra);
+    main->Arrange(1);
+    QApplication::processEvents();
+    intra->grid()->verticalScrollBar()->setValue(2);
+    const int top = intra->grid()->verticalScrollBar()->value();
+
+    // Footers off in one window: both hide them, and the store has it.
+    Item(inter, "mnuFooters")->trigger();
+    for (frmTableChild* w : {inter, intra}) {
+        QVERIFY(!Item(w, "mnuFooters")->isChecked());
+        QVERIFY(w->findChild<QFrame*>("pnlFooter")->isHidden());
+    }
+    QCOMPARE(INISettings::ReadINIValue("Tables", "Footers", "", INISettings::TypeText).toString(),
+        "Hide");
+    QCOMPARE(intra->grid()->verticalScrollBar()->value(), top);
+
+    // Lock First Column: the locked view shows table column 1 in both.
+    Item(intra, "mnuLockCol")->trigger();
+    for (frmTableChild* w : {inter, intra}) {
+        QVERIFY(Item(w, "mnuLockCol")->isChecked());
+        QCOMPARE(w->grid()->lockedColumn(), 1);
+        QVERIFY(!w->grid()->lockedView()->isHidden());
+    }
+    QCOMPARE(intra->grid()->verticalScrollBar()->value(), top);
+
+    // Colours off: text black, bands stay.
+    Item(intra, "mnuDispColor")->trigger();
+    for (frmTableChild* w : {inter, intra}) {
+        QVERIFY(!Item(w, "mnuDispColor")->isChecked());
+        QVERIFY(!w->tableModel()->showColours());
+    }
+    const QModelIndex starred = intra->tableModel()->index(4, 1);
+    QCOMPARE(starred.data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
+    QCOMPARE(starred.data(Qt::BackgroundRole).value<QColor>(), QColor(224, 224, 224));
+
+    // A new window reads the options as stored.
+    main->mdiArea()->closeAllSubWindows();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main->ShowResultTables(Intra, false);
+    intra = TableWindow(*main, Intra);
+    QVERIFY(!Item(intra, "mnuFooters")->isChecked());
+    QVERIFY(Item(intra, "mnuLockCol")->isChecked());
+    QVERIFY(!Item(intra, "mnuDispColor")->isChecked());
+}
+
+void tst_frmTableChild::setFont()
+{
+    main->ShowResultTables(Inter, false);
+    main->ShowResultTables(Intra, false);
+    frmTableChild* intra = TableWindow(*main, Intra);
+    const int narrow = intra->grid()->columnWidth(1);
+
+    QFont big(QStringLiteral("Courier New"));
+    big.setPointSizeF(30);
+    prompts->chooseFont(big);
+    intra->mnuFont_Click();
+    QCOMPARE(INISettings::ReadINIValue("Tables", "FontSize", "", INISettings::TypeText).toString(),
+        "24");
+    for (const QString& caption : {Inter, Intra}) {
+        frmTableChild* w = TableWindow(*main, caption);
+        QCOMPARE(w->grid()->font().pointSizeF(), 24.0);
+    }
+    QVERIFY(intra->grid()->columnWidth(1) > narrow);
+
+    // Cancel changes nothing.
+    intra->mnuFont_Click();
+    QCOMPARE(intra->grid()->font().pointSizeF(), 24.0);
+}
+
+void tst_frmTableChild::snapsWhenTooNarrow_data()
+{
+    QTest::addColumn<int>("width"); // pixels asked for
+    QTest::addColumn<int>("result");
+    const int snap = Twips::toPixelsX(5000);
+    const int least = Twips::toPixelsX(6000);
+    QTest::newRow("below the snap limit") << snap - 2 << least;
+    QTest::newRow("between the limit and the least width") << snap + 5 << snap + 5;
+    QTest::newRow("wide") << least + 50 << least + 50;
+}
+
+void tst_frmTableChild::snapsWhenTooNarrow()
+{
+    QFETCH(int, width);
+    QFETCH(int, result);
+    main->ShowResultTables(Intra, false);
+    QWidget* frame = TableWindow(*main, Intra)->parentWidget();
+    frame->resize(width, Twips::toPixelsY(5000));
+    QApplication::processEvents();
+    QCOMPARE(frame->width(), result);
+}
+
+void tst_frmTableChild::refreshReReadsTheTableList()
+{
+    main->ShowResultTables(Intra, false);
+    frmTableChild* window = TableWindow(*main, Intra);
+    window->mnuForward_Click();
+    window->mnuForward_Click();
+    QCOMPARE(window->currentTable(), 2);
+
+    // A run leaves a database of one table: the selector goes to it.
+    window->setProperty("boolRunning", true);
+    window->tableModel()->closeDatabase();
+    QFile::remove(QDir(folder->path()).filePath("intra.mdb"));
+    QVERIFY(!TableFixture::Convert(folder->path(), "intra.tbl", "intra.tbl").isEmpty());
+    window->setProperty("boolRunning", false);
+    main->ShowResultTables(Intra, true);
+    QCOMPARE(window->tableNames().size(), 1);
+    QCOMPARE(window->currentTable(), 0);
+    QCOMPARE(window->tableModel()->rowCount(), 4);
+    QCOMPARE(TableWindow(*main, Intra), window);
+}
+
+void tst_frmTableChild::analysisMenuGreysItsOwnView()
+{
+    main->setStudyAccess({[] { return true; }, [] { return QString("Study"); },
+        [] { return QString("study.vxs"); }, [](Command) { return true; }});
+    main->setCommand(frmMain::Command::RunInter, [] {});
+    main->setCommand(frmMain::Command::RunIntra, [] {});
+    main->ShowResultTables(Inter, false);
+    main->ShowResultTables(Intra, false);
+    for (const QString& caption : {Inter, Intra}) {
+        frmTableChild* w = TableWindow(*main, caption);
+        OpenMenu(w, "mnuAnalysis");
+        QVERIFY(Item(w, "mnuInter")->isEnabled());
+        QCOMPARE(Item(w, "mnuViewInterTables")->isEnabled(), caption == Intra);
+        QCOMPARE(Item(w, "mnuViewIntraTables")->isEnabled(), caption == Inter);
+        // No graph window is registered: nothing to offer.
+        QVERIFY(!Item(w, "mnuViewIntraGraphs")->isEnabled());
+    }
+}
+
+void tst_frmTableChild::runFromATableWindow_data()
+{
+    QTest::addColumn<bool>("inter");
+    QTest::addColumn<bool>("busyDuringRun");
+    QTest::newRow("intra run from the intra window") << false << true;
+    QTest::newRow("inter run from the intra window") << true << false;
+}
+
+void tst_frmTableChild::runFromATableWindow()
+{
+    QFETCH(bool, inter);
+    QFETCH(bool, busyDuringRun);
+
+    main->ShowResultTables(Intra, false);
+    frmTableChild* window = TableWindow(*main, Intra);
+    bool busy = false;
+    bool closed = false;
+    // The run rebuilds its kind's database and refreshes its window.
+    const auto run = [&](bool isInter) {
+        busy = window->property("boolRunning").toBool();
+        closed = !window->tableModel()->isOpen();
+        const QString kind = isInter ? "inter" : "intra";
+        if (!isInter)
+            QVERIFY(QFile::remove(QDir(folder->path()).filePath("intra.mdb")));
+        QVERIFY(!TableFixture::Convert(folder->path(), "intra.tbl", kind + ".tbl").isEmpty());
+        main->ShowResultTables(isInter ? Inter : Intra, true);
+    };
+    main->setCommand(frmMain::Command::RunInter, [&] { run(true); });
+    main->setCommand(frmMain::Command::RunIntra, [&] { run(false); });
+    main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+    inter ? window->mnuInter_Click() : window->mnuIntra_Click();
+
+    QCOMPARE(busy, busyDuringRun);
+    QCOMPARE(closed, busyDuringRun);
+    QVERIFY(!window->property("boolRunning").toBool());
+    QVERIFY(window->tableModel()->isOpen());
+    QCOMPARE(window->tableNames().size(), inter ? 3 : 1);
+    QCOMPARE(TableWindow(*main, Intra), window);
+}
+
+QTEST_MAIN(tst_frmTableChild)
+#include "tst_frmTableChild.moc"
