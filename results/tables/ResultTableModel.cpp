@@ -151,14 +151,19 @@ void ResultTableModel::readCatalog()
         && query.next())
         rows = query.value(0).toInt();
 
-    // Rows are read by rowid when the rowids are exactly 1..rows.
-    byRowid = false;
-    if (query.exec(QStringLiteral("SELECT min(rowid), max(rowid), count(*) FROM %1")
-                       .arg(RTD::QuoteName(tableName)))
-        && query.next())
-        byRowid = query.value(2).toInt() == rows
-            && (rows == 0
-                || (query.value(0).toLongLong() == 1 && query.value(1).toLongLong() == rows));
+    // Rows are read by rowid when the rowids run from 1 to the row count (two
+    // look-ups at the ends of the table's b-tree, no scan); a block that then
+    // comes back short shows a gap and turns reading by position on.
+    // (SQLite answers a lone min() or max() from the b-tree's end; both in one
+    // query would scan the table.)
+    const auto end = [&](const char* which) -> qint64 {
+        if (query.exec(QStringLiteral("SELECT %1(rowid) FROM %2")
+                           .arg(QLatin1String(which), RTD::QuoteName(tableName)))
+            && query.next())
+            return query.value(0).toLongLong();
+        return -1;
+    };
+    byRowid = rows == 0 || (end("min") == 1 && end("max") == rows);
 }
 
 const ResultTableModel::Block* ResultTableModel::block(int number) const
@@ -202,6 +207,13 @@ const ResultTableModel::Block* ResultTableModel::block(int number) const
                 r.cells << query.value(c).toString();
             rowsRead << r;
         }
+    }
+    const int expected = std::min(BlockRows, rows - first);
+    if (byRowid && rowsRead.size() != expected) {
+        byRowid = false;
+        blocks.clear();
+        recent.clear();
+        return block(number);
     }
     if (recent.size() >= KeptBlocks)
         blocks.remove(recent.takeFirst());

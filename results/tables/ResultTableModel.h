@@ -82,12 +82,12 @@ private:
     const Row* row(int r) const;
     const Block* block(int number) const;
 
-    QString connection; // this model's connection name
-    QString path;       // the open database file, "" when closed
-    QString tableName;  // the bound data table, "" when none
-    int rows = 0;       // rows of the bound table
-    int columns = 0;    // table columns C
-    bool byRowid = true;
+    QString connection;          // this model's connection name
+    QString path;                // the open database file, "" when closed
+    QString tableName;           // the bound data table, "" when none
+    int rows = 0;                // rows of the bound table
+    int columns = 0;             // table columns C
+    mutable bool byRowid = true; // rows read by rowid (else by position)
     bool colours = true;
     QStringList titles;
     QStringList notes;

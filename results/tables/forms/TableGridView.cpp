@@ -41,8 +41,6 @@ TableGridView::TableGridView(QWidget* parent) : QTableView(parent)
 void TableGridView::setModel(QAbstractItemModel* model)
 {
     QTableView::setModel(model);
-    frozen->setModel(model);
-    frozen->setSelectionModel(selectionModel());
     if (model) {
         connect(model, &QAbstractItemModel::modelReset, this, &TableGridView::syncLockedView);
         connect(model, &QAbstractItemModel::layoutChanged, this, &TableGridView::syncLockedView);
@@ -50,10 +48,14 @@ void TableGridView::setModel(QAbstractItemModel* model)
     syncLockedView();
 }
 
+// Changing the default size visits every row's section: done only when the
+// height changes.
 void TableGridView::setUniformRowHeight(int height)
 {
-    verticalHeader()->setDefaultSectionSize(height);
-    frozen->verticalHeader()->setDefaultSectionSize(height);
+    if (verticalHeader()->defaultSectionSize() != height)
+        verticalHeader()->setDefaultSectionSize(height);
+    if (frozen->verticalHeader()->defaultSectionSize() != height)
+        frozen->verticalHeader()->setDefaultSectionSize(height);
 }
 
 void TableGridView::setLockedColumn(int column)
@@ -62,17 +64,25 @@ void TableGridView::setLockedColumn(int column)
     syncLockedView();
 }
 
+// The locked view shares the model only while a column is locked, so a hidden
+// one costs nothing when the grid changes tables.
 void TableGridView::syncLockedView()
 {
-    const QAbstractItemModel* m = model();
+    QAbstractItemModel* m = model();
     const bool show = m && locked >= 0 && locked < m->columnCount();
     if (!show) {
         frozen->hide();
+        if (frozen->model())
+            frozen->setModel(nullptr);
         return;
+    }
+    if (frozen->model() != m) {
+        frozen->setModel(m);
+        frozen->setSelectionModel(selectionModel());
     }
     frozen->setFont(font());
     frozen->horizontalHeader()->setFont(horizontalHeader()->font());
-    frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    setUniformRowHeight(verticalHeader()->defaultSectionSize());
     for (int c = 0; c < m->columnCount(); ++c)
         frozen->setColumnHidden(c, c != locked);
     frozen->setColumnWidth(locked, columnWidth(locked));

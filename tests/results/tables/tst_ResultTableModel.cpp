@@ -174,15 +174,17 @@ void tst_ResultTableModel::colourSwitchTouchesTextColoursOnly()
 void tst_ResultTableModel::readsBlocksByRowidOrByPosition_data()
 {
     QTest::addColumn<bool>("gaps");
-    QTest::newRow("rowids 1..N") << false;
-    QTest::newRow("rowids with gaps") << true;
+    QTest::addColumn<bool>("sizesCountsLastRowid"); // Sizes gives the last rowid as the count
+    QTest::newRow("rowids 1..N") << false << false;
+    QTest::newRow("rowids with gaps") << true << false;
+    QTest::newRow("gaps behind a count that reaches the last rowid") << true << true;
 }
 
 void tst_ResultTableModel::readsBlocksByRowidOrByPosition()
 {
     QFETCH(bool, gaps);
-    const QString path
-        = folder.filePath(gaps ? QStringLiteral("gaps.mdb") : QStringLiteral("plain.mdb"));
+    QFETCH(bool, sizesCountsLastRowid);
+    const QString path = folder.filePath(QStringLiteral("%1.mdb").arg(QTest::currentDataTag()));
     const QString table = QStringLiteral("20010Table 1");
     const int stored = 3 * ResultTableModel::BlockRows + 17;
     QStringList expected;
@@ -208,9 +210,13 @@ void tst_ResultTableModel::readsBlocksByRowidOrByPosition()
         QVERIFY(q.exec(QStringLiteral("SELECT \"1\" FROM \"%1\" ORDER BY rowid").arg(table)));
         while (q.next())
             expected << q.value(0).toString();
+        const int count = sizesCountsLastRowid ? stored : int(expected.size());
         QVERIFY(q.exec(QStringLiteral("INSERT INTO \"Sizes\" VALUES ('%1', 1, 0, 0, 0, %2)")
                            .arg(table)
-                           .arg(expected.size())));
+                           .arg(count)));
+        // Rows the count promises but the table lacks show empty.
+        while (expected.size() < count)
+            expected << QString();
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("w"));
