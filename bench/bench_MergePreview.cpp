@@ -19,21 +19,6 @@
 
 namespace {
 
-clsMergeFormat fixedFormat()
-{
-    clsMergeFormat fmt;
-    const int values[5][4]
-        = {{1, 1, 16, 16}, {2, 17, 10, 26}, {3, 27, 10, 36}, {4, 37, 10, 46}, {5, 47, 10, 56}};
-    for (int f = 1; f <= 5; ++f) {
-        fmt.Field(f).Entry = values[f - 1][0];
-        fmt.Field(f).Start = values[f - 1][1];
-        fmt.Field(f).FieldLength = values[f - 1][2];
-        fmt.Field(f).FieldEnd = values[f - 1][3];
-    }
-    fmt.DateFormat = 5;
-    return fmt;
-}
-
 // One screen of rows: every cell of rows first .. first + rows - 1.
 void showScreen(const MergePreviewModel& model, int first, int rows)
 {
@@ -91,7 +76,7 @@ int main(int argc, char** argv)
     const double readOnce = ms(t);
 
     clsMergeFormat& fmt = CurrentMergeFormat();
-    fmt.copy(fixedFormat());
+    fmt.copy(clsMergeFormat::Default());
     MergeColumnModel columns;
     columns.SetColumnsFromFormat(fmt);
     const std::vector<ColumnPlace> layout = columns.GetColumnLayout();

@@ -2,6 +2,7 @@
 #include "clsMergeFormat.h"
 
 #include "INISettings.h"
+#include "ParseLabData.h"
 #include "Prompt.h"
 
 #include <QVariantList>
@@ -65,6 +66,48 @@ QString fieldText(const clsMergeField& f)
 }
 
 } // namespace
+
+clsMergeFormat clsMergeFormat::Default()
+{
+    clsMergeFormat fmt;
+    const int values[FieldCount][4]
+        = {{1, 1, 16, 16}, {2, 17, 10, 26}, {3, 27, 10, 36}, {4, 37, 10, 46}, {5, 47, 10, 56}};
+    for (int f = 1; f <= FieldCount; ++f) {
+        fmt.Field(f).Entry = values[f - 1][0];
+        fmt.Field(f).Start = values[f - 1][1];
+        fmt.Field(f).FieldLength = values[f - 1][2];
+        fmt.Field(f).FieldEnd = values[f - 1][3];
+    }
+    fmt.DateFormat = 5;
+    return fmt;
+}
+
+QString clsMergeFormat::RangeProblem() const
+{
+    struct Limit {
+        const MergeValue clsMergeField::*value;
+        const char* name;
+        int low, high;
+    };
+    const Limit limits[] = {{&clsMergeField::Entry, "entry", 1, MaxEntry},
+        {&clsMergeField::Start, "start", 1, 32767},
+        {&clsMergeField::FieldLength, "length", 0, 32767},
+        {&clsMergeField::FieldEnd, "end", 0, 32767}};
+    for (int f = 1; f <= FieldCount; ++f) {
+        for (const Limit& l : limits) {
+            const MergeValue& v = Field(f).*(l.value);
+            if (v.isNumber() && (v.toInt() < l.low || v.toInt() > l.high))
+                return QStringLiteral("the %1 %2 %3 lies outside %4 to %5")
+                    .arg(ParseLabData::GetImportFieldNames(f), QLatin1String(l.name))
+                    .arg(v.toInt())
+                    .arg(l.low)
+                    .arg(l.high);
+        }
+    }
+    if (DateFormat < 0 || DateFormat > 11)
+        return QStringLiteral("the date format %1 lies outside 0 to 11").arg(DateFormat);
+    return {};
+}
 
 void clsMergeFormat::copy(const clsMergeFormat& fmt2)
 {

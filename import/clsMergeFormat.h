@@ -28,6 +28,12 @@ public:
     // A new format is fixed-width, with no delimiter, date format 0 and five
     // unset fields.
     clsMergeFormat() = default;
+    // The format the program starts with and falls back to: the defaults above,
+    // fixed width, date format 5 ("mm/dd/yyyy").
+    static clsMergeFormat Default();
+
+    // Delimited columns the wizard lays out at most.
+    static constexpr int MaxEntry = 256;
 
     bool Delimited = false; // true: columns of a delimited line; false: fixed-width fields
     QString Delimiter;      // one character, or "<space>", "<tab>", "<CSV>"
@@ -67,6 +73,11 @@ public:
     // missing", "Constituent Start is missing", ...), empty when complete;
     // completes a fixed-width format in the same way, shows nothing.
     QString MergeFormatProblem();
+    // Why the wizard cannot lay this format out -- a number of a field outside
+    // its range (entry 1..MaxEntry, start 1..32767, length and end 0..32767) or
+    // a date format outside 0..11 -- as "the <field> <item> <value> lies outside
+    // <low> to <high>"; empty when every number is in range. Missing items pass.
+    QString RangeProblem() const;
 };
 
 // The one shared format: the format the merge wizard edits and hands to the

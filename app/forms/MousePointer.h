@@ -12,4 +12,21 @@ void setDefault();
 // True while the hourglass is set through this module.
 bool isHourglass();
 
+// The hourglass for as long as the scope lasts, however it is left; the pointer
+// the scope found comes back (an hourglass set before it stays).
+class HourglassScope {
+public:
+    HourglassScope() : wasHourglass(isHourglass()) { setHourglass(); }
+    ~HourglassScope()
+    {
+        if (!wasHourglass)
+            setDefault();
+    }
+    HourglassScope(const HourglassScope&) = delete;
+    HourglassScope& operator=(const HourglassScope&) = delete;
+
+private:
+    bool wasHourglass; // the hourglass was showing when the scope began
+};
+
 } // namespace MousePointer

@@ -10,6 +10,7 @@
 #include "MergePreviewModel.h"
 #include "MergeRunner.h"
 #include "MergeWizardLayout.h"
+#include "MousePointer.h"
 #include "ParseLabData.h"
 #include "Prompt.h"
 #include "csv.h"
@@ -42,37 +43,14 @@ const QString kFormatFilter = QStringLiteral("Format Files (*.fmt);;All Files (*
 const QString kDataFilter
     = QStringLiteral("Text Files (*.txt *.prn);;Leftover Records (*.rec);;CSV Files (*.csv);;"
                      "Data Files (*.dat);;All Files (*)");
-constexpr int kMaxEntry = 256; // delimited columns the wizard lays out at most
 
 QPointer<frmMergeWizard> theWizard;
-
-// Resets the wait pointer when a command ends, however it ends.
-struct WaitPointer {
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-};
-
-// The format the program starts with: fixed width, "mm/dd/yyyy".
-clsMergeFormat defaultFormat()
-{
-    clsMergeFormat fmt;
-    const int values[5][4]
-        = {{1, 1, 16, 16}, {2, 17, 10, 26}, {3, 27, 10, 36}, {4, 37, 10, 46}, {5, 47, 10, 56}};
-    for (int f = 1; f <= 5; ++f) {
-        fmt.Field(f).Entry = values[f - 1][0];
-        fmt.Field(f).Start = values[f - 1][1];
-        fmt.Field(f).FieldLength = values[f - 1][2];
-        fmt.Field(f).FieldEnd = values[f - 1][3];
-    }
-    fmt.DateFormat = 5;
-    return fmt;
-}
 
 } // namespace
 
 frmMergeWizard::frmMergeWizard(QWidget* main) : QWidget(nullptr, Qt::Window), mainWindow(main)
 {
-    WaitPointer wait;
+    MousePointer::HourglassScope wait;
     Loading = true;
     setObjectName(QStringLiteral("frmMergeWizard"));
     setWindowTitle(QStringLiteral("Merge Data"));
@@ -86,8 +64,8 @@ frmMergeWizard::frmMergeWizard(QWidget* main) : QWidget(nullptr, Qt::Window), ma
     // The last format used, unless it cannot be laid out.
     clsMergeFormat& current = CurrentMergeFormat();
     current.RestoreFromFile(settingsName(), false);
-    if (!RangeProblem(current).isEmpty())
-        current.copy(defaultFormat());
+    if (!current.RangeProblem().isEmpty())
+        current.copy(clsMergeFormat::Default());
 
     // The window's place, or centred over the main window the first time.
     QVariantList pos;
@@ -384,33 +362,6 @@ QString frmMergeWizard::statusText() const
     return sbrStatusPanel->text();
 }
 
-QString frmMergeWizard::RangeProblem(const clsMergeFormat& fmt)
-{
-    struct Limit {
-        const MergeValue clsMergeField::*value;
-        const char* name;
-        int low, high;
-    };
-    const Limit limits[] = {{&clsMergeField::Entry, "entry", 1, kMaxEntry},
-        {&clsMergeField::Start, "start", 1, 32767},
-        {&clsMergeField::FieldLength, "length", 0, 32767},
-        {&clsMergeField::FieldEnd, "end", 0, 32767}};
-    for (int f = 1; f <= 5; ++f) {
-        for (const Limit& l : limits) {
-            const MergeValue& v = fmt.Field(f).*(l.value);
-            if (v.isNumber() && (v.toInt() < l.low || v.toInt() > l.high))
-                return QStringLiteral("the %1 %2 %3 lies outside %4 to %5")
-                    .arg(MergeColumnModel::fieldCaption(f), QLatin1String(l.name))
-                    .arg(v.toInt())
-                    .arg(l.low)
-                    .arg(l.high);
-        }
-    }
-    if (fmt.DateFormat < 0 || fmt.DateFormat > 11)
-        return QStringLiteral("the date format %1 lies outside 0 to 11").arg(fmt.DateFormat);
-    return {};
-}
-
 void frmMergeWizard::optSeg_Click()
 {
     cboDelimiter->setVisible(optSeg1->isChecked());
@@ -470,7 +421,7 @@ void frmMergeWizard::cmdSelect_Click()
     cmdMerge->setEnabled(true);
     cmdMerge->setFocus();
 
-    WaitPointer wait;
+    MousePointer::HourglassScope wait;
     if (!preview->setFile(path))
         return; // an unreadable file: the preview stays empty
     showColumns();
@@ -557,7 +508,7 @@ void frmMergeWizard::cmdRestoreSettings_Click()
         const QString path = choice.files.first();
         clsMergeFormat read;
         read.RestoreFromFile(path, true);
-        const QString problem = RangeProblem(read);
+        const QString problem = read.RangeProblem();
         if (!problem.isEmpty()) {
             Prompt::exclamation(AppGlobals::ProgramName(),
                 QStringLiteral("The format file ") + path + QStringLiteral(" cannot be used: ")

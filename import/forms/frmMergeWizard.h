@@ -95,9 +95,6 @@ private:
     bool LoadFormatFile(const QString& path);
     void CheckFormatAltered();
     void UpdateFormatStatus();
-    // A format read from a file whose numbers the wizard cannot lay out gives
-    // the reason; empty when every number is in range.
-    static QString RangeProblem(const clsMergeFormat& fmt);
 
     // ---- the preview ----
     void showColumns(); // columns -> preview model and grid

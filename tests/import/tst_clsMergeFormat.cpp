@@ -445,6 +445,55 @@ private slots:
         QVERIFY(b.FormatsAreEqual(a));
     }
 
+    void defaultIsTheFormatOfAnEmptyStore()
+    {
+        clsMergeFormat restored;
+        restored.RestoreFromFile(dir.filePath(QStringLiteral("absent.fmt")), true);
+        QVERIFY(clsMergeFormat::Default().FormatsAreEqual(restored));
+        QCOMPARE(clsMergeFormat::Default().RangeProblem(), QString());
+    }
+
+    void rangeProblem_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("item"); // 0 entry, 1 start, 2 length, 3 end, 4 date format
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("last column laid out") << 2 << 0 << "256"
+                                              << "";
+        QTest::newRow("entry beyond the columns") << 2 << 0 << "257"
+                                                  << "the Drug entry 257 lies outside 1 to 256";
+        QTest::newRow("start 0") << 1 << 1 << "0"
+                                 << "the Adverse Event start 0 lies outside 1 to 32767";
+        QTest::newRow("length 0") << 3 << 2 << "0"
+                                  << "";
+        QTest::newRow("end negative") << 5 << 3 << "-1"
+                                      << "the Date end -1 lies outside 0 to 32767";
+        QTest::newRow("missing item passes") << 4 << 1 << "x"
+                                             << "";
+        QTest::newRow("date format 11") << 0 << 4 << "11"
+                                        << "";
+        QTest::newRow("date format 12") << 0 << 4 << "12"
+                                        << "the date format 12 lies outside 0 to 11";
+    }
+    void rangeProblem()
+    {
+        QFETCH(int, field);
+        QFETCH(int, item);
+        QFETCH(QString, value);
+        QFETCH(QString, problem);
+        clsMergeFormat f = clsMergeFormat::Default();
+        if (item == 4) {
+            f.DateFormat = qint16(value.toInt());
+        } else {
+            clsMergeField& target = f.Field(field);
+            MergeValue* items[]
+                = {&target.Entry, &target.Start, &target.FieldLength, &target.FieldEnd};
+            *items[item] = MergeValue::fromText(value);
+        }
+        QCOMPARE(f.RangeProblem(), problem);
+    }
+
     void copyIsIndependent()
     {
         clsMergeFormat a = withEntries(true, {5, 4, 3, 2, 1});
