@@ -1,17 +1,16 @@
 // PreviewLineIndex: random access to the lines of an import file for the merge
 // preview, without loading the file.
 //
-// The file is scanned once; the byte offset of every line start is kept in a
-// table that grows geometrically (8 bytes a line), so a line is read back with
-// one seek and one read whatever its number or length. Lines end at CR LF, LF
-// or CR alike, the terminator is not part of the line, and a terminator at the
-// very end of the file does not start another line: the same lines the merge
-// reads from the file. The text is UTF-8 when the whole file is valid UTF-8 (a
-// byte-order mark at the start is skipped), otherwise Latin-1.
+// The file is scanned once with the merge's own reader (ImportTextReader), so
+// the preview shows exactly the lines the merge reads: the same line ends,
+// byte-order mark and per-line decoding. The byte offset of every line start
+// is kept in a table that grows geometrically (8 bytes a line), so a line is
+// read back with one seek whatever its number or length.
 #pragma once
 
+#include "ImportTextReader.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 #include <vector>
@@ -31,7 +30,6 @@ public:
     QString fileName() const { return path; }
     qint64 lineCount() const { return starts.empty() ? 0 : qint64(starts.size()) - 1; }
     qint64 fileSize() const { return size; }
-    bool isUtf8() const { return utf8; }
 
     // Line i (from 0) decoded, without its terminator; an empty text for a
     // line outside the index or when the file can no longer be read.
@@ -43,8 +41,7 @@ public:
 
 private:
     QString path;
-    mutable QFile file;         // kept open for reads while the index lives
-    std::vector<qint64> starts; // line starts, then one entry for the end of the data
-    qint64 size = 0;            // file length in bytes when indexed
-    bool utf8 = true;           // text decoding of the whole file
+    mutable ImportTextReader reader; // kept open for reads while the index lives
+    std::vector<qint64> starts;      // line starts, then one entry for the end of the data
+    qint64 size = 0;                 // file length in bytes when indexed
 };

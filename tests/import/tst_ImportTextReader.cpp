@@ -1,10 +1,14 @@
-// Tests of reading import files: encodings, line ends, positions and seeking.
+// Tests of reading import files: encodings, line ends, positions and seeking,
+// files that are not regular and files that change while read.
 #include "ImportTextReader.h"
 #include "ParseLabData.h"
 #include "TestEnvironment.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class tst_ImportTextReader : public QObject {
     Q_OBJECT
@@ -44,55 +48,72 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QList<qint64>>("starts");
-        QTest::addColumn<bool>("utf8");
         const QString menUtf8 = QStringLiteral("Ménière");
         QTest::newRow("LF") << QByteArray("a,b\nc,d\n") << QStringList {"a,b", "c,d"}
-                            << QList<qint64> {0, 4} << true;
+                            << QList<qint64> {0, 4};
         QTest::newRow("CR LF") << QByteArray("a,b\r\nc,d\r\n") << QStringList {"a,b", "c,d"}
-                               << QList<qint64> {0, 5} << true;
+                               << QList<qint64> {0, 5};
         QTest::newRow("CR") << QByteArray("a,b\rc,d\r") << QStringList {"a,b", "c,d"}
-                            << QList<qint64> {0, 4} << true;
+                            << QList<qint64> {0, 4};
         QTest::newRow("last line without terminator")
-            << QByteArray("a\r\nb") << QStringList {"a", "b"} << QList<qint64> {0, 3} << true;
+            << QByteArray("a\r\nb") << QStringList {"a", "b"} << QList<qint64> {0, 3};
         QTest::newRow("blank lines kept, mixed ends")
             << QByteArray("a\n\r\n\rb\n") << QStringList {"a", "", "", "b"}
-            << QList<qint64> {0, 2, 4, 5} << true;
-        QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList {"a", "", "b"}
-                                           << QList<qint64> {0, 2, 3} << true;
-        QTest::newRow("empty file") << QByteArray() << QStringList {} << QList<qint64> {} << true;
+            << QList<qint64> {0, 2, 4, 5};
+        QTest::newRow("LF CR is two ends")
+            << QByteArray("a\n\rb") << QStringList {"a", "", "b"} << QList<qint64> {0, 2, 3};
+        QTest::newRow("empty file") << QByteArray() << QStringList {} << QList<qint64> {};
         QTest::newRow("UTF-8") << QByteArray("M\xC3\xA9ni\xC3\xA8re,1\n")
-                               << QStringList {menUtf8 + ",1"} << QList<qint64> {0} << true;
+                               << QStringList {menUtf8 + ",1"} << QList<qint64> {0};
         QTest::newRow("UTF-8 with BOM skipped")
             << QByteArray("\xEF\xBB\xBFM\xC3\xA9ni\xC3\xA8re\r\nx\r\n")
-            << QStringList {menUtf8, "x"} << QList<qint64> {3, 14} << true;
-        QTest::newRow("Latin-1 when not UTF-8")
-            << QByteArray("M\xE9ni\xE8re\nx\n") << QStringList {menUtf8, "x"}
-            << QList<qint64> {0, 8} << false;
-        QTest::newRow("one bad byte late in the file makes it Latin-1")
-            << QByteArray("caf\xC3\xA9\nna\xEFve\n")
-            << QStringList {QString::fromLatin1("caf\xC3\xA9"), QString::fromLatin1("na\xEFve")}
-            << QList<qint64> {0, 6} << false;
-        QTest::newRow("unfinished UTF-8 sequence at the end is Latin-1")
-            << QByteArray("ab\xC3") << QStringList {QString::fromLatin1("ab\xC3")}
-            << QList<qint64> {0} << false;
-        QTest::newRow("four-byte UTF-8") << QByteArray("\xF0\x9F\x92\x8A pill\n")
-                                         << QStringList {QString::fromUtf8("\xF0\x9F\x92\x8A pill")}
-                                         << QList<qint64> {0} << true;
+            << QStringList {menUtf8, "x"} << QList<qint64> {3, 14};
+        QTest::newRow("Latin-1 line") << QByteArray("M\xE9ni\xE8re\nx\n")
+                                      << QStringList {menUtf8, "x"} << QList<qint64> {0, 8};
+        QTest::newRow("one bad byte changes only its own line")
+            << QByteArray("caf\xC3\xA9\nna\xEFve\nM\xC3\xA9ni\xC3\xA8re\n")
+            << QStringList {QStringLiteral("café"), QStringLiteral("naïve"), menUtf8}
+            << QList<qint64> {0, 6, 12};
+        QTest::newRow("unfinished UTF-8 sequence at the end is Latin-1") << QByteArray(
+            "ab\xC3") << QStringList {QString::fromLatin1("ab\xC3")} << QList<qint64> {0};
+        QTest::newRow("four-byte UTF-8")
+            << QByteArray("\xF0\x9F\x92\x8A pill\n")
+            << QStringList {QString::fromUtf8("\xF0\x9F\x92\x8A pill")} << QList<qint64> {0};
+        QTest::newRow("a mark inside the file is text")
+            << QByteArray("a\n\xEF\xBB\xBF"
+                          "b\n")
+            << QStringList {"a", QChar(0xFEFF) + QStringLiteral("b")} << QList<qint64> {0, 2};
+        QTest::newRow("NUL is a character")
+            << QByteArray("a\0b\n", 4) << QStringList {QString("a") + QChar(0) + "b"}
+            << QList<qint64> {0};
     }
     void linesAndEncodings()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
         QFETCH(QList<qint64>, starts);
-        QFETCH(bool, utf8);
         ImportTextReader reader;
         QVERIFY(reader.open(write(QStringLiteral("in.txt"), bytes)));
-        QCOMPARE(reader.encoding() == ImportTextReader::Encoding::Utf8, utf8);
         QCOMPARE(reader.size(), qint64(bytes.size()));
         QList<qint64> got;
-        QCOMPARE(readAll(reader, &got), lines);
+        QStringList read;
+        QString line;
+        for (;;) {
+            const qint64 at = reader.pos();
+            if (!reader.readLine(line))
+                break;
+            got.append(at);
+            read.append(line);
+            // The raw bytes are the file's, up to the line's end.
+            const QByteArray raw = reader.rawLine();
+            QCOMPARE(bytes.mid(at, raw.size()), raw);
+            QVERIFY(at + raw.size() == bytes.size() || bytes.at(at + raw.size()) == '\r'
+                || bytes.at(at + raw.size()) == '\n');
+        }
+        QCOMPARE(read, lines);
         QCOMPARE(got, starts);
         QVERIFY(reader.atEnd());
+        QVERIFY(!reader.failed());
         QCOMPARE(reader.pos(), qint64(bytes.size()));
     }
 
@@ -107,6 +128,12 @@ private slots:
         QList<qint64> starts;
         const QStringList all = readAll(reader, &starts);
         QCOMPARE(all, (QStringList {"one", "two", "three", "four"}));
+        // Back to the start while the lines are still in the buffer.
+        QVERIFY(reader.seek(starts.at(0)));
+        QString line;
+        QVERIFY(reader.readLine(line) && reader.readLine(line));
+        QVERIFY(reader.seek(starts.at(0)));
+        QCOMPARE(readAll(reader), all);
         for (int i = starts.size() - 1; i >= 0; --i) {
             QVERIFY(reader.seek(starts.at(i)));
             QCOMPARE(readAll(reader), all.mid(i));
@@ -133,11 +160,14 @@ private slots:
     {
         QTest::addColumn<int>("firstLength");
         QTest::addColumn<QByteArray>("terminator");
+        QTest::addColumn<bool>("latin1");
         const int chunk = 1 << 20;
         QTest::newRow("CR at the end of a buffer, LF in the next")
-            << chunk - 1 << QByteArray("\r\n");
-        QTest::newRow("LF at the start of the next buffer") << chunk << QByteArray("\n");
-        QTest::newRow("line of three buffers") << 3 * chunk + 7 << QByteArray("\r\n");
+            << chunk - 1 << QByteArray("\r\n") << false;
+        QTest::newRow("LF at the start of the next buffer") << chunk << QByteArray("\n") << false;
+        QTest::newRow("line of three buffers") << 3 * chunk + 7 << QByteArray("\r\n") << false;
+        QTest::newRow("Latin-1 line of three buffers, CR")
+            << 3 * chunk + 7 << QByteArray("\r") << true;
     }
     void linesAcrossBufferBoundaries()
     {
@@ -147,14 +177,20 @@ private slots:
         // A two-byte character straddling the first buffer end keeps UTF-8.
         if (firstLength > (1 << 20))
             first.replace((1 << 20) - 1, 2, "\xC3\xA9");
+        QFETCH(bool, latin1);
+        if (latin1)
+            first[firstLength - 2] = '\xE9'; // one byte that is not UTF-8, near the end
         const QByteArray bytes = first + terminator + "next" + terminator;
         ImportTextReader reader;
         QVERIFY(reader.open(write(QStringLiteral("long.txt"), bytes)));
-        QCOMPARE(reader.encoding(), ImportTextReader::Encoding::Utf8);
         QList<qint64> starts;
-        const QStringList lines = readAll(reader, &starts);
+        QString line;
+        QVERIFY(reader.readLine(line));
+        QCOMPARE(line, latin1 ? QString::fromLatin1(first) : QString::fromUtf8(first));
+        QCOMPARE(reader.rawLine(), first);
+        starts << 0;
+        QStringList lines = QStringList {line} + readAll(reader, &starts);
         QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines.at(0), QString::fromUtf8(first));
         QCOMPARE(lines.at(1), QStringLiteral("next"));
         QCOMPARE(starts.at(1), qint64(first.size() + terminator.size()));
     }
@@ -213,6 +249,45 @@ private slots:
                 QStringLiteral("Missing slashes between month,day, and year"),
                 QStringLiteral("Illegal entry in day portion of date"),
             }));
+    }
+
+    // A FIFO would block the open and a device may never end: both are
+    // refused before anything is read.
+    void onlyRegularFilesOpen_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("FIFO") << dir.filePath(QStringLiteral("fifo"));
+        QTest::newRow("device") << QStringLiteral("/dev/zero");
+        QTest::newRow("folder") << dir.path();
+    }
+    void onlyRegularFilesOpen()
+    {
+        QFETCH(QString, path);
+        if (path.endsWith(QLatin1String("fifo")) && !QFileInfo::exists(path))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        ImportTextReader reader;
+        QVERIFY(!reader.open(path));
+        QCOMPARE(reader.errorString(), QStringLiteral("it is not a regular file"));
+        QVERIFY(!reader.isOpen());
+    }
+
+    // A file cut short while it is read ends the reading as a failure, not as
+    // the end of the file.
+    void fileThatShrinksFails()
+    {
+        QByteArray bytes;
+        while (bytes.size() < 3 * (1 << 20))
+            bytes += "Headache        Aspirin   1         10        01/02/2001\r\n";
+        const QString path = write(QStringLiteral("shrinks.txt"), bytes);
+        ImportTextReader reader;
+        QVERIFY(reader.open(path));
+        QString line;
+        QVERIFY(reader.readLine(line));
+        QVERIFY(QFile::resize(path, bytes.size() / 2));
+        while (reader.readLine(line)) { }
+        QVERIFY(reader.failed());
+        QCOMPARE(reader.errorString(), QStringLiteral("the file became shorter while it was read"));
+        QVERIFY(reader.atEnd());
     }
 
     void missingFileFailsToOpen()

@@ -41,38 +41,34 @@ void tst_PreviewLineIndex::lines_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("expected");
-    QTest::addColumn<bool>("utf8");
 
-    QTest::newRow("LF, last line ended") << QByteArray("a\nb\n") << QStringList {"a", "b"} << true;
-    QTest::newRow("LF, last line open") << QByteArray("a\nb") << QStringList {"a", "b"} << true;
-    QTest::newRow("CR LF") << QByteArray("x\r\ny\r\n") << QStringList {"x", "y"} << true;
-    QTest::newRow("CR only") << QByteArray("x\ry\rz") << QStringList {"x", "y", "z"} << true;
-    QTest::newRow("mixed ends") << QByteArray("a\r\nb\nc\rd") << QStringList {"a", "b", "c", "d"}
-                                << true;
+    QTest::newRow("LF, last line ended") << QByteArray("a\nb\n") << QStringList {"a", "b"};
+    QTest::newRow("LF, last line open") << QByteArray("a\nb") << QStringList {"a", "b"};
+    QTest::newRow("CR LF") << QByteArray("x\r\ny\r\n") << QStringList {"x", "y"};
+    QTest::newRow("CR only") << QByteArray("x\ry\rz") << QStringList {"x", "y", "z"};
+    QTest::newRow("mixed ends") << QByteArray("a\r\nb\nc\rd") << QStringList {"a", "b", "c", "d"};
     QTest::newRow("empty lines kept")
-        << QByteArray("a\n\n\r\n\rb\n") << QStringList {"a", "", "", "", "b"} << true;
-    QTest::newRow("LF then CR is two ends")
-        << QByteArray("a\n\rb") << QStringList {"a", "", "b"} << true;
-    QTest::newRow("first character LF") << QByteArray("\nx") << QStringList {"", "x"} << true;
-    QTest::newRow("CR as last byte") << QByteArray("a\r") << QStringList {"a"} << true;
-    QTest::newRow("empty file") << QByteArray() << QStringList {} << true;
+        << QByteArray("a\n\n\r\n\rb\n") << QStringList {"a", "", "", "", "b"};
+    QTest::newRow("LF then CR is two ends") << QByteArray("a\n\rb") << QStringList {"a", "", "b"};
+    QTest::newRow("first character LF") << QByteArray("\nx") << QStringList {"", "x"};
+    QTest::newRow("CR as last byte") << QByteArray("a\r") << QStringList {"a"};
+    QTest::newRow("empty file") << QByteArray() << QStringList {};
     QTest::newRow("byte-order mark skipped") << QByteArray("\xEF\xBB\xBFM\xC3\xA9ni\xC3\xA8re\n")
-                                             << QStringList {QStringLiteral("Ménière")} << true;
-    QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF") << QStringList {} << true;
-    QTest::newRow("Latin-1 when not UTF-8")
-        << QByteArray("M\xE9ni\xE8re\r\nb") << QStringList {QStringLiteral("Ménière"), "b"}
-        << false;
-    QTest::newRow("Latin-1 keeps a look-alike mark")
-        << QByteArray("\xEF\xBB\xBFx\xE9") << QStringList {QStringLiteral("ï»¿xé")} << false;
+                                             << QStringList {QStringLiteral("Ménière")};
+    QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF") << QStringList {};
+    QTest::newRow("Latin-1 line, UTF-8 line")
+        << QByteArray("M\xE9ni\xE8re\r\nM\xC3\xA9ni\xC3\xA8re")
+        << QStringList {QStringLiteral("Ménière"), QStringLiteral("Ménière")};
+    QTest::newRow("mark skipped before a Latin-1 line")
+        << QByteArray("\xEF\xBB\xBFx\xE9") << QStringList {QStringLiteral("xé")};
     QTest::newRow("UTF-8 cut short at the end")
-        << QByteArray("ab\n\xC3") << QStringList {"ab", QStringLiteral("Ã")} << false;
+        << QByteArray("ab\n\xC3") << QStringList {"ab", QStringLiteral("Ã")};
 }
 
 void tst_PreviewLineIndex::lines()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, expected);
-    QFETCH(bool, utf8);
 
     PreviewLineIndex index;
     QVERIFY(index.build(write(bytes)));
@@ -81,8 +77,6 @@ void tst_PreviewLineIndex::lines()
     for (qint64 i = 0; i < index.lineCount(); ++i)
         got << index.line(i);
     QCOMPARE(got, expected);
-    if (!expected.isEmpty())
-        QCOMPARE(index.isUtf8(), utf8);
     QCOMPARE(index.line(index.lineCount()), QString()); // past the end: nothing
     QCOMPARE(index.line(-1), QString());
 }
