@@ -26,6 +26,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -176,6 +177,9 @@ void frmMergeWizard::buildControls()
     cmdSaveSettings->setObjectName(QStringLiteral("cmdSaveSettings"));
     cmdRestoreSettings = new QPushButton(QStringLiteral("&Restore..."), fraFormat);
     cmdRestoreSettings->setObjectName(QStringLiteral("cmdRestoreSettings"));
+    // A button with the focus answers Enter itself; see keyPressEvent for the rest.
+    cmdSaveSettings->setAutoDefault(true);
+    cmdRestoreSettings->setAutoDefault(true);
     auto* format = new QHBoxLayout(fraFormat);
     format->setContentsMargins(6, 0, 6, 4);
     format->addWidget(fraSegStyle);
@@ -185,16 +189,16 @@ void frmMergeWizard::buildControls()
 
     cmdOK = new QPushButton(QStringLiteral("&Close"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setAutoDefault(false);
+    cmdOK->setAutoDefault(true);
     cmdMerge = new QPushButton(QStringLiteral("&Merge"), this);
     cmdMerge->setObjectName(QStringLiteral("cmdMerge"));
     cmdMerge->setEnabled(false);
-    cmdMerge->setAutoDefault(false);
+    cmdMerge->setAutoDefault(true);
     chkHideSettings = new QCheckBox(QStringLiteral(" Hide Format Settings "), this);
     chkHideSettings->setObjectName(QStringLiteral("chkHideSettings"));
     cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-    cmdHelp->setAutoDefault(false);
+    cmdHelp->setAutoDefault(true);
 
     sbrStatus = new QStatusBar(this);
     sbrStatus->setObjectName(QStringLiteral("sbrStatus"));
@@ -202,17 +206,6 @@ void frmMergeWizard::buildControls()
     sbrStatusPanel = new QLabel(sbrStatus);
     sbrStatusPanel->setObjectName(QStringLiteral("Status"));
     sbrStatus->addWidget(sbrStatusPanel, 1);
-
-    // Escape closes the window as the Close button does.
-    auto* escape = new QAction(this);
-    escape->setShortcut(QKeySequence(Qt::Key_Escape));
-    addAction(escape);
-    connect(escape, &QAction::triggered, this, &frmMergeWizard::cmdOK_Click);
-    // Enter chooses the file, as the window's default button.
-    auto* enter = new QAction(this);
-    enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    addAction(enter);
-    connect(enter, &QAction::triggered, this, &frmMergeWizard::cmdSelect_Click);
 
     connect(cmdSelect, &QPushButton::clicked, this, &frmMergeWizard::cmdSelect_Click);
     connect(cmdMerge, &QPushButton::clicked, this, &frmMergeWizard::cmdMerge_Click);
@@ -234,6 +227,25 @@ void frmMergeWizard::buildControls()
     connect(tdgView, &MergePreviewGrid::insertRequested, this, &frmMergeWizard::insertColumnAt);
     connect(tdgView, &MergePreviewGrid::columnResized, this, &frmMergeWizard::columnResized);
     connect(tdgView, &MergePreviewGrid::columnMoved, this, &frmMergeWizard::columnMoved);
+}
+
+void frmMergeWizard::keyPressEvent(QKeyEvent* event)
+{
+    // Only keys no control took arrive here: an open drop-down list keeps its
+    // Enter and Escape, and a focused button has answered Enter itself. Enter
+    // is then the default button's (Select File), Escape the Close button's.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (cmdSelect->isEnabled())
+            cmdSelect->click();
+        return;
+    }
+    if (mods == Qt::NoModifier && event->key() == Qt::Key_Escape) {
+        cmdOK_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool frmMergeWizard::eventFilter(QObject* watched, QEvent* event)
@@ -416,7 +428,7 @@ void frmMergeWizard::cmdSelect_Click()
     if (!choice.accepted || choice.files.isEmpty())
         return;
     const QString path = choice.files.first();
-    txtFileName->setText(path.toLower());
+    txtFileName->setText(path); // as on disk: names differ by case here
     DataFileName = path;
     cmdMerge->setEnabled(true);
     cmdMerge->setFocus();

@@ -97,6 +97,7 @@ private slots:
     void insertedColumnShiftsFields();
     void closeBoxKeepsPlaceButNotFormat();
     void mergeCallsTheStudyInOrder();
+    void keysFollowFocusAndLists();
     void nameDragMakesBracketedField();
     void mouseDragInTheHeadings();
     void splitsScrollTogether();
@@ -236,7 +237,7 @@ void tst_frmMergeWizard::preview()
     const QString path = write(QStringLiteral("Reports.TXT"), bytes);
     choose(w, prompts, path);
     QCOMPARE(prompts.fileRequests.at(0).title, QStringLiteral("Select Sample Data File to Import"));
-    QCOMPARE(control<QLineEdit>(w, "txtFileName")->text(), path.toLower());
+    QCOMPARE(control<QLineEdit>(w, "txtFileName")->text(), path); // as on disk
     QVERIFY(control<QPushButton>(w, "cmdMerge")->isEnabled());
 
     if (!delimiter.isEmpty()) {
@@ -465,6 +466,57 @@ void tst_frmMergeWizard::closeBoxKeepsPlaceButNotFormat()
     QCOMPARE(CurrentMergeFormat().DateFormat, qint16(5));
     QCOMPARE(again->pos(), place);
     again->close();
+}
+
+// Enter belongs to the focused button, else to Select File; Enter and Escape
+// in an open drop-down list only pick or close the list.
+void tst_frmMergeWizard::keysFollowFocusAndLists()
+{
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    frmMergeWizard* w = open();
+    QPointer<frmMergeWizard> alive(w);
+    w->setMyDB(&study);
+    w->activateWindow();
+    settle();
+    QCOMPARE(QApplication::activeWindow(), w);
+    auto* select = control<QPushButton>(w, "cmdSelect");
+    auto* merge = control<QPushButton>(w, "cmdMerge");
+    QVERIFY(select->isDefault());
+    choose(w, prompts, write(QStringLiteral("keys.txt"), "Headache\r\n"));
+    QCOMPARE(w->focusWidget(), merge);
+
+    auto* dates = control<QComboBox>(w, "cboDateFormat");
+    const int before = dates->currentIndex();
+    dates->showPopup();
+    settle();
+    QTest::keyClick(dates->view(), Qt::Key_Down);
+    QTest::keyClick(dates->view(), Qt::Key_Return);
+    settle();
+    QCOMPARE(dates->currentIndex(), before + 1);
+    dates->showPopup();
+    settle();
+    QTest::keyClick(dates->view(), Qt::Key_Escape);
+    settle();
+    QVERIFY(!dates->view()->isVisible());
+    QVERIFY(alive && w->isVisible());
+    QCOMPARE(prompts.fileRequests.size(), 1);
+
+    merge->setFocus();
+    QTest::keyClick(merge, Qt::Key_Return);
+    settle();
+    QCOMPARE(study.calls.size(), 3);
+    QCOMPARE(prompts.fileRequests.size(), 1);
+
+    auto* fixed = control<QRadioButton>(w, "optSeg0");
+    fixed->setFocus();
+    QTest::keyClick(fixed, Qt::Key_Return);
+    settle();
+    QCOMPARE(prompts.fileRequests.size(), 2);
+
+    QTest::keyClick(fixed, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!alive);
 }
 
 void tst_frmMergeWizard::mergeCallsTheStudyInOrder()
