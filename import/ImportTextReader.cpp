@@ -14,6 +14,8 @@ constexpr qint64 SeekChunk = 64 << 10; // the first read after a seek: a preview
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF", 3);
 
+const QString Shrunk = QStringLiteral("the file became shorter while it was read");
+
 bool isContinuation(char c)
 {
     return (uchar(c) & 0xC0) == 0x80;
@@ -179,7 +181,7 @@ bool ImportTextReader::fill()
         if (file.error() != QFileDevice::NoError)
             fail(file.errorString());
         else if (bufferPos < fileSize)
-            fail(QStringLiteral("the file became shorter while it was read"));
+            fail(Shrunk);
         return false;
     }
     return true;
@@ -227,8 +229,15 @@ bool ImportTextReader::readLine(QString& text)
     if (!file.isOpen() || !fill())
         return false;
     const qsizetype end = lineEnd();
-    if (end == buffer.size() && !(eof || file.atEnd()))
-        return readLongLine(text);
+    if (end == buffer.size()) {
+        if (!(eof || file.atEnd()))
+            return readLongLine(text);
+        // A last line that ends before the length the file had was cut short.
+        if (bufferPos + buffer.size() < fileSize) {
+            fail(Shrunk);
+            return false;
+        }
+    }
     const QByteArrayView bytes(buffer.constData() + cursor, end - cursor);
     lastUtf8 = bytes.isValidUtf8();
     text = decode(bytes, lastUtf8);
@@ -250,6 +259,10 @@ bool ImportTextReader::readLongLine(QString& text)
         if (chunk.isEmpty()) {
             if (file.error() != QFileDevice::NoError) {
                 fail(file.errorString());
+                return false;
+            }
+            if (start + length < fileSize) {
+                fail(Shrunk);
                 return false;
             }
             break;
@@ -278,9 +291,7 @@ bool ImportTextReader::readLongLine(QString& text)
     for (qint64 left = length; left > 0;) {
         const QByteArray piece = file.read(std::min(left, ChunkSize));
         if (piece.isEmpty()) {
-            fail(file.error() != QFileDevice::NoError
-                    ? file.errorString()
-                    : QStringLiteral("the file became shorter while it was read"));
+            fail(file.error() != QFileDevice::NoError ? file.errorString() : Shrunk);
             return false;
         }
         if (lastUtf8)

@@ -2,12 +2,14 @@
 #include "ParseLabData.h"
 
 #include "Prompt.h"
+#include "StringUtils.h"
 #include "TypedDate.h"
 #include "csv.h"
 
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace ParseLabData {
@@ -54,9 +56,10 @@ QString leftChars(const QString& text, qsizetype length)
     return midChars(text, 1, length);
 }
 
+// Blanks at the edges go (tabs stay), then every double quote.
 QString cleaned(const QString& value)
 {
-    return value.trimmed().remove(Quote);
+    return StringUtils::Trim(value).remove(Quote);
 }
 
 QString cannotCut(int position)
@@ -157,6 +160,12 @@ void ExtractRecordFields(
 
     if (!error.trimmed().isEmpty())
         return;
+    for (int i = 1; i <= clsMergeFormat::FieldCount; ++i) {
+        if (record.at(i).contains(QChar(0))) {
+            error = GetImportFieldNames(i) + QStringLiteral(" contains a NUL character.");
+            return;
+        }
+    }
     if (charCount(record.adverseEvent) > MaxAdverseEventLength)
         error = QStringLiteral("Adverse Entry entry exceeds maximum length of 64");
     if (charCount(record.drug) > MaxDrugLength)
@@ -216,18 +225,21 @@ bool ValidateSampleValues(const RecordFields& record, QString& error, const QStr
 
 double CountValue(const QString& text, bool* ok)
 {
-    const QString t = text.trimmed();
+    const QString t = StringUtils::Trim(text);
     // Whole numbers read alike in every locale: spare them the locale's parser.
     if (const std::optional<double> whole = plainWholeNumber(t)) {
         if (ok)
             *ok = true;
         return *whole;
     }
+    // The C locale first, so that one file reads alike on every desktop; the
+    // user's locale only for a text the C locale cannot read ("1,5").
     bool read = false;
-    double value = QLocale().toDouble(t, &read);
+    double value = QLocale::c().toDouble(t, &read);
     if (!read)
-        value = QLocale::c().toDouble(t, &read);
-    if (read && !std::isfinite(value))
+        value = QLocale().toDouble(t, &read);
+    // A count is kept in single precision: beyond it there is no such count.
+    if (read && !(std::isfinite(value) && std::abs(value) <= std::numeric_limits<float>::max()))
         read = false;
     if (ok)
         *ok = read;

@@ -48,13 +48,15 @@ struct EditFields {
 // Fills the five texts of record from line by format. Fixed-width fields take
 // FieldLength characters from Start (fewer or none when the line is shorter);
 // delimited fields take column Entry of the split line (empty when the line
-// has fewer columns). Each value loses its surrounding blanks, then every
-// double quote. error receives the splitter's message, or when there is none
-// "Adverse Entry entry exceeds maximum length of 64" / "Drug entry exceeds
+// has fewer columns). Each value loses its surrounding blanks (spaces only: a
+// tab at a value's edge stays), then every double quote. error receives the splitter's message, or
+// when there is none "Adverse Entry entry exceeds maximum length of 64" / "Drug entry exceeds
 // maximum length of 32" (the drug's replaces the adverse event's). A format
 // that cannot cut a line (a start below 1, a negative or missing width, an
 // entry below 1 or missing) gives "Merge format cannot cut the <caption>
-// field." so that the line is rejected. The values are never shortened.
+// field." so that the line is rejected. A value holding a NUL character, which
+// other programs take for the end of a text, gives "<caption> contains a NUL
+// character." The values are never shortened.
 void ExtractRecordFields(
     RecordFields& record, const QString& line, const clsMergeFormat& format, QString& error);
 
@@ -68,10 +70,13 @@ bool ValidateRecord(
 // of the last failing one is left in error and the result is false.
 bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName);
 
-// The number a count text stands for: surrounding blanks, a sign, digits and
-// the user's decimal separator (the C locale's "." is accepted too). ok is
-// false (and 0 returned) for anything else, infinities and NaN included. The
-// value checks accept exactly the texts this converts.
+// The number a count text stands for: surrounding blanks (not tabs), a sign,
+// digits and a decimal point, read in the C locale; only a text the C locale
+// cannot read is read in the user's locale ("1,5" with a decimal comma), so a
+// file gives the same counts on every desktop. ok is false (and 0 returned)
+// for anything else, infinities, NaN and numbers beyond single precision (the
+// study's counts) included. The value checks accept exactly the texts this
+// converts.
 double CountValue(const QString& text, bool* ok = nullptr);
 
 // Checks the record editor's texts. Names lose their double quotes and

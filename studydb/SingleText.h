@@ -1,19 +1,30 @@
 // SingleText: single-precision numbers of report records as the study keeps
 // them. A count is held to single precision; it is stored as the shortest
 // decimal that reads back as that single value (2.3f as 2.3, not as
-// 2.2999999523), and its text is that decimal.
+// 2.2999999523), and its text is that decimal. Infinity and NaN are no counts:
+// both functions refuse them with a DatabaseError, so none reaches the study.
 #pragma once
+
+#include "DatabaseError.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace SingleText {
 
+inline void requireFinite(float value)
+{
+    if (!std::isfinite(value))
+        throw DatabaseError(QStringLiteral("A count must be a finite number."));
+}
+
 inline QString text(float value)
 {
+    requireFinite(value);
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
     return QString::fromLatin1(buffer, result.ptr - buffer);
@@ -21,8 +32,10 @@ inline QString text(float value)
 
 inline double value(float single)
 {
-    // Whole numbers, the common case, are exact as they stand.
-    if (single == float(qint32(single)))
+    requireFinite(single);
+    // Whole numbers in 32 bits, the common case, are exact as they stand (the
+    // range test comes first: converting a float beyond it is undefined).
+    if (std::abs(single) < 2147483648.0f && single == float(qint32(single)))
         return double(single);
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, single);

@@ -161,7 +161,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     ParseLabData::RecordFields record;
     QString line;
     QString error;
-    enum class Outcome { EndOfFile, Keep, Discard } outcome = Outcome::EndOfFile;
+    enum class Outcome { EndOfFile, Keep, Discard, ReadFailure } outcome = Outcome::EndOfFile;
     while (true) {
         if (reader.atEnd())
             break;
@@ -200,7 +200,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
             if (valid) {
                 AddBatchSample(record.reportDate, record.adverseEvent, record.drug,
                     float(ParseLabData::CountValue(countText)),
-                    float(ParseLabData::CountValue(riskText)), riskText, countText, position,
+                    float(ParseLabData::CountValue(riskText)), riskText, countText, position + 1,
                     batchID);
                 ++merged;
             }
@@ -220,8 +220,19 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
                 cancel);
             valid = false;
         }
-        if (!valid && !line.trimmed().isEmpty())
+        if (!valid && !StringUtils::Trim(line).isEmpty())
             leftovers.append(reader.rawLine(), cancel);
+    }
+
+    // A file that cannot be read to its end (it shrank, or a read failed) ends
+    // the merge as interrupted: what was merged stays, nothing says completed.
+    if (outcome == Outcome::EndOfFile && reader.failed()) {
+        outcome = Outcome::ReadFailure;
+        emit AlertMessage(QStringLiteral("The file ") + DatFileName
+                + QStringLiteral(" could not be read to its end (") + reader.errorString()
+                + QStringLiteral("); merging stopped after ") + QString::number(merged)
+                + QStringLiteral(" records."),
+            cancel);
     }
 
     if (outcome == Outcome::Discard) {
@@ -248,7 +259,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
             QStringLiteral("Completed merging at ") + clockTime(endTime) + QStringLiteral("."),
             cancel);
         emit PercentComplete(1.0f, cancel);
-    } else {
+    } else if (outcome == Outcome::Keep) {
         emit AlertMessage(
             QStringLiteral("Merge cancelled, keeping samples merged so far..."), cancel);
         continuation = FileUtils::MakeUniqueFileName(DatFileName, QStringLiteral("dat"));
@@ -273,21 +284,22 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     reader.close();
     leftovers.finish();
     const QString count = QString::number(merged);
+    const bool interrupted = outcome != Outcome::EndOfFile;
     QStringList closing;
     if (leftovers.name.isEmpty()) {
-        emit ProgressMessage(DatFileName + QStringLiteral(" merged OK"), cancel);
-        closing << (continuation.isEmpty()
-                ? QStringLiteral("Status=Merge completed without leftovers")
-                : QStringLiteral("Status=Merge interrupted after ") + count
+        if (outcome != Outcome::ReadFailure)
+            emit ProgressMessage(DatFileName + QStringLiteral(" merged OK"), cancel);
+        closing << (!interrupted ? QStringLiteral("Status=Merge completed without leftovers")
+                                 : QStringLiteral("Status=Merge interrupted after ") + count
                     + QStringLiteral(" records, without leftovers"))
                 << QStringLiteral("RecordsMerged=") + count;
     } else {
         emit AlertMessage(DatFileName + QStringLiteral(" merged with ")
                 + QString::number(leftovers.count) + QStringLiteral(" leftovers"),
             cancel);
-        closing << (continuation.isEmpty() ? QStringLiteral("Status=Merge completed with leftovers")
-                                           : QStringLiteral("Status=Merge interrupted after ")
-                    + count + QStringLiteral(" records, with leftovers"))
+        closing << (!interrupted ? QStringLiteral("Status=Merge completed with leftovers")
+                                 : QStringLiteral("Status=Merge interrupted after ") + count
+                    + QStringLiteral(" records, with leftovers"))
                 << QStringLiteral("RecordsMerged=") + count
                 << QStringLiteral("RejectFile=") + leftovers.name
                 << QStringLiteral("RejectCount=") + QString::number(leftovers.count);

@@ -136,6 +136,13 @@ private slots:
         QTest::newRow("unterminated quote")
             << "<CSV>" << inOrder << "\"Rash,Aspirin" << QStringList {"", "", "", "", ""}
             << "Unterminated quoted string";
+        QTest::newRow("tabs at a value's edge stay")
+            << "," << inOrder << "\tRash\t, Aspirin ,1,2,1/2/2003"
+            << QStringList {"\tRash\t", "Aspirin", "1", "2", "1/2/2003"} << ok;
+        QTest::newRow("NUL in a name")
+            << "<CSV>" << inOrder << QString("Ra") + QChar(0) + "sh,Aspirin,1,2,1/2/2003"
+            << QStringList {QString("Ra") + QChar(0) + "sh", "Aspirin", "1", "2", "1/2/2003"}
+            << "Adverse Event contains a NUL character.";
         QTest::newRow("entry 0 cannot cut")
             << "<CSV>" << QList<int> {1, 0, 3, 4, 5} << "Rash,Aspirin,3,120,12/25/2001"
             << QStringList {"Rash", "", "3", "120", "12/25/2001"}
@@ -287,23 +294,45 @@ private slots:
 
     void countValue_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<double>("value");
-        QTest::newRow("whole") << "120" << true << 120.0;
-        QTest::newRow("blanks and sign") << "  -3 " << true << -3.0;
-        QTest::newRow("decimal point") << "2.5" << true << 2.5;
-        QTest::newRow("empty") << "" << false << 0.0;
-        QTest::newRow("letters") << "12a" << false << 0.0;
-        QTest::newRow("nan") << "nan" << false << 0.0;
+        QTest::newRow("whole") << "C"
+                               << "120" << true << 120.0;
+        QTest::newRow("blanks and sign") << "C"
+                                         << "  -3 " << true << -3.0;
+        QTest::newRow("decimal point") << "C"
+                                       << "2.5" << true << 2.5;
+        QTest::newRow("empty") << "C"
+                               << "" << false << 0.0;
+        QTest::newRow("letters") << "C"
+                                 << "12a" << false << 0.0;
+        QTest::newRow("nan") << "C"
+                             << "nan" << false << 0.0;
+        QTest::newRow("decimal point in a decimal-comma locale") << "de_DE"
+                                                                 << "1.234" << true << 1.234;
+        QTest::newRow("decimal comma where the C locale fails") << "de_DE"
+                                                                << "1,5" << true << 1.5;
+        QTest::newRow("largest single") << "C"
+                                        << "3.4e38" << true << 3.4e38;
+        QTest::newRow("beyond single precision") << "C"
+                                                 << "3.5e38" << false << 0.0;
+        QTest::newRow("beyond single precision, negative") << "C"
+                                                           << "-3.5e38" << false << 0.0;
     }
     void countValue()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(double, value);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
         bool read = !ok;
-        QCOMPARE(ParseLabData::CountValue(text, &read), value);
+        const double got = ParseLabData::CountValue(text, &read);
+        QLocale::setDefault(before);
+        QCOMPARE(got, value);
         QCOMPARE(read, ok);
     }
 

@@ -5,9 +5,11 @@
 #include "TestEnvironment.h"
 #include "clsDB32API.h"
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 class tst_BatchAdd : public QObject {
@@ -20,6 +22,8 @@ private slots:
     void endingAsksAboutNewNamesUnlessTold_data();
     void endingAsksAboutNewNamesUnlessTold();
     void findOrAddAnswers();
+    void countsBeyondSinglesAreRefused_data();
+    void countsBeyondSinglesAreRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -69,6 +73,51 @@ void tst_BatchAdd::newRowsArePendingUntilTheBatchEnds()
     QCOMPARE(column(QStringLiteral("SELECT \"BatchID\" FROM \"Drug\" ORDER BY \"ID\"")),
         QStringList({QString::number(batch), QString::number(batch)}));
     QCOMPARE(db->TransactionDepth(), 0);
+}
+
+// A count that is no finite single is refused before anything is added; a
+// large whole count is stored as it stands.
+void tst_BatchAdd::countsBeyondSinglesAreRefused_data()
+{
+    QTest::addColumn<float>("count");
+    QTest::addColumn<float>("atRisk");
+    QTest::addColumn<bool>("stored");
+    const float inf = std::numeric_limits<float>::infinity();
+    QTest::newRow("count infinite") << inf << 2.0f << false;
+    QTest::newRow("at risk minus infinity") << 1.0f << -inf << false;
+    QTest::newRow("count NaN") << std::numeric_limits<float>::quiet_NaN() << 2.0f << false;
+    QTest::newRow("whole count beyond 32 bits") << 3e10f << 4e9f << true;
+}
+
+void tst_BatchAdd::countsBeyondSinglesAreRefused()
+{
+    QFETCH(float, count);
+    QFETCH(float, atRisk);
+    QFETCH(bool, stored);
+    qint32 unused = 0;
+    QVERIFY(db->StartBatchAdd(unused));
+    const qint32 batch = db->NextEditLogRecord(QStringLiteral("Merged File"), QString(), 3);
+    bool refused = false;
+    try {
+        db->AddBatchSample(QDate(2001, 1, 1), QStringLiteral("Rash"), QStringLiteral("Aspirin"),
+            count, atRisk, QStringLiteral("r"), QStringLiteral("c"), 1, batch);
+    } catch (const DatabaseError&) {
+        refused = true;
+    }
+    db->EndBatchAdd(true);
+    QCOMPARE(refused, !stored);
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")).value(0), stored ? "1" : "0");
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Drug\"")).value(0), stored ? "1" : "0");
+    QCOMPARE(
+        column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")).value(0), stored ? "1" : "0");
+    if (stored) {
+        QSqlQuery row(db->connection());
+        QVERIFY(row.exec(QStringLiteral("SELECT \"Count\", \"AtRisk\" FROM \"Report\"")));
+        QVERIFY(row.next());
+        // The shortest decimal of each single, as every count is stored.
+        QCOMPARE(row.value(0).toDouble(), 3e10);
+        QCOMPARE(row.value(1).toDouble(), 4e9);
+    }
 }
 
 void tst_BatchAdd::endingAsksAboutNewNamesUnlessTold_data()

@@ -181,6 +181,9 @@ private slots:
     void cancelDiscardRestoresTheStudy_data();
     void cancelDiscardRestoresTheStudy();
     void refusedRecordGoesToTheLeftoverFile();
+    void invalidLinesAddNothing_data();
+    void invalidLinesAddNothing();
+    void fileThatShrinksEndsTheMerge();
     void secondMergeWritesItsOwnLeftoverFile();
     void progressMessages_data();
     void progressMessages();
@@ -378,8 +381,8 @@ void tst_MergeSampleData::recordRowsCarryIdentitiesAndTexts()
                            " \"FilePosition\" || ' ' || \"SampleDateID\" FROM \"Report\""
                            " WHERE \"BatchID\" = %1 ORDER BY \"ID\"")
                 .arg(batch)),
-        QStringList({QStringLiteral("2 1 1 2.3 12.0 2.30 000000000000000 0 2"),
-            QStringLiteral("2 2 1 1.0 7.0 1 7 %1 1").arg(line1.size())}));
+        QStringList({QStringLiteral("2 1 1 2.3 12.0 2.30 000000000000000 1 2"),
+            QStringLiteral("2 2 1 1.0 7.0 1 7 %1 1").arg(line1.size() + 1)}));
     // The new date carries the batch; the date already there keeps its own.
     QCOMPARE(column(*db, QStringLiteral("SELECT \"BatchID\" FROM \"SampleDate\" ORDER BY \"ID\"")),
         QStringList({"1", QString::number(batch)}));
@@ -565,6 +568,71 @@ void tst_MergeSampleData::refusedRecordGoesToTheLeftoverFile()
         "Only here,"
         " Drug: Lonely drug, Date: 20070707\\.  It was invalidated and merging will continue\\.$"));
     QVERIFY2(!told.alerts.filter(failure).isEmpty(), qPrintable(told.alerts.join('\n')));
+}
+
+// A line the checks refuse is a leftover, byte for byte, and leaves no
+// adverse event, drug or date behind.
+void tst_MergeSampleData::invalidLinesAddNothing_data()
+{
+    QTest::addColumn<QByteArray>("refused");
+    QTest::newRow("AEs beyond single precision")
+        << QByteArray("Gout,Colchicine,3.5e38,2,03/03/2003");
+    QTest::newRow("at risk beyond single precision")
+        << QByteArray("Gout,Colchicine,1,-3.5e38,03/03/2003");
+    QTest::newRow("NUL in a name")
+        << QByteArray("Go") + '\0' + QByteArray("ut,Colchicine,1,2,03/03/2003");
+    QTest::newRow("a line of tabs") << QByteArray("\t\t");
+    QTest::newRow("a Latin-1 line among UTF-8 ones") << QByteArray("G\xF6ut,,1,2,03/03/2003");
+}
+
+void tst_MergeSampleData::invalidLinesAddNothing()
+{
+    QFETCH(QByteArray, refused);
+    const QString file = writeImport(QStringLiteral("invalid.csv"),
+        "Rash,Aspirin,1,2,01/01/2001\n" + refused
+            + "\nM\xC3\xA9ni\xC3\xA8re,Aspirin,1,2,01/01/2001\n");
+    merge(*db, file);
+    QCOMPARE(column(*db, QStringLiteral("SELECT \"Name\" FROM \"AE\" ORDER BY \"ID\"")),
+        (QStringList {"Rash", QStringLiteral("Ménière")}));
+    QCOMPARE(column(*db, QStringLiteral("SELECT \"Name\" FROM \"Drug\"")), QStringList {"Aspirin"});
+    QCOMPARE(count(*db, QStringLiteral("SampleDate")), 1);
+    QCOMPARE(count(*db, QStringLiteral("Report")), 2);
+    QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("INVALID.REC"))), refused + "\r\n");
+    QVERIFY(column(*db, QStringLiteral("SELECT \"Settings\" FROM \"Edits\""))
+                .value(0)
+                .endsWith(QStringLiteral("RecordsMerged=2\r\nRejectFile=%1\r\nRejectCount=1")
+                              .arg(path(QStringLiteral("INVALID.REC")))));
+}
+
+// An import file cut short during the merge ends the merge with a message: the
+// records merged stay, and the log says the merge was interrupted.
+void tst_MergeSampleData::fileThatShrinksEndsTheMerge()
+{
+    QByteArray bytes;
+    const QByteArray line = "Rash,Aspirin,1,2,01/01/2001," + QByteArray(970, 'x') + "\r\n";
+    while (bytes.size() < 2 * (1 << 20))
+        bytes += line;
+    const QString file = writeImport(QStringLiteral("shrinks.csv"), bytes);
+    bool cut = false;
+    const auto link = QObject::connect(db.get(), &clsDB32API::PercentComplete, [&](float, qint16&) {
+        if (!cut)
+            cut = QFile::resize(file, 100 * line.size());
+    });
+    const Told told = merge(*db, file);
+    QObject::disconnect(link);
+    QVERIFY(cut);
+    const int merged = count(*db, QStringLiteral("Report"));
+    QVERIFY(merged > 0 && merged < bytes.size() / line.size());
+    QVERIFY2(
+        !told.alerts.filter(QStringLiteral("the file became shorter while it was read")).isEmpty(),
+        qPrintable(told.alerts.join('\n')));
+    const QString log = column(*db, QStringLiteral("SELECT \"Settings\" FROM \"Edits\"")).value(0);
+    QVERIFY2(
+        log.endsWith(QStringLiteral("Status=Merge interrupted after %1 records, without leftovers"
+                                    "\r\nRecordsMerged=%1")
+                         .arg(merged)),
+        qPrintable(log));
+    QVERIFY(told.infos.filter(QStringLiteral("DONE")).isEmpty());
 }
 
 void tst_MergeSampleData::secondMergeWritesItsOwnLeftoverFile()
