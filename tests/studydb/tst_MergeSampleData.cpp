@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 // The fixture's lines: six are merged, five go to the leftover file, one is
@@ -184,6 +186,7 @@ private slots:
     void invalidLinesAddNothing_data();
     void invalidLinesAddNothing();
     void fileThatShrinksEndsTheMerge();
+    void longLineCostsItsTextOnly();
     void secondMergeWritesItsOwnLeftoverFile();
     void progressMessages_data();
     void progressMessages();
@@ -633,6 +636,35 @@ void tst_MergeSampleData::fileThatShrinksEndsTheMerge()
                          .arg(merged)),
         qPrintable(log));
     QVERIFY(told.infos.filter(QStringLiteral("DONE")).isEmpty());
+}
+
+// A very long line is held once, as its text (two bytes a character): the
+// merge's peak memory grows by about that, not by several copies of it.
+void tst_MergeSampleData::longLineCostsItsTextOnly()
+{
+    const qint64 tail = qint64(48) << 20; // characters after the fields
+    const QString file = path(QStringLiteral("long.txt"));
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        const QByteArray fields("Rash            Aspirin   1         2         01/02/2001");
+        QVERIFY(out.write(fields + "\r\n" + fields) > 0);
+        const QByteArray block(1 << 20, 'x');
+        for (qint64 written = 0; written < tail; written += block.size())
+            QVERIFY(out.write(block) == block.size());
+        QVERIFY(out.write("\r\n" + fields + "\r\n") > 0);
+    }
+    const auto peakBytes = [] {
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_maxrss) * 1024; // kilobytes on Linux
+    };
+    const double before = peakBytes();
+    merge(*db, file, 0, 0, clsMergeFormat::Default());
+    const double grown = (peakBytes() - before) / double(tail);
+    QCOMPARE(count(*db, QStringLiteral("Report")), 3);
+    QVERIFY2(
+        grown < 2.5, qPrintable(QStringLiteral("peak grew by %1 bytes a character").arg(grown)));
 }
 
 void tst_MergeSampleData::secondMergeWritesItsOwnLeftoverFile()
