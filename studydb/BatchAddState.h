@@ -5,6 +5,7 @@
 #pragma once
 
 #include "SqliteStatement.h"
+#include "StringUtils.h"
 
 #include <QHash>
 #include <QString>
@@ -17,9 +18,10 @@ struct BatchNamedRow {
 struct BatchAddState {
     explicit BatchAddState(sqlite3* db);
 
-    // The lookup key of an adverse-event or drug name: trimmed, then folded
-    // with Unicode rules, so "Ménière" and "MÉNIÈRE" are one name.
-    static QString nameKey(const QString& name) { return name.trimmed().toCaseFolded(); }
+    // The lookup key of an adverse-event or drug name: blanks at its edges
+    // trimmed (a tab is part of the name), then folded with Unicode rules, so
+    // "Ménière" and "MÉNIÈRE" are one name.
+    static QString nameKey(const QString& name) { return StringUtils::Trim(name).toCaseFolded(); }
 
     sqlite3* db;                                 // the study connection's handle
     SqliteStatement insertAE;                    // Name, BatchID

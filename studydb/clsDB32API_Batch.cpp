@@ -112,7 +112,8 @@ bool clsDB32API::FindAddAE(const QString& Constituent, qint32& ConstituentIndex,
     auto found = batch->adverseEvents.constFind(key);
     bool existed = true;
     if (found == batch->adverseEvents.constEnd()) {
-        const qint32 id = addNamedRow(false, Constituent.trimmed(), Verbose ? EventID : -EventID);
+        const qint32 id
+            = addNamedRow(false, StringUtils::Trim(Constituent), Verbose ? EventID : -EventID);
         found = batch->adverseEvents.insert(key, BatchNamedRow {id, id});
         existed = false;
     }
@@ -128,7 +129,8 @@ bool clsDB32API::FindAddSamplePoint(const QString& SamplePoint, qint32& SamplePo
     const QString key = BatchAddState::nameKey(SamplePoint);
     auto found = batch->drugs.constFind(key);
     if (found == batch->drugs.constEnd()) {
-        const qint32 id = addNamedRow(true, SamplePoint.trimmed(), Verbose ? EventID : -EventID);
+        const qint32 id
+            = addNamedRow(true, StringUtils::Trim(SamplePoint), Verbose ? EventID : -EventID);
         found = batch->drugs.insert(key, BatchNamedRow {id, id});
     }
     SamplePointIndex = found->aliasedTo;
@@ -246,7 +248,8 @@ void clsDB32API::EndBatchAdd(bool DontAlias)
                     .arg(table));
             StudySql::Exec(read);
             while (read.next())
-                pending.append({read.value(0).toInt(), read.value(1).toString().trimmed()});
+                pending.append(
+                    {read.value(0).toInt(), StringUtils::Trim(read.value(1).toString())});
         }
         bool noToAll = false;
         for (const auto& [id, name] : pending) {

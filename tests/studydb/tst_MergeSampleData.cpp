@@ -317,6 +317,9 @@ void tst_MergeSampleData::namesMatchIgnoringCaseFirstSpellingKept_data()
         << QStringList()
         << QByteArray("Rash,D,1,2,01/01/2001\nRASH,D,1,2,01/01/2001\nrash,D,1,2,01/01/2001\n")
         << QStringList {"Rash"} << QStringList {"Rash", "Rash", "Rash"};
+    QTest::newRow("a tab at the edge is part of the name")
+        << QStringList() << QByteArray("Rash,D,1,2,01/01/2001\n\tRash,D,1,2,01/01/2001\n")
+        << QStringList {"Rash", "\tRash"} << QStringList {"Rash", "\tRash"};
     QTest::newRow("accented capitals fold to the small letters")
         << QStringList()
         << QByteArray(
