@@ -61,6 +61,28 @@ bool findsFiles(const QString& value)
     return !QDir(pattern.path()).entryList({pattern.fileName()}, QDir::Files).isEmpty();
 }
 
+// True when the file opens as a study; else false with the reason.
+bool isStudyFile(const QString& path, QString* reason)
+{
+    try {
+        QSqlDatabase db = StudySql::Open(path);
+        bool study = false;
+        try {
+            study = StudySql::IsStudy(db, reason);
+            if (!study)
+                *reason = QStringLiteral("%1 is not a study: %2.")
+                              .arg(QFileInfo(path).fileName(), *reason);
+        } catch (const DatabaseError& e) {
+            *reason = StudySql::OpenFailure(path, e).description();
+        }
+        StudySql::Close(db);
+        return study;
+    } catch (const DatabaseError& e) {
+        *reason = e.description();
+        return false;
+    }
+}
+
 } // namespace
 
 StudyOpener::StudyOpener(clsDBWrapper& wrapper, clsMRU& recent, QObject* parent)
@@ -133,7 +155,9 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
             announceOpenStudy(SiteFile);
             return;
         }
-        if (!OpenStudyServer::askToRaise(path))
+        if (OpenStudyServer::askToRaise(path))
+            emit handedOver();
+        else
             Prompt::exclamation(AppTitle,
                 QStringLiteral("The requested study file (") + SiteFile
                     + QStringLiteral(") is in use by an unknown program.\r\n"
@@ -144,7 +168,14 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
     }
 
     if (StudyOpen()) {
-        // One study per process: a second one gets a process of its own.
+        // One study per process: a second one gets a process of its own, but
+        // only when it is a study.
+        QString reason;
+        if (!isStudyFile(path, &reason)) {
+            Prompt::exclamation(ErrorTitle,
+                QStringLiteral("The study file %1 could not be opened:\r\n%2").arg(path, reason));
+            return;
+        }
         MRU.Add(path, false);
         MRU.Save();
         if (!startProcess || !startProcess({path}))
@@ -336,6 +367,9 @@ void StudyOpener::mnuNewTravenorSite_Click()
             const QString file = DBWrapper.clsMyDB()->Site().filename;
             MRU.Add(file, false);
             MRU.Save();
+            // The new study's runs write beside it, never into a folder that
+            // other studies share.
+            AppGlobals::SetUserDataFolder(FileUtils::GetFolderOfPath(file));
             serve(file);
             emit studyChanged();
         } else {

@@ -78,6 +78,9 @@ signals:
     void recentListChanged();
     // Another process asked for this window to come forward.
     void raiseRequested();
+    // The study asked for is held by another process of the program, which
+    // has come forward with it.
+    void handedOver();
 
 private:
     bool checkBackup(const QString& path);

@@ -651,16 +651,29 @@ private slots:
     }
 
     // A file that is not a study is refused with the reason; nothing changes.
+    // With a study open here, it is not handed to a new process either.
     void notAStudy_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("text file") << QByteArray("Drug,AE,Date\r\nA,B,2010-01-01\r\n");
-        QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("database without the study tables") << QByteArray("SQLITE");
+        QTest::addColumn<bool>("studyOpenHere");
+        for (const bool openHere : {false, true}) {
+            const char* const where = openHere ? ", a study open here" : "";
+            QTest::addRow("text file%s", where)
+                << QByteArray("Drug,AE,Date\r\nA,B,2010-01-01\r\n") << openHere;
+            QTest::addRow("empty file%s", where) << QByteArray() << openHere;
+            QTest::addRow("database without the study tables%s", where)
+                << QByteArray("SQLITE") << openHere;
+        }
     }
     void notAStudy()
     {
         QFETCH(QByteArray, content);
+        QFETCH(bool, studyOpenHere);
+        const QString first = study(QStringLiteral("open/First.VXS"), QStringLiteral("First"));
+        if (studyOpenHere)
+            opener->OpenTravenorSite(first, -1);
+        const QStringList listBefore = mru->NewEnum();
+        const QString folderBefore = AppGlobals::UserDataFolder();
         const QString file = path(QStringLiteral("Other.VXS"));
         if (content == "SQLITE") {
             QSqlDatabase db = StudySql::Create(file);
@@ -675,10 +688,11 @@ private slots:
         QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Database Error")});
         QVERIFY(prompts->shown.first().text.startsWith(QStringLiteral("The study file ") + file
             + QStringLiteral(" could not be opened:\r\n")));
-        QVERIFY(!opener->StudyOpen());
+        QCOMPARE(opener->StudyOpen(), studyOpenHere);
+        QVERIFY(started.isEmpty());
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(mru->Count(), 0);
-        QCOMPARE(AppGlobals::UserDataFolder(), StartFolder);
+        QCOMPARE(mru->NewEnum(), listBefore);
+        QCOMPARE(AppGlobals::UserDataFolder(), folderBefore);
         QCOMPARE(filesInFolder(), QStringList {QStringLiteral("Other.VXS")});
     }
 
@@ -734,7 +748,9 @@ private slots:
 
         QVERIFY(prompts->shown.isEmpty());
         QCOMPARE(QFileInfo::exists(fresh), created);
-        QCOMPARE(AppGlobals::UserDataFolder(), folderBefore);
+        // A study created here has its runs beside it.
+        QCOMPARE(AppGlobals::UserDataFolder(),
+            created && !studyOpen ? path(QStringLiteral("new/")) : folderBefore);
         if (studyOpen) {
             QCOMPARE(openName(), QStringLiteral("First"));
             QCOMPARE(started,
