@@ -71,7 +71,12 @@ int copyPath(const QString& source, const QString& destination)
     if (in < 0)
         return errno;
     struct stat st { };
-    ::fstat(in, &st);
+    // The mode is given to the copy: without it the copy would get none.
+    if (::fstat(in, &st) != 0) {
+        const int e = errno;
+        ::close(in);
+        return e;
+    }
     QByteArray tmp = nativePath(destination) + ".XXXXXX";
     const int out = ::mkstemp(tmp.data());
     if (out < 0) {

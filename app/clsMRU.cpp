@@ -27,7 +27,7 @@ int clsMRU::IndexOfPath(const QString& path) const
 {
     const QString wanted = path.trimmed();
     for (int i = 0; i < entries.size(); ++i)
-        if (entries.at(i).compare(wanted, Qt::CaseInsensitive) == 0)
+        if (entries.at(i) == wanted) // file names are case-sensitive here
             return i + 1;
     return -1;
 }

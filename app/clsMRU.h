@@ -3,7 +3,7 @@
 // "MaxCount" the most entries kept, 6 unless stored otherwise).
 //
 // Positions count from 1. A path is listed once: adding a path drops an entry
-// equal to it (trimmed, compared without regard to letter case). The list does
+// equal to it (trimmed; letter case counts, as in file names here). The list does
 // not check that its files exist; the opener asks about a missing one.
 #pragma once
 

@@ -17,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUuid>
 
 namespace MainTravenor {
@@ -109,8 +110,9 @@ std::unique_ptr<frmMain> Main(
     // was started from, which step 5 replaces by the program folder.
     const QDir startFolder = QDir::current();
 
-    // 1. Title.
-    QGuiApplication::setApplicationDisplayName(ApplicationTitle);
+    // 1. Title: the program's messages carry ApplicationTitle. It is not made
+    // Qt's application display name, which Qt would append to every window
+    // title ("Vigitrax - Trial — Vigitrax"); titles are exactly the captions.
 
     // 2. Program folder.
     AppGlobals::SetAppFolder(QCoreApplication::applicationDirPath());
@@ -160,8 +162,8 @@ std::unique_ptr<frmMain> Main(
 
     // 9. A process started with a study sits beside the first one.
     if (!commandLine.trimmed().isEmpty())
-        window->move(window->pos()
-            + QPoint(Twips::toPixelsX(CommandLineShift), Twips::toPixelsY(CommandLineShift)));
+        window->shiftFromHome(
+            QPoint(Twips::toPixelsX(CommandLineShift), Twips::toPixelsY(CommandLineShift)));
 
     // 10. No input to the main window while the splash shows (at most 10 s).
     if (FormManipulation::WaitForFormClosed(QStringLiteral("frmSplash"), 0) && options.splashWait) {
@@ -177,8 +179,17 @@ std::unique_ptr<frmMain> Main(
     if (beforeOpen)
         beforeOpen(*window);
     const QString study = StudyPathFromCommandLine(commandLine);
-    if (!study.isEmpty())
+    if (!study.isEmpty()) {
+        // A process started for a study that another process holds has done
+        // its work once that process has come forward: it closes.
+        bool handedOver = false;
+        const QMetaObject::Connection watch = QObject::connect(
+            window.get(), &frmMain::studyHandedOver, [&handedOver] { handedOver = true; });
         window->OpenTravenorSite(QDir::cleanPath(startFolder.absoluteFilePath(study)), -1);
+        QObject::disconnect(watch);
+        if (handedOver)
+            QTimer::singleShot(0, window.get(), &QWidget::close);
+    }
 
     // 13.
     QCoreApplication::processEvents();

@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cmath>
@@ -335,10 +336,13 @@ void frmMain::run(Command command)
 void frmMain::runGuarded(Command command)
 {
     setEnabled(false);
+    // Enabled again however the command ends, an exception included.
+    const auto enableAgain = qScopeGuard([this] {
+        setEnabled(true);
+        raise();
+        activateWindow();
+    });
     run(command);
-    setEnabled(true);
-    raise();
-    activateWindow();
 }
 
 // Items that are not database commands and are carried out elsewhere are
@@ -360,7 +364,7 @@ void frmMain::refreshCaption()
     if (studyOpen())
         setWindowTitle(QStringLiteral("Vigitrax - ") + (study.name ? study.name() : QString()));
     else
-        setWindowTitle(QStringLiteral("Vigitrax "));
+        setWindowTitle(QStringLiteral("Vigitrax"));
 }
 
 void frmMain::SetDatabaseMenu(QWidget* MyForm)
@@ -395,6 +399,12 @@ void frmMain::restorePosition()
     resize(r.size());
 }
 
+void frmMain::shiftFromHome(QPoint offset)
+{
+    homeShift += offset;
+    move(pos() + offset);
+}
+
 void frmMain::savePosition()
 {
     positionSaver->stop();
@@ -402,7 +412,8 @@ void frmMain::savePosition()
         return;
     // The frame's corner and the client area's size, as move() and resize()
     // take them back.
-    const QList<double> twips = {Twips::fromPixelsX(x()), Twips::fromPixelsY(y()),
+    const QPoint home = pos() - homeShift;
+    const QList<double> twips = {Twips::fromPixelsX(home.x()), Twips::fromPixelsY(home.y()),
         Twips::fromPixelsX(width()), Twips::fromPixelsY(height())};
     QStringList parts;
     for (double t : twips)

@@ -97,8 +97,16 @@ public:
     // The recent-studies list (set by the study wiring), or nullptr.
     clsMRU* MRU() const { return recentList; }
     void setRecentList(clsMRU* list) { recentList = list; }
-    // "Vigitrax - <study name>" with a study open, else "Vigitrax ".
+    // "Vigitrax - <study name>" with a study open, else "Vigitrax".
     void refreshCaption();
+    // Moves the window by offset from its stored position, which stays its
+    // home: the positions saved from now on leave the offset out.
+    void shiftFromHome(QPoint offset);
+
+signals:
+    // The study asked for is held by another process of the program, which has
+    // come forward with it.
+    void studyHandedOver();
 
 public slots:
     // Operations the child windows' menus call too.
@@ -190,4 +198,5 @@ private:
     QTimer* timScroll = nullptr;
     QTimer* positionSaver = nullptr; // saves the position once moves settle
     bool closing = false;
+    QPoint homeShift; // how far the window stands from its stored position
 };

@@ -140,6 +140,7 @@ void install(frmMain& window)
     });
     QObject::connect(opener, &StudyOpener::recentListChanged, &window,
         [&window, s] { showRecentList(window, *s->mru); });
+    QObject::connect(opener, &StudyOpener::handedOver, &window, &frmMain::studyHandedOver);
     QObject::connect(opener, &StudyOpener::raiseRequested, &window, [&window] {
         FormManipulation::RestoreIfMinimized(&window);
         window.show();

@@ -50,9 +50,12 @@ private slots:
         QTest::newRow("seventh path drops the oldest")
             << 6 << six << "/s/7.VXS" << false
             << QStringList {"/s/7.VXS", "/s/6.VXS", "/s/5.VXS", "/s/4.VXS", "/s/3.VXS", "/s/2.VXS"};
-        QTest::newRow("listed path moves to the top, whatever its case")
+        QTest::newRow("listed path moves to the top")
+            << 6 << six << "/s/3.VXS" << false
+            << QStringList {"/s/3.VXS", "/s/6.VXS", "/s/5.VXS", "/s/4.VXS", "/s/2.VXS", "/s/1.VXS"};
+        QTest::newRow("a path in other letter case is another file")
             << 6 << six << "/S/3.vxs" << false
-            << QStringList {"/S/3.vxs", "/s/6.VXS", "/s/5.VXS", "/s/4.VXS", "/s/2.VXS", "/s/1.VXS"};
+            << QStringList {"/S/3.vxs", "/s/6.VXS", "/s/5.VXS", "/s/4.VXS", "/s/3.VXS", "/s/2.VXS"};
         QTest::newRow("listed path matched trimmed")
             << 6 << QStringList {"/a.VXS", "/b.VXS"} << "  /b.VXS " << false
             << QStringList {"  /b.VXS ", "/a.VXS"};
@@ -110,7 +113,7 @@ private slots:
         QTest::newRow("stored limit applies while loading") << QStringList {
             "/a.VXS", "/b.VXS", "/c.VXS"} << "2" << QStringList {"/a.VXS", "/b.VXS"};
         QTest::newRow("a path stored twice is listed once, as stored last")
-            << QStringList {"/a.VXS", "/A.vxs", "/c.VXS"} << "" << QStringList {"/A.vxs", "/c.VXS"};
+            << QStringList {"/a.VXS", "/b.VXS", "/a.VXS"} << "" << QStringList {"/b.VXS", "/a.VXS"};
         QTest::newRow("nothing stored") << QStringList {} << "" << QStringList {};
     }
     void load()

@@ -163,8 +163,40 @@ private slots:
         QCOMPARE(handedOver, opened.isEmpty() ? QStringList {} : QStringList {opened + " -1"});
         const QPoint stored(100, 100);                                       // 1500 twips
         QCOMPARE(window->pos(), shifted ? stored + QPoint(33, 33) : stored); // 500 twips
-        QCOMPARE(window->windowTitle(), QStringLiteral("Vigitrax "));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vigitrax"));
         QVERIFY(prompts.shown.isEmpty()); // the database driver loads
+        window->close();
+        // The shift is not taken for a new home.
+        QCOMPARE(INISettings::ReadINIValue("Vigitrax", "Position", "", INISettings::TypeWholeText)
+                     .toString(),
+            QStringLiteral("1500,1500,9000,7500"));
+    }
+
+    // A process started for a study that another process holds closes once
+    // that process has come forward; one that opened its study stays.
+    void handedOverStudyClosesTheWindow_data()
+    {
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("held by another process") << true;
+        QTest::newRow("opened here") << false;
+    }
+    void handedOverStudyClosesTheWindow()
+    {
+        QFETCH(bool, handedOver);
+        auto window = MainTravenor::Main({{"vigitrax", "/data/a.vxs"}}, [&](frmMain& w) {
+            w.setStudyOpener([&w, handedOver](const QString&, int) {
+                if (handedOver)
+                    emit w.studyHandedOver();
+            });
+        });
+        QCoreApplication::processEvents();
+        QCOMPARE(window->isVisible(), !handedOver);
+        // A hand-over through the File menu later leaves the window open.
+        if (!handedOver) {
+            emit window->studyHandedOver();
+            QCoreApplication::processEvents();
+            QVERIFY(window->isVisible());
+        }
         window->close();
     }
 

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <stdexcept>
+
 namespace {
 
 // A stand-in study: open or not, with the features it supports.
@@ -266,13 +268,13 @@ private slots:
     void captionNamesTheOpenStudy()
     {
         frmMain w;
-        QCOMPARE(w.windowTitle(), QStringLiteral("Vigitrax "));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Vigitrax"));
         FakeStudy study;
         w.setStudyAccess(study.access());
         QCOMPARE(w.windowTitle(), QStringLiteral("Vigitrax - Cardiac Events 2011"));
         study.open = false;
         w.refreshCaption();
-        QCOMPARE(w.windowTitle(), QStringLiteral("Vigitrax "));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Vigitrax"));
         QCOMPARE(w.property("Tag").toString(), QStringLiteral("MDIParent"));
     }
 
@@ -655,6 +657,42 @@ private slots:
         QTest::qWait(600);
         w.close();
         QCOMPARE(positionSetting(), QStringLiteral("3000,2400,9000,7500"));
+    }
+
+    // The commands that disable the main window while their tool window is
+    // open enable it again however they end.
+    void guardedCommandThatThrows_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("slot");
+        QTest::newRow("merge") << int(frmMain::Command::MergeSampleData)
+                               << "mnuMergeSampleData_Click";
+        QTest::newRow("export") << int(frmMain::Command::ExportDatabase)
+                                << "mnuExportDatabase_Click";
+        QTest::newRow("block delete")
+            << int(frmMain::Command::DeleteDBRecords) << "mnuDeleteDBRecords_Click";
+    }
+    void guardedCommandThatThrows()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, slot);
+        frmMain w;
+        bool disabledMeanwhile = false;
+        w.setCommand(frmMain::Command(command), [&] {
+            disabledMeanwhile = !w.isEnabled();
+            throw std::runtime_error("failed");
+        });
+        const auto click = [&] {
+            if (slot == QLatin1String("mnuMergeSampleData_Click"))
+                w.mnuMergeSampleData_Click();
+            else if (slot == QLatin1String("mnuExportDatabase_Click"))
+                w.mnuExportDatabase_Click();
+            else
+                w.mnuDeleteDBRecords_Click();
+        };
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, click());
+        QVERIFY(disabledMeanwhile);
+        QVERIFY(w.isEnabled());
     }
 
     void closingClosesEveryOtherWindow()

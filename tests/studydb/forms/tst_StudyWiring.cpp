@@ -84,7 +84,7 @@ private slots:
         const QString s = study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial one"));
         auto window = std::make_unique<frmMain>();
         StudyWiring::install(*window);
-        QCOMPARE(window->windowTitle(), QStringLiteral("Vigitrax "));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vigitrax"));
         QVERIFY(!item(window.get(), "mnuDatabaseProperties")->isEnabled());
         QVERIFY(!item(window.get(), "mnuSep10")->isVisible());
 
@@ -210,7 +210,7 @@ private slots:
         QVERIFY(dialogSeen);
         QCOMPARE(QFileInfo::exists(target), ok);
         QCOMPARE(window->windowTitle(),
-            ok ? QStringLiteral("Vigitrax - Made here") : QStringLiteral("Vigitrax "));
+            ok ? QStringLiteral("Vigitrax - Made here") : QStringLiteral("Vigitrax"));
         QCOMPARE(entryCaptions(window.get()), ok ? QStringList {target} : QStringList {});
         window->close();
     }
