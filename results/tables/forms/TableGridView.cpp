@@ -21,7 +21,7 @@ TableGridView::TableGridView(QWidget* parent) : QTableView(parent)
     frozen->horizontalHeader()->setHighlightSections(false);
     frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frozen->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    frozen->setFrameShape(QFrame::NoFrame);
     frozen->hide();
     viewport()->stackUnder(frozen);
 
@@ -96,6 +96,7 @@ void TableGridView::placeLockedView()
     // The base class lays itself out before the locked view exists.
     if (!frozen || !frozen->isVisible())
         return;
+    frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), columnWidth(locked),
         viewport()->height() + horizontalHeader()->height());
 }
