@@ -2,6 +2,7 @@
 #include "ProgramWiring.h"
 
 #include "AnalysisCommands.h"
+#include "ResultFiles.h"
 #include "StudyMergeRunner.h"
 #include "StudyWiring.h"
 #include "TableWindowOpeners.h"
@@ -52,6 +53,7 @@ void Install(frmMain& window, clsDBWrapper& wrapper)
     }
     StudyWiring::install(window);
     AnalysisCommands::Wire(window, wrapper);
+    window.setResultTest(ResultFiles::IsWholeResult);
     TableWindowOpeners::Register(window);
 }
 

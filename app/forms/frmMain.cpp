@@ -715,10 +715,18 @@ void frmMain::SetAnalysisMenu(QWidget* MyForm)
     }
 }
 
-// The file a result window opens is offered once it is there: a table
-// database exists only when its conversion finished.
+void frmMain::setResultTest(std::function<bool(const QString& fileName)> test)
+{
+    resultTest = std::move(test);
+}
+
+// A result window is offered, and opened, only on a file that is there to be
+// shown (by default a regular file; the program installs the whole-result test
+// that refuses files of an interrupted or failed run).
 bool frmMain::resultAvailable(const ResultWindowKind& kind) const
 {
+    if (resultTest)
+        return resultTest(kind.resultFile);
     return QFileInfo(QDir(AppGlobals::UserDataFolder()).filePath(kind.resultFile)).isFile();
 }
 

@@ -73,6 +73,11 @@ public:
     // is registered and its result file is there to open.
     void SetAnalysisMenu(QWidget* MyForm);
 
+    // The test of whether a result file (bare name in the working folder) is
+    // there to be shown; until one is set, a regular file of that name is.
+    // An empty function restores that default.
+    void setResultTest(std::function<bool(const QString& fileName)> test);
+
     // Registers a kind of result window (a second kind of the same caption
     // replaces the first).
     void registerResultWindow(ResultWindowKind kind);
@@ -195,6 +200,7 @@ private:
     QList<ResultWindowKind> resultKinds;           // registered result windows
     QHash<QString, QPointer<QWidget>> resultSlots; // caption -> window last made
     clsMRU* recentList = nullptr;
+    std::function<bool(const QString&)> resultTest; // see setResultTest
     QTimer* timScroll = nullptr;
     QTimer* positionSaver = nullptr; // saves the position once moves settle
     bool closing = false;

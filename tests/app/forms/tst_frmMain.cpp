@@ -432,6 +432,14 @@ private slots:
         for (const QString& name : {"mnuViewInterGraphs", "mnuViewInterTables",
                  "mnuViewIntraGraphs", "mnuViewIntraTables"})
             QCOMPARE(action(w, name)->isEnabled(), enabled.contains(name));
+
+        // A result the installed test refuses (a run's unfinished file) is
+        // neither offered nor opened.
+        w.setResultTest([](const QString& file) { return file != QLatin1String("inter.mdb"); });
+        w.mnuAnalysis_Click();
+        QVERIFY(!action(w, "mnuViewInterTables")->isEnabled());
+        w.mnuViewInterTables_Click();
+        QVERIFY(w.mdiArea()->subWindowList().isEmpty());
     }
 
     // Opening a result window by caption: made once on its file, then brought
