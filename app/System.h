@@ -1,5 +1,6 @@
 // System: identity texts the study records: a new GUID for a new study, the
-// computer's name for the merge log and the user's name for the edit log.
+// computer's name for the merge log and the user's name for the edit log; and
+// the description of this system the About box shows.
 // None fails: a service that cannot answer gives an empty text.
 #pragma once
 
@@ -14,5 +15,14 @@ QString CreateGUIDString();
 QString GetComputerNameString();
 // The logged-on user's name, at most 32 characters, or "".
 QString GetNetworkUserName();
+
+// The lines of the About box, read from this system: the operating system's
+// name and kernel version; the processor's model and count; the memory
+// available and installed; the free space of the disk that holds `folder`.
+// A value the system does not give reads "unknown".
+QString OperatingSystemText();
+QString ProcessorText();
+QString MemoryText();
+QString DiskSpaceText(const QString& folder);
 
 } // namespace System

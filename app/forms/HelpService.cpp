@@ -105,7 +105,8 @@ bool showGettingStartedGuide()
         Prompt::exclamation(QStringLiteral("Getting Started Guide Missing"),
             QStringLiteral(
                 "The Getting Started Guide for Vigitrax is missing and cannot be displayed.\r\n"
-                "Please re-run the installation program; none of your data files will be "
+                "Please reinstall the Vigitrax package, or run ./run.sh in the Vigitrax "
+                "source folder to build it again; none of your data files will be "
                 "overwritten."));
         return false;
     }

@@ -2,9 +2,11 @@
 #include "frmAbout.h"
 
 #include "AnimationFrames.h"
+#include "AppGlobals.h"
 #include "HelpService.h"
 #include "MousePointer.h"
 #include "ProgramVersion.h"
+#include "System.h"
 #include "Twips.h"
 
 #include <QFrame>
@@ -92,10 +94,12 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     const char* captions[]
         = {"Windows Version:", "Computer CPU:", "Available Memory:", "Available Resources:"};
     const char* values[] = {"lblWindowsVersion", "lblCPU", "lblFreeMem", "lblResources"};
+    const QString texts[] = {System::OperatingSystemText(), System::ProcessorText(),
+        System::MemoryText(), System::DiskSpaceText(AppGlobals::UserDataFolder())};
     for (int i = 0; i < 4; ++i) {
         label(QString::fromLatin1(captions[i]), fraInfo,
             Twips::toPixels(120, 840 + i * 420, 2100, 300));
-        label(QString(), fraInfo, Twips::toPixels(2280, 840 + i * 420, 2700, 300), values[i]);
+        label(texts[i], fraInfo, Twips::toPixels(2280, 840 + i * 420, 2700, 300), values[i]);
     }
 
     fraSupport = new QFrame(this);

@@ -86,8 +86,8 @@ private slots:
         QTest::newRow("missing")
             << false << true << "Getting Started Guide Missing"
             << "The Getting Started Guide for Vigitrax is missing and cannot be displayed.\r\n"
-               "Please re-run the installation program; none of your data files will be "
-               "overwritten.";
+               "Please reinstall the Vigitrax package, or run ./run.sh in the Vigitrax source "
+               "folder to build it again; none of your data files will be overwritten.";
         QTest::newRow("no program for PDF files")
             << true << false << "Viewing Error"
             << "Unable to view the Getting Started Guide. Error # 31";

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -78,6 +79,13 @@ private slots:
         QCOMPARE(splash.findChild<QLabel*>("Label11")->text(),
             QStringLiteral("Statistical methods for large-scale drug-AE screening"));
         QCOMPARE(about.windowTitle(), QStringLiteral("About Vigitrax"));
+        // The information lines describe this system.
+        for (const char* name : {"lblWindowsVersion", "lblCPU", "lblFreeMem", "lblResources"})
+            QVERIFY2(!about.findChild<QLabel*>(name)->text().isEmpty(), name);
+        QVERIFY(about.findChild<QLabel*>("lblWindowsVersion")
+                    ->text()
+                    .contains(QSysInfo::kernelVersion()));
+        QVERIFY(about.findChild<QLabel*>("lblFreeMem")->text().endsWith(QStringLiteral(" MB")));
     }
 
     void toggleSwitchesFrames_data()
