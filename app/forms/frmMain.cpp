@@ -8,6 +8,7 @@
 #include "INISettings.h"
 #include "MainTravenor.h"
 #include "MdiChildMenus.h"
+#include "MenuTable.h"
 #include "Prompt.h"
 #include "StringUtils.h"
 #include "Twips.h"
@@ -30,18 +31,6 @@
 #include <optional>
 
 namespace {
-
-// One entry of the menu bar: level 1 a menu, level 2 an item of the menu above.
-struct MenuEntry {
-    int level;
-    const char* name;     // control name (objectName)
-    const char* caption;  // "-" is a separator; a command's item shows the command's caption
-    const char* shortcut; // key sequence or ""
-    bool hidden;
-    bool disabled;
-    int help;                       // help-context number, 0 for none
-    std::optional<Command> command; // the command the item stands for
-};
 
 constexpr bool H = true;  // hidden / disabled
 constexpr bool V = false; // visible / enabled
@@ -196,39 +185,15 @@ frmMain::~frmMain()
 
 void frmMain::buildMenus()
 {
-    QMenu* menu = nullptr;
-    for (const MenuEntry& e : menuTable) {
-        const QString name = QString::fromLatin1(e.name);
-        const QString caption
-            = e.command ? Commands::caption(*e.command) : QString::fromLatin1(e.caption);
-        QAction* action = nullptr;
-        if (e.level == 1) {
-            menu = new QMenu(caption, this);
-            menu->setObjectName(name);
-            menuBar()->addMenu(menu);
-            ownMenus << menu;
-            action = menu->menuAction();
-            // The menu's own action carries the menu's name for SetDatabaseMenu
-            // and the tests; the menu object keeps it too.
-            action->setObjectName(name);
-        } else if (caption == QLatin1String("-")) {
-            action = menu->addSeparator();
-            action->setObjectName(name);
-        } else {
-            action = new QAction(caption, this);
-            action->setObjectName(name);
-            if (*e.shortcut)
-                action->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
-            menu->addAction(action);
-        }
-        action->setVisible(!e.hidden);
-        action->setEnabled(!e.disabled);
-        if (e.help)
-            action->setProperty(HelpService::ContextProperty, e.help);
+    MenuTableBuild built = MenuTable::Build(this, menuTable);
+    for (QMenu* menu : built.menus)
+        menuBar()->addMenu(menu);
+    for (const MenuEntry& e : menuTable)
         if (e.command)
-            action->setProperty(CommandProperty, key(*e.command));
-        items.insert(name, action);
-    }
+            built.items.value(QString::fromLatin1(e.name))
+                ->setProperty(CommandProperty, key(*e.command));
+    ownMenus = built.menus;
+    items = built.items;
     mnuFile = findChild<QMenu*>(QStringLiteral("mnuFile"));
     mnuDatabase = findChild<QMenu*>(QStringLiteral("mnuDatabase"));
     mnuSettings = findChild<QMenu*>(QStringLiteral("mnuSettings"));

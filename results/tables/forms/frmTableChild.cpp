@@ -9,6 +9,7 @@
 #include "MainPlot.h"
 #include "MainTable.h"
 #include "MainTravenor.h"
+#include "MenuTable.h"
 #include "Prompt.h"
 #include "ResultTableModel.h"
 #include "TableDisplayOptions.h"
@@ -35,18 +36,6 @@
 #include <optional>
 
 namespace {
-
-// One entry of the menu bar: level 1 a menu, level 2 an item of the menu above.
-struct MenuEntry {
-    int level;
-    const char* name;     // control name (objectName)
-    const char* caption;  // "-" is a separator; a command's item shows the command's caption
-    const char* shortcut; // key sequence or ""
-    bool hidden;
-    bool disabled;
-    int help;                       // help-context number, 0 for none
-    std::optional<Command> command; // the main window's command the item stands for
-};
 
 constexpr bool H = true;  // hidden / disabled
 constexpr bool V = false; // visible / enabled
@@ -256,34 +245,9 @@ QAction* frmTableChild::item(const QString& name) const
 
 void frmTableChild::buildMenus()
 {
-    QMenu* menu = nullptr;
-    for (const MenuEntry& e : menuTable) {
-        const QString name = QString::fromLatin1(e.name);
-        const QString caption
-            = e.command ? Commands::caption(*e.command) : QString::fromLatin1(e.caption);
-        QAction* action = nullptr;
-        if (e.level == 1) {
-            menu = new QMenu(caption, this);
-            menu->setObjectName(name);
-            menus << menu;
-            action = menu->menuAction();
-            action->setObjectName(name);
-        } else if (caption == QLatin1String("-")) {
-            action = menu->addSeparator();
-            action->setObjectName(name);
-        } else {
-            action = new QAction(caption, this);
-            action->setObjectName(name);
-            if (*e.shortcut)
-                action->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
-            menu->addAction(action);
-        }
-        action->setVisible(!e.hidden);
-        action->setEnabled(!e.disabled);
-        if (e.help)
-            action->setProperty(HelpService::ContextProperty, e.help);
-        items.insert(name, action);
-    }
+    MenuTableBuild built = MenuTable::Build(this, menuTable);
+    menus = built.menus;
+    items = built.items;
     for (const char* name : {"mnuFooters", "mnuDispColor", "mnuLockCol"})
         item(QString::fromLatin1(name))->setCheckable(true);
 }
