@@ -20,6 +20,7 @@ const CommandWindow commandTable[] = {
     {Command::SelectBackgroundDrug, AnalysisCommands::ShowBackgroundDrugSelection},
     {Command::SelectComparatorDrug, AnalysisCommands::ShowComparatorDrugSelection},
     {Command::SelectIntraDrug, AnalysisCommands::ShowIntraDrugSelection},
+    {Command::SetTime, AnalysisCommands::ShowSetTime},
 };
 
 const CommandWindow* windowOf(Command command)

@@ -11,6 +11,7 @@
 #include "clsDBWrapper.h"
 #include "frmCons.h"
 #include "frmMain.h"
+#include "frmSetBackground.h"
 #include "frmStatOps.h"
 #include "frmWells.h"
 
@@ -79,6 +80,12 @@ void ShowIntraDrugSelection(clsDBWrapper& wrapper)
 void ShowStatOps(clsDBWrapper& wrapper)
 {
     frmStatOps dialog(wrapper.clsMyDB(), FormManipulation::MainWindow());
+    ShowModal(dialog);
+}
+
+void ShowSetTime(clsDBWrapper& wrapper)
+{
+    frmSetBackground dialog(wrapper.clsMyDB(), FormManipulation::MainWindow());
     ShowModal(dialog);
 }
 

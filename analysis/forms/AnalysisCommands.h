@@ -18,6 +18,10 @@ void ShowComparatorDrugSelection(clsDBWrapper& wrapper);
 void ShowIntraDrugSelection(clsDBWrapper& wrapper);
 void ShowStatOps(clsDBWrapper& wrapper);
 
+// frmSetBackground, the time-window editor, modal over the main window for
+// the wrapper's open study.
+void ShowSetTime(clsDBWrapper& wrapper);
+
 // frmMain.RunAnalysis: runs the analysis of the kind in the working folder,
 // with the hourglass over the program and the previous result windows of the
 // kind closed (except one that issued the run: its "boolRunning" property is

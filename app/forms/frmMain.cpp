@@ -2,6 +2,7 @@
 #include "frmMain.h"
 
 #include "AppGlobals.h"
+#include "Balloon.h"
 #include "Command.h"
 #include "FormManipulation.h"
 #include "HelpService.h"
@@ -867,5 +868,7 @@ void frmMain::showAbout(const QString& productCaption)
 
 void frmMain::timScroll_Timer()
 {
+    // The help balloon stays at most one tick after it was shown.
+    Balloon::HideBalloon();
     run(Command::ScrollTimer);
 }

@@ -1,0 +1,89 @@
+// TimeWindowEditor: what the "Set Time Windows" window edits, without the
+// window: the study's two lists of drug time windows (intra-drug and
+// background), their row selections, the study's report dates and background
+// settings, the row whose dates the date boxes show, the update of the
+// selected rows from those boxes, and saving it all back in one transaction.
+//
+// Each list is read as the study returns it (by drug name) and keeps its own
+// rows, names and selection, so a study whose lists differ in length never
+// shows or saves one drug's window under another's name. List row r stands in
+// grid row r (rows start at 1; row 0 is the placeholder).
+#pragma once
+
+#include "TimeWindowLists.h"
+
+#include <QDate>
+#include <QList>
+
+#include <optional>
+
+class clsDB32API;
+
+class TimeWindowEditor {
+public:
+    enum class List { Intra, Background };
+
+    // The study's settings of section "Background".
+    struct BackgroundSettings {
+        qint16 BackgroundTimeWindow = 0; // 0 windows end at the latest report, 1 as set
+        bool ClipData = false;           // leave out reports after IgnoreAfter
+        QDate IgnoreAfter;               // invalid: keep the stored date when saving
+    };
+
+    // Reads both lists, the report dates and nothing else. DatabaseError when
+    // the study cannot be read; with no study open the lists stay empty.
+    void Load(clsDB32API& db);
+    // The report dates as yyyymmdd numbers, ascending (Refresh Dates).
+    void LoadSampleDates(clsDB32API& db);
+    // The stored settings; an IgnoreAfter that is no yyyymmdd date is invalid.
+    static BackgroundSettings ReadBackgroundSettings(clsDB32API& db);
+
+    TimeWindowLists::DrugTable& list(List which);
+    const TimeWindowLists::DrugTable& list(List which) const;
+    TimeWindowLists::AETable& aeList(List which);
+    const TimeWindowLists::AETable& aeList(List which) const;
+    // True when the list has no drug.
+    bool listEmpty(List which) const { return list(which).size() <= 1; }
+    const QList<qint32>& sampleDates() const { return SampleDates; }
+
+    // Selection of the rows of a list (list rows, 1 and up) as the grid has it.
+    void SetSelectedRows(List which, const QList<int>& rows);
+    // Selects or deselects every listed row of a list and its sub-rows.
+    void SelectAllRows(List which, bool flag);
+
+    // Writes every box that holds a date into the selected rows and sub-rows of
+    // the list, cell by cell where the text differs. True (and
+    // TimeWindowsChanged set) when any cell changed.
+    bool ApplyDates(List which, const TimeWindowLists::BoxDates& boxes);
+    // True unless a selected row or sub-row differs from a box that holds a
+    // date (also true with nothing selected or no box holding a date).
+    bool SelectedRowsMatchDates(List which, const TimeWindowLists::BoxDates& boxes) const;
+
+    // Chooses the row whose dates the boxes show: row 1 (fromFirstRow) or the
+    // grid's active row when it is selected, else the first row with a
+    // selected entry, else none. Answers the dates to put into the boxes (all
+    // invalid for none) when the chosen row or sub-row differs from the one
+    // shown last, nothing when the boxes stay as they are.
+    std::optional<TimeWindowLists::BoxDates> ShowRowDates(
+        List which, int activeRow, bool fromFirstRow);
+    // The row the boxes show, -1 for none.
+    int CurrentRow() const { return currentRow; }
+
+    // Saves the settings and the dates of both lists in one transaction: all
+    // or nothing. DatabaseError, with the study unchanged, on failure.
+    void Save(clsDB32API& db, const BackgroundSettings& settings) const;
+
+    bool TimeWindowsChanged = false; // the lists changed since loading or saving
+
+private:
+    static constexpr int NoRow = -32000;
+
+    TimeWindowLists::DrugTable IntraWindowList {TimeWindowLists::TimeWindowRow {}};
+    TimeWindowLists::DrugTable BackgroundWindowList {TimeWindowLists::TimeWindowRow {}};
+    TimeWindowLists::AETable IntraAEWindowList {TimeWindowLists::AEWindowRow {}};
+    TimeWindowLists::AETable BackgroundAEWindowList {TimeWindowLists::AEWindowRow {}};
+    QList<qint32> SampleDates;  // report dates, yyyymmdd, ascending
+    int currentRow = -1;        // row the boxes show
+    int LastShownRow = NoRow;   // row last put into the boxes
+    int LastShownAERow = NoRow; // its sub-row, 0 for the drug row itself
+};

@@ -1,0 +1,74 @@
+// TimeWindowLists: date texts, row numbering and the selected entry of a drug.
+#include "TimeWindowLists.h"
+
+namespace TimeWindowLists {
+
+QDate DateOf(const DateCells& cells)
+{
+    bool y = false, m = false, d = false;
+    const int year = cells.Year.toInt(&y);
+    const int month = cells.Month.toInt(&m);
+    const int day = cells.Day.toInt(&d);
+    if (!(y && m && d) || !QDate::isValid(year, month, day))
+        return {};
+    return QDate(year, month, day);
+}
+
+DateCells CellsOf(const QDate& date)
+{
+    return {date.toString(QStringLiteral("MM")), date.toString(QStringLiteral("dd")),
+        date.toString(QStringLiteral("yyyy"))};
+}
+
+qint32 DateNumberOf(const DateCells& cells)
+{
+    bool y = false, m = false, d = false;
+    const int year = cells.Year.toInt(&y);
+    const int month = cells.Month.toInt(&m);
+    const int day = cells.Day.toInt(&d);
+    if (!(y && m && d))
+        return 0;
+    return year * 10000 + month * 100 + day;
+}
+
+int GetLastDay(int month)
+{
+    static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return days[qBound(1, month, 12) - 1];
+}
+
+void MarkListedRows(DrugTable& list)
+{
+    for (qsizetype i = 0; i < list.size(); ++i)
+        list[i].Listed = i == 0 ? 0 : 1;
+}
+
+void NumberGridRows(DrugTable& list, int first)
+{
+    for (qsizetype i = qMax(first + 1, 1); i < list.size(); ++i) {
+        const TimeWindowRow& p = list.at(i - 1);
+        if (p.Listed == 0)
+            list[i].GridRow = p.GridRow;
+        else if (p.Expanded)
+            list[i].GridRow = p.GridRow + p.AECount + 2;
+        else
+            list[i].GridRow = p.GridRow + 1;
+    }
+}
+
+std::optional<int> FindSelectedEntry(const DrugTable& list, const AETable& aes, int r)
+{
+    if (r < 0 || r >= list.size())
+        return std::nullopt;
+    const TimeWindowRow& row = list.at(r);
+    if (row.RowSelected)
+        return 0;
+    for (int i = 1; i <= row.AECount; ++i) {
+        const int a = row.FirstAERow - 1 + i;
+        if (a >= 0 && a < aes.size() && aes.at(a).RowSelected)
+            return a;
+    }
+    return std::nullopt;
+}
+
+} // namespace TimeWindowLists

@@ -1,0 +1,706 @@
+// frmSetBackground: the time-window editor window.
+#include "frmSetBackground.h"
+
+#include "Balloon.h"
+#include "DatabaseError.h"
+#include "HelpService.h"
+#include "INISettings.h"
+#include "MousePointer.h"
+#include "Prompt.h"
+#include "TimeWindowGridModel.h"
+#include "Twips.h"
+#include "TypeConvUtils.h"
+#include "TypedDate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using TimeWindowDates::BoxDate;
+using TimeWindowLists::BoxDates;
+
+namespace {
+
+// Width kept free at the timeline's right end for "&Update Selected Drugs".
+constexpr double ButtonStripTwips = 1050;
+
+template <typename W> W* Named(W* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+QPushButton* Button(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* button = Named(new QPushButton(text, parent), name);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QString Indexed(const char* name, int index)
+{
+    return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index);
+}
+
+// The colours are kept as 0x00BBGGRR numbers.
+QColor ColourOf(qint32 bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+qint32 BgrOf(const QColor& colour)
+{
+    return qint32(colour.red()) | (qint32(colour.green()) << 8) | (qint32(colour.blue()) << 16);
+}
+
+bool IsEnter(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+frmSetBackground::frmSetBackground(clsDB32API* db, QWidget* parent) : QDialog(parent), db(db)
+{
+    buildControls();
+    Form_Load();
+}
+
+frmSetBackground::~frmSetBackground()
+{
+    Balloon::Unload();
+}
+
+void frmSetBackground::buildControls()
+{
+    setObjectName(QStringLiteral("frmSetBackground"));
+    setWindowTitle(QStringLiteral("Set Time Windows"));
+    setWindowFlags(
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setProperty(HelpService::ContextProperty, 5100);
+
+    picMaster = Named(new QWidget(this), QStringLiteral("picMaster"));
+    picMaster->setMinimumSize(Twips::toPixels(7515, 795));
+    picMaster->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    cmdSet = Button(picMaster, QStringLiteral("cmdSet"), QStringLiteral("&Update Selected Drugs"));
+    cmdSet->setEnabled(false);
+    chkShow = Named(
+        new QCheckBox(QStringLiteral(" Show individual dates"), this), QStringLiteral("chkShow"));
+    const QString windowCaptions[3] = {QStringLiteral("Start &Display:"),
+        QStringLiteral("&Start Window:"), QStringLiteral("&End Window:")};
+    for (int k = 0; k < 3; ++k) {
+        lblWindow[k] = Named(new QLabel(windowCaptions[k], this), Indexed("lblWindow", k));
+        txtWindow[k] = Named(new QLineEdit(this), Indexed("txtWindow", k));
+        lblWindow[k]->setBuddy(txtWindow[k]);
+    }
+    const QString colourCaptions[2]
+        = {QStringLiteral("Display Period Color"), QStringLiteral("Time Window Color")};
+    for (int i = 0; i < 2; ++i) {
+        picColor[i] = Named(new QWidget(this), Indexed("picColor", i));
+        picColor[i]->setFocusPolicy(Qt::StrongFocus);
+        picColor[i]->setMinimumSize(Twips::toPixels(2205, 255));
+        lblColor[i] = Named(new QLabel(colourCaptions[i], picColor[i]), Indexed("lblColor", i));
+        lblColor[i]->move(Twips::toPixelsX(300), Twips::toPixelsY(45));
+    }
+    lblWells
+        = Named(new QLabel(QStringLiteral("&Time Periods for:"), this), QStringLiteral("lblWells"));
+    optWells[0]
+        = Named(new QRadioButton(QStringLiteral("Intra-Drug"), this), Indexed("optWells", 0));
+    optWells[1]
+        = Named(new QRadioButton(QStringLiteral("Background Drugs"), this), Indexed("optWells", 1));
+    optWells[0]->setChecked(true);
+
+    model = new TimeWindowGridModel(&editor, this);
+    fpsTimebars = Named(new QTableView(this), QStringLiteral("fpsTimebars"));
+    fpsTimebars->setModel(model);
+    fpsTimebars->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fpsTimebars->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    fpsTimebars->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fpsTimebars->horizontalHeader()->hide();
+    fpsTimebars->verticalHeader()->hide();
+    fpsTimebars->horizontalHeader()->setStretchLastSection(true);
+    fpsTimebars->setColumnWidth(TimeWindowGridModel::BarColumn, Twips::toPixelsX(2800));
+    fpsTimebars->setMinimumSize(Twips::toPixels(5655, 3150));
+    fpsTimebars->setWordWrap(false);
+    picRange = Named(new QWidget(this), QStringLiteral("picRange"));
+    picRange->setMinimumHeight(Twips::toPixelsY(300));
+    picRange->setFocusPolicy(Qt::NoFocus);
+
+    fraBackTime = Named(new QGroupBox(QStringLiteral("Inter-Drug background period  "), this),
+        QStringLiteral("fraBackTime"));
+    optBackTime[0] = Named(
+        new QRadioButton(QStringLiteral("Automatically include most recent data:"), fraBackTime),
+        Indexed("optBackTime", 0));
+    optBackTime[1] = Named(new QRadioButton(QStringLiteral("Use background windows"), fraBackTime),
+        Indexed("optBackTime", 1));
+    txtAllData = Named(new QLineEdit(fraBackTime), Indexed("txtAllData", 1));
+    txtAllData->setReadOnly(true);
+    txtAllData->setFocusPolicy(Qt::NoFocus);
+    chkIgnoreAfter
+        = Named(new QCheckBox(QStringLiteral(" Ignore all measurements after the date:  "), this),
+            QStringLiteral("chkIgnoreAfter"));
+    txtIgnoreAfter = Named(new QLineEdit(this), QStringLiteral("txtIgnoreAfter"));
+    cmdOK = Button(this, QStringLiteral("cmdOK"), QStringLiteral("OK"));
+    cmdCancel = Button(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
+    cmdSelectAll = Button(this, QStringLiteral("cmdSelectAll"), QStringLiteral("Select &All"));
+    cmdDeselectAll = Button(this, QStringLiteral("cmdDeselectAll"), QStringLiteral("Select &None"));
+    cmdRefresh = Button(this, QStringLiteral("cmdRefresh"), QStringLiteral("&Refresh Dates"));
+    cmdRebuild = Button(this, QStringLiteral("cmdRebuild"), QStringLiteral("Rebuild Drug List"));
+    cmdHelp = Button(this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
+    cboCons = Named(new QComboBox(this), QStringLiteral("cboCons"));
+    cboCons->hide();
+
+    // Timeline across the top, "Update Selected Drugs" over its right end.
+    auto* master = new QHBoxLayout(picMaster);
+    master->setContentsMargins(0, 0, 4, 4);
+    master->addStretch();
+    master->addWidget(cmdSet, 0, Qt::AlignBottom);
+    auto* dates = new QGridLayout;
+    for (int k = 0; k < 3; ++k) {
+        dates->addWidget(lblWindow[k], 0, k);
+        dates->addWidget(txtWindow[k], 1, k);
+    }
+    auto* colours = new QVBoxLayout;
+    colours->addWidget(picColor[0]);
+    colours->addWidget(picColor[1]);
+    auto* show = new QHBoxLayout;
+    show->addWidget(chkShow, 1);
+    show->addLayout(colours);
+    auto* wells = new QHBoxLayout;
+    wells->addWidget(lblWells);
+    wells->addWidget(optWells[0]);
+    wells->addWidget(optWells[1]);
+    wells->addStretch();
+    auto* gridColumn = new QVBoxLayout;
+    gridColumn->setSpacing(0);
+    gridColumn->addWidget(fpsTimebars, 1);
+    gridColumn->addWidget(picRange);
+    auto* background = new QGridLayout(fraBackTime);
+    background->addWidget(optBackTime[0], 0, 0);
+    background->addWidget(txtAllData, 0, 1);
+    background->addWidget(optBackTime[1], 1, 0, 1, 2);
+    auto* ignore = new QHBoxLayout;
+    ignore->addWidget(chkIgnoreAfter);
+    ignore->addWidget(txtIgnoreAfter);
+    auto* side = new QVBoxLayout;
+    for (QPushButton* b : {cmdSelectAll, cmdDeselectAll, cmdRefresh, cmdRebuild})
+        side->addWidget(b);
+    side->addStretch();
+    for (QPushButton* b : {cmdOK, cmdCancel, cmdHelp})
+        side->addWidget(b);
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(gridColumn, 1);
+    middle->addLayout(side);
+    auto* all = new QVBoxLayout(this);
+    all->addWidget(picMaster);
+    all->addLayout(dates);
+    all->addLayout(show);
+    all->addLayout(wells);
+    all->addLayout(middle, 1);
+    all->addWidget(fraBackTime);
+    all->addLayout(ignore);
+
+    connect(optWells[0], &QRadioButton::toggled, this, [this](bool) { optWells_Click(); });
+    connect(cmdSet, &QPushButton::clicked, this, &frmSetBackground::cmdSet_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmSetBackground::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdSelectAll, &QPushButton::clicked, this, &frmSetBackground::cmdSelectAll_Click);
+    connect(cmdDeselectAll, &QPushButton::clicked, this, &frmSetBackground::cmdDeselectAll_Click);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmSetBackground::cmdRefresh_Click);
+    connect(cmdRebuild, &QPushButton::clicked, this, &frmSetBackground::cmdRebuild_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmSetBackground::cmdHelp_Click);
+    connect(chkShow, &QCheckBox::clicked, this, &frmSetBackground::chkShow_Click);
+    connect(fpsTimebars->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this] { ReadGridSelection(); });
+    for (QWidget* w : {static_cast<QWidget*>(txtWindow[0]), static_cast<QWidget*>(txtWindow[1]),
+             static_cast<QWidget*>(txtWindow[2]), static_cast<QWidget*>(txtIgnoreAfter), picMaster,
+             picRange, picColor[0], picColor[1], static_cast<QWidget*>(lblColor[0]),
+             static_cast<QWidget*>(lblColor[1]), static_cast<QWidget*>(fpsTimebars),
+             fpsTimebars->viewport(), static_cast<QWidget*>(cboCons)})
+        w->installEventFilter(this);
+}
+
+// ---- loading, saving, closing -------------------------------------------------
+
+void frmSetBackground::Form_Load()
+{
+    EditorBusy = true;
+    PreviousDateText.clear();
+    ActiveDateBox = -1;
+    MousePointer::setHourglass();
+    Balloon::Window(); // made hidden
+    Balloon::SetBalloonShowing(false);
+
+    TimeWindowEditor::BackgroundSettings settings;
+    try {
+        if (db != nullptr) {
+            settings = TimeWindowEditor::ReadBackgroundSettings(*db);
+            editor.Load(*db);
+        }
+    } catch (const DatabaseError& e) {
+        MousePointer::setDefault();
+        Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
+            Prompt::Buttons::Ok, 1});
+        MousePointer::setHourglass();
+    }
+    BackgroundTimeWindow = settings.BackgroundTimeWindow;
+    SavedBackgroundTimeWindow = BackgroundTimeWindow;
+    if (BackgroundTimeWindow == 0 || BackgroundTimeWindow == 1)
+        optBackTime[BackgroundTimeWindow]->setChecked(true);
+    chkIgnoreAfter->setChecked(settings.ClipData);
+    SavedIgnoreAfterChecked = settings.ClipData;
+    txtIgnoreAfter->setText(TypedDate::ShortText(settings.IgnoreAfter));
+    SavedIgnoreAfterText = txtIgnoreAfter->text();
+
+    QVariantList colours;
+    INISettings::ReadINISetting(QStringLiteral("Background"), QStringLiteral("Colors"),
+        QStringLiteral("16776960,65535"), QString(), colours, 2, INISettings::TypeLong);
+    DisplayPeriodColour = colours.value(0).toInt();
+    TimeWindowColour = colours.value(1).toInt();
+    for (QWidget* swatch : picColor)
+        swatch->update();
+
+    LoadSampleDates();
+    rebuildBarScale();
+    EditorBusy = false;
+
+    model->setShownList(List::Intra);
+    if (model->rowCount() > 0) {
+        // Row 1 is the active row and, as the grid's active row, selected.
+        fpsTimebars->setCurrentIndex(model->index(0, TimeWindowGridModel::BarColumn));
+    }
+    ShowRowDates(false);
+    MousePointer::setDefault();
+}
+
+void frmSetBackground::LoadSampleDates()
+{
+    if (db != nullptr)
+        editor.LoadSampleDates(*db);
+    const QList<qint32>& dates = editor.sampleDates();
+    if (!dates.isEmpty())
+        txtAllData->setText(TypedDate::ShortText(TypeConvUtils::YYYYMMDDToDate(dates.last())));
+}
+
+bool frmSetBackground::SaveTimeWindowSettings()
+{
+    MousePointer::setHourglass();
+    if (optBackTime[0]->isChecked())
+        BackgroundTimeWindow = 0;
+    else if (optBackTime[1]->isChecked())
+        BackgroundTimeWindow = 1;
+    TimeWindowEditor::BackgroundSettings settings;
+    settings.BackgroundTimeWindow = BackgroundTimeWindow;
+    settings.ClipData = chkIgnoreAfter->isChecked();
+    settings.IgnoreAfter = BoxDate(txtIgnoreAfter->text(), TimeWindowDates::IgnoreAfter);
+    try {
+        if (db != nullptr)
+            editor.Save(*db, settings);
+    } catch (const DatabaseError& e) {
+        MousePointer::setDefault();
+        Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
+            Prompt::Buttons::Ok, 1});
+        return false;
+    }
+    SavedBackgroundTimeWindow = BackgroundTimeWindow;
+    SavedIgnoreAfterChecked = chkIgnoreAfter->isChecked();
+    SavedIgnoreAfterText = txtIgnoreAfter->text();
+    MousePointer::setDefault();
+    return true;
+}
+
+bool frmSetBackground::backgroundChanged() const
+{
+    return txtIgnoreAfter->text().compare(SavedIgnoreAfterText, Qt::CaseInsensitive) != 0
+        || chkIgnoreAfter->isChecked() != SavedIgnoreAfterChecked
+        || !(SavedBackgroundTimeWindow >= 0 && SavedBackgroundTimeWindow <= 1
+            && optBackTime[SavedBackgroundTimeWindow]->isChecked());
+}
+
+bool frmSetBackground::Form_QueryUnload()
+{
+    if (!(backgroundChanged() || editor.TimeWindowsChanged))
+        return true;
+    const Prompt::Answer answer = Prompt::show({QStringLiteral("Time Window"),
+        QStringLiteral("The time windows have changed.  Do you wish to save your changes?"),
+        Prompt::Icon::Question, Prompt::Buttons::YesNo, 1});
+    if (answer != Prompt::Yes)
+        return true;
+    // A save that fails keeps the window, and the user's dates, open.
+    if (!SaveTimeWindowSettings())
+        return false;
+    editor.TimeWindowsChanged = false;
+    return true;
+}
+
+void frmSetBackground::Form_Unload()
+{
+    INISettings::SaveINISetting(QStringLiteral("Background"), QStringLiteral("Colors"),
+        QStringLiteral("%1,%2").arg(DisplayPeriodColour).arg(TimeWindowColour));
+    Balloon::Unload();
+}
+
+void frmSetBackground::done(int result)
+{
+    if (!Form_QueryUnload())
+        return;
+    Form_Unload();
+    QDialog::done(result);
+}
+
+void frmSetBackground::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    fpsTimebars->setFocus();
+}
+
+void frmSetBackground::cmdOK_Click()
+{
+    const List shown = shownList();
+    if (!editor.SelectedRowsMatchDates(shown, boxDates())) {
+        const Prompt::Answer answer = Prompt::show({QStringLiteral("Update Selected Drugs"),
+            QStringLiteral("The currently selected drugs have not been updated to reflect the "
+                           "Time Window dates.\n\rWould you like to update them before saving?"),
+            Prompt::Icon::Exclamation, Prompt::Buttons::YesNoCancel, 1});
+        if (answer == Prompt::Cancel)
+            return;
+        if (answer == Prompt::Yes)
+            cmdSet_Click();
+    }
+    if (!SaveTimeWindowSettings())
+        return;
+    editor.TimeWindowsChanged = false;
+    accept();
+}
+
+void frmSetBackground::cmdHelp_Click()
+{
+    HelpService::showTopic(5100);
+}
+
+// ---- lists and selection ------------------------------------------------------
+
+frmSetBackground::List frmSetBackground::shownList() const
+{
+    return optWells[0]->isChecked() ? List::Intra : List::Background;
+}
+
+BoxDates frmSetBackground::boxDates() const
+{
+    BoxDates dates;
+    for (int k = 0; k < 3; ++k)
+        dates[k] = BoxDate(txtWindow[k]->text(), TimeWindowDates::Box(k));
+    return dates;
+}
+
+void frmSetBackground::rebuildBarScale()
+{
+    const List shown = shownList();
+    barScale = TimeScale::BuildTimeBarScale(editor.list(shown), editor.aeList(shown));
+    picRange->update();
+}
+
+void frmSetBackground::RestoreGridSelection()
+{
+    const TimeWindowLists::DrugTable& list = editor.list(shownList());
+    QItemSelection selection;
+    for (qsizetype r = 1; r < list.size(); ++r)
+        if (list.at(r).RowSelected)
+            selection.select(model->index(int(r - 1), 0), model->index(int(r - 1), 1));
+    syncingSelection = true;
+    fpsTimebars->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    syncingSelection = false;
+}
+
+void frmSetBackground::ReadGridSelection()
+{
+    if (syncingSelection)
+        return;
+    QList<int> rows;
+    for (const QModelIndex& index : fpsTimebars->selectionModel()->selectedRows())
+        rows << index.row() + 1;
+    editor.SetSelectedRows(shownList(), rows);
+}
+
+void frmSetBackground::SelectAllRows(bool flag)
+{
+    MousePointer::setHourglass();
+    syncingSelection = true;
+    if (flag)
+        fpsTimebars->selectAll();
+    else
+        fpsTimebars->clearSelection();
+    syncingSelection = false;
+    editor.SelectAllRows(shownList(), flag);
+    ShowRowDates(false);
+    model->refreshBars();
+    MousePointer::setDefault();
+}
+
+void frmSetBackground::ShowRowDates(bool fromFirstRow)
+{
+    const QModelIndex current = fpsTimebars->currentIndex();
+    const int activeRow = current.isValid() ? current.row() + 1 : -1;
+    EditorBusy = true;
+    if (const std::optional<BoxDates> dates
+        = editor.ShowRowDates(shownList(), activeRow, fromFirstRow)) {
+        for (int k = 0; k < 3; ++k)
+            txtWindow[k]->setText(TypedDate::ShortText((*dates)[k]));
+        picMaster_Paint();
+    }
+    EditorBusy = false;
+}
+
+void frmSetBackground::optWells_Click()
+{
+    const List shown = shownList();
+    model->setShownList(shown);
+    if (model->rowCount() > 0)
+        fpsTimebars->selectionModel()->setCurrentIndex(
+            model->index(0, TimeWindowGridModel::BarColumn), QItemSelectionModel::NoUpdate);
+    RestoreGridSelection();
+    TimeWindowLists::NumberGridRows(editor.list(shown), 1);
+    rebuildBarScale();
+    ShowRowDates(true);
+    model->refreshBars();
+}
+
+void frmSetBackground::cmdRefresh_Click()
+{
+    MousePointer::setHourglass();
+    LoadSampleDates();
+    picMaster_Paint();
+    MousePointer::setDefault();
+}
+
+void frmSetBackground::cmdRebuild_Click()
+{
+    MousePointer::setHourglass();
+    TimeWindowLists::NumberGridRows(editor.list(shownList()), 1);
+    rebuildBarScale();
+    ShowRowDates(false);
+    MousePointer::setDefault();
+}
+
+bool frmSetBackground::gridKeyUp(int key)
+{
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        ReadGridSelection();
+        ShowRowDates(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- date boxes and the update ------------------------------------------------
+
+void frmSetBackground::txtWindow_GotFocus(int index)
+{
+    cmdSet->setDefault(true);
+    txtWindow[index]->setSelection(0, 10);
+    ActiveDateBox = index;
+    const QString text = txtWindow[index]->text();
+    PreviousDateText = BoxDate(text, TimeWindowDates::Box(index)).isValid() ? text : QString();
+}
+
+void frmSetBackground::txtWindow_Validate(int index)
+{
+    cmdSet->setDefault(false);
+    if (!EditorBusy) {
+        const auto box = TimeWindowDates::Box(index);
+        const QDate typed = BoxDate(txtWindow[index]->text(), box);
+        if (typed.isValid()) {
+            EditorBusy = true;
+            txtWindow[index]->setText(TypedDate::ShortText(typed));
+            const BoxDates before = boxDates();
+            const BoxDates after = TimeWindowDates::KeepInOrder(before, box);
+            for (int k = 0; k < 3; ++k)
+                if (after[k] != before[k])
+                    txtWindow[k]->setText(TypedDate::ShortText(after[k]));
+            EditorBusy = false;
+            picMaster_Paint();
+        } else {
+            txtWindow[index]->setText(PreviousDateText);
+        }
+    }
+    ActiveDateBox = -1;
+}
+
+void frmSetBackground::txtIgnoreAfter_GotFocus()
+{
+    txtIgnoreAfter->setSelection(0, 10);
+    const QString text = txtIgnoreAfter->text();
+    PreviousDateText = BoxDate(text, TimeWindowDates::IgnoreAfter).isValid() ? text : QString();
+}
+
+void frmSetBackground::txtIgnoreAfter_Validate()
+{
+    if (EditorBusy)
+        return;
+    const QDate typed = BoxDate(txtIgnoreAfter->text(), TimeWindowDates::IgnoreAfter);
+    txtIgnoreAfter->setText(typed.isValid() ? TypedDate::ShortText(typed) : PreviousDateText);
+}
+
+void frmSetBackground::cmdSet_Click()
+{
+    // Enter on the default button leaves the focus in its box, unvalidated.
+    if (ActiveDateBox >= 0)
+        txtWindow_Validate(ActiveDateBox);
+    MousePointer::setHourglass();
+    if (editor.ApplyDates(shownList(), boxDates())) {
+        rebuildBarScale();
+        model->refreshBars();
+    }
+    MousePointer::setDefault();
+    cmdSet->setFocus();
+}
+
+// ---- timeline, readout and colours --------------------------------------------
+
+void frmSetBackground::picMaster_Paint()
+{
+    const BoxDates dates = boxDates();
+    const bool datesValid = dates[0].isValid() && dates[1].isValid() && dates[2].isValid();
+    const QList<qint32>& samples = editor.sampleDates();
+    qint32 earliest = 0, latest = 0;
+    bool any = !samples.isEmpty();
+    if (any) {
+        earliest = samples.first();
+        latest = samples.last();
+    }
+    if (datesValid) {
+        const qint32 start = TypeConvUtils::DateToYYYYMMDD(dates[0]);
+        const qint32 end = TypeConvUtils::DateToYYYYMMDD(dates[2]);
+        earliest = any ? qMin(earliest, start) : start;
+        latest = any ? qMax(latest, end) : end;
+        any = true;
+    }
+    timeline = any ? TimeScale::BuildTimelineScale(TimeScale::DateNumberToDecimalYear(earliest),
+                   TimeScale::DateNumberToDecimalYear(latest))
+                   : TimeScaleTicks {};
+    cmdSet->setEnabled(editor.CurrentRow() >= 0 && datesValid);
+    picMaster->update();
+}
+
+void frmSetBackground::picMaster_MouseDown(const QPoint& at)
+{
+    const double usable = picMaster->width() - Twips::toPixelsX(ButtonStripTwips);
+    const double left = usable * 0.025;
+    const double right = usable * 0.975;
+    if (at.x() < left || at.x() > right || timeline.Labels.size() < 2)
+        return;
+    const double t
+        = (at.x() - left) / (usable * 0.95) * (timeline.End - timeline.Start) + timeline.Start;
+    Balloon::ShowBalloon(TimeScale::DecimalYearToText(t));
+}
+
+void frmSetBackground::chkShow_Click()
+{
+    if (!EditorBusy)
+        picMaster_Paint();
+}
+
+void frmSetBackground::picColor_Click(int index)
+{
+    qint32& colour = index == 0 ? DisplayPeriodColour : TimeWindowColour;
+    const Prompt::ColourChoice choice = Prompt::colour(
+        index == 0 ? QStringLiteral("Display Indicator") : QStringLiteral("Background Indicator"),
+        ColourOf(colour));
+    if (!choice.accepted || !choice.colour.isValid() || BgrOf(choice.colour) == colour)
+        return;
+    colour = BgrOf(choice.colour);
+    picMaster_Paint();
+    picRange->update();
+    model->refreshBars();
+    picColor[index]->update();
+}
+
+// ---- events -------------------------------------------------------------------
+
+bool frmSetBackground::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    for (int k = 0; k < 3; ++k) {
+        if (watched != txtWindow[k])
+            continue;
+        if (type == QEvent::FocusIn) {
+            txtWindow_GotFocus(k);
+        } else if (type == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            // Another window taking the focus is no leaving of the box.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                txtWindow_Validate(k);
+        } else if (type == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event))) {
+            if (cmdSet->isEnabled())
+                cmdSet_Click();
+            else if (BoxDate(txtWindow[k]->text(), TimeWindowDates::Box(k)).isValid())
+                focusNextChild();
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    if (watched == txtIgnoreAfter) {
+        if (type == QEvent::FocusIn) {
+            txtIgnoreAfter_GotFocus();
+        } else if (type == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                txtIgnoreAfter_Validate();
+        } else if (type == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event))) {
+            if (BoxDate(txtIgnoreAfter->text(), TimeWindowDates::IgnoreAfter).isValid())
+                focusNextChild();
+            return true;
+        }
+    } else if (watched == fpsTimebars && type == QEvent::KeyRelease) {
+        gridKeyUp(static_cast<QKeyEvent*>(event)->key());
+    } else if (watched == fpsTimebars->viewport() && type == QEvent::MouseButtonRelease) {
+        ReadGridSelection();
+        ShowRowDates(false);
+    } else if (watched == picMaster && type == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton)
+            picMaster_MouseDown(mouse->position().toPoint());
+    } else if (watched == picMaster && type == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+            Balloon::ShowBalloon(QString());
+    } else if (watched == cboCons && type == QEvent::FocusOut) {
+        cboCons->hide();
+    } else {
+        for (int i = 0; i < 2; ++i) {
+            if (watched == picColor[i] && type == QEvent::MouseButtonRelease) {
+                picColor_Click(i);
+                return true;
+            }
+            if (watched == lblColor[i] && type == QEvent::MouseButtonRelease) {
+                picColor[i]->setFocus();
+                picColor_Click(i);
+                return true;
+            }
+            if (watched == picColor[i] && type == QEvent::KeyPress
+                && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+                picColor_Click(i);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

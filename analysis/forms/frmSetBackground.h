@@ -1,0 +1,127 @@
+// frmSetBackground: "Set Time Windows", the modal window in which the user
+// gives the drugs of the open study their time windows, in two lists (the
+// intra-drug list and the background list of the inter-drug analysis), and
+// sets the study's background settings: whether background windows end at the
+// latest report, and the date after which reports are left out.
+//
+// The lists, their selections and the update live in TimeWindowEditor; the
+// window reads its controls, calls it and shows the result. Nothing reaches the
+// study before OK (or Yes to the close question), and then everything goes in
+// one transaction; a failure leaves the window open with the user's dates. The
+// two display colours are kept in the settings store on every close.
+#pragma once
+
+#include "TimeScale.h"
+#include "TimeWindowDates.h"
+#include "TimeWindowEditor.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class TimeWindowGridModel;
+class clsDB32API;
+
+class frmSetBackground : public QDialog {
+    Q_OBJECT
+public:
+    // Loads the lists and settings of db (the open study, not owned).
+    explicit frmSetBackground(clsDB32API* db, QWidget* parent = nullptr);
+    // Unloads the help balloon also when the window goes without closing.
+    ~frmSetBackground() override;
+
+    // Closing asks "Time Window" after real changes; Yes saves, and a failed
+    // save keeps the window open. Every close keeps the colours and unloads the
+    // help balloon.
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    using List = TimeWindowEditor::List;
+
+    void buildControls();
+    void Form_Load();
+    void Form_Unload();
+    // True when the window may close (after the close question).
+    bool Form_QueryUnload();
+    bool SaveTimeWindowSettings();
+    bool backgroundChanged() const;
+
+    List shownList() const;
+    TimeWindowLists::BoxDates boxDates() const;
+    void LoadSampleDates();
+    void RestoreGridSelection();
+    void ReadGridSelection();
+    void SelectAllRows(bool flag);
+    void ShowRowDates(bool fromFirstRow);
+    void rebuildBarScale();
+
+    // Handlers.
+    void optWells_Click();
+    void cmdSet_Click();
+    void cmdOK_Click();
+    void cmdSelectAll_Click() { SelectAllRows(true); }
+    void cmdDeselectAll_Click() { SelectAllRows(false); }
+    void cmdRefresh_Click();
+    void cmdRebuild_Click();
+    void cmdHelp_Click();
+    void chkShow_Click();
+    void txtWindow_GotFocus(int index);
+    void txtWindow_Validate(int index);
+    void txtIgnoreAfter_GotFocus();
+    void txtIgnoreAfter_Validate();
+    void picMaster_Paint();
+    void picMaster_MouseDown(const QPoint& at);
+    void picColor_Click(int index);
+    bool gridKeyUp(int key);
+
+    clsDB32API* db;          // the open study, not owned
+    TimeWindowEditor editor; // lists, selection and update
+    TimeWindowGridModel* model = nullptr;
+    TimeScaleTicks timeline;               // the timeline's scale at its last paint
+    TimeScaleTicks barScale;               // the time bars' scale of the shown list
+    qint32 DisplayPeriodColour = 16776960; // 0x00BBGGRR, cyan
+    qint32 TimeWindowColour = 65535;       // 0x00BBGGRR, yellow
+    qint16 BackgroundTimeWindow = 0;       // the setting as loaded or saved
+    qint16 SavedBackgroundTimeWindow = 0;  // at loading or the last save
+    bool SavedIgnoreAfterChecked = false;  // chkIgnoreAfter at loading or the last save
+    QString SavedIgnoreAfterText;          // txtIgnoreAfter at loading or the last save
+    QString PreviousDateText;              // a date box's date when it got the focus
+    int ActiveDateBox = -1;                // the window date box with the focus
+    bool EditorBusy = false;               // the window writes its own boxes
+    bool syncingSelection = false;         // the grid's selection is being set
+
+    QLabel* lblWells = nullptr;
+    QRadioButton* optWells[2] = {};
+    QTableView* fpsTimebars = nullptr;
+    QWidget* picMaster = nullptr;
+    QCheckBox* chkShow = nullptr;
+    QWidget* picRange = nullptr;
+    QWidget* picColor[2] = {};
+    QLabel* lblColor[2] = {};
+    QLabel* lblWindow[3] = {};
+    QLineEdit* txtWindow[3] = {};
+    QPushButton* cmdSet = nullptr;
+    QGroupBox* fraBackTime = nullptr;
+    QRadioButton* optBackTime[2] = {};
+    QLineEdit* txtAllData = nullptr; // txtAllData(1): the latest report date
+    QCheckBox* chkIgnoreAfter = nullptr;
+    QLineEdit* txtIgnoreAfter = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdSelectAll = nullptr;
+    QPushButton* cmdDeselectAll = nullptr;
+    QPushButton* cmdRefresh = nullptr;
+    QPushButton* cmdRebuild = nullptr;
+    QPushButton* cmdHelp = nullptr;
+    QComboBox* cboCons = nullptr;
+};

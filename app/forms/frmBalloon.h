@@ -1,0 +1,23 @@
+// frmBalloon: the help balloon, a small bordered window in the desktop's
+// tooltip colours that shows one line of text under the mouse pointer without
+// ever taking the focus. One per process, made and placed through Balloon.
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+
+class frmBalloon : public QFrame {
+    Q_OBJECT
+public:
+    explicit frmBalloon(QWidget* parent = nullptr);
+
+    // The label that holds the text (sized to it).
+    QLabel* lblHelp() const { return label; }
+    // Shows text with the window's top left corner at topLeft (screen pixels),
+    // sized to the text, in front of every window and without activating.
+    void showText(const QString& text, const QPoint& topLeft);
+
+private:
+    QLabel* label = nullptr; // lblHelp
+};

@@ -1,0 +1,511 @@
+// tst_frmSetBackground: the time-window editor through its named controls:
+// opening, the date boxes, the update, the row the boxes show, the OK and
+// close questions, the colours, and a save the study refuses.
+#include "Balloon.h"
+#include "INISettings.h"
+#include "ScriptedPrompts.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "frmSetBackground.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString Us(const QDate& date)
+{
+    return date.toString(QStringLiteral("M/d/yyyy"));
+}
+
+} // namespace
+
+class tst_frmSetBackground : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensOnTheIntraListWithRowOne();
+    void dateBoxesCompleteAndKeepOrder_data();
+    void dateBoxesCompleteAndKeepOrder();
+    void updateWritesTheBoxesIntoTheSelectedRows();
+    void boxesFollowTheCurrentRow_data();
+    void boxesFollowTheCurrentRow();
+    void eachListKeepsItsOwnRowsAndSelection();
+    void okAsksWhenSelectedRowsDiffer_data();
+    void okAsksWhenSelectedRowsDiffer();
+    void closeAsksOnlyAfterChanges_data();
+    void closeAsksOnlyAfterChanges();
+    void aRefusedSaveKeepsTheWindowOpen();
+    void coloursAreKeptOnEveryClose();
+
+private:
+    template <typename W> W* Child(QWidget& d, const QString& name) const
+    {
+        W* w = d.findChild<W*>(name);
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+    QLineEdit* Box(QWidget& d, int k) const
+    {
+        return Child<QLineEdit>(d, QStringLiteral("txtWindow_%1").arg(k));
+    }
+    QStringList Boxes(QWidget& d) const
+    {
+        return {Box(d, 0)->text(), Box(d, 1)->text(), Box(d, 2)->text()};
+    }
+    // The box got the focus, was typed into and left.
+    static void TypeAndLeave(QLineEdit* box, const QString& text)
+    {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &in);
+        box->setText(text);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+    }
+    // Selects the grid rows (1 and up) with row `current` the active one.
+    void Select(QWidget& d, const QList<int>& rows, int current) const
+    {
+        auto* grid = Child<QTableView>(d, QStringLiteral("fpsTimebars"));
+        grid->selectionModel()->setCurrentIndex(
+            grid->model()->index(current - 1, 0), QItemSelectionModel::NoUpdate);
+        QItemSelection selection;
+        for (int r : rows)
+            selection.select(grid->model()->index(r - 1, 0), grid->model()->index(r - 1, 1));
+        grid->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton);
+    }
+    QStringList Stored(bool inter) const
+    {
+        QStringList rows;
+        const QList<::TimeWindowRow> windows = study->db()->GetTimeWindows(inter).value();
+        for (const ::TimeWindowRow& w : windows)
+            rows << QStringList {w.Name, Us(w.StartDisplay), Us(w.StartWindow), Us(w.EndWindow)}
+                        .join(QLatin1Char(' '));
+        return rows;
+    }
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<StudyFixture> study;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    QStringList intraStored; // the intra list as the fixture stores it
+};
+
+void tst_frmSetBackground::initTestCase()
+{
+    TestEnvironment::init();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void tst_frmSetBackground::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    prompts = std::make_unique<ScriptedPrompts>();
+    // Alpha's window leaves room on both sides for the date-box cases; the
+    // background list has no Beta.
+    const qint32 gamma = study->addDrug(QStringLiteral("Gamma"), false, false, false);
+    const qint32 beta = study->addDrug(QStringLiteral("Beta"), false, false, false);
+    const qint32 alpha = study->addDrug(QStringLiteral("Alpha"), false, false, false);
+    study->addWindow(alpha, false, QDate(1950, 1, 1), QDate(2000, 1, 1), QDate(2060, 12, 31));
+    study->addWindow(beta, false, QDate(2018, 1, 1), QDate(2018, 3, 1), QDate(2018, 6, 30));
+    study->addWindow(gamma, false, QDate(2019, 1, 1), QDate(2019, 2, 1), QDate(2019, 12, 31));
+    study->addWindow(alpha, true, QDate(2011, 1, 1), QDate(2011, 1, 1), QDate(2011, 12, 31));
+    study->addWindow(gamma, true, QDate(2020, 1, 1), QDate(2020, 1, 1), QDate(2020, 12, 31));
+    const qint32 ae = study->addAE(QStringLiteral("Rash"), true);
+    study->addReport(ae, alpha, QDate(2021, 5, 1), 1, 10);
+    study->addReport(ae, beta, QDate(2019, 3, 1), 1, 10);
+    intraStored = Stored(false);
+}
+
+void tst_frmSetBackground::cleanup()
+{
+    prompts.reset();
+    study.reset();
+    folder.reset();
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void tst_frmSetBackground::opensOnTheIntraListWithRowOne()
+{
+    study->db()->SaveBackgroundSettings(1, true, QStringLiteral("20101231"));
+    frmSetBackground dialog(study->db());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Set Time Windows"));
+    QVERIFY(Child<QRadioButton>(dialog, "optWells_0")->isChecked());
+    auto* grid = Child<QTableView>(dialog, "fpsTimebars");
+    QStringList names;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        names << grid->model()->index(r, 1).data().toString();
+    QCOMPARE(names, QStringList({"Alpha", "Beta", "Gamma"}));
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(Boxes(dialog), QStringList({"1/1/1950", "1/1/2000", "12/31/2060"}));
+    QVERIFY(Child<QPushButton>(dialog, "cmdSet")->isEnabled());
+    QCOMPARE(Child<QLineEdit>(dialog, "txtAllData_1")->text(), QStringLiteral("5/1/2021"));
+    QVERIFY(Child<QLineEdit>(dialog, "txtAllData_1")->isReadOnly());
+    QCOMPARE(Child<QLineEdit>(dialog, "txtIgnoreAfter")->text(), QStringLiteral("12/31/2010"));
+    QVERIFY(Child<QCheckBox>(dialog, "chkIgnoreAfter")->isChecked());
+    QVERIFY(Child<QRadioButton>(dialog, "optBackTime_1")->isChecked());
+    QVERIFY(!Balloon::BalloonShowing());
+    // Opening and closing changes nothing: no question.
+    dialog.reject();
+    QCOMPARE(prompts->titles(), QStringList());
+    QCOMPARE(Stored(false), intraStored);
+}
+
+void tst_frmSetBackground::dateBoxesCompleteAndKeepOrder_data()
+{
+    // The boxes hold 1/1/1950, 1/1/2000 and 12/31/2060; the ignore-after box
+    // 12/31/2010. Box 3 is the ignore-after box.
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("shown"); // the three date boxes, then ignore-after
+
+    const QString d0 = "1/1/1950", d1 = "1/1/2000", d2 = "12/31/2060", ia = "12/31/2010";
+    QTest::newRow("month and year in an end: the month's real last day")
+        << 2 << "2/2004" << QStringList {d0, d1, "2/29/2004", ia};
+    QTest::newRow("month and year in a start: the first")
+        << 1 << "2/2004" << QStringList {d0, "2/1/2004", d2, ia};
+    QTest::newRow("month and year in the ignore-after box")
+        << 3 << "12/2010" << QStringList {d0, d1, d2, "12/31/2010"};
+    QTest::newRow("ignore-after in February of a common year")
+        << 3 << "2/2011" << QStringList {d0, d1, d2, "2/28/2011"};
+    QTest::newRow("two-digit year 04") << 1 << "3/15/04" << QStringList {d0, "3/15/2004", d2, ia};
+    QTest::newRow("51 is 1951") << 0 << "3/15/51" << QStringList {"3/15/1951", d1, d2, ia};
+    QTest::newRow("50 is 2050") << 2 << "3/15/50" << QStringList {d0, d1, "3/15/2050", ia};
+    QTest::newRow("12/31 is December 2031, first day in a start")
+        << 1 << "12/31" << QStringList {d0, "12/1/2031", d2, ia};
+    QTest::newRow("month 15 is no date: the previous text comes back")
+        << 1 << "15/3/2004" << QStringList {d0, d1, d2, ia};
+    QTest::newRow("31 April is no date") << 2 << "4/31/2030" << QStringList {d0, d1, d2, ia};
+    QTest::newRow("an emptied box gets its date back") << 0 << "" << QStringList {d0, d1, d2, ia};
+    QTest::newRow("an emptied ignore-after box too") << 3 << "" << QStringList {d0, d1, d2, ia};
+    QTest::newRow("words are no date") << 2 << "soon" << QStringList {d0, d1, d2, ia};
+    QTest::newRow("an end before the start becomes the start")
+        << 2 << "1/1/1990" << QStringList {d0, d1, d1, ia};
+    QTest::newRow("a start after the end becomes the end")
+        << 1 << "1/1/2070" << QStringList {d0, d2, d2, ia};
+    QTest::newRow("a start before the display start pulls it back")
+        << 1 << "6/1/1940" << QStringList {"6/1/1940", "6/1/1940", d2, ia};
+    QTest::newRow("a display start after the window start pushes it")
+        << 0 << "1/1/2010" << QStringList {"1/1/2010", "1/1/2010", d2, ia};
+    QTest::newRow("a display start after the end becomes the end and pushes the start")
+        << 0 << "1/1/2070" << QStringList {d2, d2, d2, ia};
+}
+
+void tst_frmSetBackground::dateBoxesCompleteAndKeepOrder()
+{
+    QFETCH(int, box);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, shown);
+
+    study->db()->SaveBackgroundSettings(0, false, QStringLiteral("20101231"));
+    frmSetBackground dialog(study->db());
+    auto* ignore = Child<QLineEdit>(dialog, "txtIgnoreAfter");
+    TypeAndLeave(box == 3 ? ignore : Box(dialog, box), typed);
+    QCOMPARE(Boxes(dialog) << ignore->text(), shown);
+    QCOMPARE(prompts->titles(), QStringList());
+    // Leaving a box changes no row: only the update does.
+    dialog.reject();
+    QCOMPARE(Stored(false), intraStored);
+}
+
+void tst_frmSetBackground::updateWritesTheBoxesIntoTheSelectedRows()
+{
+    frmSetBackground dialog(study->db());
+    Select(dialog, {1, 3}, 3);
+    QCOMPARE(Boxes(dialog), QStringList({"1/1/2019", "2/1/2019", "12/31/2019"}));
+    // A typed end survives a second click on the same row.
+    TypeAndLeave(Box(dialog, 2), QStringLiteral("6/2021"));
+    Select(dialog, {1, 3}, 3);
+    QCOMPARE(Box(dialog, 2)->text(), QStringLiteral("6/30/2021"));
+    // Enter in a box presses the update without leaving the box: the typed
+    // text is completed first.
+    QLineEdit* start = Box(dialog, 1);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(start, &in);
+    start->setText(QStringLiteral("3/2019"));
+    QTest::keyClick(start, Qt::Key_Return);
+    QCOMPARE(start->text(), QStringLiteral("3/1/2019"));
+    // Saved with OK: the two selected rows, all three of their dates.
+    Child<QPushButton>(dialog, "cmdOK")->click();
+    QCOMPARE(prompts->titles(), QStringList());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(Stored(false),
+        QStringList({"Alpha 1/1/2019 3/1/2019 6/30/2021", intraStored.at(1),
+            "Gamma 1/1/2019 3/1/2019 6/30/2021"}));
+}
+
+void tst_frmSetBackground::boxesFollowTheCurrentRow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("boxes"); // after the key, row 3 made current silently
+
+    const QStringList alpha {"1/1/1950", "1/1/2000", "12/31/2060"};
+    const QStringList beta {"1/1/2018", "3/1/2018", "6/30/2018"};
+    const QStringList gamma {"1/1/2019", "2/1/2019", "12/31/2019"};
+    QTest::newRow("Up") << int(Qt::Key_Up) << beta;
+    QTest::newRow("Down") << int(Qt::Key_Down) << gamma;
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << alpha;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << gamma;
+    QTest::newRow("Home") << int(Qt::Key_Home) << gamma;
+    QTest::newRow("End") << int(Qt::Key_End) << gamma;
+    QTest::newRow("Left changes nothing") << int(Qt::Key_Left) << alpha;
+    QTest::newRow("Right changes nothing") << int(Qt::Key_Right) << alpha;
+    QTest::newRow("F5 changes nothing") << int(Qt::Key_F5) << alpha;
+}
+
+void tst_frmSetBackground::boxesFollowTheCurrentRow()
+{
+    QFETCH(int, key);
+    QFETCH(QStringList, boxes);
+
+    frmSetBackground dialog(study->db());
+    // Row 3 becomes the grid's active, selected row without a release.
+    auto* grid = Child<QTableView>(dialog, "fpsTimebars");
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(2, 1),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // Keys move and select as the grid does; only the release refreshes.
+    QTest::keyPress(grid, Qt::Key(key));
+    QTest::keyRelease(grid, Qt::Key(key));
+    QCOMPARE(Boxes(dialog), boxes);
+}
+
+void tst_frmSetBackground::eachListKeepsItsOwnRowsAndSelection()
+{
+    frmSetBackground dialog(study->db());
+    auto* grid = Child<QTableView>(dialog, "fpsTimebars");
+    Select(dialog, {2, 3}, 3);
+    Child<QRadioButton>(dialog, "optWells_1")->click();
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("Gamma"));
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 0);
+    // Nothing selected in this list: empty boxes, no update.
+    QCOMPARE(Boxes(dialog), QStringList({"", "", ""}));
+    QVERIFY(!Child<QPushButton>(dialog, "cmdSet")->isEnabled());
+    Child<QPushButton>(dialog, "cmdSelectAll")->click();
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 2);
+    QCOMPARE(Boxes(dialog), QStringList({"1/1/2011", "1/1/2011", "12/31/2011"}));
+    TypeAndLeave(Box(dialog, 1), QStringLiteral("6/1/2011"));
+    Child<QPushButton>(dialog, "cmdSet")->click();
+    // Back to the intra list: its own selection, and row 1 is not selected.
+    Child<QRadioButton>(dialog, "optWells_0")->click();
+    QCOMPARE(grid->model()->rowCount(), 3);
+    QList<int> selected;
+    for (const QModelIndex& index : grid->selectionModel()->selectedRows())
+        selected << index.row() + 1;
+    std::sort(selected.begin(), selected.end());
+    QCOMPARE(selected, QList<int>({2, 3}));
+    QCOMPARE(Boxes(dialog), QStringList({"1/1/2018", "3/1/2018", "6/30/2018"}));
+    Child<QPushButton>(dialog, "cmdDeselectAll")->click();
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 0);
+    Child<QPushButton>(dialog, "cmdOK")->click();
+    QCOMPARE(Stored(false), intraStored);
+    QCOMPARE(Stored(true),
+        QStringList({"Alpha 1/1/2011 6/1/2011 12/31/2011", "Gamma 1/1/2011 6/1/2011 12/31/2011"}));
+}
+
+void tst_frmSetBackground::okAsksWhenSelectedRowsDiffer_data()
+{
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QString>("typedEnd"); // empty: the boxes keep the row's dates
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("betaEnd"); // as stored afterwards
+
+    QTest::newRow("no row selected") << QList<int> {} << "" << 0 << false << true << "6/30/2018";
+    QTest::newRow("the boxes match") << QList<int> {2} << "" << 0 << false << true << "6/30/2018";
+    QTest::newRow("differs, Cancel: stays open, nothing saved")
+        << QList<int> {2} << "8/31/2018" << int(Prompt::Cancel) << true << false << "6/30/2018";
+    QTest::newRow("differs, No: saved as the rows are")
+        << QList<int> {2} << "8/31/2018" << int(Prompt::No) << true << true << "6/30/2018";
+    QTest::newRow("differs, Yes: updated, then saved")
+        << QList<int> {2} << "8/31/2018" << int(Prompt::Yes) << true << true << "8/31/2018";
+}
+
+void tst_frmSetBackground::okAsksWhenSelectedRowsDiffer()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, typedEnd);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    QFETCH(QString, betaEnd);
+
+    frmSetBackground dialog(study->db());
+    dialog.show();
+    Select(dialog, {2}, 2);
+    if (!typedEnd.isEmpty())
+        TypeAndLeave(Box(dialog, 2), typedEnd);
+    Select(dialog, selected, 2);
+    // The background option also changes, so a save shows in the study.
+    Child<QRadioButton>(dialog, "optBackTime_1")->setChecked(true);
+    if (asked)
+        prompts->answer(Prompt::Answer(answer));
+    Child<QPushButton>(dialog, "cmdOK")->click();
+    if (asked) {
+        QCOMPARE(prompts->shown.size(), 1);
+        const Prompt::Message& m = prompts->shown.at(0);
+        QCOMPARE(m.title, QStringLiteral("Update Selected Drugs"));
+        QCOMPARE(m.text,
+            QStringLiteral("The currently selected drugs have not been updated to reflect the "
+                           "Time Window dates.\n\rWould you like to update them before saving?"));
+        QCOMPARE(m.icon, Prompt::Icon::Exclamation);
+        QCOMPARE(m.buttons, Prompt::Buttons::YesNoCancel);
+    } else {
+        QCOMPARE(prompts->titles(), QStringList());
+    }
+    QCOMPARE(dialog.isVisible(), !closed);
+    QCOMPARE(TimeWindowEditor::ReadBackgroundSettings(*study->db()).BackgroundTimeWindow,
+        qint16(closed ? 1 : 0));
+    QCOMPARE(Stored(false).at(1), QStringLiteral("Beta 1/1/2018 3/1/2018 ") + betaEnd);
+    if (!closed) {
+        prompts->answer(Prompt::No);
+        dialog.reject();
+    }
+}
+
+void tst_frmSetBackground::closeAsksOnlyAfterChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("answer"); // to the close question
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("lists switched and rows selected: no question")
+        << "select" << 0 << false << false;
+    QTest::newRow("a box typed but not applied: no question") << "box" << 0 << false << false;
+    QTest::newRow("rows updated, Yes saves") << "update" << int(Prompt::Yes) << true << true;
+    QTest::newRow("rows updated, No keeps the study")
+        << "update" << int(Prompt::No) << true << false;
+    QTest::newRow("the check box") << "check" << int(Prompt::Yes) << true << true;
+    QTest::newRow("the background option") << "option" << int(Prompt::Yes) << true << true;
+    QTest::newRow("the ignore-after date") << "ignore" << int(Prompt::Yes) << true << true;
+}
+
+void tst_frmSetBackground::closeAsksOnlyAfterChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, saved);
+
+    frmSetBackground dialog(study->db());
+    dialog.show();
+    Select(dialog, {1, 2}, 2);
+    if (change == QLatin1String("select")) {
+        Child<QRadioButton>(dialog, "optWells_1")->click();
+        Child<QPushButton>(dialog, "cmdSelectAll")->click();
+        Child<QRadioButton>(dialog, "optWells_0")->click();
+    } else if (change == QLatin1String("box")) {
+        TypeAndLeave(Box(dialog, 0), QStringLiteral("1/1/2017"));
+    } else if (change == QLatin1String("update")) {
+        TypeAndLeave(Box(dialog, 0), QStringLiteral("1/1/2017"));
+        Child<QPushButton>(dialog, "cmdSet")->click();
+    } else if (change == QLatin1String("check")) {
+        Child<QCheckBox>(dialog, "chkIgnoreAfter")->click();
+    } else if (change == QLatin1String("option")) {
+        Child<QRadioButton>(dialog, "optBackTime_1")->click();
+    } else if (change == QLatin1String("ignore")) {
+        TypeAndLeave(Child<QLineEdit>(dialog, "txtIgnoreAfter"), QStringLiteral("3/2012"));
+    }
+    if (asked)
+        prompts->answer(Prompt::Answer(answer));
+    Child<QPushButton>(dialog, "cmdCancel")->click();
+    QVERIFY(!dialog.isVisible());
+    if (asked) {
+        QCOMPARE(prompts->shown.size(), 1);
+        const Prompt::Message& m = prompts->shown.at(0);
+        QCOMPARE(m.title, QStringLiteral("Time Window"));
+        QCOMPARE(m.text,
+            QStringLiteral("The time windows have changed.  Do you wish to save your changes?"));
+        QCOMPARE(m.icon, Prompt::Icon::Question);
+        QCOMPARE(m.buttons, Prompt::Buttons::YesNo);
+    } else {
+        QCOMPARE(prompts->titles(), QStringList());
+    }
+    const auto settings = TimeWindowEditor::ReadBackgroundSettings(*study->db());
+    if (change == QLatin1String("update"))
+        QCOMPARE(Stored(false).at(1).startsWith(QLatin1String("Beta 1/1/2017 ")), saved);
+    if (change == QLatin1String("check"))
+        QCOMPARE(settings.ClipData, saved);
+    if (change == QLatin1String("option"))
+        QCOMPARE(settings.BackgroundTimeWindow, qint16(saved ? 1 : 0));
+    if (change == QLatin1String("ignore"))
+        QCOMPARE(settings.IgnoreAfter, saved ? QDate(2012, 3, 31) : QDate(2010, 12, 31));
+    if (!saved)
+        QCOMPARE(Stored(false), intraStored);
+}
+
+void tst_frmSetBackground::aRefusedSaveKeepsTheWindowOpen()
+{
+    QSqlQuery refuse(study->db()->connection());
+    QVERIFY(refuse.exec(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON TimeWindow WHEN NEW.Inter = 1"
+                       " BEGIN SELECT RAISE(ABORT, 'the study is read-only'); END")));
+    frmSetBackground dialog(study->db());
+    dialog.show();
+    Select(dialog, {1, 3}, 1);
+    TypeAndLeave(Box(dialog, 2), QStringLiteral("5/31/2021"));
+    Child<QPushButton>(dialog, "cmdSet")->click();
+    Child<QRadioButton>(dialog, "optBackTime_1")->click();
+    Child<QPushButton>(dialog, "cmdOK")->click();
+    QCOMPARE(prompts->titles(), QStringList {"Database Error"});
+    QVERIFY(prompts->shown.at(0).text.contains(QLatin1String("the study is read-only")));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(Box(dialog, 2)->text(), QStringLiteral("5/31/2021"));
+    QCOMPARE(Stored(false), intraStored);
+    QCOMPARE(
+        TimeWindowEditor::ReadBackgroundSettings(*study->db()).BackgroundTimeWindow, qint16(0));
+    // Yes to the close question fails the same way and keeps the window; No
+    // closes it.
+    prompts->answer(Prompt::Yes);
+    dialog.reject();
+    QVERIFY(dialog.isVisible());
+    prompts->answer(Prompt::No);
+    dialog.reject();
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(refuse.exec(QStringLiteral("DROP TRIGGER refuse")));
+    QCOMPARE(Stored(false), intraStored);
+}
+
+void tst_frmSetBackground::coloursAreKeptOnEveryClose()
+{
+    auto stored = [] {
+        QVariantList values;
+        INISettings::ReadINISetting(QStringLiteral("Background"), QStringLiteral("Colors"),
+            QStringLiteral("16776960,65535"), QString(), values, 2, INISettings::TypeLong);
+        return QList<int> {values.value(0).toInt(), values.value(1).toInt()};
+    };
+    INISettings::SaveINISetting(
+        QStringLiteral("Background"), QStringLiteral("Colors"), QStringLiteral("255,65280"));
+    {
+        // A cancelled colour dialog changes nothing; a chosen colour is kept
+        // (as blue-green-red) on a close that asks nothing.
+        frmSetBackground dialog(study->db());
+        QWidget* swatch = Child<QWidget>(dialog, "picColor_0");
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        QTest::mouseClick(Child<QWidget>(dialog, "picColor_1"), Qt::LeftButton);
+        prompts->chooseColour(QColor(0x10, 0x20, 0x30));
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        dialog.reject();
+    }
+    QCOMPARE(prompts->titles(), QStringList());
+    QCOMPARE(stored(), QList<int>({0x302010, 65280}));
+}
+
+QTEST_MAIN(tst_frmSetBackground)
+#include "tst_frmSetBackground.moc"
