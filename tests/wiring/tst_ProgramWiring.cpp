@@ -75,6 +75,8 @@ void tst_ProgramWiring::itemOpensItsWindow_data()
                                              << "Select Comparator Drugs" << 12600 << "C";
     QTest::newRow("mnuSelectIntraDrug") << "frmWells"
                                         << "Select Intra-Drugs" << 12700 << "I";
+    QTest::newRow("mnuSetTime") << "frmSetBackground"
+                                << "Set Time Windows" << 5100 << "";
 }
 
 void tst_ProgramWiring::itemOpensItsWindow()
