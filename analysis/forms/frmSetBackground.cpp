@@ -5,8 +5,10 @@
 #include "DatabaseError.h"
 #include "HelpService.h"
 #include "INISettings.h"
+#include "ImageSurface.h"
 #include "MousePointer.h"
 #include "Prompt.h"
+#include "TimeBarDelegate.h"
 #include "TimeWindowGridModel.h"
 #include "Twips.h"
 #include "TypeConvUtils.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -31,9 +34,6 @@ using TimeWindowDates::BoxDate;
 using TimeWindowLists::BoxDates;
 
 namespace {
-
-// Width kept free at the timeline's right end for "&Update Selected Drugs".
-constexpr double ButtonStripTwips = 1050;
 
 template <typename W> W* Named(W* widget, const QString& name)
 {
@@ -92,8 +92,8 @@ void frmSetBackground::buildControls()
     setProperty(HelpService::ContextProperty, 5100);
 
     picMaster = Named(new QWidget(this), QStringLiteral("picMaster"));
-    picMaster->setMinimumSize(Twips::toPixels(7515, 795));
-    picMaster->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    picMaster->setMinimumWidth(Twips::toPixelsX(7515));
+    picMaster->setFixedHeight(Twips::toPixelsY(795));
     cmdSet = Button(picMaster, QStringLiteral("cmdSet"), QStringLiteral("&Update Selected Drugs"));
     cmdSet->setEnabled(false);
     chkShow = Named(
@@ -110,7 +110,7 @@ void frmSetBackground::buildControls()
     for (int i = 0; i < 2; ++i) {
         picColor[i] = Named(new QWidget(this), Indexed("picColor", i));
         picColor[i]->setFocusPolicy(Qt::StrongFocus);
-        picColor[i]->setMinimumSize(Twips::toPixels(2205, 255));
+        picColor[i]->setFixedSize(Twips::toPixels(2205, 255));
         lblColor[i] = Named(new QLabel(colourCaptions[i], picColor[i]), Indexed("lblColor", i));
         lblColor[i]->move(Twips::toPixelsX(300), Twips::toPixelsY(45));
     }
@@ -125,6 +125,10 @@ void frmSetBackground::buildControls()
     model = new TimeWindowGridModel(&editor, this);
     fpsTimebars = Named(new QTableView(this), QStringLiteral("fpsTimebars"));
     fpsTimebars->setModel(model);
+    fpsTimebars->setItemDelegate(
+        new TimeBarDelegate([this](DrawingSurface& canvas, int listRow,
+                                bool hatched) { drawBar(canvas, listRow, hatched); },
+            fpsTimebars));
     fpsTimebars->setSelectionBehavior(QAbstractItemView::SelectRows);
     fpsTimebars->setSelectionMode(QAbstractItemView::ExtendedSelection);
     fpsTimebars->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -135,7 +139,7 @@ void frmSetBackground::buildControls()
     fpsTimebars->setMinimumSize(Twips::toPixels(5655, 3150));
     fpsTimebars->setWordWrap(false);
     picRange = Named(new QWidget(this), QStringLiteral("picRange"));
-    picRange->setMinimumHeight(Twips::toPixelsY(300));
+    picRange->setFixedHeight(Twips::toPixelsY(300));
     picRange->setFocusPolicy(Qt::NoFocus);
 
     fraBackTime = Named(new QGroupBox(QStringLiteral("Inter-Drug background period  "), this),
@@ -587,30 +591,70 @@ void frmSetBackground::picMaster_Paint()
         earliest = samples.first();
         latest = samples.last();
     }
+    TimeWindowDrawing::TimelinePicture picture;
     if (datesValid) {
+        for (int k = 0; k < 3; ++k)
+            picture.Dates[k]
+                = TimeScale::DateNumberToDecimalYear(TypeConvUtils::DateToYYYYMMDD(dates[k]));
         const qint32 start = TypeConvUtils::DateToYYYYMMDD(dates[0]);
         const qint32 end = TypeConvUtils::DateToYYYYMMDD(dates[2]);
         earliest = any ? qMin(earliest, start) : start;
         latest = any ? qMax(latest, end) : end;
         any = true;
     }
-    timeline = any ? TimeScale::BuildTimelineScale(TimeScale::DateNumberToDecimalYear(earliest),
-                   TimeScale::DateNumberToDecimalYear(latest))
-                   : TimeScaleTicks {};
+    if (any)
+        picture.Scale = TimeScale::BuildTimelineScale(TimeScale::DateNumberToDecimalYear(earliest),
+            TimeScale::DateNumberToDecimalYear(latest));
+    picture.DatesValid = datesValid;
+    picture.Marks.reserve(samples.size());
+    for (qint32 date : samples)
+        picture.Marks.append(TimeScale::DateNumberToDecimalYear(date));
+    picture.DisplayPeriodColour = DisplayPeriodColour;
+    picture.TimeWindowColour = TimeWindowColour;
+    timeline = std::move(picture);
     cmdSet->setEnabled(editor.CurrentRow() >= 0 && datesValid);
     picMaster->update();
 }
 
 void frmSetBackground::picMaster_MouseDown(const QPoint& at)
 {
-    const double usable = picMaster->width() - Twips::toPixelsX(ButtonStripTwips);
-    const double left = usable * 0.025;
-    const double right = usable * 0.975;
-    if (at.x() < left || at.x() > right || timeline.Labels.size() < 2)
+    const std::optional<double> year = TimeWindowDrawing::TimelineYearAt(
+        Twips::fromPixelsX(at.x()), Twips::fromPixelsX(picMaster->width()), timeline.Scale);
+    if (year)
+        Balloon::ShowBalloon(TimeScale::DecimalYearToText(*year));
+}
+
+void frmSetBackground::drawBar(DrawingSurface& canvas, int listRow, bool hatched) const
+{
+    const TimeWindowLists::DrugTable& list = editor.list(shownList());
+    if (listRow < 1 || listRow >= list.size())
         return;
-    const double t
-        = (at.x() - left) / (usable * 0.95) * (timeline.End - timeline.Start) + timeline.Start;
-    Balloon::ShowBalloon(TimeScale::DecimalYearToText(t));
+    TimeWindowDrawing::DrawTimeBar(
+        canvas, list.at(listRow).Dates, barScale, DisplayPeriodColour, TimeWindowColour, hatched);
+}
+
+void frmSetBackground::paintPicture(QWidget* picture)
+{
+    if (picture->width() <= 0 || picture->height() <= 0)
+        return;
+    ImageSurface surface(picture->size());
+    surface.setBackColor(Surface::fromQColor(picture->palette().color(QPalette::Window)));
+    surface.setForeColor(Surface::fromQColor(picture->palette().color(QPalette::WindowText)));
+    if (picture == picMaster) {
+        TimeWindowDrawing::DrawTimeline(surface, timeline);
+    } else if (picture == picRange) {
+        // The bars' scale spans one bar cell from the grid's left edge.
+        const double left = Twips::fromPixelsX(fpsTimebars->frameWidth()
+            + fpsTimebars->columnViewportPosition(TimeWindowGridModel::BarColumn) + 1);
+        const double width
+            = Twips::fromPixelsX(fpsTimebars->columnWidth(TimeWindowGridModel::BarColumn) - 1);
+        TimeWindowDrawing::DrawYearScale(surface, barScale, 15, left, width);
+    } else {
+        TimeWindowDrawing::DrawSwatch(
+            surface, picture == picColor[0] ? DisplayPeriodColour : TimeWindowColour);
+    }
+    QPainter painter(picture);
+    painter.drawImage(0, 0, surface.image());
 }
 
 void frmSetBackground::chkShow_Click()
@@ -639,6 +683,12 @@ void frmSetBackground::picColor_Click(int index)
 bool frmSetBackground::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Paint
+        && (watched == picMaster || watched == picRange || watched == picColor[0]
+            || watched == picColor[1])) {
+        paintPicture(static_cast<QWidget*>(watched));
+        return true;
+    }
     for (int k = 0; k < 3; ++k) {
         if (watched != txtWindow[k])
             continue;

@@ -13,6 +13,7 @@
 
 #include "TimeScale.h"
 #include "TimeWindowDates.h"
+#include "TimeWindowDrawing.h"
 #include "TimeWindowEditor.h"
 
 #include <QDialog>
@@ -25,6 +26,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class DrawingSurface;
 class TimeWindowGridModel;
 class clsDB32API;
 
@@ -83,22 +85,26 @@ private:
     void picMaster_MouseDown(const QPoint& at);
     void picColor_Click(int index);
     bool gridKeyUp(int key);
+    // Paints one of the pictures (timeline, year scale, swatch) through the
+    // drawing surface.
+    void paintPicture(QWidget* picture);
+    void drawBar(DrawingSurface& canvas, int listRow, bool hatched) const;
 
     clsDB32API* db;          // the open study, not owned
     TimeWindowEditor editor; // lists, selection and update
     TimeWindowGridModel* model = nullptr;
-    TimeScaleTicks timeline;               // the timeline's scale at its last paint
-    TimeScaleTicks barScale;               // the time bars' scale of the shown list
-    qint32 DisplayPeriodColour = 16776960; // 0x00BBGGRR, cyan
-    qint32 TimeWindowColour = 65535;       // 0x00BBGGRR, yellow
-    qint16 BackgroundTimeWindow = 0;       // the setting as loaded or saved
-    qint16 SavedBackgroundTimeWindow = 0;  // at loading or the last save
-    bool SavedIgnoreAfterChecked = false;  // chkIgnoreAfter at loading or the last save
-    QString SavedIgnoreAfterText;          // txtIgnoreAfter at loading or the last save
-    QString PreviousDateText;              // a date box's date when it got the focus
-    int ActiveDateBox = -1;                // the window date box with the focus
-    bool EditorBusy = false;               // the window writes its own boxes
-    bool syncingSelection = false;         // the grid's selection is being set
+    TimeWindowDrawing::TimelinePicture timeline; // the timeline as last worked out
+    TimeScaleTicks barScale;                     // the time bars' scale of the shown list
+    qint32 DisplayPeriodColour = 16776960;       // 0x00BBGGRR, cyan
+    qint32 TimeWindowColour = 65535;             // 0x00BBGGRR, yellow
+    qint16 BackgroundTimeWindow = 0;             // the setting as loaded or saved
+    qint16 SavedBackgroundTimeWindow = 0;        // at loading or the last save
+    bool SavedIgnoreAfterChecked = false;        // chkIgnoreAfter at loading or the last save
+    QString SavedIgnoreAfterText;                // txtIgnoreAfter at loading or the last save
+    QString PreviousDateText;                    // a date box's date when it got the focus
+    int ActiveDateBox = -1;                      // the window date box with the focus
+    bool EditorBusy = false;                     // the window writes its own boxes
+    bool syncingSelection = false;               // the grid's selection is being set
 
     QLabel* lblWells = nullptr;
     QRadioButton* optWells[2] = {};

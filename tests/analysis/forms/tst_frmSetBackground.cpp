@@ -6,14 +6,17 @@
 #include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "frmBalloon.h"
 #include "frmSetBackground.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -49,6 +52,8 @@ private slots:
     void closeAsksOnlyAfterChanges();
     void aRefusedSaveKeepsTheWindowOpen();
     void coloursAreKeptOnEveryClose();
+    void aNewColourRedrawsItsPictures();
+    void theTimelineReadsOutTheDateOnItsBand();
 
 private:
     template <typename W> W* Child(QWidget& d, const QString& name) const
@@ -114,6 +119,9 @@ void tst_frmSetBackground::init()
     folder = std::make_unique<QTemporaryDir>();
     study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
     prompts = std::make_unique<ScriptedPrompts>();
+    // Every case starts from the default colours (the store outlives a case).
+    INISettings::SaveINISetting(
+        QStringLiteral("Background"), QStringLiteral("Colors"), QStringLiteral("16776960,65535"));
     // Alpha's window leaves room on both sides for the date-box cases; the
     // background list has no Beta.
     const qint32 gamma = study->addDrug(QStringLiteral("Gamma"), false, false, false);
@@ -505,6 +513,74 @@ void tst_frmSetBackground::coloursAreKeptOnEveryClose()
     }
     QCOMPARE(prompts->titles(), QStringList());
     QCOMPARE(stored(), QList<int>({0x302010, 65280}));
+}
+
+namespace {
+
+// Pixels of a colour in a widget as it paints itself.
+int PixelsOf(QWidget* widget, const QColor& colour)
+{
+    const QImage image = widget->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y).rgb() == colour.rgb();
+    return n;
+}
+
+} // namespace
+
+void tst_frmSetBackground::aNewColourRedrawsItsPictures()
+{
+    frmSetBackground dialog(study->db());
+    dialog.resize(700, 600);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QWidget* pictures[] = {Child<QWidget>(dialog, "picMaster"),
+        Child<QWidget>(dialog, "picColor_0"), Child<QTableView>(dialog, "fpsTimebars")->viewport()};
+    const QColor cyan(0, 255, 255), red(255, 0, 0);
+    for (QWidget* picture : pictures) {
+        QVERIFY2(PixelsOf(picture, cyan) > 0, qPrintable(picture->objectName()));
+        QCOMPARE(PixelsOf(picture, red), 0);
+    }
+    // Cancelled: nothing changes.
+    QTest::mouseClick(Child<QWidget>(dialog, "picColor_0"), Qt::LeftButton);
+    for (QWidget* picture : pictures)
+        QCOMPARE(PixelsOf(picture, red), 0);
+    prompts->chooseColour(red);
+    QTest::mouseClick(Child<QWidget>(dialog, "picColor_0"), Qt::LeftButton);
+    for (QWidget* picture : pictures) {
+        QVERIFY2(PixelsOf(picture, red) > 0, qPrintable(picture->objectName()));
+        QCOMPARE(PixelsOf(picture, cyan), 0);
+    }
+    dialog.reject();
+}
+
+void tst_frmSetBackground::theTimelineReadsOutTheDateOnItsBand()
+{
+    frmSetBackground dialog(study->db());
+    dialog.resize(700, 600);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QWidget* timeline = Child<QWidget>(dialog, "picMaster");
+    const int usable = timeline->width() - qRound(1050 / 15.0);
+    const int middle = timeline->height() / 2;
+    // Left of the band, and a left click: no balloon.
+    QTest::mousePress(timeline, Qt::RightButton, {}, QPoint(1, middle));
+    QVERIFY(!Balloon::BalloonShowing());
+    QTest::mouseRelease(timeline, Qt::RightButton, {}, QPoint(1, middle));
+    QTest::mouseClick(timeline, Qt::LeftButton, {}, QPoint(usable / 2, middle));
+    QVERIFY(!Balloon::BalloonShowing());
+    // On the band: a date, gone when the button is released.
+    QTest::mousePress(timeline, Qt::RightButton, {}, QPoint(usable / 2, middle));
+    QVERIFY(Balloon::BalloonShowing());
+    const QString text = Balloon::Window()->findChild<QLabel*>("lblHelp")->text();
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^[A-Z][a-z]+ \\d{1,2}, \\d{4}$")).match(text).hasMatch(),
+        qPrintable(text));
+    QTest::mouseRelease(timeline, Qt::RightButton, {}, QPoint(usable / 2, middle));
+    QVERIFY(!Balloon::BalloonShowing());
+    dialog.reject();
 }
 
 QTEST_MAIN(tst_frmSetBackground)
