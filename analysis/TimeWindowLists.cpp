@@ -1,6 +1,8 @@
 // TimeWindowLists: date texts, row numbering and the selected entry of a drug.
 #include "TimeWindowLists.h"
 
+#include <algorithm>
+
 namespace TimeWindowLists {
 
 QDate DateOf(const DateCells& cells)
@@ -14,10 +16,35 @@ QDate DateOf(const DateCells& cells)
     return QDate(year, month, day);
 }
 
+namespace {
+
+// A number in at least `width` digits, zeros in front (opening a list formats
+// tens of thousands of them, so no format string is parsed each time).
+QString Digits(int value, int width)
+{
+    if (value < 0)
+        return QString::number(value);
+    QChar text[12];
+    int n = 0;
+    do {
+        text[n++] = QChar(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n < width)
+        text[n++] = QChar(u'0');
+    std::reverse(text, text + n);
+    return QString(text, n);
+}
+
+} // namespace
+
 DateCells CellsOf(const QDate& date)
 {
-    return {date.toString(QStringLiteral("MM")), date.toString(QStringLiteral("dd")),
-        date.toString(QStringLiteral("yyyy"))};
+    if (!date.isValid())
+        return {};
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    return {Digits(month, 2), Digits(day, 2), Digits(year, 4)};
 }
 
 qint32 DateNumberOf(const DateCells& cells)

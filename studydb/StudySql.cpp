@@ -179,7 +179,7 @@ QString DateTimeText(const QDateTime& dateTime)
 
 QDate DateOf(const QVariant& stored)
 {
-    return QDate::fromString(stored.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    return QDate::fromString(stored.toString().left(10), Qt::ISODate);
 }
 
 bool IsStudy(const QSqlDatabase& db, QString* reason)
