@@ -121,6 +121,7 @@ void frmSetBackground::buildControls()
     optWells[1]
         = Named(new QRadioButton(QStringLiteral("Background Drugs"), this), Indexed("optWells", 1));
     optWells[0]->setChecked(true);
+    lblWells->setBuddy(optWells[0]);
 
     model = new TimeWindowGridModel(&editor, this);
     fpsTimebars = Named(new QTableView(this), QStringLiteral("fpsTimebars"));
