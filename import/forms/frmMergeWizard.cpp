@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
@@ -285,15 +286,18 @@ void frmMergeWizard::ShowAndWait(MergeRunner* study, QWidget* mainWindow)
     connect(wizard, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (mainWindow)
         mainWindow->setEnabled(false);
+    // However the wait ends, the main window takes input again.
+    const auto enableMain = qScopeGuard([mainWindow] {
+        if (mainWindow) {
+            mainWindow->setEnabled(true);
+            mainWindow->raise();
+            mainWindow->activateWindow();
+        }
+    });
     wizard->show();
     wizard->raise();
     wizard->activateWindow();
     loop.exec();
-    if (mainWindow) {
-        mainWindow->setEnabled(true);
-        mainWindow->raise();
-        mainWindow->activateWindow();
-    }
 }
 
 // ---- format controls ----
@@ -446,17 +450,18 @@ void frmMergeWizard::cmdMerge_Click()
     cmdMerge->setEnabled(false);
     cmdSelect->setFocus();
     setEnabled(false);
+    // A merge that fails by an exception still leaves the wizard usable.
+    const auto enableWizard = qScopeGuard([this] {
+        cmdMerge->setEnabled(true);
+        setEnabled(true);
+        raise();
+        activateWindow();
+    });
     if (myDB) {
         myDB->ShowStatus(QStringLiteral("Merging ") + DataFileName);
         myDB->MergeSampleData(DataFileName, CurrentMergeFormat(), QStringLiteral("Merged File"));
-        cmdMerge->setEnabled(true);
         myDB->HideStatus();
-    } else {
-        cmdMerge->setEnabled(true);
     }
-    setEnabled(true);
-    raise();
-    activateWindow();
 }
 
 void frmMergeWizard::cmdOK_Click()

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <stdexcept>
+
 namespace {
 
 const QString kData = QStringLiteral(VIGITRAX_TEST_DATA);
@@ -33,12 +35,15 @@ class FakeStudy : public MergeRunner {
 public:
     QStringList calls;
     QString delimiter;
+    bool failMerge = false; // the merge throws, as a failing study would
     void ShowStatus(const QString& title) override { calls << "ShowStatus " + title; }
     void MergeSampleData(
         const QString& file, const clsMergeFormat& fmt, const QString& comment) override
     {
         calls << "Merge " + file + " | " + comment;
         delimiter = fmt.Delimiter;
+        if (failMerge)
+            throw std::runtime_error("merge failed");
     }
     void HideStatus() override { calls << QStringLiteral("HideStatus"); }
 };
@@ -97,6 +102,7 @@ private slots:
     void insertedColumnShiftsFields();
     void closeBoxKeepsPlaceButNotFormat();
     void mergeCallsTheStudyInOrder();
+    void failedMergeLeavesTheWizardUsable();
     void keysFollowFocusAndLists();
     void nameDragMakesBracketedField();
     void mouseDragInTheHeadings();
@@ -531,6 +537,26 @@ void tst_frmMergeWizard::mergeCallsTheStudyInOrder()
     QCOMPARE(study.calls,
         (QStringList {
             "ShowStatus Merging " + path, "Merge " + path + " | Merged File", "HideStatus"}));
+    QVERIFY(w->isEnabled());
+    QVERIFY(control<QPushButton>(w, "cmdMerge")->isEnabled());
+    w->close();
+}
+
+void tst_frmMergeWizard::failedMergeLeavesTheWizardUsable()
+{
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    study.failMerge = true;
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    choose(w, prompts, kData + "/fixed.txt");
+    bool thrown = false;
+    try {
+        QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    } catch (const std::runtime_error&) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
     QVERIFY(w->isEnabled());
     QVERIFY(control<QPushButton>(w, "cmdMerge")->isEnabled());
     w->close();
