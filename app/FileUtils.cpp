@@ -250,6 +250,13 @@ void SetFileLayerHook(FileLayerHook hook)
     g_hook = std::move(hook);
 }
 
+bool OpenForAppend(QFile& file)
+{
+    if (injected("append", file.fileName()) != 0)
+        return false;
+    return file.open(QIODevice::Append);
+}
+
 bool FileExists(const QString& path)
 {
     if (path.isEmpty())

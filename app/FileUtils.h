@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 
@@ -70,9 +71,14 @@ void ReadLineAnyEol(QIODevice& file, QString& line, bool& crlfSeen);
 // The same, giving the line's bytes undecoded (no mark skipped).
 void ReadRawLineAnyEol(QIODevice& file, QByteArray& line, bool& crlfSeen);
 
+// Opens the named file for appending, creating it when missing; false when it
+// cannot be opened. Reports nothing: the caller says what the file was for.
+bool OpenForAppend(QFile& file);
+
 // Seam for tests, in the manner of an OS layer that can fail on demand: when
 // set, the hook is asked before each file-layer step ("stat", "delete", "copy",
-// "mkdir") and a non-zero errno it returns makes that step fail with it.
+// "mkdir", "append") and a non-zero errno it returns makes that step fail with
+// it.
 using FileLayerHook = std::function<int(const QString& operation, const QString& path)>;
 void SetFileLayerHook(FileLayerHook hook); // empty removes it
 

@@ -38,5 +38,6 @@ struct BatchAddState {
     // folding; filled only with rows that are in adverseEvents / drugs.
     QHash<QString, BatchNamedRow> seenAdverseEvents;
     QHash<QString, BatchNamedRow> seenDrugs;
-    qint32 added = 0; // records added since StartBatchAdd
+    qint32 added = 0;     // records added since StartBatchAdd
+    qint32 committed = 0; // of those, the records already committed to the study
 };

@@ -4,6 +4,7 @@
 #include "DatabaseCreation.h"
 #include "FileUtils.h"
 #include "INISettings.h"
+#include "SqliteStatement.h"
 #include "StudyBackup.h"
 #include "StudySql.h"
 #include "System.h"
@@ -11,6 +12,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -182,6 +185,12 @@ void clsDB32API::RollbackTrans()
 {
     if (intTransactionDepth <= 0)
         return;
+    // After a full disk, an I/O error or a busy commit SQLite may have rolled
+    // the whole transaction back itself: every level is gone then.
+    if (sqlite3_get_autocommit(SqliteStatement::handleOf(cnnCurrentSiteConnection))) {
+        intTransactionDepth = 0;
+        return;
+    }
     const QString name = savepointName(intTransactionDepth);
     StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("ROLLBACK TO ") + name);
     StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("RELEASE ") + name);

@@ -196,6 +196,8 @@ public:
     // Shortest time between two progress or percent signals of a merge; 0
     // raises them for every line.
     void SetMergeProgressInterval(int milliseconds) { mergeProgressInterval = milliseconds; }
+    // Records a batch adds between two commits (tests make it small).
+    void SetRecordsPerCommit(int records) { recordsPerCommit = records; }
 
 signals:
     void ProgressMessage(const QString& strStatusMessage, qint16& bCancelled);
@@ -222,7 +224,13 @@ private:
     // Edit log, batch and merge helpers (clsDB32API_EditLog.cpp, _Batch.cpp).
     void AppendEditLogSettings(qint32 id, const QString& text);
     void RemoveMergedBatch(qint32 id);
+    // Makes every pending adverse event and drug final (BatchID made
+    // positive), asking the aliasing questions unless DontAlias.
+    void makePendingFinal(bool DontAlias);
     qint32 addNamedRow(bool drug, const QString& name, qint32 batchID);
+    // Rolls back every transaction level above depth and ends the batch; when
+    // SQLite has rolled the transaction back itself, only the count follows.
+    void abandonTransactions(int depth);
     void mergeBatch(ImportTextReader& reader, const QString& DatFileName,
         const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength);
 
@@ -233,4 +241,7 @@ private:
     int intTransactionDepth = 0;           // open nested transactions
     std::shared_ptr<BatchAddState> batch;  // name, drug and date lookups of an open batch
     int mergeProgressInterval = 100;       // ms between a merge's progress signals
+    // Large enough that commits cost little, small enough that an interrupted
+    // program loses little.
+    int recordsPerCommit = 100000;
 };

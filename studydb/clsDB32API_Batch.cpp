@@ -17,10 +17,6 @@
 
 namespace {
 
-// Large enough that commits cost little, small enough that an interrupted
-// program loses little.
-constexpr qint32 RecordsPerCommit = 100000;
-
 // The find-or-add members and the record add work inside a batch only.
 void requireBatch(const std::shared_ptr<BatchAddState>& batch)
 {
@@ -226,8 +222,9 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
     if (!knownDrug)
         batch->seenDrugs.insert(SamplePoint, drug);
     ++batch->added;
-    if (batch->added % RecordsPerCommit == 0) {
+    if (batch->added % std::max(recordsPerCommit, 1) == 0) {
         CommitTrans();
+        batch->committed = batch->added;
         BeginTrans();
     }
 }
@@ -236,6 +233,12 @@ void clsDB32API::EndBatchAdd(bool DontAlias)
 {
     CommitTrans();
     batch.reset();
+    makePendingFinal(DontAlias);
+    CloseRecordsets();
+}
+
+void clsDB32API::makePendingFinal(bool DontAlias)
+{
     // Pending rows of this batch, and any an earlier merge left pending, become
     // final; the aliasing questions are asked only when the caller wants them.
     for (const bool drug : {false, true}) {
@@ -264,7 +267,6 @@ void clsDB32API::EndBatchAdd(bool DontAlias)
             QStringLiteral("UPDATE %1 SET \"BatchID\" = -\"BatchID\" WHERE \"BatchID\" < 0")
                 .arg(table));
     }
-    CloseRecordsets();
 }
 
 void clsDB32API::RemoveMergedBatch(qint32 id)

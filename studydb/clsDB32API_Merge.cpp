@@ -5,9 +5,19 @@
 // merge batch. What the merge does not take goes to a leftover file (.REC),
 // byte for byte as read plus CR LF; a cancel kept by the user copies the
 // unread rest to a continuation file (.DAT); a cancel with discard removes the
-// whole batch. For every merge, records merged + leftover lines = the lines
-// that are not blank. The merge log (the Settings of the merge's edit-log row)
-// records the file, the computer and the outcome.
+// whole batch. For every merge that is not discarded, records merged +
+// leftover lines + the lines of the continuation file = the lines that are not
+// blank. The merge log (the Settings of the merge's edit-log row) records the
+// file, the computer and the outcome.
+//
+// A failure of the study itself (a full disk, an I/O error, a study busy in
+// another program, a read-only file) ends the merge as a kept cancel ends it,
+// except that what was not yet committed is rolled back: the study keeps the
+// committed records, the counts and the log say that number, and the lines of
+// the rolled-back part go to the continuation file. The failure then passes on
+// to the caller. A record the study refuses for its own content is a leftover,
+// and the merge goes on. A leftover line that cannot be written ends the merge
+// the same way, with that line first in the continuation file.
 //
 // Progress and the cancel code travel through the object's signals. The
 // cancel code is looked at before every line; progress signals, which let the
@@ -29,6 +39,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSet>
+
+#include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -39,8 +53,35 @@ QString clockTime(const QDateTime& when)
     return StringUtils::Format(when, QStringLiteral("h:mm:ss am/pm"));
 }
 
+// Whether a failure inside the record loop is the study refusing the record
+// for its own content (a text too long, a constraint, the object's own check
+// of a value), rather than a failure of the study itself.
+bool refusesRecord(const std::exception& failure)
+{
+    const auto* database = dynamic_cast<const DatabaseError*>(&failure);
+    if (!database)
+        return false;
+    switch (database->number() & 0xff) {
+    case 0:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_TOOBIG:
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+DatabaseError asDatabaseError(const std::exception& failure)
+{
+    if (const auto* database = dynamic_cast<const DatabaseError*>(&failure))
+        return *database;
+    return DatabaseError(QString::fromUtf8(failure.what()));
+}
+
 // The leftover file of one merge: named at its first line, opened for each
-// line (so a half-finished merge leaves whole lines), failures told once.
+// line (so a half-finished merge leaves whole lines).
 class LeftoverFile {
 public:
     LeftoverFile(clsDB32API& owner, const QString& importFile)
@@ -49,11 +90,11 @@ public:
     }
 
     QString name;     // full path once named, "" before and after an empty file is removed
-    qint32 count = 0; // lines due for the file, written or not
+    qint32 count = 0; // lines written to the file
 
-    void append(const QByteArray& line, qint16& cancel)
+    // False, after the failure message, when the line could not be written.
+    bool append(const QByteArray& line, qint16& cancel)
     {
-        ++count;
         if (name.isEmpty()) {
             name = FileUtils::MakeUniqueFileName(importFile, QStringLiteral("rec"));
             if (!name.isEmpty())
@@ -63,27 +104,24 @@ public:
                     cancel);
         }
         QFile file(name);
-        const bool written = !name.isEmpty() && file.open(QIODevice::Append)
+        bool written = !name.isEmpty() && FileUtils::OpenForAppend(file)
             && file.write(line) == line.size() && file.write("\r\n", 2) == 2;
         file.close();
-        if (!written && !warned) {
-            warned = true;
+        written = written && file.error() == QFileDevice::NoError;
+        if (!written) {
             emit owner.AlertMessage(QStringLiteral("Couldn't open the file ") + name
                     + QStringLiteral(" for saving a leftover record."),
                 cancel);
+            return false;
         }
+        ++count;
+        return true;
     }
 
-    // The finishing steps: the file exists from here on, and is removed again
-    // when it holds nothing.
+    // The finishing steps: the file stays only when it holds something.
     void finish()
     {
-        if (name.isEmpty())
-            name = FileUtils::MakeUniqueFileName(importFile, QStringLiteral("rec"));
-        QFile file(name);
-        if (file.open(QIODevice::Append))
-            file.close();
-        if (QFileInfo(name).size() == 0) {
+        if (!name.isEmpty() && QFileInfo(name).size() == 0) {
             FileUtils::DeleteFileIfExists(name);
             name.clear();
         }
@@ -92,8 +130,32 @@ public:
 private:
     clsDB32API& owner;
     QString importFile;
-    bool warned = false; // the failure message has been shown
 };
+
+// Copies the lines from offset `from` to the end of the import file into the
+// continuation file, leaving out the lines that begin at an offset in `skip`
+// (they are in the leftover file already). Whole or not at all: false, with
+// the file removed, when it could not be written whole.
+bool writeContinuation(
+    ImportTextReader& reader, const QString& name, qint64 from, const QSet<qint64>& skip)
+{
+    QFile rest(name);
+    bool copied = FileUtils::OpenForAppend(rest) && reader.seek(from);
+    QString line;
+    while (copied) {
+        const qint64 at = reader.pos();
+        if (!reader.readLine(line))
+            break;
+        if (!skip.contains(at))
+            copied = rest.write(reader.rawLine()) == reader.rawLine().size()
+                && rest.write("\r\n", 2) == 2;
+    }
+    rest.close();
+    copied = copied && rest.error() == QFileDevice::NoError;
+    if (!copied)
+        QFile::remove(name);
+    return copied;
+}
 
 } // namespace
 
@@ -116,12 +178,44 @@ void clsDB32API::MergeSampleData(
     }
     const qint64 fileLength = reader.size();
 
-    // A failure of the study outside the per-line handling ends the merge:
-    // what is not yet committed is rolled back and the failure passes on.
-    // The batch's statements are let go before its levels roll back.
+    // The lines the merge does not take go to files beside the import file.
+    // Where those cannot be made, lines would be lost: nothing is merged.
+    for (const QString extension : {QStringLiteral("rec"), QStringLiteral("dat")}) {
+        const QString name = FileUtils::MakeUniqueFileName(DatFileName, extension);
+        QFile probe(name);
+        if (name.isEmpty() || !FileUtils::OpenForAppend(probe)) {
+            emit AlertMessage(extension == QLatin1String("rec")
+                    ? QStringLiteral("Couldn't open the file ") + name
+                        + QStringLiteral(" for saving a leftover record.")
+                    : QStringLiteral("Couldn't write the file ") + name + QStringLiteral("."),
+                cancel);
+            return;
+        }
+        probe.close();
+        probe.remove();
+    }
+
+    // A failure of the study outside the record loop ends the merge: what is
+    // not yet committed is rolled back and the failure passes on. The batch's
+    // statements are let go before its levels roll back.
     StudyTransaction uncommitted(*this, StudyTransaction::LaterLevels {});
     const auto dropBatch = qScopeGuard([this] { batch.reset(); });
     mergeBatch(reader, DatFileName, MergeFormat, strComment, fileLength);
+}
+
+void clsDB32API::abandonTransactions(int depth)
+{
+    batch.reset();
+    try {
+        while (intTransactionDepth > depth)
+            RollbackTrans();
+    } catch (const DatabaseError&) {
+        // A level that cannot be rolled back on its own goes with the whole
+        // transaction.
+        sqlite3_exec(SqliteStatement::handleOf(cnnCurrentSiteConnection), "ROLLBACK", nullptr,
+            nullptr, nullptr);
+        intTransactionDepth = 0;
+    }
 }
 
 void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName,
@@ -129,6 +223,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
 {
     qint16 cancel = 0;
     qint32 unused = 0;
+    const int outerDepth = intTransactionDepth;
     if (!StartBatchAdd(unused))
         return;
     const qint32 batchID = NextEditLogRecord(strComment,
@@ -136,6 +231,11 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
             + QString::number(fileLength) + CRLF + QStringLiteral("Computer=")
             + System::GetComputerNameString(),
         3);
+    // The log row is committed on its own: a merge that fails or is cut short
+    // before its first records are committed still leaves its row, and a row
+    // whose log has no Status line marks a merge that never finished.
+    CommitTrans();
+    BeginTrans();
 
     const QDateTime startTime = QDateTime::currentDateTime();
     qint32 merged = 0;
@@ -158,10 +258,25 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         return true;
     };
 
+    // Where the committed part of the file ends: the offset after the last
+    // committed record, and the leftover lines written since, which a
+    // continuation from that offset leaves out.
+    qint64 committedUpTo = reader.pos();
+    QSet<qint64> leftoversSinceCommit;
+    std::optional<DatabaseError> studyFailure;
+    qint64 unsavedLine = -1; // offset of a leftover line that could not be written
+
     ParseLabData::RecordFields record;
     QString line;
     QString error;
-    enum class Outcome { EndOfFile, Keep, Discard, ReadFailure } outcome = Outcome::EndOfFile;
+    enum class Outcome {
+        EndOfFile,
+        Keep,
+        Discard,
+        ReadFailure,
+        Failed
+    } outcome
+        = Outcome::EndOfFile;
     while (true) {
         if (reader.atEnd())
             break;
@@ -205,14 +320,22 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
                 ++merged;
             }
         } catch (const std::exception& failure) {
+            if (!refusesRecord(failure)) {
+                if (batch && batch->committed > merged) {
+                    // The record was committed before the failure.
+                    merged = batch->committed;
+                    committedUpTo = reader.pos();
+                    leftoversSinceCommit.clear();
+                }
+                studyFailure = asDatabaseError(failure);
+                outcome = Outcome::Failed;
+                break;
+            }
             // A record the study refuses is not merged: it goes to the leftover
             // file with the others, so that nothing read is lost.
-            const DatabaseError* database = dynamic_cast<const DatabaseError*>(&failure);
-            const QString description
-                = database ? database->description() : QString::fromUtf8(failure.what());
-            emit AlertMessage(QStringLiteral("Error # ")
-                    + QString::number(database ? database->number() : 0) + QStringLiteral(": '")
-                    + description.trimmed()
+            const DatabaseError database = asDatabaseError(failure);
+            emit AlertMessage(QStringLiteral("Error # ") + QString::number(database.number())
+                    + QStringLiteral(": '") + database.description().trimmed()
                     + QStringLiteral("' occurred during merging the record; Adverse Event: ")
                     + record.adverseEvent + QStringLiteral(", Drug: ") + record.drug
                     + QStringLiteral(", Date: ") + record.date
@@ -220,8 +343,18 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
                 cancel);
             valid = false;
         }
-        if (!valid && !StringUtils::Trim(line).isEmpty())
-            leftovers.append(reader.rawLine(), cancel);
+        if (valid && batch->committed == merged) {
+            committedUpTo = reader.pos();
+            leftoversSinceCommit.clear();
+        }
+        if (!valid && !StringUtils::Trim(line).isEmpty()) {
+            if (!leftovers.append(reader.rawLine(), cancel)) {
+                unsavedLine = position;
+                outcome = Outcome::Failed;
+                break;
+            }
+            leftoversSinceCommit.insert(position);
+        }
     }
 
     // A file that cannot be read to its end (it shrank, or a read failed) ends
@@ -246,6 +379,28 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         return;
     }
 
+    // Nothing is announced as merged before it is committed.
+    if (!studyFailure) {
+        try {
+            CommitTrans();
+        } catch (const std::exception& failure) {
+            studyFailure = asDatabaseError(failure);
+            outcome = Outcome::Failed;
+        }
+    }
+    qint64 resumeAt = reader.pos();
+    QSet<qint64> skip;
+    if (studyFailure) {
+        // The study keeps what it committed; the lines of the part rolled back
+        // go to the continuation file.
+        merged = batch ? batch->committed : 0;
+        abandonTransactions(outerDepth);
+        resumeAt = committedUpTo;
+        skip = leftoversSinceCommit;
+    } else if (unsavedLine >= 0) {
+        resumeAt = unsavedLine;
+    }
+
     if (outcome == Outcome::EndOfFile) {
         const QDateTime endTime = QDateTime::currentDateTime();
         emit InfoMessage(QStringLiteral("DONE.  Merged ") + QString::number(merged)
@@ -259,56 +414,74 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
             QStringLiteral("Completed merging at ") + clockTime(endTime) + QStringLiteral("."),
             cancel);
         emit PercentComplete(1.0f, cancel);
-    } else if (outcome == Outcome::Keep) {
-        emit AlertMessage(
-            QStringLiteral("Merge cancelled, keeping samples merged so far..."), cancel);
+    } else if (outcome == Outcome::Keep || outcome == Outcome::Failed) {
+        if (outcome == Outcome::Keep)
+            emit AlertMessage(
+                QStringLiteral("Merge cancelled, keeping samples merged so far..."), cancel);
         continuation = FileUtils::MakeUniqueFileName(DatFileName, QStringLiteral("dat"));
         emit AlertMessage(QStringLiteral("To resume from this point, merge the file ")
                 + continuation + QStringLiteral(" at a later time."),
             cancel);
-        QFile rest(continuation);
-        bool copied = rest.open(QIODevice::Append);
-        while (copied && reader.readLine(line))
-            copied = rest.write(reader.rawLine()) == reader.rawLine().size()
-                && rest.write("\r\n", 2) == 2;
-        rest.close();
-        if (!copied)
+        if (!writeContinuation(reader, continuation, resumeAt, skip)) {
             emit AlertMessage(
                 QStringLiteral("Couldn't write the file ") + continuation + QStringLiteral("."),
                 cancel);
+            continuation.clear();
+        }
     }
 
     // Finishing: the batch becomes final, the leftover file stays only when
-    // it holds something, and the merge log is completed.
-    EndBatchAdd(true);
-    reader.close();
-    leftovers.finish();
-    const QString count = QString::number(merged);
-    const bool interrupted = outcome != Outcome::EndOfFile;
-    QStringList closing;
-    if (leftovers.name.isEmpty()) {
-        if (outcome != Outcome::ReadFailure)
-            emit ProgressMessage(DatFileName + QStringLiteral(" merged OK"), cancel);
-        closing << (!interrupted ? QStringLiteral("Status=Merge completed without leftovers")
-                                 : QStringLiteral("Status=Merge interrupted after ") + count
-                    + QStringLiteral(" records, without leftovers"))
-                << QStringLiteral("RecordsMerged=") + count;
-    } else {
-        emit AlertMessage(DatFileName + QStringLiteral(" merged with ")
-                + QString::number(leftovers.count) + QStringLiteral(" leftovers"),
-            cancel);
-        closing << (!interrupted ? QStringLiteral("Status=Merge completed with leftovers")
-                                 : QStringLiteral("Status=Merge interrupted after ") + count
-                    + QStringLiteral(" records, with leftovers"))
-                << QStringLiteral("RecordsMerged=") + count
-                << QStringLiteral("RejectFile=") + leftovers.name
-                << QStringLiteral("RejectCount=") + QString::number(leftovers.count);
+    // it holds something, and the merge log is completed. After a failure of
+    // the study these steps may fail as well; the next opening of the study
+    // then finds the merge unfinished.
+    const auto finish = [&]() {
+        // The batch's transaction is committed (or rolled back) already.
+        batch.reset();
+        makePendingFinal(true);
+        CloseRecordsets();
+        reader.close();
+        leftovers.finish();
+        const QString count = QString::number(merged);
+        QStringList closing;
+        if (leftovers.name.isEmpty()) {
+            if (outcome != Outcome::Failed && outcome != Outcome::ReadFailure)
+                emit ProgressMessage(DatFileName + QStringLiteral(" merged OK"), cancel);
+            closing << (outcome == Outcome::EndOfFile
+                    ? QStringLiteral("Status=Merge completed without leftovers")
+                    : QStringLiteral("Status=Merge interrupted after ") + count
+                        + QStringLiteral(" records, without leftovers"))
+                    << QStringLiteral("RecordsMerged=") + count;
+        } else {
+            emit AlertMessage(DatFileName + QStringLiteral(" merged with ")
+                    + QString::number(leftovers.count) + QStringLiteral(" leftovers"),
+                cancel);
+            closing << (outcome == Outcome::EndOfFile
+                    ? QStringLiteral("Status=Merge completed with leftovers")
+                    : QStringLiteral("Status=Merge interrupted after ") + count
+                        + QStringLiteral(" records, with leftovers"))
+                    << QStringLiteral("RecordsMerged=") + count
+                    << QStringLiteral("RejectFile=") + leftovers.name
+                    << QStringLiteral("RejectCount=") + QString::number(leftovers.count);
+        }
+        if (!continuation.isEmpty())
+            closing << QStringLiteral("ContinueFile=") + continuation;
+        AppendEditLogSettings(batchID, closing.join(CRLF));
+        saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
+            QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
+    };
+    if (!studyFailure) {
+        finish();
+        return;
     }
-    if (!continuation.isEmpty())
-        closing << QStringLiteral("ContinueFile=") + continuation;
-    AppendEditLogSettings(batchID, closing.join(CRLF));
-    saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
-        QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
+    try {
+        finish();
+    } catch (const DatabaseError&) {
+        abandonTransactions(outerDepth);
+    }
+    throw DatabaseError(QStringLiteral("Merge interrupted after %1 records: %2")
+                            .arg(merged)
+                            .arg(studyFailure->description()),
+        studyFailure->number());
 }
 
 bool clsDB32API::AlreadyMerged(const QString& strDBFileName, const QString& MergeFile,

@@ -1,8 +1,11 @@
 // Tests of the merge of an import file into a study: counts checked against
 // the study, leftover and continuation files byte for byte, the merge log,
 // cancel with keep and with discard, names matched with Unicode case folding,
-// encodings and line ends, a record the study refuses, and the progress
+// encodings and line ends, a record the study refuses, failures of the study
+// (a full disk, a busy study) and of the leftover files, and the progress
 // signals.
+#include "FileUtils.h"
+#include "SmallDiskVfs.h"
 #include "StudyFixture.h"
 #include "System.h"
 #include "TestEnvironment.h"
@@ -12,13 +15,16 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <optional>
 
 #include <sys/resource.h>
 
@@ -162,6 +168,54 @@ QStringList filesLike(const QString& folder, const QString& pattern)
     return QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
 }
 
+// The lines of a file that hold something (none for a missing file).
+QList<QByteArray> filledLines(const QString& file)
+{
+    QList<QByteArray> lines;
+    for (const QByteArray& line : TestEnvironment::readFile(file).split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines;
+}
+
+// A file of `lines` records with distinct adverse events, every tenth line one
+// that fails; bad gets the failing lines.
+QByteArray recordsWithBadLines(int lines, QList<QByteArray>& bad)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= lines; ++i) {
+        const QByteArray line = i % 10 == 0 ? "bad line " + QByteArray::number(i)
+                                            : QStringLiteral("Event %1,Drug %2,%1,%3,01/%4/2001")
+                                                  .arg(i)
+                                                  .arg(i % 7)
+                                                  .arg(i + 1)
+                                                  .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                                                  .toUtf8();
+        if (i % 10 == 0)
+            bad << line;
+        bytes += line + "\n";
+    }
+    return bytes;
+}
+
+QString mergeLogOf(clsDB32API& db)
+{
+    return column(db, QStringLiteral("SELECT \"Settings\" FROM \"Edits\" ORDER BY \"ID\""))
+        .value(0);
+}
+
+// A failing file layer step for the files ending in `suffix`, from its
+// `failFrom`th use on (counted from 1).
+void failAppendsFrom(const QString& suffix, int failFrom)
+{
+    auto uses = std::make_shared<int>(0);
+    FileUtils::SetFileLayerHook([=](const QString& operation, const QString& path) {
+        if (operation != QLatin1String("append") || !path.endsWith(suffix))
+            return 0;
+        return ++*uses >= failFrom ? ENOSPC : 0;
+    });
+}
+
 } // namespace
 
 class tst_MergeSampleData : public QObject {
@@ -169,6 +223,7 @@ class tst_MergeSampleData : public QObject {
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void fixtureCountsAgreeWithTheStudy();
     void encodingsAndLineEndsMergeAlike_data();
@@ -192,6 +247,10 @@ private slots:
     void progressMessages();
     void throttledProgressStillSeesCancel();
     void missingFileOrStudyMergesNothing();
+    void studyFailureKeepsWhatWasCommitted_data();
+    void studyFailureKeepsWhatWasCommitted();
+    void leftoverFilesThatCannotBeWrittenEndTheMerge_data();
+    void leftoverFilesThatCannotBeWrittenEndTheMerge();
     void alreadyMerged_data();
     void alreadyMerged();
 
@@ -212,6 +271,11 @@ private:
 void tst_MergeSampleData::initTestCase()
 {
     TestEnvironment::init();
+}
+
+void tst_MergeSampleData::cleanup()
+{
+    FileUtils::SetFileLayerHook({});
 }
 
 void tst_MergeSampleData::init()
@@ -766,6 +830,148 @@ void tst_MergeSampleData::missingFileOrStudyMergesNothing()
         QStringLiteral("Couldn't open the file ") + path(QStringLiteral("missing.csv"))));
     QCOMPARE(count(*db, QStringLiteral("Edits")), 0);
     QCOMPARE(db->TransactionDepth(), 0);
+}
+
+void tst_MergeSampleData::studyFailureKeepsWhatWasCommitted_data()
+{
+    QTest::addColumn<bool>("busy"); // else the disk fills up
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk") << false << "database or disk is full";
+    // Another program reads the study from line 130 on, so the next commit
+    // cannot take place; it lets go once the merge has stopped.
+    QTest::newRow("busy study") << true << "database is locked";
+}
+
+void tst_MergeSampleData::studyFailureKeepsWhatWasCommitted()
+{
+    QFETCH(bool, busy);
+    QFETCH(QString, reason);
+    QList<QByteArray> bad;
+    const int lines = 1000;
+    const QString file = writeImport(QStringLiteral("big.csv"), recordsWithBadLines(lines, bad));
+
+    db.reset();
+    std::optional<SmallDiskVfs> disk;
+    if (!busy)
+        disk.emplace();
+    // The study closes before the file layer under it goes.
+    const auto closeFirst = qScopeGuard([this] { db.reset(); });
+    db = std::make_unique<clsDB32API>();
+    QVERIFY(db->LoadSite(studyPath));
+    db->SetRecordsPerCommit(50);
+    QVERIFY(QSqlQuery(db->connection()).exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    if (disk)
+        disk->quota = disk->used() + 64 * 1024;
+
+    QSqlDatabase other;
+    QSqlQuery reading;
+    int linesRead = 0;
+    auto atLine = connect(db.get(), &clsDB32API::PercentComplete, this, [&](float, qint16&) {
+        if (busy && ++linesRead == 130) {
+            other = StudySql::Open(studyPath, true);
+            reading = QSqlQuery(other);
+            QVERIFY(reading.exec(QStringLiteral("BEGIN")));
+            QVERIFY(reading.exec(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")));
+            QVERIFY(reading.next());
+        }
+    });
+    auto letGo = connect(db.get(), &clsDB32API::AlertMessage, this, [&](const QString& text) {
+        if (other.isOpen() && text.startsWith(QStringLiteral("To resume"))) {
+            reading = QSqlQuery();
+            StudySql::Close(other);
+        }
+    });
+    QString failure;
+    Told told;
+    try {
+        told = merge(*db, file);
+    } catch (const DatabaseError& e) {
+        failure = e.description();
+    }
+    disconnect(atLine);
+    disconnect(letGo);
+
+    // The study, the log and the message agree on the records merged.
+    const int merged = count(*db, QStringLiteral("Report"));
+    QVERIFY2(merged > 0 && merged < lines - bad.size(), qPrintable(QString::number(merged)));
+    QCOMPARE(
+        failure, QStringLiteral("Merge interrupted after %1 records: %2").arg(merged).arg(reason));
+    const QString log = mergeLogOf(*db);
+    QVERIFY2(log.contains(QStringLiteral("\r\nStatus=Merge interrupted after %1 records, with "
+                                         "leftovers\r\nRecordsMerged=%1\r\n")
+                              .arg(merged)),
+        qPrintable(log));
+    QVERIFY(told.infos.filter(QStringLiteral("DONE")).isEmpty());
+    QVERIFY(told.alerts.filter(QStringLiteral("Error # ")).isEmpty());
+    QCOMPARE(column(*db, QStringLiteral("SELECT COUNT(*) FROM \"AE\" WHERE \"BatchID\" <= 0")),
+        QStringList {"0"});
+    QCOMPARE(column(*db, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+
+    // Nothing lost, nothing twice: merged + leftovers + continuation = the
+    // file's lines, and the leftover file holds only lines that fail.
+    const QList<QByteArray> leftovers = filledLines(path(QStringLiteral("BIG.REC")));
+    const QList<QByteArray> rest = filledLines(path(QStringLiteral("BIG.DAT")));
+    QCOMPARE(merged + leftovers.size() + rest.size(), lines);
+    for (const QByteArray& line : leftovers)
+        QVERIFY2(bad.contains(line), line.constData());
+    QVERIFY(log.endsWith(QStringLiteral("ContinueFile=") + path(QStringLiteral("BIG.DAT"))));
+
+    // With room again, merging the continuation completes the study.
+    if (disk)
+        disk->quota = -1;
+    merge(*db, path(QStringLiteral("BIG.DAT")));
+    QCOMPARE(count(*db, QStringLiteral("Report")), lines - bad.size());
+    QCOMPARE(column(*db, QStringLiteral("SELECT COUNT(DISTINCT \"Name\") FROM \"AE\"")),
+        QStringList {QString::number(lines - bad.size())});
+    QCOMPARE(column(*db, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+    db.reset();
+}
+
+void tst_MergeSampleData::leftoverFilesThatCannotBeWrittenEndTheMerge_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("failFrom"); // the first use of the file layer that fails
+    QTest::addColumn<int>("merged");
+    QTest::addColumn<QString>("alert"); // {rec}, {dat}: the files' names
+    QTest::addColumn<QString>("status");
+    // The first use is the check, before the first record.
+    QTest::newRow("no leftover file can be made")
+        << ".REC" << 1 << 0 << "Couldn't open the file {rec} for saving a leftover record."
+        << "";
+    QTest::newRow("no continuation file can be made")
+        << ".DAT" << 1 << 0 << "Couldn't write the file {dat}."
+        << "";
+    QTest::newRow("a later leftover line cannot be written")
+        << ".REC" << 3 << 2 << "Couldn't open the file {rec} for saving a leftover record."
+        << "Status=Merge interrupted after 2 records, with leftovers";
+}
+
+void tst_MergeSampleData::leftoverFilesThatCannotBeWrittenEndTheMerge()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, failFrom);
+    QFETCH(int, merged);
+    QFETCH(QString, alert);
+    QFETCH(QString, status);
+    const QByteArray bytes
+        = "A,D,1,2,01/01/2001\nbad 1\nB,D,1,2,01/01/2001\nbad 2\nC,D,1,2,01/01/2001\n";
+    const QString file = writeImport(QStringLiteral("files.csv"), bytes);
+    failAppendsFrom(suffix, failFrom);
+    const Told told = merge(*db, file);
+    FileUtils::SetFileLayerHook({});
+
+    alert.replace(QStringLiteral("{rec}"), path(QStringLiteral("FILES.REC")))
+        .replace(QStringLiteral("{dat}"), path(QStringLiteral("FILES.DAT")));
+    QVERIFY2(told.alerts.contains(alert), qPrintable(told.alerts.join('\n')));
+    QCOMPARE(count(*db, QStringLiteral("Report")), merged);
+    QCOMPARE(count(*db, QStringLiteral("Edits")), status.isEmpty() ? 0 : 1);
+    if (!status.isEmpty())
+        QVERIFY(mergeLogOf(*db).contains(QStringLiteral("\r\n") + status + QStringLiteral("\r\n")));
+    QVERIFY(told.infos.filter(QStringLiteral("DONE")).isEmpty());
+    const int saved = filledLines(path(QStringLiteral("FILES.REC"))).size()
+        + filledLines(path(QStringLiteral("FILES.DAT"))).size();
+    QCOMPARE(merged + saved, status.isEmpty() ? 0 : 5);
+    QCOMPARE(column(*db, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
 }
 
 void tst_MergeSampleData::alreadyMerged_data()
