@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "FileUtils.h"
 #include "INISettings.h"
+#include "InterruptedMerges.h"
 #include "OpenStudyServer.h"
 #include "Prompt.h"
 #include "StudyBackup.h"
@@ -203,6 +204,8 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
         return;
     }
     DBWrapper.setClsDB32(std::move(database));
+    // A merge that a crash cut short is settled before anything else.
+    InterruptedMerges::Offer(*DBWrapper.clsMyDB());
 
     MRU.Add(path, false);
     MRU.Save();

@@ -199,6 +199,28 @@ public:
     // Records a batch adds between two commits (tests make it small).
     void SetRecordsPerCommit(int records) { recordsPerCommit = records; }
 
+    // ---- unfinished merges (clsDB32API_Merge.cpp) -----------------------------
+    // A merge that a crash or a failure cut short: its log has no Status line,
+    // or adverse events and drugs it added are still pending.
+    struct UnfinishedMerge {
+        qint32 batchID = 0;           // the merge's edit-log row
+        QString importFile;           // from its log; "" when not recorded
+        qint64 importFileLength = -1; // from its log; -1 when not recorded
+        qint32 recordsMerged = 0;     // its records in the study
+        qint64 lastFilePosition = -1; // FilePosition of its last record; -1 for none
+    };
+    // The unfinished merges of the open study, oldest first; none when no study
+    // is open.
+    QList<UnfinishedMerge> UnfinishedMerges();
+    // Ends an unfinished merge as a cancelled merge ends. Keep: its pending rows
+    // become final, the lines after its last record go to a continuation file
+    // (while the import file has the length the merge met), and its log is
+    // completed with "Status=Merge interrupted after N records", "RecordsMerged=N"
+    // and the continuation file; answers that file's name, or "". Otherwise
+    // every row it added and its log row are removed. DatabaseError when the
+    // study fails; the study is then left as it was.
+    QString EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep);
+
 signals:
     void ProgressMessage(const QString& strStatusMessage, qint16& bCancelled);
     void AlertMessage(const QString& strStatusMessage, qint16& bCancelled);

@@ -26,6 +26,7 @@
 #include "clsDB32API.h"
 
 #include "BatchAddState.h"
+#include "DBUtils.h"
 #include "FileUtils.h"
 #include "ImportTextReader.h"
 #include "ParseLabData.h"
@@ -41,6 +42,7 @@
 #include <QScopeGuard>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 #include <sqlite3.h>
 
@@ -482,6 +484,133 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
                             .arg(merged)
                             .arg(studyFailure->description()),
         studyFailure->number());
+}
+
+// ---- unfinished merges --------------------------------------------------------
+
+namespace {
+
+// The value of a "Key=" line of a merge log; "" when there is none.
+QString logValue(const QString& log, const QString& key)
+{
+    const QString prefix = key + QLatin1Char('=');
+    for (const QString& line : log.split(CRLF))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    return QString();
+}
+
+// The continuation file of an unfinished merge: the lines after its last
+// record, while the import file still has the length the merge met. A
+// record's line is at least two bytes long, so the first line that begins
+// after the record's position is the next one, whether positions count from
+// 0 or from 1. "" when there is no such file or nothing remains.
+QString continueUnfinished(const clsDB32API::UnfinishedMerge& merge)
+{
+    const QFileInfo info(merge.importFile);
+    if (merge.importFile.isEmpty() || !info.isFile() || info.size() != merge.importFileLength)
+        return QString();
+    ImportTextReader reader;
+    if (!reader.open(merge.importFile))
+        return QString();
+    QString line;
+    qint64 from = reader.pos();
+    while (from <= merge.lastFilePosition && reader.readLine(line))
+        from = reader.pos();
+    if (!reader.seek(from) || reader.atEnd())
+        return QString();
+    const QString name = FileUtils::MakeUniqueFileName(merge.importFile, QStringLiteral("dat"));
+    return writeContinuation(reader, name, from, {}) ? name : QString();
+}
+
+} // namespace
+
+QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
+{
+    QList<UnfinishedMerge> found;
+    if (!hasOpenStudy())
+        return found;
+    // A merge's pending rows are made final before its Status line is
+    // written, so either trace marks a merge that never finished.
+    QSet<qint32> ids;
+    QSqlQuery pending = StudySql::Prepare(cnnCurrentSiteConnection,
+        QStringLiteral("SELECT -\"BatchID\" FROM \"AE\" WHERE \"BatchID\" < 0"
+                       " UNION SELECT -\"BatchID\" FROM \"Drug\" WHERE \"BatchID\" < 0"));
+    StudySql::Exec(pending);
+    while (pending.next())
+        ids.insert(pending.value(0).toInt());
+    const bool hasSettings = DBUtils::HasField(
+        cnnCurrentSiteConnection.record(QStringLiteral("Edits")), QStringLiteral("Settings"));
+    QSqlQuery merges = StudySql::Prepare(cnnCurrentSiteConnection,
+        hasSettings
+            ? QStringLiteral("SELECT \"ID\", \"Settings\" FROM \"Edits\" WHERE \"EditType\" = 3")
+            : QStringLiteral("SELECT \"ID\", '' FROM \"Edits\" WHERE \"EditType\" = 3"));
+    StudySql::Exec(merges);
+    QHash<qint32, QString> logs;
+    while (merges.next()) {
+        const qint32 id = merges.value(0).toInt();
+        const QString log = merges.value(1).toString();
+        logs.insert(id, log);
+        if (hasSettings && !log.contains(QStringLiteral("\r\nStatus=")))
+            ids.insert(id);
+    }
+    QList<qint32> ordered(ids.begin(), ids.end());
+    std::sort(ordered.begin(), ordered.end());
+    QSqlQuery records = StudySql::Prepare(cnnCurrentSiteConnection,
+        QStringLiteral(
+            "SELECT COUNT(*), MAX(\"FilePosition\") FROM \"Report\" WHERE \"BatchID\" = ?"));
+    for (const qint32 id : ordered) {
+        UnfinishedMerge merge;
+        merge.batchID = id;
+        const QString log = logs.value(id);
+        merge.importFile = logValue(log, QStringLiteral("MergeFileName"));
+        bool known = false;
+        merge.importFileLength
+            = logValue(log, QStringLiteral("MergeFileLength")).toLongLong(&known);
+        if (!known)
+            merge.importFileLength = -1;
+        records.bindValue(0, id);
+        StudySql::Exec(records);
+        if (records.next()) {
+            merge.recordsMerged = records.value(0).toInt();
+            if (!records.value(1).isNull())
+                merge.lastFilePosition = records.value(1).toLongLong();
+        }
+        records.finish();
+        found << merge;
+    }
+    return found;
+}
+
+QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep)
+{
+    if (!hasOpenStudy())
+        return QString();
+    if (!Keep) {
+        RemoveMergedBatch(merge.batchID);
+        return QString();
+    }
+    const QString continuation = continueUnfinished(merge);
+    StudyTransaction transaction(*this);
+    for (const QString table : {QStringLiteral("AE"), QStringLiteral("Drug")}) {
+        QSqlQuery final = StudySql::Prepare(cnnCurrentSiteConnection,
+            QStringLiteral("UPDATE \"%1\" SET \"BatchID\" = -\"BatchID\" WHERE \"BatchID\" = ?")
+                .arg(table));
+        final.bindValue(0, -merge.batchID);
+        StudySql::Exec(final);
+    }
+    // Whether the merge had leftovers is not known any more.
+    const QString count = QString::number(merge.recordsMerged);
+    QStringList closing
+        = {QStringLiteral("Status=Merge interrupted after ") + count + QStringLiteral(" records"),
+            QStringLiteral("RecordsMerged=") + count};
+    if (!continuation.isEmpty())
+        closing << QStringLiteral("ContinueFile=") + continuation;
+    AppendEditLogSettings(merge.batchID, closing.join(CRLF));
+    saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
+        QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
+    transaction.commit();
+    return continuation;
 }
 
 bool clsDB32API::AlreadyMerged(const QString& strDBFileName, const QString& MergeFile,

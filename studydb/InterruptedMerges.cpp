@@ -1,0 +1,44 @@
+// InterruptedMerges: the question about unfinished merges at a study's opening.
+#include "InterruptedMerges.h"
+
+#include "Prompt.h"
+#include "clsDB32API.h"
+
+namespace {
+
+const QString Title = QStringLiteral("Interrupted Merge");
+
+} // namespace
+
+namespace InterruptedMerges {
+
+void Offer(clsDB32API& study)
+{
+    try {
+        for (const clsDB32API::UnfinishedMerge& merge : study.UnfinishedMerges()) {
+            const QString which = merge.importFile.isEmpty()
+                ? QStringLiteral("A merge into this study")
+                : QStringLiteral("The merge of ") + merge.importFile
+                    + QStringLiteral(" into this study");
+            const Prompt::Answer answer = Prompt::show({Title,
+                which + QStringLiteral(" was interrupted after ")
+                    + QString::number(merge.recordsMerged)
+                    + QStringLiteral(
+                        " records.\r\n"
+                        "Would you like to keep the records merged up to that point?\r\n"
+                        "If you click 'No', the records of that merge will be removed."),
+                Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 1});
+            // Only a plain No removes records.
+            const QString continuation = study.EndUnfinishedMerge(merge, answer != Prompt::No);
+            if (!continuation.isEmpty())
+                Prompt::information(Title,
+                    QStringLiteral("To resume from this point, merge the file ") + continuation
+                        + QStringLiteral(" at a later time."));
+        }
+    } catch (const DatabaseError& failure) {
+        Prompt::show(
+            {QStringLiteral("Database Error"), failure.description(), Prompt::Icon::Critical});
+    }
+}
+
+} // namespace InterruptedMerges

@@ -1,0 +1,17 @@
+// InterruptedMerges: at the opening of a study, the merges that a crash or a
+// failure left unfinished are reported one by one, and for each the user keeps
+// what it merged (it then ends as a kept cancel ends, with a continuation file
+// for the lines it did not reach) or has it removed, as Cancel offers during a
+// merge.
+#pragma once
+
+class clsDB32API;
+
+namespace InterruptedMerges {
+
+// Asks about every unfinished merge of the open study. A failure of the study
+// is shown as "Database Error" and leaves the merges not yet ended as they are,
+// to be found again at the next opening.
+void Offer(clsDB32API& study);
+
+} // namespace InterruptedMerges

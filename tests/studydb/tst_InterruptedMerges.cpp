@@ -1,0 +1,171 @@
+// Tests of the merges a crash left unfinished: a merge killed with SIGKILL in
+// a child process, in the middle of a batch, is found at the next opening; the
+// user's answer keeps what it committed (the merge then ends as a kept cancel
+// ends, with a continuation file) or removes it whole.
+#include "InterruptedMerges.h"
+#include "ScriptedPrompts.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "clsDB32API.h"
+#include "clsMergeFormat.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+const char* const ChildStudy = "VX_KILLED_MERGE_STUDY"; // the child's study, in its environment
+const char* const ChildImport = "VX_KILLED_MERGE_FILE"; // the child's import file
+constexpr int Lines = 200;
+constexpr int RecordsPerCommit = 50;
+constexpr int KillAtLine = 130; // the child dies as it reads this line
+// Every tenth line fails, so records 1 to 100 lie on lines 1 to 111: the
+// commits after records 50 and 100 took place, the records after them did not.
+constexpr int Committed = 100;
+constexpr int LastCommittedLine = 111;
+
+clsMergeFormat csvFormat()
+{
+    clsMergeFormat format;
+    format.Delimited = true;
+    format.Delimiter = QStringLiteral(",");
+    format.DateFormat = 5;
+    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
+        format.Field(position).Entry = position;
+    return format;
+}
+
+QList<QByteArray> importLines()
+{
+    QList<QByteArray> lines;
+    for (int i = 1; i <= Lines; ++i)
+        lines << (i % 10 == 0 ? "bad line " + QByteArray::number(i)
+                              : QStringLiteral("Event %1,Drug %2,%1,%3,01/%4/2001")
+                                    .arg(i)
+                                    .arg(i % 7)
+                                    .arg(i + 1)
+                                    .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                                    .toUtf8());
+    return lines;
+}
+
+// The child's work: the merge, until the process kills itself.
+int mergeUntilKilled(const QString& study, const QString& file)
+{
+    clsDB32API db;
+    if (!db.LoadSite(study))
+        return 2;
+    db.SetRecordsPerCommit(RecordsPerCommit);
+    db.SetMergeProgressInterval(0);
+    int lines = 0;
+    QObject::connect(&db, &clsDB32API::PercentComplete, [&](float, qint16&) {
+        if (++lines == KillAtLine)
+            ::raise(SIGKILL);
+    });
+    db.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"));
+    return 3; // not reached
+}
+
+} // namespace
+
+class tst_InterruptedMerges : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void killedMergeIsFoundAndEnded_data();
+    void killedMergeIsFoundAndEnded();
+};
+
+void tst_InterruptedMerges::killedMergeIsFoundAndEnded_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("keep") << true;
+    QTest::newRow("discard") << false;
+}
+
+void tst_InterruptedMerges::killedMergeIsFoundAndEnded()
+{
+    QFETCH(bool, keep);
+    QTemporaryDir dir;
+    const QString study = dir.filePath(QStringLiteral("study.vxs"));
+    StudyFixture::makeStudy(study);
+    const QString file = dir.filePath(QStringLiteral("reports.csv"));
+    const QList<QByteArray> lines = importLines();
+    QVERIFY(TestEnvironment::writeFile(file, lines.join('\n') + '\n'));
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(ChildStudy), study);
+    environment.insert(QLatin1String(ChildImport), file);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    // Killed inside a transaction: its journal is still there.
+    QVERIFY(QFileInfo::exists(study + QStringLiteral("-journal")));
+
+    clsDB32API db;
+    QVERIFY(db.LoadSite(study));
+    const auto column
+        = [&](const QString& sql) { return StudyFixture::column(db.connection(), sql).value(0); };
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QString::number(Committed));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\" WHERE \"BatchID\" < 0")),
+        QString::number(Committed));
+
+    ScriptedPrompts prompts;
+    prompts.answer(keep ? Prompt::Yes : Prompt::No);
+    InterruptedMerges::Offer(db);
+    QCOMPARE(prompts.shown.first().title, QStringLiteral("Interrupted Merge"));
+    QVERIFY(prompts.shown.first().text.startsWith(QStringLiteral("The merge of ") + file
+        + QStringLiteral(" into this study was interrupted after 100 records.")));
+
+    const QString continuation = dir.filePath(QStringLiteral("REPORTS.DAT"));
+    if (keep) {
+        QCOMPARE(
+            column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QString::number(Committed));
+        QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\" WHERE \"BatchID\" > 0")),
+            QString::number(Committed));
+        QVERIFY(column(QStringLiteral("SELECT \"Settings\" FROM \"Edits\""))
+                    .endsWith(QStringLiteral("\r\nStatus=Merge interrupted after 100 records"
+                                             "\r\nRecordsMerged=100\r\nContinueFile=")
+                        + continuation));
+        // The lines after the last committed record, to be merged later.
+        QCOMPARE(TestEnvironment::readFile(continuation),
+            lines.mid(LastCommittedLine).join("\r\n") + "\r\n");
+        QCOMPARE(prompts.shown.last().text,
+            QStringLiteral("To resume from this point, merge the file ") + continuation
+                + QStringLiteral(" at a later time."));
+    } else {
+        for (const QString table : {QStringLiteral("Report"), QStringLiteral("AE"),
+                 QStringLiteral("Drug"), QStringLiteral("SampleDate"), QStringLiteral("TimeWindow"),
+                 QStringLiteral("Edits")})
+            QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)), "0");
+        QVERIFY(!QFileInfo::exists(continuation));
+        QCOMPARE(prompts.shown.size(), 1);
+    }
+    QCOMPARE(column(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+
+    // Ended once: the next opening asks nothing.
+    prompts.shown.clear();
+    InterruptedMerges::Offer(db);
+    QVERIFY(prompts.shown.isEmpty());
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(ChildStudy))
+        return mergeUntilKilled(
+            qEnvironmentVariable(ChildStudy), qEnvironmentVariable(ChildImport));
+    tst_InterruptedMerges test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_InterruptedMerges.moc"
