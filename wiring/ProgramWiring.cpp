@@ -2,6 +2,7 @@
 #include "ProgramWiring.h"
 
 #include "AnalysisCommands.h"
+#include "GraphWindowOpeners.h"
 #include "ResultFiles.h"
 #include "StudyMergeRunner.h"
 #include "StudyWiring.h"
@@ -56,6 +57,7 @@ void Install(frmMain& window, clsDBWrapper& wrapper)
     AnalysisCommands::Wire(window, wrapper);
     window.setResultTest(ResultFiles::IsWholeResult);
     TableWindowOpeners::Register(window);
+    GraphWindowOpeners::Register(window);
 }
 
 void Install(frmMain& window)

@@ -64,6 +64,9 @@ public:
     QMenu* fileMenu() const { return mnuFile; }
     // The Window menu (child windows may show it in their own menu bar).
     QMenu* windowMenu() const { return mnuWindow; }
+    // The main window's own menus, in menu-bar order (child windows show them
+    // with menus of their own).
+    QList<QMenu*> ownMenuList() const { return ownMenus; }
 
     // Enables or disables the database commands among the menu items of
     // MyForm by whether a study is open and supports them.

@@ -1,0 +1,43 @@
+// GraphWindowOpeners: the graph windows in the main window's opener table.
+#include "GraphWindowOpeners.h"
+
+#include "AppGlobals.h"
+#include "PlotWindows.h"
+#include "ResultFiles.h"
+#include "frmMain.h"
+#include "frmPlotChild.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace GraphWindowOpeners {
+
+void Register(frmMain& main)
+{
+    for (const bool isInter : {true, false}) {
+        const QString file = ResultFiles::GraphFileName(isInter);
+        main.registerResultWindow({isInter ? QStringLiteral("Inter-Drug Graphs")
+                                           : QStringLiteral("Intra-Drug Graphs"),
+            isInter ? Command::ViewInterGraphs : Command::ViewIntraGraphs, file,
+            [file, isInter](frmMain& m) -> QWidget* {
+                if (!ResultFiles::IsWholeResult(QDir(AppGlobals::UserDataFolder()).filePath(file)))
+                    return nullptr;
+                MainPlot::SetCurrentGraphFile(file);
+                auto* plot = new frmPlotChild(m.ownMenuList());
+                MainPlot::PlotWindows(isInter ? 0 : 1) = plot;
+                QObject::connect(m.mdiArea(), &QMdiArea::subWindowActivated, plot,
+                    [plot](QMdiSubWindow* active) {
+                        if (active && active->widget() == plot)
+                            plot->Form_Activate();
+                    });
+                return plot;
+            },
+            [](QWidget* window) {
+                if (auto* plot = qobject_cast<frmPlotChild*>(window))
+                    plot->Refresh_Plot();
+            }});
+    }
+}
+
+} // namespace GraphWindowOpeners

@@ -1,0 +1,164 @@
+// PlotWindows: the graph windows' shared state and the scroll tip.
+#include "PlotWindows.h"
+
+#include "Balloon.h"
+#include "Twips.h"
+#include "frmBalloon.h"
+#include "frmPlotChild.h"
+
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+// User-interface thread only.
+QString currentGraphFile;
+QPointer<frmPlotChild> plotWindows[3];
+QList<frmPlotChild*> openWindows;
+} // namespace
+
+namespace MainPlot {
+
+QString CurrentGraphFile()
+{
+    return currentGraphFile;
+}
+
+void SetCurrentGraphFile(const QString& fileName)
+{
+    currentGraphFile = fileName;
+}
+
+QPointer<frmPlotChild>& PlotWindows(int slot)
+{
+    return plotWindows[std::clamp(slot, 0, 2)];
+}
+
+QList<frmPlotChild*> OpenPlotWindows()
+{
+    return openWindows;
+}
+
+void RegisterPlotWindow(frmPlotChild* window)
+{
+    if (!openWindows.contains(window))
+        openWindows.append(window);
+}
+
+void UnregisterPlotWindow(frmPlotChild* window)
+{
+    openWindows.removeAll(window);
+}
+
+void ApplyPlotOptions(int yScaling, int yOffset, int failuresOnly, int showUserLimit)
+{
+    Q_UNUSED(showUserLimit) // graph windows have no user-limit item
+    const QList<frmPlotChild*> windows = openWindows;
+    for (frmPlotChild* w : windows) {
+        if (!openWindows.contains(w))
+            continue; // closed by an earlier repaint's message
+        if (failuresOnly == -1 || failuresOnly == 0) {
+            w->setFailuresOnly(failuresOnly == -1);
+            w->showFilterPane();
+        }
+        if (yScaling != -1) {
+            w->setLogYAxis(yScaling);
+            if (yScaling == 2) {
+                w->mnuAutoScale->setChecked(true);
+            } else if (yScaling == 1) {
+                w->mnuLogarithmic->setChecked(true);
+                w->setThisPlotLog(true);
+            } else {
+                w->mnuLinear->setChecked(true);
+                w->setThisPlotLog(false);
+            }
+            w->setYstageSet(0);
+        }
+        if (yOffset != -1) {
+            w->setOffYAxis(yOffset);
+            if (yOffset == 2) {
+                w->mnuOffAuto->setChecked(true);
+            } else if (yOffset == 1) {
+                w->mnuOffFloat->setChecked(true);
+                w->setThisPlotFloat(true);
+            } else {
+                w->mnuOffFixed->setChecked(true);
+                w->setThisPlotFloat(false);
+            }
+        }
+        w->Form_Paint();
+    }
+}
+
+QString FilterPaneText(const frmPlotChild& window)
+{
+    if (!window.failuresOnly())
+        return QStringLiteral("All Graphs");
+    const QFontMetrics metrics(window.font());
+    const int w = window.statusBar()->width();
+    if (w < metrics.horizontalAdvance(QStringLiteral("Significant Diff")))
+        return QStringLiteral("Sig. Diffs");
+    if (w < metrics.horizontalAdvance(QStringLiteral("Significant Difference")))
+        return QStringLiteral("Significant Diffs");
+    return QStringLiteral("Significant Differences");
+}
+
+bool ResourcesAvailable()
+{
+    return true;
+}
+
+} // namespace MainPlot
+
+namespace Viewers {
+
+QTimer& ScrollTipTimer()
+{
+    static QTimer* timer = [] {
+        auto* t = new QTimer();
+        t->setSingleShot(true);
+        t->setInterval(3000);
+        QObject::connect(t, &QTimer::timeout, [] { Balloon::HideBalloon(); });
+        return t;
+    }();
+    return *timer;
+}
+
+void ShowScrollTip(frmPlotChild& window, const QString& text)
+{
+    ScrollTipTimer().stop();
+    Balloon::HideBalloon();
+    frmBalloon* balloon = Balloon::Window();
+    // text is written for a caption where "&&" shows one "&"; the balloon's
+    // label shows plain text, so each "&&" is shown as the one "&" it stands for.
+    const QString shown = QString(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    balloon->lblHelp()->setText(shown);
+    balloon->lblHelp()->adjustSize();
+
+    QWidget* child = window.parentWidget() && qobject_cast<QMdiSubWindow*>(window.parentWidget())
+        ? window.parentWidget()
+        : &window;
+    const QRect childRect(child->mapToGlobal(QPoint(0, 0)), child->size());
+    const QScrollBar* bar = window.scrollBar();
+    const QPoint barTopLeft = bar->mapToGlobal(QPoint(0, 0));
+    const int top = barTopLeft.y() + bar->height() + 2;
+    const int width = balloon->lblHelp()->width() + 5;
+    int left = 0;
+    if (bar->maximum() > 0) {
+        left = barTopLeft.x() + bar->width() * bar->value() / bar->maximum() - width / 2
+            + Twips::toPixelsX(50);
+    }
+    const int leftBound = childRect.left() + Twips::toPixelsX(150);
+    const int rightBound = childRect.left() + childRect.width() - Twips::toPixelsX(50);
+    if (left < leftBound)
+        left = leftBound;
+    else if (left + width > rightBound)
+        left = rightBound - width;
+    balloon->showText(shown, QPoint(left, top));
+    Balloon::SetBalloonShowing(true);
+    ScrollTipTimer().start();
+}
+
+} // namespace Viewers

@@ -1,0 +1,55 @@
+// PlotWindows: what the graph windows share besides the colours: the graph
+// file of the window being opened or last activated, the windows the opener
+// made (slot 0 inter-drug, 1 intra-drug), every open graph window in the
+// order it opened, carrying a mode or filter change to all of them, and the
+// scroll tip under a graph window's scroll bar.
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class frmPlotChild;
+class QTimer;
+
+namespace MainPlot {
+
+// Bare name of the graph file ("inter.plt", "intra.plt"); "" at start.
+QString CurrentGraphFile();
+void SetCurrentGraphFile(const QString& fileName);
+
+// The window the opener last made for a slot (0 inter, 1 intra, 2 unused);
+// null once that window is gone.
+QPointer<frmPlotChild>& PlotWindows(int slot);
+
+// Every open graph window, in the order they opened.
+QList<frmPlotChild*> OpenPlotWindows();
+void RegisterPlotWindow(frmPlotChild* window);
+void UnregisterPlotWindow(frmPlotChild* window);
+
+// Carries a change to every open graph window once, in opening order, and
+// repaints each: yScaling and yOffset 0, 1, 2 or -1 for unchanged;
+// failuresOnly 1 for unchanged, else 0 (off) or -1 (on); showUserLimit is
+// always 1 (graph windows have no user-limit item). A scaling change resets
+// every window's per-graph override.
+void ApplyPlotOptions(int yScaling, int yOffset, int failuresOnly, int showUserLimit);
+
+// The status-bar text of a window's filter state: "All Graphs", or the form
+// of "Significant Differences" that fits the status bar.
+QString FilterPaneText(const frmPlotChild& window);
+
+// Always true: a single place where a check of free resources could go.
+bool ResourcesAvailable();
+
+} // namespace MainPlot
+
+namespace Viewers {
+
+// Shows text (every "&" shown literally) in the help balloon under the scroll
+// bar of window, over its scroll position, kept within the window; the tip
+// goes 3000 ms after the last call.
+void ShowScrollTip(frmPlotChild& window, const QString& text);
+// The timer that hides the tip (for tests: started, interval 3000 ms).
+QTimer& ScrollTipTimer();
+
+} // namespace Viewers

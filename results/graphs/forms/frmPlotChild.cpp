@@ -1,0 +1,702 @@
+// frmPlotChild: the result-graph window.
+#include "frmPlotChild.h"
+
+#include "AppGlobals.h"
+#include "AxisScaling.h"
+#include "Balloon.h"
+#include "File.h"
+#include "GraphCaptions.h"
+#include "GraphColours.h"
+#include "GraphDrawing.h"
+#include "GraphPicture.h"
+#include "GraphReader.h"
+#include "GraphSearch.h"
+#include "INISettings.h"
+#include "LegendPanel.h"
+#include "MainPlot.h"
+#include "MousePointer.h"
+#include "PlotWindows.h"
+#include "Prompt.h"
+#include "Twips.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStatusBar>
+
+#include <cmath>
+
+namespace {
+
+constexpr double MinimumWidth = 6000;  // twips, outer
+constexpr double MinimumHeight = 3740; // twips, outer
+constexpr double StripHeight = 255;    // twips: the scroll bar and status bar
+constexpr double LegendShare = 0.2;    // of the outer width
+constexpr double StatusLeft = 30;      // twips
+
+QString setting(const QString& section, const QString& key, const QString& fallback)
+{
+    return INISettings::ReadINIValue(section, key, fallback, 8).toString();
+}
+
+bool same(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+QString screenFont(const QString& wanted)
+{
+    for (const QString& family : QFontDatabase::families())
+        if (family.compare(wanted, Qt::CaseInsensitive) == 0)
+            return family;
+    return QStringLiteral("Arial");
+}
+
+} // namespace
+
+frmPlotChild::frmPlotChild(const QList<QMenu*>& hostMenus, QWidget* parent)
+    : QWidget(parent), m_hostMenus(hostMenus)
+{
+    setObjectName(QStringLiteral("frmPlotChild"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    lblTitle = new QLabel(this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    picLegend = new GraphPicture(QStringLiteral("picLegend"), this);
+    picGraph = new GraphPicture(QStringLiteral("picGraph"), this);
+    picScroll = new QWidget(this);
+    picScroll->setObjectName(QStringLiteral("picScroll"));
+    sbrStatus = new QStatusBar(picScroll);
+    sbrStatus->setObjectName(QStringLiteral("sbrStatus"));
+    sbrStatus->setSizeGripEnabled(false);
+    statusPane = new QLabel(sbrStatus);
+    statusPane->setObjectName(QStringLiteral("pane1"));
+    sbrStatus->addWidget(statusPane, 1);
+    sbrStatus->installEventFilter(this);
+    statusPane->installEventFilter(this);
+    scrPos = new QScrollBar(Qt::Horizontal, picScroll);
+    scrPos->setObjectName(QStringLiteral("scrPos"));
+    scrPos->setRange(1, 1);
+    scrPos->setSingleStep(1);
+    scrPos->setPageStep(3);
+    scrPos->setTracking(false); // a drag changes the value when released
+    connect(scrPos, &QScrollBar::valueChanged, this, &frmPlotChild::scrPos_Change);
+    connect(scrPos, &QScrollBar::sliderMoved, this, &frmPlotChild::scrPos_Scroll);
+    connect(scrPos, &QScrollBar::actionTriggered, this, &frmPlotChild::scrPos_Action);
+
+    buildMenus();
+    MainPlot::RegisterPlotWindow(this);
+    Form_Load();
+}
+
+frmPlotChild::~frmPlotChild()
+{
+    MainPlot::UnregisterPlotWindow(this);
+}
+
+void frmPlotChild::buildMenus()
+{
+    mnuDisplay = new QMenu(QStringLiteral("Dis&play"), this);
+    mnuDisplay->setObjectName(QStringLiteral("mnuDisplay"));
+    auto item = [this](QMenu* menu, const char* name, const char* caption, const char* keys = "") {
+        QAction* a = menu->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        if (*keys)
+            a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        return a;
+    };
+    mnuCheckFailures = item(mnuDisplay, "mnuCheckFailures", "&Display Significant Only");
+    mnuCheckFailures->setCheckable(true);
+    connect(mnuCheckFailures, &QAction::triggered, this, [this] {
+        // The item has already toggled itself.
+        setFailuresOnly(!failuresOnly());
+        mnuCheckFailures_Click();
+    });
+
+    QMenu* mnuScaling = mnuDisplay->addMenu(QStringLiteral("&Scaling"));
+    mnuScaling->setObjectName(QStringLiteral("mnuScaling"));
+    mnuLinear = item(mnuScaling, "mnuLinear", "Li&near");
+    mnuLogarithmic = item(mnuScaling, "mnuLogarithmic", "&Logarithmic");
+    mnuAutoScale = item(mnuScaling, "mnuAutoScale", "&Auto");
+    QMenu* mnuOffset = mnuDisplay->addMenu(QStringLiteral("&Offset"));
+    mnuOffset->setObjectName(QStringLiteral("mnuOffset"));
+    mnuOffFixed = item(mnuOffset, "mnuOffFixed", "Fixed at &0");
+    mnuOffFloat = item(mnuOffset, "mnuOffFloat", "&Floating");
+    mnuOffAuto = item(mnuOffset, "mnuOffAuto", "&Auto");
+    for (QList<QAction*> group : {QList<QAction*> {mnuLinear, mnuLogarithmic, mnuAutoScale},
+             QList<QAction*> {mnuOffFixed, mnuOffFloat, mnuOffAuto}}) {
+        auto* exclusive = new QActionGroup(this);
+        for (QAction* a : group) {
+            a->setCheckable(true);
+            exclusive->addAction(a);
+        }
+        group.first()->setChecked(true);
+    }
+    connect(mnuLinear, &QAction::triggered, this, &frmPlotChild::mnuLinear_Click);
+    connect(mnuLogarithmic, &QAction::triggered, this, &frmPlotChild::mnuLogarithmic_Click);
+    connect(mnuAutoScale, &QAction::triggered, this, &frmPlotChild::mnuAutoScale_Click);
+    connect(mnuOffFixed, &QAction::triggered, this, &frmPlotChild::mnuOffFixed_Click);
+    connect(mnuOffFloat, &QAction::triggered, this, &frmPlotChild::mnuOffFloat_Click);
+    connect(mnuOffAuto, &QAction::triggered, this, &frmPlotChild::mnuOffAuto_Click);
+
+    mnuDisplay->addSeparator();
+    mnuForward = item(mnuDisplay, "mnuForward", "&Forward", "Ctrl+F");
+    mnuBack = item(mnuDisplay, "mnuBack", "&Back", "Ctrl+B");
+    mnuNextMajor = item(mnuDisplay, "mnuNextMajor", "&Next Drug", "Ctrl+X");
+    mnuPreviousMajor = item(mnuDisplay, "mnuPreviousMajor", "&Previous Drug", "Ctrl+V");
+    connect(mnuForward, &QAction::triggered, this, &frmPlotChild::mnuForward_Click);
+    connect(mnuBack, &QAction::triggered, this, &frmPlotChild::mnuBack_Click);
+    connect(mnuNextMajor, &QAction::triggered, this, &frmPlotChild::mnuNextMajor_Click);
+    connect(mnuPreviousMajor, &QAction::triggered, this, &frmPlotChild::mnuPreviousMajor_Click);
+}
+
+QList<QMenu*> frmPlotChild::childMenus() const
+{
+    // The main window's menus with this window's Display menu before Window.
+    QList<QMenu*> menus;
+    bool placed = false;
+    for (QMenu* menu : m_hostMenus) {
+        if (menu->objectName() == QLatin1String("mnuDisplay"))
+            continue;
+        if (!placed && menu->objectName() == QLatin1String("mnuWindow")) {
+            menus << mnuDisplay;
+            placed = true;
+        }
+        menus << menu;
+    }
+    if (!placed)
+        menus << mnuDisplay;
+    return menus;
+}
+
+bool frmPlotChild::failuresOnly() const
+{
+    return mnuCheckFailures->isChecked();
+}
+
+void frmPlotChild::setFailuresOnly(bool on)
+{
+    mnuCheckFailures->setChecked(on);
+}
+
+void frmPlotChild::showFilterPane()
+{
+    statusPane->setText(MainPlot::FilterPaneText(*this));
+}
+
+int frmPlotChild::find(int direction, int level, int current) const
+{
+    return MainPlot::FindGraph(direction, level, failuresOnly(), current, m_index);
+}
+
+// ---- loading, refreshing, painting ------------------------------------------
+
+void frmPlotChild::Form_Load()
+{
+    m_running = false;
+    m_graphFile = MainPlot::CurrentGraphFile();
+    m_paintReady = false;
+    // The settings store never fails a read, so no setting needs a retry.
+    plotbase::ReadPlotColours(MainPlot::GraphColours(), QString());
+    setFailuresOnly(same(setting("Plots", "Show", "All"), "Failures"));
+    showFilterPane();
+
+    const QString scalingText = setting("Plots", "YScaling", "Linear");
+    if (same(scalingText, "Auto"))
+        mnuAutoScale_Click();
+    else if (same(scalingText, "Logarithmic"))
+        mnuLogarithmic_Click();
+    else
+        mnuLinear_Click();
+    const QString offsetText = setting("Plots", "YOffset", "Fixed");
+    if (same(offsetText, "Auto"))
+        mnuOffAuto_Click();
+    else if (same(offsetText, "Floating"))
+        mnuOffFloat_Click();
+    else
+        mnuOffFixed_Click();
+
+    const QString font = screenFont(setting("PlotsPrint", "Font", "Arial"));
+    m_scrollBusy = m_userScroll = false;
+    picGraph->surface().setBackColor(MainPlot::GraphColours()[GraphColourTable::GraphBackground]);
+    picGraph->surface().setFontName(font);
+    picLegend->surface().setFontName(font);
+    Refresh_Plot();
+    m_paintReady = true;
+    m_userScroll = true;
+}
+
+void frmPlotChild::reportFailure(const QString& text)
+{
+    if (text == m_reportedFailure)
+        return;
+    m_reportedFailure = text;
+    Prompt::exclamation(QStringLiteral("Graphs Not Available"), text);
+}
+
+void frmPlotChild::Refresh_Plot()
+{
+    MousePointer::setHourglass();
+    m_reportedFailure.clear(); // a refresh reports its file's state afresh
+    const QString path = QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile);
+    QString version;
+    File::ReadResultFileStamp(path, QString(), version, m_sortOrder);
+    MainPlot::SetActiveSortOrder(m_sortOrder);
+    const QString major = plotbase::MajorItemName(1, m_sortOrder);
+    mnuNextMajor->setText(QStringLiteral("&Next ") + major);
+    mnuPreviousMajor->setText(QStringLiteral("&Previous ") + major);
+
+    GraphIndex index;
+    int count = 0;
+    if (const std::optional<GraphFileError> error = BuildGraphIndex(path, index, count)) {
+        m_index = GraphIndex();
+        m_graphCount = 0;
+        reportFailure(error->message());
+    } else {
+        m_index = index;
+        m_graphCount = count;
+        m_reportedFailure.clear();
+    }
+    {
+        const QSignalBlocker blocker(scrPos);
+        scrPos->setMaximum(std::max(m_graphCount, 1));
+    }
+    m_currentGraph = find(MainPlot::NearestGraph, MainPlot::ItemLevel, 0);
+    if (m_currentGraph != 0)
+        setScrollValue(m_currentGraph);
+    m_previousScrollValue = m_currentGraph;
+    MousePointer::setDefault();
+    if (m_paintReady)
+        Form_Paint();
+}
+
+void frmPlotChild::Form_Activate()
+{
+    MainPlot::SetCurrentGraphFile(m_graphFile);
+    MainPlot::SetActiveSortOrder(m_sortOrder);
+    if (m_running)
+        return;
+    m_currentGraph = find(MainPlot::NearestGraph, MainPlot::ItemLevel, scrPos->value());
+    if (m_currentGraph != 0)
+        ShowGraph(m_currentGraph);
+    else
+        Form_Paint();
+}
+
+void frmPlotChild::setScrollValue(int value)
+{
+    const QSignalBlocker blocker(scrPos);
+    scrPos->setValue(value);
+}
+
+void frmPlotChild::Form_Paint()
+{
+    if (m_running || !m_paintReady)
+        return;
+    MainPlot::SetActiveSortOrder(m_sortOrder);
+    const int previous = m_currentGraph;
+    m_currentGraph = find(MainPlot::NearestGraph, MainPlot::ItemLevel, m_currentGraph);
+    if (m_currentGraph > 0) {
+        if (m_currentGraph != previous) {
+            m_ystageSet = 0;
+            if (m_logYAxis == 1)
+                m_graph.LogScale = true;
+            else if (m_logYAxis == 0)
+                m_graph.LogScale = false;
+        }
+        setScrollValue(m_currentGraph);
+    }
+
+    const GraphColourTable& colours = MainPlot::GraphColours();
+    bool drawn = false;
+    if (m_currentGraph > 0) {
+        ReadGraphOptions options;
+        options.prepareValueAxis = true;
+        options.allowAutoLog = m_ystageSet == 0;
+        options.yScalingMode = m_logYAxis;
+        options.yOffsetMode = m_offYAxis;
+        options.sortOrder = m_sortOrder;
+        const QString path = QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile);
+        if (const std::optional<GraphFileError> error = ReadGraph(
+                m_graph, m_legendRows, path, m_index.row(m_currentGraph).Position, options)) {
+            reportFailure(error->message());
+        } else {
+            if (m_ystageSet == 2) {
+                m_graph.FloatingAxis = true;
+            } else if (m_ystageSet == 3) {
+                m_graph.FloatingAxis = m_graph.ValueMin < 0;
+                if (m_graph.FloatingAxis)
+                    m_ystageSet = 2;
+            }
+            if (m_graph.FloatingAxis) {
+                float low = m_graph.ValueMin;
+                // A range the rounding cannot divide leaves no division at all.
+                m_graph.DisplayMin = m_graph.DisplayMax = 0;
+                m_graph.DivisionCount = 0;
+                plotbase::NiceLinearAxis(low, m_graph.ValueMax, m_graph.DisplayMin,
+                    m_graph.DisplayMax, m_graph.DivisionCount);
+            } else {
+                m_graph.DisplayMin = 0;
+                m_graph.DisplayMax = float(m_graph.TopLabelValue());
+                m_graph.DivisionCount = 0;
+            }
+            RenderGraph::GraphArea graphArea;
+            RenderGraph::DrawGraph(
+                picGraph->surface(), m_graph, m_layerOrder, false, graphArea, 1.0f, 5, 1);
+            RenderGraph::GraphArea legendArea;
+            picLegend->surface().resetScale();
+            RenderGraph::DrawLegend(
+                picLegend->surface(), m_graph, m_legendRows, false, legendArea, true);
+            drawn = true;
+        }
+    }
+    if (!drawn) {
+        DrawEmptyMessage(QStringLiteral("No graphs of this type to view."),
+            QStringLiteral("There are no significant differences."),
+            colours[failuresOnly() ? GraphColourTable::SignificantBackground
+                                   : GraphColourTable::GraphBackground]);
+        if (m_currentGraph > 0)
+            m_currentGraph = 0; // the graph could not be read: nothing is shown
+    }
+    picGraph->update();
+    picLegend->update();
+    UpdateNavigationState();
+}
+
+void frmPlotChild::DrawEmptyMessage(
+    const QString& mainText, const QString& subText, qint32 backColour)
+{
+    DrawingSurface& t = picGraph->surface();
+    t.setBackColor(backColour);
+    t.clear();
+    picLegend->surface().clear();
+    t.resetScale();
+    const double base = std::min(t.width(), t.height());
+    t.setFontBold(true);
+    t.setFontSize(base / 375);
+    t.setCurrentX((t.width() - t.textWidth(mainText)) / 2);
+    t.setCurrentY(t.height() / 2.2);
+    t.print(mainText);
+    if (!subText.trimmed().isEmpty()) {
+        const double top = t.height() / 2.1 + 2 * t.textHeight(mainText);
+        t.setFontSize(base / 500);
+        t.setCurrentX((t.width() - t.textWidth(subText)) / 2);
+        t.setCurrentY(top);
+        t.print(subText);
+    }
+    t.setFontBold(false);
+}
+
+void frmPlotChild::UpdateNavigationState()
+{
+    const int value = scrPos->value();
+    const bool any = m_currentGraph != 0;
+    const int previous = any ? find(MainPlot::PreviousGraph, MainPlot::ItemLevel, value) : 0;
+    const int next = any ? find(MainPlot::NextGraph, MainPlot::ItemLevel, value) : 0;
+    mnuBack->setEnabled(previous != 0 && previous != value);
+    mnuForward->setEnabled(next != 0 && next != value);
+    mnuNextMajor->setEnabled(mnuForward->isEnabled());
+    mnuPreviousMajor->setEnabled(mnuBack->isEnabled());
+    scrPos->setEnabled(any);
+}
+
+// ---- navigation ---------------------------------------------------------------
+
+void frmPlotChild::ShowGraph(int graph)
+{
+    if (scrPos->value() != graph) {
+        setScrollValue(graph);
+        scrPos_Change(graph);
+    } else {
+        m_currentGraph = graph;
+        Form_Paint();
+    }
+}
+
+void frmPlotChild::stepTo(int target)
+{
+    m_userScroll = false;
+    if (target != 0)
+        ShowGraph(target);
+    m_userScroll = true;
+}
+
+void frmPlotChild::mnuForward_Click()
+{
+    stepTo(find(MainPlot::NextGraph, MainPlot::ItemLevel, scrPos->value()));
+}
+
+void frmPlotChild::mnuBack_Click()
+{
+    stepTo(find(MainPlot::PreviousGraph, MainPlot::ItemLevel, scrPos->value()));
+}
+
+void frmPlotChild::mnuNextMajor_Click()
+{
+    int target = find(MainPlot::NextGraph, MainPlot::GroupLevel, scrPos->value());
+    if (target == 0)
+        target = find(MainPlot::NearestGraph, MainPlot::ItemLevel, scrPos->value());
+    stepTo(target);
+}
+
+void frmPlotChild::mnuPreviousMajor_Click()
+{
+    int target = find(MainPlot::PreviousGraph, MainPlot::GroupLevel, scrPos->value());
+    if (target == 0)
+        target = find(MainPlot::NearestGraph, MainPlot::ItemLevel, scrPos->value());
+    stepTo(target);
+}
+
+void frmPlotChild::scrPos_Action(int action)
+{
+    m_pendingAction = action;
+}
+
+void frmPlotChild::scrPos_Change(int value)
+{
+    if (!m_paintReady || m_scrollBusy)
+        return;
+    m_scrollBusy = true;
+    m_ystageSet = 0;
+    if (m_logYAxis == 1)
+        m_graph.LogScale = true;
+    else if (m_logYAxis == 0)
+        m_graph.LogScale = false;
+
+    using namespace MainPlot;
+    int target = 0;
+    if (m_userScroll) {
+        m_userScroll = false;
+        const int p = m_previousScrollValue;
+        const bool f = failuresOnly();
+        switch (m_pendingAction) {
+        case QAbstractSlider::SliderPageStepAdd: // the trough: a group, or a significant graph
+            target = f ? find(NextGraph, ItemLevel, p) : find(NextGraph, GroupLevel, p);
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            target = f ? find(PreviousGraph, ItemLevel, p) : find(PreviousGraph, GroupLevel, p);
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            target = find(NextGraph, ItemLevel, p);
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            target = find(PreviousGraph, ItemLevel, p);
+            break;
+        default:
+            target = find(NearestGraph, ItemLevel, value);
+            break;
+        }
+    } else {
+        target = find(NearestGraph, ItemLevel, value);
+    }
+    m_pendingAction = 0;
+    // No graph qualifies: the bar keeps a value within its range.
+    if (target > 0)
+        setScrollValue(target);
+    m_userScroll = true;
+    m_currentGraph = target;
+    m_previousScrollValue = scrPos->value();
+    if (target >= 1 && target <= m_graphCount) {
+        const GraphIndexRow& row = m_index.row(target);
+        Viewers::ShowScrollTip(*this, MainPlot::PositionText(row.MajorCaption, row.MinorCaption));
+    }
+    Form_Paint();
+    m_scrollBusy = false;
+}
+
+void frmPlotChild::scrPos_Scroll(int value)
+{
+    const int g = find(MainPlot::NearestGraph, MainPlot::ItemLevel, value);
+    if (g > 0) {
+        const GraphIndexRow& row = m_index.row(g);
+        Viewers::ShowScrollTip(*this, MainPlot::PositionText(row.MajorCaption, row.MinorCaption));
+    }
+    m_userScroll = false; // the release snaps to the nearest graph
+}
+
+// ---- modes and filter -----------------------------------------------------------
+
+void frmPlotChild::scaling(int mode)
+{
+    static const char* const words[] = {"Linear", "Logarithmic", "Auto"};
+    m_logYAxis = mode;
+    INISettings::SaveINISetting(
+        QStringLiteral("Plots"), QStringLiteral("YScaling"), QString::fromLatin1(words[mode]));
+    MainPlot::ApplyPlotOptions(m_logYAxis, m_offYAxis, 1, 1);
+}
+
+void frmPlotChild::offset(int mode)
+{
+    static const char* const words[] = {"Fixed", "Floating", "Auto"};
+    m_offYAxis = mode;
+    INISettings::SaveINISetting(
+        QStringLiteral("Plots"), QStringLiteral("YOffset"), QString::fromLatin1(words[mode]));
+    MainPlot::ApplyPlotOptions(m_logYAxis, m_offYAxis, 1, 1);
+}
+
+void frmPlotChild::mnuLinear_Click()
+{
+    scaling(0);
+}
+void frmPlotChild::mnuLogarithmic_Click()
+{
+    scaling(1);
+}
+void frmPlotChild::mnuAutoScale_Click()
+{
+    scaling(2);
+}
+void frmPlotChild::mnuOffFixed_Click()
+{
+    offset(0);
+}
+void frmPlotChild::mnuOffFloat_Click()
+{
+    offset(1);
+}
+void frmPlotChild::mnuOffAuto_Click()
+{
+    offset(2);
+}
+
+void frmPlotChild::mnuCheckFailures_Click()
+{
+    const bool on = !failuresOnly();
+    setFailuresOnly(on);
+    INISettings::SaveINISetting(QStringLiteral("Plots"), QStringLiteral("Show"),
+        on ? QStringLiteral("Failures") : QStringLiteral("All"));
+    MainPlot::ApplyPlotOptions(-1, -1, on ? -1 : 0, 1);
+}
+
+// ---- printing keys ---------------------------------------------------------------
+
+void frmPlotChild::mnuPrint_Click()
+{
+    emit printRequested();
+}
+
+void frmPlotChild::mnuPrintCurrent_Click()
+{
+    emit printCurrentRequested();
+}
+
+bool frmPlotChild::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == sbrStatus || watched == statusPane)
+        && event->type() == QEvent::MouseButtonPress) {
+        mnuCheckFailures_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- layout ------------------------------------------------------------------------
+
+void frmPlotChild::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmPlotChild::Form_Resize()
+{
+    const double tx = Twips::perPixelX(), ty = Twips::perPixelY();
+    QWidget* outer
+        = parentWidget() && qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    const double outerWidth = outer->width() * tx;
+    const double outerHeight = outer->height() * ty;
+    const double margin = StripHeight / 5;
+
+    if (outerWidth >= MinimumWidth - tx && outerHeight >= MinimumHeight - ty) {
+        const double clientWidth = width() * tx;
+        const double legendWidth = LegendShare * outerWidth;
+        const double pictureHeight = (height() + 1) * ty - StripHeight - margin;
+        picLegend->setGeometry(Twips::toPixels(margin, 0, legendWidth, pictureHeight));
+        const double graphLeft = legendWidth + margin + margin;
+        picGraph->setGeometry(Twips::toPixels(
+            graphLeft, 0, clientWidth - legendWidth - 3 * margin - 1, pictureHeight));
+        lblTitle->setGeometry(0, Twips::toPixelsY(45), width(), Twips::toPixelsY(290));
+        const int strip = Twips::toPixelsY(StripHeight);
+        picScroll->setGeometry(0, height() - strip, width(), strip);
+        picScroll_Resize();
+        Form_Paint();
+        return;
+    }
+    const Qt::WindowStates state = outer->windowState();
+    if (state & (Qt::WindowMinimized | Qt::WindowMaximized))
+        return;
+    // One dimension at a time: a window too narrow but tall enough keeps its height.
+    if (outerWidth < MinimumWidth)
+        outer->resize(int(std::ceil(MinimumWidth / tx)), outer->height());
+    if (outer->height() * ty < MinimumHeight)
+        outer->resize(outer->width(), int(std::ceil(MinimumHeight / ty)));
+}
+
+void frmPlotChild::picScroll_Resize()
+{
+    const double tx = Twips::perPixelX();
+    QWidget* outer
+        = parentWidget() && qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    const int strip = picScroll->height();
+    const int statusLeft = Twips::toPixelsX(StatusLeft);
+    const int statusWidth = Twips::toPixelsX(LegendShare * outer->width() * tx);
+    sbrStatus->setGeometry(statusLeft, 0, statusWidth, strip);
+    showFilterPane();
+    const int left = statusLeft + statusWidth;
+    if (picScroll->width() > left)
+        scrPos->setGeometry(left, 0, width() - left, strip + 1);
+    scrPos->setVisible(true);
+    if (scrPos->value() > scrPos->maximum()) {
+        m_userScroll = false;
+        setScrollValue(scrPos->maximum());
+        m_userScroll = true;
+    }
+}
+
+// ---- closing -------------------------------------------------------------------------
+
+void frmPlotChild::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    QWidget::closeEvent(event);
+}
+
+void frmPlotChild::Form_Unload()
+{
+    Balloon::Unload();
+    QWidget* outer
+        = parentWidget() && qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    if (!(outer->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+        const QRect r = outer->geometry();
+        const double tx = Twips::perPixelX(), ty = Twips::perPixelY();
+        INISettings::SaveINISetting(QStringLiteral("Plots"), QStringLiteral("Position"),
+            QStringLiteral("%1,%2,%3,%4")
+                .arg(r.x() * tx)
+                .arg(r.y() * ty)
+                .arg(r.width() * tx)
+                .arg(r.height() * ty));
+    }
+    plotbase::SavePlotColours(MainPlot::GraphColours(), QString());
+    MainPlot::UnregisterPlotWindow(this);
+}
+
+void frmPlotChild::keyPressEvent(QKeyEvent* event)
+{
+    // Keys the controls leave alone reach the window.
+    if (event->key() == Qt::Key_P && (event->modifiers() & Qt::ControlModifier)) {
+        if (event->modifiers() & Qt::ShiftModifier)
+            mnuPrintCurrent_Click();
+        else
+            mnuPrint_Click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,169 @@
+// frmPlotChild: the result-graph window. It shows the graphs of one graph file
+// (inter.plt or intra.plt in the working folder) one at a time, with the legend
+// beside the graph, a scroll bar and a status bar below, and a Display menu
+// with the significant-only filter, the value-axis scaling and offset modes and
+// the steps between graphs. Graph numbers run from 1; 0 means no graph
+// qualifies, and the window then shows its empty state.
+//
+// The window keeps only the file's index: every paint reads the shown graph
+// from the file again. A file that has gone, cannot be read or is malformed
+// gives the empty state and one message naming the file and the reason (not
+// one per paint).
+#pragma once
+
+#include "GraphIndex.h"
+#include "GraphRecord.h"
+#include "MdiChildMenus.h"
+
+#include <QWidget>
+
+class GraphPicture;
+class QAction;
+class QLabel;
+class QMenu;
+class QScrollBar;
+class QStatusBar;
+
+class frmPlotChild : public QWidget, public MdiChildMenus {
+    Q_OBJECT
+    // Read by the analysis run, which keeps the window that started it open.
+    Q_PROPERTY(bool boolRunning READ boolRunning WRITE setBoolRunning)
+public:
+    // Loads the window on MainPlot::CurrentGraphFile(). hostMenus are the main
+    // window's menus, shown with this window's Display menu in place of theirs.
+    explicit frmPlotChild(const QList<QMenu*>& hostMenus = {}, QWidget* parent = nullptr);
+    ~frmPlotChild() override;
+
+    QList<QMenu*> childMenus() const override;
+
+    // Set while an analysis run started from this window is in progress: the
+    // window neither paints nor moves, and the run does not close it.
+    bool boolRunning() const { return m_running; }
+    void setBoolRunning(bool running) { m_running = running; }
+
+    int LogYAxis() const { return m_logYAxis; }
+    void setLogYAxis(int mode) { m_logYAxis = mode; }
+    int OffYAxis() const { return m_offYAxis; }
+    void setOffYAxis(int mode) { m_offYAxis = mode; }
+    void setThisPlotLog(bool on) { m_graph.LogScale = on; }
+    void setThisPlotFloat(bool on) { m_graph.FloatingAxis = on; }
+    int YstageSet() const { return m_ystageSet; }
+    void setYstageSet(int stage) { m_ystageSet = stage; }
+    bool failuresOnly() const;
+    void setFailuresOnly(bool on);
+
+    // Re-reads the file's stamp and index and goes to the first graph that
+    // qualifies.
+    void Refresh_Plot();
+    // Chooses the graph to show, reads and draws it (or the empty state).
+    void Form_Paint();
+    // Lays out the pictures and the bottom strip; keeps the minimum size.
+    void Form_Resize();
+    // The window became the active child: it names the shared graph file and
+    // sort order and shows its nearest qualifying graph.
+    void Form_Activate();
+
+    QString graphFile() const { return m_graphFile; }
+    int currentGraph() const { return m_currentGraph; }
+    int graphCount() const { return m_graphCount; }
+    const GraphIndex& graphIndex() const { return m_index; }
+    const GraphRecord& graphRecord() const { return m_graph; }
+    QScrollBar* scrollBar() const { return scrPos; }
+    QWidget* scrollStrip() const { return picScroll; }
+    QStatusBar* statusBar() const { return sbrStatus; }
+    // The current graph's layer order (legend clicks change it).
+    int layerOrder() const { return m_layerOrder; }
+    void setLayerOrder(int order) { m_layerOrder = order; }
+
+    // The Display menu's items, by name.
+    QAction* mnuCheckFailures = nullptr;
+    QAction* mnuLinear = nullptr;
+    QAction* mnuLogarithmic = nullptr;
+    QAction* mnuAutoScale = nullptr;
+    QAction* mnuOffFixed = nullptr;
+    QAction* mnuOffFloat = nullptr;
+    QAction* mnuOffAuto = nullptr;
+    QAction* mnuForward = nullptr;
+    QAction* mnuBack = nullptr;
+    QAction* mnuNextMajor = nullptr;
+    QAction* mnuPreviousMajor = nullptr;
+
+    // Called when the first status pane's text must follow the filter.
+    void showFilterPane();
+
+signals:
+    // Ctrl+P and Ctrl+Shift+P: the print dialog and the current graph's print.
+    void printRequested();
+    void printCurrentRequested();
+
+public slots:
+    void mnuLinear_Click();
+    void mnuLogarithmic_Click();
+    void mnuAutoScale_Click();
+    void mnuOffFixed_Click();
+    void mnuOffFloat_Click();
+    void mnuOffAuto_Click();
+    void mnuCheckFailures_Click();
+    void mnuForward_Click();
+    void mnuBack_Click();
+    void mnuNextMajor_Click();
+    void mnuPreviousMajor_Click();
+    void mnuPrint_Click();
+    void mnuPrintCurrent_Click();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private slots:
+    void scrPos_Change(int value);
+    void scrPos_Scroll(int value);
+    void scrPos_Action(int action);
+
+private:
+    void buildMenus();
+    void Form_Load();
+    void Form_Unload();
+    void picScroll_Resize();
+    void ShowGraph(int graph);
+    void UpdateNavigationState();
+    void DrawEmptyMessage(const QString& mainText, const QString& subText, qint32 backColour);
+    void setScrollValue(int value); // the program's own move: never a step
+    void stepTo(int target);
+    void scaling(int mode);
+    void offset(int mode);
+    void reportFailure(const QString& text);
+    int find(int direction, int level, int current) const;
+
+    QList<QMenu*> m_hostMenus;
+    QMenu* mnuDisplay = nullptr;
+    QLabel* lblTitle = nullptr;
+    GraphPicture* picGraph = nullptr;
+    GraphPicture* picLegend = nullptr;
+    QWidget* picScroll = nullptr;
+    QScrollBar* scrPos = nullptr;
+    QStatusBar* sbrStatus = nullptr;
+    QLabel* statusPane = nullptr;
+
+    bool m_running = false;
+    GraphRecord m_graph; // the graph on display
+    GraphIndex m_index;  // one row per graph of the file
+    int m_graphCount = 0;
+    QString m_graphFile;    // bare file name
+    int m_currentGraph = 0; // 1 .. count, 0 none
+    int m_layerOrder = 0;
+    bool m_userScroll = false;     // the next scroll-bar change is the user's
+    int m_previousScrollValue = 0; // the bar's value after the last handled change
+    bool m_scrollBusy = false;     // the scroll handler is running
+    bool m_paintReady = false;     // loading has finished
+    int m_pendingAction = 0;       // the scroll bar's last step kind
+    int m_logYAxis = 0;            // 0 linear, 1 logarithmic, 2 auto
+    int m_offYAxis = 0;            // 0 fixed, 1 floating, 2 auto
+    int m_ystageSet = 0;           // per-graph override: 0 none, 1 log, 2 float, 3 fixed
+    int m_legendRows = 13;
+    int m_sortOrder = 0;
+    QString m_reportedFailure; // the last failure shown, so it is shown once
+    bool m_activeOnce = false;
+};

@@ -1,0 +1,395 @@
+// Tests of the result-graph window on small graph files: loading from the
+// settings, the empty state, stepping by menu and scroll bar with and without
+// the significant-only filter, modes carried to every graph window, the
+// status-bar toggle, the scroll tip, a file that goes away, the print keys and
+// the minimum size.
+#include "AppGlobals.h"
+#include "Balloon.h"
+#include "GraphColours.h"
+#include "GraphFixture.h"
+#include "GraphPicture.h"
+#include "INISettings.h"
+#include "PlotWindows.h"
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+#include "WorkFolder.h"
+#include "frmBalloon.h"
+#include "frmPlotChild.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// Graphs: group letter and status per graph ("A0", "B1", ...); adverse event
+// "AE <letter>", drug "DRUG <n>".
+QStringList graphFile(const QStringList& graphs)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < graphs.size(); ++i) {
+        GraphFixture::Record r;
+        r.title1 = QStringLiteral("AE ") + graphs[i][0];
+        r.title2 = QStringLiteral("FOR DRUG D&%1").arg(i + 1);
+        r.status = QString(graphs[i][1]);
+        r.mainPoints = {GraphFixture::point(2019.2, 0.3, 1), GraphFixture::point(2019.6, 0.4, 1)};
+        r.secondPoints = {GraphFixture::point(2019.2, 0, 1), GraphFixture::point(2019.6, 0, 1)};
+        lines += r.lines();
+    }
+    return lines;
+}
+
+QColor pixel(frmPlotChild& w)
+{
+    return w.findChild<GraphPicture*>(QStringLiteral("picGraph"))
+        ->surface()
+        .image()
+        .pixelColor(2, 2);
+}
+
+QColor slotColour(int slot)
+{
+    return Surface::toQColor(MainPlot::GraphColours()[slot]);
+}
+
+} // namespace
+
+class tst_frmPlotChild : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void settingsAtLoad_data();
+    void settingsAtLoad();
+    void emptyState_data();
+    void emptyState();
+    void menuSteps_data();
+    void menuSteps();
+    void scrollSteps_data();
+    void scrollSteps();
+    void modesReachEveryWindow();
+    void statusBarTogglesFilter();
+    void vanishedFileShowsOneMessage();
+    void printKeys();
+    void minimumSize();
+
+private:
+    std::unique_ptr<frmPlotChild> open(const QString& file, const QStringList& graphs);
+    WorkFolder work;
+    ScriptedPrompts* prompts = nullptr;
+    std::unique_ptr<QWidget> host; // holds the windows, so resizes are immediate
+};
+
+void tst_frmPlotChild::initTestCase()
+{
+    TestEnvironment::init();
+}
+
+void tst_frmPlotChild::init()
+{
+    QVERIFY(work.reset());
+    AppGlobals::SetUserDataFolder(work.folder());
+    prompts = new ScriptedPrompts();
+    host = std::make_unique<QWidget>();
+    host->resize(1200, 800);
+    host->show();
+    for (const char* key : {"Show", "YScaling", "YOffset"})
+        INISettings::SaveINISetting(QStringLiteral("Plots"), QString::fromLatin1(key), QString());
+}
+
+void tst_frmPlotChild::cleanup()
+{
+    host.reset();
+    delete prompts;
+    prompts = nullptr;
+    Balloon::Unload();
+    QVERIFY(MainPlot::OpenPlotWindows().isEmpty());
+}
+
+std::unique_ptr<frmPlotChild> tst_frmPlotChild::open(const QString& file, const QStringList& graphs)
+{
+    if (!GraphFixture::write(work.file(file), graphFile(graphs)))
+        return nullptr;
+    MainPlot::SetCurrentGraphFile(file);
+    auto w = std::make_unique<frmPlotChild>(QList<QMenu*> {}, host.get());
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->resize(800, 500);
+    w->show();
+    return w;
+}
+
+void tst_frmPlotChild::settingsAtLoad_data()
+{
+    QTest::addColumn<QString>("show");
+    QTest::addColumn<QString>("scaling");
+    QTest::addColumn<QString>("offset");
+    QTest::addColumn<bool>("failures");
+    QTest::addColumn<int>("logMode");
+    QTest::addColumn<int>("offMode");
+    QTest::newRow("defaults") << ""
+                              << ""
+                              << "" << false << 0 << 0;
+    QTest::newRow("any case") << "failures"
+                              << "auto"
+                              << "FLOATING" << true << 2 << 1;
+    QTest::newRow("exact words") << "Failures"
+                                 << "Logarithmic"
+                                 << "Auto" << true << 1 << 2;
+    QTest::newRow("other words") << "Significant"
+                                 << "Log"
+                                 << "Float" << false << 0 << 0;
+}
+
+void tst_frmPlotChild::settingsAtLoad()
+{
+    QFETCH(QString, show);
+    QFETCH(QString, scaling);
+    QFETCH(QString, offset);
+    QFETCH(bool, failures);
+    QFETCH(int, logMode);
+    QFETCH(int, offMode);
+    if (!show.isEmpty())
+        INISettings::SaveINISetting("Plots", "Show", show);
+    if (!scaling.isEmpty())
+        INISettings::SaveINISetting("Plots", "YScaling", scaling);
+    if (!offset.isEmpty())
+        INISettings::SaveINISetting("Plots", "YOffset", offset);
+    auto w = open("intra.plt", {"A1", "A0"});
+    QCOMPARE(w->failuresOnly(), failures);
+    QCOMPARE(w->LogYAxis(), logMode);
+    QCOMPARE(w->OffYAxis(), offMode);
+    QAction* scalingItems[] = {w->mnuLinear, w->mnuLogarithmic, w->mnuAutoScale};
+    QAction* offsetItems[] = {w->mnuOffFixed, w->mnuOffFloat, w->mnuOffAuto};
+    QVERIFY(scalingItems[logMode]->isChecked());
+    QVERIFY(offsetItems[offMode]->isChecked());
+    QCOMPARE(w->currentGraph(), 1);
+    QCOMPARE(w->statusBar()->findChild<QLabel*>("pane1")->text().startsWith("All"), !failures);
+}
+
+void tst_frmPlotChild::emptyState_data()
+{
+    QTest::addColumn<QStringList>("graphs");
+    QTest::addColumn<bool>("failures");
+    QTest::addColumn<int>("backgroundSlot");
+    QTest::newRow("no graphs") << QStringList {} << false << 0;
+    QTest::newRow("filter on, none significant") << QStringList {"A0", "B2"} << true << 1;
+}
+
+void tst_frmPlotChild::emptyState()
+{
+    QFETCH(QStringList, graphs);
+    QFETCH(bool, failures);
+    QFETCH(int, backgroundSlot);
+    if (failures)
+        INISettings::SaveINISetting("Plots", "Show", "Failures");
+    auto w = open("intra.plt", graphs);
+    QCOMPARE(w->currentGraph(), 0);
+    QCOMPARE(pixel(*w), slotColour(backgroundSlot));
+    for (QAction* a : {w->mnuForward, w->mnuBack, w->mnuNextMajor, w->mnuPreviousMajor})
+        QVERIFY(!a->isEnabled());
+    QVERIFY(!w->scrollBar()->isEnabled());
+    QVERIFY(w->scrollBar()->value() >= w->scrollBar()->minimum());
+    QVERIFY(prompts->shown.isEmpty());
+}
+
+void tst_frmPlotChild::menuSteps_data()
+{
+    QTest::addColumn<bool>("failures");
+    QTest::addColumn<QString>("steps"); // F forward, B back, N next group, P previous group
+    QTest::addColumn<QList<int>>("graphs");
+    // Groups A = 1..3, B = 4..6; significant 2 and 5.
+    QTest::newRow("items") << false << "FFBB" << QList<int> {2, 3, 2, 1};
+    QTest::newRow("groups") << false << "NNPP" << QList<int> {4, 6, 4, 1};
+    QTest::newRow("significant items") << true << "FFB" << QList<int> {5, 5, 2};
+    QTest::newRow("significant groups") << true << "NP" << QList<int> {5, 2};
+}
+
+void tst_frmPlotChild::menuSteps()
+{
+    QFETCH(bool, failures);
+    QFETCH(QString, steps);
+    QFETCH(QList<int>, graphs);
+    if (failures)
+        INISettings::SaveINISetting("Plots", "Show", "Failures");
+    auto w = open("intra.plt", {"A0", "A1", "A0", "B0", "B1", "B0"});
+    QCOMPARE(w->currentGraph(), failures ? 2 : 1);
+    QCOMPARE(w->mnuNextMajor->text(), QStringLiteral("&Next Adverse Event"));
+    for (int i = 0; i < steps.size(); ++i) {
+        switch (steps[i].toLatin1()) {
+        case 'F':
+            w->mnuForward->trigger();
+            break;
+        case 'B':
+            w->mnuBack->trigger();
+            break;
+        case 'N':
+            w->mnuNextMajor->trigger();
+            break;
+        case 'P':
+            w->mnuPreviousMajor->trigger();
+            break;
+        }
+        QCOMPARE(w->currentGraph(), graphs[i]);
+        QCOMPARE(w->scrollBar()->value(), graphs[i]);
+    }
+    // At either end the step that would stay is disabled.
+    const int last = failures ? 5 : 6;
+    QCOMPARE(w->mnuForward->isEnabled(), w->currentGraph() != last);
+    QCOMPARE(w->mnuBack->isEnabled(), w->currentGraph() != (failures ? 2 : 1));
+    // The tip names the graph, "&" shown literally, and goes after 3 s.
+    QVERIFY(Balloon::BalloonShowing());
+    QCOMPARE(Balloon::Window()->lblHelp()->text(),
+        QStringLiteral("AE %1 / D&%2").arg(graphs.last() > 3 ? "B" : "A").arg(graphs.last()));
+    QVERIFY(Viewers::ScrollTipTimer().isActive());
+    QCOMPARE(Viewers::ScrollTipTimer().interval(), 3000);
+    QVERIFY(!Balloon::Window()->isActiveWindow());
+}
+
+void tst_frmPlotChild::scrollSteps_data()
+{
+    QTest::addColumn<bool>("failures");
+    QTest::addColumn<int>("action"); // a QAbstractSlider action; 0: drag the thumb to 4
+    QTest::addColumn<int>("expected");
+    // Groups A = 1..3, B = 4..6, C = 7..9; significant 2, 3 and 8. Start at 2.
+    QTest::newRow("arrow") << false << int(QAbstractSlider::SliderSingleStepAdd) << 3;
+    QTest::newRow("trough: one group") << false << int(QAbstractSlider::SliderPageStepAdd) << 4;
+    QTest::newRow("trough back: group start")
+        << false << int(QAbstractSlider::SliderPageStepSub) << 1;
+    QTest::newRow("trough, filter: one significant")
+        << true << int(QAbstractSlider::SliderPageStepAdd) << 3;
+    QTest::newRow("arrow, filter") << true << int(QAbstractSlider::SliderSingleStepAdd) << 3;
+    QTest::newRow("thumb released") << false << 0 << 4;
+    QTest::newRow("thumb released, filter: nearest") << true << 0 << 3;
+}
+
+void tst_frmPlotChild::scrollSteps()
+{
+    QFETCH(bool, failures);
+    QFETCH(int, action);
+    QFETCH(int, expected);
+    if (failures)
+        INISettings::SaveINISetting("Plots", "Show", "Failures");
+    auto w = open("inter.plt", {"A0", "A1", "A1", "B0", "B0", "B0", "C0", "C1", "C0"});
+    w->mnuForward->trigger();
+    if (!failures)
+        QCOMPARE(w->currentGraph(), 2);
+    QCOMPARE(w->scrollBar()->value(), failures ? 3 : 2);
+    if (failures) {
+        w->mnuBack->trigger();
+        QCOMPARE(w->currentGraph(), 2);
+    }
+    QScrollBar* bar = w->scrollBar();
+    if (action) {
+        bar->triggerAction(QAbstractSlider::SliderAction(action));
+    } else {
+        bar->setSliderDown(true);
+        bar->setSliderPosition(4);
+        QVERIFY(Balloon::BalloonShowing()); // the tip follows the drag
+        bar->setSliderDown(false);
+    }
+    QCOMPARE(w->currentGraph(), expected);
+    QCOMPARE(bar->value(), expected);
+}
+
+void tst_frmPlotChild::modesReachEveryWindow()
+{
+    auto inter = open("inter.plt", {"A0", "A1"});
+    auto intra = open("intra.plt", {"A0", "A0"});
+    inter->setYstageSet(3);
+    intra->setYstageSet(3);
+    intra->mnuLogarithmic->trigger();
+    for (frmPlotChild* w : {inter.get(), intra.get()}) {
+        QVERIFY(w->mnuLogarithmic->isChecked());
+        QCOMPARE(w->LogYAxis(), 1);
+        QCOMPARE(w->YstageSet(), 0);
+    }
+    QCOMPARE(INISettings::ReadINIValue("Plots", "YScaling", "", 8).toString(), "Logarithmic");
+
+    inter->setYstageSet(3);
+    intra->setYstageSet(2);
+    inter->mnuOffFloat->trigger();
+    for (frmPlotChild* w : {inter.get(), intra.get()}) {
+        QVERIFY(w->mnuOffFloat->isChecked());
+        QCOMPARE(w->OffYAxis(), 1);
+        QCOMPARE(w->YstageSet(), 0);
+        QVERIFY(w->mnuLogarithmic->isChecked());
+    }
+    QCOMPARE(INISettings::ReadINIValue("Plots", "YOffset", "", 8).toString(), "Floating");
+
+    // The filter moves each window to its nearest significant graph, or to
+    // the empty state.
+    inter->mnuCheckFailures->trigger();
+    QVERIFY(inter->failuresOnly() && intra->failuresOnly());
+    QCOMPARE(inter->currentGraph(), 2);
+    QCOMPARE(intra->currentGraph(), 0);
+    QCOMPARE(pixel(*intra), slotColour(GraphColourTable::SignificantBackground));
+}
+
+void tst_frmPlotChild::statusBarTogglesFilter()
+{
+    auto w = open("intra.plt", {"A0", "A1"});
+    QLabel* pane = w->statusBar()->findChild<QLabel*>("pane1");
+    QCOMPARE(pane->text(), QStringLiteral("All Graphs"));
+    QTest::mouseClick(pane, Qt::LeftButton);
+    QVERIFY(w->failuresOnly());
+    QCOMPARE(w->currentGraph(), 2);
+    QVERIFY(pane->text().startsWith("Sig"));
+    QCOMPARE(INISettings::ReadINIValue("Plots", "Show", "", 8).toString(), "Failures");
+    QTest::mouseClick(pane, Qt::LeftButton);
+    QVERIFY(!w->failuresOnly());
+    QCOMPARE(INISettings::ReadINIValue("Plots", "Show", "", 8).toString(), "All");
+}
+
+void tst_frmPlotChild::vanishedFileShowsOneMessage()
+{
+    auto w = open("intra.plt", {"A0", "A1"});
+    QVERIFY(QFile::remove(work.file("intra.plt")));
+    w->Form_Paint();
+    w->Form_Paint();
+    w->mnuForward->trigger();
+    QCOMPARE(prompts->shown.size(), 1);
+    QVERIFY(prompts->shown[0].text.contains("intra.plt"));
+    QCOMPARE(w->currentGraph(), 0);
+    QCOMPARE(pixel(*w), slotColour(GraphColourTable::GraphBackground));
+    w->Refresh_Plot(); // the index cannot be built either: still one message each time
+    QCOMPARE(w->graphCount(), 0);
+    QCOMPARE(prompts->shown.size(), 2);
+}
+
+void tst_frmPlotChild::printKeys()
+{
+    auto w = open("intra.plt", {"A0"});
+    QSignalSpy print(w.get(), &frmPlotChild::printRequested);
+    QSignalSpy current(w.get(), &frmPlotChild::printCurrentRequested);
+    QTest::keyClick(w->scrollBar(), Qt::Key_P);
+    QTest::keyClick(w->scrollBar(), Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(w->scrollBar(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(print.count(), 1);
+    QCOMPARE(current.count(), 1);
+}
+
+void tst_frmPlotChild::minimumSize()
+{
+    auto w = open("intra.plt", {"A0"});
+    // 15 twips a pixel: 6000 x 3740 twips is 400 x 250 (249.3) pixels.
+    w->resize(300, 600);
+    QCOMPARE(w->size(), QSize(400, 600)); // only the width snaps back
+    w->resize(399, 600);
+    QCOMPARE(w->size(), QSize(399, 600)); // one pixel short counts as wide enough
+    w->resize(500, 200);
+    QCOMPARE(w->size(), QSize(500, 250)); // only the height snaps back
+    w->resize(800, 500);
+    QWidget* legend = w->findChild<QWidget*>("picLegend");
+    QCOMPARE(legend->width(), 160); // a fifth of the outer width
+    QCOMPARE(legend->x(), 3);       // the margin, a fifth of the strip's 17 pixels
+}
+
+QTEST_MAIN(tst_frmPlotChild)
+#include "tst_frmPlotChild.moc"
