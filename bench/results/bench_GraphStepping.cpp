@@ -1,0 +1,63 @@
+// bench_GraphStepping: steps a graph window through a generated file of
+// 10,000 graphs and prints the resident memory after 100 steps and after all
+// of them; the difference should stay within a few MB, since the window keeps
+// only the file's index and the graph on display. The resident memory before
+// the window opens is printed as the reference.
+//
+// Usage: bench_GraphStepping [graphs]   (default 10000)
+#include "AppGlobals.h"
+#include "GraphFileGenerator.h"
+#include "PlotWindows.h"
+#include "frmPlotChild.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// Resident memory in MB from /proc/self/statm.
+double residentMB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1 << 20)
+                             : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int graphs = argc > 1 ? std::max(200, atoi(argv[1])) : 10000;
+    QTemporaryDir dir;
+    AppGlobals::SetUserDataFolder(dir.path());
+    if (!GraphFileGenerator::write(dir.filePath(QStringLiteral("intra.plt")), graphs)) {
+        std::fprintf(stderr, "cannot write the graph file\n");
+        return 1;
+    }
+    const double before = residentMB();
+    MainPlot::SetCurrentGraphFile(QStringLiteral("intra.plt"));
+    auto* window = new frmPlotChild();
+    window->resize(1000, 700);
+    window->show();
+    double after100 = 0;
+    for (int step = 1; step < graphs; ++step) {
+        window->mnuForward_Click();
+        if (step == 100)
+            after100 = residentMB();
+    }
+    const double afterAll = residentMB();
+    std::printf("resident memory before the window:   %.1f MB (reference)\n", before);
+    std::printf("after 100 steps:                      %.1f MB\n", after100);
+    std::printf("after %d steps:                    %.1f MB (difference %.1f MB)\n", graphs - 1,
+        afterAll, afterAll - after100);
+    delete window;
+    return 0;
+}
