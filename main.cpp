@@ -1,7 +1,11 @@
 // vigitrax: the program's entry point.
+#include "FileUtils.h"
+#include "INISettings.h"
 #include "MainTravenor.h"
+#include "MousePointer.h"
 #include "ProgramWiring.h"
 #include "QtPromptBackend.h"
+#include "Twips.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -11,6 +15,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QtPromptBackend prompts;
     Prompt::setBackend(&prompts);
+    // The logic libraries show the wait pointer and learn the screen's size
+    // through hooks, so that they need no widgets.
+    FileUtils::SetBusyHook(MousePointer::showBusy);
+    INISettings::SetScreenSizeFunction(Twips::screenSize);
     int rc = 0;
     {
         const auto window = MainTravenor::Main({QCoreApplication::arguments()},

@@ -1,5 +1,5 @@
-// File: the result-file stamp (text files and SQLite table databases) and
-// small file and array utilities.
+// File: the result-file stamp of text result files and small file and array
+// utilities.
 #include "File.h"
 
 #include "FileUtils.h"
@@ -7,17 +7,11 @@
 #include "Prompt.h"
 #include "StringUtils.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -27,51 +21,6 @@ const QString kSignature = QStringLiteral("AS");
 bool isTableDatabase(const QString& typeOrPath)
 {
     return typeOrPath.right(3).compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0;
-}
-
-// Runs work on a connection of its own to an SQLite file, removed afterwards.
-// The answer of work, or nullopt when the file cannot be opened.
-template <typename Work>
-auto withDatabase(const QString& path, Work work)
-    -> std::optional<decltype(work(std::declval<QSqlDatabase&>()))>
-{
-    const QString name
-        = QStringLiteral("ResultStamp-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    std::optional<decltype(work(std::declval<QSqlDatabase&>()))> answer;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (db.open())
-            answer = work(db);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return answer;
-}
-
-bool writeStampRow(QSqlDatabase& db, const QString& stamp)
-{
-    if (!db.transaction())
-        return false;
-    QSqlQuery q(db);
-    const bool ok = q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ResultStamp (Stamp TEXT)"))
-        && q.exec(QStringLiteral("DELETE FROM ResultStamp"))
-        && q.prepare(QStringLiteral("INSERT INTO ResultStamp (Stamp) VALUES (?)"));
-    if (ok) {
-        q.addBindValue(stamp);
-        if (q.exec())
-            return db.commit();
-    }
-    db.rollback();
-    return false;
-}
-
-std::optional<QString> readStampRow(QSqlDatabase& db)
-{
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT Stamp FROM ResultStamp")) || !q.next())
-        return std::nullopt;
-    return q.value(0).toString();
 }
 
 void reportReadFailure(const QString& path, const QString& what)
@@ -100,11 +49,8 @@ bool StampResultFile(const QString& path, int sortOrder)
         return true;
     const QString stamp = ResultFileStamp(sortOrder);
 
-    if (isTableDatabase(path)) {
-        const auto written
-            = withDatabase(path, [&](QSqlDatabase& db) { return writeStampRow(db, stamp); });
-        return written.value_or(false);
-    }
+    if (isTableDatabase(path))
+        return false;
 
     // The stamp goes in front as a new first line; every line is written back
     // with CR LF. The whole is written beside the file and renamed over it, so
@@ -131,8 +77,6 @@ bool StampResultFile(const QString& path, int sortOrder)
             == 0;
     if (!ok)
         QFile::remove(temporary);
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
     return ok;
 }
 
@@ -146,29 +90,29 @@ bool ReadResultFileStamp(
         return false;
     const QString notRead = QStringLiteral("Unable to read data file ") + path + QLatin1Char('.');
 
-    QString text;
-    if (type.compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0) {
-        const auto row = withDatabase(path, [](QSqlDatabase& db) { return readStampRow(db); });
-        if (!row || !*row) {
-            reportReadFailure(path, notRead);
-            return false;
-        }
-        text = **row;
-    } else {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            reportReadFailure(path, notRead);
-            return false;
-        }
-        bool crlfSeen = false;
-        FileUtils::ReadLineAnyEol(f, text, crlfSeen);
-        if (f.error() != QFileDevice::NoError) {
-            reportReadFailure(path,
-                QStringLiteral("Unable to read data file at position ") + QString::number(f.pos())
-                    + QLatin1Char('.'));
-            return false;
-        }
+    if (isTableDatabase(type)) {
+        reportReadFailure(path, notRead);
+        return false;
     }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        reportReadFailure(path, notRead);
+        return false;
+    }
+    QString text;
+    bool crlfSeen = false;
+    FileUtils::ReadLineAnyEol(f, text, crlfSeen);
+    if (f.error() != QFileDevice::NoError) {
+        reportReadFailure(path,
+            QStringLiteral("Unable to read data file at position ") + QString::number(f.pos())
+                + QLatin1Char('.'));
+        return false;
+    }
+    return DecodeResultFileStamp(path, text, version, sortOrder);
+}
+
+bool DecodeResultFileStamp(const QString& path, QString text, QString& version, int& sortOrder)
+{
     const qsizetype crlf = text.indexOf(QLatin1String("\r\n"));
     if (crlf >= 0)
         text = text.left(crlf);
@@ -181,7 +125,8 @@ bool ReadResultFileStamp(
     bool ok = StringUtils::IsNumeric(orderText);
     const int order = ok ? StringUtils::CInt(StringUtils::ToDouble(orderText), &ok) : 0;
     if (!ok) {
-        reportReadFailure(path, notRead);
+        reportReadFailure(
+            path, QStringLiteral("Unable to read data file ") + path + QLatin1Char('.'));
         return false;
     }
     version = versionText;
@@ -194,8 +139,6 @@ void KillFileIfExists(const QString& path)
     if (!QFileInfo(path).isFile())
         return;
     QFile::remove(path);
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
 }
 
 qint64 FileLengthOrMinus1(const QString& path)

@@ -1,10 +1,12 @@
-// File: the result-file stamp and three small file and array utilities.
+// File: the result-file stamp of text result files and three small file and
+// array utilities.
 //
 // The stamp is 9 characters: the program version "1.0.0", the signature "AS"
 // and the run's sort order as two digits ("00" by adverse event, "01" by drug).
-// A text result file (.plt, .tbl) carries it as a new first line (CR LF); a
-// result table database (a path ending in "mdb", an SQLite file) keeps it in
-// the one row of its table ResultStamp (column Stamp).
+// A text result file (.plt, .tbl) carries it as a new first line (CR LF). A
+// result table database (a path ending in "mdb") keeps it in a table of its
+// own: ResultTableDatabase::StampResultFile and ::ReadResultFileStamp handle
+// every kind of result file and hand text files on to these.
 #pragma once
 
 #include <QList>
@@ -16,16 +18,24 @@ namespace File {
 // The stamp text for a sort order: "1.0.0AS" + two digits.
 QString ResultFileStamp(int sortOrder);
 
-// Puts the stamp into an existing result file; nothing when it does not exist.
-// False when the file could not be rewritten (it is then left as it was).
+// Puts the stamp into an existing text result file; nothing when it does not
+// exist. False when the file could not be rewritten (it is then left as it
+// was), and for a table database, which this module does not open.
 bool StampResultFile(const QString& path, int sortOrder);
 
-// Reads the stamp back. fileType "mdb" (or empty: the path's last three
-// characters decide). False without a message for a missing file; other
-// failures show "Error reading file <path>" and give false, sortOrder
+// Reads the stamp back from a text result file. fileType "mdb" (or empty: the
+// path's last three characters decide) names a table database, which is
+// refused as unreadable here. False without a message for a missing file;
+// other failures show "Error reading file <path>" and give false, sortOrder
 // untouched.
 bool ReadResultFileStamp(
     const QString& path, const QString& fileType, QString& version, int& sortOrder);
+
+// Reads version and sort order from the stamp text of the result file path
+// (its first line, or a table database's stamp row). False when the text holds
+// no stamp (an empty text included): "Error reading file <path>" is shown and
+// version and sortOrder are left untouched.
+bool DecodeResultFileStamp(const QString& path, QString text, QString& version, int& sortOrder);
 
 // Deletes the file when it exists, ignoring every failure.
 void KillFileIfExists(const QString& path);

@@ -6,12 +6,9 @@
 
 #include "Prompt.h"
 
-#include <QCoreApplication>
-#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QStorageInfo>
 #include <QStringDecoder>
 #include <QTemporaryFile>
@@ -33,10 +30,12 @@ int injected(const char* operation, const QString& path)
     return g_hook ? g_hook(QString::fromLatin1(operation), path) : 0;
 }
 
-void runPendingEvents()
+FileUtils::BusyHook g_busy; // the program's wait pointer, when installed
+
+void showBusy(bool busy)
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    if (g_busy)
+        g_busy(busy);
 }
 
 QByteArray nativePath(const QString& path)
@@ -257,6 +256,11 @@ bool OpenForAppend(QFile& file)
     return file.open(QIODevice::Append);
 }
 
+void SetBusyHook(BusyHook hook)
+{
+    g_busy = std::move(hook);
+}
+
 bool FileExists(const QString& path)
 {
     if (path.isEmpty())
@@ -267,7 +271,6 @@ bool FileExists(const QString& path)
         if (error == 0) {
             const bool normal
                 = S_ISREG(st.st_mode) && !QFileInfo(path).fileName().startsWith(QLatin1Char('.'));
-            runPendingEvents();
             return normal;
         }
         QString title, text;
@@ -320,7 +323,6 @@ void DeleteFileIfExists(const QString& path)
                 QStringLiteral("Cannot delete the file: ") + path + QStringLiteral("\r\n")
                     + reason.text);
         });
-    runPendingEvents();
 }
 
 bool CopyFileIfExists(const QString& source, const QString& destination)
@@ -336,15 +338,12 @@ bool CopyFileIfExists(const QString& source, const QString& destination)
                 QStringLiteral("Cannot copy the file: ") + source + QStringLiteral(" to: ")
                     + destination);
         });
-    runPendingEvents();
     return copied;
 }
 
 bool CreateDirectoryPath(const QString& path)
 {
-    const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    if (cursor)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    showBusy(true);
     QString withSlash = path;
     if (!withSlash.endsWith(QLatin1Char('/')))
         withSlash += QLatin1Char('/');
@@ -364,12 +363,9 @@ bool CreateDirectoryPath(const QString& path)
         }
         ok = error == 0;
     }
-    if (cursor)
-        QGuiApplication::restoreOverrideCursor();
-    if (ok) {
-        runPendingEvents();
+    showBusy(false);
+    if (ok)
         return true;
-    }
     Prompt::exclamation(QStringLiteral("Directory Creation Error"),
         QStringLiteral("Error while attempting to create the directory ") + withSlash
             + QLatin1Char('.'));

@@ -82,4 +82,10 @@ bool OpenForAppend(QFile& file);
 using FileLayerHook = std::function<int(const QString& operation, const QString& path)>;
 void SetFileLayerHook(FileLayerHook hook); // empty removes it
 
+// How the program shows that a file operation keeps it busy (the wait pointer
+// while CreateDirectoryPath works): called with true before and false after;
+// calls nest. The windows library installs it at start-up; none by default.
+using BusyHook = std::function<void(bool busy)>;
+void SetBusyHook(BusyHook hook); // empty removes it
+
 } // namespace FileUtils

@@ -7,8 +7,6 @@
 #include "IniFile.h"
 #include "StringUtils.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -21,7 +19,7 @@ const QString kTabMarker = QStringLiteral("<~~tab~~>");
 constexpr qsizetype kMaxIniValue = 32000;                   // longest value written to an INI file
 constexpr qsizetype kProfileBuffers[] = {128, 4096, 32768}; // read sizes tried in turn
 
-INISettings::ScreenSizeFunction g_screenSize; // empty: ask the primary screen
+INISettings::ScreenSizeFunction g_screenSize; // empty: no screen known
 
 // The next item of a stored list: a quoted item runs to its closing quote (a
 // doubled quote inside stands for one) and may hold the delimiter; an unquoted
@@ -182,21 +180,6 @@ QString storedGroup(QSettings& settings, const QString& section)
         if (g.compare(section, Qt::CaseInsensitive) == 0)
             return g;
     return section;
-}
-
-QSizeF defaultScreenSize()
-{
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return QSizeF();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return QSizeF();
-    const QSize px = screen->size();
-    const double dpiX = screen->logicalDotsPerInchX();
-    const double dpiY = screen->logicalDotsPerInchY();
-    if (dpiX <= 0 || dpiY <= 0)
-        return QSizeF();
-    return QSizeF(px.width() * 1440.0 / dpiX, px.height() * 1440.0 / dpiY);
 }
 
 } // namespace
@@ -417,7 +400,7 @@ void SetScreenSizeFunction(ScreenSizeFunction function)
 
 QSizeF ScreenSizeTwips()
 {
-    return g_screenSize ? g_screenSize() : defaultScreenSize();
+    return g_screenSize ? g_screenSize() : QSizeF();
 }
 
 } // namespace INISettings

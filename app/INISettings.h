@@ -76,12 +76,12 @@ void ReadSettingFromText(const QString& key, const QString& defaultText, const Q
 // The user's documents folder, or "" when there is none.
 QString GetPersonalFolder();
 
-// The screen size in twips used to keep window rectangles on the screen.
-// The default asks the primary screen (1440 twips per inch at the screen's
-// logical DPI) and answers an empty size when there is none, in which case
-// rectangles are left as read. Tests install a fixed size.
+// The screen size in twips used to keep window rectangles on the screen. The
+// windows library installs the primary screen's (Twips::screenSize) at
+// start-up; tests install a fixed size. Without one, or when it answers an
+// empty size, rectangles are left as read.
 using ScreenSizeFunction = std::function<QSizeF()>;
-void SetScreenSizeFunction(ScreenSizeFunction function); // empty restores the default
+void SetScreenSizeFunction(ScreenSizeFunction function); // empty: no screen known
 QSizeF ScreenSizeTwips();
 
 } // namespace INISettings

@@ -4,13 +4,12 @@
 //
 // Positions count from 1. A path is listed once: adding a path drops an entry
 // equal to it (trimmed; letter case counts, as in file names here). The list does
-// not check that its files exist; the opener asks about a missing one.
+// not check that its files exist; the opener asks about a missing one. The
+// list is shown in a window's menu by clsMRU_Menu::SetMenuForMRU.
 #pragma once
 
 #include <QString>
 #include <QStringList>
-
-class QWidget;
 
 class clsMRU {
 public:
@@ -33,11 +32,6 @@ public:
     // Adds a path at the top (atEnd false) or after the last entry (atEnd
     // true), then drops entries from the end beyond MaxCount.
     void Add(const QString& path, bool atEnd);
-    // Shows the list in a window's menu: the actions named "mnuMRU" of MyForm
-    // are the entries (element 0 belongs to the window and is only shown or
-    // hidden; the others are made and removed here). Each action carries its
-    // element number in the property "Index"; captions are the bare paths.
-    void SetMenuForMRU(QWidget* MyForm) const;
     // Writes the list, and empties the keys after it up to MaxCount so that a
     // shorter list leaves no old entries behind.
     void Save() const;

@@ -7,6 +7,7 @@
 #include "SqliteStatement.h"
 #include "StudyBackup.h"
 #include "StudySql.h"
+#include "StudyTransaction.h"
 #include "System.h"
 #include "TypeConvUtils.h"
 
@@ -366,10 +367,12 @@ void clsDB32API::SaveStatisticalOptions(
     qint16 intOrder, qint16 intMin, qint16 intTrend, qint16 intConf)
 {
     const QString section = QStringLiteral("Options");
+    StudyTransaction transaction(*this);
     saveStudySetting(section, QStringLiteral("Order"), QString::number(intOrder));
     saveStudySetting(section, QStringLiteral("BackgroundMin"), QString::number(intMin));
     saveStudySetting(section, QStringLiteral("TrendType"), QString::number(intTrend));
     saveStudySetting(section, QStringLiteral("TrendConf"), QString::number(intConf));
+    transaction.commit();
 }
 
 void clsDB32API::GetBackgroundSettings(

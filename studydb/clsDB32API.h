@@ -83,6 +83,7 @@ public:
     void GetUserDBFields(QString& strStudyName, QString& strAuthor, QString& strComment);
 
     void GetStatisticalOptions(qint16& intOrder, qint16& intMin, qint16& intTrend, qint16& intConf);
+    // Stores the four options together or, on a DatabaseError, none of them.
     void SaveStatisticalOptions(qint16 intOrder, qint16 intMin, qint16 intTrend, qint16 intConf);
     void GetBackgroundSettings(qint16& BackgroundWindow, bool& ClipData, QString& strIgnoreAfter);
     void SaveBackgroundSettings(
@@ -150,7 +151,8 @@ public:
         const QString& strOrgConstituentName, const QString& strNewConstituentName);
     bool SetSamplePointName(
         const QString& strOrgSamplePointName, const QString& strNewSamplePointName);
-    // Stores list choices: for every (row ID, selected) item, the flag column
+    // Stores list choices, all or (on a DatabaseError) none: for every (row ID,
+    // selected) item, the flag column
     // strField ("Selected" of "AE"; "Background", "Comparator" or "Intra" of
     // "Drug"). Items whose row is gone are skipped. DatabaseError for another
     // table or column.

@@ -78,15 +78,12 @@ void SelectionDialog::Save(const QString& field, const QString& table)
     QList<QPair<qint32, bool>> states;
     for (int i = 0; i < list->count(); ++i)
         states.append({list->item(i)->data(Qt::UserRole).toInt(), list->item(i)->isSelected()});
-    // Every item's state is written, so the new choice replaces the role's old
-    // one whole, or (after a failure) leaves it whole.
-    if (!db->BeginTrans())
-        return;
+    // Every item's state is written, and the study stores them together, so
+    // the new choice replaces the role's old one whole or (after a failure)
+    // leaves it whole.
     try {
         db->SaveSelectionsFromListbox(states, field, table);
-        db->CommitTrans();
     } catch (const DatabaseError& e) {
-        db->RollbackTrans();
         Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
             Prompt::Buttons::Ok, 1});
     }

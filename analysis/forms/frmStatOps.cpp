@@ -171,16 +171,10 @@ void frmStatOps::cmdOK_Click()
                                                          : MinimumAtRisk;
     const int confidence = optConf[0]->isChecked() ? 95 : 99;
     if (db != nullptr) {
-        // The four options are stored together or not at all.
-        const bool inTransaction = db->BeginTrans();
         try {
             db->SaveStatisticalOptions(qint16(cboSort->currentIndex()), qint16(minimum),
                 qint16(cboTrend->currentIndex()), qint16(confidence));
-            if (inTransaction)
-                db->CommitTrans();
         } catch (const DatabaseError& e) {
-            if (inTransaction)
-                db->RollbackTrans();
             Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
                 Prompt::Buttons::Ok, 1});
             return;

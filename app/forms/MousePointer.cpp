@@ -26,4 +26,14 @@ bool isHourglass()
     return c && c->shape() == Qt::WaitCursor;
 }
 
+void showBusy(bool busy)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (busy)
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QApplication::restoreOverrideCursor();
+}
+
 } // namespace MousePointer

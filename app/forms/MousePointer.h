@@ -29,4 +29,9 @@ private:
     bool wasHourglass; // the hourglass was showing when the scope began
 };
 
+// The wait pointer of a short busy step of a logic library (FileUtils's busy
+// hook): true sets it over whatever is shown, false takes that back, so steps
+// nest inside an hourglass set here.
+void showBusy(bool busy);
+
 } // namespace MousePointer

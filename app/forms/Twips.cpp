@@ -77,4 +77,16 @@ double screenHeight()
     return s ? fromPixelsY(s->availableGeometry().height()) : 0.0;
 }
 
+QSizeF screenSize()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return QSizeF();
+    const double dpiX = s->logicalDotsPerInchX();
+    const double dpiY = s->logicalDotsPerInchY();
+    if (dpiX <= 0 || dpiY <= 0)
+        return QSizeF();
+    return QSizeF(s->size().width() * PerInch / dpiX, s->size().height() * PerInch / dpiY);
+}
+
 } // namespace Twips

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
 
 namespace Twips {
 
@@ -29,5 +30,7 @@ QRect toPixels(double left, double top, double width, double height);
 // The primary screen's available size in twips (the area a window may use).
 double screenWidth();
 double screenHeight();
+// The primary screen's whole size in twips; empty when there is no screen.
+QSizeF screenSize();
 
 } // namespace Twips

@@ -1,4 +1,6 @@
 // clsMRU: showing the recent-studies list in a window's menu.
+#include "clsMRU_Menu.h"
+
 #include "clsMRU.h"
 
 #include <QAction>
@@ -22,7 +24,9 @@ QMap<int, QAction*> elementsOf(QWidget* form)
 
 } // namespace
 
-void clsMRU::SetMenuForMRU(QWidget* MyForm) const
+namespace clsMRU_Menu {
+
+void SetMenuForMRU(const clsMRU& mru, QWidget* MyForm)
 {
     if (!MyForm)
         return;
@@ -35,7 +39,7 @@ void clsMRU::SetMenuForMRU(QWidget* MyForm) const
         if ((menu = qobject_cast<QMenu*>(o)))
             break;
 
-    for (int n = 1; n <= Count(); ++n) {
+    for (int n = 1; n <= mru.Count(); ++n) {
         QAction* element = elements.value(n - 1);
         if (!element) {
             element = new QAction(MyForm);
@@ -50,16 +54,17 @@ void clsMRU::SetMenuForMRU(QWidget* MyForm) const
             elements.insert(n - 1, element);
         }
         // The bare path; an "&" in it is shown, not taken as an accelerator.
-        element->setText(
-            QString(entries.at(n - 1)).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        element->setText(mru.ITEM(n).replace(QLatin1Char('&'), QStringLiteral("&&")));
         element->setVisible(true);
         element->setEnabled(true);
     }
     // Elements past the list go; element 0 belongs to the window and stays,
     // hidden when the list is empty so that no stale path can be chosen.
-    if (Count() == 0)
+    if (mru.Count() == 0)
         first->setVisible(false);
     for (auto it = elements.begin(); it != elements.end(); ++it)
-        if (it.key() >= Count() && it.key() > 0)
+        if (it.key() >= mru.Count() && it.key() > 0)
             delete it.value();
 }
+
+} // namespace clsMRU_Menu

@@ -2,16 +2,103 @@
 // database.
 #include "ResultTableDatabase.h"
 
+#include "File.h"
 #include "StringUtils.h"
 #include "Tablbase.h"
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QUuid>
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+
+namespace {
+
+bool isTableDatabase(const QString& typeOrPath)
+{
+    return typeOrPath.right(3).compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0;
+}
+
+// Runs work on a connection of its own to an SQLite file, removed afterwards.
+// The answer of work, or nullopt when the file cannot be opened.
+template <typename Work>
+auto withDatabase(const QString& path, Work work)
+    -> std::optional<decltype(work(std::declval<QSqlDatabase&>()))>
+{
+    const QString name
+        = QStringLiteral("ResultStamp-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    std::optional<decltype(work(std::declval<QSqlDatabase&>()))> answer;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open())
+            answer = work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return answer;
+}
+
+bool writeStampRow(QSqlDatabase& db, const QString& stamp)
+{
+    if (!db.transaction())
+        return false;
+    const QString table = ResultTableDatabase::QuoteName(ResultTableDatabase::StampTable);
+    QSqlQuery q(db);
+    const bool ok
+        = q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\"Stamp\" TEXT)").arg(table))
+        && q.exec(QStringLiteral("DELETE FROM %1").arg(table))
+        && q.prepare(QStringLiteral("INSERT INTO %1 (\"Stamp\") VALUES (?)").arg(table));
+    if (ok) {
+        q.addBindValue(stamp);
+        if (q.exec())
+            return db.commit();
+    }
+    db.rollback();
+    return false;
+}
+
+std::optional<QString> readStampRow(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT \"Stamp\" FROM %1")
+                    .arg(ResultTableDatabase::QuoteName(ResultTableDatabase::StampTable)))
+        || !q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
+} // namespace
 
 namespace ResultTableDatabase {
+
+bool StampResultFile(const QString& path, int sortOrder)
+{
+    if (!isTableDatabase(path))
+        return File::StampResultFile(path, sortOrder);
+    if (!QFileInfo(path).isFile())
+        return true;
+    const QString stamp = File::ResultFileStamp(sortOrder);
+    return withDatabase(path, [&](QSqlDatabase& db) {
+        return writeStampRow(db, stamp);
+    }).value_or(false);
+}
+
+bool ReadResultFileStamp(
+    const QString& path, const QString& fileType, QString& version, int& sortOrder)
+{
+    const QString type = fileType.trimmed().isEmpty() ? path : fileType.trimmed();
+    if (!isTableDatabase(type))
+        return File::ReadResultFileStamp(path, fileType, version, sortOrder);
+    if (!QFileInfo(path).isFile())
+        return false;
+    const auto row = withDatabase(path, [](QSqlDatabase& db) { return readStampRow(db); });
+    const QString text = row && *row ? **row : QString();
+    return File::DecodeResultFileStamp(path, text, version, sortOrder);
+}
 
 QString DatabaseFileName(const QString& tableFileName)
 {

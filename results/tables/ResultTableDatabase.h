@@ -59,4 +59,16 @@ QStringList TableList(const QSqlDatabase& db);
 // The name a reader shows for a data table: the name without its prefix.
 QString DisplayName(const QString& tableName);
 
+// The result-file stamp (File::ResultFileStamp) of any result file. A table
+// database (a path, or for reading a fileType, ending in "mdb") keeps it as
+// the one row of its table ResultStamp (column Stamp), written in one
+// transaction on a connection of its own; the database's other tables are not
+// touched. A text result file is handed to File::StampResultFile and
+// File::ReadResultFileStamp, whose contracts both follow: nothing for a
+// missing file; false for a file that is no database (left as it was) or a
+// database without a stamp ("Error reading file <path>" shown).
+bool StampResultFile(const QString& path, int sortOrder);
+bool ReadResultFileStamp(
+    const QString& path, const QString& fileType, QString& version, int& sortOrder);
+
 } // namespace ResultTableDatabase

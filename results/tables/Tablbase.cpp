@@ -9,7 +9,6 @@
 #include "StringUtils.h"
 
 #include <QAtomicInt>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,16 +27,8 @@ namespace {
 // down; caught at the top of ConvertTableFile, never beyond.
 struct ConversionFailure { };
 
-// Rows stored per transaction, and lines between two turns of the event loop,
-// so that windows repaint during a long conversion.
+// Rows stored per transaction.
 constexpr int LinesPerTransaction = 100;
-constexpr int LinesPerEventTurn = 10;
-
-void PumpEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
 
 // Zero-length texts are stored as texts, never as Null (a null QString binds
 // as Null).
@@ -114,7 +105,6 @@ void TableFileConversion::Commit()
 {
     if (!db.commit())
         throw ConversionFailure {};
-    PumpEvents();
 }
 
 void TableFileConversion::Run(QSqlQuery& query)
@@ -156,13 +146,10 @@ void TableFileConversion::CreateCatalog()
     Begin();
     if (!CreateTitlesTable(db, RTD::TitlesTable))
         throw ConversionFailure {};
-    PumpEvents();
     if (!CreateHeadingsTable(db, RTD::HeadingsTable))
         throw ConversionFailure {};
-    PumpEvents();
     if (!CreateSizesTable(db, RTD::SizesTable))
         throw ConversionFailure {};
-    PumpEvents();
     Commit();
 
     const bool prepared
@@ -305,8 +292,6 @@ void TableFileConversion::ConvertTable(int ordinal)
             Commit();
             lineCounter = 0;
             Begin();
-        } else if (lineCounter % LinesPerEventTurn == 0) {
-            PumpEvents();
         }
         ++lineCounter;
 
@@ -477,7 +462,7 @@ QString ConvertTableFile(bool quiet, const QString& tableFileName)
     const bool built = BuildDatabase(tableFile, buildPath, readFailed);
     const qint64 failurePosition = tableFile.pos() + 1;
     tableFile.close();
-    if (built && File::StampResultFile(buildPath, sortOrder)
+    if (built && ResultTableDatabase::StampResultFile(buildPath, sortOrder)
         && QFile::rename(buildPath, databasePath))
         return databaseName;
 

@@ -6,6 +6,7 @@
 #include "StudyOpener.h"
 #include "clsDBWrapper.h"
 #include "clsMRU.h"
+#include "clsMRU_Menu.h"
 #include "frmMain.h"
 #include "frmNewSite.h"
 #include "frmStatus.h"
@@ -68,7 +69,7 @@ void relay(const Value& value, qint16& bCancelled, Member member)
 
 void showRecentList(frmMain& window, const clsMRU& mru)
 {
-    mru.SetMenuForMRU(&window);
+    clsMRU_Menu::SetMenuForMRU(mru, &window);
     if (QAction* separator = window.findChild<QAction*>(QStringLiteral("mnuSep10")))
         separator->setVisible(mru.Count() >= 1);
 }

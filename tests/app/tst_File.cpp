@@ -1,13 +1,11 @@
-// Tests of the result-file stamp (text files and SQLite table databases) and
-// the small file and array utilities beside it.
+// Tests of the result-file stamp of text result files and the small file and
+// array utilities beside it.
 #include "File.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,39 +14,6 @@ class tst_File : public QObject {
 private:
     QTemporaryDir dir;
     QString path(const QString& name) const { return dir.filePath(name); }
-
-    // A small table database as the table conversion makes one.
-    static bool makeDatabase(const QString& file)
-    {
-        QFile::remove(file);
-        bool ok = false;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
-            db.setDatabaseName(file);
-            ok = db.open();
-            QSqlQuery q(db);
-            ok = ok && q.exec("CREATE TABLE Results (AE TEXT, Value REAL)")
-                && q.exec("INSERT INTO Results VALUES ('Nausea', 1.5)");
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("fixture");
-        return ok;
-    }
-    static QStringList stampRows(const QString& file)
-    {
-        QStringList rows;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
-            db.setDatabaseName(file);
-            db.open();
-            QSqlQuery q("SELECT Stamp FROM ResultStamp", db);
-            while (q.next())
-                rows << q.value(0).toString();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("check");
-        return rows;
-    }
 
 private slots:
     void initTestCase()
@@ -115,41 +80,20 @@ private slots:
         QVERIFY(!QFile::exists(path("missing.tmp")));
     }
 
-    void stampTableDatabase()
+    void tableDatabasesAreLeftToTheResultTables()
     {
+        // This module does not open databases: a table database is refused
+        // and left as it was.
         const QString file = path("inter.mdb");
-        QVERIFY(makeDatabase(file));
-        QVERIFY(File::StampResultFile(file, 0));
-        QString version;
-        int order = -1;
-        QVERIFY(File::ReadResultFileStamp(file, "", version, order));
-        QCOMPARE(version, QString("1.0.0"));
-        QCOMPARE(order, 0);
-        // Stamped again: the later stamp is the one row.
-        QVERIFY(File::StampResultFile(file, 1));
-        QCOMPARE(stampRows(file), QStringList({"1.0.0AS01"}));
-        QVERIFY(File::ReadResultFileStamp(file, "MDB", version, order));
-        QCOMPARE(order, 1);
-        // The database's own data is untouched and no connection is left.
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "after");
-        db.setDatabaseName(file);
-        QVERIFY(db.open());
-        QSqlQuery q("SELECT AE FROM Results", db);
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), QString("Nausea"));
-        q.finish();
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("after");
-        QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
-    }
-
-    void stampingSomethingThatIsNoDatabaseFails()
-    {
-        const QString file = path("broken.mdb");
-        QVERIFY(TestEnvironment::writeFile(file, QByteArray(4096, 'x')));
+        QVERIFY(TestEnvironment::writeFile(file, "SQLite format 3"));
         QVERIFY(!File::StampResultFile(file, 0));
-        QCOMPARE(TestEnvironment::readFile(file), QByteArray(4096, 'x'));
+        QCOMPARE(TestEnvironment::readFile(file), QByteArray("SQLite format 3"));
+        ScriptedPrompts prompts;
+        QString v;
+        int order = 5;
+        QVERIFY(!File::ReadResultFileStamp(file, "", v, order));
+        QCOMPARE(order, 5);
+        QCOMPARE(prompts.titles(), QStringList({"Error reading file " + file}));
     }
 
     void readFirstLine_data()
@@ -199,12 +143,6 @@ private slots:
         int order = 5;
         QVERIFY(!File::ReadResultFileStamp(path("missing.tbl"), "", v, order));
         QVERIFY(prompts.shown.isEmpty());
-        // A table database without a stamp.
-        const QString file = path("intra.mdb");
-        QVERIFY(makeDatabase(file));
-        QVERIFY(!File::ReadResultFileStamp(file, "", v, order));
-        QCOMPARE(order, 5);
-        QCOMPARE(prompts.titles(), QStringList({"Error reading file " + file}));
     }
 
     void killAndLength()

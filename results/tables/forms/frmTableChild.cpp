@@ -3,7 +3,6 @@
 
 #include "AppGlobals.h"
 #include "Command.h"
-#include "File.h"
 #include "HelpService.h"
 #include "INISettings.h"
 #include "MainPlot.h"
@@ -11,12 +10,14 @@
 #include "MainTravenor.h"
 #include "MenuTable.h"
 #include "Prompt.h"
+#include "ResultTableDatabase.h"
 #include "ResultTableModel.h"
 #include "TableDisplayOptions.h"
 #include "TableGridView.h"
 #include "TableTextPanel.h"
 #include "Twips.h"
 #include "clsMRU.h"
+#include "clsMRU_Menu.h"
 #include "frmGotoTable.h"
 #include "frmMain.h"
 
@@ -336,7 +337,7 @@ void frmTableChild::Refresh_Table()
     scrPos->setRange(0, int(strTableNames.size()) - 1);
     QString version;
     int order = 0;
-    if (File::ReadResultFileStamp(path, QStringLiteral("mdb"), version, order))
+    if (ResultTableDatabase::ReadResultFileStamp(path, QStringLiteral("mdb"), version, order))
         sortOrder = order;
     strRecordSource.clear();
     publish();
@@ -561,7 +562,7 @@ void frmTableChild::refreshRecentFiles()
     const int count = recent ? recent->Count() : 0;
     item(QStringLiteral("mnuSep10"))->setVisible(count >= 1);
     if (recent)
-        recent->SetMenuForMRU(this);
+        clsMRU_Menu::SetMenuForMRU(*recent, this);
 }
 
 void frmTableChild::mnuMRU_Click(int Index)

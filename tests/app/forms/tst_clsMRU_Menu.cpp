@@ -4,6 +4,7 @@
 #include "AppGlobals.h"
 #include "TestEnvironment.h"
 #include "clsMRU.h"
+#include "clsMRU_Menu.h"
 
 #include <QAction>
 #include <QMenu>
@@ -81,14 +82,14 @@ private slots:
             clsMRU mru;
             for (const QString& p : paths(before))
                 mru.Add(p, true);
-            mru.SetMenuForMRU(&window.form);
+            clsMRU_Menu::SetMenuForMRU(mru, &window.form);
             QCOMPARE(
                 window.shown(), QStringList {"Before"} + paths(before) + QStringList {"After"});
             while (mru.Count() > 0)
                 mru.Remove(1);
             for (const QString& p : paths(after))
                 mru.Add(p, true);
-            mru.SetMenuForMRU(&window.form);
+            clsMRU_Menu::SetMenuForMRU(mru, &window.form);
         }
         QCOMPARE(window.shown(), QStringList {"Before"} + paths(after) + QStringList {"After"});
         // Element 0 belongs to the window and is never removed.
@@ -103,7 +104,7 @@ private slots:
         Window window;
         clsMRU mru;
         mru.Add(QStringLiteral("/R&D/Trial & Error.VXS"), true);
-        mru.SetMenuForMRU(&window.form);
+        clsMRU_Menu::SetMenuForMRU(mru, &window.form);
         QCOMPARE(window.shown().at(1), QStringLiteral("/R&&D/Trial && Error.VXS"));
         QVERIFY(window.form.findChild<QAction*>(QStringLiteral("mnuMRU"))->isEnabled());
     }

@@ -2,7 +2,6 @@
 #include "TableFixture.h"
 
 #include "AppGlobals.h"
-#include "File.h"
 #include "ResultTableDatabase.h"
 #include "Tablbase.h"
 
@@ -41,7 +40,7 @@ QString EmptyDatabase(const QString& folder, const QString& name)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("TableFixture"));
-    return made && File::StampResultFile(path, 0) ? path : QString();
+    return made && ResultTableDatabase::StampResultFile(path, 0) ? path : QString();
 }
 
 } // namespace TableFixture

@@ -1,8 +1,11 @@
 // tst_ResultTableDatabase: sort prefixes, row flags and the table list of a
 // result table database.
 #include "ResultTableDatabase.h"
+#include "ScriptedPrompts.h"
 #include "Tablbase.h"
 #include "TestEnvironment.h"
+
+#include <QFile>
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -24,6 +27,9 @@ private slots:
     void tableListLeavesOutCatalog();
     void databaseFileName_data();
     void databaseFileName();
+    void stampTableDatabase();
+    void stampFailures();
+    void textResultFilesGoToTheirOwnStamp();
 };
 
 void tst_ResultTableDatabase::sortPrefix_data()
@@ -163,6 +169,104 @@ void tst_ResultTableDatabase::databaseFileName()
     QFETCH(QString, tableFile);
     QFETCH(QString, database);
     QCOMPARE(ResultTableDatabase::DatabaseFileName(tableFile), database);
+}
+
+namespace {
+
+// A small table database as the table conversion makes one.
+bool makeDatabase(const QString& file)
+{
+    QFile::remove(file);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+        db.setDatabaseName(file);
+        ok = db.open();
+        QSqlQuery q(db);
+        ok = ok && q.exec("CREATE TABLE Results (AE TEXT, Value REAL)")
+            && q.exec("INSERT INTO Results VALUES ('Nausea', 1.5)");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("fixture");
+    return ok;
+}
+
+QStringList column(const QString& file, const QString& sql)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery q(sql, db);
+        while (q.next())
+            rows << q.value(0).toString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("check");
+    return rows;
+}
+
+} // namespace
+
+void tst_ResultTableDatabase::stampTableDatabase()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("inter.mdb");
+    QVERIFY(makeDatabase(file));
+    QVERIFY(ResultTableDatabase::StampResultFile(file, 0));
+    QString version;
+    int order = -1;
+    QVERIFY(ResultTableDatabase::ReadResultFileStamp(file, "", version, order));
+    QCOMPARE(version, QString("1.0.0"));
+    QCOMPARE(order, 0);
+    // Stamped again: the later stamp is the one row.
+    QVERIFY(ResultTableDatabase::StampResultFile(file, 1));
+    QCOMPARE(column(file, "SELECT Stamp FROM ResultStamp"), QStringList({"1.0.0AS01"}));
+    QVERIFY(ResultTableDatabase::ReadResultFileStamp(file, "MDB", version, order));
+    QCOMPARE(order, 1);
+    // The database's own data is untouched and no connection is left.
+    QCOMPARE(column(file, "SELECT AE FROM Results"), QStringList({"Nausea"}));
+    QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
+}
+
+void tst_ResultTableDatabase::stampFailures()
+{
+    QTemporaryDir folder;
+    ScriptedPrompts prompts;
+    QString v = "unset";
+    int order = 5;
+    // A missing database: nothing stamped, nothing read, nothing said.
+    QVERIFY(ResultTableDatabase::StampResultFile(folder.filePath("missing.mdb"), 0));
+    QVERIFY(!QFile::exists(folder.filePath("missing.mdb")));
+    QVERIFY(
+        !ResultTableDatabase::ReadResultFileStamp(folder.filePath("missing.mdb"), "", v, order));
+    QVERIFY(prompts.shown.isEmpty());
+    // Something that is no database is left as it was.
+    const QString broken = folder.filePath("broken.mdb");
+    QVERIFY(TestEnvironment::writeFile(broken, QByteArray(4096, 'x')));
+    QVERIFY(!ResultTableDatabase::StampResultFile(broken, 0));
+    QCOMPARE(TestEnvironment::readFile(broken), QByteArray(4096, 'x'));
+    // A database without a stamp.
+    const QString unstamped = folder.filePath("intra.mdb");
+    QVERIFY(makeDatabase(unstamped));
+    QVERIFY(!ResultTableDatabase::ReadResultFileStamp(unstamped, "", v, order));
+    QCOMPARE(v, QString("unset"));
+    QCOMPARE(order, 5);
+    QCOMPARE(prompts.titles(), QStringList({"Error reading file " + unstamped}));
+}
+
+void tst_ResultTableDatabase::textResultFilesGoToTheirOwnStamp()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("intra.tbl");
+    QVERIFY(TestEnvironment::writeFile(file, "table\r\n"));
+    QVERIFY(ResultTableDatabase::StampResultFile(file, 1));
+    QCOMPARE(TestEnvironment::readFile(file), QByteArray("1.0.0AS01\r\ntable\r\n"));
+    QString version;
+    int order = -1;
+    QVERIFY(ResultTableDatabase::ReadResultFileStamp(file, "", version, order));
+    QCOMPARE(order, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_ResultTableDatabase)

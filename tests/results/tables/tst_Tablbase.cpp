@@ -339,7 +339,7 @@ void tst_Tablbase::stampsDatabaseWithTableFileOrder()
     QCOMPARE(Show(Query(Path(name), "SELECT \"Stamp\" FROM ResultStamp")), stamp);
     QString version;
     int order = -1;
-    QVERIFY(File::ReadResultFileStamp(Path(name), QString(), version, order));
+    QVERIFY(ResultTableDatabase::ReadResultFileStamp(Path(name), QString(), version, order));
     QCOMPARE(order, sortOrder);
     // Nothing of the build is left beside the database.
     QStringList expectedFiles {fixture, name};
