@@ -236,8 +236,10 @@ void ReadINISetting(const QString& section, const QString& key, const QString& d
         QChar stripped;
         const QString raw
             = IniFile::ReadString(name, section, key, defaultText, nullptr, &stripped);
-        // The sizes the original profile buffers allowed: a value that fills even
-        // the largest comes back cut, without the quote and tab handling.
+        // INI values are read at the profile reader's buffer sizes, so a file
+        // shared with other programs reads the same here as there: a value that
+        // fills even the largest comes back cut, without the quote and tab
+        // handling.
         bool fitted = false;
         for (qsizetype size : kProfileBuffers)
             if (raw.size() < size - 1) {

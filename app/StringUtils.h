@@ -103,8 +103,8 @@ QString CStr(const QVariant& value);
 // places (thousands grouping), "%" (times 100), "E-"/"E+"/"e-"/"e+" followed by
 // exponent digits (scientific), and literal characters (also "\x" and "..."
 // quoted). Two or three sections separated by ";" give the forms of positive,
-// negative and zero values. Rounding is half away from zero, as the original
-// formatter does. Uses "." and "," (the C locale).
+// negative and zero values. Rounding is half away from zero (2.5 gives "3",
+// -2.5 gives "-3"), unlike CInt's half to even. Uses "." and "," (the C locale).
 QString Format(double value, const QString& pattern);
 // Format of a date and time with Visual Basic's date pattern letters:
 // yyyy, yy, y (day of year), m, mm, mmm, mmmm, d, dd, ddd, dddd, h, hh, n, nn,

@@ -10,7 +10,8 @@
 //   free text        NVARCHAR / TEXT
 // IDs are INTEGER PRIMARY KEY AUTOINCREMENT, so an ID is never reused. Names of
 // adverse events and drugs and the keys of the settings table compare without
-// regard to letter case (COLLATE NOCASE), as the study's original database did.
+// regard to letter case (COLLATE NOCASE), so that "Nausea" and "NAUSEA" are one
+// name to every reader of the file, the sqlite3 shell included.
 //
 // Index names: SQLite keeps one namespace of index names per file, while a study
 // gives two tables an index of the same name (idxName on Drug and AE, idxDate on

@@ -52,7 +52,8 @@ int FindPrefix(const QString& text, const QStringList& items, int topIndex);
 // The first item equal to the text (no trimming).
 int FindListItem(const QString& text, const QWidget* list);
 // Binary search in a list kept in TextCompare order; the middle of an even
-// range is rounded half to even, as the original search did.
+// range is rounded half to even (StringUtils::CInt), the program's one rule
+// for rounding halves to whole numbers.
 int FindSortedListItem(const QString& text, const QWidget* list);
 // The first item that begins with the text; the list's top visible row when
 // none does or the text is empty.

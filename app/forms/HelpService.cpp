@@ -29,7 +29,8 @@ bool openUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
-// Error number of the original shell for "no program is associated".
+// Error number shown when no program opens the guide ("no program is
+// associated").
 constexpr int NoAssociationError = 31;
 
 class F1Filter : public QObject {
