@@ -2,6 +2,7 @@
 // windows.
 #include "AnalysisCommands.h"
 #include "AppGlobals.h"
+#include "GraphWindowOpeners.h"
 #include "ResultTableModel.h"
 #include "ScriptedPrompts.h"
 #include "StudyFixture.h"
@@ -10,6 +11,7 @@
 #include "clsDBWrapper.h"
 #include "clsMergeFormat.h"
 #include "frmMain.h"
+#include "frmPlotChild.h"
 #include "frmTableChild.h"
 
 #include <QApplication>
@@ -166,6 +168,7 @@ void tst_AnalysisCommands::intraRunFromTheMenuShowsItsTable()
     wrapper.setClsDB32(study->shared());
     AnalysisCommands::Wire(main, wrapper);
     TableWindowOpeners::Register(main);
+    GraphWindowOpeners::Register(main);
     main.setStudyAccess({[] { return true; }, [] { return QStringLiteral("Study"); },
         [] { return QStringLiteral("study.vxs"); }, [](Command) { return true; }});
     main.show();
@@ -177,7 +180,17 @@ void tst_AnalysisCommands::intraRunFromTheMenuShowsItsTable()
     auto* window
         = qobject_cast<frmTableChild*>(main.resultWindow(QStringLiteral("Intra-Drug Table")));
     QVERIFY(window);
-    QCOMPARE(main.mdiArea()->activeSubWindow()->widget(), window);
+    // The tables open first, then the graphs, on their first graph.
+    auto* graphs
+        = qobject_cast<frmPlotChild*>(main.resultWindow(QStringLiteral("Intra-Drug Graphs")));
+    QVERIFY(graphs);
+    const QList<QMdiSubWindow*> order = main.mdiArea()->subWindowList();
+    QCOMPARE(order.size(), 2);
+    QCOMPARE(order[0]->widget(), window);
+    QCOMPARE(order[1]->widget(), graphs);
+    QCOMPARE(main.mdiArea()->activeSubWindow()->widget(), graphs);
+    QVERIFY(graphs->graphCount() > 0);
+    QCOMPARE(graphs->currentGraph(), 1);
     QVERIFY(window->tableModel()->rowCount() > 0);
     QStringList drugNames;
     for (int r = 0; r < window->tableModel()->rowCount(); ++r)
