@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -31,4 +32,9 @@ struct RecordFilter {
     std::optional<QStringList> drugs;         // drugs to take
     QDate startDate;                          // first report date taken; invalid: no lower bound
     QDate endDate;                            // last report date taken; invalid: no upper bound
+    // The same by the rows' IDs, for callers that picked from the study's own
+    // lists, so spelling and letter case never matter. Both an ID list and a
+    // name list may be given; a record must then pass both.
+    std::optional<QList<qint32>> adverseEventIDs; // adverse events to take
+    std::optional<QList<qint32>> drugIDs;         // drugs to take
 };

@@ -126,8 +126,8 @@ public:
     std::optional<QSqlQuery> DataMember(NamedRecordset member);
     // One row per report record: pkid, DrugID, "Adverse Event", Drug, Date,
     // "# of AEs", "# at Risk". EditGrid orders by the keys given (DatabaseError
-    // for none); PrintExport takes the filtered records by adverse event, drug
-    // and date.
+    // for none) and may go back; PrintExport takes the filtered records by
+    // adverse event, drug and date, forward only, holding no rows in memory.
     std::optional<QSqlQuery> EditGrid(const QList<RecordSortKey>& order);
     std::optional<QSqlQuery> PrintExport(const RecordFilter& filter);
     // Streams the records of an analysis run's data file to onRow, in order;

@@ -52,6 +52,14 @@ QString jsonList(const QStringList& names)
         QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
 }
 
+QString jsonList(const QList<qint32>& ids)
+{
+    QJsonArray array;
+    for (qint32 id : ids)
+        array.append(id);
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
 // The name columns compare without regard to ASCII letter case (COLLATE NOCASE),
 // and IN takes the collation of its left side.
 Condition conditionOf(const RecordFilter& filter)
@@ -74,13 +82,24 @@ Condition conditionOf(const RecordFilter& filter)
         c.parts << QStringLiteral("\"Drug\".\"Name\" IN (SELECT value FROM json_each(?))");
         c.values << jsonList(*filter.drugs);
     }
+    if (filter.adverseEventIDs) {
+        c.parts << QStringLiteral("\"Report\".\"AEID\" IN (SELECT value FROM json_each(?))");
+        c.values << jsonList(*filter.adverseEventIDs);
+    }
+    if (filter.drugIDs) {
+        c.parts << QStringLiteral("\"Report\".\"DrugID\" IN (SELECT value FROM json_each(?))");
+        c.values << jsonList(*filter.drugIDs);
+    }
     return c;
 }
 
-// A query for reading that can be handed to a model: it may go back.
-QSqlQuery runReading(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
+// A query for reading. One that can be handed to a model may go back (and
+// keeps the rows it has passed); a forward-only one streams, holding no rows.
+QSqlQuery runReading(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {},
+    bool forwardOnly = false)
 {
     QSqlQuery query(db);
+    query.setForwardOnly(forwardOnly);
     if (!query.prepare(sql))
         throw StudySql::ErrorOf(query.lastError());
     for (int i = 0; i < values.size(); ++i)
@@ -150,7 +169,7 @@ std::optional<QSqlQuery> clsDB32API::PrintExport(const RecordFilter& filter)
         RecordColumns + RecordJoin + c.where()
             + QStringLiteral(
                 " ORDER BY \"AE\".\"Name\", \"Drug\".\"Name\", \"SampleDate\".\"Date\""),
-        c.values);
+        c.values, true);
 }
 
 qint64 clsDB32API::WriteData(
