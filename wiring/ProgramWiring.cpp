@@ -3,6 +3,7 @@
 
 #include "AnalysisCommands.h"
 #include "GraphWindowOpeners.h"
+#include "MaintenanceCommands.h"
 #include "ResultFiles.h"
 #include "StudyMergeRunner.h"
 #include "StudyWiring.h"
@@ -16,6 +17,9 @@ namespace {
 
 const CommandWindow commandTable[] = {
     {Command::MergeSampleData, StudyMergeRunner::ShowMergeWizard},
+    {Command::EditDatabase, MaintenanceCommands::ShowEditData},
+    {Command::ExportDatabase, MaintenanceCommands::ShowDataPrint},
+    {Command::DeleteDBRecords, MaintenanceCommands::ShowBlockDelete},
     {Command::StatOps, AnalysisCommands::ShowStatOps},
     {Command::SelectAE, AnalysisCommands::ShowAESelection},
     {Command::SelectBackgroundDrug, AnalysisCommands::ShowBackgroundDrugSelection},

@@ -65,6 +65,12 @@ void tst_ProgramWiring::itemOpensItsWindow_data()
     QTest::addColumn<QString>("role");  // the drug role chosen, "" for none
     QTest::newRow("mnuMergeSampleData") << "frmMergeWizard"
                                         << "" << 0 << "";
+    QTest::newRow("mnuEditDatabase") << "frmEditData"
+                                     << "Edit Database" << 13100 << "";
+    QTest::newRow("mnuDeleteDBRecords") << "frmBlockDelete"
+                                        << "Delete Database Records" << 13750 << "";
+    QTest::newRow("mnuExportDatabase") << "frmDataPrint"
+                                       << "Export Database Records" << 13800 << "";
     QTest::newRow("mnuStatOps") << "frmStatOps"
                                 << "" << 0 << "";
     QTest::newRow("mnuSelectAE") << "frmCons"

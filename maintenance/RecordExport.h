@@ -1,0 +1,58 @@
+// RecordExport: writes the report records a filter takes into a CSV or a
+// formatted export file (RecordExportFormat), reporting through the progress
+// calls of the program's progress window.
+//
+// The file is written under a temporary name beside the target and renamed
+// over it when the run ends, whether it ran through, was cancelled or failed
+// once writing had begun, so the target then holds what was written. A file
+// that cannot even be started leaves an existing target untouched. Files are
+// UTF-8 without byte-order mark, every line ending in CR LF. Records stream
+// from the study; none is held in memory.
+#pragma once
+
+#include "RecordExportFormat.h"
+#include "RecordFilter.h"
+
+#include <QString>
+#include <QStringList>
+
+class clsDB32API;
+
+// The progress window's calls, each handing back the cancel code (non-zero:
+// the user pressed Cancel).
+class RecordExportProgress {
+public:
+    virtual ~RecordExportProgress() = default;
+    virtual void InfoMessage(const QString& text, int& cancelled) = 0;
+    virtual void ProgressMessage(const QString& text, int& cancelled) = 0;
+    virtual void AlertMessage(const QString& text, int& cancelled) = 0;
+    virtual void PercentComplete(double fraction, int& cancelled) = 0;
+    virtual void HeartBeat(int& cancelled) = 0;
+};
+
+struct RecordExportJob {
+    QString path;                // the target file
+    bool csv = false;            // RecordExportCsv, else RecordExportText
+    QString studyName;           // for the formatted listing's title
+    RecordFilter filter;         // the records taken
+    QStringList consideredAEs;   // names that size the formatted columns
+    QStringList consideredDrugs; // (every listed name, or the selected ones)
+};
+
+struct RecordExportOutcome {
+    enum class Result { Written, NoRecords, Cancelled, Failed };
+    Result result = Result::Failed;
+    qint64 written = 0; // record lines written
+};
+
+namespace RecordExport {
+
+// Runs the export. Messages: "Assembling records for export...", then
+// "<n> records found." and "Exporting to <path>" (or "No records match the
+// filter criteria."); "<count> records output." every 100 records and at the
+// end, with the gauge at count / n; a heartbeat every 10 records, the cancel
+// code read before each record. A failure shows "Data Export Error!" and an
+// alert naming the file, an error number and its text.
+RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExportProgress& progress);
+
+} // namespace RecordExport

@@ -1,0 +1,53 @@
+// RecordExportFormat: the lines of the two record export files.
+//
+// RecordExportCsv ("CSV Text", .csv): a header line of the five quoted column
+// titles, then one line per record: the two names quoted (inner quotes
+// doubled), the date unquoted, each count between blanks (a minus sign in place
+// of the leading blank when negative) as the shortest text of its
+// single-precision value with "." as decimal point, so a count reads back
+// exactly in any locale.
+//
+// RecordExportText ("Formatted Text", .txt): a title line, a header line and
+// one line per record in fixed columns: the names left-aligned in widths of
+// the longest considered name (or title) plus one, the date right-aligned in
+// 10, each count rounded to a whole number (halves away from zero)
+// right-aligned in 9, with one extra blank between the two counts. A value
+// longer than its column is written whole and shifts the columns after it.
+//
+// Dates are in the user's short date form with a four-digit year. Lines carry
+// no line end; the writer adds CR LF.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace RecordExportFormat {
+
+// The widths of the two name columns of the formatted listing.
+struct Widths {
+    int adverseEvent = 14; // "Adverse Event" and one
+    int drug = 5;          // "Drug" and one
+};
+
+// The widths for the names considered (every listed name when the filter takes
+// all, else the selected ones).
+Widths CalcExportColumnWidths(
+    const QStringList& consideredAdverseEvents, const QStringList& consideredDrugs);
+
+// A count as the shortest plain decimal that reads back as its
+// single-precision value, "." as decimal point, never in exponent form
+// (2.3, 1000000, -0.5).
+QString CountText(float value);
+
+QString CsvHeader();
+// "Database Records", with " for " and the study's name when it has one.
+QString TitleLine(const QString& studyName);
+QString TextHeader(const Widths& widths);
+
+QString CsvRecord(const QString& adverseEvent, const QString& drug, const QDate& date, float numAEs,
+    float numAtRisk);
+QString TextRecord(const Widths& widths, const QString& adverseEvent, const QString& drug,
+    const QDate& date, float numAEs, float numAtRisk);
+
+} // namespace RecordExportFormat

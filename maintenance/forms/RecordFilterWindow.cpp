@@ -1,0 +1,345 @@
+// RecordFilterWindow: the filter panel of the block-delete and export windows.
+#include "RecordFilterWindow.h"
+
+#include "ControlManipulation.h"
+#include "DateParser.h"
+#include "HelpService.h"
+#include "INISettings.h"
+#include "Prompt.h"
+#include "TravenorDBLists.h"
+#include "Twips.h"
+#include "TwipsLayout.h"
+#include "TypedDate.h"
+#include "clsDBWrapper.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+constexpr double OpenFrameHeight = 1695;
+constexpr double ClosedFrameHeight = 550;
+
+QLabel* label(QWidget* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QDate dateOf(const QLineEdit* box)
+{
+    return TypedDate::Read(box->text(), ParseLabData::CenturyLimit());
+}
+
+// The selected items' IDs.
+QList<qint32> selectedIDs(const QListWidget* list)
+{
+    QList<qint32> ids;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            ids << list->item(i)->data(Qt::UserRole).toInt();
+    return ids;
+}
+
+} // namespace
+
+RecordFilterWindow::RecordFilterWindow(
+    Kind kind, const QString& section, int helpContext, QWidget* parent)
+    : QDialog(parent), section(section)
+{
+    setProperty(HelpService::ContextProperty, helpContext);
+    const bool del = kind == Kind::BlockDelete;
+
+    fraDate = new QGroupBox(QStringLiteral("Da&te Filter"), this);
+    fraDate->setObjectName(QStringLiteral("fraDate"));
+    lblStart = label(
+        fraDate, "lblStart", del ? QStringLiteral("Start:") : QStringLiteral("Start Date:"));
+    txtStartDate = new QLineEdit(fraDate);
+    txtStartDate->setObjectName(QStringLiteral("txtStartDate"));
+    lblEnd = label(fraDate, "lblEnd", del ? QStringLiteral("End:") : QStringLiteral("End Date:"));
+    txtEndDate = new QLineEdit(fraDate);
+    txtEndDate->setObjectName(QStringLiteral("txtEndDate"));
+    if (del) {
+        TwipsLayout::place(fraDate, 120, 60, 6255, 855);
+        TwipsLayout::place(lblStart, 60, 300, 555, 195);
+        TwipsLayout::place(txtStartDate, 720, 240, 1335, 285);
+        TwipsLayout::place(lblEnd, 3840, 300, 555, 195);
+        TwipsLayout::place(txtEndDate, 4440, 240, 1335, 285);
+        TwipsLayout::place(
+            label(fraDate, "lblDate1", QStringLiteral("mm/dd/yyyy")), 660, 540, 1275, 255);
+        TwipsLayout::place(
+            label(fraDate, "lblDate2", QStringLiteral("mm/dd/yyyy")), 4440, 540, 1275, 255);
+    } else {
+        TwipsLayout::place(fraDate, 120, 60, 3075, 1095);
+        TwipsLayout::place(lblStart, 60, 300, 975, 195);
+        TwipsLayout::place(txtStartDate, 1200, 300, 1515, 285);
+        TwipsLayout::place(lblEnd, 60, 660, 975, 195);
+        TwipsLayout::place(txtEndDate, 1200, 660, 1515, 285);
+    }
+    const double conTop = del ? 960 : 1200;
+    const double noneTop = del ? 1080 : 1020;
+
+    auto makeFrame = [&](bool drugs, double top) {
+        auto* frame = new QGroupBox(
+            drugs ? QStringLiteral("Drug Filter") : QStringLiteral("Adverse Event Filter"), this);
+        frame->setObjectName(drugs ? QStringLiteral("fraWell") : QStringLiteral("fraCon"));
+        TwipsLayout::place(frame, 120, top, 6255, OpenFrameHeight);
+        const QString name = drugs ? QStringLiteral("optWell") : QStringLiteral("optCon");
+        auto* group = new QButtonGroup(this);
+        group->setObjectName(name);
+        auto* all = new QRadioButton(
+            drugs ? QStringLiteral("All Drugs") : QStringLiteral("All Adverse Events"), frame);
+        all->setObjectName(name + QLatin1Char('0'));
+        auto* some = new QRadioButton(
+            drugs ? QStringLiteral("Select Drugs") : QStringLiteral("Select Adverse Events"),
+            frame);
+        some->setObjectName(name + QLatin1Char('1'));
+        TwipsLayout::place(all, 180, 210, 2900, 255);
+        TwipsLayout::place(some, 3180, 210, 2900, 255);
+        group->addButton(all, 0);
+        group->addButton(some, 1);
+        some->setChecked(true);
+        auto* list = new QListWidget(frame);
+        list->setObjectName(drugs ? QStringLiteral("lstWell") : QStringLiteral("lstCon"));
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        TwipsLayout::place(list, 120, 480, 5175, 1080);
+        auto* allButton = button(frame, drugs ? "cmdWellAll" : "cmdConAll", QStringLiteral("All"));
+        auto* noneButton
+            = button(frame, drugs ? "cmdWellNone" : "cmdConNone", QStringLiteral("None"));
+        TwipsLayout::place(allButton, 5400, 600, 735, 345);
+        TwipsLayout::place(noneButton, 5400, noneTop, 735, 345);
+        connect(allButton, &QPushButton::clicked, this, [this, list] {
+            for (int i = 0; i < list->count(); ++i)
+                list->item(i)->setSelected(true);
+            filterChanged();
+        });
+        connect(noneButton, &QPushButton::clicked, this, [this, list] {
+            for (int i = 0; i < list->count(); ++i)
+                list->item(i)->setSelected(false);
+            filterChanged();
+        });
+        connect(list, &QListWidget::itemSelectionChanged, this, [this] { filterChanged(); });
+        if (drugs) {
+            fraWell = frame, optWell = group, lstWell = list;
+            cmdWellAll = allButton, cmdWellNone = noneButton;
+        } else {
+            fraCon = frame, optCon = group, lstCon = list;
+            cmdConAll = allButton, cmdConNone = noneButton;
+        }
+    };
+    makeFrame(false, conTop);
+    makeFrame(true, conTop + OpenFrameHeight + 45);
+    connect(optCon, &QButtonGroup::idClicked, this, &RecordFilterWindow::optCon_Click);
+    connect(optWell, &QButtonGroup::idClicked, this, &RecordFilterWindow::optWell_Click);
+
+    cmdHelp = button(this, "cmdHelp", QStringLiteral("&Help"));
+    connect(cmdHelp, &QPushButton::clicked, this,
+        [this] { HelpService::showTopic(HelpService::contextOf(this)); });
+
+    for (QLineEdit* box : {txtStartDate, txtEndDate}) {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (TypedDate::Read(text, ParseLabData::CenturyLimit()).isValid())
+                filterChanged();
+        });
+    }
+}
+
+void RecordFilterWindow::setButtonRow(const QList<QWidget*>& row)
+{
+    buttonRow = row;
+    const QRectF ref = TwipsLayout::of(row.first());
+    bottomMargin = Twips::fromPixelsY(height()) - ref.top();
+
+    // The saved position: left and top only, kept on the screen.
+    QVariantList values;
+    INISettings::ReadINISetting(section, QStringLiteral("Position"), QStringLiteral("540,735"),
+        QString(), values, 2, INISettings::TypeWindowRect);
+    move(
+        Twips::toPixelsX(values.value(0).toDouble()), Twips::toPixelsY(values.value(1).toDouble()));
+}
+
+void RecordFilterWindow::setMyDB(clsDBWrapper* wrapper)
+{
+    myDB = wrapper;
+    clsDB32API* db = wrapper ? wrapper->clsMyDB() : nullptr;
+    const QSignalBlocker blockCon(lstCon);
+    const QSignalBlocker blockWell(lstWell);
+    TravenorDB::FillListFromTable(lstCon, db, QStringLiteral("AE"), false, QStringLiteral("I"));
+    TravenorDB::FillListFromTable(lstWell, db, QStringLiteral("Drug"), false, QStringLiteral("I"));
+    ControlManipulation::SaveRestoreControls(this, section, true);
+    if (optCon->checkedId() < 0)
+        optCon->button(1)->setChecked(true);
+    if (optWell->checkedId() < 0)
+        optWell->button(1)->setChecked(true);
+    layOutOption(false, optCon->checkedId());
+    layOutOption(true, optWell->checkedId());
+    optionLaidOut();
+}
+
+void RecordFilterWindow::optCon_Click(int index)
+{
+    layOutOption(false, index);
+    optionLaidOut();
+}
+
+void RecordFilterWindow::optWell_Click(int index)
+{
+    layOutOption(true, index);
+    optionLaidOut();
+}
+
+void RecordFilterWindow::layOutOption(bool drugs, int index)
+{
+    QGroupBox* frame = drugs ? fraWell : fraCon;
+    const bool open = index == 1;
+    QRectF r = TwipsLayout::of(frame);
+    r.setHeight(open ? OpenFrameHeight : ClosedFrameHeight);
+    TwipsLayout::place(frame, r);
+    for (QWidget* w : drugs ? QList<QWidget*> {lstWell, cmdWellAll, cmdWellNone}
+                            : QList<QWidget*> {lstCon, cmdConAll, cmdConNone}) {
+        w->setVisible(open);
+        w->setEnabled(open);
+    }
+    if (!drugs) {
+        const QRectF con = TwipsLayout::of(fraCon);
+        QRectF well = TwipsLayout::of(fraWell);
+        well.moveTop(con.top() + con.height() + 45);
+        TwipsLayout::place(fraWell, well);
+    }
+    if (buttonRow.isEmpty())
+        return;
+    const QRectF well = TwipsLayout::of(fraWell);
+    const double top = well.top() + well.height() + 105;
+    for (QWidget* b : buttonRow) {
+        QRectF r = TwipsLayout::of(b);
+        r.moveTop(top);
+        TwipsLayout::place(b, r);
+    }
+    const double clientHeight = top + bottomMargin;
+    setProperty("twipsHeight", clientHeight);
+    resize(width(), Twips::toPixelsY(clientHeight));
+}
+
+RecordFilter RecordFilterWindow::currentFilter() const
+{
+    RecordFilter filter;
+    filter.startDate = dateOf(txtStartDate);
+    filter.endDate = dateOf(txtEndDate);
+    if (optCon->checkedId() == 1)
+        filter.adverseEventIDs = selectedIDs(lstCon);
+    if (optWell->checkedId() == 1)
+        filter.drugIDs = selectedIDs(lstWell);
+    return filter;
+}
+
+bool RecordFilterWindow::checkedFilter(RecordFilter& filter)
+{
+    if (!ValidateDateBox(txtStartDate) || !ValidateDateBox(txtEndDate))
+        return false;
+    filter = currentFilter();
+    return true;
+}
+
+bool RecordFilterWindow::ValidateDateBox(QLineEdit* box)
+{
+    if (box->text().isEmpty())
+        return true;
+    const QDate date = dateOf(box);
+    if (!date.isValid()) {
+        validating = true;
+        Prompt::exclamation(QApplication::applicationName(),
+            QStringLiteral("Date format is invalid.  Please enter a valid date or leave the field "
+                           "blank."));
+        validating = false;
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
+    const QString shown = TypedDate::ShortText(date);
+    if (box->text() != shown)
+        box->setText(shown);
+    return true;
+}
+
+QStringList RecordFilterWindow::consideredNames(bool drugs) const
+{
+    const QListWidget* list = drugs ? lstWell : lstCon;
+    const bool all = (drugs ? optWell : optCon)->checkedId() == 0;
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        if (all || list->item(i)->isSelected())
+            names << list->item(i)->text();
+    return names;
+}
+
+bool RecordFilterWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving a date box checks it, unless the focus went to another window
+    // (the message itself, or the user switching programs).
+    if (event->type() == QEvent::FocusOut && !validating
+        && (watched == txtStartDate || watched == txtEndDate)) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            auto* box = static_cast<QLineEdit*>(watched);
+            QTimer::singleShot(0, box, [this, box] { ValidateDateBox(box); });
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RecordFilterWindow::savePosition()
+{
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+        return;
+    INISettings::SaveINISetting(section, QStringLiteral("Position"),
+        QString::number(float(Twips::fromPixelsX(x()))) + QLatin1Char(',')
+            + QString::number(float(Twips::fromPixelsY(y()))));
+}
+
+void RecordFilterWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // Only the vertical direction is brought back onto the screen.
+    const double screen = Twips::screenHeight();
+    const double top = Twips::fromPixelsY(y());
+    const double h = Twips::fromPixelsY(frameGeometry().height());
+    if (isVisible() && top + h > screen)
+        move(x(), Twips::toPixelsY(qMax(0.0, screen - h)));
+    if (isVisible())
+        savePosition();
+}
+
+void RecordFilterWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    const double screen = Twips::screenHeight();
+    const double h = Twips::fromPixelsY(frameGeometry().height());
+    if (Twips::fromPixelsY(y()) + h > screen)
+        move(x(), Twips::toPixelsY(qMax(0.0, screen - h)));
+}
+
+void RecordFilterWindow::done(int result)
+{
+    ControlManipulation::SaveRestoreControls(this, section, false);
+    savePosition();
+    QDialog::done(result);
+}

@@ -1,0 +1,93 @@
+// RecordFilterWindow: the filter panel shared by the block-delete and export
+// windows: which adverse events, which drugs and a date range, the collapsing
+// of a name frame when "All ..." is chosen, date checking, and the window's
+// saved position and control states (in its own settings section).
+//
+// The name lists select by the rows' IDs, so the filter never depends on how a
+// name is spelt. A date box that holds no date is refused with the panel's
+// message and keeps the focus; for a live count such a box sets no bound.
+#pragma once
+
+#include "RecordFilter.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class clsDBWrapper;
+
+class RecordFilterWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Keeps the wrapper, fills both lists from the study (nothing selected),
+    // restores the saved control states and lays the panel out for them.
+    void setMyDB(clsDBWrapper* wrapper);
+
+    // The records the panel selects; a date box without a date sets no bound.
+    RecordFilter currentFilter() const;
+    // The same after checking both date boxes: false (after the message, the
+    // focus back in the box) when one holds text that is no date.
+    bool checkedFilter(RecordFilter& filter);
+    // Checks one date box: empty passes; a date is rewritten in the short date
+    // form with a four-digit year; anything else shows "Date format is
+    // invalid.  Please enter a valid date or leave the field blank." and puts
+    // the focus back. True when it passed.
+    bool ValidateDateBox(QLineEdit* box);
+
+    // The names that size the formatted export: every listed name when "All"
+    // is chosen, else the selected ones.
+    QStringList consideredNames(bool drugs) const;
+
+protected:
+    enum class Kind { BlockDelete, Export };
+    RecordFilterWindow(Kind kind, const QString& section, int helpContext, QWidget* parent);
+
+    // Lays out the button row: the reference button first (it follows the drug
+    // frame), then the others, which keep its top.
+    void setButtonRow(const QList<QWidget*>& row);
+    // Called when the filter may have changed (selection, option, dates).
+    virtual void filterChanged() { }
+    // Called after an option click has laid the panel out.
+    virtual void optionLaidOut() { }
+
+    void done(int result) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    clsDBWrapper* myDB = nullptr;
+    QPushButton* cmdHelp = nullptr;
+
+    // The panel's controls (object names as the windows' own).
+    QGroupBox* fraDate = nullptr;
+    QLabel* lblStart = nullptr;
+    QLineEdit* txtStartDate = nullptr;
+    QLabel* lblEnd = nullptr;
+    QLineEdit* txtEndDate = nullptr;
+    QGroupBox* fraCon = nullptr;
+    QButtonGroup* optCon = nullptr;
+    QListWidget* lstCon = nullptr;
+    QPushButton* cmdConAll = nullptr;
+    QPushButton* cmdConNone = nullptr;
+    QGroupBox* fraWell = nullptr;
+    QButtonGroup* optWell = nullptr;
+    QListWidget* lstWell = nullptr;
+    QPushButton* cmdWellAll = nullptr;
+    QPushButton* cmdWellNone = nullptr;
+
+private:
+    void optCon_Click(int index);
+    void optWell_Click(int index);
+    void layOutOption(bool drugs, int index);
+    void savePosition();
+
+    QString section;           // settings section
+    QList<QWidget*> buttonRow; // reference button first
+    double bottomMargin = 0;   // client height below the reference button, twips
+    bool validating = false;   // a date message is on the screen
+};

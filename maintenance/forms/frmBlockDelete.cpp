@@ -1,0 +1,162 @@
+// frmBlockDelete: the block delete window.
+#include "frmBlockDelete.h"
+
+#include "DatabaseError.h"
+#include "Prompt.h"
+#include "StudyTransaction.h"
+#include "Twips.h"
+#include "TwipsLayout.h"
+#include "clsDBWrapper.h"
+#include "frmStatus.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QString Caption = QStringLiteral("Delete Database Records");
+int countDelay = 400;
+
+void showDatabaseError(const DatabaseError& e)
+{
+    Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
+        Prompt::Buttons::Ok});
+}
+
+} // namespace
+
+void frmBlockDelete::setCountDelay(int milliseconds)
+{
+    countDelay = milliseconds;
+}
+
+frmBlockDelete::frmBlockDelete(QWidget* parent)
+    : RecordFilterWindow(Kind::BlockDelete, QStringLiteral("DeleteRecords"), 13750, parent)
+{
+    setObjectName(QStringLiteral("frmBlockDelete"));
+    setWindowTitle(Caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(Twips::toPixels(6495, 4980));
+
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdDelete = new QPushButton(QStringLiteral("&Delete"), this);
+    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+    lblDeleteCount = new QLabel(QStringLiteral("no records selected for deletion"), this);
+    lblDeleteCount->setObjectName(QStringLiteral("lblDeleteCount"));
+    for (QPushButton* b : {cmdCancel, cmdDelete})
+        b->setAutoDefault(false);
+    TwipsLayout::place(cmdCancel, 120, 4500, 975, 345);
+    TwipsLayout::place(cmdDelete, 1200, 4500, 975, 345);
+    TwipsLayout::place(lblDeleteCount, 2280, 4560, 3075, 195);
+    TwipsLayout::place(cmdHelp, 5400, 4500, 975, 345);
+    setButtonRow({cmdCancel, cmdDelete, cmdHelp});
+
+    countTimer = new QTimer(this);
+    countTimer->setSingleShot(true);
+    connect(countTimer, &QTimer::timeout, this, &frmBlockDelete::RefreshDeleteCount);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmBlockDelete::DeleteSelectedRecords);
+}
+
+void frmBlockDelete::filterChanged()
+{
+    if (myDB)
+        countTimer->start(countDelay);
+}
+
+void frmBlockDelete::optionLaidOut()
+{
+    QRectF r = TwipsLayout::of(lblDeleteCount);
+    r.moveTop(TwipsLayout::of(cmdHelp).top() + 60);
+    TwipsLayout::place(lblDeleteCount, r);
+    filterChanged();
+}
+
+bool frmBlockDelete::count(const RecordFilter& filter, qint32& result)
+{
+    clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr;
+    result = 0;
+    if (!db)
+        return true;
+    try {
+        db->DeleteRecords(filter, result, false);
+        return true;
+    } catch (const DatabaseError& e) {
+        showDatabaseError(e);
+        return false;
+    }
+}
+
+void frmBlockDelete::RefreshDeleteCount()
+{
+    countTimer->stop();
+    if (!myDB)
+        return;
+    count(currentFilter(), DeletionCount);
+    lblDeleteCount->setText(DeletionCount < 1
+            ? QStringLiteral("no records selected for deletion")
+            : QString::number(DeletionCount) + QStringLiteral(" records selected for deletion"));
+}
+
+void frmBlockDelete::DeleteSelectedRecords()
+{
+    RecordFilter filter;
+    if (!checkedFilter(filter))
+        return;
+    // The question names the records the filter takes now, whatever the label
+    // showed, and exactly those are deleted.
+    countTimer->stop();
+    qint32 confirmed = 0;
+    if (!count(filter, confirmed))
+        return;
+    DeletionCount = confirmed;
+    if (confirmed <= 0) {
+        RefreshDeleteCount();
+        Prompt::show({Caption, QStringLiteral("There are no records selected for deletion."),
+            Prompt::Icon::Information, Prompt::Buttons::Ok});
+        return;
+    }
+    if (Prompt::show({Caption,
+            QStringLiteral("Permanently delete ") + QString::number(confirmed)
+                + QStringLiteral(" records from the database?"),
+            Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 2})
+        != Prompt::Yes)
+        return;
+
+    frmStatus* status = frmStatus::instance();
+    status->AskKeepOnCancel = false;
+    status->ShowStatus(true, QStringLiteral("Deleting records... "));
+    int cancelled = 0;
+    status->InfoMessage(QStringLiteral("Deleting records.  Please stand by..."), cancelled);
+    qint32 deleted = 0;
+    try {
+        clsDB32API* db = myDB->clsMyDB();
+        if (!db)
+            throw DatabaseError(QStringLiteral("No study is open."));
+        StudyTransaction transaction(*db);
+        db->DeleteRecords(filter, deleted, true);
+        if (deleted != confirmed)
+            throw DatabaseError(QStringLiteral("The study changed while you were asked: ")
+                + QString::number(deleted) + QStringLiteral(" records in place of ")
+                + QString::number(confirmed) + QStringLiteral(". Nothing was deleted."));
+        transaction.commit();
+    } catch (const DatabaseError& e) {
+        status->HideStatus();
+        showDatabaseError(e);
+        RefreshDeleteCount();
+        return;
+    }
+    status->PercentComplete(1, cancelled);
+    const QDateTime now = QDateTime::currentDateTime();
+    status->InfoMessage(QStringLiteral("Done.  ") + QString::number(deleted)
+            + QStringLiteral(" records have been deleted from database at ")
+            + now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" on ")
+            + now.toString(QStringLiteral("MM-dd-yyyy")) + QLatin1Char('.'),
+        cancelled);
+    RefreshDeleteCount();
+    cmdCancel->setText(QStringLiteral("Close"));
+    status->HideStatus();
+}

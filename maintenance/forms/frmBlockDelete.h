@@ -1,0 +1,45 @@
+// frmBlockDelete: "Delete Database Records", the modeless window that deletes
+// at one stroke every report record the filter panel selects, after showing
+// how many that is and asking. Block deletes are not written to the edit log.
+//
+// The count follows the filter a moment after the user stops changing it, so
+// a run of clicks or keystrokes counts once. Delete counts again with the
+// filter as it stands, names that number in its question, and deletes exactly
+// those records: should the study hold a different number when it deletes,
+// nothing is deleted.
+#pragma once
+
+#include "RecordFilterWindow.h"
+
+class QLabel;
+class QTimer;
+
+class frmBlockDelete : public RecordFilterWindow {
+    Q_OBJECT
+public:
+    explicit frmBlockDelete(QWidget* parent = nullptr);
+
+    // The pause after the last change before the count is refreshed (ms);
+    // tests set 0.
+    static void setCountDelay(int milliseconds);
+
+    // The count of the last refresh.
+    qint32 deletionCount() const { return DeletionCount; }
+    // Refreshes the count and its label now.
+    void RefreshDeleteCount();
+
+protected:
+    void filterChanged() override;
+    void optionLaidOut() override;
+
+private:
+    void DeleteSelectedRecords();
+    // Counts the records the filter takes; false after "Database Error".
+    bool count(const RecordFilter& filter, qint32& result);
+
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QLabel* lblDeleteCount = nullptr;
+    QTimer* countTimer = nullptr;
+    qint32 DeletionCount = 0; // the count of the last refresh
+};

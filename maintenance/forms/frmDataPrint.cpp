@@ -1,0 +1,168 @@
+// frmDataPrint: the record export window.
+#include "frmDataPrint.h"
+
+#include "DatabaseError.h"
+#include "FileDialogs.h"
+#include "FileUtils.h"
+#include "INISettings.h"
+#include "Prompt.h"
+#include "RecordExport.h"
+#include "Twips.h"
+#include "TwipsLayout.h"
+#include "clsDBWrapper.h"
+#include "frmStatus.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// The progress window as the export's progress.
+class StatusProgress final : public RecordExportProgress {
+public:
+    explicit StatusProgress(frmStatus* status) : status(status) { }
+    void InfoMessage(const QString& text, int& cancelled) override
+    {
+        status->InfoMessage(text, cancelled);
+    }
+    void ProgressMessage(const QString& text, int& cancelled) override
+    {
+        status->ProgressMessage(text, cancelled);
+    }
+    void AlertMessage(const QString& text, int& cancelled) override
+    {
+        status->AlertMessage(text, cancelled);
+    }
+    void PercentComplete(double fraction, int& cancelled) override
+    {
+        status->PercentComplete(fraction, cancelled);
+    }
+    void HeartBeat(int& cancelled) override { status->HeartBeat(cancelled); }
+
+private:
+    frmStatus* status;
+};
+
+// The folder the file dialogs start in, carried between the study's settings
+// (fromStudy) and the program's, so that each study remembers its own. A
+// folder that no longer exists is not carried.
+void carryFileFolder(clsDB32API* db, bool fromStudy)
+{
+    if (!db || !db->hasOpenStudy())
+        return;
+    const QString none = QStringLiteral("Not Found");
+    try {
+        if (fromStudy) {
+            QVariantList values;
+            db->ReadINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, none, QString(),
+                values, 1, INISettings::TypeWholeText, INISettings::UseAutomatic);
+            const QString folder = values.value(0).toString();
+            if (folder != none && QDir(folder).exists())
+                INISettings::SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey,
+                    folder, QString(), INISettings::UseStore);
+        } else {
+            const QString folder
+                = INISettings::ReadINIValue(FileUtils::FileSection, FileUtils::FileOpenDirKey, none,
+                    INISettings::TypeWholeText, QString(), INISettings::UseStore)
+                      .toString();
+            if (folder != none && QDir(folder).exists())
+                db->SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, folder,
+                    QString(), INISettings::UseAutomatic);
+        }
+    } catch (const DatabaseError&) {
+        // The folder is a convenience; a study that cannot keep it is no error.
+    }
+}
+
+} // namespace
+
+frmDataPrint::frmDataPrint(QWidget* parent)
+    : RecordFilterWindow(Kind::Export, QStringLiteral("DataExport"), 13800, parent)
+{
+    setObjectName(QStringLiteral("frmDataPrint"));
+    setWindowTitle(QStringLiteral("Export Database Records"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(Twips::toPixels(6495, 5175));
+
+    auto* fraOutputFormat = new QGroupBox(QStringLiteral("Output &Format"), this);
+    fraOutputFormat->setObjectName(QStringLiteral("fraOutputFormat"));
+    TwipsLayout::place(fraOutputFormat, 3300, 60, 3075, 1095);
+    optOutputFormat = new QButtonGroup(this);
+    optOutputFormat->setObjectName(QStringLiteral("optOutputFormat"));
+    auto* fixed = new QRadioButton(QStringLiteral("Fixed width columns"), fraOutputFormat);
+    fixed->setObjectName(QStringLiteral("optOutputFormat0"));
+    auto* csv = new QRadioButton(QStringLiteral("CSV (spreadsheet import)"), fraOutputFormat);
+    csv->setObjectName(QStringLiteral("optOutputFormat1"));
+    TwipsLayout::place(fixed, 300, 360, 2295, 255);
+    TwipsLayout::place(csv, 300, 660, 2295, 255);
+    optOutputFormat->addButton(fixed, 0);
+    optOutputFormat->addButton(csv, 1);
+    fixed->setChecked(true);
+
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdExport = new QPushButton(QStringLiteral("E&xport"), this);
+    cmdExport->setObjectName(QStringLiteral("cmdExport"));
+    for (QPushButton* b : {cmdClose, cmdExport})
+        b->setAutoDefault(false);
+    TwipsLayout::place(cmdClose, 2880, 4740, 1125, 345);
+    TwipsLayout::place(cmdExport, 4080, 4740, 1125, 345);
+    TwipsLayout::place(cmdHelp, 5280, 4740, 1125, 345);
+    setButtonRow({cmdClose, cmdExport, cmdHelp});
+
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdExport, &QPushButton::clicked, this, [this] {
+        setEnabled(false);
+        ExportRecords();
+        setEnabled(true);
+        raise();
+        activateWindow();
+    });
+}
+
+void frmDataPrint::ExportRecords()
+{
+    if (lstCon->count() == 0 || lstWell->count() == 0)
+        return;
+    RecordExportJob job;
+    if (!checkedFilter(job.filter))
+        return;
+    clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr;
+    if (!db)
+        return;
+    job.csv = optOutputFormat->checkedId() == 1;
+    try {
+        job.studyName = db->Site().Name;
+    } catch (const DatabaseError& e) {
+        Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
+            Prompt::Buttons::Ok});
+        return;
+    }
+    job.consideredAEs = consideredNames(false);
+    job.consideredDrugs = consideredNames(true);
+
+    QString defaultName = job.studyName;
+    FileUtils::StripIllegalFileChars(defaultName);
+    carryFileFolder(db, true);
+    job.path = job.csv ? FileUtils::ShowSaveFileDialog(QStringLiteral("CSV Text"),
+                   QStringLiteral("CSV"), defaultName, true, QStringLiteral("Save"),
+                   QStringLiteral("(*.csv)|*.csv|All Files (*.*)|*.*"), QString())
+                       : FileUtils::ShowSaveFileDialog(QStringLiteral("Formatted Text"),
+                           QStringLiteral("TXT"), defaultName, true, QStringLiteral("Save"),
+                           QStringLiteral("(*.txt)|*.txt|All Files (*.*)|*.*"), QString());
+    if (job.path.trimmed().isEmpty())
+        return;
+    carryFileFolder(db, false);
+
+    frmStatus* status = frmStatus::instance();
+    status->AskKeepOnCancel = false;
+    status->ShowStatus(true, QStringLiteral("Exporting records to ") + job.path);
+    StatusProgress progress(status);
+    RecordExport::Run(*db, job, progress);
+    status->HideStatus();
+}

@@ -1,0 +1,418 @@
+// frmEditData: the record browser.
+#include "frmEditData.h"
+
+#include "DatabaseError.h"
+#include "DateParser.h"
+#include "HelpService.h"
+#include "INISettings.h"
+#include "MousePointer.h"
+#include "ParseLabData.h"
+#include "Prompt.h"
+#include "RecordListModel.h"
+#include "RecordSearch.h"
+#include "Twips.h"
+#include "TwipsLayout.h"
+#include "TypedDate.h"
+#include "clsDBWrapper.h"
+#include "frmEditItem.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+const QString Section = QStringLiteral("Editor");
+constexpr double MinWidth = 7935;
+constexpr double MinHeight = 5100;
+
+frmEditData::EditorRunner editorRunner;
+
+void showDatabaseError(const DatabaseError& e)
+{
+    Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
+        Prompt::Buttons::Ok});
+}
+
+// The grid column of a sort list's entry.
+int columnOf(int index)
+{
+    switch (index) {
+    case 0:
+        return RecordListModel::AdverseEvent;
+    case 1:
+        return RecordListModel::Drug;
+    default:
+        return RecordListModel::Date;
+    }
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QRectF& at)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    TwipsLayout::place(l, at);
+    return l;
+}
+
+} // namespace
+
+void frmEditData::setEditorRunner(EditorRunner runner)
+{
+    editorRunner = std::move(runner);
+}
+
+frmEditData::frmEditData(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmEditData"));
+    setWindowTitle(QStringLiteral("Edit Database"));
+    setProperty(HelpService::ContextProperty, 13100);
+    sortChangeGuard = true;
+
+    model = new RecordListModel(this);
+    tgdData = new QTableView(this);
+    tgdData->setObjectName(QStringLiteral("tgdData"));
+    tgdData->setModel(model);
+    tgdData->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tgdData->setSelectionMode(QAbstractItemView::SingleSelection);
+    tgdData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tgdData->verticalHeader()->hide();
+    tgdData->horizontalHeader()->setSectionsMovable(false);
+    tgdData->horizontalHeader()->setStretchLastSection(true);
+    tgdData->setContextMenuPolicy(Qt::CustomContextMenu);
+    TwipsLayout::place(tgdData, 120, 120, 7572, 2412);
+
+    frmOrder = new QGroupBox(QStringLiteral("Ordering Options"), this);
+    frmOrder->setObjectName(QStringLiteral("frmOrder"));
+    TwipsLayout::place(frmOrder, 120, 2580, 7575, 735);
+    label(frmOrder, "lblMajor", QStringLiteral("Sort by:"), {60, 360, 615, 195});
+    label(frmOrder, "lblMiddle", QStringLiteral("then by:"), {2250, 360, 675, 195});
+    label(frmOrder, "lblMinor", QStringLiteral("then by:"), {4500, 360, 675, 195});
+    const double sortLefts[] = {720, 3000, 5220};
+    for (int i = 0; i < 3; ++i) {
+        cboSort[i] = new QComboBox(frmOrder);
+        cboSort[i]->setObjectName(QStringLiteral("cboSort%1").arg(i));
+        cboSort[i]->addItems(RecordSortOrder::Entries());
+        TwipsLayout::place(cboSort[i], sortLefts[i], 300, 1455, 315);
+        connect(cboSort[i], &QComboBox::currentIndexChanged, this,
+            [this, i](int value) { cboSort_Click(i, value); });
+    }
+    cmd_Sort = button(frmOrder, "cmd_Sort", QStringLiteral("&Sort"));
+    cmd_Sort->setProperty(HelpService::ContextProperty, 13130);
+    TwipsLayout::place(cmd_Sort, 6780, 300, 675, 315);
+
+    frmSearch = new QGroupBox(QStringLiteral("Search Options"), this);
+    frmSearch->setObjectName(QStringLiteral("frmSearch"));
+    TwipsLayout::place(frmSearch, 120, 3360, 7575, 735);
+    label(frmSearch, "lblCon", QStringLiteral("Adverse Event:"), {120, 360, 1155, 195});
+    label(frmSearch, "lblWell", QStringLiteral("Drug:"), {2790, 360, 465, 195});
+    label(frmSearch, "lblDate", QStringLiteral("Date:"), {4710, 360, 525, 195});
+    txtCon = new QLineEdit(frmSearch);
+    txtCon->setObjectName(QStringLiteral("txtCon"));
+    txtWell = new QLineEdit(frmSearch);
+    txtWell->setObjectName(QStringLiteral("txtWell"));
+    txtDate = new QLineEdit(frmSearch);
+    txtDate->setObjectName(QStringLiteral("txtDate"));
+    TwipsLayout::place(txtCon, 1320, 300, 1335, 285);
+    TwipsLayout::place(txtWell, 3300, 300, 1335, 285);
+    TwipsLayout::place(txtDate, 5280, 300, 1335, 285);
+    cmdSearch = button(frmSearch, "cmdSearch", QStringLiteral("&Find"));
+    cmdSearch->setProperty(HelpService::ContextProperty, 13150);
+    TwipsLayout::place(cmdSearch, 6780, 285, 675, 315);
+
+    cmdClose = button(this, "cmdClose", QStringLiteral("&Close"));
+    cmdEdit = button(this, "cmdEdit", QStringLiteral("&Edit..."));
+    cmdEdit->setProperty(HelpService::ContextProperty, 13120);
+    cmdAdd = button(this, "cmdAdd", QStringLiteral("&Add..."));
+    cmdAdd->setProperty(HelpService::ContextProperty, 13140);
+    cmdDelete = button(this, "cmdDelete", QStringLiteral("&Delete"));
+    cmdHelp = button(this, "cmdHelp", QStringLiteral("&Help"));
+    const double lefts[] = {120, 1260, 2400, 3510, 6570};
+    const QList<QPushButton*> row = {cmdClose, cmdEdit, cmdAdd, cmdDelete, cmdHelp};
+    for (int i = 0; i < row.size(); ++i)
+        TwipsLayout::place(row[i], lefts[i], 4200, 1125, 345);
+
+    mnuPopup = new QMenu(this);
+    mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
+    QAction* mnuEdit = mnuPopup->addAction(QStringLiteral("Edit..."));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    QAction* mnuAdd = mnuPopup->addAction(QStringLiteral("Add..."));
+    mnuAdd->setObjectName(QStringLiteral("mnuAdd"));
+    mnuPopup->addSeparator()->setObjectName(QStringLiteral("mnuSep0"));
+    QAction* mnuDelete = mnuPopup->addAction(QStringLiteral("Delete"));
+    mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
+
+    connect(cmd_Sort, &QPushButton::clicked, this, &frmEditData::RefreshGrid);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmEditData::cmdSearch_Click);
+    for (QLineEdit* box : {txtCon, txtWell, txtDate})
+        connect(box, &QLineEdit::returnPressed, this, &frmEditData::cmdSearch_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmEditData::cmdEdit_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmEditData::cmdAdd_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmEditData::cmdDelete_Click);
+    connect(cmdHelp, &QPushButton::clicked, this,
+        [this] { HelpService::showTopic(HelpService::contextOf(this)); });
+    connect(mnuEdit, &QAction::triggered, this, &frmEditData::cmdEdit_Click);
+    connect(mnuAdd, &QAction::triggered, this, &frmEditData::cmdAdd_Click);
+    connect(mnuDelete, &QAction::triggered, this, &frmEditData::cmdDelete_Click);
+    connect(tgdData, &QWidget::customContextMenuRequested, this, &frmEditData::tgdData_MouseUp);
+
+    // Settings: the window's place and size, and the sort order.
+    setMinimumSize(Twips::toPixels(MinWidth, MinHeight));
+    QVariantList position;
+    INISettings::ReadINISetting(Section, QStringLiteral("Position"),
+        QStringLiteral("540,735,7335,4320"), QString(), position, 4, INISettings::TypeWindowRect);
+    move(Twips::toPixelsX(position.value(0).toDouble()),
+        Twips::toPixelsY(position.value(1).toDouble()));
+    resize(Twips::toPixels(qMax(MinWidth, position.value(2).toDouble()),
+        qMax(MinHeight, position.value(3).toDouble())));
+    QVariantList stored;
+    INISettings::ReadINISetting(Section, QStringLiteral("Order"), QStringLiteral("1,2,3"),
+        QString(), stored, 3, INISettings::TypeInteger);
+    order = RecordSortOrder::FromStored(stored);
+    showSortLists();
+    sortChangeGuard = false;
+}
+
+void frmEditData::showSortLists()
+{
+    const bool guard = std::exchange(sortChangeGuard, true);
+    for (int i = 0; i < 3; ++i)
+        cboSort[i]->setCurrentIndex(order[i]);
+    sortChangeGuard = guard;
+}
+
+void frmEditData::setMyDB(clsDBWrapper* wrapper)
+{
+    myDB = wrapper;
+    RefreshGrid();
+}
+
+void frmEditData::cboSort_Click(int list, int value)
+{
+    if (sortChangeGuard)
+        return;
+    RecordSortOrder::Choose(order, list, value);
+    showSortLists();
+    RefreshGrid();
+}
+
+void frmEditData::RefreshGrid()
+{
+    MousePointer::setHourglass();
+    try {
+        model->load(myDB ? myDB->clsMyDB() : nullptr, RecordSortOrder::Keys(order));
+    } catch (const DatabaseError& e) {
+        MousePointer::setDefault();
+        model->unload();
+        showDatabaseError(e);
+        return;
+    }
+    QHeaderView* header = tgdData->horizontalHeader();
+    tgdData->setColumnHidden(RecordListModel::Pkid, true);
+    tgdData->setColumnHidden(RecordListModel::DrugID, true);
+    // The sort columns first, in key order, then the counts.
+    QList<int> columns = {RecordListModel::Pkid, RecordListModel::DrugID};
+    for (int index : order)
+        columns << columnOf(index);
+    columns << RecordListModel::NumAEs << RecordListModel::NumAtRisk;
+    for (int visual = 0; visual < columns.size(); ++visual)
+        header->moveSection(header->visualIndex(columns[visual]), visual);
+    tgdData->resizeColumnsToContents();
+    setCurrentRow(model->rowCount() > 0 ? 0 : -1);
+    MousePointer::setDefault();
+}
+
+int frmEditData::currentRow() const
+{
+    const QModelIndex current = tgdData->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void frmEditData::setCurrentRow(int row)
+{
+    if (row < 0 || !model->ensureRow(row)) {
+        tgdData->setCurrentIndex(QModelIndex());
+        return;
+    }
+    const QModelIndex index = model->index(row, columnOf(order[0]));
+    tgdData->setCurrentIndex(index);
+    tgdData->selectRow(row);
+    tgdData->scrollTo(index);
+}
+
+void frmEditData::cmdSearch_Click()
+{
+    RecordSearchText text;
+    text.adverseEvent = txtCon->text();
+    text.drug = txtWell->text();
+    text.date = TypedDate::Read(txtDate->text(), ParseLabData::CenturyLimit());
+    MousePointer::setHourglass();
+    const int row = RecordSearch::Find(*model, RecordSortOrder::Keys(order), text);
+    setCurrentRow(row);
+    MousePointer::setDefault();
+}
+
+namespace {
+
+// Shows the editor as the user sees it, unless a test plays the user.
+void runEditor(frmEditItem& editor)
+{
+    if (editorRunner)
+        editorRunner(editor);
+    else
+        editor.exec();
+}
+
+} // namespace
+
+void frmEditData::cmdAdd_Click()
+{
+    frmEditItem editor(this);
+    editor.setEditFlag(false);
+    runEditor(editor);
+    if (!editor.SaveNeeded())
+        return;
+    const ParseLabData::EditFields values = editor.current();
+    try {
+        if (clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr)
+            db->UpdateSample(0, editor.currentDate(), values.adverseEvent, values.drug,
+                float(ParseLabData::CountValue(values.numAEs)),
+                float(ParseLabData::CountValue(values.numRisk)));
+    } catch (const DatabaseError& e) {
+        showDatabaseError(e);
+    }
+    RefreshGrid();
+}
+
+void frmEditData::cmdEdit_Click()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const RecordListModel::Row shown = model->rowAt(row);
+    frmEditItem editor(this);
+    editor.setOriginal(
+        {shown.adverseEvent, shown.drug, shown.numAEs, shown.numAtRisk, shown.dateText});
+    editor.setEditFlag(true);
+    runEditor(editor);
+    if (!editor.SaveNeeded())
+        return;
+    const ParseLabData::EditFields values = editor.current();
+    try {
+        if (clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr)
+            db->UpdateSample(shown.pkid, editor.currentDate(), values.adverseEvent, values.drug,
+                float(ParseLabData::CountValue(values.numAEs)),
+                float(ParseLabData::CountValue(values.numRisk)));
+    } catch (const DatabaseError& e) {
+        showDatabaseError(e);
+    }
+    RefreshGrid();
+    setCurrentRow(qMax(0, model->rowOfRecord(shown.pkid)));
+}
+
+void frmEditData::cmdDelete_Click()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const RecordListModel::Row shown = model->rowAt(row);
+    if (Prompt::show({QStringLiteral("Delete Entry"),
+            QStringLiteral("You are about to delete the entry for ") + shown.adverseEvent
+                + QStringLiteral(" for ") + shown.drug + QStringLiteral(" reported on ")
+                + shown.dateText + QStringLiteral(".  Are you sure you want to delete this entry?"),
+            Prompt::Icon::Question, Prompt::Buttons::YesNo, 2})
+        != Prompt::Yes)
+        return;
+    // The record after it becomes current, or before it when it was the last.
+    qint32 next = 0;
+    if (model->ensureRow(row + 1))
+        next = model->pkidAt(row + 1);
+    else if (row > 0)
+        next = model->pkidAt(row - 1);
+    try {
+        if (clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr)
+            db->DeleteSample(shown.pkid);
+    } catch (const DatabaseError& e) {
+        showDatabaseError(e);
+    }
+    RefreshGrid();
+    if (next > 0)
+        setCurrentRow(qMax(0, model->rowOfRecord(next)));
+}
+
+void frmEditData::tgdData_MouseUp(const QPoint& position)
+{
+    const QModelIndex index = tgdData->indexAt(position);
+    if (index.isValid())
+        setCurrentRow(index.row());
+    mnuPopup->popup(tgdData->viewport()->mapToGlobal(position));
+}
+
+void frmEditData::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (isMinimized())
+        return;
+    const double m = 120;
+    const double w = Twips::fromPixelsX(width());
+    const double h = Twips::fromPixelsY(height());
+    const double buttonTop = h - 345 - m;
+    double left = w - 1125 - m;
+    for (QPushButton* b : {cmdHelp, cmdDelete, cmdAdd, cmdEdit, cmdClose}) {
+        TwipsLayout::place(b, left, buttonTop, 1125, 345);
+        left -= 1125 + 75;
+    }
+    const double searchTop = buttonTop - 735 - 100;
+    TwipsLayout::place(frmSearch, m, searchTop, w - 360, 735);
+    const double orderTop = searchTop - 735 - 75;
+    TwipsLayout::place(frmOrder, m, orderTop, w - 360, 735);
+    TwipsLayout::place(tgdData, m, 120, w - 360, orderTop - 120 - 100);
+    savePosition();
+}
+
+void frmEditData::savePosition()
+{
+    if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        return;
+    INISettings::SaveINISetting(Section, QStringLiteral("Position"),
+        QStringLiteral("%1,%2,%3,%4")
+            .arg(Twips::fromPixelsX(x()))
+            .arg(Twips::fromPixelsY(y()))
+            .arg(Twips::fromPixelsX(width()))
+            .arg(Twips::fromPixelsY(height())));
+}
+
+void frmEditData::saveSettings()
+{
+    savePosition();
+    INISettings::SaveINISetting(
+        Section, QStringLiteral("Order"), RecordSortOrder::StoredText(order));
+    INISettings::SaveINISetting(Section, QStringLiteral("AE"), txtCon->text());
+    INISettings::SaveINISetting(Section, QStringLiteral("Drug"), txtWell->text());
+    INISettings::SaveINISetting(Section, QStringLiteral("SearchDate"), txtDate->text());
+    // Written for the record; no part of the program reads it.
+    INISettings::SaveINISetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
+        QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
+}
+
+void frmEditData::done(int result)
+{
+    saveSettings();
+    model->unload();
+    QDialog::done(result);
+}

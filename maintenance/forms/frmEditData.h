@@ -1,0 +1,81 @@
+// frmEditData: "Edit Database", the modal record browser. It lists the open
+// study's report records sorted by three keys, finds a record by adverse
+// event, drug and date, and adds, changes and deletes single records through
+// the study (whose edit log records each change); adding and changing go
+// through the record editor frmEditItem.
+//
+// Every failure of the study shows "Database Error" with its reason and the
+// window stays.
+#pragma once
+
+#include "RecordSortOrder.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class RecordListModel;
+class clsDBWrapper;
+class frmEditItem;
+
+class frmEditData : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmEditData(QWidget* parent = nullptr);
+
+    // Keeps the wrapper and lists its study's records.
+    void setMyDB(clsDBWrapper* wrapper);
+    // Lists the records again in the current order; the first is current.
+    void RefreshGrid();
+
+    // The record editor of Add and Edit is shown through this function, so
+    // tests can play the user; the default shows it modally.
+    using EditorRunner = std::function<void(frmEditItem&)>;
+    static void setEditorRunner(EditorRunner runner);
+
+    // The row of the current record, -1 for none.
+    int currentRow() const;
+
+protected:
+    void done(int result) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void cboSort_Click(int list, int value);
+    void cmdSearch_Click();
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void tgdData_MouseUp(const QPoint& position);
+    void setCurrentRow(int row);
+    void showSortLists();
+    void saveSettings();
+    void savePosition();
+
+    clsDBWrapper* myDB = nullptr;
+    RecordListModel* model = nullptr;
+    RecordSortOrder::Indexes order {1, 0, 2}; // list index of each sort list
+
+    QTableView* tgdData = nullptr;
+    QGroupBox* frmOrder = nullptr;
+    QComboBox* cboSort[3] = {};
+    QPushButton* cmd_Sort = nullptr;
+    QGroupBox* frmSearch = nullptr;
+    QLineEdit* txtCon = nullptr;
+    QLineEdit* txtWell = nullptr;
+    QLineEdit* txtDate = nullptr;
+    QPushButton* cmdSearch = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdHelp = nullptr;
+    QMenu* mnuPopup = nullptr;
+    bool sortChangeGuard = false; // the program is setting the sort lists
+};

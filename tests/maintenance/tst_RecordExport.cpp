@@ -1,0 +1,251 @@
+// tst_RecordExport: the export files, byte for byte, and the export run's
+// messages, cancelling, failures and file replacement.
+#include "RecordExport.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Records the progress calls; cancels once `cancelAfter` records were
+// reported through a heartbeat.
+struct Recorder final : RecordExportProgress {
+    QStringList info, progress, alerts;
+    QList<double> percents;
+    int heartbeats = 0;
+    int cancelAtHeartbeat = -1;
+
+    void InfoMessage(const QString& text, int&) override { info << text; }
+    void ProgressMessage(const QString& text, int&) override { progress << text; }
+    void AlertMessage(const QString& text, int&) override { alerts << text; }
+    void PercentComplete(double fraction, int&) override { percents << fraction; }
+    void HeartBeat(int& cancelled) override
+    {
+        if (++heartbeats == cancelAtHeartbeat)
+            cancelled = -1;
+    }
+};
+
+} // namespace
+
+class tst_RecordExport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void columnsAndLines_data();
+    void columnsAndLines();
+    void writesWholeFiles_data();
+    void writesWholeFiles();
+    void filterTakesTheRecords_data();
+    void filterTakesTheRecords();
+    void reportsProgressAndStopsOnCancel_data();
+    void reportsProgressAndStopsOnCancel();
+    void unwritableFolderIsReported();
+
+private:
+    RecordExportJob job(bool csv) const
+    {
+        RecordExportJob j;
+        j.path = folder->filePath(csv ? QStringLiteral("out.csv") : QStringLiteral("out.txt"));
+        j.csv = csv;
+        j.studyName = QStringLiteral("Fixture");
+        j.consideredAEs = {QStringLiteral("Headache"), QStringLiteral("Rash \"very severe\"")};
+        j.consideredDrugs = {QStringLiteral("Aspirin"), QStringLiteral("Beta")};
+        return j;
+    }
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<StudyFixture> study;
+    qint32 headache = 0, rash = 0, aspirin = 0, beta = 0;
+};
+
+void tst_RecordExport::initTestCase()
+{
+    TestEnvironment::init();
+    // Dates in the files are in the user's short date form.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void tst_RecordExport::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    headache = study->addAE(QStringLiteral("Headache"), false);
+    rash = study->addAE(QStringLiteral("Rash \"very severe\""), false);
+    aspirin = study->addDrug(QStringLiteral("Aspirin"), false, false, false);
+    beta = study->addDrug(QStringLiteral("Beta"), false, false, false);
+    study->addReport(rash, beta, QDate(2002, 3, 4), 2.5, 12345678);
+    study->addReport(headache, aspirin, QDate(2001, 1, 5), 3, 120);
+}
+
+void tst_RecordExport::cleanup()
+{
+    study.reset();
+    folder.reset();
+}
+
+void tst_RecordExport::columnsAndLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
+    using namespace RecordExportFormat;
+    const Widths none = CalcExportColumnWidths({}, {});
+    QTest::newRow("header without longer names: 48 characters")
+        << TextHeader(none) << "Adverse Event Drug       Date # of AEs # at Risk";
+    QTest::newRow("a 30-character drug widens its column to 31")
+        << TextHeader(CalcExportColumnWidths({}, {QString(30, QLatin1Char('d'))}))
+        << "Adverse Event Drug" + QString(27, QLatin1Char(' ')) + "      Date # of AEs # at Risk";
+    QTest::newRow("title without a study name") << TitleLine(QString()) << "Database Records";
+    QTest::newRow("csv header") << CsvHeader()
+                                << R"("Adverse Event","Drug","Date","# of AEs","# at Risk")";
+    QTest::newRow("csv: quotes doubled, counts between blanks, point as decimal mark") << CsvRecord(
+        QStringLiteral("A \"b\""), QStringLiteral("D,1"), QDate(2003, 1, 5), 2.5f,
+        -12345678.0f) << R"("A ""b""","D,1",1/5/2003, 2.5 ,-12345678 )";
+    QTest::newRow("formatted: counts rounded half away from zero") << TextRecord(none,
+        QStringLiteral("Nausea"), QStringLiteral("X"), QDate(2003, 12, 25), 2.5f,
+        -0.5f) << "Nausea        X    12/25/2003        3        -1";
+    QTest::newRow("formatted: a long value is written whole") << TextRecord(none,
+        QStringLiteral("Nausea"), QStringLiteral("X"), QDate(2003, 1, 5), 1234567890.0f,
+        1) << "Nausea        X      1/5/20031234567936         1";
+}
+
+void tst_RecordExport::columnsAndLines()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+    QCOMPARE(line, expected);
+}
+
+void tst_RecordExport::writesWholeFiles_data()
+{
+    QTest::addColumn<bool>("csv");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("csv") << true
+                         << QByteArray("\"Adverse Event\",\"Drug\",\"Date\",\"# of AEs\",\"# at "
+                                       "Risk\"\r\n"
+                                       "\"Headache\",\"Aspirin\",1/5/2001, 3 , 120 \r\n"
+                                       "\"Rash \"\"very severe\"\"\",\"Beta\",3/4/2002, 2.5 , "
+                                       "12345678 \r\n");
+    QTest::newRow("formatted")
+        << false
+        << QByteArray("Database Records for Fixture\r\n"
+                      "Adverse Event      Drug          Date # of AEs # at Risk\r\n"
+                      "Headache           Aspirin   1/5/2001        3       120\r\n"
+                      "Rash \"very severe\" Beta      3/4/2002        3  12345678\r\n");
+}
+
+void tst_RecordExport::writesWholeFiles()
+{
+    QFETCH(bool, csv);
+    QFETCH(QByteArray, content);
+    const RecordExportJob j = job(csv);
+    // An older file of that name is replaced by the whole new one, and no
+    // temporary file is left beside it.
+    QVERIFY(TestEnvironment::writeFile(j.path, QByteArray(5000, 'x')));
+    Recorder progress;
+    const RecordExportOutcome outcome = RecordExport::Run(*study->db(), j, progress);
+    QCOMPARE(outcome.result, RecordExportOutcome::Result::Written);
+    QCOMPARE(outcome.written, 2);
+    QCOMPARE(TestEnvironment::readFile(j.path), content);
+    QCOMPARE(QDir(folder->path()).entryList({QStringLiteral("out*")}, QDir::Files).size(), 1);
+    QCOMPARE(progress.info,
+        QStringList(
+            {"Assembling records for export...", "2 records found.", "Exporting to " + j.path}));
+    QCOMPARE(progress.progress, QStringList {"2 records output."});
+    QVERIFY(progress.alerts.isEmpty());
+}
+
+void tst_RecordExport::filterTakesTheRecords_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<int>("lines"); // record lines in the CSV file
+    QTest::newRow("everything") << 0 << 2;
+    QTest::newRow("no adverse event selected") << 1 << 0;
+    QTest::newRow("one drug by its ID") << 2 << 1;
+    QTest::newRow("end date only") << 3 << 1;
+}
+
+void tst_RecordExport::filterTakesTheRecords()
+{
+    QFETCH(int, which);
+    QFETCH(int, lines);
+    RecordExportJob j = job(true);
+    if (which == 1)
+        j.filter.adverseEventIDs = QList<qint32> {};
+    if (which == 2)
+        j.filter.drugIDs = QList<qint32> {beta};
+    if (which == 3)
+        j.filter.endDate = QDate(2001, 12, 31);
+    Recorder progress;
+    const RecordExportOutcome outcome = RecordExport::Run(*study->db(), j, progress);
+    const QList<QByteArray> written = TestEnvironment::readFile(j.path).split('\n');
+    QCOMPARE(written.size() - 2, lines); // the header and the empty piece after the last CR LF
+    QCOMPARE(outcome.written, lines);
+    if (lines == 0) {
+        QCOMPARE(outcome.result, RecordExportOutcome::Result::NoRecords);
+        QCOMPARE(progress.info.last(), QStringLiteral("No records match the filter criteria."));
+    }
+}
+
+void tst_RecordExport::reportsProgressAndStopsOnCancel_data()
+{
+    QTest::addColumn<int>("cancelAtHeartbeat");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<QStringList>("progressLines");
+    QTest::addColumn<QList<double>>("percents");
+    QTest::newRow("250 records") << -1 << 250
+                                 << QStringList {"100 records output.", "200 records output.",
+                                        "250 records output."}
+                                 << QList<double> {0.4, 0.8};
+    // Cancel is pressed while the window handles the heartbeat of record 100.
+    QTest::newRow("cancel after 100")
+        << 10 << 100 << QStringList {"100 records output.", "100 records output."}
+        << QList<double> {0.4};
+}
+
+void tst_RecordExport::reportsProgressAndStopsOnCancel()
+{
+    QFETCH(int, cancelAtHeartbeat);
+    QFETCH(int, written);
+    QFETCH(QStringList, progressLines);
+    QFETCH(QList<double>, percents);
+    for (int i = 2; i < 250; ++i)
+        study->addReport(headache, beta, QDate(2005, 1, 1).addDays(i), i, i);
+    Recorder progress;
+    progress.cancelAtHeartbeat = cancelAtHeartbeat;
+    const RecordExportJob j = job(true);
+    const RecordExportOutcome outcome = RecordExport::Run(*study->db(), j, progress);
+    QCOMPARE(outcome.written, written);
+    QCOMPARE(progress.progress, progressLines);
+    QCOMPARE(progress.percents, percents);
+    // What was written before the stop is in the file.
+    QCOMPARE(TestEnvironment::readFile(j.path).count("\r\n"), written + 1);
+    QCOMPARE(outcome.result,
+        cancelAtHeartbeat < 0 ? RecordExportOutcome::Result::Written
+                              : RecordExportOutcome::Result::Cancelled);
+}
+
+void tst_RecordExport::unwritableFolderIsReported()
+{
+    RecordExportJob j = job(true);
+    j.path = folder->filePath(QStringLiteral("missing/out.csv"));
+    Recorder progress;
+    const RecordExportOutcome outcome = RecordExport::Run(*study->db(), j, progress);
+    QCOMPARE(outcome.result, RecordExportOutcome::Result::Failed);
+    QCOMPARE(progress.progress, QStringList {"Data Export Error!"});
+    QCOMPARE(progress.alerts,
+        QStringList {"While writing to the file " + j.path
+            + " error number 76 'Path not found' was encountered.  The file has been closed "
+              "prematurely but the program will continue to operate normally."});
+    QVERIFY(!QFileInfo::exists(j.path));
+}
+
+QTEST_GUILESS_MAIN(tst_RecordExport)
+#include "tst_RecordExport.moc"
