@@ -1,0 +1,248 @@
+// tst_frmBlockDelete: the block delete window and its filter panel through
+// their named controls: the count, the question, the deletion, the panel's
+// layout, date checking and the saved filter.
+#include "INISettings.h"
+#include "ScriptedPrompts.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "TwipsLayout.h"
+#include "clsDBWrapper.h"
+#include "frmBlockDelete.h"
+#include "frmStatus.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_frmBlockDelete : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void countsAndDeletes_data();
+    void countsAndDeletes();
+    void deletesWhatTheQuestionNamed();
+    void dateThatIsNoDateBlocksDelete();
+    void collapsingAFrameMovesTheRest();
+    void filterAndPlaceComeBack();
+
+private:
+    frmBlockDelete* open()
+    {
+        auto* w = new frmBlockDelete;
+        w->setMyDB(wrapper.get());
+        w->show();
+        return w;
+    }
+    template <typename T> static T* child(QWidget* w, const QString& name)
+    {
+        return w->findChild<T*>(name);
+    }
+    static QString label(QWidget* w) { return child<QLabel>(w, "lblDeleteCount")->text(); }
+    static void select(QWidget* w, const QString& list, const QStringList& names)
+    {
+        QListWidget* l = child<QListWidget>(w, list);
+        for (int i = 0; i < l->count(); ++i)
+            l->item(i)->setSelected(names.contains(l->item(i)->text()));
+    }
+    QString reports()
+    {
+        QSqlQuery q(study->db()->connection());
+        q.exec(QStringLiteral("SELECT ID FROM Report ORDER BY ID"));
+        QStringList ids;
+        while (q.next())
+            ids << q.value(0).toString();
+        return ids.join(QLatin1Char(','));
+    }
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<StudyFixture> study;
+    std::unique_ptr<clsDBWrapper> wrapper;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    double now = 1000;
+};
+
+void tst_frmBlockDelete::initTestCase()
+{
+    TestEnvironment::init();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    frmBlockDelete::setCountDelay(0);
+}
+
+void tst_frmBlockDelete::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder->filePath("settings"));
+    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    const qint32 headache = study->addAE(QStringLiteral("Headache"), false);
+    const qint32 brien = study->addAE(QStringLiteral("O'Brien"), false);
+    const qint32 aspirin = study->addDrug(QStringLiteral("Aspirin"), false, false, false);
+    const qint32 beta = study->addDrug(QStringLiteral("Beta"), false, false, false);
+    study->addReport(headache, aspirin, QDate(2000, 1, 1), 1, 10);
+    study->addReport(brien, aspirin, QDate(2001, 6, 1), 2, 20);
+    study->addReport(headache, beta, QDate(2002, 1, 1), 3, 30);
+    wrapper = std::make_unique<clsDBWrapper>();
+    wrapper->setClsDB32(study->shared());
+    prompts = std::make_unique<ScriptedPrompts>();
+    // The progress window's closing countdown runs on a clock that leaps.
+    frmStatus::setClock([this] { return now += 1; });
+}
+
+void tst_frmBlockDelete::cleanup()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmBlockDelete"))
+            w->close();
+    frmStatus::setClock({});
+    prompts.reset();
+    wrapper.reset();
+    study.reset();
+    folder.reset();
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void tst_frmBlockDelete::countsAndDeletes_data()
+{
+    QTest::addColumn<bool>("allAEs");
+    QTest::addColumn<QStringList>("aes"); // selected when not all
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("left"); // records left after Delete and Yes
+    QTest::newRow("everything") << true << QStringList {} << ""
+                                << "3 records selected for deletion"
+                                << "";
+    QTest::newRow("Select Adverse Events with none selected") << false << QStringList {} << ""
+                                                              << "no records selected for deletion"
+                                                              << "1,2,3";
+    QTest::newRow("a name with an apostrophe, one record") << false << QStringList {"O'Brien"} << ""
+                                                           << "1 records selected for deletion"
+                                                           << "1,3";
+    QTest::newRow("from a start date") << true << QStringList {} << "6/1/2001"
+                                       << "2 records selected for deletion"
+                                       << "1";
+}
+
+void tst_frmBlockDelete::countsAndDeletes()
+{
+    QFETCH(bool, allAEs);
+    QFETCH(QStringList, aes);
+    QFETCH(QString, start);
+    QFETCH(QString, label);
+    QFETCH(QString, left);
+    QPointer<frmBlockDelete> w = open();
+    child<QRadioButton>(w, "optWell0")->click();
+    child<QRadioButton>(w, allAEs ? "optCon0" : "optCon1")->click();
+    select(w, "lstCon", aes);
+    child<QLineEdit>(w, "txtStartDate")->setText(start);
+    QTRY_COMPARE(tst_frmBlockDelete::label(w), label);
+
+    prompts->answer(Prompt::Yes);
+    child<QPushButton>(w, "cmdDelete")->click();
+    const Prompt::Message asked = prompts->shown.last();
+    QCOMPARE(asked.title, QStringLiteral("Delete Database Records"));
+    QCOMPARE(reports(), left);
+    if (left == QLatin1String("1,2,3")) {
+        QCOMPARE(asked.text, QStringLiteral("There are no records selected for deletion."));
+        QCOMPARE(child<QPushButton>(w, "cmdCancel")->text(), QStringLiteral("Cancel"));
+    } else {
+        QCOMPARE(asked.text,
+            "Permanently delete " + label.section(' ', 0, 0) + " records from the database?");
+        QCOMPARE(asked.defaultButton, 2);
+        QCOMPARE(child<QPushButton>(w, "cmdCancel")->text(), QStringLiteral("Close"));
+        QCOMPARE(tst_frmBlockDelete::label(w), QStringLiteral("no records selected for deletion"));
+        QVERIFY(!frmStatus::isLoaded());
+    }
+}
+
+void tst_frmBlockDelete::deletesWhatTheQuestionNamed()
+{
+    QPointer<frmBlockDelete> w = open();
+    child<QRadioButton>(w, "optCon0")->click();
+    child<QRadioButton>(w, "optWell0")->click();
+    child<QLineEdit>(w, "txtStartDate")->setText(QStringLiteral("1/1/2002"));
+    QTRY_COMPARE(label(w), QStringLiteral("1 records selected for deletion"));
+    // Emptying the box does not recount; Delete counts again before it asks.
+    child<QLineEdit>(w, "txtStartDate")->clear();
+    QCOMPARE(label(w), QStringLiteral("1 records selected for deletion"));
+    prompts->answer(Prompt::No);
+    child<QPushButton>(w, "cmdDelete")->click();
+    QCOMPARE(prompts->shown.last().text,
+        QStringLiteral("Permanently delete 3 records from the database?"));
+    QCOMPARE(reports(), QStringLiteral("1,2,3"));
+}
+
+void tst_frmBlockDelete::dateThatIsNoDateBlocksDelete()
+{
+    QPointer<frmBlockDelete> w = open();
+    child<QRadioButton>(w, "optCon0")->click();
+    child<QRadioButton>(w, "optWell0")->click();
+    QLineEdit* end = child<QLineEdit>(w, "txtEndDate");
+    end->setText(QStringLiteral("13/45/2003"));
+    child<QPushButton>(w, "cmdDelete")->click();
+    QCOMPARE(prompts->shown.size(), 1);
+    QCOMPARE(prompts->shown[0].text,
+        QStringLiteral(
+            "Date format is invalid.  Please enter a valid date or leave the field blank."));
+    QCOMPARE(reports(), QStringLiteral("1,2,3"));
+    // A date is written back in the short form with a four-digit year.
+    end->setText(QStringLiteral("5/1/01"));
+    QVERIFY(w->ValidateDateBox(end));
+    QCOMPARE(end->text(), QStringLiteral("5/1/2001"));
+}
+
+void tst_frmBlockDelete::collapsingAFrameMovesTheRest()
+{
+    QPointer<frmBlockDelete> w = open();
+    auto twips = [&](const char* name) { return TwipsLayout::of(child<QWidget>(w, name)); };
+    const QRectF well = twips("fraWell");
+    const QRectF cancel = twips("cmdCancel");
+    const double height = w->property("twipsHeight").toDouble();
+    child<QRadioButton>(w, "optCon0")->click();
+    QCOMPARE(twips("fraCon").height(), 550.0);
+    QCOMPARE(twips("fraWell").top(), well.top() - 1145);
+    QCOMPARE(twips("cmdDelete").top(), cancel.top() - 1145);
+    QCOMPARE(w->property("twipsHeight").toDouble(), height - 1145);
+    QVERIFY(!child<QListWidget>(w, "lstCon")->isVisible());
+    child<QRadioButton>(w, "optWell0")->click();
+    QCOMPARE(twips("cmdCancel").top(), twips("fraWell").top() + 550 + 105);
+    child<QRadioButton>(w, "optCon1")->click();
+    child<QRadioButton>(w, "optWell1")->click();
+    QCOMPARE(twips("fraWell"), well);
+    QCOMPARE(twips("cmdCancel"), cancel);
+    QCOMPARE(w->property("twipsHeight").toDouble(), height);
+}
+
+void tst_frmBlockDelete::filterAndPlaceComeBack()
+{
+    INISettings::SaveINISetting("DeleteRecords", "Position", "1500,1200");
+    QPointer<frmBlockDelete> w = open();
+    QCOMPARE(w->pos(), QPoint(100, 80));
+    child<QRadioButton>(w, "optCon0")->click();
+    select(w, "lstWell", {"Beta"});
+    child<QLineEdit>(w, "txtStartDate")->setText(QStringLiteral("1/1/2001"));
+    w->close();
+    QTRY_VERIFY(w.isNull());
+
+    w = open();
+    QVERIFY(child<QRadioButton>(w, "optCon0")->isChecked());
+    QCOMPARE(TwipsLayout::of(child<QWidget>(w, "fraCon")).height(), 550.0);
+    QCOMPARE(child<QListWidget>(w, "lstWell")->selectedItems().size(), 1);
+    QCOMPARE(child<QListWidget>(w, "lstWell")->selectedItems()[0]->text(), QStringLiteral("Beta"));
+    QCOMPARE(child<QLineEdit>(w, "txtStartDate")->text(), QStringLiteral("1/1/2001"));
+    QTRY_COMPARE(label(w), QStringLiteral("1 records selected for deletion"));
+}
+
+QTEST_MAIN(tst_frmBlockDelete)
+#include "tst_frmBlockDelete.moc"

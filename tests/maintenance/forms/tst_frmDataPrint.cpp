@@ -1,0 +1,155 @@
+// tst_frmDataPrint: the export window through its named controls: the save
+// dialog it asks, the file it writes, and what stops it.
+#include "ScriptedPrompts.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "clsDBWrapper.h"
+#include "frmDataPrint.h"
+#include "frmStatus.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_frmDataPrint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void exportsTheChosenFormat_data();
+    void exportsTheChosenFormat();
+    void nothingIsExported_data();
+    void nothingIsExported();
+
+private:
+    frmDataPrint* open()
+    {
+        auto* w = new frmDataPrint;
+        w->setMyDB(wrapper.get());
+        w->show();
+        return w;
+    }
+    template <typename T> static T* child(QWidget* w, const char* name)
+    {
+        return w->findChild<T*>(QLatin1String(name));
+    }
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<StudyFixture> study;
+    std::unique_ptr<clsDBWrapper> wrapper;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    double now = 1000;
+};
+
+void tst_frmDataPrint::initTestCase()
+{
+    TestEnvironment::init();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void tst_frmDataPrint::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder->filePath("settings"));
+    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    const qint32 headache = study->addAE(QStringLiteral("Headache"), false);
+    const qint32 rash = study->addAE(QStringLiteral("Rash"), false);
+    const qint32 aspirin = study->addDrug(QStringLiteral("Aspirin"), false, false, false);
+    study->addReport(rash, aspirin, QDate(2001, 6, 1), 2.5, 20);
+    study->addReport(headache, aspirin, QDate(2000, 1, 1), 1, 10);
+    wrapper = std::make_unique<clsDBWrapper>();
+    wrapper->setClsDB32(study->shared());
+    prompts = std::make_unique<ScriptedPrompts>();
+    frmStatus::setClock([this] { return now += 1; });
+}
+
+void tst_frmDataPrint::cleanup()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmDataPrint"))
+            w->close();
+    frmStatus::setClock({});
+    prompts.reset();
+    wrapper.reset();
+    study.reset();
+    folder.reset();
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void tst_frmDataPrint::exportsTheChosenFormat_data()
+{
+    QTest::addColumn<bool>("csv");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("csv") << true << "Save CSV Text"
+                         << "Fixture"
+                         << QByteArray("\"Adverse Event\",\"Drug\",\"Date\",\"# of AEs\",\"# at "
+                                       "Risk\"\r\n\"Rash\",\"Aspirin\",6/1/2001, 2.5 , 20 \r\n");
+    QTest::newRow("formatted") << false << "Save Formatted Text"
+                               << "Fixture"
+                               << QByteArray("Database Records for Fixture\r\n"
+                                             "Adverse Event Drug          Date # of AEs # at "
+                                             "Risk\r\n"
+                                             "Rash          Aspirin   6/1/2001        3        "
+                                             "20\r\n");
+}
+
+void tst_frmDataPrint::exportsTheChosenFormat()
+{
+    QFETCH(bool, csv);
+    QFETCH(QString, title);
+    QFETCH(QString, proposed);
+    QFETCH(QByteArray, content);
+    QPointer<frmDataPrint> w = open();
+    child<QRadioButton>(w, csv ? "optOutputFormat1" : "optOutputFormat0")->click();
+    child<QRadioButton>(w, "optWell0")->click();
+    QListWidget* aes = child<QListWidget>(w, "lstCon");
+    aes->item(1)->setSelected(true); // Rash
+    const QString path = folder->filePath(csv ? "out.csv" : "out.txt");
+    prompts->chooseFile(path);
+    child<QPushButton>(w, "cmdExport")->click();
+    QCOMPARE(prompts->fileRequests.size(), 1);
+    QCOMPARE(prompts->fileRequests[0].title, title);
+    QCOMPARE(prompts->fileRequests[0].fileName, proposed);
+    QCOMPARE(TestEnvironment::readFile(path), content);
+    QVERIFY(!frmStatus::isLoaded());
+    QVERIFY(w->isEnabled());
+}
+
+void tst_frmDataPrint::nothingIsExported_data()
+{
+    QTest::addColumn<QString>("startDate");
+    QTest::addColumn<bool>("noDrugs");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("a start date that is no date") << "13/45/2003" << false << 1;
+    QTest::newRow("a study without drugs") << "" << true << 0;
+}
+
+void tst_frmDataPrint::nothingIsExported()
+{
+    QFETCH(QString, startDate);
+    QFETCH(bool, noDrugs);
+    QFETCH(int, messages);
+    QPointer<frmDataPrint> w = open();
+    if (noDrugs)
+        child<QListWidget>(w, "lstWell")->clear();
+    child<QLineEdit>(w, "txtStartDate")->setText(startDate);
+    prompts->chooseFile(folder->filePath("out.csv"));
+    child<QPushButton>(w, "cmdExport")->click();
+    QVERIFY(prompts->fileRequests.isEmpty());
+    QCOMPARE(prompts->shown.size(), messages);
+    QVERIFY(!QFileInfo::exists(folder->filePath("out.csv")));
+}
+
+QTEST_MAIN(tst_frmDataPrint)
+#include "tst_frmDataPrint.moc"

@@ -1,0 +1,265 @@
+// tst_frmEditData: the record browser through its named controls: sort lists
+// and columns, Find, and Add, Edit and Delete with the record that is current
+// afterwards.
+#include "INISettings.h"
+#include "ScriptedPrompts.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "Twips.h"
+#include "clsDBWrapper.h"
+#include "frmEditData.h"
+#include "frmEditItem.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_frmEditData : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void sortListsAndColumns_data();
+    void sortListsAndColumns();
+    void choosingAKeyRebindsOnce();
+    void findRunsTheKeysInOrder();
+    void addEditAndDeleteKeepTheRightRecordCurrent();
+    void rightClickDeletesTheClickedRow();
+    void closingSavesTheSettings();
+
+private:
+    QTableView* grid(frmEditData& w) { return w.findChild<QTableView*>(QStringLiteral("tgdData")); }
+    QComboBox* sort(frmEditData& w, int i)
+    {
+        return w.findChild<QComboBox*>(QStringLiteral("cboSort%1").arg(i));
+    }
+    // The captions of the visible columns, left to right.
+    QStringList visibleColumns(frmEditData& w)
+    {
+        QTableView* view = grid(w);
+        QHeaderView* header = view->horizontalHeader();
+        QStringList names;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int logical = header->logicalIndex(visual);
+            if (!view->isColumnHidden(logical))
+                names << view->model()->headerData(logical, Qt::Horizontal).toString();
+        }
+        return names;
+    }
+    QString cell(frmEditData& w, int row, int column)
+    {
+        return grid(w)->model()->index(row, column).data().toString();
+    }
+    QStringList column(const QString& sql)
+    {
+        QSqlQuery q(study->db()->connection());
+        q.exec(sql);
+        QStringList values;
+        while (q.next())
+            values << q.value(0).toString();
+        return values;
+    }
+
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<StudyFixture> study;
+    std::unique_ptr<clsDBWrapper> wrapper;
+    std::unique_ptr<ScriptedPrompts> prompts;
+};
+
+void tst_frmEditData::initTestCase()
+{
+    TestEnvironment::init();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void tst_frmEditData::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder->filePath("settings"));
+    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    const qint32 asthma = study->addAE(QStringLiteral("Asthma"), false);
+    const qint32 rash = study->addAE(QStringLiteral("Rash"), false);
+    const qint32 aspirin = study->addDrug(QStringLiteral("Aspirin"), false, false, false);
+    const qint32 beta = study->addDrug(QStringLiteral("Beta"), false, false, false);
+    // By drug, adverse event, date: 1 Aspirin/Asthma 2000, 2 Aspirin/Rash 2001,
+    // 3 Beta/Asthma 1999, 4 Beta/Rash 2002.
+    study->addReport(asthma, aspirin, QDate(2000, 1, 1), 1, 10);
+    study->addReport(rash, aspirin, QDate(2001, 1, 1), 2, 20);
+    study->addReport(asthma, beta, QDate(1999, 1, 1), 3, 30);
+    study->addReport(rash, beta, QDate(2002, 1, 1), 4.5, 40);
+    wrapper = std::make_unique<clsDBWrapper>();
+    wrapper->setClsDB32(study->shared());
+    prompts = std::make_unique<ScriptedPrompts>();
+}
+
+void tst_frmEditData::cleanup()
+{
+    frmEditData::setEditorRunner({});
+    prompts.reset();
+    wrapper.reset();
+    study.reset();
+    folder.reset();
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void tst_frmEditData::sortListsAndColumns_data()
+{
+    QTest::addColumn<QString>("stored"); // Editor/Order, "" for none
+    QTest::addColumn<QStringList>("lists");
+    QTest::addColumn<QString>("firstDrug"); // drug of the first row
+    QTest::newRow("no stored order")
+        << "" << QStringList {"Drug", "Adverse Event", "Date"} << "Aspirin";
+    QTest::newRow("2,0,1") << "2,0,1" << QStringList {"Date", "Adverse Event", "Drug"} << "Beta";
+    QTest::newRow("not a permutation")
+        << "1,1,1" << QStringList {"Drug", "Adverse Event", "Date"} << "Aspirin";
+}
+
+void tst_frmEditData::sortListsAndColumns()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, lists);
+    QFETCH(QString, firstDrug);
+    if (!stored.isEmpty())
+        INISettings::SaveINISetting(QStringLiteral("Editor"), QStringLiteral("Order"), stored);
+    frmEditData w;
+    w.setMyDB(wrapper.get());
+    QStringList shown;
+    for (int i = 0; i < 3; ++i)
+        shown << sort(w, i)->currentText();
+    QCOMPARE(shown, lists);
+    const QStringList all = lists + QStringList {"# of AEs", "# at Risk"};
+    QCOMPARE(visibleColumns(w), all);
+    QCOMPARE(w.currentRow(), 0);
+    QCOMPARE(cell(w, 0, 3), firstDrug);
+    QCOMPARE(w.minimumSize(), Twips::toPixels(7935, 5100));
+}
+
+void tst_frmEditData::choosingAKeyRebindsOnce()
+{
+    INISettings::SaveINISetting(QStringLiteral("Editor"), QStringLiteral("Order"), "0,1,2");
+    frmEditData w;
+    w.setMyDB(wrapper.get());
+    QSignalSpy resets(grid(w)->model(), &QAbstractItemModel::modelReset);
+    sort(w, 0)->setCurrentIndex(2); // the user picks "Date" first
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(sort(w, 1)->currentText(), QStringLiteral("Drug"));
+    QCOMPARE(sort(w, 2)->currentText(), QStringLiteral("Adverse Event"));
+    QCOMPARE(visibleColumns(w).mid(0, 3), QStringList({"Date", "Drug", "Adverse Event"}));
+    QCOMPARE(cell(w, 0, 4), QStringLiteral("1/1/1999"));
+}
+
+void tst_frmEditData::findRunsTheKeysInOrder()
+{
+    INISettings::SaveINISetting(QStringLiteral("Editor"), QStringLiteral("Order"), "0,1,2");
+    frmEditData w;
+    w.setMyDB(wrapper.get());
+    // Asthma/Aspirin 2000, Asthma/Beta 1999, Rash/Aspirin 2001, Rash/Beta 2002.
+    w.findChild<QLineEdit*>(QStringLiteral("txtCon"))->setText(QStringLiteral("AST'"));
+    w.findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
+    QCOMPARE(w.currentRow(), 0); // a quote is a character, matching nothing
+    w.findChild<QLineEdit*>(QStringLiteral("txtCon"))->setText(QStringLiteral("ast"));
+    w.findChild<QLineEdit*>(QStringLiteral("txtDate"))->setText(QStringLiteral("1/1/2001"));
+    w.findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
+    QCOMPARE(w.currentRow(), 2); // on from Asthma: the first record of 2001 or later
+}
+
+void tst_frmEditData::addEditAndDeleteKeepTheRightRecordCurrent()
+{
+    frmEditData w; // Drug, Adverse Event, Date
+    w.setMyDB(wrapper.get());
+
+    // Add: the first record is current.
+    frmEditData::setEditorRunner([](frmEditItem& editor) {
+        editor.findChild<QLineEdit*>(QStringLiteral("txtCurCon"))->setText("Zoster");
+        editor.findChild<QLineEdit*>(QStringLiteral("txtCurWell"))->setText("Beta");
+        editor.findChild<QLineEdit*>(QStringLiteral("txtCurDate"))->setText("2/3/2004");
+        editor.findChild<QLineEdit*>(QStringLiteral("txtCurResult"))->setText("1.5");
+        editor.findChild<QLineEdit*>(QStringLiteral("txtCurLimit"))->setText("10");
+        editor.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    w.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
+    QCOMPARE(column("SELECT COUNT(*) FROM Report"), QStringList {"5"});
+    QCOMPARE(column("SELECT Count FROM Report WHERE ID = 5"), QStringList {"1.5"});
+    QCOMPARE(w.currentRow(), 0);
+
+    // Edit row 0 (Aspirin/Asthma): its drug becomes "Zeta", so it moves last
+    // and is current there.
+    frmEditData::setEditorRunner([](frmEditItem& editor) {
+        QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("txtOrgWell"))->text(),
+            QStringLiteral("Aspirin"));
+        editor.findChild<QLineEdit*>(QStringLiteral("txtCurWell"))->setText("Zeta");
+        editor.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    w.findChild<QPushButton*>(QStringLiteral("cmdEdit"))->click();
+    QCOMPARE(w.currentRow(), 4);
+    QCOMPARE(cell(w, 4, 0).toInt(), 1);
+    QCOMPARE(cell(w, 4, 3), QStringLiteral("Zeta"));
+    QCOMPARE(column("SELECT Comment FROM Edits ORDER BY ID DESC LIMIT 2"),
+        QStringList({"Modify Record", "Add Record"}));
+
+    // Delete the last record: the one before it becomes current.
+    prompts->answer(Prompt::Yes);
+    w.findChild<QPushButton*>(QStringLiteral("cmdDelete"))->click();
+    QCOMPARE(prompts->shown.last().title, QStringLiteral("Delete Entry"));
+    QCOMPARE(prompts->shown.last().text,
+        QStringLiteral("You are about to delete the entry for Asthma for Zeta reported on "
+                       "1/1/2000.  Are you sure you want to delete this entry?"));
+    QCOMPARE(prompts->shown.last().defaultButton, 2);
+    QCOMPARE(column("SELECT COUNT(*) FROM Report WHERE ID = 1"), QStringList {"0"});
+    QCOMPARE(w.currentRow(), 3);
+
+    // No keeps the record.
+    prompts->answer(Prompt::No);
+    w.findChild<QPushButton*>(QStringLiteral("cmdDelete"))->click();
+    QCOMPARE(column("SELECT COUNT(*) FROM Report"), QStringList {"4"});
+}
+
+void tst_frmEditData::rightClickDeletesTheClickedRow()
+{
+    frmEditData w; // rows: 1, 2, 3, 4
+    w.setMyDB(wrapper.get());
+    w.show();
+    QTableView* view = grid(w);
+    const QRect second = view->visualRect(view->model()->index(1, 2));
+    emit view->customContextMenuRequested(second.center());
+    QCOMPARE(w.currentRow(), 1);
+    prompts->answer(Prompt::Yes);
+    w.findChild<QAction*>(QStringLiteral("mnuDelete"))->trigger();
+    QCOMPARE(column("SELECT ID FROM Report ORDER BY ID"), QStringList({"1", "3", "4"}));
+    QCOMPARE(w.currentRow(), 1); // the next record took its place
+    QCOMPARE(cell(w, 1, 0).toInt(), 3);
+    w.close();
+}
+
+void tst_frmEditData::closingSavesTheSettings()
+{
+    {
+        frmEditData w;
+        w.setMyDB(wrapper.get());
+        w.show();
+        sort(w, 0)->setCurrentIndex(2);
+        w.findChild<QLineEdit*>(QStringLiteral("txtCon"))->setText(QStringLiteral("ra"));
+        w.close();
+    }
+    QCOMPARE(INISettings::ReadINIValue("Editor", "Order", "", INISettings::TypeWholeText).toString()
+            + INISettings::ReadINIValue("Editor", "AE", "", INISettings::TypeWholeText).toString(),
+        QStringLiteral("2,0,1ra"));
+    QVERIFY(!INISettings::ReadINIValue("Main", "DBModTime", "", INISettings::TypeWholeText)
+                 .toString()
+                 .isEmpty());
+}
+
+QTEST_MAIN(tst_frmEditData)
+#include "tst_frmEditData.moc"
