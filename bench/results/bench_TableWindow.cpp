@@ -8,7 +8,6 @@
 // 2,000-row figures; every scroll repaint under 16 ms. Each figure is the best
 // of five runs.
 #include "AppGlobals.h"
-#include "File.h"
 #include "MainTable.h"
 #include "ResultTableDatabase.h"
 #include "ResultTableModel.h"
@@ -98,7 +97,7 @@ bool MakeDatabase(const QString& path, int bigRows)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("make"));
-    return ok && File::StampResultFile(path, 0);
+    return ok && ResultTableDatabase::StampResultFile(path, 0);
 }
 
 // One SELECT of a screen of rows on a fresh connection: the reference.
