@@ -398,8 +398,14 @@ void StudyOpener::mnuNewTravenorSite_Click()
 
 void StudyOpener::RestoreFileOpenDir(bool UseStudySetting)
 {
-    const std::shared_ptr<clsDB32API> db = DBWrapper.clsDB32();
-    if (!db)
+    if (const std::shared_ptr<clsDB32API> db = DBWrapper.clsDB32())
+        CarryFileOpenDir(*db, UseStudySetting);
+}
+
+void StudyOpener::CarryFileOpenDir(clsDB32API& study, bool UseStudySetting)
+{
+    clsDB32API* db = &study;
+    if (!db->hasOpenStudy())
         return;
     const QString none = QStringLiteral("Not Found");
     try {

@@ -24,6 +24,7 @@
 
 #include <functional>
 
+class clsDB32API;
 class clsDBWrapper;
 class clsMRU;
 class OpenStudyServer;
@@ -51,6 +52,9 @@ public:
     // a folder that does not exist or holds no file is not carried. Nothing
     // without an open study.
     void RestoreFileOpenDir(bool UseStudySetting);
+    // The same for any study object, for windows that hold the study but not
+    // its opener.
+    static void CarryFileOpenDir(clsDB32API& study, bool UseStudySetting);
     // Closes the open study (its backup goes with it) and stops serving it.
     void CloseStudy();
 

@@ -1,6 +1,8 @@
 // frmDataPrint: the record export window.
 #include "frmDataPrint.h"
 
+#include "StudyOpener.h"
+
 #include "DatabaseError.h"
 #include "FileDialogs.h"
 #include "FileUtils.h"
@@ -47,37 +49,6 @@ public:
 private:
     frmStatus* status;
 };
-
-// The folder the file dialogs start in, carried between the study's settings
-// (fromStudy) and the program's, so that each study remembers its own. A
-// folder that no longer exists is not carried.
-void carryFileFolder(clsDB32API* db, bool fromStudy)
-{
-    if (!db || !db->hasOpenStudy())
-        return;
-    const QString none = QStringLiteral("Not Found");
-    try {
-        if (fromStudy) {
-            QVariantList values;
-            db->ReadINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, none, QString(),
-                values, 1, INISettings::TypeWholeText, INISettings::UseAutomatic);
-            const QString folder = values.value(0).toString();
-            if (folder != none && QDir(folder).exists())
-                INISettings::SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey,
-                    folder, QString(), INISettings::UseStore);
-        } else {
-            const QString folder
-                = INISettings::ReadINIValue(FileUtils::FileSection, FileUtils::FileOpenDirKey, none,
-                    INISettings::TypeWholeText, QString(), INISettings::UseStore)
-                      .toString();
-            if (folder != none && QDir(folder).exists())
-                db->SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, folder,
-                    QString(), INISettings::UseAutomatic);
-        }
-    } catch (const DatabaseError&) {
-        // The folder is a convenience; a study that cannot keep it is no error.
-    }
-}
 
 } // namespace
 
@@ -148,7 +119,8 @@ void frmDataPrint::ExportRecords()
 
     QString defaultName = job.studyName;
     FileUtils::StripIllegalFileChars(defaultName);
-    carryFileFolder(db, true);
+    if (db)
+        StudyOpener::CarryFileOpenDir(*db, true);
     job.path = job.csv ? FileUtils::ShowSaveFileDialog(QStringLiteral("CSV Text"),
                    QStringLiteral("CSV"), defaultName, true, QStringLiteral("Save"),
                    QStringLiteral("(*.csv)|*.csv|All Files (*.*)|*.*"), QString())
@@ -157,7 +129,8 @@ void frmDataPrint::ExportRecords()
                            QStringLiteral("(*.txt)|*.txt|All Files (*.*)|*.*"), QString());
     if (job.path.trimmed().isEmpty())
         return;
-    carryFileFolder(db, false);
+    if (db)
+        StudyOpener::CarryFileOpenDir(*db, false);
 
     frmStatus* status = frmStatus::instance();
     status->AskKeepOnCancel = false;
