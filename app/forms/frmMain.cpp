@@ -13,6 +13,7 @@
 #include "Prompt.h"
 #include "StringUtils.h"
 #include "Twips.h"
+#include "WindowHook.h"
 #include "frmAbout.h"
 
 #include <QAction>
@@ -173,6 +174,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
     refreshCaption();
     restorePosition();
+    WindowHook::HookWindow(this);
     updateWiredItems();
     SetDatabaseMenu(this);
 }
@@ -181,6 +183,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 // signals must not reach it.
 frmMain::~frmMain()
 {
+    WindowHook::UnhookWindow(this);
     disconnect(area, nullptr, this, nullptr);
 }
 
@@ -404,6 +407,7 @@ void frmMain::resizeEvent(QResizeEvent* event)
 void frmMain::closeEvent(QCloseEvent* event)
 {
     closing = true;
+    WindowHook::UnhookWindow(this);
     if (isVisible())
         savePosition();
     timScroll->stop();
