@@ -75,6 +75,7 @@ void PainterSurface::attach(QPainter* painter, QPaintDevice* device)
 {
     m_painter = painter;
     m_device = device;
+    m_metrics.clear();
 }
 
 int PainterSurface::deviceWidth() const
@@ -97,10 +98,22 @@ double PainterSurface::dpiY() const
     return m_device && m_device->logicalDpiY() > 0 ? m_device->logicalDpiY() : 96.0;
 }
 
+const QFontMetricsF& PainterSurface::metrics(const Font& font) const
+{
+    const FontKey key {
+        font.name, font.size, int(font.bold) | int(font.italic) << 1 | int(font.underline) << 2};
+    auto found = m_metrics.constFind(key);
+    if (found != m_metrics.cend())
+        return *found;
+    if (m_metrics.size() >= MetricsKept)
+        m_metrics.clear();
+    return *m_metrics.insert(key, QFontMetricsF(qtFont(font, m_device)));
+}
+
 QSizeF PainterSurface::measureText(const QString& line, const Font& font) const
 {
-    const QFontMetricsF metrics(qtFont(font, m_device));
-    return {metrics.horizontalAdvance(line), metrics.height()};
+    const QFontMetricsF& m = metrics(font);
+    return {m.horizontalAdvance(line), m.height()};
 }
 
 void PainterSurface::render(const DrawOp& op)

@@ -5,6 +5,9 @@
 
 #include "DrawingSurface.h"
 
+#include <QFontMetricsF>
+#include <QHash>
+
 class QPainter;
 class QPaintDevice;
 
@@ -25,6 +28,24 @@ protected:
     void render(const Surface::DrawOp& op) override;
 
 private:
+    const QFontMetricsF& metrics(const Surface::Font& font) const;
+
     QPainter* m_painter = nullptr;
     QPaintDevice* m_device = nullptr;
+    // Font metrics met on this device, by face, size and style. Text is measured
+    // many times per drawing (fitting a text steps through sizes) and building a
+    // font's metrics costs far more than using them. Emptied when the device
+    // changes and when it holds MetricsKept fonts, so it stays small.
+    struct FontKey {
+        QString name;
+        double size;
+        int style; // bold, italic, underline as bits
+        bool operator==(const FontKey&) const = default;
+        friend size_t qHash(const FontKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.name, key.size, key.style);
+        }
+    };
+    mutable QHash<FontKey, QFontMetricsF> m_metrics;
+    static constexpr qsizetype MetricsKept = 64;
 };

@@ -30,6 +30,7 @@ private slots:
     void primitivesCarryStateAndMovePosition();
     void imagePaintsPrimitivesWhereTheScalePutsThem();
     void imageDrawsTextAndRotatedText();
+    void imageMeasuresEachFontAsAFreshMetricsWould();
     void pagedDevicePrints();
 };
 
@@ -251,6 +252,43 @@ void tst_DrawingSurface::imageDrawsTextAndRotatedText()
     s.printRotated(QStringLiteral("WWWW"), 90, 100, 190);
     QVERIFY(inked(QRect(100, 130, 25, 60)));
     QVERIFY(!inked(QRect(130, 100, 70, 100)));
+}
+
+void tst_DrawingSurface::imageMeasuresEachFontAsAFreshMetricsWould()
+{
+    // Metrics are kept per face, size and style: every change of any of them,
+    // in any order and coming back to earlier fonts, must measure as new.
+    ImageSurface s(QSize(200, 200), 96);
+    const QString text = QStringLiteral("Wide Text 123");
+    struct Step {
+        const char* face;
+        double size;
+        bool bold, italic, underline;
+    };
+    const Step steps[] = {{"Arial", 10, false, false, false}, {"Arial", 10, true, false, false},
+        {"Arial", 9.5, true, false, false}, {"Courier", 10, false, false, false},
+        {"Arial", 10, false, true, false}, {"Arial", 10, false, false, true},
+        {"Arial", 10, false, false, false}, {"Courier", 20, false, false, false},
+        {"Arial", 9.5, true, false, false}};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Step& step : steps) {
+            s.setFontName(QString::fromLatin1(step.face));
+            s.setFontSize(step.size);
+            s.setFontBold(step.bold);
+            s.setFontItalic(step.italic);
+            s.setFontUnderline(step.underline);
+            QFont font(QString::fromLatin1(step.face));
+            font.setPointSizeF(step.size);
+            font.setBold(step.bold);
+            font.setItalic(step.italic);
+            font.setUnderline(step.underline);
+            const QFontMetricsF fresh(QFont(font, &s.image()));
+            QCOMPARE(s.textWidth(text), fresh.horizontalAdvance(text) * s.unitsPerPixelX());
+            QCOMPARE(s.textHeight(text), fresh.height() * s.unitsPerPixelY());
+        }
+        // A new image is a new device: what was kept for the old one goes.
+        s.resize(QSize(150, 150));
+    }
 }
 
 void tst_DrawingSurface::pagedDevicePrints()
