@@ -2,7 +2,9 @@
 // 10,000 graphs and prints the resident memory after 100 steps and after all
 // of them; the difference should stay within a few MB, since the window keeps
 // only the file's index and the graph on display. The resident memory before
-// the window opens is printed as the reference.
+// the window opens is printed as the reference. Events are delivered after
+// every step, as between a user's steps: without that, the scroll tip's show
+// and hide of each step stay queued and grow the heap by about 0.7 kB a step.
 //
 // Usage: bench_GraphStepping [graphs]   (default 10000)
 #include "AppGlobals.h"
@@ -50,6 +52,9 @@ int main(int argc, char** argv)
     double after100 = 0;
     for (int step = 1; step < graphs; ++step) {
         window->mnuForward_Click();
+        // A user's steps come one event at a time: the window paints and the
+        // scroll tip's show and hide are delivered between them.
+        QCoreApplication::processEvents();
         if (step == 100)
             after100 = residentMB();
     }

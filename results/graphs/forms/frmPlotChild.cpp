@@ -40,6 +40,8 @@ constexpr double MinimumHeight = 3740; // twips, outer
 constexpr double StripHeight = 255;    // twips: the scroll bar and status bar
 constexpr double LegendShare = 0.2;    // of the outer width
 constexpr double StatusLeft = 30;      // twips
+constexpr double OpeningWidth = 10500; // twips: room for a year of months on the time axis
+constexpr double OpeningHeight = 6600; // twips
 
 QString setting(const QString& section, const QString& key, const QString& fallback)
 {
@@ -174,6 +176,11 @@ QList<QMenu*> frmPlotChild::childMenus() const
     if (!placed)
         menus << mnuDisplay;
     return menus;
+}
+
+QSize frmPlotChild::sizeHint() const
+{
+    return Twips::toPixels(OpeningWidth, OpeningHeight);
 }
 
 bool frmPlotChild::failuresOnly() const

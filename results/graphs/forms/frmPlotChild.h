@@ -35,6 +35,8 @@ public:
     ~frmPlotChild() override;
 
     QList<QMenu*> childMenus() const override;
+    // The size a new window opens at (the main window's area may bound it).
+    QSize sizeHint() const override;
 
     // Set while an analysis run started from this window is in progress: the
     // window neither paints nor moves, and the run does not close it.

@@ -17,6 +17,8 @@
 #include "frmPlotChild.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -79,6 +81,7 @@ private slots:
     void vanishedFileShowsOneMessage();
     void printKeys();
     void minimumSize();
+    void opensAtItsOwnSize();
 
 private:
     std::unique_ptr<frmPlotChild> open(const QString& file, const QStringList& graphs);
@@ -389,6 +392,28 @@ void tst_frmPlotChild::minimumSize()
     QWidget* legend = w->findChild<QWidget*>("picLegend");
     QCOMPARE(legend->width(), 160); // a fifth of the outer width
     QCOMPARE(legend->x(), 3);       // the margin, a fifth of the strip's 17 pixels
+}
+
+void tst_frmPlotChild::opensAtItsOwnSize()
+{
+    // A new window in the main window's area opens at 10500 x 6600 twips, not
+    // squeezed to its minimum; a smaller area bounds it.
+    QVERIFY(GraphFixture::write(work.file("intra.plt"), graphFile({"A0"})));
+    MainPlot::SetCurrentGraphFile(QStringLiteral("intra.plt"));
+    for (const QSize area : {QSize(1100, 800), QSize(600, 400)}) {
+        QMdiArea mdi(host.get());
+        mdi.resize(area);
+        mdi.show();
+        auto* w = new frmPlotChild();
+        QMdiSubWindow* sub = mdi.addSubWindow(w);
+        sub->show();
+        QCOMPARE(w->sizeHint(), QSize(700, 440));
+        QVERIFY2(sub->width() >= std::min(700, area.width()) - 20,
+            qPrintable(QString::number(sub->width())));
+        QVERIFY(sub->width() <= area.width());
+        QVERIFY(sub->height() <= area.height());
+        QVERIFY(w->height() > 300);
+    }
 }
 
 QTEST_MAIN(tst_frmPlotChild)
