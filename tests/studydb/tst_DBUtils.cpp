@@ -2,7 +2,9 @@
 // read without opening the study, and whether a study is held.
 #include "DBUtils.h"
 #include "StudyFixture.h"
+#include "StudySql.h"
 #include "TestEnvironment.h"
+#include <QSqlQuery>
 
 #include <QProcess>
 #include <QSqlField>

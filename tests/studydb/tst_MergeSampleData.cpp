@@ -7,10 +7,13 @@
 #include "FileUtils.h"
 #include "SmallDiskVfs.h"
 #include "StudyFixture.h"
+#include "StudySql.h"
 #include "System.h"
 #include "TestEnvironment.h"
 #include "clsDB32API.h"
 #include "clsMergeFormat.h"
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,10 @@
 // deletion by structured filters, renames, stored list choices and the list
 // of alias targets.
 #include "StudyFixture.h"
+#include "StudySql.h"
 #include "TestEnvironment.h"
 #include "clsDB32API.h"
+#include <QSqlQuery>
 
 #include <QSqlError>
 #include <QSqlRecord>

@@ -16,6 +16,7 @@
 #include "StudyBackup.h"
 #include "StudyFixture.h"
 #include "StudyOpener.h"
+#include "StudySql.h"
 #include "TestEnvironment.h"
 #include "clsDBWrapper.h"
 #include "clsMRU.h"

@@ -1,8 +1,12 @@
 // Tests of a new study file's schema: tables, columns, defaults, keys, indexes,
 // the relation, the view Lab, and the constraints that follow from them.
+#include "DatabaseCreation.h"
 #include "StudyFixture.h"
 #include "StudySchema.h"
+#include "StudySql.h"
 #include "TestEnvironment.h"
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <QSqlRecord>
 #include <QTemporaryDir>

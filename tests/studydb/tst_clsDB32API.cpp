@@ -7,6 +7,7 @@
 #include "INISettings.h"
 #include "StudyBackup.h"
 #include "StudyFixture.h"
+#include "StudySql.h"
 #include "TestEnvironment.h"
 #include "clsDB32API.h"
 

@@ -2,8 +2,8 @@
 // progress in the real progress window through the program's relay, the
 // user's Cancel with keep or undo reaches the merge, and a failure of the study
 // is shown as a database error.
-#include "../StudyFixture.h"
 #include "ScriptedPrompts.h"
+#include "StudyFixture.h"
 #include "StudyMergeRunner.h"
 #include "StudyWiring.h"
 #include "TestEnvironment.h"

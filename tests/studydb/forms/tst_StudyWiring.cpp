@@ -4,10 +4,10 @@
 // study-information dialog; items whose window is not there stay disabled; the
 // progress window shows the study's events only while it is loaded; a request
 // from another process brings the window forward.
-#include "../StudyFixture.h"
 #include "AppGlobals.h"
 #include "OpenStudyServer.h"
 #include "ScriptedPrompts.h"
+#include "StudyFixture.h"
 #include "StudyOpener.h"
 #include "StudyWiring.h"
 #include "TestEnvironment.h"

@@ -1,0 +1,193 @@
+// StudyFixture: test studies with rows inserted directly.
+#include "StudyFixture.h"
+
+#include "StudySql.h"
+#include "System.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+// The study every fixture of this executable copies, made on first use.
+QString templateStudy()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString made = folder.filePath(QStringLiteral("template.vxs"));
+        if (!folder.isValid())
+            qFatal("no folder for the fixture study");
+        clsDB32API maker;
+        maker.MakeVigitraxDatabase(
+            made, 1.0f, QStringLiteral("Fixture"), QStringLiteral("Tester"), QString());
+        return made;
+    }();
+    return path;
+}
+
+} // namespace
+
+StudyFixture::StudyFixture(const QString& path) : study(std::make_shared<clsDB32API>())
+{
+    if (!QFile::copy(templateStudy(), path))
+        qFatal("the fixture study could not be made");
+    // A copy is a study of its own: the program tells studies apart by UniqueID.
+    // Nothing here needs to survive a crash, so this set-up write skips the sync.
+    QSqlDatabase raw = StudySql::Open(path);
+    StudySql::Run(raw, QStringLiteral("PRAGMA synchronous=OFF"));
+    QSqlQuery id = StudySql::Prepare(raw,
+        QStringLiteral("UPDATE INISettings SET Value = ? WHERE Section = 'Study'"
+                       " AND Tag = 'UniqueID'"));
+    id.bindValue(0, System::CreateGUIDString());
+    StudySql::Exec(id);
+    id = QSqlQuery();
+    StudySql::Close(raw);
+    if (!study->LoadSite(path))
+        qFatal("the fixture study could not be opened");
+}
+
+StudyFixture::~StudyFixture()
+{
+    try {
+        commitPending();
+    } catch (const DatabaseError&) {
+        // The study is going away; the test has already seen what it checks.
+    }
+}
+
+clsDB32API* StudyFixture::db()
+{
+    commitPending();
+    return study.get();
+}
+
+std::shared_ptr<clsDB32API> StudyFixture::shared()
+{
+    commitPending();
+    return study;
+}
+
+void StudyFixture::commitPending()
+{
+    if (!pending)
+        return;
+    pending = false;
+    StudySql::Run(study->connection(), QStringLiteral("COMMIT"));
+}
+
+qint32 StudyFixture::insert(const QString& sql, const QVariantList& values)
+{
+    // Rows added inside a transaction of the study's own join it.
+    if (!pending && study->TransactionDepth() == 0) {
+        StudySql::Run(study->connection(), QStringLiteral("BEGIN"));
+        pending = true;
+    }
+    QSqlQuery query = StudySql::Prepare(study->connection(), sql);
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    StudySql::Exec(query);
+    return query.lastInsertId().toInt();
+}
+
+qint32 StudyFixture::addAE(const QString& name, bool selected, qint32 id)
+{
+    const qint32 made = insert(
+        QStringLiteral(
+            "INSERT INTO AE (ID, Name, Selected, AliasedTo, BatchID) VALUES (?, ?, ?, 0, 0)"),
+        {id > 0 ? QVariant(id) : QVariant(), name, selected ? 1 : 0});
+    insert(QStringLiteral("UPDATE AE SET AliasedTo = ID WHERE ID = ?"), {made});
+    return made;
+}
+
+qint32 StudyFixture::addDrug(
+    const QString& name, bool background, bool comparator, bool intra, qint32 id)
+{
+    const qint32 made = insert(
+        QStringLiteral("INSERT INTO Drug (ID, Name, Background, Comparator, Intra, AliasedTo,"
+                       " BatchID) VALUES (?, ?, ?, ?, ?, 0, 0)"),
+        {id > 0 ? QVariant(id) : QVariant(), name, background ? 1 : 0, comparator ? 1 : 0,
+            intra ? 1 : 0});
+    insert(QStringLiteral("UPDATE Drug SET AliasedTo = ID WHERE ID = ?"), {made});
+    return made;
+}
+
+qint32 StudyFixture::addDate(const QDate& date)
+{
+    QSqlQuery query = StudySql::Prepare(
+        study->connection(), QStringLiteral("SELECT ID FROM SampleDate WHERE Date = ?"));
+    query.bindValue(0, StudySql::DateText(date));
+    StudySql::Exec(query);
+    if (query.next())
+        return query.value(0).toInt();
+    return insert(QStringLiteral("INSERT INTO SampleDate (Date, BatchID) VALUES (?, 0)"),
+        {StudySql::DateText(date)});
+}
+
+void StudyFixture::addReport(qint32 ae, qint32 drug, const QDate& date, double count, double atRisk)
+{
+    const qint32 dateId = addDate(date);
+    insert(QStringLiteral(
+               "INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, AtRisk,"
+               " OrgCount, OrgAtRisk, FilePosition, BatchID) VALUES (?, ?, ?, ?, ?, ?, ?, '', '', "
+               "0, 0)"),
+        {drug, ae, dateId, drug, ae, count, atRisk});
+}
+
+void StudyFixture::addWindow(qint32 drug, bool inter, const QDate& startDisplay,
+    const QDate& startWindow, const QDate& endWindow)
+{
+    insert(QStringLiteral(
+               "INSERT INTO TimeWindow (DrugID, AEID, StartDisplay, StartWindow, EndWindow, Inter)"
+               " VALUES (?, 0, ?, ?, ?, ?)"),
+        {drug, StudySql::DateText(startDisplay), StudySql::DateText(startWindow),
+            StudySql::DateText(endWindow), inter ? 1 : 0});
+}
+
+// ---- study files ----------------------------------------------------------------
+
+void StudyFixture::makeStudy(
+    const QString& path, const QString& name, const QString& author, const QString& comment)
+{
+    clsDB32API db;
+    db.MakeVigitraxDatabase(path, 1.0f, name, author, comment);
+}
+
+void StudyFixture::run(const QString& path, const QStringList& statements)
+{
+    QSqlDatabase db = StudySql::Open(path);
+    try {
+        for (const QString& sql : statements)
+            StudySql::Run(db, sql);
+    } catch (...) {
+        StudySql::Close(db);
+        throw;
+    }
+    StudySql::Close(db);
+}
+
+QStringList StudyFixture::column(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw StudySql::ErrorOf(query.lastError(), sql);
+    QStringList values;
+    while (query.next())
+        values << (query.value(0).isNull() ? QStringLiteral("NULL") : query.value(0).toString());
+    return values;
+}
+
+QStringList StudyFixture::column(const QString& path, const QString& sql)
+{
+    QSqlDatabase db = StudySql::Open(path, true);
+    QStringList values;
+    try {
+        values = column(db, sql);
+    } catch (...) {
+        StudySql::Close(db);
+        throw;
+    }
+    StudySql::Close(db);
+    return values;
+}

@@ -1,0 +1,66 @@
+// StudyFixture: studies made for tests. An instance is a small open study whose
+// adverse events, drugs, report dates, reports and time windows a test inserts
+// directly; the static helpers make a study file, run raw SQL on one and read a
+// column back.
+//
+// Speed: every commit of a study file waits for the disk, so an instance copies
+// one study made per test executable (by the program's own creation routine, with
+// a fresh UniqueID per copy) and gathers the rows a test adds into one
+// transaction, committed when the test next asks for the study (db(), shared())
+// or when the fixture ends.
+#pragma once
+
+#include "clsDB32API.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
+class StudyFixture {
+public:
+    // Makes a new study file at path and opens it; a failure ends the test run.
+    explicit StudyFixture(const QString& path);
+    // Commits the rows still pending.
+    ~StudyFixture();
+    StudyFixture(const StudyFixture&) = delete;
+    StudyFixture& operator=(const StudyFixture&) = delete;
+
+    // The open study, with every row added so far committed.
+    clsDB32API* db();
+    // The same object, for a database wrapper to hold.
+    std::shared_ptr<clsDB32API> shared();
+
+    // Each adds one row and answers its ID; id 0 lets the study choose it.
+    qint32 addAE(const QString& name, bool selected, qint32 id = 0);
+    qint32 addDrug(
+        const QString& name, bool background, bool comparator, bool intra, qint32 id = 0);
+    qint32 addDate(const QDate& date);
+    // A report of count AEs among atRisk on date (its report date added when new).
+    void addReport(qint32 ae, qint32 drug, const QDate& date, double count, double atRisk);
+    void addWindow(qint32 drug, bool inter, const QDate& startDisplay, const QDate& startWindow,
+        const QDate& endWindow);
+
+    // Creates a study file through the database object (schema, version row,
+    // identity rows), as the program does; the file is left closed.
+    static void makeStudy(const QString& path, const QString& name = QStringLiteral("Trial"),
+        const QString& author = QStringLiteral("A. Author"),
+        const QString& comment = QStringLiteral("a comment"));
+    // Runs statements on a study file, in order, through a connection of its own;
+    // a failing statement throws DatabaseError.
+    static void run(const QString& path, const QStringList& statements);
+    // The values of one column of a query, each as text ("NULL" for Null);
+    // DatabaseError when the query fails.
+    static QStringList column(const QSqlDatabase& db, const QString& sql);
+    static QStringList column(const QString& path, const QString& sql);
+
+private:
+    qint32 insert(const QString& sql, const QVariantList& values);
+    void commitPending();
+
+    std::shared_ptr<clsDB32API> study;
+    bool pending = false; // a transaction of added rows is open
+};
