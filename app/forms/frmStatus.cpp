@@ -292,7 +292,7 @@ void frmStatus::countdown()
     int steps = 0;
     QEventLoop loop;
     QTimer tick;
-    tick.setInterval(50);
+    tick.setInterval(statusClock() ? 0 : 50);
     connect(&tick, &QTimer::timeout, &loop, [&] {
         const double now = secondsSinceMidnight();
         if (now >= start + CountdownSeconds || lblCancelled->text() == ClosingCaption) {

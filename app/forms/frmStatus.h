@@ -32,6 +32,8 @@ public:
 
     // The time of day in seconds since midnight, read by the closing
     // countdown; tests install their own clock (empty restores the real one).
+    // The countdown reads the real clock every 50 ms; an installed clock keeps
+    // its own time, so it is read without pause.
     using Clock = std::function<double()>;
     static void setClock(Clock clock);
 

@@ -7,7 +7,6 @@
 #include "frmSplash.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -168,14 +167,16 @@ private slots:
         QTRY_VERIFY(splash.isNull());
     }
 
-    void splashEndsByItselfInAboutFiveSeconds()
+    // The splash's own timer drives it: 49 ticks of 100 ms, about five seconds.
+    // The test shortens the ticks instead of waiting them out.
+    void splashEndsByItselfAfterItsTicks()
     {
         QPointer<frmSplash> splash = new frmSplash;
         splash->show();
-        QElapsedTimer t;
-        t.start();
-        QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 8000);
-        QVERIFY(t.elapsed() > 4000);
+        QVERIFY(timerOf(splash)->isActive());
+        QCOMPARE(timerOf(splash)->interval(), 100);
+        timerOf(splash)->setInterval(1);
+        QTRY_VERIFY(splash.isNull());
     }
 };
 

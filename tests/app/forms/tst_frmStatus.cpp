@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(code, 0);
         QString shownWhileWaiting;
         bool closeCaption = false;
-        QTimer::singleShot(50, [&] {
+        QTimer::singleShot(0, [&] {
             shownWhileWaiting = control<QLineEdit>("txtShowMe")->text();
             closeCaption = control<QPushButton>("cmdCancel")->text() == QLatin1String("Close");
             QVERIFY(frmStatus::instance()->isModal());
@@ -236,7 +236,7 @@ private slots:
         frmStatus* s = frmStatus::instance();
         s->ShowStatus(true, QStringLiteral("Merging"));
         frmStatus::setClock([] { return 1000.0; }); // time stands still
-        QTimer::singleShot(100, [] { pressCancel(); });
+        QTimer::singleShot(0, [] { pressCancel(); });
         s->HideStatus();
         QVERIFY(!frmStatus::isLoaded());
     }
