@@ -6,6 +6,7 @@
 #include "TravenorDB.h"
 
 #include <QDir>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,7 +68,21 @@ private:
     {
         return TestEnvironment::readFile(folder->filePath(name));
     }
-    void Run(const QString& sql) { QSqlQuery(study->db()->connection()).exec(sql); }
+    // Runs a case's preparing statement; false (with the reason) when it fails
+    // or changes no row, so a mistyped preparation cannot pass unnoticed.
+    bool Run(const QString& sql)
+    {
+        QSqlQuery query(study->db()->connection());
+        if (!query.exec(sql)) {
+            qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+            return false;
+        }
+        if (query.numRowsAffected() < 1) {
+            qWarning("%s changed no row", qPrintable(sql));
+            return false;
+        }
+        return true;
+    }
 
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<StudyFixture> study;
@@ -204,7 +219,7 @@ void tst_TravenorDB::writesSelectionFiles()
     study->addDrug(LongDrug, false, false, true, 6);
     study->addDrug(QStringLiteral("Zeta"), false, false, false, 10);
     if (!prepare.isEmpty())
-        Run(prepare);
+        QVERIFY(Run(prepare));
 
     QCOMPARE(TravenorDB::WriteSelectionFile(study->db(), table, QStringLiteral("list.in"), kind),
         message);
@@ -334,7 +349,7 @@ void tst_TravenorDB::writesDataIn()
     study->addReport(4, 41, QDate(2009, 1, 1), 5, 5);
     study->addReport(9, 12, QDate(2009, 2, 2), 3, 30);
     if (!prepare.isEmpty())
-        Run(prepare);
+        QVERIFY(Run(prepare));
 
     QCOMPARE(TravenorDB::WriteDataInFile(study->db(), inter, clip, ignoreAfter, order),
         qint64(expected.size()));

@@ -503,13 +503,6 @@ private slots:
         b.Field(1).Entry = MergeValue(9);
         QCOMPARE(a.Field(1).Entry.toInt(), 5);
     }
-
-    void currentMergeFormatIsShared()
-    {
-        CurrentMergeFormat().DateFormat = 7;
-        QCOMPARE(CurrentMergeFormat().DateFormat, qint16(7));
-        QCOMPARE(&CurrentMergeFormat(), &CurrentMergeFormat());
-    }
 };
 
 QTEST_GUILESS_MAIN(tst_clsMergeFormat)

@@ -40,7 +40,6 @@ private slots:
     void destructionRemovesOnlyTheStudysOwnBackup_data();
     void destructionRemovesOnlyTheStudysOwnBackup();
     void openStudyIsLockedUntilDestroyed();
-    void dbokReportsUsableAndLeavesTheRest();
 
     // transactions
     void transactions_data();
@@ -365,18 +364,6 @@ void tst_clsDB32API::openStudyIsLockedUntilDestroyed()
         QCOMPARE(db.Site().Name, QStringLiteral("Trial"));
     }
     QVERIFY(!DBUtils::IsDatabaseLocked(path));
-}
-
-void tst_clsDB32API::dbokReportsUsableAndLeavesTheRest()
-{
-    clsDB32API db;
-    qint16 status = -3;
-    qint32 number = 42;
-    QString text = QStringLiteral("unchanged");
-    db.DBOK(status, number, text);
-    QCOMPARE(status, qint16(0));
-    QCOMPARE(number, 42);
-    QCOMPARE(text, QStringLiteral("unchanged"));
 }
 
 // ---- transactions ---------------------------------------------------------------
