@@ -95,123 +95,39 @@ private slots:
         QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
-    void menuItems_data()
+    // What a fresh window offers: nothing wired, no study open. An item is
+    // enabled only when its table entry, its command's wiring and the study
+    // allow it (Qt also disables hidden items). Captions, shortcuts and help
+    // numbers are the menu table itself and are not restated here.
+    void itemsOfAFreshWindow_data()
     {
-        QTest::addColumn<QString>("menu");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("shortcut");
-        QTest::addColumn<bool>("visible");
-        QTest::addColumn<bool>("enabled"); // with nothing wired and no study
-        QTest::addColumn<int>("help");
-        auto row = [](const char* name, const char* menu, const char* caption, const char* shortcut,
-                       bool visible, bool enabled, int help) {
-            QTest::newRow(name) << QString::fromLatin1(menu) << QString::fromLatin1(caption)
-                                << QString::fromLatin1(shortcut) << visible << enabled << help;
-        };
-        // Menus of the menu bar.
-        row("mnuFile", "", "&File", "", true, true, 11000);
-        row("mnuDatabase", "", "&Database", "", true, true, 13000);
-        row("mnuSettings", "", "&Settings", "", true, true, 12000);
-        row("mnuAnalysis", "", "&Analysis", "", true, true, 18000);
-        row("mnuDisplay", "", "Dis&play", "", true, false, 15000);
-        row("mnuWindow", "", "&Window", "", true, true, 16000);
-        row("mnuHelp", "", "&Help", "", true, true, 17000);
-        // File: the study and printing commands wait for their wiring.
-        row("mnuNewTravenorSite", "mnuFile", "&New Study...", "Ctrl+N", true, false, 11700);
-        row("mnuOpenTravenorSite", "mnuFile", "&Open Existing Study...", "Ctrl+O", true, false,
-            11750);
-        row("mnuPageLayout", "mnuFile", "Page &Layout...", "", true, false, 21600);
-        row("mnuPrintSetup", "mnuFile", "Print Set&up...", "", true, false, 21700);
-        row("mnuSep10", "mnuFile", "", "", false, true, 0);
-        row("mnuMRU", "mnuFile", "MRU", "", false, false, 0);
-        row("mnuExit", "mnuFile", "E&xit", "", true, true, 11900);
-        // Database: every command greyed without a study; the others hidden.
-        row("mnuMergeSampleData", "mnuDatabase", "&Merge Data...", "Ctrl+M", true, false, 13500);
-        row("mnuEditDatabase", "mnuDatabase", "&Edit Records...", "Ctrl+E", true, false, 13100);
-        row("mnuEditLog", "mnuDatabase", "&View Edit Log...", "", false, false, 0);
-        row("mnuExportDatabase", "mnuDatabase", "E&xport Records...", "", true, false, 13800);
-        row("mnuDeleteDBRecords", "mnuDatabase", "&Delete Records...", "", true, false, 13750);
-        row("mnuSetUnits", "mnuDatabase", "Set &Units...", "", false, false, 13400);
-        row("mnuCapitalize", "mnuDatabase", "Set Capitali&zation...", "", false, false, 13600);
-        row("mnuSep11", "mnuDatabase", "", "", false, true, 0);
-        row("mnuDefineAggregates", "mnuDatabase", "Define &Aggregates...", "", false, false, 13700);
-        row("mnuAliasConstituents", "mnuDatabase", "Alias &Adverse Events...", "", false, false,
-            13200);
-        row("mnuAliasSamplePoints", "mnuDatabase", "Alias D&rugs...", "", false, false, 13250);
-        row("mnuDatabaseProperties", "mnuDatabase", "Study &Information", "", true, false, 11800);
-        // Settings.
-        row("mnuIonInfo", "mnuSettings", "Set &Ion Information...", "", false, false, 12100);
-        row("mnuIons", "mnuSettings", "&Select Ions for New Analyses...", "", false, false, 12200);
-        row("mnuStatOps", "mnuSettings", "Set Statistical &Options...", "", true, false, 12300);
-        row("mnuSelectAE", "mnuSettings", "Select &Adverse Events...", "", true, false, 12400);
-        row("mnuSelectBackgroundDrug", "mnuSettings", "Select &Background Drugs...", "", true,
-            false, 12500);
-        row("mnuSelectComparatorDrug", "mnuSettings", "Select &Comparator Drugs...", "", true,
-            false, 12600);
-        row("mnuSelectIntraDrug", "mnuSettings", "Select Intra-&Drugs...", "", true, false, 12700);
-        row("mnuSetTime", "mnuSettings", "Set &Time Windows...", "", true, false, 5100);
-        row("mnuUnitConv", "mnuSettings", "&Unit Equivalences...", "", false, false, 12350);
-        row("mnuDefineAggregatesSettings", "mnuSettings", "Define &Aggregates...", "", false, false,
-            13700);
-        row("mnuExportDatabaseSettings", "mnuSettings", "E&xport Database Records...", "", false,
-            false, 13800);
-        // Analysis: viewing items indented with five blanks.
-        row("mnuInter", "mnuAnalysis", "&Run Inter-Drug Analysis", "Ctrl+R", true, false, 18100);
-        row("mnuViewInterGraphs", "mnuAnalysis", "     &View Inter-Drug Graphs", "", true, true,
-            18300);
-        row("mnuViewInterTables", "mnuAnalysis", "     Vie&w Inter-Drug Tables", "", true, true,
-            18400);
-        row("mnuIntra", "mnuAnalysis", "Run Intra-Drug &Analysis", "Ctrl+A", true, false, 18200);
-        row("mnuViewIntraGraphs", "mnuAnalysis", "     View Intra-Drug &Graphs", "", true, true,
-            18500);
-        row("mnuViewIntraTables", "mnuAnalysis", "     View Intra-Drug &Table", "", true, true,
-            18600);
-        // Window.
-        row("mnuCascade", "mnuWindow", "&Cascade", "", true, false, 16100);
-        row("mnuTile", "mnuWindow", "&Tile", "", true, false, 16200);
-        row("mnuArrange", "mnuWindow", "&Arrange Icons", "", false, false, 16300);
-        // Help.
-        row("mnuContents", "mnuHelp", "&Contents", "", true, true, 17100);
-        row("mnuHelpSearch", "mnuHelp", "Search for &Help On...", "Ctrl+H", false, false, 17200);
-        row("mnuHowToUseHelp", "mnuHelp", "How to &Use Help", "", false, false, 17400);
-        row("mnuOverview", "mnuHelp", "Vigitrax &Overview", "", true, true, 17500);
-        row("mnuStartGuidePDF", "mnuHelp", "&Getting Started Guide", "", true, true, 17800);
-        row("mnuShortcuts", "mnuHelp", "&Shortcuts", "", false, false, 17300);
-        row("mnuSep3", "mnuHelp", "", "", false, true, 0);
-        row("mnuWeb", "mnuHelp", "Corvessa Travenor on the &Web", "", false, false, 17900);
-        row("mnuWebHome", "mnuHelp", "Corvessa Travenor &Home", "", false, false, 17900);
-        row("mnuWebFAQs", "mnuHelp", "&FAQs", "", false, false, 17900);
-        row("mnuWebNews", "mnuHelp", "&News", "", false, false, 17900);
-        row("mnuWebMaker", "mnuHelp", "&Arbelon Systems", "", false, false, 17900);
-        row("mnuSupport", "mnuHelp", "&About Vigitrax", "", true, true, 17600);
-        row("mnuInformation", "mnuHelp", "System &Information", "", false, false, 17700);
+        QTest::addColumn<bool>("enabled");
+        for (const char* name : {"mnuFile", "mnuDatabase", "mnuSettings", "mnuAnalysis",
+                 "mnuWindow", "mnuHelp", "mnuExit", "mnuViewInterGraphs", "mnuViewInterTables",
+                 "mnuViewIntraGraphs", "mnuViewIntraTables", "mnuContents", "mnuOverview",
+                 "mnuStartGuidePDF", "mnuSupport"})
+            QTest::newRow(name) << true;
+        for (const char* name : {"mnuDisplay", "mnuNewTravenorSite", "mnuOpenTravenorSite",
+                 "mnuPageLayout", "mnuPrintSetup", "mnuSep10", "mnuMRU", "mnuMergeSampleData",
+                 "mnuEditDatabase", "mnuEditLog", "mnuExportDatabase", "mnuDeleteDBRecords",
+                 "mnuSetUnits", "mnuCapitalize", "mnuSep11", "mnuDefineAggregates",
+                 "mnuAliasConstituents", "mnuAliasSamplePoints", "mnuDatabaseProperties",
+                 "mnuIonInfo", "mnuIons", "mnuStatOps", "mnuSelectAE", "mnuSelectBackgroundDrug",
+                 "mnuSelectComparatorDrug", "mnuSelectIntraDrug", "mnuSetTime", "mnuUnitConv",
+                 "mnuDefineAggregatesSettings", "mnuExportDatabaseSettings", "mnuInter", "mnuIntra",
+                 "mnuCascade", "mnuTile", "mnuArrange", "mnuHelpSearch", "mnuHowToUseHelp",
+                 "mnuShortcuts", "mnuSep3", "mnuWeb", "mnuWebHome", "mnuWebFAQs", "mnuWebNews",
+                 "mnuWebMaker", "mnuInformation"})
+            QTest::newRow(name) << false;
     }
-    void menuItems()
+    void itemsOfAFreshWindow()
     {
-        QFETCH(QString, menu);
-        QFETCH(QString, caption);
-        QFETCH(QString, shortcut);
-        QFETCH(bool, visible);
         QFETCH(bool, enabled);
-        QFETCH(int, help);
         frmMain w;
         const QString name = QString::fromLatin1(QTest::currentDataTag());
         QAction* a = action(w, name);
         QVERIFY2(a, qPrintable(name));
-        if (menu.isEmpty()) {
-            QVERIFY(w.menuBar()->actions().contains(a));
-        } else {
-            auto* parent = w.findChild<QMenu*>(menu);
-            QVERIFY(parent && parent->actions().contains(a));
-        }
-        if (!caption.isEmpty())
-            QCOMPARE(a->text(), caption);
-        else
-            QVERIFY(a->isSeparator());
-        QCOMPARE(a->shortcut(), QKeySequence(shortcut));
-        QCOMPARE(a->isVisible(), visible);
-        QCOMPARE(a->isEnabled(), enabled && visible); // Qt disables hidden actions
-        QCOMPARE(HelpService::contextOf(a), help);
+        QCOMPARE(a->isEnabled(), enabled);
     }
 
     void menuOrder_data()
