@@ -1,0 +1,252 @@
+// TableMeasure: column widths, title and footnote heights of a result table.
+#include "TableMeasure.h"
+
+#include "DrawingSurface.h"
+#include "Prompt.h"
+#include "ResultTableDatabase.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace RTD = ResultTableDatabase;
+
+void ColumnWidthTable::reset(int headerRows, int columns)
+{
+    headerCount = std::max(0, headerRows);
+    width.clear();
+    widest.clear();
+    style.clear();
+    headings.clear();
+    grow(std::max(0, columns));
+    widest[0] = QStringLiteral(" ");
+}
+
+void ColumnWidthTable::grow(int column)
+{
+    while (upper() < column) {
+        width.append(0);
+        widest.append(QString());
+        style.append(0);
+        headings.append(QStringList(headerCount));
+    }
+}
+
+double ColumnWidthTable::columnWidth(int column) const
+{
+    return column >= 0 && column < width.size() ? width[column] : 0;
+}
+
+namespace Tablbase {
+
+namespace {
+
+struct SizesRow {
+    int columnCount = 0;
+    int headerCount = 0;
+    int titleCount = 0;
+    qint64 recordCount = 0;
+};
+
+bool ReadSizesRow(QSqlDatabase& db, const QString& tableName, SizesRow& row)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT \"ColumnCount\", \"HeaderCount\", \"TitleCount\", "
+                       "\"RecordCount\" FROM %1 WHERE \"Table\" = ? ORDER BY rowid LIMIT 1")
+            .arg(RTD::QuoteName(RTD::SizesTable)));
+    query.addBindValue(tableName);
+    if (query.exec() && query.next()) {
+        row.columnCount = query.value(0).toInt();
+        row.headerCount = query.value(1).toInt();
+        row.titleCount = query.value(2).toInt();
+        row.recordCount = query.value(3).toLongLong();
+        return true;
+    }
+    Prompt::exclamation(QStringLiteral("Table File Format Error"),
+        QStringLiteral("The current DB file %1 is missing a 'size' entry!  Printing aborted")
+            .arg(tableName));
+    return false;
+}
+
+QStringList ReadTitleRows(QSqlDatabase& db, const QString& tableName, bool footer)
+{
+    QStringList lines;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT \"Footer\", \"Title\" FROM %1 WHERE \"Table\" = ? "
+                                 "ORDER BY rowid")
+                      .arg(RTD::QuoteName(RTD::TitlesTable)));
+    query.addBindValue(tableName);
+    if (!query.exec())
+        return lines;
+    while (query.next()) {
+        const bool isFooter = query.value(0).toInt() != 0;
+        if (isFooter != footer)
+            continue;
+        const QVariant title = query.value(1);
+        if (footer && title.isNull())
+            continue;
+        lines << title.toString().trimmed();
+    }
+    return lines;
+}
+
+} // namespace
+
+double PadColumnWidth(double w)
+{
+    return float(w * 1.1 + 200);
+}
+
+double BoldTextWidth(DrawingSurface& surface, const QString& text)
+{
+    const bool bold = surface.fontBold();
+    surface.setFontBold(true);
+    const double width = surface.textWidth(text);
+    surface.setFontBold(bold);
+    return width;
+}
+
+bool ComputeColumnWidths(
+    ColumnWidthTable& widths, QSqlDatabase& db, const QString& tableName, DrawingSurface& surface)
+{
+    SizesRow sizes;
+    if (!ReadSizesRow(db, tableName, sizes))
+        return false;
+    widths.reset(sizes.headerCount, sizes.columnCount);
+
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT \"FieldNum\", \"Style\", \"Heading\", \"Longest\" "
+                                 "FROM %1 WHERE \"Table\" = ? ORDER BY rowid")
+                      .arg(RTD::QuoteName(RTD::HeadingsTable)));
+    query.addBindValue(tableName);
+    if (!query.exec())
+        return true;
+    int row = 0; // heading row, 0-based
+    int previous = -1;
+    while (query.next()) {
+        const int k = query.value(0).toInt() + 1;
+        if (k < 0)
+            continue;
+        widths.grow(k);
+        if (k < previous)
+            ++row;
+        previous = k;
+        const QVariant heading = query.value(2);
+        const QString cell = heading.isNull() ? QStringLiteral(" ") : heading.toString();
+        if (row >= widths.headerCount) {
+            // More heading rows than Sizes counts: keep them all.
+            widths.headerCount = row + 1;
+            for (QStringList& column : widths.headings)
+                column.resize(widths.headerCount);
+        }
+        widths.headings[k][row] = cell;
+        const double bold = BoldTextWidth(surface, cell);
+        if (surface.textWidth(widths.widest[k]) < bold) {
+            widths.widest[k] = cell;
+            widths.width[k] = PadColumnWidth(bold);
+        }
+        widths.style[k] = query.value(1).toInt() & 15;
+        const QVariant longest = query.value(3);
+        if (!longest.isNull()) {
+            const QString text = longest.toString();
+            const double regular = surface.textWidth(text);
+            if (surface.textWidth(widths.widest[k]) < regular) {
+                widths.widest[k] = text;
+                widths.width[k] = PadColumnWidth(regular);
+            }
+        }
+    }
+    return true;
+}
+
+QStringList FootnoteLines(
+    const QString& footnote, double width, const std::function<double(const QString&)>& measure)
+{
+    QString text = footnote.trimmed();
+    if (width <= 0 || measure(text) <= width)
+        return {text};
+    static const QString indent = QStringLiteral("   ");
+    QStringList lines;
+    while (!text.trimmed().isEmpty()) {
+        QString carried;
+        while (measure(text) > width) {
+            // The last blank that leaves something besides the indent before it.
+            qsizetype blank = text.lastIndexOf(QLatin1Char(' '));
+            if (blank > 0 && text.left(blank).trimmed().isEmpty())
+                blank = -1;
+            qsizetype cut = blank;
+            if (cut <= 0) {
+                // One word wider than the line: the longest beginning that
+                // fits, at least one character past the indent.
+                const qsizetype first = text.size() - text.trimmed().size() + 1;
+                cut = first;
+                for (qsizetype n = text.size() - 1; n > first; --n)
+                    if (measure(text.left(n)) <= width) {
+                        cut = n;
+                        break;
+                    }
+                if (cut >= text.size())
+                    break;
+            }
+            carried = text.mid(cut) + carried;
+            text = text.left(cut);
+        }
+        lines << text;
+        const QString rest = carried.trimmed();
+        if (rest.isEmpty())
+            break;
+        text = indent + rest;
+    }
+    return lines;
+}
+
+QStringList ReadFootnotes(QSqlDatabase& db, const QString& tableName)
+{
+    return ReadTitleRows(db, tableName, true);
+}
+
+QStringList ReadTitles(QSqlDatabase& db, const QString& tableName)
+{
+    return ReadTitleRows(db, tableName, false);
+}
+
+double FootnoteHeight(const QStringList& footnotes, double width, DrawingSurface& surface)
+{
+    const auto measure = [&surface](const QString& text) { return surface.textWidth(text); };
+    qsizetype lines = 0;
+    for (const QString& footnote : footnotes)
+        lines += FootnoteLines(footnote, width, measure).size();
+    return lines == 0 ? 0 : surface.textHeight(QStringLiteral("X")) * double(lines);
+}
+
+double FootnoteHeight(
+    QSqlDatabase& db, const QString& tableName, double width, DrawingSurface& surface)
+{
+    return FootnoteHeight(ReadFootnotes(db, tableName), width, surface);
+}
+
+bool MeasureTableLength(QSqlDatabase& db, const QString& tableName, double titleFontSize,
+    double fontSize, double& titleHeight, double& footnoteHeight, qint64& rowCount,
+    const PrintArea& area, double acrossFraction, DrawingSurface& surface)
+{
+    SizesRow sizes;
+    if (!ReadSizesRow(db, tableName, sizes))
+        return false;
+    rowCount = sizes.recordCount;
+    const double remembered = surface.fontSize();
+    surface.setFontSize(titleFontSize);
+    titleHeight = surface.textHeight(QStringLiteral("X")) * (sizes.titleCount + 0.5);
+    surface.setFontSize(fontSize);
+    double width = area.right - area.left;
+    if (acrossFraction <= 1)
+        width *= acrossFraction;
+    footnoteHeight = FootnoteHeight(db, tableName, width, surface);
+    surface.setFontSize(remembered);
+    return true;
+}
+
+} // namespace Tablbase

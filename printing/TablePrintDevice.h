@@ -1,0 +1,42 @@
+// TablePrintDevice: what the table page printing asks of a printer: its page
+// surface, orientation and font, the page area inside margins, new pages, the
+// end of the document and the page furniture. The print job hands the
+// program's printer over through it; tests hand a recorder.
+#pragma once
+
+#include "TableMeasure.h"
+
+#include <QString>
+
+class DrawingSurface;
+
+// Margins in inches, each from its own edge of the paper.
+struct TablePageMargins {
+    double top = 1;
+    double bottom = 1;
+    double left = 1;
+    double right = 1;
+};
+
+class TablePrintDevice {
+public:
+    virtual ~TablePrintDevice() = default;
+
+    // The surface of the current page (the same object on every page).
+    virtual DrawingSurface& surface() = 0;
+    // 0 portrait, 1 landscape; true when the orientation changed.
+    virtual bool setOrientation(int orientation) = 0;
+    // Makes name the surface's font when the printer offers it (exact name).
+    virtual void setFontName(const QString& name) = 0;
+    // The printable rectangle inside the margins, in twips on the surface.
+    virtual PrintArea pageArea(const TablePageMargins& margins) = 0;
+    // Ends the current page and starts the next; false when the printer failed.
+    virtual bool newPage() = 0;
+    // Ends the document; false when the printer failed.
+    virtual bool endDocument() = 0;
+    // The page furniture: the page number (when numbersOn) at position 0..5,
+    // the heading text right-aligned at the top, the study's name at the top.
+    virtual void pageHeading(int pageNumber, bool numbersOn, int position, const PrintArea& area,
+        const QString& leftText, const QString& rightText)
+        = 0;
+};

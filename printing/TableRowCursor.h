@@ -1,0 +1,46 @@
+// TableRowCursor: the rows of one result data table in stored order, read a
+// block at a time: a forward-only query that can go back to a bookmarked row
+// (to print the same rows again with the next columns) by starting again at
+// that row's rowid. Memory stays the same whatever the table's length.
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+class QSqlDatabase;
+
+class TableRowCursor {
+public:
+    TableRowCursor(QSqlDatabase& db, const QString& tableName);
+
+    // Starts at the first row; false when the table cannot be read.
+    bool open();
+    // Starts again at the row whose bookmark is given.
+    bool seek(qint64 bookmark);
+
+    bool atEnd() const { return !m_hasCurrent; }
+    // The current row's fields: 0 the row flags, 1.. the cells.
+    const QVariantList& row() const { return m_current; }
+    // Field f of the current row; Null beyond the row's fields.
+    QVariant field(int f) const
+    {
+        return f >= 0 && f < m_current.size() ? m_current[f] : QVariant();
+    }
+    qint64 bookmark() const { return m_currentId; }
+    // True when the current row is the table's last.
+    bool isLast() const { return m_hasCurrent && !m_hasNext; }
+    void next();
+    QString lastError() const { return m_error; }
+
+private:
+    bool fetch(QVariantList& row, qint64& id);
+
+    QSqlQuery m_query;
+    QString m_error;
+    bool m_hasCurrent = false;
+    bool m_hasNext = false;
+    QVariantList m_current, m_next;
+    qint64 m_currentId = 0, m_nextId = 0;
+    int m_fields = 0;
+};

@@ -1,0 +1,479 @@
+// Tableprt: page printing of result tables.
+#include "Tableprt.h"
+
+#include "DrawingSurface.h"
+#include "ResultTableDatabase.h"
+#include "TablePagination.h"
+#include "TableRowCursor.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QTextStream>
+
+#include <cmath>
+
+namespace Tableprt {
+
+bool ListTablesToPrint(
+    QSqlDatabase& db, QStringList& names, bool selectedOnly, const QSet<QString>& selected)
+{
+    names.clear();
+    for (const QString& name : ResultTableDatabase::TableList(db))
+        if (!selectedOnly || selected.contains(name))
+            names << name;
+    return !names.isEmpty();
+}
+
+bool IsNotedRow(const QVariant& rowFlags)
+{
+    return rowFlags.isNull() || rowFlags.toInt() >= 2;
+}
+
+double FitFontSize(DrawingSurface& surface, const QString& text, double size, double width)
+{
+    const double remembered = surface.fontSize();
+    surface.setFontSize(size);
+    while (surface.textWidth(text) > width && surface.fontSize() > 4)
+        surface.setFontSize(surface.fontSize() - 1);
+    const double fitted = surface.fontSize();
+    surface.setFontSize(remembered);
+    return fitted;
+}
+
+namespace {
+
+QStringList BlockLines(DrawingSurface& surface, const QStringList& footnotes, double width)
+{
+    const double available = width - surface.textWidth(QStringLiteral("II"));
+    const auto measure = [&surface](const QString& text) { return surface.textWidth(text); };
+    QStringList lines;
+    for (const QString& footnote : footnotes)
+        lines << Tablbase::FootnoteLines(footnote, available, measure);
+    return lines;
+}
+
+} // namespace
+
+void PrintTitleBlock(
+    DrawingSurface& surface, const QStringList& footnotes, double x, double y, double width)
+{
+    const double textX = x + surface.textWidth(QStringLiteral("I"));
+    surface.setCurrentY(y);
+    for (const QString& line : BlockLines(surface, footnotes, width)) {
+        surface.setCurrentX(textX);
+        surface.print(line);
+    }
+}
+
+double TitleBlockHeight(DrawingSurface& surface, const QStringList& footnotes, double width)
+{
+    const qsizetype lines = BlockLines(surface, footnotes, width).size();
+    return lines == 0 ? 0 : surface.textHeight(QStringLiteral("X")) * double(lines);
+}
+
+QString JobCaption(const QString& site, const QString& zone)
+{
+    QString caption;
+    if (!site.isEmpty())
+        caption = zone.isEmpty() ? site : site + QStringLiteral(" [") + zone + QStringLiteral("]");
+    else if (!zone.isEmpty())
+        caption = QStringLiteral("Zone: ") + zone;
+    return caption.trimmed();
+}
+
+QSet<QString> LoadSelection(const QString& fileName, const QStringList& names)
+{
+    QSet<QString> selected;
+    QFile file(fileName);
+    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return selected;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        for (const QString& name : names)
+            if (name.compare(line, Qt::CaseInsensitive) == 0) {
+                selected.insert(name);
+                break;
+            }
+    }
+    return selected;
+}
+
+namespace {
+
+// One print job: the state that runs across its pages and tables.
+class TableJobPrinter {
+public:
+    TableJobPrinter(const TablePrintJobValues& job, TablePrintOptions& options, QSqlDatabase& db,
+        const QString& fontName, double fontSize, TablePrintDevice& device)
+        : job(job),
+          options(options),
+          db(db),
+          fontName(fontName),
+          fontSize(fontSize),
+          device(device),
+          s(device.surface())
+    {
+    }
+
+    QString Run();
+
+private:
+    // Prints one table; false when the job has to stop (error set).
+    bool PrintTable(const QString& table, bool lastTable);
+    void ResetFont();
+    void PrintHeadings(int first, int last, double tableX, double top, double& bottom);
+    void PrintRow(const TableRowCursor& rows, int first, int last, double tableX, double y);
+    void PrintFrames(int first, int last, double tableX, double pageTableWidth, double headingTop,
+        double headingHeight, double rowsHeight);
+    void Furniture();
+    bool NewPage(bool countIt);
+    QList<int> PrintedColumns(int first, int last) const;
+
+    const TablePrintJobValues& job;
+    TablePrintOptions& options;
+    QSqlDatabase& db;
+    QString fontName;
+    double fontSize;
+    TablePrintDevice& device;
+    DrawingSurface& s;
+
+    PrintArea R; // page area inside the margins
+    PrintArea W; // R less a 10-point line at the top and at the bottom
+    double printableWidth = 0;
+    ColumnWidthTable layout; // the current table's columns
+    int pageCounter = 1;     // runs on across the tables of the job
+    int previousBand = 0;    // band bit of the row read before
+    bool rulePending = false;
+    QString error;
+};
+
+void TableJobPrinter::ResetFont()
+{
+    s.setDrawStyle(Surface::DrawStyle::Solid);
+    s.setForeColor(0);
+    s.setFontSize(fontSize);
+    if (fontSize < 8) {
+        device.setFontName(fontName);
+        s.setFontSize(fontSize);
+    }
+    s.setFontBold(false);
+}
+
+QList<int> TableJobPrinter::PrintedColumns(int first, int last) const
+{
+    QList<int> columns;
+    if (first > 2 && options.RepeatCol1)
+        columns << 2;
+    for (int c = first; c <= last; ++c)
+        columns << c;
+    return columns;
+}
+
+void TableJobPrinter::PrintHeadings(int first, int last, double tableX, double top, double& bottom)
+{
+    s.setFontBold(true);
+    s.setFontSize(fontSize);
+    const double y = top + s.textHeight(QStringLiteral("X")) / 4;
+    bottom = y;
+    double left = tableX;
+    for (const int c : PrintedColumns(first, last)) {
+        const double width = layout.columnWidth(c);
+        s.setCurrentY(y);
+        for (const QString& cell : layout.headings.value(c)) {
+            s.setCurrentX(left + (width - s.textWidth(cell)) / 2);
+            s.print(cell);
+            bottom = std::max(bottom, s.currentY());
+        }
+        left += width;
+    }
+}
+
+void TableJobPrinter::PrintRow(
+    const TableRowCursor& rows, int first, int last, double tableX, double y)
+{
+    const double xWidth = s.textWidth(QStringLiteral("X"));
+    double left = tableX;
+    for (const int c : PrintedColumns(first, last)) {
+        const double width = layout.columnWidth(c);
+        const QVariant value = rows.field(c - 1);
+        if (!value.isNull()) {
+            const QString text = value.toString();
+            double x = left;
+            switch (layout.style.value(c) & 3) {
+            case 0:
+                x = left + xWidth / 2;
+                break;
+            case 1:
+                x = left + (width - s.textWidth(text)) / 2;
+                break;
+            case 2:
+                x = left + width - s.textWidth(text) - xWidth / 2;
+                break;
+            default:
+                x = left + xWidth;
+                break;
+            }
+            s.setCurrentX(x);
+            s.setCurrentY(y);
+            s.print(text, true);
+        }
+        left += width;
+    }
+}
+
+void TableJobPrinter::PrintFrames(int first, int last, double tableX, double pageTableWidth,
+    double headingTop, double headingHeight, double rowsHeight)
+{
+    const double rowsTop = headingTop + headingHeight;
+    s.box(tableX - 40, headingTop - 40, tableX + pageTableWidth + 40, rowsTop + rowsHeight + 40);
+    s.box(tableX, headingTop, tableX + pageTableWidth, rowsTop);
+    s.box(tableX, rowsTop, tableX + pageTableWidth, rowsTop + rowsHeight);
+    const QList<int> columns = PrintedColumns(first, last);
+    double x = tableX;
+    for (qsizetype i = 0; i + 1 < columns.size(); ++i) {
+        x += layout.columnWidth(columns[i]);
+        s.line(x, headingTop, x, rowsTop + rowsHeight);
+    }
+}
+
+void TableJobPrinter::Furniture()
+{
+    device.pageHeading(job.StartNumber + pageCounter - 1, job.PageNumbers, job.PagePosition, R,
+        JobCaption(job.Site, job.Zone), job.Header);
+    s.setFontSize(fontSize);
+}
+
+bool TableJobPrinter::NewPage(bool countIt)
+{
+    if (countIt)
+        ++pageCounter;
+    if (!device.newPage()) {
+        error = QStringLiteral("The printer did not take a new page.");
+        return false;
+    }
+    return true;
+}
+
+bool TableJobPrinter::PrintTable(const QString& table, bool lastTable)
+{
+    TableRowCursor rows(db, table);
+    if (!rows.open()) {
+        error = QStringLiteral("The table \"%1\" cannot be read: %2")
+                    .arg(ResultTableDatabase::DisplayName(table), rows.lastError());
+        return false;
+    }
+    ResetFont();
+    Tablbase::ComputeColumnWidths(layout, db, table, s);
+    const int C = layout.upper();
+    if (C > 2) {
+        double widest = 0;
+        for (int c = 3; c <= C; ++c)
+            widest = std::max(widest, layout.columnWidth(c));
+        if (layout.columnWidth(2) + widest > printableWidth)
+            options.RepeatCol1 = false;
+    }
+
+    // Title font: 1.4 times the table font, bold, fitted to the page width.
+    s.setFontSize(fontSize * 1.4);
+    s.setFontBold(true);
+    const double titleLineHeight = s.textHeight(QStringLiteral("X"));
+    const QStringList titles = Tablbase::ReadTitles(db, table);
+    QString widestTitle;
+    double widestWidth = -1;
+    for (const QString& title : titles) {
+        const double width = s.textWidth(title);
+        if (width > widestWidth) {
+            widestWidth = width;
+            widestTitle = title;
+        }
+    }
+    const double titleSize = FitFontSize(s, widestTitle, s.fontSize(), printableWidth);
+    s.setFontSize(fontSize);
+    s.setFontBold(false);
+    const QStringList footnotes = Tablbase::ReadFootnotes(db, table);
+
+    bool firstPage = true;
+    bool severalAcross = false;
+    int last = C;
+    qint64 bookmark = 0;
+    bool bookmarkHeld = false;
+    while (true) {
+        // Column range of this page: the next columns of the same rows, or
+        // the first columns of the next rows.
+        int first = 2;
+        if (!firstPage && last < C) {
+            first = last + 1;
+            if (bookmarkHeld && !rows.seek(bookmark)) {
+                error = rows.lastError();
+                return false;
+            }
+        } else {
+            bookmarkHeld = false;
+        }
+        const double pageTableWidth
+            = Tablbase::ColumnsThatFit(options.RepeatCol1, layout, first, last, printableWidth);
+        if (firstPage)
+            severalAcross = last < C;
+        const double tableX = severalAcross
+            ? W.left
+            : std::max(W.left, W.left + (printableWidth - pageTableWidth) / 2);
+        const double footnoteWidth = (severalAcross ? printableWidth : pageTableWidth) + 80;
+
+        // Titles, centred on the page.
+        s.setFontSize(titleSize);
+        s.setFontBold(true);
+        double y = W.top;
+        for (const QString& title : titles) {
+            s.setCurrentX(W.left + (printableWidth - s.textWidth(title)) / 2);
+            s.setCurrentY(y);
+            s.print(title);
+            y += titleLineHeight;
+        }
+        const double headingTop = y + titleLineHeight / 2;
+        s.setFontBold(false);
+        s.setFontSize(fontSize);
+
+        double reserve = options.Footnotes ? TitleBlockHeight(s, footnotes, footnoteWidth) : 0;
+
+        double headingBottom = headingTop;
+        PrintHeadings(first, last, tableX, headingTop, headingBottom);
+        const double boldX = s.textHeight(QStringLiteral("X"));
+        const double headingHeight = headingBottom + boldX / 3 - headingTop;
+        const double rowsTop = headingTop + headingHeight;
+        double rowY = rowsTop;
+        s.setFontBold(false);
+        s.setFontSize(fontSize);
+        const double lineHeight = s.textHeight(QStringLiteral("X"));
+
+        if (!rows.atEnd()) {
+            bookmark = rows.bookmark();
+            bookmarkHeld = true;
+        }
+
+        const double rowLimit = W.bottom - reserve - 3.2 * lineHeight;
+        double currentY = headingBottom;
+        if (currentY >= rowLimit) {
+            s.setCurrentX(0);
+            s.setCurrentY(headingBottom);
+            s.print(QStringLiteral("Selected font is too large - no room to print!"));
+            s.print(QStringLiteral("Reduce font size and try again..."));
+            if (!lastTable && !NewPage(true))
+                return false;
+            return true;
+        }
+
+        while (currentY < rowLimit && !rows.atEnd()) {
+            const QVariant flags = rows.field(0);
+            if (!flags.isNull()) {
+                const int band = flags.toInt() & 1;
+                if (band != previousBand)
+                    rulePending = true;
+                previousBand = band;
+            }
+            if (!options.NotedOnly || IsNotedRow(flags)) {
+                if (rulePending) {
+                    s.line(tableX, rowY, tableX + pageTableWidth, rowY);
+                    rulePending = false;
+                }
+                PrintRow(rows, first, last, tableX, rowY);
+                currentY = rowY;
+                rowY += lineHeight;
+            }
+            rows.next();
+            if (!options.Footnotes && !rows.atEnd() && rows.isLast()) {
+                reserve = TitleBlockHeight(s, footnotes, footnoteWidth);
+                if (rowY + 2.2 * lineHeight + reserve > W.bottom)
+                    break;
+            }
+        }
+        if (!rows.lastError().isEmpty()) {
+            error = rows.lastError();
+            return false;
+        }
+
+        const double rowsHeight = rowY - rowsTop;
+        PrintFrames(first, last, tableX, pageTableWidth, headingTop, headingHeight, rowsHeight);
+        Furniture();
+        const double footnoteY = rowsTop + rowsHeight + lineHeight / 2 + 120;
+        const bool rowsRemain = !rows.atEnd();
+        const bool tableEnds = last >= C && !rowsRemain;
+        const bool countNext = !(options.PageSequence && last < C);
+        if (rowsRemain) {
+            if (options.Footnotes)
+                PrintTitleBlock(s, footnotes, tableX, footnoteY, footnoteWidth);
+        } else if (options.Footnotes) {
+            PrintTitleBlock(s, footnotes, tableX, footnoteY, footnoteWidth);
+        } else if (!footnotes.isEmpty()) {
+            const double height = TitleBlockHeight(s, footnotes, footnoteWidth);
+            if (footnoteY + height < W.bottom) {
+                PrintTitleBlock(s, footnotes, tableX, footnoteY, footnoteWidth);
+            } else {
+                // No room under the last rows: the footnotes take the next
+                // page of their own, with its furniture.
+                if (!NewPage(true))
+                    return false;
+                Furniture();
+                PrintTitleBlock(s, footnotes, tableX, W.top, footnoteWidth);
+            }
+        }
+        if (tableEnds) {
+            if (!lastTable && !NewPage(true))
+                return false;
+            return true;
+        }
+        if (!NewPage(countNext))
+            return false;
+        firstPage = false;
+    }
+}
+
+QString TableJobPrinter::Run()
+{
+    QStringList names;
+    if (!ListTablesToPrint(db, names, false, {}))
+        return {};
+    s.setScaleMode(Surface::ScaleMode::Twips);
+    const bool turned = device.setOrientation(job.Orientation);
+    device.setFontName(fontName);
+    s.setFontSize(fontSize);
+
+    QStringList tables;
+    if (job.PrintSingle > 0) {
+        if (job.PrintSingle <= names.size())
+            tables << names[job.PrintSingle - 1];
+        options.Filter = true;
+    } else if (!options.Filter) {
+        ListTablesToPrint(db, tables, true, LoadSelection(job.SELFileName, names));
+    } else {
+        tables = names;
+    }
+
+    R = device.pageArea(job.Orientation == 0 ? job.PortraitMargins : job.LandscapeMargins);
+    s.setFontSize(10);
+    W = R;
+    W.top = R.top + std::abs(s.textHeight(QStringLiteral("A")));
+    W.bottom = R.bottom - std::abs(s.textHeight(QString()));
+    printableWidth = W.right - W.left;
+
+    for (qsizetype i = 0; i < tables.size() && error.isEmpty(); ++i)
+        if (!PrintTable(tables[i], i + 1 == tables.size()))
+            break;
+    const bool ended = device.endDocument();
+    if (error.isEmpty() && !ended)
+        error = QStringLiteral("The printer did not finish the document.");
+    if (turned)
+        device.setOrientation(1 - job.Orientation);
+    layout = ColumnWidthTable();
+    return error;
+}
+
+} // namespace
+
+QString PrintTables(const TablePrintJobValues& job, TablePrintOptions& options, QSqlDatabase& db,
+    const QString& fontName, double fontSize, TablePrintDevice& device)
+{
+    return TableJobPrinter(job, options, db, fontName, fontSize, device).Run();
+}
+
+} // namespace Tableprt

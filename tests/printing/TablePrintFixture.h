@@ -1,0 +1,70 @@
+// TablePrintFixture: result table databases for the printing tests, made the
+// program's way (a table file converted by Tablbase::ConvertTableFile), and a
+// print device that records pages on the recording surface.
+#pragma once
+
+#include "RecordingSurface.h"
+#include "TablePrintDevice.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace TablePrintFixture {
+
+struct Table {
+    QStringList titles;
+    QString styles;              // one letter a column: l, c, r
+    QList<QStringList> headings; // heading rows, a cell a column
+    QStringList footnotes;       // each begins with a capital (a lower-case line continues one)
+    QList<QStringList> rows;     // a row {"-"} alone changes the band
+};
+
+// The table file text of the tables.
+QByteArray TableFileText(const QList<Table>& tables);
+// Writes and converts the tables as tableFileName ("intra.tbl") in folder, the
+// working folder from then on; the database's path, "" on failure.
+QString MakeDatabase(
+    const QString& folder, const QString& tableFileName, const QList<Table>& tables);
+// n rows of c cells "r<i>c<j>" (1-based), for tables of a given length.
+QList<QStringList> Rows(int n, int columns, int cellWidth = 0);
+
+// A connection named `name` to the database at path.
+QSqlDatabase Open(const QString& path, const QString& name);
+
+} // namespace TablePrintFixture
+
+// A print device over a recording surface: a letter page of 8.5 x 11 inches at
+// 96 DPI whose page area is the paper inside the margins; page headings are
+// recorded as numbers. Every op is kept with the page it was drawn on.
+class RecordingTableDevice : public TablePrintDevice {
+public:
+    RecordingTableDevice();
+
+    DrawingSurface& surface() override { return recorder; }
+    bool setOrientation(int orientation) override;
+    void setFontName(const QString& name) override { recorder.setFontName(name); }
+    PrintArea pageArea(const TablePageMargins& margins) override;
+    bool newPage() override;
+    bool endDocument() override;
+    void pageHeading(int pageNumber, bool numbersOn, int position, const PrintArea& area,
+        const QString& leftText, const QString& rightText) override;
+
+    int pageCount() const { return int(pages.size()); }
+    // The texts drawn on page p (0-based), in order.
+    QStringList texts(int page) const;
+    // The ops of page p.
+    QList<Surface::DrawOp> ops(int page) const { return pages.value(page); }
+    QList<int> numbers;   // page numbers printed, in order
+    QList<int> positions; // their positions
+    int orientation = 0;
+    int orientationChanges = 0;
+    bool ended = false;
+    bool failNewPage = false;
+
+private:
+    void takePage();
+    RecordingSurface recorder;
+    QList<QList<Surface::DrawOp>> pages;
+};

@@ -1,0 +1,261 @@
+// Tests of measuring and paginating result tables on the recording surface
+// (every character half the font size wide, lines 1.25 times the size high:
+// at 10 points 100 twips a character and 250 twips a line).
+#include "RecordingSurface.h"
+#include "ResultTableDatabase.h"
+#include "ScriptedPrompts.h"
+#include "TableMeasure.h"
+#include "TablePagination.h"
+#include "TablePrintFixture.h"
+#include "TestEnvironment.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace Fixture = TablePrintFixture;
+
+class tst_TableMeasure : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void columnWidths();
+    void missingSizesRow();
+    void footnoteLines_data();
+    void footnoteLines();
+    void footnoteHeightAndLength();
+    void pagesAcross_data();
+    void pagesAcross();
+    void pagesDown_data();
+    void pagesDown();
+    void countPagesDownOnTheRecorder();
+
+private:
+    QTemporaryDir dir;
+    QString path;
+};
+
+static ColumnWidthTable Widths(const QList<double>& columns)
+{
+    ColumnWidthTable widths;
+    widths.reset(1, int(columns.size()) + 1);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        widths.width[i + 2] = columns[i];
+    return widths;
+}
+
+void tst_TableMeasure::initTestCase()
+{
+    TestEnvironment::init();
+    Fixture::Table table;
+    table.titles = {QStringLiteral("Table 1 O'Brien's rates"), QStringLiteral("Second")};
+    table.styles = QStringLiteral("lcr");
+    table.headings = {
+        {QStringLiteral("Adverse Event"), QStringLiteral("Drug"), QStringLiteral("Rate")},
+        {QStringLiteral("Name"), QStringLiteral("Name of the drug given"), QStringLiteral("x")}};
+    table.footnotes = {QStringLiteral("First footnote is here"), QStringLiteral("Second")};
+    table.rows = {{QStringLiteral("HEADACHE"), QStringLiteral("A"), QStringLiteral("1.5")},
+        {QStringLiteral("A VERY LONG EVENT NAME"), QStringLiteral("B"), QStringLiteral("22.125")}};
+    path = Fixture::MakeDatabase(dir.path(), QStringLiteral("intra.tbl"), {table});
+    QVERIFY(!path.isEmpty());
+}
+
+void tst_TableMeasure::columnWidths()
+{
+    QSqlDatabase db = Fixture::Open(path, QStringLiteral("widths"));
+    RecordingSurface surface(QSize(816, 1056), 96, true);
+    surface.setFontSize(10);
+    ColumnWidthTable widths;
+    const QString table = ResultTableDatabase::TableList(db).value(0);
+    QVERIFY(Tablbase::ComputeColumnWidths(widths, db, table, surface));
+    QCOMPARE(widths.upper(), 4); // three columns: array columns 2, 3, 4
+    QCOMPARE(widths.headerCount, 2);
+    // The Longest cell wins over a shorter heading; a wider second-row
+    // heading replaces the first row's; the style keeps only its low bits.
+    QCOMPARE(widths.widest[2], QStringLiteral("A VERY LONG EVENT NAME"));
+    QCOMPARE(widths.width[2], Tablbase::PadColumnWidth(2200));
+    QCOMPARE(widths.widest[3], QStringLiteral("Name of the drug given"));
+    QCOMPARE(widths.width[3], Tablbase::PadColumnWidth(2200));
+    QCOMPARE(widths.widest[4], QStringLiteral("22.125"));
+    QCOMPARE(widths.width[4], 600 * 1.1 + 200);
+    QCOMPARE(widths.style.mid(2), (QList<int> {0, 1, 2}));
+    QCOMPARE(widths.headings[3],
+        (QStringList {QStringLiteral("Drug"), QStringLiteral("Name of the drug given")}));
+    QCOMPARE(widths.widest[0], QStringLiteral(" "));
+    QCOMPARE(widths.width[0], 0.0);
+    QCOMPARE(surface.fontBold(), false);
+    db.close();
+}
+
+void tst_TableMeasure::missingSizesRow()
+{
+    ScriptedPrompts prompts;
+    QSqlDatabase db = Fixture::Open(path, QStringLiteral("missing"));
+    RecordingSurface surface;
+    ColumnWidthTable widths = Widths({1000});
+    QVERIFY(!Tablbase::ComputeColumnWidths(widths, db, QStringLiteral("no such"), surface));
+    QCOMPARE(widths.upper(), 2);
+    double title = -1, footnotes = -1;
+    qint64 rows = -1;
+    QVERIFY(!Tablbase::MeasureTableLength(db, QStringLiteral("no such"), 14, 10, title, footnotes,
+        rows, PrintArea {0, 10000, 0, 10000}, 1, surface));
+    QCOMPARE(rows, -1);
+    QCOMPARE(prompts.titles(),
+        (QStringList {
+            QStringLiteral("Table File Format Error"), QStringLiteral("Table File Format Error")}));
+    QCOMPARE(prompts.shown[0].text,
+        QStringLiteral("The current DB file no such is missing a 'size' entry!  Printing aborted"));
+    QCOMPARE(prompts.shown[0].icon, Prompt::Icon::Exclamation);
+    db.close();
+}
+
+void tst_TableMeasure::footnoteLines_data()
+{
+    QTest::addColumn<QString>("footnote");
+    QTest::addColumn<double>("width"); // in characters
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("fits") << "abc def" << 7.0 << QStringList {"abc def"};
+    QTest::newRow("trimmed") << "  abc  " << 3.0 << QStringList {"abc"};
+    QTest::newRow("empty") << "" << 5.0 << QStringList {""};
+    QTest::newRow("at the last blank that fits")
+        << "aaa bbb ccc ddd" << 8.0 << QStringList {"aaa bbb", "   ccc", "   ddd"};
+    QTest::newRow("a word wider than the line is cut")
+        << "abcdefghij" << 6.0 << QStringList {"abcdef", "   ghi", "   j"};
+    QTest::newRow("a long word after the indent")
+        << "aa bbbbbb" << 5.0 << QStringList {"aa", "   bb", "   bb", "   bb"};
+    QTest::newRow("no room beside the indent: one character a line")
+        << "ab cd" << 1.0 << QStringList {"a", "   b", "   c", "   d"};
+    QTest::newRow("width 0: one line") << "aaa bbb" << 0.0 << QStringList {"aaa bbb"};
+}
+
+void tst_TableMeasure::footnoteLines()
+{
+    QFETCH(QString, footnote);
+    QFETCH(double, width);
+    QFETCH(QStringList, lines);
+    const auto measure = [](const QString& text) { return double(text.size()); };
+    QCOMPARE(Tablbase::FootnoteLines(footnote, width, measure), lines);
+}
+
+void tst_TableMeasure::footnoteHeightAndLength()
+{
+    QSqlDatabase db = Fixture::Open(path, QStringLiteral("length"));
+    RecordingSurface surface(QSize(816, 1056), 96, true);
+    surface.setFontSize(8);
+    const QString table = ResultTableDatabase::TableList(db).value(0);
+    // "First footnote is here" (22 characters) and "Second": at 10 points
+    // and 1500 twips (15 characters) the first takes two lines.
+    surface.setFontSize(10);
+    QCOMPARE(Tablbase::FootnoteHeight(db, table, 1500, surface), 3 * 250.0);
+    QCOMPARE(Tablbase::FootnoteHeight(db, table, 3000, surface), 2 * 250.0);
+    surface.setFontSize(8);
+    double title = 0, footnotes = 0;
+    qint64 rows = 0;
+    // 0.5 pages across wraps the footnotes at half of 3000 twips.
+    QVERIFY(Tablbase::MeasureTableLength(
+        db, table, 14, 10, title, footnotes, rows, PrintArea {0, 10000, 1000, 4000}, 0.5, surface));
+    QCOMPARE(rows, 2);
+    QCOMPARE(title, 14 * 25 * 2.5); // a 14-point line is 350 twips; 2 titles + 0.5
+    QCOMPARE(footnotes, 3 * 250.0);
+    QVERIFY(Tablbase::MeasureTableLength(
+        db, table, 14, 10, title, footnotes, rows, PrintArea {0, 10000, 1000, 4000}, 1.5, surface));
+    QCOMPARE(footnotes, 2 * 250.0);
+    QCOMPARE(surface.fontSize(), 8.0);
+    db.close();
+}
+
+void tst_TableMeasure::pagesAcross_data()
+{
+    QTest::addColumn<QList<double>>("columns");
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<double>("across");
+    QTest::addColumn<double>("share");
+    QTest::newRow("3 x 3000 in 8000")
+        << QList<double> {3000, 3000, 3000} << false << 1.375 << 0.375;
+    QTest::newRow("first column repeated")
+        << QList<double> {3000, 3000, 3000} << true << 1.75 << 0.375;
+    QTest::newRow("fits: its share") << QList<double> {2000, 3760} << false << 0.72 << 0.25;
+    QTest::newRow("one column wider than the page")
+        << QList<double> {3000, 9000} << false << 2.125 << 0.375;
+    QTest::newRow("three page columns, the last 40 %")
+        << QList<double> {8000, 8000, 3200} << false << 2.4 << 1.0;
+    QTest::newRow("no table columns") << QList<double> {} << false << 0.0 << 0.0;
+}
+
+void tst_TableMeasure::pagesAcross()
+{
+    QFETCH(QList<double>, columns);
+    QFETCH(bool, repeat);
+    QFETCH(double, across);
+    QFETCH(double, share);
+    const ColumnWidthTable widths = Widths(columns);
+    double firstColumnShare = -1;
+    QCOMPARE(Tablbase::CountPagesAcross(
+                 repeat, widths, PrintArea {0, 1000, 500, 8500}, firstColumnShare),
+        across);
+    QCOMPARE(firstColumnShare, share);
+}
+
+void tst_TableMeasure::pagesDown_data()
+{
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<double>("footnotes");
+    QTest::addColumn<bool>("onEachPage");
+    QTest::addColumn<int>("pages");
+    // Body of 52.4 lines of 250 twips: 52 + 2 = 54 rows a page.
+    QTest::newRow("108 rows, footnotes at the end: a page of their own")
+        << qint64(108) << 0.0 << false << 3;
+    QTest::newRow("108 rows, footnotes on each page") << qint64(108) << 0.0 << true << 2;
+    QTest::newRow("100 rows, footnotes fit the last page") << qint64(100) << 1999.0 << false << 2;
+    QTest::newRow("100 rows, footnotes fill the room left") << qint64(100) << 2000.0 << false << 3;
+    QTest::newRow("0 rows") << qint64(0) << 0.0 << false << 1;
+    QTest::newRow("0 rows, on each page") << qint64(0) << 0.0 << true << 1;
+    QTest::newRow("55 rows") << qint64(55) << 0.0 << true << 2;
+}
+
+void tst_TableMeasure::pagesDown()
+{
+    QFETCH(qint64, rows);
+    QFETCH(double, footnotes);
+    QFETCH(bool, onEachPage);
+    QFETCH(int, pages);
+    // bodyTop = 7/12 line (no heading row, no title), bodyBottom = bottom - 3.2 lines.
+    const double line = 250;
+    const double bottom
+        = 52.4 * line + 0.583333333 * line + 3.2 * line + (onEachPage ? footnotes : 0);
+    QCOMPARE(Tablbase::PagesDown(0, bottom, 0, 1, line, footnotes, rows, onEachPage), pages);
+    // A body lower than a line counts 0 pages, reported as 1.
+    QCOMPARE(Tablbase::PagesDown(0, 4 * line, 0, 1, line, 0, rows, onEachPage), 1);
+}
+
+void tst_TableMeasure::countPagesDownOnTheRecorder()
+{
+    // 60 rows at 10 points on a page whose body holds 20 lines.
+    QTemporaryDir folder;
+    Fixture::Table table;
+    table.titles = {QStringLiteral("T")};
+    table.styles = QStringLiteral("ll");
+    table.headings = {{QStringLiteral("A"), QStringLiteral("B")}};
+    table.rows = Fixture::Rows(60, 2);
+    const QString db60 = Fixture::MakeDatabase(folder.path(), QStringLiteral("inter.tbl"), {table});
+    QVERIFY(!db60.isEmpty());
+    QSqlDatabase db = Fixture::Open(db60, QStringLiteral("down"));
+    RecordingSurface surface(QSize(816, 1056), 96, true);
+    surface.setFontSize(9);
+    ColumnWidthTable widths;
+    QVERIFY(Tablbase::ComputeColumnWidths(
+        widths, db, ResultTableDatabase::TableList(db).value(0), surface));
+    // Title block: 1.5 lines of 14 points = 525; headings: (2 + 7/12 - 1) lines.
+    // Top and bottom lose a 10-point line each (250).
+    const double lines = 20.0;
+    const double top = 1000;
+    const double bottom
+        = top + 250 + 525 + (2 + 0.583333333 - 1) * 250 + lines * 250 + 3.2 * 250 + 250;
+    const int pages = Tablbase::CountPagesDown(db, ResultTableDatabase::TableList(db).value(0), 10,
+        true, PrintArea {top, bottom, 0, 10000}, widths, 0.5, surface);
+    QCOMPARE(pages, 3); // 60 / (20 + 2) = 2.7
+    QCOMPARE(surface.fontSize(), 9.0);
+    db.close();
+}
+
+QTEST_GUILESS_MAIN(tst_TableMeasure)
+#include "tst_TableMeasure.moc"
