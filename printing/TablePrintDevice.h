@@ -28,6 +28,9 @@ public:
     virtual bool setOrientation(int orientation) = 0;
     // Makes name the surface's font when the printer offers it (exact name).
     virtual void setFontName(const QString& name) = 0;
+    // Begins the document once the orientation is set; false when it cannot
+    // (error says why; an empty error is the user's Cancel).
+    virtual bool beginDocument(QString& error) = 0;
     // The printable rectangle inside the margins, in twips on the surface.
     virtual PrintArea pageArea(const TablePageMargins& margins) = 0;
     // Ends the current page and starts the next; false when the printer failed.

@@ -435,6 +435,11 @@ QString TableJobPrinter::Run()
         return {};
     s.setScaleMode(Surface::ScaleMode::Twips);
     const bool turned = device.setOrientation(job.Orientation);
+    if (!device.beginDocument(error)) {
+        if (turned)
+            device.setOrientation(1 - job.Orientation);
+        return error;
+    }
     device.setFontName(fontName);
     s.setFontSize(fontSize);
 

@@ -45,6 +45,7 @@ public:
     DrawingSurface& surface() override { return recorder; }
     bool setOrientation(int orientation) override;
     void setFontName(const QString& name) override { recorder.setFontName(name); }
+    bool beginDocument(QString&) override { return ++begun, true; }
     PrintArea pageArea(const TablePageMargins& margins) override;
     bool newPage() override;
     bool endDocument() override;
@@ -61,6 +62,7 @@ public:
     int orientation = 0;
     int orientationChanges = 0;
     bool ended = false;
+    int begun = 0;
     bool failNewPage = false;
 
 private:

@@ -1,0 +1,239 @@
+// TablePrintSetup: the table print dialog's lists, settings and page count.
+#include "TablePrintSetup.h"
+
+#include "DrawingSurface.h"
+#include "INISettings.h"
+#include "MainTable.h"
+#include "ResultTableDatabase.h"
+#include "StringUtils.h"
+#include "TablePagination.h"
+#include "Tableprt.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QVariantList>
+
+#include <cmath>
+
+namespace {
+
+const QString Section = QStringLiteral("TablePrint");
+
+QString ReadText(const QString& key, const QString& defaultText)
+{
+    return INISettings::ReadINIValue(Section, key, defaultText, INISettings::TypeText).toString();
+}
+
+void Save(const QString& key, const QString& value)
+{
+    INISettings::SaveINISetting(Section, key, value);
+}
+
+bool Is(const QString& text, const char* word)
+{
+    return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// The shortest decimal text that reads back as the same single-precision number.
+QString ShortestSingle(float value)
+{
+    for (int digits = 1; digits < 9; ++digits) {
+        const QString text = QString::number(value, 'g', digits);
+        if (text.toFloat() == value)
+            return text;
+    }
+    return QString::number(value, 'g', 9);
+}
+
+// Four numbers of a margins setting, written back each in its shortest form.
+QString ReadMargins(const QString& key, const QString& defaultText)
+{
+    QVariantList values;
+    INISettings::ReadINISetting(
+        Section, key, defaultText, QString(), values, 4, INISettings::TypeSingle);
+    QStringList texts;
+    for (const QVariant& value : values)
+        texts << ShortestSingle(value.toFloat());
+    return texts.join(QLatin1Char(','));
+}
+
+} // namespace
+
+void TablePrintSetup::Load(const QString& databasePath)
+{
+    TableFileRoot = databasePath.left(databasePath.size() - 4);
+    tables = MainTable::ListResultTables(databasePath);
+    if (tables == QStringList {QString()})
+        tables.clear();
+    selected = QList<bool>(tables.size(), false);
+    counts = QList<TablePageCount>(tables.size());
+    LoadSelection();
+    current = tables.isEmpty() ? -1 : 0;
+    const qsizetype first = selected.indexOf(true);
+    if (first >= 0)
+        current = int(first);
+    RestoreSettings();
+}
+
+void TablePrintSetup::RestoreSettings()
+{
+    PageOrientation
+        = Is(ReadText(QStringLiteral("Orientation"), QStringLiteral("Portrait")), "Landscape") ? 1
+                                                                                               : 0;
+    PageNumbers = Is(ReadText(QStringLiteral("PageNumbers"), QStringLiteral("True")), "True");
+    StartNumber = QString::number(INISettings::ReadINIValue(
+        Section, QStringLiteral("StartNumber"), QStringLiteral("1"), INISettings::TypeInteger)
+                                      .toInt());
+    PagePosition = std::clamp(INISettings::ReadINIValue(Section, QStringLiteral("PagePosition"),
+                                  QStringLiteral("1"), INISettings::TypeInteger)
+                                  .toInt(),
+        0, 5);
+    PortraitMargins
+        = ReadMargins(QStringLiteral("PortraitMargins"), QStringLiteral("0.09,0.91,0.025,0.94"));
+    LandscapeMargins
+        = ReadMargins(QStringLiteral("LandscapeMargins"), QStringLiteral("0.06,0.94,0.030,0.91"));
+    PrintSelected
+        = Is(ReadText(QStringLiteral("Constituents"), QStringLiteral("All")), "Selection");
+    NotedOnly = Is(ReadText(QStringLiteral("NotedOnly"), QStringLiteral("False")), "True");
+}
+
+void TablePrintSetup::SaveSettings() const
+{
+    const auto yes = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
+    Save(QStringLiteral("Orientation"),
+        PageOrientation == 1 ? QStringLiteral("Landscape") : QStringLiteral("Portrait"));
+    Save(QStringLiteral("PageNumbers"), yes(PageNumbers));
+    Save(QStringLiteral("NotedOnly"), yes(NotedOnly));
+    Save(QStringLiteral("StartNumber"), StartNumber);
+    Save(QStringLiteral("PagePosition"), QString::number(PagePosition));
+    Save(QStringLiteral("PortraitMargins"), PortraitMargins);
+    Save(QStringLiteral("LandscapeMargins"), LandscapeMargins);
+    Save(QStringLiteral("Constituents"),
+        PrintSelected ? QStringLiteral("Selection") : QStringLiteral("All"));
+}
+
+void TablePrintSetup::LoadSelection()
+{
+    const QSet<QString> chosen
+        = Tableprt::LoadSelection(TableFileRoot + QStringLiteral(".sel"), tables);
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        if (chosen.contains(tables[i]))
+            selected[i] = true;
+}
+
+void TablePrintSetup::SaveSelection() const
+{
+    SaveSelection(TableFileRoot + QStringLiteral(".sel"), tables, selected);
+}
+
+void TablePrintSetup::SaveSelection(
+    const QString& fileName, const QStringList& names, const QList<bool>& selected)
+{
+    QByteArray text;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (selected.value(i))
+            text += names[i].toUtf8() + "\r\n";
+    if (text.isEmpty()) {
+        QFile::remove(fileName);
+        return;
+    }
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(text);
+        file.commit();
+    }
+}
+
+bool TablePrintSetup::WillPrint(int i) const
+{
+    return !PrintSelected || selected.value(i);
+}
+
+bool TablePrintSetup::CountPagesToPrint(
+    const QString& databasePath, TablePrintDevice& device, const TableLayoutValues& layout)
+{
+    static QAtomicInt number;
+    const QString connection
+        = QStringLiteral("TablePrintSetup.%1").arg(number.fetchAndAddRelaxed(1));
+    bool read = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(databasePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            read = true;
+            DrawingSurface& surface = device.surface();
+            surface.setScaleMode(Surface::ScaleMode::Twips);
+            device.setOrientation(PageOrientation);
+            device.setFontName(layout.fontName);
+            const double remembered = surface.fontSize();
+            surface.setFontSize(layout.fontSize);
+            const PrintArea area
+                = device.pageArea(PageOrientation == 0 ? layout.portrait : layout.landscape);
+            for (qsizetype i = 0; i < tables.size(); ++i) {
+                ColumnWidthTable widths;
+                if (!Tablbase::ComputeColumnWidths(widths, db, tables[i], surface))
+                    continue;
+                TablePageCount& count = counts[i];
+                count.across = Tablbase::CountPagesAcross(
+                    layout.repeatFirstColumn, widths, area, FirstColumnShare);
+                count.down = Tablbase::CountPagesDown(db, tables[i], layout.fontSize,
+                    layout.footnotesOnEachPage, area, widths, count.across, surface);
+            }
+            surface.setFontSize(remembered);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return read;
+}
+
+qint64 TablePrintSetup::TotalPagesToPrint()
+{
+    double sum = 0;
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const TablePageCount& count = counts.value(i);
+        if (WillPrint(int(i)))
+            sum += std::ceil(count.across) * count.down;
+        if (i == current)
+            PagesAcross = count.across;
+    }
+    const double copies = CopiesValue();
+    return copies > 0 ? qint64(StringUtils::RoundHalfEven(copies * sum)) : qint64(sum);
+}
+
+double TablePrintSetup::CopiesValue() const
+{
+    return StringUtils::IsNumeric(Copies) ? StringUtils::ToDouble(Copies) : 0;
+}
+
+QString TablePrintSetup::CheckedCopies(const QString& text)
+{
+    if (!StringUtils::IsNumeric(text))
+        return QStringLiteral("1");
+    return StringUtils::RoundHalfEven(StringUtils::ToDouble(text)) < 1 ? QStringLiteral("1") : text;
+}
+
+QString TablePrintSetup::PreviewTitle() const
+{
+    if (current < 0 || current >= tables.size())
+        return QStringLiteral(" Preview ");
+    return QStringLiteral(" Preview for ") + ResultTableDatabase::DisplayName(tables[current])
+        + QStringLiteral(" ");
+}
+
+QString TablePrintSetup::NoPrintWarning() const
+{
+    if (current < 0 || current >= tables.size() || WillPrint(current))
+        return QString();
+    return QStringLiteral(" Not selected - will not print ");
+}
+
+QString TablePrintSetup::HowWide() const
+{
+    if (PagesAcross <= 3)
+        return QString();
+    return QString::number(qint64(std::ceil(PagesAcross))) + QStringLiteral(" pages across...");
+}

@@ -1,0 +1,87 @@
+// TablePrintSetup: what the "Print Review" dialog holds, without the dialog:
+// the result tables of the table window's database in the window's order and
+// which of them are selected (remembered beside the database in
+// <database without ".mdb">.sel), the choices of settings section
+// "TablePrint", the number of copies, and each table's page count, from which
+// the pages to print and the preview captions of the current table follow.
+// Print Current Table builds one without a window.
+#pragma once
+
+#include "TableMeasure.h"
+#include "TablePrintDevice.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The print options of the page layout that counting and printing read.
+struct TableLayoutValues {
+    QString fontName = QStringLiteral("Arial"); // table font
+    double fontSize = 8.25;                     // points
+    bool repeatFirstColumn = false;             // "Repeat First Column"
+    bool footnotesOnEachPage = true;            // "At the bottom of each page"
+    bool sideBySide = false;                    // page numbering sequence "SideBySide"
+    TablePageMargins portrait;                  // inches
+    TablePageMargins landscape;                 // inches
+};
+
+// A table's pages: whole page rows, and page columns with the last one's share.
+struct TablePageCount {
+    int down = 0;      // page rows
+    double across = 0; // page columns, the last as a share (2.37)
+};
+
+class TablePrintSetup {
+public:
+    // Settings of section TablePrint that the dialog keeps.
+    int PageOrientation = 0;                   // 0 portrait, 1 landscape
+    bool PageNumbers = true;                   // "Include Page Numbers"
+    QString StartNumber = QStringLiteral("1"); // "First Page Number:" as typed
+    int PagePosition = 1;                      // 0..5
+    QString PortraitMargins;                   // kept and written back
+    QString LandscapeMargins;                  // kept and written back
+    bool PrintSelected = false;                // "Print Selected" (else "Print All")
+    bool NotedOnly = false;                    // "Print Noted Rows Only"
+    QString Copies = QStringLiteral("1");      // "Number of Copies:" as typed
+
+    // Path of the database without its ".mdb"; the selection file is this + ".sel".
+    QString TableFileRoot;
+    QStringList tables;           // full names, in the window's order
+    QList<bool> selected;         // one a table
+    QList<TablePageCount> counts; // one a table; 0 until counted
+    int current = 0;              // the current table (list index), -1 when none
+    double PagesAcross = 0;       // of the current table, by TotalPagesToPrint
+    double FirstColumnShare = 0;  // of the last table counted
+
+    // Reads the tables of the database at path, the saved selection and the
+    // settings; the current table is the first selected one (else 0).
+    void Load(const QString& databasePath);
+    void RestoreSettings();
+    void SaveSettings() const;
+    // Selection file: missing lines select nothing; saving with nothing
+    // selected leaves no file.
+    void LoadSelection();
+    void SaveSelection() const;
+    static void SaveSelection(
+        const QString& fileName, const QStringList& names, const QList<bool>& selected);
+
+    // True when table i will print (Print All, or it is selected).
+    bool WillPrint(int i) const;
+    // Measures every table on the device in the layout's font, orientation
+    // PageOrientation and margins; false when the database cannot be read.
+    bool CountPagesToPrint(
+        const QString& databasePath, TablePrintDevice& device, const TableLayoutValues& layout);
+    // Copies times the sum over the tables that print of (pages across rounded
+    // up) times pages down; sets PagesAcross of the current table.
+    qint64 TotalPagesToPrint();
+    // Copies as a number: the text read as a number, else 0.
+    double CopiesValue() const;
+    // The copies text once the box is left: "1" for text that is no number
+    // or is below 1 once rounded half to even; else as typed.
+    static QString CheckedCopies(const QString& text);
+
+    // Captions of the preview for the current table.
+    QString PreviewTitle() const;   // " Preview for <table> "
+    QString NoPrintWarning() const; // " Not selected - will not print " or ""
+    QString HowWide() const;        // "<n> pages across..." above 3, else ""
+};

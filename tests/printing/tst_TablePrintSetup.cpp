@@ -1,0 +1,240 @@
+// Tests of the table print dialog's set-up object: settings of section
+// TablePrint, the selection file, the page total and the preview captions.
+#include "INISettings.h"
+#include "ResultTableDatabase.h"
+#include "TablePagination.h"
+#include "TablePrintFixture.h"
+#include "TablePrintSetup.h"
+#include "TestEnvironment.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace Fixture = TablePrintFixture;
+
+class tst_TablePrintSetup : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void defaultsAndRoundTrip();
+    void storedTexts();
+    void selectionSurvivesReopen();
+    void total_data();
+    void total();
+    void copiesChecked_data();
+    void copiesChecked();
+    void captions();
+    void countOnTheRecorder();
+
+private:
+    QTemporaryDir dir;
+    QString path;
+};
+
+void tst_TablePrintSetup::initTestCase()
+{
+    TestEnvironment::init();
+    Fixture::Table a;
+    a.titles = {QStringLiteral("Table 1 first")};
+    a.styles = QStringLiteral("ll");
+    a.headings = {{QStringLiteral("A"), QStringLiteral("B")}};
+    a.rows = Fixture::Rows(30, 2);
+    Fixture::Table b = a;
+    b.titles = {QStringLiteral("Table 2 second")};
+    b.styles = QStringLiteral("lllll");
+    b.headings = {{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+        QStringLiteral("D"), QStringLiteral("E")}};
+    b.rows = Fixture::Rows(100, 5, 20);
+    Fixture::Table c = a;
+    c.titles = {QStringLiteral("Table 3 third")};
+    path = Fixture::MakeDatabase(dir.path(), QStringLiteral("intra.tbl"), {a, b, c});
+    QVERIFY(!path.isEmpty());
+}
+
+void tst_TablePrintSetup::init()
+{
+    for (const char* key : {"Orientation", "PageNumbers", "StartNumber", "PagePosition",
+             "PortraitMargins", "LandscapeMargins", "Constituents", "NotedOnly"})
+        INISettings::SaveINISetting(
+            QStringLiteral("TablePrint"), QString::fromLatin1(key), QString());
+    QFile::remove(dir.filePath(QStringLiteral("intra.sel")));
+}
+
+void tst_TablePrintSetup::defaultsAndRoundTrip()
+{
+    // Cleared keys read as their defaults.
+    TablePrintSetup setup;
+    setup.Load(path);
+    QCOMPARE(setup.TableFileRoot, dir.filePath(QStringLiteral("intra")));
+    QCOMPARE(setup.tables.size(), 3);
+    QCOMPARE(setup.current, 0);
+    QCOMPARE(setup.PageOrientation, 0);
+    QCOMPARE(setup.PageNumbers, true);
+    QCOMPARE(setup.StartNumber, QStringLiteral("1"));
+    QCOMPARE(setup.PagePosition, 1);
+    QCOMPARE(setup.PrintSelected, false);
+    QCOMPARE(setup.NotedOnly, false);
+    // The margins come back each in its shortest form: 0.030 as 0.03.
+    QCOMPARE(setup.LandscapeMargins, QStringLiteral("0.06,0.94,0.03,0.91"));
+    QCOMPARE(setup.PortraitMargins, QStringLiteral("0.09,0.91,0.025,0.94"));
+
+    setup.PageOrientation = 1;
+    setup.PageNumbers = false;
+    setup.StartNumber = QStringLiteral("12");
+    setup.PagePosition = 5;
+    setup.PrintSelected = true;
+    setup.NotedOnly = true;
+    setup.SaveSettings();
+    QCOMPARE(INISettings::ReadINIValue(QStringLiteral("TablePrint"), QStringLiteral("Constituents"),
+                 QString(), INISettings::TypeText)
+                 .toString(),
+        QStringLiteral("Selection"));
+    TablePrintSetup again;
+    again.Load(path);
+    QCOMPARE(again.PageOrientation, 1);
+    QCOMPARE(again.PageNumbers, false);
+    QCOMPARE(again.StartNumber, QStringLiteral("12"));
+    QCOMPARE(again.PagePosition, 5);
+    QCOMPARE(again.PrintSelected, true);
+    QCOMPARE(again.NotedOnly, true);
+}
+
+void tst_TablePrintSetup::storedTexts()
+{
+    INISettings::SaveINISetting(
+        QStringLiteral("TablePrint"), QStringLiteral("Orientation"), QStringLiteral("landscape"));
+    INISettings::SaveINISetting(
+        QStringLiteral("TablePrint"), QStringLiteral("Constituents"), QStringLiteral("SELECTION"));
+    INISettings::SaveINISetting(
+        QStringLiteral("TablePrint"), QStringLiteral("PageNumbers"), QStringLiteral("no"));
+    TablePrintSetup setup;
+    setup.Load(path);
+    QCOMPARE(setup.PageOrientation, 1);
+    QCOMPARE(setup.PrintSelected, true);
+    QCOMPARE(setup.PageNumbers, false);
+}
+
+void tst_TablePrintSetup::selectionSurvivesReopen()
+{
+    TablePrintSetup setup;
+    setup.Load(path);
+    setup.selected = {false, true, true};
+    setup.SaveSelection();
+    const QString sel = dir.filePath(QStringLiteral("intra.sel"));
+    QVERIFY(QFile::exists(sel));
+    // A line naming a table that is gone is passed over.
+    QFile file(sel);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("00001Gone table\r\n");
+    file.close();
+    TablePrintSetup again;
+    again.Load(path);
+    QCOMPARE(again.selected, (QList<bool> {false, true, true}));
+    QCOMPARE(again.current, 1); // the first selected table
+    again.selected = {false, false, false};
+    again.SaveSelection();
+    QVERIFY(!QFile::exists(sel));
+}
+
+void tst_TablePrintSetup::total_data()
+{
+    QTest::addColumn<bool>("printSelected");
+    QTest::addColumn<QList<bool>>("selected");
+    QTest::addColumn<QString>("copies");
+    QTest::addColumn<qint64>("total");
+    // Tables of 2.3 x 4, 1 x 2 and 0.5 x 1 pages (across x down).
+    QTest::newRow("all, 3 copies")
+        << false << QList<bool> {false, false, false} << "3" << qint64(3 * (12 + 2 + 1));
+    QTest::newRow("the first alone, 3 copies")
+        << true << QList<bool> {true, false, false} << "3" << qint64(36);
+    QTest::newRow("nothing selected")
+        << true << QList<bool> {false, false, false} << "1" << qint64(0);
+    QTest::newRow("copies not a number")
+        << false << QList<bool> {false, false, false} << "x" << qint64(15);
+    QTest::newRow("1.5 copies") << true << QList<bool> {false, false, true} << "1.5" << qint64(2);
+}
+
+void tst_TablePrintSetup::total()
+{
+    QFETCH(bool, printSelected);
+    QFETCH(QList<bool>, selected);
+    QFETCH(QString, copies);
+    QFETCH(qint64, total);
+    TablePrintSetup setup;
+    setup.tables = {QStringLiteral("00001a"), QStringLiteral("00002b"), QStringLiteral("00003c")};
+    setup.counts = {{4, 2.3}, {2, 1}, {1, 0.5}};
+    setup.selected = selected;
+    setup.PrintSelected = printSelected;
+    setup.Copies = copies;
+    setup.current = 0;
+    QCOMPARE(setup.TotalPagesToPrint(), total);
+    QCOMPARE(setup.PagesAcross, 2.3);
+}
+
+void tst_TablePrintSetup::copiesChecked_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("0") << "0"
+                       << "1";
+    QTest::newRow("negative") << "-4"
+                              << "1";
+    QTest::newRow("letters") << "abc"
+                             << "1";
+    QTest::newRow("0.5 rounds to 0") << "0.5"
+                                     << "1";
+    QTest::newRow("1.5 stays as typed") << "1.5"
+                                        << "1.5";
+    QTest::newRow("3") << "3"
+                       << "3";
+}
+
+void tst_TablePrintSetup::copiesChecked()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QCOMPARE(TablePrintSetup::CheckedCopies(typed), kept);
+}
+
+void tst_TablePrintSetup::captions()
+{
+    TablePrintSetup setup;
+    setup.tables = {QStringLiteral("00001Table one"), QStringLiteral("00002Table two")};
+    setup.counts = {{1, 4.2}, {1, 3}};
+    setup.selected = {false, true};
+    setup.PrintSelected = true;
+    setup.current = 0;
+    setup.TotalPagesToPrint();
+    QCOMPARE(setup.PreviewTitle(), QStringLiteral(" Preview for Table one "));
+    QCOMPARE(setup.NoPrintWarning(), QStringLiteral(" Not selected - will not print "));
+    QCOMPARE(setup.HowWide(), QStringLiteral("5 pages across..."));
+    setup.current = 1;
+    setup.TotalPagesToPrint();
+    QCOMPARE(setup.NoPrintWarning(), QString());
+    QCOMPARE(setup.HowWide(), QString());
+}
+
+void tst_TablePrintSetup::countOnTheRecorder()
+{
+    TablePrintSetup setup;
+    setup.Load(path);
+    RecordingTableDevice device;
+    TableLayoutValues layout;
+    layout.fontSize = 10;
+    QVERIFY(setup.CountPagesToPrint(path, device, layout));
+    // The wide table: five 2400-twip columns in 6.5 inches (9360): 1 + 4800/9360.
+    QCOMPARE(setup.counts[1].across, 1 + 4800.0 / 9360);
+    QVERIFY(setup.counts[1].down >= 2);
+    QCOMPARE(setup.counts[0].down, 1);
+    QCOMPARE(setup.FirstColumnShare, 750.0 / 9360); // "r30c1" of the last table counted
+    // Landscape lays the wide table on one page across.
+    setup.PageOrientation = 1;
+    QVERIFY(setup.CountPagesToPrint(path, device, layout));
+    QCOMPARE(device.orientation, 1);
+    QVERIFY(setup.counts[1].across < 1.5);
+}
+
+QTEST_GUILESS_MAIN(tst_TablePrintSetup)
+#include "tst_TablePrintSetup.moc"
