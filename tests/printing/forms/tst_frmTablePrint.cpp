@@ -1,0 +1,266 @@
+// Tests of the "Print Review" dialog with a recording device for the count.
+#include "INISettings.h"
+#include "ScriptedPrompts.h"
+#include "TablePageView.h"
+#include "TablePrintFixture.h"
+#include "TestEnvironment.h"
+#include "frmTablePrint.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace Fixture = TablePrintFixture;
+
+class tst_frmTablePrint : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void allOrSelected();
+    void selectionSurvivesReopen();
+    void copies();
+    void notedOnlyMark();
+    void turningThePage();
+    void nothingSelected();
+    void printOutcome_data();
+    void printOutcome();
+    void notPrintingPreview();
+
+private:
+    TablePrintServices services();
+    template <typename T> T* child(QWidget& form, const char* name)
+    {
+        T* found = form.findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QTemporaryDir dir;
+    QString path;
+    int printCalls = 0;
+    bool printAnswer = true;
+};
+
+void tst_frmTablePrint::initTestCase()
+{
+    TestEnvironment::init();
+    Fixture::Table a;
+    a.titles = {QStringLiteral("Table 1 first")};
+    a.styles = QStringLiteral("ll");
+    a.headings = {{QStringLiteral("A"), QStringLiteral("B")}};
+    a.rows = Fixture::Rows(30, 2);
+    Fixture::Table b = a;
+    b.titles = {QStringLiteral("Table 2 wide")};
+    b.styles = QStringLiteral("lllll");
+    b.headings = {{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+        QStringLiteral("D"), QStringLiteral("E")}};
+    b.rows = Fixture::Rows(100, 5, 20);
+    Fixture::Table c = a;
+    c.titles = {QStringLiteral("Table 3 third")};
+    path = Fixture::MakeDatabase(dir.path(), QStringLiteral("intra.tbl"), {a, b, c});
+    QVERIFY(!path.isEmpty());
+}
+
+void tst_frmTablePrint::init()
+{
+    for (const char* key :
+        {"Orientation", "PageNumbers", "StartNumber", "PagePosition", "Constituents", "NotedOnly"})
+        INISettings::SaveINISetting(
+            QStringLiteral("TablePrint"), QString::fromLatin1(key), QString());
+    QFile::remove(dir.filePath(QStringLiteral("intra.sel")));
+    printCalls = 0;
+    printAnswer = true;
+}
+
+void tst_frmTablePrint::cleanup()
+{
+    QVERIFY(QApplication::topLevelWidgets().isEmpty()
+        || std::none_of(QApplication::topLevelWidgets().cbegin(),
+            QApplication::topLevelWidgets().cend(),
+            [](QWidget* w) { return w->objectName() == QLatin1String("frmTablePrint"); }));
+}
+
+TablePrintServices tst_frmTablePrint::services()
+{
+    TablePrintServices s;
+    s.layout = [] {
+        TableLayoutValues layout;
+        layout.fontSize = 10;
+        return layout;
+    };
+    s.measuring = [] { return std::make_unique<RecordingTableDevice>(); };
+    s.print = [this](TablePrintSetup&) {
+        ++printCalls;
+        return printAnswer;
+    };
+    return s;
+}
+
+void tst_frmTablePrint::allOrSelected()
+{
+    frmTablePrint form(path, services());
+    auto* list = child<QListWidget>(form, "lstVisibleCon");
+    auto* frame = child<QGroupBox>(form, "fraPrintRange");
+    auto* pages = child<QLabel>(form, "lblNumPages");
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->item(1)->text(), QStringLiteral("Table 2 wide"));
+    QVERIFY(child<QRadioButton>(form, "optSelect0")->isChecked());
+    QVERIFY(list->isHidden());
+    const int allHeight = frame->height();
+    // Two across (1.51) x 3 down for the wide table, one page each for the others.
+    const qint64 all = form.shownPages();
+    QVERIFY(all >= 5);
+    QCOMPARE(pages->text(), QString::number(all));
+
+    child<QRadioButton>(form, "optSelect1")->setChecked(true);
+    QVERIFY(!list->isHidden());
+    QCOMPARE(frame->height() - allHeight, 72); // 1080 twips at 15 a pixel
+    QCOMPARE(form.shownPages(), 0);
+    list->item(0)->setSelected(true);
+    QCOMPARE(form.shownPages(), 1);
+    QTest::mouseClick(child<QPushButton>(form, "cmdAll"), Qt::LeftButton);
+    QCOMPARE(form.shownPages(), all);
+    QTest::mouseClick(child<QPushButton>(form, "cmdNone"), Qt::LeftButton);
+    QCOMPARE(form.shownPages(), 0);
+}
+
+void tst_frmTablePrint::selectionSurvivesReopen()
+{
+    {
+        frmTablePrint form(path, services());
+        child<QRadioButton>(form, "optSelect1")->setChecked(true);
+        child<QListWidget>(form, "lstVisibleCon")->item(2)->setSelected(true);
+        QTest::mouseClick(child<QPushButton>(form, "cmdClose"), Qt::LeftButton);
+    }
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("intra.sel"))));
+    frmTablePrint again(path, services());
+    auto* list = child<QListWidget>(again, "lstVisibleCon");
+    QVERIFY(child<QRadioButton>(again, "optSelect1")->isChecked());
+    QVERIFY(list->item(2)->isSelected());
+    QVERIFY(!list->item(0)->isSelected());
+    QCOMPARE(list->currentRow(), 2);
+    QCOMPARE(again.shownPages(), 1);
+}
+
+void tst_frmTablePrint::copies()
+{
+    frmTablePrint form(path, services());
+    const qint64 one = form.shownPages();
+    auto* copies = child<QLineEdit>(form, "txtNumCopies");
+    for (const char* typed : {"0", "-3", "abc"}) {
+        copies->setText(QString::fromLatin1(typed));
+        emit copies->editingFinished();
+        QCOMPARE(copies->text(), QStringLiteral("1"));
+    }
+    copies->setText(QStringLiteral("3"));
+    emit copies->editingFinished();
+    QCOMPARE(form.shownPages(), 3 * one);
+}
+
+void tst_frmTablePrint::notedOnlyMark()
+{
+    frmTablePrint form(path, services());
+    form.show();
+    auto* mark = child<QLabel>(form, "lblNotedOnly");
+    auto* pages = child<QLabel>(form, "lblNumPages");
+    const qint64 count = form.shownPages();
+    QVERIFY(!mark->isVisible());
+    const int x = pages->x();
+    child<QCheckBox>(form, "chkNotedOnly")->setChecked(true);
+    QVERIFY(mark->isVisible());
+    QCOMPARE(pages->x() - x, 12); // 180 twips to the right, beside the "<"
+    QCOMPARE(form.shownPages(), count);
+}
+
+void tst_frmTablePrint::turningThePage()
+{
+    {
+        frmTablePrint form(path, services());
+        form.show();
+        auto* list = child<QListWidget>(form, "lstVisibleCon");
+        list->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+        QVERIFY(child<TablePageView>(form, "picLayout1")->isVisible()); // 1.5 pages across
+        const qint64 portrait = form.shownPages();
+        QTest::mouseClick(child<TablePageView>(form, "picLayout0"), Qt::LeftButton);
+        QCOMPARE(form.setup().PageOrientation, 1);
+        QVERIFY(form.shownPages() < portrait); // the wide table fits across a landscape page
+        QVERIFY(!child<TablePageView>(form, "picLayout1")->isVisible());
+        QVERIFY(child<TablePageView>(form, "picLayout0")->width()
+            > child<TablePageView>(form, "picLayout0")->height());
+        form.close();
+    }
+    QCOMPARE(INISettings::ReadINIValue(QStringLiteral("TablePrint"), QStringLiteral("Orientation"),
+                 QString(), INISettings::TypeText)
+                 .toString(),
+        QStringLiteral("Landscape"));
+}
+
+void tst_frmTablePrint::nothingSelected()
+{
+    ScriptedPrompts prompts;
+    frmTablePrint form(path, services());
+    child<QRadioButton>(form, "optSelect1")->setChecked(true);
+    QTest::mouseClick(child<QPushButton>(form, "cmdPrint"), Qt::LeftButton);
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Table Printing")});
+    QCOMPARE(prompts.shown[0].text, QStringLiteral("There is nothing selected to print."));
+    QCOMPARE(prompts.shown[0].icon, Prompt::Icon::Information);
+    QCOMPARE(printCalls, 0);
+    QCOMPARE(form.result(), 0);
+}
+
+void tst_frmTablePrint::printOutcome_data()
+{
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("printed: the dialog closes") << true;
+    QTest::newRow("failed: the dialog stays") << false;
+}
+
+void tst_frmTablePrint::printOutcome()
+{
+    QFETCH(bool, printed);
+    printAnswer = printed;
+    frmTablePrint form(path, services());
+    form.show();
+    QTest::mouseClick(child<QPushButton>(form, "cmdPrint"), Qt::LeftButton);
+    QCOMPARE(printCalls, 1);
+    QCOMPARE(form.isVisible(), !printed);
+    QVERIFY(form.isEnabled());
+    form.close();
+}
+
+void tst_frmTablePrint::notPrintingPreview()
+{
+    frmTablePrint form(path, services());
+    form.show();
+    child<QRadioButton>(form, "optSelect1")->setChecked(true);
+    child<QListWidget>(form, "lstVisibleCon")->item(1)->setSelected(true);
+    child<QListWidget>(form, "lstVisibleCon")->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    auto* warning = child<QLabel>(form, "lblNoPrintWarning");
+    QCOMPARE(warning->text(), QStringLiteral(" Not selected - will not print "));
+    QVERIFY(warning->isVisible());
+    QCOMPARE(child<QLabel>(form, "lblPreviewTitle")->text(),
+        QStringLiteral(" Preview for Table 1 first "));
+    // The table area is outlined, not filled: the middle of the sheet stays white.
+    auto* page = child<TablePageView>(form, "picLayout0");
+    const QImage image = page->surface().image();
+    QCOMPARE(QColor(image.pixel(image.width() / 10, image.height() / 2)), QColor(Qt::white));
+    child<QListWidget>(form, "lstVisibleCon")->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+    QVERIFY(!warning->isVisible());
+    const QImage printing = page->surface().image();
+    QCOMPARE(QColor(printing.pixel(printing.width() / 10, printing.height() / 2)),
+        QColor(192, 192, 192));
+    form.close();
+}
+
+QTEST_MAIN(tst_frmTablePrint)
+#include "tst_frmTablePrint.moc"
