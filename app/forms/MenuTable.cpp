@@ -13,7 +13,11 @@ MenuTableBuild Build(QWidget* owner, std::span<const MenuEntry> table)
 {
     MenuTableBuild built;
     QMenu* menu = nullptr;
-    for (const MenuEntry& e : table) {
+    QMenu* submenu = nullptr;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const MenuEntry& e = table[i];
+        const bool opensSubmenu = e.level == 2 && i + 1 < table.size() && table[i + 1].level == 3;
+        QMenu* into = e.level == 3 ? submenu : menu;
         const QString name = QString::fromLatin1(e.name);
         const QString caption
             = e.command ? Commands::caption(*e.command) : QString::fromLatin1(e.caption);
@@ -24,15 +28,20 @@ MenuTableBuild Build(QWidget* owner, std::span<const MenuEntry> table)
             built.menus << menu;
             action = menu->menuAction();
             action->setObjectName(name);
+        } else if (opensSubmenu) {
+            submenu = menu->addMenu(caption);
+            submenu->setObjectName(name);
+            action = submenu->menuAction();
+            action->setObjectName(name);
         } else if (caption == QLatin1String("-")) {
-            action = menu->addSeparator();
+            action = into->addSeparator();
             action->setObjectName(name);
         } else {
             action = new QAction(caption, owner);
             action->setObjectName(name);
             if (*e.shortcut)
                 action->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
-            menu->addAction(action);
+            into->addAction(action);
         }
         action->setVisible(!e.hidden);
         action->setEnabled(!e.disabled);

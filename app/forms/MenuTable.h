@@ -15,7 +15,8 @@ class QAction;
 class QMenu;
 class QWidget;
 
-// One entry of a menu bar: level 1 a menu, level 2 an item of the menu above.
+// One entry of a menu bar: level 1 a menu, level 2 an item of the menu above,
+// level 3 an item of a submenu (the level-2 entry just before it opens it).
 struct MenuEntry {
     int level;
     const char* name;     // control name (objectName)

@@ -24,7 +24,7 @@ void Register(frmMain& main)
                 if (!ResultFiles::IsWholeResult(QDir(AppGlobals::UserDataFolder()).filePath(file)))
                     return nullptr;
                 MainPlot::SetCurrentGraphFile(file);
-                auto* plot = new frmPlotChild(m.ownMenuList());
+                auto* plot = new frmPlotChild(&m);
                 MainPlot::PlotWindows(isInter ? 0 : 1) = plot;
                 QObject::connect(m.mdiArea(), &QMdiArea::subWindowActivated, plot,
                     [plot](QMdiSubWindow* active) {

@@ -4,6 +4,7 @@
 #include "AppGlobals.h"
 #include "AxisScaling.h"
 #include "Balloon.h"
+#include "ChildWindowMenus.h"
 #include "File.h"
 #include "GraphCaptions.h"
 #include "GraphColours.h"
@@ -14,10 +15,12 @@
 #include "INISettings.h"
 #include "LegendPanel.h"
 #include "MainPlot.h"
+#include "MenuTable.h"
 #include "MousePointer.h"
 #include "PlotWindows.h"
 #include "Prompt.h"
 #include "Twips.h"
+#include "frmMain.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -61,10 +64,37 @@ QString screenFont(const QString& wanted)
     return QStringLiteral("Arial");
 }
 
+constexpr bool H = true;  // hidden / disabled
+constexpr bool V = false; // visible / enabled
+
+// The graph window's own menu; the others are shared with the main window.
+const MenuEntry displayMenu[] = {
+    {1, "mnuDisplay", "Dis&play", "", V, V, 15000, {}},
+    {2, "mnuColours", "Set &Colors...", "", V, V, 15110, {}},
+    {2, "mnuCheckFailures", "&Display Significant Only", "", V, V, 15120, {}},
+    {2, "mnuScaling", "&Scaling", "", V, V, 15130, {}},
+    {3, "mnuLinear", "Li&near", "", V, V, 15130, {}},
+    {3, "mnuLogarithmic", "&Logarithmic", "", V, V, 15130, {}},
+    {3, "mnuAutoScale", "&Auto", "", V, V, 15130, {}},
+    {2, "mnuOffset", "&Offset", "", V, V, 15180, {}},
+    {3, "mnuOffFixed", "Fixed at &0", "", V, V, 15180, {}},
+    {3, "mnuOffFloat", "&Floating", "", V, V, 15180, {}},
+    {3, "mnuOffAuto", "&Auto", "", V, V, 15180, {}},
+    {2, "mnuSep8", "-", "", V, V, 0, {}},
+    {2, "mnuForward", "&Forward", "Ctrl+F", V, V, 15500, {}},
+    {2, "mnuBack", "&Back", "Ctrl+B", V, V, 15510, {}},
+    {2, "mnuNextMajor", "&Next Drug", "Ctrl+X", V, V, 15520, {}},
+    {2, "mnuPreviousMajor", "&Previous Drug", "Ctrl+V", V, V, 15530, {}},
+    {2, "mnuSep16", "-", "", V, V, 0, {}},
+    {2, "mnuGoto", "&Go To...", "Ctrl+G", V, V, 15600, {}},
+};
+
+const QString InterCaption = QStringLiteral("Inter-Drug Graphs");
+const QString IntraCaption = QStringLiteral("Intra-Drug Graphs");
+
 } // namespace
 
-frmPlotChild::frmPlotChild(const QList<QMenu*>& hostMenus, QWidget* parent)
-    : QWidget(parent), m_hostMenus(hostMenus)
+frmPlotChild::frmPlotChild(frmMain* main, QWidget* parent) : QWidget(parent), m_main(main)
 {
     setObjectName(QStringLiteral("frmPlotChild"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -105,33 +135,35 @@ frmPlotChild::~frmPlotChild()
 
 void frmPlotChild::buildMenus()
 {
-    mnuDisplay = new QMenu(QStringLiteral("Dis&play"), this);
-    mnuDisplay->setObjectName(QStringLiteral("mnuDisplay"));
-    auto item = [this](QMenu* menu, const char* name, const char* caption, const char* keys = "") {
-        QAction* a = menu->addAction(QString::fromLatin1(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        if (*keys)
-            a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
-        return a;
-    };
-    mnuCheckFailures = item(mnuDisplay, "mnuCheckFailures", "&Display Significant Only");
+    // Print, Print Current Graph and Page Layout are enabled by the printing
+    // commands once they are given as hooks; Ctrl+P and Ctrl+Shift+P are this
+    // window's own keys, named in the captions.
+    const std::vector<MenuEntry> table = ChildWindowMenus::Table(
+        {"&Print...\tCtrl+P", "Print Cu&rrent Graph\tShift+Ctrl+P", displayMenu});
+    const MenuTableBuild built = MenuTable::Build(this, table);
+    m_menus = built.menus;
+    m_items = built.items;
+    const auto item = [this](const char* name) { return m_items.value(QString::fromLatin1(name)); };
+    mnuCheckFailures = item("mnuCheckFailures");
+    mnuLinear = item("mnuLinear");
+    mnuLogarithmic = item("mnuLogarithmic");
+    mnuAutoScale = item("mnuAutoScale");
+    mnuOffFixed = item("mnuOffFixed");
+    mnuOffFloat = item("mnuOffFloat");
+    mnuOffAuto = item("mnuOffAuto");
+    mnuForward = item("mnuForward");
+    mnuBack = item("mnuBack");
+    mnuNextMajor = item("mnuNextMajor");
+    mnuPreviousMajor = item("mnuPreviousMajor");
+    mnuGoto = item("mnuGoto");
+    mnuColours = item("mnuColours");
+
     mnuCheckFailures->setCheckable(true);
     connect(mnuCheckFailures, &QAction::triggered, this, [this] {
         // The item has already toggled itself.
         setFailuresOnly(!failuresOnly());
         mnuCheckFailures_Click();
     });
-
-    QMenu* mnuScaling = mnuDisplay->addMenu(QStringLiteral("&Scaling"));
-    mnuScaling->setObjectName(QStringLiteral("mnuScaling"));
-    mnuLinear = item(mnuScaling, "mnuLinear", "Li&near");
-    mnuLogarithmic = item(mnuScaling, "mnuLogarithmic", "&Logarithmic");
-    mnuAutoScale = item(mnuScaling, "mnuAutoScale", "&Auto");
-    QMenu* mnuOffset = mnuDisplay->addMenu(QStringLiteral("&Offset"));
-    mnuOffset->setObjectName(QStringLiteral("mnuOffset"));
-    mnuOffFixed = item(mnuOffset, "mnuOffFixed", "Fixed at &0");
-    mnuOffFloat = item(mnuOffset, "mnuOffFloat", "&Floating");
-    mnuOffAuto = item(mnuOffset, "mnuOffAuto", "&Auto");
     for (QList<QAction*> group : {QList<QAction*> {mnuLinear, mnuLogarithmic, mnuAutoScale},
              QList<QAction*> {mnuOffFixed, mnuOffFloat, mnuOffAuto}}) {
         auto* exclusive = new QActionGroup(this);
@@ -147,35 +179,28 @@ void frmPlotChild::buildMenus()
     connect(mnuOffFixed, &QAction::triggered, this, &frmPlotChild::mnuOffFixed_Click);
     connect(mnuOffFloat, &QAction::triggered, this, &frmPlotChild::mnuOffFloat_Click);
     connect(mnuOffAuto, &QAction::triggered, this, &frmPlotChild::mnuOffAuto_Click);
-
-    mnuDisplay->addSeparator();
-    mnuForward = item(mnuDisplay, "mnuForward", "&Forward", "Ctrl+F");
-    mnuBack = item(mnuDisplay, "mnuBack", "&Back", "Ctrl+B");
-    mnuNextMajor = item(mnuDisplay, "mnuNextMajor", "&Next Drug", "Ctrl+X");
-    mnuPreviousMajor = item(mnuDisplay, "mnuPreviousMajor", "&Previous Drug", "Ctrl+V");
     connect(mnuForward, &QAction::triggered, this, &frmPlotChild::mnuForward_Click);
     connect(mnuBack, &QAction::triggered, this, &frmPlotChild::mnuBack_Click);
     connect(mnuNextMajor, &QAction::triggered, this, &frmPlotChild::mnuNextMajor_Click);
     connect(mnuPreviousMajor, &QAction::triggered, this, &frmPlotChild::mnuPreviousMajor_Click);
+    connect(mnuGoto, &QAction::triggered, this, &frmPlotChild::mnuGoto_Click);
+    connect(mnuColours, &QAction::triggered, this, &frmPlotChild::mnuColours_Click);
+
+    ChildWindowMenus::Hooks hooks;
+    hooks.close = [this] { mnuClose_Click(); };
+    hooks.runAnalysis = [this](bool inter) { RunAnalysisFromWindow(inter); };
+    hooks.analysisMenuShown = [this] { mnuAnalysis_Click(); };
+    ChildWindowMenus::Connect(m_main, this, m_items, hooks);
 }
 
 QList<QMenu*> frmPlotChild::childMenus() const
 {
-    // The main window's menus with this window's Display menu before Window.
-    QList<QMenu*> menus;
-    bool placed = false;
-    for (QMenu* menu : m_hostMenus) {
-        if (menu->objectName() == QLatin1String("mnuDisplay"))
-            continue;
-        if (!placed && menu->objectName() == QLatin1String("mnuWindow")) {
-            menus << mnuDisplay;
-            placed = true;
-        }
-        menus << menu;
-    }
-    if (!placed)
-        menus << mnuDisplay;
-    return menus;
+    return m_menus;
+}
+
+QAction* frmPlotChild::menuItem(const QString& name) const
+{
+    return m_items.value(name);
 }
 
 QSize frmPlotChild::sizeHint() const
@@ -238,6 +263,7 @@ void frmPlotChild::Form_Load()
     Refresh_Plot();
     m_paintReady = true;
     m_userScroll = true;
+    ChildWindowMenus::RefreshRecentFiles(m_main, this, m_items);
 }
 
 void frmPlotChild::reportFailure(const QString& text)
@@ -580,6 +606,51 @@ void frmPlotChild::mnuCheckFailures_Click()
     INISettings::SaveINISetting(QStringLiteral("Plots"), QStringLiteral("Show"),
         on ? QStringLiteral("Failures") : QStringLiteral("All"));
     MainPlot::ApplyPlotOptions(-1, -1, on ? -1 : 0, 1);
+}
+
+// ---- menus shared with the main window -----------------------------------------
+
+void frmPlotChild::mnuClose_Click()
+{
+    if (QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void frmPlotChild::mnuAnalysis_Click()
+{
+    const QString caption = windowTitle();
+    if (caption.compare(InterCaption, Qt::CaseInsensitive) == 0)
+        menuItem(QStringLiteral("mnuViewInterGraphs"))->setEnabled(false);
+    else if (caption.compare(IntraCaption, Qt::CaseInsensitive) == 0)
+        menuItem(QStringLiteral("mnuViewIntraGraphs"))->setEnabled(false);
+}
+
+void frmPlotChild::RunAnalysisFromWindow(bool isInter)
+{
+    const bool mine
+        = windowTitle().compare(isInter ? InterCaption : IntraCaption, Qt::CaseInsensitive) == 0;
+    if (mine)
+        m_running = true;
+    // A run of the other kind may close this window: nothing of it is used
+    // after the run unless it is still there.
+    const QPointer<frmPlotChild> self(this);
+    if (m_main)
+        isInter ? m_main->mnuInter_Click() : m_main->mnuIntra_Click();
+    if (!self)
+        return;
+    m_running = false;
+    if (mine)
+        Form_Paint();
+}
+
+void frmPlotChild::mnuGoto_Click()
+{
+}
+
+void frmPlotChild::mnuColours_Click()
+{
 }
 
 // ---- printing keys ---------------------------------------------------------------

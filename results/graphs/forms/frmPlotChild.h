@@ -15,9 +15,11 @@
 #include "GraphRecord.h"
 #include "MdiChildMenus.h"
 
+#include <QHash>
 #include <QWidget>
 
 class GraphPicture;
+class frmMain;
 class QAction;
 class QLabel;
 class QMenu;
@@ -29,12 +31,14 @@ class frmPlotChild : public QWidget, public MdiChildMenus {
     // Read by the analysis run, which keeps the window that started it open.
     Q_PROPERTY(bool boolRunning READ boolRunning WRITE setBoolRunning)
 public:
-    // Loads the window on MainPlot::CurrentGraphFile(). hostMenus are the main
-    // window's menus, shown with this window's Display menu in place of theirs.
-    explicit frmPlotChild(const QList<QMenu*>& hostMenus = {}, QWidget* parent = nullptr);
+    // Loads the window on MainPlot::CurrentGraphFile(). The window's menus
+    // repeat the main window's and reach its handlers (none when main is null).
+    explicit frmPlotChild(frmMain* main = nullptr, QWidget* parent = nullptr);
     ~frmPlotChild() override;
 
     QList<QMenu*> childMenus() const override;
+    // A menu item by its control name ("mnuGoto"), or nullptr.
+    QAction* menuItem(const QString& name) const;
     // The size a new window opens at (the main window's area may bound it).
     QSize sizeHint() const override;
 
@@ -89,6 +93,8 @@ public:
     QAction* mnuBack = nullptr;
     QAction* mnuNextMajor = nullptr;
     QAction* mnuPreviousMajor = nullptr;
+    QAction* mnuGoto = nullptr;
+    QAction* mnuColours = nullptr;
 
     // Called when the first status pane's text must follow the filter.
     void showFilterPane();
@@ -112,6 +118,12 @@ public slots:
     void mnuPreviousMajor_Click();
     void mnuPrint_Click();
     void mnuPrintCurrent_Click();
+    void mnuGoto_Click();
+    void mnuColours_Click();
+    void mnuClose_Click();
+    // After the main window's enabling of the Analysis menu: a graph window
+    // never offers to view itself.
+    void mnuAnalysis_Click();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -126,6 +138,10 @@ private slots:
 
 private:
     void buildMenus();
+    // Runs an analysis through the main window. A run of this window's own
+    // kind marks it busy, so the run keeps and refreshes it; a run of the other
+    // kind may close it.
+    void RunAnalysisFromWindow(bool isInter);
     void Form_Load();
     void Form_Unload();
     void picScroll_Resize();
@@ -139,8 +155,9 @@ private:
     void reportFailure(const QString& text);
     int find(int direction, int level, int current) const;
 
-    QList<QMenu*> m_hostMenus;
-    QMenu* mnuDisplay = nullptr;
+    frmMain* m_main = nullptr;        // the main window, not owned
+    QList<QMenu*> m_menus;            // menu-bar menus, in order
+    QHash<QString, QAction*> m_items; // menu items by control name
     QLabel* lblTitle = nullptr;
     GraphPicture* picGraph = nullptr;
     GraphPicture* picLegend = nullptr;

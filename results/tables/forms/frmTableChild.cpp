@@ -2,6 +2,7 @@
 #include "frmTableChild.h"
 
 #include "AppGlobals.h"
+#include "ChildWindowMenus.h"
 #include "Command.h"
 #include "HelpService.h"
 #include "INISettings.h"
@@ -41,88 +42,20 @@ namespace {
 constexpr bool H = true;  // hidden / disabled
 constexpr bool V = false; // visible / enabled
 
-// Page Layout, Print and Print Current Table stay disabled until table
-// printing is built; hidden items are never shown.
-const MenuEntry menuTable[] = {
-    {1, "mnuFile", "&File", "", V, V, 11000},
-    {2, "mnuNewTravenorSite", nullptr, "Ctrl+N", V, V, 11700, Command::NewStudy},
-    {2, "mnuOpenTravenorSite", nullptr, "Ctrl+O", V, V, 11750, Command::OpenStudy},
-    {2, "mnuClose", "&Close", "", V, V, 11600},
-    {2, "mnuOpen", "&Open", "", H, H, 11105},
-    {2, "mnuSep4", "-", "", V, V, 0},
-    {2, "mnuPageLayout", nullptr, "", V, H, 21600, Command::PageLayout},
-    {2, "mnuPrintSetup", nullptr, "", V, V, 21700, Command::PrintSetup},
-    {2, "mnuPrint", "&Print...\tCtrl+P", "", V, H, 11160},
-    {2, "mnuPrintCurrent", "Print Cu&rrent Table\tShift+Ctrl+P", "", V, H, 11170},
-    {2, "mnuSep10", "-", "", H, V, 0},
-    {2, "mnuMRU", "MRU", "", H, H, 0},
-    {2, "mnuSep9", "-", "", V, V, 0},
-    {2, "mnuExit", "E&xit", "", V, V, 11900},
-    {1, "mnuDatabase", "&Database", "", V, V, 13000},
-    {2, "mnuMergeSampleData", nullptr, "Ctrl+M", V, V, 13500, Command::MergeSampleData},
-    {2, "mnuSep12", "-", "", V, V, 0},
-    {2, "mnuEditDatabase", nullptr, "Ctrl+E", V, V, 13100, Command::EditDatabase},
-    {2, "mnuEditLog", nullptr, "", H, H, 0, Command::ViewEditLog},
-    {2, "mnuExportDatabase", nullptr, "", V, V, 13800, Command::ExportDatabase},
-    {2, "mnuDeleteDBRecords", nullptr, "", V, V, 13750, Command::DeleteDBRecords},
-    {2, "mnuSetUnits", nullptr, "", H, H, 13400, Command::SetUnits},
-    {2, "mnuCapitalize", nullptr, "", H, H, 13600, Command::Capitalize},
-    {2, "mnuDefineAggregates", nullptr, "", H, H, 13700, Command::DefineAggregates},
-    {2, "mnuAliasConstituents", nullptr, "", H, H, 13200, Command::AliasConstituents},
-    {2, "mnuAliasSamplePoints", nullptr, "", H, H, 13250, Command::AliasSamplePoints},
-    {2, "mnuSep13", "-", "", V, V, 0},
-    {2, "mnuDatabaseProperties", nullptr, "", V, V, 11800, Command::DatabaseProperties},
-    {1, "mnuSettings", "&Settings", "", V, V, 12000},
-    {2, "mnuIonInfo", nullptr, "", H, H, 12100, Command::IonInformation},
-    {2, "mnuIons", "&Select Ions for New Analyses...", "", H, H, 12200},
-    {2, "mnuStatOps", nullptr, "", V, V, 12300, Command::StatOps},
-    {2, "mnuSep14", "-", "", V, V, 0},
-    {2, "mnuSelectAE", nullptr, "", V, V, 12400, Command::SelectAE},
-    {2, "mnuSelectBackgroundDrug", nullptr, "", V, V, 12500, Command::SelectBackgroundDrug},
-    {2, "mnuSelectComparatorDrug", nullptr, "", V, V, 12600, Command::SelectComparatorDrug},
-    {2, "mnuSelectIntraDrug", nullptr, "", V, V, 12700, Command::SelectIntraDrug},
-    {2, "mnuSep15", "-", "", V, V, 0},
-    {2, "mnuSetTime", nullptr, "", V, V, 5100, Command::SetTime},
-    {2, "mnuUnitConv", nullptr, "", H, H, 12350, Command::UnitEquivalences},
-    {2, "mnuDefineAggregatesSettings", nullptr, "", H, H, 13700, Command::DefineAggregates},
-    {2, "mnuExportDatabaseSettings", "E&xport Database Records...", "", H, H, 13800},
-    {1, "mnuAnalysis", "&Analysis", "", V, V, 18000},
-    {2, "mnuInter", nullptr, "Ctrl+R", V, V, 18100, Command::RunInter},
-    {2, "mnuViewInterGraphs", nullptr, "", V, V, 18300, Command::ViewInterGraphs},
-    {2, "mnuViewInterTables", nullptr, "", V, V, 18400, Command::ViewInterTables},
-    {2, "mnuSep2", "-", "", V, V, 0},
-    {2, "mnuIntra", nullptr, "Ctrl+A", V, V, 18200, Command::RunIntra},
-    {2, "mnuViewIntraGraphs", nullptr, "", V, V, 18500, Command::ViewIntraGraphs},
-    {2, "mnuViewIntraTables", nullptr, "", V, V, 18600, Command::ViewIntraTables},
-    {1, "mnuDisplay", "Dis&play", "", V, V, 15000},
-    {2, "mnuFont", "Se&t Font...", "", V, V, 15700},
-    {2, "mnuFooters", "&Display Footers", "", V, V, 15710},
-    {2, "mnuDispColor", "Display in &Color", "", V, V, 15720},
-    {2, "mnuLockCol", "&Lock First Column", "", V, V, 15730},
-    {2, "mnuSep5", "-", "", V, V, 0},
-    {2, "mnuForward", "&Forward", "Ctrl+F", V, V, 15740},
-    {2, "mnuBack", "&Back", "Ctrl+B", V, V, 15750},
-    {2, "mnuNextMajor", "&Next Drug", "Ctrl+X", H, H, 15520},
-    {2, "mnuPreviousMajor", "&Previous Drug", "Ctrl+V", H, H, 15530},
-    {2, "mnuSep6", "-", "", V, V, 0},
-    {2, "mnuGoto", "&Go To...", "Ctrl+G", V, V, 15760},
-    {1, "mnuWindow", "&Window", "", V, V, 16000},
-    {2, "mnuCascade", "&Cascade", "", V, V, 16100},
-    {2, "mnuTile", "&Tile", "", V, V, 16200},
-    {2, "mnuArrange", "&Arrange Icons", "", H, H, 16300},
-    {1, "mnuHelp", "&Help", "", V, V, 17000},
-    {2, "mnuContents", "&Contents", "", V, V, 17100},
-    {2, "mnuHelpSearch", "Search for &Help On...", "Ctrl+H", H, H, 17200},
-    {2, "mnuHowToUseHelp", "How to &Use Help", "", H, H, 17400},
-    {2, "mnuSep1", "-", "", V, V, 0},
-    {2, "mnuOverview", "Vigitrax &Overview", "", V, V, 17500},
-    {2, "mnuStartGuidePDF", "&Getting Started Guide", "", V, V, 17800},
-    {2, "mnuShortcuts", "&Shortcuts", "", H, H, 17300},
-    {2, "mnuSep3", "-", "", H, V, 0},
-    {2, "mnuWeb", "Corvessa Travenor on the &Web", "", H, H, 17900},
-    {2, "mnuSep7", "-", "", H, V, 0},
-    {2, "mnuSupport", "&About Vigitrax", "", V, V, 17600},
-    {2, "mnuInformation", "System &Information", "", H, H, 17700},
+// The table window's own menu; the others are the shared ones.
+const MenuEntry displayMenu[] = {
+    {1, "mnuDisplay", "Dis&play", "", V, V, 15000, {}},
+    {2, "mnuFont", "Se&t Font...", "", V, V, 15700, {}},
+    {2, "mnuFooters", "&Display Footers", "", V, V, 15710, {}},
+    {2, "mnuDispColor", "Display in &Color", "", V, V, 15720, {}},
+    {2, "mnuLockCol", "&Lock First Column", "", V, V, 15730, {}},
+    {2, "mnuSep5", "-", "", V, V, 0, {}},
+    {2, "mnuForward", "&Forward", "Ctrl+F", V, V, 15740, {}},
+    {2, "mnuBack", "&Back", "Ctrl+B", V, V, 15750, {}},
+    {2, "mnuNextMajor", "&Next Drug", "Ctrl+X", H, H, 15520, {}},
+    {2, "mnuPreviousMajor", "&Previous Drug", "Ctrl+V", H, H, 15530, {}},
+    {2, "mnuSep6", "-", "", V, V, 0, {}},
+    {2, "mnuGoto", "&Go To...", "Ctrl+G", V, V, 15760, {}},
 };
 
 const QString InterCaption = QStringLiteral("Inter-Drug Tables");
@@ -205,7 +138,7 @@ frmTableChild::frmTableChild(frmMain* mainWindow, QWidget* parent)
     strDatabaseFile = MainTable::TableDatabaseName();
     SetDisplayFont(options.TableFontName(), options.TableFontSize());
     Refresh_Table();
-    refreshRecentFiles();
+    ChildWindowMenus::RefreshRecentFiles(main, this, items);
 
     connect(scrPos, &QScrollBar::valueChanged, this, &frmTableChild::scrPos_Change);
     connect(&options, &TableDisplayOptions::footersChanged, this, [this] {
@@ -246,7 +179,11 @@ QAction* frmTableChild::item(const QString& name) const
 
 void frmTableChild::buildMenus()
 {
-    MenuTableBuild built = MenuTable::Build(this, menuTable);
+    // Page Layout, Print and Print Current Table stay disabled until table
+    // printing is built.
+    const std::vector<MenuEntry> table = ChildWindowMenus::Table(
+        {"&Print...\tCtrl+P", "Print Cu&rrent Table\tShift+Ctrl+P", displayMenu});
+    MenuTableBuild built = MenuTable::Build(this, table);
     menus = built.menus;
     items = built.items;
     for (const char* name : {"mnuFooters", "mnuDispColor", "mnuLockCol"})
@@ -255,70 +192,24 @@ void frmTableChild::buildMenus()
 
 void frmTableChild::connectMenus()
 {
-    const auto on = [this](const char* name, auto receiver, auto slot) {
-        connect(item(QString::fromLatin1(name)), &QAction::triggered, receiver, slot);
+    const auto on = [this](const char* name, auto slot) {
+        connect(item(QString::fromLatin1(name)), &QAction::triggered, this, slot);
     };
-    const auto menu
-        = [this](const char* name) { return findChild<QMenu*>(QString::fromLatin1(name)); };
-    connect(menu("mnuFile"), &QMenu::aboutToShow, this, &frmTableChild::mnuFile_Click);
-    connect(menu("mnuDatabase"), &QMenu::aboutToShow, this, &frmTableChild::mnuDatabase_Click);
-    connect(menu("mnuSettings"), &QMenu::aboutToShow, this, &frmTableChild::mnuDatabase_Click);
-    connect(menu("mnuAnalysis"), &QMenu::aboutToShow, this, &frmTableChild::mnuAnalysis_Click);
-    connect(menu("mnuDisplay"), &QMenu::aboutToShow, this, &frmTableChild::mnuDisplay_Click);
-    connect(menu("mnuWindow"), &QMenu::aboutToShow, this, &frmTableChild::mnuWindow_Click);
-    connect(menu("mnuHelp"), &QMenu::aboutToShow, this, &frmTableChild::mnuHelp_Click);
-    connect(menu("mnuFile"), &QMenu::triggered, this, [this](QAction* action) {
-        if (action->objectName() == QLatin1String("mnuMRU"))
-            mnuMRU_Click(action->property("Index").toInt());
-    });
+    connect(findChild<QMenu*>(QStringLiteral("mnuDisplay")), &QMenu::aboutToShow, this,
+        &frmTableChild::mnuDisplay_Click);
+    on("mnuFont", &frmTableChild::mnuFont_Click);
+    on("mnuFooters", &frmTableChild::mnuFooters_Click);
+    on("mnuDispColor", &frmTableChild::mnuDispColor_Click);
+    on("mnuLockCol", &frmTableChild::mnuLockCol_Click);
+    on("mnuForward", &frmTableChild::mnuForward_Click);
+    on("mnuBack", &frmTableChild::mnuBack_Click);
+    on("mnuGoto", &frmTableChild::mnuGoto_Click);
 
-    // This window's own commands.
-    on("mnuClose", this, &frmTableChild::mnuClose_Click);
-    on("mnuInter", this, &frmTableChild::mnuInter_Click);
-    on("mnuIntra", this, &frmTableChild::mnuIntra_Click);
-    on("mnuFont", this, &frmTableChild::mnuFont_Click);
-    on("mnuFooters", this, &frmTableChild::mnuFooters_Click);
-    on("mnuDispColor", this, &frmTableChild::mnuDispColor_Click);
-    on("mnuLockCol", this, &frmTableChild::mnuLockCol_Click);
-    on("mnuForward", this, &frmTableChild::mnuForward_Click);
-    on("mnuBack", this, &frmTableChild::mnuBack_Click);
-    on("mnuGoto", this, &frmTableChild::mnuGoto_Click);
-    if (!main)
-        return;
-
-    // The main window's handlers.
-    on("mnuNewTravenorSite", main, [this] {
-        main->mnuNewTravenorSite_Click();
-        refreshRecentFiles();
-    });
-    on("mnuOpenTravenorSite", main, [this] {
-        main->mnuOpenTravenorSite_Click();
-        refreshRecentFiles();
-    });
-    on("mnuPrintSetup", main, &frmMain::mnuPrintSetup_Click);
-    on("mnuExit", main, &frmMain::mnuExit_Click);
-    on("mnuMergeSampleData", main, &frmMain::mnuMergeSampleData_Click);
-    on("mnuEditDatabase", main, &frmMain::mnuEditDatabase_Click);
-    on("mnuExportDatabase", main, &frmMain::mnuExportDatabase_Click);
-    on("mnuDeleteDBRecords", main, &frmMain::mnuDeleteDBRecords_Click);
-    on("mnuDatabaseProperties", main, &frmMain::mnuDatabaseProperties_Click);
-    on("mnuStatOps", main, &frmMain::mnuStatOps_Click);
-    on("mnuSelectAE", main, &frmMain::mnuSelectAE_Click);
-    on("mnuSelectBackgroundDrug", main, &frmMain::mnuSelectBackgroundDrug_Click);
-    on("mnuSelectComparatorDrug", main, &frmMain::mnuSelectComparatorDrug_Click);
-    on("mnuSelectIntraDrug", main, &frmMain::mnuSelectIntraDrug_Click);
-    on("mnuSetTime", main, &frmMain::mnuSetTime_Click);
-    on("mnuViewInterGraphs", main, &frmMain::mnuViewInterGraphs_Click);
-    on("mnuViewInterTables", main, &frmMain::mnuViewInterTables_Click);
-    on("mnuViewIntraGraphs", main, &frmMain::mnuViewIntraGraphs_Click);
-    on("mnuViewIntraTables", main, &frmMain::mnuViewIntraTables_Click);
-    on("mnuCascade", main, [this] { main->Arrange(0); });
-    on("mnuTile", main, [this] { main->Arrange(1); });
-    on("mnuArrange", main, [this] { main->Arrange(3); });
-    on("mnuContents", main, &frmMain::mnuContents_Click);
-    on("mnuOverview", main, &frmMain::mnuOverview_Click);
-    on("mnuStartGuidePDF", main, &frmMain::mnuStartGuidePDF_Click);
-    on("mnuSupport", main, &frmMain::mnuSupport_Click);
+    ChildWindowMenus::Hooks hooks;
+    hooks.close = [this] { mnuClose_Click(); };
+    hooks.runAnalysis = [this](bool inter) { RunAnalysisFromTable(inter); };
+    hooks.analysisMenuShown = [this] { mnuAnalysis_Click(); };
+    ChildWindowMenus::Connect(main, this, items, hooks);
 }
 
 // ---- loading, refreshing, showing a table -------------------------------
@@ -507,27 +398,9 @@ void frmTableChild::closeEvent(QCloseEvent* event)
 
 // ---- menus --------------------------------------------------------------
 
-void frmTableChild::mnuFile_Click()
-{
-    if (!main)
-        return;
-    for (const char* name : {"mnuNewTravenorSite", "mnuOpenTravenorSite", "mnuPrintSetup"}) {
-        const QString n = QString::fromLatin1(name);
-        if (QAction* own = main->findChild<QAction*>(n))
-            item(n)->setEnabled(own->isEnabled());
-    }
-}
-
-void frmTableChild::mnuDatabase_Click()
-{
-    if (main)
-        main->SetDatabaseMenu(this);
-}
-
+// After the main window's enabling: a table window never offers to view itself.
 void frmTableChild::mnuAnalysis_Click()
 {
-    if (main)
-        main->SetAnalysisMenu(this);
     const QString caption = windowTitle();
     if (caption.compare(InterCaption, Qt::CaseInsensitive) == 0)
         item(QStringLiteral("mnuViewInterTables"))->setEnabled(false);
@@ -542,35 +415,6 @@ void frmTableChild::mnuDisplay_Click()
     item(QStringLiteral("mnuForward"))->setEnabled(forward);
     item(QStringLiteral("mnuBack"))->setEnabled(back);
     item(QStringLiteral("mnuGoto"))->setEnabled(forward || back);
-}
-
-void frmTableChild::mnuWindow_Click()
-{
-    if (main)
-        main->ListChildWindows(findChild<QMenu*>(QStringLiteral("mnuWindow")));
-}
-
-void frmTableChild::mnuHelp_Click()
-{
-    item(QStringLiteral("mnuOverview"))
-        ->setText(MainTravenor::ApplicationTitle + QStringLiteral(" &Overview"));
-}
-
-void frmTableChild::refreshRecentFiles()
-{
-    const clsMRU* recent = main ? main->MRU() : nullptr;
-    const int count = recent ? recent->Count() : 0;
-    item(QStringLiteral("mnuSep10"))->setVisible(count >= 1);
-    if (recent)
-        clsMRU_Menu::SetMenuForMRU(*recent, this);
-}
-
-void frmTableChild::mnuMRU_Click(int Index)
-{
-    if (!main || !main->MRU())
-        return;
-    main->OpenTravenorSite(main->MRU()->ITEM(Index + 1), Index + 1);
-    refreshRecentFiles();
 }
 
 void frmTableChild::mnuClose_Click()
@@ -660,8 +504,13 @@ void frmTableChild::RunAnalysisFromTable(bool Inter)
             MainTable::SetTableDatabase(QString());
         model->closeDatabase();
     }
+    // A run of the other kind may close this window: nothing of it is used
+    // after the run unless it is still there.
+    const QPointer<frmTableChild> self(this);
     if (main)
         Inter ? main->mnuInter_Click() : main->mnuIntra_Click();
+    if (!self)
+        return;
     boolRunning = false;
     if (!mine)
         return;

@@ -78,13 +78,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
-    void mnuFile_Click();
-    void mnuDatabase_Click();
     void mnuAnalysis_Click();
     void mnuDisplay_Click();
-    void mnuWindow_Click();
-    void mnuHelp_Click();
-    void mnuMRU_Click(int Index);
     void scrPos_Change();
 
 private:
@@ -94,7 +89,6 @@ private:
     void layOutPanels();
     void fitColumns();
     void applyLock();
-    void refreshRecentFiles();
     void publish();
     void activated(QMdiSubWindow* window);
     void RunAnalysisFromTable(bool Inter);

@@ -121,7 +121,7 @@ std::unique_ptr<frmPlotChild> tst_frmPlotChild::open(const QString& file, const 
     if (!GraphFixture::write(work.file(file), graphFile(graphs)))
         return nullptr;
     MainPlot::SetCurrentGraphFile(file);
-    auto w = std::make_unique<frmPlotChild>(QList<QMenu*> {}, host.get());
+    auto w = std::make_unique<frmPlotChild>(nullptr, host.get());
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(800, 500);
     w->show();

@@ -1,0 +1,69 @@
+// ChildWindowMenus: the menus a result window shares with the main window.
+//
+// A result window (table, graph) carries a menu bar of its own that the main
+// window shows while it is the active child: the main window's File,
+// Database, Settings, Analysis, Window and Help menus, with the window's own
+// Display menu before Window. The shared entries are declared here once; a
+// window adds its Display menu and the captions of its print items, builds the
+// whole table with MenuTable::Build and connects it here. The shared items
+// reach the main window's public handlers by the command they stand for, not
+// by their captions; the items that act on the window itself (Close, Run,
+// print, page layout) call the window's hooks.
+#pragma once
+
+#include "MenuTable.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QWidget;
+class frmMain;
+
+namespace ChildWindowMenus {
+
+// What differs between the windows: the captions of the two print items
+// ("Print Cu&rrent Graph\tShift+Ctrl+P": the keys are the window's own, not
+// menu shortcuts) and the window's own Display menu (its level-1 entry first).
+struct Design {
+    const char* printCaption;
+    const char* printCurrentCaption;
+    std::span<const MenuEntry> display;
+};
+
+// The whole menu bar: File, Database, Settings, Analysis, the Display
+// entries, Window, Help.
+std::vector<MenuEntry> Table(const Design& design);
+
+// What the window does itself. The print and page-layout items are enabled
+// exactly when their hook is set.
+struct Hooks {
+    std::function<void()> close;             // File > Close
+    std::function<void(bool)> runAnalysis;   // Analysis > Run (true: inter-drug)
+    std::function<void()> pageLayout;        // File > Page Layout
+    std::function<void()> print;             // File > Print
+    std::function<void()> printCurrent;      // File > Print Current
+    std::function<void()> analysisMenuShown; // after the shared enabling of the Analysis menu
+};
+
+// Connects the items of a menu bar built from Table() in window: the shared
+// items to main's handlers (none when main is null), the menus' opening to
+// the main window's enabling (SetDatabaseMenu, SetAnalysisMenu, the child
+// list, the Help caption), the recent-studies items, and the hooks.
+void Connect(frmMain* main, QWidget* window, const QHash<QString, QAction*>& items, Hooks hooks);
+
+// Shows the recent-studies list of main in the window's File menu; the
+// separator above it shows only while the list has entries.
+void RefreshRecentFiles(frmMain* main, QWidget* window, const QHash<QString, QAction*>& items);
+
+// The main window's handler of a command that a shared item stands for, or
+// nothing for a command the shared menus do not forward.
+std::function<void()> Forward(frmMain* main, Command command);
+
+} // namespace ChildWindowMenus

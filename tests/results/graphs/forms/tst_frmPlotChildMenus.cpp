@@ -1,0 +1,362 @@
+// Tests of the graph window's menu bar in a main window: every item with its
+// caption, keys and help topic, the items that hand their command to the main
+// window, the Analysis menu's own View item, the recent-studies items, the Help
+// caption, Close, and runs started from a graph window.
+#include "AppGlobals.h"
+#include "GraphFixture.h"
+#include "GraphWindowOpeners.h"
+#include "HelpService.h"
+#include "PlotWindows.h"
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+#include "WorkFolder.h"
+#include "clsMRU.h"
+#include "frmMain.h"
+#include "frmPlotChild.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString Inter = QStringLiteral("Inter-Drug Graphs");
+const QString Intra = QStringLiteral("Intra-Drug Graphs");
+
+QStringList oneGraph()
+{
+    GraphFixture::Record r;
+    r.title1 = QStringLiteral("AE A");
+    r.title2 = QStringLiteral("FOR DRUG D1");
+    r.status = QStringLiteral("1");
+    r.mainPoints = {GraphFixture::point(2019.2, 0.3, 1), GraphFixture::point(2019.6, 0.4, 1)};
+    r.secondPoints = {GraphFixture::point(2019.2, 0, 1), GraphFixture::point(2019.6, 0, 1)};
+    return r.lines();
+}
+
+void OpenMenu(QWidget* window, const char* menu)
+{
+    QVERIFY(QMetaObject::invokeMethod(
+        window->findChild<QMenu*>(QString::fromLatin1(menu)), "aboutToShow"));
+}
+
+} // namespace
+
+class tst_frmPlotChildMenus : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void items_data();
+    void items();
+    void forwarding_data();
+    void forwarding();
+    void analysisMenuDisablesOwnViewOnly_data();
+    void analysisMenuDisablesOwnViewOnly();
+    void recentStudies();
+    void helpCaptionAndClose();
+    void runFromGraphWindow_data();
+    void runFromGraphWindow();
+
+private:
+    frmPlotChild* open(const QString& caption);
+    WorkFolder work;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<frmMain> main;
+    QStringList calls; // what the main window was asked to do, in order
+};
+
+void tst_frmPlotChildMenus::initTestCase()
+{
+    TestEnvironment::init();
+}
+
+void tst_frmPlotChildMenus::init()
+{
+    QVERIFY(work.reset());
+    AppGlobals::SetUserDataFolder(work.folder());
+    QVERIFY(GraphFixture::write(work.file("inter.plt"), oneGraph()));
+    QVERIFY(GraphFixture::write(work.file("intra.plt"), oneGraph()));
+    prompts = std::make_unique<ScriptedPrompts>();
+    calls.clear();
+    main = std::make_unique<frmMain>();
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    main->setStudyAccess({[] { return true; }, [] { return QStringLiteral("Study"); },
+        [] { return QStringLiteral("/tmp/study.vgx"); }, [](Command) { return true; }});
+    for (int c = 0; c <= int(Command::Closing); ++c)
+        main->setCommand(Command(c), [this, c] { calls << QStringLiteral("command %1").arg(c); });
+    main->setResultTest([](const QString&) { return true; });
+    GraphWindowOpeners::Register(*main);
+    // Table windows are only spied on: their opening is recorded.
+    for (const auto& [caption, command] :
+        {std::pair {QStringLiteral("Inter-Drug Tables"), Command::ViewInterTables},
+            std::pair {QStringLiteral("Intra-Drug Table"), Command::ViewIntraTables}})
+        main->registerResultWindow({caption, command, QStringLiteral("x.mdb"),
+            [this, caption](frmMain&) -> QWidget* {
+                calls << QStringLiteral("view ") + caption;
+                return nullptr;
+            },
+            {}});
+    main->resize(1200, 900);
+    main->show();
+}
+
+void tst_frmPlotChildMenus::cleanup()
+{
+    main.reset();
+    prompts.reset();
+    QVERIFY(MainPlot::OpenPlotWindows().isEmpty());
+}
+
+frmPlotChild* tst_frmPlotChildMenus::open(const QString& caption)
+{
+    main->ShowResultWindow(caption, false);
+    return qobject_cast<frmPlotChild*>(main->resultWindow(caption));
+}
+
+void tst_frmPlotChildMenus::items_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("help");
+    const auto row = [](const char* name, const char* caption, const char* keys, int help) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(caption)
+                            << QString::fromLatin1(keys) << help;
+    };
+    row("mnuFile", "&File", "", 11000);
+    row("mnuNewTravenorSite", "&New Study...", "Ctrl+N", 11700);
+    row("mnuOpenTravenorSite", "&Open Existing Study...", "Ctrl+O", 11750);
+    row("mnuClose", "&Close", "", 11600);
+    row("mnuPageLayout", "Page &Layout...", "", 21600);
+    row("mnuPrintSetup", "Print Set&up...", "", 21700);
+    row("mnuPrint", "&Print...\tCtrl+P", "", 11160);
+    row("mnuPrintCurrent", "Print Cu&rrent Graph\tShift+Ctrl+P", "", 11170);
+    row("mnuExit", "E&xit", "", 11900);
+    row("mnuDatabase", "&Database", "", 13000);
+    row("mnuMergeSampleData", "&Merge Data...", "Ctrl+M", 13500);
+    row("mnuEditDatabase", "&Edit Records...", "Ctrl+E", 13100);
+    row("mnuExportDatabase", "E&xport Records...", "", 13800);
+    row("mnuDeleteDBRecords", "&Delete Records...", "", 13750);
+    row("mnuDatabaseProperties", "Study &Information", "", 11800);
+    row("mnuSettings", "&Settings", "", 12000);
+    row("mnuStatOps", "Set Statistical &Options...", "", 12300);
+    row("mnuSelectAE", "Select &Adverse Events...", "", 12400);
+    row("mnuSelectBackgroundDrug", "Select &Background Drugs...", "", 12500);
+    row("mnuSelectComparatorDrug", "Select &Comparator Drugs...", "", 12600);
+    row("mnuSelectIntraDrug", "Select Intra-&Drugs...", "", 12700);
+    row("mnuSetTime", "Set &Time Windows...", "", 5100);
+    row("mnuAnalysis", "&Analysis", "", 18000);
+    row("mnuInter", "&Run Inter-Drug Analysis", "Ctrl+R", 18100);
+    row("mnuViewInterGraphs", "     &View Inter-Drug Graphs", "", 18300);
+    row("mnuViewInterTables", "     Vie&w Inter-Drug Tables", "", 18400);
+    row("mnuIntra", "Run Intra-Drug &Analysis", "Ctrl+A", 18200);
+    row("mnuViewIntraGraphs", "     View Intra-Drug &Graphs", "", 18500);
+    row("mnuViewIntraTables", "     View Intra-Drug &Table", "", 18600);
+    row("mnuDisplay", "Dis&play", "", 15000);
+    row("mnuColours", "Set &Colors...", "", 15110);
+    row("mnuCheckFailures", "&Display Significant Only", "", 15120);
+    row("mnuScaling", "&Scaling", "", 15130);
+    row("mnuLinear", "Li&near", "", 15130);
+    row("mnuLogarithmic", "&Logarithmic", "", 15130);
+    row("mnuAutoScale", "&Auto", "", 15130);
+    row("mnuOffset", "&Offset", "", 15180);
+    row("mnuOffFixed", "Fixed at &0", "", 15180);
+    row("mnuOffFloat", "&Floating", "", 15180);
+    row("mnuOffAuto", "&Auto", "", 15180);
+    row("mnuForward", "&Forward", "Ctrl+F", 15500);
+    row("mnuBack", "&Back", "Ctrl+B", 15510);
+    row("mnuNextMajor", "&Next Adverse Event", "Ctrl+X", 15520);
+    row("mnuPreviousMajor", "&Previous Adverse Event", "Ctrl+V", 15530);
+    row("mnuGoto", "&Go To...", "Ctrl+G", 15600);
+    row("mnuWindow", "&Window", "", 16000);
+    row("mnuCascade", "&Cascade", "", 16100);
+    row("mnuTile", "&Tile", "", 16200);
+    row("mnuHelp", "&Help", "", 17000);
+    row("mnuContents", "&Contents", "", 17100);
+    row("mnuOverview", "Vigitrax &Overview", "", 17500);
+    row("mnuStartGuidePDF", "&Getting Started Guide", "", 17800);
+    row("mnuSupport", "&About Vigitrax", "", 17600);
+}
+
+void tst_frmPlotChildMenus::items()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, keys);
+    QFETCH(int, help);
+    frmPlotChild* w = open(Intra);
+    QVERIFY(w);
+    QAction* a = w->menuItem(name);
+    QVERIFY(a);
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->shortcut(), QKeySequence(keys));
+    QCOMPARE(a->property(HelpService::ContextProperty).toInt(), help);
+    QVERIFY(a->isVisible());
+    // The menu bar the main window shows is the graph window's own.
+    QCOMPARE(w->childMenus().size(), 7);
+    QCOMPARE(w->childMenus().at(4)->objectName(), QStringLiteral("mnuDisplay"));
+}
+
+void tst_frmPlotChildMenus::forwarding_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("call");
+    const auto command = [](const char* name, Command c) {
+        QTest::newRow(name) << QString::fromLatin1(name)
+                            << QStringLiteral("command %1").arg(int(c));
+    };
+    command("mnuNewTravenorSite", Command::NewStudy);
+    command("mnuOpenTravenorSite", Command::OpenStudy);
+    command("mnuPrintSetup", Command::PrintSetup);
+    command("mnuMergeSampleData", Command::MergeSampleData);
+    command("mnuEditDatabase", Command::EditDatabase);
+    command("mnuExportDatabase", Command::ExportDatabase);
+    command("mnuDeleteDBRecords", Command::DeleteDBRecords);
+    command("mnuDatabaseProperties", Command::DatabaseProperties);
+    command("mnuStatOps", Command::StatOps);
+    command("mnuSelectAE", Command::SelectAE);
+    command("mnuSelectBackgroundDrug", Command::SelectBackgroundDrug);
+    command("mnuSelectComparatorDrug", Command::SelectComparatorDrug);
+    command("mnuSelectIntraDrug", Command::SelectIntraDrug);
+    command("mnuSetTime", Command::SetTime);
+    command("mnuInter", Command::RunInter);
+    command("mnuIntra", Command::RunIntra);
+    QTest::newRow("mnuViewInterTables")
+        << QStringLiteral("mnuViewInterTables") << QStringLiteral("view Inter-Drug Tables");
+    QTest::newRow("mnuViewIntraTables")
+        << QStringLiteral("mnuViewIntraTables") << QStringLiteral("view Intra-Drug Table");
+}
+
+void tst_frmPlotChildMenus::forwarding()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, call);
+    frmPlotChild* w = open(Intra);
+    QVERIFY(w);
+    w->menuItem(name)->trigger();
+    QCOMPARE(calls, QStringList {call});
+}
+
+void tst_frmPlotChildMenus::analysisMenuDisablesOwnViewOnly_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("inter") << Inter << QStringLiteral("mnuViewInterGraphs")
+                           << QStringLiteral("mnuViewIntraGraphs");
+    QTest::newRow("intra") << Intra << QStringLiteral("mnuViewIntraGraphs")
+                           << QStringLiteral("mnuViewInterGraphs");
+}
+
+void tst_frmPlotChildMenus::analysisMenuDisablesOwnViewOnly()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, own);
+    QFETCH(QString, other);
+    frmPlotChild* w = open(caption);
+    QVERIFY(w);
+    OpenMenu(w, "mnuAnalysis");
+    QVERIFY(!w->menuItem(own)->isEnabled());
+    QVERIFY(w->menuItem(other)->isEnabled());
+    QVERIFY(w->menuItem(QStringLiteral("mnuViewInterTables"))->isEnabled());
+    QVERIFY(w->menuItem(QStringLiteral("mnuInter"))->isEnabled());
+    // The other graph window is brought up through the main window.
+    w->menuItem(other)->trigger();
+    QVERIFY(main->resultWindow(caption == Inter ? Intra : Inter));
+}
+
+void tst_frmPlotChildMenus::recentStudies()
+{
+    QStringList opened;
+    main->setStudyOpener([&opened](const QString& path, int position) {
+        opened << path + QString::number(position);
+    });
+    clsMRU recent;
+    main->setRecentList(&recent);
+    frmPlotChild* w = open(Intra);
+    QVERIFY(w);
+    QVERIFY(!w->menuItem(QStringLiteral("mnuSep10"))->isVisible());
+
+    // A study opened from this window shows in its list, with the separator.
+    main->setCommand(Command::NewStudy, [&recent] {
+        recent.Add(QStringLiteral("/s/one.vgx"), false);
+        recent.Add(QStringLiteral("/s/two.vgx"), false);
+        recent.Add(QStringLiteral("/s/three.vgx"), false);
+    });
+    w->menuItem(QStringLiteral("mnuNewTravenorSite"))->trigger();
+    QVERIFY(w->menuItem(QStringLiteral("mnuSep10"))->isVisible());
+    QList<QAction*> entries;
+    for (QAction* a : w->findChildren<QAction*>(QStringLiteral("mnuMRU")))
+        if (a->isVisible())
+            entries << a;
+    QCOMPARE(entries.size(), 3);
+    QAction* third = nullptr;
+    for (QAction* a : entries)
+        if (a->property("Index").toInt() == 2)
+            third = a;
+    QVERIFY(third);
+    w->findChild<QMenu*>(QStringLiteral("mnuFile"))->triggered(third);
+    QCOMPARE(opened, QStringList {recent.ITEM(3) + QStringLiteral("3")});
+    main->setRecentList(nullptr);
+}
+
+void tst_frmPlotChildMenus::helpCaptionAndClose()
+{
+    frmPlotChild* w = open(Inter);
+    QVERIFY(w);
+    w->menuItem(QStringLiteral("mnuOverview"))->setText(QStringLiteral("something else"));
+    OpenMenu(w, "mnuHelp");
+    QCOMPARE(
+        w->menuItem(QStringLiteral("mnuOverview"))->text(), QStringLiteral("Vigitrax &Overview"));
+    QPointer<frmPlotChild> alive(w);
+    w->menuItem(QStringLiteral("mnuClose"))->trigger();
+    QTRY_VERIFY(!alive);
+    QVERIFY(main->mdiArea()->subWindowList().isEmpty());
+}
+
+void tst_frmPlotChildMenus::runFromGraphWindow_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("own kind, inter") << Inter << QStringLiteral("mnuInter") << true;
+    QTest::newRow("own kind, intra") << Intra << QStringLiteral("mnuIntra") << true;
+    QTest::newRow("other kind") << Intra << QStringLiteral("mnuInter") << false;
+}
+
+void tst_frmPlotChildMenus::runFromGraphWindow()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, item);
+    QFETCH(bool, busy);
+    frmPlotChild* w = open(caption);
+    QVERIFY(w);
+    QPointer<frmPlotChild> alive(w);
+    bool sawBusy = false;
+    // The run closes, at once, every graph window that is not busy.
+    const auto run = [&] {
+        sawBusy = alive && alive->boolRunning();
+        for (QMdiSubWindow* sub : main->mdiArea()->subWindowList()) {
+            auto* plot = qobject_cast<frmPlotChild*>(sub->widget());
+            if (plot && !plot->boolRunning())
+                delete sub;
+        }
+    };
+    main->setCommand(Command::RunInter, run);
+    main->setCommand(Command::RunIntra, run);
+    w->menuItem(item)->trigger();
+    QCOMPARE(sawBusy, busy);
+    QCOMPARE(bool(alive), busy);
+    if (alive)
+        QVERIFY(!alive->boolRunning());
+}
+
+QTEST_MAIN(tst_frmPlotChildMenus)
+#include "tst_frmPlotChildMenus.moc"
