@@ -279,6 +279,8 @@ void tst_frmPlotChildMenus::recentStudies()
         opened << path + QString::number(position);
     });
     clsMRU recent;
+    while (recent.Count() > 0) // the list the settings kept from an earlier run
+        recent.Remove(1);
     main->setRecentList(&recent);
     frmPlotChild* w = open(Intra);
     QVERIFY(w);
@@ -305,6 +307,8 @@ void tst_frmPlotChildMenus::recentStudies()
     w->findChild<QMenu*>(QStringLiteral("mnuFile"))->triggered(third);
     QCOMPARE(opened, QStringList {recent.ITEM(3) + QStringLiteral("3")});
     main->setRecentList(nullptr);
+    while (recent.Count() > 0)
+        recent.Remove(1);
 }
 
 void tst_frmPlotChildMenus::helpCaptionAndClose()
