@@ -3,7 +3,8 @@
 // and dates, saving all 20,000 windows, and drawing the timeline with 5,000
 // marks and a screen of 30 bars -- each beside a reference measured in the
 // same run: the plain queries of the same rows, a prepared UPDATE loop in one
-// transaction, and the frame time of 16 ms.
+// transaction, and the frame time of 16 ms. Opening and saving print the best
+// of several rounds, the drawing the mean of 20 frames.
 //
 // Usage: bench_TimeWindows
 #include "ImageSurface.h"
@@ -17,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -79,54 +81,69 @@ int main(int argc, char** argv)
     db.LoadSite(file);
     Fill(db);
 
-    // Reference: the plain queries of the same rows.
+    // Each figure is the best of a few rounds that take the reference and the
+    // editor in turn, so a busy machine slows both alike and a passing stall
+    // hides in the worse rounds.
+    constexpr int Rounds = 7;
     QElapsedTimer timer;
-    timer.start();
-    for (int inter = 0; inter < 2; ++inter) {
-        QSqlQuery q = StudySql::Prepare(db.connection(),
-            QStringLiteral("SELECT TimeWindow.ID, Drug.Name, StartDisplay, StartWindow, EndWindow "
-                           "FROM TimeWindow INNER JOIN Drug ON TimeWindow.DrugID = Drug.ID "
-                           "WHERE Inter = ? ORDER BY Drug.Name"));
-        q.bindValue(0, inter);
-        StudySql::Exec(q);
-        while (q.next())
-            for (int c = 0; c < 5; ++c)
-                q.value(c);
-    }
-    QSqlQuery dates = StudySql::Prepare(
-        db.connection(), QStringLiteral("SELECT Date FROM SampleDate ORDER BY Date"));
-    StudySql::Exec(dates);
-    while (dates.next())
-        dates.value(0);
-    const double plainQueries = Ms(timer);
-
-    timer.restart();
+    double plainQueries = 1e9, load = 1e9;
     TimeWindowEditor editor;
-    editor.Load(db);
-    const double load = Ms(timer);
+    for (int round = 0; round < Rounds; ++round) {
+        // Reference: the plain queries of the same rows.
+        timer.start();
+        for (int inter = 0; inter < 2; ++inter) {
+            QSqlQuery q = StudySql::Prepare(db.connection(),
+                QStringLiteral(
+                    "SELECT TimeWindow.ID, Drug.Name, StartDisplay, StartWindow, EndWindow "
+                    "FROM TimeWindow INNER JOIN Drug ON TimeWindow.DrugID = Drug.ID "
+                    "WHERE Inter = ? ORDER BY Drug.Name"));
+            q.bindValue(0, inter);
+            StudySql::Exec(q);
+            while (q.next())
+                for (int c = 0; c < 5; ++c)
+                    q.value(c);
+        }
+        QSqlQuery dates = StudySql::Prepare(
+            db.connection(), QStringLiteral("SELECT Date FROM SampleDate ORDER BY Date"));
+        StudySql::Exec(dates);
+        while (dates.next())
+            dates.value(0);
+        plainQueries = std::min(plainQueries, Ms(timer));
+
+        // A new editor each round, as each opening of the window makes one.
+        timer.restart();
+        TimeWindowEditor opened;
+        opened.Load(db);
+        load = std::min(load, Ms(timer));
+        if (round == Rounds - 1)
+            editor = std::move(opened);
+    }
     Line("open: both lists and the report dates", load, "plain queries of the rows", plainQueries);
 
-    // Reference: a prepared UPDATE loop over the same rows in one transaction.
-    timer.restart();
-    {
-        QSqlDatabase c = db.connection();
-        StudySql::Run(c, QStringLiteral("BEGIN"));
-        QSqlQuery update = StudySql::Prepare(c,
-            QStringLiteral("UPDATE TimeWindow SET StartDisplay = ?, StartWindow = ?, "
-                           "EndWindow = ? WHERE ID = ?"));
-        for (int id = 1; id <= 2 * Drugs; ++id) {
-            update.bindValue(0, QStringLiteral("2002-01-01"));
-            update.bindValue(1, QStringLiteral("2002-01-01"));
-            update.bindValue(2, QStringLiteral("2008-12-31"));
-            update.bindValue(3, id);
-            StudySql::Exec(update);
+    double updateLoop = 1e9, save = 1e9;
+    for (int round = 0; round < Rounds; ++round) {
+        // Reference: a prepared UPDATE loop over the same rows in one transaction.
+        timer.restart();
+        {
+            QSqlDatabase c = db.connection();
+            StudySql::Run(c, QStringLiteral("BEGIN"));
+            QSqlQuery update = StudySql::Prepare(c,
+                QStringLiteral("UPDATE TimeWindow SET StartDisplay = ?, StartWindow = ?, "
+                               "EndWindow = ? WHERE ID = ?"));
+            for (int id = 1; id <= 2 * Drugs; ++id) {
+                update.bindValue(0, QStringLiteral("2002-01-01"));
+                update.bindValue(1, QStringLiteral("2002-01-01"));
+                update.bindValue(2, QStringLiteral("2008-12-31"));
+                update.bindValue(3, id);
+                StudySql::Exec(update);
+            }
+            StudySql::Run(c, QStringLiteral("COMMIT"));
         }
-        StudySql::Run(c, QStringLiteral("COMMIT"));
+        updateLoop = std::min(updateLoop, Ms(timer));
+        timer.restart();
+        editor.Save(db, TimeWindowEditor::BackgroundSettings {0, false, QDate(2010, 12, 31)});
+        save = std::min(save, Ms(timer));
     }
-    const double updateLoop = Ms(timer);
-    timer.restart();
-    editor.Save(db, TimeWindowEditor::BackgroundSettings {0, false, QDate(2010, 12, 31)});
-    const double save = Ms(timer);
     Line("save: 20,000 windows and the settings", save, "prepared UPDATE loop", updateLoop);
 
     // The drawing: the timeline with every report date and 30 bars.
