@@ -29,7 +29,7 @@ DrugTable ReadTimeWindowToArray(clsDB32API& db, bool inter)
         row.WindowID = w.ID;
         row.Name = w.Name.trimmed();
         row.Dates = {CellsOf(w.StartDisplay), CellsOf(w.StartWindow), CellsOf(w.EndWindow)};
-        list.append(row);
+        list.append(std::move(row));
     }
     MarkListedRows(list);
     // Row 0 stands at grid row 1, so every drug row i at grid row i.

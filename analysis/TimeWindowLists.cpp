@@ -36,6 +36,35 @@ QString Digits(int value, int width)
     return QString(text, n);
 }
 
+// The texts of days and months, and of the years a study is likely to hold,
+// made once: a copy shares the text instead of allocating its own, so a list
+// of thousands of rows costs no allocation per date.
+constexpr int FirstSharedYear = 1900;
+constexpr int SharedYears = 300;
+
+const QString& DayOrMonthText(int value)
+{
+    static const std::array<QString, 32> texts = [] {
+        std::array<QString, 32> t;
+        for (int i = 0; i < 32; ++i)
+            t[i] = Digits(i, 2);
+        return t;
+    }();
+    return texts[value];
+}
+
+QString YearText(int year)
+{
+    static const std::array<QString, SharedYears> texts = [] {
+        std::array<QString, SharedYears> t;
+        for (int i = 0; i < SharedYears; ++i)
+            t[i] = Digits(FirstSharedYear + i, 4);
+        return t;
+    }();
+    const int i = year - FirstSharedYear;
+    return i >= 0 && i < SharedYears ? texts[i] : Digits(year, 4);
+}
+
 } // namespace
 
 DateCells CellsOf(const QDate& date)
@@ -44,7 +73,7 @@ DateCells CellsOf(const QDate& date)
         return {};
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
-    return {Digits(month, 2), Digits(day, 2), Digits(year, 4)};
+    return {DayOrMonthText(month), DayOrMonthText(day), YearText(year)};
 }
 
 qint32 DateNumberOf(const DateCells& cells)

@@ -102,6 +102,12 @@ QString SqliteStatement::textAt(int column) const
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
 }
 
+QByteArrayView SqliteStatement::utf8At(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return QByteArrayView(text, sqlite3_column_bytes(stmt, column));
+}
+
 void SqliteStatement::reset()
 {
     sqlite3_reset(stmt);

@@ -6,6 +6,7 @@
 #include "DatabaseError.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -33,6 +34,8 @@ public:
     bool step();
     qint64 intAt(int column) const;
     QString textAt(int column) const;
+    // The column's UTF-8 bytes without a copy: valid until the next step or reset.
+    QByteArrayView utf8At(int column) const;
     void reset();
 
     // Runs a statement without parameters.

@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QUrl>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 namespace StudySql {
@@ -51,6 +53,40 @@ void closeAndRethrow(QSqlDatabase& db, const DatabaseError& failure)
 {
     Close(db);
     throw failure;
+}
+
+// The date of a text in the form the study writes, "YYYY-MM-DD" (nothing
+// before or after it), read without the general ISO parser: opening and
+// saving the time windows read tens of thousands of them. No value for any
+// other text (and for year 0, which has no date): the parser answers those.
+int codeAt(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+
+int codeAt(QByteArrayView text, qsizetype i)
+{
+    return static_cast<unsigned char>(text[i]);
+}
+
+template <typename View> std::optional<QDate> plainDateOf(View date)
+{
+    if (date.size() != 10 || codeAt(date, 4) != '-' || codeAt(date, 7) != '-')
+        return std::nullopt;
+    auto digits = [&](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const int c = codeAt(date, i);
+            if (c < '0' || c > '9')
+                return -1;
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    };
+    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    if (year <= 0 || month < 0 || day < 0)
+        return std::nullopt;
+    return QDate(year, month, day);
 }
 
 } // namespace
@@ -169,7 +205,17 @@ QVariant Text(const QString& text)
 
 QString DateText(const QDate& date)
 {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
+    // Opening and saving the time windows turn tens of thousands of dates to
+    // and from text, so the common years skip the format-string parser.
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    const char16_t text[10] = {char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+        char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10), u'-',
+        char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'-', char16_t(u'0' + day / 10),
+        char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 QString DateTimeText(const QDateTime& dateTime)
@@ -179,7 +225,19 @@ QString DateTimeText(const QDateTime& dateTime)
 
 QDate DateOf(const QVariant& stored)
 {
-    return QDate::fromString(stored.toString().left(10), Qt::ISODate);
+    const QString text = stored.toString();
+    const QStringView date = QStringView(text).left(10);
+    if (const std::optional<QDate> quick = plainDateOf(date))
+        return *quick;
+    return QDate::fromString(date, Qt::ISODate);
+}
+
+QDate DateOfUtf8(QByteArrayView stored)
+{
+    if (const std::optional<QDate> quick
+        = plainDateOf(stored.first(qMin(stored.size(), qsizetype(10)))))
+        return *quick;
+    return QDate::fromString(QString::fromUtf8(stored).left(10), Qt::ISODate);
 }
 
 bool IsStudy(const QSqlDatabase& db, QString* reason)

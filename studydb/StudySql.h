@@ -53,6 +53,8 @@ QString DateText(const QDate& date);             // "YYYY-MM-DD"
 QString DateTimeText(const QDateTime& dateTime); // "YYYY-MM-DD HH:MM:SS"
 // A stored date back: the first ten characters as YYYY-MM-DD, or an invalid date.
 QDate DateOf(const QVariant& stored);
+// The same for a stored text as SQLite hands out its UTF-8 bytes.
+QDate DateOfUtf8(QByteArrayView stored);
 
 // True when the connection's file holds all nine study tables; `reason` then
 // stays untouched, else it names what is missing. Throws when the file cannot

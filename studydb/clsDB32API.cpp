@@ -410,25 +410,28 @@ std::optional<QList<TimeWindowRow>> clsDB32API::GetTimeWindows(bool boolUp)
 {
     if (!hasOpenStudy())
         return std::nullopt;
-    QSqlQuery& query = statement(QStringLiteral(
+    // Opening the time-window editor reads every window of a study with
+    // thousands of drugs, so the rows come through the sqlite3 API and the
+    // dates are read from the bytes SQLite holds. Ties of equal names go by
+    // drug, then window.
+    SqliteStatement query(SqliteStatement::handleOf(cnnCurrentSiteConnection),
         "SELECT \"TimeWindow\".\"ID\", \"TimeWindow\".\"DrugID\", \"TimeWindow\".\"StartDisplay\","
         " \"TimeWindow\".\"StartWindow\", \"TimeWindow\".\"EndWindow\", \"Drug\".\"Name\""
         " FROM \"TimeWindow\" INNER JOIN \"Drug\" ON \"TimeWindow\".\"DrugID\" = \"Drug\".\"ID\""
-        " WHERE \"TimeWindow\".\"Inter\" = ? ORDER BY \"Drug\".\"Name\", \"TimeWindow\".\"ID\""));
-    query.bindValue(0, boolUp ? 1 : 0);
-    StudySql::Exec(query);
+        " WHERE \"TimeWindow\".\"Inter\" = ?"
+        " ORDER BY \"Drug\".\"Name\", \"Drug\".\"ID\", \"TimeWindow\".\"ID\"");
+    query.bind(1, qint64(boolUp ? 1 : 0));
     QList<TimeWindowRow> rows;
-    while (query.next()) {
+    while (query.step()) {
         TimeWindowRow row;
-        row.ID = query.value(0).toInt();
-        row.DrugID = query.value(1).toInt();
-        row.StartDisplay = StudySql::DateOf(query.value(2));
-        row.StartWindow = StudySql::DateOf(query.value(3));
-        row.EndWindow = StudySql::DateOf(query.value(4));
-        row.Name = query.value(5).toString();
-        rows.append(row);
+        row.ID = qint32(query.intAt(0));
+        row.DrugID = qint32(query.intAt(1));
+        row.StartDisplay = StudySql::DateOfUtf8(query.utf8At(2));
+        row.StartWindow = StudySql::DateOfUtf8(query.utf8At(3));
+        row.EndWindow = StudySql::DateOfUtf8(query.utf8At(4));
+        row.Name = query.textAt(5);
+        rows.append(std::move(row));
     }
-    query.finish();
     return rows;
 }
 
