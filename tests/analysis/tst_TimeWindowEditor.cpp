@@ -7,7 +7,6 @@
 #include "TimeWindowEditor.h"
 
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 using TimeWindowLists::AETable;
@@ -73,14 +72,12 @@ private slots:
     void savesAllOrNothing();
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<StudyFixture> study;
 };
 
 void tst_TimeWindowEditor::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    study = std::make_unique<StudyFixture>();
     // Three drugs, read in name order whatever their letter case; the
     // background list lacks Beta.
     const qint32 gamma = study->addDrug(QStringLiteral("Gamma"), false, false, false);
@@ -99,7 +96,6 @@ void tst_TimeWindowEditor::init()
 void tst_TimeWindowEditor::cleanup()
 {
     study.reset();
-    folder.reset();
 }
 
 void tst_TimeWindowEditor::loadsEachListOnItsOwn()

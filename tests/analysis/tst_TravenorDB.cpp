@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -66,7 +65,7 @@ private slots:
 private:
     QByteArray Read(const QString& name) const
     {
-        return TestEnvironment::readFile(folder->filePath(name));
+        return TestEnvironment::readFile(study->file(name));
     }
     // Runs a case's preparing statement; false (with the reason) when it fails
     // or changes no row, so a mistyped preparation cannot pass unnoticed.
@@ -84,21 +83,18 @@ private:
         return true;
     }
 
-    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<StudyFixture> study;
 };
 
 void tst_TravenorDB::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    AppGlobals::SetUserDataFolder(folder->path());
-    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    study = std::make_unique<StudyFixture>();
+    AppGlobals::SetUserDataFolder(study->folder());
 }
 
 void tst_TravenorDB::cleanup()
 {
     study.reset();
-    folder.reset();
 }
 
 // ---- options.set --------------------------------------------------------------
@@ -396,7 +392,7 @@ void tst_TravenorDB::refusesValuesTheFilesCannotHold()
     }
     QVERIFY(refused);
     // No half-written file is left to be read by an engine.
-    QVERIFY(!QFile::exists(folder->filePath(file)));
+    QVERIFY(!QFile::exists(study->file(file)));
 }
 
 // ---- dialog lists -------------------------------------------------------------

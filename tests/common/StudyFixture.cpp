@@ -3,6 +3,7 @@
 
 #include "StudySql.h"
 #include "System.h"
+#include "clsDBWrapper.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -30,6 +31,19 @@ QString templateStudy()
 } // namespace
 
 StudyFixture::StudyFixture(const QString& path) : study(std::make_shared<clsDB32API>())
+{
+    open(path);
+}
+
+StudyFixture::StudyFixture()
+    : ownFolder(std::make_unique<QTemporaryDir>()), study(std::make_shared<clsDB32API>())
+{
+    if (!ownFolder->isValid())
+        qFatal("no folder for the fixture study");
+    open(ownFolder->filePath(QStringLiteral("study.vxs")));
+}
+
+void StudyFixture::open(const QString& path)
 {
     if (!QFile::copy(templateStudy(), path))
         qFatal("the fixture study could not be made");
@@ -67,6 +81,28 @@ std::shared_ptr<clsDB32API> StudyFixture::shared()
 {
     commitPending();
     return study;
+}
+
+clsDBWrapper* StudyFixture::wrapper()
+{
+    if (!held) {
+        held = std::make_unique<clsDBWrapper>();
+        held->setClsDB32(shared());
+    }
+    commitPending();
+    return held.get();
+}
+
+QString StudyFixture::folder() const
+{
+    if (!ownFolder)
+        qFatal("the fixture was given its study's path and has no folder of its own");
+    return ownFolder->path();
+}
+
+QString StudyFixture::file(const QString& name) const
+{
+    return folder() + QLatin1Char('/') + name;
 }
 
 void StudyFixture::commitPending()

@@ -20,10 +20,16 @@
 
 #include <memory>
 
+class clsDBWrapper;
+class QTemporaryDir;
+
 class StudyFixture {
 public:
     // Makes a new study file at path and opens it; a failure ends the test run.
     explicit StudyFixture(const QString& path);
+    // The same as "study.vxs" in a temporary folder of the fixture's own, which
+    // also holds whatever else the test writes (file()) and goes with the fixture.
+    StudyFixture();
     // Commits the rows still pending.
     ~StudyFixture();
     StudyFixture(const StudyFixture&) = delete;
@@ -33,6 +39,12 @@ public:
     clsDB32API* db();
     // The same object, for a database wrapper to hold.
     std::shared_ptr<clsDB32API> shared();
+    // A database wrapper holding the study, as the program's windows take it;
+    // made on first use, it goes before the study does.
+    clsDBWrapper* wrapper();
+    // The fixture's own folder (the default constructor's) and a path in it.
+    QString folder() const;
+    QString file(const QString& name) const;
 
     // Each adds one row and answers its ID; id 0 lets the study choose it.
     qint32 addAE(const QString& name, bool selected, qint32 id = 0);
@@ -58,9 +70,12 @@ public:
     static QStringList column(const QString& path, const QString& sql);
 
 private:
+    void open(const QString& path);
     qint32 insert(const QString& sql, const QVariantList& values);
     void commitPending();
 
+    std::unique_ptr<QTemporaryDir> ownFolder; // the default constructor's folder
     std::shared_ptr<clsDB32API> study;
-    bool pending = false; // a transaction of added rows is open
+    std::unique_ptr<clsDBWrapper> held; // the wrapper handed out, if any
+    bool pending = false;               // a transaction of added rows is open
 };

@@ -5,7 +5,6 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -53,7 +52,7 @@ private:
     RecordExportJob job(bool csv) const
     {
         RecordExportJob j;
-        j.path = folder->filePath(csv ? QStringLiteral("out.csv") : QStringLiteral("out.txt"));
+        j.path = study->file(csv ? QStringLiteral("out.csv") : QStringLiteral("out.txt"));
         j.csv = csv;
         j.studyName = QStringLiteral("Fixture");
         j.consideredAEs = {QStringLiteral("Headache"), QStringLiteral("Rash \"very severe\"")};
@@ -61,7 +60,6 @@ private:
         return j;
     }
 
-    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<StudyFixture> study;
     qint32 headache = 0, rash = 0, aspirin = 0, beta = 0;
 };
@@ -75,8 +73,7 @@ void tst_RecordExport::initTestCase()
 
 void tst_RecordExport::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    study = std::make_unique<StudyFixture>();
     headache = study->addAE(QStringLiteral("Headache"), false);
     rash = study->addAE(QStringLiteral("Rash \"very severe\""), false);
     aspirin = study->addDrug(QStringLiteral("Aspirin"), false, false, false);
@@ -88,7 +85,6 @@ void tst_RecordExport::init()
 void tst_RecordExport::cleanup()
 {
     study.reset();
-    folder.reset();
 }
 
 void tst_RecordExport::columnsAndLines_data()
@@ -154,7 +150,7 @@ void tst_RecordExport::writesWholeFiles()
     QCOMPARE(outcome.result, RecordExportOutcome::Result::Written);
     QCOMPARE(outcome.written, 2);
     QCOMPARE(TestEnvironment::readFile(j.path), content);
-    QCOMPARE(QDir(folder->path()).entryList({QStringLiteral("out*")}, QDir::Files).size(), 1);
+    QCOMPARE(QDir(study->folder()).entryList({QStringLiteral("out*")}, QDir::Files).size(), 1);
     QCOMPARE(progress.info,
         QStringList(
             {"Assembling records for export...", "2 records found.", "Exporting to " + j.path}));
@@ -235,7 +231,7 @@ void tst_RecordExport::reportsProgressAndStopsOnCancel()
 void tst_RecordExport::unwritableFolderIsReported()
 {
     RecordExportJob j = job(true);
-    j.path = folder->filePath(QStringLiteral("missing/out.csv"));
+    j.path = study->file(QStringLiteral("missing/out.csv"));
     Recorder progress;
     const RecordExportOutcome outcome = RecordExport::Run(*study->db(), j, progress);
     QCOMPARE(outcome.result, RecordExportOutcome::Result::Failed);

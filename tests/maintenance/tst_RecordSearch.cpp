@@ -5,7 +5,6 @@
 #include "TestEnvironment.h"
 
 #include <QAbstractItemModelTester>
-#include <QTemporaryDir>
 #include <QTest>
 
 class tst_RecordSearch : public QObject {
@@ -21,7 +20,6 @@ private slots:
     void find();
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<StudyFixture> study;
 };
 
@@ -33,8 +31,7 @@ void tst_RecordSearch::initTestCase()
 
 void tst_RecordSearch::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    study = std::make_unique<StudyFixture>();
     // By adverse event, drug, date the rows are:
     // 0 Asthma/Aspirin 2000-05-01, 1 Asthma/Beta 2000-06-01, 2 Ataxia/Aspirin 2000-01-01,
     // 3 Ménière's/Beta 2002-01-01, 4 Rash/Aspirin 2001-03-01, 5 Rash/Beta 1999-01-01.
@@ -55,7 +52,6 @@ void tst_RecordSearch::init()
 void tst_RecordSearch::cleanup()
 {
     study.reset();
-    folder.reset();
 }
 
 void tst_RecordSearch::listShowsTrimmedNamesAndShortTexts()

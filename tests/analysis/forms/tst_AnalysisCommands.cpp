@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 class tst_AnalysisCommands : public QObject {
@@ -38,16 +37,14 @@ private slots:
     void intraRunFromTheMenuShowsItsTable();
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<StudyFixture> study;
     std::unique_ptr<ScriptedPrompts> prompts;
 };
 
 void tst_AnalysisCommands::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    AppGlobals::SetUserDataFolder(folder->path());
-    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    study = std::make_unique<StudyFixture>();
+    AppGlobals::SetUserDataFolder(study->folder());
     prompts = std::make_unique<ScriptedPrompts>();
 }
 
@@ -55,7 +52,6 @@ void tst_AnalysisCommands::cleanup()
 {
     prompts.reset();
     study.reset();
-    folder.reset();
 }
 
 void tst_AnalysisCommands::closesThePreviousResultWindows_data()
@@ -117,7 +113,7 @@ void tst_AnalysisCommands::runsFromTheAnalysisMenu()
     QFETCH(int, length);
     QFETCH(QString, title);
 
-    const QString base = folder->path() + QLatin1Char('/');
+    const QString base = study->folder() + QLatin1Char('/');
     const QString working = base + QString(length - base.size() - 1, QLatin1Char('w'));
     QVERIFY(QDir().mkpath(working));
     QCOMPARE(working.size() + 1, length);

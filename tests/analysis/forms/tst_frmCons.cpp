@@ -12,7 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 class tst_frmCons : public QObject {
@@ -75,23 +74,18 @@ private:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
     }
 
-    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<StudyFixture> study;
-    std::unique_ptr<clsDBWrapper> wrapper;
     std::unique_ptr<ScriptedPrompts> prompts;
 };
 
 void tst_frmCons::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    AppGlobals::SetUserDataFolder(folder->path());
-    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    study = std::make_unique<StudyFixture>();
+    AppGlobals::SetUserDataFolder(study->folder());
     study->addAE(QStringLiteral("rash"), true);
     study->addAE(QStringLiteral("Itch  "), false);
     study->addAE(QStringLiteral("abdominal pain"), true);
     study->addAE(QStringLiteral("Zoster"), false);
-    wrapper = std::make_unique<clsDBWrapper>();
-    wrapper->setClsDB32(study->shared());
     prompts = std::make_unique<ScriptedPrompts>();
     SelectionRole::SetPreselectItem(QString());
 }
@@ -99,15 +93,13 @@ void tst_frmCons::init()
 void tst_frmCons::cleanup()
 {
     prompts.reset();
-    wrapper.reset();
     study.reset();
-    folder.reset();
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
 void tst_frmCons::listsTheStudysAdverseEvents()
 {
-    frmCons dialog(wrapper.get());
+    frmCons dialog(study->wrapper());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Select Adverse Events"));
     QCOMPARE(dialog.property("HelpContextID").toInt(), 12400);
     QCOMPARE(Texts(dialog), (QStringList {"abdominal pain", "Itch", "rash", "Zoster"}));
@@ -138,7 +130,7 @@ void tst_frmCons::okStoresEveryItem()
     QFETCH(QString, action);
     QFETCH(QStringList, stored);
 
-    frmCons dialog(wrapper.get());
+    frmCons dialog(study->wrapper());
     dialog.show();
     if (action == QLatin1String("ctrl-click Itch"))
         Click(dialog, 1, Qt::ControlModifier);
@@ -155,7 +147,7 @@ void tst_frmCons::okStoresEveryItem()
 void tst_frmCons::cancelChangesNothing()
 {
     const QStringList before = Stored();
-    frmCons dialog(wrapper.get());
+    frmCons dialog(study->wrapper());
     dialog.show();
     QTest::mouseClick(Button(dialog, "cmdSelectAll"), Qt::LeftButton);
     QTest::mouseClick(Button(dialog, "cmdCancel"), Qt::LeftButton);
@@ -170,7 +162,7 @@ void tst_frmCons::aFailedSaveStoresNothing()
         .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON AE WHEN NEW.Name = 'Zoster' "
                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const QStringList before = Stored();
-    frmCons dialog(wrapper.get());
+    frmCons dialog(study->wrapper());
     dialog.show();
     QTest::mouseClick(Button(dialog, "cmdSelectAll"), Qt::LeftButton);
     QTest::mouseClick(Button(dialog, "cmdOK"), Qt::LeftButton);
@@ -202,7 +194,7 @@ void tst_frmCons::searchesFromTheTop()
 
     for (int i = 0; i < 40; ++i)
         study->addAE(QStringLiteral("AE %1").arg(i, 2, 10, QLatin1Char('0')), false);
-    frmCons dialog(wrapper.get());
+    frmCons dialog(study->wrapper());
     List(dialog)->setFixedHeight(120);
     dialog.show();
     const QList<bool> selectedBefore = SelectedStates(dialog);
@@ -231,7 +223,7 @@ void tst_frmCons::singleSelectKeepsOneItem()
     QFETCH(QList<int>, ctrlClicks);
     QFETCH(QList<bool>, selected);
 
-    frmCons dialog(wrapper.get());
+    frmCons dialog(study->wrapper());
     dialog.setSingleSelect(true);
     dialog.show();
     QVERIFY(!Button(dialog, "cmdSelectAll")->isVisible());
@@ -245,7 +237,7 @@ void tst_frmCons::singleSelectKeepsOneItem()
 void tst_frmCons::groupsModePreselectsItem()
 {
     SelectionRole::SetPreselectItem(QStringLiteral("ITCH"));
-    frmCons dialog(wrapper.get());
+    frmCons dialog(study->wrapper());
     dialog.setIncludeGroups(true);
     QCOMPARE(Texts(dialog), (QStringList {"abdominal pain", "Itch", "rash", "Zoster"}));
     // The refilled list shows names, not the stored choices: only the item asked for is selected.

@@ -19,7 +19,6 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -102,7 +101,6 @@ private:
         return rows;
     }
 
-    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<StudyFixture> study;
     std::unique_ptr<ScriptedPrompts> prompts;
     QStringList intraStored; // the intra list as the fixture stores it
@@ -116,8 +114,7 @@ void tst_frmSetBackground::initTestCase()
 
 void tst_frmSetBackground::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    study = std::make_unique<StudyFixture>();
     prompts = std::make_unique<ScriptedPrompts>();
     // Every case starts from the default colours (the store outlives a case).
     INISettings::SaveINISetting(
@@ -142,7 +139,6 @@ void tst_frmSetBackground::cleanup()
 {
     prompts.reset();
     study.reset();
-    folder.reset();
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 class tst_frmStatOps : public QObject {
@@ -52,16 +51,14 @@ private:
         QApplication::sendEvent(box, &out);
     }
 
-    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<StudyFixture> study;
     std::unique_ptr<ScriptedPrompts> prompts;
 };
 
 void tst_frmStatOps::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    AppGlobals::SetUserDataFolder(folder->path());
-    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    study = std::make_unique<StudyFixture>();
+    AppGlobals::SetUserDataFolder(study->folder());
     prompts = std::make_unique<ScriptedPrompts>();
 }
 
@@ -69,7 +66,6 @@ void tst_frmStatOps::cleanup()
 {
     prompts.reset();
     study.reset();
-    folder.reset();
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 

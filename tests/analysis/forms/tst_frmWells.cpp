@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 class tst_frmWells : public QObject {
@@ -51,32 +50,25 @@ private:
         return flags;
     }
 
-    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<StudyFixture> study;
-    std::unique_ptr<clsDBWrapper> wrapper;
     std::unique_ptr<ScriptedPrompts> prompts;
 };
 
 void tst_frmWells::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    AppGlobals::SetUserDataFolder(folder->path());
-    AppGlobals::SetAppFolder(folder->path());
-    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    study = std::make_unique<StudyFixture>();
+    AppGlobals::SetUserDataFolder(study->folder());
+    AppGlobals::SetAppFolder(study->folder());
     study->addDrug(QStringLiteral("Beta"), true, false, true);
     study->addDrug(QStringLiteral("alpha"), false, true, false);
     study->addDrug(QStringLiteral("Gamma"), true, true, false);
-    wrapper = std::make_unique<clsDBWrapper>();
-    wrapper->setClsDB32(study->shared());
     prompts = std::make_unique<ScriptedPrompts>();
 }
 
 void tst_frmWells::cleanup()
 {
     prompts.reset();
-    wrapper.reset();
     study.reset();
-    folder.reset();
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -106,7 +98,7 @@ void tst_frmWells::preselectsAndStoresTheRole()
     QFETCH(QStringList, afterTogglingAlpha);
 
     SelectionRole::SetCurrent(role);
-    frmWells dialog(wrapper.get());
+    frmWells dialog(study->wrapper());
     dialog.show();
     QList<bool> states;
     QStringList texts;
@@ -130,7 +122,7 @@ void tst_frmWells::cancelChangesNothing()
 {
     SelectionRole::SetCurrent(QStringLiteral("B"));
     const QStringList before = Stored();
-    frmWells dialog(wrapper.get());
+    frmWells dialog(study->wrapper());
     dialog.show();
     QTest::mouseClick(Button(dialog, "cmdDeselectAll"), Qt::LeftButton);
     QTest::mouseClick(Button(dialog, "cmdCancel"), Qt::LeftButton);
@@ -140,7 +132,7 @@ void tst_frmWells::cancelChangesNothing()
 void tst_frmWells::singleSelectHidesAllAndNone()
 {
     SelectionRole::SetCurrent(QStringLiteral("I"));
-    frmWells dialog(wrapper.get());
+    frmWells dialog(study->wrapper());
     dialog.setSingleSelect(true);
     dialog.show();
     QVERIFY(!Button(dialog, "cmdSelectAll")->isVisible());
@@ -166,10 +158,10 @@ void tst_frmWells::writesTheSelectedListFile()
     QFETCH(QString, role);
     QFETCH(QByteArray, expected);
 
-    const QString path = folder->filePath(QStringLiteral("travenor.spt"));
+    const QString path = study->file(QStringLiteral("travenor.spt"));
     TestEnvironment::writeFile(path, "an earlier pick\r\n");
     SelectionRole::SetCurrent(role);
-    frmWells dialog(wrapper.get());
+    frmWells dialog(study->wrapper());
     dialog.WriteSelectedListFile();
     QCOMPARE(QFile::exists(path), !expected.isEmpty());
     QCOMPARE(TestEnvironment::readFile(path), expected);

@@ -20,7 +20,6 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 class tst_frmBlockDelete : public QObject {
@@ -42,7 +41,7 @@ private:
     frmBlockDelete* open()
     {
         auto* w = new frmBlockDelete;
-        w->setMyDB(wrapper.get());
+        w->setMyDB(study->wrapper());
         w->show();
         return w;
     }
@@ -67,9 +66,7 @@ private:
         return ids.join(QLatin1Char(','));
     }
 
-    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<StudyFixture> study;
-    std::unique_ptr<clsDBWrapper> wrapper;
     std::unique_ptr<ScriptedPrompts> prompts;
     double now = 1000;
 };
@@ -83,9 +80,8 @@ void tst_frmBlockDelete::initTestCase()
 
 void tst_frmBlockDelete::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder->filePath("settings"));
-    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    study = std::make_unique<StudyFixture>();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, study->file("settings"));
     const qint32 headache = study->addAE(QStringLiteral("Headache"), false);
     const qint32 brien = study->addAE(QStringLiteral("O'Brien"), false);
     const qint32 aspirin = study->addDrug(QStringLiteral("Aspirin"), false, false, false);
@@ -93,8 +89,6 @@ void tst_frmBlockDelete::init()
     study->addReport(headache, aspirin, QDate(2000, 1, 1), 1, 10);
     study->addReport(brien, aspirin, QDate(2001, 6, 1), 2, 20);
     study->addReport(headache, beta, QDate(2002, 1, 1), 3, 30);
-    wrapper = std::make_unique<clsDBWrapper>();
-    wrapper->setClsDB32(study->shared());
     prompts = std::make_unique<ScriptedPrompts>();
     // The progress window's closing countdown runs on a clock that leaps.
     frmStatus::setClock([this] { return now += 1; });
@@ -107,9 +101,7 @@ void tst_frmBlockDelete::cleanup()
             w->close();
     frmStatus::setClock({});
     prompts.reset();
-    wrapper.reset();
     study.reset();
-    folder.reset();
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 

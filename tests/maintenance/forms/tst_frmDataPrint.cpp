@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 class tst_frmDataPrint : public QObject {
@@ -34,7 +33,7 @@ private:
     frmDataPrint* open()
     {
         auto* w = new frmDataPrint;
-        w->setMyDB(wrapper.get());
+        w->setMyDB(study->wrapper());
         w->show();
         return w;
     }
@@ -43,9 +42,7 @@ private:
         return w->findChild<T*>(QLatin1String(name));
     }
 
-    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<StudyFixture> study;
-    std::unique_ptr<clsDBWrapper> wrapper;
     std::unique_ptr<ScriptedPrompts> prompts;
     double now = 1000;
 };
@@ -58,16 +55,13 @@ void tst_frmDataPrint::initTestCase()
 
 void tst_frmDataPrint::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder->filePath("settings"));
-    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    study = std::make_unique<StudyFixture>();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, study->file("settings"));
     const qint32 headache = study->addAE(QStringLiteral("Headache"), false);
     const qint32 rash = study->addAE(QStringLiteral("Rash"), false);
     const qint32 aspirin = study->addDrug(QStringLiteral("Aspirin"), false, false, false);
     study->addReport(rash, aspirin, QDate(2001, 6, 1), 2.5, 20);
     study->addReport(headache, aspirin, QDate(2000, 1, 1), 1, 10);
-    wrapper = std::make_unique<clsDBWrapper>();
-    wrapper->setClsDB32(study->shared());
     prompts = std::make_unique<ScriptedPrompts>();
     frmStatus::setClock([this] { return now += 1; });
 }
@@ -79,9 +73,7 @@ void tst_frmDataPrint::cleanup()
             w->close();
     frmStatus::setClock({});
     prompts.reset();
-    wrapper.reset();
     study.reset();
-    folder.reset();
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -115,7 +107,7 @@ void tst_frmDataPrint::exportsTheChosenFormat()
     child<QRadioButton>(w, "optWell0")->click();
     QListWidget* aes = child<QListWidget>(w, "lstCon");
     aes->item(1)->setSelected(true); // Rash
-    const QString path = folder->filePath(csv ? "out.csv" : "out.txt");
+    const QString path = study->file(csv ? "out.csv" : "out.txt");
     prompts->chooseFile(path);
     child<QPushButton>(w, "cmdExport")->click();
     QCOMPARE(prompts->fileRequests.size(), 1);
@@ -144,11 +136,11 @@ void tst_frmDataPrint::nothingIsExported()
     if (noDrugs)
         child<QListWidget>(w, "lstWell")->clear();
     child<QLineEdit>(w, "txtStartDate")->setText(startDate);
-    prompts->chooseFile(folder->filePath("out.csv"));
+    prompts->chooseFile(study->file("out.csv"));
     child<QPushButton>(w, "cmdExport")->click();
     QVERIFY(prompts->fileRequests.isEmpty());
     QCOMPARE(prompts->shown.size(), messages);
-    QVERIFY(!QFileInfo::exists(folder->filePath("out.csv")));
+    QVERIFY(!QFileInfo::exists(study->file("out.csv")));
 }
 
 QTEST_MAIN(tst_frmDataPrint)

@@ -20,7 +20,6 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 class tst_frmEditData : public QObject {
@@ -72,9 +71,7 @@ private:
         return values;
     }
 
-    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<StudyFixture> study;
-    std::unique_ptr<clsDBWrapper> wrapper;
     std::unique_ptr<ScriptedPrompts> prompts;
 };
 
@@ -86,9 +83,8 @@ void tst_frmEditData::initTestCase()
 
 void tst_frmEditData::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder->filePath("settings"));
-    study = std::make_unique<StudyFixture>(folder->filePath(QStringLiteral("study.vxs")));
+    study = std::make_unique<StudyFixture>();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, study->file("settings"));
     const qint32 asthma = study->addAE(QStringLiteral("Asthma"), false);
     const qint32 rash = study->addAE(QStringLiteral("Rash"), false);
     const qint32 aspirin = study->addDrug(QStringLiteral("Aspirin"), false, false, false);
@@ -99,8 +95,6 @@ void tst_frmEditData::init()
     study->addReport(rash, aspirin, QDate(2001, 1, 1), 2, 20);
     study->addReport(asthma, beta, QDate(1999, 1, 1), 3, 30);
     study->addReport(rash, beta, QDate(2002, 1, 1), 4.5, 40);
-    wrapper = std::make_unique<clsDBWrapper>();
-    wrapper->setClsDB32(study->shared());
     prompts = std::make_unique<ScriptedPrompts>();
 }
 
@@ -108,9 +102,7 @@ void tst_frmEditData::cleanup()
 {
     frmEditData::setEditorRunner({});
     prompts.reset();
-    wrapper.reset();
     study.reset();
-    folder.reset();
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -134,7 +126,7 @@ void tst_frmEditData::sortListsAndColumns()
     if (!stored.isEmpty())
         INISettings::SaveINISetting(QStringLiteral("Editor"), QStringLiteral("Order"), stored);
     frmEditData w;
-    w.setMyDB(wrapper.get());
+    w.setMyDB(study->wrapper());
     QStringList shown;
     for (int i = 0; i < 3; ++i)
         shown << sort(w, i)->currentText();
@@ -150,7 +142,7 @@ void tst_frmEditData::choosingAKeyRebindsOnce()
 {
     INISettings::SaveINISetting(QStringLiteral("Editor"), QStringLiteral("Order"), "0,1,2");
     frmEditData w;
-    w.setMyDB(wrapper.get());
+    w.setMyDB(study->wrapper());
     QSignalSpy resets(grid(w)->model(), &QAbstractItemModel::modelReset);
     sort(w, 0)->setCurrentIndex(2); // the user picks "Date" first
     QCOMPARE(resets.size(), 1);
@@ -164,7 +156,7 @@ void tst_frmEditData::findRunsTheKeysInOrder()
 {
     INISettings::SaveINISetting(QStringLiteral("Editor"), QStringLiteral("Order"), "0,1,2");
     frmEditData w;
-    w.setMyDB(wrapper.get());
+    w.setMyDB(study->wrapper());
     // Asthma/Aspirin 2000, Asthma/Beta 1999, Rash/Aspirin 2001, Rash/Beta 2002.
     w.findChild<QLineEdit*>(QStringLiteral("txtCon"))->setText(QStringLiteral("AST'"));
     w.findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
@@ -178,7 +170,7 @@ void tst_frmEditData::findRunsTheKeysInOrder()
 void tst_frmEditData::addEditAndDeleteKeepTheRightRecordCurrent()
 {
     frmEditData w; // Drug, Adverse Event, Date
-    w.setMyDB(wrapper.get());
+    w.setMyDB(study->wrapper());
 
     // Add: the first record is current.
     frmEditData::setEditorRunner([](frmEditItem& editor) {
@@ -229,7 +221,7 @@ void tst_frmEditData::addEditAndDeleteKeepTheRightRecordCurrent()
 void tst_frmEditData::rightClickDeletesTheClickedRow()
 {
     frmEditData w; // rows: 1, 2, 3, 4
-    w.setMyDB(wrapper.get());
+    w.setMyDB(study->wrapper());
     w.show();
     QTableView* view = grid(w);
     const QRect second = view->visualRect(view->model()->index(1, 2));
@@ -247,7 +239,7 @@ void tst_frmEditData::closingSavesTheSettings()
 {
     {
         frmEditData w;
-        w.setMyDB(wrapper.get());
+        w.setMyDB(study->wrapper());
         w.show();
         sort(w, 0)->setCurrentIndex(2);
         w.findChild<QLineEdit*>(QStringLiteral("txtCon"))->setText(QStringLiteral("ra"));
