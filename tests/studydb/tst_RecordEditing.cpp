@@ -5,9 +5,10 @@
 #include "StudySql.h"
 #include "TestEnvironment.h"
 #include "clsDB32API.h"
-#include <QSqlQuery>
 
+#include <QFile>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,14 +78,23 @@ private slots:
     void aliasTargets();
 
 private:
+    QTemporaryDir made; // the study with Records, closed
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<clsDB32API> db;
     QStringList column(const QString& sql) { return StudyFixture::column(db->connection(), sql); }
 };
 
+// The records are added once, through the editing under test, to a study that
+// every case then copies: each case has a file of its own.
 void tst_RecordEditing::initTestCase()
 {
     TestEnvironment::init();
+    QVERIFY(made.isValid());
+    StudyFixture::makeStudy(made.filePath(QStringLiteral("study.vxs")));
+    clsDB32API maker;
+    QVERIFY(maker.LoadSite(made.filePath(QStringLiteral("study.vxs"))));
+    for (const Record& r : Records)
+        QVERIFY(maker.UpdateSample(0, r.date, r.ae, r.drug, r.count, r.atRisk));
 }
 
 void tst_RecordEditing::init()
@@ -92,11 +102,9 @@ void tst_RecordEditing::init()
     db.reset();
     dir = std::make_unique<QTemporaryDir>();
     const QString path = dir->filePath(QStringLiteral("study.vxs"));
-    StudyFixture::makeStudy(path);
+    QVERIFY(QFile::copy(made.filePath(QStringLiteral("study.vxs")), path));
     db = std::make_unique<clsDB32API>();
     QVERIFY(db->LoadSite(path));
-    for (const Record& r : Records)
-        QVERIFY(db->UpdateSample(0, r.date, r.ae, r.drug, r.count, r.atRisk));
 }
 
 void tst_RecordEditing::addingLogsAndStampsEveryNewRow()
