@@ -6,26 +6,55 @@
 #include "clsDBWrapper.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace {
 
-// The study every fixture of this executable copies, made on first use.
-QString templateStudy()
+// A study made by the program's creation routine with these identity texts,
+// once per executable; later studies of the same texts are copies of it.
+QString templateStudy(const QString& name, const QString& author, const QString& comment)
 {
     static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString made = folder.filePath(QStringLiteral("template.vxs"));
-        if (!folder.isValid())
-            qFatal("no folder for the fixture study");
-        clsDB32API maker;
-        maker.MakeVigitraxDatabase(
-            made, 1.0f, QStringLiteral("Fixture"), QStringLiteral("Tester"), QString());
-        return made;
-    }();
+    static QHash<QString, QString> made; // identity texts -> template file
+    // A null text and an empty one are different arguments.
+    QString key;
+    for (const QString* text : {&name, &author, &comment})
+        key += (text->isNull() ? QStringLiteral("N") : QStringLiteral("T")) + *text + QChar(u'\0');
+    const auto found = made.constFind(key);
+    if (found != made.constEnd())
+        return *found;
+    if (!folder.isValid())
+        qFatal("no folder for the template studies");
+    const QString path = folder.filePath(QStringLiteral("template%1.vxs").arg(made.size()));
+    clsDB32API maker;
+    maker.MakeVigitraxDatabase(path, 1.0f, name, author, comment);
+    made.insert(key, path);
     return path;
+}
+
+// Copies a template to path with a UniqueID of its own: the program tells
+// studies apart by it. Nothing here needs to survive a crash, so the set-up
+// write skips the sync.
+void copyStudy(const QString& from, const QString& path)
+{
+    if (!QFile::copy(from, path))
+        throw DatabaseError(QStringLiteral("Cannot make the study %1").arg(path));
+    QSqlDatabase raw = StudySql::Open(path);
+    try {
+        StudySql::Run(raw, QStringLiteral("PRAGMA synchronous=OFF"));
+        QSqlQuery id = StudySql::Prepare(raw,
+            QStringLiteral("UPDATE INISettings SET Value = ? WHERE Section = 'Study'"
+                           " AND Tag = 'UniqueID'"));
+        id.bindValue(0, System::CreateGUIDString());
+        StudySql::Exec(id);
+    } catch (...) {
+        StudySql::Close(raw);
+        throw;
+    }
+    StudySql::Close(raw);
 }
 
 } // namespace
@@ -45,19 +74,7 @@ StudyFixture::StudyFixture()
 
 void StudyFixture::open(const QString& path)
 {
-    if (!QFile::copy(templateStudy(), path))
-        qFatal("the fixture study could not be made");
-    // A copy is a study of its own: the program tells studies apart by UniqueID.
-    // Nothing here needs to survive a crash, so this set-up write skips the sync.
-    QSqlDatabase raw = StudySql::Open(path);
-    StudySql::Run(raw, QStringLiteral("PRAGMA synchronous=OFF"));
-    QSqlQuery id = StudySql::Prepare(raw,
-        QStringLiteral("UPDATE INISettings SET Value = ? WHERE Section = 'Study'"
-                       " AND Tag = 'UniqueID'"));
-    id.bindValue(0, System::CreateGUIDString());
-    StudySql::Exec(id);
-    id = QSqlQuery();
-    StudySql::Close(raw);
+    makeStudy(path, QStringLiteral("Fixture"), QStringLiteral("Tester"), QString());
     if (!study->LoadSite(path))
         qFatal("the fixture study could not be opened");
 }
@@ -186,8 +203,7 @@ void StudyFixture::addWindow(qint32 drug, bool inter, const QDate& startDisplay,
 void StudyFixture::makeStudy(
     const QString& path, const QString& name, const QString& author, const QString& comment)
 {
-    clsDB32API db;
-    db.MakeVigitraxDatabase(path, 1.0f, name, author, comment);
+    copyStudy(templateStudy(name, author, comment), path);
 }
 
 void StudyFixture::run(const QString& path, const QStringList& statements)

@@ -3,11 +3,11 @@
 // directly; the static helpers make a study file, run raw SQL on one and read a
 // column back.
 //
-// Speed: every commit of a study file waits for the disk, so an instance copies
-// one study made per test executable (by the program's own creation routine, with
-// a fresh UniqueID per copy) and gathers the rows a test adds into one
-// transaction, committed when the test next asks for the study (db(), shared())
-// or when the fixture ends.
+// Speed: every commit of a study file waits for the disk, so a study is made by
+// the program's own creation routine once per executable and identity texts;
+// later ones are copies of it, each with a UniqueID of its own. An instance
+// gathers the rows a test adds into one transaction, committed when the test
+// next asks for the study (db(), shared(), wrapper()) or when the fixture ends.
 #pragma once
 
 #include "clsDB32API.h"
@@ -56,8 +56,10 @@ public:
     void addWindow(qint32 drug, bool inter, const QDate& startDisplay, const QDate& startWindow,
         const QDate& endWindow);
 
-    // Creates a study file through the database object (schema, version row,
-    // identity rows), as the program does; the file is left closed.
+    // Makes a closed study file with these identity texts, as the program's
+    // creation routine writes it (schema, version row, identity rows, a new
+    // UniqueID). DatabaseError when the file exists or cannot be written. Tests of
+    // the creation itself call the routine instead.
     static void makeStudy(const QString& path, const QString& name = QStringLiteral("Trial"),
         const QString& author = QStringLiteral("A. Author"),
         const QString& comment = QStringLiteral("a comment"));
