@@ -5,10 +5,28 @@ function(vigitrax_program_library target)
   set_property(GLOBAL APPEND PROPERTY VIGITRAX_PROGRAM_LIBRARIES ${target})
 endfunction()
 
+# Where the tests' HOME and temporary folders live. Studies commit often and
+# every commit waits for the disk, which on a busy machine makes the study tests
+# slow; nothing a test checks needs its files to reach the disk, so they live in
+# memory where the system offers it (/dev/shm), in a folder of this build tree's
+# own, and under the build tree otherwise.
+if(NOT DEFINED VIGITRAX_TEST_ROOT)
+  if(IS_DIRECTORY /dev/shm)
+    string(MD5 build_tag "${CMAKE_BINARY_DIR}")
+    string(SUBSTRING "${build_tag}" 0 16 build_tag)
+    set(root /dev/shm/vigitrax-tests-${build_tag})
+  else()
+    set(root ${CMAKE_BINARY_DIR}/test-home)
+  endif()
+  set(VIGITRAX_TEST_ROOT ${root} CACHE PATH "Folder of the tests' HOME and temporary folders")
+endif()
+
 # vigitrax_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One Qt Test executable per test class, registered with CTest. Every test runs
-# offscreen with its own HOME and XDG folders under the build tree, so no test
-# ever reads or writes the real user's settings or documents.
+# offscreen with its own HOME and XDG folders under VIGITRAX_TEST_ROOT, so no test
+# ever reads or writes the real user's settings or documents. The folders are
+# made by the test vigitrax_test_folders, which CTest runs first (a memory
+# folder does not outlive a restart).
 function(vigitrax_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -18,11 +36,19 @@ function(vigitrax_add_test name)
     VIGITRAX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     VIGITRAX_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     VIGITRAX_PROGRAM_DIR="${VIGITRAX_PROGRAM_DIR}")
-  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
-  file(MAKE_DIRECTORY ${home})
+  set(home ${VIGITRAX_TEST_ROOT}/${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 300
+    FIXTURES_REQUIRED vigitrax_test_folders
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp")
-  file(MAKE_DIRECTORY ${home}/run ${home}/tmp)
+  set_property(GLOBAL APPEND PROPERTY VIGITRAX_TEST_FOLDERS ${home}/run ${home}/tmp)
+endfunction()
+
+# vigitrax_add_test_folders(): registers the test that makes every test's
+# folders; called once, after the last vigitrax_add_test.
+function(vigitrax_add_test_folders)
+  get_property(folders GLOBAL PROPERTY VIGITRAX_TEST_FOLDERS)
+  add_test(NAME vigitrax_test_folders COMMAND ${CMAKE_COMMAND} -E make_directory ${folders})
+  set_tests_properties(vigitrax_test_folders PROPERTIES FIXTURES_SETUP vigitrax_test_folders)
 endfunction()
