@@ -166,6 +166,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     timScroll->start();
 
     positionSaver = new QTimer(this);
+    positionSaver->setObjectName(QStringLiteral("positionSaver"));
     positionSaver->setSingleShot(true);
     positionSaver->setInterval(400);
     connect(positionSaver, &QTimer::timeout, this, &frmMain::savePosition);

@@ -573,12 +573,20 @@ private slots:
         INISettings::SaveINISetting(QStringLiteral("Vigitrax"), QStringLiteral("Position"),
             QStringLiteral("1500,1500,9000,7500"));
         frmMain w;
+        // Moves settle for 400 ms before the position is saved; the test
+        // shortens the wait instead of sitting it out.
+        auto* saver = w.findChild<QTimer*>(QStringLiteral("positionSaver"));
+        QVERIFY(saver && saver->isSingleShot());
+        QCOMPARE(saver->interval(), 400);
+        saver->setInterval(1);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.move(200, 160);
         QTRY_COMPARE(positionSetting(), QStringLiteral("3000,2400,9000,7500"));
+        const QSize normal = w.size();
         w.showMaximized();
-        QTest::qWait(600);
+        QTRY_VERIFY(w.size() != normal); // the maximised size has arrived
+        QTRY_VERIFY(!saver->isActive()); // and the save it started has run
         w.close();
         QCOMPARE(positionSetting(), QStringLiteral("3000,2400,9000,7500"));
     }
