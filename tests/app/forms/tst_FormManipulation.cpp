@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class tst_FormManipulation : public QObject {
     Q_OBJECT
 private slots:
@@ -107,11 +109,25 @@ private slots:
         form->setObjectName(QStringLiteral("frmWaitFor"));
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->show();
-        QTimer::singleShot(300, form, &QWidget::close);
+        // The form closes at the fifth turn of the event loop, so a wait that
+        // gave up after a pass or two would return before it.
+        bool closed = false;
+        int turns = 0;
+        std::function<void()> turn = [&] {
+            if (++turns < 5) {
+                QTimer::singleShot(0, form, turn);
+                return;
+            }
+            closed = true;
+            form->close();
+        };
+        QTimer::singleShot(0, form, turn);
         QElapsedTimer t;
         t.start();
+        // The wait runs until the close, and ends long before its time-out.
         QVERIFY(FormManipulation::WaitForFormClosed(QStringLiteral("frmWaitFor"), 20));
-        QVERIFY(t.elapsed() >= 250 && t.elapsed() < 5000);
+        QVERIFY(closed);
+        QVERIFY(t.elapsed() < 5000);
     }
 
     void restoreIfMinimized()
