@@ -572,10 +572,11 @@ void tst_MergeSampleData::cancelDiscardRestoresTheStudy_data()
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("cancelBeforeLine");
     QTest::addColumn<int>("code");
-    QTest::newRow("undo at line 3") << 10 << 3 << 2;
-    QTest::newRow("cancel without a keep answer") << 10 << 4 << -1;
-    QTest::newRow("undo at the first line") << 10 << 1 << 2;
-    QTest::newRow("undo after work was committed") << 100100 << 100050 << 2;
+    QTest::addColumn<int>("perCommit"); // records per commit; 0 the study's own
+    QTest::newRow("undo at line 3") << 10 << 3 << 2 << 0;
+    QTest::newRow("cancel without a keep answer") << 10 << 4 << -1 << 0;
+    QTest::newRow("undo at the first line") << 10 << 1 << 2 << 0;
+    QTest::newRow("undo after work was committed") << 150 << 120 << 2 << 50;
 }
 
 void tst_MergeSampleData::cancelDiscardRestoresTheStudy()
@@ -583,6 +584,7 @@ void tst_MergeSampleData::cancelDiscardRestoresTheStudy()
     QFETCH(int, lines);
     QFETCH(int, cancelBeforeLine);
     QFETCH(int, code);
+    QFETCH(int, perCommit);
     // An earlier merge whose rows must all stay.
     merge(*db,
         writeImport(
@@ -599,6 +601,8 @@ void tst_MergeSampleData::cancelDiscardRestoresTheStudy()
                      .arg(i % 28 + 1, 2, 10, QChar('0'))
                      .toUtf8();
     const QString file = writeImport(QStringLiteral("discard.csv"), bytes);
+    if (perCommit > 0)
+        db->SetRecordsPerCommit(perCommit);
     const Told told = merge(*db, file, cancelBeforeLine, qint16(code));
 
     QCOMPARE(snapshot(*db), before);
