@@ -3,6 +3,7 @@
 
 #include "Balloon.h"
 #include "DatabaseError.h"
+#include "FormManipulation.h"
 #include "HelpService.h"
 #include "INISettings.h"
 #include "ImageSurface.h"
@@ -94,7 +95,7 @@ void frmSetBackground::buildControls()
     picMaster = Named(new QWidget(this), QStringLiteral("picMaster"));
     picMaster->setMinimumWidth(Twips::toPixelsX(7515));
     picMaster->setFixedHeight(Twips::toPixelsY(795));
-    cmdSet = Button(picMaster, QStringLiteral("cmdSet"), QStringLiteral("&Update Selected Drugs"));
+    cmdSet = Button(this, QStringLiteral("cmdSet"), QStringLiteral("&Update Selected Drugs"));
     cmdSet->setEnabled(false);
     chkShow = Named(
         new QCheckBox(QStringLiteral(" Show individual dates"), this), QStringLiteral("chkShow"));
@@ -137,7 +138,9 @@ void frmSetBackground::buildControls()
     fpsTimebars->verticalHeader()->hide();
     fpsTimebars->horizontalHeader()->setStretchLastSection(true);
     fpsTimebars->setColumnWidth(TimeWindowGridModel::BarColumn, Twips::toPixelsX(2800));
-    fpsTimebars->setMinimumSize(Twips::toPixels(5655, 3150));
+    // The grid opens at its design size (below) but may give up rows, down to
+    // about three, so that the window fits on a small screen.
+    fpsTimebars->setMinimumSize(Twips::toPixels(5655, 1300));
     fpsTimebars->setWordWrap(false);
     picRange = Named(new QWidget(this), QStringLiteral("picRange"));
     picRange->setFixedHeight(Twips::toPixelsY(300));
@@ -167,16 +170,14 @@ void frmSetBackground::buildControls()
     cboCons = Named(new QComboBox(this), QStringLiteral("cboCons"));
     cboCons->hide();
 
-    // Timeline across the top, "Update Selected Drugs" over its right end.
-    auto* master = new QHBoxLayout(picMaster);
-    master->setContentsMargins(0, 0, 4, 4);
-    master->addStretch();
-    master->addWidget(cmdSet, 0, Qt::AlignBottom);
+    // Timeline across the top; the date boxes under it with "Update Selected
+    // Drugs" at their end, so that no control covers the timeline.
     auto* dates = new QGridLayout;
     for (int k = 0; k < 3; ++k) {
         dates->addWidget(lblWindow[k], 0, k);
         dates->addWidget(txtWindow[k], 1, k);
     }
+    dates->addWidget(cmdSet, 1, 3);
     auto* colours = new QVBoxLayout;
     colours->addWidget(picColor[0]);
     colours->addWidget(picColor[1]);
@@ -199,23 +200,35 @@ void frmSetBackground::buildControls()
     auto* ignore = new QHBoxLayout;
     ignore->addWidget(chkIgnoreAfter);
     ignore->addWidget(txtIgnoreAfter);
+    // The list commands beside the grid, OK, Cancel and Help beside the
+    // background settings: the grid can then give up rows down to its minimum.
     auto* side = new QVBoxLayout;
     for (QPushButton* b : {cmdSelectAll, cmdDeselectAll, cmdRefresh, cmdRebuild})
         side->addWidget(b);
     side->addStretch();
-    for (QPushButton* b : {cmdOK, cmdCancel, cmdHelp})
-        side->addWidget(b);
     auto* middle = new QHBoxLayout;
     middle->addLayout(gridColumn, 1);
     middle->addLayout(side);
+    auto* settings = new QVBoxLayout;
+    settings->addWidget(fraBackTime);
+    settings->addLayout(ignore);
+    auto* closing = new QVBoxLayout;
+    closing->addStretch();
+    for (QPushButton* b : {cmdOK, cmdCancel, cmdHelp})
+        closing->addWidget(b);
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(settings, 1);
+    bottom->addLayout(closing);
     auto* all = new QVBoxLayout(this);
     all->addWidget(picMaster);
     all->addLayout(dates);
     all->addLayout(show);
     all->addLayout(wells);
     all->addLayout(middle, 1);
-    all->addWidget(fraBackTime);
-    all->addLayout(ignore);
+    all->addLayout(bottom);
+    const int designHeight = Twips::toPixelsY(3150);
+    resize(sizeHint().grownBy(
+        QMargins(0, 0, 0, std::max(0, designHeight - fpsTimebars->sizeHint().height()))));
 
     connect(optWells[0], &QRadioButton::toggled, this, [this](bool) { optWells_Click(); });
     connect(cmdSet, &QPushButton::clicked, this, &frmSetBackground::cmdSet_Click);
@@ -368,6 +381,8 @@ void frmSetBackground::done(int result)
 void frmSetBackground::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Placed over its owner, the window may still reach past the screen's edge.
+    FormManipulation::KeepOnScreen(this);
     fpsTimebars->setFocus();
 }
 

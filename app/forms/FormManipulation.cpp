@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -74,6 +75,16 @@ QPointF positionedOverChild(const QSizeF& form, const QPointF& frameTopLeft,
     return keepOnScreen({frameTopLeft.x() + childInFrame.left() + l,
                             frameTopLeft.y() + childInFrame.top() + t + 1000},
         form, screen);
+}
+
+QRect keptInArea(const QRect& frame, const QSize& minimum, const QRect& available)
+{
+    QRect kept(frame.topLeft(), frame.size().boundedTo(available.size()).expandedTo(minimum));
+    kept.moveRight(std::min(kept.right(), available.right()));
+    kept.moveBottom(std::min(kept.bottom(), available.bottom()));
+    kept.moveLeft(std::max(kept.left(), available.left()));
+    kept.moveTop(std::max(kept.top(), available.top()));
+    return kept;
 }
 
 void CenterFormOver(QWidget* form, QWidget* owner)
@@ -146,6 +157,31 @@ bool WaitForFormClosed(const QString& formName, int timeoutSeconds)
             break;
     }
     return everFound;
+}
+
+void KeepOnScreen(QWidget* form)
+{
+    if (!form || !form->screen())
+        return;
+    // The frame's margins: the window's own once it is framed, else its owner's.
+    auto marginsOf = [](const QWidget* w) {
+        const QRect outer = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+            outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    };
+    QMargins margins = marginsOf(form);
+    const QWidget* owner = form->parentWidget() ? form->parentWidget()->window() : nullptr;
+    if (margins.isNull() && owner)
+        margins = marginsOf(owner);
+    const QRect frame = form->geometry().marginsAdded(margins);
+    const QSize minimum = form->minimumSize().grownBy(margins);
+    const QRect kept = keptInArea(frame, minimum, form->screen()->availableGeometry());
+    if (kept == frame)
+        return;
+    const QRect client = kept.marginsRemoved(margins);
+    form->resize(client.size());
+    form->move(kept.topLeft());
 }
 
 void RestoreIfMinimized(QWidget* window)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -24,6 +25,11 @@ QPointF centeredOnScreen(const QSizeF& form, const QSizeF& screen);
 QPointF positionedOverChild(const QSizeF& form, const QPointF& frameTopLeft,
     const QRectF& childInFrame, const QSizeF& screen);
 
+// A window's outer frame (pixels) kept wholly within the available area of its
+// screen: moved in, and shrunk where it is larger than the area, but never
+// below minimum (then its top-left corner stays in the area).
+QRect keptInArea(const QRect& frame, const QSize& minimum, const QRect& available);
+
 // Moves form centred over owner (or the screen when owner is null).
 void CenterFormOver(QWidget* form, QWidget* owner);
 // Moves form over the active child window of the main window; when the main
@@ -36,6 +42,10 @@ void SetFormIcon(QWidget* form, int iconNumber);
 // timeoutSeconds (counted in second boundaries; negative = 1,000,000 s).
 // A time-out of 0 checks once.
 bool WaitForFormClosed(const QString& formName, int timeoutSeconds);
+// Moves (and if need be shrinks) a top-level window so that its frame lies on
+// the available area of its screen. Before the window manager has framed it
+// the frame is taken to be as wide as that of its owner's window.
+void KeepOnScreen(QWidget* form);
 // Shows a minimised window normally again; other states are left alone.
 void RestoreIfMinimized(QWidget* window);
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -39,6 +40,8 @@ private slots:
     void cleanup();
 
     void opensOnTheIntraListWithRowOne();
+    void opensOnTheScreenWithNoControlOverAnother_data();
+    void opensOnTheScreenWithNoControlOverAnother();
     void dateBoxesCompleteAndKeepOrder_data();
     void dateBoxesCompleteAndKeepOrder();
     void updateWritesTheBoxesIntoTheSelectedRows();
@@ -167,6 +170,64 @@ void tst_frmSetBackground::opensOnTheIntraListWithRowOne()
     dialog.reject();
     QCOMPARE(prompts->titles(), QStringList());
     QCOMPARE(Stored(false), intraStored);
+}
+
+void tst_frmSetBackground::opensOnTheScreenWithNoControlOverAnother_data()
+{
+    QTest::addColumn<QString>("size"); // "minimum", "opening" or "large"
+    QTest::addColumn<int>("ownerTop"); // owner's top as a share (percent) of the screen's height
+    QTest::newRow("opening size, owner at the top") << "opening" << 0;
+    QTest::newRow("opening size, owner near the bottom") << "opening" << 90;
+    QTest::newRow("minimum size") << "minimum" << 50;
+    QTest::newRow("large") << "large" << 0;
+}
+
+void tst_frmSetBackground::opensOnTheScreenWithNoControlOverAnother()
+{
+    QFETCH(QString, size);
+    QFETCH(int, ownerTop);
+    QWidget owner;
+    const QRect available = owner.screen()->availableGeometry();
+    owner.setGeometry(
+        available.left() + 10, available.top() + available.height() * ownerTop / 100, 300, 200);
+    owner.show();
+    frmSetBackground dialog(study->db(), &owner);
+    if (size == QLatin1String("minimum"))
+        dialog.resize(dialog.minimumSize());
+    else if (size == QLatin1String("large"))
+        dialog.resize(available.size() - QSize(40, 40));
+    // Placed as the menu command places it: over its owner.
+    dialog.move(owner.geometry().center() - QPoint(dialog.width() / 2, 0));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY2(available.contains(dialog.frameGeometry()),
+        qPrintable(QStringLiteral("%1,%2 %3x%4")
+                       .arg(dialog.x())
+                       .arg(dialog.y())
+                       .arg(dialog.width())
+                       .arg(dialog.height())));
+    // Every shown control stands clear of every other one it does not hold.
+    const QStringList names = {"picMaster", "cmdSet", "chkShow", "picColor_0", "picColor_1",
+        "lblWindow_0", "lblWindow_1", "lblWindow_2", "txtWindow_0", "txtWindow_1", "txtWindow_2",
+        "lblWells", "optWells_0", "optWells_1", "fpsTimebars", "picRange", "fraBackTime",
+        "chkIgnoreAfter", "txtIgnoreAfter", "cmdOK", "cmdCancel", "cmdSelectAll", "cmdDeselectAll",
+        "cmdRefresh", "cmdRebuild", "cmdHelp"};
+    QList<QPair<QString, QRect>> placed;
+    for (const QString& name : names) {
+        auto* w = Child<QWidget>(dialog, name);
+        QVERIFY2(w->isVisible(), qPrintable(name));
+        const QRect r(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+        QVERIFY2(
+            dialog.rect().contains(r), qPrintable(name + QStringLiteral(" leaves the window")));
+        placed.append({name, r});
+    }
+    QStringList overlaps;
+    for (int i = 0; i < placed.size(); ++i)
+        for (int j = i + 1; j < placed.size(); ++j)
+            if (placed[i].second.intersects(placed[j].second))
+                overlaps << placed[i].first + QStringLiteral(" / ") + placed[j].first;
+    QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QStringLiteral(", "))));
+    dialog.reject();
 }
 
 void tst_frmSetBackground::dateBoxesCompleteAndKeepOrder_data()

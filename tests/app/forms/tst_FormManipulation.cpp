@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -73,6 +74,49 @@ private slots:
         QCOMPARE(FormManipulation::positionedOverChild(
                      form, QPointF(1000, 500), child, QSizeF(15360, 11520)),
             topLeft);
+    }
+
+    void keptInArea_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QRect>("kept");
+        // The area: 0,20 to 799,579 (a panel above and below).
+        QTest::newRow("inside: left alone")
+            << QRect(100, 100, 300, 200) << QSize(100, 100) << QRect(100, 100, 300, 200);
+        QTest::newRow("bottom edge below the area: moved up")
+            << QRect(100, 500, 300, 200) << QSize(100, 100) << QRect(100, 380, 300, 200);
+        QTest::newRow("above and left of the area: moved in")
+            << QRect(-50, 0, 300, 200) << QSize(100, 100) << QRect(0, 20, 300, 200);
+        QTest::newRow("taller than the area: shrunk to it")
+            << QRect(100, 300, 300, 700) << QSize(100, 100) << QRect(100, 20, 300, 560);
+        QTest::newRow("wider than the area: shrunk to it")
+            << QRect(300, 100, 900, 200) << QSize(100, 100) << QRect(0, 100, 800, 200);
+        QTest::newRow("minimum taller than the area: top-left kept in")
+            << QRect(100, 300, 300, 700) << QSize(100, 650) << QRect(100, 20, 300, 650);
+    }
+    void keptInArea()
+    {
+        QFETCH(QRect, frame);
+        QFETCH(QSize, minimum);
+        QFETCH(QRect, kept);
+        QCOMPARE(FormManipulation::keptInArea(frame, minimum, QRect(0, 20, 800, 560)), kept);
+    }
+
+    void keepOnScreenMovesAWindowIn()
+    {
+        QWidget form;
+        form.setMinimumSize(120, 80);
+        const QRect available = form.screen()->availableGeometry();
+        form.setGeometry(available.right() - 100, available.bottom() - 50, 300, 200);
+        FormManipulation::KeepOnScreen(&form);
+        QVERIFY2(available.contains(form.frameGeometry()),
+            qPrintable(QStringLiteral("%1,%2 %3x%4")
+                           .arg(form.x())
+                           .arg(form.y())
+                           .arg(form.width())
+                           .arg(form.height())));
+        QCOMPARE(form.size(), QSize(300, 200));
     }
 
     void waitForFormClosed_data()
