@@ -23,8 +23,9 @@ Prompt::FileChoice ScriptedPrompts::file(const Prompt::FileRequest& request)
     return fileChoices.isEmpty() ? Prompt::FileChoice {} : fileChoices.dequeue();
 }
 
-Prompt::ColourChoice ScriptedPrompts::colour(const QString&, const QColor&)
+Prompt::ColourChoice ScriptedPrompts::colour(const QString&, const QColor& initial)
 {
+    colourRequests.append(initial);
     if (colours.isEmpty())
         return {};
     return {true, colours.dequeue()};

@@ -2,6 +2,8 @@
 #include "PlotWindows.h"
 
 #include "Balloon.h"
+#include "DrawingSurface.h"
+#include "Prompt.h"
 #include "Twips.h"
 #include "frmBalloon.h"
 #include "frmPlotChild.h"
@@ -108,6 +110,22 @@ QString FilterPaneText(const frmPlotChild& window)
 bool ResourcesAvailable()
 {
     return true;
+}
+
+void ShowResourcesMessage()
+{
+    Prompt::show({QStringLiteral("Exhausted Available Resources"),
+        QStringLiteral("Your computer has run out of the limited resources required to display "
+                       "your selection.  You must close some windows before anything else can be "
+                       "displayed."),
+        Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+}
+
+void PickColour(qint32& colour)
+{
+    const Prompt::ColourChoice choice = Prompt::colour(QString(), Surface::toQColor(colour));
+    if (choice.accepted && choice.colour.isValid())
+        colour = Surface::fromQColor(choice.colour);
 }
 
 } // namespace MainPlot

@@ -40,6 +40,12 @@ QString FilterPaneText(const frmPlotChild& window);
 
 // Always true: a single place where a check of free resources could go.
 bool ResourcesAvailable();
+// The message shown instead of a dialog when ResourcesAvailable says no.
+void ShowResourcesMessage();
+
+// Shows the colour dialog on colour (a colour value, red in the low byte) and
+// puts the colour chosen into it; a cancelled dialog leaves it as it was.
+void PickColour(qint32& colour);
 
 } // namespace MainPlot
 

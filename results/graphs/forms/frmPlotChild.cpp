@@ -7,12 +7,14 @@
 #include "ChildWindowMenus.h"
 #include "File.h"
 #include "GraphCaptions.h"
+#include "GraphClicks.h"
 #include "GraphColours.h"
 #include "GraphDrawing.h"
 #include "GraphPicture.h"
 #include "GraphReader.h"
 #include "GraphSearch.h"
 #include "INISettings.h"
+#include "LegendEntries.h"
 #include "LegendPanel.h"
 #include "MainPlot.h"
 #include "MenuTable.h"
@@ -28,8 +30,10 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -122,6 +126,9 @@ frmPlotChild::frmPlotChild(frmMain* main, QWidget* parent) : QWidget(parent), m_
     connect(scrPos, &QScrollBar::valueChanged, this, &frmPlotChild::scrPos_Change);
     connect(scrPos, &QScrollBar::sliderMoved, this, &frmPlotChild::scrPos_Scroll);
     connect(scrPos, &QScrollBar::actionTriggered, this, &frmPlotChild::scrPos_Action);
+
+    picGraph->installEventFilter(this);
+    picLegend->installEventFilter(this);
 
     buildMenus();
     MainPlot::RegisterPlotWindow(this);
@@ -361,6 +368,11 @@ void frmPlotChild::Form_Paint()
                 m_graph, m_legendRows, path, m_index.row(m_currentGraph).Position, options)) {
             reportFailure(error->message());
         } else {
+            if (m_ystageSet == 1 && m_graph.ValueMin < 0) {
+                // No logarithm below zero: the reader has chosen the floating
+                // axis, and that is the stage the graph is in.
+                m_ystageSet = 2;
+            }
             if (m_ystageSet == 2) {
                 m_graph.FloatingAxis = true;
             } else if (m_ystageSet == 3) {
@@ -653,6 +665,102 @@ void frmPlotChild::mnuColours_Click()
 {
 }
 
+// ---- mouse -------------------------------------------------------------------------
+
+// A press in a window that is not the active child only brings it forward.
+bool frmPlotChild::activatedFirst()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area || area->activeSubWindow() == frame)
+        return true;
+    area->setActiveSubWindow(frame);
+    return false;
+}
+
+void frmPlotChild::picGraph_MouseDown(Qt::MouseButton button, QPointF at)
+{
+    if (!activatedFirst() || m_running)
+        return;
+    // A press on the pixel an axis is drawn through is a press on that axis.
+    const DrawingSurface& surface = picGraph->surface();
+    QPointF p = surface.fromDevice(at.x(), at.y());
+    if (std::fabs(p.x()) <= std::fabs(surface.unitsPerPixelX()) / 2)
+        p.setX(0);
+    if (std::fabs(p.y()) <= std::fabs(surface.unitsPerPixelY()) / 2)
+        p.setY(0);
+    switch (GraphClicks::RegionOf(p.x(), p.y())) {
+    case GraphClicks::PressRegion::GraphArea: {
+        if (button != Qt::LeftButton && button != Qt::RightButton)
+            return;
+        m_userScroll = false;
+        const int g
+            = find(button == Qt::RightButton ? MainPlot::NextGraph : MainPlot::PreviousGraph,
+                MainPlot::ItemLevel, scrPos->value());
+        if (g != 0)
+            ShowGraph(g);
+        m_userScroll = true;
+        return;
+    }
+    case GraphClicks::PressRegion::BelowTimeAxis:
+        return;
+    case GraphClicks::PressRegion::ValueAxisStrip: {
+        // With no graph shown there is no axis to change (and no record to read).
+        if (m_currentGraph == 0)
+            return;
+        const GraphClicks::ValueAxis next
+            = GraphClicks::NextValueAxis({m_graph.LogScale, m_graph.FloatingAxis, m_ystageSet});
+        m_graph.LogScale = next.log;
+        m_graph.FloatingAxis = next.floating;
+        m_ystageSet = next.stage;
+        // The stage set, the paint reads the graph without the automatic
+        // logarithm and draws it on the axis of its stage.
+        Form_Paint();
+        return;
+    }
+    }
+}
+
+void frmPlotChild::Legend_Click(
+    Qt::MouseButton button, QPointF at, double leftBound, double rightBound)
+{
+    if (button != Qt::LeftButton)
+        return;
+    DrawingSurface& legend = picLegend->surface();
+    const QPointF p = legend.fromDevice(at.x(), at.y());
+    GraphColourTable& colours = MainPlot::GraphColours();
+    if (p.x() > leftBound && p.x() < rightBound) {
+        const bool inter
+            = m_graph.PlotFile.compare(QLatin1String("inter.plt"), Qt::CaseInsensitive) == 0;
+        // A window that shows no graph has no legend to hit.
+        if (m_currentGraph != 0) {
+            const double top = legend.scaleTop(), height = legend.scaleHeight();
+            const int n = m_legendRows;
+            GraphClicks::LegendLayout layout;
+            layout.plotFile = m_graph.PlotFile;
+            layout.rows = n;
+            layout.textHeight = legend.textHeight(QStringLiteral("B"));
+            layout.rowOverflow = RenderGraph::LegendRowHeight(legend, float(n));
+            layout.percentile = !m_graph.PercentileText.isEmpty();
+            layout.centreOf = [top, height, n](double i) {
+                return double(
+                    RenderGraph::SlotCenter(float(top), float(height), float(i), float(n)));
+            };
+            if (const std::optional<GraphClicks::LegendHit> hit
+                = GraphClicks::LegendEntryAt(layout, p.y())) {
+                m_layerOrder = GraphClicks::LayerOrderAfter(m_layerOrder, hit->column);
+                MainPlot::PickColour(colours[hit->slot]);
+                Form_Paint();
+            }
+        }
+        // An inter-drug graph always goes back to the first order.
+        if (inter)
+            m_layerOrder = 1;
+    }
+    plotbase::SavePlotColours(colours, QString());
+    MainPlot::ApplyPlotOptions(-1, -1, 1, 1);
+}
+
 // ---- printing keys ---------------------------------------------------------------
 
 void frmPlotChild::mnuPrint_Click()
@@ -667,6 +775,17 @@ void frmPlotChild::mnuPrintCurrent_Click()
 
 bool frmPlotChild::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == picGraph || watched == picLegend)
+        && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (watched == picGraph) {
+            picGraph_MouseDown(press->button(), press->position());
+        } else if (activatedFirst()) {
+            const double width = picLegend->surface().scaleWidth();
+            Legend_Click(press->button(), press->position(), 0.07 * width, 0.93 * width);
+        }
+        return true;
+    }
     if ((watched == sbrStatus || watched == statusPane)
         && event->type() == QEvent::MouseButtonPress) {
         mnuCheckFailures_Click();

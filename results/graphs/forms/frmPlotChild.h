@@ -124,6 +124,16 @@ public slots:
     // After the main window's enabling of the Analysis menu: a graph window
     // never offers to view itself.
     void mnuAnalysis_Click();
+    // A press on the graph picture at a point of the picture (pixels): steps
+    // back (left button) or forward (right) in the graph area, moves the value
+    // axis on in the value-axis strip, nothing below the time axis. A press in
+    // a window that is not the active child only activates it.
+    void picGraph_MouseDown(Qt::MouseButton button, QPointF at);
+    // A left click on the legend picture inside the band between leftBound
+    // and rightBound (legend units): the hit entry's colour through the colour
+    // dialog and its layer on top; any left click then saves the colours and
+    // redraws every graph window.
+    void Legend_Click(Qt::MouseButton button, QPointF at, double leftBound, double rightBound);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -138,6 +148,7 @@ private slots:
 
 private:
     void buildMenus();
+    bool activatedFirst();
     // Runs an analysis through the main window. A run of this window's own
     // kind marks it busy, so the run keeps and refreshes it; a run of the other
     // kind may close it.

@@ -54,6 +54,36 @@ QColor pixel(frmPlotChild& w)
         .pixelColor(2, 2);
 }
 
+// The pixel of a point of the graph's own coordinates.
+QPoint graphPoint(frmPlotChild& w, double x, double y)
+{
+    return w.findChild<GraphPicture*>(QStringLiteral("picGraph"))
+        ->surface()
+        .toDevice(x, y)
+        .toPoint();
+}
+
+// The pixel just inside the caption line of legend row i of n, at a share of
+// the legend's width.
+QPoint legendPoint(frmPlotChild& w, double row, double share, double lines = 0.5)
+{
+    DrawingSurface& s = w.findChild<GraphPicture*>(QStringLiteral("picLegend"))->surface();
+    const double n = 13;
+    const double centre = s.scaleTop() + s.scaleHeight() * (row - 0.5) / n;
+    return s
+        .toDevice(s.scaleLeft() + share * s.scaleWidth(),
+            centre + lines * s.textHeight(QStringLiteral("B")))
+        .toPoint();
+}
+
+QStringList negativeGraph()
+{
+    GraphFixture::Record r;
+    r.mainPoints = {GraphFixture::point(2019.2, -0.3, 1), GraphFixture::point(2019.6, 0.4, 1)};
+    r.secondPoints = {GraphFixture::point(2019.2, 0, 1), GraphFixture::point(2019.6, 0, 1)};
+    return r.lines();
+}
+
 QColor slotColour(int slot)
 {
     return Surface::toQColor(MainPlot::GraphColours()[slot]);
@@ -82,6 +112,14 @@ private slots:
     void printKeys();
     void minimumSize();
     void opensAtItsOwnSize();
+    void pressRegions_data();
+    void pressRegions();
+    void valueAxisCycles_data();
+    void valueAxisCycles();
+    void pressWithoutGraphOrInactive();
+    void legendClicks_data();
+    void legendClicks();
+    void legendColourReachesEveryWindow();
 
 private:
     std::unique_ptr<frmPlotChild> open(const QString& file, const QStringList& graphs);
@@ -414,6 +452,223 @@ void tst_frmPlotChild::opensAtItsOwnSize()
         QVERIFY(sub->height() <= area.height());
         QVERIFY(w->height() > 300);
     }
+}
+
+void tst_frmPlotChild::pressRegions_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<int>("graph"); // shown afterwards (from graph 2 of 3)
+    QTest::addColumn<int>("stage"); // the value-axis stage afterwards
+    const auto row = [](const char* name, double x, double y, Qt::MouseButton b, int g, int st) {
+        QTest::newRow(name) << x << y << b << g << st;
+    };
+    row("graph area, left steps back", 0.5, 0.5, Qt::LeftButton, 1, 0);
+    row("graph area, right steps forward", 0.5, 0.5, Qt::RightButton, 3, 0);
+    row("graph area, middle does nothing", 0.5, 0.5, Qt::MiddleButton, 2, 0);
+    row("titles, right steps forward", 0.5, 1.3, Qt::RightButton, 3, 0);
+    row("strip, left cycles", -0.1, 0.5, Qt::LeftButton, 2, 1);
+    row("strip, middle cycles", -0.1, 0.5, Qt::MiddleButton, 2, 1);
+    row("strip, right cycles", -0.1, 0.5, Qt::RightButton, 2, 1);
+    row("on the time axis, cycles", 0.5, 0.0, Qt::LeftButton, 2, 1);
+    row("on the value axis, cycles", 0.0, 0.5, Qt::RightButton, 2, 1);
+    row("below the time axis, nothing", 0.5, -0.15, Qt::LeftButton, 2, 0);
+    row("below, left of the axis, nothing", -0.1, -0.15, Qt::RightButton, 2, 0);
+}
+
+void tst_frmPlotChild::pressRegions()
+{
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(int, graph);
+    QFETCH(int, stage);
+    auto w = open("intra.plt", {"A0", "A0", "A0"});
+    w->mnuForward_Click();
+    QCOMPARE(w->currentGraph(), 2);
+    QWidget* picture = w->findChild<QWidget*>("picGraph");
+    QTest::mousePress(picture, button, {}, graphPoint(*w, x, y));
+    QCOMPARE(w->currentGraph(), graph);
+    QCOMPARE(w->YstageSet(), stage);
+    QCOMPARE(w->graphRecord().LogScale, stage == 1);
+}
+
+void tst_frmPlotChild::valueAxisCycles_data()
+{
+    QTest::addColumn<bool>("negative");
+    QTest::addColumn<QList<int>>("stages"); // after each press
+    QTest::newRow("positive values: log, floating, fixed, log") << false << QList<int> {1, 2, 3, 1};
+    // Below zero there is no logarithm: the floating stage stands in for it,
+    // and the fixed stage becomes floating at once.
+    QTest::newRow("negative values") << true << QList<int> {2, 2, 2};
+}
+
+void tst_frmPlotChild::valueAxisCycles()
+{
+    QFETCH(bool, negative);
+    QFETCH(QList<int>, stages);
+    if (negative) {
+        QVERIFY(GraphFixture::write(work.file("intra.plt"), negativeGraph()));
+        MainPlot::SetCurrentGraphFile(QStringLiteral("intra.plt"));
+    }
+    auto w = negative ? std::make_unique<frmPlotChild>(nullptr, host.get())
+                      : open("intra.plt", {"A0"});
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->resize(800, 500);
+    w->show();
+    QWidget* picture = w->findChild<QWidget*>("picGraph");
+    for (int expected : stages) {
+        QTest::mousePress(picture, Qt::LeftButton, {}, graphPoint(*w, -0.1, 0.5));
+        QCOMPARE(w->YstageSet(), expected);
+        QCOMPARE(w->graphRecord().LogScale, expected == 1);
+        QCOMPARE(w->graphRecord().FloatingAxis, expected == 2);
+    }
+    // Another graph, or the same one shown afresh, starts with no stage.
+    w->mnuLinear_Click();
+    QCOMPARE(w->YstageSet(), 0);
+}
+
+void tst_frmPlotChild::pressWithoutGraphOrInactive()
+{
+    // No graph shown (the filter leaves none): a press in the strip does nothing.
+    INISettings::SaveINISetting(
+        QStringLiteral("Plots"), QStringLiteral("Show"), QStringLiteral("Failures"));
+    {
+        auto w = open("intra.plt", {"A0", "B0"});
+        QCOMPARE(w->currentGraph(), 0);
+        QWidget* picture = w->findChild<QWidget*>("picGraph");
+        for (const QPoint at : {QPoint(2, 2), QPoint(2, picture->height() - 3),
+                 QPoint(picture->width() / 2, picture->height() / 2)})
+            for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
+                QTest::mousePress(picture, b, {}, at);
+        QCOMPARE(w->currentGraph(), 0);
+        QCOMPARE(w->YstageSet(), 0);
+    }
+    INISettings::SaveINISetting(QStringLiteral("Plots"), QStringLiteral("Show"), QString());
+
+    // Two windows in an area: a press in the one behind only brings it forward.
+    QVERIFY(GraphFixture::write(work.file("intra.plt"), graphFile({"A0", "A0", "A0"})));
+    QVERIFY(GraphFixture::write(work.file("inter.plt"), graphFile({"A0", "A0", "A0"})));
+    QMdiArea area(host.get());
+    area.resize(1100, 700);
+    area.show();
+    frmPlotChild* windows[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        MainPlot::SetCurrentGraphFile(
+            i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt"));
+        windows[i] = new frmPlotChild();
+        area.addSubWindow(windows[i])->show();
+    }
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(windows[1]->parentWidget()));
+    QWidget* picture = windows[0]->findChild<QWidget*>("picGraph");
+    const QPoint inGraph = graphPoint(*windows[0], 0.5, 0.5);
+    QTest::mousePress(picture, Qt::RightButton, {}, inGraph);
+    QCOMPARE(area.activeSubWindow()->widget(), windows[0]);
+    QCOMPARE(windows[0]->currentGraph(), 1);
+    QTest::mousePress(picture, Qt::RightButton, {}, inGraph);
+    QCOMPARE(windows[0]->currentGraph(), 2);
+    // On the last graph a right press shows it again.
+    QTest::mousePress(picture, Qt::RightButton, {}, inGraph);
+    auto* graphPicture = windows[0]->findChild<GraphPicture*>("picGraph");
+    graphPicture->surface().setBackColor(0x00FF00);
+    graphPicture->surface().clear();
+    QTest::mousePress(picture, Qt::RightButton, {}, inGraph);
+    QCOMPARE(windows[0]->currentGraph(), 3);
+    QCOMPARE(pixel(*windows[0]), slotColour(GraphColourTable::GraphBackground));
+}
+
+void tst_frmPlotChild::legendClicks_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<double>("row");
+    QTest::addColumn<double>("share"); // of the legend's width
+    QTest::addColumn<int>("orderBefore");
+    QTest::addColumn<bool>("pick"); // a colour is chosen (else the dialog is cancelled)
+    QTest::addColumn<int>("slot");  // the slot the dialog was shown for, -1 none
+    QTest::addColumn<int>("orderAfter");
+    QTest::addColumn<bool>("saved");
+    using S = GraphColourTable;
+    const auto row = [](const char* name, const char* file, Qt::MouseButton b, double r,
+                         double share, int before, bool pick, int slot, int after, bool saved) {
+        QTest::newRow(name) << QString::fromLatin1(file) << b << r << share << before << pick
+                            << slot << after << saved;
+    };
+    row("intra rates, order 3", "intra.plt", Qt::LeftButton, 11, 0.5, 3, true, S::Rates, 2, true);
+    row("intra rates, order 0", "intra.plt", Qt::LeftButton, 11, 0.5, 0, true, S::Rates, 1, true);
+    row("intra limit, order 1", "intra.plt", Qt::LeftButton, 12, 0.5, 1, true, S::Limit, 3, true);
+    row("intra background, order kept", "intra.plt", Qt::LeftButton, 10, 0.5, 5, true,
+        S::BackgroundTime, 5, true);
+    row("cancelled dialog still saves", "intra.plt", Qt::LeftButton, 12, 0.5, 5, false, S::Limit, 4,
+        true);
+    row("between rows: saved, nothing picked", "intra.plt", Qt::LeftButton, 10.5, 0.5, 2, true, -1,
+        2, true);
+    row("left of the band: saved only", "intra.plt", Qt::LeftButton, 11, 0.03, 2, true, -1, 2,
+        true);
+    row("right of the band: saved only", "intra.plt", Qt::LeftButton, 11, 0.97, 2, true, -1, 2,
+        true);
+    row("right button: nothing", "intra.plt", Qt::RightButton, 11, 0.5, 2, true, -1, 2, false);
+    row("middle button: nothing", "intra.plt", Qt::MiddleButton, 11, 0.5, 2, true, -1, 2, false);
+}
+
+void tst_frmPlotChild::legendClicks()
+{
+    QFETCH(QString, file);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(double, row);
+    QFETCH(double, share);
+    QFETCH(int, orderBefore);
+    QFETCH(bool, pick);
+    QFETCH(int, slot);
+    QFETCH(int, orderAfter);
+    QFETCH(bool, saved);
+    INISettings::SaveINISetting(QStringLiteral("Plots"), QStringLiteral("Colors"), QString());
+    auto w = open(file, {"A0"});
+    w->setLayerOrder(orderBefore);
+    const GraphColourTable before = MainPlot::GraphColours();
+    const QColor chosen(12, 34, 56);
+    if (pick)
+        prompts->chooseColour(chosen);
+    QTest::mousePress(w->findChild<QWidget*>("picLegend"), button, {}, legendPoint(*w, row, share));
+    QCOMPARE(w->layerOrder(), orderAfter);
+    GraphColourTable expected = before;
+    if (slot >= 0 && pick)
+        expected[slot] = Surface::fromQColor(chosen);
+    QCOMPARE(MainPlot::GraphColours(), expected);
+    QCOMPARE(prompts->colourRequests.size(), slot >= 0 ? 1 : 0);
+    if (slot >= 0)
+        QCOMPARE(prompts->colourRequests.first(), Surface::toQColor(before[slot]));
+    const QString stored
+        = INISettings::ReadINIValue(QStringLiteral("Plots"), QStringLiteral("Colors"), QString(), 8)
+              .toString();
+    QCOMPARE(!stored.isEmpty(), saved);
+}
+
+void tst_frmPlotChild::legendColourReachesEveryWindow()
+{
+    auto intra = open("intra.plt", {"A0"});
+    auto inter = open("inter.plt", {"A0"});
+    inter->setLayerOrder(1);
+    const QColor chosen(200, 10, 30);
+    prompts->chooseColour(chosen);
+    // "Limit" of the inter-drug legend (row 14 of 15): the limit lines come on
+    // top for the immediate repaint, and the order goes back to 1.
+    DrawingSurface& s = inter->findChild<GraphPicture*>("picLegend")->surface();
+    const double centre = s.scaleTop() + s.scaleHeight() * (14 - 0.5) / 15;
+    const QPoint at = s.toDevice(s.scaleLeft() + 0.5 * s.scaleWidth(),
+                           centre + 0.5 * s.textHeight(QStringLiteral("B")))
+                          .toPoint();
+    QTest::mousePress(inter->findChild<QWidget*>("picLegend"), Qt::LeftButton, {}, at);
+    QCOMPARE(MainPlot::GraphColours()[GraphColourTable::Limit], Surface::fromQColor(chosen));
+    QCOMPARE(inter->layerOrder(), 1);
+    // Both windows have drawn with it: the intra-drug legend's limit swatch.
+    const QImage legend = intra->findChild<GraphPicture*>("picLegend")->surface().image();
+    bool found = false;
+    for (int y = 0; y < legend.height() && !found; ++y)
+        for (int x = 0; x < legend.width() && !found; ++x)
+            found = legend.pixelColor(x, y) == chosen;
+    QVERIFY(found);
 }
 
 QTEST_MAIN(tst_frmPlotChild)
