@@ -23,6 +23,7 @@ public:
 
 DefaultBackend defaultBackend;
 PromptBackend* installed = nullptr;
+std::function<void(int)> helpHandler;
 
 } // namespace
 
@@ -90,6 +91,17 @@ bool retryCancel(const QString& title, const QString& text)
 Answer yesNo(const QString& title, const QString& text, int defaultButton)
 {
     return show({title, text, Icon::Question, Buttons::YesNo, defaultButton});
+}
+
+void setHelpHandler(std::function<void(int topic)> handler)
+{
+    helpHandler = std::move(handler);
+}
+
+void showHelp(int topic)
+{
+    if (helpHandler)
+        helpHandler(topic);
 }
 
 FileChoice file(const FileRequest& request)

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace Prompt {
 
 // Answer codes of the classic message box, kept so that callers can compare
@@ -39,6 +41,7 @@ struct Message {
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
     int defaultButton = 1; // 1, 2 or 3: position of the default button
+    int helpTopic = 0;     // not 0: a Help button shows this topic, the box stays open
 };
 
 // The buttons of a set in their order, as answer codes.
@@ -96,6 +99,11 @@ void critical(const QString& title, const QString& text);
 bool retryCancel(const QString& title, const QString& text);
 // Yes/No with the question icon; defaultButton 1 = Yes, 2 = No.
 Answer yesNo(const QString& title, const QString& text, int defaultButton = 1);
+
+// How a message's Help button shows its topic; the program installs its help
+// service at start-up. Without a handler the button does nothing.
+void setHelpHandler(std::function<void(int topic)> handler);
+void showHelp(int topic);
 
 FileChoice file(const FileRequest& request);
 ColourChoice colour(const QString& title, const QColor& initial);

@@ -130,6 +130,7 @@ std::unique_ptr<frmMain> Main(
     AppGlobals::SetHelpFile(
         QDir(AppGlobals::AppFolder()).filePath(QStringLiteral("help/Vigitrax.html")));
     HelpService::installF1Handler();
+    Prompt::setHelpHandler([](int topic) { HelpService::showTopic(topic); });
 
     // 5. The engines read their templates by bare name from the current folder.
     const QString appFolder = AppGlobals::AppFolder().trimmed();

@@ -68,6 +68,14 @@ Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
     for (Prompt::Answer a : answers)
         box.addButton(standardButtonOf(a));
     box.setDefaultButton(standardButtonOf(Prompt::defaultAnswer(message)));
+    if (message.helpTopic != 0) {
+        // Help shows its topic beside the box, which stays open for the answer:
+        // the button is taken off the box's own closing connection.
+        QPushButton* help = box.addButton(QMessageBox::Help);
+        QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
+        QObject::connect(help, &QAbstractButton::clicked, &box,
+            [topic = message.helpTopic] { Prompt::showHelp(topic); });
+    }
     const int pressed = box.exec();
     for (Prompt::Answer a : answers) {
         if (pressed == standardButtonOf(a))
