@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +62,17 @@ void StudyLock::release()
     QMutexLocker locker(&heldMutex());
     heldPaths().remove(canonicalPath);
     canonicalPath.clear();
+}
+
+bool StudyLock::stillAt(const QString& path) const
+{
+    if (fd < 0)
+        return false;
+    struct stat open { };
+    struct stat named { };
+    if (::fstat(fd, &open) != 0 || ::stat(QFile::encodeName(path).constData(), &named) != 0)
+        return false;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 bool StudyLock::heldHere(const QString& path)

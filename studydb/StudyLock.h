@@ -25,6 +25,9 @@ public:
     bool acquire(const QString& path);
     void release();
     bool held() const { return fd >= 0; }
+    // True while the locked file is still the one at path: false when the lock
+    // is not held or the file was deleted, moved away or replaced since.
+    bool stillAt(const QString& path) const;
 
     // True when this process holds a StudyLock on the file (same canonical path).
     static bool heldHere(const QString& path);

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 
 #include <sqlite3.h>
 
@@ -60,8 +61,18 @@ clsDB32API::~clsDB32API()
 
 void clsDB32API::DBOK(qint16& DBOK, qint32& ErrorNumber, QString& ErrorString)
 {
-    Q_UNUSED(ErrorNumber);
-    Q_UNUSED(ErrorString);
+    if (!hasOpenStudy() || !lock.stillAt(site.filename)) {
+        DBOK = -1;
+        return;
+    }
+    QSqlQuery probe(cnnCurrentSiteConnection);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !probe.next()) {
+        const QSqlError failure = probe.lastError();
+        DBOK = -3;
+        ErrorNumber = failure.nativeErrorCode().toInt();
+        ErrorString = failure.databaseText();
+        return;
+    }
     DBOK = 0;
 }
 

@@ -44,8 +44,11 @@ public:
     // exists, then closes the study.
     ~clsDB32API() override;
 
-    // Always reports status 0 (usable); ErrorNumber and ErrorString are left as
-    // they are.
+    // Whether the open study can be used: status 0 when it can; -1 when no
+    // study is open or its file is no longer at its path (deleted, moved or
+    // replaced: the open file would still answer, so the path decides); -3 when
+    // a probe query fails, with SQLite's error code and message in ErrorNumber
+    // and ErrorString (left as they are otherwise).
     void DBOK(qint16& DBOK, qint32& ErrorNumber, QString& ErrorString);
 
     // The identity record, refreshed from the settings table on every call.

@@ -133,6 +133,7 @@ void install(frmMain& window)
             const clsDB32API* db = DBWrapper().clsMyDB();
             return db && db->Supports(command);
         },
+        [opener](bool fromStudy) { opener->RestoreFileOpenDir(fromStudy); },
     });
 
     QObject::connect(opener, &StudyOpener::studyChanged, &window, [&window] {

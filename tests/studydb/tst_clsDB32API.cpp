@@ -40,6 +40,8 @@ private slots:
     void destructionRemovesOnlyTheStudysOwnBackup_data();
     void destructionRemovesOnlyTheStudysOwnBackup();
     void openStudyIsLockedUntilDestroyed();
+    void dbok_data();
+    void dbok();
 
     // transactions
     void transactions_data();
@@ -364,6 +366,56 @@ void tst_clsDB32API::openStudyIsLockedUntilDestroyed()
         QCOMPARE(db.Site().Name, QStringLiteral("Trial"));
     }
     QVERIFY(!DBUtils::IsDatabaseLocked(path));
+}
+
+// Whether the open study can still be used: its file must still be the one at
+// its path, and a query must run.
+void tst_clsDB32API::dbok_data()
+{
+    QTest::addColumn<QString>("change"); // what happens to the study file once open
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("untouched") << "none" << 0 << 42 << "unchanged";
+    QTest::newRow("no study open") << "not opened" << -1 << 42 << "unchanged";
+    QTest::newRow("deleted") << "delete" << -1 << 42 << "unchanged";
+    QTest::newRow("moved away") << "move" << -1 << 42 << "unchanged";
+    QTest::newRow("replaced by a copy") << "replace" << -1 << 42 << "unchanged";
+    // SQLITE_NOTADB.
+    QTest::newRow("header overwritten") << "overwrite" << -3 << 26 << "file is not a database";
+}
+
+void tst_clsDB32API::dbok()
+{
+    QFETCH(QString, change);
+    QFETCH(int, status);
+    QFETCH(int, number);
+    QFETCH(QString, text);
+    const QString path = freshStudy();
+    clsDB32API db;
+    if (change != QLatin1String("not opened"))
+        QVERIFY(db.LoadSite(path));
+    if (change == QLatin1String("delete")) {
+        QVERIFY(QFile::remove(path));
+    } else if (change == QLatin1String("move")) {
+        QVERIFY(QFile::rename(path, path + QStringLiteral(".moved")));
+    } else if (change == QLatin1String("replace")) {
+        QVERIFY(QFile::copy(path, path + QStringLiteral(".copy")));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(path + QStringLiteral(".copy"), path));
+    } else if (change == QLatin1String("overwrite")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(QByteArray(100, 'x')) == 100);
+        file.close();
+    }
+    qint16 answer = 99;
+    qint32 code = 42;
+    QString message = QStringLiteral("unchanged");
+    db.DBOK(answer, code, message);
+    QCOMPARE(int(answer), status);
+    QCOMPARE(int(code), number);
+    QCOMPARE(message, text);
 }
 
 // ---- transactions ---------------------------------------------------------------
