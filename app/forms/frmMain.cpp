@@ -4,12 +4,15 @@
 #include "AppGlobals.h"
 #include "Balloon.h"
 #include "Command.h"
+#include "FileDialogs.h"
+#include "FileUtils.h"
 #include "FormManipulation.h"
 #include "HelpService.h"
 #include "INISettings.h"
 #include "MainTravenor.h"
 #include "MdiChildMenus.h"
 #include "MenuTable.h"
+#include "PlotWindows.h"
 #include "Prompt.h"
 #include "StringUtils.h"
 #include "Twips.h"
@@ -578,6 +581,67 @@ void frmMain::mnuPrintSetup_Click()
 void frmMain::mnuExit_Click()
 {
     close();
+}
+
+void frmMain::mnuOpen_Click()
+{
+    if (study.carryFileOpenDir)
+        study.carryFileOpenDir(true);
+    const QString file = FileUtils::ShowOpenFileDialog(QStringLiteral("Travenor Output"),
+        QStringLiteral("*.Tri;*.Stf;*.Ts;*.Sp"), QString(),
+        QStringLiteral("All Travenor Outputs|*.Tri;*.Stf;*.Ts;*.Sp|Trilinear Diagrams "
+                       "(*.Tri)|*.Tri|Stiff Patterns (*.Stf)|*.Stf|Time Series Plots "
+                       "(*.Ts)|*.Ts|Scatter Plots (*.Sp)|*.Sp"));
+    if (file.isEmpty())
+        return;
+    if (study.carryFileOpenDir)
+        study.carryFileOpenDir(false);
+    const QString extension = FileUtils::GetFileExtension(file).toLower();
+    QString view;
+    if (extension == QLatin1String("stf"))
+        view = QStringLiteral("Stiff Pattern");
+    else if (extension == QLatin1String("tri"))
+        view = QStringLiteral("Trilinear Diagram");
+    else if (extension == QLatin1String("ts"))
+        view = QStringLiteral("Time Series for Con");
+    else if (extension == QLatin1String("sp"))
+        view = QStringLiteral("Scatter Plot for Con");
+    else
+        return;
+    MainTravenor::ShowPlotWindow(*this, view, file);
+}
+
+void frmMain::mnuBoxWhiskerCon_Click()
+{
+    MainTravenor::ShowPlotWindow(*this, QStringLiteral("Box Whisker for Con"), QString());
+}
+void frmMain::mnuBoxWhiskerWell_Click()
+{
+    MainTravenor::ShowPlotWindow(*this, QStringLiteral("Box Whisker for Well"), QString());
+}
+void frmMain::mnuScatterPlot_Click()
+{
+    MainTravenor::ShowPlotWindow(*this, QStringLiteral("Scatter Plot"), QString());
+}
+void frmMain::mnuGeneralStatsCon_Click()
+{
+    MainTravenor::ShowPlotWindow(*this, QStringLiteral("General Stats for Con"), QString());
+}
+void frmMain::mnuGeneralStatsWell_Click()
+{
+    MainTravenor::ShowPlotWindow(*this, QStringLiteral("General Stats for Well"), QString());
+}
+void frmMain::mnuStiffPattern_Click()
+{
+    MainTravenor::ShowPlotWindow(*this, QStringLiteral("Stiff Pattern"), QString());
+}
+void frmMain::mnuTimeSeries_Click()
+{
+    MainTravenor::ShowPlotWindow(*this, QStringLiteral("Time Series"), QString());
+}
+void frmMain::mnuTrilinear_Click()
+{
+    MainTravenor::ShowPlotWindow(*this, QStringLiteral("Trilinear Diagram"), QString());
 }
 
 // ---- Database and Settings ----------------------------------------------

@@ -36,6 +36,9 @@ public:
         std::function<QString()> name;         // the study's name
         std::function<QString()> fileName;     // the study's file path
         std::function<bool(Command)> supports; // the study offers the command
+        // Carries the file dialogs' last folder from the open study's settings
+        // to the program's (true) or back (false).
+        std::function<void(bool fromStudy)> carryFileOpenDir;
     };
 
     // A kind of result window: the main window opens it by its caption on a
@@ -142,6 +145,8 @@ public slots:
     void mnuSetTime_Click();
     void mnuContents_Click();
     void mnuExit_Click();
+    // Opens a saved time-series or scatter-plot view chosen in a file dialog.
+    void mnuOpen_Click();
     void mnuOverview_Click();
     void mnuStartGuidePDF_Click();
     void mnuStatOps_Click();
@@ -172,6 +177,15 @@ private slots:
     void mnuWindow_Click();
     void timScroll_Timer();
     void subWindowActivated(QMdiSubWindow* window);
+    // Views of the earlier product, reached by no menu.
+    void mnuBoxWhiskerCon_Click();
+    void mnuBoxWhiskerWell_Click();
+    void mnuScatterPlot_Click();
+    void mnuGeneralStatsCon_Click();
+    void mnuGeneralStatsWell_Click();
+    void mnuStiffPattern_Click();
+    void mnuTimeSeries_Click();
+    void mnuTrilinear_Click();
 
 private:
     void buildMenus();

@@ -1,0 +1,126 @@
+// PlotWindows: opening views of the time-series and scatter-plot window.
+#include "PlotWindows.h"
+
+#include "FormManipulation.h"
+#include "TimeSeriesWindow.h"
+#include "frmMain.h"
+
+#include <QDebug>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace MainTravenor {
+
+namespace {
+
+TimeSeriesWindowFactory& factory()
+{
+    static TimeSeriesWindowFactory made;
+    return made;
+}
+
+// The views a new time-series window is made for (exact spelling).
+const char* const TimeSeriesViews[] = {"Time Series for Con", "Time Series for Well", "Time Series",
+    "Scatter Plot for Con", "Scatter Plot for Well", "Scatter Plot"};
+
+bool isTimeSeriesView(const QString& view)
+{
+    for (const char* name : TimeSeriesViews)
+        if (view == QLatin1String(name))
+            return true;
+    return false;
+}
+
+// The open window that shows the view: captioned with the view name and not
+// minimised, or the time-series plot of the item for a time-series view.
+QMdiSubWindow* openWindowFor(frmMain& main, const QString& view, const QString& item)
+{
+    const QString plotOfItem = QStringLiteral("Time Series Plot for ") + item;
+    const QList<QMdiSubWindow*> windows = main.mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* window : windows) {
+        const QString caption = window->windowTitle();
+        if (caption.compare(view, Qt::CaseInsensitive) == 0) {
+            if (!window->isMinimized())
+                return window;
+            continue; // minimised: passed over
+        }
+        const QWidget* content = window->widget();
+        const QString tag = content ? content->property("Tag").toString() : QString();
+        if (tag != QLatin1String("MDIParent")
+            && caption.contains(QLatin1String("Time Series"), Qt::CaseInsensitive)
+            && view.contains(QLatin1String("Time Series"), Qt::CaseInsensitive)
+            && caption.contains(plotOfItem, Qt::CaseInsensitive))
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void SetTimeSeriesWindowFactory(TimeSeriesWindowFactory made)
+{
+    factory() = std::move(made);
+}
+
+bool ShowPlotWindow(frmMain& main, const QString& spec, const QString& file)
+{
+    const QString view = spec.left(30).trimmed();
+    QString itemSpec = spec.mid(30).trimmed();
+    const bool adverseEventView = !view.contains(QLatin1String("for Well"), Qt::CaseInsensitive);
+    // Adverse event before the "~", drug after it; a specification without one
+    // names an adverse event only.
+    const qsizetype separator = itemSpec.indexOf(QLatin1Char('~'));
+    const QString item = adverseEventView
+        ? (separator < 0 ? itemSpec : itemSpec.left(separator))
+        : (separator < 0 ? QString() : itemSpec.mid(separator + 1));
+
+    if (!itemSpec.isEmpty()) {
+        if (QMdiSubWindow* open = openWindowFor(main, view, item)) {
+            main.mdiArea()->setActiveSubWindow(open);
+            open->raise();
+            if (auto* plot = dynamic_cast<TimeSeriesWindow*>(open->widget()))
+                plot->Add(itemSpec);
+            return true;
+        }
+    }
+    if (itemSpec.isEmpty())
+        itemSpec = QStringLiteral("~");
+    if (!isTimeSeriesView(view))
+        return true;
+    if (!factory()) {
+        qWarning().noquote() << "no time-series window registered; not opened:" << view;
+        return true;
+    }
+    TimeSeriesWindow* plot = factory()();
+    if (!plot)
+        return true;
+    plot->setScatterGraph(view.contains(QLatin1String("Scatter Plot"), Qt::CaseInsensitive));
+    if (itemSpec.size() >= 2) {
+        plot->setCongraph(adverseEventView);
+        plot->setMajorItem(item);
+        plot->SetCaption();
+        plot->Add(itemSpec);
+    } else if (file.isEmpty()) {
+        if (!plot->GetMajor()) {
+            delete plot->widget();
+            return false;
+        }
+        plot->SetCaption();
+    } else {
+        plot->OpenFile(file);
+    }
+    QMdiSubWindow* window = main.mdiArea()->addSubWindow(plot->widget());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    main.mdiArea()->setActiveSubWindow(window);
+    window->raise();
+    return true;
+}
+
+bool ShowPlotWindow(const QString& spec, const QString& file)
+{
+    auto* main = qobject_cast<frmMain*>(FormManipulation::MainWindow());
+    return main ? ShowPlotWindow(*main, spec, file) : true;
+}
+
+} // namespace MainTravenor
