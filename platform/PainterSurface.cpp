@@ -10,8 +10,23 @@ using namespace Surface;
 
 namespace {
 
+// "Small Fonts", the face text fitting turns to below 7 points on screen, is a
+// Windows bitmap face made for tiny sizes; a narrow outline face stands in for
+// it, the first of these that is installed.
+void substituteSmallFonts()
+{
+    static const bool done = [] {
+        QFont::insertSubstitutions(QStringLiteral("Small Fonts"),
+            {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Nimbus Sans Narrow"),
+                QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans")});
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
 QFont qtFont(const Font& font, QPaintDevice* device)
 {
+    substituteSmallFonts();
     QFont result(font.name);
     result.setPointSizeF(font.size > 0 ? font.size : 0.1);
     result.setBold(font.bold);
