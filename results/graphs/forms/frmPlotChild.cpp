@@ -22,6 +22,7 @@
 #include "PlotWindows.h"
 #include "Prompt.h"
 #include "Twips.h"
+#include "WindowHook.h"
 #include "frmMain.h"
 
 #include <QActionGroup>
@@ -133,10 +134,14 @@ frmPlotChild::frmPlotChild(frmMain* main, QWidget* parent) : QWidget(parent), m_
     buildMenus();
     MainPlot::RegisterPlotWindow(this);
     Form_Load();
+    WindowHook::HookWindow(this);
+    WindowHook::HookWindow(picScroll);
 }
 
 frmPlotChild::~frmPlotChild()
 {
+    WindowHook::UnhookWindow(picScroll);
+    WindowHook::UnhookWindow(this);
     MainPlot::UnregisterPlotWindow(this);
 }
 

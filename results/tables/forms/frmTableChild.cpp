@@ -17,6 +17,7 @@
 #include "TableGridView.h"
 #include "TableTextPanel.h"
 #include "Twips.h"
+#include "WindowHook.h"
 #include "clsMRU.h"
 #include "clsMRU_Menu.h"
 #include "frmGotoTable.h"
@@ -163,9 +164,15 @@ frmTableChild::frmTableChild(frmMain* mainWindow, QWidget* parent)
     });
     if (main)
         connect(main->mdiArea(), &QMdiArea::subWindowActivated, this, &frmTableChild::activated);
+    WindowHook::HookWindow(this);
+    WindowHook::HookWindow(picScroll);
 }
 
-frmTableChild::~frmTableChild() = default;
+frmTableChild::~frmTableChild()
+{
+    WindowHook::UnhookWindow(picScroll);
+    WindowHook::UnhookWindow(this);
+}
 
 QSize frmTableChild::sizeHint() const
 {
