@@ -1,5 +1,5 @@
-// PlotWindows: opening views of the time-series and scatter-plot window.
-#include "PlotWindows.h"
+// TimeSeriesViews: opening views of the time-series and scatter-plot window.
+#include "TimeSeriesViews.h"
 
 #include "FormManipulation.h"
 #include "TimeSeriesWindow.h"

@@ -1,4 +1,4 @@
-// PlotWindows: the entry through which views of the time-series and
+// TimeSeriesViews: the entry through which views of the time-series and
 // scatter-plot window are opened. A view specification is a text: its first 30
 // characters, trimmed, are the view name ("Time Series for Con"); from
 // character 31 on, trimmed, an optional item specification: adverse event, "~",

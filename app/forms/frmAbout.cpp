@@ -73,6 +73,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     imgTrashCan = new QLabel(this);
     imgTrashCan->setObjectName(QStringLiteral("imgTrashCan"));
     imgTrashCan->setGeometry(Twips::toPixels(240, 1440, 1080, 1080));
+    imgTrashCan->setAlignment(Qt::AlignCenter);
 
     Label1
         = label(QStringLiteral("Vigitrax"), this, Twips::toPixels(1560, 240, 5000, 480), "Label1");
@@ -157,6 +158,11 @@ void frmAbout::setDisplayTech(bool support)
 void frmAbout::setProductCaption(const QString& caption)
 {
     Label1->setText(caption);
+}
+
+void frmAbout::setProductPicture(ProductPictures::Product product)
+{
+    imgTrashCan->setPixmap(ProductPictures::picture(product));
 }
 
 void frmAbout::showFrame()

@@ -5,6 +5,8 @@
 // support frame.
 #pragma once
 
+#include "ProductPictures.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -24,6 +26,8 @@ public:
     bool displayTech() const { return DisplayTech; }
     // The product named in Label1 (the callers name the product they present).
     void setProductCaption(const QString& caption);
+    // Shows the picture of the product presented in imgTrashCan.
+    void setProductPicture(ProductPictures::Product product);
     // Source of the replay's stop frame: a uniform number in [0, 1). The
     // default is a fixed-seed generator, so the sequence is the same every run.
     static void setRandomSource(std::function<double()> source);

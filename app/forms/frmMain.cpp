@@ -12,9 +12,9 @@
 #include "MainTravenor.h"
 #include "MdiChildMenus.h"
 #include "MenuTable.h"
-#include "PlotWindows.h"
 #include "Prompt.h"
 #include "StringUtils.h"
+#include "TimeSeriesViews.h"
 #include "Twips.h"
 #include "WindowHook.h"
 #include "frmAbout.h"
@@ -903,11 +903,11 @@ void frmMain::mnuStartGuidePDF_Click()
 }
 void frmMain::mnuSupport_Click()
 {
-    showAbout(QStringLiteral("Vigitrax"));
+    showAbout(QStringLiteral("Vigitrax"), ProductPictures::Product::Vigitrax);
 }
 void frmMain::mnuInformation_Click()
 {
-    showAbout(QStringLiteral("Corvessa Travenor"));
+    showAbout(QStringLiteral("Corvessa Travenor"), ProductPictures::Product::Travenor);
 }
 void frmMain::mnuWebMaker_Click()
 {
@@ -926,10 +926,11 @@ void frmMain::mnuWebNews_Click()
     HelpService::openWebAddress(QString::fromLatin1(WebNews));
 }
 
-void frmMain::showAbout(const QString& productCaption)
+void frmMain::showAbout(const QString& productCaption, ProductPictures::Product product)
 {
     frmAbout about(this);
     about.setDisplayTech(false);
+    about.setProductPicture(product);
     about.setProductCaption(productCaption);
     FormManipulation::CenterFormOver(&about, this);
     about.exec();

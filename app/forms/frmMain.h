@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Command.h"
+#include "ProductPictures.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -197,7 +198,7 @@ private:
     void runGuarded(Command command);
     void runAnalysis(Command command);
     bool resultAvailable(const ResultWindowKind& kind) const;
-    void showAbout(const QString& productCaption);
+    void showAbout(const QString& productCaption, ProductPictures::Product product);
     bool studyOpen() const;
     QAction* item(const QString& name) const;
 

@@ -1,9 +1,9 @@
 // Tests of opening time-series and scatter-plot views: reusing an open window,
 // making a new one for each kind of view, the legacy open dialog and the views
 // of the earlier product.
-#include "PlotWindows.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "TimeSeriesViews.h"
 #include "TimeSeriesWindow.h"
 #include "frmMain.h"
 
@@ -55,7 +55,7 @@ QString spec(const QString& view, const QString& item = QString())
 
 } // namespace
 
-class tst_PlotWindows : public QObject {
+class tst_TimeSeriesViews : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TestEnvironment::init(); }
@@ -292,5 +292,5 @@ private:
     bool picks = true;
 };
 
-QTEST_MAIN(tst_PlotWindows)
-#include "tst_PlotWindows.moc"
+QTEST_MAIN(tst_TimeSeriesViews)
+#include "tst_TimeSeriesViews.moc"

@@ -1,9 +1,11 @@
 // Tests of the main window: menu bar, enabling rules, caption, position,
 // child windows and the help commands.
 #include "AppGlobals.h"
+#include "Balloon.h"
 #include "HelpService.h"
 #include "INISettings.h"
 #include "MdiChildMenus.h"
+#include "ProductPictures.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "Twips.h"
@@ -11,7 +13,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -67,6 +71,16 @@ public:
     QList<QMenu*> childMenus() const override { return menus; }
     QList<QMenu*> menus;
 };
+
+// A command's text, or its name when it has no menu item.
+QString commandName(Command command)
+{
+    if (command == Command::OtherSite)
+        return QStringLiteral("OtherSite");
+    if (command == Command::ScrollTimer)
+        return QStringLiteral("ScrollTimer");
+    return Commands::text(command);
+}
 
 void wireEverything(frmMain& w, QStringList* log = nullptr)
 {
@@ -701,6 +715,136 @@ private slots:
         frmMain w;
         action(w, item)->trigger();
         QCOMPARE(opened, QList<QUrl> {QUrl::fromLocalFile(dir.filePath("help/" + page))});
+    }
+
+    // Every command handler of the main window and what it does, with every
+    // command wired (the log says "run <command>", or "guarded <command>" when
+    // the main window takes no input meanwhile), no study open, the help pages
+    // installed and no guide.
+    void commandHandlers_data()
+    {
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<QStringList>("effects");
+        const auto run = [](Command c) { return "run " + commandName(c); };
+        const auto guarded = [](Command c) { return "guarded " + commandName(c); };
+        const auto row = [](const char* handler, const QStringList& effects) {
+            QTest::newRow(handler) << QString::fromLatin1(handler) << effects;
+        };
+        row("mnuFile_Click", {});
+        row("mnuPageLayout_Click", {run(Command::PageLayout)});
+        row("mnuPrintSetup_Click", {run(Command::PrintSetup)});
+        row("mnuExit_Click", {"closed"});
+        row("mnuDatabase_Click", {"study commands greyed"});
+        row("mnuSettings_Click", {"study commands greyed"});
+        row("mnuMergeSampleData_Click", {guarded(Command::MergeSampleData)});
+        row("mnuEditDatabase_Click", {run(Command::EditDatabase)});
+        row("mnuExportDatabase_Click", {guarded(Command::ExportDatabase)});
+        row("mnuExportDatabaseSettings_Click", {guarded(Command::ExportDatabase)});
+        row("mnuDeleteDBRecords_Click", {guarded(Command::DeleteDBRecords)});
+        row("mnuCapitalize_Click", {run(Command::Capitalize)});
+        row("mnuAliasConstituents_Click", {run(Command::AliasConstituents)});
+        row("mnuAliasSamplePoints_Click", {run(Command::AliasSamplePoints)});
+        row("mnuDatabaseProperties_Click", {run(Command::DatabaseProperties), "caption Vigitrax"});
+        row("mnuStatOps_Click", {run(Command::StatOps)});
+        row("mnuSelectAE_Click", {run(Command::SelectAE)});
+        row("mnuSelectBackgroundDrug_Click", {run(Command::SelectBackgroundDrug)});
+        row("mnuSelectComparatorDrug_Click", {run(Command::SelectComparatorDrug)});
+        row("mnuSelectIntraDrug_Click", {run(Command::SelectIntraDrug)});
+        row("mnuSetTime_Click", {run(Command::SetTime)});
+        row("mnuContents_Click", {"open 17100.html"});
+        row("mnuOverview_Click", {"open 17500.html"});
+        row("mnuHelpSearch_Click", {});
+        row("mnuHowToUseHelp_Click", {});
+        row("mnuShortcuts_Click", {});
+        row("mnuStartGuidePDF_Click", {"message Getting Started Guide Missing"});
+        row("mnuSupport_Click", {"about Vigitrax, its picture"});
+        row("mnuInformation_Click", {"about Corvessa Travenor, its picture"});
+        row("mnuWebMaker_Click", {"open https://www.arbelon.example/"});
+        row("mnuWebFAQs_Click", {"open https://www.arbelon.example/travenor/faq/"});
+        row("mnuWebHome_Click", {"open https://www.arbelon.example/travenor/"});
+        row("mnuWebNews_Click", {"open https://www.arbelon.example/news/"});
+        row("mnuOtherSite_Click", {run(Command::OtherSite)});
+        row("timScroll_Timer", {run(Command::ScrollTimer), "balloon hidden"});
+    }
+    void commandHandlers()
+    {
+        QFETCH(QString, handler);
+        QFETCH(QStringList, effects);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("help");
+        for (const char* page : {"Vigitrax.html", "17100.html", "17500.html"})
+            QVERIFY(TestEnvironment::writeFile(dir.filePath("help/") + page, "<html/>"));
+        AppGlobals::SetHelpFile(dir.filePath("help/Vigitrax.html"));
+        AppGlobals::SetAppFolder(dir.path()); // no Vigitrax.pdf
+        QStringList log;
+        HelpService::setUrlOpener([&](const QUrl& u) {
+            log << "open "
+                    + (u.isLocalFile() ? QFileInfo(u.toLocalFile()).fileName() : u.toString());
+            return true;
+        });
+        ScriptedPrompts prompts;
+        frmMain w;
+        FakeStudy study;
+        study.open = false;
+        w.setStudyAccess(study.access());
+        for (int c = 0; c < int(Command::Closing); ++c)
+            w.setCommand(Command(c), [&w, &log, c] {
+                log << (w.isEnabled() ? "run " : "guarded ") + commandName(Command(c));
+            });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setWindowTitle("stale");
+        QAction* merge = action(w, "mnuMergeSampleData");
+        merge->setEnabled(true);
+        Balloon::SetBalloonShowing(true);
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!about || about->objectName() != QLatin1String("frmAbout"))
+                return;
+            auto* picture = about->findChild<QLabel*>("imgTrashCan");
+            const QString product = about->findChild<QLabel*>("Label1")->text();
+            const auto which = product == QLatin1String("Vigitrax")
+                ? ProductPictures::Product::Vigitrax
+                : ProductPictures::Product::Travenor;
+            const bool itsPicture
+                = picture->pixmap().toImage() == ProductPictures::picture(which).toImage();
+            log << "about " + product + (itsPicture ? ", its picture" : ", another picture");
+            about->reject();
+        });
+        watch.start(0);
+
+        QVERIFY(QMetaObject::invokeMethod(&w, handler.toLatin1().constData()));
+        watch.stop();
+        for (const Prompt::Message& m : prompts.shown)
+            log << "message " + m.title;
+        if (!w.isVisible())
+            log << "closed";
+        if (!merge->isEnabled())
+            log << "study commands greyed";
+        if (w.windowTitle() != QLatin1String("stale"))
+            log << "caption " + w.windowTitle();
+        if (!Balloon::BalloonShowing())
+            log << "balloon hidden";
+        Balloon::SetBalloonShowing(false);
+        Balloon::Unload();
+        QCOMPARE(log, effects);
+        w.close();
+    }
+
+    // Print Setup waits for the printer dialog: disabled until it is wired.
+    void printSetupWaitsForItsWiring()
+    {
+        frmMain w;
+        QAction* item = action(w, "mnuPrintSetup");
+        QVERIFY(!item->isEnabled());
+        int shown = 0;
+        w.setCommand(Command::PrintSetup, [&] { ++shown; });
+        QVERIFY(item->isEnabled());
+        item->trigger();
+        QCOMPARE(shown, 1);
+        w.setCommand(Command::PrintSetup, {});
+        QVERIFY(!item->isEnabled());
     }
 
     void aboutShowsTheInformationFrame()
