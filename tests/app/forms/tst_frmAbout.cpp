@@ -175,7 +175,7 @@ private slots:
         splash->show();
         QVERIFY(timerOf(splash)->isActive());
         QCOMPARE(timerOf(splash)->interval(), 100);
-        timerOf(splash)->setInterval(1);
+        timerOf(splash)->setInterval(0);
         QTRY_VERIFY(splash.isNull());
     }
 };
