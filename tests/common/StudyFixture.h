@@ -25,7 +25,8 @@ class QTemporaryDir;
 
 class StudyFixture {
 public:
-    // Makes a new study file at path and opens it; a failure ends the test run.
+    // Makes a new study file at path (see makeStudy) and opens it; a study that
+    // cannot be opened ends the test run.
     explicit StudyFixture(const QString& path);
     // The same as "study.vxs" in a temporary folder of the fixture's own, which
     // also holds whatever else the test writes (file()) and goes with the fixture.
@@ -46,7 +47,8 @@ public:
     QString folder() const;
     QString file(const QString& name) const;
 
-    // Each adds one row and answers its ID; id 0 lets the study choose it.
+    // Each adds one row and answers its ID; id 0 lets the study choose it. Rows
+    // added while a transaction of the study's own is open join that one.
     qint32 addAE(const QString& name, bool selected, qint32 id = 0);
     qint32 addDrug(
         const QString& name, bool background, bool comparator, bool intra, qint32 id = 0);
