@@ -1,25 +1,37 @@
 // RecordListModel: the report records of the open study as the record browser
 // lists them, one row per record, in the columns of the study's record listing
 // (pkid, DrugID, "Adverse Event", "Drug", "Date", "# of AEs", "# at Risk").
-// Rows are read from the study as the view asks for them, so a large study
-// shows its first screen without reading every record.
+//
+// Loading reads each record's adverse event, drug and date IDs (16 bytes a
+// record, from the study's index of them) and orders them here by the
+// positions of their names and dates in the study's own sorted lists, three
+// stable counting passes, so any order of the keys costs one read of that
+// index and no sort in the study. Ties in all three keys go by record ID. The counts are read as
+// the view asks for them, a block of rows at a time, and only the latest blocks are kept, so
+// scrolling through a large study does not grow memory.
 //
 // Names show trimmed, the date in the user's short date form with a four-digit
-// year, the counts as the shortest text of the stored single-precision value.
-// The model is read-only.
+// year, the counts as the shortest text of the stored single-precision value
+// (blank for a record deleted since loading). The model is a snapshot: load it
+// again after the study changes. It is read-only.
 #pragma once
 
 #include "RecordFilter.h"
+#include "RecordListKeys.h"
 
+#include <QAbstractTableModel>
+#include <QCache>
 #include <QDate>
-#include <QSqlQueryModel>
+#include <QStringList>
+
+#include <vector>
 
 class clsDB32API;
 
-class RecordListModel : public QSqlQueryModel {
+class RecordListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Pkid, DrugID, AdverseEvent, Drug, Date, NumAEs, NumAtRisk };
+    enum Column { Pkid, DrugID, AdverseEvent, Drug, Date, NumAEs, NumAtRisk, ColumnCount };
 
     // One record's values as the browser shows them.
     struct Row {
@@ -32,27 +44,59 @@ public:
         QString numAtRisk;    // count as shown
     };
 
+    static constexpr int BlockRows = 256; // rows whose counts are read together
+    static constexpr int MaxBlocks = 64;  // blocks of counts kept at most
+
     explicit RecordListModel(QObject* parent = nullptr);
 
-    // Lists the study's records in the order of the keys (at least one).
+    // Lists the study's records in the order of the keys; keys not given
+    // follow in the order adverse event, drug, date.
     // DatabaseError when the study refuses; with no study open the model is
     // empty.
     void load(clsDB32API* db, const QList<RecordSortKey>& order);
     // Empties the model (the browser detaches its grid while it writes).
     void unload();
 
-    // Reads rows from the study until `row` is there; false when the list has
-    // fewer rows.
-    bool ensureRow(int row);
-    // The values of a row (ensureRow first).
+    // Whether the list has this row.
+    bool ensureRow(int row) const;
+    // The values of a row (one the list has).
     Row rowAt(int row) const;
     qint32 pkidAt(int row) const;
     QDate dateAt(int row) const;
     QString nameAt(int row, Column column) const;
-    // The row of the record with this ID, reading on as far as needed; -1
-    // when there is none.
-    int rowOfRecord(qint32 pkid);
+    // The row of the record with this ID; -1 when there is none.
+    int rowOfRecord(qint32 pkid) const;
+    // The first row at or after `from` whose name in `column` (AdverseEvent or
+    // Drug) begins with `prefix`, letter case aside (Unicode case folding), or
+    // whose date is on or after `date`; -1 when none.
+    int findName(int from, Column column, const QString& prefix) const;
+    int findDate(int from, const QDate& date) const;
+    // Blocks of counts held now (never more than MaxBlocks).
+    int blocksHeld() const { return int(blocks.count()); }
 
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Counts {
+        QStringList numAEs;    // "# of AEs" as shown, by row in the block
+        QStringList numAtRisk; // "# at Risk" as shown
+    };
+
+    const Counts* countsOf(int row) const;
+    template <typename Matches> int findFrom(int from, int key, Matches matches) const;
+
+    clsDB32API* db = nullptr; // study the counts are read from
+    // The records in list order; in place of the IDs of its adverse event,
+    // drug and date each holds their positions in the lists below.
+    std::vector<ReportKeyRow> entries;
+    QStringList aeNames;                            // adverse event names, trimmed, in name order
+    QStringList drugNames;                          // drug names, trimmed, in name order
+    QList<qint32> drugIDs;                          // drug IDs in the same order
+    QList<QDate> dates;                             // report dates in date order
+    QStringList dateTexts;                          // the dates as shown
+    mutable QCache<int, Counts> blocks {MaxBlocks}; // latest blocks of counts, by block number
 };

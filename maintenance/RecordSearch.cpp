@@ -3,8 +3,6 @@
 
 #include "RecordListModel.h"
 
-#include <functional>
-
 namespace RecordSearch {
 
 int Find(RecordListModel& model, const QList<RecordSortKey>& order, const RecordSearchText& text)
@@ -13,34 +11,23 @@ int Find(RecordListModel& model, const QList<RecordSortKey>& order, const Record
         return -1;
     int current = 0;
     for (RecordSortKey key : order) {
-        std::function<bool(int)> matches;
+        int found = -1;
         switch (key) {
         case RecordSortKey::AdverseEvent:
-        case RecordSortKey::Drug: {
-            const QString typed
-                = key == RecordSortKey::AdverseEvent ? text.adverseEvent : text.drug;
-            if (typed.trimmed().isEmpty())
-                continue;
-            const QString prefix = typed.toCaseFolded();
-            const auto column = key == RecordSortKey::AdverseEvent ? RecordListModel::AdverseEvent
-                                                                   : RecordListModel::Drug;
-            matches = [&model, prefix, column](int row) {
-                return model.nameAt(row, column).toCaseFolded().startsWith(prefix);
-            };
+            if (!text.adverseEvent.trimmed().isEmpty())
+                found = model.findName(current, RecordListModel::AdverseEvent, text.adverseEvent);
             break;
-        }
+        case RecordSortKey::Drug:
+            if (!text.drug.trimmed().isEmpty())
+                found = model.findName(current, RecordListModel::Drug, text.drug);
+            break;
         case RecordSortKey::Date:
-            if (!text.date.isValid())
-                continue;
-            matches = [&model, &text](int row) { return model.dateAt(row) >= text.date; };
+            if (text.date.isValid())
+                found = model.findDate(current, text.date);
             break;
         }
-        for (int row = current; model.ensureRow(row); ++row) {
-            if (matches(row)) {
-                current = row;
-                break;
-            }
-        }
+        if (found >= 0)
+            current = found;
     }
     return current;
 }

@@ -15,6 +15,7 @@
 #include "Command.h"
 #include "DatabaseError.h"
 #include "RecordFilter.h"
+#include "RecordListKeys.h"
 #include "StudyLock.h"
 #include "TimeWindowRow.h"
 #include "WriteDataSelection.h"
@@ -31,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ImportTextReader;
 class clsMergeFormat;
@@ -133,6 +135,16 @@ public:
     // adverse event, drug and date, forward only, holding no rows in memory.
     std::optional<QSqlQuery> EditGrid(const QList<RecordSortKey>& order);
     std::optional<QSqlQuery> PrintExport(const RecordFilter& filter);
+    // A record listing held in memory and ordered there (RecordListKeys.h):
+    // the adverse events, drugs and report dates in order, every report record
+    // by the IDs of its three, ordered by those IDs and then by its own
+    // (records whose adverse event, drug or date is missing among them too:
+    // the listing leaves those out), and the
+    // counts of the records with the given IDs (IDs no longer there are left
+    // out). Empty with no study open.
+    RecordListKeys ListKeys();
+    void ReportKeys(std::vector<ReportKeyRow>& rows);
+    QList<ReportCountRow> ReportCounts(const QList<qint32>& ids);
     // Streams the records of an analysis run's data file to onRow, in order;
     // answers the number of rows (0 with no study open).
     qint64 WriteData(

@@ -9,6 +9,7 @@
 
 #include "BatchAddState.h"
 #include "SingleText.h"
+#include "SqliteStatement.h"
 #include "StudySql.h"
 #include "StudyTransaction.h"
 
@@ -170,6 +171,68 @@ std::optional<QSqlQuery> clsDB32API::PrintExport(const RecordFilter& filter)
             + QStringLiteral(
                 " ORDER BY \"AE\".\"Name\", \"Drug\".\"Name\", \"SampleDate\".\"Date\""),
         c.values, true);
+}
+
+RecordListKeys clsDB32API::ListKeys()
+{
+    RecordListKeys keys;
+    if (!hasOpenStudy())
+        return keys;
+    QSqlQuery ae = runReading(cnnCurrentSiteConnection,
+        QStringLiteral("SELECT \"ID\", \"Name\" FROM \"AE\" ORDER BY \"Name\", \"ID\""), {}, true);
+    while (ae.next()) {
+        keys.aeIDs << ae.value(0).toInt();
+        keys.aeNames << ae.value(1).toString();
+    }
+    QSqlQuery drug = runReading(cnnCurrentSiteConnection,
+        QStringLiteral("SELECT \"ID\", \"Name\" FROM \"Drug\" ORDER BY \"Name\", \"ID\""), {},
+        true);
+    while (drug.next()) {
+        keys.drugIDs << drug.value(0).toInt();
+        keys.drugNames << drug.value(1).toString();
+    }
+    QSqlQuery date = runReading(cnnCurrentSiteConnection,
+        QStringLiteral("SELECT \"ID\", \"Date\" FROM \"SampleDate\" ORDER BY \"Date\", \"ID\""), {},
+        true);
+    while (date.next()) {
+        keys.dateIDs << date.value(0).toInt();
+        keys.dates << StudySql::DateOf(date.value(1));
+    }
+    return keys;
+}
+
+void clsDB32API::ReportKeys(std::vector<ReportKeyRow>& rows)
+{
+    rows.clear();
+    if (!hasOpenStudy())
+        return;
+    // A million rows: read through the sqlite3 API, whose per-row cost is a
+    // fraction of QtSql's. The order is that of the index "Key", so the study
+    // reads that index alone (a third of the table's size) and sorts nothing.
+    SqliteStatement count(
+        SqliteStatement::handleOf(cnnCurrentSiteConnection), "SELECT COUNT(*) FROM \"Report\"");
+    if (count.step())
+        rows.reserve(size_t(qMax<qint64>(0, count.intAt(0))));
+    SqliteStatement scan(SqliteStatement::handleOf(cnnCurrentSiteConnection),
+        "SELECT \"ID\", \"AEID\", \"DrugID\", \"SampleDateID\" FROM \"Report\""
+        " ORDER BY \"AEID\", \"DrugID\", \"SampleDateID\", \"ID\"");
+    while (scan.step())
+        rows.push_back({qint32(scan.intAt(0)), qint32(scan.intAt(1)), qint32(scan.intAt(2)),
+            qint32(scan.intAt(3))});
+}
+
+QList<ReportCountRow> clsDB32API::ReportCounts(const QList<qint32>& ids)
+{
+    QList<ReportCountRow> rows;
+    if (!hasOpenStudy() || ids.isEmpty())
+        return rows;
+    QSqlQuery query = runReading(cnnCurrentSiteConnection,
+        QStringLiteral("SELECT \"ID\", \"Count\", \"AtRisk\" FROM \"Report\""
+                       " WHERE \"ID\" IN (SELECT value FROM json_each(?))"),
+        {jsonList(ids)}, true);
+    while (query.next())
+        rows.append({query.value(0).toInt(), query.value(1).toDouble(), query.value(2).toDouble()});
+    return rows;
 }
 
 qint64 clsDB32API::WriteData(

@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 
 #include <QAbstractItemModelTester>
+#include <QSqlQuery>
 #include <QTest>
 
 class tst_RecordSearch : public QObject {
@@ -18,6 +19,9 @@ private slots:
     void listShowsTrimmedNamesAndShortTexts();
     void find_data();
     void find();
+    void listFollowsTheStudysOrder_data();
+    void listFollowsTheStudysOrder();
+    void countsAreReadByBlocksKeptWithinBounds();
 
 private:
     std::unique_ptr<StudyFixture> study;
@@ -111,6 +115,95 @@ void tst_RecordSearch::find()
         = {RecordSortKey::AdverseEvent, RecordSortKey::Drug, RecordSortKey::Date};
     model.load(study->db(), order);
     QCOMPARE(RecordSearch::Find(model, order, {ae, drug, date}), row);
+}
+
+void tst_RecordSearch::listFollowsTheStudysOrder_data()
+{
+    QTest::addColumn<QList<RecordSortKey>>("order");
+    using K = RecordSortKey;
+    QTest::newRow("AE, drug, date") << QList<K> {K::AdverseEvent, K::Drug, K::Date};
+    QTest::newRow("AE, date, drug") << QList<K> {K::AdverseEvent, K::Date, K::Drug};
+    QTest::newRow("drug, AE, date") << QList<K> {K::Drug, K::AdverseEvent, K::Date};
+    QTest::newRow("drug, date, AE") << QList<K> {K::Drug, K::Date, K::AdverseEvent};
+    QTest::newRow("date, AE, drug") << QList<K> {K::Date, K::AdverseEvent, K::Drug};
+    QTest::newRow("date, drug, AE") << QList<K> {K::Date, K::Drug, K::AdverseEvent};
+}
+
+void tst_RecordSearch::listFollowsTheStudysOrder()
+{
+    QFETCH(QList<RecordSortKey>, order);
+    // IDs in no name order, names in mixed letter case, dates added out of
+    // order, the same adverse event, drug and date twice (ties go by record
+    // ID), and a record whose drug is gone (left out, as the study's joined
+    // listing leaves it out).
+    const qint32 zoster = study->addAE(QStringLiteral("zoster"), false);
+    const qint32 acne = study->addAE(QStringLiteral("ACNE"), false);
+    const qint32 zeta = study->addDrug(QStringLiteral("zeta"), false, false, false);
+    const qint32 alpha = study->addDrug(QStringLiteral("ALPHA"), false, false, false);
+    study->addReport(zoster, alpha, QDate(1998, 2, 1), 1, 1);
+    study->addReport(acne, zeta, QDate(2003, 1, 1), 1, 1);
+    study->addReport(acne, zeta, QDate(2003, 1, 1), 2, 2);
+    study->addReport(zoster, zeta, QDate(1998, 2, 1), 1, 1);
+    study->addReport(acne, alpha, QDate(1999, 1, 1), 1, 1);
+    const qint32 gone = study->addDrug(QStringLiteral("Gone"), false, false, false);
+    study->addReport(acne, gone, QDate(2000, 1, 1), 1, 1);
+    QSqlQuery remove(study->db()->connection());
+    QVERIFY(remove.exec(QStringLiteral("DELETE FROM Drug WHERE ID = %1").arg(gone)));
+
+    QStringList columns;
+    for (RecordSortKey key : order)
+        columns << (key == RecordSortKey::AdverseEvent ? "AE.Name"
+                : key == RecordSortKey::Drug           ? "Drug.Name"
+                                                       : "SampleDate.Date");
+    QSqlQuery expected(study->db()->connection());
+    QVERIFY(expected.exec("SELECT Report.ID FROM Report JOIN AE ON AE.ID = Report.AEID"
+                          " JOIN Drug ON Drug.ID = Report.DrugID"
+                          " JOIN SampleDate ON SampleDate.ID = Report.SampleDateID ORDER BY "
+        + columns.join(", ") + ", Report.ID"));
+    QList<qint32> ids;
+    while (expected.next())
+        ids << expected.value(0).toInt();
+
+    RecordListModel model;
+    model.load(study->db(), order);
+    QList<qint32> listed;
+    for (int row = 0; model.ensureRow(row); ++row)
+        listed << model.pkidAt(row);
+    QCOMPARE(listed, ids);
+    QCOMPARE(model.rowCount(), ids.size());
+}
+
+void tst_RecordSearch::countsAreReadByBlocksKeptWithinBounds()
+{
+    // More records than the blocks kept can hold: record i counts i and i * 2.
+    const int records = (RecordListModel::MaxBlocks + 3) * RecordListModel::BlockRows;
+    QSqlQuery fill(study->db()->connection());
+    QVERIFY(fill.exec(QStringLiteral("DELETE FROM Report")));
+    QVERIFY(fill.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+        " INSERT INTO Report (ID, DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count,"
+        " AtRisk, OrgCount, OrgAtRisk, FilePosition, BatchID)"
+        " SELECT i, (SELECT MIN(ID) FROM Drug), (SELECT MIN(ID) FROM AE),"
+        " (SELECT MIN(ID) FROM SampleDate), 0, 0, i, i * 2, '', '', 0, 0 FROM n")
+                          .arg(records)));
+
+    RecordListModel model;
+    QAbstractItemModelTester tester(&model);
+    model.load(study->db(), {RecordSortKey::AdverseEvent});
+    QCOMPARE(model.rowCount(), records);
+    // A record deleted after loading shows no counts.
+    const qint32 deleted = model.pkidAt(records - 1);
+    QVERIFY(fill.exec(QStringLiteral("DELETE FROM Report WHERE ID = %1").arg(deleted)));
+
+    for (int row = 0; row < records; row += 7) {
+        const qint32 id = model.pkidAt(row);
+        QCOMPARE(
+            model.data(model.index(row, RecordListModel::NumAEs)).toString(), QString::number(id));
+        QVERIFY(model.blocksHeld() <= RecordListModel::MaxBlocks);
+    }
+    QCOMPARE(model.rowAt(records - 1).numAtRisk, QString());
+    QCOMPARE(model.rowAt(0).numAtRisk, QString::number(2 * model.pkidAt(0)));
+    QCOMPARE(model.blocksHeld(), RecordListModel::MaxBlocks);
 }
 
 QTEST_GUILESS_MAIN(tst_RecordSearch)
