@@ -11,11 +11,11 @@
 #include "RecordListModel.h"
 #include "RecordSearch.h"
 #include "Twips.h"
-#include "TwipsLayout.h"
 #include "TypedDate.h"
 #include "clsDBWrapper.h"
 #include "frmEditItem.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDateTime>
 #include <QGroupBox>
@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 
 namespace {
@@ -61,12 +62,18 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
     return b;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, const QRectF& at)
+QLabel* label(QWidget* parent, const char* name, const QString& text)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    TwipsLayout::place(l, at);
     return l;
+}
+
+// A control never narrower than its width at design (in twips) nor than its
+// text needs in the user's font.
+void atLeast(QWidget* control, double twipsWidth)
+{
+    control->setMinimumWidth(qMax(Twips::toPixelsX(twipsWidth), control->sizeHint().width()));
 }
 
 } // namespace
@@ -91,48 +98,58 @@ frmEditData::frmEditData(QWidget* parent) : QDialog(parent)
     tgdData->setSelectionMode(QAbstractItemView::SingleSelection);
     tgdData->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tgdData->verticalHeader()->hide();
+    tgdData->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tgdData->horizontalHeader()->setSectionsMovable(false);
     tgdData->horizontalHeader()->setStretchLastSection(true);
     tgdData->setContextMenuPolicy(Qt::CustomContextMenu);
-    TwipsLayout::place(tgdData, 120, 120, 7572, 2412);
 
+    // The controls stand in the rows and at the widths of the design, each
+    // wide enough for its text in the user's font: the window's minimum size
+    // grows when the font needs it, so no caption is ever cut off.
     frmOrder = new QGroupBox(QStringLiteral("Ordering Options"), this);
     frmOrder->setObjectName(QStringLiteral("frmOrder"));
-    TwipsLayout::place(frmOrder, 120, 2580, 7575, 735);
-    label(frmOrder, "lblMajor", QStringLiteral("Sort by:"), {60, 360, 615, 195});
-    label(frmOrder, "lblMiddle", QStringLiteral("then by:"), {2250, 360, 675, 195});
-    label(frmOrder, "lblMinor", QStringLiteral("then by:"), {4500, 360, 675, 195});
-    const double sortLefts[] = {720, 3000, 5220};
+    auto* orderRow = new QHBoxLayout(frmOrder);
+    const char* sortLabels[] = {"lblMajor", "lblMiddle", "lblMinor"};
+    const QString sortCaptions[]
+        = {QStringLiteral("Sort by:"), QStringLiteral("then by:"), QStringLiteral("then by:")};
     for (int i = 0; i < 3; ++i) {
+        orderRow->addWidget(label(frmOrder, sortLabels[i], sortCaptions[i]));
         cboSort[i] = new QComboBox(frmOrder);
         cboSort[i]->setObjectName(QStringLiteral("cboSort%1").arg(i));
         cboSort[i]->addItems(RecordSortOrder::Entries());
-        TwipsLayout::place(cboSort[i], sortLefts[i], 300, 1455, 315);
+        atLeast(cboSort[i], 1455);
+        orderRow->addWidget(cboSort[i]);
         connect(cboSort[i], &QComboBox::currentIndexChanged, this,
             [this, i](int value) { cboSort_Click(i, value); });
     }
     cmd_Sort = button(frmOrder, "cmd_Sort", QStringLiteral("&Sort"));
     cmd_Sort->setProperty(HelpService::ContextProperty, 13130);
-    TwipsLayout::place(cmd_Sort, 6780, 300, 675, 315);
+    atLeast(cmd_Sort, 675);
+    orderRow->addWidget(cmd_Sort);
+    orderRow->addStretch();
 
     frmSearch = new QGroupBox(QStringLiteral("Search Options"), this);
     frmSearch->setObjectName(QStringLiteral("frmSearch"));
-    TwipsLayout::place(frmSearch, 120, 3360, 7575, 735);
-    label(frmSearch, "lblCon", QStringLiteral("Adverse Event:"), {120, 360, 1155, 195});
-    label(frmSearch, "lblWell", QStringLiteral("Drug:"), {2790, 360, 465, 195});
-    label(frmSearch, "lblDate", QStringLiteral("Date:"), {4710, 360, 525, 195});
+    auto* searchRow = new QHBoxLayout(frmSearch);
     txtCon = new QLineEdit(frmSearch);
     txtCon->setObjectName(QStringLiteral("txtCon"));
     txtWell = new QLineEdit(frmSearch);
     txtWell->setObjectName(QStringLiteral("txtWell"));
     txtDate = new QLineEdit(frmSearch);
     txtDate->setObjectName(QStringLiteral("txtDate"));
-    TwipsLayout::place(txtCon, 1320, 300, 1335, 285);
-    TwipsLayout::place(txtWell, 3300, 300, 1335, 285);
-    TwipsLayout::place(txtDate, 5280, 300, 1335, 285);
+    searchRow->addWidget(label(frmSearch, "lblCon", QStringLiteral("Adverse Event:")));
+    searchRow->addWidget(txtCon);
+    searchRow->addWidget(label(frmSearch, "lblWell", QStringLiteral("Drug:")));
+    searchRow->addWidget(txtWell);
+    searchRow->addWidget(label(frmSearch, "lblDate", QStringLiteral("Date:")));
+    searchRow->addWidget(txtDate);
+    for (QLineEdit* box : {txtCon, txtWell, txtDate})
+        box->setMinimumWidth(Twips::toPixelsX(1335));
     cmdSearch = button(frmSearch, "cmdSearch", QStringLiteral("&Find"));
     cmdSearch->setProperty(HelpService::ContextProperty, 13150);
-    TwipsLayout::place(cmdSearch, 6780, 285, 675, 315);
+    atLeast(cmdSearch, 675);
+    searchRow->addWidget(cmdSearch);
+    searchRow->addStretch();
 
     cmdClose = button(this, "cmdClose", QStringLiteral("&Close"));
     cmdEdit = button(this, "cmdEdit", QStringLiteral("&Edit..."));
@@ -141,10 +158,19 @@ frmEditData::frmEditData(QWidget* parent) : QDialog(parent)
     cmdAdd->setProperty(HelpService::ContextProperty, 13140);
     cmdDelete = button(this, "cmdDelete", QStringLiteral("&Delete"));
     cmdHelp = button(this, "cmdHelp", QStringLiteral("&Help"));
-    const double lefts[] = {120, 1260, 2400, 3510, 6570};
-    const QList<QPushButton*> row = {cmdClose, cmdEdit, cmdAdd, cmdDelete, cmdHelp};
-    for (int i = 0; i < row.size(); ++i)
-        TwipsLayout::place(row[i], lefts[i], 4200, 1125, 345);
+    // The buttons keep to the right edge, Help last.
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    for (QPushButton* b : {cmdClose, cmdEdit, cmdAdd, cmdDelete, cmdHelp}) {
+        atLeast(b, 1125);
+        buttonRow->addWidget(b);
+    }
+
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(tgdData, 1);
+    column->addWidget(frmOrder);
+    column->addWidget(frmSearch);
+    column->addLayout(buttonRow);
 
     mnuPopup = new QMenu(this);
     mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
@@ -172,7 +198,7 @@ frmEditData::frmEditData(QWidget* parent) : QDialog(parent)
     connect(tgdData, &QWidget::customContextMenuRequested, this, &frmEditData::tgdData_MouseUp);
 
     // Settings: the window's place and size, and the sort order.
-    setMinimumSize(Twips::toPixels(MinWidth, MinHeight));
+    setMinimumSize(Twips::toPixels(MinWidth, MinHeight).expandedTo(column->minimumSize()));
     QVariantList position;
     INISettings::ReadINISetting(Section, QStringLiteral("Position"),
         QStringLiteral("540,735,7335,4320"), QString(), position, 4, INISettings::TypeWindowRect);
@@ -232,6 +258,12 @@ void frmEditData::RefreshGrid()
     columns << RecordListModel::NumAEs << RecordListModel::NumAtRisk;
     for (int visual = 0; visual < columns.size(); ++visual)
         header->moveSection(header->visualIndex(columns[visual]), visual);
+    // Columns are sized from as many rows as a screen shows, never from all
+    // rows (before the window is shown Qt would otherwise read every row).
+    const QScreen* screen = tgdData->screen();
+    const int screenHeight = screen ? screen->availableGeometry().height() : 1080;
+    header->setResizeContentsPrecision(
+        screenHeight / qMax(1, tgdData->verticalHeader()->defaultSectionSize()) + 1);
     tgdData->resizeColumnsToContents();
     setCurrentRow(model->rowCount() > 0 ? 0 : -1);
     MousePointer::setDefault();
@@ -366,22 +398,6 @@ void frmEditData::tgdData_MouseUp(const QPoint& position)
 void frmEditData::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    if (isMinimized())
-        return;
-    const double m = 120;
-    const double w = Twips::fromPixelsX(width());
-    const double h = Twips::fromPixelsY(height());
-    const double buttonTop = h - 345 - m;
-    double left = w - 1125 - m;
-    for (QPushButton* b : {cmdHelp, cmdDelete, cmdAdd, cmdEdit, cmdClose}) {
-        TwipsLayout::place(b, left, buttonTop, 1125, 345);
-        left -= 1125 + 75;
-    }
-    const double searchTop = buttonTop - 735 - 100;
-    TwipsLayout::place(frmSearch, m, searchTop, w - 360, 735);
-    const double orderTop = searchTop - 735 - 75;
-    TwipsLayout::place(frmOrder, m, orderTop, w - 360, 735);
-    TwipsLayout::place(tgdData, m, 120, w - 360, orderTop - 120 - 100);
     savePosition();
 }
 

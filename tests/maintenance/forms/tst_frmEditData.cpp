@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -37,6 +38,10 @@ private slots:
     void addEditAndDeleteKeepTheRightRecordCurrent();
     void rightClickDeletesTheClickedRow();
     void closingSavesTheSettings();
+    void layoutFollowsTheWindowSize_data();
+    void layoutFollowsTheWindowSize();
+    void positionIsSavedOnlyInTheNormalState();
+    void positionBelowTheScreenComesBack();
 
 private:
     QTableView* grid(frmEditData& w) { return w.findChild<QTableView*>(QStringLiteral("tgdData")); }
@@ -135,7 +140,9 @@ void tst_frmEditData::sortListsAndColumns()
     QCOMPARE(visibleColumns(w), all);
     QCOMPARE(w.currentRow(), 0);
     QCOMPARE(cell(w, 0, 3), firstDrug);
-    QCOMPARE(w.minimumSize(), Twips::toPixels(7935, 5100));
+    // Never smaller than the design's minimum; larger when the font needs it.
+    QVERIFY(w.minimumWidth() >= Twips::toPixelsX(7935));
+    QVERIFY(w.minimumHeight() >= Twips::toPixelsY(5100));
 }
 
 void tst_frmEditData::choosingAKeyRebindsOnce()
@@ -251,6 +258,96 @@ void tst_frmEditData::closingSavesTheSettings()
     QVERIFY(!INISettings::ReadINIValue("Main", "DBModTime", "", INISettings::TypeWholeText)
                  .toString()
                  .isEmpty());
+}
+
+void tst_frmEditData::layoutFollowsTheWindowSize_data()
+{
+    QTest::addColumn<QSize>("extra"); // pixels beyond the minimum size
+    QTest::newRow("minimum size") << QSize(0, 0);
+    QTest::newRow("wider and higher") << QSize(400, 300);
+}
+
+void tst_frmEditData::layoutFollowsTheWindowSize()
+{
+    QFETCH(QSize, extra);
+    frmEditData w;
+    w.setMyDB(wrapper.get());
+    w.show();
+    w.resize(w.minimumSize() + extra);
+    QTRY_COMPARE(w.size(), w.minimumSize() + extra);
+    QApplication::processEvents();
+
+    // Every caption and control is whole: as wide and high as it needs and
+    // inside its frame.
+    for (QWidget* control : w.findChildren<QWidget*>()) {
+        if (!control->isVisible()
+            || !(qobject_cast<QLabel*>(control) || qobject_cast<QComboBox*>(control)
+                || qobject_cast<QPushButton*>(control) || qobject_cast<QLineEdit*>(control)))
+            continue;
+        const QString name = control->objectName();
+        QVERIFY2(control->width() >= control->minimumSizeHint().width(), qPrintable(name));
+        QVERIFY2(control->height() >= control->minimumSizeHint().height(), qPrintable(name));
+        QVERIFY2(control->parentWidget()->rect().contains(control->geometry()), qPrintable(name));
+    }
+    for (const char* label : {"lblMajor", "lblCon", "lblWell"}) {
+        auto* l = w.findChild<QLabel*>(QLatin1String(label));
+        QVERIFY2(l->width() >= l->sizeHint().width(), label);
+    }
+
+    // Grid, ordering frame, search frame and buttons from top to bottom; the
+    // grid takes what the window gains, the buttons keep to the right edge.
+    auto* order = w.findChild<QWidget*>(QStringLiteral("frmOrder"));
+    auto* search = w.findChild<QWidget*>(QStringLiteral("frmSearch"));
+    auto* help = w.findChild<QWidget*>(QStringLiteral("cmdHelp"));
+    auto* close = w.findChild<QWidget*>(QStringLiteral("cmdClose"));
+    QVERIFY(grid(w)->geometry().bottom() < order->geometry().top());
+    QVERIFY(order->geometry().bottom() < search->geometry().top());
+    QVERIFY(search->geometry().bottom() < help->geometry().top());
+    QCOMPARE(close->geometry().top(), help->geometry().top());
+    QVERIFY(close->geometry().right() < help->geometry().left());
+    QVERIFY(w.width() - help->geometry().right() <= Twips::toPixelsX(240));
+    QVERIFY(w.width() - grid(w)->width() <= Twips::toPixelsX(360));
+    QVERIFY(w.height() - help->geometry().bottom() <= Twips::toPixelsY(240));
+    w.close();
+}
+
+void tst_frmEditData::positionIsSavedOnlyInTheNormalState()
+{
+    auto stored = [] {
+        return INISettings::ReadINIValue("Editor", "Position", "", INISettings::TypeWholeText)
+            .toString();
+    };
+    frmEditData w;
+    w.setMyDB(wrapper.get());
+    w.show();
+    const QSize normal = w.minimumSize() + QSize(30, 20);
+    w.resize(normal);
+    QTRY_COMPARE(w.size(), normal);
+    const QStringList saved = stored().split(QLatin1Char(','));
+    QCOMPARE(saved.size(), 4);
+    QCOMPARE(saved[2].toDouble(), Twips::fromPixelsX(normal.width()));
+    QCOMPARE(saved[3].toDouble(), Twips::fromPixelsY(normal.height()));
+
+    const QString before = stored();
+    w.showMaximized();
+    QTRY_VERIFY(w.size() != normal); // resized by being maximised
+    QCOMPARE(stored(), before);
+    w.showMinimized();
+    QApplication::processEvents();
+    QCOMPARE(stored(), before);
+    w.close(); // closed while not in the normal state
+    QCOMPARE(stored(), before);
+}
+
+void tst_frmEditData::positionBelowTheScreenComesBack()
+{
+    INISettings::SetScreenSizeFunction([] { return QSizeF(15360, 11520); });
+    INISettings::SaveINISetting(QStringLiteral("Editor"), QStringLiteral("Position"),
+        QStringLiteral("-900,40000,8000,5500"));
+    frmEditData w;
+    INISettings::SetScreenSizeFunction({});
+    QCOMPARE(w.pos(), QPoint(0, Twips::toPixelsY(11520 - 400)));
+    QCOMPARE(w.size(), Twips::toPixels(8000, 5500).expandedTo(w.minimumSize()));
 }
 
 QTEST_MAIN(tst_frmEditData)
