@@ -1,0 +1,423 @@
+// bench_RecordMaintenance: times record maintenance on a generated study of
+// 1,000,000 report records (5,000 adverse events, 1,000 drugs, 25,000 pairs
+// reported on 40 dates, stored in shuffled order), each beside a reference
+// measured in the same run:
+//   - the record browser's first screen (list loaded, columns sized, window
+//     painted) in each of the six orders, beside the study's own top-N query
+//     of that screen (ORDER BY ... LIMIT 50); target below 200 ms;
+//   - Edit of a record that moves, until it is current again at its new place,
+//     beside the plain query counting the rows before it; target below 200 ms;
+//   - Find matching only near the end, beside one plain pass over the sorted
+//     rows; target within 2x that pass;
+//   - the block-delete count for several filters (target below 0.5 s) beside a
+//     plain COUNT(*), and deleting every record beside a plain DELETE of the
+//     same IDs (target within 2x; both rolled back);
+//   - the CSV and formatted exports beside a plain buffered writer writing the
+//     same lines from the same query (target at least 0.5x its rate).
+// Each figure is the best of three runs.
+//
+// Usage: bench_RecordMaintenance [browser|delete|export]  (default: all three)
+#include "DatabaseError.h"
+#include "INISettings.h"
+#include "RecordExport.h"
+#include "RecordListModel.h"
+#include "RecordSearch.h"
+#include "SqliteStatement.h"
+#include "StudySql.h"
+#include "clsDB32API.h"
+#include "clsDBWrapper.h"
+#include "frmEditData.h"
+#include "frmEditItem.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+#include <time.h>
+
+namespace {
+
+constexpr int AdverseEvents = 5000;
+constexpr int Drugs = 1000;
+constexpr int Dates = 40;
+constexpr int Pairs = 25000; // x Dates = 1,000,000 records
+
+const char* const Join = " FROM Report INNER JOIN AE ON AE.ID = Report.AEID"
+                         " INNER JOIN SampleDate ON SampleDate.ID = Report.SampleDateID"
+                         " INNER JOIN Drug ON Drug.ID = Report.DrugID";
+
+// One transaction, prepared inserts through the sqlite3 API.
+void Fill(clsDB32API& db)
+{
+    sqlite3* handle = SqliteStatement::handleOf(db.connection());
+    SqliteStatement::exec(handle, "BEGIN");
+    std::mt19937 random(20261212);
+    {
+        SqliteStatement ae(handle,
+            "INSERT INTO AE (ID, Name, Selected, AliasedTo, BatchID) VALUES (?, ?, 0, ?, 0)");
+        for (int i = 1; i <= AdverseEvents; ++i) {
+            ae.bind(1, qint64(i));
+            ae.bind(2,
+                QStringLiteral("Adverse event %1").arg(random() % 100000, 5, 10, QLatin1Char('0')));
+            ae.bind(3, qint64(i));
+            ae.run();
+        }
+        SqliteStatement drug(
+            handle, "INSERT INTO Drug (ID, Name, AliasedTo, BatchID) VALUES (?, ?, ?, 0)");
+        for (int i = 1; i <= Drugs; ++i) {
+            drug.bind(1, qint64(i));
+            drug.bind(2, QStringLiteral("DRUG%1").arg(random() % 100000, 5, 10, QLatin1Char('0')));
+            drug.bind(3, qint64(i));
+            drug.run();
+        }
+        SqliteStatement date(handle, "INSERT INTO SampleDate (ID, Date, BatchID) VALUES (?, ?, 0)");
+        for (int i = 1; i <= Dates; ++i) {
+            date.bind(1, qint64(i));
+            date.bind(2, StudySql::DateText(QDate(2000, 1, 1).addMonths(3 * (i - 1))));
+            date.run();
+        }
+    }
+    std::vector<std::pair<int, int>> pairs;
+    {
+        std::vector<char> taken(size_t(AdverseEvents) * Drugs, 0);
+        while (int(pairs.size()) < Pairs) {
+            const int a = int(random() % AdverseEvents), d = int(random() % Drugs);
+            if (!std::exchange(taken[size_t(a) * Drugs + d], 1))
+                pairs.emplace_back(a + 1, d + 1);
+        }
+    }
+    std::vector<quint32> records(size_t(Pairs) * Dates);
+    for (quint32 i = 0; i < records.size(); ++i)
+        records[i] = i;
+    std::shuffle(records.begin(), records.end(), random);
+    SqliteStatement report(handle,
+        "INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, AtRisk,"
+        " OrgCount, OrgAtRisk, FilePosition, BatchID) VALUES (?, ?, ?, ?, ?, ?, ?, '', '', 0, 0)");
+    for (quint32 r : records) {
+        const auto& [a, d] = pairs[r / Dates];
+        report.bind(1, qint64(d));
+        report.bind(2, qint64(a));
+        report.bind(3, qint64(r % Dates + 1));
+        report.bind(4, qint64(d));
+        report.bind(5, qint64(a));
+        report.bind(6, double(r % 7));
+        report.bind(7, double(10 + r % 1000));
+        report.run();
+    }
+    SqliteStatement::exec(handle, "COMMIT");
+}
+
+// Wall and processor milliseconds of the fastest of some runs. The processor
+// time shows the work itself when the machine is busy with other programs.
+struct Time {
+    double wall = 1e300;
+    double cpu = 0;
+};
+
+double CpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+Time Best(int runs, const std::function<void()>& work)
+{
+    Time best;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        const double cpu = CpuMs();
+        timer.start();
+        work();
+        const double wall = timer.nsecsElapsed() / 1e6;
+        if (wall < best.wall)
+            best = {wall, CpuMs() - cpu};
+    }
+    return best;
+}
+
+void Line(
+    const QString& what, Time ours, const QString& reference, Time theirs, const QString& target)
+{
+    std::printf("%-46s %8.1f ms (cpu %7.1f)   %-38s %8.1f ms (cpu %7.1f)   ratio %5.2f   %s\n",
+        qPrintable(what), ours.wall, ours.cpu, qPrintable(reference), theirs.wall, theirs.cpu,
+        theirs.wall > 0 ? ours.wall / theirs.wall : 0.0, qPrintable(target));
+    std::fflush(stdout);
+}
+
+// Steps a query through the sqlite3 API to its end, reading every column.
+qint64 StepThrough(sqlite3* handle, const QByteArray& sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(handle, sql.constData(), -1, &stmt, nullptr);
+    qint64 rows = 0, sum = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            sum += sqlite3_column_bytes(stmt, c);
+    }
+    sqlite3_finalize(stmt);
+    return rows + (sum & 0);
+}
+
+const char* OrderColumn(RecordSortKey key)
+{
+    switch (key) {
+    case RecordSortKey::AdverseEvent:
+        return "AE.Name";
+    case RecordSortKey::Drug:
+        return "Drug.Name";
+    case RecordSortKey::Date:
+        return "SampleDate.Date";
+    }
+    return "";
+}
+
+QByteArray OrderBy(const QList<RecordSortKey>& keys)
+{
+    QByteArray text = " ORDER BY ";
+    for (int i = 0; i < keys.size(); ++i)
+        text += QByteArray(i ? ", " : "") + OrderColumn(keys[i]);
+    return text + ", Report.ID";
+}
+
+const QByteArray Columns
+    = "SELECT Report.ID, Drug.ID, AE.Name, Drug.Name, SampleDate.Date, Report.Count,"
+      " Report.AtRisk";
+
+class SilentProgress final : public RecordExportProgress {
+public:
+    void InfoMessage(const QString&, int&) override { }
+    void ProgressMessage(const QString&, int&) override { }
+    void AlertMessage(const QString& text, int&) override
+    {
+        std::printf("export alert: %s\n", qPrintable(text));
+    }
+    void PercentComplete(double, int&) override { }
+    void HeartBeat(int&) override { }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
+    const QString file = dir.filePath(QStringLiteral("bench.vxs"));
+    auto study = std::make_shared<clsDB32API>();
+    clsDB32API& db = *study;
+    db.MakeVigitraxDatabase(file, 1.0f, QStringLiteral("Bench"), QString(), QString());
+    db.LoadSite(file);
+    QElapsedTimer built;
+    built.start();
+    Fill(db);
+    std::printf("study of %d records built in %.1f s\n", Pairs * Dates, built.elapsed() / 1e3);
+    sqlite3* handle = SqliteStatement::handleOf(db.connection());
+    clsDBWrapper wrapper;
+    wrapper.setClsDB32(study);
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const auto runs = [&only](const char* part) { return only.isEmpty() || only == part; };
+
+    // ---- the browser's first screen in each order ----
+    const QList<QList<int>> orders
+        = {{1, 0, 2}, {0, 1, 2}, {2, 0, 1}, {0, 2, 1}, {1, 2, 0}, {2, 1, 0}};
+    const QStringList keyNames = {"AE", "Drug", "Date"};
+    const QList<RecordSortKey> keyOf
+        = {RecordSortKey::AdverseEvent, RecordSortKey::Drug, RecordSortKey::Date};
+    for (const QList<int>& order : runs("browser") ? orders : QList<QList<int>>()) {
+        QList<RecordSortKey> keys;
+        QStringList names;
+        for (int k : order) {
+            keys << keyOf[k];
+            names << keyNames[k];
+        }
+        const QByteArray topN = Columns + Join + OrderBy(keys) + " LIMIT 50";
+        const Time reference = Best(3, [&] { StepThrough(handle, topN); });
+        INISettings::SaveINISetting(QStringLiteral("Editor"), QStringLiteral("Order"),
+            QStringLiteral("%1,%2,%3").arg(order[0]).arg(order[1]).arg(order[2]));
+        const Time screen = Best(3, [&] {
+            frmEditData w;
+            w.setMyDB(&wrapper);
+            w.show();
+            w.grab();
+            w.close();
+        });
+        Line(QStringLiteral("first screen, ") + names.join(QLatin1Char('/')), screen,
+            QStringLiteral("top-N query of the screen"), reference, QStringLiteral("< 200 ms"));
+        const Time listOnly = Best(3, [&] {
+            RecordListModel model;
+            model.load(&db, keys);
+        });
+        Line(QStringLiteral("  of which the list loaded"), listOnly,
+            QStringLiteral("top-N query of the screen"), reference, QString());
+    }
+
+    // ---- Edit: the record moves and is current again ----
+    if (runs("browser")) {
+        INISettings::SaveINISetting(QStringLiteral("Editor"), QStringLiteral("Order"), "1,0,2");
+        frmEditData w;
+        w.setMyDB(&wrapper);
+        w.show();
+        QTableView* grid = w.findChild<QTableView*>(QStringLiteral("tgdData"));
+        auto* model = static_cast<RecordListModel*>(grid->model());
+        int flip = 0;
+        qint32 moved = 0;
+        const Time edit = Best(3, [&] {
+            // A record in the middle gets the first or the last drug's name.
+            const int row = model->rowCount() / 2;
+            grid->setCurrentIndex(model->index(row, RecordListModel::Drug));
+            moved = model->pkidAt(row);
+            const QString drug = (flip++ % 2) ? QStringLiteral("AAAA") : QStringLiteral("ZZZZ");
+            frmEditData::setEditorRunner([drug](frmEditItem& editor) {
+                editor.findChild<QLineEdit*>(QStringLiteral("txtCurWell"))->setText(drug);
+                editor.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            });
+            w.findChild<QPushButton*>(QStringLiteral("cmdEdit"))->click();
+            w.grab();
+        });
+        if (model->pkidAt(w.currentRow()) != moved)
+            std::printf("Edit: the edited record is NOT current\n");
+        const QByteArray before = QByteArray("SELECT COUNT(*)") + Join
+            + " WHERE (Drug.Name, AE.Name, SampleDate.Date, Report.ID) < "
+              "(SELECT Drug.Name, AE.Name, SampleDate.Date, Report.ID"
+            + Join + " WHERE Report.ID = " + QByteArray::number(moved) + ")";
+        const Time reference = Best(3, [&] { StepThrough(handle, before); });
+        Line(QStringLiteral("Edit until the record is current again"), edit,
+            QStringLiteral("count of the rows before it"), reference, QStringLiteral("< 200 ms"));
+        frmEditData::setEditorRunner({});
+
+        // ---- Find: keys that match only near the end ----
+        const QString lastAE = model->nameAt(model->rowCount() - 1, RecordListModel::AdverseEvent);
+        const QString lastDrug = model->nameAt(model->rowCount() - 1, RecordListModel::Drug);
+        w.findChild<QLineEdit*>(QStringLiteral("txtWell"))->setText(lastDrug);
+        w.findChild<QLineEdit*>(QStringLiteral("txtCon"))->setText(lastAE);
+        w.findChild<QLineEdit*>(QStringLiteral("txtDate"))->setText(QStringLiteral("1/1/2009"));
+        const Time find = Best(3, [&] {
+            w.findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
+            w.grab();
+        });
+        const QByteArray pass = Columns + Join
+            + OrderBy({RecordSortKey::Drug, RecordSortKey::AdverseEvent, RecordSortKey::Date});
+        const Time passMs = Best(3, [&] { StepThrough(handle, pass); });
+        Line(QStringLiteral("Find (drug, adverse event, date)"), find,
+            QStringLiteral("one pass over the sorted rows"), passMs, QStringLiteral("ratio <= 2"));
+        if (w.currentRow() < model->rowCount() - Dates)
+            std::printf("Find: the row found is not near the end (%d)\n", w.currentRow());
+        w.close();
+    }
+
+    // ---- block delete: counts and delete all ----
+    if (runs("delete")) {
+        const Time plainCount
+            = Best(3, [&] { StepThrough(handle, "SELECT COUNT(*) FROM Report"); });
+        struct Case {
+            const char* name;
+            RecordFilter filter;
+        };
+        QList<qint32> halfAEs, tenDrugs;
+        for (int i = 1; i <= AdverseEvents; i += 2)
+            halfAEs << i;
+        for (int i = 1; i <= 10; ++i)
+            tenDrugs << i * 37;
+        RecordFilter all;
+        RecordFilter byAE;
+        byAE.adverseEventIDs = halfAEs;
+        RecordFilter byDrugAndDate;
+        byDrugAndDate.drugIDs = tenDrugs;
+        byDrugAndDate.startDate = QDate(2003, 1, 1);
+        byDrugAndDate.endDate = QDate(2006, 12, 31);
+        RecordFilter byDate;
+        byDate.startDate = QDate(2005, 1, 1);
+        const QList<Case> cases
+            = {{"count, every record", all}, {"count, half the adverse events", byAE},
+                {"count, 10 drugs, 2003-2006", byDrugAndDate}, {"count, from 2005", byDate}};
+        for (const Case& c : cases) {
+            qint32 n = 0;
+            const Time ms = Best(3, [&] { db.DeleteRecords(c.filter, n, false); });
+            Line(QStringLiteral("block delete ") + QLatin1String(c.name) + QStringLiteral(" (")
+                    + QString::number(n) + QStringLiteral(")"),
+                ms, QStringLiteral("plain COUNT(*) of Report"), plainCount,
+                QStringLiteral("< 500 ms"));
+        }
+
+        // Both deletes run in a transaction that is rolled back.
+        SqliteStatement::exec(handle, "CREATE TEMP TABLE ids (ID INTEGER PRIMARY KEY)");
+        SqliteStatement::exec(handle, "INSERT INTO ids SELECT ID FROM Report");
+        const Time plainDelete = Best(2, [&] {
+            SqliteStatement::exec(handle, "BEGIN");
+            SqliteStatement::exec(handle, "DELETE FROM Report WHERE ID IN (SELECT ID FROM ids)");
+            SqliteStatement::exec(handle, "ROLLBACK");
+        });
+        qint32 deleted = 0;
+        const Time ours = Best(2, [&] {
+            db.BeginTrans();
+            db.DeleteRecords(all, deleted, true);
+            db.RollbackTrans();
+        });
+        Line(QStringLiteral("delete every record (") + QString::number(deleted)
+                + QStringLiteral(", with rollback)"),
+            ours, QStringLiteral("plain DELETE of the IDs, with rollback"), plainDelete,
+            QStringLiteral("ratio <= 2"));
+    }
+
+    // ---- export ----
+    for (bool csv : runs("export") ? QList<bool> {true, false} : QList<bool>()) {
+        const QString target = dir.filePath(csv ? "export.csv" : "export.txt");
+        RecordExportJob job;
+        job.path = target;
+        job.csv = csv;
+        job.studyName = QStringLiteral("Bench");
+        SilentProgress progress;
+        const Time ours = Best(3, [&] { RecordExport::Run(db, job, progress); });
+        const QString plainFile = dir.filePath("plain.txt");
+        const QByteArray sql = QByteArray("SELECT AE.Name, Drug.Name, SampleDate.Date,"
+                                          " Report.Count, Report.AtRisk")
+            + Join + " ORDER BY AE.Name, Drug.Name, SampleDate.Date";
+        const Time plain = Best(3, [&] {
+            std::FILE* out = std::fopen(qPrintable(plainFile), "wb");
+            static char buffer[1 << 16];
+            std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v2(handle, sql.constData(), -1, &stmt, nullptr);
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                if (csv)
+                    std::fprintf(out, "\"%s\",\"%s\",%s, %g , %g \r\n",
+                        sqlite3_column_text(stmt, 0), sqlite3_column_text(stmt, 1),
+                        sqlite3_column_text(stmt, 2), sqlite3_column_double(stmt, 3),
+                        sqlite3_column_double(stmt, 4));
+                else
+                    std::fprintf(out, "%-20s%-10s%10s%9.0f %9.0f\r\n", sqlite3_column_text(stmt, 0),
+                        sqlite3_column_text(stmt, 1), sqlite3_column_text(stmt, 2),
+                        sqlite3_column_double(stmt, 3), sqlite3_column_double(stmt, 4));
+            }
+            sqlite3_finalize(stmt);
+            std::fclose(out);
+        });
+        const double records = Pairs * Dates;
+        std::printf("%-46s %8.0f rec/s (cpu %7.1f ms)   %-30s %8.0f rec/s (cpu %7.1f ms)   ratio "
+                    "%5.2f   %s\n",
+            csv ? "export, CSV" : "export, formatted", records / ours.wall * 1e3, ours.cpu,
+            "plain buffered writer", records / plain.wall * 1e3, plain.cpu, plain.wall / ours.wall,
+            ">= 0.5");
+        std::fflush(stdout);
+    }
+    return 0;
+}
