@@ -271,7 +271,7 @@ void tst_frmEditData::layoutFollowsTheWindowSize()
 {
     QFETCH(QSize, extra);
     frmEditData w;
-    w.setMyDB(wrapper.get());
+    w.setMyDB(study->wrapper());
     w.show();
     w.resize(w.minimumSize() + extra);
     QTRY_COMPARE(w.size(), w.minimumSize() + extra);
@@ -318,7 +318,7 @@ void tst_frmEditData::positionIsSavedOnlyInTheNormalState()
             .toString();
     };
     frmEditData w;
-    w.setMyDB(wrapper.get());
+    w.setMyDB(study->wrapper());
     w.show();
     const QSize normal = w.minimumSize() + QSize(30, 20);
     w.resize(normal);
