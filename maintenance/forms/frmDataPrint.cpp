@@ -69,8 +69,13 @@ frmDataPrint::frmDataPrint(QWidget* parent)
     fixed->setObjectName(QStringLiteral("optOutputFormat0"));
     auto* csv = new QRadioButton(QStringLiteral("CSV (spreadsheet import)"), fraOutputFormat);
     csv->setObjectName(QStringLiteral("optOutputFormat1"));
-    TwipsLayout::place(fixed, 300, 360, 2295, 255);
-    TwipsLayout::place(csv, 300, 660, 2295, 255);
+    // The captions take the width they need in the user's font, up to the
+    // frame's edge.
+    for (QRadioButton* option : {fixed, csv}) {
+        const double needed = Twips::fromPixelsX(option->sizeHint().width());
+        TwipsLayout::place(option, 300, option == fixed ? 360 : 660,
+            qBound(2295.0, needed, 3075.0 - 300 - 60), 255);
+    }
     optOutputFormat->addButton(fixed, 0);
     optOutputFormat->addButton(csv, 1);
     fixed->setChecked(true);

@@ -53,15 +53,37 @@ frmEditItem::frmEditItem(QWidget* parent) : QDialog(parent)
     fraOrg->setObjectName(QStringLiteral("fraOrg"));
     fraCur = new QGroupBox(QStringLiteral(" New Values "), this);
     fraCur->setObjectName(QStringLiteral("fraCur"));
-    TwipsLayout::place(fraOrg, 120, 60, 7215, 1395);
-    TwipsLayout::place(fraCur, 120, 1500, 7215, 1395);
 
     const QString captions[] = {QStringLiteral("Adverse Event:"), QStringLiteral("Drug:"),
         QStringLiteral("Date:"), QStringLiteral("# of AEs:"), QStringLiteral("# at Risk:")};
-    const QRectF labels[] = {{120, 300, 1215, 195}, {120, 660, 1215, 195}, {5100, 660, 555, 195},
+    QRectF labels[] = {{120, 300, 1215, 195}, {120, 660, 1215, 195}, {5100, 660, 555, 195},
         {120, 1020, 1215, 195}, {2880, 1020, 735, 195}};
-    const QRectF boxes[] = {{1380, 240, 5715, 285}, {1380, 600, 3615, 285}, {5700, 600, 1395, 285},
+    QRectF boxes[] = {{1380, 240, 5715, 285}, {1380, 600, 3615, 285}, {5700, 600, 1395, 285},
         {1380, 960, 1335, 315}, {3660, 960, 1335, 315}};
+    // A caption wider in the user's font than at design pushes what stands to
+    // its right further right, and the window grows by what the first column
+    // of captions needs, so no caption is cut off.
+    auto need = [&](int v) {
+        const QLabel probe(captions[v]);
+        return qMax(0.0, Twips::fromPixelsX(probe.sizeHint().width()) - labels[v].width());
+    };
+    const double column = qMax(need(Con), qMax(need(Well), need(Result)));
+    const double risk = need(Limit);
+    const double date = need(Date);
+    for (int v : {Con, Well, Result})
+        labels[v].setWidth(labels[v].width() + column);
+    for (int v = Con; v <= Limit; ++v)
+        boxes[v].translate(column, 0);
+    // The date's caption grows to its left, into the drug's box.
+    labels[Date].translate(column - date, 0);
+    labels[Date].setWidth(labels[Date].width() + date);
+    boxes[Well].setWidth(boxes[Well].width() - date);
+    labels[Limit].translate(column, 0);
+    labels[Limit].setWidth(labels[Limit].width() + risk);
+    boxes[Limit].translate(risk, 0);
+    extraWidth = column;
+    TwipsLayout::place(fraOrg, 120, 60, 7215 + extraWidth, 1395);
+    TwipsLayout::place(fraCur, 120, 1500, 7215 + extraWidth, 1395);
     for (QGroupBox* frame : {fraOrg, fraCur}) {
         const QString kind = frame == fraOrg ? QStringLiteral("Org") : QStringLiteral("Cur");
         for (int v = Con; v <= Limit; ++v) {
@@ -88,9 +110,9 @@ frmEditItem::frmEditItem(QWidget* parent) : QDialog(parent)
     cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     cmdHelp->setAutoDefault(false);
-    TwipsLayout::place(cmdOK, 3810, 2970, 1125, 345);
-    TwipsLayout::place(cmdCancel, 5010, 2970, 1125, 345);
-    TwipsLayout::place(cmdHelp, 6210, 2970, 1125, 345);
+    TwipsLayout::place(cmdOK, 3810 + extraWidth, 2970, 1125, 345);
+    TwipsLayout::place(cmdCancel, 5010 + extraWidth, 2970, 1125, 345);
+    TwipsLayout::place(cmdHelp, 6210 + extraWidth, 2970, 1125, 345);
     setTabOrder(cur[Con], cur[Well]);
     setTabOrder(cur[Well], cur[Date]);
     setTabOrder(cur[Date], cur[Result]);
@@ -112,7 +134,7 @@ void frmEditItem::setEditFlag(bool edit)
     const double height = 2970 + 345 + 120;
     if (edit) {
         setProperty(HelpService::ContextProperty, 13120);
-        setFixedSize(Twips::toPixels(7455, height));
+        setFixedSize(Twips::toPixels(7455 + extraWidth, height));
     } else {
         TwipsLayout::place(fraCur, TwipsLayout::of(fraOrg));
         fraOrg->hide();
@@ -122,7 +144,7 @@ void frmEditItem::setEditFlag(bool edit)
             r.moveTop(2970 - up);
             TwipsLayout::place(b, r);
         }
-        setFixedSize(Twips::toPixels(7455, height - up));
+        setFixedSize(Twips::toPixels(7455 + extraWidth, height - up));
         setWindowTitle(QStringLiteral("Add Record"));
         fraCur->setTitle(QString());
         setProperty(HelpService::ContextProperty, 13140);

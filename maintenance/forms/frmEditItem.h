@@ -57,4 +57,5 @@ private:
     bool saveNeeded = true;
     bool editLayout = true;
     QDate checkedDate;
+    double extraWidth = 0; // twips the captions need beyond the design width
 };
