@@ -5,6 +5,7 @@
 #include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "Twips.h"
 #include "TwipsLayout.h"
 #include "clsDBWrapper.h"
 #include "frmBlockDelete.h"
@@ -36,6 +37,8 @@ private slots:
     void dateThatIsNoDateBlocksDelete();
     void collapsingAFrameMovesTheRest();
     void filterAndPlaceComeBack();
+    void placeOffTheScreenComesBack_data();
+    void placeOffTheScreenComesBack();
 
 private:
     frmBlockDelete* open()
@@ -234,6 +237,29 @@ void tst_frmBlockDelete::filterAndPlaceComeBack()
     QCOMPARE(child<QListWidget>(w, "lstWell")->selectedItems()[0]->text(), QStringLiteral("Beta"));
     QCOMPARE(child<QLineEdit>(w, "txtStartDate")->text(), QStringLiteral("1/1/2001"));
     QTRY_COMPARE(label(w), QStringLiteral("1 records selected for deletion"));
+}
+
+void tst_frmBlockDelete::placeOffTheScreenComesBack_data()
+{
+    // On a screen of 15360 x 11520 twips, 500 twips of the window's left
+    // part and 400 of its top part stay on it.
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QPoint>("twips");
+    QTest::newRow("below the screen") << "540,40000" << QPoint(540, 11520 - 400);
+    QTest::newRow("right of the screen") << "30000,735" << QPoint(15360 - 500, 735);
+    QTest::newRow("above and left of it") << "-900,-300" << QPoint(0, 0);
+}
+
+void tst_frmBlockDelete::placeOffTheScreenComesBack()
+{
+    QFETCH(QString, stored);
+    QFETCH(QPoint, twips);
+    INISettings::SaveINISetting("DeleteRecords", "Position", stored);
+    INISettings::SetScreenSizeFunction([] { return QSizeF(15360, 11520); });
+    QPointer<frmBlockDelete> w = open();
+    INISettings::SetScreenSizeFunction({});
+    QCOMPARE(w->pos(), QPoint(Twips::toPixelsX(twips.x()), Twips::toPixelsY(twips.y())));
+    w->close();
 }
 
 QTEST_MAIN(tst_frmBlockDelete)

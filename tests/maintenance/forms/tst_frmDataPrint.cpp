@@ -10,11 +10,16 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 class tst_frmDataPrint : public QObject {
     Q_OBJECT
@@ -28,6 +33,8 @@ private slots:
     void exportsTheChosenFormat();
     void nothingIsExported_data();
     void nothingIsExported();
+    void cancelStopsTheRunAndKeepsWhatWasWritten();
+    void failureShowsTheAlertAndTheProgressWindowWaits();
 
 private:
     frmDataPrint* open()
@@ -40,6 +47,21 @@ private:
     template <typename T> static T* child(QWidget* w, const char* name)
     {
         return w->findChild<T*>(QLatin1String(name));
+    }
+
+    // Runs `act` on the progress window each time events run, once `ready`
+    // holds for it, until `act` answers true.
+    static void whenStatus(
+        QTimer& watch, std::function<bool(frmStatus*)> ready, std::function<void(frmStatus*)> act)
+    {
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, &watch, [&watch, ready, act] {
+            if (!frmStatus::isLoaded() || !ready(frmStatus::instance()))
+                return;
+            watch.stop();
+            act(frmStatus::instance());
+        });
+        watch.start();
     }
 
     std::unique_ptr<StudyFixture> study;
@@ -141,6 +163,77 @@ void tst_frmDataPrint::nothingIsExported()
     QVERIFY(prompts->fileRequests.isEmpty());
     QCOMPARE(prompts->shown.size(), messages);
     QVERIFY(!QFileInfo::exists(study->file("out.csv")));
+}
+
+void tst_frmDataPrint::cancelStopsTheRunAndKeepsWhatWasWritten()
+{
+    // 250 more records, so the run reports "100 records output." on its way.
+    QSqlQuery fill(study->db()->connection());
+    QVERIFY(fill.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250)"
+        " INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, AtRisk,"
+        " OrgCount, OrgAtRisk, FilePosition, BatchID) SELECT (SELECT MIN(ID) FROM Drug),"
+        " (SELECT MIN(ID) FROM AE), (SELECT MIN(ID) FROM SampleDate), 0, 0, i, i, '', '', 0, 0"
+        " FROM n")));
+    QPointer<frmDataPrint> w = open();
+    child<QRadioButton>(w, "optOutputFormat1")->click();
+    child<QRadioButton>(w, "optCon0")->click();
+    child<QRadioButton>(w, "optWell0")->click();
+    const QString path = study->file("out.csv");
+    prompts->chooseFile(path);
+    QTimer watch;
+    whenStatus(
+        watch,
+        [](frmStatus* status) {
+            return status->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text()
+                == QStringLiteral("100 records output.");
+        },
+        [](frmStatus* status) {
+            status->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        });
+    child<QPushButton>(w, "cmdExport")->click();
+
+    // The records written before Cancel took effect are in the file, whole.
+    const QList<QByteArray> lines = TestEnvironment::readFile(path).split('\n');
+    QVERIFY(lines.last().isEmpty());
+    const int records = int(lines.size()) - 2; // header and the empty end
+    QVERIFY2(records >= 100 && records <= 110, qPrintable(QString::number(records)));
+    QVERIFY(lines[records].endsWith("\r"));
+    QVERIFY(!frmStatus::isLoaded());
+    QVERIFY(w->isEnabled());
+}
+
+void tst_frmDataPrint::failureShowsTheAlertAndTheProgressWindowWaits()
+{
+    QPointer<frmDataPrint> w = open();
+    child<QRadioButton>(w, "optCon0")->click();
+    child<QRadioButton>(w, "optWell0")->click();
+    const QString path = study->file("missing/out.txt");
+    prompts->chooseFile(path);
+    QString heading, info;
+    QTimer watch;
+    whenStatus(
+        watch,
+        [](frmStatus* status) {
+            return status->isModal() && status->isVisible()
+                && status->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->text()
+                == QStringLiteral("Close");
+        },
+        [&](frmStatus* status) {
+            heading = status->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text();
+            info = status->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))->toPlainText();
+            status->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        });
+    child<QPushButton>(w, "cmdExport")->click();
+
+    // The window waited for Close with the error and the alert on show.
+    QCOMPARE(heading, QStringLiteral("Awaiting user response"));
+    QVERIFY2(info.contains(QStringLiteral("While writing to the file ") + path
+                 + QStringLiteral(" error number 76 'Path not found' was encountered.")),
+        qPrintable(info));
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!frmStatus::isLoaded());
+    QVERIFY(w->isEnabled());
 }
 
 QTEST_MAIN(tst_frmDataPrint)
