@@ -3,10 +3,12 @@
 
 #include "DatabaseError.h"
 #include "StudySql.h"
+#include "TypedDate.h"
 #include "clsDB32API.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QSqlQuery>
 
@@ -96,6 +98,8 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
         progress.InfoMessage(QStringLiteral("Exporting to ") + job.path, cancelled);
 
         qint64& count = outcome.written;
+        // A study has few report dates: each is read and formatted once.
+        QHash<QString, QString> dateTexts;
         while (cancelled == 0 && records->next()) {
             ++count;
             for (int column = 2; column <= 6; ++column)
@@ -103,12 +107,16 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
                     throw ExportFailure {94, QStringLiteral("Invalid use of Null")};
             const QString ae = records->value(2).toString().trimmed();
             const QString drug = records->value(3).toString().trimmed();
-            const QDate date = StudySql::DateOf(records->value(4));
+            const QString stored = records->value(4).toString();
+            auto dateText = dateTexts.constFind(stored);
+            if (dateText == dateTexts.constEnd())
+                dateText = dateTexts.insert(
+                    stored, TypedDate::ShortText(StudySql::DateOf(records->value(4))));
             const float numAEs = float(records->value(5).toDouble());
             const float numAtRisk = float(records->value(6).toDouble());
-            out.line(job.csv
-                    ? RecordExportFormat::CsvRecord(ae, drug, date, numAEs, numAtRisk)
-                    : RecordExportFormat::TextRecord(widths, ae, drug, date, numAEs, numAtRisk));
+            out.line(job.csv ? RecordExportFormat::CsvRecord(ae, drug, *dateText, numAEs, numAtRisk)
+                             : RecordExportFormat::TextRecord(
+                                 widths, ae, drug, *dateText, numAEs, numAtRisk));
             if (count % 10 == 0)
                 progress.HeartBeat(cancelled);
             if (count % 100 == 0) {

@@ -97,17 +97,28 @@ QString TextHeader(const Widths& widths)
 QString CsvRecord(const QString& adverseEvent, const QString& drug, const QDate& date, float numAEs,
     float numAtRisk)
 {
-    return quoted(adverseEvent) + QLatin1Char(',') + quoted(drug) + QLatin1Char(',')
-        + TypedDate::ShortText(date) + QLatin1Char(',') + printed(numAEs) + QLatin1Char(',')
-        + printed(numAtRisk);
+    return CsvRecord(adverseEvent, drug, TypedDate::ShortText(date), numAEs, numAtRisk);
 }
 
 QString TextRecord(const Widths& widths, const QString& adverseEvent, const QString& drug,
     const QDate& date, float numAEs, float numAtRisk)
 {
+    return TextRecord(widths, adverseEvent, drug, TypedDate::ShortText(date), numAEs, numAtRisk);
+}
+
+QString CsvRecord(const QString& adverseEvent, const QString& drug, const QString& dateText,
+    float numAEs, float numAtRisk)
+{
+    return quoted(adverseEvent) + QLatin1Char(',') + quoted(drug) + QLatin1Char(',') + dateText
+        + QLatin1Char(',') + printed(numAEs) + QLatin1Char(',') + printed(numAtRisk);
+}
+
+QString TextRecord(const Widths& widths, const QString& adverseEvent, const QString& drug,
+    const QString& dateText, float numAEs, float numAtRisk)
+{
     return left(adverseEvent, widths.adverseEvent) + left(drug, widths.drug)
-        + right(TypedDate::ShortText(date), DateWidth) + right(rounded(numAEs), CountWidth)
-        + QLatin1Char(' ') + right(rounded(numAtRisk), CountWidth);
+        + right(dateText, DateWidth) + right(rounded(numAEs), CountWidth) + QLatin1Char(' ')
+        + right(rounded(numAtRisk), CountWidth);
 }
 
 } // namespace RecordExportFormat

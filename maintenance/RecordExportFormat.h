@@ -49,5 +49,11 @@ QString CsvRecord(const QString& adverseEvent, const QString& drug, const QDate&
     float numAtRisk);
 QString TextRecord(const Widths& widths, const QString& adverseEvent, const QString& drug,
     const QDate& date, float numAEs, float numAtRisk);
+// The same with the date already in its short form (TypedDate::ShortText), for
+// a writer that formats each of the few distinct dates once.
+QString CsvRecord(const QString& adverseEvent, const QString& drug, const QString& dateText,
+    float numAEs, float numAtRisk);
+QString TextRecord(const Widths& widths, const QString& adverseEvent, const QString& drug,
+    const QString& dateText, float numAEs, float numAtRisk);
 
 } // namespace RecordExportFormat
