@@ -15,7 +15,12 @@ namespace Textsize {
 // bold, once. Returns the size reached (the size at entry when the text
 // already fits). With keep the surface keeps the font reached; without it
 // gets back its size and, when the face was switched, its face and bold.
+//
+// Fits are remembered per kind of surface, resolution, units, font, text and
+// box, so fitting the same text again measures nothing and ends the same way.
 double FitTextToBox(
     DrawingSurface& target, const QString& text, double width, double height, bool keep);
+// Forgets the remembered fits (benchmarks start cold with it).
+void ClearFitCache();
 
 } // namespace Textsize

@@ -11,7 +11,28 @@ class tst_Textsize : public QObject {
 private slots:
     void fitTextToBox_data();
     void fitTextToBox();
+    void aSecondFitMeasuresNothing_data();
+    void aSecondFitMeasuresNothing();
+    void aDifferentSurfaceIsFittedAfresh();
 };
+
+namespace {
+
+// A recording surface that counts its measurements.
+class CountingSurface : public RecordingSurface {
+public:
+    using RecordingSurface::RecordingSurface;
+    mutable int measured = 0;
+
+protected:
+    QSizeF measureText(const QString& line, const Surface::Font& font) const override
+    {
+        ++measured;
+        return RecordingSurface::measureText(line, font);
+    }
+};
+
+} // namespace
 
 void tst_Textsize::fitTextToBox_data()
 {
@@ -71,6 +92,67 @@ void tst_Textsize::fitTextToBox()
         qPrintable(QString::number(surface.fontSize())));
     QCOMPARE(surface.font().bold, bold);
     QVERIFY(surface.ops().isEmpty()); // fitting measures, it never draws
+}
+
+// The same fit again is answered from memory and leaves the surface exactly
+// as a measured fit would.
+void tst_Textsize::aSecondFitMeasuresNothing_data()
+{
+    fitTextToBox_data();
+}
+
+void tst_Textsize::aSecondFitMeasuresNothing()
+{
+    QFETCH(bool, printer);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(bool, keep);
+    QFETCH(double, size);
+    QFETCH(QString, face);
+    QFETCH(double, kept);
+    QFETCH(bool, bold);
+    Textsize::ClearFitCache();
+    for (int round = 0; round < 2; ++round) {
+        CountingSurface surface(QSize(640, 480), 96, printer);
+        surface.setFontName(QStringLiteral("Arial"));
+        surface.setFontSize(10);
+        surface.setFontBold(true);
+        const double reached
+            = Textsize::FitTextToBox(surface, QStringLiteral("ABCDEFGHIJ"), width, height, keep);
+        QCOMPARE(surface.measured > 0, round == 0);
+        QVERIFY(std::abs(reached - size) < 1e-5);
+        QCOMPARE(surface.font().name, face);
+        QVERIFY(std::abs(surface.fontSize() - kept) < 1e-5);
+        QCOMPARE(surface.font().bold, bold);
+    }
+}
+
+// Another resolution, other units, another font or box: measured again.
+void tst_Textsize::aDifferentSurfaceIsFittedAfresh()
+{
+    Textsize::ClearFitCache();
+    const QString text = QStringLiteral("ABCDEFGHIJ");
+    CountingSurface screen(QSize(640, 480), 96);
+    screen.setFontSize(10);
+    const double first = Textsize::FitTextToBox(screen, text, 500, 1000, false);
+    CountingSurface sharper(QSize(640, 480), 192);
+    sharper.setFontSize(10);
+    QCOMPARE(Textsize::FitTextToBox(sharper, text, 500, 1000, false), first);
+    QVERIFY(sharper.measured > 0); // same size in twips, but measured anew
+    CountingSurface inches(QSize(640, 480), 96);
+    inches.setScaleMode(Surface::ScaleMode::Inches);
+    inches.setFontSize(10);
+    Textsize::FitTextToBox(inches, text, 500.0 / 1440, 1000.0 / 1440, false);
+    QVERIFY(inches.measured > 0);
+    CountingSurface bolder(QSize(640, 480), 96);
+    bolder.setFontSize(10);
+    bolder.setFontBold(true);
+    Textsize::FitTextToBox(bolder, text, 500, 1000, false);
+    QVERIFY(bolder.measured > 0);
+    CountingSurface again(QSize(640, 480), 96);
+    again.setFontSize(10);
+    Textsize::FitTextToBox(again, text, -500, -1000, false); // signs ignored: remembered
+    QCOMPARE(again.measured, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Textsize)
