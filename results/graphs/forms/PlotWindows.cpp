@@ -17,6 +17,7 @@
 namespace {
 // User-interface thread only.
 QString currentGraphFile;
+int gotoGraphNumber = 0;
 QPointer<frmPlotChild> plotWindows[3];
 QList<frmPlotChild*> openWindows;
 } // namespace
@@ -119,6 +120,16 @@ void ShowResourcesMessage()
                        "your selection.  You must close some windows before anything else can be "
                        "displayed."),
         Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+}
+
+int GotoGraphNumber()
+{
+    return gotoGraphNumber;
+}
+
+void SetGotoGraphNumber(int graph)
+{
+    gotoGraphNumber = graph;
 }
 
 void PickColour(qint32& colour)

@@ -22,6 +22,11 @@ void SetCurrentGraphFile(const QString& fileName);
 // null once that window is gone.
 QPointer<frmPlotChild>& PlotWindows(int slot);
 
+// The graph chosen in the go-to dialog, 0 when it was cancelled; 0 at rest
+// (the go-to command sets it back after use).
+int GotoGraphNumber();
+void SetGotoGraphNumber(int graph);
+
 // Every open graph window, in the order they opened.
 QList<frmPlotChild*> OpenPlotWindows();
 void RegisterPlotWindow(frmPlotChild* window);

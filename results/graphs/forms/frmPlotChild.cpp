@@ -23,6 +23,7 @@
 #include "Prompt.h"
 #include "Twips.h"
 #include "WindowHook.h"
+#include "frmGotoGraph.h"
 #include "frmMain.h"
 
 #include <QActionGroup>
@@ -664,6 +665,31 @@ void frmPlotChild::RunAnalysisFromWindow(bool isInter)
 
 void frmPlotChild::mnuGoto_Click()
 {
+    if (!MainPlot::ResourcesAvailable()) {
+        MainPlot::ShowResourcesMessage();
+        return;
+    }
+    MainPlot::SetActiveSortOrder(m_sortOrder);
+    frmGotoGraph::ShowGotoGraph(m_index, failuresOnly(), m_currentGraph, this);
+    const int chosen = MainPlot::GotoGraphNumber();
+    if (chosen > 0) {
+        const int g = MainPlot::FindGraph(
+            MainPlot::NearestGraph, MainPlot::ItemLevel, false, chosen, m_index);
+        // A graph the filter would hide: the filter goes off in every window.
+        if (g >= 1 && g <= m_graphCount && m_index.row(g).Status == 0) {
+            setFailuresOnly(false);
+            showFilterPane();
+            INISettings::SaveINISetting(
+                QStringLiteral("Plots"), QStringLiteral("Show"), QStringLiteral("All"));
+            MainPlot::ApplyPlotOptions(m_logYAxis, m_offYAxis, 0, 1);
+        }
+        if (g != 0) {
+            m_userScroll = false;
+            ShowGraph(g);
+            m_userScroll = true;
+        }
+    }
+    MainPlot::SetGotoGraphNumber(0);
 }
 
 void frmPlotChild::mnuColours_Click()

@@ -1,0 +1,63 @@
+// GotoGraphModel: the go-to dialog's list of a graph window's graphs, one row
+// per listed graph in graph-number order, with three columns: the marker ("*"
+// for a status other than 0, else one blank), the major caption and the minor
+// caption. With significant graphs only, the graphs of status 0 are left out
+// (so a graph of status 2 is listed, although the graph search counts only
+// status 1 as significant).
+//
+// The model keeps a copy of the window's index and, per row, only the graph
+// number: captions come from the index's rows when asked for, so a file of
+// 100,000 graphs lists at once. Rows are found by graph number (a binary
+// search), never by their captions, so two graphs whose captions begin alike
+// are never taken for one another.
+#pragma once
+
+#include "GraphIndex.h"
+
+#include <QAbstractTableModel>
+
+#include <vector>
+
+class GotoGraphModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { MarkerColumn, MajorColumn, MinorColumn, ColumnCount };
+    // The graph number of a row, under Qt::UserRole.
+    static constexpr int GraphRole = Qt::UserRole;
+
+    explicit GotoGraphModel(QObject* parent = nullptr);
+
+    // Takes a copy of index and lists its graphs (all, or with failuresOnly
+    // those of a status other than 0).
+    void setIndex(const GraphIndex& index, bool failuresOnly);
+    // Lists the graphs again from the same index.
+    void fill(bool failuresOnly);
+    const GraphIndex& graphIndex() const { return m_index; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // The graph number of a row; 0 for a row outside the list.
+    int graphAt(int row) const;
+    // The row of a graph number; -1 when the graph is not listed.
+    int rowOfGraph(int graph) const;
+    // The longest major and minor captions listed, by character count (for
+    // sizing the columns without measuring every row).
+    QString longestMajor() const;
+    QString longestMinor() const;
+
+    // The incremental search: from topRow, the first row whose major caption
+    // begins with major (letter case aside) when major is not empty; then,
+    // from that row on (from row 0 when major is empty), the first row whose
+    // minor caption begins with minor when minor is not empty, whatever its
+    // major caption. A major text that matches nothing leaves the result at
+    // topRow and the minor search finds nothing after it.
+    int search(const QString& major, const QString& minor, int topRow) const;
+
+private:
+    const GraphIndexRow& indexRow(int row) const;
+
+    GraphIndex m_index;        // a copy of the window's index
+    std::vector<int> m_graphs; // graph number of each row, ascending
+};

@@ -1,0 +1,283 @@
+// frmGotoGraph: the go-to dialog of the graph windows.
+#include "frmGotoGraph.h"
+
+#include "FormManipulation.h"
+#include "GotoGraphModel.h"
+#include "GraphCaptions.h"
+#include "GraphSearch.h"
+#include "HelpService.h"
+#include "MainPlot.h"
+#include "PlotWindows.h"
+#include "Twips.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+
+frmGotoGraph::frmGotoGraph(
+    const GraphIndex& index, bool failuresOnly, int currentGraph, QWidget* parent)
+    : QDialog(parent), m_model(new GotoGraphModel(this))
+{
+    setObjectName(QStringLiteral("frmGotoGraph"));
+    setWindowTitle(QStringLiteral("Go To"));
+    setFixedSize(Twips::toPixels(4755, 3705));
+    const auto place = [](QWidget* w, double left, double top, double width, double height) {
+        w->setGeometry(Twips::toPixels(left, top, width, height));
+    };
+    const int sortOrder = MainPlot::ActiveSortOrder();
+    const QString major = plotbase::MajorItemName(1, sortOrder);
+    const QString minor = plotbase::MajorItemName(2, sortOrder);
+
+    // In the designed tab order.
+    lblMajorTitle = new QLabel(QStringLiteral("&") + major + QStringLiteral(":"), this);
+    lblMajorTitle->setObjectName(QStringLiteral("lblMajorTitle"));
+    txtMajorSearch = new QLineEdit(this);
+    txtMajorSearch->setObjectName(QStringLiteral("txtMajorSearch"));
+    lblMinorTitle = new QLabel(QStringLiteral("&") + minor + QStringLiteral(":"), this);
+    lblMinorTitle->setObjectName(QStringLiteral("lblMinorTitle"));
+    txtMinorSearch = new QLineEdit(this);
+    txtMinorSearch->setObjectName(QStringLiteral("txtMinorSearch"));
+    lstGotoGraph = new QTreeView(this);
+    lstGotoGraph->setObjectName(QStringLiteral("lstGotoGraph"));
+    Label1 = new QLabel(QStringLiteral("* - significant difference"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    chkFailuresOnly = new QCheckBox(QStringLiteral("Show significant only"), this);
+    chkFailuresOnly->setObjectName(QStringLiteral("chkFailuresOnly"));
+    cmdPreviousMajor = new QPushButton(QStringLiteral("&Previous ") + major, this);
+    cmdPreviousMajor->setObjectName(QStringLiteral("cmdPreviousMajor"));
+    cmdNextMajor = new QPushButton(QStringLiteral("&Next ") + major, this);
+    cmdNextMajor->setObjectName(QStringLiteral("cmdNextMajor"));
+    cmdGoto = new QPushButton(QStringLiteral("&Go To"), this);
+    cmdGoto->setObjectName(QStringLiteral("cmdGoto"));
+    cmdGoto->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    lblMajorTitle->setBuddy(txtMajorSearch);
+    lblMinorTitle->setBuddy(txtMinorSearch);
+    setProperty(HelpService::ContextProperty, HelpContextID);
+    cmdHelp->setProperty(HelpService::ContextProperty, HelpContextID);
+
+    lblMajorTitle->adjustSize();
+    lblMinorTitle->adjustSize();
+    lblMajorTitle->move(Twips::toPixels(300, 150, 0, 0).topLeft());
+    lblMinorTitle->move(Twips::toPixels(2400, 150, 0, 0).topLeft());
+    // The search boxes start just right of their titles and end at the right
+    // edges of the Previous button and of the list.
+    const int gap = Twips::toPixelsX(60);
+    const QRect previousRect = Twips::toPixels(120, 2760, 2235, 345);
+    const QRect listRect = Twips::toPixels(120, 420, 4515, 1980);
+    const int boxTop = Twips::toPixelsY(90), boxHeight = Twips::toPixelsY(285);
+    const int majorLeft = lblMajorTitle->geometry().right() + 1 + gap;
+    txtMajorSearch->setGeometry(
+        majorLeft, boxTop, std::max(20, previousRect.right() + 1 - majorLeft), boxHeight);
+    const int minorLeft = lblMinorTitle->geometry().right() + 1 + gap;
+    txtMinorSearch->setGeometry(
+        minorLeft, boxTop, std::max(20, listRect.right() + 1 - minorLeft), boxHeight);
+    lstGotoGraph->setGeometry(listRect);
+    place(Label1, 180, 2460, 1650, 195);
+    place(chkFailuresOnly, 2400, 2400, 2235, 300);
+    cmdPreviousMajor->setGeometry(previousRect);
+    place(cmdNextMajor, 2460, 2760, 2175, 345);
+    place(cmdGoto, 120, 3240, 1035, 345);
+    place(cmdCancel, 1320, 3240, 1035, 345);
+    place(cmdHelp, 3600, 3240, 1035, 345);
+
+    // One line per graph, all alike, so that a list of 100,000 opens at once.
+    lstGotoGraph->setModel(m_model);
+    lstGotoGraph->setRootIsDecorated(false);
+    lstGotoGraph->setItemsExpandable(false);
+    lstGotoGraph->setUniformRowHeights(true);
+    lstGotoGraph->setAllColumnsShowFocus(true);
+    lstGotoGraph->setHeaderHidden(true);
+    lstGotoGraph->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstGotoGraph->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstGotoGraph->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstGotoGraph->setTextElideMode(Qt::ElideRight);
+    lstGotoGraph->header()->setStretchLastSection(false);
+    lstGotoGraph->header()->setSectionResizeMode(QHeaderView::Fixed);
+
+    connect(txtMajorSearch, &QLineEdit::textChanged, this, &frmGotoGraph::txtSearch_Change);
+    connect(txtMinorSearch, &QLineEdit::textChanged, this, &frmGotoGraph::txtSearch_Change);
+    connect(chkFailuresOnly, &QCheckBox::toggled, this, &frmGotoGraph::chkFailuresOnly_Click);
+    connect(cmdNextMajor, &QPushButton::clicked, this, &frmGotoGraph::cmdNextMajor_Click);
+    connect(cmdPreviousMajor, &QPushButton::clicked, this, &frmGotoGraph::cmdPreviousMajor_Click);
+    connect(cmdGoto, &QPushButton::clicked, this, &frmGotoGraph::cmdGoto_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmGotoGraph::cmdCancel_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmGotoGraph::cmdHelp_Click);
+    connect(lstGotoGraph, &QTreeView::doubleClicked, this, &frmGotoGraph::cmdGoto_Click);
+    connect(lstGotoGraph->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        &frmGotoGraph::UpdateMajorButtons);
+
+    FormManipulation::PositionFormOver(this, FormManipulation::MainWindow());
+
+    // Every graph first, the current one selected; the significant ones only
+    // when the window shows only those.
+    m_model->setIndex(index, false);
+    sizeColumns();
+    if (m_model->rowCount() > 0)
+        select(std::max(0, m_model->rowOfGraph(currentGraph)));
+    if (failuresOnly)
+        chkFailuresOnly->setChecked(true);
+    cmdGoto->setEnabled(selectedRow() >= 0);
+    UpdateMajorButtons();
+}
+
+frmGotoGraph::~frmGotoGraph() = default;
+
+int frmGotoGraph::ShowGotoGraph(
+    const GraphIndex& index, bool failuresOnly, int currentGraph, QWidget* parent)
+{
+    MainPlot::SetGotoGraphNumber(0);
+    if (!MainPlot::ResourcesAvailable()) {
+        MainPlot::ShowResourcesMessage();
+        return 0;
+    }
+    frmGotoGraph dialog(index, failuresOnly, currentGraph, parent);
+    dialog.exec();
+    MainPlot::SetGotoGraphNumber(dialog.chosenGraph());
+    return dialog.chosenGraph();
+}
+
+// Column widths from the longest captions, measured once (not row by row):
+// the marker up to 7 dialog units, the major caption up to 100.
+void frmGotoGraph::sizeColumns()
+{
+    const QFontMetrics metrics(lstGotoGraph->font());
+    const double unit = metrics.horizontalAdvance(
+                            QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+        / 52.0 / 4.0;
+    const int pad = metrics.horizontalAdvance(QLatin1Char(' '));
+    lstGotoGraph->setColumnWidth(GotoGraphModel::MarkerColumn, int(7 * unit) + pad);
+    lstGotoGraph->setColumnWidth(GotoGraphModel::MajorColumn,
+        std::min(int(93 * unit), metrics.horizontalAdvance(m_model->longestMajor()) + 2 * pad));
+    lstGotoGraph->setColumnWidth(
+        GotoGraphModel::MinorColumn, metrics.horizontalAdvance(m_model->longestMinor()) + 2 * pad);
+}
+
+int frmGotoGraph::selectedRow() const
+{
+    const QModelIndexList rows = lstGotoGraph->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+int frmGotoGraph::SelectedGraph() const
+{
+    return m_model->graphAt(selectedRow());
+}
+
+void frmGotoGraph::select(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QModelIndex at = m_model->index(row, 0);
+    lstGotoGraph->selectionModel()->setCurrentIndex(
+        at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    lstGotoGraph->scrollTo(at, QAbstractItemView::PositionAtTop);
+}
+
+// The row of the graph the search finds from the selected entry: 0 when it
+// finds none.
+int frmGotoGraph::FindListIndex(int level, int direction) const
+{
+    const int found = MainPlot::FindGraph(
+        direction, level, chkFailuresOnly->isChecked(), SelectedGraph(), m_model->graphIndex());
+    return found == 0 ? 0 : std::max(0, m_model->rowOfGraph(found));
+}
+
+void frmGotoGraph::UpdateMajorButtons()
+{
+    const int nextIndex = FindListIndex(MainPlot::GroupLevel, MainPlot::NextGraph);
+    const int previousIndex = FindListIndex(MainPlot::GroupLevel, MainPlot::PreviousGraph);
+    const int selected = selectedRow();
+    if (nextIndex <= selected || selected < 0) {
+        if (cmdNextMajor->hasFocus() && cmdPreviousMajor->isEnabled()
+            && cmdPreviousMajor->isVisible())
+            cmdPreviousMajor->setFocus();
+        cmdNextMajor->setEnabled(false);
+    } else {
+        cmdNextMajor->setEnabled(true);
+    }
+    if (previousIndex >= selected) {
+        if (cmdPreviousMajor->hasFocus() && cmdNextMajor->isEnabled() && cmdNextMajor->isVisible())
+            cmdNextMajor->setFocus();
+        cmdPreviousMajor->setEnabled(false);
+    } else {
+        cmdPreviousMajor->setEnabled(true);
+    }
+}
+
+void frmGotoGraph::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    cmdGoto->setEnabled(selectedRow() >= 0);
+    UpdateMajorButtons();
+}
+
+void frmGotoGraph::txtSearch_Change()
+{
+    const int top = lstGotoGraph->indexAt(QPoint(1, 1)).row();
+    const int row
+        = m_model->search(txtMajorSearch->text(), txtMinorSearch->text(), std::max(0, top));
+    if (m_model->rowCount() > 0)
+        select(row);
+    UpdateMajorButtons();
+}
+
+void frmGotoGraph::chkFailuresOnly_Click()
+{
+    const int remembered = selectedRow() >= 0 ? SelectedGraph() : -1;
+    m_model->fill(chkFailuresOnly->isChecked());
+    sizeColumns();
+    int row = 0;
+    if (remembered > 0) {
+        const int nearest = MainPlot::FindGraph(MainPlot::NearestGraph, MainPlot::ItemLevel,
+            chkFailuresOnly->isChecked(), remembered, m_model->graphIndex());
+        row = std::max(0, m_model->rowOfGraph(nearest));
+    } else {
+        row = FindListIndex(MainPlot::GroupLevel, MainPlot::NearestGraph);
+    }
+    if (m_model->rowCount() > 0) {
+        select(row);
+        cmdGoto->setEnabled(true);
+    } else {
+        cmdGoto->setEnabled(false);
+    }
+    UpdateMajorButtons();
+}
+
+void frmGotoGraph::cmdNextMajor_Click()
+{
+    if (m_model->rowCount() > 0)
+        select(FindListIndex(MainPlot::GroupLevel, MainPlot::NextGraph));
+    UpdateMajorButtons();
+}
+
+void frmGotoGraph::cmdPreviousMajor_Click()
+{
+    if (m_model->rowCount() > 0)
+        select(FindListIndex(MainPlot::GroupLevel, MainPlot::PreviousGraph));
+    UpdateMajorButtons();
+}
+
+void frmGotoGraph::cmdGoto_Click()
+{
+    m_chosen = SelectedGraph();
+    accept();
+}
+
+void frmGotoGraph::cmdCancel_Click()
+{
+    m_chosen = 0;
+    reject();
+}
+
+void frmGotoGraph::cmdHelp_Click()
+{
+    HelpService::showTopic(HelpContextID);
+}

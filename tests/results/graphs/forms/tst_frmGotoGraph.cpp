@@ -1,0 +1,296 @@
+// Tests of the go-to dialog of the graph windows: the selection it opens on,
+// with and without the significant-only filter, typing into the search boxes,
+// the major-item buttons, the check box, and its answers; and the graph
+// window's Go To command.
+#include "AppGlobals.h"
+#include "GotoGraphModel.h"
+#include "GraphFixture.h"
+#include "INISettings.h"
+#include "PlotWindows.h"
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+#include "WorkFolder.h"
+#include "frmGotoGraph.h"
+#include "frmPlotChild.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <memory>
+
+namespace {
+
+// Graphs "major/minor/status", numbered from 1; "AE HEAD" (graph 6) begins
+// like the longer "AE HEADACHE" before it.
+const QStringList graphs = {
+    "AE HEADACHE/D1/0", // 1
+    "AE HEADACHE/D2/1", // 2
+    "AE HEADACHE/D3/0", // 3
+    "AE NAUSEA/D1/0",   // 4
+    "AE NAUSEA/D2/1",   // 5
+    "AE HEAD/D1/1",     // 6
+    "AE RASH/D9/0",     // 7
+};
+
+GraphIndex indexOf(const QStringList& list)
+{
+    GraphIndex index;
+    for (const QString& g : list) {
+        const QStringList parts = g.split(QLatin1Char('/'));
+        GraphIndexRow row;
+        row.MajorCaption = parts[0];
+        row.MinorCaption = parts[1];
+        row.Status = parts[2].toInt();
+        index.Rows.append(row);
+    }
+    return index;
+}
+
+// The same graphs as a graph file: title 1 the adverse event, title 2 the drug.
+QStringList fileLines()
+{
+    QStringList lines;
+    for (const QString& g : graphs) {
+        const QStringList parts = g.split(QLatin1Char('/'));
+        GraphFixture::Record r;
+        r.title1 = parts[0];
+        r.title2 = QStringLiteral("FOR DRUG ") + parts[1];
+        r.status = parts[2];
+        r.mainPoints = {GraphFixture::point(2019.2, 0.3, 1), GraphFixture::point(2019.6, 0.4, 1)};
+        r.secondPoints = {GraphFixture::point(2019.2, 0, 1), GraphFixture::point(2019.6, 0, 1)};
+        lines += r.lines();
+    }
+    return lines;
+}
+
+} // namespace
+
+class tst_frmGotoGraph : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void opening_data();
+    void opening();
+    void typing_data();
+    void typing();
+    void majorButtons();
+    void checkBoxKeepsTheGraph();
+    void emptyList();
+    void answers_data();
+    void answers();
+    void gotoCommand_data();
+    void gotoCommand();
+};
+
+void tst_frmGotoGraph::initTestCase()
+{
+    TestEnvironment::init();
+}
+
+void tst_frmGotoGraph::opening_data()
+{
+    QTest::addColumn<bool>("failuresOnly");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("selected"); // graph
+    QTest::addColumn<int>("rows");
+    QTest::newRow("all, on graph 3") << false << 3 << 3 << 7;
+    QTest::newRow("all, on graph 7") << false << 7 << 7 << 7;
+    QTest::newRow("significant only, on graph 3: the nearest") << true << 3 << 2 << 3;
+    QTest::newRow("significant only, on graph 4: the nearest") << true << 4 << 5 << 3;
+    // Located by number, not by the caption "AE HEAD", which begins graph 2's.
+    QTest::newRow("significant only, on graph 6") << true << 6 << 6 << 3;
+}
+
+void tst_frmGotoGraph::opening()
+{
+    QFETCH(bool, failuresOnly);
+    QFETCH(int, current);
+    QFETCH(int, selected);
+    QFETCH(int, rows);
+    frmGotoGraph dialog(indexOf(graphs), failuresOnly, current);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Go To"));
+    QCOMPARE(dialog.chkFailuresOnly->isChecked(), failuresOnly);
+    QCOMPARE(dialog.model()->rowCount(), rows);
+    QCOMPARE(dialog.SelectedGraph(), selected);
+    QCOMPARE(dialog.cmdNextMajor->text(), QStringLiteral("&Next Adverse Event"));
+    QCOMPARE(dialog.lblMinorTitle->text(), QStringLiteral("&Drug:"));
+    QVERIFY(dialog.cmdGoto->isEnabled());
+}
+
+void tst_frmGotoGraph::typing_data()
+{
+    QTest::addColumn<QString>("major");
+    QTest::addColumn<QString>("minor");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("major, any case") << "ae nau"
+                                     << "" << 4;
+    QTest::newRow("major then minor") << "ae headache"
+                                      << "d3" << 3;
+    QTest::newRow("minor across later majors") << "ae nausea"
+                                               << "d9" << 7;
+    QTest::newRow("minor alone from the top") << ""
+                                              << "d2" << 2;
+}
+
+void tst_frmGotoGraph::typing()
+{
+    QFETCH(QString, major);
+    QFETCH(QString, minor);
+    QFETCH(int, selected);
+    frmGotoGraph dialog(indexOf(graphs), false, 1);
+    dialog.show();
+    QTest::keyClicks(dialog.txtMajorSearch, major);
+    QTest::keyClicks(dialog.txtMinorSearch, minor);
+    QCOMPARE(dialog.SelectedGraph(), selected);
+    // Emptied boxes select the entry at the top of the visible list.
+    dialog.txtMajorSearch->clear();
+    dialog.txtMinorSearch->clear();
+    QCOMPARE(dialog.selectedRow(), dialog.lstGotoGraph->indexAt(QPoint(1, 1)).row());
+}
+
+void tst_frmGotoGraph::majorButtons()
+{
+    frmGotoGraph dialog(indexOf(graphs), false, 1);
+    dialog.show();
+    QVERIFY(!dialog.cmdPreviousMajor->isEnabled()); // the first entry
+    QVERIFY(dialog.cmdNextMajor->isEnabled());
+    QTest::mouseClick(dialog.cmdNextMajor, Qt::LeftButton);
+    QCOMPARE(dialog.SelectedGraph(), 4);
+    QVERIFY(dialog.cmdPreviousMajor->isEnabled());
+    QTest::mouseClick(dialog.cmdNextMajor, Qt::LeftButton);
+    QCOMPARE(dialog.SelectedGraph(), 6);
+    QTest::mouseClick(dialog.cmdNextMajor, Qt::LeftButton);
+    QCOMPARE(dialog.SelectedGraph(), 7);
+    QVERIFY(!dialog.cmdNextMajor->isEnabled()); // the last group
+    QTest::mouseClick(dialog.cmdPreviousMajor, Qt::LeftButton);
+    QCOMPARE(dialog.SelectedGraph(), 6);
+}
+
+void tst_frmGotoGraph::checkBoxKeepsTheGraph()
+{
+    frmGotoGraph dialog(indexOf(graphs), true, 6);
+    QCOMPARE(dialog.SelectedGraph(), 6);
+    dialog.chkFailuresOnly->setChecked(false);
+    QCOMPARE(dialog.model()->rowCount(), 7);
+    QCOMPARE(dialog.SelectedGraph(), 6);
+    dialog.chkFailuresOnly->setChecked(true);
+    QCOMPARE(dialog.SelectedGraph(), 6);
+}
+
+void tst_frmGotoGraph::emptyList()
+{
+    const QStringList none = {"AE A/D1/0", "AE B/D2/0"};
+    frmGotoGraph dialog(indexOf(none), true, 1);
+    dialog.show();
+    QCOMPARE(dialog.model()->rowCount(), 0);
+    QCOMPARE(dialog.SelectedGraph(), 0);
+    QVERIFY(!dialog.cmdGoto->isEnabled());
+    QVERIFY(!dialog.cmdNextMajor->isEnabled());
+    QVERIFY(!dialog.cmdPreviousMajor->isEnabled());
+}
+
+void tst_frmGotoGraph::answers_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Go To") << "goto" << 3;
+    QTest::newRow("Enter") << "enter" << 3;
+    QTest::newRow("Cancel") << "cancel" << 0;
+    QTest::newRow("Escape") << "escape" << 0;
+    QTest::newRow("close box") << "close" << 0;
+}
+
+void tst_frmGotoGraph::answers()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QTimer::singleShot(0, [how] {
+        auto* dialog = qobject_cast<frmGotoGraph*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        if (how == QLatin1String("goto"))
+            dialog->cmdGoto->click();
+        else if (how == QLatin1String("enter"))
+            QTest::keyClick(dialog->lstGotoGraph, Qt::Key_Return);
+        else if (how == QLatin1String("cancel"))
+            dialog->cmdCancel->click();
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            dialog->close();
+    });
+    QCOMPARE(frmGotoGraph::ShowGotoGraph(indexOf(graphs), false, 3), answer);
+    QCOMPARE(MainPlot::GotoGraphNumber(), answer);
+    MainPlot::SetGotoGraphNumber(0);
+}
+
+void tst_frmGotoGraph::gotoCommand_data()
+{
+    QTest::addColumn<bool>("filter");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<bool>("filterAfter");
+    QTest::newRow("significant graph, filter on stays on") << true << 5 << true;
+    QTest::newRow("other graph turns the filter off everywhere") << true << 4 << false;
+    QTest::newRow("filter off, any graph") << false << 7 << false;
+}
+
+void tst_frmGotoGraph::gotoCommand()
+{
+    QFETCH(bool, filter);
+    QFETCH(int, target);
+    QFETCH(bool, filterAfter);
+    WorkFolder work;
+    QVERIFY(work.reset());
+    AppGlobals::SetUserDataFolder(work.folder());
+    ScriptedPrompts prompts;
+    QVERIFY(GraphFixture::write(work.file("intra.plt"), fileLines()));
+    QVERIFY(GraphFixture::write(work.file("inter.plt"), fileLines()));
+    INISettings::SaveINISetting(QStringLiteral("Plots"), QStringLiteral("Show"),
+        filter ? QStringLiteral("Failures") : QStringLiteral("All"));
+    QWidget host;
+    host.resize(1000, 700);
+    host.show();
+    MainPlot::SetCurrentGraphFile(QStringLiteral("intra.plt"));
+    auto* intra = new frmPlotChild(nullptr, &host);
+    MainPlot::SetCurrentGraphFile(QStringLiteral("inter.plt"));
+    auto* inter = new frmPlotChild(nullptr, &host);
+    for (frmPlotChild* w : {intra, inter}) {
+        w->resize(800, 500);
+        w->show();
+    }
+    QTimer::singleShot(0, [target] {
+        auto* dialog = qobject_cast<frmGotoGraph*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->chkFailuresOnly->setChecked(false);
+        dialog->lstGotoGraph->setCurrentIndex(dialog->model()->index(target - 1, 0));
+        dialog->cmdGoto->click();
+    });
+    intra->menuItem(QStringLiteral("mnuGoto"))->trigger();
+    QCOMPARE(intra->currentGraph(), target);
+    QCOMPARE(intra->failuresOnly(), filterAfter);
+    QCOMPARE(inter->failuresOnly(), filterAfter);
+    QCOMPARE(MainPlot::GotoGraphNumber(), 0);
+    if (filter && !filterAfter)
+        QCOMPARE(
+            INISettings::ReadINIValue(QStringLiteral("Plots"), QStringLiteral("Show"), QString(), 8)
+                .toString(),
+            QStringLiteral("All"));
+    // Cancel changes nothing.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<frmGotoGraph*>(QApplication::activeModalWidget()))
+            dialog->cmdCancel->click();
+    });
+    intra->menuItem(QStringLiteral("mnuGoto"))->trigger();
+    QCOMPARE(intra->currentGraph(), target);
+    delete intra;
+    delete inter;
+}
+
+QTEST_MAIN(tst_frmGotoGraph)
+#include "tst_frmGotoGraph.moc"
