@@ -23,9 +23,10 @@ Prompt::FileChoice ScriptedPrompts::file(const Prompt::FileRequest& request)
     return fileChoices.isEmpty() ? Prompt::FileChoice {} : fileChoices.dequeue();
 }
 
-Prompt::ColourChoice ScriptedPrompts::colour(const QString&, const QColor& initial)
+Prompt::ColourChoice ScriptedPrompts::colour(const QString& title, const QColor& initial)
 {
     colourRequests.append(initial);
+    colourTitles.append(title);
     if (colours.isEmpty())
         return {};
     return {true, colours.dequeue()};

@@ -28,6 +28,7 @@ public:
     QList<Prompt::Message> shown;            // every message box, in order
     QList<Prompt::FileRequest> fileRequests; // every file dialog, in order
     QList<QColor> colourRequests;            // every colour dialog's initial colour, in order
+    QStringList colourTitles;                // every colour dialog's title, in order
 
     Prompt::Answer message(const Prompt::Message& message) override;
     Prompt::FileChoice file(const Prompt::FileRequest& request) override;

@@ -570,6 +570,15 @@ void tst_frmSetBackground::coloursAreKeptOnEveryClose()
     }
     QCOMPARE(prompts->titles(), QStringList());
     QCOMPARE(stored(), QList<int>({0x302010, 65280}));
+    // Each swatch opens the dialog under its own title, from its colour as it
+    // stands (the stored 255 and 65280 are red and green).
+    QStringList requests;
+    for (int i = 0; i < prompts->colourTitles.size(); ++i)
+        requests << prompts->colourTitles.at(i) + QLatin1Char(' ')
+                + prompts->colourRequests.value(i).name();
+    QCOMPARE(requests,
+        QStringList({"Display Indicator #ff0000", "Background Indicator #00ff00",
+            "Display Indicator #ff0000"}));
 }
 
 namespace {
