@@ -9,6 +9,7 @@
 #include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "TimeWindowEditor.h"
 #include "clsMergeFormat.h"
 
 #include <QDir>
@@ -70,6 +71,8 @@ private slots:
     void replacesOnlyItsOwnKindsOutputs_data();
     void replacesOnlyItsOwnKindsOutputs();
     void stopsWhenAnOldOutputCannotBeDeleted();
+    void seesTheSavedTimeWindowSettings_data();
+    void seesTheSavedTimeWindowSettings();
     void closesPreviousResultWindowsFirst();
     void runsTheRealEngines_data();
     void runsTheRealEngines();
@@ -290,6 +293,60 @@ void tst_AnalysisRun::reportsEngineOutcomes()
     for (const QString& text : {kind + ".tbl", kind + ".plt"})
         if (outputs.contains(text))
             QVERIFY(TestEnvironment::readFile(Path(text)).startsWith("1.0.0AS01\r\n"));
+}
+
+// ---- time windows and background settings ----------------------------------------
+
+void tst_AnalysisRun::seesTheSavedTimeWindowSettings_data()
+{
+    QTest::addColumn<int>("backgroundWindow");
+    QTest::addColumn<bool>("clip");
+    QTest::addColumn<QString>("windowEnd"); // month, year and day of Aspirin's end in time3.sit
+    QTest::addColumn<bool>("laterReport");  // data.in holds the report after the ignore date
+
+    QTest::newRow("windows end at the latest report") << 0 << false << "06 2012 30" << true;
+    QTest::newRow("background windows as saved") << 1 << false << "12 2011 31" << true;
+    QTest::newRow("reports after the ignore date left out") << 1 << true << "12 2011 31" << false;
+}
+
+void tst_AnalysisRun::seesTheSavedTimeWindowSettings()
+{
+    QFETCH(int, backgroundWindow);
+    QFETCH(bool, clip);
+    QFETCH(QString, windowEnd);
+    QFETCH(bool, laterReport);
+
+    Selections();
+    QSqlQuery named(study->db()->connection());
+    QVERIFY(
+        named.exec(QStringLiteral("SELECT ID FROM Drug WHERE Name = 'Aspirin'")) && named.next());
+    const qint32 aspirin = named.value(0).toInt(); // the background drug
+    study->addReport(1, aspirin, QDate(2012, 6, 30), 1, 100);
+    study->addWindow(aspirin, true, QDate(2010, 1, 1), QDate(2011, 1, 1), QDate(2011, 12, 31));
+    // Saved as the time-window editor saves them.
+    TimeWindowEditor editor;
+    editor.Load(*study->db());
+    editor.Save(*study->db(),
+        TimeWindowEditor::BackgroundSettings {qint16(backgroundWindow), clip, QDate(2011, 12, 31)});
+
+    QByteArray time3, dataIn;
+    AnalysisRun::Hooks hooks;
+    hooks.callEngine = [&](const QString&, const char*, const QString&) {
+        if (time3.isEmpty()) {
+            time3 = TestEnvironment::readFile(Path(QStringLiteral("time3.sit")));
+            dataIn = TestEnvironment::readFile(Path(QStringLiteral("data.in")));
+        }
+    };
+    AnalysisRun run(study->db(), hooks);
+    run.RunAnalysis(true);
+
+    // "00000002 01 2010 01 2011 mm yyyy 01 01 dd": the end's month, year and day.
+    const QList<QByteArray> fields = time3.trimmed().simplified().split(' ');
+    QCOMPARE(fields.size(), 10);
+    QCOMPARE(QString::fromLatin1(fields[0]), QStringLiteral("%1").arg(aspirin, 8, 10, QChar('0')));
+    QCOMPARE(QString::fromLatin1(fields[5] + ' ' + fields[6] + ' ' + fields[9]), windowEnd);
+    QVERIFY(dataIn.contains("20100101"));
+    QCOMPARE(dataIn.contains("20120630"), laterReport);
 }
 
 // ---- old outputs --------------------------------------------------------------
