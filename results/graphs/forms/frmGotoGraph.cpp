@@ -81,6 +81,7 @@ frmGotoGraph::frmGotoGraph(
         minorLeft, boxTop, std::max(20, listRect.right() + 1 - minorLeft), boxHeight);
     lstGotoGraph->setGeometry(listRect);
     place(Label1, 180, 2460, 1650, 195);
+    Label1->adjustSize(); // the designed width is too narrow for some fonts
     place(chkFailuresOnly, 2400, 2400, 2235, 300);
     cmdPreviousMajor->setGeometry(previousRect);
     place(cmdNextMajor, 2460, 2760, 2175, 345);
