@@ -119,4 +119,14 @@ FontChoice font(const QString& title, const QFont& initial)
     return backend()->font(title, initial);
 }
 
+PrinterChoice PromptBackend::printerSetup(const PrinterSetupRequest&)
+{
+    return {};
+}
+
+PrinterChoice printerSetup(const PrinterSetupRequest& request)
+{
+    return backend()->printerSetup(request);
+}
+
 } // namespace Prompt

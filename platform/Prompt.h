@@ -1,5 +1,5 @@
 // Prompt: the one service through which the program shows message boxes,
-// Retry/Cancel questions and the common dialogs (file, colour, font).
+// Retry/Cancel questions and the common dialogs (file, colour, font, printer).
 //
 // Logic code calls the free functions below and never includes a widget header.
 // What is shown depends on the installed PromptBackend: the program installs the
@@ -77,6 +77,23 @@ struct FontChoice {
     QFont font;
 };
 
+// The printer set-up dialog: which of the installed printers, or the PDF printer,
+// becomes the program's printer, in which orientation and on which paper.
+struct PrinterSetupRequest {
+    QString title;       // dialog title
+    QString printerName; // the program's printer now; empty: the PDF printer
+    int orientation = 1; // 1 portrait, 2 landscape
+    QString paperSize;   // QPageSize key ("Letter", "A4"); empty: the printer's default
+    int helpContext = 0; // help topic of the dialog
+};
+
+struct PrinterChoice {
+    bool accepted = false; // false when the user cancelled
+    QString printerName;   // the chosen printer; empty: the PDF printer
+    int orientation = 1;   // 1 portrait, 2 landscape
+    QString paperSize;     // QPageSize key; empty: unchanged
+};
+
 class PromptBackend {
 public:
     virtual ~PromptBackend() = default;
@@ -84,6 +101,8 @@ public:
     virtual FileChoice file(const FileRequest& request) = 0;
     virtual ColourChoice colour(const QString& title, const QColor& initial) = 0;
     virtual FontChoice font(const QString& title, const QFont& initial) = 0;
+    // A back end without a printer dialog answers Cancel.
+    virtual PrinterChoice printerSetup(const PrinterSetupRequest& request);
 };
 
 // Installs the back end (not owned); nullptr restores the default one.
@@ -108,5 +127,6 @@ void showHelp(int topic);
 FileChoice file(const FileRequest& request);
 ColourChoice colour(const QString& title, const QColor& initial);
 FontChoice font(const QString& title, const QFont& initial);
+PrinterChoice printerSetup(const PrinterSetupRequest& request);
 
 } // namespace Prompt

@@ -39,6 +39,12 @@ Prompt::FontChoice ScriptedPrompts::font(const QString&, const QFont&)
     return {true, fonts.dequeue()};
 }
 
+Prompt::PrinterChoice ScriptedPrompts::printerSetup(const Prompt::PrinterSetupRequest& request)
+{
+    printerRequests.append(request);
+    return printerChoices.isEmpty() ? Prompt::PrinterChoice {} : printerChoices.dequeue();
+}
+
 QStringList ScriptedPrompts::titles() const
 {
     QStringList result;

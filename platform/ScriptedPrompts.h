@@ -24,16 +24,20 @@ public:
     void chooseFile(const QString& path) { chooseFile({true, {path}, 0}); }
     void chooseColour(const QColor& colour) { colours.enqueue(colour); }
     void chooseFont(const QFont& font) { fonts.enqueue(font); }
+    // Choices for the next printer set-up dialogs; an empty queue cancels.
+    void choosePrinter(const Prompt::PrinterChoice& choice) { printerChoices.enqueue(choice); }
 
     QList<Prompt::Message> shown;            // every message box, in order
     QList<Prompt::FileRequest> fileRequests; // every file dialog, in order
     QList<QColor> colourRequests;            // every colour dialog's initial colour, in order
     QStringList colourTitles;                // every colour dialog's title, in order
+    QList<Prompt::PrinterSetupRequest> printerRequests; // every printer set-up dialog
 
     Prompt::Answer message(const Prompt::Message& message) override;
     Prompt::FileChoice file(const Prompt::FileRequest& request) override;
     Prompt::ColourChoice colour(const QString& title, const QColor& initial) override;
     Prompt::FontChoice font(const QString& title, const QFont& initial) override;
+    Prompt::PrinterChoice printerSetup(const Prompt::PrinterSetupRequest& request) override;
 
     // The titles of the messages shown so far (handy in QCOMPARE).
     QStringList titles() const;
@@ -43,5 +47,6 @@ private:
     QQueue<Prompt::FileChoice> fileChoices;
     QQueue<QColor> colours;
     QQueue<QFont> fonts;
+    QQueue<Prompt::PrinterChoice> printerChoices;
     Prompt::PromptBackend* previous = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "AnalysisCommands.h"
 #include "GraphWindowOpeners.h"
 #include "MaintenanceCommands.h"
+#include "Print.h"
 #include "ResultFiles.h"
 #include "StudyMergeRunner.h"
 #include "StudyWiring.h"
@@ -57,6 +58,7 @@ void Install(frmMain& window, clsDBWrapper& wrapper)
         const Command command = row.command;
         window.setCommand(command, [w, command] { w->openWindow(command); });
     }
+    window.setCommand(Command::PrintSetup, [] { Print::ShowPrinterDialog(21700); });
     StudyWiring::install(window);
     AnalysisCommands::Wire(window, wrapper);
     window.setResultTest(ResultFiles::IsWholeResult);

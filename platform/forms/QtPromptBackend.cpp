@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -133,4 +137,40 @@ Prompt::FontChoice QtPromptBackend::font(const QString& title, const QFont& init
     bool ok = false;
     const QFont f = QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), title);
     return {ok, f};
+}
+
+// The printer dialog works on a scratch QPrinter set up like the program's
+// printer, so that a cancelled dialog changes nothing; the PDF printer is the
+// dialog's own "print to file" entry. Qt's dialog has no help button: the
+// help topic of the request is not reachable from it.
+Prompt::PrinterChoice QtPromptBackend::printerSetup(const Prompt::PrinterSetupRequest& request)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (request.printerName.isEmpty())
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    else
+        printer.setPrinterName(request.printerName);
+    printer.setPageOrientation(
+        request.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (!request.paperSize.isEmpty()) {
+        for (int id = 0; id < QPageSize::LastPageSize; ++id) {
+            const QPageSize size(static_cast<QPageSize::PageSizeId>(id));
+            if (size.key() == request.paperSize) {
+                printer.setPageSize(size);
+                break;
+            }
+        }
+    }
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(request.title);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    Prompt::PrinterChoice choice;
+    if (dialog.exec() != QDialog::Accepted)
+        return choice;
+    choice.accepted = true;
+    choice.printerName
+        = printer.outputFormat() == QPrinter::PdfFormat ? QString() : printer.printerName();
+    choice.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    choice.paperSize = printer.pageLayout().pageSize().key();
+    return choice;
 }

@@ -1,5 +1,5 @@
 // QtPromptBackend: the prompt back end of the running program, on QMessageBox,
-// QFileDialog, QColorDialog and QFontDialog. Dialogs are modal to the active window.
+// QFileDialog, QColorDialog, QFontDialog and QPrintDialog. Dialogs are modal to the active window.
 #pragma once
 
 #include "Prompt.h"
@@ -10,4 +10,5 @@ public:
     Prompt::FileChoice file(const Prompt::FileRequest& request) override;
     Prompt::ColourChoice colour(const QString& title, const QColor& initial) override;
     Prompt::FontChoice font(const QString& title, const QFont& initial) override;
+    Prompt::PrinterChoice printerSetup(const Prompt::PrinterSetupRequest& request) override;
 };

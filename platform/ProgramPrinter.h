@@ -1,0 +1,93 @@
+// ProgramPrinter: the program's own printer, one for the whole program. It is
+// one of the printers installed on the system (QPrinterInfo) or the PDF
+// printer, which writes a PDF file that the user picks when a document begins;
+// with no printer installed the PDF printer is the default, so the program can
+// always print. Choosing a printer here never changes the system's default.
+//
+// Remembering the choice belongs to the caller (the print services keep it in
+// the settings store); a remembered printer that has gone falls back to the
+// default printer.
+//
+// The system behind it can be replaced for tests (setSystem): the installed
+// printers, the system's default and the font list; the PDF printer stays a
+// real one, so tests print real PDF files.
+#pragma once
+
+#include "PrintDevice.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+#include <functional>
+#include <memory>
+
+class PrinterSurface;
+
+class ProgramPrinter final : public PrintDevice {
+public:
+    // What the program sees of the system's printers.
+    struct System {
+        std::function<QStringList()> installed;      // device names, in order
+        std::function<QString()> defaultPrinter;     // "" when there is none
+        std::function<QStringList()> fonts;          // the one font list
+        std::function<bool(const QString&)> canTurn; // landscape possible
+        bool pdfPrinter = true; // false: not even the PDF printer (tests of "no printer")
+    };
+    // The real system: QPrinterInfo, QFontDatabase. An empty System restores it.
+    static void setSystem(System system);
+
+    // The program's printer, made on first use with the default printer.
+    static ProgramPrinter& instance();
+
+    // Installed printers' device names (the PDF printer not among them).
+    static QStringList installedPrinters();
+    // True when the PDF printer can be used.
+    static bool pdfPrinterAvailable();
+    // The printer the program starts with: the system's default printer when
+    // it is installed, else the PDF printer ("" names it).
+    static QString defaultPrinterName();
+
+    // Makes the installed printer of that name, or the PDF printer when the
+    // name is pdfPrinterTitle(), the program's printer; an empty name, or a
+    // name no longer there, selects the default. Orientation and paper are
+    // kept. Nothing changes while a document is printing.
+    void select(const QString& printerName);
+    // The selected installed printer's name; "" for the PDF printer.
+    QString printerName() const { return m_name; }
+    // Paper size as a QPageSize key ("Letter"); setting an unknown key does nothing.
+    QString paperKey() const;
+    void setPaperKey(const QString& key);
+    // False when not even the PDF printer is there.
+    bool exists() const;
+
+    QString deviceName() const override;
+    bool printsToFile() const override { return m_name.isEmpty(); }
+    DrawingSurface& surface() override;
+    QSizeF paperSize() const override;
+    int orientation() const override;
+    void setOrientation(int orientation) override;
+    QStringList fontNames() const override;
+    bool printsCopies() const override;
+    void setCopies(int copies) override;
+    bool begin(QString* error) override;
+    bool newPage(QString* error) override;
+    bool end(QString* error) override;
+    void abort() override;
+    bool isPrinting() const override;
+
+    // The name the PDF printer shows under.
+    static QString pdfPrinterTitle();
+
+    ~ProgramPrinter() override;
+
+private:
+    ProgramPrinter();
+    void rebuild(const QString& printerName);
+
+    std::unique_ptr<QPrinter> printer;
+    QPainter painter;
+    std::unique_ptr<PrinterSurface> m_surface;
+    QString m_name;    // "" = the PDF printer
+    QString m_target;  // PDF: the file the user chose
+    QString m_partial; // PDF: the temporary file being written
+};

@@ -1,0 +1,57 @@
+// RecordingPrintDevice: a print device for tests. It prints on a recording
+// surface and keeps the primitives of every page, so that tests can check
+// what a print driver put on which page without fonts or a printer. The
+// sheet, the printable area and the resolution are the test's choice; turning
+// the page swaps both.
+#pragma once
+
+#include "PrintDevice.h"
+#include "RecordingSurface.h"
+
+#include <QList>
+
+class RecordingPrintDevice final : public PrintDevice {
+public:
+    // A US Letter sheet (8.5 by 11 inches) with a printable area a quarter
+    // inch in from each edge, at 96 dots per inch, in portrait.
+    explicit RecordingPrintDevice(QSizeF paperTwips = QSizeF(12240, 15840),
+        QSizeF printableTwips = QSizeF(11520, 15120), double dpi = 96.0);
+
+    QString deviceName() const override { return name; }
+    bool printsToFile() const override { return toFile; }
+    DrawingSurface& surface() override { return recorder; }
+    RecordingSurface& recording() { return recorder; }
+    QSizeF paperSize() const override;
+    int orientation() const override { return m_orientation; }
+    void setOrientation(int orientation) override;
+    QStringList fontNames() const override { return fonts; }
+    bool printsCopies() const override { return copiesByDevice; }
+    void setCopies(int count) override { copies = count; }
+    bool begin(QString* error) override;
+    bool newPage(QString* error) override;
+    bool end(QString* error) override;
+    void abort() override;
+    bool isPrinting() const override { return printing; }
+
+    // Every finished page's primitives, in order; the page being drawn is in
+    // recording().ops() until newPage() or end().
+    QList<QList<Surface::DrawOp>> pages;
+    QString name = QStringLiteral("Recorder"); // deviceName()
+    QStringList fonts = {QStringLiteral("Arial"), QStringLiteral("Courier New")};
+    bool toFile = false;         // printsToFile()
+    bool copiesByDevice = false; // printsCopies()
+    bool landscape = true;       // the device can turn the page
+    int copies = 1;              // as set by the print code
+    int begins = 0, ends = 0, aborts = 0;
+    QString failNewPage;      // when set, newPage() fails with this cause
+    bool cancelBegin = false; // begin() answers the user's Cancel
+
+private:
+    void resizeSurface();
+
+    RecordingSurface recorder;
+    QSizeF paper, printable; // portrait twips
+    double dpi;
+    int m_orientation = 1;
+    bool printing = false;
+};

@@ -1,0 +1,170 @@
+// Tests of the program's printer: which printer it is, and PDF documents that
+// are whole or not there at all.
+#include "DrawingSurface.h"
+#include "ProgramPrinter.h"
+#include "ScriptedPrompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_ProgramPrinter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void selection_data();
+    void selection();
+    void pdfDocumentIsWrittenWhole();
+    void cancelledFileDialogPrintsNothing();
+    void abortLeavesNoFile();
+    void landscapeAndPaper();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void tst_ProgramPrinter::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    ProgramPrinter::setSystem({});
+}
+
+void tst_ProgramPrinter::cleanup()
+{
+    ProgramPrinter::setSystem({});
+    ProgramPrinter::instance().select(ProgramPrinter::pdfPrinterTitle());
+}
+
+// Installed printers "Laser", "Ink"; which one a name selects.
+void tst_ProgramPrinter::selection_data()
+{
+    QTest::addColumn<QString>("systemDefault");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("selected"); // "" = the PDF printer
+    QTest::newRow("installed name") << "Laser"
+                                    << "Ink"
+                                    << "Ink";
+    QTest::newRow("gone: the system default") << "Laser"
+                                              << "Gone"
+                                              << "Laser";
+    QTest::newRow("gone, no system default: PDF") << ""
+                                                  << "Gone"
+                                                  << "";
+    QTest::newRow("empty: the default") << "Ink"
+                                        << ""
+                                        << "Ink";
+    QTest::newRow("the PDF printer by its title") << "Laser"
+                                                  << "PDF file"
+                                                  << "";
+    QTest::newRow("name differing in case is another printer") << ""
+                                                               << "laser"
+                                                               << "";
+}
+
+void tst_ProgramPrinter::selection()
+{
+    QFETCH(QString, systemDefault);
+    QFETCH(QString, asked);
+    QFETCH(QString, selected);
+    ProgramPrinter::System system;
+    system.installed = [] { return QStringList {"Laser", "Ink"}; };
+    system.defaultPrinter = [systemDefault] { return systemDefault; };
+    ProgramPrinter::setSystem(system);
+    ProgramPrinter& printer = ProgramPrinter::instance();
+    printer.select(asked);
+    QCOMPARE(printer.printerName(), selected);
+    QCOMPARE(printer.printsToFile(), selected.isEmpty());
+    QCOMPARE(printer.deviceName(), selected.isEmpty() ? QStringLiteral("PDF file") : selected);
+}
+
+void tst_ProgramPrinter::pdfDocumentIsWrittenWhole()
+{
+    ProgramPrinter& printer = ProgramPrinter::instance();
+    printer.select(ProgramPrinter::pdfPrinterTitle());
+    ScriptedPrompts prompts;
+    const QString target = dir->filePath("out"); // ".pdf" is added
+    QFile::remove(target + ".pdf");
+    prompts.chooseFile(target);
+    QString error;
+    QVERIFY(printer.begin(&error));
+    QCOMPARE(prompts.fileRequests.size(), 1);
+    QCOMPARE(prompts.fileRequests[0].kind, Prompt::FileDialogKind::Save);
+    printer.surface().setCurrentX(1440);
+    printer.surface().setCurrentY(1440);
+    printer.surface().print(QStringLiteral("Page one"));
+    // Nothing under the chosen name until the document is whole.
+    QVERIFY(!QFile::exists(target + ".pdf"));
+    QVERIFY(printer.newPage(&error));
+    printer.surface().print(QStringLiteral("Page two"));
+    QVERIFY(printer.end(&error));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QFile pdf(target + ".pdf");
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QCOMPARE(
+        bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "),
+        2);
+    // Only the PDF is left in the folder.
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"out.pdf"});
+}
+
+void tst_ProgramPrinter::cancelledFileDialogPrintsNothing()
+{
+    ProgramPrinter& printer = ProgramPrinter::instance();
+    printer.select(ProgramPrinter::pdfPrinterTitle());
+    ScriptedPrompts prompts; // no file chosen: Cancel
+    QString error = QStringLiteral("x");
+    QVERIFY(!printer.begin(&error));
+    QVERIFY(error.isEmpty());
+    QVERIFY(!printer.isPrinting());
+}
+
+void tst_ProgramPrinter::abortLeavesNoFile()
+{
+    ProgramPrinter& printer = ProgramPrinter::instance();
+    printer.select(ProgramPrinter::pdfPrinterTitle());
+    ScriptedPrompts prompts;
+    const QString target = dir->filePath("kept.pdf");
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("earlier");
+    old.close();
+    prompts.chooseFile(target);
+    QVERIFY(printer.begin(nullptr));
+    printer.surface().print(QStringLiteral("half a job"));
+    printer.abort();
+    QVERIFY(!printer.isPrinting());
+    // The file that was there stays as it was; no partial file is left.
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("earlier"));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"kept.pdf"});
+}
+
+void tst_ProgramPrinter::landscapeAndPaper()
+{
+    ProgramPrinter& printer = ProgramPrinter::instance();
+    printer.select(ProgramPrinter::pdfPrinterTitle());
+    printer.setPaperKey(QStringLiteral("Letter"));
+    printer.setOrientation(1);
+    QCOMPARE(printer.paperSize(), QSizeF(12240, 15840));
+    // A PDF page is printable to its edges.
+    QCOMPARE(qRound(printer.surface().width()), 12240);
+    printer.setOrientation(2);
+    QCOMPARE(printer.orientation(), 2);
+    QCOMPARE(printer.paperSize(), QSizeF(15840, 12240));
+    QCOMPARE(qRound(printer.surface().width()), 15840);
+
+    ProgramPrinter::System stiff;
+    stiff.canTurn = [](const QString&) { return false; };
+    ProgramPrinter::setSystem(stiff);
+    printer.setOrientation(2);
+    QCOMPARE(printer.orientation(), 1);
+}
+
+QTEST_MAIN(tst_ProgramPrinter)
+#include "tst_ProgramPrinter.moc"
