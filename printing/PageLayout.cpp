@@ -1,0 +1,68 @@
+// PageLayout: the page layout and the selection list files.
+#include "PageLayout.h"
+
+#include "FileUtils.h"
+#include "INISettings.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace Settings {
+
+GraphPageLayout ReadPageLayout(const QString& section)
+{
+    const auto number = [&section](const char* key, const char* defaultText) {
+        return INISettings::ReadINIValue(
+            section, QLatin1String(key), QLatin1String(defaultText), INISettings::TypeInteger)
+            .toInt();
+    };
+    GraphPageLayout layout;
+    layout.GraphsPerPage = number("GraphsPerPage", "0");
+    layout.Orientation = number("Orientation", "0");
+    layout.GraphsAcross = number("GraphsAcross", "1");
+    layout.GraphsDown = number("GraphsDown", "3");
+    return layout;
+}
+
+bool SaveListSelections(const QString& fileName, const QStringList& chosen)
+{
+    if (chosen.isEmpty()) {
+        QFile::remove(fileName);
+        return true;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        QFile::remove(fileName);
+        return false;
+    }
+    for (const QString& text : chosen)
+        file.write(text.toUtf8() + "\r\n");
+    if (!file.commit()) {
+        QFile::remove(fileName);
+        return false;
+    }
+    return true;
+}
+
+void LoadListSelections(const QString& fileName, const QStringList& entries, QList<bool>& chosen)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    while (chosen.size() < entries.size())
+        chosen.append(false);
+    bool crlf = false;
+    while (!file.atEnd()) {
+        QString line;
+        FileUtils::ReadLineAnyEol(file, line, crlf);
+        line = line.trimmed();
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (entries.at(i).compare(line, Qt::CaseInsensitive) == 0) {
+                chosen[i] = true;
+                break;
+            }
+        }
+    }
+}
+
+} // namespace Settings

@@ -1,0 +1,267 @@
+// PrintOptions: the print options between the settings store and the
+// print-options dialog.
+#include "PrintOptions.h"
+
+#include "INISettings.h"
+
+#include <QLocale>
+#include <QVariantList>
+
+#include <algorithm>
+
+namespace {
+
+QString word(const char* section, const char* key, const char* defaultText)
+{
+    QVariantList values;
+    INISettings::ReadINISetting(QLatin1String(section), QLatin1String(key),
+        QLatin1String(defaultText), QString(), values, 1, INISettings::TypeText,
+        INISettings::UseAutomatic, QStringLiteral(","), QStringLiteral("."), false);
+    return values.value(0).toString();
+}
+
+bool is(const QString& text, const char* expected)
+{
+    return text.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+}
+
+bool yes(const char* section, const char* key, const char* defaultText)
+{
+    return is(word(section, key, defaultText), "True");
+}
+
+int step(const char* section, const char* key, const char* defaultText)
+{
+    QVariantList values;
+    INISettings::ReadINISetting(QLatin1String(section), QLatin1String(key),
+        QLatin1String(defaultText), QString(), values, 1, INISettings::TypeInteger,
+        INISettings::UseAutomatic, QStringLiteral(","), QStringLiteral("."), false);
+    return std::clamp(values.value(0).toInt(), 1, 9);
+}
+
+void readMargins(const char* key, QString (&boxes)[4])
+{
+    QVariantList values;
+    INISettings::ReadINISetting(QStringLiteral("Margins"), QLatin1String(key),
+        QStringLiteral("1,1,1,1"), QString(), values, 4, INISettings::TypeSingle,
+        INISettings::UseAutomatic, QStringLiteral(","), QStringLiteral("."), false);
+    for (int i = 0; i < 4; ++i) {
+        const double inches = std::clamp(values.value(i).toDouble(), 0.5, 3.0);
+        boxes[i] = QString::number(inches, 'g', 7);
+    }
+}
+
+void write(const char* section, const char* key, const QString& value)
+{
+    INISettings::SaveINISetting(QLatin1String(section), QLatin1String(key), value);
+}
+
+QString trueFalse(bool on)
+{
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// Numbers go to the store with "." whatever the user's locale.
+QString storedNumber(const QString& text, const QString& fallback)
+{
+    bool ok = false;
+    const double value = PrintOptionsText::toNumber(text, &ok);
+    return ok ? QString::number(value, 'g', 7) : fallback;
+}
+
+QString marginList(const QString (&boxes)[4])
+{
+    QStringList texts;
+    for (const QString& box : boxes)
+        texts << storedNumber(box, QStringLiteral("1"));
+    return texts.join(QLatin1Char(','));
+}
+
+PageMargins marginsOf(const QString (&boxes)[4])
+{
+    // Boxes: left, right, top, bottom.
+    const auto inches = [](const QString& text) {
+        bool ok = false;
+        const double v = PrintOptionsText::toNumber(text, &ok);
+        return ok ? v : 1.0;
+    };
+    PageMargins m;
+    m.left = inches(boxes[0]);
+    m.right = inches(boxes[1]);
+    m.top = inches(boxes[2]);
+    m.bottom = inches(boxes[3]);
+    return m;
+}
+
+QString selected(const Print::FontList& list)
+{
+    return list.selected >= 0 && list.selected < list.entries.size()
+        ? list.entries.at(list.selected)
+        : QString();
+}
+
+} // namespace
+
+void PrintOptions::load(int sortOrder)
+{
+    IncludeTitles = yes("PlotsPrint", "ShowTitles", "False");
+    FixHoriz = is(word("PlotsPrint", "HorizScaling", "Variable"), "Fixed");
+    const bool vertFixed = is(word("PlotsPrint", "VertScaling", "Variable"), "Fixed");
+    FixVertEnabled = sortOrder == 0;
+    SavedVertScaling = vertFixed ? 1 : 0;
+    FixVert = FixVertEnabled && vertFixed;
+    const QString scaling = word("Plots", "YScaling", "Linear");
+    YScaling = scaling == QLatin1String("Auto")   ? 2
+        : scaling == QLatin1String("Logarithmic") ? 1
+                                                  : 0;
+    const QString offset = word("Plots", "YOffset", "Fixed");
+    YOffset = offset == QLatin1String("Auto") ? 2 : offset == QLatin1String("Floating") ? 1 : 0;
+    IsolateCon = yes("PlotsPrint", "Isolate", "False");
+    LocationLegend = false; // standards mode only
+    PlotSafe = yes("Plots", "ScreenSafe", "False");
+    PlotFonts = Print::FillPrinterFontList(word("PlotsPrint", "Font", "Arial"), PlotSafe);
+    PlotInColor = yes("PlotsPrint", "Color", "False");
+    SymbolSize = step("PlotsPrint", "SymbolSize", "5");
+    LineThick = step("PlotsPrint", "LineThick", "1");
+
+    const QString tableFont = word("Tables", "Font", "Arial");
+    TableFonts = PlotSafe ? Print::FillPrinterFontList(tableFont, false)
+                          : Print::CopyFontList(PlotFonts.entries, tableFont);
+    {
+        QVariantList values;
+        INISettings::ReadINISetting(QStringLiteral("Tables"), QStringLiteral("FontSize"),
+            QStringLiteral("8.25"), QString(), values, 1, INISettings::TypeSingle,
+            INISettings::UseAutomatic, QStringLiteral(","), QStringLiteral("."), false);
+        FontSize = QString::number(values.value(0).toDouble(), 'g', 7);
+    }
+    TableOrient = is(word("TablePrint", "Orientation", "Portrait"), "Landscape") ? 1 : 0;
+    LockColumn = yes("TablePrint", "RepeatCol1", "False");
+    Footnotes = is(word("TablePrint", "Footnotes", "Page"), "Table") ? 1 : 0;
+    PageSequence = is(word("TablePrint", "PageSequence", "Sequential"), "SideBySide") ? 0 : 1;
+
+    WorkOrient = is(word("WorksheetPrint", "Orientation", "Portrait"), "Portrait") ? 0 : 1;
+    WorkFonts = Print::CopyFontList(TableFonts.entries, word("WorksheetPrint", "Font", "Arial"));
+    MultiplePerPage = yes("WorksheetPrint", "ShortSheetsTogether", "False");
+    IsolateWrkCon = yes("WorksheetPrint", "SingleWrkCon", "False");
+
+    IsolatePowerCon = yes("PowerPrint", "Isolate", "False");
+    ShowPowerGrid = yes("StatPower", "ShowGrid", "False");
+    PowerOrient = is(word("PowerPrint", "Orientation", "Landscape"), "Portrait") ? 0 : 1;
+    PowerSafe = yes("StatPower", "ScreenSafe", "False");
+    const QString powerFont = word("PowerPrint", "Font", "Arial");
+    if (!PowerSafe)
+        PowerFonts = Print::CopyFontList(TableFonts.entries, powerFont);
+    else if (PlotSafe)
+        PowerFonts = Print::CopyFontList(PlotFonts.entries, powerFont);
+    else
+        PowerFonts = Print::FillPrinterFontList(powerFont, true);
+    PowerInColor = yes("PowerPrint", "Color", "False");
+    PowerLineThick = step("PowerPrint", "LineThick", "2");
+
+    readMargins("Portrait", PortMargin);
+    readMargins("Landscape", LandMargin);
+}
+
+void PrintOptions::save() const
+{
+    write("PlotsPrint", "ShowTitles", trueFalse(IncludeTitles));
+    write("PlotsPrint", "HorizScaling",
+        FixHoriz ? QStringLiteral("Fixed") : QStringLiteral("Variable"));
+    const bool vertFixed = FixVertEnabled ? FixVert : SavedVertScaling == 1;
+    write("PlotsPrint", "VertScaling",
+        vertFixed ? QStringLiteral("Fixed") : QStringLiteral("Variable"));
+    write("Plots", "YScaling",
+        YScaling == 2       ? QStringLiteral("Auto")
+            : YScaling == 1 ? QStringLiteral("Logarithmic")
+                            : QStringLiteral("Linear"));
+    write("Plots", "YOffset",
+        YOffset == 2       ? QStringLiteral("Auto")
+            : YOffset == 1 ? QStringLiteral("Floating")
+                           : QStringLiteral("Fixed"));
+    write("PlotsPrint", "Isolate", trueFalse(IsolateCon));
+    write("Plots", "ScreenSafe", trueFalse(PlotSafe));
+    write("PlotsPrint", "Font", plotFont());
+    write("PlotsPrint", "Color", trueFalse(PlotInColor));
+    write("PlotsPrint", "SymbolSize", QString::number(SymbolSize));
+    write("PlotsPrint", "LineThick", QString::number(LineThick));
+    write("Tables", "Font", tableFont());
+    write("Tables", "FontSize", storedNumber(FontSize, QStringLiteral("8.25")));
+    write("TablePrint", "Orientation",
+        TableOrient == 1 ? QStringLiteral("Landscape") : QStringLiteral("Portrait"));
+    write("TablePrint", "RepeatCol1", trueFalse(LockColumn));
+    write("TablePrint", "Footnotes",
+        Footnotes == 1 ? QStringLiteral("Table") : QStringLiteral("Page"));
+    write("TablePrint", "PageSequence",
+        PageSequence == 0 ? QStringLiteral("SideBySide") : QStringLiteral("Sequential"));
+    write("Margins", "Portrait", marginList(PortMargin));
+    write("Margins", "Landscape", marginList(LandMargin));
+}
+
+QString PrintOptions::plotFont() const
+{
+    return selected(PlotFonts);
+}
+
+QString PrintOptions::tableFont() const
+{
+    return selected(TableFonts);
+}
+
+PageMargins PrintOptions::portraitMargins() const
+{
+    return marginsOf(PortMargin);
+}
+
+PageMargins PrintOptions::landscapeMargins() const
+{
+    return marginsOf(LandMargin);
+}
+
+void PrintOptions::refillPlotFonts()
+{
+    PlotFonts = Print::FillPrinterFontList(plotFont(), PlotSafe);
+}
+
+namespace PrintOptionsText {
+
+double toNumber(const QString& text, bool* ok)
+{
+    const QString t = text.trimmed();
+    bool good = false;
+    double value = QLocale().toDouble(t, &good);
+    if (!good)
+        value = QLocale::c().toDouble(t, &good);
+    if (!good && t.startsWith(QLatin1Char('.')))
+        value = QLocale::c().toDouble(QLatin1Char('0') + t, &good);
+    if (ok)
+        *ok = good;
+    return good ? value : 0;
+}
+
+QString checkedMargin(const QString& text)
+{
+    bool ok = false;
+    const double value = toNumber(text, &ok);
+    if (!ok)
+        return QStringLiteral("1");
+    if (value < 0.5)
+        return QStringLiteral(".5");
+    if (value > 3)
+        return QStringLiteral("3");
+    return text;
+}
+
+QString checkedFontSize(const QString& text)
+{
+    bool ok = false;
+    const double value = toNumber(text, &ok);
+    if (!ok)
+        return QStringLiteral("8.25");
+    if (value < 4)
+        return QStringLiteral("4");
+    if (value > 24)
+        return QStringLiteral("24");
+    return text;
+}
+
+} // namespace PrintOptionsText

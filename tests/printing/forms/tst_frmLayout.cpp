@@ -1,0 +1,228 @@
+// Window tests of the print-options dialog.
+#include "INISettings.h"
+#include "MainPlot.h"
+#include "RecordingPrintDevice.h"
+#include "TestEnvironment.h"
+#include "frmLayout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_frmLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void init();
+    void cleanup();
+    void tabRequest_data();
+    void tabRequest();
+    void okSavesAndKeepsTheValue();
+    void cancelOfAKeptDialogRestoresStoredValues();
+    void cancelOfAPlainDialogChangesNothing();
+    void marginBoxesCorrectOnLeaving_data();
+    void marginBoxesCorrectOnLeaving();
+    void drugMajorOrder();
+    void screenSafeWhileLoading();
+    void graphicalLayoutKeepsTheTab();
+
+private:
+    static QString stored(const char* section, const char* key)
+    {
+        return INISettings::ReadINIValue(QLatin1String(section), QLatin1String(key),
+            QStringLiteral("<none>"), INISettings::TypeWholeText)
+            .toString();
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    RecordingPrintDevice printer;
+    PrintOptions options;
+};
+
+void tst_frmLayout::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir->filePath("settings"));
+    printer.fonts = {"Courier New", "Arial", "Times"};
+    Print::SetPrinter(&printer);
+    MainPlot::SetActiveSortOrder(0);
+    options = PrintOptions();
+    options.load(0);
+}
+
+void tst_frmLayout::cleanup()
+{
+    Print::SetPrinter(nullptr);
+    MainPlot::SetActiveSortOrder(0);
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void tst_frmLayout::tabRequest_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QList<int>>("usable");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("273 page layout of a graph window") << 273 << QList<int> {0, 4} << 0 << false;
+    QTest::newRow("4369 graph print") << 4369 << QList<int> {0, 4} << 0 << true;
+    QTest::newRow("281 print current graph") << 281 << QList<int> {0, 3, 4} << 0 << false;
+    QTest::newRow("4626 tables") << 4626 << QList<int> {1, 4} << 1 << true;
+}
+
+void tst_frmLayout::tabRequest()
+{
+    QFETCH(int, tag);
+    QFETCH(QList<int>, usable);
+    QFETCH(int, shown);
+    QFETCH(bool, keep);
+    frmLayout dialog(options, tag);
+    QList<int> enabled;
+    for (int i = 0; i < dialog.tabLayout->count(); ++i)
+        if (dialog.tabLayout->isTabEnabled(i))
+            enabled << i;
+    QCOMPARE(enabled, usable);
+    QCOMPARE(dialog.tabLayout->currentIndex(), shown);
+    QCOMPARE(dialog.keepLoaded(), keep);
+    QCOMPARE(dialog.helpTopic(), 21610 + 10 * shown);
+    QVERIFY(!dialog.tabLayout->isTabVisible(frmLayout::WorksheetsTab));
+    QVERIFY(!dialog.tabLayout->isTabVisible(frmLayout::PowerChartsTab));
+    QVERIFY(dialog.tabLayout->isTabVisible(frmLayout::MarginsTab));
+    QVERIFY(!dialog.chkLocationLegend->isVisibleTo(&dialog));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Page Layouts"));
+}
+
+void tst_frmLayout::okSavesAndKeepsTheValue()
+{
+    frmLayout dialog(options, 4369);
+    dialog.chkIncludeTitles->setChecked(true);
+    dialog.optYScaling[2]->setChecked(true);
+    dialog.sldSymbol[0]->setValue(8);
+    dialog.cboPlotFont->setCurrentText(QStringLiteral("Times"));
+    dialog.txtPortMargin[2]->setText(QStringLiteral("2"));
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(options.IncludeTitles);
+    QCOMPARE(options.YScaling, 2);
+    QCOMPARE(options.SymbolSize, 8);
+    QCOMPARE(options.plotFont(), QStringLiteral("Times"));
+    QCOMPARE(options.portraitMargins().top, 2.0);
+    QCOMPARE(stored("PlotsPrint", "ShowTitles"), QStringLiteral("True"));
+    QCOMPARE(stored("Plots", "YScaling"), QStringLiteral("Auto"));
+    QCOMPARE(stored("PlotsPrint", "Font"), QStringLiteral("Times"));
+    QCOMPARE(stored("Margins", "Portrait"), QStringLiteral("1,1,2,1"));
+}
+
+void tst_frmLayout::cancelOfAKeptDialogRestoresStoredValues()
+{
+    INISettings::SaveINISetting(
+        QStringLiteral("PlotsPrint"), QStringLiteral("Isolate"), QStringLiteral("True"));
+    options.IsolateCon = false; // the value drifted from the store
+    frmLayout dialog(options, 4369);
+    dialog.chkIsolateCon->setChecked(false);
+    dialog.chkFixHoriz->setChecked(true);
+    QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(options.IsolateCon);
+    QVERIFY(!options.FixHoriz);
+    QVERIFY(dialog.chkIsolateCon->isChecked());
+    QCOMPARE(stored("PlotsPrint", "HorizScaling"), QStringLiteral("<none>"));
+}
+
+void tst_frmLayout::cancelOfAPlainDialogChangesNothing()
+{
+    options.IsolateCon = true;
+    frmLayout dialog(options, 273);
+    QVERIFY(dialog.chkIsolateCon->isChecked());
+    dialog.chkIsolateCon->setChecked(false);
+    QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+    QVERIFY(options.IsolateCon);
+    QCOMPARE(stored("PlotsPrint", "Isolate"), QStringLiteral("<none>"));
+}
+
+void tst_frmLayout::marginBoxesCorrectOnLeaving_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("abc") << "abc"
+                         << "1";
+    QTest::newRow("0.2") << "0.2"
+                         << ".5";
+    QTest::newRow("3.01") << "3.01"
+                          << "3";
+    QTest::newRow("0.5") << "0.5"
+                         << "0.5";
+}
+
+void tst_frmLayout::marginBoxesCorrectOnLeaving()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    frmLayout dialog(options, 273);
+    dialog.show();
+    dialog.tabLayout->setCurrentIndex(frmLayout::MarginsTab);
+    QLineEdit* box = dialog.txtLandMargin[1];
+    box->setFocus();
+    box->setText(typed);
+    emit box->editingFinished();
+    QCOMPARE(box->text(), kept);
+    dialog.txtFontSize->setText(QStringLiteral("30"));
+    emit dialog.txtFontSize->editingFinished();
+    QCOMPARE(dialog.txtFontSize->text(), QStringLiteral("24"));
+}
+
+void tst_frmLayout::drugMajorOrder()
+{
+    INISettings::SaveINISetting(
+        QStringLiteral("PlotsPrint"), QStringLiteral("VertScaling"), QStringLiteral("Fixed"));
+    MainPlot::SetActiveSortOrder(1);
+    options.load(1);
+    frmLayout dialog(options, 273);
+    QVERIFY(!dialog.chkFixVert->isChecked());
+    QVERIFY(!dialog.chkFixVert->isEnabled());
+    QCOMPARE(dialog.chkIsolateCon->text(), QStringLiteral("Isolate Drugs"));
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    QCOMPARE(stored("PlotsPrint", "VertScaling"), QStringLiteral("Fixed"));
+}
+
+void tst_frmLayout::screenSafeWhileLoading()
+{
+    frmLayout dialog(options, 273);
+    dialog.cboPlotFont->setCurrentText(QStringLiteral("Times"));
+    printer.fonts = {"Times"};
+    dialog.Loading = true;
+    dialog.chkPlotSafe->click();
+    QCOMPARE(dialog.cboPlotFont->count(), 3);
+    dialog.Loading = false;
+    dialog.chkPlotSafe->click();
+    QCOMPARE(dialog.cboPlotFont->count(), 1);
+    QCOMPARE(dialog.cboPlotFont->currentText(), QStringLiteral("Times"));
+}
+
+void tst_frmLayout::graphicalLayoutKeepsTheTab()
+{
+    int opened = 0;
+    static int* counter = nullptr;
+    counter = &opened;
+    frmLayout::setGraphicalLayoutOpener([](QWidget*) { ++*counter; });
+    frmLayout dialog(options, 0x1511); // Graphs and Margins, Margins shown, kept loaded
+    dialog.tabLayout->setCurrentIndex(frmLayout::GraphsTab);
+    dialog.cmdGraphicalLayout->click();
+    frmLayout::setGraphicalLayoutOpener(nullptr);
+    QCOMPARE(opened, 1);
+    QCOMPARE(dialog.tabLayout->currentIndex(), int(frmLayout::GraphsTab));
+    QVERIFY(dialog.tabLayout->isTabEnabled(frmLayout::MarginsTab));
+    QVERIFY(!dialog.tabLayout->isTabEnabled(frmLayout::TablesTab));
+    QVERIFY(dialog.keepLoaded());
+    QVERIFY(dialog.cmdGraphicalLayout->isEnabled());
+}
+
+QTEST_MAIN(tst_frmLayout)
+#include "tst_frmLayout.moc"

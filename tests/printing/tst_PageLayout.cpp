@@ -1,0 +1,78 @@
+// Tests of the page layout of the store and the selection list files.
+#include "INISettings.h"
+#include "PageLayout.h"
+#include "TestEnvironment.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_PageLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void init();
+    void pageLayoutDefaults();
+    void selectionsRoundTrip();
+    void loadMatchesTrimmedIgnoringCase();
+    void emptySelectionRemovesTheFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void tst_PageLayout::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir->filePath("settings"));
+}
+
+void tst_PageLayout::pageLayoutDefaults()
+{
+    GraphPageLayout layout = Settings::ReadPageLayout();
+    QCOMPARE(layout.GraphsPerPage, 0);
+    QCOMPARE(layout.Orientation, 0);
+    QCOMPARE(layout.GraphsAcross, 1);
+    QCOMPARE(layout.GraphsDown, 3);
+    INISettings::SaveINISetting("PageLayout", "GraphsPerPage", "4");
+    INISettings::SaveINISetting("PowerPageLayout", "GraphsDown", "2");
+    QCOMPARE(Settings::ReadPageLayout().GraphsPerPage, 4);
+    QCOMPARE(Settings::ReadPageLayout(QStringLiteral("PowerPageLayout")).GraphsDown, 2);
+}
+
+void tst_PageLayout::selectionsRoundTrip()
+{
+    const QString file = dir->filePath("inter.sel");
+    QVERIFY(Settings::SaveListSelections(file, {"Headache", "Nausea", "Rash"}));
+    QCOMPARE(TestEnvironment::readFile(file), QByteArray("Headache\r\nNausea\r\nRash\r\n"));
+    const QStringList entries {"Dizziness", "Headache", "Nausea", "Rash"};
+    QList<bool> chosen;
+    Settings::LoadListSelections(file, entries, chosen);
+    QCOMPARE(chosen, (QList<bool> {false, true, true, true}));
+}
+
+void tst_PageLayout::loadMatchesTrimmedIgnoringCase()
+{
+    const QString file = dir->filePath("intra.sel");
+    QVERIFY(TestEnvironment::writeFile(file, "  headache  \r\nUnknown\nRASH"));
+    const QStringList entries {"Headache", "Nausea", "Rash"};
+    QList<bool> chosen {false, true, false}; // kept
+    Settings::LoadListSelections(file, entries, chosen);
+    QCOMPARE(chosen, (QList<bool> {true, true, true}));
+    QList<bool> untouched {false, false, false};
+    Settings::LoadListSelections(dir->filePath("missing.sel"), entries, untouched);
+    QCOMPARE(untouched, (QList<bool> {false, false, false}));
+}
+
+void tst_PageLayout::emptySelectionRemovesTheFile()
+{
+    const QString file = dir->filePath("inter.sel");
+    QVERIFY(TestEnvironment::writeFile(file, "Old\r\n"));
+    QVERIFY(Settings::SaveListSelections(file, {}));
+    QVERIFY(!QFile::exists(file));
+}
+
+QTEST_MAIN(tst_PageLayout)
+#include "tst_PageLayout.moc"
