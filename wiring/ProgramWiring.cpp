@@ -2,6 +2,7 @@
 #include "ProgramWiring.h"
 
 #include "AnalysisCommands.h"
+#include "GraphPrintCommands.h"
 #include "GraphWindowOpeners.h"
 #include "MaintenanceCommands.h"
 #include "Print.h"
@@ -63,6 +64,7 @@ void Install(frmMain& window, clsDBWrapper& wrapper)
     AnalysisCommands::Wire(window, wrapper);
     window.setResultTest(ResultFiles::IsWholeResult);
     TableWindowOpeners::Register(window);
+    GraphPrintCommands::Install(&window);
     GraphWindowOpeners::Register(window);
 }
 

@@ -201,6 +201,12 @@ void frmPlotChild::buildMenus()
 
     ChildWindowMenus::Hooks hooks;
     hooks.close = [this] { mnuClose_Click(); };
+    if (printCommands().pageLayout)
+        hooks.pageLayout = [this] { printCommands().pageLayout(*this); };
+    if (printCommands().print)
+        hooks.print = [this] { mnuPrint_Click(); };
+    if (printCommands().printCurrent)
+        hooks.printCurrent = [this] { mnuPrintCurrent_Click(); };
     hooks.runAnalysis = [this](bool inter) { RunAnalysisFromWindow(inter); };
     hooks.analysisMenuShown = [this] { mnuAnalysis_Click(); };
     ChildWindowMenus::Connect(m_main, this, m_items, hooks);
@@ -794,14 +800,44 @@ void frmPlotChild::Legend_Click(
 
 // ---- printing keys ---------------------------------------------------------------
 
+frmPlotChild::PrintCommands& frmPlotChild::printCommands()
+{
+    static PrintCommands commands;
+    return commands;
+}
+
+void frmPlotChild::setPrintCommands(PrintCommands commands)
+{
+    printCommands() = std::move(commands);
+}
+
 void frmPlotChild::mnuPrint_Click()
 {
     emit printRequested();
+    if (printCommands().print)
+        printCommands().print(*this);
 }
 
 void frmPlotChild::mnuPrintCurrent_Click()
 {
     emit printCurrentRequested();
+    if (printCommands().printCurrent)
+        printCommands().printCurrent(*this);
+}
+
+QString frmPlotChild::graphFontName() const
+{
+    return picGraph->surface().fontName();
+}
+
+void frmPlotChild::setGraphFont(const QString& name)
+{
+    for (GraphPicture* picture : {picGraph, picLegend}) {
+        picture->surface().setFontName(name);
+        picture->surface().setFontBold(false);
+        picture->surface().setFontItalic(false);
+    }
+    Form_Paint();
 }
 
 bool frmPlotChild::eventFilter(QObject* watched, QEvent* event)

@@ -18,6 +18,8 @@
 #include <QHash>
 #include <QWidget>
 
+#include <functional>
+
 class GraphPicture;
 class frmMain;
 class QAction;
@@ -68,6 +70,20 @@ public:
     // The window became the active child: it names the shared graph file and
     // sort order and shows its nearest qualifying graph.
     void Form_Activate();
+
+    // The print commands of every graph window (File > Page Layout, Print,
+    // Print Current Graph and Ctrl+P, Ctrl+Shift+P); without them the items
+    // are disabled and the keys only signal. Set before windows are made.
+    struct PrintCommands {
+        std::function<void(frmPlotChild&)> pageLayout;
+        std::function<void(frmPlotChild&)> print;
+        std::function<void(frmPlotChild&)> printCurrent;
+    };
+    static void setPrintCommands(PrintCommands commands);
+    // The face of the graph and the legend; setting it turns bold and italic
+    // off and repaints.
+    QString graphFontName() const;
+    void setGraphFont(const QString& name);
 
     QString graphFile() const { return m_graphFile; }
     int currentGraph() const { return m_currentGraph; }
@@ -147,6 +163,7 @@ private slots:
     void scrPos_Action(int action);
 
 private:
+    static PrintCommands& printCommands();
     void buildMenus();
     bool activatedFirst();
     // Runs an analysis through the main window. A run of this window's own

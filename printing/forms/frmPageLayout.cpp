@@ -1,0 +1,397 @@
+// frmPageLayout: the graphs-per-page dialog.
+#include "frmPageLayout.h"
+
+#include "DrawingSurface.h"
+#include "FormManipulation.h"
+#include "GraphPicture.h"
+#include "HelpService.h"
+#include "INISettings.h"
+#include "Print.h"
+#include "Prompt.h"
+#include "StringUtils.h"
+#include "Twips.h"
+
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const QString AcrossName = QStringLiteral("number of graphs across the page");
+const QString DownName = QStringLiteral("number of graphs down the page");
+
+// A page with across × down grey graphs.
+QIcon presetPicture(int across, int down, bool landscape)
+{
+    const QSize size = landscape ? QSize(72, 56) : QSize(56, 72);
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawRect(QRect(QPoint(0, 0), size - QSize(1, 1)));
+    const double w = (size.width() - 8.0) / across, h = (size.height() - 8.0) / down;
+    p.setBrush(QColor(0xC0, 0xC0, 0xC0));
+    for (int r = 0; r < down; ++r)
+        for (int c = 0; c < across; ++c)
+            p.drawRect(QRectF(4 + c * w + 1, 4 + r * h + 1, w - 2, h - 2));
+    return QIcon(pixmap);
+}
+
+// A grid entry read as a number; nothing when it is no number.
+std::optional<double> numberOf(const QString& text)
+{
+    bool ok = false;
+    const double v = QLocale().toDouble(text.trimmed(), &ok);
+    if (ok)
+        return v;
+    const double c = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok ? std::optional<double>(c) : std::nullopt;
+}
+
+std::optional<int> gridValue(const QString& text)
+{
+    const std::optional<double> v = numberOf(text);
+    if (!v)
+        return std::nullopt;
+    const int whole = int(StringUtils::RoundHalfEven(*v));
+    return whole >= 1 && whole <= 5 ? std::optional<int>(whole) : std::nullopt;
+}
+
+} // namespace
+
+frmPageLayout::frmPageLayout(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPageLayout"));
+    setWindowTitle(QStringLiteral("Graphical Layout"));
+    setModal(true);
+    build();
+    Configure(0);
+}
+
+void frmPageLayout::showFor(QWidget* parent)
+{
+    frmPageLayout dialog(parent);
+    if (parent)
+        FormManipulation::CenterFormOver(&dialog, parent);
+    dialog.Configure(0);
+    dialog.exec();
+}
+
+void frmPageLayout::build()
+{
+    const struct {
+        const char* name;
+        int across, down;
+        bool landscape;
+    } presets[5] = {{"imgPortrait", 1, 2, false}, {"imgLand1", 1, 1, true},
+        {"imgLand4", 2, 2, true}, {"imgLand9", 3, 3, true}, {"imgCustom", 1, 3, false}};
+    for (int i = 0; i < 5; ++i) {
+        imgLayout[i] = new QToolButton(this);
+        imgLayout[i]->setObjectName(QLatin1String(presets[i].name));
+        imgLayout[i]->setAutoRaise(true);
+        imgLayout[i]->setGeometry(Twips::toPixels(180 + i * 1320, 180, 1200, 1200));
+        imgLayout[i]->setIconSize(QSize(72, 72));
+        if (i < 4)
+            imgLayout[i]->setIcon(
+                presetPicture(presets[i].across, presets[i].down, presets[i].landscape));
+        optLayout[i] = new QRadioButton(i == 4 ? QStringLiteral("Custom") : QString(), this);
+        optLayout[i]->setObjectName(QStringLiteral("optLayout_%1").arg(i));
+        optLayout[i]->setGeometry(Twips::toPixels(420 + i * 1320, 1440, 1000, 285));
+        connect(optLayout[i], &QRadioButton::clicked, this, [this, i] { optLayout_Click(i); });
+        connect(imgLayout[i], &QToolButton::clicked, this, [this, i] { SelectLayoutOption(i); });
+    }
+    picCustom = new GraphPicture(QStringLiteral("picCustom"), imgLayout[4]);
+    picCustom->setGeometry(Twips::toPixels(150, 150, 660, 910));
+    picCustom->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    frmCustom = new QGroupBox(QStringLiteral("Custom Layout Settings"), this);
+    frmCustom->setObjectName(QStringLiteral("frmCustom"));
+    frmCustom->setGeometry(Twips::toPixels(180, 1800, 6420, 1080));
+    optOrientation[0] = new QRadioButton(QStringLiteral("Portrait"), frmCustom);
+    optOrientation[1] = new QRadioButton(QStringLiteral("Landscape"), frmCustom);
+    for (int i = 0; i < 2; ++i) {
+        optOrientation[i]->setObjectName(QStringLiteral("optOrientation_%1").arg(i));
+        optOrientation[i]->setGeometry(Twips::toPixels(120, 300 + i * 360, 1500, 285));
+        connect(optOrientation[i], &QRadioButton::clicked, this,
+            [this, i] { optOrientation_Click(i); });
+    }
+    Label2 = new QLabel(QStringLiteral("Number of Graphs Across the Page:"), frmCustom);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(Twips::toPixels(1800, 300, 3600, 285));
+    txtAcross = new QLineEdit(frmCustom);
+    txtAcross->setObjectName(QStringLiteral("txtAcross"));
+    txtAcross->setGeometry(Twips::toPixels(5520, 270, 600, 315));
+    Label3 = new QLabel(QStringLiteral("Number of Graphs Down the Page:"), frmCustom);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(Twips::toPixels(1800, 660, 3600, 285));
+    txtDown = new QLineEdit(frmCustom);
+    txtDown->setObjectName(QStringLiteral("txtDown"));
+    txtDown->setGeometry(Twips::toPixels(5520, 630, 600, 315));
+    connect(txtAcross, &QLineEdit::editingFinished, this,
+        [this] { gridBoxLostFocus(txtAcross, AcrossName); });
+    connect(txtDown, &QLineEdit::editingFinished, this,
+        [this] { gridBoxLostFocus(txtDown, DownName); });
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, &frmPageLayout::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmPageLayout::cmdCancel_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmPageLayout::cmdHelp_Click);
+}
+
+void frmPageLayout::Configure(int powerFlag)
+{
+    power = powerFlag;
+    loaded = Settings::ReadPageLayout(
+        power != 0 ? QStringLiteral("PowerPageLayout") : QStringLiteral("PageLayout"));
+    setProperty(HelpService::ContextProperty, 11155);
+    okPressed = false;
+    for (QRadioButton* option : optLayout) {
+        option->setAutoExclusive(false);
+        option->setChecked(false);
+        option->setAutoExclusive(true);
+    }
+    txtAcross->setText(QString::number(loaded.GraphsAcross));
+    txtDown->setText(QString::number(loaded.GraphsDown));
+    const int option = optionOf(loaded.GraphsPerPage);
+    optLayout[option]->setChecked(true);
+    // Only the chosen orientation; the landscape warning belongs to the user's choices.
+    optOrientation[loaded.Orientation == 1 ? 1 : 0]->setChecked(true);
+    const bool custom = option == 4;
+    frmCustom->setVisible(custom);
+    const double buttons = custom ? 3000 : 1800;
+    for (int i = 0; i < 3; ++i)
+        (i == 0          ? cmdOK
+                : i == 1 ? cmdCancel
+                         : cmdHelp)
+            ->setGeometry(Twips::toPixels(3180 + i * 1200, buttons, 1080, 375));
+    setFixedSize(Twips::toPixels(6780, custom ? 3960 - 480 : 2760 - 480));
+    DrawCustomGrid();
+}
+
+int frmPageLayout::optionOf(int graphsPerPage) const
+{
+    switch (graphsPerPage) {
+    case 2:
+        return 0;
+    case 1:
+        return 1;
+    case 4:
+        return 2;
+    case 9:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+void frmPageLayout::warnLandscape()
+{
+    if (Print::CheckPrinterState())
+        return;
+    Prompt::Message message;
+    message.title = QStringLiteral("Page Layout");
+    message.icon = Prompt::Icon::Exclamation;
+    message.text = QStringLiteral(
+        "The current default printer does not support Landscape mode.  To use this format use "
+        "Print Setup to set the default printer to one which supports Landscape printing.");
+    Prompt::show(message);
+}
+
+void frmPageLayout::optLayout_Click(int index)
+{
+    const bool custom = index == 4;
+    frmCustom->setVisible(custom);
+    const double buttons = custom ? 3000 : 1800;
+    for (int i = 0; i < 3; ++i)
+        (i == 0          ? cmdOK
+                : i == 1 ? cmdCancel
+                         : cmdHelp)
+            ->setGeometry(Twips::toPixels(3180 + i * 1200, buttons, 1080, 375));
+    setFixedSize(Twips::toPixels(6780, custom ? 3960 - 480 : 2760 - 480));
+    if ((index > 0 && index < 4) || (custom && optOrientation[1]->isChecked()))
+        warnLandscape();
+}
+
+void frmPageLayout::optOrientation_Click(int index)
+{
+    DrawCustomGrid();
+    if (index == 1)
+        warnLandscape();
+}
+
+void frmPageLayout::SelectLayoutOption(int index)
+{
+    optLayout[index]->setChecked(true);
+    optLayout[index]->setFocus();
+    optLayout_Click(index);
+}
+
+bool frmPageLayout::CheckGridEntry(const QString& value, const QString& name)
+{
+    if (value.trimmed().isEmpty())
+        return false;
+    Prompt::Message message;
+    message.title = QStringLiteral("Invalid Entry");
+    message.icon = Prompt::Icon::Exclamation;
+    if (!numberOf(value)) {
+        message.text = QStringLiteral("A non-numeric value has been entered for the ") + name
+            + QStringLiteral(".  Please enter a numeric value between 1 and 5.");
+    } else if (!gridValue(value)) {
+        message.text = QStringLiteral("Please enter a value between 1 and 5 for the ") + name
+            + QStringLiteral(".");
+    } else {
+        return false;
+    }
+    Prompt::show(message);
+    return true;
+}
+
+void frmPageLayout::gridBoxLostFocus(QLineEdit* box, const QString& name)
+{
+    if (!box->isVisible())
+        return;
+    if (!CheckGridEntry(box->text(), name)) {
+        focusReturned = false;
+        DrawCustomGrid();
+    } else if (!focusReturned) {
+        focusReturned = true;
+        box->setFocus();
+    }
+}
+
+void frmPageLayout::DrawCustomGrid()
+{
+    const std::optional<double> across = numberOf(txtAcross->text());
+    const std::optional<double> down = numberOf(txtDown->text());
+    // The picture turns with the orientation.
+    const bool landscape = optOrientation[1]->isChecked();
+    picCustom->setGeometry(
+        landscape ? Twips::toPixels(80, 230, 920, 665) : Twips::toPixels(150, 150, 660, 910));
+    DrawingSurface& s = picCustom->surface();
+    s.setScaleMode(Surface::ScaleMode::Twips);
+    s.clear();
+    if (!across || !down || *across < 1 || *across > 5 || *down < 1 || *down > 5) {
+        picCustom->update();
+        return;
+    }
+    const double W = s.scaleWidth(), H = s.scaleHeight();
+    const auto whole = [](double v) { return StringUtils::RoundHalfEven(v); };
+    const double gapX = *across > 1 ? whole(0.1 * W / (*across - 1)) : 0;
+    const double cellW = *across > 1 ? whole(0.86 * W / *across) : whole(0.98 * W);
+    const double gapY = *down > 1 ? whole(0.1 * H / (*down - 1)) : 0;
+    const double cellH = *down > 1 ? whole(0.86 * H / *down) : whole(0.98 * H);
+    const int columns = int(whole(*across)), rows = int(whole(*down));
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= columns; ++c) {
+            const double x = (c - 1) * (gapX + cellW), y = (r - 1) * (gapY + cellH);
+            s.filledBox(x, y, x + cellW, y + cellH, Surface::rgb(0xC0, 0xC0, 0xC0));
+            s.setFillStyle(Surface::FillStyle::Transparent);
+            s.box(x, y, x + cellW, y + cellH, 0);
+        }
+    }
+    const QString label = QStringLiteral("Custom");
+    const double tw = s.textWidth(label), th = s.textHeight(label);
+    const double cx = (W - tw) / 2, cy = (H - th) / 2;
+    s.filledBox(cx + 1.01 * tw, cy + th, cx - 0.02 * tw, cy, Surface::rgb(0xFF, 0xFF, 0));
+    s.box(cx + 1.01 * tw, cy + th, cx - 0.02 * tw, cy, 0);
+    s.setCurrentX(cx);
+    s.setCurrentY(cy);
+    s.print(label);
+    picCustom->update();
+}
+
+void frmPageLayout::SavePageLayout()
+{
+    GraphPageLayout layout = loaded;
+    layout.GraphsPerPage = optLayout[0]->isChecked() ? 2
+        : optLayout[1]->isChecked()                  ? 1
+        : optLayout[2]->isChecked()                  ? 4
+        : optLayout[3]->isChecked()                  ? 9
+                                                     : 0;
+    layout.Orientation = optOrientation[0]->isChecked() ? 0 : 1;
+    if (const std::optional<double> v = numberOf(txtAcross->text()))
+        layout.GraphsAcross = int(StringUtils::RoundHalfEven(*v));
+    if (const std::optional<double> v = numberOf(txtDown->text()))
+        layout.GraphsDown = int(StringUtils::RoundHalfEven(*v));
+    const QString section
+        = power != 0 ? QStringLiteral("PowerPageLayout") : QStringLiteral("PageLayout");
+    INISettings::SaveINISetting(
+        section, QStringLiteral("GraphsPerPage"), QString::number(layout.GraphsPerPage));
+    INISettings::SaveINISetting(
+        section, QStringLiteral("Orientation"), QString::number(layout.Orientation));
+    INISettings::SaveINISetting(
+        section, QStringLiteral("GraphsAcross"), QString::number(layout.GraphsAcross));
+    INISettings::SaveINISetting(
+        section, QStringLiteral("GraphsDown"), QString::number(layout.GraphsDown));
+}
+
+void frmPageLayout::cmdOK_Click()
+{
+    if (CheckGridEntry(txtAcross->text(), AcrossName)) {
+        SelectLayoutOption(4);
+        txtAcross->setFocus();
+        return;
+    }
+    if (CheckGridEntry(txtDown->text(), DownName)) {
+        SelectLayoutOption(4);
+        txtDown->setFocus();
+        return;
+    }
+    okPressed = true;
+    SavePageLayout();
+    accept();
+}
+
+void frmPageLayout::cmdCancel_Click()
+{
+    reject();
+}
+
+void frmPageLayout::cmdHelp_Click()
+{
+    HelpService::showTopic(11155);
+}
+
+bool frmPageLayout::changed() const
+{
+    const int option = optionOf(loaded.GraphsPerPage);
+    const bool known = QList<int> {0, 1, 2, 4, 9}.contains(loaded.GraphsPerPage);
+    if (!optLayout[option]->isChecked() || !known)
+        return true;
+    if (!optOrientation[loaded.Orientation == 1 ? 1 : 0]->isChecked())
+        return true;
+    if (const std::optional<int> v = gridValue(txtAcross->text()); v && *v != loaded.GraphsAcross)
+        return true;
+    if (const std::optional<int> v = gridValue(txtDown->text()); v && *v != loaded.GraphsDown)
+        return true;
+    return false;
+}
+
+void frmPageLayout::done(int result)
+{
+    if (!okPressed && changed()) {
+        if (Prompt::yesNo(QStringLiteral("Vigitrax"),
+                QStringLiteral("The information has changed.  Do you wish to save your changes?"))
+            == Prompt::Yes)
+            SavePageLayout();
+    }
+    okPressed = true; // asked once
+    QDialog::done(result);
+}
