@@ -37,6 +37,8 @@ public:
     virtual bool newPage() = 0;
     // Ends the document; false when the printer failed.
     virtual bool endDocument() = 0;
+    // The cause of the last failure of the printer, "" when it gave none.
+    virtual QString failure() const { return {}; }
     // The page furniture: the page number (when numbersOn) at position 0..5,
     // the heading text right-aligned at the top, the study's name at the top.
     virtual void pageHeading(int pageNumber, bool numbersOn, int position, const PrintArea& area,

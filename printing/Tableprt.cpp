@@ -249,7 +249,7 @@ bool TableJobPrinter::NewPage(bool countIt)
     if (countIt)
         ++pageCounter;
     if (!device.newPage()) {
-        error = QStringLiteral("The printer did not take a new page.");
+        error = QStringLiteral("The printer did not take a new page. ") + device.failure();
         return false;
     }
     return true;
@@ -466,7 +466,7 @@ QString TableJobPrinter::Run()
             break;
     const bool ended = device.endDocument();
     if (error.isEmpty() && !ended)
-        error = QStringLiteral("The printer did not finish the document.");
+        error = QStringLiteral("The printer did not finish the document. ") + device.failure();
     if (turned)
         device.setOrientation(1 - job.Orientation);
     layout = ColumnWidthTable();
