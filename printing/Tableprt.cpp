@@ -464,7 +464,8 @@ QString TableJobPrinter::Run()
     for (qsizetype i = 0; i < tables.size() && error.isEmpty(); ++i)
         if (!PrintTable(tables[i], i + 1 == tables.size()))
             break;
-    const bool ended = device.endDocument();
+    // A job that failed leaves its document to the caller, who drops it.
+    const bool ended = !error.isEmpty() || device.endDocument();
     if (error.isEmpty() && !ended)
         error = QStringLiteral("The printer did not finish the document. ") + device.failure();
     if (turned)

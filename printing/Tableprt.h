@@ -63,7 +63,8 @@ QString JobCaption(const QString& site, const QString& zone);
 // change: Filter becomes true for a single table, RepeatCol1 false once a
 // table's first column and widest other column do not fit a page together.
 // Answers "" when the job printed (also when nothing was to print) or the
-// reason it stopped; the pages printed until then are ended.
+// reason it stopped; a job that stopped leaves its document unended, for the
+// caller to drop.
 QString PrintTables(const TablePrintJobValues& job, TablePrintOptions& options, QSqlDatabase& db,
     const QString& fontName, double fontSize, TablePrintDevice& device);
 

@@ -421,7 +421,7 @@ void tst_Tableprt::printerFailure()
     RecordingTableDevice device;
     device.failNewPage = true;
     QVERIFY(!print(wide, options, device).isEmpty());
-    QVERIFY(device.ended);
+    QVERIFY(!device.ended); // left for the job to drop
 }
 
 QTEST_GUILESS_MAIN(tst_Tableprt)

@@ -4,31 +4,41 @@
 #include "AppGlobals.h"
 #include "ChildWindowMenus.h"
 #include "Command.h"
+#include "FormManipulation.h"
 #include "HelpService.h"
 #include "INISettings.h"
 #include "MainPlot.h"
 #include "MainTable.h"
 #include "MainTravenor.h"
 #include "MenuTable.h"
+#include "Print.h"
+#include "PrintDevice.h"
+#include "PrintOptions.h"
 #include "Prompt.h"
 #include "ResultTableDatabase.h"
 #include "ResultTableModel.h"
 #include "TableDisplayOptions.h"
 #include "TableGridView.h"
+#include "TablePrintJob.h"
+#include "TablePrinterDevice.h"
 #include "TableTextPanel.h"
 #include "Twips.h"
 #include "WindowHook.h"
 #include "clsMRU.h"
 #include "clsMRU_Menu.h"
 #include "frmGotoTable.h"
+#include "frmLayout.h"
 #include "frmMain.h"
+#include "frmTablePrint.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -186,8 +196,6 @@ QAction* frmTableChild::item(const QString& name) const
 
 void frmTableChild::buildMenus()
 {
-    // Page Layout, Print and Print Current Table stay disabled until table
-    // printing is built.
     const std::vector<MenuEntry> table = ChildWindowMenus::Table(
         {"&Print...\tCtrl+P", "Print Cu&rrent Table\tShift+Ctrl+P", displayMenu});
     MenuTableBuild built = MenuTable::Build(this, table);
@@ -216,6 +224,9 @@ void frmTableChild::connectMenus()
     hooks.close = [this] { mnuClose_Click(); };
     hooks.runAnalysis = [this](bool inter) { RunAnalysisFromTable(inter); };
     hooks.analysisMenuShown = [this] { mnuAnalysis_Click(); };
+    hooks.pageLayout = [this] { mnuPageLayout_Click(); };
+    hooks.print = [this] { mnuPrint_Click(); };
+    hooks.printCurrent = [this] { mnuPrintCurrent_Click(); };
     ChildWindowMenus::Connect(main, this, items, hooks);
 }
 
@@ -529,4 +540,145 @@ void frmTableChild::RunAnalysisFromTable(bool Inter)
     }
     publish();
     showCurrentTable();
+}
+
+// ---- printing -------------------------------------------------------------
+
+namespace {
+
+// The program's printer for one print command, given back in the orientation
+// it had (the print dialog turns it to count the pages).
+class PrinterOrientation {
+public:
+    PrinterOrientation() : printer(Print::Printer()), orientation(printer.orientation()) { }
+    ~PrinterOrientation()
+    {
+        if (!printer.isPrinting() && printer.orientation() != orientation)
+            printer.setOrientation(orientation);
+    }
+    PrintDevice& printer;
+
+private:
+    int orientation;
+};
+
+bool NoPrinter()
+{
+    return Print::GetDefaultPrinterName().trimmed().isEmpty();
+}
+
+} // namespace
+
+void frmTableChild::keyPressEvent(QKeyEvent* event)
+{
+    // Keys the grid leaves alone reach the window.
+    if (event->key() == Qt::Key_P && (event->modifiers() & Qt::ControlModifier)) {
+        if (event->modifiers() & Qt::ShiftModifier)
+            mnuPrintCurrent_Click();
+        else
+            mnuPrint_Click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmTableChild::closeForPrinting()
+{
+    if (MainTable::TableDatabase() == model->databasePath())
+        MainTable::SetTableDatabase(QString());
+    model->closeDatabase();
+}
+
+void frmTableChild::mnuPageLayout_Click()
+{
+    if (NoPrinter()) {
+        Prompt::exclamation(QStringLiteral("Feature Unavailable"),
+            QStringLiteral("The page layouts are unavailable because there is no default printer "
+                           "selected."));
+        return;
+    }
+    PrintOptions options;
+    options.load(sortOrder);
+    frmLayout layout(options, 4626, this);
+    layout.Loading = true;
+    if (main)
+        FormManipulation::CenterFormOver(&layout, main);
+    layout.Loading = false;
+    layout.exec();
+    TableDisplayOptions::instance().ReReadFont();
+}
+
+void frmTableChild::mnuPrint_Click()
+{
+    if (NoPrinter()) {
+        Prompt::exclamation(QStringLiteral("Printing Unavailable"),
+            QStringLiteral("There is no default printer selected, ")
+                + MainTravenor::ApplicationTitle + QStringLiteral(" cannot print."));
+        return;
+    }
+    PrinterOrientation printer;
+    PrintOptions options;
+    options.load(sortOrder);
+    const QString path = model->databasePath();
+    TablePrintServices services;
+    services.layout = [&options] { return TableLayoutFromOptions(options); };
+    services.measuring
+        = [&printer] { return std::make_unique<TablePrinterDevice>(printer.printer); };
+    services.showLayout = [&options](int orientation) {
+        options.TableOrient = orientation;
+        frmLayout layout(options, 4626, QApplication::activeModalWidget());
+        layout.exec();
+        return options.TableOrient;
+    };
+    services.printSetup = [&options] {
+        Print::ShowPrinterDialog(3600);
+        options.TableFonts = Print::FillPrinterFontList(options.tableFont(), false);
+    };
+    services.print = [this, &options, &printer](TablePrintSetup& setup) {
+        boolRunning = true;
+        closeForPrinting();
+        const bool printed
+            = MainTable::PrintTablesMain(0, setup.PageOrientation, setup, options, printer.printer);
+        boolRunning = false;
+        Refresh_Table();
+        return printed;
+    };
+    {
+        frmTablePrint dialog(path, services, this);
+        dialog.exec();
+    }
+    TableDisplayOptions::instance().ReReadFont();
+    Refresh_Table();
+}
+
+void frmTableChild::mnuPrintCurrent_Click()
+{
+    const QString stored = INISettings::ReadINIValue(QStringLiteral("TablePrint"),
+        QStringLiteral("Orientation"), QStringLiteral("Portrait"), INISettings::TypeText)
+                               .toString();
+    const int landscape
+        = stored.compare(QLatin1String("Landscape"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+    if (NoPrinter()) {
+        Prompt::exclamation(QStringLiteral("Printing Unavailable"),
+            QStringLiteral("There is no default printer selected, ")
+                + MainTravenor::ApplicationTitle + QStringLiteral(" cannot print!"));
+        return;
+    }
+    PrinterOrientation printer;
+    boolRunning = true;
+    PrintOptions options;
+    options.load(sortOrder);
+    const QString path = model->databasePath();
+    const int table = currentTable() + 1;
+    TablePrintSetup setup;
+    setup.Load(path);
+    {
+        TablePrinterDevice measuring(printer.printer);
+        setup.CountPagesToPrint(path, measuring, TableLayoutFromOptions(options));
+    }
+    closeForPrinting();
+    MainTable::PrintTablesMain(table, landscape, setup, options, printer.printer);
+    boolRunning = false;
+    Refresh_Table();
 }

@@ -72,8 +72,13 @@ public slots:
     void mnuInter_Click();
     void mnuIntra_Click();
     void mnuClose_Click();
+    // File > Page Layout, Print (Ctrl+P) and Print Current Table (Shift+Ctrl+P).
+    void mnuPageLayout_Click();
+    void mnuPrint_Click();
+    void mnuPrintCurrent_Click();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -83,6 +88,8 @@ private slots:
     void scrPos_Change();
 
 private:
+    // Closes the database so that a print job can copy the file whole.
+    void closeForPrinting();
     void buildMenus();
     void connectMenus();
     void showCurrentTable();

@@ -1,0 +1,175 @@
+// The table window's print commands end to end: Print Current Table and
+// Print through the "Print Review" dialog, printed to PDF on the program's PDF
+// printer, and the messages when not even that printer is there.
+#include "AppGlobals.h"
+#include "INISettings.h"
+#include "PdfReader.h"
+#include "Print.h"
+#include "ProgramPrinter.h"
+#include "ResultTableModel.h"
+#include "ScriptedPrompts.h"
+#include "TablePrintFixture.h"
+#include "TableWindowOpeners.h"
+#include "TestEnvironment.h"
+#include "frmMain.h"
+#include "frmTableChild.h"
+#include "frmTablePrint.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace Fixture = TablePrintFixture;
+
+class tst_TablePrintCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void printCurrentTable();
+    void printThroughTheDialog();
+    void noPrinter_data();
+    void noPrinter();
+
+private:
+    frmTableChild* window();
+    static void UsePdfPrinter(bool available);
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<frmMain> main;
+    QString pdf;
+};
+
+void tst_TablePrintCommands::UsePdfPrinter(bool available)
+{
+    ProgramPrinter::System system;
+    system.installed = [] { return QStringList(); };
+    system.defaultPrinter = [] { return QString(); };
+    system.fonts = [] { return QFontDatabase::families(); };
+    system.canTurn = [](const QString&) { return true; };
+    system.pdfPrinter = available;
+    ProgramPrinter::setSystem(system);
+}
+
+void tst_TablePrintCommands::initTestCase()
+{
+    TestEnvironment::init();
+}
+
+void tst_TablePrintCommands::init()
+{
+    UsePdfPrinter(true);
+    folder = std::make_unique<QTemporaryDir>();
+    const auto table = [](const QString& title) {
+        Fixture::Table t;
+        t.titles = {title};
+        t.styles = QStringLiteral("lr");
+        t.headings = {{QStringLiteral("Event"), QStringLiteral("Rate")}};
+        t.footnotes = {QStringLiteral("Footnote of ") + title};
+        t.rows = Fixture::Rows(3, 2);
+        return t;
+    };
+    QVERIFY(!Fixture::MakeDatabase(folder->path(), QStringLiteral("intra.tbl"),
+        {table(QStringLiteral("Table 1 first")), table(QStringLiteral("Table 2 second")),
+            table(QStringLiteral("Table 3 third"))})
+                 .isEmpty());
+    pdf = QDir(folder->path()).filePath(QStringLiteral("tables.pdf"));
+    prompts = std::make_unique<ScriptedPrompts>();
+    main = std::make_unique<frmMain>();
+    TableWindowOpeners::Register(*main);
+    main->show();
+    main->ShowResultTables(QStringLiteral("Intra-Drug Table"), false);
+    QVERIFY(window());
+}
+
+void tst_TablePrintCommands::cleanup()
+{
+    main.reset();
+    prompts.reset();
+    folder.reset();
+    UsePdfPrinter(true);
+}
+
+frmTableChild* tst_TablePrintCommands::window()
+{
+    return qobject_cast<frmTableChild*>(main->resultWindow(QStringLiteral("Intra-Drug Table")));
+}
+
+void tst_TablePrintCommands::printCurrentTable()
+{
+    frmTableChild* table = window();
+    table->mnuForward_Click();
+    table->mnuForward_Click();
+    QCOMPARE(table->currentTable(), 2);
+    prompts->chooseFile(pdf);
+    QTest::keyClick(table, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(PdfReader::Pages(pdf), 1);
+    const QString text = PdfReader::Text(pdf, 1);
+    QVERIFY(text.contains(QStringLiteral("Table 3 third")));
+    // The footnote wraps to the narrow table's width.
+    QVERIFY2(
+        text.simplified().contains(QStringLiteral("Footnote of Table 3 third")), qPrintable(text));
+    // The window has its database again and shows the same table.
+    QCOMPARE(table->boolRunning, false);
+    QCOMPARE(table->currentTable(), 2);
+    QCOMPARE(table->tableModel()->rowCount(), 3);
+}
+
+void tst_TablePrintCommands::printThroughTheDialog()
+{
+    frmTableChild* table = window();
+    prompts->chooseFile(pdf);
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<frmTablePrint*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        shown = true;
+        QCOMPARE(dialog->shownPages(), 3);
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+    });
+    table->findChild<QAction*>(QStringLiteral("mnuPrint"))->trigger();
+    QVERIFY(shown);
+    QCOMPARE(PdfReader::Pages(pdf), 3);
+    QVERIFY(PdfReader::Text(pdf, 2).contains(QStringLiteral("Table 2 second")));
+    QCOMPARE(table->tableModel()->rowCount(), 3);
+}
+
+void tst_TablePrintCommands::noPrinter_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Print") << "mnuPrint"
+                           << "Printing Unavailable"
+                           << "There is no default printer selected, Vigitrax cannot print.";
+    QTest::newRow("Print Current Table")
+        << "mnuPrintCurrent"
+        << "Printing Unavailable"
+        << "There is no default printer selected, Vigitrax cannot print!";
+    QTest::newRow("Page Layout")
+        << "mnuPageLayout"
+        << "Feature Unavailable"
+        << "The page layouts are unavailable because there is no default printer selected.";
+}
+
+void tst_TablePrintCommands::noPrinter()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    UsePdfPrinter(false);
+    Print::SelectDefaultPrinter();
+    window()->findChild<QAction*>(item)->trigger();
+    QCOMPARE(prompts->titles(), QStringList {title});
+    QCOMPARE(prompts->shown[0].text, text);
+    QCOMPARE(prompts->shown[0].icon, Prompt::Icon::Exclamation);
+}
+
+QTEST_MAIN(tst_TablePrintCommands)
+#include "tst_TablePrintCommands.moc"
