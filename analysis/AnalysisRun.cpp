@@ -84,6 +84,12 @@ void AnalysisRun::setBusy(bool busy) const
         hooks.setBusy(busy);
 }
 
+void AnalysisRun::stepDone(const QString& step) const
+{
+    if (hooks.stepDone)
+        hooks.stepDone(step);
+}
+
 bool AnalysisRun::deleteFiles(const QStringList& names, QString& undeleted) const
 {
     for (const QString& name : names) {
@@ -177,13 +183,19 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
             TravenorDB::WriteTimeWindowsFile(db, QStringLiteral("time.sit"), false, false);
         }
 
+        stepDone(QStringLiteral("inputs"));
         if (errorText.isEmpty()) {
             TravenorDB::WriteDataInFile(db, IsInter, clipData, ignoreAfter, order);
+            stepDone(QStringLiteral("data.in"));
+            const auto engine = [&](const QString& library, const char* entry) {
+                hooks.callEngine(library, entry, folder);
+                stepDone(library);
+            };
             if (IsInter) {
-                hooks.callEngine(QStringLiteral("Ostrel1"), "runOstrel1", folder);
-                hooks.callEngine(QStringLiteral("Ostrel12"), "runOstrel12", folder);
+                engine(QStringLiteral("Ostrel1"), "runOstrel1");
+                engine(QStringLiteral("Ostrel12"), "runOstrel12");
             } else {
-                hooks.callEngine(QStringLiteral("Ostrel8"), "runOstrel8", folder);
+                engine(QStringLiteral("Ostrel8"), "runOstrel8");
             }
             // A graph file that could not be rewritten is not a result (the rewrite has
             // told why when it could not read the file).
@@ -194,10 +206,12 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
                         ? writeFailure
                         : QStringLiteral("The graph file %1 could not be rewritten.")
                               .arg(files.graphOutput));
+            stepDone(QStringLiteral("rewrite"));
             for (const QString& output : {files.graphOutput, files.tableOutput})
                 if (!File::StampResultFile(path(output), order))
                     throw AnalysisError(
                         QStringLiteral("The result file %1 could not be stamped.").arg(output));
+            stepDone(QStringLiteral("stamp"));
             // Without a table output there is nothing to convert: the run ends
             // as one that produced no output, not as a failed conversion.
             if (failure.isEmpty() && exists(files.tableOutput)
@@ -205,6 +219,7 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
                 errorText = QStringLiteral("Could not create table database.");
                 conversionFailed = true;
             }
+            stepDone(QStringLiteral("conversion"));
         }
     } catch (const AnalysisError& e) {
         failure = e.description();

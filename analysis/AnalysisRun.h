@@ -34,6 +34,9 @@ public:
         // the library from the program folder (EngineLibrary::Call).
         std::function<void(const QString& library, const char* entry, const QString& folder)>
             callEngine;
+        // Told as each step of a run ends ("inputs", "data.in", an engine's
+        // name, "rewrite", "stamp", "conversion"), for timing the steps from outside.
+        std::function<void(const QString& step)> stepDone;
     };
 
     // The marker file that exists in the working folder while a run is in progress.
@@ -56,6 +59,7 @@ private:
     bool exists(const QString& name) const;
     QString path(const QString& name) const;
     void setBusy(bool busy) const;
+    void stepDone(const QString& step) const;
 
     clsDB32API* db; // the open study, not owned
     Hooks hooks;    // the windows' side of the run

@@ -1,0 +1,421 @@
+// bench_EndToEnd: a study from an import file to both analyses, each stage
+// beside a physical reference measured in the same run on the same files.
+//
+//   import file   written once; reference: a `wc -l`-style read of it
+//                 (1 MiB reads, line ends counted with memchr)
+//   merge         clsDB32API::MergeSampleData into a new study; reference: a
+//                 raw insert of the same report rows into another new study
+//                 (one transaction, one prepared statement, IDs known in
+//                 advance, the merge's own cache size)
+//   intra, inter  AnalysisRun::RunAnalysis with the engines called in this
+//                 process; each step timed through the run's step hook. The
+//                 references are a copy of each file the step writes (data.in,
+//                 graph file, table database) and, for an engine, the time to
+//                 read and parse its data.in with the engines' own reader.
+//
+// The file has 2,000 adverse events (some spelt with other letter case, some
+// with accents), 1,000 drugs and ten years of monthly dates; a tenth as many
+// adverse-event and drug pairs as reports have reports, drawn unevenly as in
+// a real safety database. Every adverse event and drug
+// is selected; the first half of the drugs is the background, the rest the
+// comparators; the time windows span the ten years.
+//
+// Usage: bench_EndToEnd [reports] [folder] [program folder]
+// (default 1000000, a temporary folder, the build's program folder)
+#include "AnalysisRun.h"
+#include "AppGlobals.h"
+#include "DatabaseCreation.h"
+#include "EngineInputs.h"
+#include "EngineTextFile.h"
+#include "FixedColumns.h"
+#include "SqliteStatement.h"
+#include "StudySql.h"
+#include "clsDB32API.h"
+#include "clsMergeFormat.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int AdverseEvents = 2000;
+constexpr int Drugs = 1000;
+constexpr int Months = 120;
+const QDate FirstDay(2010, 1, 15);
+qint64 Pairs = 1000; // adverse-event and drug pairs that have reports: a tenth of the reports
+
+struct Row {
+    int ae;     // 0 .. AdverseEvents-1
+    int drug;   // 0 .. Drugs-1
+    int month;  // months after FirstDay
+    int count;  // "# of AEs"
+    int atRisk; // "# at Risk"
+    int style;  // how the line spells its names
+};
+
+quint64 Mix(quint64 x)
+{
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    return x ^ (x >> 33);
+}
+
+// A fixed pseudo-random row: a few pairs take many reports, most pairs a few,
+// as in a real database; the dates are monthly.
+Row RowOf(qint64 i)
+{
+    const quint64 h = Mix(quint64(i) + 1);
+    const quint64 g = Mix(h);
+    const qint64 pair
+        = qint64((h % quint64(Pairs)) * ((h >> 32) % quint64(Pairs)) / quint64(Pairs));
+    return Row {int(pair % AdverseEvents), int(pair / AdverseEvents % Drugs), int(g % Months),
+        int((g >> 16) % 7 == 0 ? (g >> 20) % 40 : (g >> 20) % 3), int(100 + (g >> 28) % 4900),
+        int((g >> 40) % 16)};
+}
+
+const char* const Terms[] = {"Nausea", "Headache", "Dizziness", "Rash", "Pruritus", "Vomiting",
+    "Diarrhoea", "Fatigue", "Insomnia", "Arthralgia", "Myalgia", "Dyspnoea", "Oedema peripheral",
+    "Hypotension", "Tachycardia", "Pyrexia", "Urticaria", "Anaphylactic reaction", "Syncope",
+    "Ménière's disease", "Hepatic enzyme increased", "Renal failure acute", "Neutropenia",
+    "Thrombocytopenia", "Stevens-Johnson syndrome", "Angioedema", "Pancreatitis",
+    "Confusional state", "Depression", "Anxiety", "Tremor", "Paraesthesia", "Vision blurred",
+    "Tinnitus", "Alopecia", "Constipation", "Abdominal pain", "Dyspepsia", "Cough", "Epistaxis"};
+const char* const Qualifiers[] = {"", " aggravated", " recurrent", " severe", " transient",
+    " nocturnal", " acute", " chronic", " postoperative", " drug-induced", " neonatal",
+    " unilateral", " bilateral", " localised", " generalised", " intermittent", " mild",
+    " moderate", " persistent", " exertional", " orthostatic", " paroxysmal", " secondary",
+    " primary", " allergic", " infective", " toxic", " idiopathic", " hereditary", " congenital",
+    " iatrogenic", " atypical", " asymptomatic", " symptomatic", " early", " late", " familial",
+    " focal", " diffuse", " episodic", " subacute", " benign", " malignant", " reactive",
+    " residual", " refractory", " relapsing", " sporadic", " spontaneous", " suspected"};
+const char* const Syllables[] = {"am", "ox", "ci", "lin", "val", "sar", "tan", "pro", "pra", "zol",
+    "met", "for", "min", "ator", "va", "sta", "tin", "flu", "ox", "eti", "ne", "cel", "ec", "ib"};
+const char* const Strengths[] = {"5 mg", "10 mg", "20 mg", "50 mg", "100 mg", "250 mg", "500 mg"};
+
+std::string AdverseEventName(int a)
+{
+    return std::string(Terms[a % 40]) + Qualifiers[a / 40];
+}
+
+std::string DrugName(int d)
+{
+    std::string name = Syllables[d % 24];
+    name += Syllables[(d / 24 + 7) % 24];
+    name += Syllables[(d * 7) % 24];
+    name[0] = char(name[0] - 'a' + 'A');
+    return name + " " + Strengths[d % 7] + (d >= 168 ? " retard" : "");
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return text;
+}
+
+// Writes the import file: comma-delimited, names sometimes quoted or upper
+// case, dates MM/DD/YYYY, CR LF line ends. Answers its size.
+qint64 WriteImportFile(const QString& path, qint64 reports)
+{
+    std::vector<std::string> aes(AdverseEvents), drugs(Drugs);
+    for (int a = 0; a < AdverseEvents; ++a)
+        aes[a] = AdverseEventName(a);
+    for (int d = 0; d < Drugs; ++d)
+        drugs[d] = DrugName(d);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    std::string chunk;
+    char tail[64];
+    for (qint64 i = 0; i < reports; ++i) {
+        const Row r = RowOf(i);
+        const bool quoted = r.style % 4 == 0;
+        if (quoted)
+            chunk += '"';
+        chunk += r.style == 5 ? Upper(aes[r.ae]) : aes[r.ae];
+        if (quoted)
+            chunk += '"';
+        chunk += ',';
+        chunk += r.style == 7 ? Upper(drugs[r.drug]) : drugs[r.drug];
+        const QDate day = FirstDay.addMonths(r.month);
+        chunk.append(tail,
+            std::snprintf(tail, sizeof tail, ",%d,%d,%02d/%02d/%04d\r\n", r.count, r.atRisk,
+                day.month(), day.day(), day.year()));
+        if (chunk.size() > (1u << 20)) {
+            file.write(chunk.data(), qint64(chunk.size()));
+            chunk.clear();
+        }
+    }
+    file.write(chunk.data(), qint64(chunk.size()));
+    return file.size();
+}
+
+double Seconds(QElapsedTimer& timer)
+{
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// A `wc -l`: the file read in 1 MiB blocks, line ends counted.
+double CountLines(const QString& path, qint64& lines)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
+    std::vector<char> block(1 << 20);
+    lines = 0;
+    for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), f)) > 0;)
+        for (const char *p = block.data(), *end = p + n;
+             (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))); ++p)
+            ++lines;
+    std::fclose(f);
+    return Seconds(timer);
+}
+
+// A plain copy of the file (1 MiB blocks, flushed to the page cache).
+double CopyFile(const QString& path)
+{
+    const QString copy = path + QStringLiteral(".copy");
+    QElapsedTimer timer;
+    timer.start();
+    std::FILE* in = std::fopen(QFile::encodeName(path).constData(), "rb");
+    std::FILE* out = std::fopen(QFile::encodeName(copy).constData(), "wb");
+    std::vector<char> block(1 << 20);
+    for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), in)) > 0;)
+        std::fwrite(block.data(), 1, n, out);
+    std::fclose(in);
+    std::fclose(out);
+    const double seconds = Seconds(timer);
+    QFile::remove(copy);
+    return seconds;
+}
+
+// The engines' own reading of data.in: every line parsed with their layout.
+double ParseDataIn(const QString& path, bool inter)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const FixedColumns::RecordLayout& layout
+        = inter ? EngineInputs::interDataRecordRead() : EngineInputs::intraDataRecordRead();
+    EngineTextReader reader = EngineTextReader::openWorking(QFile::encodeName(path).toStdString());
+    std::vector<FixedColumns::FieldValue> values;
+    std::string_view line;
+    while (reader.readLine(line))
+        FixedColumns::readRecord(line, layout, values);
+    return Seconds(timer);
+}
+
+// The raw insert of the report rows into a new study, with the IDs the merge
+// gives them (names and dates numbered in order of first appearance).
+double RawInsert(const QString& path, qint64 reports)
+{
+    DatabaseCreation::CreateStudyFile(path, 1.0f);
+    QSqlDatabase raw = StudySql::Open(path);
+    double seconds = 0;
+    {
+        std::vector<int> aeID(AdverseEvents, 0), drugID(Drugs, 0), dayID(Months, 0);
+        int aes = 0, drugs = 0, days = 0;
+        sqlite3* handle = SqliteStatement::handleOf(raw);
+        QElapsedTimer timer;
+        timer.start();
+        SqliteStatement::exec(handle, "PRAGMA cache_size = -65536");
+        SqliteStatement::exec(handle, "BEGIN");
+        SqliteStatement insert(handle,
+            "INSERT INTO \"Report\" (\"DrugID\", \"AEID\", \"SampleDateID\", \"OrgDrugID\","
+            " \"OrgAEID\", \"Count\", \"AtRisk\", \"OrgCount\", \"OrgAtRisk\", \"FilePosition\","
+            " \"BatchID\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)");
+        char text[16];
+        for (qint64 i = 0; i < reports; ++i) {
+            const Row r = RowOf(i);
+            int& a = aeID[r.ae];
+            int& d = drugID[r.drug];
+            int& t = dayID[r.month];
+            if (!a)
+                a = ++aes;
+            if (!d)
+                d = ++drugs;
+            if (!t)
+                t = ++days;
+            insert.bind(1, qint64(d));
+            insert.bind(2, qint64(a));
+            insert.bind(3, qint64(t));
+            insert.bind(4, qint64(d));
+            insert.bind(5, qint64(a));
+            insert.bind(6, double(r.count));
+            insert.bind(7, double(r.atRisk));
+            std::snprintf(text, sizeof text, "%d", r.count);
+            insert.bind(8, QString::fromLatin1(text));
+            std::snprintf(text, sizeof text, "%d", r.atRisk);
+            insert.bind(9, QString::fromLatin1(text));
+            insert.bind(10, i * 48);
+            insert.run();
+        }
+        SqliteStatement::exec(handle, "COMMIT");
+        seconds = Seconds(timer);
+    }
+    StudySql::Close(raw);
+    return seconds;
+}
+
+void Line(const char* stage, double seconds, const char* reference, double referenceSeconds)
+{
+    if (referenceSeconds > 0)
+        std::printf("  %-26s %8.3f s   %-30s %8.3f s   %6.2f x\n", stage, seconds, reference,
+            referenceSeconds, seconds / referenceSeconds);
+    else
+        std::printf("  %-26s %8.3f s\n", stage, seconds);
+    std::fflush(stdout);
+}
+
+// Selects every adverse event and drug; background and comparators split
+// the drugs; every window spans the ten years.
+void SelectAll(clsDB32API& db)
+{
+    QSqlDatabase c = db.connection();
+    StudySql::Run(c, QStringLiteral("UPDATE AE SET Selected = 1"));
+    StudySql::Run(c,
+        QStringLiteral("UPDATE Drug SET Intra = 1, Background = (ID % 2), Comparator = 1 - (ID % "
+                       "2)"));
+    StudySql::Run(c,
+        QStringLiteral("UPDATE TimeWindow SET StartDisplay = '2010-01-01', StartWindow = "
+                       "'2010-01-01', EndWindow = '2019-12-31'"));
+}
+
+// One run through the program's own code, its steps timed with their references.
+bool Run(clsDB32API& db, bool inter, const QString& folder)
+{
+    std::printf("%s run\n", inter ? "inter-drug" : "intra-drug");
+    std::vector<std::pair<QString, double>> steps;
+    QElapsedTimer step, whole;
+    AnalysisRun::Hooks hooks;
+    hooks.stepDone = [&](const QString& name) {
+        steps.emplace_back(name, Seconds(step));
+        step.restart();
+        // The references need the files the steps leave before the run deletes them.
+        if (name == QLatin1String("data.in")) {
+            const double copy = CopyFile(folder + QStringLiteral("data.in"));
+            const double parse = ParseDataIn(folder + QStringLiteral("data.in"), inter);
+            steps.emplace_back(QStringLiteral("#copy"), copy);
+            steps.emplace_back(QStringLiteral("#parse"), parse);
+            step.restart();
+        }
+    };
+    whole.start();
+    step.start();
+    const bool ran = AnalysisRun(&db, hooks).RunAnalysis(inter);
+    const double total = Seconds(whole);
+
+    double copyDataIn = 0, parse = 0, excluded = 0;
+    for (const auto& [name, seconds] : steps) {
+        if (name == QLatin1String("#copy"))
+            copyDataIn = seconds, excluded += seconds;
+        else if (name == QLatin1String("#parse"))
+            parse = seconds, excluded += seconds;
+    }
+    const QString graph = folder + (inter ? "inter.plt" : "intra.plt");
+    const QString table = folder + (inter ? "inter.tbl" : "intra.tbl");
+    const QString database = folder + (inter ? "inter.mdb" : "intra.mdb");
+    for (const auto& [name, seconds] : steps) {
+        const QByteArray n = name.toUtf8();
+        if (name.startsWith(QLatin1Char('#')))
+            continue;
+        if (name == QLatin1String("data.in"))
+            Line(n, seconds, "copy of data.in", copyDataIn);
+        else if (name.startsWith(QLatin1String("Ostrel")))
+            Line(n, seconds, "engines' parse of data.in", parse);
+        else if (name == QLatin1String("rewrite"))
+            Line(n, seconds, "copy of the graph file", CopyFile(graph));
+        else if (name == QLatin1String("stamp"))
+            Line(n, seconds, "", 0);
+        else if (name == QLatin1String("conversion"))
+            Line(n, seconds, "copy of the table database", CopyFile(database));
+        else
+            Line(n, seconds, "", 0);
+    }
+    std::printf("  %-26s %8.3f s   (graph file %lld MB, table file %lld MB)\n", "whole run",
+        total - excluded, QFileInfo(graph).size() >> 20, QFileInfo(table).size() >> 20);
+    return ran;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const qint64 reports = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
+    Pairs = std::max<qint64>(1000, reports / 10);
+    QTemporaryDir temporary;
+    QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
+    QDir().mkpath(folder);
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    AppGlobals::SetUserDataFolder(folder);
+    const QString program
+        = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(VIGITRAX_PROGRAM_DIR);
+    AppGlobals::SetAppFolder(program);
+    QDir::setCurrent(program); // the engines' templates
+
+    const QString importPath = folder + QStringLiteral("reports.csv");
+    std::printf("%lld reports\n", reports);
+    const qint64 size = WriteImportFile(importPath, reports);
+    qint64 lines = 0;
+    const double read = CountLines(importPath, lines);
+    std::printf("import file %lld MB, %lld lines\n", size >> 20, lines);
+
+    clsMergeFormat format;
+    format.Delimited = true;
+    format.Delimiter = QStringLiteral(",");
+    format.DateFormat = 5;
+    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
+        format.Field(position).Entry = position;
+
+    const QString study = folder + QStringLiteral("bench.vxs");
+    QFile::remove(study);
+    clsDB32API db;
+    db.MakeVigitraxDatabase(study, 1.0f, QStringLiteral("Bench"), QString(), QString());
+    db.LoadSite(study);
+    QElapsedTimer timer;
+    timer.start();
+    db.MergeSampleData(importPath, format, QStringLiteral("Merged File"));
+    const double merge = Seconds(timer);
+    QSqlQuery counted(db.connection());
+    counted.exec(QStringLiteral("SELECT COUNT(*) FROM \"Report\""));
+    counted.next();
+    const qint64 merged = counted.value(0).toLongLong();
+    counted.finish();
+    const QString rawStudy = folder + QStringLiteral("raw.vxs");
+    QFile::remove(rawStudy);
+    const double raw = RawInsert(rawStudy, reports);
+    QFile::remove(rawStudy);
+
+    std::printf("merge (%lld of %lld reports merged)\n", merged, reports);
+    Line("read (wc -l)", read, "", 0);
+    Line("merge", merge, "raw insert of the rows", raw);
+    std::printf("  %-26s %8.3f us a report\n", "merge cost", merge * 1e6 / double(reports));
+
+    SelectAll(db);
+    const bool intra = Run(db, false, folder);
+    const bool inter = Run(db, true, folder);
+
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory %ld MB\n", usage.ru_maxrss / 1024);
+    return merged == reports && intra && inter ? 0 : 2;
+}
