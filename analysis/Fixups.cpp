@@ -2,15 +2,17 @@
 #include "Fixups.h"
 
 #include "AppGlobals.h"
+#include "BlockLineReader.h"
 #include "File.h"
 #include "FileUtils.h"
 #include "Prompt.h"
 #include "StringUtils.h"
 
-#include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -45,135 +47,225 @@ constexpr int LowestTopCode = 9; // the highest symbol code is never below this
 // Thrown when a record cannot be read; caught in FixupPlotFile.
 struct ReadFailure { };
 
-// One graph record as read: the lines kept as they are, and the series
-// lines and counts the rewrite changes.
+// ASCII white space, as QByteArray::trimmed() takes it.
+bool IsSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+QByteArrayView Trimmed(QByteArrayView text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && IsSpace(text[from]))
+        ++from;
+    while (to > from && IsSpace(text[to - 1]))
+        --to;
+    return text.sliced(from, to - from);
+}
+
+// A whole number of at most nine digits, as the file's counts and codes are
+// written; -1 for any other text.
+int PlainNumber(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return -1;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// Any other text is read as the string utilities read a number.
+double ReadNumber(QByteArrayView text, bool& ok)
+{
+    const QString value = QString::fromLatin1(text);
+    ok = StringUtils::IsNumeric(value);
+    return ok ? StringUtils::ToDouble(value) : 0;
+}
+
+// The output of one graph record, built in memory because its series-count
+// line depends on the points that follow it.
 struct PlotRecord {
-    QByteArrayList head;         // status line and the two title lines
+    QByteArray head;             // status line and the two title lines, with their ends
     int seriesCount = 0;         // N of the series-count line
-    QByteArrayList series;       // the N series lines
-    QByteArrayList tail;         // axis label, the K, P, Q and R blocks
+    QByteArray series;           // the N rewritten series lines, with their ends
+    QByteArray tail;             // axis label, the K, P, Q and R blocks, with their ends
     int topCode = LowestTopCode; // highest symbol code among the points
     bool hasCode10 = false;      // a point of symbol code 10 was met
+
+    void clear()
+    {
+        head.clear();
+        series.clear();
+        tail.clear();
+        seriesCount = 0;
+        topCode = LowestTopCode;
+        hasCode10 = false;
+    }
 };
+
+// A series line of a known status: the label padded to 16 columns, then the
+// slot number, symbol code and flag in four columns each.
+void AppendStatusSeriesLine(QByteArray& out, QByteArrayView label, int slot)
+{
+    const StatusSlot& entry = StatusTable[slot - 1];
+    char fields[32];
+    const int n
+        = std::snprintf(fields, sizeof fields, "%4d%4d%4d", slot, entry.symbolCode, entry.flag);
+    out += label;
+    if (label.size() < 16)
+        out.append(16 - label.size(), ' ');
+    out.append(fields, n);
+    out += "\r\n";
+}
+
+void AppendSeriesLine(QByteArray& out, QByteArrayView line)
+{
+    const QByteArrayView label = Trimmed(line);
+    for (int slot = 1; slot <= 10; ++slot)
+        if (label.compare(QByteArrayView(StatusTable[slot - 1].name), Qt::CaseInsensitive) == 0) {
+            AppendStatusSeriesLine(out, label, slot);
+            return;
+        }
+    out += label;
+    out += "\r\n";
+}
 
 class PlotReader {
 public:
-    explicit PlotReader(QFile& file) : file(file) { }
+    explicit PlotReader(QFile& file) : lines(file) { }
 
-    bool AtEnd() const { return file.atEnd(); }
-    qint64 NextPosition() const { return file.pos() + 1; }
+    bool AtEnd() { return lines.atEnd() && !lines.failed(); }
+    qint64 NextPosition() const { return lines.pos() + 1; }
 
-    QByteArray Line()
+    QByteArrayView Line()
     {
-        if (file.atEnd())
-            throw ReadFailure {};
-        QByteArray line;
-        FileUtils::ReadRawLineAnyEol(file, line, crlfSeen);
-        if (file.error() != QFileDevice::NoError)
+        QByteArrayView line;
+        if (!lines.next(line) || lines.failed())
             throw ReadFailure {};
         return line;
     }
 
-    // A count line: its trimmed text read as a whole number, not negative.
-    int Count(QByteArrayList& keep)
+    static void Keep(QByteArray& out, QByteArrayView line)
     {
-        const QByteArray line = Line();
-        keep << line;
-        return Number(line.trimmed());
+        out += line;
+        out += "\r\n";
     }
 
-    static int Number(const QByteArray& text)
+    // A count line, kept as it is: its trimmed text read as a whole number, not negative.
+    int Count(QByteArray& keep)
     {
-        const QString value = QString::fromLatin1(text);
-        if (!StringUtils::IsNumeric(value))
+        const QByteArrayView line = Line();
+        Keep(keep, line);
+        return Number(Trimmed(line));
+    }
+
+    static int Number(QByteArrayView text)
+    {
+        const int plain = PlainNumber(text);
+        if (plain >= 0)
+            return plain;
+        bool ok = false;
+        const double value = ReadNumber(text, ok);
+        if (!ok)
             throw ReadFailure {};
         // Counts are not held to 16 bits: a pair may have any number of points.
-        bool ok = false;
-        const qint32 number = StringUtils::CLng(StringUtils::ToDouble(value), &ok);
+        const qint32 number = StringUtils::CLng(value, &ok);
         if (!ok || number < 0)
             throw ReadFailure {};
         return number;
     }
 
-    PlotRecord Record()
+    // The symbol code at the end of a point line (its last two characters).
+    static int PointCode(QByteArrayView line)
     {
-        PlotRecord record;
+        const QByteArrayView trimmed = Trimmed(line);
+        const QByteArrayView codeText
+            = Trimmed(trimmed.last(std::min<qsizetype>(2, trimmed.size())));
+        int code = PlainNumber(codeText);
+        if (code < 0) {
+            bool ok = false;
+            const double value = ReadNumber(codeText, ok);
+            if (!ok)
+                throw ReadFailure {};
+            code = StringUtils::CInt(value, &ok);
+            if (!ok)
+                throw ReadFailure {};
+        }
+        if (code > AddedSlot)
+            throw ReadFailure {};
+        return code;
+    }
+
+    void Record(PlotRecord& record)
+    {
+        record.clear();
         for (int i = 0; i < 3; ++i)
-            record.head << Line();
-        QByteArrayList countLine;
+            Keep(record.head, Line());
+        QByteArray countLine;
         record.seriesCount = Count(countLine);
         for (int i = 0; i < record.seriesCount; ++i)
-            record.series << Line();
-        record.tail << Line(); // value-axis label
+            AppendSeriesLine(record.series, Line());
+        Keep(record.tail, Line()); // value-axis label
         const int valueLabels = Count(record.tail);
         for (int i = 0; i < valueLabels; ++i)
-            record.tail << Line();
+            Keep(record.tail, Line());
         const int dateLabels = Count(record.tail);
         for (int i = 0; i < 2 * dateLabels; ++i)
-            record.tail << Line();
+            Keep(record.tail, Line());
         const int points = Count(record.tail);
         for (int i = 0; i < 2 * points; ++i) {
-            const QByteArray line = Line();
-            record.tail << line;
-            const QByteArray codeText = line.trimmed().right(2).trimmed();
-            const QString value = QString::fromLatin1(codeText);
-            if (!StringUtils::IsNumeric(value))
-                throw ReadFailure {};
-            bool ok = false;
-            const int code = StringUtils::CInt(StringUtils::ToDouble(value), &ok);
-            if (!ok || code > AddedSlot)
-                throw ReadFailure {};
+            const QByteArrayView line = Line();
+            Keep(record.tail, line);
+            const int code = PointCode(line);
             if (code == AddedSlot)
                 record.hasCode10 = true;
             record.topCode = std::max(record.topCode, code);
         }
         const int limitLines = Count(record.tail);
         for (int i = 0; i < 2 * limitLines; ++i)
-            record.tail << Line();
-        return record;
+            Keep(record.tail, Line());
     }
 
 private:
-    QFile& file;
-    bool crlfSeen = false; // kept between line reads, as the reader asks
+    BlockLineReader lines; // the graph file's lines
 };
 
-// A series line of a known status: the label padded to 16 columns, then the
-// slot number, symbol code and flag in four columns each.
-QByteArray StatusSeriesLine(const QByteArray& label, int slot)
-{
-    const StatusSlot& entry = StatusTable[slot - 1];
-    return label.leftJustified(16, ' ') + QByteArray::number(slot).rightJustified(4, ' ')
-        + QByteArray::number(entry.symbolCode).rightJustified(4, ' ')
-        + QByteArray::number(entry.flag).rightJustified(4, ' ');
-}
+// The rewritten file, handed to the work file in large blocks. False from
+// write() when the work file could not take them.
+class PlotWriter {
+public:
+    explicit PlotWriter(QFile& out) : out(out) { }
 
-QByteArray SeriesLine(const QByteArray& line)
-{
-    const QByteArray label = line.trimmed();
-    for (int slot = 1; slot <= 10; ++slot)
-        if (label.compare(StatusTable[slot - 1].name, Qt::CaseInsensitive) == 0)
-            return StatusSeriesLine(label, slot);
-    return label;
-}
+    bool Write(const PlotRecord& record)
+    {
+        const int extra = record.hasCode10 ? 1 : 0;
+        char counts[32];
+        const int n = std::snprintf(
+            counts, sizeof counts, "%12d%12d\r\n", record.seriesCount + extra, record.topCode);
+        buffer += record.head;
+        buffer.append(counts, n);
+        buffer += record.series;
+        if (record.hasCode10)
+            AppendStatusSeriesLine(buffer, QByteArrayView(), AddedSlot);
+        buffer += record.tail;
+        return buffer.size() < BlockLineReader::BlockSize || Flush();
+    }
 
-// False when the work file could not take the record.
-bool WriteRecord(QFile& out, const PlotRecord& record)
-{
-    QByteArrayList lines = record.head;
-    const int extra = record.hasCode10 ? 1 : 0;
-    lines << QByteArray::number(record.seriesCount + extra).rightJustified(12, ' ')
-            + QByteArray::number(record.topCode).rightJustified(12, ' ');
-    for (const QByteArray& line : record.series)
-        lines << SeriesLine(line);
-    if (record.hasCode10)
-        lines << StatusSeriesLine(QByteArray(), AddedSlot);
-    lines << record.tail;
-    for (const QByteArray& line : std::as_const(lines))
-        if (out.write(line + "\r\n") != line.size() + 2)
-            return false;
-    return true;
-}
+    bool Flush()
+    {
+        const bool written = out.write(buffer) == buffer.size();
+        buffer.clear();
+        return written;
+    }
+
+private:
+    QFile& out;
+    QByteArray buffer; // rewritten records not yet handed to the file
+};
 
 void ShowReadError(const QString& fileName, qint64 position)
 {
@@ -240,15 +332,21 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure)
         failedAt = 1;
     } else {
         PlotReader reader(in);
+        PlotWriter writer(out);
+        PlotRecord record;
+        bool writing = true;
         try {
-            while (!reader.AtEnd()) {
-                if (!WriteRecord(out, reader.Record()))
-                    break;
+            while (writing && !reader.AtEnd()) {
+                reader.Record(record);
+                writing = writer.Write(record);
             }
         } catch (const ReadFailure&) {
             readFailed = true;
             failedAt = reader.NextPosition();
         }
+        // The records rewritten before a failure stay in the work file.
+        if (writing)
+            writer.Flush();
     }
     in.close();
     // A file that cannot be written whole (a full disk) is a write failure, not a read one:

@@ -2,6 +2,7 @@
 // utilities.
 #include "File.h"
 
+#include "BlockLineReader.h"
 #include "FileUtils.h"
 #include "MathUtils.h"
 #include "Prompt.h"
@@ -59,15 +60,20 @@ bool StampResultFile(const QString& path, int sortOrder)
     QFile out(temporary);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    bool ok = out.write(stamp.toUtf8() + "\r\n") >= 0;
-    bool crlfSeen = false;
-    QByteArray line;
-    while (ok && !in.atEnd()) {
-        FileUtils::ReadRawLineAnyEol(in, line, crlfSeen);
-        line += "\r\n";
-        ok = out.write(line) == line.size();
+    QByteArray block = stamp.toUtf8() + "\r\n";
+    bool ok = true;
+    BlockLineReader lines(in);
+    QByteArrayView line;
+    while (ok && lines.next(line)) {
+        block += line;
+        block += "\r\n";
+        if (block.size() >= BlockLineReader::BlockSize) {
+            ok = out.write(block) == block.size();
+            block.clear();
+        }
     }
-    ok = ok && in.error() == QFileDevice::NoError;
+    ok = ok && out.write(block) == block.size();
+    ok = ok && !lines.failed() && in.error() == QFileDevice::NoError;
     in.close();
     ok = out.flush() && ok;
     out.close();

@@ -1,0 +1,45 @@
+// BlockLineReader: the lines of a file as byte views, read in large blocks.
+//
+// Lines end at CR LF, LF or a lone CR, as FileUtils::ReadRawLineAnyEol reads
+// them, and a last line without an end counts; the views carry no line end
+// and no decoding (callers decode only the fields that need it). A view stays
+// valid until the next call of next(). Reading a file this way costs little
+// more than reading its bytes: one read of BlockSize per block, memchr for
+// the line ends, no copy of a line unless it crosses a block edge.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
+
+class BlockLineReader {
+public:
+    static constexpr qsizetype BlockSize = qsizetype(1) << 20;
+
+    // Reads the device from its current position; the device must stay open.
+    explicit BlockLineReader(QIODevice& device);
+
+    // The next line; false at the end of the file or when the device fails
+    // (failed() tells which).
+    bool next(QByteArrayView& line);
+    // True when every line has been handed out (or the device failed).
+    bool atEnd();
+    // Bytes of the device consumed by the lines handed out so far, counted
+    // from where reading began: the position of the next line.
+    qint64 pos() const { return consumed; }
+    bool failed() const { return readFailed; }
+    // Whether a CR LF pair has ended a line so far.
+    bool crlfSeen() const { return pairSeen; }
+
+private:
+    bool fill(); // reads one more block behind the unread rest; false when none came
+
+    QIODevice& device;
+    QByteArray buffer; // unread bytes are [begin, end)
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    qint64 consumed = 0;    // device bytes taken by lines handed out
+    bool deviceEnd = false; // the device has nothing more to give
+    bool readFailed = false;
+    bool pairSeen = false;
+};

@@ -1,0 +1,123 @@
+// Tests of the block line reader against the line-at-a-time reader it stands
+// in for: the same lines, positions and CR LF flag on generated files whose
+// line ends fall on and around the edges of its blocks.
+#include "BlockLineReader.h"
+#include "FileUtils.h"
+#include "TestEnvironment.h"
+
+#include <QBuffer>
+#include <QTest>
+
+#include <cstring>
+
+class tst_BlockLineReader : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void sameLinesAsTheLineReader_data();
+    void sameLinesAsTheLineReader();
+    void failedReadStops();
+};
+
+namespace {
+
+constexpr qsizetype Block = BlockLineReader::BlockSize;
+
+// Lines of pseudo-random lengths, ends drawn from `ends` in turn.
+QByteArray Generated(qsizetype size, const QList<QByteArray>& ends, int seed)
+{
+    QByteArray text;
+    quint32 h = quint32(seed);
+    int turn = 0;
+    while (text.size() < size) {
+        h = h * 1103515245u + 12345u;
+        const int length = int((h >> 8) % 200);
+        for (int i = 0; i < length; ++i)
+            text += char('a' + (h >> (i % 16)) % 26);
+        text += ends[turn++ % ends.size()];
+    }
+    return text;
+}
+
+} // namespace
+
+void tst_BlockLineReader::sameLinesAsTheLineReader_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("one line, no end") << QByteArray("abc");
+    QTest::newRow("blank lines") << QByteArray("\r\n\n\r\r\n\n");
+    QTest::newRow("lone CR last") << QByteArray("a\rb\r");
+    QTest::newRow("LF CR") << QByteArray("a\n\rb\n\r");
+    QTest::newRow("LF, three blocks") << Generated(3 * Block, {"\n"}, 1);
+    QTest::newRow("CR LF, three blocks") << Generated(3 * Block, {"\r\n"}, 2);
+    QTest::newRow("mixed ends, three blocks") << Generated(3 * Block, {"\r\n", "\r", "\n"}, 3);
+    QTest::newRow("CR LF split by the block edge") << QByteArray(Block - 1, 'x') + "\r\nnext\r\n";
+    QTest::newRow("lone CR on the block edge") << QByteArray(Block - 1, 'x') + "\rnext";
+    QTest::newRow("CR the last byte of a block and of the file")
+        << QByteArray(Block - 1, 'x') + "\r";
+    QTest::newRow("LF on the block edge") << QByteArray(Block - 1, 'x') + "\nnext\n";
+    QTest::newRow("a line longer than two blocks")
+        << "first\r\n" + QByteArray(2 * Block + 17, 'y') + "\r\nlast";
+}
+
+void tst_BlockLineReader::sameLinesAsTheLineReader()
+{
+    QFETCH(QByteArray, text);
+    QBuffer expectedSource(&text);
+    QVERIFY(expectedSource.open(QIODevice::ReadOnly));
+    QBuffer source(&text);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+
+    BlockLineReader reader(source);
+    bool crlf = false;
+    QByteArray expected;
+    int lines = 0;
+    while (!expectedSource.atEnd()) {
+        FileUtils::ReadRawLineAnyEol(expectedSource, expected, crlf);
+        QVERIFY(!reader.atEnd());
+        QByteArrayView line;
+        QVERIFY(reader.next(line));
+        QCOMPARE(line.toByteArray(), expected);
+        QCOMPARE(reader.pos(), expectedSource.pos());
+        QCOMPARE(reader.crlfSeen(), crlf);
+        ++lines;
+    }
+    QVERIFY(reader.atEnd());
+    QByteArrayView line;
+    QVERIFY(!reader.next(line));
+    QVERIFY(!reader.failed());
+    QCOMPARE(lines,
+        int(text.count('\n') + text.count('\r') - text.count("\r\n")
+            + (text.isEmpty() || text.endsWith('\n') || text.endsWith('\r') ? 0 : 1)));
+}
+
+void tst_BlockLineReader::failedReadStops()
+{
+    // A device that fails after its first block.
+    class Failing : public QIODevice {
+    public:
+        qint64 readData(char* data, qint64 size) override
+        {
+            if (given)
+                return -1;
+            given = true;
+            std::memset(data, 'z', size_t(size));
+            data[10] = '\n';
+            return size;
+        }
+        qint64 writeData(const char*, qint64) override { return -1; }
+        bool given = false;
+    } device;
+    QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    BlockLineReader reader(device);
+    QByteArrayView line;
+    QVERIFY(reader.next(line));
+    QCOMPARE(line.size(), 10);
+    while (reader.next(line)) { }
+    QVERIFY(reader.failed());
+    QVERIFY(reader.atEnd());
+}
+
+QTEST_GUILESS_MAIN(tst_BlockLineReader)
+#include "tst_BlockLineReader.moc"
