@@ -96,6 +96,16 @@ qint64 SqliteStatement::intAt(int column) const
     return sqlite3_column_int64(stmt, column);
 }
 
+double SqliteStatement::doubleAt(int column) const
+{
+    return sqlite3_column_double(stmt, column);
+}
+
+int SqliteStatement::typeAt(int column) const
+{
+    return sqlite3_column_type(stmt, column);
+}
+
 QString SqliteStatement::textAt(int column) const
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));

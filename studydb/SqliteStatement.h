@@ -33,9 +33,12 @@ public:
     // Steps once: true while a row is there (read it with the column readers).
     bool step();
     qint64 intAt(int column) const;
+    double doubleAt(int column) const;
     QString textAt(int column) const;
     // The column's UTF-8 bytes without a copy: valid until the next step or reset.
     QByteArrayView utf8At(int column) const;
+    // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
+    int typeAt(int column) const;
     void reset();
 
     // Runs a statement without parameters.

@@ -145,9 +145,15 @@ public:
     RecordListKeys ListKeys();
     void ReportKeys(std::vector<ReportKeyRow>& rows);
     QList<ReportCountRow> ReportCounts(const QList<qint32>& ids);
-    // Streams the records of an analysis run's data file to onRow, in order;
-    // answers the number of rows (0 with no study open).
+    // Streams the records of an analysis run's data file to onRow, in order
+    // (adverse event and drug by name then ID, date, then the order in which
+    // the reports were added); answers the number of rows (0 with no study
+    // open). WriteData ranks names and dates and sorts in memory
+    // (clsDB32API_WriteData.cpp); WriteDataByQuery hands out the same rows
+    // from one ordered query, the plain reference of the other.
     qint64 WriteData(
+        const WriteDataSelection& selection, const std::function<void(const WriteDataRow&)>& onRow);
+    qint64 WriteDataByQuery(
         const WriteDataSelection& selection, const std::function<void(const WriteDataRow&)>& onRow);
 
     // ---- record editing and deletion (clsDB32API_Records.cpp) ------------------

@@ -235,7 +235,7 @@ QList<ReportCountRow> clsDB32API::ReportCounts(const QList<qint32>& ids)
     return rows;
 }
 
-qint64 clsDB32API::WriteData(
+qint64 clsDB32API::WriteDataByQuery(
     const WriteDataSelection& selection, const std::function<void(const WriteDataRow&)>& onRow)
 {
     if (!hasOpenStudy())
@@ -251,12 +251,13 @@ qint64 clsDB32API::WriteData(
         values << StudySql::DateText(selection.ignoreAfter.addDays(1));
     }
     // The IDs follow their names so that two names equal but for letter case
-    // still keep each pair's records together.
+    // still keep each pair's records together; reports alike in all three keep
+    // the order in which they were added.
     const QString order = selection.order == WriteDataSelection::Order::AdverseEventDrugDate
         ? QStringLiteral(" ORDER BY \"AE\".\"Name\", \"AE\".\"ID\", \"Drug\".\"Name\","
-                         " \"Drug\".\"ID\", \"SampleDate\".\"Date\"")
+                         " \"Drug\".\"ID\", \"SampleDate\".\"Date\", \"Report\".\"ID\"")
         : QStringLiteral(" ORDER BY \"Drug\".\"Name\", \"Drug\".\"ID\", \"AE\".\"Name\","
-                         " \"AE\".\"ID\", \"SampleDate\".\"Date\"");
+                         " \"AE\".\"ID\", \"SampleDate\".\"Date\", \"Report\".\"ID\"");
     QSqlQuery query = StudySql::Prepare(cnnCurrentSiteConnection,
         QStringLiteral(
             "SELECT \"AE\".\"ID\", \"Drug\".\"ID\", \"SampleDate\".\"Date\", \"Report\".\"Count\","

@@ -70,6 +70,8 @@ private slots:
     void dataMembers();
     void writeData_data();
     void writeData();
+    void writeDataRankedMatchesQuery_data();
+    void writeDataRankedMatchesQuery();
 
     void renamesFindTheFoldedName();
     void selectionsAreStored();
@@ -390,6 +392,110 @@ void tst_RecordEditing::writeData()
     });
     QCOMPARE(written, rows);
     QCOMPARE(count, qint64(rows.size()));
+}
+
+void tst_RecordEditing::writeDataRankedMatchesQuery_data()
+{
+    QTest::addColumn<WriteDataSelection>("selection");
+    using S = WriteDataSelection;
+    QTest::newRow("inter, by adverse event")
+        << S {S::Run::Inter, {}, S::Order::AdverseEventDrugDate};
+    QTest::newRow("inter, by drug") << S {S::Run::Inter, {}, S::Order::DrugAdverseEventDate};
+    QTest::newRow("intra, by adverse event")
+        << S {S::Run::Intra, {}, S::Order::AdverseEventDrugDate};
+    QTest::newRow("intra, by drug, cut")
+        << S {S::Run::Intra, QDate(2003, 6, 30), S::Order::DrugAdverseEventDate};
+    QTest::newRow("inter, cut before every date")
+        << S {S::Run::Inter, QDate(1999, 1, 1), S::Order::AdverseEventDrugDate};
+}
+
+// The ranked path against the plain ordered query on a generated study with
+// the cases that decide an order: names equal but for ASCII letter case (the
+// ID decides), accented names (no folding beyond ASCII), reports alike in
+// adverse event, drug and date (the order of adding decides), two date rows of
+// one day, reports whose adverse event, drug or date row is missing, rows left
+// unselected, and counts stored as text.
+void tst_RecordEditing::writeDataRankedMatchesQuery()
+{
+    QFETCH(WriteDataSelection, selection);
+    const QStringList aes = {"Rash", "rash", "RASH", "Ménière", "MÉNIÈRE", "ménière", "Abscess",
+        "abscess ", "Zoster", "b", "B", "Crohn's disease"};
+    const QStringList drugs
+        = {"Aspirin", "aspirin", "Émile", "émile", "Zinc", "ZINC", "O'Brien's", "Abacavir"};
+    QStringList statements {"DELETE FROM \"Report\"", "DELETE FROM \"AE\"", "DELETE FROM \"Drug\"",
+        "DELETE FROM \"SampleDate\""};
+    for (int i = 0; i < aes.size(); ++i)
+        statements << QStringLiteral("INSERT INTO \"AE\" (\"ID\", \"Name\", \"Selected\", "
+                                     "\"AliasedTo\", \"BatchID\") VALUES (%1, '%2', %3, %1, 0)")
+                          .arg(100 - 7 * i)
+                          .arg(QString(aes[i]).replace("'", "''"))
+                          .arg(i % 5 == 4 ? 0 : 1);
+    for (int i = 0; i < drugs.size(); ++i)
+        statements << QStringLiteral(
+            "INSERT INTO \"Drug\" (\"ID\", \"Name\", \"Background\", \"Comparator\", "
+            "\"Intra\", \"AliasedTo\", \"BatchID\") VALUES (%1, '%2', %3, %4, %5, %1, 0)")
+                          .arg(50 - 3 * i)
+                          .arg(QString(drugs[i]).replace("'", "''"))
+                          .arg(i % 3 == 0)
+                          .arg(i % 3 == 1)
+                          .arg(i % 2);
+    // Dates 1 to 40 over four years; date 41 repeats the day of date 7.
+    for (int d = 1; d <= 40; ++d)
+        statements << QStringLiteral("INSERT INTO \"SampleDate\" (\"ID\", \"Date\", "
+                                     "\"BatchID\") VALUES (%1, '%2', 0)")
+                          .arg(d)
+                          .arg(StudySql::DateText(QDate(2005, 1, 1).addDays(-37 * d)));
+    statements << QStringLiteral(
+        "INSERT INTO \"SampleDate\" (\"ID\", \"Date\", \"BatchID\") VALUES (41, '%1', 0)")
+                      .arg(StudySql::DateText(QDate(2005, 1, 1).addDays(-37 * 7)));
+    quint32 h = 12345;
+    const auto next = [&h](int n) {
+        h = h * 1103515245u + 12345u;
+        return int((h >> 8) % quint32(n));
+    };
+    for (int r = 0; r < 3000; ++r) {
+        // A few IDs point at rows that do not exist.
+        const int ae = 100 - 7 * next(aes.size() + 1);
+        const int drug = 50 - 3 * next(drugs.size() + 1);
+        const int date = 1 + next(42);
+        const QString count = r % 17 == 0 ? QStringLiteral("'%1'").arg(next(9))
+                                          : QString::number(next(9) + 0.5 * next(2));
+        statements << QStringLiteral(
+            "INSERT INTO \"Report\" (\"DrugID\", \"AEID\", \"SampleDateID\", \"OrgDrugID\", "
+            "\"OrgAEID\", \"Count\", \"AtRisk\", \"OrgCount\", \"OrgAtRisk\", "
+            "\"FilePosition\", \"BatchID\") VALUES (%1, %2, %3, %1, %2, %4, %5, '', '', 0, 0)")
+                          .arg(drug)
+                          .arg(ae)
+                          .arg(date)
+                          .arg(count)
+                          .arg(r);
+    }
+    QSqlDatabase c = db->connection();
+    StudySql::Run(c, QStringLiteral("BEGIN"));
+    for (const QString& sql : std::as_const(statements))
+        StudySql::Run(c, sql);
+    StudySql::Run(c, QStringLiteral("COMMIT"));
+
+    const auto rowsOf = [&](bool ranked) {
+        QStringList rows;
+        const auto take = [&](const WriteDataRow& row) {
+            rows << QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(row.AEID)
+                        .arg(row.DrugID)
+                        .arg(row.Date.toString(Qt::ISODate))
+                        .arg(row.NumAEs)
+                        .arg(row.NumRisk);
+        };
+        const qint64 count
+            = ranked ? db->WriteData(selection, take) : db->WriteDataByQuery(selection, take);
+        return std::pair(count, rows);
+    };
+    const auto [plainCount, plain] = rowsOf(false);
+    const auto [rankedCount, ranked] = rowsOf(true);
+    if (!selection.ignoreAfter.isValid() || selection.ignoreAfter.year() > 2000)
+        QVERIFY(plain.size() > 300);
+    QCOMPARE(rankedCount, plainCount);
+    QCOMPARE(ranked, plain);
 }
 
 void tst_RecordEditing::renamesFindTheFoldedName()
