@@ -3,7 +3,7 @@
 // Lines end at CR LF, LF or a lone CR, as FileUtils::ReadRawLineAnyEol reads
 // them, and a last line without an end counts; the views carry no line end
 // and no decoding (callers decode only the fields that need it). A view stays
-// valid until the next call of next(). Reading a file this way costs little
+// valid until the next call of next() or atEnd(). Reading a file this way costs little
 // more than reading its bytes: one read of BlockSize per block, memchr for
 // the line ends, no copy of a line unless it crosses a block edge.
 #pragma once

@@ -2,6 +2,7 @@
 #include "Tablbase.h"
 
 #include "AppGlobals.h"
+#include "BlockLineReader.h"
 #include "File.h"
 #include "FileUtils.h"
 #include "Prompt.h"
@@ -13,9 +14,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QVector>
+
+#include <sqlite3.h>
+
+#include <memory>
 
 namespace RTD = ResultTableDatabase;
 
@@ -46,16 +53,20 @@ bool Exec(QSqlDatabase& db, const QString& sql)
 // One conversion: the table file being read and the database being built.
 class TableFileConversion {
 public:
-    TableFileConversion(QFile& file, QSqlDatabase& db) : file(file), db(db) { }
+    TableFileConversion(QFile& file, QSqlDatabase& db) : lines(file), db(db) { }
 
     // Creates the catalog tables and prepares their inserts.
     void CreateCatalog();
     // Converts the next table of the file; ordinal counts tables from 1.
     void ConvertTable(int ordinal);
-    bool LinesLeft() const { return !file.atEnd(); }
+    bool LinesLeft() { return !lines.atEnd() || lines.failed(); }
+    // Bytes of the table file read so far by the conversion.
+    qint64 Consumed() const { return lines.pos(); }
 
 private:
     QString ReadLine();
+    QByteArrayView ReadBytes();
+    void StoreRow(QByteArrayView bytes, int columnCount, int bandBit, QStringList& longest);
     int ReadCount();
     void Begin();
     void Commit();
@@ -63,24 +74,62 @@ private:
     void Run(const QString& sql);
     QString NameFor(const QString& firstTitleLine) const;
 
-    QFile& file;
+    BlockLineReader lines; // the table file after its stamp line
     QSqlDatabase& db;
-    bool crlfSeen = false;        // kept between line reads, as the reader asks
-    QStringList dataTables;       // names of the data tables made so far
-    QSqlQuery insertTitle {db};   // Titles row
-    QSqlQuery insertHeading {db}; // Headings row
-    QSqlQuery insertSize {db};    // Sizes row
+    QStringList dataTables;            // names of the data tables made so far
+    QSqlQuery insertTitle {db};        // Titles row
+    QSqlQuery insertHeading {db};      // Headings row
+    QSqlQuery insertSize {db};         // Sizes row
+    sqlite3_stmt* insertRow = nullptr; // the current data table's row insert
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> insertRowOwner {
+        nullptr, &sqlite3_finalize};
 };
+
+QByteArrayView TableFileConversion::ReadBytes()
+{
+    QByteArrayView line;
+    if (!lines.next(line) || lines.failed())
+        throw ConversionFailure {};
+    return line;
+}
+
+// A line is UTF-8 when it is valid UTF-8, else Latin-1.
+QString Decoded(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    return text;
+}
+
+bool IsAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (uchar(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// ASCII white space, which is all the white space an ASCII line can hold.
+bool IsSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+QByteArrayView Trimmed(QByteArrayView text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && IsSpace(text[from]))
+        ++from;
+    while (to > from && IsSpace(text[to - 1]))
+        --to;
+    return text.sliced(from, to - from);
+}
 
 QString TableFileConversion::ReadLine()
 {
-    if (file.atEnd())
-        throw ConversionFailure {};
-    QString line;
-    FileUtils::ReadLineAnyEol(file, line, crlfSeen);
-    if (file.error() != QFileDevice::NoError)
-        throw ConversionFailure {};
-    return line;
+    return Decoded(ReadBytes());
 }
 
 int TableFileConversion::ReadCount()
@@ -272,22 +321,33 @@ void TableFileConversion::ConvertTable(int ordinal)
     dataTables << name;
     Commit();
 
-    // The data rows, in file order.
-    QSqlQuery insertRow(db);
+    // The data rows, in file order, through one prepared statement of the table.
     QStringList marks(columnCount + 1, QStringLiteral("?"));
-    if (!insertRow.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                               .arg(RTD::QuoteName(name), marks.join(", "))))
+    const QByteArray insertSql = QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                                     .arg(RTD::QuoteName(name), marks.join(", "))
+                                     .toUtf8();
+    sqlite3* handle = *static_cast<sqlite3* const*>(db.driver()->handle().constData());
+    insertRowOwner.reset();
+    insertRow = nullptr;
+    if (sqlite3_prepare_v2(
+            handle, insertSql.constData(), int(insertSql.size()), &insertRow, nullptr)
+        != SQLITE_OK)
         throw ConversionFailure {};
+    insertRowOwner.reset(insertRow);
     QStringList longest(columnCount);
     int recordCount = 0;
     int lineCounter = 0;
     bool rowStored = false; // a row was stored since the table began or the band last changed
+    QByteArray pending = line.toUtf8(); // the line in hand, as bytes
+    QByteArrayView bytes = pending;
     Begin();
-    while (line.trimmed() != QLatin1String("+")) {
-        // A table must be closed by its "+" line; a file that ends before it
-        // was cut short and is not converted as if it were whole.
-        if (!LinesLeft())
-            throw ConversionFailure {};
+    for (;;) {
+        const QByteArrayView trimmed = Trimmed(bytes);
+        const bool ascii = IsAscii(bytes);
+        const QString decoded = ascii ? QString() : Decoded(bytes);
+        const bool closing = ascii ? trimmed == "+" : decoded.trimmed() == QLatin1String("+");
+        if (closing)
+            break;
         if (lineCounter == LinesPerTransaction) {
             Commit();
             lineCounter = 0;
@@ -295,42 +355,30 @@ void TableFileConversion::ConvertTable(int ordinal)
         }
         ++lineCounter;
 
-        if (line.trimmed() == QLatin1String("-")) {
+        const bool separator = ascii ? trimmed == "-" : decoded.trimmed() == QLatin1String("-");
+        if (separator) {
             if (rowStored) {
                 bandBit ^= 1;
                 rowStored = false;
             }
         } else {
             rowStored = true;
-            QStringList cells;
-            qsizetype from = 0;
-            for (int c = 1; c < columnCount; ++c) {
-                const qsizetype amp = line.indexOf(QLatin1Char('&'), from);
-                if (amp < 0)
-                    throw ConversionFailure {};
-                cells << line.mid(from, amp - from).trimmed();
-                from = amp + 1;
-            }
-            const QString last = line.mid(from);
-            if (last.size() < 2)
-                throw ConversionFailure {};
-            cells << last.chopped(2).trimmed();
-
-            for (int c = 0; c < columnCount; ++c)
-                if (cells[c].size() > longest[c].size())
-                    longest[c] = cells[c];
-
-            // The engines put a row's marks into its last cell; a "*" in a
-            // name elsewhere on the row is no mark.
-            insertRow.addBindValue(RTD::TableRowFlags(bandBit, CountStars(cells.last())));
-            for (const QString& cell : std::as_const(cells))
-                insertRow.addBindValue(NotNull(cell));
-            Run(insertRow);
+            if (ascii)
+                StoreRow(bytes, columnCount, bandBit, longest);
+            else
+                StoreRow(decoded.toUtf8(), columnCount, bandBit, longest);
             ++recordCount;
         }
-        line = ReadLine();
+        // A table must be closed by its "+" line; a file that ends before it
+        // was cut short and is not converted as if it were whole (asked only
+        // now: the question may move the line in hand).
+        if (!LinesLeft())
+            throw ConversionFailure {};
+        bytes = ReadBytes();
     }
     Commit();
+    insertRowOwner.reset();
+    insertRow = nullptr;
 
     // The widest cell of each column, on the column's first heading row.
     Begin();
@@ -368,6 +416,68 @@ void TableFileConversion::ConvertTable(int ordinal)
     Run(setCount);
 }
 
+// One data row: its cells between the "&" marks, the last one before the
+// two-character row end, each trimmed; the row's flags from the marks in its
+// last cell. `bytes` is UTF-8 (the decoded line written back when it was not).
+void TableFileConversion::StoreRow(
+    QByteArrayView bytes, int columnCount, int bandBit, QStringList& longest)
+{
+    const bool ascii = IsAscii(bytes);
+    const auto cellLength = [ascii](QByteArrayView cell) {
+        return ascii ? cell.size() : QString::fromUtf8(cell).size();
+    };
+    // Cells are trimmed as texts: beyond ASCII, white space is Unicode's.
+    const auto trim = [ascii](QByteArrayView cell, QByteArray& holder) -> QByteArrayView {
+        if (ascii)
+            return Trimmed(cell);
+        holder = QString::fromUtf8(cell).trimmed().toUtf8();
+        return holder;
+    };
+    QByteArray holders[2];
+    const auto bind = [&](int index, QByteArrayView cell) {
+        // Zero-length texts are stored as texts, never as Null.
+        if (sqlite3_bind_text(insertRow, index, cell.isEmpty() ? "" : cell.data(), int(cell.size()),
+                SQLITE_TRANSIENT)
+            != SQLITE_OK)
+            throw ConversionFailure {};
+    };
+    qsizetype from = 0;
+    for (int c = 1; c < columnCount; ++c) {
+        const qsizetype amp = bytes.indexOf('&', from);
+        if (amp < 0)
+            throw ConversionFailure {};
+        const QByteArrayView cell = trim(bytes.sliced(from, amp - from), holders[0]);
+        if (cellLength(cell) > longest[c - 1].size())
+            longest[c - 1] = QString::fromUtf8(cell);
+        bind(c + 1, cell);
+        from = amp + 1;
+    }
+    const QByteArrayView rest = bytes.sliced(from);
+    // The row end is two characters, not two bytes.
+    const QByteArrayView chopped
+        = ascii ? (rest.size() < 2 ? QByteArrayView() : rest.chopped(2)) : QByteArrayView();
+    if (ascii ? rest.size() < 2 : QString::fromUtf8(rest).size() < 2)
+        throw ConversionFailure {};
+    if (!ascii)
+        holders[1] = QString::fromUtf8(rest).chopped(2).toUtf8();
+    const QByteArrayView last = trim(ascii ? chopped : QByteArrayView(holders[1]), holders[0]);
+    if (cellLength(last) > longest[columnCount - 1].size())
+        longest[columnCount - 1] = QString::fromUtf8(last);
+    bind(columnCount + 1, last);
+
+    // The engines put a row's marks into its last cell; a "*" in a
+    // name elsewhere on the row is no mark.
+    const QVariant flags = RTD::TableRowFlags(bandBit, int(last.count('*')));
+    const int bound = flags.isNull() ? sqlite3_bind_null(insertRow, 1)
+                                     : sqlite3_bind_int(insertRow, 1, flags.toInt());
+    if (bound != SQLITE_OK)
+        throw ConversionFailure {};
+    const int rc = sqlite3_step(insertRow);
+    sqlite3_reset(insertRow);
+    if (rc != SQLITE_DONE)
+        throw ConversionFailure {};
+}
+
 QString NewConnectionName()
 {
     static QAtomicInt counter;
@@ -376,9 +486,10 @@ QString NewConnectionName()
 
 // Builds the database at buildPath from the open table file (its stamp line
 // already read). False on any failure; the caller then removes the file.
-bool BuildDatabase(QFile& tableFile, const QString& buildPath, bool& readFailed)
+bool BuildDatabase(QFile& tableFile, const QString& buildPath, bool& readFailed, qint64& consumed)
 {
     readFailed = false;
+    consumed = 0;
     const QString connection = NewConnectionName();
     bool built = false;
     {
@@ -393,10 +504,15 @@ bool BuildDatabase(QFile& tableFile, const QString& buildPath, bool& readFailed)
                 TableFileConversion conversion(tableFile, db);
                 conversion.CreateCatalog();
                 int ordinal = 0;
-                do {
-                    conversion.ConvertTable(++ordinal);
-                } while (conversion.LinesLeft());
-                built = true;
+                try {
+                    do {
+                        conversion.ConvertTable(++ordinal);
+                    } while (conversion.LinesLeft());
+                    built = true;
+                } catch (const ConversionFailure&) {
+                    consumed = conversion.Consumed();
+                    throw;
+                }
             } catch (const ConversionFailure&) {
                 readFailed = true;
                 db.rollback();
@@ -459,8 +575,10 @@ QString ConvertTableFile(bool quiet, const QString& tableFileName)
     discard();
 
     bool readFailed = false;
-    const bool built = BuildDatabase(tableFile, buildPath, readFailed);
-    const qint64 failurePosition = tableFile.pos() + 1;
+    qint64 consumed = 0;
+    const qint64 stampEnd = tableFile.pos();
+    const bool built = BuildDatabase(tableFile, buildPath, readFailed, consumed);
+    const qint64 failurePosition = stampEnd + consumed + 1;
     tableFile.close();
     if (built && ResultTableDatabase::StampResultFile(buildPath, sortOrder)
         && QFile::rename(buildPath, databasePath))

@@ -106,6 +106,7 @@ private slots:
     void toleratesLooseRows();
     void refusesMalformedFiles_data();
     void refusesMalformedFiles();
+    void rowsAcrossManyReadBlocksStayWhole();
     void keepsOrRebuildsExistingDatabase_data();
     void keepsOrRebuildsExistingDatabase();
     void refusesFileWithoutStamp();
@@ -388,6 +389,54 @@ void tst_Tablbase::toleratesLooseRows()
     QCOMPARE(Show(Query(Path(name), "SELECT * FROM \"00760Table A\" ORDER BY rowid")), Show(rows));
     QCOMPARE(
         Show(Query(Path(name), "SELECT \"RecordCount\" FROM Sizes")), QString::number(rows.size()));
+}
+
+// A table file of some megabytes, with rows in UTF-8 and in Latin-1, is read in
+// blocks: every row comes out whole and in order, whatever block edge it meets,
+// also a row whose end is the last byte of a block.
+void tst_Tablbase::rowsAcrossManyReadBlocksStayWhole()
+{
+    QByteArrayList lines;
+    QStringList expected;
+    // Bytes after the stamp line: the head of the table, then the rows.
+    qint64 size = OneTable({}).size() - qsizetype(sizeof "1.0.0AS00\r\n" - 1) - 3;
+    qint64 edge = qint64(1) << 20;
+    const auto add = [&](const QString& name, const QByteArray& bytes, int stars) {
+        lines << bytes + " & " + QByteArray(stars, '*') + "\\\\";
+        expected << name + QLatin1Char('|') + QString(stars, '*');
+        size += lines.last().size() + 2;
+    };
+    for (int i = 0; i < 70000; ++i) {
+        if (i % 1000 == 999) {
+            lines << " -";
+            size += 4;
+            continue;
+        }
+        // A row that ends exactly on the next block edge.
+        if (edge - size < 200) {
+            const QString filler = QStringLiteral("F") + QString(int(edge - size - 8), 'f');
+            add(filler, filler.toLatin1(), 0);
+            edge += qint64(1) << 20;
+        }
+        const QString name = i % 97 == 0
+            ? QStringLiteral("Ménière %1").arg(i)
+            : QStringLiteral("Row %1-%2").arg(i).arg(QString(i % 41, 'w'));
+        add(name, i % 194 == 97 ? name.toLatin1() : name.toUtf8(), i % 3);
+    }
+    const QByteArray content = OneTable(lines);
+    QVERIFY(edge >= (qint64(3) << 20));
+    QVERIFY(TestEnvironment::writeFile(Path("inter.tbl"), content));
+    ScriptedPrompts prompts;
+    QCOMPARE(Tablbase::ConvertTableFile(false, "inter.tbl"), QStringLiteral("inter.mdb"));
+    QCOMPARE(prompts.shown.size(), 0);
+    const QStringList tables = TableList(Path("inter.mdb"));
+    QCOMPARE(tables.size(), 1);
+    QStringList stored;
+    for (const QVariantList& row : Query(Path("inter.mdb"),
+             QStringLiteral("SELECT \"1\", \"2\" FROM \"%1\" ORDER BY rowid").arg(tables[0])))
+        stored << row.value(0).toString() + QLatin1Char('|') + row.value(1).toString();
+    QCOMPARE(stored.size(), expected.size());
+    QCOMPARE(stored, expected);
 }
 
 void tst_Tablbase::refusesMalformedFiles_data()
