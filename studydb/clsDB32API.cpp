@@ -127,6 +127,12 @@ void clsDB32API::OpenSiteConnection(const QString& file)
         if (!StudySql::IsStudy(cnnCurrentSiteConnection, &reason))
             throw DatabaseError(
                 QStringLiteral("%1 is not a study: %2.").arg(QFileInfo(file).fileName(), reason));
+        // A merge cut short by a crash may have left the study without its
+        // report index; a study that cannot be written opens without it.
+        try {
+            restoreReportKey();
+        } catch (const DatabaseError&) {
+        }
     } catch (const DatabaseError& failure) {
         closeConnection();
         if (StudySql::IsBusyError(failure))

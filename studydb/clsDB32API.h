@@ -221,6 +221,10 @@ public:
     void SetMergeProgressInterval(int milliseconds) { mergeProgressInterval = milliseconds; }
     // Records a batch adds between two commits (tests make it small).
     void SetRecordsPerCommit(int records) { recordsPerCommit = records; }
+    // A merge whose file may hold at least this many records, and as many as
+    // the study holds already, adds them without the report index "Key" and
+    // builds the index again before it ends (0: every merge does).
+    void SetMergeIndexThreshold(qint64 records) { mergeIndexThreshold = records; }
 
     // ---- unfinished merges (clsDB32API_Merge.cpp) -----------------------------
     // A merge that a crash or a failure cut short: its log has no Status line,
@@ -256,6 +260,9 @@ signals:
 
 private:
     void OpenSiteConnection(const QString& file);
+    // Builds the report index "Key" when the study lacks it (a large merge
+    // drops it while it runs), keeping the progress window moving meanwhile.
+    void restoreReportKey();
     void closeConnection();
     void deleteBackup();
     void LoadSiteInfo();
@@ -289,4 +296,7 @@ private:
     // Large enough that commits cost little, small enough that an interrupted
     // program loses little.
     int recordsPerCommit = 100000;
+    // Inserting into the report index in random order costs more than
+    // building it once, from about this many records on.
+    qint64 mergeIndexThreshold = 200000;
 };

@@ -31,6 +31,7 @@
 #include "ImportTextReader.h"
 #include "ParseLabData.h"
 #include "StringUtils.h"
+#include "StudySchema.h"
 #include "StudySql.h"
 #include "StudyTransaction.h"
 #include "System.h"
@@ -134,6 +135,21 @@ private:
     QString importFile;
 };
 
+// The report index a large merge drops while it adds records, as the schema
+// makes it, built only when missing.
+QByteArray ReportKeyStatement()
+{
+    for (const QString& sql : StudySchema::TableStatements(QStringLiteral("Report")))
+        if (sql.startsWith(QLatin1String("CREATE INDEX \"Key\"")))
+            return QString(sql)
+                .replace(QLatin1String("CREATE INDEX"), QLatin1String("CREATE INDEX IF NOT EXISTS"))
+                .toUtf8();
+    return QByteArray();
+}
+
+// Bytes of the shortest plausible record line, for the estimate of a file's records.
+constexpr qint64 ShortestLine = 32;
+
 // Copies the lines from offset `from` to the end of the import file into the
 // continuation file, leaving out the lines that begin at an offset in `skip`
 // (they are in the leftover file already). Whole or not at all: false, with
@@ -205,6 +221,40 @@ void clsDB32API::MergeSampleData(
     mergeBatch(reader, DatFileName, MergeFormat, strComment, fileLength);
 }
 
+void clsDB32API::restoreReportKey()
+{
+    sqlite3* handle = SqliteStatement::handleOf(cnnCurrentSiteConnection);
+    {
+        SqliteStatement present(handle,
+            "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = 'Key'");
+        if (present.step())
+            return;
+    }
+    // Building the index cannot report how far it is: the progress window is
+    // kept moving (and its events handled) at the merge's progress rate. The
+    // index must come back, so a cancel is not taken up here.
+    struct Heartbeat {
+        clsDB32API* owner;
+        QElapsedTimer since;
+    } heartbeat {this, {}};
+    heartbeat.since.start();
+    sqlite3_progress_handler(
+        handle, 10000,
+        [](void* context) {
+            auto* beat = static_cast<Heartbeat*>(context);
+            if (beat->since.elapsed() >= beat->owner->mergeProgressInterval) {
+                beat->since.restart();
+                qint16 ignored = 0;
+                emit beat->owner->PercentComplete(1.0f, ignored);
+            }
+            return 0;
+        },
+        &heartbeat);
+    const auto removeHandler
+        = qScopeGuard([handle] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); });
+    SqliteStatement::exec(handle, ReportKeyStatement().constData());
+}
+
 void clsDB32API::abandonTransactions(int depth)
 {
     batch.reset();
@@ -238,6 +288,20 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     // whose log has no Status line marks a merge that never finished.
     CommitTrans();
     BeginTrans();
+
+    // A large batch adds its records without the report index and builds it
+    // again before the merge ends (restoreReportKey in every way out).
+    {
+        sqlite3* handle = SqliteStatement::handleOf(cnnCurrentSiteConnection);
+        qint64 held = 0;
+        {
+            SqliteStatement highest(handle, "SELECT COALESCE(MAX(\"ID\"), 0) FROM \"Report\"");
+            if (highest.step())
+                held = highest.intAt(0);
+        }
+        if (fileLength / ShortestLine >= std::max(mergeIndexThreshold, held))
+            SqliteStatement::exec(handle, "DROP INDEX IF EXISTS \"Key\"");
+    }
 
     const QDateTime startTime = QDateTime::currentDateTime();
     qint32 merged = 0;
@@ -377,6 +441,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         CommitTrans();
         reader.close();
         RemoveMergedBatch(batchID);
+        restoreReportKey();
         emit AlertMessage(QStringLiteral("Merged items removed."), cancel);
         return;
     }
@@ -384,6 +449,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     // Nothing is announced as merged before it is committed.
     if (!studyFailure) {
         try {
+            restoreReportKey();
             CommitTrans();
         } catch (const std::exception& failure) {
             studyFailure = asDatabaseError(failure);
@@ -439,6 +505,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     const auto finish = [&]() {
         // The batch's transaction is committed (or rolled back) already.
         batch.reset();
+        restoreReportKey();
         makePendingFinal(true);
         CloseRecordsets();
         reader.close();

@@ -256,6 +256,9 @@ private slots:
     void leftoverFilesThatCannotBeWrittenEndTheMerge();
     void alreadyMerged_data();
     void alreadyMerged();
+    void mergesWithoutTheReportIndexEndWithIt_data();
+    void mergesWithoutTheReportIndexEndWithIt();
+    void openingRebuildsAMissingReportIndex();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -1007,6 +1010,74 @@ void tst_MergeSampleData::alreadyMerged()
     QCOMPARE(db->AlreadyMerged(studyPath, probe, csvFormat(), QStringLiteral("Drug")), merged);
     QVERIFY(
         !db->AlreadyMerged(studyPath, QStringLiteral("  "), csvFormat(), QStringLiteral("Drug")));
+}
+
+// The report index as a new study has it.
+QString reportKeyOf(const QSqlDatabase& db)
+{
+    return StudyFixture::column(
+        db, QStringLiteral("SELECT \"sql\" FROM \"sqlite_master\" WHERE \"name\" = 'Key'"))
+        .value(0);
+}
+
+void tst_MergeSampleData::mergesWithoutTheReportIndexEndWithIt_data()
+{
+    QTest::addColumn<int>("cancelBeforeLine");
+    QTest::addColumn<int>("code");
+    QTest::newRow("completed") << 0 << 0;
+    QTest::newRow("cancelled, kept") << 40 << 1;
+    QTest::newRow("cancelled, discarded") << 40 << 2;
+}
+
+// A merge that adds its records without the report index (every merge, here)
+// leaves the study as one that kept it does, index included, however it ends.
+void tst_MergeSampleData::mergesWithoutTheReportIndexEndWithIt()
+{
+    QFETCH(int, cancelBeforeLine);
+    QFETCH(int, code);
+    QList<QByteArray> bad;
+    const QString file = writeImport(QStringLiteral("many.csv"), recordsWithBadLines(120, bad));
+    const QString freshKey = reportKeyOf(db->connection());
+    QVERIFY(freshKey.contains(QLatin1String("\"AEID\", \"DrugID\", \"SampleDateID\"")));
+
+    const QString otherPath = path(QStringLiteral("other.vxs"));
+    StudyFixture::makeStudy(otherPath);
+    clsDB32API other;
+    QVERIFY(other.LoadSite(otherPath));
+    other.SetRecordsPerCommit(25);
+    db->SetRecordsPerCommit(25);
+    db->SetMergeIndexThreshold(0);
+    bool indexMissingMeanwhile = false;
+    QObject::connect(db.get(), &clsDB32API::PercentComplete, [&](float fraction, qint16&) {
+        if (fraction < 1.0f && reportKeyOf(db->connection()).isEmpty())
+            indexMissingMeanwhile = true;
+    });
+    const Told told = merge(*db, file, cancelBeforeLine, qint16(code));
+    merge(other, file, cancelBeforeLine, qint16(code));
+
+    QVERIFY(indexMissingMeanwhile);
+    QCOMPARE(reportKeyOf(db->connection()), freshKey);
+    QStringList merged = snapshot(*db), kept = snapshot(other);
+    // The log rows differ only in their study's time stamps and file names.
+    const auto untimed = [](QStringList rows) {
+        rows.removeIf([](const QString& row) {
+            return row.startsWith(QLatin1String("Edits|"))
+                || row.startsWith(QLatin1String("INISettings|"));
+        });
+        return rows;
+    };
+    QCOMPARE(untimed(merged), untimed(kept));
+    QVERIFY(count(*db, QStringLiteral("Report")) > 0 || code == 2);
+}
+
+void tst_MergeSampleData::openingRebuildsAMissingReportIndex()
+{
+    const QString freshKey = reportKeyOf(db->connection());
+    db.reset();
+    StudyFixture::run(studyPath, {QStringLiteral("DROP INDEX \"Key\"")});
+    db = std::make_unique<clsDB32API>();
+    QVERIFY(db->LoadSite(studyPath));
+    QCOMPARE(reportKeyOf(db->connection()), freshKey);
 }
 
 QTEST_GUILESS_MAIN(tst_MergeSampleData)
