@@ -114,6 +114,10 @@ EngineTextWriter::EngineTextWriter(const std::string& path) : m_path(path)
         throw EngineRunError(describe("cannot create", path));
 }
 
+EngineTextWriter::EngineTextWriter() : m_memory(true)
+{
+}
+
 EngineTextWriter::~EngineTextWriter()
 {
     if (m_file) {
@@ -127,8 +131,22 @@ void EngineTextWriter::writeLine(std::string_view line)
 {
     m_buffer.append(line);
     m_buffer.append("\r\n");
-    if (m_buffer.size() >= kFlushSize)
+    if (!m_memory && m_buffer.size() >= kFlushSize)
         flush();
+}
+
+void EngineTextWriter::writeText(std::string_view text)
+{
+    m_buffer.append(text);
+    if (!m_memory && m_buffer.size() >= kFlushSize)
+        flush();
+}
+
+std::string EngineTextWriter::take()
+{
+    std::string text;
+    text.swap(m_buffer);
+    return text;
 }
 
 void EngineTextWriter::flush()

@@ -50,6 +50,9 @@ class EngineTextWriter {
 public:
     // Creates the file, or empties an existing one.
     explicit EngineTextWriter(const std::string& path);
+    // A writer into memory: its lines gather until take() hands them out (the blocks
+    // of one pair, made on another thread and written to the file in pair order).
+    EngineTextWriter();
     ~EngineTextWriter(); // closes quietly when close() was not called
     EngineTextWriter(const EngineTextWriter&) = delete;
     EngineTextWriter& operator=(const EngineTextWriter&) = delete;
@@ -58,6 +61,10 @@ public:
     void writeLine(std::string_view line);
     // Flushes and closes; throws EngineRunError when the data cannot be written.
     void close();
+    // Writes text that holds its own line ends (a memory writer's take()).
+    void writeText(std::string_view text);
+    // The lines a memory writer holds, which it then forgets.
+    std::string take();
 
 private:
     void flush();
@@ -65,6 +72,7 @@ private:
     std::string m_path;
     std::FILE* m_file = nullptr;
     std::string m_buffer;
+    bool m_memory = false; // lines stay in m_buffer until take()
 };
 
 // Number of lines of a working-folder file (created empty when missing).

@@ -7,6 +7,7 @@
 #include "FixedColumns.h"
 #include "InterGraphs.h"
 #include "LimitsFile.h"
+#include "OrderedParallel.h"
 
 namespace Ostrel12 {
 
@@ -60,20 +61,42 @@ void run(const std::string& folder)
     periods.reserve(aeCount);
     for (std::size_t ae = 0; ae < aeCount; ++ae)
         periods.push_back(BuildBackgroundPeriod(windows, int(ae + 1), background.size()));
-    std::size_t cursor = 0;
-    std::vector<ReportPoint> points;
-    for (std::size_t outer = 0; outer < outerCount; ++outer) {
-        for (std::size_t inner = 0; inner < innerCount; ++inner) {
-            const std::size_t ae = aeMajor ? outer : inner;
-            const std::size_t j = aeMajor ? inner : outer;
-            const std::size_t pair = ae * comparatorCount + j;
-            points.clear();
-            for (long long k = 0; k < reportCounts[pair] && cursor < reports.size(); ++k)
-                points.push_back(reports[cursor++]);
-            WriteInterPlotBlock(plot, points, comparators.names[j], adverseEvents.names[ae],
-                limits[pair], periods[ae]);
-        }
+    // Where each pair's reports begin, in pair order.
+    const std::size_t pairCount = outerCount * innerCount;
+    const auto pairOf = [&](std::size_t linear) {
+        const std::size_t outer = linear / innerCount;
+        const std::size_t inner = linear % innerCount;
+        const std::size_t ae = aeMajor ? outer : inner;
+        const std::size_t j = aeMajor ? inner : outer;
+        return std::pair(ae, j);
+    };
+    std::vector<std::size_t> firstReport(pairCount + 1, 0);
+    for (std::size_t linear = 0; linear < pairCount; ++linear) {
+        const auto [ae, j] = pairOf(linear);
+        firstReport[linear + 1] = std::min(reports.size(),
+            firstReport[linear] + std::size_t(reportCounts[ae * comparatorCount + j]));
     }
+    // Each pair's block depends on its own reports only: blocks of pairs are made on
+    // all cores and written in pair order.
+    constexpr std::size_t kPairsPerBlock = 256;
+    const std::size_t blockCount = (pairCount + kPairsPerBlock - 1) / kPairsPerBlock;
+    OrderedParallel::runInOrder(
+        blockCount,
+        [&](std::size_t block) {
+            EngineTextWriter blockPlot;
+            std::vector<ReportPoint> points;
+            const std::size_t end = std::min(pairCount, (block + 1) * kPairsPerBlock);
+            for (std::size_t linear = block * kPairsPerBlock; linear < end; ++linear) {
+                const auto [ae, j] = pairOf(linear);
+                const std::size_t pair = ae * comparatorCount + j;
+                points.assign(reports.begin() + std::ptrdiff_t(firstReport[linear]),
+                    reports.begin() + std::ptrdiff_t(firstReport[linear + 1]));
+                WriteInterPlotBlock(blockPlot, points, comparators.names[j],
+                    adverseEvents.names[ae], limits[pair], periods[ae]);
+            }
+            return blockPlot.take();
+        },
+        [&](std::size_t, std::string& made) { plot.writeText(made); });
     plot.close();
 }
 

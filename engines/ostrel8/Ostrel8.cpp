@@ -6,8 +6,10 @@
 #include "EngineTextFile.h"
 #include "FixedColumns.h"
 #include "IntraAnalysis.h"
+#include "OrderedParallel.h"
 #include "TableFileWriter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ostrel8 {
@@ -102,27 +104,57 @@ void run(const std::string& folder)
     const bool aeMajor = options.adverseEventMajor();
     const std::size_t outerCount = aeMajor ? aeCount : drugCount;
     const std::size_t innerCount = aeMajor ? drugCount : aeCount;
-    std::size_t position = 0; // runs through the kept reports across all pairs
-    std::vector<SeriesPoint> points;
-    for (std::size_t outer = 0; outer < outerCount; ++outer) {
-        if (outer > 0)
-            table.writeLine(TableFileWriter::kGroupSeparator);
-        for (std::size_t inner = 0; inner < innerCount; ++inner) {
-            const std::size_t ae = aeMajor ? outer : inner;
-            const std::size_t drug = aeMajor ? inner : outer;
-            const long long n = pairCounts[ae * drugCount + drug];
-            const DrugWindow* w = windows.find(int(drug + 1), int(ae + 1));
-            points.clear();
-            for (long long i = 0; i < n && position < kept.size(); ++i)
-                points.push_back(kept[position++]);
-            const PairSeries series = buildSeries(points, w);
-            PairResult result = WriteIntraTableRow(
-                table, adverseEvents.names[ae], drugs.names[drug], series, options, trendTable);
-            completeResult(result, series);
-            WriteIntraPlotBlock(
-                plot, series, adverseEvents.names[ae], drugs.names[drug], result, w);
-        }
+    const std::size_t pairCount = outerCount * innerCount;
+    // Where each pair's reports begin among the kept ones, in pair order.
+    std::vector<std::size_t> firstReport(pairCount + 1, 0);
+    for (std::size_t pair = 0; pair < pairCount; ++pair) {
+        const std::size_t ae = aeMajor ? pair / innerCount : pair % innerCount;
+        const std::size_t drug = aeMajor ? pair % innerCount : pair / innerCount;
+        firstReport[pair + 1] = std::min(
+            kept.size(), firstReport[pair] + std::size_t(pairCounts[ae * drugCount + drug]));
     }
+    if (innerCount == 0)
+        for (std::size_t outer = 1; outer < outerCount; ++outer)
+            table.writeLine(TableFileWriter::kGroupSeparator);
+
+    // Each pair's row and block depend on its own reports only: blocks of pairs are
+    // made on all cores and written in pair order.
+    constexpr std::size_t kPairsPerBlock = 256;
+    struct Block {
+        std::string table;
+        std::string plot;
+    };
+    const std::size_t blockCount = (pairCount + kPairsPerBlock - 1) / kPairsPerBlock;
+    OrderedParallel::runInOrder(
+        blockCount,
+        [&](std::size_t block) {
+            EngineTextWriter blockTable;
+            EngineTextWriter blockPlot;
+            std::vector<SeriesPoint> points;
+            const std::size_t end = std::min(pairCount, (block + 1) * kPairsPerBlock);
+            for (std::size_t pair = block * kPairsPerBlock; pair < end; ++pair) {
+                const std::size_t outer = pair / innerCount;
+                const std::size_t inner = pair % innerCount;
+                if (inner == 0 && outer > 0)
+                    blockTable.writeLine(TableFileWriter::kGroupSeparator);
+                const std::size_t ae = aeMajor ? outer : inner;
+                const std::size_t drug = aeMajor ? inner : outer;
+                const DrugWindow* w = windows.find(int(drug + 1), int(ae + 1));
+                points.assign(kept.begin() + std::ptrdiff_t(firstReport[pair]),
+                    kept.begin() + std::ptrdiff_t(firstReport[pair + 1]));
+                const PairSeries series = buildSeries(points, w);
+                PairResult result = WriteIntraTableRow(blockTable, adverseEvents.names[ae],
+                    drugs.names[drug], series, options, trendTable);
+                completeResult(result, series);
+                WriteIntraPlotBlock(
+                    blockPlot, series, adverseEvents.names[ae], drugs.names[drug], result, w);
+            }
+            return Block {blockTable.take(), blockPlot.take()};
+        },
+        [&](std::size_t, Block& made) {
+            table.writeText(made.table);
+            plot.writeText(made.plot);
+        });
     table.writeLine(TableFileWriter::kTableEnd);
     plot.close();
     table.close();
