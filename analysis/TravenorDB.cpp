@@ -122,6 +122,17 @@ QByteArray NoCaseKey(const QString& name)
     return bytes;
 }
 
+// A number of 0 to 99999999 as eight digits, zero-filled (I8.8).
+void AppendEightDigits(QByteArray& out, qint64 value)
+{
+    char digits[8];
+    for (int i = 7; i >= 0; --i) {
+        digits[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    out.append(digits, 8);
+}
+
 bool Flag(const QSqlQuery& query, const char* field)
 {
     const int column = query.record().indexOf(QLatin1String(field));
@@ -308,24 +319,33 @@ qint64 WriteDataInFile(
 
     InputFile file(QString::fromLatin1(EngineInputs::kDataFile));
     qint64 lines = 0;
-    std::string line;
+    std::string counts; // the two count fields of a line
     if (db != nullptr && db->hasOpenStudy()) {
         db->WriteData(selection, [&](const WriteDataRow& row) {
-            if (!row.Date.isValid() || row.Date.year() < 1 || row.Date.year() > 9999)
+            int year = 0, month = 0, day = 0;
+            row.Date.getDate(&year, &month, &day);
+            if (!row.Date.isValid() || year < 1 || year > 9999)
                 YYYYMMDD(row.Date, QStringLiteral("A report")); // throws with the reason
             CheckCode(row.AEID, "adverse event");
             CheckCode(row.DrugID, "drug");
-            line.clear();
-            FixedColumns::appendRecord(line, EngineInputs::dataRecordWritten(),
-                {qint64(row.AEID), qint64(row.DrugID), double(row.NumAEs), double(row.NumRisk),
-                    qint64(TypeConvUtils::DateToYYYYMMDD(row.Date))});
+            counts.clear();
+            FixedColumns::appendReal(counts, row.NumAEs, 20, 1);
+            FixedColumns::appendReal(counts, row.NumRisk, 20, 1);
             // Only a count can overflow its field (asterisks): say which.
-            if (line.find('*') != std::string::npos) {
+            if (counts.find('*') != std::string::npos) {
                 Count(row.NumAEs);
                 Count(row.NumRisk);
             }
+            // The data record's layout (1X,I8.8,1X,I8.8,2F20.1,1X,I8.8), written
+            // straight into the file's buffer: codes and dates are eight digits.
             QByteArray& out = file.current();
-            out.append(line.data(), qsizetype(line.size()));
+            out += ' ';
+            AppendEightDigits(out, row.AEID);
+            out += ' ';
+            AppendEightDigits(out, row.DrugID);
+            out.append(counts.data(), qsizetype(counts.size()));
+            out += ' ';
+            AppendEightDigits(out, year * 10000 + month * 100 + day);
             file.endLine();
             ++lines;
         });

@@ -1,6 +1,8 @@
 // tst_TravenorDB: the engine input files, byte for byte, from small studies.
 #include "AnalysisError.h"
 #include "AppGlobals.h"
+#include "EngineInputs.h"
+#include "FixedColumns.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "TravenorDB.h"
@@ -55,6 +57,8 @@ private slots:
     void writesTimeWindows();
     void writesDataIn_data();
     void writesDataIn();
+    void dataInLinesFollowTheRecordLayout_data();
+    void dataInLinesFollowTheRecordLayout();
     void refusesValuesTheFilesCannotHold_data();
     void refusesValuesTheFilesCannotHold();
     void listsEntriesForDialogs_data();
@@ -353,6 +357,40 @@ void tst_TravenorDB::writesDataIn()
     QCOMPARE(text, Lines(expected));
     for (const QByteArray& line : expected)
         QCOMPARE(line.size(), 67);
+}
+
+void tst_TravenorDB::dataInLinesFollowTheRecordLayout_data()
+{
+    QTest::addColumn<int>("ae");
+    QTest::addColumn<int>("drug");
+    QTest::addColumn<double>("count");
+    QTest::addColumn<double>("atRisk");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("small values") << 1 << 2 << 0.0 << 1.0 << QDate(2009, 1, 1);
+    QTest::newRow("eight-digit codes, halves")
+        << 99999999 << 10000000 << 2.25 << 1000.05 << QDate(2010, 12, 31);
+    QTest::newRow("negative and tiny counts") << 7 << 8 << -1.5 << -0.04 << QDate(1999, 6, 30);
+    QTest::newRow("wide counts") << 7 << 8 << 123456789012345.6 << 9.99e16 << QDate(9999, 12, 31);
+    QTest::newRow("early years") << 7 << 8 << 0.04 << 0.05 << QDate(1, 1, 1);
+}
+
+// The data.in writer puts its fields straight into the file: its lines are the
+// record layout's, value for value.
+void tst_TravenorDB::dataInLinesFollowTheRecordLayout()
+{
+    QFETCH(int, ae);
+    QFETCH(int, drug);
+    QFETCH(double, count);
+    QFETCH(double, atRisk);
+    QFETCH(QDate, date);
+    study->addAE(QStringLiteral("Rash"), true, ae);
+    study->addDrug(QStringLiteral("Aspirin"), false, false, true, drug);
+    study->addReport(ae, drug, date, count, atRisk);
+    QCOMPARE(TravenorDB::WriteDataInFile(study->db(), false, false, QString(), 0), qint64(1));
+    const std::string expected = FixedColumns::formatRecord(EngineInputs::dataRecordWritten(),
+        {qint64(ae), qint64(drug), count, atRisk,
+            qint64(date.year() * 10000 + date.month() * 100 + date.day())});
+    QCOMPARE(Read(QStringLiteral("data.in")), QByteArray::fromStdString(expected) + "\r\n");
 }
 
 // ---- values no engine file can hold -------------------------------------------
