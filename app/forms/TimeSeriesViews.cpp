@@ -67,7 +67,7 @@ bool ShowPlotWindow(frmMain& main, const QString& spec, const QString& file)
     const QString view = spec.left(30).trimmed();
     QString itemSpec = spec.mid(30).trimmed();
     const bool adverseEventView = !view.contains(QLatin1String("for Well"), Qt::CaseInsensitive);
-    // Adverse event before the "~", drug after it; a specification without one
+    // Adverse event before the "~", drug after it; an item text without one
     // names an adverse event only.
     const qsizetype separator = itemSpec.indexOf(QLatin1Char('~'));
     const QString item = adverseEventView

@@ -27,7 +27,7 @@ public:
     virtual void setMajorItem(const QString& item) = 0;
     // Sets the caption "Time Series Plot for <item>" (or the scatter plot's).
     virtual void SetCaption() = 0;
-    // Adds the series of an item specification (adverse event, "~", drug) that
+    // Adds the series of an item text (adverse event, "~", drug) that
     // is not the major item, and redraws.
     virtual void Add(QString& itemSpec) = 0;
     // Lets the user pick the major item of a new, empty plot; false when the

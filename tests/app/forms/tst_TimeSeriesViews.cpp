@@ -145,7 +145,7 @@ private slots:
     }
 
     // An open window for the view, or the time-series plot of the item, gets
-    // the item specification; no window is made.
+    // the item text; no window is made.
     void openWindowsAreReused_data()
     {
         QTest::addColumn<QString>("view");
