@@ -16,6 +16,13 @@ enum class NamedRecordset {
     AE,         // ID, Name, Selected of every adverse event, by name
     Drug,       // ID, Name, Background, Comparator, Intra of every drug, by name
     SampleDate, // Date of every report date, ascending
+    // The lists of the windows carried over from the earlier product.
+    ConstituentAndUnitNames, // Name, Unit ("") of every adverse event standing for itself
+    SamplePointNames,        // Name of every drug standing for itself
+    UnitNames,               // Unit: none (a study has no units)
+    ConstituentAliases,      // "Original Name  ", "Aliased To" ("" for itself), id, aliasedto
+    SamplePointAliases,      // the same for drugs
+    TimeWindows,             // StartDisplay, StartWindow, EndWindow, Inter by drug
 };
 
 // A sort key of the record browser; each is also the caption of its column.

@@ -14,6 +14,7 @@
 
 #include "Command.h"
 #include "DatabaseError.h"
+#include "MemoryRecordset.h"
 #include "RecordFilter.h"
 #include "RecordListKeys.h"
 #include "StudyLock.h"
@@ -248,6 +249,61 @@ public:
     // study fails; the study is then left as it was.
     QString EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep);
 
+    // ---- selection lists (clsDB32API_Selections.cpp) ---------------------------
+    // Named, typed lists of rows of another table: a SelectionList row per
+    // list, a Selection row per member. Types: 0 adverse events, 1 drugs, 2
+    // date groups (first and last date), 3 single dates, 4 ions, 5 and 6 lists
+    // of lists. Table names of the earlier product ("Constituents",
+    // "SamplePoints", "SelectionLists") read as the study's ("AE", "Drug",
+    // "SelectionList"). Writers work in one transaction: a failure
+    // (DatabaseError) leaves the lists as they were. Nothing with no study open.
+    //
+    // Deletes the list of that name (letter case aside) with the lowest type.
+    void DeleteSelectionListByName(const QString& ListName);
+    // Deletes the list with its members and, for a list of lists, the lists
+    // it holds, deepest first; each list once, however the lists refer to
+    // each other.
+    void DeleteSelectionList(qint32 MasterListID);
+    // Replaces the list strListName (trimmed) with a new one of ListType whose
+    // members are the rows of strTableName ("AE", "Drug" or "SelectionList";
+    // strFieldName "Name") named by the field strFieldName of rstMembers'
+    // rows from firstRow on, each the first row of that name (letter case
+    // aside); names without a row add no member. DatabaseError for another
+    // table or field and for a row whose field is Null.
+    void SaveSelectionList(const QString& strListName, qint32 ListType, bool MenuItem,
+        const MemoryRecordset& rstMembers, const QString& strFieldName, const QString& strTableName,
+        int firstRow = 0);
+    // The list's ID by name (letter case aside) and type; 0 when there is none.
+    qint32 FindSelectionList(const QString& name, qint32 type);
+
+    // ---- date selections (clsDB32API_Selections.cpp) ----------------------------
+    // A named choice among the study's report dates, kept as a date-group
+    // list (type 2, with its settings) and a selected-dates list (type 3).
+    // Fills rstDest with one row per report date (LegacyRecordsets::
+    // DateSelectionFields, given to rstDest when it has no fields), by date,
+    // when both lists exist; GroupDaysWithin (default 30) and ManualGrouping
+    // (default false) come from the group list's settings as soon as it is
+    // found. False, with rstDest untouched, when a list is missing.
+    bool GetDateSelections(const QString& strListName, MemoryRecordset& rstDest,
+        qint16& GroupDaysWithin, bool& ManualGrouping);
+    // Stores rows of that form under ListName (nothing for a blank name),
+    // adding dates the study lacks with batch 0. A group still open after the
+    // last row ends at the last row's date; a closing code with no group open
+    // closes a group of its own day. DatabaseError for a row whose date is not
+    // a valid YYYYMMDD. Always false.
+    bool SaveDateSelections(const QString& ListName, const MemoryRecordset& rstTree,
+        qint16 GroupDaysWithin, bool ManualGrouping);
+
+    // ---- time-series query (clsDB32API_Legacy.cpp) -------------------------------
+    // The reports of one drug (Well) and one adverse event, or of a group
+    // given as its name, a tab and its member list (GroupMemberList), by
+    // report date: LegacyRecordsets::TimeSeriesFields with Count as Result,
+    // AtRisk as Limit, the group's name or the adverse event's as
+    // Constituent, boolDetected and chkIncludeSample true, boolOutlier false,
+    // Unit "". Names match letter case aside. No value with no study open.
+    std::optional<MemoryRecordset> GetTSRecordset(
+        const QString& Well, const QString& Constituent, bool ScatterGraph, bool ManualOutliers);
+
 signals:
     void ProgressMessage(const QString& strStatusMessage, qint16& bCancelled);
     void AlertMessage(const QString& strStatusMessage, qint16& bCancelled);
@@ -283,6 +339,11 @@ private:
     // Rolls back every transaction level above depth and ends the batch; when
     // SQLite has rolled the transaction back itself, only the count follows.
     void abandonTransactions(int depth);
+    // The list of that name and type, added when missing with the table and
+    // field names of its type; answers true and its ID.
+    bool FindAddByName(const QString& name, const QString& oldFileName, qint32 type, qint32& id);
+    // The ID of the report date, added with batch 0 when the study lacks it.
+    qint32 findAddDate(const QDate& date);
     void mergeBatch(ImportTextReader& reader, const QString& DatFileName,
         const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength);
 

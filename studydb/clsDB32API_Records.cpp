@@ -141,6 +141,37 @@ std::optional<QSqlQuery> clsDB32API::DataMember(NamedRecordset member)
     case NamedRecordset::SampleDate:
         return runReading(cnnCurrentSiteConnection,
             QStringLiteral("SELECT \"Date\" FROM \"SampleDate\" ORDER BY \"Date\""));
+    case NamedRecordset::ConstituentAndUnitNames:
+        // A study keeps no units: every adverse event's unit is empty.
+        return runReading(cnnCurrentSiteConnection,
+            QStringLiteral("SELECT \"Name\", '' AS \"Unit\" FROM \"AE\""
+                           " WHERE \"AliasedTo\" = \"ID\" ORDER BY \"Name\", \"ID\""));
+    case NamedRecordset::SamplePointNames:
+        return runReading(cnnCurrentSiteConnection,
+            QStringLiteral("SELECT \"Name\" FROM \"Drug\""
+                           " WHERE \"AliasedTo\" = \"ID\" ORDER BY \"Name\", \"ID\""));
+    case NamedRecordset::UnitNames:
+        return runReading(
+            cnnCurrentSiteConnection, QStringLiteral("SELECT '' AS \"Unit\" WHERE 0"));
+    case NamedRecordset::ConstituentAliases:
+    case NamedRecordset::SamplePointAliases: {
+        const QString table = member == NamedRecordset::ConstituentAliases ? QStringLiteral("AE")
+                                                                           : QStringLiteral("Drug");
+        return runReading(cnnCurrentSiteConnection,
+            QStringLiteral("SELECT \"t\".\"Name\" AS \"Original Name  \","
+                           " CASE WHEN \"t\".\"ID\" = \"t\".\"AliasedTo\" THEN ''"
+                           " ELSE \"t2\".\"Name\" END AS \"Aliased To\","
+                           " \"t\".\"ID\" AS \"id\", \"t\".\"AliasedTo\" AS \"aliasedto\""
+                           " FROM \"%1\" AS \"t\" LEFT JOIN \"%1\" AS \"t2\""
+                           " ON \"t2\".\"ID\" = \"t\".\"AliasedTo\""
+                           " ORDER BY \"t\".\"Name\", \"t\".\"ID\"")
+                .arg(table));
+    }
+    case NamedRecordset::TimeWindows:
+        return runReading(cnnCurrentSiteConnection,
+            QStringLiteral(
+                "SELECT \"StartDisplay\", \"StartWindow\", \"EndWindow\", \"Inter\""
+                " FROM \"TimeWindow\" ORDER BY \"DrugID\", \"AEID\", \"Inter\", \"ID\""));
     }
     return std::nullopt;
 }
