@@ -1,6 +1,7 @@
 // ChildWindowMenus: the menus a result window shares with the main window.
 #include "ChildWindowMenus.h"
 
+#include "MainMenuTable.h"
 #include "MainTravenor.h"
 #include "clsMRU.h"
 #include "clsMRU_Menu.h"
@@ -16,80 +17,10 @@ namespace {
 constexpr bool H = true;  // hidden / disabled
 constexpr bool V = false; // visible / enabled
 
-// Hidden items are never shown; the main window's enabling may still reach
-// them by their command.
-const MenuEntry fileHead[] = {
-    {1, "mnuFile", "&File", "", V, V, 11000, {}},
-    {2, "mnuNewTravenorSite", nullptr, "Ctrl+N", V, V, 11700, Command::NewStudy},
-    {2, "mnuOpenTravenorSite", nullptr, "Ctrl+O", V, V, 11750, Command::OpenStudy},
+// What a result window's File menu has that the main window's has not.
+const MenuEntry closeItems[] = {
     {2, "mnuClose", "&Close", "", V, V, 11600, {}},
     {2, "mnuOpen", "&Open", "", H, H, 11105, {}},
-    {2, "mnuSep4", "-", "", V, V, 0, {}},
-    {2, "mnuPageLayout", "Page &Layout...", "", V, H, 21600, {}},
-    {2, "mnuPrintSetup", nullptr, "", V, V, 21700, Command::PrintSetup},
-};
-
-const MenuEntry fileTailAndShared[] = {
-    {2, "mnuSep10", "-", "", H, V, 0, {}},
-    {2, "mnuMRU", "MRU", "", H, H, 0, {}},
-    {2, "mnuSep9", "-", "", V, V, 0, {}},
-    {2, "mnuExit", "E&xit", "", V, V, 11900, {}},
-    {1, "mnuDatabase", "&Database", "", V, V, 13000, {}},
-    {2, "mnuMergeSampleData", nullptr, "Ctrl+M", V, V, 13500, Command::MergeSampleData},
-    {2, "mnuSep12", "-", "", V, V, 0, {}},
-    {2, "mnuEditDatabase", nullptr, "Ctrl+E", V, V, 13100, Command::EditDatabase},
-    {2, "mnuEditLog", nullptr, "", H, H, 0, Command::ViewEditLog},
-    {2, "mnuExportDatabase", nullptr, "", V, V, 13800, Command::ExportDatabase},
-    {2, "mnuDeleteDBRecords", nullptr, "", V, V, 13750, Command::DeleteDBRecords},
-    {2, "mnuSetUnits", nullptr, "", H, H, 13400, Command::SetUnits},
-    {2, "mnuCapitalize", nullptr, "", H, H, 13600, Command::Capitalize},
-    {2, "mnuDefineAggregates", nullptr, "", H, H, 13700, Command::DefineAggregates},
-    {2, "mnuAliasConstituents", nullptr, "", H, H, 13200, Command::AliasConstituents},
-    {2, "mnuAliasSamplePoints", nullptr, "", H, H, 13250, Command::AliasSamplePoints},
-    {2, "mnuSep13", "-", "", V, V, 0, {}},
-    {2, "mnuDatabaseProperties", nullptr, "", V, V, 11800, Command::DatabaseProperties},
-    {1, "mnuSettings", "&Settings", "", V, V, 12000, {}},
-    {2, "mnuIonInfo", nullptr, "", H, H, 12100, Command::IonInformation},
-    {2, "mnuIons", "&Select Ions for New Analyses...", "", H, H, 12200, {}},
-    {2, "mnuStatOps", nullptr, "", V, V, 12300, Command::StatOps},
-    {2, "mnuSep14", "-", "", V, V, 0, {}},
-    {2, "mnuSelectAE", nullptr, "", V, V, 12400, Command::SelectAE},
-    {2, "mnuSelectBackgroundDrug", nullptr, "", V, V, 12500, Command::SelectBackgroundDrug},
-    {2, "mnuSelectComparatorDrug", nullptr, "", V, V, 12600, Command::SelectComparatorDrug},
-    {2, "mnuSelectIntraDrug", nullptr, "", V, V, 12700, Command::SelectIntraDrug},
-    {2, "mnuSep15", "-", "", V, V, 0, {}},
-    {2, "mnuSetTime", nullptr, "", V, V, 5100, Command::SetTime},
-    {2, "mnuUnitConv", nullptr, "", H, H, 12350, Command::UnitEquivalences},
-    {2, "mnuDefineAggregatesSettings", nullptr, "", H, H, 13700, Command::DefineAggregates},
-    {2, "mnuExportDatabaseSettings", "E&xport Database Records...", "", H, H, 13800, {}},
-    {1, "mnuAnalysis", "&Analysis", "", V, V, 18000, {}},
-    {2, "mnuInter", nullptr, "Ctrl+R", V, V, 18100, Command::RunInter},
-    {2, "mnuViewInterGraphs", nullptr, "", V, V, 18300, Command::ViewInterGraphs},
-    {2, "mnuViewInterTables", nullptr, "", V, V, 18400, Command::ViewInterTables},
-    {2, "mnuSep2", "-", "", V, V, 0, {}},
-    {2, "mnuIntra", nullptr, "Ctrl+A", V, V, 18200, Command::RunIntra},
-    {2, "mnuViewIntraGraphs", nullptr, "", V, V, 18500, Command::ViewIntraGraphs},
-    {2, "mnuViewIntraTables", nullptr, "", V, V, 18600, Command::ViewIntraTables},
-};
-
-const MenuEntry windowAndHelp[] = {
-    {1, "mnuWindow", "&Window", "", V, V, 16000, {}},
-    {2, "mnuCascade", "&Cascade", "", V, V, 16100, {}},
-    {2, "mnuTile", "&Tile", "", V, V, 16200, {}},
-    {2, "mnuArrange", "&Arrange Icons", "", H, H, 16300, {}},
-    {1, "mnuHelp", "&Help", "", V, V, 17000, {}},
-    {2, "mnuContents", "&Contents", "", V, V, 17100, {}},
-    {2, "mnuHelpSearch", "Search for &Help On...", "Ctrl+H", H, H, 17200, {}},
-    {2, "mnuHowToUseHelp", "How to &Use Help", "", H, H, 17400, {}},
-    {2, "mnuSep1", "-", "", V, V, 0, {}},
-    {2, "mnuOverview", "Vigitrax &Overview", "", V, V, 17500, {}},
-    {2, "mnuStartGuidePDF", "&Getting Started Guide", "", V, V, 17800, {}},
-    {2, "mnuShortcuts", "&Shortcuts", "", H, H, 17300, {}},
-    {2, "mnuSep3", "-", "", H, V, 0, {}},
-    {2, "mnuWeb", "Corvessa Travenor on the &Web", "", H, H, 17900, {}},
-    {2, "mnuSep7", "-", "", H, V, 0, {}},
-    {2, "mnuSupport", "&About Vigitrax", "", V, V, 17600, {}},
-    {2, "mnuInformation", "System &Information", "", H, H, 17700, {}},
 };
 
 // Items without a command of their own that hand their work to the main window.
@@ -114,12 +45,29 @@ QMenu* menuOf(QWidget* window, const char* name)
 
 std::vector<MenuEntry> Table(const Design& design)
 {
-    std::vector<MenuEntry> table(std::begin(fileHead), std::end(fileHead));
-    table.push_back({2, "mnuPrint", design.printCaption, "", V, H, 11160, {}});
-    table.push_back({2, "mnuPrintCurrent", design.printCurrentCaption, "", V, H, 11170, {}});
-    table.insert(table.end(), std::begin(fileTailAndShared), std::end(fileTailAndShared));
-    table.insert(table.end(), design.display.begin(), design.display.end());
-    table.insert(table.end(), std::begin(windowAndHelp), std::end(windowAndHelp));
+    std::vector<MenuEntry> table;
+    bool inMainDisplay = false;
+    for (const MenuEntry& e : MainMenuTable::Entries()) {
+        const QLatin1String name(e.name);
+        if (e.level == 1)
+            inMainDisplay = name == QLatin1String("mnuDisplay");
+        if (inMainDisplay) {
+            // The window's own Display menu stands in the main window's empty one.
+            if (e.level == 1)
+                table.insert(table.end(), design.display.begin(), design.display.end());
+            continue;
+        }
+        table.push_back(e);
+        if (name == QLatin1String("mnuOpenTravenorSite")) {
+            table.insert(table.end(), std::begin(closeItems), std::end(closeItems));
+        } else if (name == QLatin1String("mnuPrintSetup")) {
+            table.push_back({2, "mnuPrint", design.printCaption, "", V, H, 11160, {}});
+            table.push_back(
+                {2, "mnuPrintCurrent", design.printCurrentCaption, "", V, H, 11170, {}});
+        } else if (name == QLatin1String("mnuCascade") || name == QLatin1String("mnuTile")) {
+            table.back().disabled = false; // a result window is there to arrange
+        }
+    }
     return table;
 }
 
@@ -241,10 +189,10 @@ void Connect(frmMain* main, QWidget* window, const QHash<QString, QAction*>& ite
         return;
 
     // Items that stand for a command reach the main window's handler of it.
-    for (const MenuEntry& e : fileTailAndShared)
+    // (Forward leaves out the commands the window carries out itself.)
+    for (const MenuEntry& e : MainMenuTable::Entries())
         if (e.command)
             onItem(e.name, Forward(main, *e.command));
-    onItem("mnuPrintSetup", Forward(main, Command::PrintSetup));
     for (const NamedForward& f : namedForwards)
         onItem(f.name, [main = QPointer<frmMain>(main), handler = f.handler] {
             if (main)

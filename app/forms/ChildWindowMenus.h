@@ -3,7 +3,8 @@
 // A result window (table, graph) carries a menu bar of its own that the main
 // window shows while it is the active child: the main window's File,
 // Database, Settings, Analysis, Window and Help menus, with the window's own
-// Display menu before Window. The shared entries are declared here once; a
+// Display menu before Window. The shared entries are the main window's own
+// table (MainMenuTable), with Close and the two print items added to File; a
 // window adds its Display menu and the captions of its print items, builds the
 // whole table with MenuTable::Build and connects it here. The shared items
 // reach the main window's public handlers by the command they stand for, not
@@ -37,8 +38,9 @@ struct Design {
     std::span<const MenuEntry> display;
 };
 
-// The whole menu bar: File, Database, Settings, Analysis, the Display
-// entries, Window, Help.
+// The whole menu bar: the main window's table with Close after the study items,
+// the print items after Print Setup, the window's Display menu in place of the
+// main window's empty one, and Cascade and Tile enabled.
 std::vector<MenuEntry> Table(const Design& design);
 
 // What the window does itself. The print and page-layout items are enabled
