@@ -25,6 +25,7 @@
 #include "WindowHook.h"
 #include "frmGotoGraph.h"
 #include "frmMain.h"
+#include "frmSetColours.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -700,6 +701,7 @@ void frmPlotChild::mnuGoto_Click()
 
 void frmPlotChild::mnuColours_Click()
 {
+    frmSetColours::ShowSetColours(this);
 }
 
 // ---- mouse -------------------------------------------------------------------------
