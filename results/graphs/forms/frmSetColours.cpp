@@ -24,12 +24,15 @@ constexpr double LabelLeft = 420;                 // twips, in the swatch box
 constexpr double LabelTops[ColourSwatches::Count] = {180, 600, 1020, 1440, 1860, 2280};
 constexpr double LabelHeight = 195;
 constexpr double FocusMargin = 30; // twips round the selected name
+constexpr double NameMargin = 120; // twips at least between a name and the box's edge
 
 } // namespace
 
 frmSetColours::frmSetColours(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSetColours"));
+    setWindowFlags(
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Set Graph Colors"));
     setFixedSize(Twips::toPixels(3720, 3030));
     setProperty(HelpService::ContextProperty, HelpContextID);
@@ -50,6 +53,17 @@ frmSetColours::frmSetColours(QWidget* parent) : QDialog(parent)
         label->installEventFilter(this);
         lblColourNames[k] = label;
     }
+    // The names keep their designed place. Where the longest does not fit the
+    // box (a font wider than the design's), box and editor grow by the rest.
+    int namesRight = 0;
+    for (const QLabel* label : lblColourNames)
+        namesRight = std::max(namesRight, label->geometry().right() + 1);
+    const int grow = std::max(0, namesRight + Twips::toPixelsX(NameMargin) - picSwatches->width());
+    if (grow > 0) {
+        setFixedSize(width() + grow, height());
+        picColourBox->resize(picColourBox->width() + grow, picColourBox->height());
+        picSwatches->resize(picSwatches->width() + grow, picSwatches->height());
+    }
     shpFakeFocus = new QFrame(picSwatches);
     shpFakeFocus->setObjectName(QStringLiteral("shpFakeFocus"));
     shpFakeFocus->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -57,10 +71,10 @@ frmSetColours::frmSetColours(QWidget* parent) : QDialog(parent)
     shpFakeFocus->setAttribute(Qt::WA_TransparentForMouseEvents);
     shpFakeFocus->hide();
 
-    const auto button = [this](const char* name, const char* caption, double top) {
+    const auto button = [this, grow](const char* name, const char* caption, double top) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(Twips::toPixels(2640, top, 972, 372));
+        b->setGeometry(Twips::toPixels(2640, top, 972, 372).translated(grow, 0));
         return b;
     };
     cmdOK = button("cmdOK", "OK", 120);

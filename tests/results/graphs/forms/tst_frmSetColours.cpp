@@ -148,15 +148,21 @@ void tst_frmSetColours::layout()
     frmSetColours* e = openEditor();
     QVERIFY(e);
     QCOMPARE(e->windowTitle(), QStringLiteral("Set Graph Colors"));
-    QCOMPARE(e->size(), Twips::toPixels(3720, 3030));
+    // The designed sizes, wider only by what the longest name lacks.
+    const int grow = e->width() - Twips::toPixelsX(3720);
+    QVERIFY(grow >= 0);
+    QCOMPARE(e->height(), Twips::toPixelsY(3030));
     QCOMPARE(e->property(HelpService::ContextProperty).toInt(), 15110);
-    QCOMPARE(e->picColourBox->geometry(), Twips::toPixels(120, 120, 2415, 2772));
+    QCOMPARE(
+        e->picColourBox->geometry(), Twips::toPixels(120, 120, 2415, 2772).adjusted(0, 0, grow, 0));
+    QCOMPARE(e->cmdOK->geometry(), Twips::toPixels(2640, 120, 972, 372).translated(grow, 0));
     const char* names[] = {"Rates", "Overall Rate", "Limit", "Background Time", "Graph Background",
         "Significant Background"};
     const double tops[] = {180, 600, 1020, 1440, 1860, 2280};
     for (int k = 0; k < 6; ++k) {
         QCOMPARE(e->lblColourNames[k]->text(), QString::fromLatin1(names[k]));
         QCOMPARE(e->lblColourNames[k]->pos(), Twips::toPixels(420, tops[k], 0, 0).topLeft());
+        QVERIFY(e->swatchPicture()->rect().contains(e->lblColourNames[k]->geometry()));
         // Each swatch sits left of its name, within the name's row.
         const QPoint centre = e->swatchCentre(k);
         QVERIFY(centre.x() < e->lblColourNames[k]->x());
