@@ -54,6 +54,8 @@ void TablePageView::mousePressEvent(QMouseEvent* event)
 
 void TablePageView::resizeEvent(QResizeEvent*)
 {
-    if (!isSheet && !size().isEmpty())
+    // A resize that arrives after the page was drawn at this size (the event is
+    // held back until the dialog shows) must not wipe the drawing.
+    if (!isSheet && !size().isEmpty() && page.image().size() != size())
         page.resize(size());
 }

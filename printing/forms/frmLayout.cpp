@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -144,10 +145,14 @@ void frmLayout::build()
         new QCheckBox(QStringLiteral("Isolate Adverse Events")), QStringLiteral("chkIsolateCon"));
     chkLocationLegend = named(new QCheckBox(QStringLiteral("Include Legend for Groups")),
         QStringLiteral("chkLocationLegend"));
-    int row = 1;
+    // The check boxes stand one under the other, apart from the frames beside them.
+    auto* checks = new QVBoxLayout;
     for (QCheckBox* box : {chkIncludeTitles, chkFixHoriz, chkFixVert, chkPlotInColor, chkIsolateCon,
              chkLocationLegend})
-        g->addWidget(box, row++, 0, 1, 2);
+        checks->addWidget(box);
+    checks->addStretch();
+    g->addLayout(checks, 1, 0, 1, 2);
+    int row = 2;
     g->addWidget(new QLabel(QStringLiteral("Symbol Size:")), row, 0);
     sldSymbol[0] = slider(indexed("sldSymbol", 0));
     g->addWidget(sldSymbol[0], row++, 1);
@@ -172,8 +177,10 @@ void frmLayout::build()
             = named(new QRadioButton(QLatin1String(offsets[i])), indexed("optYOffset", i));
         yo->addWidget(optYOffset[i]);
     }
-    g->addWidget(fraYScaling, 1, 2, 3, 1);
-    g->addWidget(fraYOffset, 4, 2, 3, 1);
+    auto* frames = new QVBoxLayout;
+    frames->addWidget(fraYScaling);
+    frames->addWidget(fraYOffset);
+    g->addLayout(frames, 1, 2, 3, 1);
     cmdGraphicalLayout = named(new QPushButton(QStringLiteral("Graphical &Layout...")),
         QStringLiteral("cmdGraphicalLayout"));
     g->addWidget(cmdGraphicalLayout, row, 2);
@@ -187,10 +194,15 @@ void frmLayout::build()
     t->addWidget(cboTableFont, 0, 1, 1, 2);
     t->addWidget(new QLabel(QStringLiteral("Font Size:")), 1, 0);
     txtFontSize = named(new QLineEdit, QStringLiteral("txtFontSize"));
-    t->addWidget(txtFontSize, 1, 1);
+    // The up-down is only its arrows, attached to the text box it steps.
     updTableFontSize = named(new QSpinBox, QStringLiteral("updTableFontSize"));
     updTableFontSize->setRange(4, 24);
-    t->addWidget(updTableFontSize, 1, 2);
+    updTableFontSize->setFixedWidth(18);
+    auto* fontSize = new QHBoxLayout;
+    fontSize->setSpacing(0);
+    fontSize->addWidget(txtFontSize);
+    fontSize->addWidget(updTableFontSize);
+    t->addLayout(fontSize, 1, 1);
     const auto orientationFrame = [this](int index) {
         auto* frame
             = named(new QGroupBox(QStringLiteral("Orientation")), indexed("fraOrientation", index));
@@ -340,6 +352,15 @@ void frmLayout::build()
         [this] { txtFontSize->setText(PrintOptionsText::checkedFontSize(txtFontSize->text())); });
     connect(updTableFontSize, &QSpinBox::valueChanged, this,
         [this](int value) { txtFontSize->setText(QString::number(value)); });
+    // The arrows step from the size typed or loaded, not from where they last were.
+    connect(txtFontSize, &QLineEdit::textChanged, this, [this](const QString& text) {
+        bool ok = false;
+        const double size = text.toDouble(&ok);
+        if (!ok)
+            return;
+        const QSignalBlocker quiet(updTableFontSize);
+        updTableFontSize->setValue(int(std::lround(size)));
+    });
 }
 
 // ---- tab request -------------------------------------------------------------

@@ -13,15 +13,16 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -29,21 +30,33 @@ const QStringList PagePositions {QStringLiteral("bottom left"), QStringLiteral("
     QStringLiteral("bottom center"), QStringLiteral("top left"), QStringLiteral("top right"),
     QStringLiteral("top center")};
 
-template <typename Widget>
-Widget* Place(
-    Widget* widget, const char* name, double left, double top, double width, double height)
+// The preview panel's drawing is placed in the dialog's twips; the widget that
+// holds it starts at this point of the dialog, above the panel's outline so the
+// title label can sit on the outline like a frame caption.
+constexpr double PanelLeft = 120;
+constexpr double PanelTop = 75;
+constexpr double PanelRight = 6000;
+constexpr double PanelBottom = 2100;
+constexpr double OutlineTop = 115;
+
+QRect InPanel(double left, double top, double width, double height)
+{
+    return Twips::toPixels(left - PanelLeft, top - PanelTop, width, height);
+}
+
+template <typename Widget> Widget* Named(Widget* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(Twips::toPixels(left, top, width, height));
     return widget;
 }
 
-// A label that sizes to its text, keeping its left edge, right edge or centre.
+// A panel label that sizes to its text, keeping its left edge, right edge or
+// centre at anchor (dialog twips).
 void FitLabel(QLabel* label, double anchor, Qt::Alignment keep)
 {
     label->adjustSize();
     const int width = label->width();
-    const int x = Twips::toPixelsX(anchor);
+    const int x = Twips::toPixelsX(anchor - PanelLeft);
     const int left = keep == Qt::AlignRight ? x - width
         : keep == Qt::AlignHCenter          ? x - width / 2
                                             : x;
@@ -60,6 +73,7 @@ frmTablePrint::frmTablePrint(const QString& path, TablePrintServices services, Q
     setWindowTitle(QStringLiteral("Print Review"));
     setProperty(HelpService::ContextProperty, HelpContextID);
     buildControls();
+    layout()->activate(); // the panel's width places the warning
 
     // Form_Load: the tables, the saved selection and settings, the count.
     IsUpdating = true;
@@ -80,79 +94,124 @@ frmTablePrint::frmTablePrint(const QString& path, TablePrintServices services, Q
 
 frmTablePrint::~frmTablePrint() = default;
 
+// The preview keeps its drawn geometry (the sheets are a picture of the page);
+// everything below it is laid out, so the texts fit whatever font the system
+// substitutes for "MS Sans Serif".
 void frmTablePrint::buildControls()
 {
-    setFixedSize(Twips::toPixels(6135, 5235));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(8.25);
     setFont(font);
 
+    previewPanel = Named(new QWidget(this), "picPreview");
+    // As wide as the dialog, at least as wide as the drawn panel.
+    previewPanel->setMinimumWidth(Twips::toPixelsX(PanelRight - PanelLeft + 15));
+    previewPanel->setFixedHeight(Twips::toPixelsY(PanelBottom - PanelTop + 15));
     for (int i = 0; i < 3; ++i) {
-        imgLayout[i] = new TablePageView(true, this);
+        imgLayout[i] = new TablePageView(true, previewPanel);
         imgLayout[i]->setObjectName(QStringLiteral("imgLayout%1").arg(i));
-        picLayout[i] = new TablePageView(false, this);
+        picLayout[i] = new TablePageView(false, previewPanel);
         picLayout[i]->setObjectName(QStringLiteral("picLayout%1").arg(i));
         connect(imgLayout[i], &TablePageView::clicked, this, &frmTablePrint::picLayout_Click);
         connect(picLayout[i], &TablePageView::clicked, this, &frmTablePrint::picLayout_Click);
     }
     lblPreviewTitle
-        = Place(new QLabel(QStringLiteral(" Preview "), this), "lblPreviewTitle", 225, 75, 0, 195);
-    lblNoPrintWarning = Place(new QLabel(this), "lblNoPrintWarning", 5685, 75, 0, 195);
+        = Named(new QLabel(QStringLiteral(" Preview "), previewPanel), "lblPreviewTitle");
+    lblPreviewTitle->move(InPanel(225, 75, 0, 0).topLeft());
+    lblNoPrintWarning = Named(new QLabel(previewPanel), "lblNoPrintWarning");
+    lblNoPrintWarning->move(InPanel(5685, 75, 0, 0).topLeft());
     lblNoPrintWarning->setAlignment(Qt::AlignRight);
-    lblHowWide = Place(new QLabel(this), "lblHowWide", 3000, 1140, 0, 195);
+    lblHowWide = Named(new QLabel(previewPanel), "lblHowWide");
+    lblHowWide->move(InPanel(3000, 1140, 0, 0).topLeft());
     lblHowWide->setAlignment(Qt::AlignHCenter);
     for (QLabel* label : {lblPreviewTitle, lblNoPrintWarning, lblHowWide})
         label->setAutoFillBackground(true);
-    lblPages = Place(
-        new QLabel(QStringLiteral("Pages to Print:"), this), "lblPages", 240, 2280, 1155, 195);
-    lblNotedOnly
-        = Place(new QLabel(QStringLiteral("<"), this), "lblNotedOnly", 1380, 2280, 135, 195);
-    lblNotedOnly->setAlignment(Qt::AlignRight);
-    lblNumPages = Place(new QLabel(QStringLiteral("1"), this), "lblNumPages", 1560, 2280, 615, 195);
 
-    fraOptions = Place(
-        new QGroupBox(QStringLiteral("Print Options"), this), "fraOptions", 120, 2580, 3495, 2055);
-    lblNumCopies = Place(new QLabel(QStringLiteral("Number of Copies:"), fraOptions),
-        "lblNumCopies", 1200, 180, 1515, 195);
-    txtNumCopies = Place(
-        new QLineEdit(QStringLiteral("1"), fraOptions), "txtNumCopies", 2760, 120, 675, 285);
-    chkPageNumbers = Place(new QCheckBox(QStringLiteral(" Include Page Numbers"), fraOptions),
-        "chkPageNumbers", 180, 360, 2532, 252);
-    lblPageStart = Place(new QLabel(QStringLiteral(" First Page Number:"), fraOptions),
-        "lblPageStart", 180, 780, 1575, 195);
-    txtPageStart = Place(new QLineEdit(fraOptions), "txtPageStart", 1800, 720, 675, 285);
-    lblPagePos = Place(new QLabel(QStringLiteral(" Position on Page:"), fraOptions), "lblPagePos",
-        180, 1200, 1575, 195);
-    cboPagePos = Place(new QComboBox(fraOptions), "cboPagePos", 1800, 1140, 1575, 315);
+    lblPages = Named(new QLabel(QStringLiteral("Pages to Print:")), "lblPages");
+    lblNotedOnly = Named(new QLabel(QStringLiteral("<")), "lblNotedOnly");
+    lblNumPages = Named(new QLabel(QStringLiteral("1")), "lblNumPages");
+    auto* pagesRow = new QHBoxLayout;
+    pagesRow->setContentsMargins(Twips::toPixelsX(120), 0, 0, 0);
+    pagesRow->addWidget(lblPages);
+    pagesRow->addSpacing(Twips::toPixelsX(60));
+    pagesRow->addWidget(lblNotedOnly);
+    pagesRow->addWidget(lblNumPages);
+    pagesRow->addStretch();
+
+    fraOptions = Named(new QGroupBox(QStringLiteral("Print Options")), "fraOptions");
+    lblNumCopies = Named(new QLabel(QStringLiteral("Number of Copies:")), "lblNumCopies");
+    txtNumCopies = Named(new QLineEdit(QStringLiteral("1")), "txtNumCopies");
+    chkPageNumbers
+        = Named(new QCheckBox(QStringLiteral(" Include Page Numbers")), "chkPageNumbers");
+    lblPageStart = Named(new QLabel(QStringLiteral(" First Page Number:")), "lblPageStart");
+    txtPageStart = Named(new QLineEdit, "txtPageStart");
+    lblPagePos = Named(new QLabel(QStringLiteral(" Position on Page:")), "lblPagePos");
+    cboPagePos = Named(new QComboBox, "cboPagePos");
     cboPagePos->addItems(PagePositions);
-    chkNotedOnly = Place(new QCheckBox(QStringLiteral(" Print Noted Rows Only"), fraOptions),
-        "chkNotedOnly", 180, 1620, 2475, 255);
+    chkNotedOnly = Named(new QCheckBox(QStringLiteral(" Print Noted Rows Only")), "chkNotedOnly");
+    for (QLineEdit* box : {txtNumCopies, txtPageStart})
+        box->setFixedWidth(Twips::toPixelsX(675));
+    auto* options = new QGridLayout(fraOptions);
+    options->addWidget(lblNumCopies, 0, 0);
+    options->addWidget(txtNumCopies, 0, 1, Qt::AlignLeft);
+    options->addWidget(chkPageNumbers, 1, 0, 1, 2);
+    options->addWidget(lblPageStart, 2, 0);
+    options->addWidget(txtPageStart, 2, 1, Qt::AlignLeft);
+    options->addWidget(lblPagePos, 3, 0);
+    options->addWidget(cboPagePos, 3, 1);
+    options->addWidget(chkNotedOnly, 4, 0, 1, 2);
+    options->setColumnStretch(1, 1);
+    options->setRowStretch(5, 1);
 
-    fraPrintRange = Place(
-        new QGroupBox(QStringLiteral("Tables"), this), "fraPrintRange", 3720, 2580, 2295, 2055);
-    optSelect[0] = Place(new QRadioButton(QStringLiteral("Print All"), fraPrintRange), "optSelect0",
-        180, 300, 1035, 255);
-    optSelect[1] = Place(new QRadioButton(QStringLiteral("Print Selected"), fraPrintRange),
-        "optSelect1", 180, 600, 1395, 255);
-    lstVisibleCon = Place(new QListWidget(fraPrintRange), "lstVisibleCon", 120, 1020, 1215, 840);
+    fraPrintRange = Named(new QGroupBox(QStringLiteral("Tables")), "fraPrintRange");
+    optSelect[0] = Named(new QRadioButton(QStringLiteral("Print All")), "optSelect0");
+    optSelect[1] = Named(new QRadioButton(QStringLiteral("Print Selected")), "optSelect1");
+    lstVisibleCon = Named(new QListWidget, "lstVisibleCon");
     lstVisibleCon->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The view's own scroll extent follows its widest entry.
     lstVisibleCon->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    cmdAll = Place(
-        new QPushButton(QStringLiteral("&All"), fraPrintRange), "cmdAll", 1440, 1020, 735, 345);
-    cmdNone = Place(
-        new QPushButton(QStringLiteral("&None"), fraPrintRange), "cmdNone", 1440, 1500, 735, 345);
+    // Sized as designed rather than by its entries, so that showing it only
+    // lengthens the frame and the dialog keeps its width.
+    lstVisibleCon->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    lstVisibleCon->setMinimumWidth(Twips::toPixelsX(1215));
+    lstVisibleCon->setFixedHeight(Twips::toPixelsY(1095));
+    cmdAll = Named(new QPushButton(QStringLiteral("&All")), "cmdAll");
+    cmdNone = Named(new QPushButton(QStringLiteral("&None")), "cmdNone");
+    auto* range = new QGridLayout(fraPrintRange);
+    range->addWidget(optSelect[0], 0, 0, 1, 2);
+    range->addWidget(optSelect[1], 1, 0, 1, 2);
+    range->addWidget(lstVisibleCon, 2, 0, 3, 1);
+    range->addWidget(cmdAll, 2, 1);
+    range->addWidget(cmdNone, 3, 1);
+    range->setRowStretch(4, 1);
+    // As wide with Print All, which hides the list and its buttons.
+    range->setColumnMinimumWidth(0, lstVisibleCon->minimumWidth());
+    range->setColumnMinimumWidth(
+        1, std::max(cmdAll->sizeHint().width(), cmdNone->sizeHint().width()));
+    range->setColumnStretch(0, 1);
 
-    cmdClose
-        = Place(new QPushButton(QStringLiteral("&Close"), this), "cmdClose", 120, 4740, 972, 345);
-    cmdOrientation = Place(new QPushButton(QStringLiteral("&Layout..."), this), "cmdOrientation",
-        1320, 4740, 975, 345);
-    cmdPrintSetup = Place(new QPushButton(QStringLiteral("Print &Setup..."), this), "cmdPrintSetup",
-        2400, 4740, 1455, 345);
-    cmdPrint
-        = Place(new QPushButton(QStringLiteral("&Print"), this), "cmdPrint", 3960, 4740, 975, 345);
-    cmdHelp
-        = Place(new QPushButton(QStringLiteral("&Help"), this), "cmdHelp", 5040, 4740, 972, 345);
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(fraOptions, 3);
+    frames->addWidget(fraPrintRange, 2, Qt::AlignTop);
+
+    cmdClose = Named(new QPushButton(QStringLiteral("&Close")), "cmdClose");
+    cmdOrientation = Named(new QPushButton(QStringLiteral("&Layout...")), "cmdOrientation");
+    cmdPrintSetup = Named(new QPushButton(QStringLiteral("Print &Setup...")), "cmdPrintSetup");
+    cmdPrint = Named(new QPushButton(QStringLiteral("&Print")), "cmdPrint");
+    cmdHelp = Named(new QPushButton(QStringLiteral("&Help")), "cmdHelp");
     cmdPrint->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {cmdClose, cmdOrientation, cmdPrintSetup, cmdPrint, cmdHelp})
+        buttons->addWidget(button);
+
+    auto* form = new QVBoxLayout(this);
+    form->setSizeConstraint(QLayout::SetFixedSize);
+    form->setContentsMargins(Twips::toPixelsX(PanelLeft), Twips::toPixelsY(PanelTop),
+        Twips::toPixelsX(PanelLeft), Twips::toPixelsY(PanelLeft));
+    form->addWidget(previewPanel);
+    form->addLayout(pagesRow);
+    form->addLayout(frames);
+    form->addLayout(buttons);
 
     connect(cboPagePos, &QComboBox::currentIndexChanged, this, &frmTablePrint::cboPagePos_Click);
     connect(chkPageNumbers, &QCheckBox::toggled, this, &frmTablePrint::chkPageNumbers_Click);
@@ -190,17 +249,8 @@ bool frmTablePrint::eventFilter(QObject* watched, QEvent* event)
 void frmTablePrint::RefreshTableLists()
 {
     lstVisibleCon->clear();
-    int widest = 0;
-    QFont bold = font();
-    bold.setBold(true);
-    const QFontMetrics metrics(bold);
-    for (const QString& name : state.tables) {
-        const QString shown = ResultTableDatabase::DisplayName(name);
-        lstVisibleCon->addItem(shown);
-        widest = std::max(widest, metrics.horizontalAdvance(shown));
-    }
-    lstVisibleCon->horizontalScrollBar()->setRange(
-        0, std::max(0, widest + 2 - lstVisibleCon->viewport()->width()));
+    for (const QString& name : state.tables)
+        lstVisibleCon->addItem(ResultTableDatabase::DisplayName(name));
 }
 
 void frmTablePrint::RestoreSettings()
@@ -242,7 +292,10 @@ void frmTablePrint::ShowTotal()
     const QString warning = state.NoPrintWarning();
     lblNoPrintWarning->setText(warning);
     lblNoPrintWarning->setVisible(!warning.isEmpty());
-    FitLabel(lblNoPrintWarning, 5730, Qt::AlignRight);
+    // The warning keeps its right edge as far inside the panel's as designed.
+    FitLabel(lblNoPrintWarning,
+        5730 + Twips::fromPixelsX(previewPanel->width()) - (PanelRight - PanelLeft),
+        Qt::AlignRight);
     lblHowWide->setText(state.HowWide());
     FitLabel(lblHowWide, 3037, Qt::AlignHCenter);
 }
@@ -259,7 +312,8 @@ void frmTablePrint::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
     QPainter painter(this);
-    const QRect panel = Twips::toPixels(120, 115, 6000 - 120, 2100 - 115);
+    const QRect panel
+        = previewPanel->geometry().adjusted(0, Twips::toPixelsY(OutlineTop - PanelTop), -1, -1);
     painter.fillRect(panel, palette().color(QPalette::Button));
     painter.setPen(palette().color(QPalette::ButtonText));
     painter.drawRect(panel.adjusted(0, 0, -1, -1));
@@ -274,9 +328,8 @@ void frmTablePrint::DrawLayoutPages()
     for (int i = 0; i < 3; ++i) {
         const QRect image = sheets[i].image;
         const QRect page = sheets[i].page;
-        imgLayout[i]->setGeometry(
-            Twips::toPixels(image.x(), image.y(), image.width(), image.height()));
-        picLayout[i]->setGeometry(Twips::toPixels(page.x(), page.y(), page.width(), page.height()));
+        imgLayout[i]->setGeometry(InPanel(image.x(), image.y(), image.width(), image.height()));
+        picLayout[i]->setGeometry(InPanel(page.x(), page.y(), page.width(), page.height()));
         imgLayout[i]->setVisible(sheets[i].visible);
         picLayout[i]->setVisible(sheets[i].visible);
         if (!sheets[i].visible)
@@ -318,7 +371,6 @@ void frmTablePrint::chkNotedOnly_Click()
     const bool on = chkNotedOnly->isChecked();
     state.NotedOnly = on;
     lblNotedOnly->setVisible(on);
-    lblNumPages->move(Twips::toPixelsX(on ? 1560 : 1380), lblNumPages->y());
 }
 
 void frmTablePrint::optSelect_Click(int index)
@@ -330,7 +382,6 @@ void frmTablePrint::optSelect_Click(int index)
         widget->setVisible(selected);
         widget->setEnabled(selected);
     }
-    fraPrintRange->resize(fraPrintRange->width(), Twips::toPixelsY(selected ? 2055 : 975));
     ShowTotal();
     Repaint();
 }

@@ -101,6 +101,7 @@ private:
     bool unloaded = false;
     qint64 numPages = 0;
 
+    QWidget* previewPanel; // holds the sheets and the panel's labels, drawn in twips
     std::array<TablePageView*, 3> imgLayout {};
     std::array<TablePageView*, 3> picLayout {};
     QLabel* lblPreviewTitle;

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,6 +177,10 @@ void tst_frmLayout::marginBoxesCorrectOnLeaving()
     dialog.txtFontSize->setText(QStringLiteral("30"));
     emit dialog.txtFontSize->editingFinished();
     QCOMPARE(dialog.txtFontSize->text(), QStringLiteral("24"));
+    // The up-down steps from the size in the box.
+    dialog.txtFontSize->setText(QStringLiteral("10"));
+    dialog.updTableFontSize->stepDown();
+    QCOMPARE(dialog.txtFontSize->text(), QStringLiteral("9"));
 }
 
 void tst_frmLayout::drugMajorOrder()

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -34,6 +35,7 @@ private slots:
     void nothingSelected();
     void printOutcome_data();
     void printOutcome();
+    void previewDrawnAtLoad();
     void notPrintingPreview();
 
 private:
@@ -116,6 +118,9 @@ void tst_frmTablePrint::allOrSelected()
     QCOMPARE(list->item(1)->text(), QStringLiteral("Table 2 wide"));
     QVERIFY(child<QRadioButton>(form, "optSelect0")->isChecked());
     QVERIFY(list->isHidden());
+    form.show();
+    QApplication::processEvents();
+    const QSize allSize = form.size();
     const int allHeight = frame->height();
     // Two across (1.51) x 3 down for the wide table, one page each for the others.
     const qint64 all = form.shownPages();
@@ -124,7 +129,11 @@ void tst_frmTablePrint::allOrSelected()
 
     child<QRadioButton>(form, "optSelect1")->setChecked(true);
     QVERIFY(!list->isHidden());
-    QCOMPARE(frame->height() - allHeight, 72); // 1080 twips at 15 a pixel
+    QApplication::processEvents(); // the layouts follow what was shown or hidden
+    // The frame lengthens for the list; the dialog keeps its size.
+    QVERIFY(frame->height() > allHeight);
+    QVERIFY(frame->geometry().contains(list->geometry().translated(frame->pos())));
+    QCOMPARE(form.size(), allSize);
     QCOMPARE(form.shownPages(), 0);
     list->item(0)->setSelected(true);
     QCOMPARE(form.shownPages(), 1);
@@ -132,6 +141,7 @@ void tst_frmTablePrint::allOrSelected()
     QCOMPARE(form.shownPages(), all);
     QTest::mouseClick(child<QPushButton>(form, "cmdNone"), Qt::LeftButton);
     QCOMPARE(form.shownPages(), 0);
+    form.close();
 }
 
 void tst_frmTablePrint::selectionSurvivesReopen()
@@ -177,9 +187,14 @@ void tst_frmTablePrint::notedOnlyMark()
     QVERIFY(!mark->isVisible());
     const int x = pages->x();
     child<QCheckBox>(form, "chkNotedOnly")->setChecked(true);
+    QApplication::processEvents(); // the layouts follow what was shown or hidden
     QVERIFY(mark->isVisible());
-    QCOMPARE(pages->x() - x, 12); // 180 twips to the right, beside the "<"
+    // "<" stands between the caption and the unchanged count.
+    QVERIFY(mark->x() > child<QLabel>(form, "lblPages")->geometry().right());
+    QVERIFY(pages->x() > mark->geometry().right());
+    QVERIFY(pages->x() > x);
     QCOMPARE(form.shownPages(), count);
+    form.close();
 }
 
 void tst_frmTablePrint::turningThePage()
@@ -235,6 +250,17 @@ void tst_frmTablePrint::printOutcome()
     QCOMPARE(printCalls, 1);
     QCOMPARE(form.isVisible(), !printed);
     QVERIFY(form.isEnabled());
+    form.close();
+}
+
+// The sheets drawn while the dialog loads are still there once it shows (the
+// page views' first resize used to wipe them).
+void tst_frmTablePrint::previewDrawnAtLoad()
+{
+    frmTablePrint form(path, services());
+    form.show();
+    const QImage image = child<TablePageView>(form, "picLayout0")->grab().toImage();
+    QCOMPARE(QColor(image.pixel(image.width() / 10, image.height() / 2)), QColor(192, 192, 192));
     form.close();
 }
 
