@@ -74,6 +74,11 @@ void SelectDefaultPrinter()
 
 void ShowPrinterDialog(int)
 {
+    ShowPrinterSetup(21700);
+}
+
+bool ShowPrinterSetup(int helpContext)
+{
     const int count = ProgramPrinter::installedPrinters().size()
         + (ProgramPrinter::pdfPrinterAvailable() ? 1 : 0);
     if (count == 0) {
@@ -81,7 +86,7 @@ void ShowPrinterDialog(int)
         message.title = QStringLiteral("Vigitrax");
         message.text = QStringLiteral("There are no printers attached to your system.");
         Prompt::show(message);
-        return;
+        return false;
     }
     ProgramPrinter& printer = programPrinter();
     Prompt::PrinterSetupRequest request;
@@ -89,10 +94,10 @@ void ShowPrinterDialog(int)
     request.printerName = printer.printerName();
     request.orientation = printer.orientation();
     request.paperSize = printer.paperKey();
-    request.helpContext = 21700;
+    request.helpContext = helpContext;
     const Prompt::PrinterChoice choice = Prompt::printerSetup(request);
     if (!choice.accepted)
-        return;
+        return false;
     printer.select(
         choice.printerName.isEmpty() ? ProgramPrinter::pdfPrinterTitle() : choice.printerName);
     if (!choice.paperSize.isEmpty())
@@ -104,6 +109,7 @@ void ShowPrinterDialog(int)
     INISettings::SaveINISetting(
         Section, QStringLiteral("Orientation"), QString::number(printer.orientation()));
     INISettings::SaveINISetting(Section, QStringLiteral("Paper"), printer.paperKey());
+    return true;
 }
 
 bool CheckPrinterState()

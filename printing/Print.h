@@ -35,10 +35,13 @@ QString GetDefaultPrinterName();
 // or the PDF printer, when none is remembered or it has gone).
 void SelectDefaultPrinter();
 
-// The printer set-up dialog (help topic 21700 whatever is passed): with no
-// printer at all, the message "There are no printers attached to your
-// system."; OK makes the chosen printer, orientation and paper the program's
-// and remembers them; Cancel changes nothing.
+// The printer set-up dialog with help topic helpContext: with no printer at
+// all, the message "There are no printers attached to your system."; OK makes
+// the chosen printer, orientation and paper the program's and remembers them;
+// Cancel changes nothing. True when the user confirmed a choice.
+bool ShowPrinterSetup(int helpContext);
+// The program's Print Setup command: ShowPrinterSetup with help topic 21700
+// whatever is passed.
 void ShowPrinterDialog(int helpContext = 21700);
 
 // True when the printer can print landscape; the printer is left in portrait

@@ -431,8 +431,8 @@ void frmPlotsPrint::ShowPageLayoutDialog()
 
 void frmPlotsPrint::cmdPrintSetup_Click()
 {
-    Print::ShowPrinterDialog(2700);
-    options.PlotFonts = Print::FillPrinterFontList(options.plotFont(), false);
+    if (Print::ShowPrinterSetup(2700))
+        options.PlotFonts = Print::FillPrinterFontList(options.plotFont(), false);
 }
 
 void frmPlotsPrint::cmdHelp_Click()

@@ -38,7 +38,8 @@ struct TablePrintServices {
     // The "&Layout..." button: shows the page layout dialog with the
     // orientation given preselected; the orientation it leaves (-1: unchanged).
     std::function<int(int orientation)> showLayout;
-    // "Print &Setup...".
+    // "Print &Setup...": the printer set-up dialog; a confirmed choice
+    // refills the table font list with the new printer's fonts.
     std::function<void()> printSetup;
     // The print job for the dialog's choices; true when it printed.
     std::function<bool(TablePrintSetup& setup)> print;
@@ -48,6 +49,7 @@ class frmTablePrint : public QDialog {
     Q_OBJECT
 public:
     static constexpr int HelpContextID = 11160;
+    static constexpr int PrintSetupHelpContextID = 3600; // "Print &Setup..."
 
     // Loads the dialog on the table database at databasePath (Form_Load).
     frmTablePrint(

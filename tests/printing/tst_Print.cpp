@@ -70,9 +70,10 @@ void tst_Print::printSetupChoosesAndRemembers()
     QCOMPARE(ProgramPrinter::instance().paperKey(), QStringLiteral("A4"));
     QCOMPARE(Print::Printer().orientation(), 2);
 
-    // The PDF printer is remembered as such.
+    // The PDF printer is remembered as such; a dialog's own set-up has its topic.
     prompts.choosePrinter({true, QString(), 1, QString()});
-    Print::ShowPrinterDialog(0);
+    QVERIFY(Print::ShowPrinterSetup(2700));
+    QCOMPARE(prompts.printerRequests.last().helpContext, 2700);
     ProgramPrinter::instance().select(QStringLiteral("Laser"));
     Print::SelectDefaultPrinter();
     QCOMPARE(Print::GetDefaultPrinterName(), QStringLiteral("PDF file"));
@@ -94,7 +95,7 @@ void tst_Print::printSetupCancelChangesNothing()
     ScriptedPrompts prompts; // no choice: Cancel
     Print::SelectDefaultPrinter();
     ProgramPrinter::instance().setOrientation(1);
-    Print::ShowPrinterDialog(0);
+    QVERIFY(!Print::ShowPrinterSetup(3600));
     QCOMPARE(prompts.printerRequests.size(), 1);
     QCOMPARE(Print::GetDefaultPrinterName(), QStringLiteral("Laser"));
     QCOMPARE(Print::Printer().orientation(), 1);

@@ -632,8 +632,8 @@ void frmTableChild::mnuPrint_Click()
         return options.TableOrient;
     };
     services.printSetup = [&options] {
-        Print::ShowPrinterDialog(3600);
-        options.TableFonts = Print::FillPrinterFontList(options.tableFont(), false);
+        if (Print::ShowPrinterSetup(frmTablePrint::PrintSetupHelpContextID))
+            options.TableFonts = Print::FillPrinterFontList(options.tableFont(), false);
     };
     services.print = [this, &options, &printer](TablePrintSetup& setup) {
         boolRunning = true;

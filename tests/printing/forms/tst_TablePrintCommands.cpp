@@ -8,9 +8,11 @@
 #include "ProgramPrinter.h"
 #include "ResultTableModel.h"
 #include "ScriptedPrompts.h"
+#include "TableDisplayOptions.h"
 #include "TablePrintFixture.h"
 #include "TableWindowOpeners.h"
 #include "TestEnvironment.h"
+#include "frmLayout.h"
 #include "frmMain.h"
 #include "frmTableChild.h"
 #include "frmTablePrint.h"
@@ -19,10 +21,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 namespace Fixture = TablePrintFixture;
 
@@ -34,12 +40,27 @@ private slots:
     void cleanup();
     void printCurrentTable();
     void printThroughTheDialog();
+    void pageLayoutRereadsTheFont();
+    void layoutFromThePrintDialog();
+    void printSetupInTheDialog_data();
+    void printSetupInTheDialog();
     void noPrinter_data();
     void noPrinter();
 
 private:
     frmTableChild* window();
+    // Runs check on the modal dialog of type T once the event loop has shown it.
+    template <typename T> static void OnModal(std::function<void(T*)> check, bool* shown)
+    {
+        QTimer::singleShot(0, [check, shown] {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            *shown = true;
+            check(dialog);
+        });
+    }
     static void UsePdfPrinter(bool available);
+    static inline int fontQueries = 0; // the printer's font list asked for
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<ScriptedPrompts> prompts;
     std::unique_ptr<frmMain> main;
@@ -51,7 +72,10 @@ void tst_TablePrintCommands::UsePdfPrinter(bool available)
     ProgramPrinter::System system;
     system.installed = [] { return QStringList(); };
     system.defaultPrinter = [] { return QString(); };
-    system.fonts = [] { return QFontDatabase::families(); };
+    system.fonts = [] {
+        ++fontQueries;
+        return QFontDatabase::families();
+    };
     system.canTurn = [](const QString&) { return true; };
     system.pdfPrinter = available;
     ProgramPrinter::setSystem(system);
@@ -65,6 +89,11 @@ void tst_TablePrintCommands::initTestCase()
 void tst_TablePrintCommands::init()
 {
     UsePdfPrinter(true);
+    for (const auto& [section, key] :
+        {std::pair {"Tables", "FontSize"}, {"TablePrint", "Orientation"}})
+        INISettings::SaveINISetting(
+            QString::fromLatin1(section), QString::fromLatin1(key), QString());
+    TableDisplayOptions::instance().ReReadFont();
     folder = std::make_unique<QTemporaryDir>();
     const auto table = [](const QString& title) {
         Fixture::Table t;
@@ -138,6 +167,83 @@ void tst_TablePrintCommands::printThroughTheDialog()
     QCOMPARE(PdfReader::Pages(pdf), 3);
     QVERIFY(PdfReader::Text(pdf, 2).contains(QStringLiteral("Table 2 second")));
     QCOMPARE(table->tableModel()->rowCount(), 3);
+}
+
+// The table window takes the font of the page layout once the dialog closes.
+void tst_TablePrintCommands::pageLayoutRereadsTheFont()
+{
+    QCOMPARE(TableDisplayOptions::instance().TableFontSize(), 8.25);
+    bool shown = false;
+    OnModal<frmLayout>(
+        [](frmLayout* layout) {
+            layout->txtFontSize->setText(QStringLiteral("12"));
+            layout->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        },
+        &shown);
+    window()->findChild<QAction*>(QStringLiteral("mnuPageLayout"))->trigger();
+    QVERIFY(shown);
+    QCOMPARE(TableDisplayOptions::instance().TableFontSize(), 12.0);
+}
+
+// "Layout..." in Print Review: the orientation chosen there is the dialog's, and
+// the font chosen there is the table window's once Print Review closes.
+void tst_TablePrintCommands::layoutFromThePrintDialog()
+{
+    bool reviewShown = false;
+    bool layoutShown = false;
+    OnModal<frmTablePrint>(
+        [&layoutShown](frmTablePrint* review) {
+            QCOMPARE(review->setup().PageOrientation, 0);
+            OnModal<frmLayout>(
+                [](frmLayout* layout) {
+                    QVERIFY(layout->optOrient[0]->isChecked());
+                    layout->txtFontSize->setText(QStringLiteral("12"));
+                    layout->optOrient[1]->click();
+                    layout->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+                },
+                &layoutShown);
+            review->findChild<QPushButton*>(QStringLiteral("cmdOrientation"))->click();
+            QCOMPARE(review->setup().PageOrientation, 1);
+            QCOMPARE(review->shownPages(), 3);
+            QCOMPARE(TableDisplayOptions::instance().TableFontSize(), 8.25);
+            review->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+        },
+        &reviewShown);
+    window()->findChild<QAction*>(QStringLiteral("mnuPrint"))->trigger();
+    QVERIFY(reviewShown);
+    QVERIFY(layoutShown);
+    QCOMPARE(TableDisplayOptions::instance().TableFontSize(), 12.0);
+    QCOMPARE(INISettings::ReadINIValue(QStringLiteral("TablePrint"), QStringLiteral("Orientation"),
+                 QString(), INISettings::TypeText)
+                 .toString(),
+        QStringLiteral("Landscape"));
+}
+
+void tst_TablePrintCommands::printSetupInTheDialog_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("Cancel: the font list stays") << false;
+    QTest::newRow("OK: the new printer's fonts") << true;
+}
+
+void tst_TablePrintCommands::printSetupInTheDialog()
+{
+    QFETCH(bool, confirmed);
+    if (confirmed)
+        prompts->choosePrinter({true, QString(), 1, QString()});
+    bool shown = false;
+    OnModal<frmTablePrint>(
+        [confirmed, this](frmTablePrint* review) {
+            const int before = fontQueries;
+            review->findChild<QPushButton*>(QStringLiteral("cmdPrintSetup"))->click();
+            QCOMPARE(prompts->printerRequests.size(), 1);
+            QCOMPARE(prompts->printerRequests[0].helpContext, 3600);
+            QCOMPARE(fontQueries > before, confirmed);
+            review->reject();
+        },
+        &shown);
+    window()->findChild<QAction*>(QStringLiteral("mnuPrint"))->trigger();
+    QVERIFY(shown);
 }
 
 void tst_TablePrintCommands::noPrinter_data()
