@@ -3,8 +3,26 @@
 
 #include <cstring>
 
-BlockLineReader::BlockLineReader(QIODevice& device) : device(device)
+BlockLineReader::BlockLineReader(QIODevice& device) : device(device), origin(device.pos())
 {
+}
+
+bool BlockLineReader::seek(qint64 offset)
+{
+    // The buffer holds the device's bytes from bufferStart on.
+    const qint64 bufferStart = consumed - begin;
+    if (offset >= bufferStart && offset < bufferStart + end) {
+        begin = qsizetype(offset - bufferStart);
+        consumed = offset;
+        return true;
+    }
+    if (!device.seek(origin + offset))
+        return false;
+    begin = end = 0;
+    consumed = offset;
+    deviceEnd = false;
+    readFailed = false;
+    return true;
 }
 
 bool BlockLineReader::fill()
@@ -66,6 +84,7 @@ bool BlockLineReader::next(QByteArrayView& line)
                 }
             }
             line = QByteArrayView(data + begin, at - begin);
+            lineEnded = true;
             consumed += after - begin;
             begin = after;
             return true;
@@ -76,6 +95,7 @@ bool BlockLineReader::next(QByteArrayView& line)
             if (begin == end)
                 return false;
             line = QByteArrayView(buffer.constData() + begin, end - begin);
+            lineEnded = false;
             consumed += end - begin;
             begin = end;
             return true;

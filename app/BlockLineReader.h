@@ -30,6 +30,13 @@ public:
     bool failed() const { return readFailed; }
     // Whether a CR LF pair has ended a line so far.
     bool crlfSeen() const { return pairSeen; }
+    // Whether the last line handed out ended with a line end (the last line
+    // of a file may have none).
+    bool lastLineEnded() const { return lineEnded; }
+    // Goes on reading at offset (counted as pos() counts) of the device, which
+    // must be a line start; the bytes already read are used when the offset
+    // lies within them. False when the device cannot seek there.
+    bool seek(qint64 offset);
 
 private:
     bool fill(); // reads one more block behind the unread rest; false when none came
@@ -39,7 +46,9 @@ private:
     qsizetype begin = 0;
     qsizetype end = 0;
     qint64 consumed = 0;    // device bytes taken by lines handed out
+    qint64 origin = 0;      // device position where reading began
     bool deviceEnd = false; // the device has nothing more to give
     bool readFailed = false;
     bool pairSeen = false;
+    bool lineEnded = false;
 };

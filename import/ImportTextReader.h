@@ -12,10 +12,10 @@
 // terminator is still a line, and a file that ends with a terminator has no
 // empty line after it.
 //
-// Memory: a line is decoded once, straight from the file's bytes; a line
-// longer than the read buffer is measured first and then decoded piece by
-// piece into a text of its final size, so reading holds about the decoded
-// line and one buffer, whatever the line's length.
+// Lines are cut by the program's block reader (BlockLineReader): the file is
+// read in large blocks and a line is decoded only when readLine asks for it;
+// readLineBytes hands out a line's bytes undecoded, for callers that decode
+// only the parts they need.
 //
 // Positions are byte offsets from the start of the file (0-based). pos() before
 // a read is the offset of that line's first byte, and seek() to such an offset
@@ -28,10 +28,14 @@
 // read.
 #pragma once
 
+#include "BlockLineReader.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
+
+#include <optional>
 
 class ImportTextReader {
 public:
@@ -54,7 +58,7 @@ public:
     qint64 size() const { return fileSize; }
 
     // Offset of the next line's first byte.
-    qint64 pos() const { return bufferPos + qint64(cursor); }
+    qint64 pos() const { return lines ? firstLine + lines->pos() : firstLine; }
     // True when no line remains (or the reader failed).
     bool atEnd();
     // Continues reading at offset (a line start from pos(); an offset before the
@@ -64,6 +68,9 @@ public:
     // Reads the next line into text, without its terminator. False at the end
     // of the file or on a failure (text is then empty).
     bool readLine(QString& text);
+    // The next line's bytes, without its terminator and undecoded; they stay
+    // valid until the next read, seek or atEnd(). False as readLine.
+    bool readLineBytes(QByteArrayView& bytes);
     // Moves past the next line without decoding it; false as readLine.
     bool skipLine();
     // The bytes of the line last read by readLine, without its terminator:
@@ -72,32 +79,18 @@ public:
 
     // A line's bytes as text: UTF-8 when they are valid UTF-8, else Latin-1.
     static QString decodeLine(QByteArrayView bytes);
+    // Bytes of a line, or a part of one, decoded as their line is: UTF-8 when
+    // the whole line is valid UTF-8, else Latin-1.
+    static QString decode(QByteArrayView bytes, bool utf8);
 
 private:
-    static QString decode(QByteArrayView bytes, bool utf8);
-    // Makes sure at least one byte lies in the buffer after the cursor;
-    // false at the end of the file.
-    bool fill();
-    // Index in the buffer of the first CR or LF at or after the cursor, or the
-    // buffer's size when there is none.
-    qsizetype lineEnd();
-    // Past a CR, LF or CR LF at the cursor (the LF may be in the next buffer).
-    void skipTerminator();
-    // A line that runs past the buffer: measured, then decoded into text.
-    bool readLongLine(QString& text);
     void fail(const QString& why);
 
     QFile file;
+    std::optional<BlockLineReader> lines; // from the first line on, while open
     QString error;
     qint64 firstLine = 0;    // offset of the first line
     qint64 fileSize = 0;     // length when opened
-    QByteArray buffer;       // bytes from bufferPos on
-    qint64 bufferPos = 0;    // file offset of buffer[0]
-    qsizetype cursor = 0;    // next unread byte in buffer
-    qsizetype nextCR = -1;   // next CR in buffer at or after the cursor (size: none; -1 unknown)
-    qsizetype nextLF = -1;   // the same for LF
-    qint64 readSize = 0;     // bytes the next fill asks for
-    bool eof = false;        // nothing left to read from the file into the buffer
     bool readFailed = false; // see failed()
     QString lastText;        // the text of the line last read (shared with the caller)
     bool lastUtf8 = false;   // that line was UTF-8 (its bytes come back by encoding it)

@@ -183,6 +183,37 @@ bool ValidateRecord(
     return ValidateSampleValues(record, error, entityName);
 }
 
+bool FieldAccepted(int position, QString& text, int dateFormat, double* number, QDate* date)
+{
+    if (text.contains(QChar(0)))
+        return false;
+    switch (position) {
+    case clsMergeFormat::AdverseEvent:
+    case clsMergeFormat::Drug:
+        return charCount(text)
+            <= (position == clsMergeFormat::Drug ? MaxDrugLength : MaxAdverseEventLength)
+            && !text.isEmpty() && !hasForbiddenCharacter(text) && !text.startsWith(QLatin1Char('['))
+            && text.trimmed() != QLatin1String("~");
+    case clsMergeFormat::NumAEs:
+    case clsMergeFormat::NumRisk: {
+        bool ok = false;
+        const double value = CountValue(text, &ok);
+        if (number)
+            *number = value;
+        return ok;
+    }
+    case clsMergeFormat::Date: {
+        if (!ParseDateByFormat(text, dateFormat).isEmpty())
+            return false;
+        if (date)
+            *date = DateFromParsedText(text);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName)
 {
     bool valid = true;

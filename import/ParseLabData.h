@@ -66,6 +66,15 @@ void ExtractRecordFields(
 bool ValidateRecord(
     RecordFields& record, const clsMergeFormat& format, QString& error, const QString& entityName);
 
+// The checks one cut value passes on its own, as ExtractRecordFields and
+// ValidateRecord make them (no NUL, the length of a name, the value checks of
+// a name or a count, the date by the format's DateFormat): text holds the
+// value of field position 1..5; a date is replaced by its yyyymmdd text and
+// *date receives the calendar date, a count's number goes to *number. A record
+// is valid exactly when each of its five values passes.
+bool FieldAccepted(
+    int position, QString& text, int dateFormat, double* number = nullptr, QDate* date = nullptr);
+
 // The ten value checks of the names and counts, all run in order; the message
 // of the last failing one is left in error and the result is false.
 bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName);

@@ -29,6 +29,7 @@
 #include "DBUtils.h"
 #include "FileUtils.h"
 #include "ImportTextReader.h"
+#include "MergeLineCutter.h"
 #include "ParseLabData.h"
 #include "StringUtils.h"
 #include "StudySchema.h"
@@ -145,6 +146,12 @@ QByteArray ReportKeyStatement()
                 .replace(QLatin1String("CREATE INDEX"), QLatin1String("CREATE INDEX IF NOT EXISTS"))
                 .toUtf8();
     return QByteArray();
+}
+
+// A line of nothing but blanks (or nothing): no record, and no leftover either.
+bool isBlank(QByteArrayView line)
+{
+    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
 }
 
 // Bytes of the shortest plausible record line, for the estimate of a file's records.
@@ -332,8 +339,11 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     std::optional<DatabaseError> studyFailure;
     qint64 unsavedLine = -1; // offset of a leftover line that could not be written
 
+    // Most lines are cut from their bytes; the others are decoded and cut as text.
+    MergeLineCutter cutter(MergeFormat);
+    MergeLineCutter::Record cutRecord;
     ParseLabData::RecordFields record;
-    QString line;
+    QByteArrayView bytes;
     QString error;
     enum class Outcome {
         EndOfFile,
@@ -359,7 +369,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
             outcome = Outcome::Discard;
             break;
         }
-        reader.readLine(line);
+        reader.readLineBytes(bytes);
         if (due && fileLength > 0)
             emit PercentComplete(float(position) / float(fileLength), cancel);
         if (due) {
@@ -370,19 +380,29 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         bool valid = false;
         error.clear();
         try {
-            record = ParseLabData::RecordFields();
-            ParseLabData::ExtractRecordFields(record, line, MergeFormat, error);
-            valid = error.trimmed().isEmpty();
-            const QString countText = record.numAEs;
-            const QString riskText = record.numRisk;
-            if (valid)
-                valid = ParseLabData::ValidateRecord(
-                    record, MergeFormat, error, QStringLiteral("Drug"));
+            const MergeLineCutter::Verdict verdict = cutter.cut(bytes, cutRecord);
+            double count = 0, atRisk = 0;
+            if (verdict == MergeLineCutter::Verdict::Undecided) {
+                record = ParseLabData::RecordFields();
+                ParseLabData::ExtractRecordFields(
+                    record, ImportTextReader::decodeLine(bytes), MergeFormat, error);
+                valid = error.trimmed().isEmpty();
+                if (valid)
+                    valid = ParseLabData::ValidateRecord(
+                        record, MergeFormat, error, QStringLiteral("Drug"));
+                count = ParseLabData::CountValue(record.numAEs);
+                atRisk = ParseLabData::CountValue(record.numRisk);
+            } else {
+                valid = verdict == MergeLineCutter::Verdict::Valid;
+                if (valid) {
+                    record = cutRecord.fields;
+                    count = cutRecord.count;
+                    atRisk = cutRecord.atRisk;
+                }
+            }
             if (valid) {
-                AddBatchSample(record.reportDate, record.adverseEvent, record.drug,
-                    float(ParseLabData::CountValue(countText)),
-                    float(ParseLabData::CountValue(riskText)), riskText, countText, position + 1,
-                    batchID);
+                AddBatchSample(record.reportDate, record.adverseEvent, record.drug, float(count),
+                    float(atRisk), record.numRisk, record.numAEs, position + 1, batchID);
                 ++merged;
             }
         } catch (const std::exception& failure) {
@@ -413,8 +433,8 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
             committedUpTo = reader.pos();
             leftoversSinceCommit.clear();
         }
-        if (!valid && !StringUtils::Trim(line).isEmpty()) {
-            if (!leftovers.append(reader.rawLine(), cancel)) {
+        if (!valid && !isBlank(bytes)) {
+            if (!leftovers.append(bytes.toByteArray(), cancel)) {
                 unsavedLine = position;
                 outcome = Outcome::Failed;
                 break;

@@ -1,0 +1,59 @@
+// MergeLineCutter: cuts the lines of an import file into report records
+// straight from their bytes, as the merge reads millions of them.
+//
+// A line is split at the format's delimiter byte (or at the byte positions of
+// a fixed-width format when the line is ASCII) without decoding it; each value
+// is decoded and checked only the first time its bytes are met, and the
+// result is remembered, since a file repeats its names, dates and counts over
+// and over. The outcome is exactly that of ParseLabData::ExtractRecordFields
+// followed by ValidateRecord on the decoded line. Lines this cannot settle
+// from their bytes -- a double quote anywhere in them, a delimiter that is not
+// one ASCII character, a fixed-width line that is not ASCII, a format that
+// cannot cut a field -- are left Undecided for that plain path.
+#pragma once
+
+#include "ParseLabData.h"
+#include "clsMergeFormat.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+
+#include <array>
+
+class MergeLineCutter {
+public:
+    enum class Verdict { Valid, Invalid, Undecided };
+
+    // What a Valid line holds; the texts are shared with the cutter's memory.
+    struct Record {
+        ParseLabData::RecordFields fields; // as ValidateRecord leaves them
+        double count = 0;                  // the number of "# of AEs"
+        double atRisk = 0;                 // the number of "# at Risk"
+    };
+
+    explicit MergeLineCutter(const clsMergeFormat& format);
+
+    // Cuts and checks one line (without its line end). record is filled only
+    // for a Valid line.
+    Verdict cut(QByteArrayView line, Record& record);
+
+private:
+    struct Value {
+        QString text; // the cut value; a date as its yyyymmdd text
+        double number = 0;
+        QDate date;
+        bool accepted = false;
+    };
+    // The value of field position at the bytes, from memory or worked out.
+    const Value& value(int position, QByteArrayView bytes, bool utf8);
+
+    clsMergeFormat format;
+    bool usable = false; // the format can be cut from bytes at all
+    char delimiter = 0;  // for a delimited format
+    std::array<int, clsMergeFormat::FieldCount> columns {}; // entries of a delimited format
+    int lastColumn = 0;                                     // the highest of them
+    // Values met so far, by field position and by the decoding of their line
+    // (UTF-8 or ASCII, Latin-1), keyed by their bytes.
+    std::array<std::array<QHash<QByteArray, Value>, 2>, clsMergeFormat::FieldCount> memory;
+};
