@@ -274,6 +274,14 @@ double RawInsert(const QString& path, qint64 reports)
     return seconds;
 }
 
+// The process's peak resident memory so far, in MB.
+long PeakMB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
 void Line(const char* stage, double seconds, const char* reference, double referenceSeconds)
 {
     if (referenceSeconds > 0)
@@ -303,10 +311,12 @@ bool Run(clsDB32API& db, bool inter, const QString& folder)
 {
     std::printf("%s run\n", inter ? "inter-drug" : "intra-drug");
     std::vector<std::pair<QString, double>> steps;
+    std::vector<std::pair<QString, long>> peaks; // the peak so far after each step
     QElapsedTimer step, whole;
     AnalysisRun::Hooks hooks;
     hooks.stepDone = [&](const QString& name) {
         steps.emplace_back(name, Seconds(step));
+        peaks.emplace_back(name, PeakMB());
         step.restart();
         // The references need the files the steps leave before the run deletes them.
         if (name == QLatin1String("data.in")) {
@@ -351,6 +361,10 @@ bool Run(clsDB32API& db, bool inter, const QString& folder)
     }
     std::printf("  %-26s %8.3f s   (graph file %lld MB, table file %lld MB)\n", "whole run",
         total - excluded, QFileInfo(graph).size() >> 20, QFileInfo(table).size() >> 20);
+    std::printf("  peak memory so far after");
+    for (const auto& [name, peak] : peaks)
+        std::printf(" %s %ld,", name.toUtf8().constData(), peak);
+    std::printf(" MB\n");
     return ran;
 }
 
@@ -377,7 +391,8 @@ int main(int argc, char** argv)
     const qint64 size = WriteImportFile(importPath, reports);
     qint64 lines = 0;
     const double read = CountLines(importPath, lines);
-    std::printf("import file %lld MB, %lld lines\n", size >> 20, lines);
+    std::printf("import file %lld MB, %lld lines (peak memory so far %ld MB)\n", size >> 20, lines,
+        PeakMB());
 
     clsMergeFormat format;
     format.Delimited = true;
@@ -395,6 +410,7 @@ int main(int argc, char** argv)
     timer.start();
     db.MergeSampleData(importPath, format, QStringLiteral("Merged File"));
     const double merge = Seconds(timer);
+    const long mergePeak = PeakMB();
     QSqlQuery counted(db.connection());
     counted.exec(QStringLiteral("SELECT COUNT(*) FROM \"Report\""));
     counted.next();
@@ -409,13 +425,12 @@ int main(int argc, char** argv)
     Line("read (wc -l)", read, "", 0);
     Line("merge", merge, "raw insert of the rows", raw);
     std::printf("  %-26s %8.3f us a report\n", "merge cost", merge * 1e6 / double(reports));
+    std::printf("  peak memory so far %ld MB (after the merge %ld MB)\n", PeakMB(), mergePeak);
 
     SelectAll(db);
     const bool intra = Run(db, false, folder);
     const bool inter = Run(db, true, folder);
 
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory %ld MB\n", usage.ru_maxrss / 1024);
+    std::printf("peak memory %ld MB\n", PeakMB());
     return merged == reports && intra && inter ? 0 : 2;
 }

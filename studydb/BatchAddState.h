@@ -10,12 +10,27 @@
 #include <QHash>
 #include <QString>
 
+#include <vector>
+
 struct BatchNamedRow {
     qint32 id = 0;        // the row's own ID
     qint32 aliasedTo = 0; // the row it stands for
 };
 
+// A report row waiting to be added with others in one statement.
+struct BatchReportRow {
+    qint64 drug, ae, date, orgDrug, orgAE;
+    double count, atRisk;
+    QByteArray orgCount, orgAtRisk; // UTF-8
+    qint64 filePosition, batchID;
+};
+
 struct BatchAddState {
+    // Report rows added by one statement: each statement also updates the
+    // table's sequence row, so adding rows one by one costs about half as much
+    // again.
+    static constexpr int ReportsPerStatement = 64;
+
     explicit BatchAddState(sqlite3* db);
 
     // The lookup key of an adverse-event or drug name: blanks at its edges
@@ -31,6 +46,8 @@ struct BatchAddState {
     SqliteStatement insertTimeWindow;            // DrugID, Inter
     SqliteStatement insertDate;                  // Date, BatchID
     SqliteStatement insertReport;                // the eleven columns of a record
+    SqliteStatement insertReports;               // ReportsPerStatement records at once
+    std::vector<BatchReportRow> pendingReports;  // records not yet in the study
     QHash<QString, BatchNamedRow> adverseEvents; // by nameKey; the first row of a name wins
     QHash<QString, BatchNamedRow> drugs;         // by nameKey
     QHash<qint64, qint32> dates;                 // Julian day -> SampleDate ID

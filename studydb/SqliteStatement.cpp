@@ -55,6 +55,17 @@ void SqliteStatement::bind(int index, double value)
         fail();
 }
 
+void SqliteStatement::bindUtf8(int index, const QByteArray& utf8)
+{
+    if (texts.size() < index)
+        texts.resize(index);
+    QByteArray& kept = texts[index - 1];
+    kept = utf8;
+    if (sqlite3_bind_text(stmt, index, kept.constData(), int(kept.size()), SQLITE_STATIC)
+        != SQLITE_OK)
+        fail();
+}
+
 void SqliteStatement::bind(int index, const QString& text)
 {
     // Stored as UTF-8 like every text QtSql writes. The bytes stay with the

@@ -36,8 +36,10 @@
 #include <vector>
 
 class ImportTextReader;
+class SqliteStatement;
 class clsMergeFormat;
 struct BatchAddState;
+struct BatchReportRow;
 
 class clsDB32API : public QObject {
     Q_OBJECT
@@ -336,6 +338,10 @@ private:
     // positive), asking the aliasing questions unless DontAlias.
     void makePendingFinal(bool DontAlias);
     qint32 addNamedRow(bool drug, const QString& name, qint32 batchID);
+    // Adds the batch's waiting report rows to the study (several in one
+    // statement); a failure is a failure of the study, never a refused record.
+    void flushReports();
+    static void bindReport(SqliteStatement& statement, int first, const BatchReportRow& row);
     // Rolls back every transaction level above depth and ends the batch; when
     // SQLite has rolled the transaction back itself, only the count follows.
     void abandonTransactions(int depth);

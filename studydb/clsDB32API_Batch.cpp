@@ -24,6 +24,16 @@ void requireBatch(const std::shared_ptr<BatchAddState>& batch)
         throw DatabaseError(QStringLiteral("No batch of additions is open."));
 }
 
+QByteArray reportsStatement()
+{
+    QByteArray sql("INSERT INTO \"Report\" (\"DrugID\", \"AEID\", \"SampleDateID\", \"OrgDrugID\", "
+                   "\"OrgAEID\", \"Count\", \"AtRisk\", \"OrgCount\", \"OrgAtRisk\", "
+                   "\"FilePosition\", \"BatchID\") VALUES ");
+    for (int i = 0; i < BatchAddState::ReportsPerStatement; ++i)
+        sql += i == 0 ? "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    return sql;
+}
+
 void loadNames(sqlite3* db, const char* sql, QHash<QString, BatchNamedRow>& names)
 {
     SqliteStatement read(db, sql);
@@ -51,8 +61,10 @@ BatchAddState::BatchAddState(sqlite3* handle)
           "INSERT INTO \"Report\" (\"DrugID\", \"AEID\", \"SampleDateID\", \"OrgDrugID\", "
           "\"OrgAEID\","
           " \"Count\", \"AtRisk\", \"OrgCount\", \"OrgAtRisk\", \"FilePosition\", \"BatchID\")"
-          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+      insertReports(handle, reportsStatement().constData())
 {
+    pendingReports.reserve(ReportsPerStatement);
     // Ordered by ID: of two names that fold alike, the older row is found.
     loadNames(
         db, "SELECT \"ID\", \"Name\", \"AliasedTo\" FROM \"AE\" ORDER BY \"ID\"", adverseEvents);
@@ -171,8 +183,11 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
     qint32 dateID = knownDate ? seenDate.value() : 0;
 
     // A record that needs more than its own row is added whole or not at all:
-    // a refused record must leave no adverse event, drug or date behind.
+    // a refused record must leave no adverse event, drug or date behind. The
+    // rows waiting go in first, so that they are not part of its undoing.
     const bool guarded = !knownAE || !knownDrug || !knownDate;
+    if (guarded)
+        flushReports();
     QString aeKey, drugKey;
     bool addedAE = false, addedDrug = false;
     try {
@@ -191,21 +206,19 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
         }
         if (!knownDate)
             FindAddSampleDate(SampleDate, dateID, BatchID);
-        SqliteStatement& report = batch->insertReport;
-        report.bind(1, qint64(drug.aliasedTo));
-        report.bind(2, qint64(ae.aliasedTo));
-        report.bind(3, qint64(dateID));
-        report.bind(4, qint64(drug.id));
-        report.bind(5, qint64(ae.id));
-        report.bind(6, SingleText::value(Result));
-        report.bind(7, SingleText::value(QLimit));
-        report.bind(8, orgResult.left(15));
-        report.bind(9, orgQLimit.left(15));
-        report.bind(10, FileSeek);
-        report.bind(11, qint64(BatchID));
-        report.run();
-        if (record)
+        const BatchReportRow row {drug.aliasedTo, ae.aliasedTo, dateID, drug.id, ae.id,
+            SingleText::value(Result), SingleText::value(QLimit), orgResult.left(15).toUtf8(),
+            orgQLimit.left(15).toUtf8(), FileSeek, BatchID};
+        if (record) {
+            // Added at once, inside the record's own undoing.
+            bindReport(batch->insertReport, 0, row);
+            batch->insertReport.run();
             record->commit();
+        } else {
+            batch->pendingReports.push_back(row);
+            if (batch->pendingReports.size() == size_t(BatchAddState::ReportsPerStatement))
+                flushReports();
+        }
     } catch (...) {
         if (guarded) {
             if (addedAE)
@@ -223,14 +236,62 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
         batch->seenDrugs.insert(SamplePoint, drug);
     ++batch->added;
     if (batch->added % std::max(recordsPerCommit, 1) == 0) {
+        flushReports();
         CommitTrans();
         batch->committed = batch->added;
         BeginTrans();
     }
 }
 
+void clsDB32API::bindReport(SqliteStatement& statement, int first, const BatchReportRow& row)
+{
+    statement.bind(first + 1, row.drug);
+    statement.bind(first + 2, row.ae);
+    statement.bind(first + 3, row.date);
+    statement.bind(first + 4, row.orgDrug);
+    statement.bind(first + 5, row.orgAE);
+    statement.bind(first + 6, row.count);
+    statement.bind(first + 7, row.atRisk);
+    statement.bindUtf8(first + 8, row.orgCount);
+    statement.bindUtf8(first + 9, row.orgAtRisk);
+    statement.bind(first + 10, row.filePosition);
+    statement.bind(first + 11, row.batchID);
+}
+
+void clsDB32API::flushReports()
+{
+    if (!batch || batch->pendingReports.empty())
+        return;
+    std::vector<BatchReportRow> rows;
+    rows.swap(batch->pendingReports);
+    batch->pendingReports.reserve(BatchAddState::ReportsPerStatement);
+    try {
+        if (rows.size() == size_t(BatchAddState::ReportsPerStatement)) {
+            for (size_t i = 0; i < rows.size(); ++i)
+                bindReport(batch->insertReports, int(i) * 11, rows[i]);
+            batch->insertReports.run();
+        } else {
+            for (const BatchReportRow& row : rows) {
+                bindReport(batch->insertReport, 0, row);
+                batch->insertReport.run();
+            }
+        }
+    } catch (const DatabaseError& failure) {
+        // The rows belong to records the merge took already: whatever the
+        // reason, this is a failure of the study, never a refusal of the
+        // record at hand.
+        const int number = failure.number() & 0xff;
+        const bool refusal = number == 0 || number == SQLITE_CONSTRAINT || number == SQLITE_TOOBIG
+            || number == SQLITE_MISMATCH || number == SQLITE_RANGE;
+        if (refusal)
+            throw DatabaseError(failure.description(), SQLITE_ERROR);
+        throw;
+    }
+}
+
 void clsDB32API::EndBatchAdd(bool DontAlias)
 {
+    flushReports();
     CommitTrans();
     batch.reset();
     makePendingFinal(DontAlias);

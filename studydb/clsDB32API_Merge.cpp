@@ -469,6 +469,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     // Nothing is announced as merged before it is committed.
     if (!studyFailure) {
         try {
+            flushReports();
             restoreReportKey();
             CommitTrans();
         } catch (const std::exception& failure) {

@@ -59,45 +59,55 @@ void ComputeLimits(InterData& data)
     }
 }
 
-std::vector<std::string> BackgroundRows(const InterData& data, bool adverseEventMajor)
+void BackgroundRecord::setDate(std::string_view month, std::string_view day, std::string_view year)
+{
+    std::string text;
+    text.reserve(sizeof dateText);
+    text.append(month).append("/").append(day).append("/").append(year);
+    // The fields are at most 2, 2 and 4 characters wide: the text always fits.
+    dateSize = static_cast<unsigned char>(std::min(text.size(), sizeof dateText));
+    std::copy_n(text.data(), dateSize, dateText);
+}
+
+void BackgroundRows(const InterData& data, bool adverseEventMajor,
+    const std::function<void(const std::string&)>& emitRow)
 {
     static const RecordLayout layout("(A64,' & ',A32,' & ',A10,' & ',I8,' & ',I8)");
-    std::vector<std::string> rows;
+    static const std::string separator(TableFileWriter::kGroupSeparator);
     auto drugName = [&](const BackgroundRecord& r) -> const std::string& {
         return data.background.names[std::size_t(r.drug - 1)];
     };
     auto row = [&](int ae, const BackgroundRecord& r) {
-        rows.push_back(rowEnd(FixedColumns::formatRecord(layout,
-            {data.adverseEvents.names[std::size_t(ae)], drugName(r), r.date, integerPart(r.aes),
+        emitRow(rowEnd(FixedColumns::formatRecord(layout,
+            {data.adverseEvents.names[std::size_t(ae)], drugName(r), r.date(), integerPart(r.aes),
                 integerPart(r.atRisk)})));
     };
     const int aeCount = data.adverseEvents.size();
     if (adverseEventMajor) {
         for (int i = 0; i < aeCount; ++i) {
             if (i > 0)
-                rows.emplace_back(TableFileWriter::kGroupSeparator);
+                emitRow(separator);
             const std::vector<BackgroundRecord>& records = data.backgrounds[std::size_t(i)].records;
             for (std::size_t r = 0; r < records.size(); ++r) {
                 if (r > 0 && drugName(records[r]) != drugName(records[r - 1]))
-                    rows.emplace_back(TableFileWriter::kGroupSeparator);
+                    emitRow(separator);
                 row(i, records[r]);
             }
         }
-        return rows;
+        return;
     }
     for (int k = 0; k < data.background.size(); ++k) {
         if (k > 0)
-            rows.emplace_back(TableFileWriter::kGroupSeparator);
+            emitRow(separator);
         const std::string& name = data.background.names[std::size_t(k)];
         for (int i = 0; i < aeCount; ++i) {
             if (i > 0)
-                rows.emplace_back(TableFileWriter::kGroupSeparator);
+                emitRow(separator);
             for (const BackgroundRecord& r : data.backgrounds[std::size_t(i)].records)
                 if (drugName(r) == name) // drugs of the same name list each other's reports
                     row(i, r);
         }
     }
-    return rows;
 }
 
 std::vector<std::string> ComparisonRows(const InterData& data, bool adverseEventMajor)

@@ -8,17 +8,25 @@
 #include "EngineOptions.h"
 #include "EngineTextFile.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace InterTables {
 
-// A background report inside its drug's window.
+// A background report inside its drug's window. A large data.in holds millions of
+// them: the date is kept in place rather than as a string of its own.
 struct BackgroundRecord {
     double aes = 0.0;    // number of AEs, as read
     double atRisk = 0.0; // number at risk, as read
-    std::string date;    // "mm/dd/yyyy" from the report's date texts
     int drug = 0;        // the background drug's position in up.sit (from 1)
+    unsigned char dateSize = 0;
+    char dateText[11] = {}; // "mm/dd/yyyy" from the report's date texts (A2, A2, A4)
+
+    // Sets the date from the month, day and year texts.
+    void setDate(std::string_view month, std::string_view day, std::string_view year);
+    std::string_view date() const { return std::string_view(dateText, dateSize); }
 };
 
 // The background of one adverse event.
@@ -76,7 +84,9 @@ void ComputeLimits(InterData& data);
 // The rows of the first table (background reports) and of the second (comparison), with
 // "-" lines between groups, in the order chosen by `adverseEventMajor`; the "+" line is not
 // included.
-std::vector<std::string> BackgroundRows(const InterData& data, bool adverseEventMajor);
+// The background rows are handed to `row` one by one: there is one per background report.
+void BackgroundRows(const InterData& data, bool adverseEventMajor,
+    const std::function<void(const std::string&)>& row);
 std::vector<std::string> ComparisonRows(const InterData& data, bool adverseEventMajor);
 
 // The records of limits.in, adverse events outer, comparators inner.

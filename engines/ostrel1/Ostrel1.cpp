@@ -64,10 +64,12 @@ void run(const std::string& folder)
                 if (w && !isBefore(year, month, day, w->startWindow)
                     && !isAfterEnd(year, month, day, w->endWindow)) {
                     BackgroundTotals& b = data.backgrounds[std::size_t(ae - 1)];
-                    b.records.push_back(BackgroundRecord {report.aes, report.atRisk,
-                        std::string(report.month) + "/" + std::string(report.day) + "/"
-                            + std::string(report.year),
-                        k});
+                    BackgroundRecord record;
+                    record.aes = report.aes;
+                    record.atRisk = report.atRisk;
+                    record.drug = k;
+                    record.setDate(report.month, report.day, report.year);
+                    b.records.push_back(record);
                     b.atRisk = addTruncated(b.atRisk, report.atRisk);
                     b.aes += report.aes;
                 }
@@ -83,8 +85,7 @@ void run(const std::string& folder)
     const bool aeMajor = options.adverseEventMajor();
     EngineTextWriter table(folder + "inter.tbl");
     TableFileWriter::writeTableFrame(table, "tex91.inf", "end91.inf");
-    for (const std::string& row : BackgroundRows(data, aeMajor))
-        table.writeLine(row);
+    BackgroundRows(data, aeMajor, [&](const std::string& row) { table.writeLine(row); });
     table.writeLine(TableFileWriter::kTableEnd);
 
     ComputeLimits(data);

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 
 namespace Ostrel8 {
 
@@ -19,6 +21,17 @@ namespace {
 using namespace IntraAnalysis;
 using FixedColumns::FieldValue;
 using FixedColumns::RecordLayout;
+
+// A kept report as compactly as its pair's series is rebuilt from it: a large
+// data.in holds tens of millions of them. They are kept in a deque, which
+// grows without the copy (and the spare half) a growing vector needs.
+struct KeptReport {
+    double aes;
+    long long atRisk;
+    std::int32_t year;
+    std::int8_t month;
+    std::int8_t day;
+};
 
 long long truncatedAtRisk(double value)
 {
@@ -71,7 +84,7 @@ void run(const std::string& folder)
     const std::size_t aeCount = std::size_t(adverseEvents.size());
     const std::size_t drugCount = std::size_t(drugs.size());
     std::vector<long long> pairCounts(aeCount * drugCount, 0);
-    std::vector<SeriesPoint> kept; // in data.in order
+    std::deque<KeptReport> kept; // in data.in order
     {
         EngineTextReader reader = EngineTextReader::openWorking(folder + kDataFile);
         std::string_view line;
@@ -83,12 +96,10 @@ void run(const std::string& folder)
             const int drug = drugs.find(values[Drug].text);
             if (drug == 0)
                 continue;
-            SeriesPoint report;
-            report.year = int(values[Year].integer);
-            report.month = int(values[Month].integer);
-            report.day = int(values[Day].integer);
-            report.aes = values[AEs].real;
-            report.atRisk = truncatedAtRisk(values[AtRisk].real);
+            // Two-digit month and day fields, a four-digit year field.
+            const KeptReport report {values[AEs].real, truncatedAtRisk(values[AtRisk].real),
+                std::int32_t(values[Year].integer), std::int8_t(values[Month].integer),
+                std::int8_t(values[Day].integer)};
             const DrugWindow* w = windows.find(drug, ae);
             if (w && isBefore(report.year, report.month, report.day, w->startDisplay))
                 continue;
@@ -140,8 +151,17 @@ void run(const std::string& folder)
                 const std::size_t ae = aeMajor ? outer : inner;
                 const std::size_t drug = aeMajor ? inner : outer;
                 const DrugWindow* w = windows.find(int(drug + 1), int(ae + 1));
-                points.assign(kept.begin() + std::ptrdiff_t(firstReport[pair]),
-                    kept.begin() + std::ptrdiff_t(firstReport[pair + 1]));
+                points.clear();
+                for (std::size_t i = firstReport[pair]; i < firstReport[pair + 1]; ++i) {
+                    const KeptReport& k = kept[i];
+                    SeriesPoint p;
+                    p.year = k.year;
+                    p.month = k.month;
+                    p.day = k.day;
+                    p.aes = k.aes;
+                    p.atRisk = k.atRisk;
+                    points.push_back(p);
+                }
                 const PairSeries series = buildSeries(points, w);
                 PairResult result = WriteIntraTableRow(blockTable, adverseEvents.names[ae],
                     drugs.names[drug], series, options, trendTable);
