@@ -90,7 +90,7 @@ void RecordListModel::load(clsDB32API* study, const QList<RecordSortKey>& order)
         return;
     }
     const RecordListKeys keys = study->ListKeys();
-    std::vector<ReportKeyRow> listed;
+    ReportKeyList listed;
     study->ReportKeys(listed);
 
     // Each record's IDs become the positions of its adverse event, drug and
@@ -120,7 +120,7 @@ void RecordListModel::load(clsDB32API* study, const QList<RecordSortKey>& order)
             passes << k;
     const int sizes[3]
         = {int(keys.aeIDs.size()), int(keys.drugIDs.size()), int(keys.dateIDs.size())};
-    std::vector<ReportKeyRow> spare(listed.size());
+    ReportKeyList spare(listed.size());
     std::vector<qint64> start;
     for (auto pass = passes.crbegin(); pass != passes.crend(); ++pass) {
         const int k = *pass;
@@ -136,26 +136,150 @@ void RecordListModel::load(clsDB32API* study, const QList<RecordSortKey>& order)
     beginResetModel();
     db = study;
     entries = std::move(listed);
+    std::copy(passes.cbegin(), passes.cend(), keyOrder);
+    showLists(keys);
+    blocks.clear();
+    endResetModel();
+}
+
+void RecordListModel::showLists(const RecordListKeys& keys)
+{
+    aeIDs = keys.aeIDs;
     aeNames = trimmedAll(keys.aeNames);
-    drugNames = trimmedAll(keys.drugNames);
     drugIDs = keys.drugIDs;
+    drugNames = trimmedAll(keys.drugNames);
+    dateIDs = keys.dateIDs;
     dates = keys.dates;
     dateTexts.clear();
     dateTexts.reserve(dates.size());
     for (const QDate& date : dates)
         dateTexts << TypedDate::ShortText(date);
+}
+
+bool RecordListModel::listsFollow(
+    const RecordListKeys& keys, std::vector<qint32> (&renumbered)[3]) const
+{
+    // Every entry listed now must be there still, with its name or date, and
+    // in the same order among the others; new ones may come between them.
+    const QList<qint32>* const before[3] = {&aeIDs, &drugIDs, &dateIDs};
+    const QList<qint32>* const after[3] = {&keys.aeIDs, &keys.drugIDs, &keys.dateIDs};
+    for (int k = 0; k < 3; ++k) {
+        renumbered[k].clear();
+        const IdPositions at(*after[k]);
+        qint32 previous = -1;
+        for (int i = 0; i < before[k]->size(); ++i) {
+            const qint32 p = at.of(before[k]->at(i));
+            if (p <= previous)
+                return false;
+            const bool same = k == 0 ? keys.aeNames.at(p).trimmed() == aeNames.at(i)
+                : k == 1             ? keys.drugNames.at(p).trimmed() == drugNames.at(i)
+                                     : keys.dates.at(p) == dates.at(i);
+            if (!same)
+                return false;
+            renumbered[k].push_back(p);
+            previous = p;
+        }
+    }
+    return true;
+}
+
+bool RecordListModel::reloadRecord(qint32 pkid)
+{
+    if (!db || !db->hasOpenStudy())
+        return false;
+    const RecordListKeys keys = db->ListKeys();
+    std::vector<qint32> renumbered[3];
+    if (!listsFollow(keys, renumbered))
+        return false;
+    ReportKeyRow fresh;
+    bool listed = db->ReportKey(pkid, fresh);
+    if (listed) {
+        fresh = {pkid, qint32(keys.aeIDs.indexOf(fresh.aeID)),
+            qint32(keys.drugIDs.indexOf(fresh.drugID)), qint32(keys.dateIDs.indexOf(fresh.dateID))};
+        listed = fresh.aeID >= 0 && fresh.drugID >= 0 && fresh.dateID >= 0;
+    }
+
+    // The other entries take the positions of their names and dates in the
+    // new lists; their order stays.
+    const bool added[3] = {keys.aeIDs.size() != aeIDs.size(), keys.drugIDs.size() != drugIDs.size(),
+        keys.dateIDs.size() != dateIDs.size()};
+    if (added[0] || added[1] || added[2])
+        for (ReportKeyRow& entry : entries) {
+            if (added[0])
+                entry.aeID = renumbered[0][size_t(entry.aeID)];
+            if (added[1])
+                entry.drugID = renumbered[1][size_t(entry.drugID)];
+            if (added[2])
+                entry.dateID = renumbered[2][size_t(entry.dateID)];
+        }
+    showLists(keys);
     blocks.clear();
-    endResetModel();
+
+    const int from = rowOfRecord(pkid);
+    if (!listed) {
+        if (from >= 0) {
+            beginRemoveRows({}, from, from);
+            entries.erase(entries.begin() + from);
+            endRemoveRows();
+        }
+        return true;
+    }
+    // Where the record goes among the others: the list's order is that of
+    // the keys by rank, then the record ID.
+    const auto before = [this](const ReportKeyRow& a, const ReportKeyRow& b) {
+        for (int k : keyOrder)
+            if (keyAt(a, k) != keyAt(b, k))
+                return keyAt(a, k) < keyAt(b, k);
+        return a.id < b.id;
+    };
+    const int at
+        = int(std::lower_bound(entries.cbegin(), entries.cend(), fresh, before) - entries.cbegin());
+    if (from < 0) {
+        beginInsertRows({}, at, at);
+        entries.insert(entries.begin() + at, fresh);
+        endInsertRows();
+        return true;
+    }
+    // `at` counts the record's old entry when that comes before it.
+    const int to = at > from ? at - 1 : at;
+    if (to != from) {
+        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        if (to > from)
+            std::rotate(
+                entries.begin() + from, entries.begin() + from + 1, entries.begin() + to + 1);
+        else
+            std::rotate(entries.begin() + to, entries.begin() + from, entries.begin() + from + 1);
+        entries[size_t(to)] = fresh;
+        endMoveRows();
+    } else {
+        entries[size_t(to)] = fresh;
+    }
+    emit dataChanged(index(to, 0), index(to, ColumnCount - 1));
+    return true;
+}
+
+void RecordListModel::removeRecord(qint32 pkid)
+{
+    const int row = rowOfRecord(pkid);
+    if (row < 0)
+        return;
+    beginRemoveRows({}, row, row);
+    entries.erase(entries.begin() + row);
+    // The counts of the rows after it moved up a row.
+    blocks.clear();
+    endRemoveRows();
 }
 
 void RecordListModel::unload()
 {
     beginResetModel();
     db = nullptr;
-    std::vector<ReportKeyRow>().swap(entries);
+    ReportKeyList().swap(entries);
+    aeIDs.clear();
     aeNames.clear();
-    drugNames.clear();
     drugIDs.clear();
+    drugNames.clear();
+    dateIDs.clear();
     dates.clear();
     dateTexts.clear();
     blocks.clear();

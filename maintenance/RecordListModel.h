@@ -13,7 +13,8 @@
 // Names show trimmed, the date in the user's short date form with a four-digit
 // year, the counts as the shortest text of the stored single-precision value
 // (blank for a record deleted since loading). The model is a snapshot: load it
-// again after the study changes. It is read-only.
+// again after the study changes, or, when one record changed, place just that
+// record again (reloadRecord, removeRecord). It is read-only.
 #pragma once
 
 #include "RecordFilter.h"
@@ -56,6 +57,15 @@ public:
     void load(clsDB32API* db, const QList<RecordSortKey>& order);
     // Empties the model (the browser detaches its grid while it writes).
     void unload();
+    // After the study changed or added the record with this ID: moves it to
+    // where a fresh load would put it (rows move, the others keep their
+    // order), or takes it out when the study no longer lists it, reading only
+    // that record and the lists of names and dates. False, the model
+    // unchanged, when those lists changed otherwise than by additions: load
+    // again then. DatabaseError when the study refuses.
+    bool reloadRecord(qint32 pkid);
+    // After the study deleted the record with this ID: takes its row out.
+    void removeRecord(qint32 pkid);
 
     // Whether the list has this row.
     bool ensureRow(int row) const;
@@ -87,15 +97,20 @@ private:
     };
 
     const Counts* countsOf(int row) const;
+    bool listsFollow(const RecordListKeys& keys, std::vector<qint32> (&renumbered)[3]) const;
+    void showLists(const RecordListKeys& keys);
     template <typename Matches> int findFrom(int from, int key, Matches matches) const;
 
     clsDB32API* db = nullptr; // study the counts are read from
     // The records in list order; in place of the IDs of its adverse event,
     // drug and date each holds their positions in the lists below.
-    std::vector<ReportKeyRow> entries;
+    ReportKeyList entries;
+    int keyOrder[3] = {0, 1, 2};                    // keys by rank (0 AE, 1 drug, 2 date)
+    QList<qint32> aeIDs;                            // adverse event IDs in name order
     QStringList aeNames;                            // adverse event names, trimmed, in name order
+    QList<qint32> drugIDs;                          // drug IDs in name order
     QStringList drugNames;                          // drug names, trimmed, in name order
-    QList<qint32> drugIDs;                          // drug IDs in the same order
+    QList<qint32> dateIDs;                          // report date IDs in date order
     QList<QDate> dates;                             // report dates in date order
     QStringList dateTexts;                          // the dates as shown
     mutable QCache<int, Counts> blocks {MaxBlocks}; // latest blocks of counts, by block number

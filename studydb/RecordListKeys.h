@@ -4,6 +4,8 @@
 // each in their own order, and every report record as the IDs of its three.
 #pragma once
 
+#include "HugePageAllocator.h"
+
 #include <QDate>
 #include <QList>
 #include <QStringList>
@@ -25,6 +27,9 @@ struct ReportKeyRow {
     qint32 drugID = 0; // its drug
     qint32 dateID = 0; // its report date
 };
+
+// Every report record of a listing; a million take 16 MiB, in huge pages.
+using ReportKeyList = HugePageVector<ReportKeyRow>;
 
 // The two counts of one report record.
 struct ReportCountRow {

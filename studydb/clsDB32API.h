@@ -146,7 +146,10 @@ public:
     // counts of the records with the given IDs (IDs no longer there are left
     // out). Empty with no study open.
     RecordListKeys ListKeys();
-    void ReportKeys(std::vector<ReportKeyRow>& rows);
+    void ReportKeys(ReportKeyList& rows);
+    // The IDs of one report record's adverse event, drug and date; false (row
+    // untouched) when there is no record with that ID.
+    bool ReportKey(qint32 id, ReportKeyRow& row);
     QList<ReportCountRow> ReportCounts(const QList<qint32>& ids);
     // Streams the records of an analysis run's data file to onRow, in order
     // (adverse event and drug by name then ID, date, then the order in which

@@ -232,7 +232,7 @@ RecordListKeys clsDB32API::ListKeys()
     return keys;
 }
 
-void clsDB32API::ReportKeys(std::vector<ReportKeyRow>& rows)
+void clsDB32API::ReportKeys(ReportKeyList& rows)
 {
     rows.clear();
     if (!hasOpenStudy())
@@ -250,6 +250,21 @@ void clsDB32API::ReportKeys(std::vector<ReportKeyRow>& rows)
     while (scan.step())
         rows.push_back({qint32(scan.intAt(0)), qint32(scan.intAt(1)), qint32(scan.intAt(2)),
             qint32(scan.intAt(3))});
+}
+
+bool clsDB32API::ReportKey(qint32 id, ReportKeyRow& row)
+{
+    if (!hasOpenStudy())
+        return false;
+    QSqlQuery& query = statement(QStringLiteral(
+        "SELECT \"AEID\", \"DrugID\", \"SampleDateID\" FROM \"Report\" WHERE \"ID\" = ?"));
+    query.bindValue(0, id);
+    StudySql::Exec(query);
+    const bool found = query.next();
+    if (found)
+        row = {id, query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt()};
+    query.finish();
+    return found;
 }
 
 QList<ReportCountRow> clsDB32API::ReportCounts(const QList<qint32>& ids)

@@ -353,7 +353,16 @@ void frmEditData::cmdEdit_Click()
     } catch (const DatabaseError& e) {
         showDatabaseError(e);
     }
-    RefreshGrid();
+    // Only the edited record moves; the list is read again only when the
+    // study's names or dates changed otherwise than by an addition.
+    bool placed = false;
+    try {
+        placed = model->reloadRecord(shown.pkid);
+    } catch (const DatabaseError&) {
+        // Reading the whole list again shows the error.
+    }
+    if (!placed)
+        RefreshGrid();
     setCurrentRow(qMax(0, model->rowOfRecord(shown.pkid)));
 }
 
@@ -379,10 +388,11 @@ void frmEditData::cmdDelete_Click()
     try {
         if (clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr)
             db->DeleteSample(shown.pkid);
+        model->removeRecord(shown.pkid);
     } catch (const DatabaseError& e) {
         showDatabaseError(e);
+        RefreshGrid();
     }
-    RefreshGrid();
     if (next > 0)
         setCurrentRow(qMax(0, model->rowOfRecord(next)));
 }

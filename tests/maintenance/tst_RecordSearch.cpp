@@ -22,6 +22,10 @@ private slots:
     void listFollowsTheStudysOrder_data();
     void listFollowsTheStudysOrder();
     void countsAreReadByBlocksKeptWithinBounds();
+    void changedRecordTakesItsPlace_data();
+    void changedRecordTakesItsPlace();
+    void listsChangedOtherwiseAskForALoad();
+    void removedRecordLeaves();
 
 private:
     std::unique_ptr<StudyFixture> study;
@@ -204,6 +208,117 @@ void tst_RecordSearch::countsAreReadByBlocksKeptWithinBounds()
     QCOMPARE(model.rowAt(records - 1).numAtRisk, QString());
     QCOMPARE(model.rowAt(0).numAtRisk, QString::number(2 * model.pkidAt(0)));
     QCOMPARE(model.blocksHeld(), RecordListModel::MaxBlocks);
+}
+
+namespace {
+
+// Every row as the browser shows it, one text a row.
+QStringList shownRows(const RecordListModel& model)
+{
+    QStringList rows;
+    for (int row = 0; model.ensureRow(row); ++row) {
+        const RecordListModel::Row r = model.rowAt(row);
+        rows << QStringLiteral("%1 %2/%3 %4 %5 %6")
+                    .arg(r.pkid)
+                    .arg(r.adverseEvent, r.drug, r.dateText, r.numAEs, r.numAtRisk);
+    }
+    return rows;
+}
+
+} // namespace
+
+void tst_RecordSearch::changedRecordTakesItsPlace_data()
+{
+    QTest::addColumn<QList<RecordSortKey>>("order");
+    QTest::addColumn<qint32>("pkid");
+    QTest::addColumn<QString>("ae");
+    QTest::addColumn<QString>("drug");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<double>("count");
+    using K = RecordSortKey;
+    const QList<K> aeDrugDate = {K::AdverseEvent, K::Drug, K::Date};
+    const QList<K> drugDateAE = {K::Drug, K::Date, K::AdverseEvent};
+    const QList<K> dateAEDrug = {K::Date, K::AdverseEvent, K::Drug};
+    // Records by ID: 1 Rash/Beta 1999-01-01, 2 Asthma/Aspirin 2000-05-01,
+    // 3 Asthma/Beta 2000-06-01, 4 Ataxia/Aspirin 2000-01-01,
+    // 5 Ménière's/Beta 2002-01-01, 6 Rash/Aspirin 2001-03-01.
+    QTest::newRow("counts only: stays") << aeDrugDate << 3 << "Asthma"
+                                        << "Beta" << QDate(2000, 6, 1) << 9.5;
+    QTest::newRow("existing drug: moves down") << aeDrugDate << 2 << "Asthma"
+                                               << "Beta" << QDate(2000, 5, 1) << 2.0;
+    QTest::newRow("existing adverse event: moves up") << aeDrugDate << 5 << "asthma"
+                                                      << "Beta" << QDate(2002, 1, 1) << 5.0;
+    QTest::newRow("new adverse event, first by name") << drugDateAE << 1 << "Aardvark"
+                                                      << "Beta" << QDate(1999, 1, 1) << 1.0;
+    QTest::newRow("new drug between two") << aeDrugDate << 6 << "Rash"
+                                          << "Alpha" << QDate(2001, 3, 1) << 2.0;
+    QTest::newRow("new date, first") << dateAEDrug << 5 << "Ménière's"
+                                     << "Beta" << QDate(1990, 1, 1) << 5.0;
+    QTest::newRow("all three new, last") << drugDateAE << 2 << "Zoster"
+                                         << "Zeta" << QDate(2010, 1, 1) << 2.0;
+    QTest::newRow("alike another record: after it by ID") << aeDrugDate << 6 << "Asthma"
+                                                          << "Aspirin" << QDate(2000, 5, 1) << 2.0;
+    QTest::newRow("alike another record: before it by ID") << dateAEDrug << 1 << "Rash"
+                                                           << "Aspirin" << QDate(2001, 3, 1) << 2.0;
+}
+
+void tst_RecordSearch::changedRecordTakesItsPlace()
+{
+    QFETCH(QList<RecordSortKey>, order);
+    QFETCH(qint32, pkid);
+    QFETCH(QString, ae);
+    QFETCH(QString, drug);
+    QFETCH(QDate, date);
+    QFETCH(double, count);
+    RecordListModel model;
+    QAbstractItemModelTester tester(&model);
+    model.load(study->db(), order);
+    QVERIFY(model.rowOfRecord(pkid) >= 0);
+    // The browser's current row follows the record.
+    const QPersistentModelIndex current = model.index(model.rowOfRecord(pkid), 0);
+    QVERIFY(study->db()->UpdateSample(pkid, date, ae, drug, float(count), 100));
+
+    QVERIFY(model.reloadRecord(pkid));
+    RecordListModel fresh;
+    fresh.load(study->db(), order);
+    QCOMPARE(shownRows(model), shownRows(fresh));
+    QCOMPARE(current.row(), model.rowOfRecord(pkid));
+    // Find sees the new names and dates.
+    QCOMPARE(model.findName(0, RecordListModel::Drug, drug),
+        fresh.findName(0, RecordListModel::Drug, drug));
+    QCOMPARE(model.findDate(0, date), fresh.findDate(0, date));
+}
+
+void tst_RecordSearch::listsChangedOtherwiseAskForALoad()
+{
+    const QList<RecordSortKey> order = {RecordSortKey::AdverseEvent};
+    RecordListModel model;
+    model.load(study->db(), order);
+    const QStringList before = shownRows(model);
+    QSqlQuery change(study->db()->connection());
+    QVERIFY(change.exec(QStringLiteral("UPDATE AE SET Name = 'Zzz' WHERE Name = 'Asthma'")));
+    QVERIFY(!model.reloadRecord(2));
+    QCOMPARE(shownRows(model), before);
+}
+
+void tst_RecordSearch::removedRecordLeaves()
+{
+    const QList<RecordSortKey> order = {RecordSortKey::Date};
+    RecordListModel model;
+    QAbstractItemModelTester tester(&model);
+    model.load(study->db(), order);
+    for (qint32 pkid : {4, 1}) {
+        study->db()->DeleteSample(pkid);
+        if (pkid == 4)
+            model.removeRecord(pkid);
+        else
+            QVERIFY(model.reloadRecord(pkid)); // a record gone leaves as well
+        RecordListModel fresh;
+        fresh.load(study->db(), order);
+        QCOMPARE(shownRows(model), shownRows(fresh));
+    }
+    model.removeRecord(999); // no such record: nothing happens
+    QCOMPARE(model.rowCount(), 4);
 }
 
 QTEST_GUILESS_MAIN(tst_RecordSearch)
