@@ -2,7 +2,9 @@
 // the table page printing, beside a bare QPdfWriter loop that draws the same
 // number of pages with the same texts, lines and frames in the same run; and
 // the peak resident memory of the job on 200,000 rows beside the same job on
-// 20,000 rows (each in a process of its own). Run on demand:
+// 20,000 rows (each in a process of its own); and the print dialog's page count
+// (measuring every table on the program's printer), against 50 ms, beside the
+// same count on the 20,000-row database. Run on demand:
 //   bench_TablePrint [rows=200000]
 #include "AppGlobals.h"
 #include "Print.h"
@@ -12,6 +14,7 @@
 #include "Tablbase.h"
 #include "TablePrintJob.h"
 #include "TablePrintSetup.h"
+#include "TablePrinterDevice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +28,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -67,6 +71,27 @@ int PdfPages(const QString& path)
     const QString out = QString::fromLatin1(info.readAllStandardOutput());
     const qsizetype at = out.indexOf(QStringLiteral("Pages:"));
     return at < 0 ? 0 : out.mid(at + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+}
+
+// The print dialog's recount on the program's printer, as it runs on load and
+// after an orientation switch; the best of five, in milliseconds.
+double CountMilliseconds(const QString& database, qint64& pages)
+{
+    PrintOptions options;
+    options.load(0);
+    const TableLayoutValues layout = TableLayoutFromOptions(options);
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        TablePrintSetup setup;
+        setup.Load(database);
+        QElapsedTimer timer;
+        timer.start();
+        TablePrinterDevice device(Print::Printer());
+        setup.CountPagesToPrint(database, device, layout);
+        pages = setup.TotalPagesToPrint();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
 }
 
 long PeakKilobytes()
@@ -187,16 +212,29 @@ int main(int argc, char** argv)
         pages * 60 / bareSeconds);
     std::printf("speed against the bare loop: %.2f\n", bareSeconds / jobSeconds);
 
+    qint64 bigCount = 0, smallCount = 0;
+    const double bigCountMs
+        = CountMilliseconds(QDir(big).filePath(QStringLiteral("intra.mdb")), bigCount);
+    const double smallCountMs
+        = CountMilliseconds(QDir(small).filePath(QStringLiteral("intra.mdb")), smallCount);
+    std::printf("dialog count: %.2f ms for %d rows (%lld pages), %.2f ms for %d rows (%lld "
+                "pages); target 50 ms\n",
+        bigCountMs, rows, static_cast<long long>(bigCount), smallCountMs, rows / 10,
+        static_cast<long long>(smallCount));
+
+    // Each job's pages and peak, from a process of its own.
     const auto peak = [&](const QString& folder) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--job"), folder});
         child.waitForFinished(-1);
         const QStringList out = QString::fromLatin1(child.readAllStandardOutput()).split(' ');
-        return out.value(1).trimmed().toLong();
+        return std::pair {out.value(0).trimmed().toInt(), out.value(1).trimmed().toLong()};
     };
-    const long bigPeak = peak(big);
-    const long smallPeak = peak(small);
-    std::printf("peak memory: %ld kB for %d rows, %ld kB for %d rows, ratio %.2f\n", bigPeak, rows,
-        smallPeak, rows / 10, smallPeak > 0 ? double(bigPeak) / smallPeak : 0.0);
+    const auto [bigPages, bigPeak] = peak(big);
+    const auto [smallPages, smallPeak] = peak(small);
+    std::printf("peak memory: %ld kB for %d rows (%d pages), %ld kB for %d rows (%d pages), "
+                "ratio %.2f\n",
+        bigPeak, rows, bigPages, smallPeak, rows / 10, smallPages,
+        smallPeak > 0 ? double(bigPeak) / smallPeak : 0.0);
     return 0;
 }
