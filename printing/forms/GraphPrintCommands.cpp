@@ -18,6 +18,8 @@
 #include <QFontDatabase>
 #include <QPointer>
 
+#include <array>
+
 namespace GraphPrintCommands {
 
 namespace {
@@ -43,35 +45,48 @@ bool hasPrinter(const char* title, const QString& text)
     return false;
 }
 
-// The window takes scaling and offset changes made in the print options.
-void applyChangedScaling(
-    frmPlotChild& window, const QString& scalingBefore, const QString& offsetBefore)
+// The vertical-axis settings of the print options (section Plots) and the
+// window's command for each of their modes: 0 the first word, 1 the second,
+// 2 "Auto".
+struct AxisSetting {
+    const char* key;
+    const char* words[2];
+    void (frmPlotChild::*setMode)(int);
+    void (frmPlotChild::*commands[3])();
+};
+
+const AxisSetting AxisSettings[2] = {
+    {"YScaling", {"Linear", "Logarithmic"}, &frmPlotChild::setLogYAxis,
+        {&frmPlotChild::mnuLinear_Click, &frmPlotChild::mnuLogarithmic_Click,
+            &frmPlotChild::mnuAutoScale_Click}},
+    {"YOffset", {"Fixed", "Floating"}, &frmPlotChild::setOffYAxis,
+        {&frmPlotChild::mnuOffFixed_Click, &frmPlotChild::mnuOffFloat_Click,
+            &frmPlotChild::mnuOffAuto_Click}},
+};
+
+using AxisWords = std::array<QString, 2>; // the stored words, as AxisSettings
+
+AxisWords storedAxisWords()
 {
-    const QString scaling = plotsSetting("YScaling", scalingBefore);
-    if (scaling.compare(scalingBefore, Qt::CaseInsensitive) != 0) {
-        if (scaling.compare(QLatin1String("Auto"), Qt::CaseInsensitive) == 0) {
-            window.setLogYAxis(2);
-            window.mnuAutoScale_Click();
-        } else if (scaling.compare(QLatin1String("Logarithmic"), Qt::CaseInsensitive) == 0) {
-            window.setLogYAxis(1);
-            window.mnuLogarithmic_Click();
-        } else {
-            window.setLogYAxis(0);
-            window.mnuLinear_Click();
-        }
-    }
-    const QString offset = plotsSetting("YOffset", offsetBefore);
-    if (offset.compare(offsetBefore, Qt::CaseInsensitive) != 0) {
-        if (offset.compare(QLatin1String("Auto"), Qt::CaseInsensitive) == 0) {
-            window.setOffYAxis(2);
-            window.mnuOffAuto_Click();
-        } else if (offset.compare(QLatin1String("Floating"), Qt::CaseInsensitive) == 0) {
-            window.setOffYAxis(1);
-            window.mnuOffFloat_Click();
-        } else {
-            window.setOffYAxis(0);
-            window.mnuOffFixed_Click();
-        }
+    AxisWords stored;
+    for (int i = 0; i < 2; ++i)
+        stored[i] = plotsSetting(AxisSettings[i].key, QLatin1String(AxisSettings[i].words[0]));
+    return stored;
+}
+
+// The window takes scaling and offset changes made in the print options.
+void applyChangedScaling(frmPlotChild& window, const AxisWords& before)
+{
+    const AxisWords now = storedAxisWords();
+    for (int i = 0; i < 2; ++i) {
+        if (now[i].compare(before[i], Qt::CaseInsensitive) == 0)
+            continue;
+        const AxisSetting& axis = AxisSettings[i];
+        const int mode = now[i].compare(QLatin1String("Auto"), Qt::CaseInsensitive) == 0 ? 2
+            : now[i].compare(QLatin1String(axis.words[1]), Qt::CaseInsensitive) == 0     ? 1
+                                                                                         : 0;
+        (window.*axis.setMode)(mode);
+        (window.*axis.commands[mode])();
     }
 }
 
@@ -97,8 +112,7 @@ void mnuPageLayout_Click(frmPlotChild& window)
                            "selected.")))
         return;
     MainPlot::SetActiveSortOrder(window.graphIndex().SortOrder);
-    const QString scaling = plotsSetting("YScaling", QStringLiteral("Linear"));
-    const QString offset = plotsSetting("YOffset", QStringLiteral("Fixed"));
+    const AxisWords before = storedAxisWords();
     {
         PrintOptions options;
         options.load(MainPlot::ActiveSortOrder());
@@ -108,7 +122,7 @@ void mnuPageLayout_Click(frmPlotChild& window)
         dialog.Loading = false;
         dialog.exec();
     }
-    applyChangedScaling(window, scaling, offset);
+    applyChangedScaling(window, before);
 
     QString font = INISettings::ReadINIValue(QStringLiteral("PlotsPrint"), QStringLiteral("Font"),
         QStringLiteral("Arial"), INISettings::TypeText)
@@ -135,15 +149,14 @@ void mnuPrint_Click(frmPlotChild& window)
     if (window.graphCount() == 0 || MainPlot::Printing())
         return;
     MainPlot::SetActiveSortOrder(window.graphIndex().SortOrder);
-    const QString scaling = plotsSetting("YScaling", QStringLiteral("Linear"));
-    const QString offset = plotsSetting("YOffset", QStringLiteral("Fixed"));
+    const AxisWords before = storedAxisWords();
     {
         PrintOptions options;
         options.load(MainPlot::ActiveSortOrder());
         frmPlotsPrint dialog(options, window.graphIndex(), window.graphFile(), owner(window));
         dialog.exec();
     }
-    applyChangedScaling(window, scaling, offset);
+    applyChangedScaling(window, before);
 }
 
 void mnuPrintCurrent_Click(frmPlotChild& window)

@@ -174,15 +174,18 @@ void frmPageLayout::Configure(int powerFlag)
     // Only the chosen orientation; the landscape warning belongs to the user's choices.
     optOrientation[loaded.Orientation == 1 ? 1 : 0]->setChecked(true);
     const bool custom = option == 4;
-    frmCustom->setVisible(custom);
-    const double buttons = custom ? 3000 : 1800;
-    for (int i = 0; i < 3; ++i)
-        (i == 0          ? cmdOK
-                : i == 1 ? cmdCancel
-                         : cmdHelp)
-            ->setGeometry(Twips::toPixels(3180 + i * 1200, buttons, 1080, 375));
-    setFixedSize(Twips::toPixels(6780, custom ? 3960 - 480 : 2760 - 480));
+    ShowCustomFrame(custom);
     DrawCustomGrid();
+}
+
+void frmPageLayout::ShowCustomFrame(bool custom)
+{
+    frmCustom->setVisible(custom);
+    const double top = custom ? 3000 : 1800;
+    QPushButton* const buttons[] = {cmdOK, cmdCancel, cmdHelp};
+    for (int i = 0; i < 3; ++i)
+        buttons[i]->setGeometry(Twips::toPixels(3180 + i * 1200, top, 1080, 375));
+    setFixedSize(Twips::toPixels(6780, custom ? 3960 - 480 : 2760 - 480));
 }
 
 int frmPageLayout::optionOf(int graphsPerPage) const
@@ -217,14 +220,7 @@ void frmPageLayout::warnLandscape()
 void frmPageLayout::optLayout_Click(int index)
 {
     const bool custom = index == 4;
-    frmCustom->setVisible(custom);
-    const double buttons = custom ? 3000 : 1800;
-    for (int i = 0; i < 3; ++i)
-        (i == 0          ? cmdOK
-                : i == 1 ? cmdCancel
-                         : cmdHelp)
-            ->setGeometry(Twips::toPixels(3180 + i * 1200, buttons, 1080, 375));
-    setFixedSize(Twips::toPixels(6780, custom ? 3960 - 480 : 2760 - 480));
+    ShowCustomFrame(custom);
     if ((index > 0 && index < 4) || (custom && optOrientation[1]->isChecked()))
         warnLandscape();
 }
@@ -344,15 +340,12 @@ void frmPageLayout::SavePageLayout()
 
 void frmPageLayout::cmdOK_Click()
 {
-    if (CheckGridEntry(txtAcross->text(), AcrossName)) {
-        SelectLayoutOption(4);
-        txtAcross->setFocus();
-        return;
-    }
-    if (CheckGridEntry(txtDown->text(), DownName)) {
-        SelectLayoutOption(4);
-        txtDown->setFocus();
-        return;
+    for (const auto& [box, name] : {std::pair {txtAcross, AcrossName}, {txtDown, DownName}}) {
+        if (CheckGridEntry(box->text(), name)) {
+            SelectLayoutOption(4);
+            box->setFocus();
+            return;
+        }
     }
     okPressed = true;
     SavePageLayout();
@@ -377,10 +370,10 @@ bool frmPageLayout::changed() const
         return true;
     if (!optOrientation[loaded.Orientation == 1 ? 1 : 0]->isChecked())
         return true;
-    if (const std::optional<int> v = gridValue(txtAcross->text()); v && *v != loaded.GraphsAcross)
-        return true;
-    if (const std::optional<int> v = gridValue(txtDown->text()); v && *v != loaded.GraphsDown)
-        return true;
+    for (const auto& [box, stored] :
+        {std::pair {txtAcross, loaded.GraphsAcross}, {txtDown, loaded.GraphsDown}})
+        if (const std::optional<int> v = gridValue(box->text()); v && *v != stored)
+            return true;
     return false;
 }
 

@@ -47,6 +47,8 @@ private:
     bool CheckGridEntry(const QString& value, const QString& name);
     void SavePageLayout();
     void SelectLayoutOption(int index);
+    // Shows or hides the custom grid's frame, moving the buttons below it.
+    void ShowCustomFrame(bool custom);
     void DrawCustomGrid();
     void warnLandscape();
     bool changed() const;

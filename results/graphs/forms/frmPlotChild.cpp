@@ -20,6 +20,7 @@
 #include "MenuTable.h"
 #include "MousePointer.h"
 #include "PlotWindows.h"
+#include "PrintKeys.h"
 #include "Prompt.h"
 #include "Twips.h"
 #include "WindowHook.h"
@@ -956,13 +957,8 @@ void frmPlotChild::Form_Unload()
 void frmPlotChild::keyPressEvent(QKeyEvent* event)
 {
     // Keys the controls leave alone reach the window.
-    if (event->key() == Qt::Key_P && (event->modifiers() & Qt::ControlModifier)) {
-        if (event->modifiers() & Qt::ShiftModifier)
-            mnuPrintCurrent_Click();
-        else
-            mnuPrint_Click();
-        event->accept();
+    if (PrintKeys::Handle(
+            event, [this] { mnuPrint_Click(); }, [this] { mnuPrintCurrent_Click(); }))
         return;
-    }
     QWidget::keyPressEvent(event);
 }

@@ -13,6 +13,7 @@
 #include "MenuTable.h"
 #include "Print.h"
 #include "PrintDevice.h"
+#include "PrintKeys.h"
 #include "PrintOptions.h"
 #include "Prompt.h"
 #include "ResultTableDatabase.h"
@@ -572,14 +573,9 @@ bool NoPrinter()
 void frmTableChild::keyPressEvent(QKeyEvent* event)
 {
     // Keys the grid leaves alone reach the window.
-    if (event->key() == Qt::Key_P && (event->modifiers() & Qt::ControlModifier)) {
-        if (event->modifiers() & Qt::ShiftModifier)
-            mnuPrintCurrent_Click();
-        else
-            mnuPrint_Click();
-        event->accept();
+    if (PrintKeys::Handle(
+            event, [this] { mnuPrint_Click(); }, [this] { mnuPrintCurrent_Click(); }))
         return;
-    }
     QWidget::keyPressEvent(event);
 }
 

@@ -459,7 +459,7 @@ void tst_GraphPrinting::printDialogControls()
         QStringLiteral("All"));
 }
 
-// Page Layout puts the chosen scaling and the window's filter on every graph
+// Page Layout puts the chosen scaling, offset and the window's filter on every graph
 // window; the dialog is answered by a timer the moment it shows.
 void tst_GraphPrinting::pageLayoutBringsWindowsInLine()
 {
@@ -470,6 +470,7 @@ void tst_GraphPrinting::pageLayoutBringsWindowsInLine()
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top->objectName() == QLatin1String("frmLayout") && top->isVisible()) {
                 top->findChild<QRadioButton*>(QStringLiteral("optYScaling_1"))->setChecked(true);
+                top->findChild<QRadioButton*>(QStringLiteral("optYOffset_2"))->setChecked(true);
                 top->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
             }
         }
@@ -477,6 +478,8 @@ void tst_GraphPrinting::pageLayoutBringsWindowsInLine()
     GraphPrintCommands::mnuPageLayout_Click(*first);
     QCOMPARE(first->LogYAxis(), 1);
     QCOMPARE(second->LogYAxis(), 1);
+    QCOMPARE(first->OffYAxis(), 2);
+    QCOMPARE(second->OffYAxis(), 2);
     QVERIFY(second->failuresOnly());
 }
 
