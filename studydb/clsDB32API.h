@@ -130,7 +130,7 @@ public:
     // ---- named recordsets (clsDB32API_Records.cpp) ----------------------------
     // Executed queries of the open study; no value when no study is open.
     // AE: ID, Name, Selected; Drug: ID, Name, Background, Comparator, Intra;
-    // SampleDate: Date; each by name or date.
+    // SampleDate: Date, forward only; each by name or date.
     std::optional<QSqlQuery> DataMember(NamedRecordset member);
     // One row per report record: pkid, DrugID, "Adverse Event", Drug, Date,
     // "# of AEs", "# at Risk". EditGrid orders by the keys given (DatabaseError

@@ -139,8 +139,9 @@ std::optional<QSqlQuery> clsDB32API::DataMember(NamedRecordset member)
             QStringLiteral("SELECT \"ID\", \"Name\", \"Background\", \"Comparator\", \"Intra\""
                            " FROM \"Drug\" ORDER BY \"Name\""));
     case NamedRecordset::SampleDate:
+        // Its readers walk the dates once, and a study may hold thousands.
         return runReading(cnnCurrentSiteConnection,
-            QStringLiteral("SELECT \"Date\" FROM \"SampleDate\" ORDER BY \"Date\""));
+            QStringLiteral("SELECT \"Date\" FROM \"SampleDate\" ORDER BY \"Date\""), {}, true);
     case NamedRecordset::ConstituentAndUnitNames:
         // A study keeps no units: every adverse event's unit is empty.
         return runReading(cnnCurrentSiteConnection,
