@@ -38,31 +38,21 @@ DrugTable ReadTimeWindowToArray(clsDB32API& db, bool inter)
     return list;
 }
 
-// Writes the date's texts into the cells where they differ; true on a change.
+// Writes the date into the cells when they hold another; true on a change.
 bool WriteDate(DateCells& cells, const QDate& date)
 {
     const DateCells typed = CellsOf(date);
-    bool changed = false;
-    for (auto [cell, text] : {std::pair {&cells.Month, &typed.Month},
-             std::pair {&cells.Day, &typed.Day}, std::pair {&cells.Year, &typed.Year}}) {
-        if (cell->compare(*text, Qt::CaseInsensitive) != 0) {
-            *cell = *text;
-            changed = true;
-        }
-    }
-    return changed;
+    if (cells == typed)
+        return false;
+    cells = typed;
+    return true;
 }
 
 bool MatchesBoxes(const std::array<DateCells, 3>& dates, const BoxDates& boxes)
 {
-    for (int k = 0; k < 3; ++k) {
-        if (!boxes[k].isValid())
-            continue;
-        const DateCells typed = CellsOf(boxes[k]);
-        if (typed.Month != dates[k].Month || typed.Day != dates[k].Day
-            || typed.Year != dates[k].Year)
+    for (int k = 0; k < 3; ++k)
+        if (boxes[k].isValid() && dates[k] != CellsOf(boxes[k]))
             return false;
-    }
     return true;
 }
 

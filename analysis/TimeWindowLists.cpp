@@ -1,90 +1,49 @@
-// TimeWindowLists: date texts, row numbering and the selected entry of a drug.
+// TimeWindowLists: date cells, row numbering and the selected entry of a drug.
 #include "TimeWindowLists.h"
 
-#include <algorithm>
+#include "TypeConvUtils.h"
 
 namespace TimeWindowLists {
 
-QDate DateOf(const DateCells& cells)
-{
-    bool y = false, m = false, d = false;
-    const int year = cells.Year.toInt(&y);
-    const int month = cells.Month.toInt(&m);
-    const int day = cells.Day.toInt(&d);
-    if (!(y && m && d) || !QDate::isValid(year, month, day))
-        return {};
-    return QDate(year, month, day);
-}
-
 namespace {
 
-// A number in at least `width` digits, zeros in front (opening a list formats
-// tens of thousands of them, so no format string is parsed each time).
-QString Digits(int value, int width)
+// A cell of a date in Qt's numeric form (the same in every locale); empty
+// when there is no date.
+QString Cell(const QDate& date, QStringView format)
 {
-    if (value < 0)
-        return QString::number(value);
-    QChar text[12];
-    int n = 0;
-    do {
-        text[n++] = QChar(u'0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    while (n < width)
-        text[n++] = QChar(u'0');
-    std::reverse(text, text + n);
-    return QString(text, n);
-}
-
-// The texts of days and months, and of the years a study is likely to hold,
-// made once: a copy shares the text instead of allocating its own, so a list
-// of thousands of rows costs no allocation per date.
-constexpr int FirstSharedYear = 1900;
-constexpr int SharedYears = 300;
-
-const QString& DayOrMonthText(int value)
-{
-    static const std::array<QString, 32> texts = [] {
-        std::array<QString, 32> t;
-        for (int i = 0; i < 32; ++i)
-            t[i] = Digits(i, 2);
-        return t;
-    }();
-    return texts[value];
-}
-
-QString YearText(int year)
-{
-    static const std::array<QString, SharedYears> texts = [] {
-        std::array<QString, SharedYears> t;
-        for (int i = 0; i < SharedYears; ++i)
-            t[i] = Digits(FirstSharedYear + i, 4);
-        return t;
-    }();
-    const int i = year - FirstSharedYear;
-    return i >= 0 && i < SharedYears ? texts[i] : Digits(year, 4);
+    return date.isValid() ? date.toString(format) : QString();
 }
 
 } // namespace
 
+QString DateCells::Month() const
+{
+    return Cell(date, u"MM");
+}
+
+QString DateCells::Day() const
+{
+    return Cell(date, u"dd");
+}
+
+QString DateCells::Year() const
+{
+    return Cell(date, u"yyyy");
+}
+
+QDate DateOf(const DateCells& cells)
+{
+    return cells.date;
+}
+
 DateCells CellsOf(const QDate& date)
 {
-    if (!date.isValid())
-        return {};
-    int year = 0, month = 0, day = 0;
-    date.getDate(&year, &month, &day);
-    return {DayOrMonthText(month), DayOrMonthText(day), YearText(year)};
+    return DateCells(date);
 }
 
 qint32 DateNumberOf(const DateCells& cells)
 {
-    bool y = false, m = false, d = false;
-    const int year = cells.Year.toInt(&y);
-    const int month = cells.Month.toInt(&m);
-    const int day = cells.Day.toInt(&d);
-    if (!(y && m && d))
-        return 0;
-    return year * 10000 + month * 100 + day;
+    return TypeConvUtils::DateToYYYYMMDD(DateOf(cells));
 }
 
 int GetLastDay(int month)

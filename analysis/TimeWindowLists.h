@@ -5,10 +5,11 @@
 // sub-rows yet, so its adverse-event tables hold only row 0; everything that
 // walks the tables still takes them into account.
 //
-// Dates stay as the texts the editor shows and compares: month "mm", day "dd"
-// and year "yyyy". Date k of a row is 0 the start of the displayed period, 1
-// the start of the time window and 2 its end, the order of the editor's three
-// date boxes.
+// A date has three cells, month "mm", day "dd" and year "yyyy"; the lists hold
+// tens of thousands of dates, so each is kept as the date and its cells are
+// written when asked for. Date k of a row is 0 the start of the displayed
+// period, 1 the start of the time window and 2 its end, the order of the
+// editor's three date boxes.
 #pragma once
 
 #include <QDate>
@@ -20,19 +21,29 @@
 
 namespace TimeWindowLists {
 
-// The three texts of one date.
-struct DateCells {
-    QString Month; // "mm"
-    QString Day;   // "dd"
-    QString Year;  // "yyyy"
+// The three cells of one date; all three are empty when there is no date.
+class DateCells {
+public:
+    DateCells() = default;
+    explicit DateCells(const QDate& date) : date(date) { }
+
+    QString Month() const; // "mm"
+    QString Day() const;   // "dd"
+    QString Year() const;  // "yyyy"
+
+    friend bool operator==(const DateCells&, const DateCells&) = default;
+
+private:
+    friend QDate DateOf(const DateCells& cells);
+    QDate date;
 };
 
-// The date the texts stand for; invalid when they are no calendar date.
+// The date the cells stand for; invalid when they are empty.
 QDate DateOf(const DateCells& cells);
-// The texts of a date.
+// The cells of a date.
 DateCells CellsOf(const QDate& date);
-// The date as the number yyyymmdd the drawings place (0 when the texts are no
-// numbers); the day is taken as written, without checking the month's length.
+// The date as the number yyyymmdd the drawings place; 0 when the cells are
+// empty.
 qint32 DateNumberOf(const DateCells& cells);
 
 // One drug's row of a drug table.

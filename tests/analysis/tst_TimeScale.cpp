@@ -17,11 +17,7 @@ DrugTable Rows(const QList<QPair<qint32, qint32>>& spans)
     for (const auto& [start, end] : spans) {
         TimeWindowRow row;
         row.Listed = 1;
-        auto cells = [](qint32 n) {
-            return DateCells {QStringLiteral("%1").arg(n / 100 % 100, 2, 10, QLatin1Char('0')),
-                QStringLiteral("%1").arg(n % 100, 2, 10, QLatin1Char('0')),
-                QString::number(n / 10000)};
-        };
+        auto cells = [](qint32 n) { return CellsOf(QDate(n / 10000, n / 100 % 100, n % 100)); };
         row.Dates = {cells(start), cells(start), cells(end)};
         list << row;
     }

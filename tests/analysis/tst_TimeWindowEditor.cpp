@@ -26,7 +26,7 @@ QStringList Describe(const DrugTable& list)
         const ListRow& row = list.at(r);
         QStringList text {row.Name};
         for (const DateCells& d : row.Dates)
-            text << d.Year + d.Month + d.Day;
+            text << d.Year() + d.Month() + d.Day();
         rows << text.join(QLatin1Char(' '));
     }
     return rows;
@@ -68,6 +68,8 @@ private slots:
     void comparesSelectedRowsWithTheBoxes();
     void choosesTheRowTheBoxesShow_data();
     void choosesTheRowTheBoxesShow();
+    void writesTheCellsOfADate_data();
+    void writesTheCellsOfADate();
     void numbersGridRowsAndFindsSelectedEntries();
     void savesAllOrNothing();
 
@@ -266,6 +268,31 @@ void tst_TimeWindowEditor::choosesTheRowTheBoxesShow()
             current < 0 ? QDate() : TimeWindowLists::DateOf(list.at(current).Dates[k]));
     // The same row again rewrites nothing, unless asked to start from row 1.
     QCOMPARE(editor.ShowRowDates(List::Intra, activeRow, fromFirstRow).has_value(), rewrite);
+}
+
+void tst_TimeWindowEditor::writesTheCellsOfADate_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QStringList>("cells"); // month day year
+    QTest::addColumn<int>("number");
+    QTest::newRow("two-digit month and day")
+        << QDate(2010, 12, 31) << QStringList {"12", "31", "2010"} << 20101231;
+    QTest::newRow("zeros in front")
+        << QDate(2004, 2, 9) << QStringList {"02", "09", "2004"} << 20040209;
+    QTest::newRow("year of three digits")
+        << QDate(987, 3, 5) << QStringList {"03", "05", "0987"} << 9870305;
+    QTest::newRow("no date") << QDate() << QStringList {"", "", ""} << 0;
+}
+
+void tst_TimeWindowEditor::writesTheCellsOfADate()
+{
+    QFETCH(QDate, date);
+    QFETCH(QStringList, cells);
+    QFETCH(int, number);
+    const DateCells written = TimeWindowLists::CellsOf(date);
+    QCOMPARE((QStringList {written.Month(), written.Day(), written.Year()}), cells);
+    QCOMPARE(TimeWindowLists::DateNumberOf(written), number);
+    QCOMPARE(TimeWindowLists::DateOf(written), date);
 }
 
 void tst_TimeWindowEditor::numbersGridRowsAndFindsSelectedEntries()
