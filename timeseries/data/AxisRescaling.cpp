@@ -1,0 +1,313 @@
+// AxisRescaling: value axes by mode and nice steps; the time axis by TimeTicks.
+#include "AxisRescaling.h"
+
+#include "AxisScaling.h"
+#include "MathUtils.h"
+#include "StringUtils.h"
+#include "TimeTicks.h"
+#include "TypeConvUtils.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace TimeSeriesBase {
+
+namespace {
+
+// Enough for any finite range: each failed pass lowers the minimum to the
+// start it tried, so the span grows by at least one step.
+constexpr int kMaxScalePasses = 64;
+
+float round6(double value)
+{
+    return float(MathUtils::RoundToSignificant(value, 6));
+}
+
+int tickCountOf(double ticksVal)
+{
+    const double n = std::isfinite(ticksVal) ? StringUtils::RoundHalfEven(ticksVal) : 0;
+    return n < 1 ? 1 : n > 10000 ? 10000 : int(n);
+}
+
+// Both sides of a scatter plot's companions, as RescaleAxes needs them.
+void scatterExtent(
+    const PlotLines& scatterLines, const PlotInfo& info, double& dataMax, double& dataMin)
+{
+    if (info.LeftAxis.ShowAxis) {
+        ValueExtent(scatterLines, 0, info.LeftAxis.AxisNumber, dataMax, dataMin);
+        if (info.RightAxis.ShowAxis) {
+            double max2 = 0, min2 = 0;
+            ValueExtent(scatterLines, 1, info.RightAxis.AxisNumber, max2, min2);
+            dataMax = std::max(dataMax, max2);
+            dataMin = std::min(dataMin, min2);
+        }
+    } else {
+        ValueExtent(scatterLines, 1, info.RightAxis.AxisNumber, dataMax, dataMin);
+    }
+}
+
+bool fitsData(const PlotAxis& axis)
+{
+    return axis.Max == LimitFitData || axis.Min == LimitFitData;
+}
+
+} // namespace
+
+bool RescaleAxes(const PlotLines& timeSeriesLines, const PlotLines& scatterLines, PlotInfo& info)
+{
+    // Kept between the axes as they stand: an axis that needs no extent is
+    // handed whatever the previous one left, and does not use it.
+    double dataMax = 0, dataMin = 0;
+    for (int side = 0; side <= 1; ++side) {
+        PlotAxis& axis = SideAxis(info, side);
+        if (!axis.ShowAxis)
+            continue;
+        if (fitsData(axis))
+            ValueExtent(timeSeriesLines, side, axis.AxisNumber, dataMax, dataMin);
+        ApplyAxisLimits(axis, dataMax, dataMin);
+    }
+    if (!info.LeftAxis.ShowAxis && !info.RightAxis.ShowAxis)
+        return true;
+
+    if (info.ScatterGraph) {
+        if (fitsData(info.ScatterXAxis))
+            scatterExtent(scatterLines, info, dataMax, dataMin);
+        ApplyAxisLimits(info.ScatterXAxis, dataMax, dataMin);
+        return true;
+    }
+
+    ::TimeAxis& time = info.TimeAxis;
+    bool snapped = false;
+    switch (time.TimeEntry) {
+    case LimitFitData:
+        time.MinVal = 3000;
+        time.MaxVal = 1000;
+        DateExtent(timeSeriesLines, 0, info.LeftAxis.AxisNumber, time.MinVal, time.MaxVal);
+        DateExtent(timeSeriesLines, 1, info.RightAxis.AxisNumber, time.MinVal, time.MaxVal);
+        if (time.MinVal > time.MaxVal) {
+            time.MinVal = 2000;
+            time.MaxVal = 2001;
+        }
+        break;
+    case LimitManual:
+        time.MinVal = time.TimeYearStart + TypeConvUtils::MonthStartInYear(time.TimeMonthStart);
+        time.MaxVal = time.TimeYearEnd + TypeConvUtils::MonthStartInYear(time.TimeMonthEnd);
+        break;
+    default:
+        // Fixed: the range as it stands, which an earlier snap made.
+        snapped = true;
+        if (!std::isfinite(time.MinVal) || !std::isfinite(time.MaxVal)) {
+            time.MinVal = 2000;
+            time.MaxVal = 2001;
+        }
+        break;
+    }
+    MakeTimeTicks(time, time.MinVal, time.MaxVal, snapped);
+    if (time.TimeTicks == TicksManual)
+        ApplyManualTimeTicks(time);
+    return true;
+}
+
+void ApplyAxisLimits(PlotAxis& axis, double dataMax, double dataMin)
+{
+    switch (axis.Min) {
+    case LimitZero:
+        axis.MinVal = 0;
+        break;
+    case LimitFixed:
+        break;
+    case LimitFitData:
+        axis.MinVal = dataMin;
+        break;
+    default:
+        axis.MinVal = axis.ManualMinVal;
+        break;
+    }
+    switch (axis.Max) {
+    case LimitFixed:
+        break;
+    case LimitFitData:
+        axis.MaxVal = dataMax;
+        break;
+    default: // Zero and Manual alike take the user's maximum
+        axis.MaxVal = axis.ManualMaxVal;
+        break;
+    }
+    if (!std::isfinite(axis.MinVal))
+        axis.MinVal = 0;
+    if (!std::isfinite(axis.MaxVal))
+        axis.MaxVal = axis.MinVal + 1;
+    NiceAxisScale(axis);
+    MakeValueLabels(axis);
+}
+
+void ValueExtent(const PlotLines& lines, int side, int lineCount, double& dataMax, double& dataMin)
+{
+    dataMax = 0;
+    dataMin = -1;
+    if (lineCount < 1)
+        return;
+    bool first = true;
+    const int last = std::min(lineCount, lines.upperBound());
+    for (int n = 1; n <= last; ++n) {
+        const PlotLine& line = lines(side, n);
+        if (!line.ContainsData)
+            continue;
+        const PlotPoint* points = line.Points.constData();
+        const int count = line.pointCount();
+        for (int i = 1; i <= count; ++i) {
+            const double v = points[i].Concentration;
+            if (!std::isfinite(v))
+                continue;
+            if (first) {
+                dataMax = dataMin = v;
+                first = false;
+            } else if (v > dataMax) {
+                dataMax = v;
+            } else if (v < dataMin) {
+                dataMin = v;
+            }
+        }
+    }
+}
+
+void DateExtent(const PlotLines& lines, int side, int lineCount, double& minDate, double& maxDate)
+{
+    const int last = std::min(lineCount, lines.upperBound());
+    for (int n = 1; n <= last; ++n) {
+        const PlotLine& line = lines(side, n);
+        if (!line.ContainsData)
+            continue;
+        const PlotPoint* points = line.Points.constData();
+        const int count = line.pointCount();
+        for (int i = 1; i <= count; ++i) {
+            const double d = points[i].DecimalDate;
+            if (!std::isfinite(d))
+                continue;
+            if (d < minDate)
+                minDate = d;
+            if (d > maxDate)
+                maxDate = d;
+        }
+    }
+}
+
+void NiceAxisScale(PlotAxis& axis)
+{
+    double base = axis.MinVal, step = 0;
+    int n = 1;
+    for (int pass = 0; pass < kMaxScalePasses; ++pass) {
+        double span = axis.MaxVal - axis.MinVal;
+        double niceSpan = 0;
+        if (axis.Ticks == TicksManual) {
+            n = tickCountOf(axis.ManualTicksVal);
+            if (span == 0)
+                span = 1; // as automatic ticks widen it
+            niceSpan = NiceManualSpan(span, n);
+        } else {
+            niceSpan = NiceAutoSpan(span);
+            n = plotbase::TickDivisions(std::fabs(MathUtils::GetMantissa(niceSpan)));
+        }
+        step = niceSpan / n;
+        if (step == 0 || !std::isfinite(step))
+            break;
+        base = std::floor(double(float(axis.MinVal / step))) * step;
+        axis.MinVal = base;
+        const double top = base + n * step;
+        const bool covered = step > 0 ? round6(axis.MaxVal) <= round6(top + 1e-16)
+                                      : round6(axis.MaxVal) >= round6(top - 1e-16);
+        if (covered)
+            break;
+    }
+    if (step == 0 || !std::isfinite(step)) {
+        // Nothing sensible to widen (a non-finite span): one interval of 1.
+        axis.MaxVal = axis.MinVal + 1;
+        axis.TicksVal = 1;
+        return;
+    }
+    axis.MaxVal = base + n * step;
+    axis.TicksVal = n;
+}
+
+double NiceAutoSpan(double span)
+{
+    const float m = MathUtils::GetMantissa(span);
+    const int e = MathUtils::GetExponent(span);
+    const double sign = m < 0 ? -1.0 : 1.0;
+    return NiceStep10(std::fabs(m)) * sign * std::pow(10.0, e);
+}
+
+double NiceStep10(double mantissa)
+{
+    const float m = float(mantissa);
+    if (m > 8.0f)
+        return 10;
+    if (m > 6.0f)
+        return 8;
+    if (m > 5.0f)
+        return 6;
+    if (m > 4.0f)
+        return 5;
+    if (m > 3.0f)
+        return 4;
+    if (m > 2.5f)
+        return 3;
+    if (m > 2.0f)
+        return 2.5;
+    if (m > 1.5f)
+        return 2;
+    if (m > 1.2f)
+        return 1.5;
+    if (m > 1.0f)
+        return 1.2;
+    return 1;
+}
+
+double NiceManualSpan(double span, int tickCount)
+{
+    const double s0 = span / tickCount;
+    const float m = MathUtils::GetMantissa(s0);
+    const int e = MathUtils::GetExponent(s0);
+    const double sign = m > 0 ? 1.0 : m < 0 ? -1.0 : 0.0;
+    return tickCount * sign * NiceStep5(std::fabs(m)) * std::pow(10.0, e);
+}
+
+double NiceStep5(double mantissa)
+{
+    const float m = float(mantissa);
+    if (m > 5.0f)
+        return 10;
+    if (m > 2.5f)
+        return 5;
+    if (m > 2.0f)
+        return 2.5;
+    if (m > 1.0f)
+        return 2;
+    return 1;
+}
+
+void MakeValueLabels(PlotAxis& axis)
+{
+    const double span = axis.MaxVal - axis.MinVal;
+    const int n = tickCountOf(axis.TicksVal);
+    const double width = std::fabs(span);
+    const char* pattern = width < 0.001 ? "0.00000"
+        : width < 0.1                   ? "0.0000"
+        : width < 1                     ? "0.000"
+        : width < 10                    ? "0.00"
+        : width < 1000                  ? "0.0"
+                                        : "0";
+    const QString point = QLocale().decimalPoint();
+    axis.YLabel = QStringList(n + 1, QString());
+    for (int i = 0; i <= n; ++i) {
+        const double value = (n - i) * span / n + axis.MinVal;
+        QString text = StringUtils::Format(value, QLatin1String(pattern));
+        if (point != QLatin1String("."))
+            text.replace(QLatin1Char('.'), point);
+        axis.YLabel[i] = text;
+    }
+}
+
+} // namespace TimeSeriesBase

@@ -1,0 +1,95 @@
+// OffScaleList: the off-scale test and the entry texts.
+#include "OffScaleList.h"
+
+#include "StringUtils.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace TimeSeriesBase {
+
+namespace {
+
+// The general number format with the user's decimal separator.
+QString valueText(double value, const QString& point)
+{
+    QString text = StringUtils::CStr(value);
+    if (point != QLatin1String("."))
+        text.replace(QLatin1Char('.'), point);
+    return text;
+}
+
+QString dateText(qint32 rawDate)
+{
+    return StringUtils::FormatDateDigits(QString::number(rawDate));
+}
+
+} // namespace
+
+QString AllValuesFitText()
+{
+    return QStringLiteral("<all values fit within the vertical scale>");
+}
+
+QStringList OffScaleEntries(const PlotDocument& document)
+{
+    const PlotInfo& info = document.PlotInfo;
+    const bool scatter = info.ScatterGraph;
+    const double xMin = scatter ? info.ScatterXAxis.MinVal : info.TimeAxis.MinVal;
+    const double xMax = scatter ? info.ScatterXAxis.MaxVal : info.TimeAxis.MaxVal;
+    const float xLow = float(std::min(xMin, xMax));
+    const float xHigh = float(std::max(xMin, xMax));
+    const QString point = QLocale().decimalPoint();
+
+    QStringList entries;
+    for (int side = 0; side <= 1; ++side) {
+        const PlotAxis& axis = SideAxis(info, side);
+        const float yLow = float(std::min(axis.MinVal, axis.MaxVal));
+        const float yHigh = float(std::max(axis.MinVal, axis.MaxVal));
+        const int last
+            = std::min<int>(document.TimeSeriesCount[side], document.TimeSeriesLines.upperBound());
+        for (int n = 1; n <= last; ++n) {
+            const PlotLine& line = document.TimeSeriesLines(side, n);
+            if (!line.ContainsData)
+                continue;
+            const PlotLine* companion = scatter && n <= document.ScatterLines.upperBound()
+                ? &document.ScatterLines(side, n)
+                : nullptr;
+            int count = line.pointCount();
+            if (scatter) // pairs only as far as the shorter line
+                count = companion ? std::min(count, companion->pointCount()) : 0;
+            const PlotPoint* points = line.Points.constData();
+            for (int i = 1; i <= count; ++i) {
+                const PlotPoint& p = points[i];
+                const float y = float(p.Concentration);
+                const bool offY = y > yHigh || y < yLow;
+                if (scatter) {
+                    const PlotPoint& c = companion->Points[i];
+                    const float x = float(c.Concentration);
+                    if (!(offY || x > xHigh || x < xLow))
+                        continue;
+                    entries.append(line.Well + " on " + dateText(p.RawDate) + " "
+                        + companion->Constituent + " " + valueText(c.Concentration, point) + " "
+                        + companion->Units + "  " + line.Constituent + " "
+                        + valueText(p.Concentration, point) + " " + line.Units);
+                } else {
+                    const float x = float(p.DecimalDate);
+                    if (x > xHigh || x < xLow || !offY)
+                        continue;
+                    QString entry = (document.ConGraph ? line.Well : line.Constituent) + " on "
+                        + dateText(p.RawDate) + " was " + valueText(p.Concentration, point) + " "
+                        + line.Units;
+                    if (p.Status == PointNotDetected)
+                        entry += QLatin1String(" (ND)");
+                    entries.append(entry);
+                }
+            }
+        }
+    }
+    if (entries.isEmpty())
+        entries.append(AllValuesFitText());
+    return entries;
+}
+
+} // namespace TimeSeriesBase
