@@ -1,52 +1,10 @@
 // SampleSource: request parsing and the row structure.
 #include "SampleSource.h"
 
+#include "GroupMemberList.h"
+
 #include <QMetaType>
 #include <QSqlField>
-
-namespace {
-
-// 'a','b''c', d  ->  a, b'c, d
-QStringList parseMemberList(const QString& list)
-{
-    QStringList names;
-    qsizetype i = 0;
-    const qsizetype n = list.size();
-    while (i < n) {
-        while (i < n && list.at(i).isSpace())
-            ++i;
-        if (i >= n)
-            break;
-        QString name;
-        if (list.at(i) == QLatin1Char('\'')) {
-            ++i;
-            while (i < n) {
-                if (list.at(i) == QLatin1Char('\'')) {
-                    if (i + 1 < n && list.at(i + 1) == QLatin1Char('\'')) {
-                        name += QLatin1Char('\'');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                name += list.at(i++);
-            }
-            while (i < n && list.at(i) != QLatin1Char(','))
-                ++i;
-        } else {
-            const qsizetype comma = list.indexOf(QLatin1Char(','), i);
-            const qsizetype end = comma < 0 ? n : comma;
-            name = list.mid(i, end - i).trimmed();
-            i = end;
-        }
-        names.append(name);
-        ++i; // past the comma
-    }
-    return names;
-}
-
-} // namespace
 
 SampleRequest SampleRequest::ForLine(
     const QString& well, const QString& constituent, bool scatterGraph, bool manualOutliers)
@@ -60,7 +18,7 @@ SampleRequest SampleRequest::ForLine(
         request.Constituent = constituent;
     } else {
         request.Constituent = constituent.left(tab).trimmed();
-        request.Members = parseMemberList(constituent.mid(tab + 1));
+        request.Members = GroupMemberList::Parse(constituent.mid(tab + 1));
     }
     return request;
 }
