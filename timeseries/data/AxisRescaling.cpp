@@ -10,7 +10,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace TimeSeriesBase {
 
@@ -53,6 +55,51 @@ bool fitsData(const PlotAxis& axis)
     return axis.Max == LimitFitData || axis.Min == LimitFitData;
 }
 
+// The value and date extents of one side's lines, taken in one pass so that
+// a time series fitted to its data reads each point once.
+struct SideExtent {
+    double dataMax = 0, dataMin = -1; // as ValueExtent leaves them
+    double minDate = 0, maxDate = 0;  // valid when hasDates
+    bool hasDates = false;
+};
+
+SideExtent scanSide(const PlotLines& lines, int side, int lineCount)
+{
+    SideExtent e;
+    bool firstValue = true;
+    const int last = std::min(lineCount, lines.upperBound());
+    for (int n = 1; n <= last; ++n) {
+        const PlotLine& line = lines(side, n);
+        if (!line.ContainsData)
+            continue;
+        const PlotPoint* points = line.Points.constData();
+        const int count = line.pointCount();
+        for (int i = 1; i <= count; ++i) {
+            const double v = points[i].Concentration;
+            if (std::isfinite(v)) {
+                if (firstValue) {
+                    e.dataMax = e.dataMin = v;
+                    firstValue = false;
+                } else {
+                    e.dataMax = std::max(e.dataMax, v);
+                    e.dataMin = std::min(e.dataMin, v);
+                }
+            }
+            const double d = points[i].DecimalDate;
+            if (std::isfinite(d)) {
+                if (!e.hasDates) {
+                    e.minDate = e.maxDate = d;
+                    e.hasDates = true;
+                } else {
+                    e.minDate = std::min(e.minDate, d);
+                    e.maxDate = std::max(e.maxDate, d);
+                }
+            }
+        }
+    }
+    return e;
+}
+
 } // namespace
 
 bool RescaleAxes(const PlotLines& timeSeriesLines, const PlotLines& scatterLines, PlotInfo& info)
@@ -60,12 +107,20 @@ bool RescaleAxes(const PlotLines& timeSeriesLines, const PlotLines& scatterLines
     // Kept between the axes as they stand: an axis that needs no extent is
     // handed whatever the previous one left, and does not use it.
     double dataMax = 0, dataMin = 0;
+    std::array<std::optional<SideExtent>, 2> extents;
+    const auto extentOf = [&](int side) -> const SideExtent& {
+        if (!extents[side])
+            extents[side] = scanSide(timeSeriesLines, side, SideAxis(info, side).AxisNumber);
+        return *extents[side];
+    };
     for (int side = 0; side <= 1; ++side) {
         PlotAxis& axis = SideAxis(info, side);
         if (!axis.ShowAxis)
             continue;
-        if (fitsData(axis))
-            ValueExtent(timeSeriesLines, side, axis.AxisNumber, dataMax, dataMin);
+        if (fitsData(axis)) {
+            dataMax = extentOf(side).dataMax;
+            dataMin = extentOf(side).dataMin;
+        }
         ApplyAxisLimits(axis, dataMax, dataMin);
     }
     if (!info.LeftAxis.ShowAxis && !info.RightAxis.ShowAxis)
@@ -84,8 +139,13 @@ bool RescaleAxes(const PlotLines& timeSeriesLines, const PlotLines& scatterLines
     case LimitFitData:
         time.MinVal = 3000;
         time.MaxVal = 1000;
-        DateExtent(timeSeriesLines, 0, info.LeftAxis.AxisNumber, time.MinVal, time.MaxVal);
-        DateExtent(timeSeriesLines, 1, info.RightAxis.AxisNumber, time.MinVal, time.MaxVal);
+        for (int side = 0; side <= 1; ++side) {
+            const SideExtent& e = extentOf(side); // DateExtent of the side
+            if (e.hasDates) {
+                time.MinVal = std::min(time.MinVal, e.minDate);
+                time.MaxVal = std::max(time.MaxVal, e.maxDate);
+            }
+        }
         if (time.MinVal > time.MaxVal) {
             time.MinVal = 2000;
             time.MaxVal = 2001;

@@ -24,72 +24,148 @@ struct Vertex {
     double x, y;
 };
 
+// The surface's mapping of the unit square to device pixels, taken once so
+// that the per-point work of large lines stays a multiply and an add. Used to
+// find pixels, never to draw.
+struct DeviceMap {
+    double x0, xs, y0, ys;
+    explicit DeviceMap(const DrawingSurface& target)
+    {
+        const QPointF o = target.toDevice(0, 0), e = target.toDevice(1, 1);
+        x0 = o.x();
+        xs = e.x() - o.x();
+        y0 = o.y();
+        ys = e.y() - o.y();
+    }
+    double x(double ux) const { return x0 + xs * ux; }
+    double y(double uy) const { return y0 + ys * uy; }
+};
+
 constexpr double kMarkerTolerance = 0.001;
 
 bool g_pixelGrid = true;
 constexpr qint32 kBlack = 0;
 
-// The joining-line rule over a line's points: segments from the previous point
-// to each point at x >= 0, the first point right of the area ending the line.
-// Hands the visited polyline runs (vertex lists whose consecutive vertices are
-// joined) to sink.
-template <typename Sink> void joiningRuns(const std::vector<Vertex>& points, Sink sink)
-{
-    std::vector<Vertex> run;
-    bool havePrevious = false;
-    Vertex previous {0, 0};
-    for (const Vertex& v : points) {
-        if (v.x > 1) {
-            if (havePrevious) {
-                if (run.empty())
-                    run.push_back(previous);
-                run.push_back(v);
-            }
-            break;
+// A joining line as the steps that draw it: a step that begins a run moves
+// to its vertex, any other joins the previous vertex to its own. Gathered while
+// the markers are drawn and drawn after all of them.
+struct PolylineSteps {
+    struct Step {
+        bool begins;
+        Vertex v;
+    };
+    std::vector<Step> steps;
+    void begin(const Vertex& v) { steps.push_back({true, v}); }
+    void to(const Vertex& v) { steps.push_back({false, v}); }
+};
+
+// Collapses the vertices of a run that fall in one device column to the
+// first, lowest, highest and last of them, in their order along the run,
+// before they reach the drawer. Off (on small lines) every vertex passes.
+struct ColumnDecimator {
+    PolylineSteps& drawer;
+    DeviceMap map;
+    bool on;
+    bool open = false; // a column group is being gathered
+    double column = 0; // its device column
+    Vertex first {0, 0}, low {0, 0}, high {0, 0}, lastV {0, 0};
+    qint64 firstAt = 0, lowAt = 0, highAt = 0, lastAt = 0, count = 0; // positions along the run
+    bool firstOfRun = false; // the group holds the run's first vertex
+
+    double columnOf(const Vertex& v) const { return std::floor(map.x(v.x)); }
+
+    void start(const Vertex& v)
+    {
+        flush();
+        if (!on) {
+            drawer.begin(v);
+            return;
         }
-        if (v.x >= 0 && havePrevious) {
-            if (run.empty())
-                run.push_back(previous);
-            run.push_back(v);
-        } else if (!run.empty()) {
-            sink(run);
-            run.clear();
+        firstOfRun = true;
+        openGroup(v);
+    }
+    void add(const Vertex& v)
+    {
+        if (!on) {
+            drawer.to(v);
+            return;
+        }
+        ++count;
+        if (open && columnOf(v) == column) {
+            if (v.y < low.y) {
+                low = v;
+                lowAt = count;
+            }
+            if (v.y > high.y) {
+                high = v;
+                highAt = count;
+            }
+            lastV = v;
+            lastAt = count;
+            return;
+        }
+        flush();
+        openGroup(v);
+    }
+    void flush()
+    {
+        if (!open)
+            return;
+        open = false;
+        struct Pick {
+            qint64 at;
+            Vertex v;
+        } picks[4] = {{firstAt, first}, {lowAt, low}, {highAt, high}, {lastAt, lastV}};
+        std::sort(picks, picks + 4, [](const Pick& a, const Pick& b) { return a.at < b.at; });
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0 && picks[i].at == picks[i - 1].at)
+                continue;
+            if (firstOfRun && i == 0)
+                drawer.begin(picks[i].v);
+            else
+                drawer.to(picks[i].v);
+        }
+        firstOfRun = false;
+    }
+
+private:
+    void openGroup(const Vertex& v)
+    {
+        open = true;
+        column = columnOf(v);
+        first = low = high = lastV = v;
+        firstAt = lowAt = highAt = lastAt = count;
+    }
+};
+
+// The joining-line rule for one point, fed point by point: a segment from the
+// previous point to each point at x >= 0; the first point right of the area
+// ends the line.
+struct JoiningRule {
+    ColumnDecimator& runs;
+    bool done = false, havePrevious = false, inRun = false;
+    Vertex previous {0, 0};
+
+    void next(const Vertex& v)
+    {
+        if (done)
+            return;
+        if (havePrevious && v.x >= 0) {
+            if (!inRun)
+                runs.start(previous);
+            runs.add(v);
+            inRun = true;
+        } else {
+            inRun = false;
+        }
+        if (v.x > 1) {
+            done = true;
+            return;
         }
         previous = v;
         havePrevious = true;
     }
-    if (!run.empty())
-        sink(run);
-}
-
-// Keeps per device column the first, lowest, highest and last vertex of a run,
-// in their order along the run.
-std::vector<Vertex> decimate(const std::vector<Vertex>& run, const DrawingSurface& target)
-{
-    std::vector<Vertex> kept;
-    kept.reserve(std::min<size_t>(run.size(), size_t(target.deviceWidth()) * 4 + 8));
-    size_t i = 0;
-    while (i < run.size()) {
-        const double column = std::floor(target.toDevice(run[i].x, 0).x());
-        size_t end = i + 1;
-        size_t low = i, high = i;
-        while (end < run.size() && std::floor(target.toDevice(run[end].x, 0).x()) == column) {
-            if (run[end].y < run[low].y)
-                low = end;
-            if (run[end].y > run[high].y)
-                high = end;
-            ++end;
-        }
-        const size_t last = end - 1;
-        size_t picks[4] = {i, low, high, last};
-        std::sort(picks, picks + 4);
-        for (int p = 0; p < 4; ++p)
-            if (p == 0 || picks[p] != picks[p - 1])
-                kept.push_back(run[picks[p]]);
-        i = end;
-    }
-    return kept;
-}
+};
 
 void drawClipped(
     DrawingSurface& target, const Vertex& a, const Vertex& b, int style, qint32 colour, int factor)
@@ -214,36 +290,21 @@ void DrawSeriesSide(DrawingSurface& target, const PlotLines& timeSeriesLines,
     const int lineCount = std::min<int>(axis.AxisNumber, timeSeriesLines.upperBound());
     const int columns = std::max(1, target.deviceWidth());
     std::vector<bool> hasVisibleMarker(size_t(std::max(0, lineCount)) + 1, false);
+    const DeviceMap map(target);
 
-    // The normalised positions of a line's points; x -1 (off the area) where a
-    // scatter point has no partner.
-    auto positions = [&](int n, std::vector<Vertex>& out) {
-        const PlotLine& line = timeSeriesLines(side, n);
-        const PlotLine* companion = nullptr;
-        if (scatter && n <= scatterLines.upperBound() && scatterLines(side, n).ContainsData)
-            companion = &scatterLines(side, n);
-        const int count = line.pointCount();
-        out.resize(size_t(count));
-        for (int p = 1; p <= count; ++p) {
-            const PlotPoint& point = line.Points[p];
-            double x = -1;
-            if (!scatter)
-                x = xr.at(point.DecimalDate);
-            else if (companion && p <= companion->pointCount())
-                x = xr.at(companion->Points[p].Concentration);
-            out[size_t(p - 1)] = {x, yr.at(point.Concentration)};
-        }
-    };
-
-    std::vector<Vertex> vertices;
-    // Markers.
+    const bool ranged = !xr.zero() && !yr.zero();
+    // One pass over each line's points draws its markers and gathers its
+    // joining line (time series only); the joining lines are drawn afterwards,
+    // over all markers.
+    std::vector<PolylineSteps> joins(size_t(std::max(0, lineCount)) + 1);
     for (int n = 1; n <= lineCount; ++n) {
         const PlotLine& line = timeSeriesLines(side, n);
         if (!line.ContainsData)
             continue;
-        positions(n, vertices);
         const PlotLine* companion
             = scatter && n <= scatterLines.upperBound() ? &scatterLines(side, n) : nullptr;
+        // x is off the area (-1) where a scatter point has no partner.
+        const int pairs = companion && companion->ContainsData ? companion->pointCount() : 0;
         const bool onGrid = g_pixelGrid && line.pointCount() > columns;
         // On the grid: per device pixel, a bit for each of the line's three
         // marker kinds (non-detect, outlier, other) already drawn there.
@@ -251,16 +312,27 @@ void DrawSeriesSide(DrawingSurface& target, const PlotLines& timeSeriesLines,
         if (onGrid)
             marked.assign(size_t(columns) * size_t(std::max(1, target.deviceHeight())), 0);
         const qint32 colour = monochrome ? kBlack : line.Colour;
-        for (int p = 1; p <= line.pointCount(); ++p) {
-            const Vertex& v = vertices[size_t(p - 1)];
+        const bool joining = !scatter && ranged && line.Line >= 0;
+        ColumnDecimator runs {joins[size_t(n)], map, onGrid};
+        JoiningRule rule {runs};
+        const PlotPoint* points = line.Points.constData();
+        const int count = line.pointCount();
+        for (int p = 1; p <= count; ++p) {
+            const PlotPoint& point = points[p];
+            double x = -1;
+            if (!scatter)
+                x = xr.at(point.DecimalDate);
+            else if (p <= pairs)
+                x = xr.at(companion->Points[p].Concentration);
+            const Vertex v {x, yr.at(point.Concentration)};
             if (!std::isfinite(v.x) || !std::isfinite(v.y))
                 continue;
+            if (joining)
+                rule.next(v);
             if (v.x < -kMarkerTolerance || v.x > 1 + kMarkerTolerance || v.y < -kMarkerTolerance
                 || v.y > 1 + kMarkerTolerance)
                 continue;
-            const PlotPoint& point = line.Points[p];
-            const int companionStatus
-                = companion && p <= companion->pointCount() ? companion->Points[p].Status : 1;
+            const int companionStatus = p <= pairs ? companion->Points[p].Status : 1;
             int code = PointMarkerCode(line.Symbol, point.Status, scatter, companionStatus);
             const int marker = code & 0xFF;
             if (marker != 0)
@@ -269,9 +341,11 @@ void DrawSeriesSide(DrawingSurface& target, const PlotLines& timeSeriesLines,
                 continue;
             if (symbolSizeOverride != 0)
                 code = symbolSizeOverride * 256 + marker;
+            if (code == -1) // no marker: nothing to draw
+                continue;
             if (onGrid) {
-                const QPointF d = target.toDevice(v.x, v.y);
-                const long px = std::lround(d.x()), py = std::lround(d.y());
+                const long px = long(std::floor(map.x(v.x) + 0.5));
+                const long py = long(std::floor(map.y(v.y) + 0.5));
                 if (px >= 0 && py >= 0 && px < columns && py < target.deviceHeight()) {
                     const quint8 kind = point.Status == 0 ? 1 : point.Status == 2 ? 2 : 4;
                     quint8& cell = marked[size_t(py) * size_t(columns) + size_t(px)];
@@ -282,27 +356,17 @@ void DrawSeriesSide(DrawingSurface& target, const PlotLines& timeSeriesLines,
             }
             RenderGraph::DrawSymbol(target, v.x, v.y, code, colour, 0.01f);
         }
+        runs.flush();
     }
 
-    const bool ranged = !xr.zero() && !yr.zero();
-    // Joining lines, time series only.
-    if (!scatter && ranged) {
-        for (int n = 1; n <= lineCount; ++n) {
-            const PlotLine& line = timeSeriesLines(side, n);
-            if (!line.ContainsData || line.Line < 0)
-                continue;
-            positions(n, vertices);
-            vertices.erase(
-                std::remove_if(vertices.begin(), vertices.end(),
-                    [](const Vertex& v) { return !std::isfinite(v.x) || !std::isfinite(v.y); }),
-                vertices.end());
-            const bool onGrid = g_pixelGrid && line.pointCount() > columns;
-            const qint32 colour = monochrome ? kBlack : line.Colour;
-            joiningRuns(vertices, [&](const std::vector<Vertex>& run) {
-                const std::vector<Vertex> drawn = onGrid ? decimate(run, target) : run;
-                for (size_t i = 1; i < drawn.size(); ++i)
-                    drawClipped(target, drawn[i - 1], drawn[i], line.Line, colour, lineWidthFactor);
-            });
+    for (int n = 1; n <= lineCount; ++n) {
+        const PlotLine& line = timeSeriesLines(side, n);
+        const qint32 colour = monochrome ? kBlack : line.Colour;
+        Vertex last {0, 0};
+        for (const PolylineSteps::Step& step : joins[size_t(n)].steps) {
+            if (!step.begins)
+                drawClipped(target, last, step.v, line.Line, colour, lineWidthFactor);
+            last = step.v;
         }
     }
 
