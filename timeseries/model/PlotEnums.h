@@ -2,6 +2,8 @@
 // plot documents and read from the settings, so they never change.
 #pragma once
 
+#include "PlotLineSeries.h" // PointStatus and PlotPoint, shared with the series reader
+
 #include <QtGlobal>
 
 // How an axis limit (or the time range) is chosen; the settings words are
@@ -17,13 +19,6 @@ enum AxisLimitMode : qint32 {
 enum TickMode : qint32 {
     TicksAuto = 0,
     TicksManual = 1,
-};
-
-// How a point is plotted.
-enum PointStatus : qint16 {
-    PointNotDetected = 0, // the value is the detection limit
-    PointDetected = 1,
-    PointOutlier = 2, // only while manual outliers are shown
 };
 
 // The vertical axis a line is plotted against; also the first index of the

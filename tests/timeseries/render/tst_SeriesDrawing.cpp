@@ -2,7 +2,7 @@
 // the joining-line rules, regression lines, layer order, and the pixel grid of
 // large lines on the window surface.
 #include "ImageSurface.h"
-#include "PlotPoint.h"
+#include "PlotLineSeries.h"
 #include "RecordingSurface.h"
 #include "SeriesDrawing.h"
 #include "TestEnvironment.h"
