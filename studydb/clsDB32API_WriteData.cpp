@@ -147,6 +147,14 @@ qint64 clsDB32API::WriteData(
 
     std::vector<RankedReport> reports;
     {
+        // Room for every report at once, so the vector is never copied as it
+        // grows: IDs are never reused, so their span bounds the number of
+        // reports, and room that is never written takes no memory.
+        SqliteStatement span(db, "SELECT MIN(\"ID\"), MAX(\"ID\") FROM \"Report\"");
+        if (span.step() && span.typeAt(0) == SQLITE_INTEGER)
+            reports.reserve(std::size_t(span.intAt(1) - span.intAt(0) + 1));
+    }
+    {
         SqliteStatement query(db,
             "SELECT \"AEID\", \"DrugID\", \"SampleDateID\", \"Count\", \"AtRisk\" FROM \"Report\""
             " ORDER BY \"ID\"");
@@ -160,8 +168,21 @@ qint64 clsDB32API::WriteData(
                 CountAt(query, 3), CountAt(query, 4)});
         }
     }
-    std::stable_sort(reports.begin(), reports.end(),
-        [](const RankedReport& a, const RankedReport& b) { return a.key < b.key; });
+    // Reports of equal ranks keep the order they were added in. Where the key
+    // has room, that order joins the key and a plain sort keeps it in place;
+    // a stable sort would need a second copy of every report.
+    const int orderBits = BitsFor(reports.size());
+    const auto byKey = [](const RankedReport& a, const RankedReport& b) { return a.key < b.key; };
+    if (aeBits + drugBits + dateBits + orderBits <= 64) {
+        for (std::size_t i = 0; i < reports.size(); ++i)
+            reports[i].key = orderBits == 0 ? reports[i].key : reports[i].key << orderBits | i;
+        std::sort(reports.begin(), reports.end(), byKey);
+        if (orderBits > 0)
+            for (RankedReport& report : reports)
+                report.key >>= orderBits;
+    } else {
+        std::stable_sort(reports.begin(), reports.end(), byKey);
+    }
 
     const quint64 dateMask = (quint64(1) << dateBits) - 1;
     const quint64 aeMask = (quint64(1) << aeBits) - 1;
