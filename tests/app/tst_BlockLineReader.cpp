@@ -16,6 +16,7 @@ private slots:
     void initTestCase() { TestEnvironment::init(); }
     void sameLinesAsTheLineReader_data();
     void sameLinesAsTheLineReader();
+    void seekGoesBackAndOn();
     void failedReadStops();
 };
 
@@ -90,6 +91,38 @@ void tst_BlockLineReader::sameLinesAsTheLineReader()
     QCOMPARE(lines,
         int(text.count('\n') + text.count('\r') - text.count("\r\n")
             + (text.isEmpty() || text.endsWith('\n') || text.endsWith('\r') ? 0 : 1)));
+}
+
+// Seeking to line starts near (inside the bytes read) and far (beyond them,
+// back and on) reads the same lines as reading through, from a device that
+// does not begin at its start.
+void tst_BlockLineReader::seekGoesBackAndOn()
+{
+    QByteArray text = "skipped\n" + Generated(3 * Block, {"\r\n", "\n", "\r"}, 4);
+    QBuffer source(&text);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QVERIFY(source.seek(8));
+    BlockLineReader reader(source);
+    QList<qint64> starts;
+    QList<QByteArray> lines;
+    QByteArrayView line;
+    for (qint64 at = reader.pos(); reader.next(line); at = reader.pos()) {
+        starts << at;
+        lines << line.toByteArray();
+    }
+    QVERIFY(lines.size() > 100);
+    const qsizetype last = lines.size() - 1;
+    for (const qsizetype i : {qsizetype(0), qsizetype(1), last, last / 2, last / 2 + 1,
+             qsizetype(2), last - 1, last / 3}) {
+        QVERIFY(reader.seek(starts[i]));
+        QCOMPARE(reader.pos(), starts[i]);
+        QVERIFY(reader.next(line));
+        QCOMPARE(line.toByteArray(), lines[i]);
+        if (i < last) {
+            QVERIFY(reader.next(line));
+            QCOMPARE(line.toByteArray(), lines[i + 1]);
+        }
+    }
 }
 
 void tst_BlockLineReader::failedReadStops()
