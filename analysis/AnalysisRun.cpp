@@ -84,6 +84,14 @@ void AnalysisRun::setBusy(bool busy) const
         hooks.setBusy(busy);
 }
 
+void AnalysisRun::runStep(const QString& step, const std::function<void()>& work) const
+{
+    if (hooks.runStep)
+        hooks.runStep(step, work);
+    else
+        work();
+}
+
 void AnalysisRun::stepDone(const QString& step) const
 {
     if (hooks.stepDone)
@@ -199,25 +207,34 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
             }
             // A graph file that could not be rewritten is not a result (the rewrite has
             // told why when it could not read the file).
-            QString writeFailure;
-            if (exists(files.graphOutput)
-                && !Fixups::FixupPlotFile(files.graphOutput, &writeFailure))
-                throw AnalysisError(!writeFailure.isEmpty()
-                        ? writeFailure
-                        : QStringLiteral("The graph file %1 could not be rewritten.")
-                              .arg(files.graphOutput));
+            runStep(QStringLiteral("rewrite"), [&] {
+                QString writeFailure;
+                if (exists(files.graphOutput)
+                    && !Fixups::FixupPlotFile(files.graphOutput, &writeFailure))
+                    throw AnalysisError(!writeFailure.isEmpty()
+                            ? writeFailure
+                            : QStringLiteral("The graph file %1 could not be rewritten.")
+                                  .arg(files.graphOutput));
+            });
             stepDone(QStringLiteral("rewrite"));
-            for (const QString& output : {files.graphOutput, files.tableOutput})
-                if (!File::StampResultFile(path(output), order))
-                    throw AnalysisError(
-                        QStringLiteral("The result file %1 could not be stamped.").arg(output));
+            runStep(QStringLiteral("stamp"), [&] {
+                for (const QString& output : {files.graphOutput, files.tableOutput})
+                    if (!File::StampResultFile(path(output), order))
+                        throw AnalysisError(
+                            QStringLiteral("The result file %1 could not be stamped.").arg(output));
+            });
             stepDone(QStringLiteral("stamp"));
             // Without a table output there is nothing to convert: the run ends
             // as one that produced no output, not as a failed conversion.
-            if (failure.isEmpty() && exists(files.tableOutput)
-                && Tablbase::ConvertTableFile(true, files.tableOutput).isEmpty()) {
-                errorText = QStringLiteral("Could not create table database.");
-                conversionFailed = true;
+            if (failure.isEmpty() && exists(files.tableOutput)) {
+                bool converted = true;
+                runStep(QStringLiteral("conversion"), [&] {
+                    converted = !Tablbase::ConvertTableFile(true, files.tableOutput).isEmpty();
+                });
+                if (!converted) {
+                    errorText = QStringLiteral("Could not create table database.");
+                    conversionFailed = true;
+                }
             }
             stepDone(QStringLiteral("conversion"));
         }

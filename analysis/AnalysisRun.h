@@ -34,6 +34,11 @@ public:
         // the library from the program folder (EngineLibrary::Call).
         std::function<void(const QString& library, const char* entry, const QString& folder)>
             callEngine;
+        // Runs a step that tells nothing while it works ("rewrite", "stamp",
+        // "conversion"); without it the step runs in place. The windows run it
+        // off the user-interface thread behind the progress window. The step
+        // touches no window and no study; what it throws comes back here.
+        std::function<void(const QString& step, const std::function<void()>& work)> runStep;
         // Told as each step of a run ends ("inputs", "data.in", an engine's
         // name, "rewrite", "stamp", "conversion"), for timing the steps from outside.
         std::function<void(const QString& step)> stepDone;
@@ -59,6 +64,7 @@ private:
     bool exists(const QString& name) const;
     QString path(const QString& name) const;
     void setBusy(bool busy) const;
+    void runStep(const QString& step, const std::function<void()>& work) const;
     void stepDone(const QString& step) const;
 
     clsDB32API* db; // the open study, not owned

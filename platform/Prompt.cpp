@@ -1,7 +1,9 @@
 // Prompt: dispatch of message boxes and common dialogs to the installed back end.
 #include "Prompt.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QThread>
 
 namespace Prompt {
 
@@ -65,6 +67,16 @@ PromptBackend* backend()
 
 Answer show(const Message& message)
 {
+    // A message raised on a worker thread (a step of a run working behind the
+    // progress window) is shown by the user-interface thread, which handles
+    // events meanwhile; the worker waits for the answer.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        Answer answer = defaultAnswer(message);
+        QMetaObject::invokeMethod(
+            app, [&] { answer = backend()->message(message); }, Qt::BlockingQueuedConnection);
+        return answer;
+    }
     return backend()->message(message);
 }
 

@@ -105,6 +105,14 @@ bool RunAnalysis(frmMain& main, clsDB32API* db, bool IsInter)
                   QStringLiteral("The analysis engine %1 is running.").arg(library),
                   [&] { EngineLibrary::Call(library, entry, folder); });
           };
+    // The steps after the engines tell nothing while they work either.
+    hooks.runStep = [&main, title](const QString& step, const std::function<void()>& work) {
+        const QString message = step == QLatin1String("rewrite")
+            ? QStringLiteral("The graph file is being rewritten.")
+            : step == QLatin1String("stamp") ? QStringLiteral("The result files are being stamped.")
+                                             : QStringLiteral("The table database is being made.");
+        EngineWorker::Run(&main, title, message, work);
+    };
     return AnalysisRun(db, hooks).RunAnalysis(IsInter);
 }
 

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -423,21 +424,44 @@ void tst_AnalysisRun::closesPreviousResultWindowsFirst()
 void tst_AnalysisRun::runsTheRealEngines_data()
 {
     QTest::addColumn<bool>("inter");
+    QTest::addColumn<bool>("onWorker"); // the steps after the engines run on a worker thread
 
-    QTest::newRow("intra-drug") << false;
-    QTest::newRow("inter-drug") << true;
+    QTest::newRow("intra-drug") << false << false;
+    QTest::newRow("inter-drug") << true << false;
+    QTest::newRow("intra-drug, steps on a worker") << false << true;
+    QTest::newRow("inter-drug, steps on a worker") << true << true;
 }
 
 void tst_AnalysisRun::runsTheRealEngines()
 {
     QFETCH(bool, inter);
+    QFETCH(bool, onWorker);
 
     if (!RealStudy(inter))
         return;
-    const bool result = AnalysisRun(study->db()).RunAnalysis(inter);
+    AnalysisRun::Hooks hooks;
+    QStringList workerSteps;
+    if (onWorker)
+        hooks.runStep = [&](const QString& step, const std::function<void()>& work) {
+            std::exception_ptr failure;
+            std::thread worker([&] {
+                try {
+                    work();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+            worker.join();
+            workerSteps << step;
+            if (failure)
+                std::rethrow_exception(failure);
+        };
+    const bool result = AnalysisRun(study->db(), hooks).RunAnalysis(inter);
     RestoreFolder();
     QVERIFY2(result, qPrintable(prompts->titles().join(QLatin1String(", "))));
     QCOMPARE(prompts->titles(), QStringList());
+    if (onWorker)
+        QCOMPARE(workerSteps, QStringList({"rewrite", "stamp", "conversion"}));
 
     const QString kind = inter ? QStringLiteral("inter") : QStringLiteral("intra");
     QCOMPARE(Present(AllInputs + QStringList {"running.tmp"}), QStringList());

@@ -3,7 +3,10 @@
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 
+#include <QEventLoop>
 #include <QTest>
+
+#include <thread>
 
 class tst_Prompt : public QObject {
     Q_OBJECT
@@ -45,6 +48,24 @@ private slots:
         QCOMPARE(prompts.titles(), QStringList({"Disk Full", "Disk Full", "Done"}));
         QCOMPARE(prompts.shown.at(0).icon, Prompt::Icon::Exclamation);
         QCOMPARE(prompts.shown.at(2).buttons, Prompt::Buttons::Ok);
+    }
+
+    // A worker thread's message reaches the back end on the user-interface
+    // thread, and its answer comes back to the worker.
+    void workerMessagesAreShownByTheInterfaceThread()
+    {
+        ScriptedPrompts prompts;
+        prompts.answer(Prompt::Retry);
+        bool retry = false;
+        QEventLoop loop;
+        std::thread worker([&] {
+            retry = Prompt::retryCancel(QStringLiteral("Disk Full"), QStringLiteral("worker"));
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec();
+        worker.join();
+        QVERIFY(retry);
+        QCOMPARE(prompts.titles(), QStringList {"Disk Full"});
     }
 
     void scriptedFileDialogCancelsWhenUnscripted()
