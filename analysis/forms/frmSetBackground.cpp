@@ -536,7 +536,8 @@ bool frmSetBackground::gridKeyUp(int key)
 void frmSetBackground::txtWindow_GotFocus(int index)
 {
     cmdSet->setDefault(true);
-    txtWindow[index]->setSelection(0, 10);
+    // The whole date, however long the locale writes it, so typing replaces it.
+    txtWindow[index]->selectAll();
     ActiveDateBox = index;
     const QString text = txtWindow[index]->text();
     PreviousDateText = BoxDate(text, TimeWindowDates::Box(index)).isValid() ? text : QString();
@@ -567,7 +568,7 @@ void frmSetBackground::txtWindow_Validate(int index)
 
 void frmSetBackground::txtIgnoreAfter_GotFocus()
 {
-    txtIgnoreAfter->setSelection(0, 10);
+    txtIgnoreAfter->selectAll();
     const QString text = txtIgnoreAfter->text();
     PreviousDateText = BoxDate(text, TimeWindowDates::IgnoreAfter).isValid() ? text : QString();
 }

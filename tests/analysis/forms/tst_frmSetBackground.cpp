@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -44,7 +46,9 @@ private slots:
     void opensOnTheScreenWithNoControlOverAnother();
     void dateBoxesCompleteAndKeepOrder_data();
     void dateBoxesCompleteAndKeepOrder();
+    void enteringABoxSelectsItsWholeDate();
     void updateWritesTheBoxesIntoTheSelectedRows();
+    void updateWithoutADifferenceRedrawsNothing();
     void boxesFollowTheCurrentRow_data();
     void boxesFollowTheCurrentRow();
     void eachListKeepsItsOwnRowsAndSelection();
@@ -287,6 +291,25 @@ void tst_frmSetBackground::dateBoxesCompleteAndKeepOrder()
     QCOMPARE(Stored(false), intraStored);
 }
 
+void tst_frmSetBackground::enteringABoxSelectsItsWholeDate()
+{
+    // The C locale writes "31 Dec 2060", longer than a US date.
+    QLocale::setDefault(QLocale::c());
+    const auto restore = qScopeGuard(
+        [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    frmSetBackground dialog(study->db());
+    for (QLineEdit* box :
+        {Box(dialog, 0), Box(dialog, 2), Child<QLineEdit>(dialog, "txtIgnoreAfter")}) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &in);
+        QVERIFY2(box->text().size() >= 10, qPrintable(box->text()));
+        QCOMPARE(box->selectedText(), box->text());
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+    }
+    dialog.reject();
+}
+
 void tst_frmSetBackground::updateWritesTheBoxesIntoTheSelectedRows()
 {
     frmSetBackground dialog(study->db());
@@ -311,6 +334,30 @@ void tst_frmSetBackground::updateWritesTheBoxesIntoTheSelectedRows()
     QCOMPARE(Stored(false),
         QStringList({"Alpha 1/1/2019 3/1/2019 6/30/2021", intraStored.at(1),
             "Gamma 1/1/2019 3/1/2019 6/30/2021"}));
+}
+
+void tst_frmSetBackground::updateWithoutADifferenceRedrawsNothing()
+{
+    frmSetBackground dialog(study->db());
+    auto* grid = Child<QTableView>(dialog, "fpsTimebars");
+    QSignalSpy redrawn(grid->model(), &QAbstractItemModel::dataChanged);
+    // Beta's own dates into Beta: nothing is redrawn, and closing asks nothing.
+    Select(dialog, {2}, 2);
+    Child<QPushButton>(dialog, "cmdSet")->click();
+    QCOMPARE(redrawn.size(), 0);
+    dialog.reject();
+    QCOMPARE(prompts->titles(), QStringList());
+    // Into Alpha as well: the bars are redrawn and closing asks.
+    frmSetBackground second(study->db());
+    QSignalSpy redrawnSecond(
+        Child<QTableView>(second, "fpsTimebars")->model(), &QAbstractItemModel::dataChanged);
+    Select(second, {1, 2}, 2);
+    Child<QPushButton>(second, "cmdSet")->click();
+    QCOMPARE(redrawnSecond.size(), 1);
+    prompts->answer(Prompt::No);
+    second.reject();
+    QCOMPARE(prompts->titles(), QStringList {"Time Window"});
+    QCOMPARE(Stored(false), intraStored);
 }
 
 void tst_frmSetBackground::boxesFollowTheCurrentRow_data()
