@@ -8,9 +8,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QSaveFile>
-#include <QSqlQuery>
+
+#include <unordered_map>
 
 namespace RecordExport {
 
@@ -36,6 +36,28 @@ ExportFailure writeFailure(const QSaveFile& file)
     return {57, QStringLiteral("Device I/O error")};
 }
 
+// The UTF-8 pieces of the names or dates met so far, by their IDs. The
+// records come sorted by adverse event, so the same one mostly comes again.
+class Pieces {
+public:
+    template <typename Make> const QByteArray& of(qint32 id, Make make)
+    {
+        if (last && id == lastID)
+            return *last;
+        auto found = made.find(id);
+        if (found == made.end())
+            found = made.emplace(id, make()).first;
+        lastID = id;
+        last = &found->second;
+        return *last;
+    }
+
+private:
+    std::unordered_map<qint32, QByteArray> made; // references stay valid as it grows
+    qint32 lastID = 0;
+    const QByteArray* last = nullptr;
+};
+
 // Lines gathered into blocks, so the file is written in large pieces.
 class LineWriter {
 public:
@@ -43,6 +65,12 @@ public:
     void line(const QString& text)
     {
         buffer += text.toUtf8();
+        endLine();
+    }
+    // The line being written: its pieces are appended here, then endLine.
+    QByteArray& next() { return buffer; }
+    void endLine()
+    {
         buffer += "\r\n";
         if (buffer.size() >= 1 << 16)
             flush();
@@ -53,7 +81,7 @@ public:
             return;
         if (file.write(buffer) != buffer.size())
             throw writeFailure(file);
-        buffer.clear();
+        buffer.resize(0); // keeps its room for the next block
     }
 
 private:
@@ -85,8 +113,7 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
 
         qint32 total = 0;
         db.DeleteRecords(job.filter, total, false);
-        std::optional<QSqlQuery> records = db.PrintExport(job.filter);
-        if (total <= 0 || !records) {
+        if (total <= 0 || !db.hasOpenStudy()) {
             progress.InfoMessage(
                 QStringLiteral("No records match the filter criteria."), cancelled);
             out.flush();
@@ -98,25 +125,36 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
         progress.InfoMessage(QStringLiteral("Exporting to ") + job.path, cancelled);
 
         qint64& count = outcome.written;
-        // A study has few report dates: each is read and formatted once.
-        QHash<QString, QString> dateTexts;
-        while (cancelled == 0 && records->next()) {
+        // Names and dates repeat over many records: each is formatted once.
+        Pieces aeTexts, drugTexts, dateTexts;
+        const auto name = [&job, &widths](QByteArrayView stored, bool drug) {
+            const QString trimmed = QString::fromUtf8(stored).trimmed();
+            return job.csv
+                ? RecordExportFormat::CsvName(trimmed)
+                : RecordExportFormat::TextName(trimmed, drug ? widths.drug : widths.adverseEvent);
+        };
+        db.ExportRecords(job.filter, [&](const RecordExportRow& row) {
+            if (cancelled != 0)
+                return false;
             ++count;
-            for (int column = 2; column <= 6; ++column)
-                if (records->isNull(column))
-                    throw ExportFailure {94, QStringLiteral("Invalid use of Null")};
-            const QString ae = records->value(2).toString().trimmed();
-            const QString drug = records->value(3).toString().trimmed();
-            const QString stored = records->value(4).toString();
-            auto dateText = dateTexts.constFind(stored);
-            if (dateText == dateTexts.constEnd())
-                dateText = dateTexts.insert(
-                    stored, TypedDate::ShortText(StudySql::DateOf(records->value(4))));
-            const float numAEs = float(records->value(5).toDouble());
-            const float numAtRisk = float(records->value(6).toDouble());
-            out.line(job.csv ? RecordExportFormat::CsvRecord(ae, drug, *dateText, numAEs, numAtRisk)
-                             : RecordExportFormat::TextRecord(
-                                 widths, ae, drug, *dateText, numAEs, numAtRisk));
+            if (!row.complete)
+                throw ExportFailure {94, QStringLiteral("Invalid use of Null")};
+            QByteArray& line = out.next();
+            line += aeTexts.of(row.adverseEventID, [&] { return name(row.adverseEvent, false); });
+            if (job.csv)
+                line += ',';
+            line += drugTexts.of(row.drugID, [&] { return name(row.drug, true); });
+            if (job.csv)
+                line += ',';
+            line += dateTexts.of(row.dateID, [&] {
+                const QString text = TypedDate::ShortText(StudySql::DateOfUtf8(row.date));
+                return job.csv ? text.toUtf8() : RecordExportFormat::TextDate(text);
+            });
+            if (job.csv)
+                RecordExportFormat::AppendCsvCounts(line, float(row.numAEs), float(row.numAtRisk));
+            else
+                RecordExportFormat::AppendTextCounts(line, float(row.numAEs), float(row.numAtRisk));
+            out.endLine();
             if (count % 10 == 0)
                 progress.HeartBeat(cancelled);
             if (count % 100 == 0) {
@@ -124,7 +162,8 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
                     QString::number(count) + QStringLiteral(" records output."), cancelled);
                 progress.PercentComplete(double(count) / double(total), cancelled);
             }
-        }
+            return true;
+        });
         progress.ProgressMessage(
             QString::number(count) + QStringLiteral(" records output."), cancelled);
         out.flush();

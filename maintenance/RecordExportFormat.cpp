@@ -34,15 +34,32 @@ QString quoted(const QString& text)
     return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
-QString printed(float value)
+// The shortest fixed-point text of the value that reads back as it.
+char* countDigits(char* first, char* last, float value)
 {
-    const QString digits = CountText(std::fabs(value));
-    return (value < 0 ? QLatin1Char('-') : QLatin1Char(' ')) + digits + QLatin1Char(' ');
+    return std::to_chars(first, last, value, std::chars_format::fixed).ptr;
 }
 
-QString rounded(float value)
+// A CSV count: a blank (a minus sign when negative), the digits, a blank.
+void appendPrinted(QByteArray& line, float value)
 {
-    return QString::number(std::llround(double(value)));
+    char buffer[64];
+    buffer[0] = value < 0 ? '-' : ' ';
+    char* end = countDigits(buffer + 1, buffer + sizeof buffer - 1, std::fabs(value));
+    *end++ = ' ';
+    line.append(buffer, end - buffer);
+}
+
+// A formatted count: rounded, halves away from zero, right-aligned.
+void appendRounded(QByteArray& line, float value)
+{
+    char buffer[32];
+    const char* end
+        = std::to_chars(buffer, buffer + sizeof buffer, std::llround(double(value))).ptr;
+    const int length = int(end - buffer);
+    if (length < CountWidth)
+        line.append(CountWidth - length, ' ');
+    line.append(buffer, length);
 }
 
 QString left(const QString& text, int width)
@@ -60,9 +77,7 @@ QString right(const QString& text, int width)
 QString CountText(float value)
 {
     char buffer[64];
-    const auto result
-        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
+    return QString::fromLatin1(buffer, countDigits(buffer, buffer + sizeof buffer, value) - buffer);
 }
 
 Widths CalcExportColumnWidths(
@@ -109,16 +124,49 @@ QString TextRecord(const Widths& widths, const QString& adverseEvent, const QStr
 QString CsvRecord(const QString& adverseEvent, const QString& drug, const QString& dateText,
     float numAEs, float numAtRisk)
 {
-    return quoted(adverseEvent) + QLatin1Char(',') + quoted(drug) + QLatin1Char(',') + dateText
-        + QLatin1Char(',') + printed(numAEs) + QLatin1Char(',') + printed(numAtRisk);
+    QByteArray line = CsvName(adverseEvent) + ',' + CsvName(drug) + ',' + dateText.toUtf8();
+    AppendCsvCounts(line, numAEs, numAtRisk);
+    return QString::fromUtf8(line);
 }
 
 QString TextRecord(const Widths& widths, const QString& adverseEvent, const QString& drug,
     const QString& dateText, float numAEs, float numAtRisk)
 {
-    return left(adverseEvent, widths.adverseEvent) + left(drug, widths.drug)
-        + right(dateText, DateWidth) + right(rounded(numAEs), CountWidth) + QLatin1Char(' ')
-        + right(rounded(numAtRisk), CountWidth);
+    QByteArray line = TextName(adverseEvent, widths.adverseEvent) + TextName(drug, widths.drug)
+        + TextDate(dateText);
+    AppendTextCounts(line, numAEs, numAtRisk);
+    return QString::fromUtf8(line);
+}
+
+QByteArray CsvName(const QString& name)
+{
+    return quoted(name).toUtf8();
+}
+
+void AppendCsvCounts(QByteArray& line, float numAEs, float numAtRisk)
+{
+    line += ',';
+    appendPrinted(line, numAEs);
+    line += ',';
+    appendPrinted(line, numAtRisk);
+}
+
+QByteArray TextName(const QString& name, int width)
+{
+    // Widths count the name's UTF-16 code units, as its length does.
+    return left(name, width).toUtf8();
+}
+
+QByteArray TextDate(const QString& dateText)
+{
+    return right(dateText, DateWidth).toUtf8();
+}
+
+void AppendTextCounts(QByteArray& line, float numAEs, float numAtRisk)
+{
+    appendRounded(line, numAEs);
+    line += ' ';
+    appendRounded(line, numAtRisk);
 }
 
 } // namespace RecordExportFormat

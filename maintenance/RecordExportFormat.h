@@ -16,8 +16,14 @@
 //
 // Dates are in the user's short date form with a four-digit year. Lines carry
 // no line end; the writer adds CR LF.
+//
+// A writer of many records builds each line from UTF-8 pieces instead: the
+// names and dates, which repeat from record to record, formatted once each,
+// and the counts appended per record; the lines are the same as the whole-line
+// functions give.
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -55,5 +61,15 @@ QString CsvRecord(const QString& adverseEvent, const QString& drug, const QStrin
     float numAEs, float numAtRisk);
 QString TextRecord(const Widths& widths, const QString& adverseEvent, const QString& drug,
     const QString& dateText, float numAEs, float numAtRisk);
+
+// The pieces. A CSV line is CsvName(adverse event) "," CsvName(drug) ","
+// the date text, then AppendCsvCounts; a formatted line is TextName(adverse
+// event, its width) TextName(drug, its width) TextDate(date text), then
+// AppendTextCounts.
+QByteArray CsvName(const QString& name);
+void AppendCsvCounts(QByteArray& line, float numAEs, float numAtRisk);
+QByteArray TextName(const QString& name, int width);
+QByteArray TextDate(const QString& dateText);
+void AppendTextCounts(QByteArray& line, float numAEs, float numAtRisk);
 
 } // namespace RecordExportFormat

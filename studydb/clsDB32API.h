@@ -15,6 +15,7 @@
 #include "Command.h"
 #include "DatabaseError.h"
 #include "MemoryRecordset.h"
+#include "RecordExportRow.h"
 #include "RecordFilter.h"
 #include "RecordListKeys.h"
 #include "StudyLock.h"
@@ -138,6 +139,13 @@ public:
     // adverse event, drug and date, forward only, holding no rows in memory.
     std::optional<QSqlQuery> EditGrid(const QList<RecordSortKey>& order);
     std::optional<QSqlQuery> PrintExport(const RecordFilter& filter);
+    // The records of PrintExport, in its order, handed to onRow one by one
+    // through the sqlite3 API (a million records: QtSql's per-row cost would
+    // be most of an export's time) until onRow answers false. Answers the
+    // number of rows handed over; 0 with no study open. DatabaseError when
+    // the study refuses; an exception thrown by onRow passes through.
+    qint64 ExportRecords(
+        const RecordFilter& filter, const std::function<bool(const RecordExportRow&)>& onRow);
     // A record listing held in memory and ordered there (RecordListKeys.h):
     // the adverse events, drugs and report dates in order, every report record
     // by the IDs of its three, ordered by those IDs and then by its own

@@ -2,9 +2,13 @@
 // messages, cancelling, failures and file replacement.
 #include "RecordExport.h"
 #include "StudyFixture.h"
+#include "StudySql.h"
 #include "TestEnvironment.h"
+#include "TypedDate.h"
+#include "clsDB32API.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -42,6 +46,8 @@ private slots:
     void columnsAndLines();
     void writesWholeFiles_data();
     void writesWholeFiles();
+    void linesMatchTheWholeLineFormat_data();
+    void linesMatchTheWholeLineFormat();
     void filterTakesTheRecords_data();
     void filterTakesTheRecords();
     void reportsProgressAndStopsOnCancel_data();
@@ -156,6 +162,71 @@ void tst_RecordExport::writesWholeFiles()
             {"Assembling records for export...", "2 records found.", "Exporting to " + j.path}));
     QCOMPARE(progress.progress, QStringList {"2 records output."});
     QVERIFY(progress.alerts.isEmpty());
+}
+
+void tst_RecordExport::linesMatchTheWholeLineFormat_data()
+{
+    QTest::addColumn<bool>("csv");
+    QTest::newRow("csv") << true;
+    QTest::newRow("formatted") << false;
+}
+
+void tst_RecordExport::linesMatchTheWholeLineFormat()
+{
+    // The export builds its lines from pieces formatted once per name and
+    // date; they must equal the whole-line format of each record read through
+    // the study's plain listing. Names with blanks, tabs and a no-break space
+    // about them, quotes, commas, accents and a character outside the Basic
+    // Multilingual Plane (two UTF-16 units of width); counts of every kind.
+    const QStringList aeNames = {QStringLiteral("  Vertigo\t"), QStringLiteral("Ménière's"),
+        QStringLiteral("Pain, \"sharp\"\u00A0"), QStringLiteral("Smile \U0001F600"),
+        QStringLiteral("x")};
+    const QStringList drugNames = {QStringLiteral(" Zeta "), QStringLiteral("Ä-drug"),
+        QStringLiteral("d,\"q\""), QStringLiteral("Long drug name with 30 letters")};
+    const QList<double> counts = {0, 2.5, -0.5, 1.5, 0.1, 12345678, 1e7, -3.25, 1234567.9, 7};
+    QList<qint32> aes, drugs;
+    for (const QString& n : aeNames)
+        aes << study->addAE(n, false);
+    for (const QString& n : drugNames)
+        drugs << study->addDrug(n, false, false, false);
+    int i = 0;
+    for (qint32 ae : aes)
+        for (qint32 drug : drugs)
+            for (int d = 0; d < 3; ++d, ++i)
+                study->addReport(ae, drug, QDate(1999 + d, 1 + i % 12, 1 + i % 28),
+                    counts[i % counts.size()], counts[(i * 7 + 3) % counts.size()]);
+
+    QFETCH(bool, csv);
+    RecordExportJob j = job(csv);
+    j.consideredAEs = aeNames;
+    j.consideredDrugs = drugNames;
+    const RecordExportFormat::Widths widths
+        = RecordExportFormat::CalcExportColumnWidths(j.consideredAEs, j.consideredDrugs);
+    QByteArray expected = csv ? RecordExportFormat::CsvHeader().toUtf8() + "\r\n"
+                              : RecordExportFormat::TitleLine(j.studyName).toUtf8() + "\r\n"
+            + RecordExportFormat::TextHeader(widths).toUtf8() + "\r\n";
+    std::optional<QSqlQuery> listed = study->db()->PrintExport(RecordFilter());
+    QVERIFY(listed);
+    int lines = 0;
+    while (listed->next()) {
+        const QString ae = listed->value(2).toString().trimmed();
+        const QString drug = listed->value(3).toString().trimmed();
+        const QDate date = StudySql::DateOf(listed->value(4));
+        const float numAEs = float(listed->value(5).toDouble());
+        const float numAtRisk = float(listed->value(6).toDouble());
+        expected
+            += (csv ? RecordExportFormat::CsvRecord(ae, drug, date, numAEs, numAtRisk)
+                    : RecordExportFormat::TextRecord(widths, ae, drug, date, numAEs, numAtRisk))
+                   .toUtf8()
+            + "\r\n";
+        ++lines;
+    }
+    QCOMPARE(lines, 2 + aeNames.size() * drugNames.size() * 3);
+
+    Recorder progress;
+    const RecordExportOutcome outcome = RecordExport::Run(*study->db(), j, progress);
+    QCOMPARE(outcome.result, RecordExportOutcome::Result::Written);
+    QCOMPARE(TestEnvironment::readFile(j.path), expected);
 }
 
 void tst_RecordExport::filterTakesTheRecords_data()
