@@ -94,6 +94,7 @@ RecordFilterWindow::RecordFilterWindow(
         TwipsLayout::place(lblEnd, 60, 660, 975, 195);
         TwipsLayout::place(txtEndDate, 1200, 660, 1515, 285);
     }
+    TwipsLayout::captionOnTopLine(fraDate);
     const double conTop = del ? 960 : 1200;
     const double noneTop = del ? 1080 : 1020;
 
@@ -102,6 +103,7 @@ RecordFilterWindow::RecordFilterWindow(
             drugs ? QStringLiteral("Drug Filter") : QStringLiteral("Adverse Event Filter"), this);
         frame->setObjectName(drugs ? QStringLiteral("fraWell") : QStringLiteral("fraCon"));
         TwipsLayout::place(frame, 120, top, 6255, OpenFrameHeight);
+        TwipsLayout::captionOnTopLine(frame);
         const QString name = drugs ? QStringLiteral("optWell") : QStringLiteral("optCon");
         auto* group = new QButtonGroup(this);
         group->setObjectName(name);

@@ -3,6 +3,8 @@
 
 #include "Twips.h"
 
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QVariant>
 #include <QWidget>
 
@@ -22,6 +24,18 @@ void place(QWidget* control, const QRectF& twips)
 QRectF of(const QWidget* control)
 {
     return control->property("twips").toRectF();
+}
+
+void captionOnTopLine(QGroupBox* frame)
+{
+    // The line runs through the middle of the caption.
+    const int half = QFontMetrics(frame->font()).height() / 2;
+    frame->setStyleSheet(QStringLiteral("QGroupBox { margin-top: %1px; border: 1px solid "
+                                        "palette(mid); border-radius: 2px; }"
+                                        " QGroupBox::title { subcontrol-origin: margin;"
+                                        " subcontrol-position: top left; left: 6px;"
+                                        " padding: 0px 2px; }")
+                             .arg(half));
 }
 
 } // namespace TwipsLayout

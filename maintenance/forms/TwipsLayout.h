@@ -6,6 +6,7 @@
 
 #include <QRectF>
 
+class QGroupBox;
 class QWidget;
 
 namespace TwipsLayout {
@@ -15,5 +16,11 @@ void place(QWidget* control, double left, double top, double width, double heigh
 void place(QWidget* control, const QRectF& twips);
 // The rectangle last placed; an empty one for a control never placed.
 QRectF of(const QWidget* control);
+
+// Makes a frame whose controls are placed in twips draw its caption on its
+// top line, as the design's frames do: its controls, placed a little below
+// the frame's top, then stand clear of the line (a frame drawn in the usual
+// way puts its line below the caption, across them).
+void captionOnTopLine(QGroupBox* frame);
 
 } // namespace TwipsLayout

@@ -63,6 +63,7 @@ frmDataPrint::frmDataPrint(QWidget* parent)
     auto* fraOutputFormat = new QGroupBox(QStringLiteral("Output &Format"), this);
     fraOutputFormat->setObjectName(QStringLiteral("fraOutputFormat"));
     TwipsLayout::place(fraOutputFormat, 3300, 60, 3075, 1095);
+    TwipsLayout::captionOnTopLine(fraOutputFormat);
     optOutputFormat = new QButtonGroup(this);
     optOutputFormat->setObjectName(QStringLiteral("optOutputFormat"));
     auto* fixed = new QRadioButton(QStringLiteral("Fixed width columns"), fraOutputFormat);

@@ -85,6 +85,7 @@ frmEditItem::frmEditItem(QWidget* parent) : QDialog(parent)
     TwipsLayout::place(fraOrg, 120, 60, 7215 + extraWidth, 1395);
     TwipsLayout::place(fraCur, 120, 1500, 7215 + extraWidth, 1395);
     for (QGroupBox* frame : {fraOrg, fraCur}) {
+        TwipsLayout::captionOnTopLine(frame);
         const QString kind = frame == fraOrg ? QStringLiteral("Org") : QStringLiteral("Cur");
         for (int v = Con; v <= Limit; ++v) {
             auto* label = new QLabel(captions[v], frame);
