@@ -1,0 +1,50 @@
+// PlotDocumentStore: saving and opening plot documents and the test whether a
+// plot differs from its file, apart from any window.
+//
+// A document is written whole or not at all: the new file is written beside
+// the old one and renamed over it when complete, so a failed save leaves the
+// previous file as it was. The change test writes the document in memory and
+// compares the bytes with the file; no temporary file is made.
+#pragma once
+
+#include "PlotDocument.h"
+#include "PlotDocumentFile.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace PlotDocumentStore {
+
+// Writes the document's file to path. False when it could not be written, with
+// the reason in error; the file at path is then unchanged.
+bool SaveDocument(const PlotDocument& document, const QString& path, QString& error);
+
+// Reads the file at path into document. False when the file cannot be opened or
+// read (ErrorFileAccess) or is no plot document; document is then unchanged.
+bool OpenDocument(const QString& path, PlotDocument& document, PlotDocumentFile::ReadError& error);
+
+// True when the plot differs from its file: without a file name, when it has a
+// line; with one, when a fresh write differs from the file's bytes or the file
+// cannot be read (a file that has gone counts as changed).
+bool DocumentChanged(const PlotDocument& document);
+
+// The file name offered by Save As: the title, or without one the study's
+// name, with \ / : * ? < > | and " removed.
+QString SuggestedFileName(const PlotDocument& document);
+
+// The window caption of a saved or opened document: "Scatter Plot: " or
+// "Time Series: " followed by the file part of FileName, trimmed.
+QString DocumentCaption(const PlotDocument& document);
+
+// The save dialog's kind and extension: "Scatter Plot"/"SP" or
+// "Time Series Plot"/"TS".
+QString DocumentKind(const PlotDocument& document);
+QString DocumentExtension(const PlotDocument& document);
+
+// Seam for tests: when set, asked before a written file replaces the old one;
+// a non-empty answer makes the save fail with that text.
+using CommitHook = std::function<QString(const QString& path)>;
+void SetCommitHook(CommitHook hook); // empty removes it
+
+} // namespace PlotDocumentStore
