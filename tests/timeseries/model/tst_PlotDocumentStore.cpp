@@ -1,0 +1,118 @@
+// Tests of saving and opening plot documents: whole-or-nothing saves, the
+// change test against the file's bytes, opening, and the suggested names and
+// captions.
+#include "PlotDocumentSamples.h"
+#include "PlotDocumentStore.h"
+#include "TestEnvironment.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace PlotDocumentStore;
+
+class tst_PlotDocumentStore : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir;
+
+private slots:
+    void initTestCase()
+    {
+        TestEnvironment::init();
+        QVERIFY(dir.isValid());
+    }
+    void cleanup() { SetCommitHook({}); }
+
+    void savedDocumentIsUnchangedUntilEdited()
+    {
+        PlotDocument doc = PlotDocumentSamples::TimeSeries();
+        doc.FileName = dir.filePath(QStringLiteral("saved.TS"));
+        QString error;
+        QVERIFY(SaveDocument(doc, doc.FileName, error));
+        QVERIFY(!DocumentChanged(doc));
+        doc.TimeSeriesLines(0, 1).Colour ^= 1;
+        QVERIFY(DocumentChanged(doc));
+        doc.TimeSeriesLines(0, 1).Colour ^= 1;
+        QVERIFY(!DocumentChanged(doc));
+        QVERIFY(QFile::remove(doc.FileName));
+        QVERIFY(DocumentChanged(doc)); // the file has gone
+    }
+
+    void documentWithoutFileIsChangedWhenItHasLines()
+    {
+        PlotDocument doc;
+        QVERIFY(!DocumentChanged(doc));
+        doc.TimeSeriesCount[1] = 1;
+        doc.TimeSeriesLines.resize(1);
+        QVERIFY(DocumentChanged(doc));
+    }
+
+    // A save that fails keeps the previous file whole and says why.
+    void failedSaveKeepsTheOldFile()
+    {
+        const QString path = dir.filePath(QStringLiteral("keep.TS"));
+        PlotDocument doc = PlotDocumentSamples::TimeSeries();
+        QString error;
+        QVERIFY(SaveDocument(doc, path, error));
+        const QByteArray old = TestEnvironment::readFile(path);
+        doc.UserTitle = QStringLiteral("Changed");
+        SetCommitHook([](const QString&) { return QStringLiteral("No space left on device"); });
+        QVERIFY(!SaveDocument(doc, path, error));
+        QCOMPARE(error, QStringLiteral("No space left on device"));
+        QCOMPARE(TestEnvironment::readFile(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("keep.TS")});
+        // A path that cannot be written at all.
+        QVERIFY(!SaveDocument(doc, dir.path(), error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void openingReadsTheFileOrChangesNothing()
+    {
+        const QString path = dir.filePath(QStringLiteral("open.SP"));
+        PlotDocument saved = PlotDocumentSamples::Scatter();
+        saved.FileName = path; // the file names itself, as Save As makes it
+        QString saveError;
+        QVERIFY(SaveDocument(saved, path, saveError));
+        PlotDocument doc;
+        PlotDocumentFile::ReadError error;
+        QVERIFY(OpenDocument(path, doc, error));
+        QCOMPARE(doc.FileName, path);
+        QVERIFY(doc.PlotInfo.ScatterGraph);
+        QVERIFY(!DocumentChanged(doc));
+
+        PlotDocument untouched;
+        untouched.UserTitle = QStringLiteral("before");
+        QVERIFY(!OpenDocument(dir.filePath(QStringLiteral("missing.TS")), untouched, error));
+        QCOMPARE(error.Number, int(PlotDocumentFile::ErrorFileAccess));
+        const QString text = dir.filePath(QStringLiteral("text.TS"));
+        TestEnvironment::writeFile(text, "not a plot\n");
+        QVERIFY(!OpenDocument(text, untouched, error));
+        QCOMPARE(untouched.UserTitle, QStringLiteral("before"));
+        QVERIFY(untouched.FileName.isEmpty());
+    }
+
+    void suggestedNamesAndCaptions()
+    {
+        PlotDocument doc;
+        doc.UserTitle = QStringLiteral("Drug A/B: 2001");
+        QCOMPARE(SuggestedFileName(doc), QStringLiteral("Drug AB 2001"));
+        QCOMPARE(doc.UserTitle, QStringLiteral("Drug A/B: 2001"));
+        doc.UserTitle = QStringLiteral("  ");
+        doc.Site.Name = QStringLiteral("North:Site");
+        QCOMPARE(SuggestedFileName(doc), QStringLiteral("NorthSite"));
+
+        doc.FileName = QStringLiteral("/plots/x.SP");
+        doc.PlotInfo.ScatterGraph = true;
+        QCOMPARE(DocumentCaption(doc), QStringLiteral("Scatter Plot: x.SP"));
+        QCOMPARE(DocumentKind(doc), QStringLiteral("Scatter Plot"));
+        QCOMPARE(DocumentExtension(doc), QStringLiteral("SP"));
+        doc.PlotInfo.ScatterGraph = false;
+        doc.FileName = QStringLiteral("/plots/y.TS");
+        QCOMPARE(DocumentCaption(doc), QStringLiteral("Time Series: y.TS"));
+        QCOMPARE(DocumentKind(doc), QStringLiteral("Time Series Plot"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_PlotDocumentStore)
+#include "tst_PlotDocumentStore.moc"
