@@ -153,6 +153,18 @@ private slots:
         // y = 2x - 0 over (1, 2), (3, 6), (4, 8)
         QVERIFY(qAbs(y.RegressionSlope - 2.0) < 1e-9);
         QVERIFY(qAbs(y.RegressionYIntercept) < 1e-9);
+
+        // New date selections of the line: rebuilt from the kept rows without
+        // asking the study, the companion following the line's selections.
+        const int asked = int(source.requests.size());
+        document.TimeSeriesLines(0, 1).DateSelections = std::make_shared<MemoryRecordset>();
+        const LoadLineResult again
+            = LoadLineSamples(document, "Nausea", "Aspirin", 0, 1, false, nullptr, readRows);
+        QCOMPARE(again.Result, LoadLineResult::Loaded);
+        QCOMPARE(int(source.requests.size()), asked);
+        QCOMPARE(document.ScatterLines(0, 1).DateSelections.get(),
+            document.TimeSeriesLines(0, 1).DateSelections.get());
+        QCOMPARE(document.TimeSeriesLines(0, 1).pointCount(), 3);
     }
 
     void failuresReachTheCaller()

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace TimeSeriesBase;
 using Kind = Surface::DrawOp::Kind;
 
@@ -295,6 +297,21 @@ private slots:
         QCOMPARE(s.ops(Kind::Circle).size(), 2); // both at x 0
         QCOMPARE(s.ops(Kind::Circle)[0].p1.x(), 0.0);
         QVERIFY(s.ops(Kind::Line).isEmpty());
+    }
+
+    // Values that are not finite are neither marked nor joined.
+    void nonFinitePointsAreSkipped()
+    {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        Fixture f({at(2000.2, 2), at(2000.4, nan), at(nan, 3),
+            at(2000.6, std::numeric_limits<double>::infinity()), at(2000.8, 4)});
+        RecordingSurface s = unitSurface();
+        f.draw(s);
+        QCOMPARE(s.ops(Kind::Circle).size(), 2);
+        const auto lines = coloured(s, Kind::Line, kRed);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(qAbs(lines[0].p1.x() - 0.2) < 1e-6);
+        QVERIFY(qAbs(lines[0].p2.x() - 0.8) < 1e-6);
     }
 
     void widenedLines()
