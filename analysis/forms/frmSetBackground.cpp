@@ -7,6 +7,7 @@
 #include "HelpService.h"
 #include "INISettings.h"
 #include "ImageSurface.h"
+#include "MainTravenor.h"
 #include "MousePointer.h"
 #include "Prompt.h"
 #include "TimeBarDelegate.h"
@@ -480,6 +481,32 @@ void frmSetBackground::ShowRowDates(bool fromFirstRow)
             txtWindow[k]->setText(TypedDate::ShortText((*dates)[k]));
         picMaster_Paint();
     }
+    EditorBusy = false;
+}
+
+bool frmSetBackground::CheckWindowDateFormat(int index)
+{
+    if (index < 0 || index > 2)
+        return true;
+    QLineEdit* box = txtWindow[index];
+    if (box->text().isEmpty() || BoxDate(box->text(), TimeWindowDates::Box(index)).isValid())
+        return true;
+    Prompt::show({MainTravenor::ApplicationTitle,
+        QStringLiteral("Date format is invalid.  Please re-enter the start date in the format "
+                       "mm/dd/yyyy."),
+        Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+    box->setFocus();
+    return false;
+}
+
+void frmSetBackground::RefreshCurrentDates()
+{
+    if (EditorBusy)
+        return;
+    EditorBusy = true;
+    MousePointer::setHourglass();
+    ShowRowDates(shownList() == List::Intra);
+    MousePointer::setDefault();
     EditorBusy = false;
 }
 

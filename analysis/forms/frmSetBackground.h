@@ -43,6 +43,16 @@ public:
     // help balloon.
     void done(int result) override;
 
+    // A window date box that holds neither nothing nor a date: says so ("Date
+    // format is invalid.  Please re-enter the start date in the format
+    // mm/dd/yyyy.") and puts the focus back into it. False when it complained.
+    // No control of the window calls it.
+    bool CheckWindowDateFormat(int index);
+    // Shows the dates of the shown list's active grid row again (from row 1
+    // on the intra list); nothing while the window writes its own boxes. No
+    // control of the window calls it.
+    void RefreshCurrentDates();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -60,6 +60,9 @@ private slots:
     void coloursAreKeptOnEveryClose();
     void aNewColourRedrawsItsPictures();
     void theTimelineReadsOutTheDateOnItsBand();
+    void theUncalledDateCheck_data();
+    void theUncalledDateCheck();
+    void refreshingTheCurrentDates();
 
 private:
     template <typename W> W* Child(QWidget& d, const QString& name) const
@@ -693,6 +696,60 @@ void tst_frmSetBackground::theTimelineReadsOutTheDateOnItsBand()
         qPrintable(text));
     QTest::mouseRelease(timeline, Qt::RightButton, {}, QPoint(usable / 2, middle));
     QVERIFY(!Balloon::BalloonShowing());
+    dialog.reject();
+}
+
+void tst_frmSetBackground::theUncalledDateCheck_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("complains");
+    QTest::newRow("a date") << "3/15/2004" << false;
+    QTest::newRow("month and year") << "2/2004" << false;
+    QTest::newRow("nothing") << "" << false;
+    QTest::newRow("words") << "soon" << true;
+    QTest::newRow("month 15") << "15/3/2004" << true;
+}
+
+void tst_frmSetBackground::theUncalledDateCheck()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, complains);
+    frmSetBackground dialog(study->db());
+    Child<QPushButton>(dialog, "cmdOK")->setFocus();
+    Box(dialog, 1)->setText(typed);
+    QCOMPARE(dialog.CheckWindowDateFormat(1), !complains);
+    if (complains) {
+        QCOMPARE(prompts->shown.size(), 1);
+        QCOMPARE(prompts->shown.at(0).title, QStringLiteral("Vigitrax"));
+        QCOMPARE(prompts->shown.at(0).text,
+            QStringLiteral("Date format is invalid.  Please re-enter the start date in the "
+                           "format mm/dd/yyyy."));
+        QCOMPARE(prompts->shown.at(0).icon, Prompt::Icon::Exclamation);
+        QCOMPARE(dialog.focusWidget(), Box(dialog, 1));
+    } else {
+        QVERIFY(prompts->shown.isEmpty());
+    }
+    // The box keeps what was typed either way.
+    QCOMPARE(Box(dialog, 1)->text(), typed);
+    dialog.reject();
+}
+
+void tst_frmSetBackground::refreshingTheCurrentDates()
+{
+    frmSetBackground dialog(study->db());
+    // Intra list: rows 2 and 3 selected, 3 active; the refresh starts from row 1,
+    // which is not selected, so the first selected row shows.
+    Select(dialog, {2, 3}, 3);
+    QCOMPARE(Boxes(dialog), QStringList({"1/1/2019", "2/1/2019", "12/31/2019"}));
+    dialog.RefreshCurrentDates();
+    QCOMPARE(Boxes(dialog), QStringList({"1/1/2018", "3/1/2018", "6/30/2018"}));
+    // Background list: the active row, already shown, keeps an edit in its box.
+    Child<QRadioButton>(dialog, "optWells_1")->click();
+    Select(dialog, {2}, 2);
+    Box(dialog, 0)->setText(QStringLiteral("7/4/2020"));
+    dialog.RefreshCurrentDates();
+    QCOMPARE(Boxes(dialog), QStringList({"7/4/2020", "1/1/2020", "12/31/2020"}));
+    QVERIFY(prompts->shown.isEmpty());
     dialog.reject();
 }
 
