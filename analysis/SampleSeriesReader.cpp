@@ -1,0 +1,135 @@
+// SampleSeriesReader: a line's points from its samples and date ranges.
+#include "SampleSeriesReader.h"
+
+#include "DatabaseError.h"
+#include "MathUtils.h"
+#include "Prompt.h"
+#include "SampleGroup.h"
+#include "SummaryDates.h"
+#include "TypeConvUtils.h"
+
+namespace TravenorDB {
+
+namespace {
+
+// The program's title, which the message boxes of logic code carry.
+const QString AppTitle = QStringLiteral("Vigitrax");
+
+qint32 RangeDate(const QString& text)
+{
+    bool ok = false;
+    const qint32 n = text.toInt(&ok);
+    if (!ok)
+        throw DatabaseError(QStringLiteral("Type mismatch"), 13);
+    return n;
+}
+
+} // namespace
+
+SeriesLoadResult LoadSeriesFromRecordset(PlotLineSeries& line, const QString& Constituent,
+    const MemoryRecordset& DBSamples, const MemoryRecordset* DateSelections, bool ScatterGraph,
+    bool ManualOutliers)
+{
+    const bool summing = Constituent.contains(QLatin1Char('\t'));
+    clsStatOptions options;
+    options.UseJValue = false;
+    options.CombineDays = clsStatOptions::AverageAllSamples;
+    options.CombineND = summing ? clsStatOptions::NDAggregate
+        : ScatterGraph          ? clsStatOptions::NDDiscard
+                                : clsStatOptions::NDAverage;
+    options.DiscardManualOutliers = ManualOutliers;
+    options.HandPickDays = false;
+    options.HandPickPooled = false;
+    options.HandPickPooledInDay = false;
+    options.NDNumericalValue = clsStatOptions::NDLimit;
+
+    line.ContainsData = false;
+    if (DBSamples.rows.isEmpty()) {
+        line.Points = {PlotPoint {}};
+        return {};
+    }
+    line.Units.clear();
+
+    try {
+        const bool rangeMode = DateSelections && !DateSelections->rows.isEmpty();
+        QStringList ranges;
+        int dateCount = 0;
+        if (rangeMode)
+            SummaryDates::BuildDateRanges(ranges, dateCount, DateSelections);
+
+        const SampleRows samples(DBSamples);
+        const int unit = DBSamples.structure.indexOf(QStringLiteral("Unit"));
+        bool madePoint = false;
+        qsizetype row = 0;
+        qsizetype range = 0;
+        while (row < samples.size() && (!rangeMode || 2 * range + 1 < ranges.size())) {
+            qint32 start = 0, end = 0;
+            if (rangeMode) {
+                // The range's first sample, found from the first sample on;
+                // ranges that hold none are passed over.
+                bool found = false;
+                while (2 * range + 1 < ranges.size()) {
+                    start = RangeDate(ranges.at(2 * range));
+                    end = RangeDate(ranges.at(2 * range + 1));
+                    const qsizetype first = samples.FirstOnOrAfter(0, start);
+                    if (first < samples.size() && samples.at(first).Date <= end) {
+                        row = first;
+                        found = true;
+                        break;
+                    }
+                    ++range;
+                }
+                if (!found)
+                    break;
+            } else {
+                start = end = samples.at(row).Date;
+            }
+            if (!madePoint) {
+                if (unit < 0)
+                    throw DatabaseError(QStringLiteral("Item cannot be found in the collection "
+                                                       "corresponding to the requested name or "
+                                                       "ordinal."),
+                        3265);
+                line.Units
+                    = TypeConvUtils::NullToString(DBSamples.rows.at(row).value(unit)).trimmed();
+            }
+            const double date
+                = MathUtils::RoundToSignificant((TypeConvUtils::YYYYMMDDToDecimalYear(start)
+                                                    + TypeConvUtils::YYYYMMDDToDecimalYear(end))
+                        / 2,
+                    8);
+            const qsizetype before = row;
+            const SampleGroup::Result group
+                = SampleGroup::ReadSampleSeries(samples, row, start, end, {}, {}, options);
+            if (!rangeMode && row == before)
+                ++row; // a sample outside its own day's bounds (no date) is passed over
+            if (group.Count > 0) {
+                if (!madePoint)
+                    line.Points = {PlotPoint {}};
+                madePoint = true;
+                line.ContainsData = true;
+                PlotPoint p;
+                p.DecimalDate = date;
+                p.RawDate = TypeConvUtils::DecimalYearToYYYYMMDD(date);
+                p.Status = group.AllOutliers && ManualOutliers ? PointOutlier
+                    : group.Detected                           ? PointDetected
+                                                               : PointNotDetected;
+                const double value
+                    = summing ? double(group.Total) : double(group.Total) / group.Count;
+                p.Concentration = MathUtils::RoundToSignificant(value, 7);
+                line.Points.append(p);
+            }
+            if (rangeMode)
+                ++range;
+        }
+    } catch (const DatabaseError& e) {
+        Prompt::show({AppTitle + QStringLiteral(" Error"),
+            QStringLiteral("Error ") + QString::number(e.number()) + QStringLiteral(" '")
+                + e.description() + QStringLiteral("' while reading Time Series point data."),
+            Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+        return {false, e.number(), e.description()};
+    }
+    return {};
+}
+
+} // namespace TravenorDB
