@@ -217,16 +217,19 @@ QString Field(const QString& line, int first, int count)
     return line.mid(first - 1, count).trimmed();
 }
 
-// The last day of the end month: by the calendar when the year is one, else on
-// the editor's year of 365 days.
-QString LastDayText(const QString& monthText, const QString& yearText)
+// The date of a month, day and year field; no date when they form none. An
+// empty day is the month's last day by the calendar.
+TimeWindowLists::DateCells CellsFrom(const QString& month, const QString& day, const QString& year)
 {
-    bool monthOk = false, yearOk = false;
-    const int month = monthText.toInt(&monthOk);
-    const int year = yearText.toInt(&yearOk);
-    if (monthOk && yearOk && month >= 1 && month <= 12 && year >= 1)
-        return QString::number(QDate(year, month, 1).daysInMonth());
-    return QString::number(TimeWindowLists::GetLastDay(monthOk ? month : 0));
+    bool monthOk = false, dayOk = false, yearOk = false;
+    const int m = month.toInt(&monthOk);
+    const int y = year.toInt(&yearOk);
+    if (!monthOk || !yearOk || !QDate::isValid(y, m, 1))
+        return {};
+    const int d = day.isEmpty() ? QDate(y, m, 1).daysInMonth() : day.toInt(&dayOk);
+    if (!day.isEmpty() && !dayOk)
+        return {};
+    return TimeWindowLists::CellsOf(QDate(y, m, d));
 }
 
 } // namespace
@@ -260,21 +263,15 @@ bool ReadConTimeWindowToArray(const QString& fileName, AETable& aes, DrugTable& 
         AEWindowRow row;
         row.ParentRow = int(r);
         row.AEName = Field(line, 1, 64);
-        row.Dates[0].Month = Field(line, 82, 2);
-        row.Dates[0].Year = Field(line, 85, 4);
-        row.Dates[1].Month = Field(line, 90, 2);
-        row.Dates[1].Year = Field(line, 93, 4);
-        row.Dates[2].Month = Field(line, 98, 2);
-        row.Dates[2].Year = Field(line, 101, 4);
-        if (line.size() > 106) {
-            row.Dates[0].Day = Field(line, 106, 2);
-            row.Dates[1].Day = Field(line, 109, 2);
-            row.Dates[2].Day = Field(line, 112, 2);
-        } else {
-            row.Dates[0].Day = QStringLiteral("01");
-            row.Dates[1].Day = QStringLiteral("01");
-            row.Dates[2].Day = LastDayText(row.Dates[2].Month, row.Dates[2].Year);
-        }
+        // Lines of 106 characters or fewer have no days: the first of the
+        // start months and the last day of the end month.
+        const bool days = line.size() > 106;
+        row.Dates[0] = CellsFrom(Field(line, 82, 2),
+            days ? Field(line, 106, 2) : QStringLiteral("01"), Field(line, 85, 4));
+        row.Dates[1] = CellsFrom(Field(line, 90, 2),
+            days ? Field(line, 109, 2) : QStringLiteral("01"), Field(line, 93, 4));
+        row.Dates[2] = CellsFrom(
+            Field(line, 98, 2), days ? Field(line, 112, 2) : QString(), Field(line, 101, 4));
         aes.append(row);
         TimeWindowRow& drug = list[r];
         drug.AECount += 1;

@@ -100,11 +100,11 @@ void ToggleExpanded(TimeWindowLists::DrugTable& list, int d);
 // Name without regard to letter case; lines of other drugs are skipped), then
 // month and year of the three dates at 82-83/85-88, 90-91/93-96, 98-99/101-104,
 // and on lines longer than 106 characters their days at 106-107, 109-110 and
-// 112-113; shorter lines get the days "01", "01" and the end month's last day
-// (by the real calendar when the end year is a year). Each field is trimmed. A
-// drug's FirstAERow is set by its first line; its sub-rows form one block only
-// when the file lists them together. A missing file changes nothing; false
-// when the file exists but cannot be read.
+// 112-113; shorter lines get the first of the start months and the last day
+// of the end month (by the calendar). Each field is trimmed; fields that form
+// no date leave that date empty. A drug's FirstAERow is set by its first
+// line; its sub-rows form one block only when the file lists them together. A
+// missing file changes nothing; false when the file exists but cannot be read.
 bool ReadConTimeWindowToArray(
     const QString& fileName, TimeWindowLists::AETable& aes, TimeWindowLists::DrugTable& list);
 

@@ -13,9 +13,9 @@ using namespace TimeWindowGridRows;
 
 namespace {
 
-DateCells Cells(const char* month, const char* day, const char* year)
+DateCells Cells(int month, int day, int year)
 {
-    return {QString::fromLatin1(month), QString::fromLatin1(day), QString::fromLatin1(year)};
+    return CellsOf(QDate(year, month, day));
 }
 
 // A drug list as the editor loads it: row 0 at grid row 1, drug i at grid row i.
@@ -25,8 +25,7 @@ DrugTable Drugs(const QStringList& names)
     for (const QString& name : names) {
         TimeWindowRow row;
         row.Name = name;
-        row.Dates
-            = {Cells("01", "01", "2003"), Cells("06", "01", "2003"), Cells("12", "31", "2003")};
+        row.Dates = {Cells(1, 1, 2003), Cells(6, 1, 2003), Cells(12, 31, 2003)};
         list << row;
     }
     MarkListedRows(list);
@@ -209,7 +208,7 @@ private slots:
     {
         DrugTable list = Drugs({"A", "B"});
         AETable aes {AEWindowRow {}};
-        list[2].Dates[1] = Cells("02", "15", "2004");
+        list[2].Dates[1] = Cells(2, 15, 2004);
         AddAEWindowRow(list, aes, 1, QStringLiteral("rash"));
         AddAEWindowRow(list, aes, 2, QStringLiteral("Vomiting"));
         AddAEWindowRow(list, aes, 1, QStringLiteral("Anaemia"));
@@ -231,8 +230,8 @@ private slots:
         QCOMPARE(list.at(2).FirstAERow, 5);
         QCOMPARE(list.at(2).AECount, 2);
         // A new sub-row takes its drug's dates.
-        QCOMPARE(aes.at(5).Dates[1].Month, QStringLiteral("02"));
-        QCOMPARE(aes.at(5).Dates[1].Day, QStringLiteral("15"));
+        QCOMPARE(aes.at(5).Dates[1].Month(), QStringLiteral("02"));
+        QCOMPARE(aes.at(5).Dates[1].Day(), QStringLiteral("15"));
         // Expanding the first drug moves the second below its rows.
         ToggleExpanded(list, 1);
         QCOMPARE(list.at(2).GridRow, 1 + 4 + 2);
@@ -306,19 +305,19 @@ private slots:
         QCOMPARE(aes.size(), 4);
         QCOMPARE(aes.at(1).AEName, QStringLiteral("Nausea"));
         QCOMPARE(aes.at(1).ParentRow, 1);
-        QCOMPARE(aes.at(1).Dates[0].Month, QStringLiteral("02"));
-        QCOMPARE(aes.at(1).Dates[0].Year, QStringLiteral("2004"));
-        QCOMPARE(aes.at(1).Dates[1].Month, QStringLiteral("03"));
-        QCOMPARE(aes.at(1).Dates[0].Day, QStringLiteral("05"));
-        QCOMPARE(aes.at(1).Dates[1].Day, QStringLiteral("06"));
-        QCOMPARE(aes.at(1).Dates[2].Day, QStringLiteral("07"));
+        QCOMPARE(aes.at(1).Dates[0].Month(), QStringLiteral("02"));
+        QCOMPARE(aes.at(1).Dates[0].Year(), QStringLiteral("2004"));
+        QCOMPARE(aes.at(1).Dates[1].Month(), QStringLiteral("03"));
+        QCOMPARE(aes.at(1).Dates[0].Day(), QStringLiteral("05"));
+        QCOMPARE(aes.at(1).Dates[1].Day(), QStringLiteral("06"));
+        QCOMPARE(aes.at(1).Dates[2].Day(), QStringLiteral("07"));
         // A line of 106 characters or fewer: the first, the first and the end
         // month's last day by the calendar.
         QCOMPARE(aes.at(2).AEName, QStringLiteral("Headache"));
-        QCOMPARE(aes.at(2).Dates[0].Day, QStringLiteral("01"));
-        QCOMPARE(aes.at(2).Dates[1].Day, QStringLiteral("01"));
-        QCOMPARE(aes.at(2).Dates[2].Day, QStringLiteral("29"));
-        QCOMPARE(aes.at(3).Dates[2].Day, QStringLiteral("28"));
+        QCOMPARE(aes.at(2).Dates[0].Day(), QStringLiteral("01"));
+        QCOMPARE(aes.at(2).Dates[1].Day(), QStringLiteral("01"));
+        QCOMPARE(aes.at(2).Dates[2].Day(), QStringLiteral("29"));
+        QCOMPARE(aes.at(3).Dates[2].Day(), QStringLiteral("28"));
         QCOMPARE(aes.at(3).ParentRow, 2);
         QCOMPARE(list.at(1).AECount, 2);
         QCOMPARE(list.at(1).FirstAERow, 1);
