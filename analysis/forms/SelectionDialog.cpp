@@ -73,7 +73,7 @@ void SelectionDialog::Fill(const QString& dataMember, bool preselect, const QStr
 void SelectionDialog::Save(const QString& field, const QString& table)
 {
     clsDB32API* db = Study();
-    if (db == nullptr || field.isEmpty() || list->count() == 0)
+    if (!savesSelection || db == nullptr || field.isEmpty() || list->count() == 0)
         return;
     QList<QPair<qint32, bool>> states;
     for (int i = 0; i < list->count(); ++i)
@@ -87,6 +87,20 @@ void SelectionDialog::Save(const QString& field, const QString& table)
         Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
             Prompt::Buttons::Ok, 1});
     }
+}
+
+QString SelectionDialog::PickText(int row) const
+{
+    return list->item(row)->text();
+}
+
+QStringList SelectionDialog::Picks() const
+{
+    QStringList picks;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            picks << PickText(i);
+    return picks;
 }
 
 void SelectionDialog::cmdHelp_Click()

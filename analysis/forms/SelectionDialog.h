@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class clsDBWrapper;
 class QLabel;
@@ -20,6 +21,11 @@ public:
     // only closes the dialog and the list keeps the pick).
     void setMyDB(clsDBWrapper* wrapper) { myDB = wrapper; }
     bool SingleSelect() const { return singleSelect; }
+    // False makes OK only close the dialog: the study's selections stay as they
+    // were and the pick is read from Picks() (the time-series pickers).
+    void setSavesSelection(bool saves) { savesSelection = saves; }
+    // The texts of the selected items in list order, as OK left them.
+    QStringList Picks() const;
 
 protected:
     // listName: the list's object name ("lstCons", "lstWells").
@@ -36,6 +42,9 @@ protected:
     class clsDB32API* Study() const;
 
     virtual void cmdOK_Click() = 0;
+    // The name an item stands for when picked (its text unless a subclass
+    // keeps a longer one).
+    virtual QString PickText(int row) const;
     void cmdHelp_Click();
 
     QListWidget* list = nullptr;    // lstCons / lstWells
@@ -58,4 +67,5 @@ private:
 
     clsDBWrapper* myDB = nullptr; // through which OK saves
     bool singleSelect = false;    // picker mode: one item at a time
+    bool savesSelection = true;   // OK stores the selection in the study
 };

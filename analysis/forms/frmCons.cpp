@@ -124,3 +124,11 @@ void frmCons::cmdOK_Click()
         Save(QStringLiteral("Selected"), QStringLiteral("AE"));
     accept();
 }
+
+QString frmCons::PickText(int row) const
+{
+    const int data = list->item(row)->data(Qt::UserRole).toInt();
+    if (includeGroups && data > 0 && data < strGroupTexts.size())
+        return strGroupTexts.at(data);
+    return list->item(row)->text();
+}

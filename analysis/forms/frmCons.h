@@ -27,6 +27,8 @@ public:
 
 private:
     void cmdOK_Click() override;
+    // A group item stands for its whole text.
+    QString PickText(int row) const override;
     void LayoutButtons();
     void SortList();
 

@@ -32,10 +32,11 @@ bool isTimeSeriesView(const QString& view)
 }
 
 // The open window that shows the view: captioned with the view name and not
-// minimised, or the time-series plot of the item for a time-series view.
+// minimised, or, for a time-series view, the time-series plot whose item is
+// the requested one (letter case aside). The item is compared whole, so a
+// request for "Asp" never lands in the plot of "Aspirin".
 QMdiSubWindow* openWindowFor(frmMain& main, const QString& view, const QString& item)
 {
-    const QString plotOfItem = QStringLiteral("Time Series Plot for ") + item;
     const QList<QMdiSubWindow*> windows = main.mdiArea()->subWindowList(QMdiArea::CreationOrder);
     for (QMdiSubWindow* window : windows) {
         const QString caption = window->windowTitle();
@@ -44,12 +45,13 @@ QMdiSubWindow* openWindowFor(frmMain& main, const QString& view, const QString& 
                 return window;
             continue; // minimised: passed over
         }
-        const QWidget* content = window->widget();
+        QWidget* content = window->widget();
+        const auto* plot = dynamic_cast<const TimeSeriesWindow*>(content);
         const QString tag = content ? content->property("Tag").toString() : QString();
-        if (tag != QLatin1String("MDIParent")
-            && caption.contains(QLatin1String("Time Series"), Qt::CaseInsensitive)
+        if (plot && tag != QLatin1String("MDIParent") && !plot->ScatterGraph()
             && view.contains(QLatin1String("Time Series"), Qt::CaseInsensitive)
-            && caption.contains(plotOfItem, Qt::CaseInsensitive))
+            && caption.contains(QLatin1String("Time Series"), Qt::CaseInsensitive)
+            && plot->MajorItem().compare(item, Qt::CaseInsensitive) == 0)
             return window;
     }
     return nullptr;

@@ -25,6 +25,8 @@ public:
     virtual void setScatterGraph(bool on) = 0;
     // The adverse event or drug the plot is about.
     virtual void setMajorItem(const QString& item) = 0;
+    virtual QString MajorItem() const = 0;
+    virtual bool ScatterGraph() const = 0;
     // Sets the caption "Time Series Plot for <item>" (or the scatter plot's).
     virtual void SetCaption() = 0;
     // Adds the series of an item text (adverse event, "~", drug) that

@@ -23,12 +23,18 @@ public:
     explicit FakePlot(QStringList* log, bool picks = true) : log(log), picks(picks) { }
     QWidget* widget() override { return this; }
     void setCongraph(bool on) override { *log << QStringLiteral("congraph %1").arg(on); }
-    void setScatterGraph(bool on) override { *log << QStringLiteral("scatter %1").arg(on); }
+    void setScatterGraph(bool on) override
+    {
+        scatter = on;
+        *log << QStringLiteral("scatter %1").arg(on);
+    }
     void setMajorItem(const QString& item) override
     {
         major = item;
         *log << "major " + item;
     }
+    QString MajorItem() const override { return major; }
+    bool ScatterGraph() const override { return scatter; }
     void SetCaption() override
     {
         setWindowTitle("Time Series Plot for " + major);
@@ -46,6 +52,7 @@ public:
     QStringList* log;
     bool picks;
     QString major;
+    bool scatter = false;
 };
 
 QString spec(const QString& view, const QString& item = QString())
@@ -173,6 +180,13 @@ private slots:
             << QStringList {"scatter 1", "congraph 1", "major Glucose", "caption",
                    "add Glucose~Aspirin"}
             << 1;
+        // The item is compared whole: a plot of an item that merely begins
+        // with the requested one is another item's plot.
+        QTest::newRow("an item that begins like the request")
+            << "Time Series for Con" << QStringList {"Time Series Plot for Glucose tolerance"}
+            << QStringList {"scatter 0", "congraph 1", "major Glucose", "caption",
+                   "add Glucose~Aspirin"}
+            << 1;
         QTest::newRow("another item's plot")
             << "Time Series for Con" << QStringList {"Time Series Plot for Insulin"}
             << QStringList {"scatter 0", "congraph 1", "major Glucose", "caption",
@@ -194,6 +208,9 @@ private slots:
             QString caption = captions.at(i);
             const bool minimised = caption.startsWith('-');
             plot->setWindowTitle(minimised ? caption.mid(1) : caption);
+            const QString prefix = QStringLiteral("Time Series Plot for ");
+            if (plot->windowTitle().startsWith(prefix))
+                plot->major = plot->windowTitle().mid(prefix.size());
             QMdiSubWindow* w = main.mdiArea()->addSubWindow(plot);
             w->show();
             if (minimised)

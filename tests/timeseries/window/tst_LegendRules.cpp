@@ -1,0 +1,84 @@
+// Tests of the legend arithmetic: rows under the pointer, the list a drag ends
+// in, and the regression tooltip.
+#include "LegendRules.h"
+#include "PlotLine.h"
+
+#include <QTest>
+
+class tst_LegendRules : public QObject {
+    Q_OBJECT
+private slots:
+    void rowAt_data()
+    {
+        QTest::addColumn<double>("y");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("row");
+        QTest::newRow("first row") << 10.0 << 0 << 1;
+        QTest::newRow("just before the second") << 239.9 << 0 << 2 - 1;
+        QTest::newRow("second") << 240.0 << 0 << 2;
+        QTest::newRow("scrolled by three") << 10.0 << 3 << 4;
+        QTest::newRow("above the list") << -1.0 << 0 << 0;
+        QTest::newRow("far above") << -300.0 << 0 << -1;
+    }
+    void rowAt()
+    {
+        QFETCH(double, y);
+        QFETCH(int, top);
+        QFETCH(int, row);
+        QCOMPARE(LegendRules::RowAt(y, 240, top), row);
+    }
+
+    void rowAtWithoutRowHeight() { QCOMPARE(LegendRules::RowAt(100, 0, 0), 0); }
+
+    void dropSide_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<int>("side");
+        QTest::newRow("left inside") << 0 << 100.0 << 0;
+        QTest::newRow("left onto the right list") << 0 << 1500.0 << 1;
+        QTest::newRow("left, on its edge") << 0 << 1000.0 << -1;
+        QTest::newRow("left, past the right list") << 0 << 2100.0 << -1;
+        QTest::newRow("left, exactly 0") << 0 << 0.0 << -1;
+        QTest::newRow("right inside") << 1 << 10.0 << 1;
+        QTest::newRow("right onto the left list") << 1 << -500.0 << 0;
+        QTest::newRow("right, far left") << 1 << -1200.0 << -1;
+        QTest::newRow("right, exactly its left edge") << 1 << 0.0 << -1;
+        QTest::newRow("right, beyond it") << 1 << 900.0 << -1;
+    }
+    void dropSide()
+    {
+        QFETCH(int, from);
+        QFETCH(double, x);
+        QFETCH(int, side);
+        QCOMPARE(LegendRules::DropSide(from, x, 1000, 800), side);
+    }
+
+    void tip_data()
+    {
+        QTest::addColumn<double>("slope");
+        QTest::addColumn<double>("intercept");
+        QTest::addColumn<double>("cc");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no regression") << 1.0 << 2.0 << -2.0 << " no regression line";
+        QTest::newRow("five digits")
+            << 1.234567 << -0.5 << 0.9876543 << " slope: 1.2346  y-int: -0.5  cc: 0.98765";
+        QTest::newRow("negative correlation is a regression")
+            << 0.0 << 12345678.0 << -1.0 << " slope: 0  y-int: 12346000  cc: -1";
+    }
+    void tip()
+    {
+        QFETCH(double, slope);
+        QFETCH(double, intercept);
+        QFETCH(double, cc);
+        QFETCH(QString, text);
+        PlotLine line;
+        line.RegressionSlope = slope;
+        line.RegressionYIntercept = intercept;
+        line.CorrelationCoefficient = cc;
+        QCOMPARE(LegendRules::RegressionTip(line), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_LegendRules)
+#include "tst_LegendRules.moc"
