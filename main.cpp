@@ -7,6 +7,7 @@
 #include "QtPromptBackend.h"
 #include "Twips.h"
 #include "frmMain.h"
+#include "frmTimeChild.h"
 
 #include <QApplication>
 
@@ -19,6 +20,8 @@ int main(int argc, char* argv[])
     // through hooks, so that they need no widgets.
     FileUtils::SetBusyHook(MousePointer::showBusy);
     INISettings::SetScreenSizeFunction(Twips::screenSize);
+    // No menu opens the time-series window; the view dispatcher makes it.
+    RegisterTimeSeriesWindow();
     int rc = 0;
     {
         const auto window = MainTravenor::Main({QCoreApplication::arguments()},

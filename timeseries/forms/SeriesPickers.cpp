@@ -1,0 +1,51 @@
+// SeriesPickers: the selection dialogs as pickers.
+#include "SeriesPickers.h"
+
+#include "clsDBWrapper.h"
+#include "frmCons.h"
+#include "frmWells.h"
+
+namespace SeriesPickers {
+
+namespace {
+
+Picker& picker()
+{
+    static Picker p;
+    return p;
+}
+
+} // namespace
+
+void SetPicker(Picker p)
+{
+    picker() = std::move(p);
+}
+
+std::optional<QStringList> Pick(const Request& request, QWidget* parent)
+{
+    if (picker())
+        return picker()(request);
+    clsDBWrapper* wrapper = &DBWrapper();
+    std::unique_ptr<SelectionDialog> dialog;
+    if (request.Constituents) {
+        auto* cons = new frmCons(wrapper, parent);
+        if (request.Single)
+            cons->setSingleSelect(true);
+        cons->setIncludeGroups(true);
+        dialog.reset(cons);
+    } else {
+        auto* wells = new frmWells(wrapper, parent);
+        if (request.Single)
+            wells->setSingleSelect(true);
+        dialog.reset(wells);
+    }
+    dialog->setSavesSelection(false);
+    if (!request.Caption.isEmpty())
+        dialog->setWindowTitle(request.Caption);
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog->Picks();
+}
+
+} // namespace SeriesPickers

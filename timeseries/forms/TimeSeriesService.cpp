@@ -1,0 +1,90 @@
+// TimeSeriesService: program-wide values of the time-series windows.
+#include "TimeSeriesService.h"
+
+#include "MainTravenor.h"
+#include "SelectionRole.h"
+#include "SeriesSamples.h"
+
+#include <optional>
+
+namespace TimeSeriesService {
+
+namespace {
+
+struct State {
+    QString wellPreselection;
+    int legendDragPointer = 0;
+    std::optional<int> defaultSymbolSize; // unset: the start-up setting
+    SampleSource* source = nullptr;
+    TimeSeriesBase::SeriesReader reader;
+    std::function<QString(const QString&)> unitLookup;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+} // namespace
+
+// The adverse-event picker selects the item the selection role names, so
+// the preselection lives there.
+QString ConstituentPreselection()
+{
+    return SelectionRole::PreselectItem();
+}
+void SetConstituentPreselection(const QString& name)
+{
+    SelectionRole::SetPreselectItem(name);
+}
+QString WellPreselection()
+{
+    return state().wellPreselection;
+}
+void SetWellPreselection(const QString& name)
+{
+    state().wellPreselection = name;
+}
+int LegendDragPointer()
+{
+    return state().legendDragPointer;
+}
+void SetLegendDragPointer(int shape)
+{
+    state().legendDragPointer = shape;
+}
+int DefaultSymbolSize()
+{
+    return state().defaultSymbolSize.value_or(MainTravenor::DefaultSymbolSize());
+}
+void SetDefaultSymbolSize(int size)
+{
+    state().defaultSymbolSize = size;
+}
+SampleSource* Source()
+{
+    return state().source;
+}
+void SetSource(SampleSource* source)
+{
+    state().source = source;
+}
+const TimeSeriesBase::SeriesReader& Reader()
+{
+    return state().reader;
+}
+void SetReader(TimeSeriesBase::SeriesReader reader)
+{
+    state().reader = std::move(reader);
+}
+QString GetUnit(const QString& constituent)
+{
+    return state().unitLookup ? state().unitLookup(constituent) : QString();
+}
+void SetUnitLookup(std::function<QString(const QString&)> lookup)
+{
+    state().unitLookup = std::move(lookup);
+}
+
+} // namespace TimeSeriesService

@@ -1,0 +1,50 @@
+// TimeSeriesService: the program-wide values and seams every time-series
+// window shares: the preselection texts handed to the pickers, the legend's
+// kept mouse pointer, the marker size of new series, and where series samples
+// come from (the study's sample source and the series reader, registered at
+// start-up; tests register their own).
+#pragma once
+
+#include "SeriesSamples.h"
+
+#include <QString>
+
+#include <functional>
+
+class SampleSource;
+
+namespace TimeSeriesService {
+
+// The adverse event the adverse-event picker selects when it opens; the add
+// and pick commands set it.
+QString ConstituentPreselection();
+void SetConstituentPreselection(const QString& name);
+// The drug last handed to the drug picker (the drug picker itself preselects
+// by the study's selection role).
+QString WellPreselection();
+void SetWellPreselection(const QString& name);
+
+// The legend list's mouse pointer kept while a drag shows the sizing pointer
+// (a Qt::CursorShape).
+int LegendDragPointer();
+void SetLegendDragPointer(int shape);
+
+// The marker size class (1 to 9) of new series: the start-up setting until
+// the Select Symbol dialog sets another.
+int DefaultSymbolSize();
+void SetDefaultSymbolSize(int size);
+
+// Where lines read their rows; null: no study to read from (a reload fails).
+SampleSource* Source();
+void SetSource(SampleSource* source);
+// The series reader that turns a line's rows into points; empty: every line
+// reads as having no points.
+const TimeSeriesBase::SeriesReader& Reader();
+void SetReader(TimeSeriesBase::SeriesReader reader);
+
+// The unit of an adverse event. A study keeps no units, so without a
+// registered lookup the answer is "".
+QString GetUnit(const QString& constituent);
+void SetUnitLookup(std::function<QString(const QString&)> lookup);
+
+} // namespace TimeSeriesService

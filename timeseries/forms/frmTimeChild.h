@@ -1,0 +1,208 @@
+// frmTimeChild: the time-series and scatter-plot window, a child of the main
+// window showing one plot document: the title and user text on top, the plot
+// (drawn into a cached picture), the off-scale list, and the two legend lists
+// of the left-axis and right-axis series with their marker strips. No menu
+// opens it: the view dispatcher (MainTravenor::ShowPlotWindow) makes it
+// through the factory RegisterTimeSeriesWindow() installs.
+//
+// The legend lists mirror the document: row r of list s is line r + 1 of side
+// s, and after every command the lists' counts equal the side counts and the
+// axes' line numbers.
+#pragma once
+
+#include "MdiChildMenus.h"
+#include "PlotDocument.h"
+#include "TimeChildLayout.h"
+#include "TimeSeriesWindow.h"
+
+#include <QHash>
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QScrollBar;
+class QStringListModel;
+class TimePlotPicture;
+
+class frmTimeChild : public QWidget, public TimeSeriesWindow, public MdiChildMenus {
+    Q_OBJECT
+public:
+    explicit frmTimeChild(QWidget* parent = nullptr);
+    ~frmTimeChild() override;
+
+    // --- what the dispatcher uses (TimeSeriesWindow) ---
+    QWidget* widget() override { return this; }
+    void setCongraph(bool on) override;
+    bool Congraph() const { return Document.ConGraph; }
+    void setMajorItem(const QString& item) override;
+    QString MajorItem() const override { return Document.MajorItem; }
+    void setScatterGraph(bool on) override;
+    bool ScatterGraph() const override { return Document.PlotInfo.ScatterGraph; }
+    void setScatterConGraph(bool on) { Document.PlotInfo.ScatterConGraph = on; }
+    bool ScatterConGraph() const { return Document.PlotInfo.ScatterConGraph; }
+    // Stored as the scatter X adverse event or drug by ScatterConGraph now.
+    void setScatterMajorItem(const QString& item);
+    QString ScatterMajorItem() const;
+    void SetCaption() override;
+    void Add(QString& itemSpec) override;
+    bool GetMajor() override;
+    void OpenFile(const QString& file) override;
+
+    // Re-reads ("Database": every line from the study; "Dates": after a change
+    // of date selections; other texts read nothing), takes the axis settings
+    // from the Plot Options edit buffer when axesChanged, rescales and
+    // redraws. False when the study check stopped a "Database" refresh (the
+    // plot is left as it was, not redrawn) or a read failed (told once, the
+    // plot left as it was).
+    bool RefreshView(const QString& what, bool axesChanged);
+    // The layout pass (also asked for by other code after a change).
+    void Form_Resize();
+    // Redraws the plot into its picture (nothing while minimised).
+    void Form_Paint();
+
+    // --- series ---
+    void AppendLine(const QString& constituentName, const QString& wellName);
+    void RemoveLine(int row, int side);
+    void DeleteSelectedLines(int side);
+    void MoveLine(int fromRow, int fromSide, int toRow, int toSide);
+    void FillLegendLists();
+    // Adds series picked in the selection dialog, or gives the selected series
+    // the picked item (replaceSelected; bothSides: of both lists).
+    void AddSeries(bool replaceSelected, bool bothSides);
+    // The single pickers of the major item: the picked name or "".
+    QString PickConstituent(const QString& currentName, const QString& caption);
+    QString PickWell(const QString& currentName, const QString& caption);
+
+    // True when closing would lose something: a plot without a file that has
+    // a series (documents saved to files are compared by the document code).
+    bool DocumentChanged() const;
+    // Saving the document, as the document code provides it; the close
+    // question uses them. Unset: nothing is saved (the window stays open).
+    void setSaveHooks(std::function<bool()> save, std::function<bool()> saveAs);
+    // The print command (Ctrl+P); set by the printing code.
+    void setPrintHook(std::function<void()> print) { printHook = std::move(print); }
+    // Where popups are shown; tests record them instead.
+    void setPopupShower(std::function<void(QMenu*, const QPoint&)> shower);
+
+    QList<QMenu*> childMenus() const override;
+    QAction* action(const QString& name) const { return actions.value(name); }
+
+    // --- state (read by tests and the other window code) ---
+    PlotDocument Document;
+    std::array<int, 2> VisibleRows {0, 0};
+    double LegendItemHeight = 0; // twips
+    bool PopupReady = true;
+    std::array<int, 2> CurrentLine {0, 0};
+    int DragRow = 0;
+    int DragSide = 0;
+    int DropRow = 0;
+    int ActiveLegend = 0;
+    int NextSeriesNumber = 1;
+    bool ScrHorHasFocus = false;
+    bool ScrVertHasFocus = false;
+
+    // The Edit-menu and popup commands of the legend.
+    void mnuEmptyAdd_Click();
+    void mnuSetMajor_Click();
+    void mnuEdit_Click();
+    void mnuView_Click();
+    void UpdateLegendMenus();
+    void SetLegendSelection(int side, bool selected);
+
+    // The legend's mouse handlers (x, y in twips relative to list index; button
+    // 1 left, 2 right); Shift+F10 calls the release with the right button.
+    void lstLegend_MouseDown(int index, int button, double x, double y);
+    void lstLegend_MouseMove(int index, double x, double y);
+    void lstLegend_MouseUp(int index, int button, double x, double y);
+    // The plot's right click, x and y in the plot's scale (plot area 0..1).
+    void picMem_MouseUp(int button, double x, double y);
+    // Shift+F10: the popup of the active list's current entry.
+    void ShiftF10();
+    // The Plot Options dialog opened on a page code (1 vertical axes, 2 time
+    // axis, 3 scatter X axis); set by the dialog's code.
+    void setPlotOptionsOpener(std::function<void(frmTimeChild&, int mode)> opener)
+    {
+        plotOptionsOpener = std::move(opener);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The plot and its legend as they stand, to put back after a failed read.
+    struct Snapshot {
+        PlotDocument document;
+        int nextSeriesNumber = 1;
+        std::array<QList<QPair<QString, bool>>, 2> entries; // text, selected
+        std::array<int, 2> current {-1, -1};
+    };
+    Snapshot TakeSnapshot() const;
+    void Restore(const Snapshot& snapshot);
+
+    void Form_Load();
+    void BuildMenus();
+    QAction* addItem(
+        QMenu* menu, const char* name, const QString& caption, std::function<void()> handler);
+    void ApplyLayout();
+    void RefreshSeries(const QList<int>& sides);
+    void ShowOffScale(const QStringList& entries);
+    void UpdateEditMenus();
+    void RefreshStrip(int side);
+    bool LoadLine(int side, int number, bool reload, QString* error);
+    bool LoadAll(QString* error);
+    void ReportFailure(const QString& text);
+    int RowHeightPixels() const;
+    void txtUserText_Change();
+    void txtTitle_Change();
+    bool QueryUnload();
+    void mnuShowRegression(int side);
+    QString LegendEntryText(const PlotLine& line) const;
+    QStringList readPicks(bool constituents, bool single, const QString& caption);
+
+    QLineEdit* txtTitle = nullptr;
+    QPlainTextEdit* txtUserText = nullptr;
+    QFrame* picView = nullptr;
+    TimePlotPicture* picMem = nullptr;
+    QScrollBar* scrHor = nullptr;
+    QScrollBar* scrVert = nullptr;
+    QFrame* shpCorner = nullptr;
+    std::array<QListWidget*, 2> lstLegend {};
+    QLabel* lblOffScale = nullptr;
+    QComboBox* cboOffScale = nullptr;
+    QStringListModel* offScaleModel = nullptr;
+    QWidget* picScroll = nullptr;
+
+    QMenu* mnuEditEmpty = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QMenu* mnuView = nullptr;
+    QMenu* mnuPopup = nullptr;
+    QMenu* mnuEmpty = nullptr;
+    QHash<QString, QAction*> actions;
+
+    TimeChildLayout::Controls geometry;
+    bool loaded = false;
+    bool layingOut = false;
+    bool settingTitle = false;
+    std::function<bool()> saveHook;
+    std::function<bool()> saveAsHook;
+    std::function<void()> printHook;
+    std::function<void(QMenu*, const QPoint&)> popupShower;
+    std::function<void(frmTimeChild&, int)> plotOptionsOpener;
+};
+
+// Registers the window's factory with the view dispatcher.
+void RegisterTimeSeriesWindow();
