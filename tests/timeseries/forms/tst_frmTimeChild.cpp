@@ -11,6 +11,7 @@
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "TimePlotPicture.h"
+#include "TimeSeriesBase.h"
 #include "TimeSeriesService.h"
 #include "TimeSeriesViews.h"
 #include "Twips.h"
@@ -183,6 +184,57 @@ private slots:
         QCOMPARE(entries(w, 0), QStringList {"Drug A"});
         checkInStep(w);
         w.Document.FileName = "x"; // closes without a question
+    }
+
+    // Which blocks of a refresh run: the study read, the axis settings from the
+    // edit buffer, or only the repaint; a declined study check repaints nothing.
+    void refreshView_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("axes");
+        QTest::addColumn<bool>("study");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<int>("reads");
+        QTest::addColumn<int>("paints");
+        QTest::addColumn<bool>("axesTaken");
+        QTest::newRow("DATABASE, any case")
+            << "DATABASE" << false << true << true << 1 << 1 << false;
+        QTest::newRow("Axes taken back") << "Axes" << true << true << true << 0 << 1 << true;
+        QTest::newRow("Axes without the flag: repaint")
+            << "Axes" << false << true << true << 0 << 1 << false;
+        QTest::newRow("declined check") << "Database" << false << false << false << 0 << 0 << false;
+    }
+    void refreshView()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, axes);
+        QFETCH(bool, study);
+        QFETCH(bool, result);
+        QFETCH(int, reads);
+        QFETCH(int, paints);
+        QFETCH(bool, axesTaken);
+        ScriptedPrompts prompts;
+        frmTimeChild w;
+        w.setCongraph(true);
+        w.setMajorItem("Aspirin");
+        w.SetCaption();
+        QString spec = "Aspirin~Drug A";
+        w.Add(spec);
+        QString one = "~";
+        w.Add(one); // one character: nothing added
+        QCOMPARE(w.Document.TimeSeriesCount[0], qint16(1));
+        if (!study)
+            DBWrapper().setClsDB32({});
+        TimeSeriesBase::PlotInfoEditBuffer() = w.Document.PlotInfo;
+        TimeSeriesBase::PlotInfoEditBuffer().LeftAxis.ShowRegressionLine = true;
+        const int readsBefore = source->requests.size();
+        auto* picture = w.findChild<TimePlotPicture*>("picMem");
+        const int paintsBefore = picture->renderCount();
+        QCOMPARE(w.RefreshView(what, axes), result);
+        QCOMPARE(source->requests.size() - readsBefore, reads);
+        QCOMPARE(picture->renderCount() - paintsBefore, paints);
+        QCOMPARE(w.Document.PlotInfo.LeftAxis.ShowRegressionLine, axesTaken);
+        w.Document.FileName = "x";
     }
 
     void caption_data()
