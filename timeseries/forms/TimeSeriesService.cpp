@@ -3,6 +3,8 @@
 
 #include "MainTravenor.h"
 #include "SelectionRole.h"
+#include "StudySampleSource.h"
+#include "clsDBWrapper.h"
 #include "SeriesSamples.h"
 
 #include <optional>
@@ -64,7 +66,9 @@ void SetDefaultSymbolSize(int size)
 }
 SampleSource* Source()
 {
-    return state().source;
+    // Without a source of its own the program reads the open study.
+    static StudySampleSource study([] { return DBWrapper().clsMyDB(); });
+    return state().source ? state().source : &study;
 }
 void SetSource(SampleSource* source)
 {
@@ -72,7 +76,13 @@ void SetSource(SampleSource* source)
 }
 const TimeSeriesBase::SeriesReader& Reader()
 {
-    return state().reader;
+    // Until a reader is registered a line reads as holding no points.
+    static const TimeSeriesBase::SeriesReader none = [](PlotLine& line, bool, bool) {
+        line.clearPoints();
+        line.ContainsData = false;
+        return TimeSeriesBase::SeriesReadResult::Ok;
+    };
+    return state().reader ? state().reader : none;
 }
 void SetReader(TimeSeriesBase::SeriesReader reader)
 {

@@ -34,11 +34,12 @@ void SetLegendDragPointer(int shape);
 int DefaultSymbolSize();
 void SetDefaultSymbolSize(int size);
 
-// Where lines read their rows; null: no study to read from (a reload fails).
+// Where lines read their rows: the open study's time-series query unless
+// another source is set (null sets the study's back).
 SampleSource* Source();
 void SetSource(SampleSource* source);
-// The series reader that turns a line's rows into points; empty: every line
-// reads as having no points.
+// The series reader that turns a line's rows into points; until one is set
+// (empty sets none) every line reads as holding no points.
 const TimeSeriesBase::SeriesReader& Reader();
 void SetReader(TimeSeriesBase::SeriesReader reader);
 
