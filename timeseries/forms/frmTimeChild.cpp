@@ -3,6 +3,7 @@
 
 #include "AxisRescaling.h"
 #include "FileUtils.h"
+#include "HelpService.h"
 #include "LegendRules.h"
 #include "LegendSymbolDelegate.h"
 #include "MainTravenor.h"
@@ -72,6 +73,7 @@ frmTimeChild::frmTimeChild(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmTimeChild"));
     setProperty("Tag", QStringLiteral("MDIChild"));
+    setProperty(HelpService::ContextProperty, 17506);
     setAttribute(Qt::WA_DeleteOnClose);
 
     txtTitle = new QLineEdit(QStringLiteral("Title"), this);
@@ -231,6 +233,7 @@ void frmTimeChild::setMajorItem(const QString& item)
 void frmTimeChild::setScatterGraph(bool on)
 {
     Document.PlotInfo.ScatterGraph = on;
+    setProperty(HelpService::ContextProperty, on ? 17508 : 17506);
 }
 
 void frmTimeChild::setScatterMajorItem(const QString& item)
