@@ -634,15 +634,11 @@ void frmTimeChild::AddSeries(bool replaceSelected, bool bothSides)
             TimeSeriesService::SetConstituentPreselection(QString());
         names = readPicks(!byDrug, false, QString());
     } else {
+        // The current entry, else the first selected one.
         int row = active->currentRow();
-        if (row < 0 || !active->item(row)->isSelected()) {
-            row = -1;
-            for (int i = 0; i < active->count() && row < 0; ++i)
-                if (active->item(i)->isSelected())
-                    row = i;
-            if (row < 0 && active->currentRow() >= 0)
-                row = active->currentRow();
-        }
+        for (int i = 0; i < active->count() && row < 0; ++i)
+            if (active->item(i)->isSelected())
+                row = i;
         if (row < 0)
             return;
         const PlotLine& line = Document.TimeSeriesLines(s0, row + 1);

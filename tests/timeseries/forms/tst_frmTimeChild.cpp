@@ -475,6 +475,8 @@ private slots:
         shown.clear();
         legend(w, 0)->setCurrentRow(1, QItemSelectionModel::NoUpdate);
         w.ActiveLegend = 1;
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w)); // keys reach an active window only
         legend(w, 1)->setFocus();
         QTest::keyClick(legend(w, 1), Qt::Key_F10, Qt::ShiftModifier);
         QCOMPARE(shown, QStringList {"mnuPopup"});
@@ -628,7 +630,8 @@ private slots:
         int printed = 0;
         w.setPrintHook([&] { ++printed; });
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w)); // keys reach an active window only
         legend(w, 0)->setFocus();
         QTest::keyClick(legend(w, 0), Qt::Key_P, Qt::ControlModifier);
         QTest::keyClick(legend(w, 0), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
