@@ -3,9 +3,9 @@
 
 #include "MainTravenor.h"
 #include "SelectionRole.h"
+#include "SeriesSamples.h"
 #include "StudySampleSource.h"
 #include "clsDBWrapper.h"
-#include "SeriesSamples.h"
 
 #include <optional>
 
