@@ -377,6 +377,32 @@ private slots:
         QCOMPARE(w.action("mnuAdd")->text(), QStringLiteral("&Add Series..."));
     }
 
+    // "Delete Series" of the popup removes the selected entries of the list
+    // clicked; its Edit-menu twin those of both lists.
+    void deleteTwins()
+    {
+        frmTimeChild w;
+        w.SetCaption();
+        for (const char* name : {"A", "B"})
+            w.AppendLine(name, "Drug");
+        w.ActiveLegend = 1;
+        for (const char* name : {"X", "Y"})
+            w.AppendLine(name, "Drug");
+        for (int side : {0, 1})
+            legend(w, side)->item(0)->setSelected(true);
+        w.ActiveLegend = 0;
+        w.action("mnuPopDelete")->trigger();
+        QCOMPARE(entries(w, 0), QStringList {"B"});
+        QCOMPARE(entries(w, 1), (QStringList {"X", "Y"}));
+        legend(w, 0)->item(0)->setSelected(true);
+        w.action("mnuPopDeletei")->trigger();
+        QVERIFY(entries(w, 0).isEmpty());
+        QCOMPARE(entries(w, 1), QStringList {"Y"});
+        QCOMPARE(legend(w, 0)->currentRow(), -1);
+        checkInStep(w);
+        w.Document.FileName = "x";
+    }
+
     // Dragging entries with the mouse moves series within and between lists.
     void dragMovesSeries_data()
     {
