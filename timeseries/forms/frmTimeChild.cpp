@@ -21,6 +21,7 @@
 #include "TimeSeriesService.h"
 #include "TimeSeriesViews.h"
 #include "Twips.h"
+#include "WindowHook.h"
 #include "clsDB32API.h"
 #include "clsDBWrapper.h"
 
@@ -157,7 +158,13 @@ frmTimeChild::frmTimeChild(QWidget* parent) : QWidget(parent)
     resize(design);
 }
 
-frmTimeChild::~frmTimeChild() = default;
+frmTimeChild::~frmTimeChild()
+{
+    if (loaded) {
+        WindowHook::UnhookWindow(picScroll);
+        WindowHook::UnhookWindow(this);
+    }
+}
 
 void frmTimeChild::Form_Load()
 {
@@ -205,6 +212,8 @@ void frmTimeChild::Form_Load()
             info.ScatterXAxis.Units
                 = TimeSeriesService::GetUnit(TimeSeriesBase::TextBeforeTab(info.ScatterAxisCon));
     }
+    WindowHook::HookWindow(this);
+    WindowHook::HookWindow(picScroll);
 }
 
 int frmTimeChild::RowHeightPixels() const
