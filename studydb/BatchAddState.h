@@ -17,11 +17,19 @@ struct BatchNamedRow {
     qint32 aliasedTo = 0; // the row it stands for
 };
 
-// A report row waiting to be added with others in one statement.
+// A report row waiting to be added with others in one statement. Its texts
+// are held in place: a merge makes millions of rows.
 struct BatchReportRow {
+    // A count's text as cut, at most 15 characters, in UTF-8.
+    struct OrgText {
+        char bytes[48];
+        quint8 size = 0;
+        void set(QStringView text);
+        QByteArrayView view() const { return QByteArrayView(bytes, size); }
+    };
     qint64 drug, ae, date, orgDrug, orgAE;
     double count, atRisk;
-    QByteArray orgCount, orgAtRisk; // UTF-8
+    OrgText orgCount, orgAtRisk;
     qint64 filePosition, batchID;
 };
 

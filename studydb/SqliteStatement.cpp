@@ -55,14 +55,9 @@ void SqliteStatement::bind(int index, double value)
         fail();
 }
 
-void SqliteStatement::bindUtf8(int index, const QByteArray& utf8)
+void SqliteStatement::bindKeptUtf8(int index, QByteArrayView utf8)
 {
-    if (texts.size() < index)
-        texts.resize(index);
-    QByteArray& kept = texts[index - 1];
-    kept = utf8;
-    if (sqlite3_bind_text(stmt, index, kept.constData(), int(kept.size()), SQLITE_STATIC)
-        != SQLITE_OK)
+    if (sqlite3_bind_text(stmt, index, utf8.data(), int(utf8.size()), SQLITE_STATIC) != SQLITE_OK)
         fail();
 }
 

@@ -28,8 +28,8 @@ public:
     void bind(int index, qint64 value);
     void bind(int index, double value);
     void bind(int index, const QString& text);
-    // Binds text that is UTF-8 already.
-    void bindUtf8(int index, const QByteArray& utf8);
+    // Binds UTF-8 bytes the caller keeps unchanged until the statement has run.
+    void bindKeptUtf8(int index, QByteArrayView utf8);
     // Runs the statement to its end (it must return no rows) and resets it.
     void run();
     // Steps once: true while a row is there (read it with the column readers).

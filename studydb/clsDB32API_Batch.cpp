@@ -15,6 +15,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // The find-or-add members and the record add work inside a batch only.
@@ -45,6 +48,22 @@ void loadNames(sqlite3* db, const char* sql, QHash<QString, BatchNamedRow>& name
 }
 
 } // namespace
+
+void BatchReportRow::OrgText::set(QStringView text)
+{
+    text = text.left(15);
+    size = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            // Three bytes a character at most: 45 fit.
+            const QByteArray utf8 = text.toUtf8();
+            size = quint8(std::min<qsizetype>(utf8.size(), sizeof bytes));
+            std::memcpy(bytes, utf8.constData(), size);
+            return;
+        }
+        bytes[size++] = char(c.unicode());
+    }
+}
 
 BatchAddState::BatchAddState(sqlite3* handle)
     : db(handle),
@@ -206,9 +225,18 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
         }
         if (!knownDate)
             FindAddSampleDate(SampleDate, dateID, BatchID);
-        const BatchReportRow row {drug.aliasedTo, ae.aliasedTo, dateID, drug.id, ae.id,
-            SingleText::value(Result), SingleText::value(QLimit), orgResult.left(15).toUtf8(),
-            orgQLimit.left(15).toUtf8(), FileSeek, BatchID};
+        BatchReportRow row;
+        row.drug = drug.aliasedTo;
+        row.ae = ae.aliasedTo;
+        row.date = dateID;
+        row.orgDrug = drug.id;
+        row.orgAE = ae.id;
+        row.count = SingleText::value(Result);
+        row.atRisk = SingleText::value(QLimit);
+        row.orgCount.set(orgResult);
+        row.orgAtRisk.set(orgQLimit);
+        row.filePosition = FileSeek;
+        row.batchID = BatchID;
         if (record) {
             // Added at once, inside the record's own undoing.
             bindReport(batch->insertReport, 0, row);
@@ -252,8 +280,8 @@ void clsDB32API::bindReport(SqliteStatement& statement, int first, const BatchRe
     statement.bind(first + 5, row.orgAE);
     statement.bind(first + 6, row.count);
     statement.bind(first + 7, row.atRisk);
-    statement.bindUtf8(first + 8, row.orgCount);
-    statement.bindUtf8(first + 9, row.orgAtRisk);
+    statement.bindKeptUtf8(first + 8, row.orgCount.view());
+    statement.bindKeptUtf8(first + 9, row.orgAtRisk.view());
     statement.bind(first + 10, row.filePosition);
     statement.bind(first + 11, row.batchID);
 }

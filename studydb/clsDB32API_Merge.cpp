@@ -379,6 +379,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
 
         bool valid = false;
         error.clear();
+        const ParseLabData::RecordFields* fields = &record; // the record as cut
         try {
             const MergeLineCutter::Verdict verdict = cutter.cut(bytes, cutRecord);
             double count = 0, atRisk = 0;
@@ -395,14 +396,14 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
             } else {
                 valid = verdict == MergeLineCutter::Verdict::Valid;
                 if (valid) {
-                    record = cutRecord.fields;
+                    fields = &cutRecord.fields;
                     count = cutRecord.count;
                     atRisk = cutRecord.atRisk;
                 }
             }
             if (valid) {
-                AddBatchSample(record.reportDate, record.adverseEvent, record.drug, float(count),
-                    float(atRisk), record.numRisk, record.numAEs, position + 1, batchID);
+                AddBatchSample(fields->reportDate, fields->adverseEvent, fields->drug, float(count),
+                    float(atRisk), fields->numRisk, fields->numAEs, position + 1, batchID);
                 ++merged;
             }
         } catch (const std::exception& failure) {
@@ -423,8 +424,8 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
             emit AlertMessage(QStringLiteral("Error # ") + QString::number(database.number())
                     + QStringLiteral(": '") + database.description().trimmed()
                     + QStringLiteral("' occurred during merging the record; Adverse Event: ")
-                    + record.adverseEvent + QStringLiteral(", Drug: ") + record.drug
-                    + QStringLiteral(", Date: ") + record.date
+                    + fields->adverseEvent + QStringLiteral(", Drug: ") + fields->drug
+                    + QStringLiteral(", Date: ") + fields->date
                     + QStringLiteral(".  It was invalidated and merging will continue."),
                 cancel);
             valid = false;
