@@ -43,6 +43,11 @@ int DefaultSymbolSize()
     return defaultSymbolSize;
 }
 
+void SetDefaultSymbolSize(int size)
+{
+    defaultSymbolSize = size;
+}
+
 QString CommandLineText(const QStringList& arguments)
 {
     return arguments.mid(1).join(QLatin1Char(' '));

@@ -25,6 +25,8 @@ inline constexpr int CommandLineShift = 500;
 // The default marker size read at start-up (section "Main", key
 // "DefaultSymbolSize"; 5 until read).
 int DefaultSymbolSize();
+// Makes a size the default of new series (the symbol dialog's "Use as default").
+void SetDefaultSymbolSize(int size);
 
 // The command-line text: the arguments after the program name joined by one
 // blank, untrimmed (a lone argument of blanks stays blanks).

@@ -1,0 +1,290 @@
+// Tests of the Plot Options dialog: pages by mode value, the mode rules, the
+// unit list, reading the controls (time range exchange, tick counts, range
+// checks), Apply, OK and the questions on closing, and the stored defaults.
+#include "INISettings.h"
+#include "PlotSettingsCompare.h"
+#include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
+#include "TimeSeriesBase.h"
+#include "frmEditPlot.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+using TimeSeriesBase::PlotInfoEditBuffer;
+
+class tst_frmEditPlot : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<ScriptedPrompts> prompts;
+    int refreshes = 0;
+    PlotInfo applied; // what the window took at its last refresh
+
+    PlotInfo opening()
+    {
+        PlotInfo info;
+        info.LeftAxis.ShowAxis = true;
+        info.LeftAxis.Units = QStringLiteral("mg/l");
+        info.RightAxis.ShowAxis = true;
+        info.RightAxis.Units = QStringLiteral("mg/l");
+        info.LeftAxis.Min = LimitZero;
+        info.LeftAxis.Max = LimitFitData;
+        info.LeftAxis.ManualMaxVal = 100;
+        info.TimeAxis.TimeEntry = LimitManual;
+        info.TimeAxis.TimeYearStart = 2001;
+        info.TimeAxis.TimeMonthStart = 1;
+        info.TimeAxis.TimeYearEnd = 2003;
+        info.TimeAxis.TimeMonthEnd = 12;
+        info.TimeAxis.TimeTicks = TicksManual;
+        info.TimeAxis.ManualTimeTicksVal = 10;
+        return info;
+    }
+    std::unique_ptr<frmEditPlot> open(const PlotInfo& info, bool withWindow = true)
+    {
+        PlotInfoEditBuffer() = info;
+        auto dialog = std::make_unique<frmEditPlot>();
+        if (withWindow)
+            dialog->CallingForm = [this] {
+                ++refreshes;
+                applied = PlotInfoEditBuffer();
+                return true;
+            };
+        return dialog;
+    }
+    template <class T> T* child(frmEditPlot& dialog, const char* name)
+    {
+        return dialog.findChild<T*>(QLatin1String(name));
+    }
+    void type(frmEditPlot& dialog, const char* box, const QString& text)
+    {
+        child<QLineEdit>(dialog, box)->setText(text);
+    }
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void init()
+    {
+        prompts = std::make_unique<ScriptedPrompts>();
+        refreshes = 0;
+        QLocale::setDefault(QLocale::c());
+    }
+    void cleanup() { prompts.reset(); }
+
+    void pagesByModeValue_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QList<bool>>("enabled");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("help");
+        QTest::newRow("menu") << 263 << QList<bool> {true, true, true} << 0 << 44110;
+        QTest::newRow("below a scatter plot")
+            << 5 + 256 * 3 << QList<bool> {true, false, true} << 2 << 44130;
+        QTest::newRow("time axis") << 3 + 256 * 2 << QList<bool> {true, true, false} << 1 << 44120;
+    }
+    void pagesByModeValue()
+    {
+        QFETCH(int, tag);
+        QFETCH(QList<bool>, enabled);
+        QFETCH(int, shown);
+        QFETCH(int, help);
+        auto dialog = open(opening());
+        dialog->Activate(tag);
+        auto* tabs = child<QTabWidget>(*dialog, "cmdTab");
+        for (int page = 0; page < 3; ++page)
+            QCOMPARE(tabs->isTabEnabled(page), enabled[page]);
+        QCOMPARE(tabs->currentIndex(), shown);
+        QCOMPARE(dialog->helpTopic(), help);
+    }
+
+    void storedFixedBecomesManual()
+    {
+        PlotInfo info = opening();
+        info.LeftAxis.Min = LimitFixed;
+        info.RightAxis.Max = LimitZero; // no item for it
+        auto dialog = open(info);
+        QCOMPARE(prompts->shown.size(), 1);
+        QCOMPARE(prompts->shown[0].title, QStringLiteral("Unimplemented Feature"));
+        QCOMPARE(child<QComboBox>(*dialog, "cboMin_0")->currentText(), QStringLiteral("Manual"));
+        QVERIFY(!child<QLineEdit>(*dialog, "txtMin_0")->isHidden());
+        QCOMPARE(child<QComboBox>(*dialog, "cboMax_1")->currentIndex(), -1);
+        PlotInfo read = info;
+        dialog->ReadSettings(read);
+        QCOMPARE(read.RightAxis.Max, qint32(0));
+        QCOMPARE(read.LeftAxis.Min, qint32(LimitManual));
+        // Fit Data hides the value box.
+        child<QComboBox>(*dialog, "cboMin_0")->setCurrentIndex(2);
+        QVERIFY(child<QLineEdit>(*dialog, "txtMin_0")->isHidden());
+    }
+
+    // No study lists units: both shown axes' units, then "meq/l", duplicates kept.
+    void unitListFromTheAxes()
+    {
+        auto dialog = open(opening());
+        auto* units = child<QComboBox>(*dialog, "cboUnits_2");
+        QStringList items;
+        for (int i = 0; i < units->count(); ++i)
+            items << units->itemText(i);
+        QCOMPARE(items, (QStringList {"mg/l", "mg/l", "meq/l"}));
+        QCOMPARE(child<QComboBox>(*dialog, "cboUnits_0")->currentIndex(), 0);
+    }
+
+    void readingTheControls()
+    {
+        auto dialog = open(opening());
+        type(*dialog, "txtYear_0", "2005");
+        type(*dialog, "txtMonth_0", "3");
+        type(*dialog, "txtYear_1", "2001");
+        type(*dialog, "txtMonth_1", "7");
+        child<QComboBox>(*dialog, "cboTicks_0")->setCurrentIndex(1);
+        type(*dialog, "txtTicks_0", "7.5");
+        type(*dialog, "txtTimeTicks", "7.5");
+        dialog->cmdApply_Click();
+        const TimeAxis& t = PlotInfoEditBuffer().TimeAxis;
+        QCOMPARE(t.TimeYearStart, qint16(2001));
+        QCOMPARE(t.TimeMonthStart, qint16(7));
+        QCOMPARE(t.TimeYearEnd, qint16(2005));
+        QCOMPARE(t.TimeMonthEnd, qint16(3));
+        QCOMPARE(child<QLineEdit>(*dialog, "txtYear_0")->text(), QStringLiteral("2001"));
+        QCOMPARE(PlotInfoEditBuffer().LeftAxis.ManualTicksVal, 7.5);
+        QCOMPARE(t.ManualTimeTicksVal, 8.0);
+        type(*dialog, "txtTimeTicks", "6.5");
+        // A month out of range keeps the month it had.
+        type(*dialog, "txtMonth_1", "13");
+        dialog->cmdApply_Click();
+        QCOMPARE(PlotInfoEditBuffer().TimeAxis.ManualTimeTicksVal, 6.0);
+        QCOMPARE(PlotInfoEditBuffer().TimeAxis.TimeMonthEnd, qint16(3));
+        QCOMPARE(refreshes, 2);
+    }
+
+    void boxChecks_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty maximum") << "txtMax_1"
+                                       << ""
+                                       << "A numeric value is required for the axis maximum.";
+        QTest::newRow("minimum") << "txtMin_0"
+                                 << "abc"
+                                 << "A numeric value is required for the axis Minimum.";
+        QTest::newRow("ticks") << "txtTicks_2"
+                               << "x"
+                               << "A numeric value is required for the axis tick count.";
+        QTest::newRow("no ticks")
+            << "txtTimeTicks"
+            << "0"
+            << "A tick count of at least 1 is required for the axis tick count.";
+        QTest::newRow("month 13") << "txtMonth_1"
+                                  << "13"
+                                  << "A value from 1 to 12 is required for the Month.";
+        QTest::newRow("month text") << "txtMonth_0"
+                                    << "May"
+                                    << "A numeric value is required for the Month.";
+        QTest::newRow("year 99") << "txtYear_0"
+                                 << "99"
+                                 << "A value from 1000 to 9999 is required for the Year.";
+        QTest::newRow("good year") << "txtYear_1"
+                                   << "2010"
+                                   << "";
+    }
+    void boxChecks()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        auto dialog = open(opening());
+        auto* edit = dialog->findChild<QLineEdit*>(box);
+        edit->setText(text);
+        QCOMPARE(dialog->CheckBox(edit), message.isEmpty());
+        QCOMPARE(prompts->shown.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QCOMPARE(prompts->shown[0].text, message);
+    }
+
+    void cancelQuestions()
+    {
+        auto dialog = open(opening());
+        type(*dialog, "txtMax_0", "50");
+        child<QComboBox>(*dialog, "cboMax_0")->setCurrentIndex(2);
+        prompts->answer(Prompt::Cancel);
+        dialog->cmdCancel_Click();
+        QCOMPARE(prompts->shown.last().text,
+            QStringLiteral("The plot settings have changed.  Do you want to save your changes?"));
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(refreshes, 0);
+        // Apply, then No and No: the window goes back to the opening settings.
+        dialog->cmdApply_Click();
+        QCOMPARE(applied.LeftAxis.ManualMaxVal, 50.0);
+        prompts->answer(Prompt::No);
+        prompts->answer(Prompt::No);
+        dialog->cmdCancel_Click();
+        QCOMPARE(prompts->shown.last().text,
+            QStringLiteral(
+                "Do you wish to leave your plot with the current settings (from the last Apply)?"));
+        QVERIFY(TimeSeriesBase::PlotSettingsEqual(applied, opening()));
+        QVERIFY(!dialog->CallingForm);
+    }
+
+    // OK compares with what was applied last: controls set back to the opening
+    // values after an Apply are applied; nothing changed since applies nothing.
+    void okAfterApply()
+    {
+        auto dialog = open(opening());
+        type(*dialog, "txtMax_0", "50");
+        child<QComboBox>(*dialog, "cboMax_0")->setCurrentIndex(2);
+        dialog->cmdApply_Click();
+        QCOMPARE(refreshes, 1);
+        child<QComboBox>(*dialog, "cboMax_0")->setCurrentIndex(1);
+        type(*dialog, "txtMax_0", "100");
+        dialog->cmdOK_Click();
+        QCOMPARE(refreshes, 2);
+        QVERIFY(TimeSeriesBase::PlotSettingsEqual(applied, opening()));
+        QVERIFY(prompts->shown.isEmpty());
+
+        auto again = open(opening());
+        type(*again, "txtMax_0", "50");
+        again->cmdApply_Click();
+        again->cmdOK_Click();
+        QCOMPARE(refreshes, 3);
+    }
+
+    void refusedUnitsAreRestored()
+    {
+        auto dialog = open(opening(), false);
+        int calls = 0;
+        dialog->CallingForm = [&calls] { return ++calls > 1; };
+        child<QComboBox>(*dialog, "cboUnits_0")->setCurrentIndex(2); // meq/l
+        type(*dialog, "txtMin_1", "3");
+        dialog->cmdApply_Click();
+        QCOMPARE(calls, 2);
+        QCOMPARE(PlotInfoEditBuffer().LeftAxis.Units, QStringLiteral("mg/l"));
+        QCOMPARE(PlotInfoEditBuffer().RightAxis.ManualMinVal, 3.0);
+        QCOMPARE(child<QComboBox>(*dialog, "cboUnits_0")->currentIndex(), 0);
+    }
+
+    void defaultsAreStoredWhenTicked()
+    {
+        auto dialog = open(opening());
+        dialog->SetDefaults = true;
+        dialog->Activate(263);
+        auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("chkSaveAsDefault"));
+        QVERIFY(box->isChecked());
+        box->click(); // cannot be cleared
+        QVERIFY(box->isChecked());
+        type(*dialog, "txtYear_1", "2009");
+        dialog->cmdOK_Click();
+        PlotInfo read;
+        TimeSeriesBase::LoadDefaultAxesFromIni(read, QString(), QStringLiteral("TimeSeries"));
+        QCOMPARE(read.TimeAxis.TimeYearEnd, qint16(2009));
+        QCOMPARE(read.TimeAxis.TimeEntry, qint32(LimitManual));
+    }
+};
+
+QTEST_MAIN(tst_frmEditPlot)
+#include "tst_frmEditPlot.moc"

@@ -1,0 +1,68 @@
+// Tests of the sample view's table, its instructions and the writing back of
+// include marks.
+#include "PlotDocumentSamples.h"
+#include "SampleView.h"
+#include "TestEnvironment.h"
+
+#include <QTest>
+
+using namespace SampleView;
+
+class tst_SampleView : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+
+    void seriesRowsThenCompanionRows()
+    {
+        PlotDocument doc = PlotDocumentSamples::Scatter();
+        PlotLine& series = doc.TimeSeriesLines(0, 1);
+        PlotLine& companion = doc.ScatterLines(0, 1);
+        const qsizetype own = series.DBSamples->rows.size();
+        const qsizetype other = companion.DBSamples->rows.size();
+        std::optional<MemoryRecordset> table = Build(series, &companion);
+        QVERIFY(table);
+        QCOMPARE(table->rows.size(), own + other);
+        QCOMPARE(table->rows[0].value(QStringLiteral("Constituent")).toString(),
+            QStringLiteral("Headache"));
+        QCOMPARE(table->rows[own].value(QStringLiteral("Constituent")).toString(),
+            QStringLiteral("Nausea"));
+        QCOMPARE(Instructions(series, &companion),
+            QStringLiteral("Samples for Headache and Nausea at Drug A"));
+
+        // Clear every mark; they go back to each line in the copied order.
+        const std::shared_ptr<MemoryRecordset> shared = series.DBSamples; // another holder
+        for (QSqlRecord& row : table->rows)
+            row.setValue(QStringLiteral("chkIncludeSample"), false);
+        table->rows[own].setValue(QStringLiteral("chkIncludeSample"), true);
+        WriteBack(*table, series, &companion);
+        for (const QSqlRecord& row : series.DBSamples->rows)
+            QVERIFY(!row.value(QStringLiteral("chkIncludeSample")).toBool());
+        QVERIFY(companion.DBSamples->rows[0].value(QStringLiteral("chkIncludeSample")).toBool());
+        QVERIFY(!companion.DBSamples->rows[1].value(QStringLiteral("chkIncludeSample")).toBool());
+        QVERIFY(shared->rows[0].value(QStringLiteral("chkIncludeSample")).toBool());
+    }
+
+    void noRowsNoTable()
+    {
+        PlotLine empty;
+        QVERIFY(!Build(empty, nullptr));
+        empty.DBSamples = std::make_shared<MemoryRecordset>();
+        QVERIFY(!Build(empty, nullptr));
+    }
+
+    void instructionsWithoutRepeats()
+    {
+        PlotLine a, b;
+        a.Constituent = QStringLiteral("Headache\t'x','y'");
+        a.Well = QStringLiteral(" Drug A ");
+        b.Constituent = QStringLiteral("HEADACHE\t'x','y'");
+        b.Well = QStringLiteral("drug a");
+        QCOMPARE(Instructions(a, nullptr), QStringLiteral("Samples for Headache at Drug A"));
+        b.Well = QStringLiteral(" Drug A ");
+        QCOMPARE(Instructions(a, &b), QStringLiteral("Samples for Headache at Drug A"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SampleView)
+#include "tst_SampleView.moc"

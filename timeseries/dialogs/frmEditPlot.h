@@ -1,0 +1,97 @@
+// frmEditPlot: the modal "Plot Options" dialog of a time-series window: the
+// limit and tick modes, manual values and units of the left, right and scatter
+// X axes and the range and ticks of the time axis.
+//
+// The dialog edits the program-wide edit buffer (TimeSeriesBase::
+// PlotInfoEditBuffer) that the window filled before opening it, and hands each
+// applied change back through CallingForm (the window's RefreshView of the
+// axes). OpeningSettings stays the settings at opening; OK applies only what
+// differs from the settings last applied.
+#pragma once
+
+#include "PlotInfo.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+class frmEditPlot : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmEditPlot(QWidget* parent = nullptr);
+
+    // Ticks "Use these settings for all new analyses" at activation, for good.
+    bool SetDefaults = false;
+    // The calling window's refresh of the axes from the edit buffer: false
+    // when the settings cannot be applied. Empty: Apply only fills the buffer.
+    std::function<bool()> CallingForm;
+
+    // Activation with the mode value: bit i of the low byte enables page i;
+    // (value without its low byte) / 256 - 1 is the page shown.
+    void Activate(int tag);
+    // The help topic of the page shown (44110 + 10 x page; 44100 before).
+    int helpTopic() const { return m_helpTopic; }
+
+    // The controls from a record, and back into one.
+    void ShowSettings(const PlotInfo& info);
+    void ReadSettings(PlotInfo& info);
+    // True when the controls differ from the reference in what they edit.
+    bool SettingsChanged(const PlotInfo& reference);
+
+    // Handlers, public so that tests drive them as the user does.
+    void cmdApply_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void cmdHelp_Click();
+    // The numeric checks of the text boxes: false (after the message, with
+    // the focus back in the box) when the text is refused.
+    bool CheckBox(QLineEdit* box);
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void ShowAxisSettings(int index, const PlotAxis& axis);
+    void ReadAxisSettings(int index, PlotAxis& axis);
+    void RestoreOpeningSettings();
+    void cboLimit_Click(QComboBox* combo, QLineEdit* box, int fixedIndex, int manualIndex);
+    void cboTime_Click();
+    void cboTimeTicks_Click();
+    void cmdTab_Click(int page);
+    void chkSaveAsDefault_Click();
+    bool UnloadRules();
+    void setIndex(QComboBox* combo, int index);
+
+    PlotInfo OpeningSettings; // the buffer when the dialog loaded
+    PlotInfo LastApplied;     // the buffer after the last Apply (OpeningSettings before)
+    bool Applied = false;
+    bool OKPressed = false;
+    bool m_closing = false; // the unload rules ran and allowed closing
+    int m_helpTopic = 44100;
+
+    QTabWidget* cmdTab = nullptr;
+    std::array<QComboBox*, 3> cboUnits {}, cboMin {}, cboMax {}, cboTicks {};
+    std::array<QLineEdit*, 3> txtMin {}, txtMax {}, txtTicks {};
+    QComboBox* cboTime = nullptr;
+    QComboBox* cboTimeTicks = nullptr;
+    std::array<QLineEdit*, 2> txtYear {}, txtMonth {};
+    std::array<QLabel*, 2> lblYear {}, lblMonth {};
+    QLineEdit* txtTimeTicks = nullptr;
+    QLabel* lblTickNum = nullptr;
+    QCheckBox* chkSaveAsDefault = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdApply = nullptr;
+    QPushButton* cmdHelp = nullptr;
+};

@@ -1,0 +1,33 @@
+// RegressionSummary: the table of regression statistics of every series and of
+// each shown vertical axis that the record picker shows, and the copying of its
+// check marks back into the plot.
+//
+// Columns: side, line (-1 on axis rows), "chkShow Line", Well, Constituent
+// (up to its first tab), N (points counted), Slope, "Y Intercept" and
+// "Correlation Coefficient" rounded to five significant digits. Rows: the
+// left series, the right series, then "Left Axis" and "Right Axis" when shown.
+// Names are kept whole, however long.
+#pragma once
+
+#include "MemoryRecordset.h"
+#include "PlotDocument.h"
+
+namespace RegressionSummary {
+
+// The points of series (side, number) that count: status not 0 and, in a
+// scatter plot, the companion's point at the same place not 0 either.
+int CountedPoints(const PlotDocument& document, int side, int number);
+
+MemoryRecordset Build(const PlotDocument& document);
+
+// Copies the check column back: series rows into their lines' ShowRegressionLine,
+// the "Left Axis" and "Right Axis" rows (Well compared trimmed, without regard
+// to case) into the axes'. Other columns are not read.
+void Apply(const MemoryRecordset& table, PlotDocument& document);
+
+// The picker's texts.
+QString Caption(const QString& windowCaption);
+QString Instructions();
+inline constexpr int HelpContext = 43200;
+
+} // namespace RegressionSummary
