@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace TimeSeriesBase {
@@ -65,8 +66,11 @@ struct SideExtent {
 
 SideExtent scanSide(const PlotLines& lines, int side, int lineCount)
 {
-    SideExtent e;
-    bool firstValue = true;
+    // Minima and maxima without branches on the data: v + (v - v) is v when v
+    // is finite and NaN otherwise, and a NaN never wins std::max or std::min
+    // against the running value, so values that are not finite are left out.
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double vMax = -inf, vMin = inf, dMax = -inf, dMin = inf;
     const int last = std::min(lineCount, lines.upperBound());
     for (int n = 1; n <= last; ++n) {
         const PlotLine& line = lines(side, n);
@@ -76,26 +80,23 @@ SideExtent scanSide(const PlotLines& lines, int side, int lineCount)
         const int count = line.pointCount();
         for (int i = 1; i <= count; ++i) {
             const double v = points[i].Concentration;
-            if (std::isfinite(v)) {
-                if (firstValue) {
-                    e.dataMax = e.dataMin = v;
-                    firstValue = false;
-                } else {
-                    e.dataMax = std::max(e.dataMax, v);
-                    e.dataMin = std::min(e.dataMin, v);
-                }
-            }
             const double d = points[i].DecimalDate;
-            if (std::isfinite(d)) {
-                if (!e.hasDates) {
-                    e.minDate = e.maxDate = d;
-                    e.hasDates = true;
-                } else {
-                    e.minDate = std::min(e.minDate, d);
-                    e.maxDate = std::max(e.maxDate, d);
-                }
-            }
+            const double fv = v + (v - v), fd = d + (d - d);
+            vMax = std::max(vMax, fv);
+            vMin = std::min(vMin, fv);
+            dMax = std::max(dMax, fd);
+            dMin = std::min(dMin, fd);
         }
+    }
+    SideExtent e;
+    if (vMin <= vMax) {
+        e.dataMax = vMax;
+        e.dataMin = vMin;
+    }
+    if (dMin <= dMax) {
+        e.hasDates = true;
+        e.minDate = dMin;
+        e.maxDate = dMax;
     }
     return e;
 }

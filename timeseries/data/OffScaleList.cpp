@@ -74,8 +74,10 @@ QStringList OffScaleEntries(const PlotDocument& document)
                         + companion->Units + "  " + line.Constituent + " "
                         + valueText(p.Concentration, point) + " " + line.Units);
                 } else {
+                    if (!offY)
+                        continue;
                     const float x = float(p.DecimalDate);
-                    if (x > xHigh || x < xLow || !offY)
+                    if (x > xHigh || x < xLow)
                         continue;
                     QString entry = (document.ConGraph ? line.Well : line.Constituent) + " on "
                         + dateText(p.RawDate) + " was " + valueText(p.Concentration, point) + " "

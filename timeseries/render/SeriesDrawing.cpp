@@ -14,10 +14,14 @@ namespace TimeSeriesBase {
 namespace {
 
 // A value range of an axis; normalised positions are 0 at min, 1 at max.
+// A zero range maps everything to 0. The scale is kept as its reciprocal, so
+// a position costs a multiply (within a rounding step of the quotient).
 struct Range {
-    double min = 0, max = 0;
+    double min = 0, max = 0, perUnit = 0;
+    Range(double lo, double hi)
+        : min(lo), max(hi), perUnit(hi - lo == 0 ? 0.0 : 1.0 / (hi - lo)) { }
     bool zero() const { return max - min == 0; }
-    double at(double v) const { return zero() ? 0.0 : (v - min) / (max - min); }
+    double at(double v) const { return (v - min) * perUnit; }
 };
 
 struct Vertex {
