@@ -224,6 +224,42 @@ private slots:
         QCOMPARE(texts(s, "0.0").size(), 3); // X axis, left and right axes
     }
 
+    // A hidden axis counts as 12 points: the right axis alone keeps its own
+    // fitted size, which a crowded left axis would lower.
+    void labelSizeOfTheShownAxes()
+    {
+        const auto rightLabelSize = [](bool leftShown) {
+            PlotDocument d = samplePlot(false);
+            d.PlotInfo.LeftAxis.ShowAxis = leftShown;
+            d.PlotInfo.LeftAxis.TicksVal = 20;
+            d.PlotInfo.LeftAxis.YLabel = QStringList(21, QStringLiteral("123456.789"));
+            RecordingSurface s(QSize(800, 600));
+            render(s, d);
+            return texts(s, "8.0").last().font.size;
+        };
+        const double alone = rightLabelSize(false), withLeft = rightLabelSize(true);
+        QVERIFY(alone <= 12);
+        QVERIFY2(withLeft < alone, qPrintable(QStringLiteral("%1 %2").arg(withLeft).arg(alone)));
+    }
+
+    // Without the right axis an X label of a scatter plot has at least 0.07.
+    void scatterLabelsWithoutTheRightAxis()
+    {
+        const auto xLabelSize = [](bool rightShown) {
+            PlotDocument d = samplePlot(true);
+            d.PlotInfo.RightAxis.ShowAxis = rightShown;
+            PlotAxis& x = d.PlotInfo.ScatterXAxis;
+            x.TicksVal = 20;
+            x.YLabel.clear();
+            for (int i = 0; i <= 20; ++i)
+                x.YLabel.append(QString::number(1000 - 50 * i) + ".0");
+            RecordingSurface s(QSize(800, 600), 96, true); // no font switch
+            render(s, d);
+            return texts(s, "550.0").first().font.size;
+        };
+        QVERIFY(xLabelSize(false) > xLabelSize(true));
+    }
+
     void timeLabelText_data()
     {
         QTest::addColumn<QString>("label");
