@@ -416,12 +416,20 @@ QList<ListEntry> GroupListEntries(
 QList<ListEntry> GroupListEntries(clsDB32API* db, QStringList& GroupTexts)
 {
     GroupTexts = QStringList {QString()};
+    if (db == nullptr || !db->hasOpenStudy())
+        return {};
     QList<QVariant> names;
-    if (const auto entries
-        = ListEntriesFromTable(db, QStringLiteral("AE"), false, QStringLiteral("I")))
-        for (const ListEntry& e : *entries)
-            names.append(e.Text);
-    return GroupListEntries(names, {}, GroupTexts);
+    if (std::optional<QSqlQuery> rows = db->DataMember(NamedRecordset::ConstituentAndUnitNames))
+        while (rows->next())
+            names.append(rows->value(0));
+    QList<AEGroup> groups;
+    for (const clsDB32API::AggregateGroup& group : db->GetAggregateConstituents()) {
+        AEGroup entry {group.Name, {}};
+        for (const QString& member : group.GroupMembers.value_or(QStringList()))
+            entry.Members.append(member);
+        groups.append(entry);
+    }
+    return GroupListEntries(names, groups, GroupTexts);
 }
 
 } // namespace TravenorDB

@@ -96,8 +96,9 @@ struct AEGroup {
 // the item's data is its index there.
 QList<ListEntry> GroupListEntries(
     const QList<QVariant>& names, const QList<AEGroup>& groups, QStringList& GroupTexts);
-// The same for the study: its adverse events, and no groups, which a study
-// file does not hold. GroupTexts is reset; nothing else when no study is open.
+// The same for the study: its adverse events that stand for themselves
+// ("ConstituentAndUnitNames") and its aggregate groups. GroupTexts is reset;
+// nothing else when no study is open.
 QList<ListEntry> GroupListEntries(clsDB32API* db, QStringList& GroupTexts);
 
 } // namespace TravenorDB

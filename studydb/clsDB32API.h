@@ -37,6 +37,7 @@
 #include <vector>
 
 class ImportTextReader;
+class QIODevice;
 class SqliteStatement;
 class clsMergeFormat;
 struct BatchAddState;
@@ -317,6 +318,85 @@ public:
     std::optional<MemoryRecordset> GetTSRecordset(
         const QString& Well, const QString& Constituent, bool ScatterGraph, bool ManualOutliers);
 
+    // ---- aliasing (clsDB32API_Alias.cpp) --------------------------------------------
+    // One adverse event (drug) stands for another: its reports move to the
+    // target (OrgAEID / OrgDrugID keep what they were recorded with), it and
+    // every row that stood for it stand for the target, and a later merge of
+    // its name lands on the target. Revert moves back the reports recorded
+    // with the source instead of those now under it. Destructive deletes the
+    // source row (a drug's time windows with it) and re-points everything
+    // recorded with or standing for it to the target. An adverse event's
+    // list entries follow it into the target's place. Progress "Aliasing
+    // constituent altered N sample records." / "Aliasing sample point
+    // altered N sample records.". All or nothing: DatabaseError for a source
+    // or target that is not in the study, and the study is left as it was.
+    void AliasConstituent(
+        qint32 SourceConstituentID, qint32 TargetConstituentID, bool Destructive, bool Revert);
+    void UnaliasConstituent(qint32 ConstituentID);
+    void AliasSamplePoint(
+        qint32 SourceSamplePointID, qint32 TargetSamplePointID, bool Destructive, bool Revert);
+    void UnaliasSamplePoint(qint32 SamplePointID);
+
+    // ---- units (clsDB32API_Legacy.cpp) ----------------------------------------------
+    // A study keeps no units: every adverse event's unit is 0 and has no name.
+    // Readers answer that; writers and conversions between two units refuse
+    // with a DatabaseError naming the missing table, before writing anything.
+    qint32 GetUnitID(qint32 TargetConstituentID);
+    QString GetUnit(const QString& ConstituentName);
+    // True without writing when the target unit is the adverse event's (0).
+    bool ConvertUnits(qint32 ConstituentID, qint32 TargetUnitID);
+    // Units by ID (a number) or by name (a text); "meq/l" on both sides, or
+    // the same ID twice, gives factor 1 and offset 0.
+    bool GetScale(const QString& ConstituentName, const QVariant& SourceUnit,
+        const QVariant& TargetUnit, bool QueryUser, double& ConvFactor, double& ConvOffset);
+    bool FindAddUnit(const QString& Unit, qint32& UnitIndex, qint32 BatchID);
+    bool SetUnitName(const QString& strOrgUnitName, const QString& strNewUnitName);
+    bool SetUnits(const QString& strConstituent, const QString& strUnit);
+    // Nothing for an empty bookmark (no value).
+    void DeleteUnitConversion(const QVariant& bkDoomed);
+    void CleanupInconsistentUnits(QIODevice& RecFile, QIODevice& DatFile);
+
+    // ---- ions and sample rejection (clsDB32API_Legacy.cpp) --------------------------
+    // A study keeps no ions: the readers answer empty sets with their columns
+    // and writers refuse before writing.
+    bool NoIonMap();
+    // Name, EqWeight, Valence, MolecularWeight, Abbreviation: no rows. First,
+    // a "ResetIon.txt" beside the study is deleted and, when it was there, a
+    // missing "Ions.csv" beside it is reported. No value with no study open.
+    std::optional<MemoryRecordset> GetIonsRecordset(const QString& Subset);
+    // IonName, Constituent: no rows.
+    MemoryRecordset GetIonMap();
+    QString GetIonConstituent(const QString& IonName);
+    void SetIonConstituent(const QString& IonName, const QString& ConstituentName);
+    // Moves an adverse event's reports back to the leftover file: each
+    // report's line (at its FilePosition, 1-based, in the merged file DatFile)
+    // is copied to RecFile with CR LF, then the reports and the adverse event
+    // are deleted. All or nothing for the study.
+    void RejectConstituent(qint32 ConstituentID, QIODevice& DatFile, QIODevice& RecFile);
+    // Kept for callers of the earlier product; they do nothing.
+    void AddSample() { }
+    void CheckAddConstituentMapTable() { }
+
+    // ---- aggregate constituents and ion signatures (clsDB32API_Legacy.cpp) ---------
+    // Named groups of adverse events: the list "Aggregate Constituents" (type
+    // 5) holds the group lists (type 0), each holding adverse events.
+    struct AggregateGroup {
+        qint32 groupkey = 0;                     // the group list's ID (0 for a new group)
+        QString Name;                            // the group's name
+        std::optional<QStringList> GroupMembers; // its adverse events' names; none: no list kept
+    };
+    // The groups in their order, each with its members' names by the order
+    // they were stored in. Empty with no study open.
+    QList<AggregateGroup> GetAggregateConstituents();
+    // Replaces every group (all or nothing). A group without members keeps no
+    // list, but its name still joins the master list when a list of that
+    // name exists.
+    void SaveAggregateConstituents(const QList<AggregateGroup>& rstAggCon);
+    // ID, Name, Analysis: no rows (a study keeps no ions).
+    MemoryRecordset GetSignaturesRecordset(const QString& Subset);
+    void SaveSignaturesRecordset(
+        const QString& strName, const QString& AnalysisType, const QStringList& Signature);
+
 signals:
     void ProgressMessage(const QString& strStatusMessage, qint16& bCancelled);
     void AlertMessage(const QString& strStatusMessage, qint16& bCancelled);
@@ -361,6 +441,8 @@ private:
     bool FindAddByName(const QString& name, const QString& oldFileName, qint32 type, qint32& id);
     // The ID of the report date, added with batch 0 when the study lacks it.
     qint32 findAddDate(const QDate& date);
+    // Runs the two alias members' shared steps on AE or Drug.
+    void aliasRows(bool drug, qint32 source, qint32 target, bool destructive, bool revert);
     void mergeBatch(ImportTextReader& reader, const QString& DatFileName,
         const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength);
 

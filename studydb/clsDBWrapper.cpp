@@ -5,12 +5,14 @@
 #include "FileDialogs.h"
 #include "FileUtils.h"
 #include "INISettings.h"
+#include "Prompt.h"
 #include "StudyBackup.h"
 #include "StudyLock.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSqlField>
 #include <QUuid>
 
 #include <cerrno>
@@ -22,6 +24,12 @@ namespace {
 clsDBWrapper::CommandWindows& commandWindows()
 {
     static clsDBWrapper::CommandWindows windows;
+    return windows;
+}
+
+clsDBWrapper::AliasWindows& aliasWindows()
+{
+    static clsDBWrapper::AliasWindows windows;
     return windows;
 }
 
@@ -75,6 +83,11 @@ void clsDBWrapper::setDetailsDialog(DetailsDialog dialog)
     detailsDialog() = std::move(dialog);
 }
 
+void clsDBWrapper::setAliasWindows(AliasWindows windows)
+{
+    aliasWindows() = std::move(windows);
+}
+
 bool clsDBWrapper::hasDetailsDialog()
 {
     return bool(detailsDialog());
@@ -121,6 +134,10 @@ void clsDBWrapper::setClsDB32(std::shared_ptr<clsDB32API> database)
     connect(db, &clsDB32API::AlertMessage, this, &clsDBWrapper::AlertMessage, Qt::DirectConnection);
     connect(db, &clsDB32API::InfoMessage, this, &clsDBWrapper::InfoMessage, Qt::DirectConnection);
     connect(db, &clsDB32API::PercentComplete, this, &clsDBWrapper::PercentComplete,
+        Qt::DirectConnection);
+    connect(db, &clsDB32API::NewConstituent, this, &clsDBWrapper::clsDB32_NewConstituent,
+        Qt::DirectConnection);
+    connect(db, &clsDB32API::NewSamplePoint, this, &clsDBWrapper::clsDB32_NewSamplePoint,
         Qt::DirectConnection);
 }
 
@@ -266,4 +283,125 @@ void clsDBWrapper::mnuDatabaseProperties_Click()
     const std::optional<StudyDetails> edited = dialog(details, StudyInformationHelp);
     if (edited)
         myDB->SaveUserDBFields(edited->name, edited->author, edited->comment);
+}
+
+// ---- aliasing prompts and the record picker ------------------------------------------
+
+bool clsDBWrapper::ChooseAliasTarget(
+    const QString& TableName, const QString& SourceName, qint32 SourceID, qint32& TargetID)
+{
+    if (!myDB)
+        return false;
+    // The earlier product's table names stand for the study's.
+    const bool drug = TableName.compare(QLatin1String("SamplePoints"), Qt::CaseInsensitive) == 0
+        || TableName.compare(QLatin1String("Drug"), Qt::CaseInsensitive) == 0;
+    const auto targets
+        = myDB->GetAliasTargets(drug ? QStringLiteral("Drug") : QStringLiteral("AE"), SourceID);
+    if (targets.isEmpty()) {
+        Prompt::information(QStringLiteral("Vigitrax"),
+            QStringLiteral("There are no entries to alias ") + SourceName.trimmed()
+                + QStringLiteral(" to! "));
+        return false;
+    }
+    const auto choose = aliasWindows().chooseTarget;
+    if (!choose)
+        return false;
+    const std::optional<qint32> chosen
+        = choose(QStringLiteral("Select Alias for ") + SourceName.trimmed(), targets);
+    if (!chosen)
+        return false;
+    TargetID = *chosen;
+    return true;
+}
+
+void clsDBWrapper::newName(bool drug, const QString& name, qint32 id, bool& NoToAll)
+{
+    const auto ask = aliasWindows().askYesNoAll;
+    if (!ask)
+        return;
+    const QString kind = drug ? QStringLiteral("drug") : QStringLiteral("adverse event");
+    const int answer = ask(drug ? QStringLiteral("New Drug") : QStringLiteral("New Adverse Event"),
+        QLatin1Char('\'') + name + QStringLiteral("' is a new ") + kind
+            + QStringLiteral(".  Would you like to alias this now to an existing ") + kind
+            + QLatin1Char('?'),
+        !NoToAll);
+    if (answer == Prompt::Abort) {
+        NoToAll = true;
+        return;
+    }
+    if (answer != Prompt::Yes)
+        return;
+    try {
+        qint32 target = 0;
+        if (!ChooseAliasTarget(
+                drug ? QStringLiteral("Drug") : QStringLiteral("AE"), name, id, target))
+            return;
+        if (drug)
+            myDB->AliasSamplePoint(id, target, false, false);
+        else
+            myDB->AliasConstituent(id, target, false, false);
+    } catch (const DatabaseError& failure) {
+        Prompt::show(
+            {QStringLiteral("Database Error"), failure.description(), Prompt::Icon::Critical});
+    }
+}
+
+void clsDBWrapper::clsDB32_NewConstituent(
+    const QString& strNewConstituentName, qint32 lngNewConstituentID, bool& NoToAll)
+{
+    newName(false, strNewConstituentName, lngNewConstituentID, NoToAll);
+}
+
+void clsDBWrapper::clsDB32_NewSamplePoint(
+    const QString& strNewSamplePointName, qint32 lngNewSamplePointID, bool& NoToAll)
+{
+    newName(true, strNewSamplePointName, lngNewSamplePointID, NoToAll);
+}
+
+void clsDBWrapper::clsDB32_HandPickSamples(MemoryRecordset& rstSampleValues)
+{
+    constexpr int PickerHelp = 300000;
+    if (const auto pick = aliasWindows().pickRecords)
+        pick(rstSampleValues, PickerHelp);
+}
+
+void clsDBWrapper::FixupIonFields(QSqlRecord& row, qint16 Valence, const QDateTime& now)
+{
+    for (int i = 0; i < row.count(); ++i) {
+        const QSqlField field = row.field(i);
+        if (!row.isNull(i) || field.requiredStatus() != QSqlField::Required)
+            continue;
+        switch (field.metaType().id()) {
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            row.setValue(i, field.name() == QLatin1String("Valence") ? int(Valence) : 0);
+            break;
+        case QMetaType::Float:
+        case QMetaType::Double:
+            row.setValue(i, 0.0);
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            row.setValue(i, now);
+            break;
+        case QMetaType::QString:
+            row.setValue(i, QString(""));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void clsDBWrapper::FixupIonsFields(MemoryRecordset& rstIons, qint16 Valence, const QDateTime& now)
+{
+    for (QSqlRecord& row : rstIons.rows)
+        FixupIonFields(row, Valence, now);
 }

@@ -14,6 +14,7 @@
 #include "Command.h"
 #include "clsDB32API.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -46,6 +47,23 @@ public:
     static void setDetailsDialog(DetailsDialog dialog); // empty unregisters
     static bool hasDetailsDialog();
 
+    // The windows of aliasing and record picking, for the windows library to
+    // register; a missing one is as if the user had said no.
+    struct AliasWindows {
+        // The Yes / No / No to All question: answers 6 Yes, 7 No, 3 No to
+        // All, 0 closed without an answer.
+        std::function<int(const QString& title, const QString& text, bool offerNoToAll)>
+            askYesNoAll;
+        // The alias target chooser shown modally with the candidates (name,
+        // ID): the chosen ID, no value for no choice.
+        std::function<std::optional<qint32>(
+            const QString& title, const QList<QPair<QString, qint32>>& targets)>
+            chooseTarget;
+        // The record picker shown modally on the rows under the help topic.
+        std::function<void(MemoryRecordset& rows, int helpContext)> pickRecords;
+    };
+    static void setAliasWindows(AliasWindows windows); // empty members unregister
+
     // Whether the command's window (or dialog) is there to carry it out; the
     // text form takes the command's text (Commands::text).
     static bool available(Command command);
@@ -69,6 +87,30 @@ public:
     void HelpFile(const QString& NewFile);
     // Asks for the merge wizard to get the focus; nothing when it is not shown.
     void ActivateWizard();
+    // Offers the open study's alias targets for the source ("AE" or
+    // "Constituents", "Drug" or "SamplePoints") in the chooser, titled
+    // "Select Alias for " and the trimmed name; true with TargetID set when
+    // one was chosen. No candidates: the message "There are no entries to
+    // alias <name> to! " and false.
+    bool ChooseAliasTarget(
+        const QString& TableName, const QString& SourceName, qint32 SourceID, qint32& TargetID);
+    // The handlers of the study's new-name events: the Yes / No / No to All
+    // question, and on Yes the chooser and the aliasing. A failure shows
+    // "Database Error" and counts as No.
+    void clsDB32_NewConstituent(
+        const QString& strNewConstituentName, qint32 lngNewConstituentID, bool& NoToAll);
+    void clsDB32_NewSamplePoint(
+        const QString& strNewSamplePointName, qint32 lngNewSamplePointID, bool& NoToAll);
+    // Shows the record picker on the rows under help topic 300000.
+    void clsDB32_HandPickSamples(MemoryRecordset& rstSampleValues);
+    // Fills the Null values of fields that must not be Null (required) by the
+    // field's type: integers 0 (a field named exactly "Valence": Valence),
+    // floating numbers 0, dates and times `now`, texts "". FixupIonsFields
+    // does so for every row.
+    static void FixupIonFields(
+        QSqlRecord& row, qint16 Valence, const QDateTime& now = QDateTime::currentDateTime());
+    static void FixupIonsFields(MemoryRecordset& rstIons, qint16 Valence,
+        const QDateTime& now = QDateTime::currentDateTime());
     // Shows the command's window for this wrapper and returns once it has
     // closed; nothing when the command has none.
     void openWindow(Command command);
@@ -107,6 +149,8 @@ signals:
     void wizardActivationRequested();
 
 private:
+    void newName(bool drug, const QString& name, qint32 id, bool& NoToAll);
+
     std::shared_ptr<clsDB32API> myDB; // clsMyDB: the open study
     std::shared_ptr<clsDB32API> db32; // clsDB32: the same object, events connected
 };

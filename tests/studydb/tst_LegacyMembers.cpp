@@ -1,9 +1,15 @@
 // Tests of the members the earlier product's windows and the time-series code
 // call, answered from the study's own tables: the time-series query and the
 // name, unit, alias and time-window lists.
+#include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "clsDB32API.h"
+#include "clsDBWrapper.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSqlField>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -58,6 +64,16 @@ private slots:
 
     void nameAndAliasLists();
     void unitsAndTimeWindows();
+
+    void unitReadersAnswerNone();
+    void scales_data();
+    void scales();
+    void unitWritersRefuseBeforeWriting();
+    void ionsAreEmptyWithTheirColumns();
+    void ionFileSteps();
+    void rejectionCopiesLinesAndDeletes();
+    void aggregateGroupsRoundTrip();
+    void fixupFillsRequiredNulls();
 
 private:
     std::unique_ptr<StudyFixture> study;
@@ -175,6 +191,200 @@ void tst_LegacyMembers::unitsAndTimeWindows()
     QCOMPARE(rowsOf(*windows),
         (QStringList {"2002-01-01|2002-02-01|2002-03-01|0", "2003-01-01|2003-02-01|2003-03-01|1",
             "2001-01-01|2001-02-01|2001-03-01|1"}));
+}
+
+void tst_LegacyMembers::unitReadersAnswerNone()
+{
+    clsDB32API* db = study->db();
+    QCOMPARE(db->GetUnitID(1), 0);
+    QCOMPARE(db->GetUnit(QStringLiteral("Rash")), QString());
+    const QString before = StudyFixture::column(
+        db->connection(), QStringLiteral("SELECT group_concat(ID || AEID || Count) FROM Report"))
+                               .join(QString());
+    QVERIFY(db->ConvertUnits(1, 0));
+    QCOMPARE(StudyFixture::column(db->connection(),
+                 QStringLiteral("SELECT group_concat(ID || AEID || Count) FROM Report"))
+                 .join(QString()),
+        before);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db->ConvertUnits(1, 3));
+}
+
+void tst_LegacyMembers::scales_data()
+{
+    QTest::addColumn<QVariant>("source");
+    QTest::addColumn<QVariant>("target");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("meq/l both, any case") << QVariant("MEQ/L") << QVariant("meq/l") << false;
+    QTest::newRow("same unit number") << QVariant(4) << QVariant(4) << false;
+    QTest::newRow("two unit numbers") << QVariant(4) << QVariant(5) << true;
+    QTest::newRow("a unit name") << QVariant("mg/l") << QVariant("mg/l") << true;
+    QTest::newRow("meq/l to a number") << QVariant("meq/l") << QVariant(0) << true;
+}
+
+void tst_LegacyMembers::scales()
+{
+    QFETCH(QVariant, source);
+    QFETCH(QVariant, target);
+    QFETCH(bool, refused);
+    double factor = 7, offset = 7;
+    if (refused) {
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+            study->db()->GetScale(QStringLiteral("Rash"), source, target, true, factor, offset));
+        return;
+    }
+    QVERIFY(study->db()->GetScale(QStringLiteral("Rash"), source, target, true, factor, offset));
+    QCOMPARE(factor, 1.0);
+    QCOMPARE(offset, 0.0);
+}
+
+void tst_LegacyMembers::unitWritersRefuseBeforeWriting()
+{
+    clsDB32API* db = study->db();
+    const QStringList edits
+        = StudyFixture::column(db->connection(), QStringLiteral("SELECT count(*) FROM Edits"));
+    qint32 index = 0;
+    try {
+        db->SetUnits(QStringLiteral("Rash"), QStringLiteral("mg/l"));
+        QFAIL("SetUnits was not refused");
+    } catch (const DatabaseError& failure) {
+        QVERIFY(failure.description().contains(QLatin1String("Units")));
+    }
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db->FindAddUnit(QStringLiteral("mg/l"), index, 0));
+    QVERIFY_THROWS_EXCEPTION(
+        DatabaseError, db->SetUnitName(QStringLiteral("mg/l"), QStringLiteral("MG/L")));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db->DeleteUnitConversion(QVariant(3)));
+    db->DeleteUnitConversion(QVariant());
+    QBuffer rec, dat;
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db->CleanupInconsistentUnits(rec, dat));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+        db->SaveSignaturesRecordset(QStringLiteral("S"), QStringLiteral("Piper"), {"", "Ca"}));
+    QCOMPARE(StudyFixture::column(db->connection(), QStringLiteral("SELECT count(*) FROM Edits")),
+        edits);
+    QCOMPARE(StudyFixture::column(
+                 db->connection(), QStringLiteral("SELECT count(*) FROM SelectionList")),
+        QStringList {"0"});
+}
+
+void tst_LegacyMembers::ionsAreEmptyWithTheirColumns()
+{
+    clsDB32API* db = study->db();
+    QVERIFY(db->NoIonMap());
+    QCOMPARE(fieldNames(db->GetIonMap().structure), (QStringList {"IonName", "Constituent"}));
+    QCOMPARE(db->GetIonConstituent(QStringLiteral("Calcium")), QString());
+    db->SetIonConstituent(QStringLiteral("Calcium"), QStringLiteral("Rash"));
+    QCOMPARE(fieldNames(db->GetSignaturesRecordset(QStringLiteral("All")).structure),
+        (QStringList {"ID", "Name", "Analysis"}));
+    clsDB32API none;
+    QVERIFY(!none.NoIonMap());
+    QVERIFY(!none.GetIonsRecordset(QStringLiteral("Cations")));
+}
+
+void tst_LegacyMembers::ionFileSteps()
+{
+    ScriptedPrompts prompts;
+    const QString marker = study->file(QStringLiteral("ResetIon.txt"));
+    QFile(marker).open(QIODevice::WriteOnly);
+    auto ions = study->db()->GetIonsRecordset(QStringLiteral("Cations"));
+    QVERIFY(ions);
+    QCOMPARE(fieldNames(ions->structure),
+        (QStringList {"Name", "EqWeight", "Valence", "MolecularWeight", "Abbreviation"}));
+    QVERIFY(ions->rows.isEmpty());
+    QVERIFY(!QFile::exists(marker));
+    QCOMPARE(prompts.shown.size(), 1);
+    QVERIFY(prompts.shown.first().text.startsWith(QStringLiteral("A needed system file ")));
+    QVERIFY(prompts.shown.first().text.contains(
+        QStringLiteral("Ions.CSV is missing from your computer.  \r\nPlease contact")));
+    // The marker is consumed: no second message.
+    study->db()->GetIonsRecordset(QStringLiteral("Anions"));
+    QCOMPARE(prompts.shown.size(), 1);
+}
+
+void tst_LegacyMembers::rejectionCopiesLinesAndDeletes()
+{
+    StudyFixture own;
+    const qint32 rash = own.addAE(QStringLiteral("Rash"), false);
+    const qint32 itch = own.addAE(QStringLiteral("Itch"), false);
+    const qint32 drug = own.addDrug(QStringLiteral("Aspirin"), false, false, false);
+    own.addReport(rash, drug, QDate(2001, 1, 1), 1, 1);
+    own.addReport(itch, drug, QDate(2001, 1, 2), 2, 2);
+    own.addReport(rash, drug, QDate(2001, 1, 3), 3, 3);
+    clsDB32API* db = own.db();
+    QSqlQuery raw(db->connection());
+    // Lines start at bytes 1, 10 and 19 of the merged file.
+    QVERIFY(raw.exec(QStringLiteral("UPDATE Report SET FilePosition = 1 WHERE ID = 1")));
+    QVERIFY(raw.exec(QStringLiteral("UPDATE Report SET FilePosition = 10 WHERE ID = 2")));
+    QVERIFY(raw.exec(QStringLiteral("UPDATE Report SET FilePosition = 19 WHERE ID = 3")));
+    QBuffer dat, rec;
+    dat.setData("line one\nline two\rline 3\r\n");
+    QVERIFY(dat.open(QIODevice::ReadOnly));
+    QVERIFY(rec.open(QIODevice::WriteOnly));
+    db->RejectConstituent(rash, dat, rec);
+    QCOMPARE(rec.data(), QByteArray("line one\r\nline 3\r\n"));
+    QCOMPARE(StudyFixture::column(db->connection(), QStringLiteral("SELECT ID FROM Report")),
+        QStringList {"2"});
+    QCOMPARE(StudyFixture::column(db->connection(), QStringLiteral("SELECT Name FROM AE")),
+        QStringList {"Itch"});
+}
+
+void tst_LegacyMembers::aggregateGroupsRoundTrip()
+{
+    StudyFixture own;
+    own.addAE(QStringLiteral("Rash"), false);
+    own.addAE(QStringLiteral("Itch"), false);
+    own.addAE(QStringLiteral("O'Brien"), false);
+    clsDB32API* db = own.db();
+    db->SaveAggregateConstituents({{0, QStringLiteral("Skin"), QStringList {"Rash", "ITCH"}},
+        {0, QStringLiteral("Odd"), QStringList {"O'Brien", "Nobody"}},
+        {0, QStringLiteral("Empty"), std::nullopt}});
+    // Saved again: the old groups go, so each is there once.
+    db->SaveAggregateConstituents(db->GetAggregateConstituents());
+    const auto groups = db->GetAggregateConstituents();
+    QStringList seen;
+    for (const auto& group : groups)
+        seen << group.Name + QLatin1Char('=')
+                + group.GroupMembers.value_or(QStringList()).join(',');
+    QCOMPARE(seen, (QStringList {"Skin=Rash,Itch", "Odd=O'Brien"}));
+    QCOMPARE(StudyFixture::column(db->connection(),
+                 QStringLiteral("SELECT Name || ':' || Type || ':' || MenuEntry FROM SelectionList"
+                                " ORDER BY Name")),
+        (QStringList {"Aggregate Constituents:5:1", "Odd:0:0", "Skin:0:0"}));
+    db->SaveAggregateConstituents({});
+    QCOMPARE(StudyFixture::column(
+                 db->connection(), QStringLiteral("SELECT count(*) FROM SelectionList")),
+        QStringList {"0"});
+}
+
+void tst_LegacyMembers::fixupFillsRequiredNulls()
+{
+    QSqlRecord row;
+    const QList<QPair<QString, QMetaType::Type>> fields = {{"Valence", QMetaType::Int},
+        {"Count", QMetaType::LongLong}, {"EqWeight", QMetaType::Double},
+        {"Made", QMetaType::QDateTime}, {"Name", QMetaType::QString},
+        {"Optional", QMetaType::QString}, {"Blob", QMetaType::QByteArray}};
+    for (const auto& [name, type] : fields) {
+        QSqlField field(name, QMetaType(type));
+        field.setRequiredStatus(
+            name == QLatin1String("Optional") ? QSqlField::Optional : QSqlField::Required);
+        row.append(field);
+    }
+    row.setNull(0);
+    MemoryRecordset set;
+    set.structure = row;
+    set.rows << row;
+    QSqlRecord kept = row;
+    kept.setValue(QStringLiteral("Name"), QStringLiteral("Calcium"));
+    set.rows << kept;
+    const QDateTime now(QDate(2020, 5, 6), QTime(7, 8, 9));
+    clsDBWrapper::FixupIonsFields(set, -2, now);
+    const QSqlRecord& first = set.rows.at(0);
+    QCOMPARE(first.value(QStringLiteral("Valence")).toInt(), -2);
+    QCOMPARE(first.value(QStringLiteral("Count")).toInt(), 0);
+    QCOMPARE(first.value(QStringLiteral("EqWeight")).toDouble(), 0.0);
+    QCOMPARE(first.value(QStringLiteral("Made")).toDateTime(), now);
+    QVERIFY(!first.isNull(QStringLiteral("Name")));
+    QVERIFY(first.isNull(QStringLiteral("Optional")));
+    QVERIFY(first.isNull(QStringLiteral("Blob")));
+    QCOMPARE(set.rows.at(1).value(QStringLiteral("Name")).toString(), QStringLiteral("Calcium"));
 }
 
 QTEST_GUILESS_MAIN(tst_LegacyMembers)

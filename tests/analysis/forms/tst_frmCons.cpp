@@ -32,6 +32,7 @@ private slots:
     void singleSelectKeepsOneItem_data();
     void singleSelectKeepsOneItem();
     void groupsModePreselectsItem();
+    void groupsModeListsStoredGroups();
     void withoutStudyListsNothing();
 
 private:
@@ -249,6 +250,20 @@ void tst_frmCons::groupsModePreselectsItem()
     const QStringList before = Stored();
     QTest::mouseClick(Button(dialog, "cmdOK"), Qt::LeftButton);
     QCOMPARE(Stored(), before);
+}
+
+void tst_frmCons::groupsModeListsStoredGroups()
+{
+    // Zoster stands for rash: only names standing for themselves are listed.
+    study->db()->AliasConstituent(4, 1, false, false);
+    study->db()->SaveAggregateConstituents(
+        {{0, QStringLiteral("Skin"), QStringList {"rash", "Itch", "O'Brien"}},
+            {0, QStringLiteral("Gut"), QStringList {"abdominal pain"}}});
+    frmCons dialog(study->wrapper());
+    dialog.setIncludeGroups(true);
+    QCOMPARE(Texts(dialog),
+        (QStringList {
+            "abdominal pain", "Gut\t'abdominal pain'", "Itch", "rash", "Skin\t'rash','Itch'"}));
 }
 
 void tst_frmCons::withoutStudyListsNothing()
