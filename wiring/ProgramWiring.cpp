@@ -28,6 +28,10 @@ const CommandWindow commandTable[] = {
     {Command::SelectComparatorDrug, AnalysisCommands::ShowComparatorDrugSelection},
     {Command::SelectIntraDrug, AnalysisCommands::ShowIntraDrugSelection},
     {Command::SetTime, AnalysisCommands::ShowSetTime},
+    // Reached only where a study supports them (Supports): kept disabled here.
+    {Command::AliasConstituents, MaintenanceCommands::ShowAliasConstituents},
+    {Command::AliasSamplePoints, MaintenanceCommands::ShowAliasSamplePoints},
+    {Command::Capitalize, MaintenanceCommands::ShowCapitalize},
 };
 
 const CommandWindow* windowOf(Command command)
@@ -54,6 +58,7 @@ void Install(frmMain& window, clsDBWrapper& wrapper)
                 row->open(study);
         },
     });
+    clsDBWrapper::setAliasWindows(MaintenanceCommands::AliasWindows());
     clsDBWrapper* w = &wrapper;
     for (const CommandWindow& row : commandTable) {
         const Command command = row.command;

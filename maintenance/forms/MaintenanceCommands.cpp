@@ -3,9 +3,14 @@
 
 #include "FormManipulation.h"
 #include "MousePointer.h"
+#include "frmAlias.h"
 #include "frmBlockDelete.h"
+#include "frmCapitalizeAny.h"
+#include "frmChooseAlias.h"
 #include "frmDataPrint.h"
 #include "frmEditData.h"
+#include "frmSamplePicker.h"
+#include "frmYesNoAll.h"
 
 #include <QEventLoop>
 
@@ -52,6 +57,60 @@ void ShowBlockDelete(clsDBWrapper& wrapper)
 void ShowDataPrint(clsDBWrapper& wrapper)
 {
     showAndWait(new frmDataPrint(FormManipulation::MainWindow()), wrapper);
+}
+
+namespace {
+
+void showAlias(clsDBWrapper& wrapper, int list)
+{
+    frmAlias window(FormManipulation::MainWindow());
+    if (!window.setMyDB(&wrapper))
+        return;
+    if (list == 1)
+        window.optNameList_Click(1);
+    window.exec();
+}
+
+} // namespace
+
+void ShowAliasConstituents(clsDBWrapper& wrapper)
+{
+    showAlias(wrapper, 0);
+}
+
+void ShowAliasSamplePoints(clsDBWrapper& wrapper)
+{
+    showAlias(wrapper, 1);
+}
+
+void ShowCapitalize(clsDBWrapper& wrapper)
+{
+    frmCapitalizeAny window(FormManipulation::MainWindow());
+    if (window.setMyDB(&wrapper))
+        window.exec();
+}
+
+clsDBWrapper::AliasWindows AliasWindows()
+{
+    clsDBWrapper::AliasWindows windows;
+    windows.askYesNoAll = [](const QString& title, const QString& text, bool offerNoToAll) {
+        frmYesNoAll prompt(FormManipulation::MainWindow());
+        prompt.setWindowTitle(title);
+        prompt.setMessage(text);
+        prompt.setNoToAll(offerNoToAll);
+        prompt.exec();
+        return prompt.Answer;
+    };
+    windows.chooseTarget = [](const QString& title, const QList<QPair<QString, qint32>>& targets) {
+        return frmChooseAlias::Choose(FormManipulation::MainWindow(), title, targets);
+    };
+    windows.pickRecords = [](MemoryRecordset& rows, int helpContext) {
+        frmSamplePicker picker(FormManipulation::MainWindow());
+        picker.setProperty("HelpContextID", helpContext);
+        picker.setRecordset(&rows);
+        picker.exec();
+    };
+    return windows;
 }
 
 } // namespace MaintenanceCommands

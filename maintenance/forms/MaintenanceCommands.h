@@ -1,15 +1,24 @@
 // MaintenanceCommands: the windows of the Database menu's record commands,
 // each for the wrapper's open study and returning once it has closed: the
 // record browser (modal), the block-delete and export windows (modeless, the
-// main window disabled meanwhile).
+// main window disabled meanwhile), and the carried-over aliasing and
+// capitalisation windows (modal).
 #pragma once
 
-class clsDBWrapper;
+#include "clsDBWrapper.h"
 
 namespace MaintenanceCommands {
 
 void ShowEditData(clsDBWrapper& wrapper);
 void ShowBlockDelete(clsDBWrapper& wrapper);
 void ShowDataPrint(clsDBWrapper& wrapper);
+// The aliasing window on the adverse events or the drugs, and the
+// capitalisation window (modal; nothing when no study is open).
+void ShowAliasConstituents(clsDBWrapper& wrapper);
+void ShowAliasSamplePoints(clsDBWrapper& wrapper);
+void ShowCapitalize(clsDBWrapper& wrapper);
+// The question, chooser and picker windows the wrapper shows for aliasing new
+// names and for picking records.
+clsDBWrapper::AliasWindows AliasWindows();
 
 } // namespace MaintenanceCommands

@@ -10,6 +10,7 @@
 #include "clsDBWrapper.h"
 #include "frmMain.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
@@ -25,6 +26,8 @@ private slots:
     void itemOpensItsWindow_data();
     void itemOpensItsWindow();
     void windowCommandsWithoutAWindowStayDisabled();
+    void carriedOverWindowsOpenButStayDisabled_data();
+    void carriedOverWindowsOpenButStayDisabled();
 
 private:
     QAction* item(const char* name) const
@@ -143,6 +146,46 @@ void tst_ProgramWiring::windowCommandsWithoutAWindowStayDisabled()
         QCOMPARE(item(name)->isEnabled(), withWindow.contains(command));
         QCOMPARE(clsDBWrapper::available(command), withWindow.contains(command));
     }
+}
+
+void tst_ProgramWiring::carriedOverWindowsOpenButStayDisabled_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("checked"); // the option chosen when it shows
+    QTest::newRow("mnuAliasConstituents") << int(Command::AliasConstituents) << "frmAlias"
+                                          << "optNameList0";
+    QTest::newRow("mnuAliasSamplePoints") << int(Command::AliasSamplePoints) << "frmAlias"
+                                          << "optNameList1";
+    QTest::newRow("mnuCapitalize") << int(Command::Capitalize) << "frmCapitalizeAny"
+                                   << "optNameList0";
+}
+
+void tst_ProgramWiring::carriedOverWindowsOpenButStayDisabled()
+{
+    QFETCH(int, command);
+    QFETCH(QString, window);
+    QFETCH(QString, checked);
+    main->SetDatabaseMenu(main.get());
+    QVERIFY(!item(QTest::currentDataTag())->isEnabled());
+    QVERIFY(clsDBWrapper::available(Command(command)));
+    bool shown = false;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != window || !w->isVisible())
+                continue;
+            auto* option = w->findChild<QAbstractButton*>(checked);
+            shown = option && option->isChecked();
+            watch.stop();
+            w->close();
+        }
+    });
+    watch.start();
+    DBWrapper().openWindow(Command(command));
+    QVERIFY(shown);
+    QCOMPARE(DBWrapper().clsMyDB()->TransactionDepth(), 0);
 }
 
 QTEST_MAIN(tst_ProgramWiring)

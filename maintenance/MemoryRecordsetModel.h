@@ -1,0 +1,52 @@
+// MemoryRecordsetModel: a table model over rows held in memory (a
+// MemoryRecordset that stays its owner's), one column per field, presented
+// by GridColumnRule: check-box columns can be ticked, everything else is
+// read only, texts show trimmed. Sorting orders the view only; the rows keep
+// their order in the recordset.
+#pragma once
+
+#include "GridColumnRule.h"
+#include "MemoryRecordset.h"
+
+#include <QAbstractTableModel>
+
+class MemoryRecordsetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit MemoryRecordsetModel(QObject* parent = nullptr);
+
+    // Shows the rows (not owned; nullptr shows nothing) in their own order.
+    void setRecordset(MemoryRecordset* rows, bool showAllLower = false);
+    MemoryRecordset* recordset() const { return rows; }
+    // The presentation of a column by its field's name.
+    GridColumnRule::Presentation presentation(int column) const;
+    // The recordset's row shown at a view row; -1 for none.
+    int sourceRow(int viewRow) const;
+    // The view row of a recordset row; -1 when it is not shown.
+    int viewRow(int sourceRow) const;
+    // A header click's sort: ascending, then descending on the same column,
+    // then ascending again. Ties keep their present order.
+    void sortByColumnClick(int column);
+    // The view back in the recordset's order.
+    void clearSort();
+    int sortColumn() const { return sortedColumn; }
+    Qt::SortOrder sortOrder() const { return order; }
+    // The rows changed under the model (restored, refilled): shows them anew.
+    void reload();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    MemoryRecordset* rows = nullptr; // the rows shown, the opener's
+    bool allLower = false;           // lower-case field names shown too
+    QList<int> shown;                // recordset row of each view row
+    int sortedColumn = -1;           // -1: recordset order
+    Qt::SortOrder order = Qt::AscendingOrder;
+};

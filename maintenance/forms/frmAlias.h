@@ -1,0 +1,67 @@
+// frmAlias: "Set Aliases", the modal window in which adverse events
+// ("Constituents") or drugs ("Sample Points") are aliased to one another (Set
+// Alias, through the wrapper's chooser) or given back their own reports
+// (Clear Alias). Everything done while it is open is one transaction of the
+// study: OK commits; Cancel, Esc and the close box ask whether to keep what
+// changed and commit or roll back; whatever else ends the window rolls back.
+// A refused change shows "Database Error" and the window stays.
+#pragma once
+
+#include "MemoryRecordset.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class MemoryRecordsetModel;
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class StudyTransaction;
+class clsDBWrapper;
+
+class frmAlias : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAlias(QWidget* parent = nullptr);
+    ~frmAlias() override;
+
+    // Keeps the wrapper, opens the window's transaction and lists the adverse
+    // events; false (the window is not to be shown) when no study is open.
+    bool setMyDB(clsDBWrapper* wrapper);
+    // 0 lists the adverse events, 1 the drugs.
+    void optNameList_Click(int index);
+    // The list's row of the current item, in the grid's order; -1 for none.
+    int currentRow() const;
+    void setCurrentRow(int row);
+
+    void reject() override;
+
+private:
+    void txtSearch_Change();
+    void cmdSetAlias_Click();
+    void cmdClearAlias_Click();
+    void cmdOK_Click();
+    void rebind(qint32 currentID);
+    QVariant current(const QString& field) const;
+    int listIndex() const;
+
+    clsDBWrapper* myDB = nullptr;
+    std::unique_ptr<StudyTransaction> transaction; // the window's changes, until OK or Cancel
+    MemoryRecordset rows;                          // the list shown
+    MemoryRecordsetModel* model = nullptr;
+    bool changed[2] = {false, false}; // a change was made on the list
+
+    QButtonGroup* optNameList = nullptr;
+    QRadioButton* optConstituents = nullptr;
+    QRadioButton* optSamplePoints = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    QTableView* tdbAliases = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdSetAlias = nullptr;
+    QPushButton* cmdClearAlias = nullptr;
+    QPushButton* cmdHelp = nullptr;
+};

@@ -1,0 +1,342 @@
+// frmCapitalizeAny: the capitalisation window.
+#include "frmCapitalizeAny.h"
+
+#include "CaseOnlyEdit.h"
+#include "DBUtils.h"
+#include "HelpService.h"
+#include "MemoryRecordsetModel.h"
+#include "Prompt.h"
+#include "StringUtils.h"
+#include "StudyTransaction.h"
+#include "Twips.h"
+#include "TypeConvUtils.h"
+#include "clsDBWrapper.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const Captions[] = {"Constituents", "Sample Points", "Units"};
+constexpr int CapitalizeHelp = 13600;
+
+void databaseError(const DatabaseError& failure)
+{
+    Prompt::show({QStringLiteral("Database Error"), failure.description(), Prompt::Icon::Critical});
+}
+
+} // namespace
+
+frmCapitalizeAny::frmCapitalizeAny(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmCapitalizeAny"));
+    setWindowTitle(QStringLiteral("Set Capitalization"));
+    setProperty(HelpService::ContextProperty, CapitalizeHelp);
+    resize(Twips::toPixels(5745, 3165));
+    setMinimumSize(Twips::toPixels(5745, 3165));
+
+    optNameList = new QButtonGroup(this);
+    optNameList->setObjectName(QStringLiteral("optNameList"));
+    auto* top = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        optButtons[i] = new QRadioButton(QLatin1String(Captions[i]), this);
+        optButtons[i]->setObjectName(QStringLiteral("optNameList%1").arg(i));
+        optNameList->addButton(optButtons[i], i);
+        top->addWidget(optButtons[i]);
+    }
+    auto* lblSearch = new QLabel(QStringLiteral("&Search:"), this);
+    lblSearch->setObjectName(QStringLiteral("lblSearch"));
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch->setFixedWidth(Twips::toPixelsX(1095));
+    lblSearch->setBuddy(txtSearch);
+    top->addStretch();
+    top->addWidget(lblSearch);
+    top->addWidget(txtSearch);
+
+    tdbNames = new QTableView(this);
+    tdbNames->setObjectName(QStringLiteral("tdbNames"));
+    tdbNames->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tdbNames->setSelectionMode(QAbstractItemView::SingleSelection);
+    tdbNames->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tdbNames->verticalHeader()->hide();
+    tdbNames->horizontalHeader()->setStretchLastSection(true);
+    model = new MemoryRecordsetModel(this);
+    tdbNames->setModel(model);
+    txtCapName = new QLineEdit(this);
+    txtCapName->setObjectName(QStringLiteral("txtCapName"));
+    txtCapName->setToolTip(QStringLiteral(
+        " Set the capitalization as desired. You may not change the spelling or the spacing."));
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
+    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {cmdOK, cmdCancel, cmdHelp}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(Twips::toPixelsX(1125));
+        buttons->addWidget(b);
+    }
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(top);
+    column->addWidget(tdbNames, 1);
+    column->addWidget(txtCapName);
+    column->addLayout(buttons);
+    setTabOrder(tdbNames, txtCapName);
+    tdbNames->setFocus();
+
+    connect(tdbNames->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& now, const QModelIndex& before) {
+            tdbNames_RowColChange(
+                now.isValid() ? now.row() : -1, before.isValid() ? before.row() : -1);
+        });
+    tdbNames->installEventFilter(this);
+    txtCapName->installEventFilter(this);
+    connect(optNameList, &QButtonGroup::idClicked, this, &frmCapitalizeAny::optNameList_Click);
+    connect(txtSearch, &QLineEdit::textChanged, this, &frmCapitalizeAny::txtSearch_Change);
+    connect(txtCapName, &QLineEdit::textEdited, this, &frmCapitalizeAny::txtCapName_Change);
+    connect(cmdOK, &QPushButton::clicked, this, &frmCapitalizeAny::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmCapitalizeAny::reject);
+    connect(cmdHelp, &QPushButton::clicked, this, [] { HelpService::showTopic(CapitalizeHelp); });
+}
+
+frmCapitalizeAny::~frmCapitalizeAny() = default;
+
+bool frmCapitalizeAny::setMyDB(clsDBWrapper* wrapper)
+{
+    myDB = wrapper;
+    clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr;
+    if (db == nullptr || !db->hasOpenStudy())
+        return false;
+    transaction = std::make_unique<StudyTransaction>(*db);
+    optNameList_Click(0);
+    return true;
+}
+
+int frmCapitalizeAny::listIndex() const
+{
+    return std::max(0, optNameList->checkedId());
+}
+
+void frmCapitalizeAny::optNameList_Click(int index)
+{
+    // A pending re-casing belongs to the list it was typed on.
+    if (!rebinding && currentRow() >= 0)
+        applyRecasing(currentRow());
+    optButtons[std::clamp(index, 0, 2)]->setChecked(true);
+    rebinding = true;
+    model->setRecordset(nullptr);
+    rows = MemoryRecordset();
+    static const NamedRecordset members[] = {NamedRecordset::ConstituentAndUnitNames,
+        NamedRecordset::SamplePointNames, NamedRecordset::UnitNames};
+    try {
+        clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr;
+        if (db != nullptr)
+            if (std::optional<QSqlQuery> query = db->DataMember(members[listIndex()]))
+                rows = DBUtils::CloneRecordset(*query);
+    } catch (const DatabaseError& failure) {
+        databaseError(failure);
+    }
+    model->setRecordset(&rows);
+    for (int c = 0; c < model->columnCount(); ++c)
+        tdbNames->setColumnHidden(
+            c, listIndex() == 0 && rows.structure.fieldName(c) == QLatin1String("Unit"));
+    txtSearch->blockSignals(true);
+    txtSearch->clear();
+    txtSearch->blockSignals(false);
+    storedName.clear();
+    txtCapName->clear();
+    rebinding = false;
+    setCurrentRow(rows.rows.isEmpty() ? -1 : 0);
+}
+
+int frmCapitalizeAny::currentRow() const
+{
+    const QModelIndex index = tdbNames->currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void frmCapitalizeAny::setCurrentRow(int row)
+{
+    if (row < 0 || row >= model->rowCount())
+        return;
+    tdbNames->setCurrentIndex(model->index(row, 0));
+    tdbNames->selectRow(row);
+}
+
+void frmCapitalizeAny::tdbNames_RowColChange(int row, int previous)
+{
+    if (rebinding)
+        return;
+    // What was typed for the row being left is stored first.
+    if (previous >= 0 && previous != row)
+        applyRecasing(previous);
+    const int source = model->sourceRow(row);
+    storedName
+        = source < 0 ? QString() : TypeConvUtils::NullToString(rows.rows.at(source).value(0));
+    txtCapName->setText(storedName.trimmed());
+}
+
+void frmCapitalizeAny::txtCapName_Change(const QString& typed)
+{
+    const int caret = txtCapName->cursorPosition();
+    txtCapName->setText(CaseOnlyEdit::ApplyCaseOnly(typed, storedName));
+    selectOneCharacter(caret);
+}
+
+void frmCapitalizeAny::selectOneCharacter(int position)
+{
+    txtCapName->setSelection(std::clamp(position, 0, int(txtCapName->text().size())), 1);
+}
+
+void frmCapitalizeAny::txtCapName_LostFocus()
+{
+    if (currentRow() >= 0)
+        applyRecasing(currentRow());
+}
+
+void frmCapitalizeAny::applyRecasing(int viewRow)
+{
+    const int source = model->sourceRow(viewRow);
+    if (source < 0 || myDB == nullptr || myDB->clsMyDB() == nullptr)
+        return;
+    const QString renamed = txtCapName->text();
+    const QString old = TypeConvUtils::NullToString(rows.rows.at(source).value(0));
+    if (!CaseOnlyEdit::IsRecasing(renamed, old.trimmed()))
+        return;
+    const int list = listIndex();
+    try {
+        clsDB32API* db = myDB->clsMyDB();
+        if (list == 0)
+            db->SetConstituentName(old, renamed);
+        else if (list == 1)
+            db->SetSamplePointName(old, renamed);
+        else
+            db->SetUnitName(old, renamed);
+    } catch (const DatabaseError& failure) {
+        databaseError(failure);
+        return;
+    }
+    rows.rows[source].setValue(0, renamed);
+    emit model->dataChanged(model->index(viewRow, 0), model->index(viewRow, 0));
+    if (viewRow == currentRow())
+        storedName = renamed;
+    changed[list] = true;
+}
+
+bool frmCapitalizeAny::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tdbNames && event->type() == QEvent::KeyPress) {
+        // Typing on the grid types into the name box; the arrows move on.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+            txtCapName->setFocus();
+            return true;
+        }
+    }
+    if (watched == txtCapName) {
+        switch (event->type()) {
+        case QEvent::FocusOut:
+            txtCapName_LostFocus();
+            break;
+        case QEvent::FocusIn:
+        case QEvent::MouseButtonRelease:
+            QMetaObject::invokeMethod(
+                this, [this] { selectOneCharacter(txtCapName->cursorPosition()); },
+                Qt::QueuedConnection);
+            break;
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                tdbNames->setFocus();
+                return true;
+            }
+            break;
+        }
+        case QEvent::KeyRelease: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Home || key == Qt::Key_Left || key == Qt::Key_Right
+                || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Backspace) {
+                int start = txtCapName->hasSelectedText() ? txtCapName->selectionStart()
+                                                          : txtCapName->cursorPosition();
+                if (start > 0)
+                    --start;
+                selectOneCharacter(start);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmCapitalizeAny::txtSearch_Change()
+{
+    const QString text = txtSearch->text();
+    if (text.isEmpty() || rows.rows.isEmpty())
+        return;
+    for (int viewRow = 0; viewRow < model->rowCount(); ++viewRow) {
+        const QString name
+            = TypeConvUtils::NullToString(rows.rows.at(model->sourceRow(viewRow)).value(0))
+                  .trimmed();
+        if (name.startsWith(text, Qt::CaseInsensitive)) {
+            setCurrentRow(viewRow);
+            tdbNames->scrollTo(model->index(viewRow, 0));
+            return;
+        }
+    }
+}
+
+void frmCapitalizeAny::cmdOK_Click()
+{
+    if (currentRow() >= 0)
+        applyRecasing(currentRow());
+    model->setRecordset(nullptr);
+    try {
+        if (transaction)
+            transaction->commit();
+    } catch (const DatabaseError& failure) {
+        databaseError(failure);
+    }
+    transaction.reset();
+    QDialog::accept();
+}
+
+void frmCapitalizeAny::reject()
+{
+    QString list;
+    for (int i = 0; i < 3; ++i)
+        if (changed[i])
+            list = StringUtils::JoinWithAnd(list, QLatin1String(Captions[i]));
+    txtCapName->removeEventFilter(this);
+    model->setRecordset(nullptr);
+    if (!list.isEmpty() && transaction
+        && Prompt::show({QStringLiteral("Save Captialization Changes"),
+               list
+                   + QStringLiteral(
+                       " capitalizations have changed.  Do you wish to save your changes?"),
+               Prompt::Icon::Question, Prompt::Buttons::YesNo})
+            == Prompt::Yes) {
+        try {
+            transaction->commit();
+        } catch (const DatabaseError& failure) {
+            databaseError(failure);
+        }
+    }
+    transaction.reset();
+    QDialog::reject();
+}

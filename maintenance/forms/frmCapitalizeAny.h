@@ -1,0 +1,71 @@
+// frmCapitalizeAny: "Set Capitalization", the modal window in which the
+// letter case of adverse-event ("Constituents"), drug ("Sample Points") and
+// unit ("Units") names is changed, and nothing else: the name box keeps a
+// name's letters and spacing whatever is typed (CaseOnlyEdit). A re-cased
+// name is stored when the box is left or another row becomes current. All of
+// it is one transaction of the study: OK commits; Cancel, Esc and the close
+// box ask whether to keep the changes; anything else rolls back. A refused
+// rename shows "Database Error".
+#pragma once
+
+#include "MemoryRecordset.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class MemoryRecordsetModel;
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class StudyTransaction;
+class clsDBWrapper;
+
+class frmCapitalizeAny : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCapitalizeAny(QWidget* parent = nullptr);
+    ~frmCapitalizeAny() override;
+
+    // Keeps the wrapper, opens the transaction and lists the adverse events;
+    // false (not to be shown) when no study is open.
+    bool setMyDB(clsDBWrapper* wrapper);
+    // 0 adverse events, 1 drugs, 2 units.
+    void optNameList_Click(int index);
+    int currentRow() const;
+    void setCurrentRow(int row);
+
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void tdbNames_RowColChange(int row, int previous);
+    void txtCapName_Change(const QString& typed);
+    void txtCapName_LostFocus();
+    void applyRecasing(int viewRow);
+    void selectOneCharacter(int position);
+    void txtSearch_Change();
+    void cmdOK_Click();
+    int listIndex() const;
+
+    clsDBWrapper* myDB = nullptr;
+    std::unique_ptr<StudyTransaction> transaction; // the window's renames, until OK or Cancel
+    MemoryRecordset rows;                          // the names listed
+    MemoryRecordsetModel* model = nullptr;
+    QString storedName;                      // the current row's name as it was (untrimmed)
+    bool changed[3] = {false, false, false}; // a name of the list was re-cased
+    bool rebinding = false;                  // the list is being refilled
+
+    QButtonGroup* optNameList = nullptr;
+    QRadioButton* optButtons[3] = {};
+    QLineEdit* txtSearch = nullptr;
+    QTableView* tdbNames = nullptr;
+    QLineEdit* txtCapName = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdHelp = nullptr;
+};
