@@ -46,8 +46,6 @@ frmAlias::frmAlias(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAlias"));
     setWindowTitle(QStringLiteral("Set Aliases"));
-    resize(Twips::toPixels(6255, 3690));
-    setMinimumSize(Twips::toPixels(6255, 3690));
 
     optConstituents = new QRadioButton(QLatin1String(Captions[0]), this);
     optConstituents->setObjectName(QStringLiteral("optNameList0"));
@@ -97,6 +95,10 @@ frmAlias::frmAlias(QWidget* parent) : QDialog(parent)
     column->addLayout(top);
     column->addWidget(tdbAliases, 1);
     column->addLayout(buttons);
+    // Never smaller than at opening, nor than its controls need.
+    const QSize opening = Twips::toPixels(6255, 3690).expandedTo(sizeHint());
+    resize(opening);
+    setMinimumSize(opening);
     tdbAliases->setFocus();
 
     connect(optNameList, &QButtonGroup::idClicked, this, &frmAlias::optNameList_Click);

@@ -40,8 +40,6 @@ frmCapitalizeAny::frmCapitalizeAny(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmCapitalizeAny"));
     setWindowTitle(QStringLiteral("Set Capitalization"));
     setProperty(HelpService::ContextProperty, CapitalizeHelp);
-    resize(Twips::toPixels(5745, 3165));
-    setMinimumSize(Twips::toPixels(5745, 3165));
 
     optNameList = new QButtonGroup(this);
     optNameList->setObjectName(QStringLiteral("optNameList"));
@@ -94,6 +92,10 @@ frmCapitalizeAny::frmCapitalizeAny(QWidget* parent) : QDialog(parent)
     column->addWidget(tdbNames, 1);
     column->addWidget(txtCapName);
     column->addLayout(buttons);
+    // Never smaller than at opening, nor than its controls need.
+    const QSize opening = Twips::toPixels(5745, 3165).expandedTo(sizeHint());
+    resize(opening);
+    setMinimumSize(opening);
     setTabOrder(tdbNames, txtCapName);
     tdbNames->setFocus();
 

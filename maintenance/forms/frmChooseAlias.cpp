@@ -65,8 +65,10 @@ frmChooseAlias::frmChooseAlias(QWidget* parent) : QDialog(parent)
     TwipsLayout::place(lblSearch, 4020, 150, 1095, 195);
     TwipsLayout::place(txtSearch, 5160, 90, 1575, 285);
     TwipsLayout::place(lstPotentialTargets, 120, 390, 6615, 1620);
-    TwipsLayout::place(lblSourceName, 120, 2130, 1125, 195);
-    TwipsLayout::place(lblTarget, 1230, 2130, 5505, 195);
+    // The caption's own width where the font needs more than the design's.
+    const double captionWidth = qMax(1125.0, Twips::fromPixelsX(lblSourceName->sizeHint().width()));
+    TwipsLayout::place(lblSourceName, 120, 2130, captionWidth, 195);
+    TwipsLayout::place(lblTarget, 120 + captionWidth + 15, 2130, 6615 - captionWidth - 15, 195);
     TwipsLayout::place(cmdOK, 3120, 2430, 1125, 345);
     TwipsLayout::place(cmdCancel, 4380, 2430, 1125, 345);
     TwipsLayout::place(cmdHelp, 5640, 2430, 1125, 345);
