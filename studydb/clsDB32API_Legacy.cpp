@@ -76,15 +76,28 @@ std::optional<MemoryRecordset> clsDB32API::GetTSRecordset(
     result.structure = LegacyRecordsets::TimeSeriesFields();
     if (adverseEvents.isEmpty() || drugs.isEmpty())
         return result;
+    // One adverse event of one drug, the usual line, is looked up by value so
+    // the report index "Key" is used directly; groups go through lists.
+    const bool single = adverseEvents.size() == 1 && drugs.size() == 1;
     SqliteStatement reports(db,
-        "SELECT \"Report\".\"AEID\", \"Report\".\"DrugID\", \"SampleDate\".\"Date\","
-        " \"Report\".\"Count\", \"Report\".\"AtRisk\" FROM \"Report\""
-        " INNER JOIN \"SampleDate\" ON \"SampleDate\".\"ID\" = \"Report\".\"SampleDateID\""
-        " WHERE \"Report\".\"AEID\" IN (SELECT value FROM json_each(?1))"
-        " AND \"Report\".\"DrugID\" IN (SELECT value FROM json_each(?2))"
-        " ORDER BY \"SampleDate\".\"Date\", \"Report\".\"ID\"");
-    reports.bind(1, jsonIDs(adverseEvents));
-    reports.bind(2, jsonIDs(drugs));
+        single ? "SELECT \"Report\".\"AEID\", \"Report\".\"DrugID\", \"SampleDate\".\"Date\","
+                 " \"Report\".\"Count\", \"Report\".\"AtRisk\" FROM \"Report\""
+                 " INNER JOIN \"SampleDate\" ON \"SampleDate\".\"ID\" = \"Report\".\"SampleDateID\""
+                 " WHERE \"Report\".\"AEID\" = ?1 AND \"Report\".\"DrugID\" = ?2"
+                 " ORDER BY \"SampleDate\".\"Date\", \"Report\".\"ID\""
+               : "SELECT \"Report\".\"AEID\", \"Report\".\"DrugID\", \"SampleDate\".\"Date\","
+                 " \"Report\".\"Count\", \"Report\".\"AtRisk\" FROM \"Report\""
+                 " INNER JOIN \"SampleDate\" ON \"SampleDate\".\"ID\" = \"Report\".\"SampleDateID\""
+                 " WHERE \"Report\".\"AEID\" IN (SELECT value FROM json_each(?1))"
+                 " AND \"Report\".\"DrugID\" IN (SELECT value FROM json_each(?2))"
+                 " ORDER BY \"SampleDate\".\"Date\", \"Report\".\"ID\"");
+    if (single) {
+        reports.bind(1, qint64(adverseEvents.cbegin().key()));
+        reports.bind(2, qint64(drugs.cbegin().key()));
+    } else {
+        reports.bind(1, jsonIDs(adverseEvents));
+        reports.bind(2, jsonIDs(drugs));
+    }
     QSqlRecord row = result.structure;
     row.setValue(0, true);      // chkIncludeSample
     row.setValue(4, false);     // boolOutlier

@@ -1,0 +1,219 @@
+// bench_Aliasing: times the carried-over members and windows on a generated
+// study of 1,000,000 report records (10,000 adverse events, 1,000 drugs,
+// 1,000 report dates; one adverse event with 100,000 reports, one pair with
+// 10,000), each beside a reference measured in the same run:
+//   - aliasing the adverse event of 100,000 reports to another, beside a
+//     plain UPDATE of those rows' AEID (both rolled back); target within 2x;
+//   - the time-series rows of the pair of 10,000 reports, beside the plain
+//     indexed SELECT of those rows stepped through; target within 2x;
+//   - the alias window and the capitalisation window on the 10,000 adverse
+//     events and the record picker on the pair's 10,000 rows, each from
+//     construction until painted; target below 200 ms.
+// Each figure is the best of three runs.
+#include "SqliteStatement.h"
+#include "StudySql.h"
+#include "clsDB32API.h"
+#include "clsDBWrapper.h"
+#include "frmAlias.h"
+#include "frmCapitalizeAny.h"
+#include "frmSamplePicker.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include <time.h>
+
+namespace {
+
+constexpr int AdverseEvents = 10000;
+constexpr int Drugs = 1000;
+constexpr int Dates = 1000;
+constexpr int Records = 1000000;
+constexpr int HotReports = 100000; // of adverse event 1
+constexpr int PairReports = 10000; // of adverse event 2 with drug 1
+
+void Fill(clsDB32API& db)
+{
+    sqlite3* handle = SqliteStatement::handleOf(db.connection());
+    SqliteStatement::exec(handle, "BEGIN");
+    std::mt19937 random(20261213);
+    {
+        SqliteStatement ae(handle,
+            "INSERT INTO AE (ID, Name, Selected, AliasedTo, BatchID) VALUES (?, ?, 0, ?, 0)");
+        for (int i = 1; i <= AdverseEvents; ++i) {
+            ae.bind(1, qint64(i));
+            ae.bind(2, QStringLiteral("adverse event %1").arg(i, 5, 10, QLatin1Char('0')));
+            ae.bind(3, qint64(i));
+            ae.run();
+        }
+        SqliteStatement drug(
+            handle, "INSERT INTO Drug (ID, Name, AliasedTo, BatchID) VALUES (?, ?, ?, 0)");
+        for (int i = 1; i <= Drugs; ++i) {
+            drug.bind(1, qint64(i));
+            drug.bind(2, QStringLiteral("DRUG%1").arg(i, 4, 10, QLatin1Char('0')));
+            drug.bind(3, qint64(i));
+            drug.run();
+        }
+        SqliteStatement date(handle, "INSERT INTO SampleDate (ID, Date, BatchID) VALUES (?, ?, 0)");
+        for (int i = 1; i <= Dates; ++i) {
+            date.bind(1, qint64(i));
+            date.bind(2, StudySql::DateText(QDate(2000, 1, 1).addDays(7 * (i - 1))));
+            date.run();
+        }
+    }
+    SqliteStatement report(handle,
+        "INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, AtRisk,"
+        " OrgCount, OrgAtRisk, FilePosition, BatchID) VALUES (?, ?, ?, ?, ?, ?, ?, '', '', 0, 0)");
+    for (int r = 0; r < Records; ++r) {
+        qint64 ae, drug;
+        if (r % 10 == 0) { // every tenth: the hot adverse event, 100,000 in all
+            ae = 1;
+            drug = 1 + random() % Drugs;
+        } else if (r % 100 == 1) { // the pair, 10,000 in all
+            ae = 2;
+            drug = 1;
+        } else {
+            ae = 3 + random() % (AdverseEvents - 2);
+            drug = 1 + random() % Drugs;
+        }
+        report.bind(1, drug);
+        report.bind(2, ae);
+        report.bind(3, qint64(1 + random() % Dates));
+        report.bind(4, drug);
+        report.bind(5, ae);
+        report.bind(6, double(r % 7));
+        report.bind(7, double(10 + r % 1000));
+        report.run();
+    }
+    SqliteStatement::exec(handle, "COMMIT");
+}
+
+struct Time {
+    double wall = 1e300;
+    double cpu = 0;
+};
+
+double CpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+Time Best(int runs, const std::function<void()>& work)
+{
+    Time best;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        const double cpu = CpuMs();
+        timer.start();
+        work();
+        const double wall = timer.nsecsElapsed() / 1e6;
+        if (wall < best.wall)
+            best = {wall, CpuMs() - cpu};
+    }
+    return best;
+}
+
+void Report(const char* what, const Time& measured, const Time& reference)
+{
+    std::printf("%-44s %9.1f ms (cpu %9.1f)   reference %9.1f ms (cpu %9.1f)   ratio %.2f\n", what,
+        measured.wall, measured.cpu, reference.wall, reference.cpu,
+        measured.wall / qMax(reference.wall, 1e-3));
+}
+
+void ReportWindow(const char* what, const Time& measured)
+{
+    std::printf(
+        "%-44s %9.1f ms (cpu %9.1f)   target below 200 ms\n", what, measured.wall, measured.cpu);
+}
+
+template <typename Window> Time OpenWindow(const std::function<void(Window&)>& fill)
+{
+    return Best(3, [&] {
+        Window window;
+        fill(window);
+        window.show();
+        window.repaint();
+        QApplication::processEvents();
+        window.hide();
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.filePath("settings"));
+    const QString path = folder.filePath(QStringLiteral("bench.vxs"));
+    auto db = std::make_shared<clsDB32API>();
+    db->MakeVigitraxDatabase(path, 1.0f, QStringLiteral("Bench"), QString(), QString());
+    if (!db->LoadSite(path))
+        return 1;
+    std::printf("filling a study of %d reports...\n", Records);
+    Fill(*db);
+    sqlite3* handle = SqliteStatement::handleOf(db->connection());
+
+    const Time alias = Best(3, [&] {
+        db->BeginTrans();
+        db->AliasConstituent(1, 3, false, false);
+        db->RollbackTrans();
+    });
+    const Time update = Best(3, [&] {
+        SqliteStatement::exec(handle, "BEGIN");
+        SqliteStatement::exec(handle, "UPDATE Report SET AEID = 3 WHERE AEID = 1");
+        SqliteStatement::exec(handle, "ROLLBACK");
+    });
+    Report("alias an adverse event of 100,000 reports", alias, update);
+
+    double sum = 0;
+    const Time select = Best(3, [&] {
+        SqliteStatement plain(handle,
+            "SELECT SampleDate.Date, Report.Count, Report.AtRisk FROM Report INNER JOIN SampleDate"
+            " ON SampleDate.ID = Report.SampleDateID WHERE Report.AEID = 2 AND Report.DrugID = 1"
+            " ORDER BY SampleDate.Date, Report.ID");
+        while (plain.step())
+            sum += plain.doubleAt(1) + plain.doubleAt(2) + plain.utf8At(0).size();
+    });
+    // The rows are kept, as the time-series window keeps them: letting them go
+    // is no part of reading them.
+    std::vector<std::optional<MemoryRecordset>> kept;
+    kept.reserve(3);
+    const Time series = Best(3, [&] {
+        kept.push_back(db->GetTSRecordset(
+            QStringLiteral("DRUG0001"), QStringLiteral("adverse event 00002"), false, false));
+    });
+    const qsizetype rows = kept.back() ? kept.back()->rows.size() : 0;
+    kept.clear();
+    const Time names = Best(3, [&] {
+        db->GetTSRecordset(
+            QStringLiteral("no such drug"), QStringLiteral("adverse event 00002"), false, false);
+    });
+    std::printf(
+        "(%lld time-series rows; finding the names alone %.1f ms)\n", qlonglong(rows), names.wall);
+    Report("time-series rows of a pair of 10,000 reports", series, select);
+
+    clsDBWrapper wrapper;
+    wrapper.setClsDB32(db);
+    ReportWindow("alias window on 10,000 adverse events",
+        OpenWindow<frmAlias>([&](frmAlias& w) { w.setMyDB(&wrapper); }));
+    ReportWindow("capitalisation window on 10,000 names",
+        OpenWindow<frmCapitalizeAny>([&](frmCapitalizeAny& w) { w.setMyDB(&wrapper); }));
+    auto picked = db->GetTSRecordset(
+        QStringLiteral("DRUG0001"), QStringLiteral("adverse event 00002"), false, false);
+    ReportWindow("record picker on 10,000 rows",
+        OpenWindow<frmSamplePicker>([&](frmSamplePicker& w) { w.setRecordset(&*picked); }));
+    wrapper.setClsDB32(nullptr);
+    return sum < 0 ? 1 : 0;
+}
