@@ -2,6 +2,7 @@
 #include "TimeSeriesService.h"
 
 #include "MainTravenor.h"
+#include "SampleSeriesReader.h"
 #include "SelectionRole.h"
 #include "SeriesSamples.h"
 #include "StudySampleSource.h"
@@ -76,13 +77,20 @@ void SetSource(SampleSource* source)
 }
 const TimeSeriesBase::SeriesReader& Reader()
 {
-    // Until a reader is registered a line reads as holding no points.
-    static const TimeSeriesBase::SeriesReader none = [](PlotLine& line, bool, bool) {
-        line.clearPoints();
-        line.ContainsData = false;
-        return TimeSeriesBase::SeriesReadResult::Ok;
-    };
-    return state().reader ? state().reader : none;
+    // The program's reader: one point per sample date or date range. It tells
+    // the user itself when the rows cannot be read.
+    static const TimeSeriesBase::SeriesReader samples
+        = [](PlotLine& line, bool scatterGraph, bool manualOutliers) {
+              if (!line.DBSamples) {
+                  line.clearPoints();
+                  line.ContainsData = false;
+              } else {
+                  TravenorDB::LoadSeriesFromRecordset(line, line.Constituent, *line.DBSamples,
+                      line.DateSelections.get(), scatterGraph, manualOutliers);
+              }
+              return TimeSeriesBase::SeriesReadResult::Ok;
+          };
+    return state().reader ? state().reader : samples;
 }
 void SetReader(TimeSeriesBase::SeriesReader reader)
 {

@@ -38,8 +38,9 @@ void SetDefaultSymbolSize(int size);
 // another source is set (null sets the study's back).
 SampleSource* Source();
 void SetSource(SampleSource* source);
-// The series reader that turns a line's rows into points; until one is set
-// (empty sets none) every line reads as holding no points.
+// The series reader that turns a line's rows into points: the program's
+// (TravenorDB::LoadSeriesFromRecordset) unless another is set (empty sets the
+// program's back).
 const TimeSeriesBase::SeriesReader& Reader();
 void SetReader(TimeSeriesBase::SeriesReader reader);
 

@@ -144,6 +144,35 @@ private slots:
         main.close();
     }
 
+    // Without sources of its own the window reads the open study: a series
+    // gets one point per report date of its adverse event and drug.
+    void seriesFromTheStudy()
+    {
+        TimeSeriesService::SetSource(nullptr);
+        TimeSeriesService::SetReader({});
+        const qint32 ae = study->addAE("Aspirin", true);
+        const qint32 other = study->addAE("Other", true);
+        const qint32 drug = study->addDrug("Drug A", true, false, false);
+        study->addReport(ae, drug, QDate(2020, 1, 15), 3, 100);
+        study->addReport(ae, drug, QDate(2020, 7, 15), 5, 100);
+        study->addReport(ae, drug, QDate(2021, 1, 15), 8, 100);
+        study->addReport(other, drug, QDate(2021, 3, 15), 1, 100);
+        ScriptedPrompts prompts;
+        frmTimeChild w;
+        w.setCongraph(true);
+        w.setMajorItem("Aspirin");
+        w.SetCaption();
+        QString spec = "Aspirin~Drug A";
+        w.Add(spec);
+        TimeSeriesService::SetReader(SeriesFixture::readRows);
+        QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.titles().join(",")));
+        const PlotLine& line = w.Document.TimeSeriesLines(0, 1);
+        QVERIFY(line.ContainsData);
+        QCOMPARE(line.pointCount(), 3);
+        QCOMPARE(line.Points.at(3).Concentration, 8.0);
+        w.Document.FileName = "x";
+    }
+
     // A refused study check takes the first series back: the window stays empty.
     void declinedCheckTakesTheSeriesBack()
     {
