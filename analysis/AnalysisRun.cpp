@@ -207,10 +207,12 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
             }
             // A graph file that could not be rewritten is not a result (the rewrite has
             // told why when it could not read the file).
+            // The rewrite puts the graph file's stamp in front as it goes.
             runStep(QStringLiteral("rewrite"), [&] {
                 QString writeFailure;
                 if (exists(files.graphOutput)
-                    && !Fixups::FixupPlotFile(files.graphOutput, &writeFailure))
+                    && !Fixups::FixupPlotFile(
+                        files.graphOutput, &writeFailure, File::ResultFileStamp(order).toUtf8()))
                     throw AnalysisError(!writeFailure.isEmpty()
                             ? writeFailure
                             : QStringLiteral("The graph file %1 could not be rewritten.")
@@ -218,10 +220,9 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
             });
             stepDone(QStringLiteral("rewrite"));
             runStep(QStringLiteral("stamp"), [&] {
-                for (const QString& output : {files.graphOutput, files.tableOutput})
-                    if (!File::StampResultFile(path(output), order))
-                        throw AnalysisError(
-                            QStringLiteral("The result file %1 could not be stamped.").arg(output));
+                if (!File::StampResultFile(path(files.tableOutput), order))
+                    throw AnalysisError(QStringLiteral("The result file %1 could not be stamped.")
+                                            .arg(files.tableOutput));
             });
             stepDone(QStringLiteral("stamp"));
             // Without a table output there is nothing to convert: the run ends

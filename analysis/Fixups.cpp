@@ -238,7 +238,11 @@ private:
 // write() when the work file could not take them.
 class PlotWriter {
 public:
-    explicit PlotWriter(QFile& out) : out(out) { }
+    PlotWriter(QFile& out, const QByteArray& firstLine) : out(out)
+    {
+        if (!firstLine.isEmpty())
+            buffer = firstLine + "\r\n";
+    }
 
     bool Write(const PlotRecord& record)
     {
@@ -312,7 +316,7 @@ void ShowRenameError(const QString& fileName, int errorNumber)
 
 } // namespace
 
-bool FixupPlotFile(const QString& fileName, QString* writeFailure)
+bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteArray& firstLine)
 {
     const QDir folder(AppGlobals::UserDataFolder());
     const QString graphPath = folder.filePath(fileName);
@@ -332,7 +336,7 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure)
         failedAt = 1;
     } else {
         PlotReader reader(in);
-        PlotWriter writer(out);
+        PlotWriter writer(out, firstLine);
         PlotRecord record;
         bool writing = true;
         try {

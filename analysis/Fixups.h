@@ -26,6 +26,12 @@ namespace Fixups {
 // it is removed and the reason, naming plot.tmp, goes to *writeFailure (shown
 // as "File Error plot.tmp" when writeFailure is null). In every failure the
 // graph file stays as the engine wrote it.
-bool FixupPlotFile(const QString& fileName, QString* writeFailure = nullptr);
+//
+// A firstLine that is not empty is written before the records, as its own
+// line: the result-file stamp, so that a run need not copy the whole graph
+// file once more to put it in front (every rewritten line ends in CR LF, as a
+// stamped file's lines do).
+bool FixupPlotFile(const QString& fileName, QString* writeFailure = nullptr,
+    const QByteArray& firstLine = QByteArray());
 
 } // namespace Fixups

@@ -594,7 +594,7 @@ void tst_AnalysisRun::fullDiskNeverReportsSuccess_data()
     QTest::newRow("the graph rewrite") << "plot.tmp"
                                        << "plot.tmp could not be written";
     QTest::newRow("the stamp") << "intra.tmp"
-                               << "intra.plt could not be stamped";
+                               << "intra.tbl could not be stamped";
 }
 
 void tst_AnalysisRun::fullDiskNeverReportsSuccess()

@@ -81,6 +81,7 @@ void tst_Fixups::init()
 void tst_Fixups::rewritesEngineFile_data()
 {
     QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("firstLine");
     QTest::addColumn<QByteArray>("output");
 
     const QByteArray engine = TestEnvironment::readFile(VIGITRAX_TEST_DATA "/engine.plt");
@@ -89,20 +90,26 @@ void tst_Fixups::rewritesEngineFile_data()
     // Two records: the four labels of the intra-drug engine, then a record
     // with a point of code 10, a mixed-case status, an outlier and a blank
     // series line. Every other line is kept byte for byte, CR LF included.
-    QTest::newRow("engine output") << engine << rewritten;
+    QTest::newRow("engine output") << engine << QByteArray() << rewritten;
     QTest::newRow("line feeds become CR LF")
-        << QByteArray(engine).replace("\r\n", "\n") << rewritten;
-    QTest::newRow("empty file stays empty") << QByteArray() << QByteArray();
+        << QByteArray(engine).replace("\r\n", "\n") << QByteArray() << rewritten;
+    QTest::newRow("empty file stays empty") << QByteArray() << QByteArray() << QByteArray();
+    // The stamp put in front as the stamp of a result file puts it.
+    QTest::newRow("a first line, line feeds in") << QByteArray(engine).replace(
+        "\r\n", "\n") << QByteArray("1.0.0AS00") << "1.0.0AS00\r\n" + rewritten;
+    QTest::newRow("an empty file takes only the first line")
+        << QByteArray() << QByteArray("1.0.0AS01") << QByteArray("1.0.0AS01\r\n");
 }
 
 void tst_Fixups::rewritesEngineFile()
 {
     QFETCH(QByteArray, input);
+    QFETCH(QByteArray, firstLine);
     QFETCH(QByteArray, output);
 
     QVERIFY(TestEnvironment::writeFile(Path("intra.plt"), input));
     ScriptedPrompts prompts;
-    QVERIFY(Fixups::FixupPlotFile("intra.plt"));
+    QVERIFY(Fixups::FixupPlotFile("intra.plt", nullptr, firstLine));
     QCOMPARE(TestEnvironment::readFile(Path("intra.plt")), output);
     QCOMPARE(prompts.shown.size(), 0);
     QCOMPARE(Files(), QStringList {"intra.plt"});
