@@ -243,26 +243,24 @@ InterReportReader::InterReportReader(const std::string& folder, const CodeNameLi
     : m_adverseEvents(adverseEvents),
       m_background(background),
       m_comparators(comparators),
-      m_reader(EngineTextReader::openWorking(folder + kDataFile))
+      m_reader(folder + kDataFile, DataRecordReader::Dates::AsTexts)
 {
 }
 
 bool InterReportReader::next(InterReport& report)
 {
-    std::string_view line;
-    while (m_reader.readLine(line)) {
-        FixedColumns::readRecord(line, interDataRecordRead(), m_values);
-        const int ae = m_adverseEvents.find(m_values[AdverseEvent].text);
+    while (m_reader.next(m_record)) {
+        const int ae = m_adverseEvents.find(m_record.adverseEvent);
         if (ae == 0)
             continue;
         report.adverseEvent = ae;
-        report.background = m_background.find(m_values[Drug].text);
-        report.comparator = m_comparators.find(m_values[Drug].text);
-        report.aes = m_values[AEs].real;
-        report.atRisk = m_values[AtRisk].real;
-        report.year = m_values[Year].text;
-        report.month = m_values[Month].text;
-        report.day = m_values[Day].text;
+        report.background = m_background.find(m_record.drug);
+        report.comparator = m_comparators.find(m_record.drug);
+        report.aes = m_record.aes;
+        report.atRisk = m_record.atRisk;
+        report.year = m_record.yearText;
+        report.month = m_record.monthText;
+        report.day = m_record.dayText;
         return true;
     }
     return false;

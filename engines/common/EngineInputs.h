@@ -17,6 +17,7 @@
 // adverse events and drugs in the one order data.in is grouped in.
 #pragma once
 
+#include "DataRecordReader.h"
 #include "DrugWindow.h"
 #include "EngineOptions.h"
 #include "EngineTextFile.h"
@@ -175,8 +176,8 @@ private:
     const CodeNameList& m_adverseEvents;
     const CodeNameList& m_background;
     const CodeNameList& m_comparators;
-    EngineTextReader m_reader;
-    std::vector<FixedColumns::FieldValue> m_values;
+    DataRecordReader m_reader;
+    DataRecord m_record;
 };
 
 } // namespace EngineInputs

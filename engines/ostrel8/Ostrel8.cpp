@@ -74,7 +74,6 @@ void run(const std::string& folder)
     // Windows: adverse-event-specific records (time2.sit) first, then the general ones.
     const DrugWindowTable windows = readWindows(folder + kIntraSpecificWindowsFile,
         folder + kIntraWindowsFile, drugs, adverseEvents, specificWindowLines, GeneralWindows::All);
-    std::vector<FieldValue> values;
 
     TrendTable trendTable;
     if (options.mannKendall())
@@ -86,20 +85,18 @@ void run(const std::string& folder)
     std::vector<long long> pairCounts(aeCount * drugCount, 0);
     std::deque<KeptReport> kept; // in data.in order
     {
-        EngineTextReader reader = EngineTextReader::openWorking(folder + kDataFile);
-        std::string_view line;
-        while (reader.readLine(line)) {
-            FixedColumns::readRecord(line, intraDataRecordRead(), values);
-            const int ae = adverseEvents.find(values[AdverseEvent].text);
+        DataRecordReader reader(folder + kDataFile, DataRecordReader::Dates::AsNumbers);
+        DataRecord record;
+        while (reader.next(record)) {
+            const int ae = adverseEvents.find(record.adverseEvent);
             if (ae == 0)
                 continue;
-            const int drug = drugs.find(values[Drug].text);
+            const int drug = drugs.find(record.drug);
             if (drug == 0)
                 continue;
             // Two-digit month and day fields, a four-digit year field.
-            const KeptReport report {values[AEs].real, truncatedAtRisk(values[AtRisk].real),
-                std::int32_t(values[Year].integer), std::int8_t(values[Month].integer),
-                std::int8_t(values[Day].integer)};
+            const KeptReport report {record.aes, truncatedAtRisk(record.atRisk),
+                std::int32_t(record.year), std::int8_t(record.month), std::int8_t(record.day)};
             const DrugWindow* w = windows.find(drug, ae);
             if (w && isBefore(report.year, report.month, report.day, w->startDisplay))
                 continue;

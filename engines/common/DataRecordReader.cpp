@@ -1,0 +1,130 @@
+// DataRecordReader: data.in cut at fixed byte positions, with the general reader behind it.
+#include "DataRecordReader.h"
+
+#include "EngineInputs.h"
+
+#include <cstdint>
+
+namespace EngineInputs {
+
+namespace {
+
+// Byte positions of the fields as the engines read them:
+// (1X,A8,1X,A8,1X,F19.4,1X,F19.4,1X,A4,2A2).
+constexpr std::size_t kRecordSize = 67;
+constexpr std::size_t kAdverseEventAt = 1, kDrugAt = 10, kAesAt = 19, kAtRiskAt = 39;
+constexpr std::size_t kYearAt = 59, kMonthAt = 63, kDayAt = 65;
+constexpr std::size_t kCodeSize = 8, kCountSize = 19;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A count written as blanks, an optional minus, digits, a point and digits: the digits as
+// one integer divided by the power of ten of the decimals. Both are exact doubles (at most
+// 15 digits, at most 15 decimals), so the quotient is the correctly rounded value, the one
+// the general reader's conversion gives. False for any other form.
+bool readUsualCount(std::string_view field, double& value)
+{
+    static constexpr double kPowers[16]
+        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    while (i < field.size() && field[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < field.size() && field[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    std::uint64_t digits = 0;
+    int digitCount = 0;
+    int whole = 0;
+    for (; i < field.size() && isDigit(field[i]); ++i, ++whole, ++digitCount)
+        digits = digits * 10 + std::uint64_t(field[i] - '0');
+    if (whole == 0 || i >= field.size() || field[i] != '.')
+        return false;
+    ++i;
+    int decimals = 0;
+    for (; i < field.size() && isDigit(field[i]); ++i, ++decimals, ++digitCount)
+        digits = digits * 10 + std::uint64_t(field[i] - '0');
+    if (decimals == 0 || i != field.size() || digitCount > 15)
+        return false;
+    const double magnitude = double(digits) / kPowers[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+bool readDigits(std::string_view field, int& value)
+{
+    int v = 0;
+    for (const char c : field) {
+        if (!isDigit(c))
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    value = v;
+    return true;
+}
+
+} // namespace
+
+DataRecordReader::DataRecordReader(const std::string& path, Dates dates)
+    : m_reader(EngineTextReader::openWorking(path)), m_dates(dates)
+{
+}
+
+bool DataRecordReader::next(DataRecord& record)
+{
+    std::string_view line;
+    if (!m_reader.readLine(line))
+        return false;
+    read(line, record);
+    return true;
+}
+
+bool DataRecordReader::readUsual(std::string_view line, Dates dates, DataRecord& record)
+{
+    // Characters count as bytes only while the fields are plain ASCII.
+    if (line.size() < kRecordSize)
+        return false;
+    for (std::size_t i = 0; i < kRecordSize; ++i)
+        if (static_cast<unsigned char>(line[i]) >= 0x80)
+            return false;
+    if (!readUsualCount(line.substr(kAesAt, kCountSize), record.aes)
+        || !readUsualCount(line.substr(kAtRiskAt, kCountSize), record.atRisk))
+        return false;
+    record.adverseEvent = line.substr(kAdverseEventAt, kCodeSize);
+    record.drug = line.substr(kDrugAt, kCodeSize);
+    record.yearText = line.substr(kYearAt, 4);
+    record.monthText = line.substr(kMonthAt, 2);
+    record.dayText = line.substr(kDayAt, 2);
+    if (dates == Dates::AsNumbers)
+        return readDigits(record.yearText, record.year)
+            && readDigits(record.monthText, record.month) && readDigits(record.dayText, record.day);
+    return true;
+}
+
+void DataRecordReader::read(std::string_view line, DataRecord& record)
+{
+    if (readUsual(line, m_dates, record))
+        return;
+    const bool numbers = m_dates == Dates::AsNumbers;
+    FixedColumns::readRecord(
+        line, numbers ? intraDataRecordRead() : interDataRecordRead(), m_values);
+    record.adverseEvent = m_values[AdverseEvent].text;
+    record.drug = m_values[Drug].text;
+    record.aes = m_values[AEs].real;
+    record.atRisk = m_values[AtRisk].real;
+    if (numbers) {
+        record.year = int(m_values[Year].integer);
+        record.month = int(m_values[Month].integer);
+        record.day = int(m_values[Day].integer);
+    } else {
+        record.yearText = m_values[Year].text;
+        record.monthText = m_values[Month].text;
+        record.dayText = m_values[Day].text;
+    }
+}
+
+} // namespace EngineInputs

@@ -1,0 +1,56 @@
+// DataRecordReader: data.in read record by record at the speed of its own layout.
+//
+// Every record the program writes is 67 ASCII characters with each field in its place, its
+// counts written with a decimal point and its date as eight digits. Such a line is cut at
+// fixed byte positions and its numbers are read straight from the digits; any other line
+// (a shorter one, one with other characters, a count in another notation, blanks in the
+// date) is read by the general fixed-column reader with the engine's own layout, so every
+// line gives exactly the values, and the errors, it gave before.
+#pragma once
+
+#include "EngineTextFile.h"
+#include "FixedColumns.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace EngineInputs {
+
+// One record of data.in. The views are valid until the next read.
+struct DataRecord {
+    std::string_view adverseEvent; // code, 8 characters (padded with blanks when short)
+    std::string_view drug;         // code, 8 characters
+    double aes = 0.0;              // "# of AEs"
+    double atRisk = 0.0;           // "# at Risk"
+    // The date: texts (A4, A2, A2) for the inter engines, numbers (I4, 2I2) for the intra
+    // engine; only the one the reader's layout asks for is set.
+    std::string_view yearText, monthText, dayText;
+    int year = 0, month = 0, day = 0;
+};
+
+class DataRecordReader {
+public:
+    enum class Dates { AsTexts, AsNumbers };
+
+    // `dates` chooses the layout of the slow path: interDataRecordRead() for texts,
+    // intraDataRecordRead() for numbers.
+    DataRecordReader(const std::string& path, Dates dates);
+
+    // The next record; false at the end of the file. Throws FixedColumns::RecordError on a
+    // field that cannot be read, as the general reader does.
+    bool next(DataRecord& record);
+
+    // Reads one line into `record` (the views point into `line` or into the reader).
+    void read(std::string_view line, DataRecord& record);
+
+    // Reads a line of the usual form; false (record unspecified) for any other line.
+    static bool readUsual(std::string_view line, Dates dates, DataRecord& record);
+
+private:
+    EngineTextReader m_reader;
+    Dates m_dates;
+    std::vector<FixedColumns::FieldValue> m_values;
+};
+
+} // namespace EngineInputs

@@ -1,0 +1,181 @@
+// Tests of the data.in reader's fast path against the general fixed-column reader: every
+// line gives the same values (the counts to the bit), and a line outside the usual form
+// still reads, through the general reader.
+#include "DataRecordReader.h"
+#include "EngineInputs.h"
+#include "TestEnvironment.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <bit>
+#include <cmath>
+
+using namespace EngineInputs;
+using Dates = DataRecordReader::Dates;
+
+namespace {
+
+// What the general reader gives, in the reader's record, or the error it throws.
+struct Expected {
+    std::vector<FixedColumns::FieldValue> inter, intra;
+    QString interError, intraError;
+};
+
+Expected generalRead(std::string_view line)
+{
+    Expected e;
+    try {
+        FixedColumns::readRecord(line, interDataRecordRead(), e.inter);
+    } catch (const FixedColumns::RecordError& error) {
+        e.interError = QString::fromUtf8(error.what());
+    }
+    try {
+        FixedColumns::readRecord(line, intraDataRecordRead(), e.intra);
+    } catch (const FixedColumns::RecordError& error) {
+        e.intraError = QString::fromUtf8(error.what());
+    }
+    return e;
+}
+
+std::uint64_t bits(double value)
+{
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+// The reader's record, read through read() as the engines do, or its error.
+QString readWith(DataRecordReader& reader, std::string_view line, DataRecord& record)
+{
+    try {
+        reader.read(line, record);
+    } catch (const FixedColumns::RecordError& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+// Compares the reader with the general reader on one line in both modes.
+void compareLine(const std::string& line, DataRecordReader& inter, DataRecordReader& intra)
+{
+    const Expected e = generalRead(line);
+    DataRecord r;
+    QCOMPARE(readWith(inter, line, r), e.interError);
+    if (e.interError.isEmpty()) {
+        QCOMPARE(r.adverseEvent, std::string_view(e.inter[AdverseEvent].text));
+        QCOMPARE(r.drug, std::string_view(e.inter[Drug].text));
+        QCOMPARE(bits(r.aes), bits(e.inter[AEs].real));
+        QCOMPARE(bits(r.atRisk), bits(e.inter[AtRisk].real));
+        QCOMPARE(r.yearText, std::string_view(e.inter[Year].text));
+        QCOMPARE(r.monthText, std::string_view(e.inter[Month].text));
+        QCOMPARE(r.dayText, std::string_view(e.inter[Day].text));
+    }
+    QCOMPARE(readWith(intra, line, r), e.intraError);
+    if (e.intraError.isEmpty()) {
+        QCOMPARE(r.adverseEvent, std::string_view(e.intra[AdverseEvent].text));
+        QCOMPARE(r.drug, std::string_view(e.intra[Drug].text));
+        QCOMPARE(bits(r.aes), bits(e.intra[AEs].real));
+        QCOMPARE(bits(r.atRisk), bits(e.intra[AtRisk].real));
+        QCOMPARE(r.year, int(e.intra[Year].integer));
+        QCOMPARE(r.month, int(e.intra[Month].integer));
+        QCOMPARE(r.day, int(e.intra[Day].integer));
+    }
+}
+
+std::string writtenLine(long long ae, long long drug, double aes, double atRisk, long long date)
+{
+    return FixedColumns::formatRecord(dataRecordWritten(), {ae, drug, aes, atRisk, date});
+}
+
+} // namespace
+
+class tst_DataRecordReader : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    // An empty data.in: the reader is handed lines through read().
+    std::string dataIn() const { return m_dir.filePath(QStringLiteral("data.in")).toStdString(); }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnvironment::init();
+        QVERIFY(m_dir.isValid());
+    }
+
+    void sameValuesAsTheGeneralReader_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("usual"); // read by the fast path
+        const auto written = [](double aes, double atRisk, long long date = 20100115) {
+            return QByteArray::fromStdString(writtenLine(17, 4711, aes, atRisk, date));
+        };
+        QTest::newRow("written") << written(3, 250) << true;
+        QTest::newRow("tenths") << written(0.1, 1234567.9) << true;
+        QTest::newRow("zero") << written(0, 0) << true;
+        QTest::newRow("negative") << written(-2.5, -0.1) << true;
+        QTest::newRow("negative zero") << written(-0.0, 7) << true;
+        QTest::newRow("15 digits") << written(12345678901234.5, 1) << true;
+        QTest::newRow("16 digits: general") << written(123456789012345.6, 1) << false;
+        QTest::newRow("count filling the field")
+            << written(99999999999999999.0, 1) << false; // its first digit falls in the 1X
+        QTest::newRow("early date") << written(1, 2, 10101) << true;
+        const QByteArray usual = written(3, 250);
+        const auto changed = [&](int at, const QByteArray& text) {
+            QByteArray line = usual;
+            line.replace(at, text.size(), text);
+            return line;
+        };
+        QTest::newRow("four decimals") << changed(19, "            12.3456") << true;
+        QTest::newRow("no decimal point: general") << changed(19, "              12345") << false;
+        QTest::newRow("exponent: general") << changed(19, "             1.5E02") << false;
+        QTest::newRow("blank inside: general") << changed(19, "            12 3.45") << false;
+        QTest::newRow("trailing blank: general") << changed(19, "            123.45 ") << false;
+        QTest::newRow("point alone: general") << changed(19, "                  .") << false;
+        QTest::newRow("no digit before the point: general")
+            << changed(19, "                 .5") << false;
+        QTest::newRow("plus sign: general") << changed(19, "               +2.0") << false;
+        QTest::newRow("letter: error") << changed(19, "               x2.0") << false;
+        QTest::newRow("blank in the date") << changed(63, " 1") << false;
+        QTest::newRow("letter in the date") << changed(65, "1x") << false;
+        QTest::newRow("code with a blank") << changed(1, "    4711") << true;
+        QTest::newRow("accent in a code: general") << changed(1, "0000\xc3\xa9001") << false;
+        QTest::newRow("accent after the record") << usual + "\xc3\xa9" << true;
+        QTest::newRow("short line: general") << usual.left(60) << false;
+        QTest::newRow("empty line: general") << QByteArray() << false;
+    }
+
+    void sameValuesAsTheGeneralReader()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, usual);
+        DataRecordReader inter(dataIn(), Dates::AsTexts);
+        DataRecordReader intra(dataIn(), Dates::AsNumbers);
+        compareLine(line.toStdString(), inter, intra);
+        if (QTest::currentTestFailed())
+            return;
+        DataRecord r;
+        QCOMPARE(DataRecordReader::readUsual(line.toStdString(), Dates::AsNumbers, r), usual);
+    }
+
+    // Written counts of every size, to the bit.
+    void writtenCountsToTheBit()
+    {
+        DataRecordReader inter(dataIn(), Dates::AsTexts);
+        DataRecordReader intra(dataIn(), Dates::AsNumbers);
+        QRandomGenerator random(26);
+        for (int i = 0; i < 20000; ++i) {
+            const double scale = std::pow(10.0, random.bounded(15));
+            const double aes = std::round(random.generateDouble() * scale * 10) / 10;
+            const double atRisk = random.generateDouble() * scale;
+            compareLine(writtenLine(1 + i, 2 + i, aes, (i % 3 == 0 ? -atRisk : atRisk),
+                            20000101 + i % 1000),
+                inter, intra);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_DataRecordReader)
+#include "tst_DataRecordReader.moc"
