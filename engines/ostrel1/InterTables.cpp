@@ -25,12 +25,6 @@ long long integerPart(double value)
     return static_cast<long long>(value);
 }
 
-std::string rowEnd(std::string row)
-{
-    row.append(TableFileWriter::kRowEnd);
-    return row;
-}
-
 } // namespace
 
 double PoissonLimit(double backgroundAes, double ratio)
@@ -69,48 +63,90 @@ void BackgroundRecord::setDate(std::string_view month, std::string_view day, std
     std::copy_n(text.data(), dateSize, dateText);
 }
 
-void BackgroundRows(const InterData& data, bool adverseEventMajor,
-    const std::function<void(const std::string&)>& emitRow)
+namespace {
+
+void separator(std::string& out)
 {
-    static const RecordLayout layout("(A64,' & ',A32,' & ',A10,' & ',I8,' & ',I8)");
-    static const std::string separator(TableFileWriter::kGroupSeparator);
-    auto drugName = [&](const BackgroundRecord& r) -> const std::string& {
-        return data.background.names[std::size_t(r.drug - 1)];
-    };
-    auto row = [&](int ae, const BackgroundRecord& r) {
-        emitRow(rowEnd(FixedColumns::formatRecord(layout,
-            {data.adverseEvents.names[std::size_t(ae)], drugName(r), r.date(), integerPart(r.aes),
-                integerPart(r.atRisk)})));
-    };
-    const int aeCount = data.adverseEvents.size();
-    if (adverseEventMajor) {
-        for (int i = 0; i < aeCount; ++i) {
-            if (i > 0)
-                emitRow(separator);
-            const std::vector<BackgroundRecord>& records = data.backgrounds[std::size_t(i)].records;
-            for (std::size_t r = 0; r < records.size(); ++r) {
-                if (r > 0 && drugName(records[r]) != drugName(records[r - 1]))
-                    emitRow(separator);
-                row(i, records[r]);
-            }
-        }
-        return;
-    }
-    for (int k = 0; k < data.background.size(); ++k) {
-        if (k > 0)
-            emitRow(separator);
-        const std::string& name = data.background.names[std::size_t(k)];
-        for (int i = 0; i < aeCount; ++i) {
-            if (i > 0)
-                emitRow(separator);
-            for (const BackgroundRecord& r : data.backgrounds[std::size_t(i)].records)
-                if (drugName(r) == name) // drugs of the same name list each other's reports
-                    row(i, r);
-        }
-    }
+    out.append(TableFileWriter::kGroupSeparator);
+    out.append("\r\n");
 }
 
-std::vector<std::string> ComparisonRows(const InterData& data, bool adverseEventMajor)
+void rowEnd(std::string& out)
+{
+    out.append(TableFileWriter::kRowEnd);
+    out.append("\r\n");
+}
+
+} // namespace
+
+std::vector<int> SameNameClasses(const EngineInputs::CodeNameList& background)
+{
+    std::vector<int> classes(background.names.size());
+    for (std::size_t k = 0; k < classes.size(); ++k) {
+        classes[k] = int(k);
+        for (std::size_t first = 0; first < k; ++first)
+            if (background.names[first] == background.names[k]) {
+                classes[k] = int(first);
+                break;
+            }
+    }
+    return classes;
+}
+
+namespace {
+
+void backgroundRow(std::string& out, const InterData& data, int ae, const BackgroundRecord& r)
+{
+    static const RecordLayout layout("(A64,' & ',A32,' & ',A10,' & ',I8,' & ',I8)");
+    FixedColumns::appendRecord(out, layout,
+        {data.adverseEvents.names[std::size_t(ae)], data.background.names[std::size_t(r.drug - 1)],
+            r.date(), integerPart(r.aes), integerPart(r.atRisk)});
+    rowEnd(out);
+}
+
+} // namespace
+
+int BackgroundGroupCount(const InterData& data, bool adverseEventMajor)
+{
+    return adverseEventMajor ? data.adverseEvents.size() : data.background.size();
+}
+
+std::string BackgroundGroup(const InterData& data, bool adverseEventMajor, int group)
+{
+    std::string out;
+    if (group > 0)
+        separator(out);
+    const int aeCount = data.adverseEvents.size();
+    if (adverseEventMajor) {
+        const std::vector<BackgroundRecord>& records = data.backgrounds[std::size_t(group)].records;
+        const auto drugName = [&](const BackgroundRecord& r) -> const std::string& {
+            return data.background.names[std::size_t(r.drug - 1)];
+        };
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            if (r > 0 && drugName(records[r]) != drugName(records[r - 1]))
+                separator(out);
+            backgroundRow(out, data, group, records[r]);
+        }
+        return out;
+    }
+    const std::vector<int>& classes = data.sameNameAs;
+    const int wanted = classes[std::size_t(group)];
+    for (int i = 0; i < aeCount; ++i) {
+        if (i > 0)
+            separator(out);
+        for (const BackgroundRecord& r : data.backgrounds[std::size_t(i)].records)
+            if (classes[std::size_t(r.drug - 1)] == wanted)
+                backgroundRow(out, data, i, r);
+    }
+    return out;
+}
+
+int ComparisonGroupCount(const InterData& data, bool adverseEventMajor)
+{
+    return adverseEventMajor ? data.adverseEvents.size() : data.comparators.size();
+}
+
+std::string ComparisonGroup(const InterData& data, bool adverseEventMajor, int group)
 {
     static const RecordLayout compared(
         "(A64,' & ',A32,2(' & ',I8),3(' & ',F10.3),2(' & ',I8),' & ',F10.3,' & ',A3)");
@@ -118,64 +154,57 @@ std::vector<std::string> ComparisonRows(const InterData& data, bool adverseEvent
         "(A64,' & ',A32,2(' & ',I8),' & ',F10.3,2(' & ',10X),2(' & ',I8),' & ',10X,' & ',3X)");
     static const RecordLayout belowMinimum(
         "(A64,' & ',A32,2(' & ',I8),3(' & ',10X),2(' & ',I8),' & ',A10,' & ',A3)");
-    const int aeCount = data.adverseEvents.size();
-    const int comparatorCount = data.comparators.size();
-    const int outerCount = adverseEventMajor ? aeCount : comparatorCount;
-    const int innerCount = adverseEventMajor ? comparatorCount : aeCount;
-    std::vector<std::string> rows;
-    for (int outer = 0; outer < outerCount; ++outer) {
-        if (outer > 0)
-            rows.emplace_back(TableFileWriter::kGroupSeparator);
-        for (int inner = 0; inner < innerCount; ++inner) {
-            const int i = adverseEventMajor ? outer : inner;
-            const int j = adverseEventMajor ? inner : outer;
-            const BackgroundTotals& b = data.backgrounds[std::size_t(i)];
-            const PairTotals& p = data.pair(i, j);
-            const std::string& ae = data.adverseEvents.names[std::size_t(i)];
-            const std::string& comparator = data.comparators.names[std::size_t(j)];
-            const long long s = integerPart(b.aes);
-            std::string line;
-            if (!data.compared(i)) {
-                const std::string rate = p.atRisk > 0 ? FixedColumns::formatReal(
-                                             kPerThousand * double(p.aes) / double(p.atRisk), 10, 3)
-                                                      : std::string(10, ' ');
-                line = FixedColumns::formatRecord(
-                    belowMinimum, {ae, comparator, s, b.atRisk, p.aes, p.atRisk, rate, "*"});
+    const int innerCount = adverseEventMajor ? data.comparators.size() : data.adverseEvents.size();
+    std::string out;
+    if (group > 0)
+        separator(out);
+    for (int inner = 0; inner < innerCount; ++inner) {
+        const int i = adverseEventMajor ? group : inner;
+        const int j = adverseEventMajor ? inner : group;
+        const BackgroundTotals& b = data.backgrounds[std::size_t(i)];
+        const PairTotals& p = data.pair(i, j);
+        const std::string& ae = data.adverseEvents.names[std::size_t(i)];
+        const std::string& comparator = data.comparators.names[std::size_t(j)];
+        const long long s = integerPart(b.aes);
+        if (!data.compared(i)) {
+            const std::string rate = p.atRisk > 0
+                ? FixedColumns::formatReal(kPerThousand * double(p.aes) / double(p.atRisk), 10, 3)
+                : std::string(10, ' ');
+            FixedColumns::appendRecord(
+                out, belowMinimum, {ae, comparator, s, b.atRisk, p.aes, p.atRisk, rate, "*"});
+        } else {
+            const double backgroundRate = kPerThousand * double(s) / double(b.atRisk);
+            if (p.atRisk > 0) {
+                FixedColumns::appendRecord(out, compared,
+                    {ae, comparator, s, b.atRisk, backgroundRate, p.limit,
+                        kPerThousand * p.limit / double(p.atRisk), p.aes, p.atRisk,
+                        kPerThousand * double(p.aes) / double(p.atRisk),
+                        p.exceedance == 1 ? "**" : ""});
             } else {
-                const double backgroundRate = kPerThousand * double(s) / double(b.atRisk);
-                if (p.atRisk > 0) {
-                    line = FixedColumns::formatRecord(compared,
-                        {ae, comparator, s, b.atRisk, backgroundRate, p.limit,
-                            kPerThousand * p.limit / double(p.atRisk), p.aes, p.atRisk,
-                            kPerThousand * double(p.aes) / double(p.atRisk),
-                            p.exceedance == 1 ? "**" : ""});
-                } else {
-                    line = FixedColumns::formatRecord(nobodyAtRisk,
-                        {ae, comparator, s, b.atRisk, backgroundRate, p.aes, p.atRisk});
-                }
+                FixedColumns::appendRecord(out, nobodyAtRisk,
+                    {ae, comparator, s, b.atRisk, backgroundRate, p.aes, p.atRisk});
             }
-            rows.push_back(rowEnd(std::move(line)));
         }
+        rowEnd(out);
     }
-    return rows;
+    return out;
 }
 
-std::vector<std::string> LimitsRecords(const InterData& data)
+std::string LimitsGroup(const InterData& data, int i)
 {
-    std::vector<std::string> records;
-    for (int i = 0; i < data.adverseEvents.size(); ++i) {
-        for (int j = 0; j < data.comparators.size(); ++j) {
-            const PairTotals& p = data.pair(i, j);
-            if (data.compared(i) && p.atRisk > 0) {
-                const LimitsFile::LimitsRecord record {kPerThousand * p.limit / double(p.atRisk),
-                    kPerThousand * double(p.aes) / double(p.atRisk), kMethod, p.exceedance};
-                records.push_back(LimitsFile::fullRecord(i + 1, j + 1, record));
-            } else {
-                records.push_back(LimitsFile::shortRecord(i + 1, j + 1));
-            }
+    std::string out;
+    for (int j = 0; j < data.comparators.size(); ++j) {
+        const PairTotals& p = data.pair(i, j);
+        if (data.compared(i) && p.atRisk > 0) {
+            const LimitsFile::LimitsRecord record {kPerThousand * p.limit / double(p.atRisk),
+                kPerThousand * double(p.aes) / double(p.atRisk), kMethod, p.exceedance};
+            out.append(LimitsFile::fullRecord(i + 1, j + 1, record));
+        } else {
+            out.append(LimitsFile::shortRecord(i + 1, j + 1));
         }
+        out.append("\r\n");
     }
-    return records;
+    return out;
 }
 
 } // namespace InterTables

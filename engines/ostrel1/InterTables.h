@@ -8,7 +8,6 @@
 #include "EngineOptions.h"
 #include "EngineTextFile.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +52,7 @@ struct InterData {
     std::vector<BackgroundTotals> backgrounds; // per adverse event
     std::vector<PairTotals> pairs;             // adverse event major: i * comparators + j
     long long minimum = 100;                   // Background Minimum
+    std::vector<int> sameNameAs; // per background drug, the first one of the same name (0-based)
 
     PairTotals& pair(int ae, int comparator)
     {
@@ -81,15 +81,27 @@ double PoissonLimit(double backgroundAes, double ratio);
 // whose comparator has someone at risk.
 void ComputeLimits(InterData& data);
 
-// The rows of the first table (background reports) and of the second (comparison), with
-// "-" lines between groups, in the order chosen by `adverseEventMajor`; the "+" line is not
-// included.
-// The background rows are handed to `row` one by one: there is one per background report.
-void BackgroundRows(const InterData& data, bool adverseEventMajor,
-    const std::function<void(const std::string&)>& row);
-std::vector<std::string> ComparisonRows(const InterData& data, bool adverseEventMajor);
+// The two tables and limits.in are written group by group; each group's text depends on
+// the data alone, so groups can be made on several threads and joined in order. A group's
+// text holds its lines with their CR LF ends, with the "-" line in front of every group but
+// the first.
 
-// The records of limits.in, adverse events outer, comparators inner.
-std::vector<std::string> LimitsRecords(const InterData& data);
+// Each background drug's first position (from 0) with the same name: drugs of the same
+// name list each other's reports. Fills InterData::sameNameAs.
+std::vector<int> SameNameClasses(const EngineInputs::CodeNameList& background);
+
+// The first table (background reports): one group per adverse event (adverse-event major)
+// or per background drug; a drug group has a sub-group per adverse event, and lists the
+// reports of every background drug of the same name.
+int BackgroundGroupCount(const InterData& data, bool adverseEventMajor);
+std::string BackgroundGroup(const InterData& data, bool adverseEventMajor, int group);
+
+// The second table (comparison): one group per adverse event or per comparator.
+int ComparisonGroupCount(const InterData& data, bool adverseEventMajor);
+std::string ComparisonGroup(const InterData& data, bool adverseEventMajor, int group);
+
+// The records of limits.in of one adverse event (0-based), comparators in order; limits.in
+// holds the adverse events in order, whatever the sort order, with no separators.
+std::string LimitsGroup(const InterData& data, int adverseEvent);
 
 } // namespace InterTables

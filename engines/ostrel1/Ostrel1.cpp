@@ -6,8 +6,10 @@
 #include "EngineTextFile.h"
 #include "FixedColumns.h"
 #include "InterTables.h"
+#include "OrderedParallel.h"
 #include "TableFileWriter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ostrel1 {
@@ -41,6 +43,7 @@ void run(const std::string& folder)
     data.minimum = options.backgroundMinimum;
     data.adverseEvents = std::move(inputs.adverseEvents);
     data.background = std::move(inputs.background);
+    data.sameNameAs = SameNameClasses(data.background);
     data.comparators = std::move(inputs.comparators);
     const DrugWindowTable& windows = inputs.windows;
 
@@ -82,21 +85,28 @@ void run(const std::string& folder)
         }
     }
 
+    // Each group of rows depends on the totals alone: groups are made on all cores and
+    // written in order.
     const bool aeMajor = options.adverseEventMajor();
     EngineTextWriter table(folder + "inter.tbl");
+    const auto writeGroups = [&](EngineTextWriter& out, int count, const auto& group) {
+        OrderedParallel::runInOrder(
+            std::size_t(std::max(count, 0)), [&](std::size_t g) { return group(int(g)); },
+            [&](std::size_t, const std::string& text) { out.writeText(text); });
+    };
     TableFileWriter::writeTableFrame(table, "tex91.inf", "end91.inf");
-    BackgroundRows(data, aeMajor, [&](const std::string& row) { table.writeLine(row); });
+    writeGroups(table, BackgroundGroupCount(data, aeMajor),
+        [&](int g) { return BackgroundGroup(data, aeMajor, g); });
     table.writeLine(TableFileWriter::kTableEnd);
 
     ComputeLimits(data);
     TableFileWriter::writeTableFrame(table, "tex95.inf", "end95.inf");
-    for (const std::string& row : ComparisonRows(data, aeMajor))
-        table.writeLine(row);
+    writeGroups(table, ComparisonGroupCount(data, aeMajor),
+        [&](int g) { return ComparisonGroup(data, aeMajor, g); });
     table.writeLine(TableFileWriter::kTableEnd);
 
     EngineTextWriter limits(folder + "limits.in");
-    for (const std::string& record : LimitsRecords(data))
-        limits.writeLine(record);
+    writeGroups(limits, data.adverseEvents.size(), [&](int ae) { return LimitsGroup(data, ae); });
     limits.close();
     table.close();
 }

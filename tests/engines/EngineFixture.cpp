@@ -1,9 +1,12 @@
 // EngineFixture: input folders and output readers for the engine tests.
 #include "EngineFixture.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
+
+#include <algorithm>
 
 namespace EngineFixture {
 
@@ -167,6 +170,60 @@ QList<PlotBlock> plotBlocks(const QString& path, bool* ok)
         blocks << b;
     }
     return blocks;
+}
+
+GeneratedInputs generatedInputs(int aes, int drugs)
+{
+    GeneratedInputs inputs;
+    for (int a = 1; a <= aes; ++a)
+        inputs.adverseEvents << Item {a, QStringLiteral("Adverse event %1").arg(a)};
+    for (int d = 1; d <= drugs; ++d) {
+        inputs.drugs << Item {100 + d, QStringLiteral("Drug %1").arg(d)};
+        inputs.windows += QStringLiteral("%1 01 2005 %2 2006 12 2010 01 01 31\r\n")
+                              .arg(100 + d, 8, 10, QLatin1Char('0'))
+                              .arg(1 + d % 12, 2, 10, QLatin1Char('0'))
+                              .toLatin1();
+    }
+    QStringList lines;
+    quint32 h = 7;
+    for (int a = 1; a <= aes; ++a)
+        for (int d = 1; d <= drugs; ++d) {
+            h = h * 1103515245u + 12345u;
+            const int reports = int((h >> 10) % 9) - 2; // none for about a fifth of the pairs
+            // data.in is grouped by pair, each pair's reports in date order.
+            QList<int> days;
+            for (int k = 0; k < reports; ++k) {
+                h = h * 1103515245u + 12345u;
+                days << int((h >> 8) % 2000);
+            }
+            std::sort(days.begin(), days.end());
+            for (const int offset : days) {
+                h = h * 1103515245u + 12345u;
+                const QDate day = QDate(2005, 1, 10).addDays(offset);
+                lines << dataLine(a, 100 + d, double((h >> 4) % 9), double(50 + (h >> 12) % 400),
+                    qPrintable(day.toString(QStringLiteral("yyyyMMdd"))));
+            }
+        }
+    inputs.data = crlf(lines);
+    return inputs;
+}
+
+QList<QByteArray> outputsWithThreads(const char* threads, const QStringList& files,
+    const std::function<bool()>& run, const QString& folder)
+{
+    qputenv("VIGITRAX_ENGINE_THREADS", threads);
+    const bool ran = run();
+    qunsetenv("VIGITRAX_ENGINE_THREADS");
+    QList<QByteArray> outputs;
+    if (!ran)
+        return outputs;
+    for (const QString& name : files) {
+        QFile file(QDir(folder).filePath(name));
+        outputs << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>"));
+        file.close();
+        QFile::remove(file.fileName());
+    }
+    return outputs;
 }
 
 } // namespace EngineFixture

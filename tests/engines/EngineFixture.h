@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 namespace EngineFixture {
@@ -59,5 +60,20 @@ struct PlotBlock {
 };
 // Splits a graph file into blocks; `ok` is false when a count line does not fit the rules.
 QList<PlotBlock> plotBlocks(const QString& path, bool* ok);
+
+// A generated study of `aes` adverse events and `drugs` drugs (IDs from 1 and from 101),
+// many more pairs than one block of pairs, some pairs without reports.
+struct GeneratedInputs {
+    QList<Item> adverseEvents;
+    QList<Item> drugs;
+    QByteArray windows;
+    QByteArray data;
+};
+GeneratedInputs generatedInputs(int aes, int drugs);
+
+// The named output files of `folder` after `run` with the given number of engine threads
+// (VIGITRAX_ENGINE_THREADS); the files are removed. Empty when the run fails.
+QList<QByteArray> outputsWithThreads(const char* threads, const QStringList& files,
+    const std::function<bool()>& run, const QString& folder);
 
 } // namespace EngineFixture

@@ -264,6 +264,38 @@ private slots:
         QCOMPARE(asCells(tables().value(0)), QStringList({r1, r2, "-", "-", r1, r2, "-"}));
     }
 
+    void threadedRunWritesTheSameBytes_data()
+    {
+        QTest::addColumn<int>("sort");
+        QTest::newRow("by adverse event") << 0;
+        QTest::newRow("by background drug") << 1;
+    }
+
+    // The groups of rows are made on several threads and written in order: the table file
+    // and limits.in are the bytes one thread writes.
+    void threadedRunWritesTheSameBytes()
+    {
+        QFETCH(int, sort);
+        GeneratedInputs inputs = generatedInputs(37, 30);
+        QList<Item> background = inputs.drugs.mid(0, 10);
+        background[7].second = background[2].second; // two drugs of one name
+        m_work.write("options.set", optionsFile(3500, sort, 0, 99));
+        m_work.write("pcode.in", selectionFile(inputs.adverseEvents, 64));
+        m_work.write("up.sit", selectionFile(background, 32));
+        m_work.write("down.sit", selectionFile(inputs.drugs.mid(10), 32));
+        m_work.write("time3.sit", inputs.windows);
+        m_work.write("data.in", inputs.data);
+        const auto run = [&] { return runEngine("Ostrel1", "runOstrel1", m_work.folder()); };
+        const QStringList files {"inter.tbl", "limits.in"};
+        const QList<QByteArray> single = outputsWithThreads("1", files, run, m_work.folder());
+        QCOMPARE(single.size(), 2);
+        QVERIFY(single[0].size() > 100000);
+        QVERIFY(single[0].contains(" & **"));  // some comparisons exceed their limit
+        QVERIFY(single[0].contains(" & *  ")); // some adverse events are below the minimum
+        for (const char* threads : {"3", "8"})
+            QVERIFY(outputsWithThreads(threads, files, run, m_work.folder()) == single);
+    }
+
     void sortOrderGivesTheSameLimitsFile()
     {
         prepare(100, 0, kWindows, workedReports());

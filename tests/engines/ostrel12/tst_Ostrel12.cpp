@@ -31,70 +31,6 @@ const QByteArray kLimits = "   1   1             20.4641             22.0000 POI
                            "   2   1\r\n"
                            "   2   2\r\n";
 
-// A generated study of `aes` adverse events and `drugs` drugs (IDs from 1 and from 101),
-// many more pairs than one block of pairs, some pairs without reports.
-struct GeneratedInputs {
-    QList<Item> adverseEvents;
-    QList<Item> drugs;
-    QByteArray windows;
-    QByteArray data;
-};
-
-GeneratedInputs generatedInputs(int aes, int drugs)
-{
-    GeneratedInputs inputs;
-    for (int a = 1; a <= aes; ++a)
-        inputs.adverseEvents << Item {a, QStringLiteral("Adverse event %1").arg(a)};
-    for (int d = 1; d <= drugs; ++d) {
-        inputs.drugs << Item {100 + d, QStringLiteral("Drug %1").arg(d)};
-        inputs.windows += QStringLiteral("%1 01 2005 %2 2006 12 2010 01 01 31\r\n")
-                              .arg(100 + d, 8, 10, QLatin1Char('0'))
-                              .arg(1 + d % 12, 2, 10, QLatin1Char('0'))
-                              .toLatin1();
-    }
-    QStringList lines;
-    quint32 h = 7;
-    for (int a = 1; a <= aes; ++a)
-        for (int d = 1; d <= drugs; ++d) {
-            h = h * 1103515245u + 12345u;
-            const int reports = int((h >> 10) % 9) - 2; // none for about a fifth of the pairs
-            // data.in is grouped by pair, each pair's reports in date order.
-            QList<int> days;
-            for (int k = 0; k < reports; ++k) {
-                h = h * 1103515245u + 12345u;
-                days << int((h >> 8) % 2000);
-            }
-            std::sort(days.begin(), days.end());
-            for (const int offset : days) {
-                h = h * 1103515245u + 12345u;
-                const QDate day = QDate(2005, 1, 10).addDays(offset);
-                lines << dataLine(a, 100 + d, double((h >> 4) % 9), double(50 + (h >> 12) % 400),
-                    qPrintable(day.toString(QStringLiteral("yyyyMMdd"))));
-            }
-        }
-    inputs.data = crlf(lines);
-    return inputs;
-}
-
-// The named output files of a run with the given number of engine threads.
-QList<QByteArray> outputsWithThreads(const char* threads, const QStringList& files,
-    const std::function<bool()>& run, WorkFolder& work)
-{
-    qputenv("VIGITRAX_ENGINE_THREADS", threads);
-    const bool ran = run();
-    qunsetenv("VIGITRAX_ENGINE_THREADS");
-    QList<QByteArray> outputs;
-    if (!ran)
-        return outputs;
-    for (const QString& name : files) {
-        QFile file(work.file(name));
-        outputs << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>"));
-        file.close();
-        QFile::remove(work.file(name));
-    }
-    return outputs;
-}
-
 QByteArray comparatorReports()
 {
     return crlf({dataLine(1, 7, 4, 600, "20100115"), dataLine(1, 9, 5, 250, "20100301"),
@@ -150,11 +86,12 @@ private slots:
         m_work.write("data.in", inputs.data);
         QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder())); // the limits
         const auto run = [&] { return runEngine("Ostrel12", "runOstrel12", m_work.folder()); };
-        const QList<QByteArray> single = outputsWithThreads("1", {"inter.plt"}, run, m_work);
+        const QList<QByteArray> single
+            = outputsWithThreads("1", {"inter.plt"}, run, m_work.folder());
         QCOMPARE(single.size(), 1);
         QVERIFY(single[0].size() > 500000);
         for (const char* threads : {"3", "8"})
-            QVERIFY(outputsWithThreads(threads, {"inter.plt"}, run, m_work) == single);
+            QVERIFY(outputsWithThreads(threads, {"inter.plt"}, run, m_work.folder()) == single);
     }
 
     void keepDates_data()
