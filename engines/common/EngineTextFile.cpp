@@ -130,6 +130,11 @@ EngineTextWriter::~EngineTextWriter()
 void EngineTextWriter::writeLine(std::string_view line)
 {
     m_buffer.append(line);
+    endLine();
+}
+
+void EngineTextWriter::endLine()
+{
     m_buffer.append("\r\n");
     if (!m_memory && m_buffer.size() >= kFlushSize)
         flush();

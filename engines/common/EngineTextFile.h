@@ -59,6 +59,10 @@ public:
 
     // Writes the line and CR LF.
     void writeLine(std::string_view line);
+    // The text written so far, to format a line straight onto its end; endLine() then
+    // ends the line with CR LF.
+    std::string& text() { return m_buffer; }
+    void endLine();
     // Flushes and closes; throws EngineRunError when the data cannot be written.
     void close();
     // Writes text that holds its own line ends (a memory writer's take()).

@@ -343,10 +343,12 @@ std::string_view leadingCharacters(std::string_view text, std::size_t count)
 RecordLayout::RecordLayout(std::string_view notation)
 {
     m_items = NotationParser(notation).parseLayout();
-    for (const Item& item : m_items)
+    for (const Item& item : m_items) {
         if (item.kind == ItemKind::Text || item.kind == ItemKind::Integer
             || item.kind == ItemKind::Real)
             ++m_valueCount;
+        m_width += item.kind == ItemKind::Literal ? item.literal.size() : std::size_t(item.width);
+    }
 }
 
 // ---- output
@@ -483,6 +485,7 @@ void appendRecord(
 std::string formatRecord(const RecordLayout& layout, std::initializer_list<OutValue> values)
 {
     std::string line;
+    line.reserve(layout.width());
     appendRecord(line, layout, values);
     return line;
 }

@@ -54,10 +54,13 @@ public:
     const std::vector<Item>& items() const { return m_items; }
     // Number of items that carry a value (A, I and F).
     int valueCount() const { return m_valueCount; }
+    // Bytes of a record of ASCII text (the room to reserve for one).
+    std::size_t width() const { return m_width; }
 
 private:
     std::vector<Item> m_items;
     int m_valueCount = 0;
+    std::size_t m_width = 0;
 };
 
 // One value read from a record: `text` for Aw (padded with blanks to w characters),

@@ -132,14 +132,29 @@ double ValueAxisTop(double value)
     return value;
 }
 
-std::string pointLine(double x, double y, int symbol)
+namespace {
+
+void appendPoint(std::string& line, double x, double y, int symbol)
 {
-    std::string line;
-    line.reserve(34);
     FixedColumns::appendReal(line, x, 15, 6);
     FixedColumns::appendReal(line, y, 15, 6);
     line.append(2, ' ');
     FixedColumns::appendInteger(line, symbol, 2);
+}
+
+void appendLimit(std::string& line, double x, double y)
+{
+    FixedColumns::appendReal(line, x, 15, 6);
+    FixedColumns::appendReal(line, y, 15, 6);
+}
+
+} // namespace
+
+std::string pointLine(double x, double y, int symbol)
+{
+    std::string line;
+    line.reserve(48);
+    appendPoint(line, x, y, symbol);
     return line;
 }
 
@@ -147,9 +162,20 @@ std::string limitLine(double x, double y)
 {
     std::string line;
     line.reserve(30);
-    FixedColumns::appendReal(line, x, 15, 6);
-    FixedColumns::appendReal(line, y, 15, 6);
+    appendLimit(line, x, y);
     return line;
+}
+
+void writePointLine(EngineTextWriter& out, double x, double y, int symbol)
+{
+    appendPoint(out.text(), x, y, symbol);
+    out.endLine();
+}
+
+void writeLimitLine(EngineTextWriter& out, double x, double y)
+{
+    appendLimit(out.text(), x, y);
+    out.endLine();
 }
 
 void writeCells(EngineTextWriter& out, const std::vector<std::string>& cells)
@@ -160,8 +186,12 @@ void writeCells(EngineTextWriter& out, const std::vector<std::string>& cells)
 
 void writeCellLines(EngineTextWriter& out, const std::vector<std::string>& cells, int count)
 {
-    for (int i = 0; i < count && i < int(cells.size()); ++i)
-        out.writeLine(FixedColumns::freeFormatLine(cells[std::size_t(i)]));
+    for (int i = 0; i < count && i < int(cells.size()); ++i) {
+        // A free-format line: one blank, then the cell.
+        out.text() += ' ';
+        out.text().append(cells[std::size_t(i)]);
+        out.endLine();
+    }
 }
 
 } // namespace GraphFileWriter

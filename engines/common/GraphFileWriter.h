@@ -39,6 +39,9 @@ double ValueAxisTop(double value);
 std::string pointLine(double x, double y, int symbol);
 // "(2F15.6)": one end of a limit line.
 std::string limitLine(double x, double y);
+// The same lines formatted straight into the writer's buffer.
+void writePointLine(EngineTextWriter& out, double x, double y, int symbol);
+void writeLimitLine(EngineTextWriter& out, double x, double y);
 
 // Writes the count line and then one free-format line per cell.
 void writeCells(EngineTextWriter& out, const std::vector<std::string>& cells);

@@ -129,8 +129,11 @@ void WriteInterPlotBlock(EngineTextWriter& plot, const std::vector<ReportPoint>&
     const double xfirst = n >= 1 ? decimalDate(points.front()) : 0.0;
 
     plot.writeLine(FixedColumns::freeFormatLine(limits.exceedance));
-    plot.writeLine(FixedColumns::formatText(aeName, 64));
-    plot.writeLine("FOR DRUG " + FixedColumns::formatText(comparatorName, 32));
+    FixedColumns::appendText(plot.text(), aeName, 64);
+    plot.endLine();
+    plot.text().append("FOR DRUG ");
+    FixedColumns::appendText(plot.text(), comparatorName, 32);
+    plot.endLine();
     const bool exceeds = limits.exceedance == 1;
     plot.writeLine(FixedColumns::freeFormatLine(exceeds ? 3LL : 2LL));
     plot.writeLine(FixedColumns::freeFormatLine("DETECT "));
@@ -156,18 +159,18 @@ void WriteInterPlotBlock(EngineTextWriter& plot, const std::vector<ReportPoint>&
     };
     for (std::size_t i = 0; i < n; ++i)
         if (kept[i])
-            plot.writeLine(GraphFileWriter::pointLine(pointX(points[i]), points[i].rate / ymax, 1));
+            GraphFileWriter::writePointLine(plot, pointX(points[i]), points[i].rate / ymax, 1);
     for (std::size_t i = 0; i < n; ++i)
         if (kept[i])
-            plot.writeLine(GraphFileWriter::pointLine(pointX(points[i]), 0.0, 5));
+            GraphFileWriter::writePointLine(plot, pointX(points[i]), 0.0, 5);
 
     plot.writeLine(FixedColumns::freeFormatLine(3LL));
-    plot.writeLine(GraphFileWriter::limitLine(double(xmin), limits.limitRate / ymax));
-    plot.writeLine(GraphFileWriter::limitLine(xend, limits.limitRate / ymax));
-    plot.writeLine(GraphFileWriter::limitLine(xfirst, limits.comparatorRate / ymax));
-    plot.writeLine(GraphFileWriter::limitLine(xend, limits.comparatorRate / ymax));
-    plot.writeLine(GraphFileWriter::limitLine(windowStart, 1.0));
-    plot.writeLine(GraphFileWriter::limitLine(windowEnd, 1.0));
+    GraphFileWriter::writeLimitLine(plot, double(xmin), limits.limitRate / ymax);
+    GraphFileWriter::writeLimitLine(plot, xend, limits.limitRate / ymax);
+    GraphFileWriter::writeLimitLine(plot, xfirst, limits.comparatorRate / ymax);
+    GraphFileWriter::writeLimitLine(plot, xend, limits.comparatorRate / ymax);
+    GraphFileWriter::writeLimitLine(plot, windowStart, 1.0);
+    GraphFileWriter::writeLimitLine(plot, windowEnd, 1.0);
 }
 
 } // namespace InterGraphs

@@ -124,8 +124,7 @@ PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName
     const long long lastAtRisk = n > 0 ? series.back().atRisk : 0;
     const std::string lastRate = rateText(lastAes, double(lastAtRisk));
 
-    std::string line;
-    line.reserve(210);
+    std::string& line = table.text(); // the row is formatted straight into the file's buffer
     if (a < options.backgroundMinimum) {
         result.sufficiency = 1;
         if (n > 0)
@@ -133,7 +132,7 @@ PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName
                 {aeName, drugName, truncated(x), a, truncated(lastAes), lastAtRisk, lastRate, "*"});
         else
             FixedColumns::appendRecord(line, emptyRow(), {aeName, drugName, "*"});
-        table.writeLine(line);
+        table.endLine();
         return result;
     }
 
@@ -152,7 +151,7 @@ PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName
     FixedColumns::appendRecord(line, fullRow(),
         {aeName, drugName, truncated(x), a, overallRate, result.limit, limitRate,
             truncated(lastAes), lastAtRisk, lastRate, exceeds ? "**" : ""});
-    table.writeLine(line);
+    table.endLine();
     if (exceeds)
         result.exceedance = 1;
 
@@ -219,8 +218,11 @@ void WriteIntraPlotBlock(EngineTextWriter& plot, const PairSeries& series,
     const double scale = 1.0 / (top - bottom);
 
     plot.writeLine(FixedColumns::freeFormatLine(static_cast<long long>(result.status)));
-    plot.writeLine(FixedColumns::formatText(aeName, 64));
-    plot.writeLine("FOR DRUG " + FixedColumns::formatText(drugName, 32));
+    FixedColumns::appendText(plot.text(), aeName, 64);
+    plot.endLine();
+    plot.text().append("FOR DRUG ");
+    FixedColumns::appendText(plot.text(), drugName, 32);
+    plot.endLine();
     std::vector<std::string> labels {"DETECT "};
     if (result.exceedance == 1)
         labels.emplace_back("EXCEEDANCE");
@@ -250,23 +252,23 @@ void WriteIntraPlotBlock(EngineTextWriter& plot, const PairSeries& series,
         return x == double(firstYear) ? x + 0.001 : x;
     };
     for (const SeriesPoint& p : series)
-        plot.writeLine(GraphFileWriter::pointLine(pointX(p), scale * (p.rate - bottom), 1));
+        GraphFileWriter::writePointLine(plot, pointX(p), scale * (p.rate - bottom), 1);
     for (const SeriesPoint& p : series)
-        plot.writeLine(GraphFileWriter::pointLine(pointX(p), 0.0, 5));
+        GraphFileWriter::writePointLine(plot, pointX(p), 0.0, 5);
 
     plot.writeLine(FixedColumns::freeFormatLine(2LL));
     const double limitY = scale * (result.limitRate - bottom);
     const double limitEnd
         = series.empty() ? windowEndTime(w.endWindow) : plottingTime(series.back());
-    plot.writeLine(GraphFileWriter::limitLine(double(firstYear), limitY));
-    plot.writeLine(GraphFileWriter::limitLine(limitEnd, limitY));
+    GraphFileWriter::writeLimitLine(plot, double(firstYear), limitY);
+    GraphFileWriter::writeLimitLine(plot, limitEnd, limitY);
     if (window) {
-        plot.writeLine(GraphFileWriter::limitLine(windowTime(w.startWindow), 1.0));
-        plot.writeLine(GraphFileWriter::limitLine(windowEndTime(w.endWindow), 1.0));
+        GraphFileWriter::writeLimitLine(plot, windowTime(w.startWindow), 1.0);
+        GraphFileWriter::writeLimitLine(plot, windowEndTime(w.endWindow), 1.0);
     } else {
         // No window to show: a line of no length at the start of the axis.
-        plot.writeLine(GraphFileWriter::limitLine(double(firstYear), 1.0));
-        plot.writeLine(GraphFileWriter::limitLine(double(firstYear), 1.0));
+        GraphFileWriter::writeLimitLine(plot, double(firstYear), 1.0);
+        GraphFileWriter::writeLimitLine(plot, double(firstYear), 1.0);
     }
 }
 
