@@ -26,8 +26,6 @@
 #include "AppGlobals.h"
 #include "DatabaseCreation.h"
 #include "EngineInputs.h"
-#include "EngineTextFile.h"
-#include "FixedColumns.h"
 #include "SqliteStatement.h"
 #include "StudySql.h"
 #include "clsDB32API.h"
@@ -207,18 +205,16 @@ double CopyFile(const QString& path)
     return seconds;
 }
 
-// The engines' own reading of data.in: every line parsed with their layout.
+// The engines' own reading of data.in: every record read as they read it.
 double ParseDataIn(const QString& path, bool inter)
 {
     QElapsedTimer timer;
     timer.start();
-    const FixedColumns::RecordLayout& layout
-        = inter ? EngineInputs::interDataRecordRead() : EngineInputs::intraDataRecordRead();
-    EngineTextReader reader = EngineTextReader::openWorking(QFile::encodeName(path).toStdString());
-    std::vector<FixedColumns::FieldValue> values;
-    std::string_view line;
-    while (reader.readLine(line))
-        FixedColumns::readRecord(line, layout, values);
+    using Dates = EngineInputs::DataRecordReader::Dates;
+    EngineInputs::DataRecordReader reader(
+        QFile::encodeName(path).toStdString(), inter ? Dates::AsTexts : Dates::AsNumbers);
+    EngineInputs::DataRecord record;
+    while (reader.next(record)) { }
     return Seconds(timer);
 }
 
