@@ -51,6 +51,7 @@ private slots:
     void endOfBatchAsksPerNewNameWithNoToAllPerKind();
     void yesWithoutTargetsSaysSo();
     void yesWithATargetAliases();
+    void handPickShowsThePickerOnTheRows();
 
 private:
     std::unique_ptr<StudyFixture> study;
@@ -295,6 +296,23 @@ void tst_Aliasing::yesWithATargetAliases()
     addBatch(wrapper->clsMyDB(), {"Sneeze"}, {}, false);
     QCOMPARE(column(db, QStringLiteral("SELECT ID = AliasedTo FROM AE WHERE Name = 'Sneeze'")),
         QStringList {"1"});
+}
+
+void tst_Aliasing::handPickShowsThePickerOnTheRows()
+{
+    MemoryRecordset rows;
+    rows.structure.append(QSqlField(QStringLiteral("Well"), QMetaType(QMetaType::QString)));
+    MemoryRecordset* shown = nullptr;
+    int help = 0;
+    clsDBWrapper::AliasWindows windows;
+    windows.pickRecords = [&](MemoryRecordset& picked, int helpContext) {
+        shown = &picked;
+        help = helpContext;
+    };
+    clsDBWrapper::setAliasWindows(windows);
+    study->wrapper()->clsDB32_HandPickSamples(rows);
+    QCOMPARE(shown, &rows);
+    QCOMPARE(help, 300000);
 }
 
 QTEST_GUILESS_MAIN(tst_Aliasing)
