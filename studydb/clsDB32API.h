@@ -174,9 +174,10 @@ public:
     // ---- record editing and deletion (clsDB32API_Records.cpp) ------------------
     // Adds (PKId <= 0) or changes one report record, logging it first; true when
     // the record was added or changed. A missing record raises the alert "Asked
-    // to updated missing drug, <PKId> ignoring" and answers false.
+    // to updated missing drug, <PKId> ignoring" and answers false. An added
+    // record's ID goes to *AddedID when given (untouched otherwise).
     bool UpdateSample(qint32 PKId, const QDate& SampleDate, const QString& Constituent,
-        const QString& SamplePoint, float Result, float QLimit);
+        const QString& SamplePoint, float Result, float QLimit, qint32* AddedID = nullptr);
     // Deletes one report record (PKId > 0), logging it first.
     void DeleteSample(qint32 PKId);
     // Counts (DeleteFlag false) or deletes the report records the filter takes;

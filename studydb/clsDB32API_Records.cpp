@@ -404,7 +404,7 @@ bool isNameTable(const QString& table)
 } // namespace
 
 bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QString& Constituent,
-    const QString& SamplePoint, float Result, float QLimit)
+    const QString& SamplePoint, float Result, float QLimit, qint32* AddedID)
 {
     if (!hasOpenStudy())
         return false;
@@ -431,7 +431,7 @@ bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QStrin
     }
 
     StudyTransaction transaction(*this);
-    qint32 aeID = 0, aeOrgID = 0, drugID = 0, drugOrgID = 0, dateID = 0;
+    qint32 aeID = 0, aeOrgID = 0, drugID = 0, drugOrgID = 0, dateID = 0, added = 0;
     {
         // The names are found or added through a batch of their own; a merge's
         // batch, if one is open, is back in place afterwards whatever happens.
@@ -454,6 +454,7 @@ bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QStrin
         for (int i = 0; i < values.size(); ++i)
             insert.bindValue(i, values.at(i));
         StudySql::Exec(insert);
+        added = insert.lastInsertId().toInt();
     } else {
         QSqlQuery& update = statement(QStringLiteral(
             "UPDATE \"Report\" SET \"DrugID\" = ?, \"OrgDrugID\" = ?, \"AEID\" = ?, "
@@ -466,6 +467,8 @@ bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QStrin
         StudySql::Exec(update);
     }
     transaction.commit();
+    if (adding && AddedID)
+        *AddedID = added;
     return true;
 }
 

@@ -6,7 +6,9 @@
 //     painted) in each of the six orders, beside the study's own top-N query
 //     of that screen (ORDER BY ... LIMIT 50); target below 200 ms;
 //   - Edit of a record that moves, until it is current again at its new place,
-//     beside the plain query counting the rows before it; target below 200 ms;
+//     and Add of a record with new names and date, until the first record is
+//     current again, each beside the plain query counting the rows before the
+//     record; target below 200 ms;
 //   - Find matching only near the end, beside one plain pass over the sorted
 //     rows; target within 2x that pass;
 //   - the block-delete count for several filters (target below 0.5 s) beside a
@@ -311,6 +313,35 @@ int main(int argc, char** argv)
         const Time reference = Best(3, [&] { StepThrough(handle, before); });
         Line(QStringLiteral("Edit until the record is current again"), edit,
             QStringLiteral("count of the rows before it"), reference, QStringLiteral("< 200 ms"));
+
+        // ---- Add: a record with a new adverse event, drug and date, each
+        // falling among the others; the first record is current again ----
+        int added = 0;
+        const Time add = Best(3, [&] {
+            const int n = added++;
+            frmEditData::setEditorRunner([n](frmEditItem& editor) {
+                const auto set = [&editor](const char* box, const QString& text) {
+                    editor.findChild<QLineEdit*>(QLatin1String(box))->setText(text);
+                };
+                set("txtCurCon", QStringLiteral("Adverse event 50000 %1").arg(n));
+                set("txtCurWell", QStringLiteral("DRUG50000 %1").arg(n));
+                set("txtCurDate", QDate(2004, 2, 2 + n).toString(QStringLiteral("M/d/yyyy")));
+                set("txtCurResult", QStringLiteral("1"));
+                set("txtCurLimit", QStringLiteral("10"));
+                editor.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            });
+            w.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
+            w.grab();
+        });
+        if (w.currentRow() != 0 || model->rowCount() != Pairs * Dates + added)
+            std::printf("Add: the first record is NOT current or the new one is missing\n");
+        const QByteArray newest = QByteArray("SELECT COUNT(*)") + Join
+            + " WHERE (Drug.Name, AE.Name, SampleDate.Date, Report.ID) < "
+              "(SELECT Drug.Name, AE.Name, SampleDate.Date, Report.ID"
+            + Join + " WHERE Report.ID = (SELECT MAX(ID) FROM Report))";
+        const Time placing = Best(3, [&] { StepThrough(handle, newest); });
+        Line(QStringLiteral("Add until the first record is current"), add,
+            QStringLiteral("count of the rows before it"), placing, QStringLiteral("< 200 ms"));
         frmEditData::setEditorRunner({});
 
         // ---- Find: keys that match only near the end ----

@@ -258,15 +258,20 @@ void frmEditData::RefreshGrid()
     columns << RecordListModel::NumAEs << RecordListModel::NumAtRisk;
     for (int visual = 0; visual < columns.size(); ++visual)
         header->moveSection(header->visualIndex(columns[visual]), visual);
+    sizeColumns();
+    setCurrentRow(model->rowCount() > 0 ? 0 : -1);
+    MousePointer::setDefault();
+}
+
+void frmEditData::sizeColumns()
+{
     // Columns are sized from as many rows as a screen shows, never from all
     // rows (before the window is shown Qt would otherwise read every row).
     const QScreen* screen = tgdData->screen();
     const int screenHeight = screen ? screen->availableGeometry().height() : 1080;
-    header->setResizeContentsPrecision(
+    tgdData->horizontalHeader()->setResizeContentsPrecision(
         screenHeight / qMax(1, tgdData->verticalHeader()->defaultSectionSize()) + 1);
     tgdData->resizeColumnsToContents();
-    setCurrentRow(model->rowCount() > 0 ? 0 : -1);
-    MousePointer::setDefault();
 }
 
 int frmEditData::currentRow() const
@@ -320,15 +325,31 @@ void frmEditData::cmdAdd_Click()
     if (!editor.SaveNeeded())
         return;
     const ParseLabData::EditFields values = editor.current();
+    qint32 added = 0;
     try {
         if (clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr)
             db->UpdateSample(0, editor.currentDate(), values.adverseEvent, values.drug,
                 float(ParseLabData::CountValue(values.numAEs)),
-                float(ParseLabData::CountValue(values.numRisk)));
+                float(ParseLabData::CountValue(values.numRisk)), &added);
     } catch (const DatabaseError& e) {
         showDatabaseError(e);
     }
-    RefreshGrid();
+    // Only the new record's row goes in, as after an edit; the list is read
+    // again when nothing was added or the study's names or dates changed
+    // otherwise than by an addition.
+    bool placed = false;
+    try {
+        placed = added > 0 && model->reloadRecord(added);
+    } catch (const DatabaseError&) {
+        // Reading the whole list again shows the error.
+    }
+    if (!placed) {
+        RefreshGrid();
+        return;
+    }
+    // As a fresh list would: the first screen's columns, the first record current.
+    setCurrentRow(0);
+    sizeColumns();
 }
 
 void frmEditData::cmdEdit_Click()

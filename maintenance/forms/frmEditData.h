@@ -54,6 +54,7 @@ private:
     void cmdDelete_Click();
     void tgdData_MouseUp(const QPoint& position);
     void setCurrentRow(int row);
+    void sizeColumns();
     void showSortLists();
     void saveSettings();
     void savePosition();

@@ -260,6 +260,19 @@ void tst_RecordSearch::changedRecordTakesItsPlace_data()
                                                           << "Aspirin" << QDate(2000, 5, 1) << 2.0;
     QTest::newRow("alike another record: before it by ID") << dateAEDrug << 1 << "Rash"
                                                            << "Aspirin" << QDate(2001, 3, 1) << 2.0;
+    // ID 0: a record added.
+    QTest::newRow("added alike another record: after it") << aeDrugDate << 0 << "asthma"
+                                                          << "Aspirin" << QDate(2000, 5, 1) << 2.0;
+    QTest::newRow("added in the middle, new date") << dateAEDrug << 0 << "Rash"
+                                                   << "Aspirin" << QDate(2000, 3, 1) << 6.0;
+    QTest::newRow("added in the middle, new drug") << drugDateAE << 0 << "Ataxia"
+                                                   << "Bactrim" << QDate(2000, 1, 1) << 6.0;
+    QTest::newRow("added first, new adverse event") << aeDrugDate << 0 << "Aardvark"
+                                                    << "Beta" << QDate(2000, 6, 1) << 6.0;
+    QTest::newRow("added last, existing names") << dateAEDrug << 0 << "Rash"
+                                                << "Beta" << QDate(2002, 1, 1) << 6.0;
+    QTest::newRow("added last, all three new") << drugDateAE << 0 << "Zoster"
+                                               << "Zeta" << QDate(2010, 1, 1) << 6.0;
 }
 
 void tst_RecordSearch::changedRecordTakesItsPlace()
@@ -273,16 +286,19 @@ void tst_RecordSearch::changedRecordTakesItsPlace()
     RecordListModel model;
     QAbstractItemModelTester tester(&model);
     model.load(study->db(), order);
-    QVERIFY(model.rowOfRecord(pkid) >= 0);
+    const bool adding = pkid == 0;
+    QCOMPARE(model.rowOfRecord(pkid) >= 0, !adding);
     // The browser's current row follows the record.
-    const QPersistentModelIndex current = model.index(model.rowOfRecord(pkid), 0);
-    QVERIFY(study->db()->UpdateSample(pkid, date, ae, drug, float(count), 100));
+    const QPersistentModelIndex current = model.index(qMax(0, model.rowOfRecord(pkid)), 0);
+    QVERIFY(study->db()->UpdateSample(pkid, date, ae, drug, float(count), 100, &pkid));
+    QVERIFY(pkid > 0);
 
     QVERIFY(model.reloadRecord(pkid));
     RecordListModel fresh;
     fresh.load(study->db(), order);
     QCOMPARE(shownRows(model), shownRows(fresh));
-    QCOMPARE(current.row(), model.rowOfRecord(pkid));
+    if (!adding)
+        QCOMPARE(current.row(), model.rowOfRecord(pkid));
     // Find sees the new names and dates.
     QCOMPARE(model.findName(0, RecordListModel::Drug, drug),
         fresh.findName(0, RecordListModel::Drug, drug));

@@ -118,8 +118,10 @@ void tst_RecordEditing::addingLogsAndStampsEveryNewRow()
                 " || '|' || \"Settings\" || '|' || \"Date\" FROM \"Edits\" ORDER BY \"ID\""))
             .value(4),
         QStringLiteral("5|5|0|Add Record| |") + QDate::currentDate().toString(Qt::ISODate));
-    QVERIFY(db->UpdateSample(
-        -3, QDate(2002, 2, 2), QStringLiteral(" Fever "), QStringLiteral("New drug"), 2.5f, 0.1f));
+    qint32 added = 0;
+    QVERIFY(db->UpdateSample(-3, QDate(2002, 2, 2), QStringLiteral(" Fever "),
+        QStringLiteral("New drug"), 2.5f, 0.1f, &added));
+    QCOMPARE(added, 6); // the new record's ID
     QCOMPARE(column(QStringLiteral(
                  "SELECT \"Comment\" || '|' || \"BatchID\" FROM \"Edits\" WHERE \"ID\" = 6")),
         QStringList {"Add Record|6"});
@@ -145,8 +147,10 @@ void tst_RecordEditing::addingLogsAndStampsEveryNewRow()
 
 void tst_RecordEditing::changingKeepsTheOriginalTextsAndBatch()
 {
+    qint32 added = -1;
     QVERIFY(db->UpdateSample(1, QDate(2001, 1, 20), QStringLiteral("CROHN'S DISEASE"),
-        QStringLiteral("ibuprofen"), 7, 9.5f));
+        QStringLiteral("ibuprofen"), 7, 9.5f, &added));
+    QCOMPARE(added, -1); // nothing was added
     QCOMPARE(column(QStringLiteral(
                  "SELECT \"Comment\" || '|' || \"EditType\" FROM \"Edits\" WHERE \"ID\" = 6")),
         QStringList {"Modify Record|2"});

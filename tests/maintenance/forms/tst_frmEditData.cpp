@@ -192,6 +192,8 @@ void tst_frmEditData::addEditAndDeleteKeepTheRightRecordCurrent()
     QCOMPARE(column("SELECT COUNT(*) FROM Report"), QStringList {"5"});
     QCOMPARE(column("SELECT Count FROM Report WHERE ID = 5"), QStringList {"1.5"});
     QCOMPARE(w.currentRow(), 0);
+    QCOMPARE(cell(w, 4, 0).toInt(), 5); // Beta/Zoster, last
+    QCOMPARE(cell(w, 4, 2), QStringLiteral("Zoster"));
 
     // Edit row 0 (Aspirin/Asthma): its drug becomes "Zeta", so it moves last
     // and is current there.
