@@ -161,6 +161,11 @@ void frmMergeWizard::buildControls()
     seg->addWidget(optSeg0, 0, 0);
     seg->addWidget(optSeg1, 1, 0);
     cboDelimiter->setMinimumContentsLength(8);
+    // The list shows only for Delimited, but its room is kept either way, so
+    // choosing Delimited never squeezes the frame's other controls.
+    QSizePolicy delimiterPolicy = cboDelimiter->sizePolicy();
+    delimiterPolicy.setRetainSizeWhenHidden(true);
+    cboDelimiter->setSizePolicy(delimiterPolicy);
     seg->addWidget(cboDelimiter, 1, 1);
 
     fraDate = new QGroupBox(QStringLiteral("Date Format"), fraFormat);

@@ -93,6 +93,7 @@ private slots:
     void preview();
     void cancelledSelectionChangesNothing();
     void dateFormatAltersAndRestores();
+    void formatControlsKeepTheirTextAtLeastWidth();
     void saveAndRestoreFormatFile();
     void outOfRangeFormatFileRefused_data();
     void outOfRangeFormatFileRefused();
@@ -297,6 +298,27 @@ void tst_frmMergeWizard::dateFormatAltersAndRestores()
     dates->setCurrentIndex(5);
     settle();
     QCOMPARE(w->statusText(), u' ' + path);
+    w->close();
+}
+
+void tst_frmMergeWizard::formatControlsKeepTheirTextAtLeastWidth()
+{
+    // Choosing Delimited shows the delimiter list beside its button: in a
+    // window at its least width no format control may then be cut.
+    frmMergeWizard* w = open();
+    w->resize(w->minimumSize());
+    settle();
+    QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
+    settle();
+    QVERIFY(control<QComboBox>(w, "cboDelimiter")->isVisible());
+    for (const char* name : {"optSeg0", "optSeg1", "lblDateFormat"}) {
+        auto* c = control<QWidget>(w, name);
+        QVERIFY2(c->width() >= c->sizeHint().width(), name);
+    }
+    for (const char* name : {"cboDelimiter", "cboDateFormat"}) {
+        auto* c = control<QComboBox>(w, name);
+        QVERIFY2(c->width() >= c->minimumSizeHint().width(), name);
+    }
     w->close();
 }
 
