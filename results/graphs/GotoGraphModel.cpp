@@ -1,6 +1,8 @@
 // GotoGraphModel: the go-to dialog's list of graphs.
 #include "GotoGraphModel.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 GotoGraphModel::GotoGraphModel(QObject* parent) : QAbstractTableModel(parent)
@@ -71,22 +73,36 @@ int GotoGraphModel::rowOfGraph(int graph) const
     return it != m_graphs.end() && *it == graph ? int(it - m_graphs.begin()) : -1;
 }
 
-QString GotoGraphModel::longestMajor() const
+namespace {
+
+template <typename Caption>
+int widest(const std::vector<int>& graphs, Caption caption,
+    const std::function<int(const QString&)>& measure)
 {
-    QString longest;
-    for (int g : m_graphs)
-        if (m_index.row(g).MajorCaption.size() > longest.size())
-            longest = m_index.row(g).MajorCaption;
-    return longest;
+    int width = 0;
+    QSet<QString> measured;
+    for (int g : graphs) {
+        const QString& text = caption(g);
+        if (!measured.contains(text)) {
+            measured.insert(text);
+            width = std::max(width, measure(text));
+        }
+    }
+    return width;
 }
 
-QString GotoGraphModel::longestMinor() const
+} // namespace
+
+int GotoGraphModel::widestMajor(const std::function<int(const QString&)>& measure) const
 {
-    QString longest;
-    for (int g : m_graphs)
-        if (m_index.row(g).MinorCaption.size() > longest.size())
-            longest = m_index.row(g).MinorCaption;
-    return longest;
+    return widest(
+        m_graphs, [this](int g) -> const QString& { return m_index.row(g).MajorCaption; }, measure);
+}
+
+int GotoGraphModel::widestMinor(const std::function<int(const QString&)>& measure) const
+{
+    return widest(
+        m_graphs, [this](int g) -> const QString& { return m_index.row(g).MinorCaption; }, measure);
 }
 
 int GotoGraphModel::search(const QString& major, const QString& minor, int topRow) const

@@ -16,6 +16,7 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <vector>
 
 class GotoGraphModel : public QAbstractTableModel {
@@ -42,10 +43,11 @@ public:
     int graphAt(int row) const;
     // The row of a graph number; -1 when the graph is not listed.
     int rowOfGraph(int graph) const;
-    // The longest major and minor captions listed, by character count (for
-    // sizing the columns without measuring every row).
-    QString longestMajor() const;
-    QString longestMinor() const;
+    // The widths of the widest major and minor captions listed, as measure
+    // gives them (0 when nothing is listed). Each distinct caption is measured
+    // once; the one with the most characters need not be the widest.
+    int widestMajor(const std::function<int(const QString&)>& measure) const;
+    int widestMinor(const std::function<int(const QString&)>& measure) const;
 
     // The incremental search: from topRow, the first row whose major caption
     // begins with major (letter case aside) when major is not empty; then,

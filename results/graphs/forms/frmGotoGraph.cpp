@@ -145,7 +145,7 @@ int frmGotoGraph::ShowGotoGraph(
     return dialog.chosenGraph();
 }
 
-// Column widths from the longest captions, measured once (not row by row):
+// Column widths from the widest captions, each distinct one measured once:
 // the marker up to 7 dialog units, the major caption up to 100.
 void frmGotoGraph::sizeColumns()
 {
@@ -155,10 +155,12 @@ void frmGotoGraph::sizeColumns()
         / 52.0 / 4.0;
     const int pad = metrics.horizontalAdvance(QLatin1Char(' '));
     lstGotoGraph->setColumnWidth(GotoGraphModel::MarkerColumn, int(7 * unit) + pad);
+    const auto measure
+        = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
     lstGotoGraph->setColumnWidth(GotoGraphModel::MajorColumn,
-        std::min(int(93 * unit), metrics.horizontalAdvance(m_model->longestMajor()) + 2 * pad));
+        std::min(int(93 * unit), m_model->widestMajor(measure) + 2 * pad));
     lstGotoGraph->setColumnWidth(
-        GotoGraphModel::MinorColumn, metrics.horizontalAdvance(m_model->longestMinor()) + 2 * pad);
+        GotoGraphModel::MinorColumn, m_model->widestMinor(measure) + 2 * pad);
 }
 
 int frmGotoGraph::selectedRow() const

@@ -83,6 +83,7 @@ private slots:
     void majorButtons();
     void checkBoxKeepsTheGraph();
     void emptyList();
+    void columnsHoldTheWidestCaptions();
     void answers_data();
     void answers();
     void gotoCommand_data();
@@ -194,6 +195,18 @@ void tst_frmGotoGraph::emptyList()
     QVERIFY(!dialog.cmdGoto->isEnabled());
     QVERIFY(!dialog.cmdNextMajor->isEnabled());
     QVERIFY(!dialog.cmdPreviousMajor->isEnabled());
+}
+
+void tst_frmGotoGraph::columnsHoldTheWidestCaptions()
+{
+    // Captions of equal length but unequal width: the wider one comes second.
+    const QStringList list = {"AE iiiiiiii/Drug iiii/0", "AE MMMMMMMM/Drug MMMM/0"};
+    frmGotoGraph dialog(indexOf(list), false, 1);
+    const QFontMetrics metrics(dialog.lstGotoGraph->font());
+    QVERIFY(dialog.lstGotoGraph->columnWidth(GotoGraphModel::MajorColumn)
+        > metrics.horizontalAdvance(QStringLiteral("AE MMMMMMMM")));
+    QVERIFY(dialog.lstGotoGraph->columnWidth(GotoGraphModel::MinorColumn)
+        > metrics.horizontalAdvance(QStringLiteral("Drug MMMM")));
 }
 
 void tst_frmGotoGraph::answers_data()
