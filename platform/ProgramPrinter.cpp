@@ -10,7 +10,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <filesystem>
 
@@ -24,6 +24,32 @@ ProgramPrinter::System realSystem()
     system.fonts = [] { return QFontDatabase::families(); };
     system.canTurn = [](const QString&) { return true; };
     return system;
+}
+
+// Makes an empty, not yet existing file beside target for the document to be
+// written into, and answers its name (empty when none can be made). It gets the
+// permissions of the file it will replace, or those of any new file (the
+// user's umask applies), never a temporary file's owner-only ones: the PDF is
+// a document for others to read.
+QString createPartialBeside(const QString& target)
+{
+    const QFileInfo info(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = info.absolutePath() + QStringLiteral("/.") + info.fileName()
+            + QLatin1Char('.')
+            + QString::number(QRandomGenerator::global()->generate() & 0xffffff, 36);
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.close();
+            if (info.exists())
+                QFile::setPermissions(name, info.permissions());
+            return name;
+        }
+        if (QFileInfo::exists(name))
+            continue;
+        return {};
+    }
+    return {};
 }
 
 ProgramPrinter::System& theSystem()
@@ -223,18 +249,13 @@ bool ProgramPrinter::begin(QString* error)
             m_target += QStringLiteral(".pdf");
         // The document is written beside the chosen file and renamed over it
         // when it is whole.
-        const QFileInfo target(m_target);
-        QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-            + QStringLiteral(".XXXXXX"));
-        partial.setAutoRemove(false);
-        if (!partial.open()) {
+        m_partial = createPartialBeside(m_target);
+        if (m_partial.isEmpty()) {
             if (error)
                 *error = QStringLiteral("The file %1 cannot be written.")
                              .arg(QDir::toNativeSeparators(m_target));
             return false;
         }
-        m_partial = partial.fileName();
-        partial.close();
         printer->setOutputFileName(m_partial);
     }
     if (!painter.begin(printer.get())) {

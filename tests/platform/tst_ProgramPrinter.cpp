@@ -20,6 +20,8 @@ private slots:
     void pdfDocumentIsWrittenWhole();
     void cancelledFileDialogPrintsNothing();
     void abortLeavesNoFile();
+    void pdfFileHasOrdinaryPermissions_data();
+    void pdfFileHasOrdinaryPermissions();
     void landscapeAndPaper();
 
 private:
@@ -143,6 +145,42 @@ void tst_ProgramPrinter::abortLeavesNoFile()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("earlier"));
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"kept.pdf"});
+}
+
+void tst_ProgramPrinter::pdfFileHasOrdinaryPermissions_data()
+{
+    QTest::addColumn<bool>("replacing");
+    QTest::newRow("a new file: as any new file") << false;
+    QTest::newRow("over a file: its permissions") << true;
+}
+
+void tst_ProgramPrinter::pdfFileHasOrdinaryPermissions()
+{
+    QFETCH(bool, replacing);
+    const QString target = dir->filePath("shared.pdf");
+    QFile::Permissions expected;
+    if (replacing) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+        expected = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+            | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(target, expected));
+    } else {
+        QFile probe(dir->filePath("probe"));
+        QVERIFY(probe.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        expected = probe.permissions();
+        probe.remove();
+    }
+    ProgramPrinter& printer = ProgramPrinter::instance();
+    printer.select(ProgramPrinter::pdfPrinterTitle());
+    ScriptedPrompts prompts;
+    prompts.chooseFile(target);
+    QVERIFY(printer.begin(nullptr));
+    printer.surface().print(QStringLiteral("for the team"));
+    QVERIFY(printer.end(nullptr));
+    QCOMPARE(QFile::permissions(target), expected);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"shared.pdf"});
 }
 
 void tst_ProgramPrinter::landscapeAndPaper()
