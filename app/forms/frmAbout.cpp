@@ -100,7 +100,12 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < 4; ++i) {
         label(QString::fromLatin1(captions[i]), fraInfo,
             Twips::toPixels(120, 840 + i * 420, 2100, 300));
-        label(texts[i], fraInfo, Twips::toPixels(2280, 840 + i * 420, 2700, 300), values[i]);
+        // A value longer than its line (an operating system's or processor's
+        // full name) is cut with an ellipsis and shown whole as its tip.
+        QLabel* value
+            = label(QString(), fraInfo, Twips::toPixels(2280, 840 + i * 420, 2700, 300), values[i]);
+        value->setText(value->fontMetrics().elidedText(texts[i], Qt::ElideRight, value->width()));
+        value->setToolTip(texts[i]);
     }
 
     fraSupport = new QFrame(this);

@@ -78,11 +78,16 @@ private slots:
         QCOMPARE(splash.findChild<QLabel*>("Label11")->text(),
             QStringLiteral("Statistical methods for large-scale drug-AE screening"));
         QCOMPARE(about.windowTitle(), QStringLiteral("About Vigitrax"));
-        // The information lines describe this system.
-        for (const char* name : {"lblWindowsVersion", "lblCPU", "lblFreeMem", "lblResources"})
-            QVERIFY2(!about.findChild<QLabel*>(name)->text().isEmpty(), name);
+        // The information lines describe this system; each fits its line, and
+        // a cut one is whole in its tip.
+        for (const char* name : {"lblWindowsVersion", "lblCPU", "lblFreeMem", "lblResources"}) {
+            const QLabel* value = about.findChild<QLabel*>(name);
+            QVERIFY2(!value->text().isEmpty(), name);
+            QVERIFY2(value->fontMetrics().horizontalAdvance(value->text()) <= value->width(), name);
+            QVERIFY2(value->toolTip().startsWith(value->text().remove(QChar(0x2026))), name);
+        }
         QVERIFY(about.findChild<QLabel*>("lblWindowsVersion")
-                    ->text()
+                    ->toolTip()
                     .contains(QSysInfo::kernelVersion()));
         QVERIFY(about.findChild<QLabel*>("lblFreeMem")->text().endsWith(QStringLiteral(" MB")));
     }
