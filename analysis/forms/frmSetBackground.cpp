@@ -733,6 +733,24 @@ bool frmSetBackground::eventFilter(QObject* watched, QEvent* event)
         paintPicture(static_cast<QWidget*>(watched));
         return true;
     }
+    // The press of a click that gives a date box the focus puts the caret
+    // where it fell, undoing the selection of the whole date, so a date typed
+    // next would run into the old one and be put back as no date. The release
+    // selects the whole date again, unless the press dragged out a selection.
+    if (watched == txtWindow[0] || watched == txtWindow[1] || watched == txtWindow[2]
+        || watched == txtIgnoreAfter) {
+        if (type == QEvent::FocusIn
+            && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+            ClickedIntoBox = watched;
+        } else if (type == QEvent::FocusOut) {
+            ClickedIntoBox = nullptr;
+        } else if (type == QEvent::MouseButtonRelease && watched == ClickedIntoBox) {
+            ClickedIntoBox = nullptr;
+            auto* box = static_cast<QLineEdit*>(watched);
+            if (!box->hasSelectedText())
+                box->selectAll();
+        }
+    }
     for (int k = 0; k < 3; ++k) {
         if (watched != txtWindow[k])
             continue;

@@ -113,6 +113,7 @@ private:
     QString SavedIgnoreAfterText;                // txtIgnoreAfter at loading or the last save
     QString PreviousDateText;                    // a date box's date when it got the focus
     int ActiveDateBox = -1;                      // the window date box with the focus
+    QObject* ClickedIntoBox = nullptr;           // a date box given the focus by a click
     bool EditorBusy = false;                     // the window writes its own boxes
     bool syncingSelection = false;               // the grid's selection is being set
 

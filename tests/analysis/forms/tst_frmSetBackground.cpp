@@ -47,6 +47,7 @@ private slots:
     void dateBoxesCompleteAndKeepOrder_data();
     void dateBoxesCompleteAndKeepOrder();
     void enteringABoxSelectsItsWholeDate();
+    void aDateTypedAfterAClickReplacesTheBoxsDate();
     void updateWritesTheBoxesIntoTheSelectedRows();
     void updateWithoutADifferenceRedrawsNothing();
     void boxesFollowTheCurrentRow_data();
@@ -310,6 +311,28 @@ void tst_frmSetBackground::enteringABoxSelectsItsWholeDate()
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(box, &out);
     }
+    dialog.reject();
+}
+
+void tst_frmSetBackground::aDateTypedAfterAClickReplacesTheBoxsDate()
+{
+    frmSetBackground dialog(study->db());
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit* end = Box(dialog, 2);
+    QLineEdit* ignore = Child<QLineEdit>(dialog, "txtIgnoreAfter");
+    for (QLineEdit* box : {end, ignore}) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+        QVERIFY(box->hasFocus());
+        QCOMPARE(box->selectedText(), box->text());
+        QTest::keyClicks(box, QStringLiteral("6/30/2061"));
+        QCOMPARE(box->text(), QStringLiteral("6/30/2061"));
+    }
+    // Leaving the boxes keeps both dates.
+    Box(dialog, 0)->setFocus();
+    QCOMPARE(end->text(), Us(QDate(2061, 6, 30)));
+    QCOMPARE(ignore->text(), Us(QDate(2061, 6, 30)));
     dialog.reject();
 }
 
