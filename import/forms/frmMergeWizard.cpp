@@ -838,8 +838,13 @@ void frmMergeWizard::layOut()
     const int gap = qRound(75 / tpp);
     QRect label = px(l.lblFile);
     label.setWidth(qMax(label.width(), lblFile->sizeHint().width()));
+    // Select File keeps its right edge and grows leftwards when its caption
+    // needs more than the design width; the file name box gives up the room.
+    QRect select = px(l.cmdSelect);
+    select.setLeft(qMin(select.left(), select.right() + 1 - cmdSelect->sizeHint().width()));
     QRect file = px(l.txtFileName);
     file.setLeft(qMax(file.left(), label.right() + gap));
+    file.setRight(qMin(file.right(), select.left() - 1 - qRound(135 / tpp)));
     QRect hide = px(l.chkHideSettings);
     const int hideWidth = qMax(hide.width(), chkHideSettings->sizeHint().width());
     const int shift = qMax(0, hideWidth - (px(l.cmdHelp).left() - gap - hide.left()));
@@ -848,7 +853,7 @@ void frmMergeWizard::layOut()
     picView->setGeometry(px(l.picView));
     lblFile->setGeometry(label);
     txtFileName->setGeometry(file);
-    cmdSelect->setGeometry(px(l.cmdSelect));
+    cmdSelect->setGeometry(select);
     // The frame spans the preview's width: the design width is too narrow for
     // the controls at the desktop's fonts.
     QRect frame = px(l.fraFormat);

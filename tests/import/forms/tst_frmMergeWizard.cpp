@@ -93,7 +93,7 @@ private slots:
     void preview();
     void cancelledSelectionChangesNothing();
     void dateFormatAltersAndRestores();
-    void formatControlsKeepTheirTextAtLeastWidth();
+    void controlsKeepTheirTextAtLeastWidth();
     void saveAndRestoreFormatFile();
     void outOfRangeFormatFileRefused_data();
     void outOfRangeFormatFileRefused();
@@ -301,17 +301,18 @@ void tst_frmMergeWizard::dateFormatAltersAndRestores()
     w->close();
 }
 
-void tst_frmMergeWizard::formatControlsKeepTheirTextAtLeastWidth()
+void tst_frmMergeWizard::controlsKeepTheirTextAtLeastWidth()
 {
     // Choosing Delimited shows the delimiter list beside its button: in a
-    // window at its least width no format control may then be cut.
+    // window at its least width no format control may then be cut, nor the
+    // caption of Select File.
     frmMergeWizard* w = open();
     w->resize(w->minimumSize());
     settle();
     QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
     settle();
     QVERIFY(control<QComboBox>(w, "cboDelimiter")->isVisible());
-    for (const char* name : {"optSeg0", "optSeg1", "lblDateFormat"}) {
+    for (const char* name : {"optSeg0", "optSeg1", "lblDateFormat", "cmdSelect"}) {
         auto* c = control<QWidget>(w, name);
         QVERIFY2(c->width() >= c->sizeHint().width(), name);
     }
