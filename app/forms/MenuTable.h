@@ -36,10 +36,15 @@ struct MenuTableBuild {
 
 namespace MenuTable {
 
+// The property of a menu item that names the main-window command it stands
+// for (an int of Command); the main window enables and runs items by it.
+inline constexpr char CommandProperty[] = "vxCommand";
+
 // Builds the menus of `table`, owned by `owner`. Every action carries its
 // entry's name as objectName, its visibility, enabled state and help context;
 // a menu's own action carries the menu's name too, so menu and item code can
-// treat both alike. The first entry must be a menu.
+// treat both alike; an entry with a command shows the command's caption and
+// carries the command in CommandProperty. The first entry must be a menu.
 MenuTableBuild Build(QWidget* owner, std::span<const MenuEntry> table);
 
 } // namespace MenuTable

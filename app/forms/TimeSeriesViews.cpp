@@ -108,8 +108,10 @@ bool ShowPlotWindow(frmMain& main, const QString& spec, const QString& file)
             return false;
         }
         plot->SetCaption();
-    } else {
-        plot->OpenFile(file);
+    } else if (!plot->OpenFile(file)) {
+        // A document read in part is never shown or bound to its file.
+        delete plot->widget();
+        return false;
     }
     QMdiSubWindow* window = main.mdiArea()->addSubWindow(plot->widget());
     window->setAttribute(Qt::WA_DeleteOnClose);

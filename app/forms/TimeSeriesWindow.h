@@ -36,6 +36,6 @@ public:
     // user picked none.
     virtual bool GetMajor() = 0;
     // Loads a saved time-series (.TS) or scatter-plot (.SP) document and sets
-    // the caption.
-    virtual void OpenFile(const QString& file) = 0;
+    // the caption; false (after telling the user) when it cannot be read.
+    virtual bool OpenFile(const QString& file) = 0;
 };

@@ -57,8 +57,7 @@ int key(Command c)
     return static_cast<int>(c);
 }
 
-// The property of a menu item that names its command.
-const char CommandProperty[] = "vxCommand";
+using MenuTable::CommandProperty;
 
 // The command a menu item stands for: the one it was built for, else the one
 // its text names (the items of child windows' menus).

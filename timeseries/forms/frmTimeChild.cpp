@@ -153,6 +153,7 @@ frmTimeChild::frmTimeChild(QWidget* parent) : QWidget(parent)
     connect(txtUserText, &QPlainTextEdit::textChanged, this, &frmTimeChild::txtUserText_Change);
 
     BuildMenus();
+    BuildDocumentMenus();
     popupShower = [](QMenu* menu, const QPoint& at) { menu->exec(at); };
     const QSize design = Twips::toPixels(6975, 6795);
     resize(design);
@@ -317,14 +318,6 @@ bool frmTimeChild::GetMajor()
         setScatterMajorItem(x.trimmed());
     }
     return true;
-}
-
-void frmTimeChild::OpenFile(const QString& file)
-{
-    // Plot documents are read by the document code, which is not part of
-    // this window yet: the window stays empty.
-    Form_Load();
-    Q_UNUSED(file);
 }
 
 // --- refresh and paint -------------------------------------------------------
@@ -574,12 +567,6 @@ void frmTimeChild::txtUserText_Change()
 
 // --- closing -------------------------------------------------------------------
 
-bool frmTimeChild::DocumentChanged() const
-{
-    return Document.FileName.isEmpty()
-        && (Document.TimeSeriesCount[0] > 0 || Document.TimeSeriesCount[1] > 0);
-}
-
 bool frmTimeChild::QueryUnload()
 {
     if (!DocumentChanged())
@@ -598,11 +585,10 @@ bool frmTimeChild::QueryUnload()
         return true;
     if (answer != Prompt::Yes)
         return false;
-    if (!Document.FileName.isEmpty()) {
-        if (saveHook)
-            saveHook();
-        return true;
-    }
+    // Closing goes on only when the document was written: a failed save has
+    // told the user and keeps the window open.
+    if (!Document.FileName.isEmpty())
+        return saveHook && saveHook();
     // Closing goes on only when the document was saved somewhere.
     return saveAsHook && saveAsHook();
 }

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -56,7 +57,9 @@ public:
     void SetCaption() override;
     void Add(QString& itemSpec) override;
     bool GetMajor() override;
-    void OpenFile(const QString& file) override;
+    // Reads a saved plot into the window; false (after the corrupt-file
+    // message, the window unchanged) when the file cannot be read.
+    bool OpenFile(const QString& file) override;
 
     // Re-reads ("Database": every line from the study; "Dates": after a change
     // of date selections; other texts read nothing), takes the axis settings
@@ -86,6 +89,37 @@ public:
     // True when closing would lose something: a plot without a file that has
     // a series (documents saved to files are compared by the document code).
     bool DocumentChanged() const;
+    // Save (Save As without a file name) and Save As; true when written.
+    bool mnuSave_Click();
+    bool mnuSaveAs_Click();
+    // Asks for a file and writes the document there; true when written.
+    bool SaveDocumentAs();
+
+    // The series options of the legend's popup (false) and Edit menu (true).
+    void ToggleRegressionLine(bool bothLists);
+    void SetSeriesDates(bool bothLists);
+    void SetSeriesSymbol(bool bothLists);
+    void SetSeriesColour(bool bothLists);
+    // The regression summary and the sample view in the record picker.
+    void mnuSummary_Click();
+    void mnuPopPickSamples_Click();
+    // Plot Options opened with a mode value (page mask + 256 x page code).
+    void OpenPlotOptions(int tag);
+    void mnuOptions_Click();
+    void mnuManualOutliers_Click();
+    void mnuPageLayout_Click();
+    void mnuPrint_Click();
+
+    // The record picker that shows a table and hands back its edits in it:
+    // true after OK. Set by the picker's code; without one the summary and
+    // the sample view show nothing.
+    using RecordPicker = std::function<bool(
+        MemoryRecordset& rows, const QString& caption, const QString& instructions, int help)>;
+    static void setRecordPicker(RecordPicker picker);
+    // Tests choose the symbol instead of the Select Symbol dialog: the code, or
+    // nothing for Cancel. Empty: the dialog.
+    using SymbolChooser = std::function<std::optional<qint16>(qint16 initial)>;
+    static void setSymbolChooser(SymbolChooser chooser);
     // Saving the document, as the document code provides it; the close
     // question uses them. Unset: nothing is saved (the window stays open).
     void setSaveHooks(std::function<bool()> save, std::function<bool()> saveAs);
@@ -155,6 +189,10 @@ private:
 
     void Form_Load();
     void BuildMenus();
+    void BuildDocumentMenus();
+    bool SaveTo(const QString& path);
+    QList<QPair<int, int>> SelectedLines(bool bothLists) const;
+    PlotLine* StartLine();
     QAction* addItem(
         QMenu* menu, const char* name, const QString& caption, std::function<void()> handler);
     void ApplyLayout();
@@ -192,6 +230,7 @@ private:
     QMenu* mnuPopup = nullptr;
     QMenu* mnuEmpty = nullptr;
     QHash<QString, QAction*> actions;
+    QList<QMenu*> documentMenus; // File, then Database, Settings, Window, Help
 
     TimeChildLayout::Controls geometry;
     bool loaded = false;

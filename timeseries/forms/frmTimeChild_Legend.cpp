@@ -185,7 +185,9 @@ void frmTimeChild::BuildMenus()
 
 QList<QMenu*> frmTimeChild::childMenus() const
 {
-    return {mnuEditEmpty, mnuEdit, mnuView};
+    QList<QMenu*> menus {documentMenus.value(0), mnuEditEmpty, mnuEdit, mnuView};
+    menus += documentMenus.mid(1);
+    return menus;
 }
 
 void frmTimeChild::mnuShowRegression(int side)

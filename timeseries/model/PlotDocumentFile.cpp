@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace PlotDocumentFile {
 namespace {
@@ -404,17 +405,10 @@ void Writer::lines(const char* level, const PlotLines& lines, const PlotDocument
 
 // ---- reader --------------------------------------------------------------------------------
 
-// One element of the file: its name, its attributes and its child elements.
-struct Node {
-    QString Name;
-    QXmlStreamAttributes Attributes;
-    qint64 Line = 0;
-    QList<Node> Children;
-};
-
-// The deepest nesting a valid file has: document, root row, PlotInfo, its row,
-// Axes, an axis row, YLabel, a label row.
-constexpr int MaxDepth = 8;
+// The reader walks the file once, level by level, keeping only the row it is
+// on: what it builds is the document itself, so memory follows the plot, and
+// an element out of place ends the reading at once (no nesting is followed
+// further than the format has levels).
 
 struct Failure {
     ReadError Error;
@@ -430,69 +424,28 @@ bool sameName(QStringView a, QLatin1String b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Parses the whole file into nodes; a depth beyond MaxDepth is refused before
-// anything below it is kept.
-Node parse(const QByteArray& bytes)
-{
-    QXmlStreamReader xml(bytes);
-    Node document;
-    QList<Node*> open;
-    bool seenRoot = false;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (open.size() >= MaxDepth)
-                fail(ErrorUnexpectedElement,
-                    QStringLiteral("Element <%1> nested too deeply at line %2")
-                        .arg(xml.name().toString())
-                        .arg(xml.lineNumber()));
-            Node* parent = open.isEmpty() ? nullptr : open.last();
-            Node* node;
-            if (!parent) {
-                if (seenRoot)
-                    fail(ErrorNotWellFormed, QStringLiteral("Second document element"));
-                seenRoot = true;
-                node = &document;
-            } else {
-                parent->Children.append(Node());
-                node = &parent->Children.last();
-            }
-            node->Name = xml.name().toString();
-            node->Attributes = xml.attributes();
-            node->Line = xml.lineNumber();
-            open.append(node);
-        } else if (token == QXmlStreamReader::EndElement) {
-            open.removeLast();
-        } else if (token == QXmlStreamReader::Characters && !xml.isWhitespace()
-            && !open.isEmpty()) {
-            fail(ErrorUnexpectedElement,
-                QStringLiteral("Unexpected text at line %1").arg(xml.lineNumber()));
-        }
-    }
-    if (xml.hasError())
-        fail(ErrorNotWellFormed,
-            QStringLiteral("%1 at line %2, column %3")
-                .arg(xml.errorString())
-                .arg(xml.lineNumber())
-                .arg(xml.columnNumber()));
-    if (!seenRoot)
-        fail(ErrorNotWellFormed, QStringLiteral("The file holds no XML document"));
-    return document;
-}
+// One row: its columns and where it stands.
+struct Row {
+    QXmlStreamAttributes Attributes;
+    qint64 Line = 0;
+};
 
 // A row's column by name (without regard to case); nullopt when the row has no
-// such column.
-std::optional<QString> column(const Node& row, const char* name)
+// such column. Columns usually carry the written spelling, which is tried
+// first.
+std::optional<QString> column(const Row& row, const char* name)
 {
     const QLatin1String wanted(name);
+    for (const QXmlStreamAttribute& attribute : row.Attributes)
+        if (attribute.name() == wanted)
+            return attribute.value().toString();
     for (const QXmlStreamAttribute& attribute : row.Attributes)
         if (sameName(attribute.name(), wanted))
             return attribute.value().toString();
     return std::nullopt;
 }
 
-[[noreturn]] void badValue(
-    const Node& row, const char* name, const QString& value, const char* kind)
+[[noreturn]] void badValue(const Row& row, const char* name, const QString& value, const char* kind)
 {
     fail(ErrorBadValue,
         QStringLiteral("Column %1 holds \"%2\", not %3, at line %4")
@@ -500,8 +453,7 @@ std::optional<QString> column(const Node& row, const char* name)
             .arg(row.Line));
 }
 
-qint64 parseInteger(
-    const Node& row, const char* name, const QString& value, qint64 low, qint64 high)
+qint64 parseInteger(const Row& row, const char* name, const QString& value, qint64 low, qint64 high)
 {
     bool ok = false;
     const qint64 number = value.toLongLong(&ok);
@@ -510,7 +462,7 @@ qint64 parseInteger(
     return number;
 }
 
-double parseReal(const Node& row, const char* name, const QString& value)
+double parseReal(const Row& row, const char* name, const QString& value)
 {
     bool ok = false;
     const double number = QLocale::c().toDouble(value, &ok);
@@ -525,7 +477,7 @@ double parseReal(const Node& row, const char* name, const QString& value)
     badValue(row, name, value, "a number");
 }
 
-bool parseTruth(const Node& row, const char* name, const QString& value)
+bool parseTruth(const Row& row, const char* name, const QString& value)
 {
     if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
         || value == QLatin1String("-1") || value == QLatin1String("1"))
@@ -536,7 +488,7 @@ bool parseTruth(const Node& row, const char* name, const QString& value)
     badValue(row, name, value, "a truth value");
 }
 
-QDateTime parseDate(const Node& row, const char* name, const QString& value)
+QDateTime parseDate(const Row& row, const char* name, const QString& value)
 {
     if (value.isEmpty())
         return clsSite::EmptyDate();
@@ -548,7 +500,7 @@ QDateTime parseDate(const Node& row, const char* name, const QString& value)
 
 // Readers of one column into a field: false when the row lacks the column (the
 // field keeps its value); a value that does not parse throws.
-template <typename T> bool readInteger(const Node& row, const char* name, T& field)
+template <typename T> bool readInteger(const Row& row, const char* name, T& field)
 {
     const std::optional<QString> value = column(row, name);
     if (!value)
@@ -558,7 +510,7 @@ template <typename T> bool readInteger(const Node& row, const char* name, T& fie
     return true;
 }
 
-bool readReal(const Node& row, const char* name, double& field)
+bool readReal(const Row& row, const char* name, double& field)
 {
     const std::optional<QString> value = column(row, name);
     if (!value)
@@ -567,7 +519,7 @@ bool readReal(const Node& row, const char* name, double& field)
     return true;
 }
 
-bool readTruth(const Node& row, const char* name, bool& field)
+bool readTruth(const Row& row, const char* name, bool& field)
 {
     const std::optional<QString> value = column(row, name);
     if (!value)
@@ -576,7 +528,7 @@ bool readTruth(const Node& row, const char* name, bool& field)
     return true;
 }
 
-bool readText(const Node& row, const char* name, QString& field)
+bool readText(const Row& row, const char* name, QString& field)
 {
     const std::optional<QString> value = column(row, name);
     if (!value)
@@ -585,68 +537,149 @@ bool readText(const Node& row, const char* name, QString& field)
     return true;
 }
 
-// The one child level of a row with the name; nullptr when there is none. A
-// level given twice, or a child that is no level of this row, is refused.
-const Node* level(const Node& row, const char* name)
-{
-    const Node* found = nullptr;
-    for (const Node& child : row.Children)
-        if (sameName(child.Name, QLatin1String(name))) {
-            if (found)
-                fail(ErrorUnexpectedElement,
-                    QStringLiteral("Level <%1> repeated at line %2")
-                        .arg(child.Name)
-                        .arg(child.Line));
-            found = &child;
+// The file as a stream of elements.
+class Stream {
+public:
+    explicit Stream(const QByteArray& bytes) : m_xml(bytes) { }
+
+    // Moves to the next child element of the element the stream is in (true)
+    // or to that element's end (false). Text between elements is refused.
+    bool nextChild()
+    {
+        while (!m_xml.atEnd()) {
+            switch (m_xml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                return true;
+            case QXmlStreamReader::EndElement:
+                return false;
+            case QXmlStreamReader::Characters:
+                if (!m_xml.isWhitespace())
+                    fail(ErrorUnexpectedElement,
+                        QStringLiteral("Unexpected text at line %1").arg(m_xml.lineNumber()));
+                break;
+            default:
+                break;
+            }
         }
-    return found;
-}
-
-void onlyLevels(const Node& row, std::initializer_list<const char*> names)
-{
-    for (const Node& child : row.Children) {
-        bool known = false;
-        for (const char* name : names)
-            known = known || sameName(child.Name, QLatin1String(name));
-        if (!known)
-            fail(ErrorUnexpectedElement,
-                QStringLiteral("Unexpected element <%1> at line %2")
-                    .arg(child.Name)
-                    .arg(child.Line));
+        parserFailure();
     }
-}
 
-// The rows of a level: every child must be a row.
-const QList<Node>& rowsOf(const Node& level)
-{
-    for (const Node& child : level.Children)
-        if (!sameName(child.Name, QLatin1String("row")))
-            fail(ErrorUnexpectedElement,
-                QStringLiteral("Unexpected element <%1> at line %2")
-                    .arg(child.Name)
-                    .arg(child.Line));
-    return level.Children;
-}
+    // The document element; nothing but the XML declaration, comments and
+    // blanks may come before it.
+    void documentElement()
+    {
+        while (!m_xml.atEnd()) {
+            if (m_xml.readNext() == QXmlStreamReader::StartElement)
+                return;
+        }
+        parserFailure();
+    }
 
-const QList<Node>& noRows()
-{
-    static const QList<Node> none;
-    return none;
-}
+    // After the document element: only blanks and comments to the end.
+    void end()
+    {
+        while (!m_xml.atEnd())
+            if (m_xml.readNext() == QXmlStreamReader::StartElement)
+                fail(ErrorNotWellFormed, QStringLiteral("Second document element"));
+        if (m_xml.hasError())
+            parserFailure();
+    }
+
+    QStringView name() const { return m_xml.name(); }
+    qint64 line() const { return m_xml.lineNumber(); }
+    Row row() const { return Row {m_xml.attributes(), m_xml.lineNumber()}; }
+
+    // The current element is a row, or the file is corrupt.
+    Row expectRow()
+    {
+        if (!sameName(name(), QLatin1String("row")))
+            unexpected();
+        return row();
+    }
+    // The current row has no levels.
+    void leaf()
+    {
+        if (nextChild())
+            unexpected();
+    }
+    [[noreturn]] void unexpected()
+    {
+        fail(ErrorUnexpectedElement,
+            QStringLiteral("Unexpected element <%1> at line %2")
+                .arg(name().toString())
+                .arg(line()));
+    }
+    // Skips the rest of the current element, which must hold only rows and
+    // levels this reader knows: used where a step is passed over.
+    void skip()
+    {
+        int depth = 1;
+        while (depth > 0) {
+            if (nextChild()) {
+                if (++depth > 8)
+                    unexpected();
+            } else {
+                --depth;
+            }
+        }
+    }
+
+private:
+    [[noreturn]] void parserFailure()
+    {
+        if (!m_xml.hasError())
+            fail(ErrorNotWellFormed, QStringLiteral("The file ends too soon"));
+        fail(ErrorNotWellFormed,
+            QStringLiteral("%1 at line %2, column %3")
+                .arg(m_xml.errorString())
+                .arg(m_xml.lineNumber())
+                .arg(m_xml.columnNumber()));
+    }
+
+    QXmlStreamReader m_xml;
+};
+
+// Which levels of a row were met: a level given twice is refused.
+class Levels {
+public:
+    Levels(Stream& stream, std::initializer_list<const char*> names)
+        : m_stream(stream), m_names(names)
+    {
+    }
+    // The index of the current element among the names; refuses others and
+    // repeats.
+    int which()
+    {
+        int index = 0;
+        for (const char* name : m_names) {
+            if (sameName(m_stream.name(), QLatin1String(name))) {
+                if (m_seen & (1u << index))
+                    fail(ErrorUnexpectedElement,
+                        QStringLiteral("Level <%1> repeated at line %2")
+                            .arg(m_stream.name().toString())
+                            .arg(m_stream.line()));
+                m_seen |= 1u << index;
+                return index;
+            }
+            ++index;
+        }
+        m_stream.unexpected();
+    }
+
+private:
+    Stream& m_stream;
+    std::vector<const char*> m_names; // a copy: the caller's list lives only for the call
+    unsigned m_seen = 0;
+};
 
 template <std::size_t N>
-std::shared_ptr<MemoryRecordset> readCopiedRows(const Node* levelNode, const Column (&columns)[N])
+std::shared_ptr<MemoryRecordset> readCopiedRows(Stream& stream, const Column (&columns)[N])
 {
     auto result = std::make_shared<MemoryRecordset>();
     result->structure = structureOf(columns);
-    if (!levelNode)
-        return result;
-    for (const Node& row : rowsOf(*levelNode)) {
-        if (!row.Children.isEmpty())
-            fail(ErrorUnexpectedElement,
-                QStringLiteral("Unexpected element <%1> at line %2")
-                    .arg(row.Children[0].Name)
-                    .arg(row.Children[0].Line));
+    while (stream.nextChild()) {
+        const Row row = stream.expectRow();
+        stream.leaf();
         QSqlRecord record = result->structure;
         int field = 0;
         for (std::size_t c = 0; c < N; ++c) {
@@ -683,15 +716,12 @@ std::shared_ptr<MemoryRecordset> readCopiedRows(const Node* levelNode, const Col
 // Labels: LabelIndex must run 0, 1, 2, ... in order. A level without rows
 // gives an empty list, as a new axis has, so that a document read back writes
 // the same file again (and the change test finds it unchanged).
-void readLabels(const Node* levelNode, QStringList& labels)
+QStringList readLabels(Stream& stream)
 {
-    if (!levelNode)
-        return;
     QStringList result;
-    for (const Node& row : rowsOf(*levelNode)) {
-        if (!row.Children.isEmpty())
-            fail(ErrorUnexpectedElement,
-                QStringLiteral("Unexpected element at line %1").arg(row.Line));
+    while (stream.nextChild()) {
+        const Row row = stream.expectRow();
+        stream.leaf();
         qint32 index = -1;
         if (!readInteger(row, "LabelIndex", index) || index != result.size())
             fail(ErrorBadIndex,
@@ -700,14 +730,13 @@ void readLabels(const Node* levelNode, QStringList& labels)
         readText(row, "TickLabel", label);
         result.append(label);
     }
-    labels = result;
+    return result;
 }
 
 // One value axis; the first missing column ends the axis (the fields after it
 // keep their values), and then its labels are not read.
-void readAxis(const Node& row, PlotAxis& a)
+void readAxis(Stream& stream, const Row& row, PlotAxis& a)
 {
-    onlyLevels(row, {"YLabel"});
     const bool complete = readTruth(row, "ShowAxis", a.ShowAxis) && readInteger(row, "Min", a.Min)
         && readReal(row, "ManualMinVal", a.ManualMinVal) && readReal(row, "MinVal", a.MinVal)
         && readInteger(row, "Max", a.Max) && readReal(row, "ManualMaxVal", a.ManualMaxVal)
@@ -719,13 +748,18 @@ void readAxis(const Node& row, PlotAxis& a)
         && readReal(row, "RegressionSlope", a.RegressionSlope)
         && readReal(row, "RegressionYIntercept", a.RegressionYIntercept)
         && readReal(row, "CorrelationCoefficient", a.CorrelationCoefficient);
-    if (complete)
-        readLabels(level(row, "YLabel"), a.YLabel);
+    Levels levels(stream, {"YLabel"});
+    while (stream.nextChild()) {
+        levels.which();
+        if (complete)
+            a.YLabel = readLabels(stream);
+        else
+            stream.skip();
+    }
 }
 
-void readTimeAxis(const Node& row, TimeAxis& t)
+void readTimeAxis(Stream& stream, const Row& row, TimeAxis& t)
 {
-    onlyLevels(row, {"XLabel1", "XLabel2"});
     double ticks = t.TimeTicksVal;
     const bool complete = readInteger(row, "TimeEntry", t.TimeEntry)
         && readInteger(row, "TimeMonthStart", t.TimeMonthStart)
@@ -738,105 +772,111 @@ void readTimeAxis(const Node& row, TimeAxis& t)
     if (!(ticks >= -32768 && ticks <= 32767))
         badValue(row, "TimeTicksVal", realText(ticks), "a tick count");
     t.TimeTicksVal = qint16(std::lround(ticks));
-    if (complete) {
-        readLabels(level(row, "XLabel1"), t.XLabel1);
-        readLabels(level(row, "XLabel2"), t.XLabel2);
+    Levels levels(stream, {"XLabel1", "XLabel2"});
+    while (stream.nextChild()) {
+        const int level = levels.which();
+        if (!complete)
+            stream.skip();
+        else if (level == 0)
+            t.XLabel1 = readLabels(stream);
+        else
+            t.XLabel2 = readLabels(stream);
     }
 }
 
-void readPlotInfo(const Node& levelNode, PlotInfo& info)
+void readPlotInfo(Stream& stream, PlotInfo& info)
 {
-    const QList<Node>& rows = rowsOf(levelNode);
-    if (rows.isEmpty())
-        return;
-    if (rows.size() > 1)
-        fail(ErrorUnexpectedElement,
-            QStringLiteral("PlotInfo row repeated at line %1").arg(rows[1].Line));
-    const Node& row = rows.first();
-    onlyLevels(row, {"Axes", "TimeAxis"});
-    readTruth(row, "ScatterGraph", info.ScatterGraph);
-    info.ManualOutliers = false;
-    readTruth(row, "ManualOutliers", info.ManualOutliers);
-    info.ScatterConGraph = true;
-    readTruth(row, "ScatterConGraph", info.ScatterConGraph);
-    readText(row, "ScatterAxisCon", info.ScatterAxisCon);
-    readText(row, "ScatterAxisWell", info.ScatterAxisWell);
-    if (const Node* axes = level(row, "Axes")) {
-        const QList<Node>& axisRows = rowsOf(*axes);
-        bool seen[3] = {false, false, false};
-        PlotAxis* targets[3] = {&info.LeftAxis, &info.RightAxis, &info.ScatterXAxis};
-        for (const Node& axisRow : axisRows) {
-            qint32 index = 0;
-            if (!readInteger(axisRow, "AxisIndex", index))
-                continue;
-            if (index < 1 || index > 3 || seen[index - 1])
-                fail(ErrorBadIndex,
-                    QStringLiteral("Axis index %1 at line %2").arg(index).arg(axisRow.Line));
-            seen[index - 1] = true;
-            readAxis(axisRow, *targets[index - 1]);
-        }
-    }
-    if (const Node* time = level(row, "TimeAxis")) {
-        const QList<Node>& timeRows = rowsOf(*time);
-        if (timeRows.size() > 1)
+    bool first = true;
+    while (stream.nextChild()) {
+        const Row row = stream.expectRow();
+        if (!first)
             fail(ErrorUnexpectedElement,
-                QStringLiteral("TimeAxis row repeated at line %1").arg(timeRows[1].Line));
-        if (!timeRows.isEmpty())
-            readTimeAxis(timeRows.first(), info.TimeAxis);
+                QStringLiteral("PlotInfo row repeated at line %1").arg(row.Line));
+        first = false;
+        readTruth(row, "ScatterGraph", info.ScatterGraph);
+        info.ManualOutliers = false;
+        readTruth(row, "ManualOutliers", info.ManualOutliers);
+        info.ScatterConGraph = true;
+        readTruth(row, "ScatterConGraph", info.ScatterConGraph);
+        readText(row, "ScatterAxisCon", info.ScatterAxisCon);
+        readText(row, "ScatterAxisWell", info.ScatterAxisWell);
+        Levels levels(stream, {"Axes", "TimeAxis"});
+        while (stream.nextChild()) {
+            if (levels.which() == 0) {
+                bool seen[3] = {false, false, false};
+                PlotAxis* targets[3] = {&info.LeftAxis, &info.RightAxis, &info.ScatterXAxis};
+                while (stream.nextChild()) {
+                    const Row axisRow = stream.expectRow();
+                    qint32 index = 0;
+                    if (!readInteger(axisRow, "AxisIndex", index)) {
+                        stream.skip();
+                        continue;
+                    }
+                    if (index < 1 || index > 3 || seen[index - 1])
+                        fail(ErrorBadIndex,
+                            QStringLiteral("Axis index %1 at line %2")
+                                .arg(index)
+                                .arg(axisRow.Line));
+                    seen[index - 1] = true;
+                    readAxis(stream, axisRow, *targets[index - 1]);
+                }
+            } else {
+                bool firstTime = true;
+                while (stream.nextChild()) {
+                    const Row timeRow = stream.expectRow();
+                    if (!firstTime)
+                        fail(ErrorUnexpectedElement,
+                            QStringLiteral("TimeAxis row repeated at line %1").arg(timeRow.Line));
+                    firstTime = false;
+                    readTimeAxis(stream, timeRow, info.TimeAxis);
+                }
+            }
+        }
     }
 }
 
 // Points: PointIndex must run 1, 2, 3, ... in order.
-void readPoints(const Node* levelNode, QList<PlotPoint>& points)
+QList<PlotPoint> readPoints(Stream& stream)
 {
     QList<PlotPoint> result {PlotPoint()};
-    if (levelNode) {
-        const QList<Node>& rows = rowsOf(*levelNode);
-        result.reserve(rows.size() + 1);
-        for (const Node& row : rows) {
-            if (!row.Children.isEmpty())
-                fail(ErrorUnexpectedElement,
-                    QStringLiteral("Unexpected element at line %1").arg(row.Line));
-            qint32 index = 0;
-            if (!readInteger(row, "PointIndex", index) || index != result.size())
-                fail(ErrorBadIndex,
-                    QStringLiteral("Point index out of sequence at line %1").arg(row.Line));
-            PlotPoint point;
-            readInteger(row, "Status", point.Status);
-            readReal(row, "Concentration", point.Concentration);
-            readInteger(row, "RawDate", point.RawDate);
-            readReal(row, "DecimalDate", point.DecimalDate);
-            result.append(point);
-        }
+    while (stream.nextChild()) {
+        const Row row = stream.expectRow();
+        stream.leaf();
+        qint32 index = 0;
+        if (!readInteger(row, "PointIndex", index) || index != result.size())
+            fail(ErrorBadIndex,
+                QStringLiteral("Point index out of sequence at line %1").arg(row.Line));
+        PlotPoint point;
+        readInteger(row, "Status", point.Status);
+        readReal(row, "Concentration", point.Concentration);
+        readInteger(row, "RawDate", point.RawDate);
+        readReal(row, "DecimalDate", point.DecimalDate);
+        result.append(point);
     }
-    points = std::move(result);
+    return result;
 }
 
-// One kind of lines. Returns the number of lines read per side; a row without
-// one of the line columns ends the level (the lines before it stay).
-std::array<int, 2> readLines(const Node& levelNode, PlotDocument& doc, PlotLines& lines)
+// One kind of lines. Returns the number of lines per side; a row without one
+// of the line columns ends the level (the lines before it stay). Line numbers
+// must run 1..n on each side without gaps or repeats.
+std::array<int, 2> readLines(Stream& stream, PlotLines& lines)
 {
-    const QList<Node>& rows = rowsOf(levelNode);
-    QList<PlotLine> sides[2];
-    QList<bool> seen[2];
-    for (const Node& row : rows) {
-        onlyLevels(row, {"Points", "DateSelections", "DBSamples"});
+    std::array<QHash<int, PlotLine>, 2> sides;
+    bool ended = false;
+    while (stream.nextChild()) {
+        const Row row = stream.expectRow();
         qint32 index = 0;
-        if (!readInteger(row, "LineIndex", index))
-            break;
+        if (ended || !readInteger(row, "LineIndex", index)) {
+            ended = true;
+            stream.skip();
+            continue;
+        }
         if (index == 0 || index == INT_MIN)
             fail(
                 ErrorBadIndex, QStringLiteral("Line index %1 at line %2").arg(index).arg(row.Line));
         const int side = index > 0 ? 0 : 1;
         const int number = std::abs(index);
-        // Numbers must run 1..n on each side: a number beyond the rows of the
-        // level cannot be part of a gapless run, so nothing is made for it.
-        if (number > rows.size())
-            fail(
-                ErrorBadIndex, QStringLiteral("Line index %1 at line %2").arg(index).arg(row.Line));
-        if (seen[side].size() < number)
-            seen[side].resize(number, false);
-        if (seen[side][number - 1])
+        if (sides[side].contains(number))
             fail(ErrorBadIndex,
                 QStringLiteral("Line index %1 repeated at line %2").arg(index).arg(row.Line));
         PlotLine line;
@@ -851,96 +891,140 @@ std::array<int, 2> readLines(const Node& levelNode, PlotDocument& doc, PlotLines
             && readReal(row, "RegressionYIntercept", line.RegressionYIntercept)
             && readReal(row, "CorrelationCoefficient", line.CorrelationCoefficient)
             && readText(row, "DateTimeWindow", line.DateTimeWindow);
-        if (!complete)
-            break;
-        readPoints(level(row, "Points"), line.Points);
-        if (doc.PlotInfo.ScatterGraph && !doc.ConGraph)
-            line.DateSelections = doc.MajorItemDateSelections;
-        else
-            line.DateSelections
-                = readCopiedRows(level(row, "DateSelections"), DateSelectionColumns);
-        line.DBSamples = readCopiedRows(level(row, "DBSamples"), SampleColumns);
-        seen[side][number - 1] = true;
-        if (sides[side].size() < number)
-            sides[side].resize(number);
-        sides[side][number - 1] = std::move(line);
+        if (!complete) {
+            ended = true;
+            stream.skip();
+            continue;
+        }
+        line.DateSelections = std::make_shared<MemoryRecordset>();
+        line.DateSelections->structure = structureOf(DateSelectionColumns);
+        line.DBSamples = std::make_shared<MemoryRecordset>();
+        line.DBSamples->structure = structureOf(SampleColumns);
+        Levels levels(stream, {"Points", "DateSelections", "DBSamples"});
+        while (stream.nextChild()) {
+            switch (levels.which()) {
+            case 0:
+                line.Points = readPoints(stream);
+                break;
+            case 1:
+                line.DateSelections = readCopiedRows(stream, DateSelectionColumns);
+                break;
+            default:
+                line.DBSamples = readCopiedRows(stream, SampleColumns);
+                break;
+            }
+        }
+        sides[side].insert(number, std::move(line));
     }
     std::array<int, 2> counts {0, 0};
     for (int side = 0; side < 2; ++side) {
-        counts[side] = int(seen[side].size());
+        counts[side] = int(sides[side].size());
         if (counts[side] > 32767)
             fail(ErrorBadIndex, QStringLiteral("Too many lines"));
-        if (seen[side].contains(false))
-            fail(ErrorBadIndex, QStringLiteral("The line numbers of a side have a gap"));
+        for (int n = 1; n <= counts[side]; ++n)
+            if (!sides[side].contains(n))
+                fail(ErrorBadIndex, QStringLiteral("The line numbers of a side have a gap"));
     }
     lines = PlotLines();
     lines.resize(qMax(counts[0], counts[1]));
     for (int side = 0; side < 2; ++side)
         for (int n = 1; n <= counts[side]; ++n)
-            lines(side, n) = std::move(sides[side][n - 1]);
+            lines(side, n) = sides[side].take(n);
     return counts;
 }
 
-void readDocument(const Node& document, const QString& path, PlotDocument& doc)
+void readDocument(Stream& stream, const QString& path, PlotDocument& doc)
 {
-    if (!sameName(document.Name, QLatin1String("PlotDocument")))
+    stream.documentElement();
+    if (!sameName(stream.name(), QLatin1String("PlotDocument")))
         fail(ErrorNotAPlotDocument,
-            QStringLiteral("The document element is <%1>, not <PlotDocument>").arg(document.Name));
-    const std::optional<QString> version = column(document, "version");
+            QStringLiteral("The document element is <%1>, not <PlotDocument>")
+                .arg(stream.name().toString()));
+    const std::optional<QString> version = column(stream.row(), "version");
     if (!version || *version != QString::number(FormatVersion))
         fail(ErrorVersion,
             QStringLiteral("Format version \"%1\" is not known")
                 .arg(version.value_or(QString()).left(20)));
-    const QList<Node>& roots = rowsOf(document);
-    if (roots.size() != 1)
-        fail(ErrorUnexpectedElement,
-            QStringLiteral("The document must hold one row, not %1").arg(roots.size()));
-    const Node& root = roots.first();
-    onlyLevels(root, {"MajorItemDateSelections", "PlotInfo", "TimeSeriesLines", "ScatterLines"});
+    int roots = 0;
+    bool scatterRows = false;
+    std::array<int, 2> scatterCounts {0, 0};
+    while (stream.nextChild()) {
+        const Row root = stream.expectRow();
+        if (++roots > 1)
+            fail(ErrorUnexpectedElement, QStringLiteral("The document must hold one row"));
+        doc.UserTitle.clear();
+        doc.UserText.clear();
+        doc.FileName = path;
+        clsSite site;
+        readText(root, "SiteName", site.Name);
+        readText(root, "SiteID", site.StudyID);
+        if (const std::optional<QString> value = column(root, "DBModTime"))
+            site.DBModTime = parseDate(root, "DBModTime", *value);
+        readText(root, "DBModDescription", site.DBModDescription);
+        if (const std::optional<QString> value = column(root, "DBAddTime"))
+            site.DBAddTime = parseDate(root, "DBAddTime", *value);
+        readText(root, "DBAddDescription", site.DBAddDescription);
+        doc.Site = site;
+        readText(root, "UserTitle", doc.UserTitle);
+        readText(root, "UserText", doc.UserText);
+        qint32 conGraph = doc.ConGraph ? -1 : 0;
+        if (readInteger(root, "ConGraph", conGraph))
+            doc.ConGraph = conGraph != 0;
+        readText(root, "MajorItem", doc.MajorItem);
+        readText(root, "MajorItemDateTimeWindow", doc.MajorItemDateTimeWindow);
+        // A file without the level still leaves the document with an (empty)
+        // date selection of its own.
+        doc.MajorItemDateSelections = std::make_shared<MemoryRecordset>();
+        doc.MajorItemDateSelections->structure = structureOf(DateSelectionColumns);
 
-    doc.UserTitle.clear();
-    doc.UserText.clear();
-    doc.FileName = path;
-    clsSite site;
-    readText(root, "SiteName", site.Name);
-    readText(root, "SiteID", site.StudyID);
-    if (const std::optional<QString> value = column(root, "DBModTime"))
-        site.DBModTime = parseDate(root, "DBModTime", *value);
-    readText(root, "DBModDescription", site.DBModDescription);
-    if (const std::optional<QString> value = column(root, "DBAddTime"))
-        site.DBAddTime = parseDate(root, "DBAddTime", *value);
-    readText(root, "DBAddDescription", site.DBAddDescription);
-    doc.Site = site;
-
-    readText(root, "UserTitle", doc.UserTitle);
-    readText(root, "UserText", doc.UserText);
-    qint32 conGraph = doc.ConGraph ? -1 : 0;
-    if (readInteger(root, "ConGraph", conGraph))
-        doc.ConGraph = conGraph != 0;
-    readText(root, "MajorItem", doc.MajorItem);
-    readText(root, "MajorItemDateTimeWindow", doc.MajorItemDateTimeWindow);
-    doc.MajorItemDateSelections
-        = readCopiedRows(level(root, "MajorItemDateSelections"), DateSelectionColumns);
-    if (const Node* info = level(root, "PlotInfo"))
-        readPlotInfo(*info, doc.PlotInfo);
-
-    // The line counts are what the file holds, whatever its count columns say.
-    if (const Node* lines = level(root, "TimeSeriesLines")) {
-        const std::array<int, 2> counts = readLines(*lines, doc, doc.TimeSeriesLines);
-        doc.TimeSeriesCount = {qint16(counts[0]), qint16(counts[1])};
-    }
-    if (const Node* scatter = level(root, "ScatterLines")) {
-        if (!rowsOf(*scatter).isEmpty()) {
-            const std::array<int, 2> counts = readLines(*scatter, doc, doc.ScatterLines);
-            if (doc.PlotInfo.ScatterGraph
-                && (counts[0] != doc.TimeSeriesCount[0] || counts[1] != doc.TimeSeriesCount[1]))
-                fail(ErrorBadIndex,
-                    QStringLiteral("The scatter lines do not pair with the plot's lines"));
+        Levels levels(
+            stream, {"MajorItemDateSelections", "PlotInfo", "TimeSeriesLines", "ScatterLines"});
+        while (stream.nextChild()) {
+            switch (levels.which()) {
+            case 0:
+                doc.MajorItemDateSelections = readCopiedRows(stream, DateSelectionColumns);
+                break;
+            case 1:
+                readPlotInfo(stream, doc.PlotInfo);
+                break;
+            case 2: {
+                // The line counts are what the file holds, whatever its count
+                // columns say.
+                const std::array<int, 2> counts = readLines(stream, doc.TimeSeriesLines);
+                doc.TimeSeriesCount = {qint16(counts[0]), qint16(counts[1])};
+                break;
+            }
+            default: {
+                PlotLines scatter;
+                scatterCounts = readLines(stream, scatter);
+                if (scatterCounts[0] + scatterCounts[1] > 0) {
+                    doc.ScatterLines = std::move(scatter);
+                    scatterRows = true;
+                }
+                break;
+            }
+            }
         }
     }
-    if (doc.PlotInfo.ScatterGraph
-        && doc.ScatterLines.upperBound() < qMax(doc.TimeSeriesCount[0], doc.TimeSeriesCount[1]))
+    if (roots != 1)
+        fail(ErrorUnexpectedElement, QStringLiteral("The document holds no row"));
+    stream.end();
+
+    const bool scatterPlot = doc.PlotInfo.ScatterGraph;
+    if (scatterPlot
+        && ((scatterRows
+                && (scatterCounts[0] != doc.TimeSeriesCount[0]
+                    || scatterCounts[1] != doc.TimeSeriesCount[1]))
+            || doc.ScatterLines.upperBound()
+                < qMax(doc.TimeSeriesCount[0], doc.TimeSeriesCount[1])))
         fail(ErrorBadIndex, QStringLiteral("The scatter lines do not pair with the plot's lines"));
+    // A drug's scatter plot has one date selection, the plot's: its lines
+    // share it rather than keep copies.
+    if (scatterPlot && !doc.ConGraph)
+        for (PlotLines* kind : {&doc.TimeSeriesLines, &doc.ScatterLines})
+            for (int side = 0; side < 2; ++side)
+                for (int n = 1; n <= kind->upperBound(); ++n)
+                    (*kind)(side, n).DateSelections = doc.MajorItemDateSelections;
 }
 
 } // namespace
@@ -957,14 +1041,43 @@ bool Read(const QByteArray& bytes, const QString& path, PlotDocument& document, 
 {
     error = ReadError();
     try {
-        const Node root = parse(bytes);
+        Stream stream(bytes);
         PlotDocument result = document;
-        readDocument(root, path, result);
+        readDocument(stream, path, result);
         document = std::move(result);
         return true;
     } catch (const Failure& failure) {
         error = failure.Error;
         return false;
+    }
+}
+
+std::optional<QString> StoredFileName(const QByteArray& bytes)
+{
+    // The root row comes first: the file is handed over in pieces so that only
+    // its beginning is ever decoded.
+    constexpr qsizetype Piece = 64 * 1024;
+    QXmlStreamReader xml(bytes.left(Piece));
+    qsizetype fed = Piece;
+    int depth = 0;
+    while (true) {
+        if (xml.atEnd()) {
+            if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || fed >= bytes.size())
+                return std::nullopt;
+            xml.addData(bytes.mid(fed, Piece));
+            fed += Piece;
+        }
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (++depth == 2) {
+            for (const QXmlStreamAttribute& attribute : xml.attributes())
+                if (attribute.name().compare(QLatin1String("FileName"), Qt::CaseInsensitive) == 0)
+                    return attribute.value().toString();
+            return std::nullopt;
+        }
     }
 }
 

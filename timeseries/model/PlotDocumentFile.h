@@ -35,6 +35,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace PlotDocumentFile {
 
 // Why a file could not be read: a number and a description of this reader's
@@ -71,6 +73,10 @@ QByteArray Write(const PlotDocument& document);
 // writers); a value that does not parse, an unknown element, or indexes that
 // do not run 1..n (points, labels from 0, lines per side) make the file corrupt.
 bool Read(const QByteArray& bytes, const QString& path, PlotDocument& document, ReadError& error);
+
+// The FileName column a file stores (the path it was saved to), or nothing
+// when the file has no readable root row. Reads only up to that row.
+std::optional<QString> StoredFileName(const QByteArray& bytes);
 
 // The message shown for a file that cannot be read: "Error " n " (" text
 // ") while reading plot file. " line break "This file is corrupt or of the

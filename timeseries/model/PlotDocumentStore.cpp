@@ -61,10 +61,15 @@ bool DocumentChanged(const PlotDocument& document)
     QFile file(document.FileName);
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    const QByteArray fresh = PlotDocumentFile::Write(document);
-    if (file.size() != fresh.size())
+    const QByteArray saved = file.readAll();
+    // The file names the path it was saved to; a file moved or copied since
+    // still holds the same plot, so that column is compared as stored.
+    const std::optional<QString> stored = PlotDocumentFile::StoredFileName(saved);
+    if (!stored)
         return true;
-    return file.readAll() != fresh;
+    PlotDocument asSaved = document;
+    asSaved.FileName = *stored;
+    return PlotDocumentFile::Write(asSaved) != saved;
 }
 
 QString SuggestedFileName(const PlotDocument& document)

@@ -26,7 +26,8 @@ bool OpenDocument(const QString& path, PlotDocument& document, PlotDocumentFile:
 
 // True when the plot differs from its file: without a file name, when it has a
 // line; with one, when a fresh write differs from the file's bytes or the file
-// cannot be read (a file that has gone counts as changed).
+// cannot be read (a file that has gone counts as changed). The file's own
+// FileName column is not compared, so a moved or copied file is unchanged.
 bool DocumentChanged(const PlotDocument& document);
 
 // The file name offered by Save As: the title, or without one the study's

@@ -47,7 +47,11 @@ public:
         major = "Picked";
         return picks;
     }
-    void OpenFile(const QString& file) override { *log << "open " + file; }
+    bool OpenFile(const QString& file) override
+    {
+        *log << "open " + file;
+        return true;
+    }
 
     QStringList* log;
     bool picks;

@@ -4,6 +4,7 @@
 // adding series through the pickers, and its layout.
 #include "AppGlobals.h"
 #include "LegendSymbolDelegate.h"
+#include "PlotDocumentStore.h"
 #include "ScriptedPrompts.h"
 #include "SeriesFixture.h"
 #include "SeriesOperations.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -67,6 +69,16 @@ void checkInStep(frmTimeChild& w)
         QCOMPARE(int(SideAxis(w.Document.PlotInfo, side).AxisNumber),
             int(w.Document.TimeSeriesCount[side]));
     }
+}
+
+// Saves the plot to a scratch file, so that closing finds it unchanged and
+// asks nothing.
+void markSaved(frmTimeChild& w)
+{
+    static QTemporaryDir dir;
+    w.Document.FileName = dir.filePath(QStringLiteral("plot.TS"));
+    QString error;
+    QVERIFY(PlotDocumentStore::SaveDocument(w.Document, w.Document.FileName, error));
 }
 
 // The y (twips) of the middle of a row of a legend list.
@@ -187,8 +199,8 @@ private slots:
         QCOMPARE(prompts.titles(), QStringList {"Missing Database"});
         QCOMPARE(w.Document.TimeSeriesCount[0], qint16(0));
         checkInStep(w);
-        QVERIFY(w.childMenus().at(0)->menuAction()->isVisible()); // the empty Edit menu
-        QVERIFY(!w.childMenus().at(1)->menuAction()->isVisible());
+        QVERIFY(w.childMenus().at(1)->menuAction()->isVisible()); // the empty Edit menu
+        QVERIFY(!w.childMenus().at(2)->menuAction()->isVisible());
     }
 
     // A failing study query is told once and leaves the plot as it was.
@@ -212,7 +224,7 @@ private slots:
         QCOMPARE(prompts.titles().size(), 2);
         QCOMPARE(entries(w, 0), QStringList {"Drug A"});
         checkInStep(w);
-        w.Document.FileName = "x"; // closes without a question
+        markSaved(w); // closes without a question
     }
 
     // Which blocks of a refresh run: the study read, the axis settings from the
@@ -263,7 +275,7 @@ private slots:
         QCOMPARE(source->requests.size() - readsBefore, reads);
         QCOMPARE(picture->renderCount() - paintsBefore, paints);
         QCOMPARE(w.Document.PlotInfo.LeftAxis.ShowRegressionLine, axesTaken);
-        w.Document.FileName = "x";
+        markSaved(w);
     }
 
     void caption_data()
@@ -378,8 +390,8 @@ private slots:
         w.ActiveLegend = 1;
         w.AppendLine("X", "Drug");
         checkInStep(w);
-        QVERIFY(!w.childMenus().at(0)->menuAction()->isVisible());
-        QVERIFY(w.childMenus().at(1)->menuAction()->isVisible());
+        QVERIFY(!w.childMenus().at(1)->menuAction()->isVisible());
+        QVERIFY(w.childMenus().at(2)->menuAction()->isVisible());
         QCOMPARE(int(w.Document.TimeSeriesLines(0, 3).Symbol), 5 * 256 + 3);
 
         w.MoveLine(1, 0, 3, 0);
@@ -390,7 +402,7 @@ private slots:
         QVERIFY(entries(w, 1).isEmpty());
         QVERIFY(w.Document.PlotInfo.RightAxis.Units.isEmpty());
         checkInStep(w);
-        QVERIFY(w.childMenus().at(1)->menuAction()->isVisible()); // the Edit menu stays
+        QVERIFY(w.childMenus().at(2)->menuAction()->isVisible()); // the Edit menu stays
 
         legend(w, 0)->item(0)->setSelected(true);
         legend(w, 0)->item(2)->setSelected(true);
@@ -402,7 +414,7 @@ private slots:
         w.action("mnuPopSelectAlli")->trigger();
         w.action("mnuPopDeletei")->trigger();
         checkInStep(w);
-        QVERIFY(w.childMenus().at(0)->menuAction()->isVisible()); // "&Edit" with "&Add Series..."
+        QVERIFY(w.childMenus().at(1)->menuAction()->isVisible()); // "&Edit" with "&Add Series..."
         QCOMPARE(w.action("mnuAdd")->text(), QStringLiteral("&Add Series..."));
     }
 
@@ -429,7 +441,7 @@ private slots:
         QCOMPARE(entries(w, 1), QStringList {"Y"});
         QCOMPARE(legend(w, 0)->currentRow(), -1);
         checkInStep(w);
-        w.Document.FileName = "x";
+        markSaved(w);
     }
 
     // Dragging entries with the mouse moves series within and between lists.
@@ -484,7 +496,7 @@ private slots:
         QCOMPARE(w.DragRow, -1);
         QVERIFY(from->cursor().shape() != Qt::SizeVerCursor);
         checkInStep(w);
-        w.Document.FileName = "x";
+        markSaved(w);
     }
 
     // Right releases: the empty list's popup, an entry's popup (adding the
@@ -537,7 +549,7 @@ private slots:
         QCOMPARE(shown, QStringList {"mnuPopup"});
         QCOMPARE(w.ActiveLegend, 0);
         QCOMPARE(w.CurrentLine[0], 2);
-        w.Document.FileName = "x";
+        markSaved(w);
     }
 
     // The Edit and View menus act on the list in use.
@@ -568,7 +580,7 @@ private slots:
         QVERIFY(w.action("mnuPopShowRegressioni")->isChecked());
         w.mnuView_Click();
         QVERIFY(w.action("mnuSummary")->isEnabled());
-        w.Document.FileName = "x";
+        markSaved(w);
     }
 
     // The tooltip shows the regression of the series under the pointer.
@@ -589,7 +601,7 @@ private slots:
         QCOMPARE(legend(w, 0)->toolTip(), QStringLiteral(" no regression line"));
         w.lstLegend_MouseMove(0, 100, rowMiddle(w, 5));
         QVERIFY(legend(w, 0)->toolTip().isEmpty());
-        w.Document.FileName = "x";
+        markSaved(w);
     }
 
     // The marker strip draws each visible row's marker beside it, also after
@@ -627,7 +639,7 @@ private slots:
         }
         QCOMPARE(sizes.at(0), sizes.at(1)); // size classes 9 and 3 look alike
         QVERIFY(sizes.at(0) > 0);
-        w.Document.FileName = "x";
+        markSaved(w);
     }
 
     // The plot is drawn into its picture when the document or the size
@@ -715,7 +727,7 @@ private slots:
         QCOMPARE(pickRequests.size(), 1);
         QVERIFY(!pickRequests.first().Constituents); // drugs for an adverse-event plot
         checkInStep(w);
-        w.Document.FileName = "x";
+        markSaved(w);
     }
 
     void appendBelowTheLast()
@@ -737,7 +749,7 @@ private slots:
         QCOMPARE(int(w.Document.TimeSeriesLines(0, 7).Symbol), 5 * 256 + 16);
         QCOMPARE(w.NextSeriesNumber, 16);
         checkInStep(w);
-        w.Document.FileName = "x";
+        markSaved(w);
     }
 
     // The 7th series gets marker 8, as appended series do.
@@ -750,7 +762,7 @@ private slots:
         picks << QStringList {"A"};
         w.AddSeries(false, false);
         QCOMPARE(int(w.Document.TimeSeriesLines(0, 1).Symbol) & 0xFF, 8);
-        w.Document.FileName = "x";
+        markSaved(w);
     }
 
     void blankNameAddsAnEmptySeries()
@@ -765,7 +777,7 @@ private slots:
         QCOMPARE(w.Document.TimeSeriesLines(0, 1).Colour, SeriesOperations::SeriesColour(1));
         QCOMPARE(w.Document.TimeSeriesLines(0, 2).Colour, SeriesOperations::SeriesColour(1));
         QCOMPARE(w.NextSeriesNumber, 2);
-        w.Document.FileName = "x";
+        markSaved(w);
     }
 
     // A scatter plot that follows an adverse event keeps its named series.
@@ -781,7 +793,7 @@ private slots:
         QCOMPARE(entries(w, 0), (QStringList {"D1", "D2"}));
         QCOMPARE(w.Document.ScatterLines.upperBound(), 2);
         checkInStep(w);
-        w.Document.FileName = "x";
+        markSaved(w);
     }
 
     void error100TakesTheSeriesBack()
@@ -793,7 +805,7 @@ private slots:
         w.AddSeries(false, false);
         QCOMPARE(entries(w, 0), (QStringList {"A", "C"}));
         checkInStep(w);
-        w.Document.FileName = "x";
+        markSaved(w);
     }
 
     void cancelAddsNothing()
@@ -803,7 +815,7 @@ private slots:
         w.SetCaption();
         w.AddSeries(false, false); // no picks: cancelled
         QCOMPARE(w.Document.TimeSeriesCount[0], qint16(0));
-        QVERIFY(w.childMenus().at(0)->menuAction()->isVisible());
+        QVERIFY(w.childMenus().at(1)->menuAction()->isVisible());
     }
 
     void replaceSelected()
@@ -828,7 +840,7 @@ private slots:
         legend(w, 0)->setCurrentRow(-1);
         w.AddSeries(true, false);
         QCOMPARE(pickRequests.size(), 2);
-        w.Document.FileName = "x";
+        markSaved(w);
     }
 
     void setMajor()
@@ -850,7 +862,7 @@ private slots:
         picks << QStringList {"AE3"};
         w.mnuSetMajor_Click();
         QCOMPARE(w.MajorItem(), QStringLiteral("AE2"));
-        w.Document.FileName = "x";
+        markSaved(w);
     }
 
     // GetMajor picks the item of a new plot, and the X item of a scatter plot.
@@ -922,7 +934,7 @@ private slots:
         });
         w.AddSeries(false, false);
         QCOMPARE(entries(w, 0), QStringList {"Headache"});
-        w.Document.FileName = "x";
+        markSaved(w);
     }
 
     // The layout keeps the lists side by side under the plot whatever the size.
@@ -993,7 +1005,7 @@ private slots:
         checkInStep(*w);
         QDir().mkpath(QDir::tempPath());
         w->grab().save(QDir::temp().filePath("frmTimeChild.png"));
-        w->Document.FileName = "x";
+        markSaved(*w);
         main.close();
     }
 

@@ -35,6 +35,10 @@ private slots:
         QVERIFY(DocumentChanged(doc));
         doc.TimeSeriesLines(0, 1).Colour ^= 1;
         QVERIFY(!DocumentChanged(doc));
+        // A root row longer than the first piece the change test decodes.
+        doc.MajorItem = QString(100000, QLatin1Char('M'));
+        QVERIFY(SaveDocument(doc, doc.FileName, error));
+        QVERIFY(!DocumentChanged(doc));
         QVERIFY(QFile::remove(doc.FileName));
         QVERIFY(DocumentChanged(doc)); // the file has gone
     }

@@ -1,0 +1,314 @@
+// Tests of the time-series window's document and menu commands: opening a
+// saved plot from the main window's Open, Save and Save As with the change
+// test and a failing save, the menus' items and commands, the series options,
+// the regression summary and sample view through the record picker, Plot
+// Options and printing.
+#include "MenuTable.h"
+#include "PlotDocumentStore.h"
+#include "PrintOptions.h"
+#include "ProgramPrinter.h"
+#include "ScriptedPrompts.h"
+#include "SeriesFixture.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "TimeSeriesService.h"
+#include "TimeSeriesViews.h"
+#include "clsDBWrapper.h"
+#include "frmMain.h"
+#include "frmTimeChild.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(VIGITRAX_FIXTURES_TS "/") + QLatin1String(name);
+}
+
+QListWidget* legend(frmTimeChild& w, int side)
+{
+    return w.findChild<QListWidget*>(QStringLiteral("lstLegend%1").arg(side));
+}
+
+} // namespace
+
+class tst_TimeChildDocument : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir;
+    std::unique_ptr<SeriesFixture::FakeSource> source;
+
+    // A copy of a committed document under a new name in the temporary folder.
+    QString copy(const char* name, const QString& as)
+    {
+        const QString path = dir.filePath(as);
+        QFile::remove(path);
+        QFile::copy(fixture(name), path);
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+    std::unique_ptr<frmTimeChild> opened(const QString& path)
+    {
+        auto w = std::make_unique<frmTimeChild>();
+        w->setScatterGraph(path.endsWith(QLatin1String("SP"), Qt::CaseInsensitive));
+        if (!w->OpenFile(path))
+            return nullptr;
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnvironment::init();
+        QVERIFY(dir.isValid());
+        RegisterTimeSeriesWindow();
+        TimeSeriesService::SetReader(SeriesFixture::readRows);
+        source = std::make_unique<SeriesFixture::FakeSource>();
+        TimeSeriesService::SetSource(source.get());
+    }
+    void cleanup()
+    {
+        PlotDocumentStore::SetCommitHook({});
+        frmTimeChild::setRecordPicker({});
+        frmTimeChild::setSymbolChooser({});
+        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    // Open Saved Analysis on a .TS in capitals: a window with the lines,
+    // none selected, captioned by the file.
+    void openFromTheMainWindow()
+    {
+        ScriptedPrompts prompts;
+        frmMain main;
+        main.show();
+        const QString path = copy("TimeSeries.TS", QStringLiteral("PLOT.TS"));
+        prompts.chooseFile(path);
+        main.mnuOpen_Click();
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+        auto* w = qobject_cast<frmTimeChild*>(main.mdiArea()->subWindowList().first()->widget());
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Time Series: PLOT.TS"));
+        QCOMPARE(legend(*w, 0)->count(), 2);
+        QCOMPARE(legend(*w, 1)->count(), 1);
+        QVERIFY(legend(*w, 0)->selectedItems().isEmpty());
+        QVERIFY(legend(*w, 1)->selectedItems().isEmpty());
+        QVERIFY(!w->DocumentChanged());
+        QVERIFY(prompts.shown.isEmpty());
+        // The normal Edit menu has taken the empty one's place.
+        QVERIFY(!w->childMenus().contains(nullptr));
+        main.close();
+    }
+
+    // A file that cannot be read: the message once, and no window.
+    void unreadableFileMakesNoWindow()
+    {
+        ScriptedPrompts prompts;
+        frmMain main;
+        main.show();
+        const QString path = dir.filePath(QStringLiteral("notes.ts"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("plain text\n");
+        file.close();
+        prompts.chooseFile(path);
+        main.mnuOpen_Click();
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 0);
+        QCOMPARE(prompts.shown.size(), 1);
+        QVERIFY(prompts.shown[0].text.endsWith(
+            QStringLiteral("This file is corrupt or of the wrong type, and cannot be read.")));
+        main.close();
+    }
+
+    void saveAndChangeTest()
+    {
+        ScriptedPrompts prompts;
+        const QString path = copy("TimeSeries.TS", QStringLiteral("save.TS"));
+        auto w = opened(path);
+        QVERIFY(w);
+        QVERIFY(!w->DocumentChanged());
+        w->Document.UserTitle = QStringLiteral("Changed title");
+        QVERIFY(w->DocumentChanged());
+        QVERIFY(w->mnuSave_Click());
+        QVERIFY(!w->DocumentChanged());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Time Series: save.TS"));
+
+        // A save that fails keeps the old file, says so, and Yes in the close
+        // question keeps the window open.
+        const QByteArray before = TestEnvironment::readFile(path);
+        w->Document.UserTitle = QStringLiteral("Another title");
+        PlotDocumentStore::SetCommitHook(
+            [](const QString&) { return QStringLiteral("Disk full"); });
+        prompts.answer(Prompt::Yes);
+        QVERIFY(!w->close());
+        QCOMPARE(prompts.shown.size(), 2);
+        QVERIFY(prompts.shown[1].text.contains(QStringLiteral("Disk full")));
+        QCOMPARE(TestEnvironment::readFile(path), before);
+        PlotDocumentStore::SetCommitHook({});
+        prompts.answer(Prompt::Yes);
+        QVERIFY(w->close());
+        QVERIFY(TestEnvironment::readFile(path).contains("Another title"));
+    }
+
+    void saveAsNamesTheWindow()
+    {
+        ScriptedPrompts prompts;
+        auto w = opened(copy("Scatter.SP", QStringLiteral("first.SP")));
+        QVERIFY(w);
+        w->Document.UserTitle = QStringLiteral("Drug A/B: 2001");
+        const QString target = dir.filePath(QStringLiteral("x.SP"));
+        prompts.chooseFile(target);
+        QVERIFY(w->mnuSaveAs_Click());
+        QCOMPARE(prompts.fileRequests.size(), 1);
+        QCOMPARE(prompts.fileRequests[0].fileName, QStringLiteral("Drug AB 2001"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Scatter Plot: x.SP"));
+        QCOMPARE(w->Document.FileName, target);
+        QVERIFY(QFile::exists(target));
+        // Cancelled: nothing written, nothing renamed.
+        QVERIFY(!w->mnuSaveAs_Click());
+        QCOMPARE(w->Document.FileName, target);
+        w->close();
+    }
+
+    // The menu bar: File, the two Edit menus, View, Database, Settings,
+    // Window, Help; forwarded items carry their command.
+    void menusAndCommands()
+    {
+        auto w = opened(copy("TimeSeries.TS", QStringLiteral("menus.TS")));
+        QVERIFY(w);
+        QStringList names;
+        for (QMenu* menu : w->childMenus())
+            names << menu->objectName();
+        QCOMPARE(names,
+            (QStringList {"mnuFile", "mnuEditEmpty", "mnuEdit", "mnuView", "mnuDatabase",
+                "mnuSettings", "mnuWindow", "mnuHelp"}));
+        QAction* merge = w->action(QStringLiteral("mnuMergeSampleData"));
+        QCOMPARE(merge->text(), QStringLiteral("&Merge Sampling Data..."));
+        QCOMPARE(merge->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+        QCOMPARE(
+            merge->property(MenuTable::CommandProperty).toInt(), int(Command::MergeSampleData));
+        QCOMPARE(w->action(QStringLiteral("mnuPrint"))->property("HelpContextID").toInt(), 21800);
+        QCOMPARE(
+            w->action(QStringLiteral("mnuOptions"))->text(), QStringLiteral("Plot &Options..."));
+        // Enable Manual Outliers twice comes back to the start.
+        QAction* outliers = w->action(QStringLiteral("mnuManualOutliers"));
+        QVERIFY(!outliers->isChecked());
+        outliers->trigger();
+        QVERIFY(w->Document.PlotInfo.ManualOutliers);
+        outliers->trigger();
+        QVERIFY(!w->Document.PlotInfo.ManualOutliers);
+        w->Document.FileName.clear();
+        w->Document.TimeSeriesCount = {0, 0};
+        w->close();
+    }
+
+    void seriesSymbolAndColour()
+    {
+        ScriptedPrompts prompts;
+        auto w = opened(copy("TimeSeries.TS", QStringLiteral("symbols.TS")));
+        QVERIFY(w);
+        w->ActiveLegend = 0;
+        legend(*w, 0)->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+        legend(*w, 0)->item(0)->setSelected(true);
+        qint16 offered = 0;
+        frmTimeChild::setSymbolChooser([&offered](qint16 initial) {
+            offered = initial;
+            return std::optional<qint16>(qint16(7 * 256 + 3));
+        });
+        const qint16 second = w->Document.TimeSeriesLines(0, 2).Symbol;
+        w->action(QStringLiteral("mnuPopSymbol"))->trigger();
+        QCOMPARE(offered, second); // the current entry's symbol
+        QCOMPARE(w->Document.TimeSeriesLines(0, 1).Symbol, qint16(7 * 256 + 3));
+        QCOMPARE(w->Document.TimeSeriesLines(0, 2).Symbol, second); // not selected
+        frmTimeChild::setSymbolChooser([](qint16) { return std::optional<qint16>(); });
+        w->action(QStringLiteral("mnuPopSymbol"))->trigger();
+        QCOMPARE(w->Document.TimeSeriesLines(0, 1).Symbol, qint16(7 * 256 + 3));
+
+        prompts.chooseColour(QColor(10, 20, 30));
+        w->action(QStringLiteral("mnuPopColor"))->trigger();
+        QCOMPARE(w->Document.TimeSeriesLines(0, 1).Colour, qint32(10 | 20 << 8 | 30 << 16));
+        QCOMPARE(prompts.colourRequests.size(), 1);
+        w->Document.FileName.clear();
+        w->Document.TimeSeriesCount = {0, 0};
+        w->close();
+    }
+
+    void regressionSummaryAndSamples()
+    {
+        ScriptedPrompts prompts;
+        auto w = opened(copy("TimeSeries.TS", QStringLiteral("summary.TS")));
+        QVERIFY(w);
+        QString caption;
+        frmTimeChild::setRecordPicker(
+            [&caption](MemoryRecordset& rows, const QString& title, const QString&, int help) {
+                caption = title;
+                Q_UNUSED(help);
+                for (QSqlRecord& row : rows.rows) {
+                    const int check = row.indexOf(QStringLiteral("chkShow Line"));
+                    if (check >= 0)
+                        row.setValue(check, true);
+                    const int include = row.indexOf(QStringLiteral("chkIncludeSample"));
+                    if (include >= 0)
+                        row.setValue(include, false);
+                }
+                return true;
+            });
+        w->mnuSummary_Click();
+        QCOMPARE(caption, QStringLiteral("Regression Statistics for Time Series: summary.TS"));
+        QVERIFY(w->Document.TimeSeriesLines(0, 2).ShowRegressionLine);
+        QVERIFY(w->Document.PlotInfo.LeftAxis.ShowRegressionLine);
+
+        w->ActiveLegend = 0;
+        w->CurrentLine = {1, 0};
+        w->mnuPopPickSamples_Click();
+        for (const QSqlRecord& row : w->Document.TimeSeriesLines(0, 1).DBSamples->rows)
+            QVERIFY(!row.value(QStringLiteral("chkIncludeSample")).toBool());
+        // A line without samples: the message, nothing else.
+        w->CurrentLine = {2, 0};
+        w->Document.TimeSeriesLines(0, 2).DBSamples->rows.clear();
+        w->mnuPopPickSamples_Click();
+        QCOMPARE(prompts.shown.last().text, QStringLiteral("There are no data points to view!"));
+        w->Document.FileName.clear();
+        w->Document.TimeSeriesCount = {0, 0};
+        w->close();
+    }
+
+    void printing()
+    {
+        ScriptedPrompts prompts;
+        ProgramPrinter::System none;
+        none.installed = [] { return QStringList(); };
+        none.defaultPrinter = [] { return QString(); };
+        none.pdfPrinter = false;
+        ProgramPrinter::setSystem(none);
+        auto w = opened(copy("TimeSeries.TS", QStringLiteral("print.TS")));
+        QVERIFY(w);
+        w->mnuPrint_Click();
+        w->mnuPageLayout_Click();
+        QCOMPARE(prompts.titles(), (QStringList {"Printing Unavailable", "Feature Unavailable"}));
+        QVERIFY(prompts.shown[0].text.endsWith(QStringLiteral(" cannot print!")));
+
+        ProgramPrinter::System pdf = none;
+        pdf.pdfPrinter = true;
+        ProgramPrinter::setSystem(pdf);
+        ProgramPrinter::instance().select(ProgramPrinter::pdfPrinterTitle());
+        const QString out = dir.filePath(QStringLiteral("plot.pdf"));
+        prompts.chooseFile(out);
+        w->action(QStringLiteral("keyPrint"))->trigger(); // Ctrl+P
+        QVERIFY(QFile::exists(out));
+        ProgramPrinter::setSystem({});
+        w->close();
+    }
+};
+
+QTEST_MAIN(tst_TimeChildDocument)
+#include "tst_TimeChildDocument.moc"

@@ -1,0 +1,341 @@
+// frmTimeChild: the window's File, Database, Settings, Window and Help menus,
+// the series options (regression line, dates, symbol, colour), the regression
+// summary and sample view, Plot Options, manual outliers and printing.
+#include "frmTimeChild.h"
+
+#include "ChildWindowMenus.h"
+#include "DrawingSurface.h"
+#include "FormManipulation.h"
+#include "MainTravenor.h"
+#include "PlotPrinting.h"
+#include "Print.h"
+#include "PrintDevice.h"
+#include "PrintOptions.h"
+#include "Prompt.h"
+#include "RegressionSummary.h"
+#include "SampleView.h"
+#include "StudyChecks.h"
+#include "TimeChildMenus.h"
+#include "TimeSeriesBase.h"
+#include "TimeSeriesViews.h"
+#include "frmEditPlot.h"
+#include "frmLayout.h"
+#include "frmMain.h"
+#include "frmSymbols.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+
+namespace {
+
+frmTimeChild::RecordPicker g_recordPicker;
+frmTimeChild::SymbolChooser g_symbolChooser;
+
+frmMain* mainWindow()
+{
+    return qobject_cast<frmMain*>(FormManipulation::MainWindow());
+}
+
+} // namespace
+
+void frmTimeChild::setRecordPicker(RecordPicker picker)
+{
+    g_recordPicker = std::move(picker);
+}
+
+void frmTimeChild::setSymbolChooser(SymbolChooser chooser)
+{
+    g_symbolChooser = std::move(chooser);
+}
+
+// ---- menus ---------------------------------------------------------------------------------
+
+void frmTimeChild::BuildDocumentMenus()
+{
+    MenuTableBuild file = MenuTable::Build(this, TimeChildMenus::FileMenu());
+    MenuTableBuild trailing = MenuTable::Build(this, TimeChildMenus::TrailingMenus());
+    QHash<QString, QAction*> items = file.items;
+    items.insert(trailing.items);
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        actions.insert(it.key(), it.value());
+    documentMenus = file.menus + trailing.menus;
+    // This window shows some main-window commands under captions of its own
+    // ("&Merge Sampling Data..."); the items still stand for the command.
+    for (const auto& table : {TimeChildMenus::FileMenu(), TimeChildMenus::TrailingMenus()})
+        for (const MenuEntry& e : table)
+            if (e.command && e.caption)
+                items.value(QString::fromLatin1(e.name))->setText(QString::fromLatin1(e.caption));
+
+    auto on = [this](const char* name, std::function<void()> handler) {
+        if (QAction* a = actions.value(QLatin1String(name)))
+            connect(a, &QAction::triggered, this, std::move(handler));
+    };
+    frmMain* main = mainWindow();
+    // The shared items reach the main window's commands; Tile is this
+    // window's own (tiled side by side).
+    QHash<QString, QAction*> shared = items;
+    shared.remove(QStringLiteral("mnuTile"));
+    ChildWindowMenus::Hooks hooks;
+    hooks.close = [this] { close(); };
+    hooks.pageLayout = [this] { mnuPageLayout_Click(); };
+    hooks.print = [this] { mnuPrint_Click(); };
+    ChildWindowMenus::Connect(main, this, shared, hooks);
+    on("mnuTile", [] {
+        if (frmMain* m = mainWindow())
+            m->Arrange(2);
+    });
+    on("mnuExportDatabaseSettings", ChildWindowMenus::Forward(main, Command::ExportDatabase));
+    on("mnuOtherSite", [] {
+        if (frmMain* m = mainWindow())
+            m->mnuOtherSite_Click();
+    });
+    on("mnuOpen", [] {
+        if (frmMain* m = mainWindow())
+            m->mnuOpen_Click();
+    });
+    for (const auto& [name, slot] :
+        {std::pair {"mnuWebHome", "mnuWebHome_Click"}, std::pair {"mnuWebFAQs", "mnuWebFAQs_Click"},
+            std::pair {"mnuWebNews", "mnuWebNews_Click"},
+            std::pair {"mnuWebMaker", "mnuWebMaker_Click"}})
+        on(name, [slot] {
+            if (frmMain* m = mainWindow())
+                QMetaObject::invokeMethod(m, slot);
+        });
+    on("mnuInformation", [] {
+        if (frmMain* m = mainWindow())
+            QMetaObject::invokeMethod(m, "mnuInformation_Click");
+    });
+    for (const auto& [name, view] :
+        {std::pair {"mnuStiff", "Stiff Pattern"}, std::pair {"mnuTrilinear", "Trilinear Diagram"},
+            std::pair {"mnuTimeSeries", "Time Series"},
+            std::pair {"mnuScatterPlot", "Scatter Plot"}})
+        on(name, [view = QString::fromLatin1(view)] {
+            if (frmMain* m = mainWindow())
+                MainTravenor::ShowPlotWindow(*m, view, QString());
+        });
+    on("mnuSave", [this] { mnuSave_Click(); });
+    on("mnuSaveAs", [this] { mnuSaveAs_Click(); });
+    on("mnuOptions", [this] { mnuOptions_Click(); });
+    on("mnuManualOutliers", [this] { mnuManualOutliers_Click(); });
+    actions.value(QStringLiteral("mnuManualOutliers"))->setCheckable(true);
+    if (QMenu* fileMenu = file.menus.value(0))
+        connect(fileMenu, &QMenu::aboutToShow, this, [this, items] {
+            actions.value(QStringLiteral("mnuSave"))->setEnabled(true);
+            actions.value(QStringLiteral("mnuSaveAs"))->setEnabled(true);
+            ChildWindowMenus::RefreshRecentFiles(mainWindow(), this, items);
+        });
+
+    // The legend's Edit and popup items of the series options.
+    on("mnuPopShowRegression", [this] { ToggleRegressionLine(false); });
+    on("mnuPopShowRegressioni", [this] { ToggleRegressionLine(true); });
+    on("mnuPopDates", [this] { SetSeriesDates(false); });
+    on("mnuPopDatesi", [this] { SetSeriesDates(true); });
+    on("mnuPopSymbol", [this] { SetSeriesSymbol(false); });
+    on("mnuPopSymboli", [this] { SetSeriesSymbol(true); });
+    on("mnuPopColor", [this] { SetSeriesColour(false); });
+    on("mnuPopColori", [this] { SetSeriesColour(true); });
+    on("mnuPopPickSamples", [this] { mnuPopPickSamples_Click(); });
+    on("mnuPopPickSamplesi", [this] { mnuPopPickSamples_Click(); });
+    on("mnuSummary", [this] { mnuSummary_Click(); });
+    setPrintHook([this] { mnuPrint_Click(); });
+    setSaveHooks([this] { return mnuSave_Click(); }, [this] { return SaveDocumentAs(); });
+    setPlotOptionsOpener([](frmTimeChild& window, int code) {
+        const int pages = window.ScatterGraph() ? 5 : 3;
+        window.OpenPlotOptions(pages + 256 * code);
+    });
+}
+
+// ---- settings ------------------------------------------------------------------------------
+
+void frmTimeChild::OpenPlotOptions(int tag)
+{
+    TimeSeriesBase::PlotInfoEditBuffer() = Document.PlotInfo;
+    frmEditPlot dialog(this);
+    dialog.CallingForm = [this] { return RefreshView(QStringLiteral("Axes"), true); };
+    dialog.Activate(tag);
+    dialog.exec();
+}
+
+void frmTimeChild::mnuOptions_Click()
+{
+    OpenPlotOptions(263);
+}
+
+void frmTimeChild::mnuManualOutliers_Click()
+{
+    QAction* item = actions.value(QStringLiteral("mnuManualOutliers"));
+    Document.PlotInfo.ManualOutliers = item->isChecked();
+    RefreshView(QStringLiteral("Database"), false);
+    Form_Resize();
+}
+
+// ---- series options ------------------------------------------------------------------------
+
+QList<QPair<int, int>> frmTimeChild::SelectedLines(bool bothLists) const
+{
+    QList<QPair<int, int>> lines;
+    const int first = ActiveLegend;
+    for (int side : bothLists ? QList<int> {first, 1 - first} : QList<int> {first}) {
+        QListWidget* list = lstLegend[std::size_t(side)];
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->isSelected()
+                && row + 1 <= Document.TimeSeriesCount[std::size_t(side)])
+                lines.append({side, row + 1});
+    }
+    return lines;
+}
+
+PlotLine* frmTimeChild::StartLine()
+{
+    const int side = ActiveLegend;
+    QListWidget* list = lstLegend[std::size_t(side)];
+    int row = list->currentRow();
+    if (row < 0)
+        for (int r = 0; r < list->count() && row < 0; ++r)
+            if (list->item(r)->isSelected())
+                row = r;
+    if (row < 0 || row + 1 > Document.TimeSeriesCount[std::size_t(side)])
+        return nullptr;
+    return &Document.TimeSeriesLines(side, row + 1);
+}
+
+void frmTimeChild::ToggleRegressionLine(bool bothLists)
+{
+    const int side = ActiveLegend;
+    const int current = CurrentLine[std::size_t(side)];
+    if (current < 1 || current > Document.TimeSeriesCount[std::size_t(side)])
+        return;
+    PlotLine& line = Document.TimeSeriesLines(side, current);
+    line.ShowRegressionLine = !line.ShowRegressionLine;
+    const bool shown = line.ShowRegressionLine;
+    for (const char* name : {"mnuPopShowRegression", "mnuPopShowRegressioni"})
+        if (QAction* a = actions.value(QLatin1String(name)))
+            a->setChecked(shown);
+    for (const auto& [s, n] : SelectedLines(bothLists))
+        Document.TimeSeriesLines(s, n).ShowRegressionLine = shown;
+    Form_Paint();
+}
+
+void frmTimeChild::SetSeriesDates(bool bothLists)
+{
+    Q_UNUSED(bothLists);
+    // The date step of this program selects nothing, so the command ends
+    // after the study check.
+    MainTravenor::CheckPlotSite(Document.Site, QStringLiteral("date selection"));
+}
+
+void frmTimeChild::SetSeriesSymbol(bool bothLists)
+{
+    const PlotLine* start = StartLine();
+    if (!start)
+        return;
+    std::optional<qint16> chosen;
+    if (g_symbolChooser) {
+        chosen = g_symbolChooser(start->Symbol);
+    } else {
+        frmSymbols dialog(this);
+        dialog.InitialSymbol = start->Symbol;
+        dialog.exec();
+        if (!dialog.Cancelled)
+            chosen = dialog.UserSelection;
+    }
+    if (!chosen)
+        return;
+    for (const auto& [s, n] : SelectedLines(bothLists))
+        Document.TimeSeriesLines(s, n).Symbol = *chosen;
+    Form_Paint();
+    RefreshStrip(0);
+    RefreshStrip(1);
+}
+
+void frmTimeChild::SetSeriesColour(bool bothLists)
+{
+    if (const PlotLine* start = StartLine()) {
+        const Prompt::ColourChoice choice
+            = Prompt::colour(QStringLiteral("Color"), Surface::toQColor(start->Colour));
+        if (choice.accepted)
+            for (const auto& [s, n] : SelectedLines(bothLists))
+                Document.TimeSeriesLines(s, n).Colour = Surface::fromQColor(choice.colour);
+    }
+    Form_Paint();
+    RefreshStrip(0);
+    RefreshStrip(1);
+}
+
+// ---- record picker views -------------------------------------------------------------------
+
+void frmTimeChild::mnuSummary_Click()
+{
+    MemoryRecordset table = RegressionSummary::Build(Document);
+    if (!g_recordPicker)
+        return;
+    if (g_recordPicker(table, RegressionSummary::Caption(windowTitle()),
+            RegressionSummary::Instructions(), RegressionSummary::HelpContext)
+        && !table.rows.isEmpty()) {
+        RegressionSummary::Apply(table, Document);
+        Form_Paint();
+    }
+}
+
+void frmTimeChild::mnuPopPickSamples_Click()
+{
+    const int side = ActiveLegend;
+    const int current = CurrentLine[std::size_t(side)];
+    if (current >= 1 && current <= Document.TimeSeriesCount[std::size_t(side)]) {
+        PlotLine& series = Document.TimeSeriesLines(side, current);
+        PlotLine* companion = ScatterGraph() && current <= Document.ScatterLines.upperBound()
+            ? &Document.ScatterLines(side, current)
+            : nullptr;
+        std::optional<MemoryRecordset> table = SampleView::Build(series, companion);
+        if (!table) {
+            Prompt::show({QStringLiteral("View Samples"),
+                QStringLiteral("There are no data points to view!"), Prompt::Icon::None,
+                Prompt::Buttons::Ok});
+        } else if (g_recordPicker
+            && g_recordPicker(*table, windowTitle(), SampleView::Instructions(series, companion),
+                SampleView::HelpContext)) {
+            SampleView::WriteBack(*table, series, companion);
+        }
+    }
+    RefreshView(QStringLiteral("Dates"), false);
+    Form_Resize();
+}
+
+// ---- printing ------------------------------------------------------------------------------
+
+void frmTimeChild::mnuPageLayout_Click()
+{
+    if (Print::GetDefaultPrinterName().isEmpty()) {
+        Prompt::show({QStringLiteral("Feature Unavailable"),
+            QStringLiteral("The page layouts are unavailable because there is no default printer "
+                           "selected."),
+            Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
+        return;
+    }
+    PrintOptions options;
+    options.load(0);
+    frmLayout dialog(options, 780, mainWindow());
+    dialog.exec();
+}
+
+void frmTimeChild::mnuPrint_Click()
+{
+    if (Print::GetDefaultPrinterName().isEmpty()) {
+        Prompt::show({QStringLiteral("Printing Unavailable"),
+            QStringLiteral("There is no default printer selected, ")
+                + MainTravenor::ApplicationTitle + QStringLiteral(" cannot print!"),
+            Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
+        return;
+    }
+    PrintOptions options;
+    options.load(0);
+    PrintDevice& printer = Print::Printer();
+    const PageMargins margins
+        = printer.orientation() == 2 ? options.landscapeMargins() : options.portraitMargins();
+    QString error;
+    if (!PlotPrinting::PrintPlot(Document, printer, margins, &error) && !error.isEmpty())
+        Prompt::show(
+            {MainTravenor::ApplicationTitle, QStringLiteral("The plot was not printed.\n") + error,
+                Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
+}

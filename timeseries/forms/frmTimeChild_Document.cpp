@@ -1,0 +1,102 @@
+// frmTimeChild: the document commands: opening a saved plot, Save, Save As
+// and the change test of the close question.
+#include "frmTimeChild.h"
+
+#include "FileDialogs.h"
+#include "MainTravenor.h"
+#include "PlotDocumentStore.h"
+#include "Prompt.h"
+#include "clsDBWrapper.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+bool frmTimeChild::OpenFile(const QString& file)
+{
+    Form_Load();
+    PlotDocumentFile::ReadError error;
+    if (!PlotDocumentStore::OpenDocument(file, Document, error)) {
+        // The document is as it was; the dispatcher discards the window.
+        Prompt::show({MainTravenor::ApplicationTitle, PlotDocumentFile::CorruptFileMessage(error),
+            Prompt::Icon::None, Prompt::Buttons::Ok});
+        return false;
+    }
+    const QString title = Document.UserTitle.trimmed();
+    const QString text = Document.UserText.trimmed();
+    settingTitle = true;
+    txtTitle->setText(title);
+    settingTitle = false;
+    txtUserText->setPlainText(text);
+    Document.UserTitle = title;
+    Document.UserText = text;
+    if (QAction* outliers = actions.value(QStringLiteral("mnuManualOutliers")))
+        outliers->setChecked(Document.PlotInfo.ManualOutliers);
+    setWindowTitle(PlotDocumentStore::DocumentCaption(Document));
+    FillLegendLists();
+    if (isVisible())
+        Form_Resize();
+    if (QAction* database = actions.value(QStringLiteral("mnuDatabase"))) {
+        clsDB32API* db = DBWrapper().clsMyDB();
+        database->setEnabled(db && Document.Site.Compare(db->Site()) == 0);
+    }
+    if ((Document.TimeSeriesCount[0] >= 1 || Document.TimeSeriesCount[1] >= 1)
+        && mnuEditEmpty->menuAction()->isVisible()) {
+        mnuEditEmpty->menuAction()->setVisible(false);
+        mnuEdit->menuAction()->setVisible(true);
+        UpdateLegendMenus();
+    }
+    return true;
+}
+
+bool frmTimeChild::SaveTo(const QString& path)
+{
+    QString error;
+    if (PlotDocumentStore::SaveDocument(Document, path, error))
+        return true;
+    Prompt::show({MainTravenor::ApplicationTitle,
+        QStringLiteral("The plot could not be saved to ") + path + QStringLiteral(".\n") + error,
+        Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
+    return false;
+}
+
+bool frmTimeChild::mnuSave_Click()
+{
+    if (Document.FileName.trimmed().isEmpty())
+        return mnuSaveAs_Click();
+    return SaveTo(Document.FileName);
+}
+
+bool frmTimeChild::mnuSaveAs_Click()
+{
+    if (!SaveDocumentAs())
+        return false;
+    setWindowTitle(PlotDocumentStore::DocumentCaption(Document));
+    return true;
+}
+
+bool frmTimeChild::SaveDocumentAs()
+{
+    const bool scatter = ScatterGraph();
+    const QString kind = PlotDocumentStore::DocumentKind(Document);
+    const QString extension = PlotDocumentStore::DocumentExtension(Document);
+    const QString filter = scatter ? QStringLiteral("Scatter Plots (*.SP)|*.SP")
+                                   : QStringLiteral("Time Series Plots (*.TS)|*.TS");
+    const QString path = FileUtils::ShowSaveFileDialog(kind, extension,
+        PlotDocumentStore::SuggestedFileName(Document), true, QStringLiteral("Save"), filter,
+        QString());
+    if (path.isEmpty())
+        return false;
+    const QString previous = Document.FileName;
+    Document.FileName = path;
+    if (SaveTo(path))
+        return true;
+    Document.FileName = previous;
+    return false;
+}
+
+bool frmTimeChild::DocumentChanged() const
+{
+    return PlotDocumentStore::DocumentChanged(Document);
+}
