@@ -69,6 +69,8 @@ public:
     void writeText(std::string_view text);
     // The lines a memory writer holds, which it then forgets.
     std::string take();
+    // Room for `bytes` of text, so that a memory writer of a known size grows once.
+    void reserve(std::size_t bytes) { m_buffer.reserve(bytes); }
 
 private:
     void flush();

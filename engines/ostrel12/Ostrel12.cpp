@@ -83,7 +83,11 @@ void run(const std::string& folder)
     OrderedParallel::runInOrder(
         blockCount,
         [&](std::size_t block) {
+            // A block is about as long as the last one this thread made: room for that
+            // saves growing the text many times over.
+            thread_local std::size_t lastPlot = 0;
             EngineTextWriter blockPlot;
+            blockPlot.reserve(lastPlot + lastPlot / 4);
             std::vector<ReportPoint> points;
             const std::size_t end = std::min(pairCount, (block + 1) * kPairsPerBlock);
             for (std::size_t linear = block * kPairsPerBlock; linear < end; ++linear) {
@@ -94,7 +98,9 @@ void run(const std::string& folder)
                 WriteInterPlotBlock(blockPlot, points, comparators.names[j],
                     adverseEvents.names[ae], limits[pair], periods[ae]);
             }
-            return blockPlot.take();
+            std::string made = blockPlot.take();
+            lastPlot = made.size();
+            return made;
         },
         [&](std::size_t, std::string& made) { plot.writeText(made); });
     plot.close();

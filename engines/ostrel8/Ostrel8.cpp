@@ -136,8 +136,13 @@ void run(const std::string& folder)
     OrderedParallel::runInOrder(
         blockCount,
         [&](std::size_t block) {
+            // A block is about as long as the last one this thread made: room for that
+            // saves growing the text many times over.
+            thread_local std::size_t lastTable = 0, lastPlot = 0;
             EngineTextWriter blockTable;
             EngineTextWriter blockPlot;
+            blockTable.reserve(lastTable + lastTable / 4);
+            blockPlot.reserve(lastPlot + lastPlot / 4);
             std::vector<SeriesPoint> points;
             const std::size_t end = std::min(pairCount, (block + 1) * kPairsPerBlock);
             for (std::size_t pair = block * kPairsPerBlock; pair < end; ++pair) {
@@ -166,7 +171,10 @@ void run(const std::string& folder)
                 WriteIntraPlotBlock(
                     blockPlot, series, adverseEvents.names[ae], drugs.names[drug], result, w);
             }
-            return Block {blockTable.take(), blockPlot.take()};
+            Block made {blockTable.take(), blockPlot.take()};
+            lastTable = made.table.size();
+            lastPlot = made.plot.size();
+            return made;
         },
         [&](std::size_t, Block& made) {
             table.writeText(made.table);
