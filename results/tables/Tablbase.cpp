@@ -34,9 +34,6 @@ namespace {
 // down; caught at the top of ConvertTableFile, never beyond.
 struct ConversionFailure { };
 
-// Rows stored per transaction.
-constexpr int LinesPerTransaction = 100;
-
 // Zero-length texts are stored as texts, never as Null (a null QString binds
 // as Null).
 QString NotNull(const QString& text)
@@ -66,7 +63,8 @@ public:
 private:
     QString ReadLine();
     QByteArrayView ReadBytes();
-    void StoreRow(QByteArrayView bytes, int columnCount, int bandBit, QStringList& longest);
+    void StoreRow(
+        QByteArrayView bytes, bool ascii, int columnCount, int bandBit, QStringList& longest);
     int ReadCount();
     void Begin();
     void Commit();
@@ -321,7 +319,10 @@ void TableFileConversion::ConvertTable(int ordinal)
     dataTables << name;
     Commit();
 
-    // The data rows, in file order, through one prepared statement of the table.
+    // The data rows, in file order, through one prepared statement of the
+    // table, in one transaction: the file being built is private and thrown
+    // away on any failure, so shorter transactions would protect nothing and
+    // each commit costs a round of locks and page writes.
     QStringList marks(columnCount + 1, QStringLiteral("?"));
     const QByteArray insertSql = QStringLiteral("INSERT INTO %1 VALUES (%2)")
                                      .arg(RTD::QuoteName(name), marks.join(", "))
@@ -336,7 +337,6 @@ void TableFileConversion::ConvertTable(int ordinal)
     insertRowOwner.reset(insertRow);
     QStringList longest(columnCount);
     int recordCount = 0;
-    int lineCounter = 0;
     bool rowStored = false; // a row was stored since the table began or the band last changed
     QByteArray pending = line.toUtf8(); // the line in hand, as bytes
     QByteArrayView bytes = pending;
@@ -348,13 +348,6 @@ void TableFileConversion::ConvertTable(int ordinal)
         const bool closing = ascii ? trimmed == "+" : decoded.trimmed() == QLatin1String("+");
         if (closing)
             break;
-        if (lineCounter == LinesPerTransaction) {
-            Commit();
-            lineCounter = 0;
-            Begin();
-        }
-        ++lineCounter;
-
         const bool separator = ascii ? trimmed == "-" : decoded.trimmed() == QLatin1String("-");
         if (separator) {
             if (rowStored) {
@@ -364,9 +357,9 @@ void TableFileConversion::ConvertTable(int ordinal)
         } else {
             rowStored = true;
             if (ascii)
-                StoreRow(bytes, columnCount, bandBit, longest);
+                StoreRow(bytes, true, columnCount, bandBit, longest);
             else
-                StoreRow(decoded.toUtf8(), columnCount, bandBit, longest);
+                StoreRow(decoded.toUtf8(), false, columnCount, bandBit, longest);
             ++recordCount;
         }
         // A table must be closed by its "+" line; a file that ends before it
@@ -418,11 +411,11 @@ void TableFileConversion::ConvertTable(int ordinal)
 
 // One data row: its cells between the "&" marks, the last one before the
 // two-character row end, each trimmed; the row's flags from the marks in its
-// last cell. `bytes` is UTF-8 (the decoded line written back when it was not).
+// last cell. `bytes` is UTF-8 (the decoded line written back when it was not);
+// `ascii` says whether it is all ASCII, which decoding never changes.
 void TableFileConversion::StoreRow(
-    QByteArrayView bytes, int columnCount, int bandBit, QStringList& longest)
+    QByteArrayView bytes, bool ascii, int columnCount, int bandBit, QStringList& longest)
 {
-    const bool ascii = IsAscii(bytes);
     const auto cellLength = [ascii](QByteArrayView cell) {
         return ascii ? cell.size() : QString::fromUtf8(cell).size();
     };
@@ -434,10 +427,13 @@ void TableFileConversion::StoreRow(
         return holder;
     };
     QByteArray holders[2];
+    // An ASCII cell is a view of the line, which outlives the row's step; a
+    // trimmed cell beyond ASCII lives in a holder the next cell reuses.
+    const auto lifetime = ascii ? SQLITE_STATIC : SQLITE_TRANSIENT;
     const auto bind = [&](int index, QByteArrayView cell) {
         // Zero-length texts are stored as texts, never as Null.
-        if (sqlite3_bind_text(insertRow, index, cell.isEmpty() ? "" : cell.data(), int(cell.size()),
-                SQLITE_TRANSIENT)
+        if (sqlite3_bind_text(
+                insertRow, index, cell.isEmpty() ? "" : cell.data(), int(cell.size()), lifetime)
             != SQLITE_OK)
             throw ConversionFailure {};
     };
