@@ -101,12 +101,14 @@ QString Decoded(QByteArrayView bytes)
     return text;
 }
 
+// Every byte is looked at, with no early exit, so the loop runs many bytes a
+// step: almost every line of a table file is ASCII.
 bool IsAscii(QByteArrayView bytes)
 {
+    uchar seen = 0;
     for (const char c : bytes)
-        if (uchar(c) >= 0x80)
-            return false;
-    return true;
+        seen |= uchar(c);
+    return seen < 0x80;
 }
 
 // ASCII white space, which is all the white space an ASCII line can hold.
