@@ -2,10 +2,10 @@
 #include "TimeSeriesService.h"
 
 #include "MainTravenor.h"
-#include "SampleSeriesReader.h"
 #include "SelectionRole.h"
 #include "SeriesSamples.h"
 #include "StudySampleSource.h"
+#include "StudySeriesReader.h"
 #include "clsDBWrapper.h"
 
 #include <optional>
@@ -78,18 +78,9 @@ void SetSource(SampleSource* source)
 const TimeSeriesBase::SeriesReader& Reader()
 {
     // The program's reader: one point per sample date or date range. It tells
-    // the user itself when the rows cannot be read.
-    static const TimeSeriesBase::SeriesReader samples
-        = [](PlotLine& line, bool scatterGraph, bool manualOutliers) {
-              if (!line.DBSamples) {
-                  line.clearPoints();
-                  line.ContainsData = false;
-              } else {
-                  TravenorDB::LoadSeriesFromRecordset(line, line.Constituent, *line.DBSamples,
-                      line.DateSelections.get(), scatterGraph, manualOutliers);
-              }
-              return TimeSeriesBase::SeriesReadResult::Ok;
-          };
+    // the user itself when the rows cannot be read, and hands its error 100
+    // back so the add command can drop the series.
+    static const TimeSeriesBase::SeriesReader samples = TimeSeriesBase::StudySeriesReader();
     return state().reader ? state().reader : samples;
 }
 void SetReader(TimeSeriesBase::SeriesReader reader)
