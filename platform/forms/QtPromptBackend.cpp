@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -164,6 +165,11 @@ Prompt::PrinterChoice QtPromptBackend::printerSetup(const Prompt::PrinterSetupRe
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(request.title);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    // The dialog only chooses the printer: its confirming button says so
+    // rather than "Print", which would promise a print that never comes.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
     Prompt::PrinterChoice choice;
     if (dialog.exec() != QDialog::Accepted)
         return choice;

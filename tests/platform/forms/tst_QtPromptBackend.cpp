@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -41,6 +42,24 @@ private slots:
         QCOMPARE(topics, QList<int> {11850});
         QVERIFY(stillOpen);
         QCOMPARE(answer, Prompt::Yes);
+    }
+
+    void printerSetupConfirmsWithOk()
+    {
+        QtPromptBackend backend;
+        QString confirm;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            QVERIFY(buttons);
+            confirm = buttons->button(QDialogButtonBox::Ok)->text();
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        Prompt::PrinterSetupRequest request;
+        request.title = QStringLiteral("Print Setup");
+        QVERIFY(!backend.printerSetup(request).accepted);
+        QCOMPARE(confirm, QStringLiteral("OK"));
     }
 
     void withoutATopicThereIsNoHelpButton()
