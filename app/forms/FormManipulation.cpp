@@ -42,6 +42,15 @@ void moveTo(QWidget* w, const QPointF& twips)
     w->move(Twips::toPixelsX(twips.x()), Twips::toPixelsY(twips.y()));
 }
 
+// A form not yet shown nor sized has a placeholder size until it is shown,
+// when its layout sizes it; it takes that size now, so that it is placed by
+// the size it will have.
+void settleSize(QWidget* form)
+{
+    if (!form->isVisible() && !form->testAttribute(Qt::WA_Resized))
+        form->adjustSize();
+}
+
 // Keeps the far edges on the screen, as the placement rules ask.
 QPointF keepOnScreen(QPointF p, const QSizeF& form, const QSizeF& screen)
 {
@@ -91,6 +100,7 @@ void CenterFormOver(QWidget* form, QWidget* owner)
 {
     if (!form)
         return;
+    settleSize(form);
     const QSizeF size = frameTwips(form).size();
     moveTo(form,
         owner ? centeredOver(size, frameTwips(owner), screenTwips())
@@ -101,6 +111,7 @@ void PositionFormOver(QWidget* form, QWidget* mainWindow)
 {
     if (!form || !mainWindow)
         return;
+    settleSize(form);
     auto* area = mainWindow->findChild<QMdiArea*>();
     QMdiSubWindow* child = area ? area->activeSubWindow() : nullptr;
     if (!child) {

@@ -3,7 +3,11 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QGridLayout>
+#include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -117,6 +121,23 @@ private slots:
                            .arg(form.width())
                            .arg(form.height())));
         QCOMPARE(form.size(), QSize(300, 200));
+    }
+
+    void aLaidOutDialogIsCentredByItsShownSize()
+    {
+        // Placed before it was ever shown or sized, as the dialogs are.
+        QWidget owner;
+        owner.setGeometry(0, 0, 900, 700);
+        QDialog dialog(&owner);
+        auto* layout = new QGridLayout(&dialog);
+        layout->addWidget(new QListWidget(&dialog), 0, 0);
+        layout->addWidget(new QPushButton(QStringLiteral("OK"), &dialog), 1, 0);
+        FormManipulation::CenterFormOver(&dialog, &owner);
+        dialog.show();
+        QVERIFY(dialog.width() > 150);
+        QVERIFY2(qAbs(dialog.geometry().center().x() - owner.geometry().center().x()) <= 2,
+            qPrintable(QStringLiteral("%1 wide at %2").arg(dialog.width()).arg(dialog.x())));
+        dialog.hide();
     }
 
     void waitForFormClosed_data()
