@@ -12,6 +12,7 @@
 #include "TableWindowOpeners.h"
 #include "clsDBWrapper.h"
 #include "frmMain.h"
+#include "frmTimeChild.h"
 
 namespace ProgramWiring {
 
@@ -71,6 +72,9 @@ void Install(frmMain& window, clsDBWrapper& wrapper)
     TableWindowOpeners::Register(window);
     GraphPrintCommands::Install(&window);
     GraphWindowOpeners::Register(window);
+    // The time-series window's regression summary and sample list use the
+    // record picker of the database maintenance windows.
+    frmTimeChild::setRecordPicker(MaintenanceCommands::PickRecords);
 }
 
 void Install(frmMain& window)

@@ -113,4 +113,16 @@ clsDBWrapper::AliasWindows AliasWindows()
     return windows;
 }
 
+bool PickRecords(
+    MemoryRecordset& rows, const QString& caption, const QString& instructions, int helpContext)
+{
+    frmSamplePicker picker(FormManipulation::MainWindow());
+    picker.setWindowTitle(caption);
+    picker.setInstructions(instructions);
+    picker.setProperty("HelpContextID", helpContext);
+    picker.setRecordset(&rows);
+    picker.exec();
+    return picker.OKPressed;
+}
+
 } // namespace MaintenanceCommands

@@ -98,6 +98,16 @@ void frmSamplePicker::setRecordset(MemoryRecordset* handed)
     update();
 }
 
+void frmSamplePicker::setInstructions(const QString& text)
+{
+    lblInstructions->setText(text);
+}
+
+QString frmSamplePicker::instructions() const
+{
+    return lblInstructions->text();
+}
+
 void frmSamplePicker::showRecordCount()
 {
     lblRecordCount->setText(

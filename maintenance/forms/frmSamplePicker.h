@@ -28,6 +28,10 @@ public:
     // copy of them for Cancel.
     void setRecordset(MemoryRecordset* rows);
     MemoryRecordset* recordset() const { return rows; }
+    // The text above the grid; openers other than the sample list say what
+    // their check column does.
+    void setInstructions(const QString& text);
+    QString instructions() const;
 
     void reject() override;
 

@@ -111,8 +111,8 @@ public:
     void mnuPrint_Click();
 
     // The record picker that shows a table and hands back its edits in it:
-    // true after OK. Set by the picker's code; without one the summary and
-    // the sample view show nothing.
+    // true after OK. Set by the program's wiring (tests set their own);
+    // without one the summary and the sample view show nothing.
     using RecordPicker = std::function<bool(
         MemoryRecordset& rows, const QString& caption, const QString& instructions, int help)>;
     static void setRecordPicker(RecordPicker picker);
