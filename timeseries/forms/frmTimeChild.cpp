@@ -4,6 +4,7 @@
 
 #include "AxisRescaling.h"
 #include "FileUtils.h"
+#include "FormManipulation.h"
 #include "HelpService.h"
 #include "LegendRules.h"
 #include "LegendSymbolDelegate.h"
@@ -238,6 +239,9 @@ void frmTimeChild::setScatterGraph(bool on)
 {
     Document.PlotInfo.ScatterGraph = on;
     setProperty(HelpService::ContextProperty, on ? 17508 : 17506);
+    // A scatter plot carries the program's icon; a time-series plot keeps its own.
+    if (on)
+        FormManipulation::SetFormIcon(this, 101);
 }
 
 void frmTimeChild::setScatterMajorItem(const QString& item)
