@@ -8,6 +8,7 @@
 #include "StringUtils.h"
 #include "StudyTransaction.h"
 #include "Twips.h"
+#include "WindowTransaction.h"
 #include "clsDBWrapper.h"
 
 #include <QButtonGroup>
@@ -33,11 +34,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
     made->setAutoDefault(false);
     made->setMinimumWidth(Twips::toPixelsX(1125));
     return made;
-}
-
-void databaseError(const DatabaseError& failure)
-{
-    Prompt::show({QStringLiteral("Database Error"), failure.description(), Prompt::Icon::Critical});
 }
 
 } // namespace
@@ -156,7 +152,7 @@ void frmAlias::rebind(qint32 currentID)
                 rows = DBUtils::CloneRecordset(*query);
         }
     } catch (const DatabaseError& failure) {
-        databaseError(failure);
+        WindowTransaction::ShowDatabaseError(failure);
     }
     model->setRecordset(&rows);
     for (int c = 0; c < model->columnCount(); ++c)
@@ -240,7 +236,7 @@ void frmAlias::cmdSetAlias_Click()
             }
         }
     } catch (const DatabaseError& failure) {
-        databaseError(failure);
+        WindowTransaction::ShowDatabaseError(failure);
     }
     rebind(source);
 }
@@ -270,7 +266,7 @@ void frmAlias::cmdClearAlias_Click()
             changed[0] = true;
         }
     } catch (const DatabaseError& failure) {
-        databaseError(failure);
+        WindowTransaction::ShowDatabaseError(failure);
     }
     rebind(id);
 }
@@ -278,13 +274,7 @@ void frmAlias::cmdClearAlias_Click()
 void frmAlias::cmdOK_Click()
 {
     model->setRecordset(nullptr);
-    try {
-        if (transaction)
-            transaction->commit();
-    } catch (const DatabaseError& failure) {
-        databaseError(failure);
-    }
-    transaction.reset();
+    WindowTransaction::Commit(transaction);
     QDialog::accept();
 }
 
@@ -295,18 +285,7 @@ void frmAlias::reject()
         if (changed[i])
             list = StringUtils::JoinWithAnd(list, QLatin1String(Captions[i]));
     model->setRecordset(nullptr);
-    if (!list.isEmpty() && transaction
-        && Prompt::show({QStringLiteral("Save Aliasing Changes"),
-               list + QStringLiteral(" aliases have changed.  Do you wish to save your changes?"),
-               Prompt::Icon::Question, Prompt::Buttons::YesNo})
-            == Prompt::Yes) {
-        try {
-            transaction->commit();
-        } catch (const DatabaseError& failure) {
-            databaseError(failure);
-        }
-    }
-    // An uncommitted transaction rolls back as the guard goes.
-    transaction.reset();
+    WindowTransaction::CloseAsking(transaction, list, QStringLiteral("Save Aliasing Changes"),
+        list + QStringLiteral(" aliases have changed.  Do you wish to save your changes?"));
     QDialog::reject();
 }

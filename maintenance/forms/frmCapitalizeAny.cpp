@@ -10,6 +10,7 @@
 #include "StudyTransaction.h"
 #include "Twips.h"
 #include "TypeConvUtils.h"
+#include "WindowTransaction.h"
 #include "clsDBWrapper.h"
 
 #include <QButtonGroup>
@@ -27,11 +28,6 @@ namespace {
 
 const char* const Captions[] = {"Constituents", "Sample Points", "Units"};
 constexpr int CapitalizeHelp = 13600;
-
-void databaseError(const DatabaseError& failure)
-{
-    Prompt::show({QStringLiteral("Database Error"), failure.description(), Prompt::Icon::Critical});
-}
 
 } // namespace
 
@@ -149,7 +145,7 @@ void frmCapitalizeAny::optNameList_Click(int index)
             if (std::optional<QSqlQuery> query = db->DataMember(members[listIndex()]))
                 rows = DBUtils::CloneRecordset(*query);
     } catch (const DatabaseError& failure) {
-        databaseError(failure);
+        WindowTransaction::ShowDatabaseError(failure);
     }
     model->setRecordset(&rows);
     for (int c = 0; c < model->columnCount(); ++c)
@@ -228,7 +224,7 @@ void frmCapitalizeAny::applyRecasing(int viewRow)
         else
             db->SetUnitName(old, renamed);
     } catch (const DatabaseError& failure) {
-        databaseError(failure);
+        WindowTransaction::ShowDatabaseError(failure);
         return;
     }
     rows.rows[source].setValue(0, renamed);
@@ -308,13 +304,7 @@ void frmCapitalizeAny::cmdOK_Click()
     if (currentRow() >= 0)
         applyRecasing(currentRow());
     model->setRecordset(nullptr);
-    try {
-        if (transaction)
-            transaction->commit();
-    } catch (const DatabaseError& failure) {
-        databaseError(failure);
-    }
-    transaction.reset();
+    WindowTransaction::Commit(transaction);
     QDialog::accept();
 }
 
@@ -326,19 +316,7 @@ void frmCapitalizeAny::reject()
             list = StringUtils::JoinWithAnd(list, QLatin1String(Captions[i]));
     txtCapName->removeEventFilter(this);
     model->setRecordset(nullptr);
-    if (!list.isEmpty() && transaction
-        && Prompt::show({QStringLiteral("Save Captialization Changes"),
-               list
-                   + QStringLiteral(
-                       " capitalizations have changed.  Do you wish to save your changes?"),
-               Prompt::Icon::Question, Prompt::Buttons::YesNo})
-            == Prompt::Yes) {
-        try {
-            transaction->commit();
-        } catch (const DatabaseError& failure) {
-            databaseError(failure);
-        }
-    }
-    transaction.reset();
+    WindowTransaction::CloseAsking(transaction, list, QStringLiteral("Save Captialization Changes"),
+        list + QStringLiteral(" capitalizations have changed.  Do you wish to save your changes?"));
     QDialog::reject();
 }
