@@ -2,7 +2,9 @@
 // (500 adverse events x 200 drugs x 10 dates) next to the time of merely reading and
 // parsing the same data.in: the intra-drug run over all 200 drugs, and the inter-drug run
 // (tables engine, then graphs engine) with the first 100 drugs as background and the other
-// 100 as comparators. Run on demand: bench_Engines [working folder [reuse]]
+// 100 as comparators. The engines' own reader of data.in on one thread is the reference
+// of the runs. Run on demand: bench_Engines [working folder [reuse [8|1|12]]]
+#include "DataRecordReader.h"
 #include "EngineInputs.h"
 #include "EngineTextFile.h"
 #include "FixedColumns.h"
@@ -118,15 +120,41 @@ int main(int argc, char** argv)
             ++records;
         }
     });
-    std::printf("read and parse data.in: %8.3f s (%lld records)\n", parse, records);
-    const double intra = seconds([&] { runOstrel8(folder.c_str(), std::int32_t(folder.size())); });
-    std::printf("Ostrel8 whole run:      %8.3f s (%.2f x parse)\n", intra, intra / parse);
-    const double tables = seconds([&] { runOstrel1(folder.c_str(), std::int32_t(folder.size())); });
-    const double graphs
-        = seconds([&] { runOstrel12(folder.c_str(), std::int32_t(folder.size())); });
-    std::printf("Ostrel1 whole run:      %8.3f s (%.2f x parse)\n", tables, tables / parse);
-    std::printf("Ostrel12 whole run:     %8.3f s (%.2f x parse)\n", graphs, graphs / parse);
-    std::printf("inter-drug run (both):  %8.3f s (%.2f x parse)\n", tables + graphs,
-        (tables + graphs) / parse);
+    // The engines' own reader on one thread: the reference each run is measured by.
+    const auto ownParse = [&](EngineInputs::DataRecordReader::Dates dates) {
+        return seconds([&] {
+            EngineInputs::DataRecordReader reader(folder + "data.in", dates);
+            EngineInputs::DataRecord record;
+            while (reader.next(record)) { }
+        });
+    };
+    const double intraParse = ownParse(EngineInputs::DataRecordReader::Dates::AsNumbers);
+    const double interParse = ownParse(EngineInputs::DataRecordReader::Dates::AsTexts);
+    std::printf(
+        "read and parse data.in:  %8.3f s (%lld records, general reader)\n", parse, records);
+    std::printf("  engines' reader:       %8.3f s (intra), %.3f s (inter), one thread\n",
+        intraParse, interParse);
+    // A third argument runs one engine only (for profiling): 8, 1 or 12.
+    const std::string only = argc > 3 ? argv[3] : "";
+    if (only.empty() || only == "8") {
+        const double intra
+            = seconds([&] { runOstrel8(folder.c_str(), std::int32_t(folder.size())); });
+        std::printf(
+            "Ostrel8 whole run:       %8.3f s (%.2f x its reader)\n", intra, intra / intraParse);
+    }
+    double tables = 0, graphs = 0;
+    if (only.empty() || only == "1") {
+        tables = seconds([&] { runOstrel1(folder.c_str(), std::int32_t(folder.size())); });
+        std::printf(
+            "Ostrel1 whole run:       %8.3f s (%.2f x its reader)\n", tables, tables / interParse);
+    }
+    if (only.empty() || only == "12") {
+        graphs = seconds([&] { runOstrel12(folder.c_str(), std::int32_t(folder.size())); });
+        std::printf(
+            "Ostrel12 whole run:      %8.3f s (%.2f x its reader)\n", graphs, graphs / interParse);
+    }
+    if (only.empty())
+        std::printf("inter-drug run (both):   %8.3f s (%.2f x its reader)\n", tables + graphs,
+            (tables + graphs) / interParse);
     return 0;
 }

@@ -74,10 +74,14 @@ DataRecordReader::DataRecordReader(const std::string& path, Dates dates)
 {
 }
 
+DataRecordReader::DataRecordReader(Dates dates) : m_dates(dates)
+{
+}
+
 bool DataRecordReader::next(DataRecord& record)
 {
     std::string_view line;
-    if (!m_reader.readLine(line))
+    if (!m_reader || !m_reader->readLine(line))
         return false;
     read(line, record);
     return true;

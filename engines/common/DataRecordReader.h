@@ -11,6 +11,7 @@
 #include "EngineTextFile.h"
 #include "FixedColumns.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ public:
     // `dates` chooses the layout of the slow path: interDataRecordRead() for texts,
     // intraDataRecordRead() for numbers.
     DataRecordReader(const std::string& path, Dates dates);
+    // A reader of the lines handed to read() alone (the chunks of a parallel read).
+    explicit DataRecordReader(Dates dates);
 
     // The next record; false at the end of the file. Throws FixedColumns::RecordError on a
     // field that cannot be read, as the general reader does.
@@ -48,7 +51,7 @@ public:
     static bool readUsual(std::string_view line, Dates dates, DataRecord& record);
 
 private:
-    EngineTextReader m_reader;
+    std::optional<EngineTextReader> m_reader;
     Dates m_dates;
     std::vector<FixedColumns::FieldValue> m_values;
 };

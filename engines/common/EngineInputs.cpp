@@ -238,32 +238,37 @@ InterInputs readInterInputs(const std::string& folder)
     return inputs;
 }
 
-InterReportReader::InterReportReader(const std::string& folder, const CodeNameList& adverseEvents,
-    const CodeNameList& background, const CodeNameList& comparators)
-    : m_adverseEvents(adverseEvents),
-      m_background(background),
-      m_comparators(comparators),
-      m_reader(folder + kDataFile, DataRecordReader::Dates::AsTexts)
+bool interReportOf(const DataRecord& record, const CodeNameList& adverseEvents,
+    const CodeNameList& background, const CodeNameList& comparators, InterReport& report)
 {
+    const int ae = adverseEvents.find(record.adverseEvent);
+    if (ae == 0)
+        return false;
+    report.adverseEvent = ae;
+    report.background = background.find(record.drug);
+    report.comparator = comparators.find(record.drug);
+    report.aes = record.aes;
+    report.atRisk = record.atRisk;
+    report.year = record.yearText;
+    report.month = record.monthText;
+    report.day = record.dayText;
+    return true;
 }
 
-bool InterReportReader::next(InterReport& report)
+int dateTextNumber(std::string_view text)
 {
-    while (m_reader.next(m_record)) {
-        const int ae = m_adverseEvents.find(m_record.adverseEvent);
-        if (ae == 0)
-            continue;
-        report.adverseEvent = ae;
-        report.background = m_background.find(m_record.drug);
-        report.comparator = m_comparators.find(m_record.drug);
-        report.aes = m_record.aes;
-        report.atRisk = m_record.atRisk;
-        report.year = m_record.yearText;
-        report.month = m_record.monthText;
-        report.day = m_record.dayText;
-        return true;
+    // The usual text: digits only, read straight; anything else by the general reader.
+    if (!text.empty() && text.size() <= 4) {
+        int value = 0;
+        bool digits = true;
+        for (const char c : text) {
+            digits = digits && c >= '0' && c <= '9';
+            value = value * 10 + (c - '0');
+        }
+        if (digits)
+            return value;
     }
-    return false;
+    return int(FixedColumns::parseInteger(text));
 }
 
 } // namespace EngineInputs

@@ -160,24 +160,16 @@ struct InterReport {
     int comparator = 0;   // position in down.sit, 0 when the drug is no comparator
     double aes = 0.0;     // number of AEs, as read
     double atRisk = 0.0;  // number at risk, as read
-    std::string_view year, month, day; // the date's texts (A4, A2, A2), valid until next()
+    std::string_view year, month, day; // the date's texts (A4, A2, A2), views of the record
 };
 
-// Reads data.in report by report for an inter-drug run.
-class InterReportReader {
-public:
-    // The lists are those of the run (readInterInputs); they must outlive the reader.
-    InterReportReader(const std::string& folder, const CodeNameList& adverseEvents,
-        const CodeNameList& background, const CodeNameList& comparators);
-    // The next report of a listed adverse event; false at the end of the file.
-    bool next(InterReport& report);
+// The report of a data record for an inter-drug run; false (report unspecified) for a
+// record of an adverse event that is not listed. The date texts are the record's views.
+bool interReportOf(const DataRecord& record, const CodeNameList& adverseEvents,
+    const CodeNameList& background, const CodeNameList& comparators, InterReport& report);
 
-private:
-    const CodeNameList& m_adverseEvents;
-    const CodeNameList& m_background;
-    const CodeNameList& m_comparators;
-    DataRecordReader m_reader;
-    DataRecord m_record;
-};
+// A date text of the inter layout (A4 or A2) as a number, as the general integer field
+// reads it: a blank text is 0. Throws FixedColumns::RecordError when it is no integer.
+int dateTextNumber(std::string_view text);
 
 } // namespace EngineInputs

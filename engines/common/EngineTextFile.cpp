@@ -142,6 +142,13 @@ void EngineTextWriter::endLine()
 
 void EngineTextWriter::writeText(std::string_view text)
 {
+    // A large text goes to the file as it stands, without a copy into the buffer.
+    if (!m_memory && text.size() >= kFlushSize) {
+        flush();
+        if (std::fwrite(text.data(), 1, text.size(), m_file) != text.size())
+            throw EngineRunError(describe("cannot write", m_path));
+        return;
+    }
     m_buffer.append(text);
     if (!m_memory && m_buffer.size() >= kFlushSize)
         flush();

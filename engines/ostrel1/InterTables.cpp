@@ -55,12 +55,19 @@ void ComputeLimits(InterData& data)
 
 void BackgroundRecord::setDate(std::string_view month, std::string_view day, std::string_view year)
 {
-    std::string text;
-    text.reserve(sizeof dateText);
-    text.append(month).append("/").append(day).append("/").append(year);
     // The fields are at most 2, 2 and 4 characters wide: the text always fits.
-    dateSize = static_cast<unsigned char>(std::min(text.size(), sizeof dateText));
-    std::copy_n(text.data(), dateSize, dateText);
+    std::size_t size = 0;
+    const auto add = [&](std::string_view text) {
+        const std::size_t n = std::min(text.size(), sizeof dateText - size);
+        std::copy_n(text.data(), n, dateText + size);
+        size += n;
+    };
+    add(month);
+    add("/");
+    add(day);
+    add("/");
+    add(year);
+    dateSize = static_cast<unsigned char>(size);
 }
 
 namespace {

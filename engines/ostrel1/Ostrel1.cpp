@@ -1,6 +1,7 @@
 // Ostrel1: the run of the inter-drug tables engine: read, count, compare, write.
 #include "Ostrel1.h"
 
+#include "DataChunkFile.h"
 #include "EngineInputs.h"
 #include "EngineRunFrame.h"
 #include "EngineTextFile.h"
@@ -27,11 +28,6 @@ long long addTruncated(long long total, double value)
     return static_cast<long long>(sum);
 }
 
-int dateNumber(std::string_view text)
-{
-    return int(FixedColumns::parseInteger(text));
-}
-
 } // namespace
 
 void run(const std::string& folder)
@@ -51,38 +47,67 @@ void run(const std::string& folder)
     data.backgrounds.assign(aeCount, {});
     data.pairs.assign(aeCount * std::size_t(data.comparators.size()), {});
     {
-        InterReportReader reader(folder, data.adverseEvents, data.background, data.comparators);
-        InterReport report;
-        while (reader.next(report)) {
-            const int ae = report.adverseEvent;
-            const int k = report.background;
-            if (k != 0) {
-                // The date texts are read as numbers only here (a blank text reads as 0).
-                const int year = dateNumber(report.year);
-                const int month = dateNumber(report.month);
-                const int day = dateNumber(report.day);
-                // A background drug without a window for this adverse event is outside
-                // every window.
-                const DrugWindow* w = windows.find(k, ae);
-                if (w && !isBefore(year, month, day, w->startWindow)
-                    && !isAfterEnd(year, month, day, w->endWindow)) {
-                    BackgroundTotals& b = data.backgrounds[std::size_t(ae - 1)];
-                    BackgroundRecord record;
-                    record.aes = report.aes;
-                    record.atRisk = report.atRisk;
-                    record.drug = k;
-                    record.setDate(report.month, report.day, report.year);
-                    b.records.push_back(record);
-                    b.atRisk = addTruncated(b.atRisk, report.atRisk);
-                    b.aes += report.aes;
+        // Records are read, sifted and dated on all cores, a chunk of data.in at a time;
+        // the totals are then added up in file order, as the integer parts are kept at
+        // every addition.
+        struct Background {
+            std::size_t adverseEvent; // from 0
+            BackgroundRecord record;
+        };
+        struct Comparator {
+            std::size_t pair; // index in data.pairs
+            double aes, atRisk;
+        };
+        struct InterChunk {
+            std::vector<Background> background;
+            std::vector<Comparator> comparators;
+        };
+        const std::size_t comparatorCount = std::size_t(data.comparators.size());
+        readDataInChunks<InterChunk>(
+            folder + kDataFile, DataRecordReader::Dates::AsTexts,
+            [&](const DataRecord& record, InterChunk& chunk) {
+                InterReport report;
+                if (!interReportOf(
+                        record, data.adverseEvents, data.background, data.comparators, report))
+                    return;
+                const int ae = report.adverseEvent;
+                const int k = report.background;
+                if (k != 0) {
+                    // The date texts are read as numbers only here (a blank text reads as 0).
+                    const int year = dateTextNumber(report.year);
+                    const int month = dateTextNumber(report.month);
+                    const int day = dateTextNumber(report.day);
+                    // A background drug without a window for this adverse event is outside
+                    // every window.
+                    const DrugWindow* w = windows.find(k, ae);
+                    if (w && !isBefore(year, month, day, w->startWindow)
+                        && !isAfterEnd(year, month, day, w->endWindow)) {
+                        Background& b = chunk.background.emplace_back();
+                        b.adverseEvent = std::size_t(ae - 1);
+                        b.record.aes = report.aes;
+                        b.record.atRisk = report.atRisk;
+                        b.record.drug = k;
+                        b.record.setDate(report.month, report.day, report.year);
+                    }
                 }
-            }
-            if (report.comparator != 0) {
-                PairTotals& p = data.pair(ae - 1, report.comparator - 1);
-                p.atRisk = addTruncated(p.atRisk, report.atRisk);
-                p.aes = addTruncated(p.aes, report.aes);
-            }
-        }
+                if (report.comparator != 0)
+                    chunk.comparators.push_back(Comparator {
+                        std::size_t(ae - 1) * comparatorCount + std::size_t(report.comparator - 1),
+                        report.aes, report.atRisk});
+            },
+            [&](InterChunk& chunk) {
+                for (const Background& in : chunk.background) {
+                    BackgroundTotals& b = data.backgrounds[in.adverseEvent];
+                    b.records.push_back(in.record);
+                    b.atRisk = addTruncated(b.atRisk, in.record.atRisk);
+                    b.aes += in.record.aes;
+                }
+                for (const Comparator& in : chunk.comparators) {
+                    PairTotals& p = data.pairs[in.pair];
+                    p.atRisk = addTruncated(p.atRisk, in.atRisk);
+                    p.aes = addTruncated(p.aes, in.aes);
+                }
+            });
     }
 
     // Each group of rows depends on the totals alone: groups are made on all cores and

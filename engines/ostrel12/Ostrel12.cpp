@@ -1,6 +1,7 @@
 // Ostrel12: the run of the inter-drug graphs engine: read, then one block per pair.
 #include "Ostrel12.h"
 
+#include "DataChunkFile.h"
 #include "EngineInputs.h"
 #include "EngineRunFrame.h"
 #include "EngineTextFile.h"
@@ -28,21 +29,38 @@ void run(const std::string& folder)
     std::vector<long long> reportCounts(aeCount * comparatorCount, 0);
     std::vector<ReportPoint> reports; // in data.in order
     {
-        InterReportReader reader(folder, adverseEvents, background, comparators);
-        InterReport report;
-        while (reader.next(report)) {
-            const int j = report.comparator;
-            if (j == 0)
-                continue;
-            ++reportCounts[std::size_t(report.adverseEvent - 1) * comparatorCount
-                + std::size_t(j - 1)];
-            // Nobody at risk: rate 0, drawn like any other report.
-            const double rate
-                = report.atRisk != 0 ? 1.0 / report.atRisk * report.aes * 1000.0 : 0.0;
-            reports.push_back(ReportPoint {rate, int(FixedColumns::parseInteger(report.year)),
-                int(FixedColumns::parseInteger(report.month)),
-                int(FixedColumns::parseInteger(report.day))});
-        }
+        // Records are read, sifted and dated on all cores, a chunk of data.in at a time,
+        // and kept in file order.
+        struct GraphChunk {
+            std::vector<std::size_t> pairs; // each report's pair, adverse event major
+            std::vector<ReportPoint> points;
+        };
+        readDataInChunks<GraphChunk>(
+            folder + kDataFile, DataRecordReader::Dates::AsTexts,
+            [&](const DataRecord& record, GraphChunk& chunk) {
+                InterReport report;
+                if (!interReportOf(record, adverseEvents, background, comparators, report))
+                    return;
+                const int j = report.comparator;
+                if (j == 0)
+                    return;
+                // Nobody at risk: rate 0, drawn like any other report.
+                const double rate
+                    = report.atRisk != 0 ? 1.0 / report.atRisk * report.aes * 1000.0 : 0.0;
+                // Year, month, day in this order: the first text that is no number stops
+                // the run.
+                const int year = dateTextNumber(report.year);
+                const int month = dateTextNumber(report.month);
+                const int day = dateTextNumber(report.day);
+                chunk.pairs.push_back(
+                    std::size_t(report.adverseEvent - 1) * comparatorCount + std::size_t(j - 1));
+                chunk.points.push_back(ReportPoint {rate, year, month, day});
+            },
+            [&](GraphChunk& chunk) {
+                for (const std::size_t pair : chunk.pairs)
+                    ++reportCounts[pair];
+                reports.insert(reports.end(), chunk.points.begin(), chunk.points.end());
+            });
     }
 
     std::vector<LimitsFile::LimitsRecord> limits(aeCount * comparatorCount);

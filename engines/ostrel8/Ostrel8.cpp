@@ -1,6 +1,7 @@
 // Ostrel8: the run of the intra-drug engine: read, keep reports, pair loop.
 #include "Ostrel8.h"
 
+#include "DataChunkFile.h"
 #include "EngineInputs.h"
 #include "EngineRunFrame.h"
 #include "EngineTextFile.h"
@@ -85,24 +86,35 @@ void run(const std::string& folder)
     std::vector<long long> pairCounts(aeCount * drugCount, 0);
     std::deque<KeptReport> kept; // in data.in order
     {
-        DataRecordReader reader(folder + kDataFile, DataRecordReader::Dates::AsNumbers);
-        DataRecord record;
-        while (reader.next(record)) {
-            const int ae = adverseEvents.find(record.adverseEvent);
-            if (ae == 0)
-                continue;
-            const int drug = drugs.find(record.drug);
-            if (drug == 0)
-                continue;
-            // Two-digit month and day fields, a four-digit year field.
-            const KeptReport report {record.aes, truncatedAtRisk(record.atRisk),
-                std::int32_t(record.year), std::int8_t(record.month), std::int8_t(record.day)};
-            const DrugWindow* w = windows.find(drug, ae);
-            if (w && isBefore(report.year, report.month, report.day, w->startDisplay))
-                continue;
-            kept.push_back(report);
-            ++pairCounts[std::size_t(ae - 1) * drugCount + std::size_t(drug - 1)];
-        }
+        // Records are read and sifted on all cores, a chunk of data.in at a time, and
+        // kept in file order.
+        struct KeptChunk {
+            std::vector<KeptReport> reports;
+            std::vector<std::size_t> pairs; // each report's pair, adverse event major
+        };
+        readDataInChunks<KeptChunk>(
+            folder + kDataFile, DataRecordReader::Dates::AsNumbers,
+            [&](const DataRecord& record, KeptChunk& chunk) {
+                const int ae = adverseEvents.find(record.adverseEvent);
+                if (ae == 0)
+                    return;
+                const int drug = drugs.find(record.drug);
+                if (drug == 0)
+                    return;
+                // Two-digit month and day fields, a four-digit year field.
+                const KeptReport report {record.aes, truncatedAtRisk(record.atRisk),
+                    std::int32_t(record.year), std::int8_t(record.month), std::int8_t(record.day)};
+                const DrugWindow* w = windows.find(drug, ae);
+                if (w && isBefore(report.year, report.month, report.day, w->startDisplay))
+                    return;
+                chunk.reports.push_back(report);
+                chunk.pairs.push_back(std::size_t(ae - 1) * drugCount + std::size_t(drug - 1));
+            },
+            [&](KeptChunk& chunk) {
+                kept.insert(kept.end(), chunk.reports.begin(), chunk.reports.end());
+                for (const std::size_t pair : chunk.pairs)
+                    ++pairCounts[pair];
+            });
     }
 
     EngineTextWriter plot(folder + "intra.plt");

@@ -209,11 +209,14 @@ GeneratedInputs generatedInputs(int aes, int drugs)
 }
 
 QList<QByteArray> outputsWithThreads(const char* threads, const QStringList& files,
-    const std::function<bool()>& run, const QString& folder)
+    const std::function<bool()>& run, const QString& folder, const char* chunkBytes)
 {
     qputenv("VIGITRAX_ENGINE_THREADS", threads);
+    if (chunkBytes)
+        qputenv("VIGITRAX_ENGINE_CHUNK_BYTES", chunkBytes);
     const bool ran = run();
     qunsetenv("VIGITRAX_ENGINE_THREADS");
+    qunsetenv("VIGITRAX_ENGINE_CHUNK_BYTES");
     QList<QByteArray> outputs;
     if (!ran)
         return outputs;

@@ -72,8 +72,14 @@ struct GeneratedInputs {
 GeneratedInputs generatedInputs(int aes, int drugs);
 
 // The named output files of `folder` after `run` with the given number of engine threads
-// (VIGITRAX_ENGINE_THREADS); the files are removed. Empty when the run fails.
+// (VIGITRAX_ENGINE_THREADS) and, unless null, data.in read in chunks of `chunkBytes`
+// (VIGITRAX_ENGINE_CHUNK_BYTES); the files are removed. Empty when the run fails.
 QList<QByteArray> outputsWithThreads(const char* threads, const QStringList& files,
-    const std::function<bool()>& run, const QString& folder);
+    const std::function<bool()>& run, const QString& folder, const char* chunkBytes = nullptr);
+
+// Thread counts and data.in chunk sizes a threaded run is compared with one thread in:
+// chunks of the default size, chunks cut inside lines, chunks of exactly one record.
+inline const QList<std::pair<const char*, const char*>> kThreadedRuns
+    = {{"3", nullptr}, {"8", nullptr}, {"3", "7"}, {"8", "69"}};
 
 } // namespace EngineFixture

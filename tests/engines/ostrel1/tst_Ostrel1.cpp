@@ -271,8 +271,8 @@ private slots:
         QTest::newRow("by background drug") << 1;
     }
 
-    // The groups of rows are made on several threads and written in order: the table file
-    // and limits.in are the bytes one thread writes.
+    // data.in is read in chunks and the groups of rows are made on several threads, all
+    // joined in order: the table file and limits.in are the bytes one thread writes.
     void threadedRunWritesTheSameBytes()
     {
         QFETCH(int, sort);
@@ -292,8 +292,9 @@ private slots:
         QVERIFY(single[0].size() > 100000);
         QVERIFY(single[0].contains(" & **"));  // some comparisons exceed their limit
         QVERIFY(single[0].contains(" & *  ")); // some adverse events are below the minimum
-        for (const char* threads : {"3", "8"})
-            QVERIFY(outputsWithThreads(threads, files, run, m_work.folder()) == single);
+        for (const auto& [threads, chunkBytes] : kThreadedRuns)
+            QVERIFY2(outputsWithThreads(threads, files, run, m_work.folder(), chunkBytes) == single,
+                chunkBytes ? chunkBytes : threads);
     }
 
     void sortOrderGivesTheSameLimitsFile()

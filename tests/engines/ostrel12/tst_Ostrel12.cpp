@@ -72,8 +72,8 @@ private slots:
         QTest::newRow("by comparator") << 1;
     }
 
-    // The pairs' blocks are made on several threads and written in pair order: the graph
-    // file is the bytes one thread writes.
+    // data.in is read in chunks and the pairs' blocks are made on several threads, all
+    // joined in order: the graph file is the bytes one thread writes.
     void threadedRunWritesTheSameBytes()
     {
         QFETCH(int, sort);
@@ -90,8 +90,10 @@ private slots:
             = outputsWithThreads("1", {"inter.plt"}, run, m_work.folder());
         QCOMPARE(single.size(), 1);
         QVERIFY(single[0].size() > 500000);
-        for (const char* threads : {"3", "8"})
-            QVERIFY(outputsWithThreads(threads, {"inter.plt"}, run, m_work.folder()) == single);
+        for (const auto& [threads, chunkBytes] : kThreadedRuns)
+            QVERIFY2(outputsWithThreads(threads, {"inter.plt"}, run, m_work.folder(), chunkBytes)
+                    == single,
+                chunkBytes ? chunkBytes : threads);
     }
 
     void keepDates_data()

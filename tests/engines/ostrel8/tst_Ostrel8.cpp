@@ -77,8 +77,8 @@ private slots:
         QTest::newRow("by drug, Mann-Kendall") << 1 << 1;
     }
 
-    // The pairs' blocks are made on several threads and written in pair order: the files
-    // are the bytes one thread writes.
+    // data.in is read in chunks and the pairs' blocks are made on several threads, all
+    // joined in order: the files are the bytes one thread writes.
     void threadedRunWritesTheSameBytes()
     {
         QFETCH(int, sort);
@@ -91,8 +91,9 @@ private slots:
         const QList<QByteArray> single = outputsWithThreads("1", files, run, m_work.folder());
         QCOMPARE(single.size(), 2);
         QVERIFY(single[1].size() > 1000000);
-        for (const char* threads : {"3", "8"})
-            QVERIFY(outputsWithThreads(threads, files, run, m_work.folder()) == single);
+        for (const auto& [threads, chunkBytes] : kThreadedRuns)
+            QVERIFY2(outputsWithThreads(threads, files, run, m_work.folder(), chunkBytes) == single,
+                chunkBytes ? chunkBytes : threads);
     }
 
     void pairRows_data()

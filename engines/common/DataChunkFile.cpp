@@ -1,0 +1,118 @@
+// DataChunkFile: chunks of whole lines read with positioned reads.
+#include "DataChunkFile.h"
+
+#include "EngineTextFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace EngineInputs {
+
+namespace {
+
+constexpr std::size_t kDefaultChunkSize = std::size_t(1) << 21;
+constexpr std::size_t kLineTailStep = std::size_t(1) << 16; // read beyond a chunk in these
+
+std::string failure(const char* what, const std::string& path)
+{
+    return std::string(what) + " " + path + (errno ? std::string(": ") + std::strerror(errno) : "");
+}
+
+} // namespace
+
+std::size_t DataChunkFile::defaultChunkSize()
+{
+    if (const char* forced = std::getenv("VIGITRAX_ENGINE_CHUNK_BYTES")) {
+        const long long value = std::strtoll(forced, nullptr, 10);
+        if (value > 0)
+            return std::size_t(value);
+    }
+    return kDefaultChunkSize;
+}
+
+DataChunkFile::DataChunkFile(const std::string& path, std::size_t chunkSize)
+    : m_path(path), m_chunkSize(chunkSize > 0 ? chunkSize : 1)
+{
+    errno = 0;
+    m_file = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    struct stat status { };
+    if (m_file < 0 || ::fstat(m_file, &status) != 0) {
+        const std::string message = failure("cannot open", path);
+        if (m_file >= 0)
+            ::close(m_file);
+        throw EngineRunError(message);
+    }
+    m_size = std::size_t(status.st_size);
+}
+
+DataChunkFile::~DataChunkFile()
+{
+    ::close(m_file);
+}
+
+std::size_t DataChunkFile::readAt(std::size_t from, std::size_t to, std::string& buffer) const
+{
+    const std::size_t start = buffer.size();
+    buffer.resize(start + (to - from));
+    std::size_t done = 0;
+    while (from + done < to) {
+        const ssize_t got
+            = ::pread(m_file, buffer.data() + start + done, to - from - done, off_t(from + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw EngineRunError(failure("cannot read", m_path));
+        if (got == 0)
+            break; // the file became shorter: its end
+        done += std::size_t(got);
+    }
+    buffer.resize(start + done);
+    return done;
+}
+
+std::string_view DataChunkFile::chunkText(std::size_t chunk, std::string& buffer) const
+{
+    buffer.clear();
+    const std::size_t low = chunk * m_chunkSize;
+    if (low >= m_size)
+        return {};
+    const std::size_t high = std::min(m_size, low + m_chunkSize);
+    // From the byte before the chunk: whether a line begins at its first byte.
+    const std::size_t from = low == 0 ? 0 : low - 1;
+    readAt(from, high, buffer);
+    std::size_t begin = 0;
+    if (low > 0) {
+        const std::size_t end = buffer.find('\n');
+        if (end == std::string::npos)
+            return {}; // no line begins here
+        begin = end + 1;
+    }
+    if (begin >= buffer.size())
+        return {};
+    // The last line that begins here runs to the first line end from the chunk's last
+    // byte on, or to the end of the file.
+    if (high < m_size && buffer.back() != '\n') {
+        std::size_t searched = buffer.size();
+        std::size_t at = high;
+        for (;;) {
+            const std::size_t got = readAt(at, std::min(m_size, at + kLineTailStep), buffer);
+            const std::size_t end = buffer.find('\n', searched);
+            if (end != std::string::npos) {
+                buffer.resize(end + 1);
+                break;
+            }
+            if (got == 0)
+                break;
+            searched = buffer.size();
+            at += got;
+        }
+    }
+    return std::string_view(buffer).substr(begin);
+}
+
+} // namespace EngineInputs

@@ -1,0 +1,95 @@
+// DataChunkFile: a large input file cut into chunks of whole lines that several threads
+// read and parse at once.
+//
+// Chunk i holds the lines that begin in bytes [i * size, (i + 1) * size) of the file, each
+// with its line end; a line longer than the chunk belongs whole to the chunk it begins in,
+// and a chunk in which no line begins is empty. Joined in order, the chunks' lines are
+// the lines EngineTextReader reads from the file: CR LF and LF ends, a missing final line
+// end, a CR before the end removed.
+//
+// readDataInChunks() reads data.in this way: the records of each chunk are read on all
+// cores (OrderedParallel) and handed to the caller chunk by chunk in file order, so what
+// the caller builds, and the first error it meets, are those of a reading line by line.
+#pragma once
+
+#include "DataRecordReader.h"
+#include "OrderedParallel.h"
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace EngineInputs {
+
+class DataChunkFile {
+public:
+    // The chunk size a run uses: 2 MiB, or the value of the environment variable
+    // VIGITRAX_ENGINE_CHUNK_BYTES when it is a positive number (tests cut small files at
+    // awkward places with it).
+    static std::size_t defaultChunkSize();
+
+    // A working-folder input: a missing file is created empty and reads as empty.
+    DataChunkFile(const std::string& path, std::size_t chunkSize);
+    ~DataChunkFile();
+    DataChunkFile(const DataChunkFile&) = delete;
+    DataChunkFile& operator=(const DataChunkFile&) = delete;
+
+    std::size_t chunkCount() const { return (m_size + m_chunkSize - 1) / m_chunkSize; }
+    // The text of chunk `chunk`, read into `buffer`; safe to call from several threads
+    // with buffers of their own. Throws EngineRunError when the file cannot be read.
+    std::string_view chunkText(std::size_t chunk, std::string& buffer) const;
+
+private:
+    // Reads [from, to) of the file onto the end of `buffer`; the bytes read.
+    std::size_t readAt(std::size_t from, std::size_t to, std::string& buffer) const;
+
+    std::string m_path;
+    int m_file = -1;
+    std::size_t m_size = 0;
+    std::size_t m_chunkSize = 1;
+};
+
+// Calls line(text) for every line of a chunk's text, without its line end.
+template <typename Line> void forEachLine(std::string_view text, Line&& line)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const void* found = std::memchr(p, '\n', std::size_t(end - p));
+        const char* const stop = found ? static_cast<const char*>(found) : end;
+        const char* last = stop;
+        if (last > p && last[-1] == '\r')
+            --last;
+        line(std::string_view(p, std::size_t(last - p)));
+        p = found ? stop + 1 : end;
+    }
+}
+
+// Reads data.in (`path`) chunk by chunk on all cores. For each chunk, a fresh Chunk gets
+// read(record, chunk) for each of its records in order (on any thread; the record's
+// views are valid during the call only); then consume(chunk) is called on the calling
+// thread, chunk after chunk in file order. An exception thrown by the reading of a record
+// or by read() reaches the caller after the chunks before it were consumed.
+template <typename Chunk, typename Read, typename Consume>
+void readDataInChunks(const std::string& path, DataRecordReader::Dates dates, Read read,
+    Consume consume, std::size_t chunkSize = DataChunkFile::defaultChunkSize())
+{
+    const DataChunkFile file(path, chunkSize);
+    OrderedParallel::runInOrder(
+        file.chunkCount(),
+        [&](std::size_t i) {
+            thread_local std::string buffer;
+            DataRecordReader reader(dates);
+            DataRecord record;
+            Chunk chunk;
+            forEachLine(file.chunkText(i, buffer), [&](std::string_view line) {
+                reader.read(line, record);
+                read(record, chunk);
+            });
+            return chunk;
+        },
+        [&](std::size_t, Chunk& chunk) { consume(chunk); });
+}
+
+} // namespace EngineInputs
