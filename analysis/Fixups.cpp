@@ -12,7 +12,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -86,53 +88,111 @@ double ReadNumber(QByteArrayView text, bool& ok)
     return ok ? StringUtils::ToDouble(value) : 0;
 }
 
-// The output of one graph record, built in memory because its series-count
-// line depends on the points that follow it.
-struct PlotRecord {
-    QByteArray head;             // status line and the two title lines, with their ends
-    int seriesCount = 0;         // N of the series-count line
-    QByteArray series;           // the N rewritten series lines, with their ends
-    QByteArray tail;             // axis label, the K, P, Q and R blocks, with their ends
-    int topCode = LowestTopCode; // highest symbol code among the points
-    bool hasCode10 = false;      // a point of symbol code 10 was met
+// The rewritten text, handed to the work file in large blocks. It lives in
+// one buffer that is reused from block to block (never given back and taken
+// again), and each line is one copy of its bytes.
+class PlotWriter {
+public:
+    explicit PlotWriter(QFile& out) : out(out) { buffer.resize(2 * BlockLineReader::BlockSize); }
 
-    void clear()
+    qsizetype Size() const { return used; }
+    // Drops what was written from offset on (a record that could not be read).
+    void Truncate(qsizetype offset) { used = offset; }
+
+    // Room for n more bytes at the end, to be filled by the caller.
+    char* Grow(qsizetype n)
     {
-        head.clear();
-        series.clear();
-        tail.clear();
-        seriesCount = 0;
-        topCode = LowestTopCode;
-        hasCode10 = false;
+        if (used + n > buffer.size())
+            buffer.resize(std::max(2 * buffer.size(), used + n));
+        char* at = buffer.data() + used;
+        used += n;
+        return at;
     }
+
+    // The line and a CR LF.
+    void Line(QByteArrayView line)
+    {
+        char* at = Grow(line.size() + 2);
+        if (!line.isEmpty())
+            std::memcpy(at, line.data(), size_t(line.size()));
+        at[line.size()] = '\r';
+        at[line.size() + 1] = '\n';
+    }
+
+    // A series line of a known status: the label padded to 16 columns, then the
+    // slot number, symbol code and flag in four columns each.
+    void StatusSeriesLine(QByteArrayView label, int slot)
+    {
+        const QByteArrayView fields = StatusFields(slot);
+        const qsizetype n = fields.size();
+        const qsizetype padded = std::max<qsizetype>(16, label.size());
+        char* at = Grow(padded + n);
+        if (!label.isEmpty())
+            std::memcpy(at, label.data(), size_t(label.size()));
+        std::memset(at + label.size(), ' ', size_t(padded - label.size()));
+        std::memcpy(at + padded, fields.data(), size_t(n));
+    }
+
+    // The slot number, symbol code and flag of a slot in four columns each, and CR LF.
+    static QByteArrayView StatusFields(int slot)
+    {
+        static const auto fields = [] {
+            std::array<QByteArray, 10> texts;
+            for (int s = 1; s <= 10; ++s) {
+                const StatusSlot& entry = StatusTable[s - 1];
+                char text[32];
+                const int n = std::snprintf(
+                    text, sizeof text, "%4d%4d%4d\r\n", s, entry.symbolCode, entry.flag);
+                texts[s - 1] = QByteArray(text, n);
+            }
+            return texts;
+        }();
+        return fields[slot - 1];
+    }
+
+    void SeriesLine(QByteArrayView line)
+    {
+        const QByteArrayView label = Trimmed(line);
+        for (int slot = 1; slot <= 10; ++slot)
+            if (label.compare(QByteArrayView(StatusTable[slot - 1].name), Qt::CaseInsensitive)
+                == 0) {
+                StatusSeriesLine(label, slot);
+                return;
+            }
+        Line(label);
+    }
+
+    // Puts text in at offset, moving what follows it.
+    void Insert(qsizetype offset, QByteArrayView text)
+    {
+        const qsizetype moved = used - offset;
+        Grow(text.size());
+        char* at = buffer.data() + offset;
+        std::memmove(at + text.size(), at, size_t(moved));
+        std::memcpy(at, text.data(), size_t(text.size()));
+    }
+
+    // Overwrites text already written at offset.
+    void Overwrite(qsizetype offset, QByteArrayView text)
+    {
+        std::memcpy(buffer.data() + offset, text.data(), size_t(text.size()));
+    }
+
+    // Hands a full block to the file; false when the file did not take it.
+    bool FlushIfFull() { return used < BlockLineReader::BlockSize || Flush(); }
+
+    bool Flush()
+    {
+        const bool written = out.write(buffer.constData(), used) == used;
+        used = 0;
+        return written;
+    }
+
+private:
+    QFile& out;
+    QByteArray buffer;  // bytes [0, used) not yet handed to the file
+    qsizetype used = 0; // bytes of the buffer in use
 };
-
-// A series line of a known status: the label padded to 16 columns, then the
-// slot number, symbol code and flag in four columns each.
-void AppendStatusSeriesLine(QByteArray& out, QByteArrayView label, int slot)
-{
-    const StatusSlot& entry = StatusTable[slot - 1];
-    char fields[32];
-    const int n
-        = std::snprintf(fields, sizeof fields, "%4d%4d%4d", slot, entry.symbolCode, entry.flag);
-    out += label;
-    if (label.size() < 16)
-        out.append(16 - label.size(), ' ');
-    out.append(fields, n);
-    out += "\r\n";
-}
-
-void AppendSeriesLine(QByteArray& out, QByteArrayView line)
-{
-    const QByteArrayView label = Trimmed(line);
-    for (int slot = 1; slot <= 10; ++slot)
-        if (label.compare(QByteArrayView(StatusTable[slot - 1].name), Qt::CaseInsensitive) == 0) {
-            AppendStatusSeriesLine(out, label, slot);
-            return;
-        }
-    out += label;
-    out += "\r\n";
-}
 
 class PlotReader {
 public:
@@ -149,17 +209,11 @@ public:
         return line;
     }
 
-    static void Keep(QByteArray& out, QByteArrayView line)
-    {
-        out += line;
-        out += "\r\n";
-    }
-
     // A count line, kept as it is: its trimmed text read as a whole number, not negative.
-    int Count(QByteArray& keep)
+    int Count(PlotWriter& out)
     {
         const QByteArrayView line = Line();
-        Keep(keep, line);
+        out.Line(line);
         return Number(Trimmed(line));
     }
 
@@ -200,75 +254,69 @@ public:
         return code;
     }
 
-    void Record(PlotRecord& record)
+    // Reads one graph record and writes it rewritten. Its series-count line
+    // depends on the points that follow it, so it is written as a placeholder
+    // of its fixed width and filled in at the end.
+    void Record(PlotWriter& out)
     {
-        record.clear();
         for (int i = 0; i < 3; ++i)
-            Keep(record.head, Line());
-        QByteArray countLine;
-        record.seriesCount = Count(countLine);
-        for (int i = 0; i < record.seriesCount; ++i)
-            AppendSeriesLine(record.series, Line());
-        Keep(record.tail, Line()); // value-axis label
-        const int valueLabels = Count(record.tail);
+            out.Line(Line());
+        const int seriesCount = Number(Trimmed(Line()));
+        const qsizetype countsAt = out.Size();
+        out.Grow(CountsWidth);
+        for (int i = 0; i < seriesCount; ++i)
+            out.SeriesLine(Line());
+        const qsizetype seriesEnd = out.Size();
+        out.Line(Line()); // value-axis label
+        const int valueLabels = Count(out);
         for (int i = 0; i < valueLabels; ++i)
-            Keep(record.tail, Line());
-        const int dateLabels = Count(record.tail);
+            out.Line(Line());
+        const int dateLabels = Count(out);
         for (int i = 0; i < 2 * dateLabels; ++i)
-            Keep(record.tail, Line());
-        const int points = Count(record.tail);
+            out.Line(Line());
+        const int points = Count(out);
+        int topCode = LowestTopCode; // highest symbol code among the points
+        bool hasCode10 = false;      // a point of symbol code 10 was met
         for (int i = 0; i < 2 * points; ++i) {
             const QByteArrayView line = Line();
-            Keep(record.tail, line);
+            out.Line(line);
             const int code = PointCode(line);
             if (code == AddedSlot)
-                record.hasCode10 = true;
-            record.topCode = std::max(record.topCode, code);
+                hasCode10 = true;
+            topCode = std::max(topCode, code);
         }
-        const int limitLines = Count(record.tail);
+        const int limitLines = Count(out);
         for (int i = 0; i < 2 * limitLines; ++i)
-            Keep(record.tail, Line());
-    }
+            out.Line(Line());
 
-private:
-    BlockLineReader lines; // the graph file's lines
-};
-
-// The rewritten file, handed to the work file in large blocks. False from
-// write() when the work file could not take them.
-class PlotWriter {
-public:
-    PlotWriter(QFile& out, const QByteArray& firstLine) : out(out)
-    {
-        if (!firstLine.isEmpty())
-            buffer = firstLine + "\r\n";
-    }
-
-    bool Write(const PlotRecord& record)
-    {
-        const int extra = record.hasCode10 ? 1 : 0;
         char counts[32];
         const int n = std::snprintf(
-            counts, sizeof counts, "%12d%12d\r\n", record.seriesCount + extra, record.topCode);
-        buffer += record.head;
-        buffer.append(counts, n);
-        buffer += record.series;
-        if (record.hasCode10)
-            AppendStatusSeriesLine(buffer, QByteArrayView(), AddedSlot);
-        buffer += record.tail;
-        return buffer.size() < BlockLineReader::BlockSize || Flush();
-    }
-
-    bool Flush()
-    {
-        const bool written = out.write(buffer) == buffer.size();
-        buffer.clear();
-        return written;
+            counts, sizeof counts, "%12d%12d\r\n", seriesCount + (hasCode10 ? 1 : 0), topCode);
+        if (n == CountsWidth) {
+            out.Overwrite(countsAt, QByteArrayView(counts, n));
+        } else { // wider than the columns; never for counts of this size
+            out.Overwrite(countsAt, QByteArrayView(counts, CountsWidth));
+            out.Insert(
+                countsAt + CountsWidth, QByteArrayView(counts + CountsWidth, n - CountsWidth));
+        }
+        // Rare: the series added for code-10 points goes after the others,
+        // moving the rest of the record.
+        if (hasCode10)
+            out.Insert(seriesEnd + (n - CountsWidth), AddedSeriesLine());
     }
 
 private:
-    QFile& out;
-    QByteArray buffer; // rewritten records not yet handed to the file
+    static constexpr int CountsWidth = 26; // two 12-column fields and CR LF
+
+    // The series line of the added slot: no label.
+    static QByteArrayView AddedSeriesLine()
+    {
+        static const QByteArray line
+            = QByteArray(16, ' ') + PlotWriter::StatusFields(AddedSlot).toByteArray();
+        return line;
+    }
+
+    BlockLineReader lines; // the graph file's lines
 };
 
 void ShowReadError(const QString& fileName, qint64 position)
@@ -336,17 +384,21 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteAr
         failedAt = 1;
     } else {
         PlotReader reader(in);
-        PlotWriter writer(out, firstLine);
-        PlotRecord record;
+        PlotWriter writer(out);
+        if (!firstLine.isEmpty())
+            writer.Line(firstLine);
         bool writing = true;
+        qsizetype recordStart = writer.Size();
         try {
             while (writing && !reader.AtEnd()) {
-                reader.Record(record);
-                writing = writer.Write(record);
+                recordStart = writer.Size();
+                reader.Record(writer);
+                writing = writer.FlushIfFull();
             }
         } catch (const ReadFailure&) {
             readFailed = true;
             failedAt = reader.NextPosition();
+            writer.Truncate(recordStart); // the record read in part is not written
         }
         // The records rewritten before a failure stay in the work file.
         if (writing)
