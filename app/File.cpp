@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -22,6 +23,71 @@ const QString kSignature = QStringLiteral("AS");
 bool isTableDatabase(const QString& typeOrPath)
 {
     return typeOrPath.right(3).compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0;
+}
+
+// Copies in to out behind `first`, every line end (CR LF, LF or a lone CR)
+// written as CR LF and a last line without one given it: the lines as
+// BlockLineReader hands them out, each followed by CR LF. Result files are
+// written with CR LF already, so the bytes go through in large blocks and
+// only a line end of another kind is written anew.
+bool CopyWithCrLf(QFile& in, QFile& out, const QByteArray& first)
+{
+    constexpr qsizetype blockSize = BlockLineReader::BlockSize;
+    QByteArray block(blockSize, Qt::Uninitialized);
+    QByteArray written = first;
+    written.reserve(2 * blockSize);
+    bool crPending = false; // the last block ended in a CR whose LF may follow
+    bool lineOpen = false;  // bytes were written since the last line end
+    for (;;) {
+        const qint64 n = in.read(block.data(), blockSize);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        const char* from = block.constData();
+        const char* const end = from + n;
+        if (crPending) {
+            written += "\r\n";
+            if (*from == '\n')
+                ++from;
+            crPending = false;
+        }
+        const char* kept = from; // bytes from here on go out as they are
+        const char* at = from;
+        while (at < end) {
+            const char* lf = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+            const char* cr
+                = static_cast<const char*>(std::memchr(at, '\r', size_t((lf ? lf : end) - at)));
+            if (!cr && !lf)
+                break;
+            if (cr && cr + 1 == end) { // its LF, if any, is in the next block
+                written.append(kept, cr - kept);
+                crPending = true;
+                kept = at = end;
+                break;
+            }
+            if (cr && cr[1] == '\n') {
+                at = cr + 2;
+                continue;
+            }
+            // A lone CR or a lone LF ends a line too.
+            const char* stop = cr ? cr : lf;
+            written.append(kept, stop - kept);
+            written += "\r\n";
+            kept = at = stop + 1;
+        }
+        written.append(kept, end - kept);
+        if (end > from || crPending)
+            lineOpen = !crPending && end[-1] != '\n' && end[-1] != '\r';
+        if (written.size() >= blockSize) {
+            if (out.write(written) != written.size())
+                return false;
+            written.resize(0);
+        }
+    }
+    if (crPending || lineOpen)
+        written += "\r\n";
+    return out.write(written) == written.size() && in.error() == QFileDevice::NoError;
 }
 
 void reportReadFailure(const QString& path, const QString& what)
@@ -58,22 +124,10 @@ bool StampResultFile(const QString& path, int sortOrder)
     // a failure leaves the result file as it was.
     QFile in(path);
     QFile out(temporary);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
+        || !out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return false;
-    QByteArray block = stamp.toUtf8() + "\r\n";
-    bool ok = true;
-    BlockLineReader lines(in);
-    QByteArrayView line;
-    while (ok && lines.next(line)) {
-        block += line;
-        block += "\r\n";
-        if (block.size() >= BlockLineReader::BlockSize) {
-            ok = out.write(block) == block.size();
-            block.clear();
-        }
-    }
-    ok = ok && out.write(block) == block.size();
-    ok = ok && !lines.failed() && in.error() == QFileDevice::NoError;
+    bool ok = CopyWithCrLf(in, out, stamp.toUtf8() + "\r\n");
     in.close();
     ok = out.flush() && ok;
     out.close();

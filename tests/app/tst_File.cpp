@@ -40,6 +40,18 @@ private slots:
             << "empty.plt" << 1 << QByteArray() << QByteArray("1.0.0AS01\r\n");
         QTest::newRow("file named .tmp")
             << "results.tmp" << 1 << QByteArray("x\n") << QByteArray("1.0.0AS01\r\nx\r\n");
+        QTest::newRow("lone CR before CR LF, lone LF after CR LF")
+            << "mixed.tbl" << 0 << QByteArray("a\r\r\nb\r\n\nc")
+            << QByteArray("1.0.0AS00\r\na\r\n\r\nb\r\n\r\nc\r\n");
+        // Files are read in blocks of 1 MiB: a line end split by the block
+        // edge is still one line end.
+        const QByteArray filler(1024 * 1024 - 1, 'x');
+        QTest::newRow("CR LF across a block edge") << "edge.tbl" << 0 << filler + "\r\ny\r\n"
+                                                   << "1.0.0AS00\r\n" + filler + "\r\ny\r\n";
+        QTest::newRow("lone CR at a block edge") << "edge.plt" << 1 << filler + "\ry"
+                                                 << "1.0.0AS01\r\n" + filler + "\r\ny\r\n";
+        QTest::newRow("CR at a block edge ends the file") << "edge2.plt" << 1 << filler + "\r"
+                                                          << "1.0.0AS01\r\n" + filler + "\r\n";
     }
     void stampText()
     {
