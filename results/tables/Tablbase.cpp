@@ -22,7 +22,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace RTD = ResultTableDatabase;
 
@@ -72,16 +74,33 @@ private:
     void Run(const QString& sql);
     QString NameFor(const QString& firstTitleLine) const;
 
+    using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+    Statement Prepare(const QString& name, int columnCount, int rows);
+    void InsertBatch();
+
     BlockLineReader lines; // the table file after its stamp line
     QSqlDatabase& db;
-    QStringList dataTables;            // names of the data tables made so far
-    QSqlQuery insertTitle {db};        // Titles row
-    QSqlQuery insertHeading {db};      // Headings row
-    QSqlQuery insertSize {db};         // Sizes row
-    sqlite3_stmt* insertRow = nullptr; // the current data table's row insert
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> insertRowOwner {
-        nullptr, &sqlite3_finalize};
+    QStringList dataTables;       // names of the data tables made so far
+    QSqlQuery insertTitle {db};   // Titles row
+    QSqlQuery insertHeading {db}; // Headings row
+    QSqlQuery insertSize {db};    // Sizes row
+
+    // The current data table's rows go in batches, each through one
+    // statement of many rows: a statement's step costs about as much as the
+    // rows it stores, so fewer, wider steps halve the cost of the inserts.
+    // The cells are copied out of the line (whose view ends with the next
+    // read) into one buffer that is reused from batch to batch.
+    Statement insertBatch {nullptr, &sqlite3_finalize}; // batchRows rows a step
+    Statement insertOne {nullptr, &sqlite3_finalize};   // one row a step, for the last rows
+    int batchRows = 1;                                  // rows of a full batch
+    int rowColumns = 0;                                 // cells of a row, its flags not counted
+    QByteArray cellBytes;                               // the batch's cells, one after another
+    std::vector<qsizetype> cellEnds; // where each cell of the batch ends in cellBytes
+    std::vector<int> rowFlags;       // each row's flags, NullFlags for none
 };
+
+constexpr int NullFlags = -1;     // a row whose flags are Null
+constexpr int MostBatchRows = 64; // rows of a full batch, when the columns allow it
 
 QByteArrayView TableFileConversion::ReadBytes()
 {
@@ -321,22 +340,18 @@ void TableFileConversion::ConvertTable(int ordinal)
     dataTables << name;
     Commit();
 
-    // The data rows, in file order, through one prepared statement of the
-    // table, in one transaction: the file being built is private and thrown
-    // away on any failure, so shorter transactions would protect nothing and
-    // each commit costs a round of locks and page writes.
-    QStringList marks(columnCount + 1, QStringLiteral("?"));
-    const QByteArray insertSql = QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                                     .arg(RTD::QuoteName(name), marks.join(", "))
-                                     .toUtf8();
+    // The data rows, in file order, in one transaction: the file being built
+    // is private and thrown away on any failure, so shorter transactions would
+    // protect nothing and each commit costs a round of locks and page writes.
     sqlite3* handle = *static_cast<sqlite3* const*>(db.driver()->handle().constData());
-    insertRowOwner.reset();
-    insertRow = nullptr;
-    if (sqlite3_prepare_v2(
-            handle, insertSql.constData(), int(insertSql.size()), &insertRow, nullptr)
-        != SQLITE_OK)
-        throw ConversionFailure {};
-    insertRowOwner.reset(insertRow);
+    const int variables = sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    rowColumns = columnCount;
+    batchRows = std::clamp(variables / (columnCount + 1), 1, MostBatchRows);
+    insertBatch = Prepare(name, columnCount, batchRows);
+    insertOne = Prepare(name, columnCount, 1);
+    cellBytes.resize(0);
+    cellEnds.clear();
+    rowFlags.clear();
     QStringList longest(columnCount);
     int recordCount = 0;
     bool rowStored = false; // a row was stored since the table began or the band last changed
@@ -371,9 +386,10 @@ void TableFileConversion::ConvertTable(int ordinal)
             throw ConversionFailure {};
         bytes = ReadBytes();
     }
+    InsertBatch();
     Commit();
-    insertRowOwner.reset();
-    insertRow = nullptr;
+    insertBatch.reset();
+    insertOne.reset();
 
     // The widest cell of each column, on the column's first heading row.
     Begin();
@@ -411,6 +427,71 @@ void TableFileConversion::ConvertTable(int ordinal)
     Run(setCount);
 }
 
+// The insert of rows rows into the data table name, its flags and cells
+// bound in row order.
+TableFileConversion::Statement TableFileConversion::Prepare(
+    const QString& name, int columnCount, int rows)
+{
+    const QString row = QLatin1Char('(')
+        + QStringList(columnCount + 1, QStringLiteral("?")).join(", ") + QLatin1Char(')');
+    const QByteArray sql = QStringLiteral("INSERT INTO %1 VALUES %2")
+                               .arg(RTD::QuoteName(name), QStringList(rows, row).join(", "))
+                               .toUtf8();
+    sqlite3* handle = *static_cast<sqlite3* const*>(db.driver()->handle().constData());
+    sqlite3_stmt* statement = nullptr;
+    const int rc
+        = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr);
+    Statement owner(statement, &sqlite3_finalize);
+    if (rc != SQLITE_OK)
+        throw ConversionFailure {};
+    return owner;
+}
+
+// Stores the rows of the batch: a full batch in one step, fewer rows (the
+// last of a table) one by one.
+void TableFileConversion::InsertBatch()
+{
+    const int rows = int(rowFlags.size());
+    if (rows == 0)
+        return;
+    sqlite3_stmt* statement = rows == batchRows ? insertBatch.get() : insertOne.get();
+    const auto run = [&] {
+        const int rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        if (rc != SQLITE_DONE)
+            throw ConversionFailure {};
+    };
+    const char* base = cellBytes.constData();
+    int index = 0;      // the statement's last bound parameter
+    qsizetype from = 0; // where the next cell begins
+    std::size_t cell = 0;
+    for (int r = 0; r < rows; ++r) {
+        const int flags = rowFlags[std::size_t(r)];
+        if ((flags == NullFlags ? sqlite3_bind_null(statement, ++index)
+                                : sqlite3_bind_int(statement, ++index, flags))
+            != SQLITE_OK)
+            throw ConversionFailure {};
+        for (int c = 0; c < rowColumns; ++c, ++cell) {
+            const qsizetype to = cellEnds[cell];
+            // Zero-length texts are stored as texts, never as Null.
+            if (sqlite3_bind_text(
+                    statement, ++index, to > from ? base + from : "", int(to - from), SQLITE_STATIC)
+                != SQLITE_OK)
+                throw ConversionFailure {};
+            from = to;
+        }
+        if (statement == insertOne.get()) {
+            run();
+            index = 0;
+        }
+    }
+    if (statement == insertBatch.get())
+        run();
+    cellBytes.resize(0);
+    cellEnds.clear();
+    rowFlags.clear();
+}
+
 // One data row: its cells between the "&" marks, the last one before the
 // two-character row end, each trimmed; the row's flags from the marks in its
 // last cell. `bytes` is UTF-8 (the decoded line written back when it was not);
@@ -429,15 +510,9 @@ void TableFileConversion::StoreRow(
         return holder;
     };
     QByteArray holders[2];
-    // An ASCII cell is a view of the line, which outlives the row's step; a
-    // trimmed cell beyond ASCII lives in a holder the next cell reuses.
-    const auto lifetime = ascii ? SQLITE_STATIC : SQLITE_TRANSIENT;
-    const auto bind = [&](int index, QByteArrayView cell) {
-        // Zero-length texts are stored as texts, never as Null.
-        if (sqlite3_bind_text(
-                insertRow, index, cell.isEmpty() ? "" : cell.data(), int(cell.size()), lifetime)
-            != SQLITE_OK)
-            throw ConversionFailure {};
+    const auto keep = [&](QByteArrayView cell) {
+        cellBytes.append(cell);
+        cellEnds.push_back(cellBytes.size());
     };
     qsizetype from = 0;
     for (int c = 1; c < columnCount; ++c) {
@@ -447,7 +522,7 @@ void TableFileConversion::StoreRow(
         const QByteArrayView cell = trim(bytes.sliced(from, amp - from), holders[0]);
         if (cellLength(cell) > longest[c - 1].size())
             longest[c - 1] = QString::fromUtf8(cell);
-        bind(c + 1, cell);
+        keep(cell);
         from = amp + 1;
     }
     const QByteArrayView rest = bytes.sliced(from);
@@ -461,19 +536,14 @@ void TableFileConversion::StoreRow(
     const QByteArrayView last = trim(ascii ? chopped : QByteArrayView(holders[1]), holders[0]);
     if (cellLength(last) > longest[columnCount - 1].size())
         longest[columnCount - 1] = QString::fromUtf8(last);
-    bind(columnCount + 1, last);
+    keep(last);
 
     // The engines put a row's marks into its last cell; a "*" in a
     // name elsewhere on the row is no mark.
     const QVariant flags = RTD::TableRowFlags(bandBit, int(last.count('*')));
-    const int bound = flags.isNull() ? sqlite3_bind_null(insertRow, 1)
-                                     : sqlite3_bind_int(insertRow, 1, flags.toInt());
-    if (bound != SQLITE_OK)
-        throw ConversionFailure {};
-    const int rc = sqlite3_step(insertRow);
-    sqlite3_reset(insertRow);
-    if (rc != SQLITE_DONE)
-        throw ConversionFailure {};
+    rowFlags.push_back(flags.isNull() ? NullFlags : flags.toInt());
+    if (int(rowFlags.size()) == batchRows)
+        InsertBatch();
 }
 
 QString NewConnectionName()
@@ -494,9 +564,11 @@ bool BuildDatabase(QFile& tableFile, const QString& buildPath, bool& readFailed,
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(buildPath);
         // The file only takes its real name once it is whole, so a crash part
-        // way leaves nothing to protect: no journal on disk, no syncing until
-        // the stamp is written.
-        if (db.open() && Exec(db, QStringLiteral("PRAGMA journal_mode = MEMORY"))
+        // way leaves nothing to protect: no journal, no syncing until the stamp
+        // is written. A rollback is never needed: a failure throws the file
+        // away. (A larger page cache only costs fresh memory here: every page
+        // is written once, in order.)
+        if (db.open() && Exec(db, QStringLiteral("PRAGMA journal_mode = OFF"))
             && Exec(db, QStringLiteral("PRAGMA synchronous = OFF"))) {
             try {
                 TableFileConversion conversion(tableFile, db);
