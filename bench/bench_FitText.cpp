@@ -5,13 +5,13 @@
 // same run it times a reference: measuring the 50 texts once each at 12 points.
 //
 // Usage: bench_FitText [runs]   (default 50)
+#include "BenchTiming.h"
 #include "ImageSurface.h"
 #include "Textsize.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -38,18 +38,12 @@ std::vector<Label> pageLabels()
     return labels;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
+    const int runs = BenchTiming::CountArgument(argc, argv, 50);
     const std::vector<Label> labels = pageLabels();
     ImageSurface surface(QSize(1000, 700), 96);
     std::vector<double> cold, warm, reference;
@@ -77,10 +71,11 @@ int main(int argc, char** argv)
         if (total < 0)
             return 1;
     }
+    std::printf("fitting 50 texts from 12 pt, first drawing:  %8.3f ms (limit 16 ms)\n",
+        BenchTiming::Median(cold));
+    std::printf("the same page drawn again:                   %8.3f ms (limit 1 ms)\n",
+        BenchTiming::Median(warm));
     std::printf(
-        "fitting 50 texts from 12 pt, first drawing:  %8.3f ms (limit 16 ms)\n", median(cold));
-    std::printf(
-        "the same page drawn again:                   %8.3f ms (limit 1 ms)\n", median(warm));
-    std::printf("reference, 50 texts measured once at 12 pt:  %8.3f ms\n", median(reference));
-    return median(cold) < 16 && median(warm) < 1 ? 0 : 1;
+        "reference, 50 texts measured once at 12 pt:  %8.3f ms\n", BenchTiming::Median(reference));
+    return BenchTiming::Median(cold) < 16 && BenchTiming::Median(warm) < 1 ? 0 : 1;
 }

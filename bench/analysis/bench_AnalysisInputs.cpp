@@ -4,9 +4,9 @@
 //
 // Usage: bench_AnalysisInputs [folder]   (default: a temporary folder)
 #include "AppGlobals.h"
+#include "BenchStudy.h"
 #include "EngineLibrary.h"
 #include "File.h"
-#include "StudySql.h"
 #include "Tablbase.h"
 #include "TravenorDB.h"
 #include "clsDB32API.h"
@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -37,59 +36,25 @@ void Report(const char* step, QElapsedTimer& timer, const QString& file = QStrin
     std::fflush(stdout);
 }
 
+// Every adverse event and drug selected for the intra-drug run, each drug
+// with a window, every pair reported on every date.
 void Fill(clsDB32API& db)
 {
-    QSqlDatabase c = db.connection();
-    StudySql::Run(c, QStringLiteral("BEGIN"));
-    QSqlQuery ae = StudySql::Prepare(c,
-        QStringLiteral("INSERT INTO AE (ID, Name, Selected, AliasedTo, BatchID) "
-                       "VALUES (?, ?, 1, ?, 0)"));
-    for (int i = 1; i <= AdverseEvents; ++i) {
-        ae.bindValue(0, i);
-        ae.bindValue(1, QStringLiteral("Adverse event %1").arg(i, 3, 10, QLatin1Char('0')));
-        ae.bindValue(2, i);
-        StudySql::Exec(ae);
-    }
-    QSqlQuery drug = StudySql::Prepare(c,
-        QStringLiteral("INSERT INTO Drug (ID, Name, Intra, AliasedTo, BatchID) "
-                       "VALUES (?, ?, 1, ?, 0)"));
-    QSqlQuery window = StudySql::Prepare(c,
-        QStringLiteral("INSERT INTO TimeWindow (DrugID, AEID, StartDisplay, "
-                       "StartWindow, EndWindow, Inter) VALUES (?, 0, "
-                       "'2001-01-01', '2001-01-01', '2009-12-31', 0)"));
+    BenchStudy::Rows rows(db);
+    for (int i = 1; i <= AdverseEvents; ++i)
+        rows.addAdverseEvent(
+            i, QStringLiteral("Adverse event %1").arg(i, 3, 10, QLatin1Char('0')), true);
     for (int i = 1; i <= Drugs; ++i) {
-        drug.bindValue(0, i);
-        drug.bindValue(1, QStringLiteral("Drug %1").arg(i, 3, 10, QLatin1Char('0')));
-        drug.bindValue(2, i);
-        StudySql::Exec(drug);
-        window.bindValue(0, i);
-        StudySql::Exec(window);
+        rows.addDrug(i, QStringLiteral("Drug %1").arg(i, 3, 10, QLatin1Char('0')), true);
+        rows.addTimeWindow(i, false);
     }
-    QSqlQuery date = StudySql::Prepare(
-        c, QStringLiteral("INSERT INTO SampleDate (ID, Date, BatchID) VALUES (?, ?, 0)"));
-    for (int i = 1; i <= Dates; ++i) {
-        date.bindValue(0, i);
-        date.bindValue(1, StudySql::DateText(QDate(2001, 1, 15).addMonths(i - 1)));
-        StudySql::Exec(date);
-    }
-    QSqlQuery report = StudySql::Prepare(c,
-        QStringLiteral(
-            "INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, AtRisk, "
-            "OrgCount, OrgAtRisk, FilePosition, BatchID) VALUES (?, ?, ?, ?, ?, ?, ?, '', '', 0, "
-            "0)"));
+    for (int i = 1; i <= Dates; ++i)
+        rows.addDate(i, QDate(2001, 1, 15).addMonths(i - 1));
     for (int a = 1; a <= AdverseEvents; ++a)
         for (int d = 1; d <= Drugs; ++d)
-            for (int t = 1; t <= Dates; ++t) {
-                report.bindValue(0, d);
-                report.bindValue(1, a);
-                report.bindValue(2, t);
-                report.bindValue(3, d);
-                report.bindValue(4, a);
-                report.bindValue(5, double((a + d + t) % 13));
-                report.bindValue(6, 1000.0 + t);
-                StudySql::Exec(report);
-            }
-    StudySql::Run(c, QStringLiteral("COMMIT"));
+            for (int t = 1; t <= Dates; ++t)
+                rows.addReport(d, a, t, double((a + d + t) % 13), 1000.0 + t);
+    rows.commit();
 }
 
 } // namespace
@@ -106,9 +71,10 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
-    clsDB32API db;
-    db.MakeVigitraxDatabase(study, 1.0f, QStringLiteral("Benchmark"), QString(), QString());
-    db.LoadSite(study);
+    const std::shared_ptr<clsDB32API> made = BenchStudy::Make(study, QStringLiteral("Benchmark"));
+    if (!made)
+        return 1;
+    clsDB32API& db = *made;
     Fill(db);
     Report("study of 1,000,000 reports made", timer, study);
 

@@ -6,6 +6,7 @@
 // three flags) and summing the results. The goal is within 2x the reference.
 //
 // Usage: bench_SampleSeries [runs]   (default 5)
+#include "BenchTiming.h"
 #include "LegacyRecordsets.h"
 #include "SampleSeriesReader.h"
 
@@ -13,7 +14,6 @@
 #include <QDate>
 #include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -23,18 +23,12 @@ constexpr int Days = 100000;
 constexpr int PerDay = 10;
 constexpr int DaysPerRange = 10;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int runs = BenchTiming::CountArgument(argc, argv, 5);
 
     MemoryRecordset samples {LegacyRecordsets::TimeSeriesFields(), {}};
     MemoryRecordset selection {LegacyRecordsets::DateSelectionFields(), {}};
@@ -92,8 +86,8 @@ int main(int argc, char** argv)
     }
     std::printf("%d samples in %d ranges: %lld points\n", Days * PerDay, Days / DaysPerRange,
         qint64(points));
-    std::printf("reader: median %.1f ms\n", median(read));
+    std::printf("reader: median %.1f ms\n", BenchTiming::Median(read));
     std::printf("reference, one pass over the samples: median %.1f ms (ratio %.2f, goal <= 2)\n",
-        median(reference), median(read) / median(reference));
+        BenchTiming::Median(reference), BenchTiming::Median(read) / BenchTiming::Median(reference));
     return sink < 0 ? 1 : 0;
 }

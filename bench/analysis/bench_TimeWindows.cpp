@@ -7,6 +7,7 @@
 // of several rounds, the drawing the mean of 20 frames.
 //
 // Usage: bench_TimeWindows
+#include "BenchStudy.h"
 #include "ImageSurface.h"
 #include "StudySql.h"
 #include "TimeWindowDrawing.h"
@@ -26,35 +27,18 @@ namespace {
 constexpr int Drugs = 10000;
 constexpr int Dates = 5000;
 
+// Every drug in the intra-drug list with a window in each list.
 void Fill(clsDB32API& db)
 {
-    QSqlDatabase c = db.connection();
-    StudySql::Run(c, QStringLiteral("BEGIN"));
-    QSqlQuery drug = StudySql::Prepare(c,
-        QStringLiteral("INSERT INTO Drug (ID, Name, Intra, AliasedTo, BatchID) "
-                       "VALUES (?, ?, 1, ?, 0)"));
-    QSqlQuery window = StudySql::Prepare(c,
-        QStringLiteral("INSERT INTO TimeWindow (DrugID, AEID, StartDisplay, StartWindow, "
-                       "EndWindow, Inter) VALUES (?, 0, '2001-01-01', '2001-01-01', "
-                       "'2009-12-31', ?)"));
+    BenchStudy::Rows rows(db);
     for (int i = 1; i <= Drugs; ++i) {
-        drug.bindValue(0, i);
-        drug.bindValue(1, QStringLiteral("Drug %1").arg(i, 5, 10, QLatin1Char('0')));
-        drug.bindValue(2, i);
-        StudySql::Exec(drug);
-        for (int inter = 0; inter < 2; ++inter) {
-            window.bindValue(0, i);
-            window.bindValue(1, inter);
-            StudySql::Exec(window);
-        }
+        rows.addDrug(i, QStringLiteral("Drug %1").arg(i, 5, 10, QLatin1Char('0')), true);
+        rows.addTimeWindow(i, false);
+        rows.addTimeWindow(i, true);
     }
-    QSqlQuery date = StudySql::Prepare(
-        c, QStringLiteral("INSERT INTO SampleDate (Date, BatchID) VALUES (?, 0)"));
-    for (int i = 0; i < Dates; ++i) {
-        date.bindValue(0, StudySql::DateText(QDate(2000, 1, 1).addDays(i)));
-        StudySql::Exec(date);
-    }
-    StudySql::Run(c, QStringLiteral("COMMIT"));
+    for (int i = 0; i < Dates; ++i)
+        rows.addDate(i + 1, QDate(2000, 1, 1).addDays(i));
+    rows.commit();
 }
 
 void Line(const char* what, double ms, const char* reference, double referenceMs)
@@ -76,9 +60,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.vxs"));
-    clsDB32API db;
-    db.MakeVigitraxDatabase(file, 1.0f, QStringLiteral("Bench"), QString(), QString());
-    db.LoadSite(file);
+    const std::shared_ptr<clsDB32API> study = BenchStudy::Make(file, QStringLiteral("Bench"));
+    if (!study)
+        return 1;
+    clsDB32API& db = *study;
     Fill(db);
 
     // Each figure is the best of a few rounds that take the reference and the

@@ -10,8 +10,9 @@
 //     events and the record picker on the pair's 10,000 rows, each from
 //     construction until painted; target below 200 ms.
 // Each figure is the best of three runs.
+#include "BenchStudy.h"
+#include "BenchTiming.h"
 #include "SqliteStatement.h"
-#include "StudySql.h"
 #include "clsDB32API.h"
 #include "clsDBWrapper.h"
 #include "frmAlias.h"
@@ -19,9 +20,7 @@
 #include "frmSamplePicker.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -30,9 +29,10 @@
 #include <random>
 #include <vector>
 
-#include <time.h>
-
 namespace {
+
+using BenchTiming::Best;
+using BenchTiming::Time;
 
 constexpr int AdverseEvents = 10000;
 constexpr int Drugs = 1000;
@@ -43,36 +43,15 @@ constexpr int PairReports = 10000; // of adverse event 2 with drug 1
 
 void Fill(clsDB32API& db)
 {
-    sqlite3* handle = SqliteStatement::handleOf(db.connection());
-    SqliteStatement::exec(handle, "BEGIN");
     std::mt19937 random(20261213);
-    {
-        SqliteStatement ae(handle,
-            "INSERT INTO AE (ID, Name, Selected, AliasedTo, BatchID) VALUES (?, ?, 0, ?, 0)");
-        for (int i = 1; i <= AdverseEvents; ++i) {
-            ae.bind(1, qint64(i));
-            ae.bind(2, QStringLiteral("adverse event %1").arg(i, 5, 10, QLatin1Char('0')));
-            ae.bind(3, qint64(i));
-            ae.run();
-        }
-        SqliteStatement drug(
-            handle, "INSERT INTO Drug (ID, Name, AliasedTo, BatchID) VALUES (?, ?, ?, 0)");
-        for (int i = 1; i <= Drugs; ++i) {
-            drug.bind(1, qint64(i));
-            drug.bind(2, QStringLiteral("DRUG%1").arg(i, 4, 10, QLatin1Char('0')));
-            drug.bind(3, qint64(i));
-            drug.run();
-        }
-        SqliteStatement date(handle, "INSERT INTO SampleDate (ID, Date, BatchID) VALUES (?, ?, 0)");
-        for (int i = 1; i <= Dates; ++i) {
-            date.bind(1, qint64(i));
-            date.bind(2, StudySql::DateText(QDate(2000, 1, 1).addDays(7 * (i - 1))));
-            date.run();
-        }
-    }
-    SqliteStatement report(handle,
-        "INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, AtRisk,"
-        " OrgCount, OrgAtRisk, FilePosition, BatchID) VALUES (?, ?, ?, ?, ?, ?, ?, '', '', 0, 0)");
+    BenchStudy::Rows rows(db);
+    for (int i = 1; i <= AdverseEvents; ++i)
+        rows.addAdverseEvent(
+            i, QStringLiteral("adverse event %1").arg(i, 5, 10, QLatin1Char('0')), false);
+    for (int i = 1; i <= Drugs; ++i)
+        rows.addDrug(i, QStringLiteral("DRUG%1").arg(i, 4, 10, QLatin1Char('0')), false);
+    for (int i = 1; i <= Dates; ++i)
+        rows.addDate(i, QDate(2000, 1, 1).addDays(7 * (i - 1)));
     for (int r = 0; r < Records; ++r) {
         qint64 ae, drug;
         if (r % 10 == 0) { // every tenth: the hot adverse event, 100,000 in all
@@ -85,50 +64,10 @@ void Fill(clsDB32API& db)
             ae = 3 + random() % (AdverseEvents - 2);
             drug = 1 + random() % Drugs;
         }
-        report.bind(1, drug);
-        report.bind(2, ae);
-        report.bind(3, qint64(1 + random() % Dates));
-        report.bind(4, drug);
-        report.bind(5, ae);
-        report.bind(6, double(r % 7));
-        report.bind(7, double(10 + r % 1000));
-        report.run();
+        rows.addReport(
+            drug, ae, qint64(1 + random() % Dates), double(r % 7), double(10 + r % 1000));
     }
-    SqliteStatement::exec(handle, "COMMIT");
-}
-
-struct Time {
-    double wall = 1e300;
-    double cpu = 0;
-};
-
-double CpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-Time Best(int runs, const std::function<void()>& work)
-{
-    Time best;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        const double cpu = CpuMs();
-        timer.start();
-        work();
-        const double wall = timer.nsecsElapsed() / 1e6;
-        if (wall < best.wall)
-            best = {wall, CpuMs() - cpu};
-    }
-    return best;
-}
-
-void Report(const char* what, const Time& measured, const Time& reference)
-{
-    std::printf("%-44s %9.1f ms (cpu %9.1f)   reference %9.1f ms (cpu %9.1f)   ratio %.2f\n", what,
-        measured.wall, measured.cpu, reference.wall, reference.cpu,
-        measured.wall / qMax(reference.wall, 1e-3));
+    rows.commit();
 }
 
 void ReportWindow(const char* what, const Time& measured)
@@ -157,9 +96,8 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.filePath("settings"));
     const QString path = folder.filePath(QStringLiteral("bench.vxs"));
-    auto db = std::make_shared<clsDB32API>();
-    db->MakeVigitraxDatabase(path, 1.0f, QStringLiteral("Bench"), QString(), QString());
-    if (!db->LoadSite(path))
+    const std::shared_ptr<clsDB32API> db = BenchStudy::Make(path, QStringLiteral("Bench"));
+    if (!db)
         return 1;
     std::printf("filling a study of %d reports...\n", Records);
     Fill(*db);
@@ -175,7 +113,8 @@ int main(int argc, char** argv)
         SqliteStatement::exec(handle, "UPDATE Report SET AEID = 3 WHERE AEID = 1");
         SqliteStatement::exec(handle, "ROLLBACK");
     });
-    Report("alias an adverse event of 100,000 reports", alias, update);
+    BenchTiming::PrintLine(QStringLiteral("alias an adverse event of 100,000 reports"), alias,
+        QStringLiteral("plain UPDATE of the rows' AEID"), update, QStringLiteral("ratio <= 2"));
 
     double sum = 0;
     const Time select = Best(3, [&] {
@@ -202,7 +141,8 @@ int main(int argc, char** argv)
     });
     std::printf(
         "(%lld time-series rows; finding the names alone %.1f ms)\n", qlonglong(rows), names.wall);
-    Report("time-series rows of a pair of 10,000 reports", series, select);
+    BenchTiming::PrintLine(QStringLiteral("time-series rows of a pair of 10,000 reports"), series,
+        QStringLiteral("plain indexed SELECT of the rows"), select, QStringLiteral("ratio <= 2"));
 
     clsDBWrapper wrapper;
     wrapper.setClsDB32(db);

@@ -19,13 +19,14 @@
 // Each figure is the best of three runs.
 //
 // Usage: bench_RecordMaintenance [browser|delete|export]  (default: all three)
+#include "BenchStudy.h"
+#include "BenchTiming.h"
 #include "DatabaseError.h"
 #include "INISettings.h"
 #include "RecordExport.h"
 #include "RecordListModel.h"
 #include "RecordSearch.h"
 #include "SqliteStatement.h"
-#include "StudySql.h"
 #include "clsDB32API.h"
 #include "clsDBWrapper.h"
 #include "frmEditData.h"
@@ -49,9 +50,10 @@
 #include <memory>
 #include <random>
 
-#include <time.h>
-
 namespace {
+
+using BenchTiming::Best;
+using BenchTiming::Time;
 
 constexpr int AdverseEvents = 5000;
 constexpr int Drugs = 1000;
@@ -62,37 +64,21 @@ const char* const Join = " FROM Report INNER JOIN AE ON AE.ID = Report.AEID"
                          " INNER JOIN SampleDate ON SampleDate.ID = Report.SampleDateID"
                          " INNER JOIN Drug ON Drug.ID = Report.DrugID";
 
-// One transaction, prepared inserts through the sqlite3 API.
+// Names drawn at random, so the orders of the three keys differ; reports
+// stored in shuffled order.
 void Fill(clsDB32API& db)
 {
-    sqlite3* handle = SqliteStatement::handleOf(db.connection());
-    SqliteStatement::exec(handle, "BEGIN");
     std::mt19937 random(20261212);
-    {
-        SqliteStatement ae(handle,
-            "INSERT INTO AE (ID, Name, Selected, AliasedTo, BatchID) VALUES (?, ?, 0, ?, 0)");
-        for (int i = 1; i <= AdverseEvents; ++i) {
-            ae.bind(1, qint64(i));
-            ae.bind(2,
-                QStringLiteral("Adverse event %1").arg(random() % 100000, 5, 10, QLatin1Char('0')));
-            ae.bind(3, qint64(i));
-            ae.run();
-        }
-        SqliteStatement drug(
-            handle, "INSERT INTO Drug (ID, Name, AliasedTo, BatchID) VALUES (?, ?, ?, 0)");
-        for (int i = 1; i <= Drugs; ++i) {
-            drug.bind(1, qint64(i));
-            drug.bind(2, QStringLiteral("DRUG%1").arg(random() % 100000, 5, 10, QLatin1Char('0')));
-            drug.bind(3, qint64(i));
-            drug.run();
-        }
-        SqliteStatement date(handle, "INSERT INTO SampleDate (ID, Date, BatchID) VALUES (?, ?, 0)");
-        for (int i = 1; i <= Dates; ++i) {
-            date.bind(1, qint64(i));
-            date.bind(2, StudySql::DateText(QDate(2000, 1, 1).addMonths(3 * (i - 1))));
-            date.run();
-        }
-    }
+    BenchStudy::Rows rows(db);
+    for (int i = 1; i <= AdverseEvents; ++i)
+        rows.addAdverseEvent(i,
+            QStringLiteral("Adverse event %1").arg(random() % 100000, 5, 10, QLatin1Char('0')),
+            false);
+    for (int i = 1; i <= Drugs; ++i)
+        rows.addDrug(
+            i, QStringLiteral("DRUG%1").arg(random() % 100000, 5, 10, QLatin1Char('0')), false);
+    for (int i = 1; i <= Dates; ++i)
+        rows.addDate(i, QDate(2000, 1, 1).addMonths(3 * (i - 1)));
     std::vector<std::pair<int, int>> pairs;
     {
         std::vector<char> taken(size_t(AdverseEvents) * Drugs, 0);
@@ -106,59 +92,11 @@ void Fill(clsDB32API& db)
     for (quint32 i = 0; i < records.size(); ++i)
         records[i] = i;
     std::shuffle(records.begin(), records.end(), random);
-    SqliteStatement report(handle,
-        "INSERT INTO Report (DrugID, AEID, SampleDateID, OrgDrugID, OrgAEID, Count, AtRisk,"
-        " OrgCount, OrgAtRisk, FilePosition, BatchID) VALUES (?, ?, ?, ?, ?, ?, ?, '', '', 0, 0)");
     for (quint32 r : records) {
         const auto& [a, d] = pairs[r / Dates];
-        report.bind(1, qint64(d));
-        report.bind(2, qint64(a));
-        report.bind(3, qint64(r % Dates + 1));
-        report.bind(4, qint64(d));
-        report.bind(5, qint64(a));
-        report.bind(6, double(r % 7));
-        report.bind(7, double(10 + r % 1000));
-        report.run();
+        rows.addReport(d, a, r % Dates + 1, double(r % 7), double(10 + r % 1000));
     }
-    SqliteStatement::exec(handle, "COMMIT");
-}
-
-// Wall and processor milliseconds of the fastest of some runs. The processor
-// time shows the work itself when the machine is busy with other programs.
-struct Time {
-    double wall = 1e300;
-    double cpu = 0;
-};
-
-double CpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-Time Best(int runs, const std::function<void()>& work)
-{
-    Time best;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        const double cpu = CpuMs();
-        timer.start();
-        work();
-        const double wall = timer.nsecsElapsed() / 1e6;
-        if (wall < best.wall)
-            best = {wall, CpuMs() - cpu};
-    }
-    return best;
-}
-
-void Line(
-    const QString& what, Time ours, const QString& reference, Time theirs, const QString& target)
-{
-    std::printf("%-46s %8.1f ms (cpu %7.1f)   %-38s %8.1f ms (cpu %7.1f)   ratio %5.2f   %s\n",
-        qPrintable(what), ours.wall, ours.cpu, qPrintable(reference), theirs.wall, theirs.cpu,
-        theirs.wall > 0 ? ours.wall / theirs.wall : 0.0, qPrintable(target));
-    std::fflush(stdout);
+    rows.commit();
 }
 
 // Steps a query through the sqlite3 API to its end, reading every column.
@@ -225,10 +163,10 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
     const QString file = dir.filePath(QStringLiteral("bench.vxs"));
-    auto study = std::make_shared<clsDB32API>();
+    const std::shared_ptr<clsDB32API> study = BenchStudy::Make(file, QStringLiteral("Bench"));
+    if (!study)
+        return 1;
     clsDB32API& db = *study;
-    db.MakeVigitraxDatabase(file, 1.0f, QStringLiteral("Bench"), QString(), QString());
-    db.LoadSite(file);
     QElapsedTimer built;
     built.start();
     Fill(db);
@@ -271,13 +209,14 @@ int main(int argc, char** argv)
                 screen = once;
             w->close();
         }
-        Line(QStringLiteral("first screen, ") + names.join(QLatin1Char('/')), screen,
-            QStringLiteral("top-N query of the screen"), reference, QStringLiteral("< 200 ms"));
+        BenchTiming::PrintLine(QStringLiteral("first screen, ") + names.join(QLatin1Char('/')),
+            screen, QStringLiteral("top-N query of the screen"), reference,
+            QStringLiteral("< 200 ms"));
         const Time listOnly = Best(3, [&] {
             RecordListModel model;
             model.load(&db, keys);
         });
-        Line(QStringLiteral("  of which the list loaded"), listOnly,
+        BenchTiming::PrintLine(QStringLiteral("  of which the list loaded"), listOnly,
             QStringLiteral("top-N query of the screen"), reference, QString());
     }
 
@@ -311,7 +250,7 @@ int main(int argc, char** argv)
               "(SELECT Drug.Name, AE.Name, SampleDate.Date, Report.ID"
             + Join + " WHERE Report.ID = " + QByteArray::number(moved) + ")";
         const Time reference = Best(3, [&] { StepThrough(handle, before); });
-        Line(QStringLiteral("Edit until the record is current again"), edit,
+        BenchTiming::PrintLine(QStringLiteral("Edit until the record is current again"), edit,
             QStringLiteral("count of the rows before it"), reference, QStringLiteral("< 200 ms"));
 
         // ---- Add: a record with a new adverse event, drug and date, each
@@ -340,7 +279,7 @@ int main(int argc, char** argv)
               "(SELECT Drug.Name, AE.Name, SampleDate.Date, Report.ID"
             + Join + " WHERE Report.ID = (SELECT MAX(ID) FROM Report))";
         const Time placing = Best(3, [&] { StepThrough(handle, newest); });
-        Line(QStringLiteral("Add until the first record is current"), add,
+        BenchTiming::PrintLine(QStringLiteral("Add until the first record is current"), add,
             QStringLiteral("count of the rows before it"), placing, QStringLiteral("< 200 ms"));
         frmEditData::setEditorRunner({});
 
@@ -357,7 +296,7 @@ int main(int argc, char** argv)
         const QByteArray pass = Columns + Join
             + OrderBy({RecordSortKey::Drug, RecordSortKey::AdverseEvent, RecordSortKey::Date});
         const Time passMs = Best(3, [&] { StepThrough(handle, pass); });
-        Line(QStringLiteral("Find (drug, adverse event, date)"), find,
+        BenchTiming::PrintLine(QStringLiteral("Find (drug, adverse event, date)"), find,
             QStringLiteral("one pass over the sorted rows"), passMs, QStringLiteral("ratio <= 2"));
         if (w.currentRow() < model->rowCount() - Dates)
             std::printf("Find: the row found is not near the end (%d)\n", w.currentRow());
@@ -392,8 +331,8 @@ int main(int argc, char** argv)
         for (const Case& c : cases) {
             qint32 n = 0;
             const Time ms = Best(3, [&] { db.DeleteRecords(c.filter, n, false); });
-            Line(QStringLiteral("block delete ") + QLatin1String(c.name) + QStringLiteral(" (")
-                    + QString::number(n) + QStringLiteral(")"),
+            BenchTiming::PrintLine(QStringLiteral("block delete ") + QLatin1String(c.name)
+                    + QStringLiteral(" (") + QString::number(n) + QStringLiteral(")"),
                 ms, QStringLiteral("plain COUNT(*) of Report"), plainCount,
                 QStringLiteral("< 500 ms"));
         }
@@ -412,7 +351,7 @@ int main(int argc, char** argv)
             db.DeleteRecords(all, deleted, true);
             db.RollbackTrans();
         });
-        Line(QStringLiteral("delete every record (") + QString::number(deleted)
+        BenchTiming::PrintLine(QStringLiteral("delete every record (") + QString::number(deleted)
                 + QStringLiteral(", with rollback)"),
             ours, QStringLiteral("plain DELETE of the IDs, with rollback"), plainDelete,
             QStringLiteral("ratio <= 2"));

@@ -6,6 +6,7 @@
 // a polyline) into an image of the graph's size.
 //
 // Usage: bench_DrawGraph [runs]   (default 200)
+#include "BenchTiming.h"
 #include "GraphColours.h"
 #include "GraphDrawing.h"
 #include "GraphIndex.h"
@@ -19,7 +20,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -64,18 +64,12 @@ bool writeGraph(const QString& path)
     return file.write(out) == out.size();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    const int runs = BenchTiming::CountArgument(argc, argv, 200);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("intra.plt"));
     GraphIndex index;
@@ -125,8 +119,8 @@ int main(int argc, char** argv)
     }
     std::printf(
         "read + draw of a %d-point graph with its legend: median %.2f ms (one frame: 16 ms)\n",
-        Points, median(drawn));
-    std::printf(
-        "reference, the points alone with QPainter:          median %.2f ms\n", median(reference));
+        Points, BenchTiming::Median(drawn));
+    std::printf("reference, the points alone with QPainter:          median %.2f ms\n",
+        BenchTiming::Median(reference));
     return 0;
 }

@@ -6,6 +6,7 @@
 // entry texts, made, shown and painted.
 //
 // Usage: bench_GotoGraph [graphs]   (default 100000)
+#include "BenchTiming.h"
 #include "GotoGraphModel.h"
 #include "GraphIndex.h"
 #include "frmGotoGraph.h"
@@ -40,18 +41,12 @@ GraphIndex makeIndex(int graphs)
     return index;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const int graphs = argc > 1 ? std::max(100, atoi(argv[1])) : 100000;
+    const int graphs = BenchTiming::CountArgument(argc, argv, 100000, 100);
     const GraphIndex index = makeIndex(graphs);
 
     QElapsedTimer timer;
@@ -95,7 +90,7 @@ int main(int argc, char** argv)
         "go-to dialog on %d graphs: opening %.1f ms (aim: under 500 ms)\n", graphs, opening);
     std::printf("each keystroke's search: median %.2f ms, slowest %.2f ms over %zu keys (aim: "
                 "under 50 ms); selected graph %d\n",
-        median(keys), *std::max_element(keys.begin(), keys.end()), keys.size(), found);
+        BenchTiming::Median(keys), *std::max_element(keys.begin(), keys.end()), keys.size(), found);
     std::printf("reference, a list view over the %d entry texts: %.1f ms\n", graphs, reference);
     return 0;
 }

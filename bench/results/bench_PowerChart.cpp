@@ -6,6 +6,7 @@
 // of the same size.
 //
 // Usage: QT_QPA_PLATFORM=offscreen bench_PowerChart [runs]   (default 200)
+#include "BenchTiming.h"
 #include "ImageSurface.h"
 #include "PowerBase.h"
 #include "PowerCurves.h"
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -42,18 +42,12 @@ bool writePowerFile(const QString& path)
     return file.write(out) == out.size();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    const int runs = BenchTiming::CountArgument(argc, argv, 200);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("cpower2.out"));
     GraphIndex index;
@@ -102,8 +96,8 @@ int main(int argc, char** argv)
     }
     std::printf("power chart read and drawn, 1000 x 700: first %.2f ms, median %.2f ms (budget "
                 "16 ms)\n",
-        drawn.front(), median(drawn));
-    std::printf(
-        "reference, the same pieces with QPainter alone: median %.2f ms\n", median(reference));
-    return median(drawn) < 16 ? 0 : 2;
+        drawn.front(), BenchTiming::Median(drawn));
+    std::printf("reference, the same pieces with QPainter alone: median %.2f ms\n",
+        BenchTiming::Median(reference));
+    return BenchTiming::Median(drawn) < 16 ? 0 : 2;
 }
