@@ -5,7 +5,6 @@
 #include "HelpService.h"
 #include "MemoryRecordsetModel.h"
 #include "Prompt.h"
-#include "StringUtils.h"
 #include "StudyTransaction.h"
 #include "Twips.h"
 #include "WindowTransaction.h"
@@ -13,8 +12,6 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,62 +24,36 @@ const QString NameField = QStringLiteral("Original Name  ");
 const QString TargetField = QStringLiteral("Aliased To");
 const char* const Captions[] = {"Constituents", "Sample Points"};
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* made = new QPushButton(text, parent);
-    made->setObjectName(QLatin1String(name));
-    made->setAutoDefault(false);
-    made->setMinimumWidth(Twips::toPixelsX(1125));
-    return made;
-}
-
 } // namespace
 
-frmAlias::frmAlias(QWidget* parent) : QDialog(parent)
+frmAlias::frmAlias(QWidget* parent) : NameListDialog(parent)
 {
     setObjectName(QStringLiteral("frmAlias"));
     setWindowTitle(QStringLiteral("Set Aliases"));
 
+    auto* top = new QHBoxLayout;
     optConstituents = new QRadioButton(QLatin1String(Captions[0]), this);
     optConstituents->setObjectName(QStringLiteral("optNameList0"));
     optSamplePoints = new QRadioButton(QLatin1String(Captions[1]), this);
     optSamplePoints->setObjectName(QStringLiteral("optNameList1"));
-    optNameList = new QButtonGroup(this);
-    optNameList->setObjectName(QStringLiteral("optNameList"));
     optNameList->addButton(optConstituents, 0);
     optNameList->addButton(optSamplePoints, 1);
-    auto* lblSearch = new QLabel(QStringLiteral("&Search:"), this);
-    lblSearch->setObjectName(QStringLiteral("lblSearch"));
-    txtSearch = new QLineEdit(this);
-    txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    txtSearch->setFixedWidth(Twips::toPixelsX(1935));
-    lblSearch->setBuddy(txtSearch);
-    tdbAliases = new QTableView(this);
-    tdbAliases->setObjectName(QStringLiteral("tdbAliases"));
-    tdbAliases->setToolTip(QStringLiteral(
-        " Select the item that you wish to replace and use 'Set Alias' to re-map it."));
-    tdbAliases->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tdbAliases->setSelectionMode(QAbstractItemView::SingleSelection);
-    tdbAliases->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tdbAliases->verticalHeader()->hide();
-    model = new MemoryRecordsetModel(this);
-    tdbAliases->setModel(model);
-
-    cmdOK = button(this, "cmdOK", QStringLiteral("OK"));
-    cmdCancel = button(this, "cmdCancel", QStringLiteral("Cancel"));
-    cmdSetAlias = button(this, "cmdSetAlias", QStringLiteral("Set &Alias..."));
-    cmdSetAlias->setToolTip(QStringLiteral(" Replace the selected item with another."));
-    cmdSetAlias->setProperty(HelpService::ContextProperty, 13225);
-    cmdClearAlias = button(this, "cmdClearAlias", QStringLiteral("&Clear Alias..."));
-    cmdClearAlias->setToolTip(QStringLiteral(" Revert to the orginal name."));
-    cmdHelp = button(this, "cmdHelp", QStringLiteral("&Help"));
-
-    auto* top = new QHBoxLayout;
     top->addWidget(optConstituents);
     top->addWidget(optSamplePoints);
-    top->addStretch();
-    top->addWidget(lblSearch);
-    top->addWidget(txtSearch);
+    addSearchBox(top, 1935);
+    tdbAliases = makeGrid(QStringLiteral("tdbAliases"));
+    tdbAliases->setToolTip(QStringLiteral(
+        " Select the item that you wish to replace and use 'Set Alias' to re-map it."));
+
+    cmdOK = makeButton("cmdOK", QStringLiteral("OK"));
+    cmdCancel = makeButton("cmdCancel", QStringLiteral("Cancel"));
+    cmdSetAlias = makeButton("cmdSetAlias", QStringLiteral("Set &Alias..."));
+    cmdSetAlias->setToolTip(QStringLiteral(" Replace the selected item with another."));
+    cmdSetAlias->setProperty(HelpService::ContextProperty, 13225);
+    cmdClearAlias = makeButton("cmdClearAlias", QStringLiteral("&Clear Alias..."));
+    cmdClearAlias->setToolTip(QStringLiteral(" Revert to the orginal name."));
+    cmdHelp = makeButton("cmdHelp", QStringLiteral("&Help"));
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {cmdOK, cmdCancel, cmdSetAlias, cmdClearAlias, cmdHelp})
@@ -101,7 +72,7 @@ frmAlias::frmAlias(QWidget* parent) : QDialog(parent)
     connect(txtSearch, &QLineEdit::textChanged, this, &frmAlias::txtSearch_Change);
     connect(cmdSetAlias, &QPushButton::clicked, this, &frmAlias::cmdSetAlias_Click);
     connect(cmdClearAlias, &QPushButton::clicked, this, &frmAlias::cmdClearAlias_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &frmAlias::cmdOK_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmAlias::commitAndAccept);
     connect(cmdCancel, &QPushButton::clicked, this, &frmAlias::reject);
     connect(cmdHelp, &QPushButton::clicked, this,
         [this] { HelpService::showTopic(HelpService::contextOf(this)); });
@@ -112,12 +83,8 @@ frmAlias::~frmAlias() = default;
 
 bool frmAlias::setMyDB(clsDBWrapper* wrapper)
 {
-    myDB = wrapper;
-    clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr;
-    if (db == nullptr || !db->hasOpenStudy())
-        return false;
-    transaction = std::make_unique<StudyTransaction>(*db);
-    if (!transaction->isActive())
+    const StudyTransaction* opened = beginTransaction(wrapper);
+    if (opened == nullptr || !opened->isActive())
         return false;
     optConstituents->setChecked(true);
     optNameList_Click(0);
@@ -133,9 +100,7 @@ void frmAlias::optNameList_Click(int index)
 {
     (index == 1 ? optSamplePoints : optConstituents)->setChecked(true);
     setProperty(HelpService::ContextProperty, index == 1 ? 13250 : 13200);
-    txtSearch->blockSignals(true);
-    txtSearch->clear();
-    txtSearch->blockSignals(false);
+    clearSearchQuietly();
     rebind(0);
 }
 
@@ -143,7 +108,7 @@ void frmAlias::rebind(qint32 currentID)
 {
     model->setRecordset(nullptr);
     rows = MemoryRecordset();
-    clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr;
+    clsDB32API* db = study();
     try {
         if (db != nullptr) {
             if (std::optional<QSqlQuery> query
@@ -194,31 +159,23 @@ QVariant frmAlias::current(const QString& field) const
 
 void frmAlias::txtSearch_Change()
 {
-    // Matched by comparing the names' beginnings, so any character typed is
-    // just a character of the name.
-    const QString text = txtSearch->text();
-    if (text.isEmpty() || rows.rows.isEmpty())
+    if (txtSearch->text().isEmpty() || rows.rows.isEmpty())
         return;
-    for (int viewRow = 0; viewRow < model->rowCount(); ++viewRow) {
-        const QString name
-            = rows.rows.at(model->sourceRow(viewRow)).value(NameField).toString().trimmed();
-        if (name.startsWith(text, Qt::CaseInsensitive)) {
-            setCurrentRow(viewRow);
-            tdbAliases->scrollTo(model->index(viewRow, 0));
-            return;
-        }
-    }
-    setCurrentRow(-1);
+    const int found = findTypedName(
+        [this](int source) { return rows.rows.at(source).value(NameField).toString(); });
+    setCurrentRow(found);
+    if (found >= 0)
+        tdbAliases->scrollTo(model->index(found, 0));
 }
 
 void frmAlias::cmdSetAlias_Click()
 {
-    if (currentRow() < 0 || myDB == nullptr || myDB->clsMyDB() == nullptr)
+    if (currentRow() < 0 || study() == nullptr)
         return;
     const qint32 source = current(QStringLiteral("id")).toInt();
     const QString name = current(NameField).toString();
     const bool drugs = listIndex() == 1;
-    clsDB32API* db = myDB->clsMyDB();
+    clsDB32API* db = study();
     try {
         qint32 target = 0;
         if (myDB->ChooseAliasTarget(
@@ -243,7 +200,7 @@ void frmAlias::cmdSetAlias_Click()
 
 void frmAlias::cmdClearAlias_Click()
 {
-    if (currentRow() < 0 || myDB == nullptr || myDB->clsMyDB() == nullptr)
+    if (currentRow() < 0 || study() == nullptr)
         return;
     const QString aliased = current(TargetField).toString().trimmed();
     if (aliased.isEmpty())
@@ -259,10 +216,10 @@ void frmAlias::cmdClearAlias_Click()
     const qint32 id = current(QStringLiteral("id")).toInt();
     try {
         if (listIndex() == 1) {
-            myDB->clsMyDB()->UnaliasSamplePoint(id);
+            study()->UnaliasSamplePoint(id);
             changed[1] = true;
         } else {
-            myDB->clsMyDB()->UnaliasConstituent(id);
+            study()->UnaliasConstituent(id);
             changed[0] = true;
         }
     } catch (const DatabaseError& failure) {
@@ -271,21 +228,9 @@ void frmAlias::cmdClearAlias_Click()
     rebind(id);
 }
 
-void frmAlias::cmdOK_Click()
-{
-    model->setRecordset(nullptr);
-    WindowTransaction::Commit(transaction);
-    QDialog::accept();
-}
-
 void frmAlias::reject()
 {
-    QString list;
-    for (int i = 0; i < 2; ++i)
-        if (changed[i])
-            list = StringUtils::JoinWithAnd(list, QLatin1String(Captions[i]));
-    model->setRecordset(nullptr);
-    WindowTransaction::CloseAsking(transaction, list, QStringLiteral("Save Aliasing Changes"),
-        list + QStringLiteral(" aliases have changed.  Do you wish to save your changes?"));
+    closeAsking(changed, Captions, QStringLiteral("Save Aliasing Changes"),
+        QStringLiteral(" aliases have changed.  Do you wish to save your changes?"));
     QDialog::reject();
 }

@@ -7,22 +7,12 @@
 // A refused change shows "Database Error" and the window stays.
 #pragma once
 
-#include "MemoryRecordset.h"
+#include "NameListDialog.h"
 
-#include <QDialog>
-
-#include <memory>
-
-class MemoryRecordsetModel;
-class QButtonGroup;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QTableView;
-class StudyTransaction;
-class clsDBWrapper;
 
-class frmAlias : public QDialog {
+class frmAlias : public NameListDialog {
     Q_OBJECT
 public:
     explicit frmAlias(QWidget* parent = nullptr);
@@ -43,25 +33,15 @@ private:
     void txtSearch_Change();
     void cmdSetAlias_Click();
     void cmdClearAlias_Click();
-    void cmdOK_Click();
     void rebind(qint32 currentID);
     QVariant current(const QString& field) const;
     int listIndex() const;
 
-    clsDBWrapper* myDB = nullptr;
-    std::unique_ptr<StudyTransaction> transaction; // the window's changes, until OK or Cancel
-    MemoryRecordset rows;                          // the list shown
-    MemoryRecordsetModel* model = nullptr;
     bool changed[2] = {false, false}; // a change was made on the list
 
-    QButtonGroup* optNameList = nullptr;
     QRadioButton* optConstituents = nullptr;
     QRadioButton* optSamplePoints = nullptr;
-    QLineEdit* txtSearch = nullptr;
     QTableView* tdbAliases = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
     QPushButton* cmdSetAlias = nullptr;
     QPushButton* cmdClearAlias = nullptr;
-    QPushButton* cmdHelp = nullptr;
 };

@@ -5,9 +5,6 @@
 #include "DBUtils.h"
 #include "HelpService.h"
 #include "MemoryRecordsetModel.h"
-#include "Prompt.h"
-#include "StringUtils.h"
-#include "StudyTransaction.h"
 #include "Twips.h"
 #include "TypeConvUtils.h"
 #include "WindowTransaction.h"
@@ -17,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,14 +27,12 @@ constexpr int CapitalizeHelp = 13600;
 
 } // namespace
 
-frmCapitalizeAny::frmCapitalizeAny(QWidget* parent) : QDialog(parent)
+frmCapitalizeAny::frmCapitalizeAny(QWidget* parent) : NameListDialog(parent)
 {
     setObjectName(QStringLiteral("frmCapitalizeAny"));
     setWindowTitle(QStringLiteral("Set Capitalization"));
     setProperty(HelpService::ContextProperty, CapitalizeHelp);
 
-    optNameList = new QButtonGroup(this);
-    optNameList->setObjectName(QStringLiteral("optNameList"));
     auto* top = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
         optButtons[i] = new QRadioButton(QLatin1String(Captions[i]), this);
@@ -46,43 +40,22 @@ frmCapitalizeAny::frmCapitalizeAny(QWidget* parent) : QDialog(parent)
         optNameList->addButton(optButtons[i], i);
         top->addWidget(optButtons[i]);
     }
-    auto* lblSearch = new QLabel(QStringLiteral("&Search:"), this);
-    lblSearch->setObjectName(QStringLiteral("lblSearch"));
-    txtSearch = new QLineEdit(this);
-    txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    txtSearch->setFixedWidth(Twips::toPixelsX(1095));
-    lblSearch->setBuddy(txtSearch);
-    top->addStretch();
-    top->addWidget(lblSearch);
-    top->addWidget(txtSearch);
+    addSearchBox(top, 1095);
 
-    tdbNames = new QTableView(this);
-    tdbNames->setObjectName(QStringLiteral("tdbNames"));
-    tdbNames->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tdbNames->setSelectionMode(QAbstractItemView::SingleSelection);
-    tdbNames->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tdbNames->verticalHeader()->hide();
+    tdbNames = makeGrid(QStringLiteral("tdbNames"));
     tdbNames->horizontalHeader()->setStretchLastSection(true);
-    model = new MemoryRecordsetModel(this);
-    tdbNames->setModel(model);
     txtCapName = new QLineEdit(this);
     txtCapName->setObjectName(QStringLiteral("txtCapName"));
     txtCapName->setToolTip(QStringLiteral(
         " Set the capitalization as desired. You may not change the spelling or the spacing."));
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdHelp = new QPushButton(QStringLiteral("&Help"), this);
-    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    cmdOK = makeButton("cmdOK", QStringLiteral("OK"));
+    cmdCancel = makeButton("cmdCancel", QStringLiteral("Cancel"));
+    cmdHelp = makeButton("cmdHelp", QStringLiteral("&Help"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* b : {cmdOK, cmdCancel, cmdHelp}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(Twips::toPixelsX(1125));
+    for (QPushButton* b : {cmdOK, cmdCancel, cmdHelp})
         buttons->addWidget(b);
-    }
     auto* column = new QVBoxLayout(this);
     column->addLayout(top);
     column->addWidget(tdbNames, 1);
@@ -114,11 +87,8 @@ frmCapitalizeAny::~frmCapitalizeAny() = default;
 
 bool frmCapitalizeAny::setMyDB(clsDBWrapper* wrapper)
 {
-    myDB = wrapper;
-    clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr;
-    if (db == nullptr || !db->hasOpenStudy())
+    if (beginTransaction(wrapper) == nullptr)
         return false;
-    transaction = std::make_unique<StudyTransaction>(*db);
     optNameList_Click(0);
     return true;
 }
@@ -140,7 +110,7 @@ void frmCapitalizeAny::optNameList_Click(int index)
     static const NamedRecordset members[] = {NamedRecordset::ConstituentAndUnitNames,
         NamedRecordset::SamplePointNames, NamedRecordset::UnitNames};
     try {
-        clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr;
+        clsDB32API* db = study();
         if (db != nullptr)
             if (std::optional<QSqlQuery> query = db->DataMember(members[listIndex()]))
                 rows = DBUtils::CloneRecordset(*query);
@@ -151,9 +121,7 @@ void frmCapitalizeAny::optNameList_Click(int index)
     for (int c = 0; c < model->columnCount(); ++c)
         tdbNames->setColumnHidden(
             c, listIndex() == 0 && rows.structure.fieldName(c) == QLatin1String("Unit"));
-    txtSearch->blockSignals(true);
-    txtSearch->clear();
-    txtSearch->blockSignals(false);
+    clearSearchQuietly();
     storedName.clear();
     txtCapName->clear();
     rebinding = false;
@@ -208,7 +176,7 @@ void frmCapitalizeAny::txtCapName_LostFocus()
 void frmCapitalizeAny::applyRecasing(int viewRow)
 {
     const int source = model->sourceRow(viewRow);
-    if (source < 0 || myDB == nullptr || myDB->clsMyDB() == nullptr)
+    if (source < 0 || study() == nullptr)
         return;
     const QString renamed = txtCapName->text();
     const QString old = TypeConvUtils::NullToString(rows.rows.at(source).value(0));
@@ -216,7 +184,7 @@ void frmCapitalizeAny::applyRecasing(int viewRow)
         return;
     const int list = listIndex();
     try {
-        clsDB32API* db = myDB->clsMyDB();
+        clsDB32API* db = study();
         if (list == 0)
             db->SetConstituentName(old, renamed);
         else if (list == 1)
@@ -284,18 +252,13 @@ bool frmCapitalizeAny::eventFilter(QObject* watched, QEvent* event)
 
 void frmCapitalizeAny::txtSearch_Change()
 {
-    const QString text = txtSearch->text();
-    if (text.isEmpty() || rows.rows.isEmpty())
+    if (txtSearch->text().isEmpty() || rows.rows.isEmpty())
         return;
-    for (int viewRow = 0; viewRow < model->rowCount(); ++viewRow) {
-        const QString name
-            = TypeConvUtils::NullToString(rows.rows.at(model->sourceRow(viewRow)).value(0))
-                  .trimmed();
-        if (name.startsWith(text, Qt::CaseInsensitive)) {
-            setCurrentRow(viewRow);
-            tdbNames->scrollTo(model->index(viewRow, 0));
-            return;
-        }
+    const int found = findTypedName(
+        [this](int source) { return TypeConvUtils::NullToString(rows.rows.at(source).value(0)); });
+    if (found >= 0) {
+        setCurrentRow(found);
+        tdbNames->scrollTo(model->index(found, 0));
     }
 }
 
@@ -303,20 +266,13 @@ void frmCapitalizeAny::cmdOK_Click()
 {
     if (currentRow() >= 0)
         applyRecasing(currentRow());
-    model->setRecordset(nullptr);
-    WindowTransaction::Commit(transaction);
-    QDialog::accept();
+    commitAndAccept();
 }
 
 void frmCapitalizeAny::reject()
 {
-    QString list;
-    for (int i = 0; i < 3; ++i)
-        if (changed[i])
-            list = StringUtils::JoinWithAnd(list, QLatin1String(Captions[i]));
     txtCapName->removeEventFilter(this);
-    model->setRecordset(nullptr);
-    WindowTransaction::CloseAsking(transaction, list, QStringLiteral("Save Captialization Changes"),
-        list + QStringLiteral(" capitalizations have changed.  Do you wish to save your changes?"));
+    closeAsking(changed, Captions, QStringLiteral("Save Captialization Changes"),
+        QStringLiteral(" capitalizations have changed.  Do you wish to save your changes?"));
     QDialog::reject();
 }

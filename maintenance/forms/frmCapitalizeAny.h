@@ -8,22 +8,12 @@
 // rename shows "Database Error".
 #pragma once
 
-#include "MemoryRecordset.h"
+#include "NameListDialog.h"
 
-#include <QDialog>
-
-#include <memory>
-
-class MemoryRecordsetModel;
-class QButtonGroup;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QTableView;
-class StudyTransaction;
-class clsDBWrapper;
 
-class frmCapitalizeAny : public QDialog {
+class frmCapitalizeAny : public NameListDialog {
     Q_OBJECT
 public:
     explicit frmCapitalizeAny(QWidget* parent = nullptr);
@@ -52,20 +42,11 @@ private:
     void cmdOK_Click();
     int listIndex() const;
 
-    clsDBWrapper* myDB = nullptr;
-    std::unique_ptr<StudyTransaction> transaction; // the window's renames, until OK or Cancel
-    MemoryRecordset rows;                          // the names listed
-    MemoryRecordsetModel* model = nullptr;
     QString storedName;                      // the current row's name as it was (untrimmed)
     bool changed[3] = {false, false, false}; // a name of the list was re-cased
     bool rebinding = false;                  // the list is being refilled
 
-    QButtonGroup* optNameList = nullptr;
     QRadioButton* optButtons[3] = {};
-    QLineEdit* txtSearch = nullptr;
     QTableView* tdbNames = nullptr;
     QLineEdit* txtCapName = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdHelp = nullptr;
 };
