@@ -66,6 +66,24 @@ QList<QStringList> Rows(int n, int columns, int cellWidth)
     return rows;
 }
 
+QString MakeThreeTables(const QString& folder, const QString& secondTitle)
+{
+    Table a;
+    a.titles = {QStringLiteral("Table 1 first")};
+    a.styles = QStringLiteral("ll");
+    a.headings = {{QStringLiteral("A"), QStringLiteral("B")}};
+    a.rows = Rows(30, 2);
+    Table b = a;
+    b.titles = {secondTitle};
+    b.styles = QStringLiteral("lllll");
+    b.headings = {{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+        QStringLiteral("D"), QStringLiteral("E")}};
+    b.rows = Rows(100, 5, 20);
+    Table c = a;
+    c.titles = {QStringLiteral("Table 3 third")};
+    return MakeDatabase(folder, QStringLiteral("intra.tbl"), {a, b, c});
+}
+
 QSqlDatabase Open(const QString& path, const QString& name)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);

@@ -29,6 +29,10 @@ QString MakeDatabase(
     const QString& folder, const QString& tableFileName, const QList<Table>& tables);
 // n rows of c cells "r<i>c<j>" (1-based), for tables of a given length.
 QList<QStringList> Rows(int n, int columns, int cellWidth = 0);
+// The print windows' three tables as "intra.tbl" in folder (see MakeDatabase):
+// "Table 1 first" of 2 columns and 30 rows, secondTitle of 5 columns of
+// 20-character cells and 100 rows, and "Table 3 third" like the first.
+QString MakeThreeTables(const QString& folder, const QString& secondTitle);
 
 // A connection named `name` to the database at path.
 QSqlDatabase Open(const QString& path, const QString& name);

@@ -43,22 +43,6 @@
 
 namespace {
 
-// Graphs "A1", "B0": the adverse event "AE <letter>" and the status.
-QStringList graphLines(const QStringList& graphs)
-{
-    QStringList lines;
-    for (qsizetype i = 0; i < graphs.size(); ++i) {
-        GraphFixture::Record r;
-        r.title1 = QStringLiteral("AE ") + graphs[i][0];
-        r.title2 = QStringLiteral("FOR DRUG D%1").arg(i + 1);
-        r.status = QString(graphs[i][1]);
-        r.mainPoints = {GraphFixture::point(2019.2, 0.3, 1), GraphFixture::point(2019.6, 0.4, 1)};
-        r.secondPoints = {GraphFixture::point(2019.2, 0, 1), GraphFixture::point(2019.6, 0, 1)};
-        lines += r.lines();
-    }
-    return lines;
-}
-
 QString run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
@@ -169,7 +153,8 @@ void tst_GraphPrinting::cleanup()
 
 frmPlotChild* tst_GraphPrinting::open(const QStringList& graphs, const QString& file)
 {
-    if (!GraphFixture::write(work.file(file), graphLines(graphs)))
+    if (!GraphFixture::write(
+            work.file(file), GraphFixture::letteredGraphs(graphs, QStringLiteral("FOR DRUG D"))))
         return nullptr;
     MainPlot::SetCurrentGraphFile(file);
     auto* w = new frmPlotChild(nullptr, host.get());

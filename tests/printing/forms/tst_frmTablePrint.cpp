@@ -56,20 +56,7 @@ private:
 void tst_frmTablePrint::initTestCase()
 {
     TestEnvironment::init();
-    Fixture::Table a;
-    a.titles = {QStringLiteral("Table 1 first")};
-    a.styles = QStringLiteral("ll");
-    a.headings = {{QStringLiteral("A"), QStringLiteral("B")}};
-    a.rows = Fixture::Rows(30, 2);
-    Fixture::Table b = a;
-    b.titles = {QStringLiteral("Table 2 wide")};
-    b.styles = QStringLiteral("lllll");
-    b.headings = {{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-        QStringLiteral("D"), QStringLiteral("E")}};
-    b.rows = Fixture::Rows(100, 5, 20);
-    Fixture::Table c = a;
-    c.titles = {QStringLiteral("Table 3 third")};
-    path = Fixture::MakeDatabase(dir.path(), QStringLiteral("intra.tbl"), {a, b, c});
+    path = Fixture::MakeThreeTables(dir.path(), QStringLiteral("Table 2 wide"));
     QVERIFY(!path.isEmpty());
 }
 

@@ -41,6 +41,27 @@ QStringList Record::lines() const
     return out;
 }
 
+Record twoPointRecord()
+{
+    Record r;
+    r.mainPoints = {point(2019.2, 0.3, 1), point(2019.6, 0.4, 1)};
+    r.secondPoints = {point(2019.2, 0, 1), point(2019.6, 0, 1)};
+    return r;
+}
+
+QStringList letteredGraphs(const QStringList& graphs, const QString& drugPrefix)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < graphs.size(); ++i) {
+        Record r = twoPointRecord();
+        r.title1 = QStringLiteral("AE ") + graphs[i][0];
+        r.title2 = drugPrefix + QString::number(i + 1);
+        r.status = QString(graphs[i][1]);
+        lines += r.lines();
+    }
+    return lines;
+}
+
 bool write(const QString& path, const QStringList& lines, int sortOrder)
 {
     QFile file(path);

@@ -34,6 +34,13 @@ struct Record {
     QStringList lines() const;
 };
 
+// A record of two points, (2019.2, 0.3) and (2019.6, 0.4), over a second
+// series of zeros: the plain graph the window tests step through.
+Record twoPointRecord();
+// Two-point records, one an entry of graphs ("A1": the group letter and the
+// status): adverse event "AE <letter>", drug "<drugPrefix><n>" counting from 1.
+QStringList letteredGraphs(const QStringList& graphs, const QString& drugPrefix);
+
 // Writes the stamp (sort order) and the lines, each ending in CR LF, to path.
 bool write(const QString& path, const QStringList& lines, int sortOrder = 0);
 

@@ -58,12 +58,10 @@ QStringList fileLines()
     QStringList lines;
     for (const QString& g : graphs) {
         const QStringList parts = g.split(QLatin1Char('/'));
-        GraphFixture::Record r;
+        GraphFixture::Record r = GraphFixture::twoPointRecord();
         r.title1 = parts[0];
         r.title2 = QStringLiteral("FOR DRUG ") + parts[1];
         r.status = parts[2];
-        r.mainPoints = {GraphFixture::point(2019.2, 0.3, 1), GraphFixture::point(2019.6, 0.4, 1)};
-        r.secondPoints = {GraphFixture::point(2019.2, 0, 1), GraphFixture::point(2019.6, 0, 1)};
         lines += r.lines();
     }
     return lines;

@@ -30,20 +30,10 @@
 namespace {
 
 // Graphs: group letter and status per graph ("A0", "B1", ...); adverse event
-// "AE <letter>", drug "DRUG <n>".
+// "AE <letter>", drug "D&<n>": an ampersand that must show as itself.
 QStringList graphFile(const QStringList& graphs)
 {
-    QStringList lines;
-    for (qsizetype i = 0; i < graphs.size(); ++i) {
-        GraphFixture::Record r;
-        r.title1 = QStringLiteral("AE ") + graphs[i][0];
-        r.title2 = QStringLiteral("FOR DRUG D&%1").arg(i + 1);
-        r.status = QString(graphs[i][1]);
-        r.mainPoints = {GraphFixture::point(2019.2, 0.3, 1), GraphFixture::point(2019.6, 0.4, 1)};
-        r.secondPoints = {GraphFixture::point(2019.2, 0, 1), GraphFixture::point(2019.6, 0, 1)};
-        lines += r.lines();
-    }
-    return lines;
+    return GraphFixture::letteredGraphs(graphs, QStringLiteral("FOR DRUG D&"));
 }
 
 QColor pixel(frmPlotChild& w)

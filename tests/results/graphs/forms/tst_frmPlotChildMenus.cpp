@@ -29,12 +29,10 @@ const QString Intra = QStringLiteral("Intra-Drug Graphs");
 
 QStringList oneGraph()
 {
-    GraphFixture::Record r;
+    GraphFixture::Record r = GraphFixture::twoPointRecord();
     r.title1 = QStringLiteral("AE A");
     r.title2 = QStringLiteral("FOR DRUG D1");
     r.status = QStringLiteral("1");
-    r.mainPoints = {GraphFixture::point(2019.2, 0.3, 1), GraphFixture::point(2019.6, 0.4, 1)};
-    r.secondPoints = {GraphFixture::point(2019.2, 0, 1), GraphFixture::point(2019.6, 0, 1)};
     return r.lines();
 }
 

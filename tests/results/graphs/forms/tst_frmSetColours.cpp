@@ -30,9 +30,7 @@ namespace {
 
 QStringList oneGraph()
 {
-    GraphFixture::Record r;
-    r.mainPoints = {GraphFixture::point(2019.2, 0.3, 1), GraphFixture::point(2019.6, 0.4, 1)};
-    r.secondPoints = {GraphFixture::point(2019.2, 0, 1), GraphFixture::point(2019.6, 0, 1)};
+    GraphFixture::Record r = GraphFixture::twoPointRecord();
     return r.lines();
 }
 
