@@ -1,16 +1,24 @@
 // PlotDocumentFile: writing and reading plot document files.
 #include "PlotDocumentFile.h"
 
+#include "XmlRowReader.h"
+#include "XmlRowWriter.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
 #include <QSqlField>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <deque>
+#include <future>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace PlotDocumentFile {
@@ -82,95 +90,30 @@ template <std::size_t N> QSqlRecord structureOf(const Column (&columns)[N])
 
 // ---- value texts ---------------------------------------------------------------------------
 
-QString integerText(qint64 value)
-{
-    return QString::number(value);
-}
-
-QString realText(double value)
-{
-    if (std::isnan(value))
-        return QStringLiteral("nan");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-QString truthText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 QString dateText(const QDateTime& value)
 {
     return value.isValid() ? value.toString(Qt::ISODate) : QString();
-}
-
-// XML 1.0 cannot carry most control characters; they are dropped rather than
-// making the file unreadable. Tabs and line breaks are kept (escaped).
-QString xmlSafe(const QString& text)
-{
-    auto bad = [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF;
-    };
-    bool clean = true;
-    for (qsizetype i = 0; i < text.size() && clean; ++i)
-        clean = !bad(text[i]) && !text[i].isSurrogate();
-    if (clean)
-        return text;
-    QString result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            result.append(c);
-            result.append(text[++i]);
-        } else if (!bad(c) && !c.isSurrogate()) {
-            result.append(c);
-        }
-    }
-    return result;
 }
 
 // ---- writer --------------------------------------------------------------------------------
 
 class Writer {
 public:
-    explicit Writer(QByteArray* bytes) : m_xml(bytes)
-    {
-        m_xml.setAutoFormatting(true);
-        m_xml.setAutoFormattingIndent(1);
-    }
+    explicit Writer(XmlRowWriter& xml) : m_xml(xml) { }
 
     void document(const PlotDocument& doc);
 
 private:
-    QXmlStreamWriter m_xml;
+    XmlRowWriter& m_xml;
 
-    void text(const char* name, const QString& value)
-    {
-        m_xml.writeAttribute(QLatin1String(name), xmlSafe(value));
-    }
-    void integer(const char* name, qint64 value)
-    {
-        m_xml.writeAttribute(QLatin1String(name), integerText(value));
-    }
-    void real(const char* name, double value)
-    {
-        m_xml.writeAttribute(QLatin1String(name), realText(value));
-    }
-    void truth(const char* name, bool value)
-    {
-        m_xml.writeAttribute(QLatin1String(name), truthText(value));
-    }
-    void date(const char* name, const QDateTime& value)
-    {
-        m_xml.writeAttribute(QLatin1String(name), dateText(value));
-    }
-    void startLevel(const char* name) { m_xml.writeStartElement(QLatin1String(name)); }
-    void startRow() { m_xml.writeStartElement(QStringLiteral("row")); }
-    void end() { m_xml.writeEndElement(); }
+    void text(const char* name, const QString& value) { m_xml.text(name, value); }
+    void integer(const char* name, qint64 value) { m_xml.integer(name, value); }
+    void real(const char* name, double value) { m_xml.real(name, value); }
+    void truth(const char* name, bool value) { m_xml.truth(name, value); }
+    void date(const char* name, const QDateTime& value) { m_xml.text(name, dateText(value)); }
+    void startLevel(const char* name) { m_xml.startElement(name); }
+    void startRow() { m_xml.startElement("row"); }
+    void end() { m_xml.endElement(); }
 
     template <std::size_t N>
     void copiedRows(const char* level, const Column (&columns)[N], const MemoryRecordset* rows,
@@ -180,12 +123,12 @@ private:
     void timeAxis(const TimeAxis& axis);
     void labels(const char* level, const QStringList& labels, int parentkey);
     void lines(const char* level, const PlotLines& lines, const PlotDocument& doc);
+    void line(int index, const PlotLine& line);
 };
 
 void Writer::document(const PlotDocument& doc)
 {
-    m_xml.writeStartDocument();
-    m_xml.writeStartElement(QStringLiteral("PlotDocument"));
+    m_xml.startElement("PlotDocument");
     integer("version", FormatVersion);
     startRow();
     integer("PlotIndex", 1);
@@ -219,7 +162,6 @@ void Writer::document(const PlotDocument& doc)
     }
     end(); // root row
     end(); // PlotDocument
-    m_xml.writeEndDocument();
 }
 
 template <std::size_t N>
@@ -362,44 +304,75 @@ void Writer::lines(const char* level, const PlotLines& lines, const PlotDocument
     startLevel(level);
     const int right = qMin<int>(doc.TimeSeriesCount[1], lines.upperBound());
     const int left = qMin<int>(doc.TimeSeriesCount[0], lines.upperBound());
-    for (int index = -right; index <= left; ++index) {
-        if (index == 0)
-            continue;
-        const PlotLine& line = lines(index < 0 ? 1 : 0, std::abs(index));
-        startRow();
-        integer("LineIndex", index);
-        integer("parentkey", 1);
-        integer("Colour", line.Colour);
-        integer("Symbol", line.Symbol);
-        integer("Line", line.Line);
-        integer("Position", line.Position);
-        text("Constituent", line.Constituent);
-        text("Well", line.Well);
-        text("Units", line.Units);
-        truth("ContainsData", line.ContainsData);
-        truth("ShowRegressionLine", line.ShowRegressionLine);
-        real("RegressionSlope", line.RegressionSlope);
-        real("RegressionYIntercept", line.RegressionYIntercept);
-        real("CorrelationCoefficient", line.CorrelationCoefficient);
-        text("DateTimeWindow", line.DateTimeWindow.left(12));
-        startLevel("Points");
-        if (line.ContainsData)
-            for (qsizetype p = 1; p < line.Points.size(); ++p) {
-                const PlotPoint& point = line.Points[p];
-                startRow();
-                integer("PointIndex", p);
-                integer("parentkey", index);
-                integer("Status", point.Status);
-                real("Concentration", point.Concentration);
-                integer("RawDate", point.RawDate);
-                real("DecimalDate", point.DecimalDate);
-                end();
+    std::vector<std::pair<int, const PlotLine*>> order;
+    qsizetype rows = 0;
+    for (int index = -right; index <= left; ++index)
+        if (index != 0) {
+            const PlotLine& line = lines(index < 0 ? 1 : 0, std::abs(index));
+            order.emplace_back(index, &line);
+            rows += line.Points.size() + (line.DBSamples ? line.DBSamples->rows.size() : 0);
+        }
+    // A large plot's lines are written side by side, each into its own piece,
+    // and the pieces joined in order: taking the values out of the sample
+    // rows is the slow part, and the lines share nothing.
+    constexpr qsizetype RowsWorthThreads = 50000;
+    if (rows < RowsWorthThreads || order.size() < 2) {
+        for (const auto& [index, line] : order)
+            this->line(index, *line);
+    } else {
+        const std::size_t inFlight = std::max(2u, std::thread::hardware_concurrency());
+        std::deque<std::future<QByteArray>> pieces;
+        for (std::size_t next = 0; next < order.size() || !pieces.empty();) {
+            if (next < order.size() && pieces.size() < inFlight) {
+                const auto [index, line] = order[next++];
+                pieces.push_back(std::async(std::launch::async, [index, line] {
+                    XmlRowWriter piece(XmlRowWriter::Fragment, 3);
+                    Writer(piece).line(index, *line);
+                    return piece.takeBytes();
+                }));
+                continue;
             }
-        end();
-        copiedRows("DateSelections", DateSelectionColumns, line.DateSelections.get(), index);
-        copiedRows("DBSamples", SampleColumns, line.DBSamples.get(), index);
-        end();
+            m_xml.raw(pieces.front().get());
+            pieces.pop_front();
+        }
     }
+    end();
+}
+
+void Writer::line(int index, const PlotLine& line)
+{
+    startRow();
+    integer("LineIndex", index);
+    integer("parentkey", 1);
+    integer("Colour", line.Colour);
+    integer("Symbol", line.Symbol);
+    integer("Line", line.Line);
+    integer("Position", line.Position);
+    text("Constituent", line.Constituent);
+    text("Well", line.Well);
+    text("Units", line.Units);
+    truth("ContainsData", line.ContainsData);
+    truth("ShowRegressionLine", line.ShowRegressionLine);
+    real("RegressionSlope", line.RegressionSlope);
+    real("RegressionYIntercept", line.RegressionYIntercept);
+    real("CorrelationCoefficient", line.CorrelationCoefficient);
+    text("DateTimeWindow", line.DateTimeWindow.left(12));
+    startLevel("Points");
+    if (line.ContainsData)
+        for (qsizetype p = 1; p < line.Points.size(); ++p) {
+            const PlotPoint& point = line.Points[p];
+            startRow();
+            integer("PointIndex", p);
+            integer("parentkey", index);
+            integer("Status", point.Status);
+            real("Concentration", point.Concentration);
+            integer("RawDate", point.RawDate);
+            real("DecimalDate", point.DecimalDate);
+            end();
+        }
+    end();
+    copiedRows("DateSelections", DateSelectionColumns, line.DateSelections.get(), index);
+    copiedRows("DBSamples", SampleColumns, line.DBSamples.get(), index);
     end();
 }
 
@@ -410,38 +383,70 @@ void Writer::lines(const char* level, const PlotLines& lines, const PlotDocument
 // an element out of place ends the reading at once (no nesting is followed
 // further than the format has levels).
 
-struct Failure {
-    ReadError Error;
-};
-
 [[noreturn]] void fail(int number, const QString& description)
 {
-    throw Failure {ReadError {number, description}};
+    throw ReadError {number, description};
 }
 
-bool sameName(QStringView a, QLatin1String b)
+QString utf8Text(std::string_view bytes)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+// Names are compared without regard to case; pure ASCII names (all the
+// format's) without making strings.
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (std::all_of(a.begin(), a.end(), [](char c) { return uchar(c) < 0x80; }))
+        return a.size() == b.size()
+            && std::equal(a.begin(), a.end(), b.begin(),
+                [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+    return utf8Text(a).compare(QLatin1String(b.data(), qsizetype(b.size())), Qt::CaseInsensitive)
+        == 0;
+}
+
+// text holds exactly the ASCII bytes (a text with other characters is never
+// taken as the same: it is made anew).
+bool sameText(const QString& text, std::string_view bytes)
+{
+    if (text.size() != qsizetype(bytes.size()))
+        return false;
+    const QChar* units = text.constData();
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (uchar(bytes[i]) >= 0x80 || units[i].unicode() != uchar(bytes[i]))
+            return false;
+    return true;
 }
 
 // One row: its columns and where it stands.
 struct Row {
-    QXmlStreamAttributes Attributes;
+    std::span<const XmlAttribute> Columns;
     qint64 Line = 0;
+    mutable std::size_t Next = 0; // where the next column is looked for first: columns are
+                                  // usually read in the order they are written
 };
 
 // A row's column by name (without regard to case); nullopt when the row has no
 // such column. Columns usually carry the written spelling, which is tried
 // first.
-std::optional<QString> column(const Row& row, const char* name)
+std::optional<std::string_view> column(const Row& row, std::string_view wanted)
 {
-    const QLatin1String wanted(name);
-    for (const QXmlStreamAttribute& attribute : row.Attributes)
-        if (attribute.name() == wanted)
-            return attribute.value().toString();
-    for (const QXmlStreamAttribute& attribute : row.Attributes)
-        if (sameName(attribute.name(), wanted))
-            return attribute.value().toString();
+    const std::size_t count = row.Columns.size();
+    if (row.Next < count && row.Columns[row.Next].Name == wanted)
+        return row.Columns[row.Next++].Value;
+    for (std::size_t i = 0; i < count; ++i)
+        if (row.Columns[i].Name == wanted) {
+            row.Next = i + 1;
+            return row.Columns[i].Value;
+        }
+    for (const XmlAttribute& attribute : row.Columns)
+        if (sameName(attribute.Name, wanted))
+            return attribute.Value;
     return std::nullopt;
 }
 
@@ -453,17 +458,71 @@ std::optional<QString> column(const Row& row, const char* name)
             .arg(row.Line));
 }
 
-qint64 parseInteger(const Row& row, const char* name, const QString& value, qint64 low, qint64 high)
+bool isDigit(char c)
 {
-    bool ok = false;
-    const qint64 number = value.toLongLong(&ok);
+    return c >= '0' && c <= '9';
+}
+
+// The values as the writer writes them are read straight from their bytes;
+// any other text goes through the C locale's reading, as it always has.
+
+// -?[0-9]{1,18}
+bool isPlainInteger(std::string_view value)
+{
+    const std::string_view digits = value.starts_with('-') ? value.substr(1) : value;
+    return !digits.empty() && digits.size() <= 18
+        && std::all_of(digits.begin(), digits.end(), isDigit);
+}
+
+// -?[0-9]+(\.[0-9]+)?(e[+-]?[0-9]+)?
+bool isPlainReal(std::string_view value)
+{
+    std::size_t i = value.starts_with('-') ? 1 : 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < value.size() && isDigit(value[i]))
+            ++i;
+        return i > start;
+    };
+    if (!digits())
+        return false;
+    if (i < value.size() && value[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < value.size() && value[i] == 'e') {
+        ++i;
+        if (i < value.size() && (value[i] == '+' || value[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == value.size();
+}
+
+qint64 parseInteger(
+    const Row& row, const char* name, std::string_view value, qint64 low, qint64 high)
+{
+    qint64 number = 0;
+    bool ok = true;
+    if (isPlainInteger(value))
+        std::from_chars(value.data(), value.data() + value.size(), number);
+    else
+        number = utf8Text(value).toLongLong(&ok);
     if (!ok || number < low || number > high)
-        badValue(row, name, value, "a whole number in range");
+        badValue(row, name, utf8Text(value), "a whole number in range");
     return number;
 }
 
-double parseReal(const Row& row, const char* name, const QString& value)
+double parseReal(const Row& row, const char* name, std::string_view bytes)
 {
+    if (isPlainReal(bytes)) {
+        double number = 0;
+        if (std::from_chars(bytes.data(), bytes.data() + bytes.size(), number).ec == std::errc())
+            return number;
+    }
+    const QString value = utf8Text(bytes);
     bool ok = false;
     const double number = QLocale::c().toDouble(value, &ok);
     if (ok)
@@ -477,8 +536,13 @@ double parseReal(const Row& row, const char* name, const QString& value)
     badValue(row, name, value, "a number");
 }
 
-bool parseTruth(const Row& row, const char* name, const QString& value)
+bool parseTruth(const Row& row, const char* name, std::string_view bytes)
 {
+    if (bytes == "true")
+        return true;
+    if (bytes == "false")
+        return false;
+    const QString value = utf8Text(bytes);
     if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
         || value == QLatin1String("-1") || value == QLatin1String("1"))
         return true;
@@ -488,10 +552,11 @@ bool parseTruth(const Row& row, const char* name, const QString& value)
     badValue(row, name, value, "a truth value");
 }
 
-QDateTime parseDate(const Row& row, const char* name, const QString& value)
+QDateTime parseDate(const Row& row, const char* name, std::string_view bytes)
 {
-    if (value.isEmpty())
+    if (bytes.empty())
         return clsSite::EmptyDate();
+    const QString value = utf8Text(bytes);
     const QDateTime when = QDateTime::fromString(value, Qt::ISODate);
     if (!when.isValid())
         badValue(row, name, value, "a date");
@@ -502,7 +567,7 @@ QDateTime parseDate(const Row& row, const char* name, const QString& value)
 // field keeps its value); a value that does not parse throws.
 template <typename T> bool readInteger(const Row& row, const char* name, T& field)
 {
-    const std::optional<QString> value = column(row, name);
+    const std::optional<std::string_view> value = column(row, name);
     if (!value)
         return false;
     field = T(parseInteger(
@@ -512,7 +577,7 @@ template <typename T> bool readInteger(const Row& row, const char* name, T& fiel
 
 bool readReal(const Row& row, const char* name, double& field)
 {
-    const std::optional<QString> value = column(row, name);
+    const std::optional<std::string_view> value = column(row, name);
     if (!value)
         return false;
     field = parseReal(row, name, *value);
@@ -521,7 +586,7 @@ bool readReal(const Row& row, const char* name, double& field)
 
 bool readTruth(const Row& row, const char* name, bool& field)
 {
-    const std::optional<QString> value = column(row, name);
+    const std::optional<std::string_view> value = column(row, name);
     if (!value)
         return false;
     field = parseTruth(row, name, *value);
@@ -530,69 +595,31 @@ bool readTruth(const Row& row, const char* name, bool& field)
 
 bool readText(const Row& row, const char* name, QString& field)
 {
-    const std::optional<QString> value = column(row, name);
+    const std::optional<std::string_view> value = column(row, name);
     if (!value)
         return false;
-    field = value->trimmed();
+    field = utf8Text(*value).trimmed();
     return true;
 }
 
-// The file as a stream of elements.
+// The file as a stream of elements, with the checks every level shares.
 class Stream {
 public:
-    explicit Stream(const QByteArray& bytes) : m_xml(bytes) { }
+    explicit Stream(XmlRowReader& xml) : m_xml(xml) { }
 
-    // Moves to the next child element of the element the stream is in (true)
-    // or to that element's end (false). Text between elements is refused.
-    bool nextChild()
-    {
-        while (!m_xml.atEnd()) {
-            switch (m_xml.readNext()) {
-            case QXmlStreamReader::StartElement:
-                return true;
-            case QXmlStreamReader::EndElement:
-                return false;
-            case QXmlStreamReader::Characters:
-                if (!m_xml.isWhitespace())
-                    fail(ErrorUnexpectedElement,
-                        QStringLiteral("Unexpected text at line %1").arg(m_xml.lineNumber()));
-                break;
-            default:
-                break;
-            }
-        }
-        parserFailure();
-    }
+    bool nextChild() { return m_xml.nextChild(); }
+    void documentElement() { m_xml.documentElement(); }
+    void end() { m_xml.end(); }
 
-    // The document element; nothing but the XML declaration, comments and
-    // blanks may come before it.
-    void documentElement()
-    {
-        while (!m_xml.atEnd()) {
-            if (m_xml.readNext() == QXmlStreamReader::StartElement)
-                return;
-        }
-        parserFailure();
-    }
-
-    // After the document element: only blanks and comments to the end.
-    void end()
-    {
-        while (!m_xml.atEnd())
-            if (m_xml.readNext() == QXmlStreamReader::StartElement)
-                fail(ErrorNotWellFormed, QStringLiteral("Second document element"));
-        if (m_xml.hasError())
-            parserFailure();
-    }
-
-    QStringView name() const { return m_xml.name(); }
-    qint64 line() const { return m_xml.lineNumber(); }
-    Row row() const { return Row {m_xml.attributes(), m_xml.lineNumber()}; }
+    std::string_view name() const { return m_xml.name(); }
+    QString nameText() const { return utf8Text(m_xml.name()); }
+    qint64 line() const { return m_xml.line(); }
+    Row row() { return Row {m_xml.attributes(), m_xml.line()}; }
 
     // The current element is a row, or the file is corrupt.
     Row expectRow()
     {
-        if (!sameName(name(), QLatin1String("row")))
+        if (!sameName(name(), "row"))
             unexpected();
         return row();
     }
@@ -605,9 +632,7 @@ public:
     [[noreturn]] void unexpected()
     {
         fail(ErrorUnexpectedElement,
-            QStringLiteral("Unexpected element <%1> at line %2")
-                .arg(name().toString())
-                .arg(line()));
+            QStringLiteral("Unexpected element <%1> at line %2").arg(nameText()).arg(line()));
     }
     // Skips the rest of the current element, which must hold only rows and
     // levels this reader knows: used where a step is passed over.
@@ -625,18 +650,7 @@ public:
     }
 
 private:
-    [[noreturn]] void parserFailure()
-    {
-        if (!m_xml.hasError())
-            fail(ErrorNotWellFormed, QStringLiteral("The file ends too soon"));
-        fail(ErrorNotWellFormed,
-            QStringLiteral("%1 at line %2, column %3")
-                .arg(m_xml.errorString())
-                .arg(m_xml.lineNumber())
-                .arg(m_xml.columnNumber()));
-    }
-
-    QXmlStreamReader m_xml;
+    XmlRowReader& m_xml;
 };
 
 // Which levels of a row were met: a level given twice is refused.
@@ -652,11 +666,11 @@ public:
     {
         int index = 0;
         for (const char* name : m_names) {
-            if (sameName(m_stream.name(), QLatin1String(name))) {
+            if (sameName(m_stream.name(), name)) {
                 if (m_seen & (1u << index))
                     fail(ErrorUnexpectedElement,
                         QStringLiteral("Level <%1> repeated at line %2")
-                            .arg(m_stream.name().toString())
+                            .arg(m_stream.nameText())
                             .arg(m_stream.line()));
                 m_seen |= 1u << index;
                 return index;
@@ -677,34 +691,39 @@ std::shared_ptr<MemoryRecordset> readCopiedRows(Stream& stream, const Column (&c
 {
     auto result = std::make_shared<MemoryRecordset>();
     result->structure = structureOf(columns);
+    // The rows of a level mostly repeat their texts (the item, the drug, the
+    // unit): a text like the row before's shares that row's string.
+    std::array<QString, N> lastText;
     while (stream.nextChild()) {
         const Row row = stream.expectRow();
         stream.leaf();
         QSqlRecord record = result->structure;
         int field = 0;
         for (std::size_t c = 0; c < N; ++c) {
-            if (columns[c].Type == ColumnType::Parent)
+            const Column& col = columns[c];
+            if (col.Type == ColumnType::Parent)
                 continue;
             const int f = field++;
-            const std::optional<QString> value = column(row, columns[c].Name);
+            const std::optional<std::string_view> value = column(row, col.Name);
             if (!value)
                 continue;
-            switch (columns[c].Type) {
+            switch (col.Type) {
             case ColumnType::Parent:
                 break;
             case ColumnType::Integer:
-                record.setValue(
-                    f, int(parseInteger(row, columns[c].Name, *value, INT_MIN, INT_MAX)));
+                record.setValue(f, int(parseInteger(row, col.Name, *value, INT_MIN, INT_MAX)));
                 break;
             case ColumnType::Single:
             case ColumnType::Double:
-                record.setValue(f, parseReal(row, columns[c].Name, *value));
+                record.setValue(f, parseReal(row, col.Name, *value));
                 break;
             case ColumnType::Boolean:
-                record.setValue(f, parseTruth(row, columns[c].Name, *value));
+                record.setValue(f, parseTruth(row, col.Name, *value));
                 break;
             case ColumnType::Text:
-                record.setValue(f, *value);
+                if (!sameText(lastText[c], *value))
+                    lastText[c] = utf8Text(*value);
+                record.setValue(f, lastText[c]);
                 break;
             }
         }
@@ -770,7 +789,7 @@ void readTimeAxis(Stream& stream, const Row& row, TimeAxis& t)
         && readReal(row, "ManualTimeTicksVal", t.ManualTimeTicksVal)
         && readReal(row, "TimeTicksVal", ticks);
     if (!(ticks >= -32768 && ticks <= 32767))
-        badValue(row, "TimeTicksVal", realText(ticks), "a tick count");
+        badValue(row, "TimeTicksVal", XmlRowWriter::realText(ticks), "a tick count");
     t.TimeTicksVal = qint16(std::lround(ticks));
     Levels levels(stream, {"XLabel1", "XLabel2"});
     while (stream.nextChild()) {
@@ -936,15 +955,15 @@ std::array<int, 2> readLines(Stream& stream, PlotLines& lines)
 void readDocument(Stream& stream, const QString& path, PlotDocument& doc)
 {
     stream.documentElement();
-    if (!sameName(stream.name(), QLatin1String("PlotDocument")))
+    if (!sameName(stream.name(), "PlotDocument"))
         fail(ErrorNotAPlotDocument,
             QStringLiteral("The document element is <%1>, not <PlotDocument>")
-                .arg(stream.name().toString()));
-    const std::optional<QString> version = column(stream.row(), "version");
-    if (!version || *version != QString::number(FormatVersion))
+                .arg(stream.nameText()));
+    const std::optional<std::string_view> version = column(stream.row(), "version");
+    if (!version || utf8Text(*version) != QString::number(FormatVersion))
         fail(ErrorVersion,
             QStringLiteral("Format version \"%1\" is not known")
-                .arg(version.value_or(QString()).left(20)));
+                .arg(utf8Text(version.value_or(std::string_view())).left(20)));
     int roots = 0;
     bool scatterRows = false;
     std::array<int, 2> scatterCounts {0, 0};
@@ -958,10 +977,10 @@ void readDocument(Stream& stream, const QString& path, PlotDocument& doc)
         clsSite site;
         readText(root, "SiteName", site.Name);
         readText(root, "SiteID", site.StudyID);
-        if (const std::optional<QString> value = column(root, "DBModTime"))
+        if (const std::optional<std::string_view> value = column(root, "DBModTime"))
             site.DBModTime = parseDate(root, "DBModTime", *value);
         readText(root, "DBModDescription", site.DBModDescription);
-        if (const std::optional<QString> value = column(root, "DBAddTime"))
+        if (const std::optional<std::string_view> value = column(root, "DBAddTime"))
             site.DBAddTime = parseDate(root, "DBAddTime", *value);
         readText(root, "DBAddDescription", site.DBAddDescription);
         doc.Site = site;
@@ -1031,40 +1050,67 @@ void readDocument(Stream& stream, const QString& path, PlotDocument& doc)
 
 QByteArray Write(const PlotDocument& document)
 {
-    QByteArray bytes;
-    Writer writer(&bytes);
-    writer.document(document);
-    return bytes;
+    XmlRowWriter xml;
+    Writer(xml).document(document);
+    xml.finish();
+    return xml.takeBytes();
 }
 
-bool Read(const QByteArray& bytes, const QString& path, PlotDocument& document, ReadError& error)
+bool Write(const PlotDocument& document, const std::function<bool(QByteArrayView)>& sink)
+{
+    XmlRowWriter xml(sink);
+    Writer(xml).document(document);
+    return xml.finish();
+}
+
+bool Read(QByteArrayView bytes, const QString& path, PlotDocument& document, ReadError& error)
+{
+    // A file in the writer's own form reads quickly; any other, and any fault
+    // (whose message must name the line), is read again by QXmlStreamReader,
+    // whose verdict counts.
+    try {
+        const std::unique_ptr<XmlRowReader> xml = XmlRowReader::Quick(bytes);
+        Stream stream(*xml);
+        PlotDocument result = document;
+        readDocument(stream, path, result);
+        document = std::move(result);
+        error = ReadError();
+        return true;
+    } catch (const ReadError&) {
+    }
+    return ReadByStreamReader(bytes, path, document, error);
+}
+
+bool ReadByStreamReader(
+    QByteArrayView bytes, const QString& path, PlotDocument& document, ReadError& error)
 {
     error = ReadError();
     try {
-        Stream stream(bytes);
+        const std::unique_ptr<XmlRowReader> xml = XmlRowReader::Stream(bytes);
+        Stream stream(*xml);
         PlotDocument result = document;
         readDocument(stream, path, result);
         document = std::move(result);
         return true;
-    } catch (const Failure& failure) {
-        error = failure.Error;
+    } catch (const ReadError& failure) {
+        error = failure;
         return false;
     }
 }
 
-std::optional<QString> StoredFileName(const QByteArray& bytes)
+std::optional<QString> StoredFileName(QByteArrayView bytes)
 {
     // The root row comes first: the file is handed over in pieces so that only
     // its beginning is ever decoded.
     constexpr qsizetype Piece = 64 * 1024;
-    QXmlStreamReader xml(bytes.left(Piece));
+    QXmlStreamReader xml(bytes.first(qMin(Piece, bytes.size())).toByteArray());
     qsizetype fed = Piece;
     int depth = 0;
     while (true) {
         if (xml.atEnd()) {
             if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || fed >= bytes.size())
                 return std::nullopt;
-            xml.addData(bytes.mid(fed, Piece));
+            xml.addData(bytes.sliced(fed, qMin(Piece, bytes.size() - fed)).toByteArray());
             fed += Piece;
         }
         const QXmlStreamReader::TokenType token = xml.readNext();

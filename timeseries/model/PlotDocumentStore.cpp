@@ -8,18 +8,56 @@
 
 namespace PlotDocumentStore {
 namespace {
+
 CommitHook g_commitHook; // tests only: failures on demand
+
+// The bytes of an open file: mapped where the system can, else read.
+class FileBytes {
+public:
+    explicit FileBytes(QFile& file) : m_file(file)
+    {
+        const qint64 size = file.size();
+        if (size == 0)
+            return;
+        if (uchar* mapped = file.map(0, size)) {
+            m_bytes = QByteArrayView(mapped, size);
+            m_mapped = mapped;
+            return;
+        }
+        m_read = file.readAll();
+        m_bytes = m_read;
+    }
+    ~FileBytes()
+    {
+        if (m_mapped)
+            m_file.unmap(m_mapped);
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    QByteArrayView bytes() const { return m_bytes; }
+
+private:
+    QFile& m_file;
+    uchar* m_mapped = nullptr; // the mapping, to undo
+    QByteArray m_read;         // the bytes read where the file could not be mapped
+    QByteArrayView m_bytes;
+};
+
 } // namespace
 
 bool SaveDocument(const PlotDocument& document, const QString& path, QString& error)
 {
-    const QByteArray bytes = PlotDocumentFile::Write(document);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
+    // Written in pieces as it is made: the file is never held whole in memory.
+    const bool written = PlotDocumentFile::Write(document, [&file](QByteArrayView piece) {
+        return file.write(piece.data(), piece.size()) == piece.size();
+    });
+    if (!written) {
         error = file.errorString();
         file.cancelWriting();
         return false;
@@ -46,12 +84,12 @@ bool OpenDocument(const QString& path, PlotDocument& document, PlotDocumentFile:
         error = {PlotDocumentFile::ErrorFileAccess, file.errorString()};
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    const FileBytes content(file);
     if (file.error() != QFileDevice::NoError) {
         error = {PlotDocumentFile::ErrorFileAccess, file.errorString()};
         return false;
     }
-    return PlotDocumentFile::Read(bytes, path, document, error);
+    return PlotDocumentFile::Read(content.bytes(), path, document, error);
 }
 
 bool DocumentChanged(const PlotDocument& document)
@@ -61,7 +99,10 @@ bool DocumentChanged(const PlotDocument& document)
     QFile file(document.FileName);
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    const QByteArray saved = file.readAll();
+    const FileBytes content(file);
+    const QByteArrayView saved = content.bytes();
+    if (file.error() != QFileDevice::NoError)
+        return true;
     // The file names the path it was saved to; a file moved or copied since
     // still holds the same plot, so that column is compared as stored.
     const std::optional<QString> stored = PlotDocumentFile::StoredFileName(saved);
@@ -69,7 +110,16 @@ bool DocumentChanged(const PlotDocument& document)
         return true;
     PlotDocument asSaved = document;
     asSaved.FileName = *stored;
-    return PlotDocumentFile::Write(asSaved) != saved;
+    // A fresh write compared piece by piece with the file, stopping at the
+    // first difference.
+    qsizetype compared = 0;
+    const bool same = PlotDocumentFile::Write(asSaved, [&](QByteArrayView piece) {
+        if (piece.size() > saved.size() - compared || piece != saved.sliced(compared, piece.size()))
+            return false;
+        compared += piece.size();
+        return true;
+    });
+    return !same || compared != saved.size();
 }
 
 QString SuggestedFileName(const PlotDocument& document)

@@ -86,6 +86,32 @@ private slots:
         QVERIFY(scatter || bytes.contains("ümlaut"));
     }
 
+    // A plot large enough to be written line by line side by side reads back
+    // equal, and the pieces handed to a sink join to the same bytes.
+    void largePlotsRoundTrip()
+    {
+        const PlotDocument sample = PlotDocumentSamples::Large(12, 3000);
+        const QByteArray bytes = Write(sample);
+        QByteArray joined;
+        int pieces = 0;
+        QVERIFY(Write(sample, [&](QByteArrayView piece) {
+            joined += piece;
+            ++pieces;
+            return true;
+        }));
+        QVERIFY(pieces > 1);
+        QCOMPARE(joined, bytes);
+        PlotDocument doc;
+        ReadError error;
+        QVERIFY2(Read(bytes, sample.FileName, doc, error), qPrintable(error.Description));
+        QCOMPARE(PlotDocumentSamples::Difference(sample, doc), QString());
+        QCOMPARE(Write(doc), bytes);
+        // A sink that stops ends the writing.
+        pieces = 0;
+        QVERIFY(!Write(sample, [&](QByteArrayView) { return ++pieces < 2; }));
+        QCOMPARE(pieces, 2);
+    }
+
     // The written file does not depend on the user's locale.
     void numbersIgnoreTheLocale()
     {
@@ -254,7 +280,7 @@ private slots:
             const int mutations = 1 + random.bounded(3);
             for (int m = 0; m < mutations; ++m) {
                 const qsizetype at = random.bounded(qMax<qsizetype>(1, bytes.size()));
-                switch (random.bounded(7)) {
+                switch (random.bounded(8)) {
                 case 0: // truncation
                     bytes.truncate(at);
                     break;
@@ -291,6 +317,14 @@ private slots:
                         bytes.insert(quote + 2, QByteArray(100000, 'L'));
                     break;
                 }
+                case 7: { // well-formed XML in another form than the writer's
+                    static const QList<QByteArray> others {"<!-- note -->", "\r\n", "\t",
+                        "<?pi x?>", "<![CDATA[x]]>", " xmlns=\"urn:x\"", " extra='1'",
+                        " spaced = \"1\"", "&#x41;", "&#65;", "&apos;", "&#x1F600;", "&#0;",
+                        "&nbsp;", "\xEF\xBB\xBF", "\xC3\xA9", "\xED\xA0\x80", "\x7F"};
+                    bytes.insert(at, others[random.bounded(others.size())]);
+                    break;
+                }
                 case 6: { // deep nesting
                     const qsizetype tag = bytes.indexOf('>', at);
                     const int depth = 1 + random.bounded(20000);
@@ -305,7 +339,17 @@ private slots:
             PlotDocument doc = PlotDocumentSamples::TimeSeries();
             const QByteArray before = Write(doc);
             ReadError error;
-            if (Read(bytes, QStringLiteral("f.TS"), doc, error)) {
+            // The quick reading and QXmlStreamReader's agree on every file.
+            PlotDocument byStream = doc;
+            ReadError streamError;
+            const bool streamRead
+                = ReadByStreamReader(bytes, QStringLiteral("f.TS"), byStream, streamError);
+            const bool quickRead = Read(bytes, QStringLiteral("f.TS"), doc, error);
+            QVERIFY2(quickRead == streamRead, qPrintable(QString::number(round)));
+            QCOMPARE(error.Number, streamError.Number);
+            QCOMPARE(error.Description, streamError.Description);
+            QCOMPARE(Write(doc), Write(byStream));
+            if (quickRead) {
                 ++read;
                 qsizetype made = 0;
                 for (int side = 0; side < 2; ++side)
