@@ -6,6 +6,7 @@
 // plot drawn) within 2x the reference.
 //
 // Usage: bench_AddSeries [runs]   (default 5; the median is printed)
+#include "BenchTiming.h"
 #include "SampleSource.h"
 #include "SeriesPickers.h"
 #include "TimeSeriesService.h"
@@ -22,6 +23,9 @@
 #include <cmath>
 #include <cstdio>
 #include <vector>
+
+using BenchTiming::median;
+using BenchTiming::timed;
 
 namespace {
 
@@ -81,20 +85,6 @@ TimeSeriesBase::SeriesReadResult readRows(PlotLine& line, bool, bool)
     if (!line.DBSamples->rows.isEmpty())
         line.Units = line.DBSamples->rows.constLast().value(8).toString();
     return TimeSeriesBase::SeriesReadResult::Ok;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <typename F> double timed(F f)
-{
-    QElapsedTimer timer;
-    timer.start();
-    f();
-    return timer.nsecsElapsed() / 1e6;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 //
 // Usage: bench_TimeSeries [runs]   (default 7; the median is printed)
 #include "AxisRescaling.h"
+#include "BenchTiming.h"
 #include "ImageSurface.h"
 #include "OffScaleList.h"
 #include "PlotRendering.h"
@@ -26,23 +27,12 @@
 #include <cstdio>
 #include <vector>
 
+using BenchTiming::median;
+using BenchTiming::timed;
+
 namespace {
 
 constexpr int kPoints = 1000000;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <typename F> double timed(F f)
-{
-    QElapsedTimer timer;
-    timer.start();
-    f();
-    return timer.nsecsElapsed() / 1e6;
-}
 
 PlotLine makeLine(quint32 seed, double step)
 {

@@ -565,41 +565,40 @@ QDateTime parseDate(const Row& row, const char* name, std::string_view bytes)
 
 // Readers of one column into a field: false when the row lacks the column (the
 // field keeps its value); a value that does not parse throws.
-template <typename T> bool readInteger(const Row& row, const char* name, T& field)
+template <typename T, typename Parse>
+bool readColumn(const Row& row, const char* name, T& field, Parse parse)
 {
     const std::optional<std::string_view> value = column(row, name);
     if (!value)
         return false;
-    field = T(parseInteger(
-        row, name, *value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    field = parse(*value);
     return true;
+}
+
+template <typename T> bool readInteger(const Row& row, const char* name, T& field)
+{
+    return readColumn(row, name, field, [&](std::string_view value) {
+        return T(parseInteger(
+            row, name, value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    });
 }
 
 bool readReal(const Row& row, const char* name, double& field)
 {
-    const std::optional<std::string_view> value = column(row, name);
-    if (!value)
-        return false;
-    field = parseReal(row, name, *value);
-    return true;
+    return readColumn(
+        row, name, field, [&](std::string_view value) { return parseReal(row, name, value); });
 }
 
 bool readTruth(const Row& row, const char* name, bool& field)
 {
-    const std::optional<std::string_view> value = column(row, name);
-    if (!value)
-        return false;
-    field = parseTruth(row, name, *value);
-    return true;
+    return readColumn(
+        row, name, field, [&](std::string_view value) { return parseTruth(row, name, value); });
 }
 
 bool readText(const Row& row, const char* name, QString& field)
 {
-    const std::optional<std::string_view> value = column(row, name);
-    if (!value)
-        return false;
-    field = utf8Text(*value).trimmed();
-    return true;
+    return readColumn(
+        row, name, field, [](std::string_view value) { return utf8Text(value).trimmed(); });
 }
 
 // The file as a stream of elements, with the checks every level shares.
