@@ -6,6 +6,7 @@
 #include "MainTravenor.h"
 #include "PlotDocumentStore.h"
 #include "Prompt.h"
+#include "StudyOpener.h"
 #include "clsDBWrapper.h"
 
 #include <QAction>
@@ -83,11 +84,18 @@ bool frmTimeChild::SaveDocumentAs()
     const QString extension = PlotDocumentStore::DocumentExtension(Document);
     const QString filter = scatter ? QStringLiteral("Scatter Plots (*.SP)|*.SP")
                                    : QStringLiteral("Time Series Plots (*.TS)|*.TS");
+    // The dialog starts in the folder the open study last used for its files,
+    // and the folder chosen becomes the study's.
+    clsDB32API* study = DBWrapper().clsMyDB();
+    if (study)
+        StudyOpener::CarryFileOpenDir(*study, true);
     const QString path = FileUtils::ShowSaveFileDialog(kind, extension,
         PlotDocumentStore::SuggestedFileName(Document), true, QStringLiteral("Save"), filter,
         QString());
     if (path.isEmpty())
         return false;
+    if (study)
+        StudyOpener::CarryFileOpenDir(*study, false);
     const QString previous = Document.FileName;
     Document.FileName = path;
     if (SaveTo(path))

@@ -3,6 +3,9 @@
 // test and a failing save, the menus' items and commands, the series options,
 // the regression summary and sample view through the record picker, Plot
 // Options and printing.
+#include "AppGlobals.h"
+#include "FileDialogs.h"
+#include "INISettings.h"
 #include "MenuTable.h"
 #include "PlotDocumentStore.h"
 #include "PrintOptions.h"
@@ -25,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -176,6 +180,44 @@ private slots:
         // Cancelled: nothing written, nothing renamed.
         QVERIFY(!w->mnuSaveAs_Click());
         QCOMPARE(w->Document.FileName, target);
+        w->close();
+    }
+
+    // Save As starts in the folder the open study last used, whatever the
+    // program's last folder, and the folder chosen becomes the study's.
+    void saveAsStartsInTheStudysFolder()
+    {
+        ScriptedPrompts prompts;
+        // The settings' file name, as the study stores it, is the program's.
+        const QString helpFile = AppGlobals::HelpFile();
+        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/ts.chm"));
+        StudyFixture study;
+        DBWrapper().setClsDB32(study.shared());
+        // Folders as the dialogs store them, each holding a file.
+        const QString studyFolder = dir.filePath(QStringLiteral("study files")) + QLatin1Char('/');
+        const QString chosenFolder = dir.filePath(QStringLiteral("chosen")) + QLatin1Char('/');
+        QVERIFY(QDir().mkpath(studyFolder));
+        QVERIFY(QDir().mkpath(chosenFolder));
+        QVERIFY(QFile::copy(fixture("TimeSeries.TS"), studyFolder + QStringLiteral("a.TS")));
+        QVERIFY(QFile::copy(fixture("TimeSeries.TS"), chosenFolder + QStringLiteral("b.TS")));
+        const auto restore = qScopeGuard([&] {
+            DBWrapper().setClsDB32({});
+            AppGlobals::SetHelpFile(helpFile);
+        });
+        study.db()->SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, studyFolder,
+            QString(), INISettings::UseAutomatic);
+        INISettings::SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey,
+            QDir::tempPath(), QString(), INISettings::UseStore);
+        auto w = opened(copy("TimeSeries.TS", QStringLiteral("folder.TS")));
+        QVERIFY(w);
+        prompts.chooseFile(chosenFolder + QStringLiteral("y.TS"));
+        QVERIFY(w->mnuSaveAs_Click());
+        QCOMPARE(prompts.fileRequests.size(), 1);
+        QCOMPARE(QDir(prompts.fileRequests[0].folder), QDir(studyFolder));
+        QVariantList values;
+        study.db()->ReadINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, QString(),
+            QString(), values, 1, INISettings::TypeWholeText, INISettings::UseAutomatic);
+        QCOMPARE(QDir(values.value(0).toString()), QDir(chosenFolder));
         w->close();
     }
 
