@@ -3,10 +3,17 @@
 //
 //   import file   written once; reference: a `wc -l`-style read of it
 //                 (1 MiB reads, line ends counted with memchr)
+//   reading       the merge's reading, cutting and checking of every line on
+//                 its own (ImportTextReader, MergeLineCutter and the plain path
+//                 for the lines it leaves undecided), no study; reference: the
+//                 `wc -l`-style read
 //   merge         clsDB32API::MergeSampleData into a new study; reference: a
-//                 raw insert of the same report rows into another new study
+//                 raw load of the same report rows into another new study
 //                 (one transaction, one prepared statement, IDs known in
-//                 advance, the merge's own cache size)
+//                 advance, the merge's own cache size) with the "Key" index
+//                 dropped during the load and built after it, as a large merge
+//                 does (in sorting runs of a few MB, as the merge builds it);
+//                 the load and the index build are also shown apart
 //   intra, inter  AnalysisRun::RunAnalysis with the engines called in this
 //                 process; each step timed through the run's step hook. The
 //                 references are a copy of each file the step writes (data.in,
@@ -20,12 +27,16 @@
 // is selected; the first half of the drugs is the background, the rest the
 // comparators; the time windows span the ten years.
 //
-// Usage: bench_EndToEnd [reports] [folder] [program folder]
-// (default 1000000, a temporary folder, the build's program folder)
+// Usage: bench_EndToEnd [reports] [folder] [program folder] [merge]
+// (default 1000000, a temporary folder, the build's program folder; a fourth
+// argument "merge" stops after the merge)
 #include "AnalysisRun.h"
 #include "AppGlobals.h"
 #include "DatabaseCreation.h"
 #include "EngineInputs.h"
+#include "ImportTextReader.h"
+#include "MergeLineCutter.h"
+#include "ParseLabData.h"
 #include "SqliteStatement.h"
 #include "StudySql.h"
 #include "clsDB32API.h"
@@ -218,9 +229,44 @@ double ParseDataIn(const QString& path, bool inter)
     return Seconds(timer);
 }
 
-// The raw insert of the report rows into a new study, with the IDs the merge
-// gives them (names and dates numbered in order of first appearance).
-double RawInsert(const QString& path, qint64 reports)
+// The merge's own reading, cutting and checking of the file, without a study:
+// the lines read as byte views, cut from their bytes, the undecided ones
+// decoded and cut as text. Answers the seconds; valid counts the valid lines.
+double ReadCutCheck(const QString& path, const clsMergeFormat& format, qint64& valid)
+{
+    QElapsedTimer timer;
+    timer.start();
+    ImportTextReader reader;
+    if (!reader.open(path))
+        qFatal("cannot read %s", qPrintable(path));
+    MergeLineCutter cutter(format);
+    MergeLineCutter::Record record;
+    ParseLabData::RecordFields fields;
+    QByteArrayView bytes;
+    QString error;
+    valid = 0;
+    while (reader.readLineBytes(bytes)) {
+        const MergeLineCutter::Verdict verdict = cutter.cut(bytes, record);
+        if (verdict == MergeLineCutter::Verdict::Undecided) {
+            fields = ParseLabData::RecordFields();
+            error.clear();
+            ParseLabData::ExtractRecordFields(
+                fields, ImportTextReader::decodeLine(bytes), format, error);
+            if (error.trimmed().isEmpty()
+                && ParseLabData::ValidateRecord(fields, format, error, QStringLiteral("Drug")))
+                ++valid;
+        } else if (verdict == MergeLineCutter::Verdict::Valid) {
+            ++valid;
+        }
+    }
+    return Seconds(timer);
+}
+
+// The raw load of the report rows into a new study, with the IDs the merge
+// gives them (names and dates numbered in order of first appearance): the
+// "Key" index dropped for the load and built after it. Answers the whole
+// time; load and index are its parts.
+double RawInsert(const QString& path, qint64 reports, double& load, double& index)
 {
     DatabaseCreation::CreateStudyFile(path, 1.0f);
     QSqlDatabase raw = StudySql::Open(path);
@@ -233,6 +279,7 @@ double RawInsert(const QString& path, qint64 reports)
         timer.start();
         SqliteStatement::exec(handle, "PRAGMA cache_size = -65536");
         SqliteStatement::exec(handle, "BEGIN");
+        SqliteStatement::exec(handle, "DROP INDEX \"Key\"");
         SqliteStatement insert(handle,
             "INSERT INTO \"Report\" (\"DrugID\", \"AEID\", \"SampleDateID\", \"OrgDrugID\","
             " \"OrgAEID\", \"Count\", \"AtRisk\", \"OrgCount\", \"OrgAtRisk\", \"FilePosition\","
@@ -263,8 +310,14 @@ double RawInsert(const QString& path, qint64 reports)
             insert.bind(10, i * 48);
             insert.run();
         }
+        load = Seconds(timer);
+        // Sorted in runs of a few MB, as the merge builds it.
+        SqliteStatement::exec(handle, "PRAGMA cache_size = -4096");
+        SqliteStatement::exec(
+            handle, "CREATE INDEX \"Key\" ON \"Report\" (\"AEID\", \"DrugID\", \"SampleDateID\")");
         SqliteStatement::exec(handle, "COMMIT");
         seconds = Seconds(timer);
+        index = seconds - load;
     }
     StudySql::Close(raw);
     return seconds;
@@ -370,6 +423,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const qint64 reports = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
+    const bool mergeOnly = argc > 4 && QByteArray(argv[4]) == "merge";
     Pairs = std::max<qint64>(1000, reports / 10);
     QTemporaryDir temporary;
     QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
@@ -397,6 +451,11 @@ int main(int argc, char** argv)
     for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
         format.Field(position).Entry = position;
 
+    qint64 valid = 0;
+    const double cut = ReadCutCheck(importPath, format, valid);
+    if (valid != reports)
+        qFatal("%lld of %lld lines valid", valid, reports);
+
     const QString study = folder + QStringLiteral("bench.vxs");
     QFile::remove(study);
     clsDB32API db;
@@ -414,15 +473,21 @@ int main(int argc, char** argv)
     counted.finish();
     const QString rawStudy = folder + QStringLiteral("raw.vxs");
     QFile::remove(rawStudy);
-    const double raw = RawInsert(rawStudy, reports);
+    double rawLoad = 0, rawIndex = 0;
+    const double raw = RawInsert(rawStudy, reports, rawLoad, rawIndex);
     QFile::remove(rawStudy);
 
     std::printf("merge (%lld of %lld reports merged)\n", merged, reports);
     Line("read (wc -l)", read, "", 0);
-    Line("merge", merge, "raw insert of the rows", raw);
+    Line("reading, cutting, checking", cut, "read (wc -l)", read);
+    Line("merge", merge, "raw load, then index", raw);
+    std::printf("  %-26s %10s   %-30s %8.3f s\n", "", "", "  of which load without index", rawLoad);
+    std::printf("  %-26s %10s   %-30s %8.3f s\n", "", "", "  of which index build", rawIndex);
     std::printf("  %-26s %8.3f us a report\n", "merge cost", merge * 1e6 / double(reports));
     std::printf("  peak memory so far %ld MB (after the merge %ld MB)\n", PeakMB(), mergePeak);
 
+    if (mergeOnly)
+        return merged == reports ? 0 : 2;
     SelectAll(db);
     const bool intra = Run(db, false, folder);
     const bool inter = Run(db, true, folder);

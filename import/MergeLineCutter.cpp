@@ -41,6 +41,7 @@ MergeLineCutter::MergeLineCutter(const clsMergeFormat& format) : format(format)
         usable = usable && resolved.size() == 1 && resolved.at(0).unicode() < 0x80
             && resolved.at(0) != QLatin1Char('"');
         delimiter = usable ? char(resolved.at(0).unicode()) : 0;
+        quotedFields = format.Delimiter.compare(QLatin1String("<CSV>"), Qt::CaseInsensitive) == 0;
         for (const int entry : columns)
             lastColumn = std::max(lastColumn, entry);
     }
@@ -55,8 +56,12 @@ const MergeLineCutter::Value& MergeLineCutter::value(int position, QByteArrayVie
     if (known.size() >= MemoryLimit)
         known.clear();
     Value v;
-    // As the plain path: blanks at the edges go (the line holds no quote).
-    v.text = StringUtils::Trim(ImportTextReader::decode(bytes, utf8));
+    // As the plain path: a delimited field loses its quotes and then the
+    // blanks at its edges, a fixed-width one the other way round.
+    const QLatin1Char quote('"');
+    v.text = ImportTextReader::decode(bytes, utf8);
+    v.text = format.Delimited ? StringUtils::Trim(v.text.remove(quote))
+                              : StringUtils::Trim(v.text).remove(quote);
     v.accepted
         = ParseLabData::FieldAccepted(position, v.text, format.DateFormat, &v.number, &v.date);
     return known.insert(QByteArray(bytes.data(), bytes.size()), v).value();
@@ -64,7 +69,7 @@ const MergeLineCutter::Value& MergeLineCutter::value(int position, QByteArrayVie
 
 MergeLineCutter::Verdict MergeLineCutter::cut(QByteArrayView line, Record& record)
 {
-    if (!usable || line.contains('"'))
+    if (!usable || (quotedFields && line.contains('"')))
         return Verdict::Undecided;
     std::array<QByteArrayView, clsMergeFormat::FieldCount> parts;
     bool utf8 = true;

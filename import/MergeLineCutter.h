@@ -6,10 +6,12 @@
 // is decoded and checked only the first time its bytes are met, and the
 // result is remembered, since a file repeats its names, dates and counts over
 // and over. The outcome is exactly that of ParseLabData::ExtractRecordFields
-// followed by ValidateRecord on the decoded line. Lines this cannot settle
-// from their bytes -- a double quote anywhere in them, a delimiter that is not
-// one ASCII character, a fixed-width line that is not ASCII, a format that
-// cannot cut a field -- are left Undecided for that plain path.
+// followed by ValidateRecord on the decoded line, double quotes removed as
+// that path removes them. Lines this cannot settle from their bytes -- a
+// double quote in a line of the quoted CSV format (whose quotes may hide
+// delimiters), a delimiter that is not one ASCII character, a fixed-width
+// line that is not ASCII, a format that cannot cut a field -- are left
+// Undecided for that plain path.
 #pragma once
 
 #include "ParseLabData.h"
@@ -49,8 +51,9 @@ private:
     const Value& value(int position, QByteArrayView bytes, bool utf8);
 
     clsMergeFormat format;
-    bool usable = false; // the format can be cut from bytes at all
-    char delimiter = 0;  // for a delimited format
+    bool usable = false;       // the format can be cut from bytes at all
+    char delimiter = 0;        // for a delimited format
+    bool quotedFields = false; // the CSV format: a quote opens a quoted field
     std::array<int, clsMergeFormat::FieldCount> columns {}; // entries of a delimited format
     int lastColumn = 0;                                     // the highest of them
     // Values met so far, by field position and by the decoding of their line

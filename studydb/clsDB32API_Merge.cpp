@@ -259,6 +259,22 @@ void clsDB32API::restoreReportKey()
         &heartbeat);
     const auto removeHandler
         = qScopeGuard([handle] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); });
+    // SQLite sorts the index's entries in runs as large as the page cache:
+    // one run of a large merge's cache is sorted far from the processor's
+    // caches, at a cost per record that grows with the study. Runs of a few
+    // MB, merged from temporary files, build it two to three times as fast,
+    // at a cost per record that stays the same.
+    qint64 cacheSize = 0;
+    {
+        SqliteStatement current(handle, "PRAGMA cache_size");
+        if (current.step())
+            cacheSize = current.intAt(0);
+    }
+    SqliteStatement::exec(handle, "PRAGMA cache_size = -4096");
+    const auto restoreCache = qScopeGuard([handle, cacheSize] {
+        const QByteArray sql = "PRAGMA cache_size = " + QByteArray::number(cacheSize);
+        sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
+    });
     SqliteStatement::exec(handle, ReportKeyStatement().constData());
 }
 
@@ -306,8 +322,12 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
             if (highest.step())
                 held = highest.intAt(0);
         }
-        if (fileLength / ShortestLine >= std::max(mergeIndexThreshold, held))
+        if (fileLength / ShortestLine >= std::max(mergeIndexThreshold, held)) {
             SqliteStatement::exec(handle, "DROP INDEX IF EXISTS \"Key\"");
+            // Rows that only go to the end of the table need no large page
+            // cache; a small one is reused instead of growing page by page.
+            SqliteStatement::exec(handle, "PRAGMA cache_size = -4096");
+        }
     }
 
     const QDateTime startTime = QDateTime::currentDateTime();

@@ -36,11 +36,13 @@ const QList<QByteArray> Names = {"Rash", " Rash ", "RASH", "rash\t", "Caf\xC3\xA
     QByteArray(64, 'a'), QByteArray(65, 'a'), QByteArray(32, 'd'), QByteArray(33, 'd'),
     "\xEF\xBB\xBF"
     "Bom",
-    "\xF0\x9F\x92\x8A pill", "\xC3\xA9" + QByteArray(31, 'e'), "\xC3\xA9" + QByteArray(32, 'e')};
-const QList<QByteArray> Counts
-    = {"1", " 2 ", "+3", "-4", "1.5", "1,5", "1e3", "", "x", "inf", "nan", "1e39", "007", "\t5"};
+    "\xF0\x9F\x92\x8A pill", "\xC3\xA9" + QByteArray(31, 'e'), "\xC3\xA9" + QByteArray(32, 'e'),
+    "\"Rash\"", "\" Rash \"", " \"Rash\" ", "\"\"", "\"", "Ra\"\"sh", "\"~\"", "\"[x\"",
+    "\"" + QByteArray(64, 'a') + "\""};
+const QList<QByteArray> Counts = {"1", " 2 ", "+3", "-4", "1.5", "1,5", "1e3", "", "x", "inf",
+    "nan", "1e39", "007", "\t5", "\"7\"", "\" 8\"", "\"\""};
 const QList<QByteArray> Dates = {"01/02/2001", " 12/31/1999 ", "02/29/2001", "1/2/2001", "01/02/01",
-    "2001-01-02", "", "13/01/2001", "01/02/2001x"};
+    "2001-01-02", "", "13/01/2001", "01/02/2001x", "\"01/02/2001\"", "\" 01/02/2001\""};
 
 QList<QByteArray> joined(char delimiter)
 {
@@ -150,6 +152,10 @@ void tst_MergeLineCutter::commonLinesAreSettled()
     QCOMPARE(cutter.cut("Rash,Aspirin,x,2,01/02/2001", record), MergeLineCutter::Verdict::Invalid);
     QCOMPARE(
         cutter.cut("\"Rash\",Aspirin,1,2,01/02/2001", record), MergeLineCutter::Verdict::Undecided);
+    // Outside the CSV format a quote is only a character that goes.
+    MergeLineCutter comma(delimited(QStringLiteral(","), {1, 2, 3, 4, 5}));
+    QCOMPARE(comma.cut("\"Rash\",Aspirin,1,2,01/02/2001", record), MergeLineCutter::Verdict::Valid);
+    QCOMPARE(record.fields.adverseEvent, QStringLiteral("Rash"));
     MergeLineCutter fixed(clsMergeFormat::Default());
     QCOMPARE(fixed.cut("Rash            Aspirin   1         2         01/02/2001", record),
         MergeLineCutter::Verdict::Valid);
