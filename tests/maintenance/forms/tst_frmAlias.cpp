@@ -1,6 +1,7 @@
 // tst_frmAlias: the aliasing window on a real study: Set Alias through the
 // chooser, Clear Alias with its question, the search, and the window's one
 // transaction (OK commits, Cancel asks, the close box is Cancel).
+#include "GridText.h"
 #include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
@@ -49,16 +50,7 @@ private:
 
 QStringList tst_frmAlias::grid(frmAlias& w)
 {
-    auto* view = w.findChild<QTableView*>(QStringLiteral("tdbAliases"));
-    QStringList rows;
-    for (int r = 0; r < view->model()->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < view->model()->columnCount(); ++c)
-            if (!view->isColumnHidden(c))
-                cells << view->model()->index(r, c).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
+    return GridText::visibleRows(*w.findChild<QTableView*>(QStringLiteral("tdbAliases")));
 }
 
 void tst_frmAlias::init()

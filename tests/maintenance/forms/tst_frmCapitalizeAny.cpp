@@ -1,6 +1,7 @@
 // tst_frmCapitalizeAny: the capitalisation window on a real study: typing
 // changes only the letter case, a re-cased name is stored when the row is
 // left, and the window's one transaction ends as OK or Cancel says.
+#include "GridText.h"
 #include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
@@ -34,16 +35,7 @@ private:
     }
     QStringList visibleRows(frmCapitalizeAny& w)
     {
-        auto* view = w.findChild<QTableView*>(QStringLiteral("tdbNames"));
-        QStringList rows;
-        for (int r = 0; r < view->model()->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < view->model()->columnCount(); ++c)
-                if (!view->isColumnHidden(c))
-                    cells << view->model()->index(r, c).data().toString();
-            rows << cells.join(QLatin1Char('|'));
-        }
-        return rows;
+        return GridText::visibleRows(*w.findChild<QTableView*>(QStringLiteral("tdbNames")));
     }
     QStringList column(const QString& sql)
     {

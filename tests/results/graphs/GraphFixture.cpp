@@ -62,6 +62,20 @@ QStringList letteredGraphs(const QStringList& graphs, const QString& drugPrefix)
     return lines;
 }
 
+GraphIndex indexOf(const QStringList& graphs)
+{
+    GraphIndex index;
+    for (const QString& g : graphs) {
+        const QStringList parts = g.split(QLatin1Char('/'));
+        GraphIndexRow row;
+        row.MajorCaption = parts[0];
+        row.MinorCaption = parts[1];
+        row.Status = parts[2].toInt();
+        index.Rows.append(row);
+    }
+    return index;
+}
+
 bool write(const QString& path, const QStringList& lines, int sortOrder)
 {
     QFile file(path);

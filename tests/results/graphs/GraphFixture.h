@@ -1,6 +1,9 @@
 // GraphFixture: small graph files for the graph tests, written as the engines
-// and the rewrite leave them (CR LF line ends, the stamp line first).
+// and the rewrite leave them (CR LF line ends, the stamp line first), and
+// graph indexes made without a file.
 #pragma once
+
+#include "GraphIndex.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,6 +43,10 @@ Record twoPointRecord();
 // Two-point records, one an entry of graphs ("A1": the group letter and the
 // status): adverse event "AE <letter>", drug "<drugPrefix><n>" counting from 1.
 QStringList letteredGraphs(const QStringList& graphs, const QString& drugPrefix);
+
+// The index of graphs given as "major/minor/status", numbered from 1, as if
+// read from a graph file.
+GraphIndex indexOf(const QStringList& graphs);
 
 // Writes the stamp (sort order) and the lines, each ending in CR LF, to path.
 bool write(const QString& path, const QStringList& lines, int sortOrder = 0);

@@ -1,26 +1,12 @@
 // Tests of the go-to dialog's list of graphs: which graphs are listed, their
 // three columns, rows by graph number and the incremental search.
 #include "GotoGraphModel.h"
+#include "GraphFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
 
 namespace {
-
-// Graphs "major/minor/status", numbered from 1.
-GraphIndex indexOf(const QStringList& graphs)
-{
-    GraphIndex index;
-    for (const QString& g : graphs) {
-        const QStringList parts = g.split(QLatin1Char('/'));
-        GraphIndexRow row;
-        row.MajorCaption = parts[0];
-        row.MinorCaption = parts[1];
-        row.Status = parts[2].toInt();
-        index.Rows.append(row);
-    }
-    return index;
-}
 
 const QStringList graphs = {
     "HEADACHE/ASPIRIN/0",      // 1
@@ -59,7 +45,7 @@ void tst_GotoGraphModel::listsAndColumns()
     QFETCH(QList<int>, listed);
     GotoGraphModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setIndex(indexOf(graphs), failuresOnly);
+    model.setIndex(GraphFixture::indexOf(graphs), failuresOnly);
     QCOMPARE(model.rowCount(), listed.size());
     for (int row = 0; row < listed.size(); ++row) {
         const int g = listed[row];
@@ -118,7 +104,7 @@ void tst_GotoGraphModel::search()
     QFETCH(int, top);
     QFETCH(int, row);
     GotoGraphModel model;
-    model.setIndex(indexOf(graphs), failuresOnly);
+    model.setIndex(GraphFixture::indexOf(graphs), failuresOnly);
     QCOMPARE(model.search(major, minor, top), row);
 }
 

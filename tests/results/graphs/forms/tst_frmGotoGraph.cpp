@@ -38,20 +38,6 @@ const QStringList graphs = {
     "AE RASH/D9/0",     // 7
 };
 
-GraphIndex indexOf(const QStringList& list)
-{
-    GraphIndex index;
-    for (const QString& g : list) {
-        const QStringList parts = g.split(QLatin1Char('/'));
-        GraphIndexRow row;
-        row.MajorCaption = parts[0];
-        row.MinorCaption = parts[1];
-        row.Status = parts[2].toInt();
-        index.Rows.append(row);
-    }
-    return index;
-}
-
 // The same graphs as a graph file: title 1 the adverse event, title 2 the drug.
 QStringList fileLines()
 {
@@ -113,7 +99,7 @@ void tst_frmGotoGraph::opening()
     QFETCH(int, current);
     QFETCH(int, selected);
     QFETCH(int, rows);
-    frmGotoGraph dialog(indexOf(graphs), failuresOnly, current);
+    frmGotoGraph dialog(GraphFixture::indexOf(graphs), failuresOnly, current);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Go To"));
     QCOMPARE(dialog.chkFailuresOnly->isChecked(), failuresOnly);
     QCOMPARE(dialog.model()->rowCount(), rows);
@@ -143,7 +129,7 @@ void tst_frmGotoGraph::typing()
     QFETCH(QString, major);
     QFETCH(QString, minor);
     QFETCH(int, selected);
-    frmGotoGraph dialog(indexOf(graphs), false, 1);
+    frmGotoGraph dialog(GraphFixture::indexOf(graphs), false, 1);
     dialog.show();
     QTest::keyClicks(dialog.txtMajorSearch, major);
     QTest::keyClicks(dialog.txtMinorSearch, minor);
@@ -156,7 +142,7 @@ void tst_frmGotoGraph::typing()
 
 void tst_frmGotoGraph::majorButtons()
 {
-    frmGotoGraph dialog(indexOf(graphs), false, 1);
+    frmGotoGraph dialog(GraphFixture::indexOf(graphs), false, 1);
     dialog.show();
     QVERIFY(!dialog.cmdPreviousMajor->isEnabled()); // the first entry
     QVERIFY(dialog.cmdNextMajor->isEnabled());
@@ -174,7 +160,7 @@ void tst_frmGotoGraph::majorButtons()
 
 void tst_frmGotoGraph::checkBoxKeepsTheGraph()
 {
-    frmGotoGraph dialog(indexOf(graphs), true, 6);
+    frmGotoGraph dialog(GraphFixture::indexOf(graphs), true, 6);
     QCOMPARE(dialog.SelectedGraph(), 6);
     dialog.chkFailuresOnly->setChecked(false);
     QCOMPARE(dialog.model()->rowCount(), 7);
@@ -186,7 +172,7 @@ void tst_frmGotoGraph::checkBoxKeepsTheGraph()
 void tst_frmGotoGraph::emptyList()
 {
     const QStringList none = {"AE A/D1/0", "AE B/D2/0"};
-    frmGotoGraph dialog(indexOf(none), true, 1);
+    frmGotoGraph dialog(GraphFixture::indexOf(none), true, 1);
     dialog.show();
     QCOMPARE(dialog.model()->rowCount(), 0);
     QCOMPARE(dialog.SelectedGraph(), 0);
@@ -199,7 +185,7 @@ void tst_frmGotoGraph::columnsHoldTheWidestCaptions()
 {
     // Captions of equal length but unequal width: the wider one comes second.
     const QStringList list = {"AE iiiiiiii/Drug iiii/0", "AE MMMMMMMM/Drug MMMM/0"};
-    frmGotoGraph dialog(indexOf(list), false, 1);
+    frmGotoGraph dialog(GraphFixture::indexOf(list), false, 1);
     const QFontMetrics metrics(dialog.lstGotoGraph->font());
     QVERIFY(dialog.lstGotoGraph->columnWidth(GotoGraphModel::MajorColumn)
         > metrics.horizontalAdvance(QStringLiteral("AE MMMMMMMM")));
@@ -236,7 +222,7 @@ void tst_frmGotoGraph::answers()
         else
             dialog->close();
     });
-    QCOMPARE(frmGotoGraph::ShowGotoGraph(indexOf(graphs), false, 3), answer);
+    QCOMPARE(frmGotoGraph::ShowGotoGraph(GraphFixture::indexOf(graphs), false, 3), answer);
     QCOMPARE(MainPlot::GotoGraphNumber(), answer);
     MainPlot::SetGotoGraphNumber(0);
 }
