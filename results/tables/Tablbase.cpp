@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace RTD = ResultTableDatabase;
@@ -94,9 +95,9 @@ private:
     Statement insertOne {nullptr, &sqlite3_finalize};   // one row a step, for the last rows
     int batchRows = 1;                                  // rows of a full batch
     int rowColumns = 0;                                 // cells of a row, its flags not counted
-    QByteArray cellBytes;                               // the batch's cells, one after another
-    std::vector<qsizetype> cellEnds; // where each cell of the batch ends in cellBytes
-    std::vector<int> rowFlags;       // each row's flags, NullFlags for none
+    std::string cellBytes;                              // the batch's cells, one after another
+    std::vector<std::size_t> cellEnds; // where each cell of the batch ends in cellBytes
+    std::vector<int> rowFlags;         // each row's flags, NullFlags for none
 };
 
 constexpr int NullFlags = -1;     // a row whose flags are Null
@@ -349,7 +350,7 @@ void TableFileConversion::ConvertTable(int ordinal)
     batchRows = std::clamp(variables / (columnCount + 1), 1, MostBatchRows);
     insertBatch = Prepare(name, columnCount, batchRows);
     insertOne = Prepare(name, columnCount, 1);
-    cellBytes.resize(0);
+    cellBytes.clear();
     cellEnds.clear();
     rowFlags.clear();
     QStringList longest(columnCount);
@@ -461,9 +462,9 @@ void TableFileConversion::InsertBatch()
         if (rc != SQLITE_DONE)
             throw ConversionFailure {};
     };
-    const char* base = cellBytes.constData();
-    int index = 0;      // the statement's last bound parameter
-    qsizetype from = 0; // where the next cell begins
+    const char* base = cellBytes.data();
+    int index = 0;        // the statement's last bound parameter
+    std::size_t from = 0; // where the next cell begins
     std::size_t cell = 0;
     for (int r = 0; r < rows; ++r) {
         const int flags = rowFlags[std::size_t(r)];
@@ -472,7 +473,7 @@ void TableFileConversion::InsertBatch()
             != SQLITE_OK)
             throw ConversionFailure {};
         for (int c = 0; c < rowColumns; ++c, ++cell) {
-            const qsizetype to = cellEnds[cell];
+            const std::size_t to = cellEnds[cell];
             // Zero-length texts are stored as texts, never as Null.
             if (sqlite3_bind_text(
                     statement, ++index, to > from ? base + from : "", int(to - from), SQLITE_STATIC)
@@ -487,7 +488,7 @@ void TableFileConversion::InsertBatch()
     }
     if (statement == insertBatch.get())
         run();
-    cellBytes.resize(0);
+    cellBytes.clear();
     cellEnds.clear();
     rowFlags.clear();
 }
@@ -511,7 +512,7 @@ void TableFileConversion::StoreRow(
     };
     QByteArray holders[2];
     const auto keep = [&](QByteArrayView cell) {
-        cellBytes.append(cell);
+        cellBytes.append(cell.data(), std::size_t(cell.size()));
         cellEnds.push_back(cellBytes.size());
     };
     qsizetype from = 0;
