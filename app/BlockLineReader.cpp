@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 BlockLineReader::BlockLineReader(QIODevice& device) : device(device), origin(device.pos())
 {
 }
@@ -56,17 +60,38 @@ bool BlockLineReader::atEnd()
     return begin == end && !fill();
 }
 
+namespace {
+
+// The first CR or LF in [from, to), or null. Lines are short: sixteen bytes
+// are looked at a step, with no call, which costs a fraction of two memchr
+// calls a line.
+const char* FirstLineEnd(const char* from, const char* to)
+{
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; to - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const int found
+            = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+        if (found)
+            return from + __builtin_ctz(unsigned(found));
+    }
+#endif
+    for (; from < to; ++from)
+        if (*from == '\n' || *from == '\r')
+            return from;
+    return nullptr;
+}
+
+} // namespace
+
 bool BlockLineReader::next(QByteArrayView& line)
 {
     qsizetype searched = begin; // bytes before this hold no line end
     for (;;) {
         const char* data = buffer.constData();
-        const char* from = data + searched;
-        const size_t left = size_t(end - searched);
-        const char* lf = static_cast<const char*>(std::memchr(from, '\n', left));
-        const char* cr = static_cast<const char*>(
-            std::memchr(from, '\r', size_t((lf ? lf : data + end) - from)));
-        const char* stop = cr ? cr : lf;
+        const char* stop = FirstLineEnd(data + searched, data + end);
         if (stop) {
             const qsizetype at = stop - data;
             qsizetype after = at + 1;
