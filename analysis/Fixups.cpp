@@ -80,6 +80,18 @@ int PlainNumber(QByteArrayView text)
     return value;
 }
 
+// A value that is not negative, right-aligned in `width` columns at `at`, as
+// "%*d" writes it when it fits.
+void RightAligned(char* at, int width, int value)
+{
+    char* digit = at + width;
+    do {
+        *--digit = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && digit > at);
+    std::memset(at, ' ', size_t(digit - at));
+}
+
 // Any other text is read as the string utilities read a number.
 double ReadNumber(QByteArrayView text, bool& ok)
 {
@@ -289,20 +301,18 @@ public:
         for (int i = 0; i < 2 * limitLines; ++i)
             out.Line(Line());
 
-        char counts[32];
-        const int n = std::snprintf(
-            counts, sizeof counts, "%12d%12d\r\n", seriesCount + (hasCode10 ? 1 : 0), topCode);
-        if (n == CountsWidth) {
-            out.Overwrite(countsAt, QByteArrayView(counts, n));
-        } else { // wider than the columns; never for counts of this size
-            out.Overwrite(countsAt, QByteArrayView(counts, CountsWidth));
-            out.Insert(
-                countsAt + CountsWidth, QByteArrayView(counts + CountsWidth, n - CountsWidth));
-        }
+        // Counts are never negative and an int has at most ten digits, so
+        // both always fit their 12 columns.
+        char counts[CountsWidth];
+        RightAligned(counts, 12, seriesCount + (hasCode10 ? 1 : 0));
+        RightAligned(counts + 12, 12, topCode);
+        counts[24] = '\r';
+        counts[25] = '\n';
+        out.Overwrite(countsAt, QByteArrayView(counts, CountsWidth));
         // Rare: the series added for code-10 points goes after the others,
         // moving the rest of the record.
         if (hasCode10)
-            out.Insert(seriesEnd + (n - CountsWidth), AddedSeriesLine());
+            out.Insert(seriesEnd, AddedSeriesLine());
     }
 
 private:
