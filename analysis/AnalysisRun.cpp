@@ -193,7 +193,11 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
 
         stepDone(QStringLiteral("inputs"));
         if (errorText.isEmpty()) {
-            TravenorDB::WriteDataInFile(db, IsInter, clipData, ignoreAfter, order);
+            // The reports are read through connections of the writer's own, so
+            // the data file can be written off the study's thread.
+            const std::function<qint64()> writeDataIn
+                = TravenorDB::DataInWriter(db, IsInter, clipData, ignoreAfter, order);
+            runStep(QStringLiteral("data.in"), [&] { writeDataIn(); });
             stepDone(QStringLiteral("data.in"));
             const auto engine = [&](const QString& library, const char* entry) {
                 hooks.callEngine(library, entry, folder);

@@ -34,10 +34,11 @@ public:
         // the library from the program folder (EngineLibrary::Call).
         std::function<void(const QString& library, const char* entry, const QString& folder)>
             callEngine;
-        // Runs a step that tells nothing while it works ("rewrite", "stamp",
-        // "conversion"); without it the step runs in place. The windows run it
-        // off the user-interface thread behind the progress window. The step
-        // touches no window and no study; what it throws comes back here.
+        // Runs a step that tells nothing while it works ("data.in", "rewrite",
+        // "stamp", "conversion"); without it the step runs in place. The
+        // windows run it off the user-interface thread behind the progress
+        // window. The step touches no window and not the study's connection;
+        // what it throws comes back here.
         std::function<void(const QString& step, const std::function<void()>& work)> runStep;
         // Told as each step of a run ends ("inputs", "data.in", an engine's
         // name, "rewrite", "stamp", "conversion"), for timing the steps from outside.

@@ -5,7 +5,10 @@
 #include "AppGlobals.h"
 #include "EngineInputs.h"
 #include "FixedColumns.h"
+#include "OrderedParallel.h"
 #include "SelectionRole.h"
+#include "SortedReports.h"
+#include "SqliteStatement.h"
 #include "StringUtils.h"
 #include "StudySql.h"
 #include "TypeConvUtils.h"
@@ -16,8 +19,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace TravenorDB {
 
@@ -52,6 +59,14 @@ public:
         buffer += "\r\n";
         if (buffer.size() >= FlushSize)
             flush();
+    }
+
+    // Bytes made elsewhere, after the lines gathered so far.
+    void write(const std::string& bytes)
+    {
+        flush();
+        if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+            fail();
     }
 
     void commit()
@@ -122,15 +137,132 @@ QByteArray NoCaseKey(const QString& name)
     return bytes;
 }
 
-// A number of 0 to 99999999 as eight digits, zero-filled (I8.8).
-void AppendEightDigits(QByteArray& out, qint64 value)
+// A number of 0 to 99999999 as eight digits at `at`.
+void PutEightDigits(char* at, qint64 value)
 {
-    char digits[8];
     for (int i = 7; i >= 0; --i) {
-        digits[i] = char('0' + value % 10);
+        at[i] = char('0' + value % 10);
         value /= 10;
     }
-    out.append(digits, 8);
+}
+
+// A count of data.in in its 20 columns at `at`. Whole numbers, by far the most
+// common, are written here; the others as the record layout formats them.
+void PutCount(char* at, double value)
+{
+    if (value >= 0 && value < 1e15 && value == std::floor(value)) {
+        std::memset(at, ' ', 20);
+        char* digit = at + 20;
+        *--digit = '0';
+        *--digit = '.';
+        auto whole = quint64(value);
+        do {
+            *--digit = char('0' + whole % 10);
+            whole /= 10;
+        } while (whole != 0);
+        return;
+    }
+    const std::string text = FixedColumns::formatReal(value, 20, 1);
+    // Only a count can overflow its field (asterisks): say which.
+    if (text.find('*') != std::string::npos)
+        Count(value); // throws
+    std::memcpy(at, text.data(), 20);
+}
+
+// Buffers handed from the threads that format lines to the one that writes
+// them and back, so that the same memory serves piece after piece (fresh
+// memory for each would be mapped, zeroed and unmapped again every time).
+class BufferPool {
+public:
+    std::unique_ptr<std::string> take()
+    {
+        const std::lock_guard lock(mutex);
+        if (spare.empty())
+            return std::make_unique<std::string>();
+        std::unique_ptr<std::string> buffer = std::move(spare.back());
+        spare.pop_back();
+        return buffer;
+    }
+    void give(std::unique_ptr<std::string> buffer)
+    {
+        const std::lock_guard lock(mutex);
+        spare.push_back(std::move(buffer));
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::unique_ptr<std::string>> spare;
+};
+
+// The data record's layout (1X,I8.8,1X,I8.8,2F20.1,1X,I8.8) and the line end.
+constexpr std::size_t DataLineSize = 69;
+
+// Writes data.in from the sorted reports (none: an empty file). Pieces of the
+// rows are formatted on all cores and written in their order.
+qint64 WriteDataLines(const SortedReports* reports)
+{
+    InputFile file(QString::fromLatin1(EngineInputs::kDataFile));
+    if (reports != nullptr) {
+        // Each date's digits once; none for a date no file can hold.
+        const std::vector<QDate>& dates = reports->dates();
+        std::vector<std::array<char, 8>> dateDigits(dates.size());
+        std::vector<bool> validDates(dates.size(), false);
+        for (std::size_t i = 0; i < dates.size(); ++i) {
+            int year = 0, month = 0, day = 0;
+            dates[i].getDate(&year, &month, &day);
+            validDates[i] = dates[i].isValid() && year >= 1 && year <= 9999;
+            PutEightDigits(
+                dateDigits[i].data(), validDates[i] ? year * 10000 + month * 100 + day : 0);
+        }
+        BufferPool buffers;
+        OrderedParallel::runInOrder(
+            reports->pieceCount(),
+            [&](std::size_t index) {
+                thread_local std::vector<SortedReports::Row> rows;
+                reports->piece(index, rows);
+                std::unique_ptr<std::string> text = buffers.take();
+                text->resize(rows.size() * DataLineSize);
+                char* line = text->data();
+                // Lines of one adverse event and drug follow each other: their
+                // codes are copied from the line before.
+                const char* previous = nullptr;
+                qint32 previousAE = -1, previousDrug = -1;
+                for (const SortedReports::Row& row : rows) {
+                    if (!validDates[row.date])
+                        YYYYMMDD(
+                            dates[row.date], QStringLiteral("A report")); // throws with the reason
+                    if (previous != nullptr && row.AEID == previousAE) {
+                        std::memcpy(line + 1, previous + 1, 8);
+                    } else {
+                        CheckCode(row.AEID, "adverse event");
+                        PutEightDigits(line + 1, row.AEID);
+                    }
+                    if (previous != nullptr && row.DrugID == previousDrug) {
+                        std::memcpy(line + 10, previous + 10, 8);
+                    } else {
+                        CheckCode(row.DrugID, "drug");
+                        PutEightDigits(line + 10, row.DrugID);
+                    }
+                    PutCount(line + 18, row.NumAEs);
+                    PutCount(line + 38, row.NumRisk);
+                    std::memcpy(line + 59, dateDigits[row.date].data(), 8);
+                    line[0] = line[9] = line[58] = ' ';
+                    line[67] = '\r';
+                    line[68] = '\n';
+                    previous = line;
+                    previousAE = row.AEID;
+                    previousDrug = row.DrugID;
+                    line += DataLineSize;
+                }
+                return text;
+            },
+            [&](std::size_t, std::unique_ptr<std::string>& text) {
+                file.write(*text);
+                buffers.give(std::move(text));
+            });
+    }
+    file.commit();
+    return reports != nullptr ? qint64(reports->size()) : 0;
 }
 
 bool Flag(const QSqlQuery& query, const char* field)
@@ -302,7 +434,7 @@ void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, bool IsInter,
     file.commit();
 }
 
-qint64 WriteDataInFile(
+std::function<qint64()> DataInWriter(
     clsDB32API* db, bool IsInter, bool ClipData, const QString& IgnoreAfter, int Order)
 {
     WriteDataSelection selection;
@@ -316,42 +448,27 @@ qint64 WriteDataInFile(
                 QStringLiteral("The date after which reports are left out, %1, is not a date.")
                     .arg(IgnoreAfter));
     }
-
-    InputFile file(QString::fromLatin1(EngineInputs::kDataFile));
-    qint64 lines = 0;
-    std::string counts; // the two count fields of a line
-    if (db != nullptr && db->hasOpenStudy()) {
-        db->WriteData(selection, [&](const WriteDataRow& row) {
-            int year = 0, month = 0, day = 0;
-            row.Date.getDate(&year, &month, &day);
-            if (!row.Date.isValid() || year < 1 || year > 9999)
-                YYYYMMDD(row.Date, QStringLiteral("A report")); // throws with the reason
-            CheckCode(row.AEID, "adverse event");
-            CheckCode(row.DrugID, "drug");
-            counts.clear();
-            FixedColumns::appendReal(counts, row.NumAEs, 20, 1);
-            FixedColumns::appendReal(counts, row.NumRisk, 20, 1);
-            // Only a count can overflow its field (asterisks): say which.
-            if (counts.find('*') != std::string::npos) {
-                Count(row.NumAEs);
-                Count(row.NumRisk);
-            }
-            // The data record's layout (1X,I8.8,1X,I8.8,2F20.1,1X,I8.8), written
-            // straight into the file's buffer: codes and dates are eight digits.
-            QByteArray& out = file.current();
-            out += ' ';
-            AppendEightDigits(out, row.AEID);
-            out += ' ';
-            AppendEightDigits(out, row.DrugID);
-            out.append(counts.data(), qsizetype(counts.size()));
-            out += ' ';
-            AppendEightDigits(out, year * 10000 + month * 100 + day);
-            file.endLine();
-            ++lines;
-        });
+    if (db == nullptr || !db->hasOpenStudy())
+        return [] { return WriteDataLines(nullptr); };
+    const QString study = db->StudyFileToRead();
+    if (study.isEmpty()) {
+        // Changes of an open transaction are seen only through the study's own
+        // connection, which belongs to this thread: the reports are read now.
+        auto reports = std::make_shared<const SortedReports>(
+            SortedReports::Read(SqliteStatement::handleOf(db->connection()), selection));
+        return [reports] { return WriteDataLines(reports.get()); };
     }
-    file.commit();
-    return lines;
+    return [study, selection] {
+        const SortedReports reports
+            = SortedReports::ReadFile(study, selection, OrderedParallel::threadCount());
+        return WriteDataLines(&reports);
+    };
+}
+
+qint64 WriteDataInFile(
+    clsDB32API* db, bool IsInter, bool ClipData, const QString& IgnoreAfter, int Order)
+{
+    return DataInWriter(db, IsInter, ClipData, IgnoreAfter, Order)();
 }
 
 std::optional<QList<ListEntry>> ListEntriesFromTable(

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class clsDB32API;
@@ -63,9 +64,16 @@ void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, bool IsInter,
 
 // Writes data.in: the reports of the selected adverse events with the drugs of
 // the run (background or comparator for IsInter, intra otherwise), without the
-// reports dated after IgnoreAfter (YYYYMMDD) when ClipData, in Order. The rows
-// stream from the study to the file. Answers the number of lines written.
+// reports dated after IgnoreAfter (YYYYMMDD) when ClipData, in Order. Answers
+// the number of lines written.
 qint64 WriteDataInFile(
+    clsDB32API* db, bool IsInter, bool ClipData, const QString& IgnoreAfter, int Order);
+// WriteDataInFile in two halves. This one runs on the study's thread: it
+// checks IgnoreAfter and takes what it needs of db. The writer it answers does
+// the rest and may run on any other thread: it touches neither db nor any
+// window, and reads the study through connections of its own (or, when the
+// study's connection is inside a transaction, works from reports read here).
+std::function<qint64()> DataInWriter(
     clsDB32API* db, bool IsInter, bool ClipData, const QString& IgnoreAfter, int Order);
 
 // One item of a selection dialog's list.

@@ -164,12 +164,16 @@ public:
     // (adverse event and drug by name then ID, date, then the order in which
     // the reports were added); answers the number of rows (0 with no study
     // open). WriteData ranks names and dates and sorts in memory
-    // (clsDB32API_WriteData.cpp); WriteDataByQuery hands out the same rows
-    // from one ordered query, the plain reference of the other.
+    // (SortedReports); WriteDataByQuery hands out the same rows from one
+    // ordered query, the plain reference of the other.
     qint64 WriteData(
         const WriteDataSelection& selection, const std::function<void(const WriteDataRow&)>& onRow);
     qint64 WriteDataByQuery(
         const WriteDataSelection& selection, const std::function<void(const WriteDataRow&)>& onRow);
+    // The study file, for readers with connections of their own (on other
+    // threads): empty when no study is open or this connection is inside a
+    // transaction, whose changes only it can see.
+    QString StudyFileToRead() const;
 
     // ---- record editing and deletion (clsDB32API_Records.cpp) ------------------
     // Adds (PKId <= 0) or changes one report record, logging it first; true when

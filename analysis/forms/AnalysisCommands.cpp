@@ -105,9 +105,11 @@ bool RunAnalysis(frmMain& main, clsDB32API* db, bool IsInter)
                   QStringLiteral("The analysis engine %1 is running.").arg(library),
                   [&] { EngineLibrary::Call(library, entry, folder); });
           };
-    // The steps after the engines tell nothing while they work either.
+    // The data file and the steps after the engines tell nothing while they work either.
     hooks.runStep = [&main, title](const QString& step, const std::function<void()>& work) {
-        const QString message = step == QLatin1String("rewrite")
+        const QString message = step == QLatin1String("data.in")
+            ? QStringLiteral("The reports are being written for the engines.")
+            : step == QLatin1String("rewrite")
             ? QStringLiteral("The graph file is being rewritten.")
             : step == QLatin1String("stamp") ? QStringLiteral("The result files are being stamped.")
                                              : QStringLiteral("The table database is being made.");

@@ -56,7 +56,8 @@ void runInOrder(std::size_t count, Produce produce, Consume consume)
         bool done = false;
     };
     const std::size_t window = std::size_t(threads) * 4; // items a producer may run ahead
-    std::vector<Slot> slots(window);
+    // (not "slots": Qt defines that word as a macro)
+    std::vector<Slot> results(window);
     std::mutex mutex;
     std::condition_variable changed;
     std::size_t next = 0;     // next item to produce
@@ -83,7 +84,7 @@ void runInOrder(std::size_t count, Produce produce, Consume consume)
             done.done = true;
             {
                 std::lock_guard lock(mutex);
-                slots[item % window] = std::move(done);
+                results[item % window] = std::move(done);
             }
             changed.notify_all();
         }
@@ -107,9 +108,9 @@ void runInOrder(std::size_t count, Produce produce, Consume consume)
             Slot slot;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return slots[i % window].done; });
-                slot = std::move(slots[i % window]);
-                slots[i % window] = Slot {};
+                changed.wait(lock, [&] { return results[i % window].done; });
+                slot = std::move(results[i % window]);
+                results[i % window] = Slot {};
             }
             if (slot.failure)
                 std::rethrow_exception(slot.failure);

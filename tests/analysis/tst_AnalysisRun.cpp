@@ -2,14 +2,18 @@
 // engines that leave chosen outputs, then through the real engine libraries.
 #include "AnalysisRun.h"
 #include "AppGlobals.h"
+#include "EngineInputs.h"
 #include "EngineLibrary.h"
 #include "FileUtils.h"
+#include "FixedColumns.h"
 #include "ResultFiles.h"
 #include "ResultTableDatabase.h"
 #include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "TimeWindowEditor.h"
+#include "TypeConvUtils.h"
+#include "clsDB32API.h"
 #include "clsMergeFormat.h"
 
 #include <QDir>
@@ -424,7 +428,7 @@ void tst_AnalysisRun::closesPreviousResultWindowsFirst()
 void tst_AnalysisRun::runsTheRealEngines_data()
 {
     QTest::addColumn<bool>("inter");
-    QTest::addColumn<bool>("onWorker"); // the steps after the engines run on a worker thread
+    QTest::addColumn<bool>("onWorker"); // the steps that tell nothing run on a worker thread
 
     QTest::newRow("intra-drug") << false << false;
     QTest::newRow("inter-drug") << true << false;
@@ -456,12 +460,39 @@ void tst_AnalysisRun::runsTheRealEngines()
             if (failure)
                 std::rethrow_exception(failure);
         };
+    QByteArray dataIn; // as the engines got it
+    hooks.stepDone = [&](const QString& step) {
+        if (step == QLatin1String("data.in"))
+            dataIn = TestEnvironment::readFile(Path(QStringLiteral("data.in")));
+    };
     const bool result = AnalysisRun(study->db(), hooks).RunAnalysis(inter);
     RestoreFolder();
     QVERIFY2(result, qPrintable(prompts->titles().join(QLatin1String(", "))));
     QCOMPARE(prompts->titles(), QStringList());
     if (onWorker)
-        QCOMPARE(workerSteps, QStringList({"rewrite", "stamp", "conversion"}));
+        QCOMPARE(workerSteps, QStringList({"data.in", "rewrite", "stamp", "conversion"}));
+
+    // Wherever it was written, the data file holds the study's reports as the
+    // plain ordered query hands them out, in the record layout.
+    WriteDataSelection selection;
+    selection.run = inter ? WriteDataSelection::Run::Inter : WriteDataSelection::Run::Intra;
+    qint16 backgroundWindow = 0;
+    bool clip = false;
+    QString ignoreAfter;
+    study->db()->GetBackgroundSettings(backgroundWindow, clip, ignoreAfter);
+    if (clip)
+        selection.ignoreAfter = TypeConvUtils::YYYYMMDDToDate(ignoreAfter);
+    QByteArray expectedDataIn;
+    study->db()->WriteDataByQuery(selection, [&](const WriteDataRow& row) {
+        expectedDataIn
+            += QByteArray::fromStdString(FixedColumns::formatRecord(
+                   EngineInputs::dataRecordWritten(),
+                   {qint64(row.AEID), qint64(row.DrugID), row.NumAEs, row.NumRisk,
+                       qint64(row.Date.year() * 10000 + row.Date.month() * 100 + row.Date.day())}))
+            + "\r\n";
+    });
+    QVERIFY(!expectedDataIn.isEmpty());
+    QCOMPARE(dataIn, expectedDataIn);
 
     const QString kind = inter ? QStringLiteral("inter") : QStringLiteral("intra");
     QCOMPARE(Present(AllInputs + QStringList {"running.tmp"}), QStringList());

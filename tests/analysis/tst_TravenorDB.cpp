@@ -298,6 +298,9 @@ void tst_TravenorDB::writesDataIn_data()
     QTest::addColumn<int>("order");
     QTest::addColumn<QString>("prepare");
     QTest::addColumn<QByteArrayList>("expected");
+    // The study's connection is inside a transaction: what it holds is seen
+    // only through that connection.
+    QTest::addColumn<bool>("inTransaction");
 
     // The layout's own example, written out whole.
     const QByteArray example
@@ -310,20 +313,28 @@ void tst_TravenorDB::writesDataIn_data()
 
     QTest::newRow("inter, by adverse event: grouped by pair in name order")
         << true << false << "20101231" << 0 << QString()
-        << QByteArrayList {headacheBeta, example, rashAspirin1231, rashAspirin0101, rashBeta};
+        << QByteArrayList {headacheBeta, example, rashAspirin1231, rashAspirin0101, rashBeta}
+        << false;
     QTest::newRow("inter, by drug")
         << true << false << "20101231" << 1 << QString()
-        << QByteArrayList {example, rashAspirin1231, rashAspirin0101, headacheBeta, rashBeta};
+        << QByteArrayList {example, rashAspirin1231, rashAspirin0101, headacheBeta, rashBeta}
+        << false;
     QTest::newRow("clipped: the last day stays, later ones go")
         << true << true << "20091231" << 0 << QString()
-        << QByteArrayList {headacheBeta, example, rashAspirin1231, rashBeta};
+        << QByteArrayList {headacheBeta, example, rashAspirin1231, rashBeta} << false;
     QTest::newRow("intra") << false << false << "20101231" << 0 << QString()
-                           << QByteArrayList {headacheCyclo};
+                           << QByteArrayList {headacheCyclo} << false;
     QTest::newRow("no report of the selection: an empty file")
-        << false << false << "20101231" << 0 << "UPDATE Drug SET Intra = 0" << QByteArrayList();
+        << false << false << "20101231" << 0 << "UPDATE Drug SET Intra = 0" << QByteArrayList()
+        << false;
     QTest::newRow("names equal but for letter case: by ID, each pair together")
         << true << false << "20101231" << 0 << "UPDATE AE SET Name = 'HEADACHE' WHERE ID = 3"
-        << QByteArrayList {example, rashAspirin1231, rashAspirin0101, rashBeta, headacheBeta};
+        << QByteArrayList {example, rashAspirin1231, rashAspirin0101, rashBeta, headacheBeta}
+        << false;
+    QTest::newRow("inside a transaction of the study")
+        << true << false << "20101231" << 0 << QString()
+        << QByteArrayList {headacheBeta, example, rashAspirin1231, rashAspirin0101, rashBeta}
+        << true;
 }
 
 void tst_TravenorDB::writesDataIn()
@@ -334,7 +345,10 @@ void tst_TravenorDB::writesDataIn()
     QFETCH(int, order);
     QFETCH(QString, prepare);
     QFETCH(QByteArrayList, expected);
+    QFETCH(bool, inTransaction);
 
+    if (inTransaction)
+        QVERIFY(study->db()->BeginTrans());
     study->addAE(QStringLiteral("Rash"), true, 3);
     study->addAE(QStringLiteral("headache"), true, 9);
     study->addAE(QStringLiteral("Zoster"), false, 4);
@@ -357,6 +371,8 @@ void tst_TravenorDB::writesDataIn()
     QCOMPARE(text, Lines(expected));
     for (const QByteArray& line : expected)
         QCOMPARE(line.size(), 67);
+    if (inTransaction)
+        study->db()->RollbackTrans();
 }
 
 void tst_TravenorDB::dataInLinesFollowTheRecordLayout_data()

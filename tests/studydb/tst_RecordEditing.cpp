@@ -1,6 +1,7 @@
 // Tests of single-record editing with its edit-log rows, block counting and
 // deletion by structured filters, renames, stored list choices and the list
 // of alias targets.
+#include "SortedReports.h"
 #include "StudyFixture.h"
 #include "StudySql.h"
 #include "TestEnvironment.h"
@@ -401,16 +402,24 @@ void tst_RecordEditing::writeData()
 void tst_RecordEditing::writeDataRankedMatchesQuery_data()
 {
     QTest::addColumn<WriteDataSelection>("selection");
+    // A report with a far-off ID: the span of IDs leaves no room for them in
+    // the sort key, so a stable sort keeps the order of adding.
+    QTest::addColumn<bool>("farID");
     using S = WriteDataSelection;
     QTest::newRow("inter, by adverse event")
-        << S {S::Run::Inter, {}, S::Order::AdverseEventDrugDate};
-    QTest::newRow("inter, by drug") << S {S::Run::Inter, {}, S::Order::DrugAdverseEventDate};
+        << S {S::Run::Inter, {}, S::Order::AdverseEventDrugDate} << false;
+    QTest::newRow("inter, by drug")
+        << S {S::Run::Inter, {}, S::Order::DrugAdverseEventDate} << false;
     QTest::newRow("intra, by adverse event")
-        << S {S::Run::Intra, {}, S::Order::AdverseEventDrugDate};
+        << S {S::Run::Intra, {}, S::Order::AdverseEventDrugDate} << false;
     QTest::newRow("intra, by drug, cut")
-        << S {S::Run::Intra, QDate(2003, 6, 30), S::Order::DrugAdverseEventDate};
+        << S {S::Run::Intra, QDate(2003, 6, 30), S::Order::DrugAdverseEventDate} << false;
     QTest::newRow("inter, cut before every date")
-        << S {S::Run::Inter, QDate(1999, 1, 1), S::Order::AdverseEventDrugDate};
+        << S {S::Run::Inter, QDate(1999, 1, 1), S::Order::AdverseEventDrugDate} << false;
+    QTest::newRow("inter, by adverse event, a far-off ID")
+        << S {S::Run::Inter, {}, S::Order::AdverseEventDrugDate} << true;
+    QTest::newRow("intra, by drug, a far-off ID")
+        << S {S::Run::Intra, {}, S::Order::DrugAdverseEventDate} << true;
 }
 
 // The ranked path against the plain ordered query on a generated study with
@@ -422,6 +431,7 @@ void tst_RecordEditing::writeDataRankedMatchesQuery_data()
 void tst_RecordEditing::writeDataRankedMatchesQuery()
 {
     QFETCH(WriteDataSelection, selection);
+    QFETCH(bool, farID);
     const QStringList aes = {"Rash", "rash", "RASH", "Ménière", "MÉNIÈRE", "ménière", "Abscess",
         "abscess ", "Zoster", "b", "B", "Crohn's disease"};
     const QStringList drugs
@@ -474,21 +484,32 @@ void tst_RecordEditing::writeDataRankedMatchesQuery()
                           .arg(count)
                           .arg(r);
     }
+    // Alike in all three keys with an early report: it still comes after it.
+    if (farID)
+        statements << QStringLiteral(
+            "INSERT INTO \"Report\" (\"ID\", \"DrugID\", \"AEID\", \"SampleDateID\", "
+            "\"OrgDrugID\", \"OrgAEID\", \"Count\", \"AtRisk\", \"OrgCount\", "
+            "\"OrgAtRisk\", \"FilePosition\", \"BatchID\") SELECT 4611686018427387904, "
+            "\"DrugID\", \"AEID\", \"SampleDateID\", 0, 0, 99, 999, '', '', 0, 0 FROM "
+            "\"Report\" ORDER BY \"ID\" LIMIT 1 OFFSET 2");
     QSqlDatabase c = db->connection();
     StudySql::Run(c, QStringLiteral("BEGIN"));
     for (const QString& sql : std::as_const(statements))
         StudySql::Run(c, sql);
     StudySql::Run(c, QStringLiteral("COMMIT"));
 
+    const auto text = [](qint32 ae, qint32 drug, const QDate& date, double count, double risk) {
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(ae)
+            .arg(drug)
+            .arg(date.toString(Qt::ISODate))
+            .arg(count)
+            .arg(risk);
+    };
     const auto rowsOf = [&](bool ranked) {
         QStringList rows;
         const auto take = [&](const WriteDataRow& row) {
-            rows << QStringLiteral("%1 %2 %3 %4 %5")
-                        .arg(row.AEID)
-                        .arg(row.DrugID)
-                        .arg(row.Date.toString(Qt::ISODate))
-                        .arg(row.NumAEs)
-                        .arg(row.NumRisk);
+            rows << text(row.AEID, row.DrugID, row.Date, row.NumAEs, row.NumRisk);
         };
         const qint64 count
             = ranked ? db->WriteData(selection, take) : db->WriteDataByQuery(selection, take);
@@ -500,6 +521,24 @@ void tst_RecordEditing::writeDataRankedMatchesQuery()
         QVERIFY(plain.size() > 300);
     QCOMPARE(rankedCount, plainCount);
     QCOMPARE(ranked, plain);
+
+    // Read through connections of the reader's own, in parts of the IDs read
+    // at once and merged in pieces of a few rows.
+    const QString file = dir->filePath(QStringLiteral("study.vxs"));
+    for (const auto& [parts, pieceRows] : {std::pair(1u, 0), {3u, 7}, {4u, 1}}) {
+        const SortedReports reports
+            = SortedReports::ReadFile(file, selection, parts, std::size_t(pieceRows));
+        QStringList rows;
+        std::vector<SortedReports::Row> piece;
+        for (std::size_t i = 0; i < reports.pieceCount(); ++i) {
+            reports.piece(i, piece);
+            for (const SortedReports::Row& row : piece)
+                rows << text(
+                    row.AEID, row.DrugID, reports.dates()[row.date], row.NumAEs, row.NumRisk);
+        }
+        QCOMPARE(qint64(reports.size()), plainCount);
+        QCOMPARE(rows, plain);
+    }
 }
 
 void tst_RecordEditing::renamesFindTheFoldedName()

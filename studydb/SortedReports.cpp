@@ -1,0 +1,437 @@
+// SortedReports: the data file's reports, ranked, read in parts and sorted.
+#include "SortedReports.h"
+
+#include "DatabaseError.h"
+#include "SqliteStatement.h"
+#include "StudySql.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <bit>
+#include <exception>
+#include <thread>
+#include <unordered_map>
+
+namespace {
+
+// Rows of one piece handed out, when the caller asks for no other size.
+constexpr std::size_t DefaultPieceRows = 4096;
+
+// The rank of each ID of one ordered list; IDs not listed have none.
+class RankTable {
+public:
+    void add(qint64 id, quint32 rank)
+    {
+        if (id >= 0 && id < DenseLimit) {
+            if (dense.size() <= std::size_t(id))
+                dense.resize(std::size_t(id) + 1, Absent);
+            dense[std::size_t(id)] = rank;
+        } else {
+            sparse.emplace(id, rank);
+        }
+    }
+    // The rank, or Absent.
+    quint32 find(qint64 id) const
+    {
+        if (id >= 0 && id < DenseLimit)
+            return std::size_t(id) < dense.size() ? dense[std::size_t(id)] : Absent;
+        const auto found = sparse.find(id);
+        return found == sparse.end() ? Absent : found->second;
+    }
+
+    static constexpr quint32 Absent = 0xffffffffu;
+
+private:
+    static constexpr qint64 DenseLimit = qint64(1) << 24; // IDs below this index a vector
+    std::vector<quint32> dense;                           // rank by ID, Absent for none
+    std::unordered_map<qint64, quint32> sparse;           // ranks of larger IDs
+};
+
+// The IDs of the query's rows (ID first), ranked in the query's order.
+std::vector<qint32> RankIDs(sqlite3* db, const char* sql, RankTable& ranks)
+{
+    std::vector<qint32> ids;
+    SqliteStatement query(db, sql);
+    while (query.step()) {
+        ranks.add(query.intAt(0), quint32(ids.size()));
+        ids.push_back(qint32(query.intAt(0)));
+    }
+    return ids;
+}
+
+// A count as the query's reader took it: numbers as they are, a text read as
+// a number (0 when it is none), nothing as 0.
+double CountAt(const SqliteStatement& query, int column)
+{
+    switch (query.typeAt(column)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return query.doubleAt(column);
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return QString::fromUtf8(query.utf8At(column)).toDouble();
+    }
+}
+
+int BitsFor(std::size_t count)
+{
+    return int(std::bit_width(count));
+}
+
+// The ranks of the selection, the span of the report IDs and how a key is made.
+struct Ranking {
+    RankTable aeRanks, drugRanks, dateRanks;
+    std::vector<qint32> aeIDs, drugIDs;
+    std::vector<QDate> dates;
+    qint64 firstID = 0, lastID = -1; // the span of the report IDs (none when last < first)
+    int aeBits = 0, drugBits = 0, dateBits = 0;
+    int aeShift = 0, drugShift = 0; // of the ranks, above the date's
+    // Bits below the ranks that hold the report's place in its part, so that
+    // every key of a part differs and a plain sort keeps the order reports
+    // were added in; 0 when they do not fit, and a stable sort keeps it.
+    int idBits = 0;
+
+    int rankBits() const { return aeBits + drugBits + dateBits; }
+};
+
+Ranking Rank(sqlite3* db, const WriteDataSelection& selection)
+{
+    Ranking r;
+    r.aeIDs = RankIDs(db,
+        "SELECT \"ID\" FROM \"AE\" WHERE \"Selected\" <> 0 ORDER BY \"Name\", \"ID\"", r.aeRanks);
+    r.drugIDs = RankIDs(db,
+        selection.run == WriteDataSelection::Run::Inter
+            ? "SELECT \"ID\" FROM \"Drug\" WHERE (\"Background\" <> 0 OR \"Comparator\" <> 0)"
+              " ORDER BY \"Name\", \"ID\""
+            : "SELECT \"ID\" FROM \"Drug\" WHERE \"Intra\" <> 0 ORDER BY \"Name\", \"ID\"",
+        r.drugRanks);
+
+    // Report dates equal in the study's order share a rank; each is read once.
+    {
+        SqliteStatement query(db,
+            selection.ignoreAfter.isValid()
+                ? "SELECT \"ID\", \"Date\" FROM \"SampleDate\" WHERE \"Date\" < ? ORDER BY \"Date\""
+                : "SELECT \"ID\", \"Date\" FROM \"SampleDate\" ORDER BY \"Date\"");
+        // Records dated on the last day stay; later ones are left out.
+        if (selection.ignoreAfter.isValid())
+            query.bind(1, StudySql::DateText(selection.ignoreAfter.addDays(1)));
+        int previousType = -1;
+        QByteArray previous;
+        while (query.step()) {
+            // The type first: reading the text may convert the value.
+            const int type = query.typeAt(1);
+            const QByteArrayView value = query.utf8At(1);
+            if (r.dates.empty() || type != previousType || value != previous) {
+                previousType = type;
+                previous = value.toByteArray();
+                r.dates.push_back(StudySql::DateOf(QString::fromUtf8(value)));
+            }
+            r.dateRanks.add(query.intAt(0), quint32(r.dates.size() - 1));
+        }
+    }
+    {
+        SqliteStatement span(db, "SELECT MIN(\"ID\"), MAX(\"ID\") FROM \"Report\"");
+        if (span.step() && span.typeAt(0) == SQLITE_INTEGER) {
+            r.firstID = span.intAt(0);
+            r.lastID = span.intAt(1);
+        }
+    }
+
+    r.aeBits = BitsFor(r.aeIDs.size());
+    r.drugBits = BitsFor(r.drugIDs.size());
+    r.dateBits = BitsFor(r.dates.size());
+    const bool aeFirst = selection.order == WriteDataSelection::Order::AdverseEventDrugDate;
+    r.aeShift = r.dateBits + (aeFirst ? r.drugBits : 0);
+    r.drugShift = r.dateBits + (aeFirst ? 0 : r.aeBits);
+    const int spanBits = r.lastID < r.firstID ? 0 : BitsFor(quint64(r.lastID - r.firstID));
+    r.idBits = r.rankBits() + spanBits <= 64 ? spanBits : 0;
+    return r;
+}
+
+// A read-only connection of the reader's own to the study file.
+class OwnConnection {
+public:
+    explicit OwnConnection(const QString& path)
+    {
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString reason
+                = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+            sqlite3_close_v2(db);
+            throw DatabaseError(
+                QStringLiteral("The study %1 could not be read: %2").arg(path, reason), rc);
+        }
+    }
+    ~OwnConnection() { sqlite3_close_v2(db); }
+    OwnConnection(const OwnConnection&) = delete;
+    OwnConnection& operator=(const OwnConnection&) = delete;
+
+    sqlite3* handle() const { return db; }
+
+private:
+    sqlite3* db = nullptr;
+};
+
+// Runs part(i) for i in [0, count): the first on the calling thread, the
+// others each on a thread of its own. What one throws is thrown here once
+// all have ended.
+template <typename Part> void RunParts(std::size_t count, Part part)
+{
+    std::vector<std::exception_ptr> failures(count);
+    std::vector<std::thread> threads;
+    threads.reserve(count);
+    const auto guarded = [&](std::size_t i) {
+        try {
+            part(i);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    for (std::size_t i = 1; i < count; ++i)
+        threads.emplace_back(guarded, i);
+    if (count > 0)
+        guarded(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+} // namespace
+
+class SortedReports::Impl {
+public:
+    virtual ~Impl() = default;
+    virtual std::size_t size() const = 0;
+    virtual std::size_t pieceCount() const = 0;
+    virtual void piece(std::size_t index, std::vector<Row>& rows) const = 0;
+
+    std::vector<QDate> dates; // the distinct report dates of the selection, in order
+};
+
+namespace {
+
+// The reports of one ID range, sorted, with their keys; then merged in pieces.
+template <typename Key> class Sorted : public SortedReports::Impl {
+public:
+    struct Report {
+        Key key;        // the ranks, in the order asked for, then maybe the place in its part
+        double numAEs;  // "# of AEs"
+        double numRisk; // "# at Risk"
+    };
+
+    explicit Sorted(Ranking&& ranking) : r(std::move(ranking)) { dates = std::move(r.dates); }
+
+    // Reads and sorts the reports of part `index` of `count` equal parts of the ID span.
+    void readPart(sqlite3* db, std::size_t index, std::size_t count)
+    {
+        if (r.lastID < r.firstID)
+            return;
+        const quint64 span = quint64(r.lastID - r.firstID) + 1;
+        const qint64 first
+            = r.firstID + qint64(span / count * index + std::min<quint64>(index, span % count));
+        const qint64 last = first + qint64(span / count + (index < span % count ? 1 : 0)) - 1;
+        if (last < first)
+            return;
+        std::vector<Report>& reports = runs[index];
+        // IDs are never reused, so their span bounds the number of reports
+        // (room that is never written takes no memory); a span far beyond
+        // any study lets the vector grow instead.
+        const quint64 room = quint64(last - first) + 1;
+        if (room <= (quint64(1) << 28))
+            reports.reserve(std::size_t(room));
+
+        const int shift = r.idBits;
+        SqliteStatement query(db,
+            "SELECT \"AEID\", \"DrugID\", \"SampleDateID\", \"Count\", \"AtRisk\""
+            " FROM \"Report\" WHERE \"ID\" BETWEEN ? AND ? ORDER BY \"ID\"");
+        query.bind(1, first);
+        query.bind(2, last);
+        while (query.step()) {
+            const quint32 ae = r.aeRanks.find(query.intAt(0));
+            const quint32 drug = r.drugRanks.find(query.intAt(1));
+            const quint32 date = r.dateRanks.find(query.intAt(2));
+            if (ae == RankTable::Absent || drug == RankTable::Absent || date == RankTable::Absent)
+                continue;
+            Key key = Key(ae) << r.aeShift | Key(drug) << r.drugShift | Key(date);
+            if (shift > 0)
+                key = key << shift | Key(reports.size());
+            reports.push_back({key, CountAt(query, 3), CountAt(query, 4)});
+        }
+        const auto byKey = [](const Report& a, const Report& b) { return a.key < b.key; };
+        // With the ID in the key every key differs; without it a stable sort
+        // keeps the order reports were added in among equal ranks.
+        if (shift > 0)
+            std::sort(reports.begin(), reports.end(), byKey);
+        else
+            std::stable_sort(reports.begin(), reports.end(), byKey);
+    }
+
+    // Reads the parts: the first through `first`, the others each through a
+    // connection of its own to the file at `path`, all at once.
+    void readAll(std::size_t count, sqlite3* first, const QString& path)
+    {
+        runs.assign(count, {});
+        RunParts(count, [&](std::size_t i) {
+            if (i == 0) {
+                readPart(first, 0, count);
+            } else {
+                const OwnConnection own(path);
+                readPart(own.handle(), i, count);
+            }
+        });
+    }
+
+    // Cuts the merged order into pieces of about pieceRows: the same bounds of
+    // ranks in every part, so that a piece merges on its own.
+    void cut(std::size_t pieceRows)
+    {
+        total = 0;
+        for (const std::vector<Report>& run : runs)
+            total += run.size();
+        pieces = std::max<std::size_t>(
+            1, (total + pieceRows - 1) / std::max<std::size_t>(1, pieceRows));
+        const std::size_t parts = runs.size();
+        bounds.assign((pieces + 1) * parts, 0);
+        for (std::size_t p = 0; p < parts; ++p)
+            bounds[pieces * parts + p] = runs[p].size();
+        if (pieces == 1)
+            return;
+        // Ranks sampled evenly from every part, in order; every so many of
+        // them bounds a piece.
+        std::vector<Key> samples;
+        for (const std::vector<Report>& run : runs)
+            for (std::size_t j = 1; j < pieces && !run.empty(); ++j)
+                samples.push_back(ranksOf(run[run.size() * j / pieces]));
+        std::sort(samples.begin(), samples.end());
+        for (std::size_t i = 1; i < pieces; ++i) {
+            const Key bound = samples[samples.size() * i / pieces];
+            for (std::size_t p = 0; p < parts; ++p)
+                bounds[i * parts + p] = std::size_t(
+                    std::lower_bound(runs[p].begin(), runs[p].end(), bound,
+                        [this](const Report& a, const Key& k) { return ranksOf(a) < k; })
+                    - runs[p].begin());
+        }
+    }
+
+    std::size_t size() const override { return total; }
+    std::size_t pieceCount() const override { return pieces; }
+
+    void piece(std::size_t index, std::vector<SortedReports::Row>& rows) const override
+    {
+        rows.clear();
+        const std::size_t parts = runs.size();
+        std::vector<std::size_t> at(bounds.begin() + std::ptrdiff_t(index * parts),
+            bounds.begin() + std::ptrdiff_t((index + 1) * parts));
+        const std::size_t* end = bounds.data() + (index + 1) * parts;
+        std::size_t count = 0;
+        for (std::size_t p = 0; p < parts; ++p)
+            count += end[p] - at[p];
+        rows.reserve(count);
+        for (std::size_t n = 0; n < count; ++n) {
+            // The least ranks; of equal ones the earlier part's, added first.
+            std::size_t best = parts;
+            Key least = 0;
+            for (std::size_t p = 0; p < parts; ++p) {
+                if (at[p] == end[p])
+                    continue;
+                const Key ranks = ranksOf(runs[p][at[p]]);
+                if (best == parts || ranks < least) {
+                    best = p;
+                    least = ranks;
+                }
+            }
+            rows.push_back(rowOf(runs[best][at[best]++]));
+        }
+    }
+
+private:
+    Key ranksOf(const Report& report) const { return report.key >> r.idBits; }
+    SortedReports::Row rowOf(const Report& report) const
+    {
+        const Key ranks = ranksOf(report);
+        SortedReports::Row row;
+        row.AEID = r.aeIDs[std::size_t(ranks >> r.aeShift & mask(r.aeBits))];
+        row.DrugID = r.drugIDs[std::size_t(ranks >> r.drugShift & mask(r.drugBits))];
+        row.date = quint32(ranks & mask(r.dateBits));
+        row.NumAEs = report.numAEs;
+        row.NumRisk = report.numRisk;
+        return row;
+    }
+    static Key mask(int bits) { return (Key(1) << bits) - 1; }
+
+    Ranking r;
+    std::vector<std::vector<Report>> runs; // the parts, each sorted
+    std::vector<std::size_t> bounds;       // piece i of part p starts at bounds[i * parts + p]
+    std::size_t pieces = 1;
+    std::size_t total = 0;
+};
+
+__extension__ using WideKey = unsigned __int128;
+
+template <typename Key>
+std::unique_ptr<SortedReports::Impl> Build(Ranking&& ranking, std::size_t parts,
+    std::size_t pieceRows, sqlite3* first, const QString& path)
+{
+    auto sorted = std::make_unique<Sorted<Key>>(std::move(ranking));
+    sorted->readAll(std::max<std::size_t>(parts, 1), first, path);
+    sorted->cut(pieceRows == 0 ? DefaultPieceRows : pieceRows);
+    return sorted;
+}
+
+// The key holds the ranks (and the IDs where they fit) in 64 bits, or else in 128.
+std::unique_ptr<SortedReports::Impl> Build(Ranking&& ranking, std::size_t parts,
+    std::size_t pieceRows, sqlite3* first, const QString& path)
+{
+    if (ranking.rankBits() <= 64)
+        return Build<quint64>(std::move(ranking), parts, pieceRows, first, path);
+    return Build<WideKey>(std::move(ranking), parts, pieceRows, first, path);
+}
+
+} // namespace
+
+SortedReports::SortedReports(std::unique_ptr<Impl> impl) : impl(std::move(impl))
+{
+}
+SortedReports::SortedReports(SortedReports&&) noexcept = default;
+SortedReports& SortedReports::operator=(SortedReports&&) noexcept = default;
+SortedReports::~SortedReports() = default;
+
+SortedReports SortedReports::Read(sqlite3* db, const WriteDataSelection& selection)
+{
+    return SortedReports(Build(Rank(db, selection), 1, 0, db, QString()));
+}
+
+SortedReports SortedReports::ReadFile(const QString& path, const WriteDataSelection& selection,
+    unsigned threads, std::size_t pieceRows)
+{
+    const OwnConnection first(path);
+    return SortedReports(
+        Build(Rank(first.handle(), selection), threads, pieceRows, first.handle(), path));
+}
+
+std::size_t SortedReports::size() const
+{
+    return impl->size();
+}
+
+const std::vector<QDate>& SortedReports::dates() const
+{
+    return impl->dates;
+}
+
+std::size_t SortedReports::pieceCount() const
+{
+    return impl->pieceCount();
+}
+
+void SortedReports::piece(std::size_t index, std::vector<Row>& rows) const
+{
+    impl->piece(index, rows);
+}
