@@ -34,14 +34,6 @@ Time Best(int runs, const std::function<void()>& work)
     return best;
 }
 
-double Ms(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 double Median(std::vector<double> values)
 {
     if (values.empty())

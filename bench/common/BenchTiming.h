@@ -24,9 +24,6 @@ double CpuMs();
 // The fastest of runs calls of work, with the processor time of that call.
 Time Best(int runs, const std::function<void()>& work);
 
-// Wall milliseconds of one call of work.
-double Ms(const std::function<void()>& work);
-
 // The middle value of values (the upper one of an even count); 0 when empty.
 double Median(std::vector<double> values);
 
