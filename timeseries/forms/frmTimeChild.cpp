@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
@@ -483,6 +484,20 @@ void frmTimeChild::Form_Resize()
     in.FrameHeight = in.Height - in.InnerHeight;
     in.Minimised = frame->isMinimized();
     in.Maximised = frame->isMaximized();
+    // A maximised window fills the main window's client area. The state
+    // changes before the size does, so the pass is told the size the window
+    // takes, not the one it leaves (an icon's, after a minimised state, would
+    // make the main window shrink to the window's minimum).
+    const auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    if (in.Maximised && sub && sub->mdiArea()) {
+        const QSize filled = sub->mdiArea()->viewport()->size();
+        in.Width = Twips::fromPixelsX(filled.width());
+        in.Height = Twips::fromPixelsY(filled.height());
+        in.InnerWidth = in.Width;
+        in.InnerHeight = in.Height;
+        in.FrameWidth = 0;
+        in.FrameHeight = 0;
+    }
     in.MainMinimised = main && main->isMinimized();
     // The user text's lines at the width the pass gives its box, counted in
     // the box's font on the plot's surface.

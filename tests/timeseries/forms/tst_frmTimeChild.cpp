@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -938,6 +939,32 @@ private slots:
     }
 
     // The layout keeps the lists side by side under the plot whatever the size.
+    // Maximising the window, from its normal or its minimised state, leaves a
+    // main window that holds it with room to spare as it is.
+    void maximisingKeepsTheMainWindow()
+    {
+        QMainWindow main;
+        auto* area = new QMdiArea;
+        main.setCentralWidget(area);
+        main.resize(1200, 900);
+        auto* w = new frmTimeChild;
+        w->SetCaption();
+        QMdiSubWindow* sub = area->addSubWindow(w);
+        main.show();
+        sub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const QSize before = main.size();
+        sub->showMaximized();
+        QTRY_VERIFY(sub->isMaximized());
+        QCOMPARE(main.size(), before);
+        sub->showMinimized();
+        QTRY_VERIFY(sub->isMinimized());
+        sub->showMaximized();
+        QTRY_VERIFY(sub->isMaximized());
+        QCOMPARE(main.size(), before);
+        QCOMPARE(sub->size(), area->viewport()->size());
+    }
+
     void layout()
     {
         QMdiArea area;
