@@ -157,8 +157,12 @@ frmTimeChild::frmTimeChild(QWidget* parent) : QWidget(parent)
     BuildMenus();
     BuildDocumentMenus();
     popupShower = [](QMenu* menu, const QPoint& at) { menu->exec(at); };
-    const QSize design = Twips::toPixels(6975, 6795);
-    resize(design);
+    resize(sizeHint());
+}
+
+QSize frmTimeChild::sizeHint() const
+{
+    return Twips::toPixels(6975, 6795);
 }
 
 frmTimeChild::~frmTimeChild()

@@ -169,6 +169,9 @@ public:
         plotOptionsOpener = std::move(opener);
     }
 
+    // The designed size: a new window opens at it in the main window.
+    QSize sizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

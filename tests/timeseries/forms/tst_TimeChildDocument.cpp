@@ -102,6 +102,8 @@ private slots:
         auto* w = qobject_cast<frmTimeChild*>(main.mdiArea()->subWindowList().first()->widget());
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Time Series: PLOT.TS"));
+        // At its designed size, with room for the plot.
+        QVERIFY(w->findChild<QWidget*>(QStringLiteral("picView"))->height() > 150);
         QCOMPARE(legend(*w, 0)->count(), 2);
         QCOMPARE(legend(*w, 1)->count(), 1);
         QVERIFY(legend(*w, 0)->selectedItems().isEmpty());
