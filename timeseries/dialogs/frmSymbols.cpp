@@ -140,6 +140,11 @@ frmSymbols::frmSymbols(QWidget* parent) : QDialog(parent)
     chkSizeDef = new QCheckBox(QStringLiteral("Use as default symbol size"), this);
     chkSizeDef->setObjectName(QStringLiteral("chkSizeDef"));
     chkSizeDef->move(px(3120), px(4500));
+    // The platform's font may set the check box's text wider than the design
+    // allows for: the dialog then widens to show it whole.
+    const int needed = chkSizeDef->x() + chkSizeDef->sizeHint().width() + px(120);
+    if (needed > width())
+        setFixedSize(needed, height());
     // Both share the row above the buttons with the "No Symbol" cell.
     m_cells[NoSymbolCell]->move(px(120), px(4440));
 

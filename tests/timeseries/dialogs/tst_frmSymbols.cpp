@@ -126,6 +126,8 @@ private slots:
     {
         auto dialog = open(5 * 256 + 1);
         auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("chkSizeDef"));
+        // Its text shows whole, whatever the font.
+        QVERIFY(box->x() + box->sizeHint().width() <= dialog->width());
         box->setChecked(true);
         slider(*dialog)->setValue(8);
         dialog->cmdOK_Click();
