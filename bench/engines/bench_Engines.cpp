@@ -3,7 +3,9 @@
 // parsing the same data.in: the intra-drug run over all 200 drugs, and the inter-drug run
 // (tables engine, then graphs engine) with the first 100 drugs as background and the other
 // 100 as comparators. The engines' own reader of data.in on one thread is the reference
-// of the runs. Run on demand: bench_Engines [working folder [reuse [8|1|12]]]
+// of the runs; the processor time of each run (all threads) is printed beside it, as it
+// varies less than the elapsed time on a loaded machine.
+// Run on demand: bench_Engines [working folder [reuse [8|1|12]]]
 #include "DataRecordReader.h"
 #include "EngineInputs.h"
 #include "EngineTextFile.h"
@@ -11,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -83,10 +86,23 @@ void writeInputs(const std::string& folder)
     writeFile(folder + "data.in", data);
 }
 
+double processorSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Processor time of the last timed work, all threads: on a loaded machine it varies less
+// than the elapsed time.
+double g_processor = 0;
+
 double seconds(const std::function<void()>& work)
 {
+    const double processor = processorSeconds();
     const auto start = std::chrono::steady_clock::now();
     work();
+    g_processor = processorSeconds() - processor;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -139,19 +155,19 @@ int main(int argc, char** argv)
     if (only.empty() || only == "8") {
         const double intra
             = seconds([&] { runOstrel8(folder.c_str(), std::int32_t(folder.size())); });
-        std::printf(
-            "Ostrel8 whole run:       %8.3f s (%.2f x its reader)\n", intra, intra / intraParse);
+        std::printf("Ostrel8 whole run:       %8.3f s (%.2f x its reader), processor %.3f s\n",
+            intra, intra / intraParse, g_processor);
     }
     double tables = 0, graphs = 0;
     if (only.empty() || only == "1") {
         tables = seconds([&] { runOstrel1(folder.c_str(), std::int32_t(folder.size())); });
-        std::printf(
-            "Ostrel1 whole run:       %8.3f s (%.2f x its reader)\n", tables, tables / interParse);
+        std::printf("Ostrel1 whole run:       %8.3f s (%.2f x its reader), processor %.3f s\n",
+            tables, tables / interParse, g_processor);
     }
     if (only.empty() || only == "12") {
         graphs = seconds([&] { runOstrel12(folder.c_str(), std::int32_t(folder.size())); });
-        std::printf(
-            "Ostrel12 whole run:      %8.3f s (%.2f x its reader)\n", graphs, graphs / interParse);
+        std::printf("Ostrel12 whole run:      %8.3f s (%.2f x its reader), processor %.3f s\n",
+            graphs, graphs / interParse, g_processor);
     }
     if (only.empty())
         std::printf("inter-drug run (both):   %8.3f s (%.2f x its reader)\n", tables + graphs,

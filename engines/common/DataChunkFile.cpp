@@ -35,6 +35,12 @@ std::size_t DataChunkFile::defaultChunkSize()
     return kDefaultChunkSize;
 }
 
+std::size_t DataChunkFile::usualRecordBound(const std::string& path)
+{
+    struct stat status { };
+    return usualRecordBound(::stat(path.c_str(), &status) == 0 ? std::size_t(status.st_size) : 0);
+}
+
 DataChunkFile::DataChunkFile(const std::string& path, std::size_t chunkSize)
     : m_path(path), m_chunkSize(chunkSize > 0 ? chunkSize : 1)
 {
@@ -55,14 +61,17 @@ DataChunkFile::~DataChunkFile()
     ::close(m_file);
 }
 
-std::size_t DataChunkFile::readAt(std::size_t from, std::size_t to, std::string& buffer) const
+std::size_t DataChunkFile::readAt(
+    std::size_t from, std::size_t to, std::string& buffer, std::size_t& used) const
 {
-    const std::size_t start = buffer.size();
-    buffer.resize(start + (to - from));
+    // The buffer only grows, so that a thread's next chunk needs no new room (nor the
+    // zeros a string puts in it).
+    if (buffer.size() < used + (to - from))
+        buffer.resize(used + (to - from));
     std::size_t done = 0;
     while (from + done < to) {
         const ssize_t got
-            = ::pread(m_file, buffer.data() + start + done, to - from - done, off_t(from + done));
+            = ::pread(m_file, buffer.data() + used + done, to - from - done, off_t(from + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -71,48 +80,49 @@ std::size_t DataChunkFile::readAt(std::size_t from, std::size_t to, std::string&
             break; // the file became shorter: its end
         done += std::size_t(got);
     }
-    buffer.resize(start + done);
+    used += done;
     return done;
 }
 
 std::string_view DataChunkFile::chunkText(std::size_t chunk, std::string& buffer) const
 {
-    buffer.clear();
     const std::size_t low = chunk * m_chunkSize;
     if (low >= m_size)
         return {};
     const std::size_t high = std::min(m_size, low + m_chunkSize);
     // From the byte before the chunk: whether a line begins at its first byte.
     const std::size_t from = low == 0 ? 0 : low - 1;
-    readAt(from, high, buffer);
+    std::size_t used = 0;
+    readAt(from, high, buffer, used);
+    const std::string_view read(buffer.data(), used);
     std::size_t begin = 0;
     if (low > 0) {
-        const std::size_t end = buffer.find('\n');
-        if (end == std::string::npos)
+        const std::size_t end = read.find('\n');
+        if (end == std::string_view::npos)
             return {}; // no line begins here
         begin = end + 1;
     }
-    if (begin >= buffer.size())
+    if (begin >= used)
         return {};
     // The last line that begins here runs to the first line end from the chunk's last
     // byte on, or to the end of the file.
-    if (high < m_size && buffer.back() != '\n') {
-        std::size_t searched = buffer.size();
+    if (high < m_size && buffer[used - 1] != '\n') {
+        std::size_t searched = used;
         std::size_t at = high;
         for (;;) {
-            const std::size_t got = readAt(at, std::min(m_size, at + kLineTailStep), buffer);
-            const std::size_t end = buffer.find('\n', searched);
-            if (end != std::string::npos) {
-                buffer.resize(end + 1);
+            const std::size_t got = readAt(at, std::min(m_size, at + kLineTailStep), buffer, used);
+            const std::size_t end = std::string_view(buffer.data(), used).find('\n', searched);
+            if (end != std::string_view::npos) {
+                used = end + 1;
                 break;
             }
             if (got == 0)
                 break;
-            searched = buffer.size();
+            searched = used;
             at += got;
         }
     }
-    return std::string_view(buffer).substr(begin);
+    return std::string_view(buffer.data() + begin, used - begin);
 }
 
 } // namespace EngineInputs

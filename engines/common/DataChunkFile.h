@@ -35,14 +35,24 @@ public:
     DataChunkFile(const DataChunkFile&) = delete;
     DataChunkFile& operator=(const DataChunkFile&) = delete;
 
+    // The most records of the usual form (67 characters and a line end) that `bytes` of
+    // data.in can hold: room to reserve for records kept from it, of which the part that
+    // stays unused is never touched.
+    static std::size_t usualRecordBound(std::size_t bytes) { return bytes / 68 + 1; }
+    // The same for the file at `path` (1 when it cannot be read).
+    static std::size_t usualRecordBound(const std::string& path);
+
     std::size_t chunkCount() const { return (m_size + m_chunkSize - 1) / m_chunkSize; }
-    // The text of chunk `chunk`, read into `buffer`; safe to call from several threads
-    // with buffers of their own. Throws EngineRunError when the file cannot be read.
+    // The text of chunk `chunk`, read into `buffer` (which keeps its size for the next
+    // chunk); safe to call from several threads with buffers of their own. Throws
+    // EngineRunError when the file cannot be read.
     std::string_view chunkText(std::size_t chunk, std::string& buffer) const;
 
 private:
-    // Reads [from, to) of the file onto the end of `buffer`; the bytes read.
-    std::size_t readAt(std::size_t from, std::size_t to, std::string& buffer) const;
+    // Reads [from, to) of the file into `buffer` from `used` on, which it advances; the
+    // bytes read.
+    std::size_t readAt(
+        std::size_t from, std::size_t to, std::string& buffer, std::size_t& used) const;
 
     std::string m_path;
     int m_file = -1;
@@ -67,10 +77,11 @@ template <typename Line> void forEachLine(std::string_view text, Line&& line)
 }
 
 // Reads data.in (`path`) chunk by chunk on all cores. For each chunk, a fresh Chunk gets
-// read(record, chunk) for each of its records in order (on any thread; the record's
-// views are valid during the call only); then consume(chunk) is called on the calling
-// thread, chunk after chunk in file order. An exception thrown by the reading of a record
-// or by read() reaches the caller after the chunks before it were consumed.
+// reserve(DataChunkFile::usualRecordBound(bytes of the chunk)), then read(record, chunk)
+// for each of its records in order (on any thread; the record's views are valid during
+// the call only); then consume(chunk) is called on the calling thread, chunk after chunk
+// in file order. An exception thrown by the reading of a record or by read() reaches the
+// caller after the chunks before it were consumed.
 template <typename Chunk, typename Read, typename Consume>
 void readDataInChunks(const std::string& path, DataRecordReader::Dates dates, Read read,
     Consume consume, std::size_t chunkSize = DataChunkFile::defaultChunkSize())
@@ -83,7 +94,9 @@ void readDataInChunks(const std::string& path, DataRecordReader::Dates dates, Re
             DataRecordReader reader(dates);
             DataRecord record;
             Chunk chunk;
-            forEachLine(file.chunkText(i, buffer), [&](std::string_view line) {
+            const std::string_view text = file.chunkText(i, buffer);
+            chunk.reserve(DataChunkFile::usualRecordBound(text.size()));
+            forEachLine(text, [&](std::string_view line) {
                 reader.read(line, record);
                 read(record, chunk);
             });

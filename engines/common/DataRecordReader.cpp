@@ -3,7 +3,9 @@
 
 #include "EngineInputs.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace EngineInputs {
 
@@ -29,7 +31,16 @@ bool readUsualCount(std::string_view field, double& value)
 {
     static constexpr double kPowers[16]
         = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    // The leading blanks eight at a time: the first byte that differs from a blank.
     std::size_t i = 0;
+    for (; i + 8 <= field.size(); i += 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, field.data() + i, 8);
+        if (const std::uint64_t other = bytes ^ 0x2020202020202020ULL) {
+            i += std::size_t(std::countr_zero(other)) / 8; // little-endian: the first byte
+            break;
+        }
+    }
     while (i < field.size() && field[i] == ' ')
         ++i;
     bool negative = false;
@@ -92,9 +103,11 @@ bool DataRecordReader::readUsual(std::string_view line, Dates dates, DataRecord&
     // Characters count as bytes only while the fields are plain ASCII.
     if (line.size() < kRecordSize)
         return false;
+    unsigned char high = 0; // the bits of all bytes, gathered without a branch
     for (std::size_t i = 0; i < kRecordSize; ++i)
-        if (static_cast<unsigned char>(line[i]) >= 0x80)
-            return false;
+        high |= static_cast<unsigned char>(line[i]);
+    if (high >= 0x80)
+        return false;
     if (!readUsualCount(line.substr(kAesAt, kCountSize), record.aes)
         || !readUsualCount(line.substr(kAtRiskAt, kCountSize), record.atRisk))
         return false;

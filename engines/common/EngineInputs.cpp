@@ -4,6 +4,7 @@
 #include "EngineRunFrame.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace EngineInputs {
 
@@ -111,10 +112,82 @@ long long readCountLine(const std::string& path)
     }
 }
 
+namespace {
+
+constexpr std::size_t kCodeBytes = 8;
+
+std::uint64_t codeKey(std::string_view code)
+{
+    std::uint64_t key;
+    std::memcpy(&key, code.data(), kCodeBytes);
+    return key;
+}
+
+// The codes differ in a few of their bytes only: every bit of the key is mixed into the
+// slot (the finalizer of splitmix64).
+std::size_t slotOf(std::uint64_t key, std::size_t mask)
+{
+    key ^= key >> 30;
+    key *= 0xBF58476D1CE4E5B9ULL;
+    key ^= key >> 27;
+    key *= 0x94D049BB133111EBULL;
+    key ^= key >> 31;
+    return std::size_t(key) & mask;
+}
+
+} // namespace
+
 int CodeNameList::find(std::string_view code) const
 {
-    const auto it = firstPosition.find(std::string(code));
-    return it == firstPosition.end() ? 0 : it->second;
+    if (code.size() == kCodeBytes) {
+        if (m_keys.empty())
+            return 0;
+        const std::uint64_t key = codeKey(code);
+        const std::size_t mask = m_keys.size() - 1;
+        for (std::size_t slot = slotOf(key, mask);; slot = (slot + 1) & mask) {
+            if (m_positions[slot] == 0)
+                return 0;
+            if (m_keys[slot] == key)
+                return m_positions[slot];
+        }
+    }
+    const auto it = m_firstPosition.find(std::string(code));
+    return it == m_firstPosition.end() ? 0 : it->second;
+}
+
+void CodeNameList::append(const std::string& code, const std::string& name)
+{
+    codes.push_back(code);
+    names.push_back(name);
+    const int position = int(codes.size());
+    if (!m_firstPosition.emplace(code, position).second || code.size() != kCodeBytes)
+        return; // the first equal code wins
+    // At most half full, so that a search ends soon at an empty slot.
+    if (2 * (m_keyCount + 1) > m_keys.size()) {
+        std::vector<std::uint64_t> keys;
+        std::vector<int> positions;
+        keys.swap(m_keys);
+        positions.swap(m_positions);
+        const std::size_t size = std::max<std::size_t>(16, 2 * keys.size());
+        m_keys.assign(size, 0);
+        m_positions.assign(size, 0);
+        m_keyCount = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (positions[i] != 0)
+                addToTable(keys[i], positions[i]);
+    }
+    addToTable(codeKey(code), position);
+}
+
+void CodeNameList::addToTable(std::uint64_t key, int position)
+{
+    const std::size_t mask = m_keys.size() - 1;
+    std::size_t slot = slotOf(key, mask);
+    while (m_positions[slot] != 0)
+        slot = (slot + 1) & mask;
+    m_keys[slot] = key;
+    m_positions[slot] = position;
+    ++m_keyCount;
 }
 
 CodeNameList readCodeNameList(const std::string& path, int nameWidth)
@@ -133,9 +206,7 @@ CodeNameList readCodeNameList(const std::string& path, int nameWidth)
     std::vector<FieldValue> values;
     for (long long i = 0; i < count; ++i) {
         FixedColumns::readRecord(reader.nextLine("a record"), layout, values);
-        list.codes.push_back(values[0].text);
-        list.names.push_back(values[1].text);
-        list.firstPosition.emplace(values[0].text, int(i + 1)); // the first equal code wins
+        list.append(values[0].text, values[1].text);
     }
     return list;
 }

@@ -24,6 +24,7 @@
 #include "FixedColumns.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -93,8 +94,18 @@ struct CodeNameList {
     int size() const { return int(codes.size()); }
     // Position (from 1) of the first equal code, 0 when absent.
     int find(std::string_view code) const;
+    // Appends a record; a code met before keeps its first position.
+    void append(const std::string& code, const std::string& name);
 
-    std::unordered_map<std::string, int> firstPosition; // code -> first position
+private:
+    void addToTable(std::uint64_t key, int position);
+
+    std::unordered_map<std::string, int> m_firstPosition; // code -> first position
+    // Codes of eight bytes (those the program writes), their bytes taken as one number, in
+    // an open-addressing table: every record of data.in looks its codes up.
+    std::vector<std::uint64_t> m_keys;
+    std::vector<int> m_positions; // 0: an empty slot
+    std::size_t m_keyCount = 0;
 };
 
 // Reads the count line and then that many selection records.

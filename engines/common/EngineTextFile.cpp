@@ -7,6 +7,7 @@
 namespace {
 
 constexpr std::size_t kFlushSize = 1 << 20;
+constexpr std::size_t kDirectWriteSize = 1 << 16;
 
 std::string describe(const std::string& what, const std::string& path)
 {
@@ -135,7 +136,7 @@ void EngineTextWriter::writeLine(std::string_view line)
 
 void EngineTextWriter::endLine()
 {
-    m_buffer.append("\r\n");
+    m_buffer.append("\r\n", 2);
     if (!m_memory && m_buffer.size() >= kFlushSize)
         flush();
 }
@@ -143,7 +144,7 @@ void EngineTextWriter::endLine()
 void EngineTextWriter::writeText(std::string_view text)
 {
     // A large text goes to the file as it stands, without a copy into the buffer.
-    if (!m_memory && text.size() >= kFlushSize) {
+    if (!m_memory && text.size() >= kDirectWriteSize) {
         flush();
         if (std::fwrite(text.data(), 1, text.size(), m_file) != text.size())
             throw EngineRunError(describe("cannot write", m_path));

@@ -272,8 +272,14 @@ std::size_t fixedMagnitude(double magnitude, int decimals, char* buffer)
 
 // The common case done in integers, exactly: |value| = M x 2^e, so |value| x 10^d =
 // (M x 10^d) x 2^e; its integer part and the remainder against one half decide the
-// rounding. Returns the length written to `buffer`, or 0 when the value is out of its range.
-std::size_t fixedMagnitudeFast(double magnitude, int decimals, char* buffer)
+// rounding. Returns the length written to `buffer`, or 0 when the value is out of its range;
+// `zero` tells whether every digit written is 0.
+constexpr char kDigitPairs[]
+    = "00010203040506070809101112131415161718192021222324252627282930313233"
+      "34353637383940414243444546474849505152535455565758596061626364656667"
+      "6869707172737475767778798081828384858687888990919293949596979899";
+
+std::size_t fixedMagnitudeFast(double magnitude, int decimals, char* buffer, bool& zero)
 {
     constexpr std::uint64_t kPowers[10]
         = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
@@ -281,40 +287,61 @@ std::size_t fixedMagnitudeFast(double magnitude, int decimals, char* buffer)
         return 0;
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
     const int biased = int((bits >> 52) & 0x7FF);
-    if (biased == 0)
-        return 0; // zero and subnormals: the general path
-    const std::uint64_t mantissa
-        = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
-    const int shift = 1075 - biased; // magnitude = mantissa / 2^shift
-    if (shift < 0 || shift > 100)
-        return 0;
     __extension__ using u128 = unsigned __int128;
-    const u128 scaled = u128(mantissa) * kPowers[decimals]; // below 2^84
-    u128 units = shift >= 84 ? 0 : scaled >> shift;
-    if (shift > 0) {
-        const u128 remainder = shift >= 84 ? scaled : scaled - (units << shift);
-        const u128 half = u128(1) << (shift - 1);
-        if (remainder >= half)
-            ++units; // half away from zero (on the magnitude)
+    u128 units = 0;
+    if (magnitude != 0.0) {
+        if (biased == 0)
+            return 0; // subnormals: the general path
+        const std::uint64_t mantissa
+            = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+        const int shift = 1075 - biased; // magnitude = mantissa / 2^shift
+        if (shift < 0 || shift > 100)
+            return 0;
+        const u128 scaled = u128(mantissa) * kPowers[decimals]; // below 2^84
+        units = shift >= 84 ? 0 : scaled >> shift;
+        if (shift > 0) {
+            const u128 remainder = shift >= 84 ? scaled : scaled - (units << shift);
+            const u128 half = u128(1) << (shift - 1);
+            if (remainder >= half)
+                ++units; // half away from zero (on the magnitude)
+        }
     }
-    // units = round(|value| x 10^d); write its digits with the point d places from the right.
-    char reversed[48];
+    // units = round(|value| x 10^d): its digits with the point d places from the right and
+    // at least one digit in front of it.
+    zero = units == 0;
+    if (units <= u128(~std::uint64_t(0))) {
+        const auto small = static_cast<std::uint64_t>(units);
+        const std::uint64_t whole = small / kPowers[decimals];
+        std::uint64_t fraction = small % kPowers[decimals];
+        char* p = std::to_chars(buffer, buffer + 24, whole).ptr;
+        if (decimals > 0) {
+            *p++ = '.';
+            // The fraction's digits from the right, two at a time, zeros in front.
+            char* q = p + decimals;
+            int left = decimals;
+            for (; left >= 2; left -= 2, fraction /= 100) {
+                q -= 2;
+                std::memcpy(q, kDigitPairs + 2 * (fraction % 100), 2);
+            }
+            if (left == 1)
+                *--q = char('0' + fraction % 10);
+            p += decimals;
+        }
+        return std::size_t(p - buffer);
+    }
+    char text[64]; // rare: beyond 64 bits, digit by digit from the right
+    char* const end = text + sizeof text;
+    char* p = end;
     int count = 0;
-    while (units > u128(~std::uint64_t(0))) { // rare: beyond 64 bits
-        reversed[count++] = char('0' + int(units % 10));
-        units /= 10;
-    }
-    auto small = static_cast<std::uint64_t>(units);
     do {
-        reversed[count++] = char('0' + int(small % 10));
-        small /= 10;
-    } while (small != 0 || count <= decimals);
-    std::size_t length = 0;
-    for (int i = count - 1; i >= 0; --i) {
-        buffer[length++] = reversed[i];
-        if (i == decimals && decimals > 0)
-            buffer[length++] = '.';
-    }
+        if (count == decimals && decimals > 0)
+            *--p = '.';
+        *--p = char('0' + int(units % 10));
+        units /= 10;
+        ++count;
+    } while (units != 0 || count <= decimals);
+    const std::size_t length = std::size_t(end - p);
+    std::memcpy(buffer, p, length);
     return length;
 }
 
@@ -326,9 +353,8 @@ std::size_t fixedMagnitudeFast(double magnitude, int decimals, char* buffer)
 std::size_t characterCount(std::string_view text)
 {
     std::size_t count = 0;
-    for (char c : text)
-        if (!isContinuationByte(c))
-            ++count;
+    for (const char c : text)
+        count += isContinuationByte(c) ? 0 : 1; // without a branch, over many bytes at once
     return count;
 }
 
@@ -356,7 +382,9 @@ RecordLayout::RecordLayout(std::string_view notation)
 
 void appendText(std::string& out, std::string_view text, int width)
 {
-    const std::string_view kept = leadingCharacters(text, std::size_t(width));
+    // A text of no more bytes than the field has no more characters either: it fits whole.
+    const std::string_view kept
+        = text.size() <= std::size_t(width) ? text : leadingCharacters(text, std::size_t(width));
     out.append(kept);
     const std::size_t used = characterCount(kept);
     if (used < std::size_t(width))
@@ -396,13 +424,16 @@ void appendReal(std::string& out, double value, int width, int decimals)
     }
     char buffer[kFixedBufferSize + 2];
     char* const digits = buffer + 1; // room for a sign in front
-    std::size_t length = fixedMagnitudeFast(std::fabs(value), decimals, digits);
-    if (length == 0)
+    bool printsAsZero = false;
+    std::size_t length = fixedMagnitudeFast(std::fabs(value), decimals, digits, printsAsZero);
+    if (length == 0) {
         length = fixedMagnitude(std::fabs(value), decimals, digits);
+        printsAsZero
+            = std::string_view(digits, length).find_first_not_of("0.") == std::string_view::npos;
+    }
     if (decimals == 0)
         digits[length++] = '.';
     std::string_view text(digits, length);
-    const bool printsAsZero = text.find_first_not_of("0.") == std::string_view::npos;
     const bool negative = std::signbit(value) && !printsAsZero;
     // The leading zero of a value below 1 is optional and gives way first.
     if (int(length + (negative ? 1 : 0)) > width && text.starts_with("0."))
@@ -411,10 +442,13 @@ void appendReal(std::string& out, double value, int width, int decimals)
         appendAsterisks(out, width);
         return;
     }
-    out.append(std::size_t(width) - text.size() - (negative ? 1 : 0), ' ');
+    // The field at once: blanks, then the sign and the digits written over its end.
+    const std::size_t at = out.size();
+    out.append(std::size_t(width), ' ');
+    char* const field = out.data() + at + std::size_t(width) - text.size();
+    std::memcpy(field, text.data(), text.size());
     if (negative)
-        out += '-';
-    out.append(text);
+        field[-1] = '-';
 }
 
 std::string formatText(std::string_view text, int width)

@@ -3,8 +3,11 @@
 
 #include "FixedColumns.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace GraphFileWriter {
 
@@ -119,16 +122,21 @@ double ValueAxisTop(double value)
 {
     if (value <= 0.001)
         return 0.001;
-    static const double multipliers[3] = {1.0, 2.0, 5.0};
-    for (int exponent = -3; exponent <= 10; ++exponent) {
-        for (double m : multipliers) {
-            // Negative powers by division, so 0.02 is the same double as the literal 0.02.
-            const double member
-                = exponent < 0 ? m / std::pow(10.0, -exponent) : m * std::pow(10.0, exponent);
-            if (member >= value)
-                return member;
-        }
-    }
+    // The members in ascending order, made once.
+    static const std::array<double, 42> members = [] {
+        static const double multipliers[3] = {1.0, 2.0, 5.0};
+        std::array<double, 42> made {};
+        std::size_t i = 0;
+        for (int exponent = -3; exponent <= 10; ++exponent)
+            for (double m : multipliers)
+                // Negative powers by division, so 0.02 is the same double as the literal 0.02.
+                made[i++]
+                    = exponent < 0 ? m / std::pow(10.0, -exponent) : m * std::pow(10.0, exponent);
+        return made;
+    }();
+    for (const double member : members)
+        if (member >= value)
+            return member;
     return value;
 }
 
@@ -192,6 +200,74 @@ void writeCellLines(EngineTextWriter& out, const std::vector<std::string>& cells
         out.text().append(cells[std::size_t(i)]);
         out.endLine();
     }
+}
+
+namespace {
+
+// The rendered axes of a thread's recent blocks: the tops of value axes come from a short
+// series and the years of date axes from a few spans, so a handful of texts serve nearly
+// every block.
+struct AxisText {
+    int count = 0; // the date axis's C
+    std::string text;
+};
+
+template <typename Key> class AxisTexts {
+public:
+    const AxisText* find(const Key& key) const
+    {
+        for (const auto& [k, axis] : m_axes)
+            if (k == key)
+                return &axis;
+        return nullptr;
+    }
+    const AxisText& add(const Key& key, AxisText axis)
+    {
+        if (m_axes.size() >= kMost)
+            m_axes.clear();
+        m_axes.emplace_back(key, std::move(axis));
+        return m_axes.back().second;
+    }
+
+private:
+    static constexpr std::size_t kMost = 64;
+    std::vector<std::pair<Key, AxisText>> m_axes;
+};
+
+} // namespace
+
+void writeValueAxis(EngineTextWriter& out, double top, double bottom, int count)
+{
+    thread_local AxisTexts<std::tuple<double, double, int>> axes;
+    const std::tuple<double, double, int> key(top, bottom, count);
+    const AxisText* axis = axes.find(key);
+    if (!axis) {
+        std::vector<std::string> cells;
+        WriteValueAxisLabels(cells, top, bottom, count);
+        EngineTextWriter made;
+        writeCells(made, cells);
+        axis = &axes.add(key, AxisText {0, made.take()});
+    }
+    out.writeText(axis->text);
+}
+
+int writeDateAxis(EngineTextWriter& out, int lastYear, int firstYear)
+{
+    thread_local AxisTexts<std::pair<int, int>> axes;
+    const std::pair<int, int> key(lastYear, firstYear);
+    const AxisText* axis = axes.find(key);
+    if (!axis) {
+        std::vector<std::string> lower;
+        std::vector<std::string> upper;
+        const int count = WriteDateAxisLabels(lastYear, firstYear, lower, upper);
+        EngineTextWriter made;
+        made.writeLine(FixedColumns::freeFormatLine(static_cast<long long>(count) + 1));
+        writeCellLines(made, upper, count + 1);
+        writeCellLines(made, lower, count + 1);
+        axis = &axes.add(key, AxisText {count, made.take()});
+    }
+    out.writeText(axis->text);
+    return axis->count;
 }
 
 } // namespace GraphFileWriter

@@ -43,6 +43,14 @@ std::string limitLine(double x, double y);
 void writePointLine(EngineTextWriter& out, double x, double y, int symbol);
 void writeLimitLine(EngineTextWriter& out, double x, double y);
 
+// The value axis of a graph block: the count line, then a line per label of
+// WriteValueAxisLabels. The texts of recent axes are kept for the blocks that follow.
+void writeValueAxis(EngineTextWriter& out, double top, double bottom, int count);
+// The date axis of a graph block: the line of C + 1, then the C + 1 cells of the upper and
+// of the lower row of WriteDateAxisLabels, a line each; returns C. The texts of recent axes
+// are kept for the blocks that follow.
+int writeDateAxis(EngineTextWriter& out, int lastYear, int firstYear);
+
 // Writes the count line and then one free-format line per cell.
 void writeCells(EngineTextWriter& out, const std::vector<std::string>& cells);
 // Writes only the first `count` cells, one free-format line each.

@@ -2,7 +2,9 @@
 #include "NumericRoutines.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 namespace NumericRoutines {
 
@@ -102,30 +104,34 @@ TrendResult SenSlopeMannKendall(const std::vector<double>& values, const std::ve
     // Order statistics by selection: each nth_element works on the part of the slopes not
     // yet known to lie below the previous one, so asking in ascending rank order costs
     // about as much as one selection.
-    std::vector<long long> ranks;
+    // At most six ranks: the median's one or two, and two at each confidence limit.
+    std::array<long long, 6> rankList {};
+    std::size_t rankCount = 0;
     const double c = result.variance > 0 ? critical * std::sqrt(result.variance) : 0.0;
     result.rankLow = (double(n) - c) * 0.5;
     result.rankHigh = (double(n) + c) * 0.5;
-    auto neededRanks = [&](double rank, std::vector<long long>& out) {
+    auto neededRanks = [&](double rank) {
         const double bounded = std::clamp(rank, 1.0, double(n));
         const long long k = static_cast<long long>(bounded);
-        out.push_back(k);
-        out.push_back(std::min(k + 1, n));
+        rankList[rankCount++] = k;
+        rankList[rankCount++] = std::min(k + 1, n);
     };
     if (n % 2 == 1) {
-        ranks.push_back((n + 1) / 2);
+        rankList[rankCount++] = (n + 1) / 2;
     } else {
-        ranks.push_back(n / 2);
-        ranks.push_back(n / 2 + 1);
+        rankList[rankCount++] = n / 2;
+        rankList[rankCount++] = n / 2 + 1;
     }
-    neededRanks(result.rankLow, ranks);
-    neededRanks(result.rankHigh, ranks);
-    std::sort(ranks.begin(), ranks.end());
-    ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+    neededRanks(result.rankLow);
+    neededRanks(result.rankHigh);
+    std::sort(rankList.begin(), rankList.begin() + std::ptrdiff_t(rankCount));
+    const std::span<const long long> ranks(rankList.data(),
+        std::size_t(std::unique(rankList.begin(), rankList.begin() + std::ptrdiff_t(rankCount))
+            - rankList.begin()));
     // Ascending ranks on shrinking ranges: after a selection everything from the selected
     // position on is no smaller, so the next rank is found in the rest; each value is read
     // at once because later selections reorder the range behind it.
-    std::vector<double> rankValues(ranks.size());
+    std::array<double, 6> rankValues {};
     auto from = slopes.begin();
     for (std::size_t i = 0; i < ranks.size(); ++i) {
         const auto nth = slopes.begin() + (ranks[i] - 1);

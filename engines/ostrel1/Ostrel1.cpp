@@ -61,6 +61,11 @@ void run(const std::string& folder)
         struct InterChunk {
             std::vector<Background> background;
             std::vector<Comparator> comparators;
+            void reserve(std::size_t records)
+            {
+                background.reserve(records);
+                comparators.reserve(records);
+            }
         };
         const std::size_t comparatorCount = std::size_t(data.comparators.size());
         readDataInChunks<InterChunk>(

@@ -142,15 +142,8 @@ void WriteInterPlotBlock(EngineTextWriter& plot, const std::vector<ReportPoint>&
         plot.writeLine(FixedColumns::freeFormatLine("EXCEEDANCE"));
     plot.writeLine(FixedColumns::freeFormatLine("AE Rate/1000"));
 
-    std::vector<std::string> cells;
-    GraphFileWriter::WriteValueAxisLabels(cells, ymax, 0.0, kValueLabelCount);
-    GraphFileWriter::writeCells(plot, cells);
-    std::vector<std::string> lower;
-    std::vector<std::string> upper;
-    const int dateCount = GraphFileWriter::WriteDateAxisLabels(xmax, xmin, lower, upper);
-    plot.writeLine(FixedColumns::freeFormatLine(static_cast<long long>(dateCount) + 1));
-    GraphFileWriter::writeCellLines(plot, upper, dateCount + 1);
-    GraphFileWriter::writeCellLines(plot, lower, dateCount + 1);
+    GraphFileWriter::writeValueAxis(plot, ymax, 0.0, kValueLabelCount);
+    GraphFileWriter::writeDateAxis(plot, xmax, xmin);
 
     plot.writeLine(FixedColumns::freeFormatLine(keptCount));
     auto pointX = [&](const ReportPoint& p) {

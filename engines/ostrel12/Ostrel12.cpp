@@ -27,13 +27,21 @@ void run(const std::string& folder)
     const std::size_t aeCount = std::size_t(adverseEvents.size());
     const std::size_t comparatorCount = std::size_t(comparators.size());
     std::vector<long long> reportCounts(aeCount * comparatorCount, 0);
+    // Room for as many reports as data.in can hold, so the list never moves; the room
+    // left unused is never touched.
     std::vector<ReportPoint> reports; // in data.in order
+    reports.reserve(DataChunkFile::usualRecordBound(folder + kDataFile));
     {
         // Records are read, sifted and dated on all cores, a chunk of data.in at a time,
         // and kept in file order.
         struct GraphChunk {
             std::vector<std::size_t> pairs; // each report's pair, adverse event major
             std::vector<ReportPoint> points;
+            void reserve(std::size_t records)
+            {
+                pairs.reserve(records);
+                points.reserve(records);
+            }
         };
         readDataInChunks<GraphChunk>(
             folder + kDataFile, DataRecordReader::Dates::AsTexts,

@@ -156,8 +156,9 @@ PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName
         result.exceedance = 1;
 
     // Trend over the points from the start of the window to the latest report.
-    std::vector<double> rates(std::size_t(n) + 1, 0.0);
-    std::vector<double> times(std::size_t(n) + 1, 0.0);
+    thread_local std::vector<double> rates, times; // reused from pair to pair
+    rates.assign(std::size_t(n) + 1, 0.0);
+    times.assign(std::size_t(n) + 1, 0.0);
     for (int i = 1; i <= n; ++i) {
         rates[std::size_t(i)] = series[std::size_t(i - 1)].rate;
         times[std::size_t(i)] = series[std::size_t(i - 1)].time;
@@ -223,28 +224,21 @@ void WriteIntraPlotBlock(EngineTextWriter& plot, const PairSeries& series,
     plot.text().append("FOR DRUG ");
     FixedColumns::appendText(plot.text(), drugName, 32);
     plot.endLine();
-    std::vector<std::string> labels {"DETECT "};
+    const char* labels[4] = {"DETECT "};
+    int labelCount = 1;
     if (result.exceedance == 1)
-        labels.emplace_back("EXCEEDANCE");
+        labels[labelCount++] = "EXCEEDANCE";
     if (result.sufficiency == 2)
-        labels.emplace_back("POISSON");
+        labels[labelCount++] = "POISSON";
     if (result.trendIndicator > 0)
-        labels.emplace_back("SIG. TREND");
-    plot.writeLine(FixedColumns::freeFormatLine(static_cast<long long>(labels.size())));
-    for (const std::string& label : labels)
-        plot.writeLine(FixedColumns::freeFormatLine(label));
+        labels[labelCount++] = "SIG. TREND";
+    plot.writeLine(FixedColumns::freeFormatLine(static_cast<long long>(labelCount)));
+    for (int i = 0; i < labelCount; ++i)
+        plot.writeLine(FixedColumns::freeFormatLine(labels[i]));
     plot.writeLine(FixedColumns::freeFormatLine("AE Rate/1000"));
 
-    std::vector<std::string> cells;
-    GraphFileWriter::WriteValueAxisLabels(cells, top, bottom, kValueLabelCount);
-    GraphFileWriter::writeCells(plot, cells);
-
-    std::vector<std::string> lower;
-    std::vector<std::string> upper;
-    const int dateCount = GraphFileWriter::WriteDateAxisLabels(lastYear, firstYear, lower, upper);
-    plot.writeLine(FixedColumns::freeFormatLine(static_cast<long long>(dateCount) + 1));
-    GraphFileWriter::writeCellLines(plot, upper, dateCount + 1);
-    GraphFileWriter::writeCellLines(plot, lower, dateCount + 1);
+    GraphFileWriter::writeValueAxis(plot, top, bottom, kValueLabelCount);
+    GraphFileWriter::writeDateAxis(plot, lastYear, firstYear);
 
     plot.writeLine(FixedColumns::freeFormatLine(static_cast<long long>(series.size())));
     auto pointX = [&](const SeriesPoint& p) {

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 
 namespace Ostrel8 {
 
@@ -24,8 +23,8 @@ using FixedColumns::FieldValue;
 using FixedColumns::RecordLayout;
 
 // A kept report as compactly as its pair's series is rebuilt from it: a large
-// data.in holds tens of millions of them. They are kept in a deque, which
-// grows without the copy (and the spare half) a growing vector needs.
+// data.in holds tens of millions of them. Room for as many as data.in can hold is
+// reserved up front, so the list never moves; the room left unused is never touched.
 struct KeptReport {
     double aes;
     long long atRisk;
@@ -84,13 +83,19 @@ void run(const std::string& folder)
     const std::size_t aeCount = std::size_t(adverseEvents.size());
     const std::size_t drugCount = std::size_t(drugs.size());
     std::vector<long long> pairCounts(aeCount * drugCount, 0);
-    std::deque<KeptReport> kept; // in data.in order
+    std::vector<KeptReport> kept; // in data.in order
+    kept.reserve(DataChunkFile::usualRecordBound(folder + kDataFile));
     {
         // Records are read and sifted on all cores, a chunk of data.in at a time, and
         // kept in file order.
         struct KeptChunk {
             std::vector<KeptReport> reports;
             std::vector<std::size_t> pairs; // each report's pair, adverse event major
+            void reserve(std::size_t records)
+            {
+                reports.reserve(records);
+                pairs.reserve(records);
+            }
         };
         readDataInChunks<KeptChunk>(
             folder + kDataFile, DataRecordReader::Dates::AsNumbers,
@@ -176,12 +181,13 @@ void run(const std::string& folder)
                     p.atRisk = k.atRisk;
                     points.push_back(p);
                 }
-                const PairSeries series = buildSeries(points, w);
+                PairSeries series = buildSeries(std::move(points), w);
                 PairResult result = WriteIntraTableRow(blockTable, adverseEvents.names[ae],
                     drugs.names[drug], series, options, trendTable);
                 completeResult(result, series);
                 WriteIntraPlotBlock(
                     blockPlot, series, adverseEvents.names[ae], drugs.names[drug], result, w);
+                points = std::move(series); // its room serves the next pair
             }
             Block made {blockTable.take(), blockPlot.take()};
             lastTable = made.table.size();
