@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <map>
+
 using namespace EngineInputs;
 
 class tst_EngineInputs : public QObject {
@@ -178,6 +181,33 @@ private slots:
         QCOMPARE(list.find("00000005"), 1);
         QCOMPARE(findName(list.names, FixedColumns::formatText("C", 32), -1), 3);
         QCOMPARE(findName(list.names, FixedColumns::formatText("D", 32), -1), -1);
+    }
+
+    // A long list (its lookup table grows many times) of codes that differ in a byte or
+    // two, some repeated, some of another length: each is found at its first position.
+    void manyCodesFoundAtTheirFirstPosition()
+    {
+        CodeNameList list;
+        std::map<std::string, int> first;
+        const auto add = [&](const std::string& code) {
+            list.append(code, "name");
+            first.emplace(code, list.size());
+        };
+        for (int i = 0; i < 5000; ++i) {
+            char code[16];
+            std::snprintf(code, sizeof code, "%08d", (i * 7919) % 100000);
+            add(code);
+            if (i % 97 == 0)
+                add(code); // a repeat keeps the first position
+            if (i % 501 == 0)
+                add(std::string(code) + "x"); // nine bytes
+        }
+        add("1234");
+        QCOMPARE(list.size(), 5000 + 52 + 10 + 1);
+        for (const auto& [code, position] : first)
+            QCOMPARE(list.find(code), position);
+        for (const char* absent : {"00000001", "99999999", "        ", "123", "123456789", ""})
+            QCOMPARE(list.find(absent), 0);
     }
 
     void windowLookup()
