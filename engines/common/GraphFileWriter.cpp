@@ -186,6 +186,42 @@ void writeLimitLine(EngineTextWriter& out, double x, double y)
     out.endLine();
 }
 
+void writeSeriesLines(
+    EngineTextWriter& out, const std::vector<double>& xs, const std::vector<double>& ys)
+{
+    constexpr std::size_t kWidth = 15;
+    // The fixed ends: "  " and the symbol (I2) of a point, y = 0 and the symbol of a base line.
+    static const std::string pointEnd = [] {
+        std::string end(2, ' ');
+        FixedColumns::appendInteger(end, 1, 2);
+        return end;
+    }();
+    static const std::string baseEnd = [] {
+        std::string end;
+        FixedColumns::appendReal(end, 0.0, int(kWidth), 6);
+        end.append(2, ' ');
+        FixedColumns::appendInteger(end, 5, 2);
+        return end;
+    }();
+    thread_local std::string xTexts; // kWidth characters per x
+    xTexts.clear();
+    for (const double x : xs)
+        FixedColumns::appendReal(xTexts, x, int(kWidth), 6);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        std::string& line = out.text();
+        line.append(xTexts, i * kWidth, kWidth);
+        FixedColumns::appendReal(line, ys[i], int(kWidth), 6);
+        line.append(pointEnd);
+        out.endLine();
+    }
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        std::string& line = out.text();
+        line.append(xTexts, i * kWidth, kWidth);
+        line.append(baseEnd);
+        out.endLine();
+    }
+}
+
 void writeCells(EngineTextWriter& out, const std::vector<std::string>& cells)
 {
     out.writeLine(FixedColumns::freeFormatLine(static_cast<long long>(cells.size())));

@@ -51,6 +51,11 @@ void writeValueAxis(EngineTextWriter& out, double top, double bottom, int count)
 // are kept for the blocks that follow.
 int writeDateAxis(EngineTextWriter& out, int lastYear, int firstYear);
 
+// The points of a series, the same lines as writePointLine: first (x, y, 1) for every
+// point, then its base line (x, 0, 5) for every point; each x is formatted once.
+void writeSeriesLines(
+    EngineTextWriter& out, const std::vector<double>& xs, const std::vector<double>& ys);
+
 // Writes the count line and then one free-format line per cell.
 void writeCells(EngineTextWriter& out, const std::vector<std::string>& cells);
 // Writes only the first `count` cells, one free-format line each.

@@ -111,7 +111,8 @@ void WriteInterPlotBlock(EngineTextWriter& plot, const std::vector<ReportPoint>&
     if (!anyDrawable)
         xmin = xmax = period.latestWindowEnd.year;
 
-    std::vector<char> kept(n, 0);
+    thread_local std::vector<char> kept; // reused from pair to pair
+    kept.assign(n, 0);
     long long keptCount = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const ReportPoint& p = points[i];
@@ -150,12 +151,15 @@ void WriteInterPlotBlock(EngineTextWriter& plot, const std::vector<ReportPoint>&
         const double x = decimalDate(p);
         return x == double(xmin) ? x + 0.001 : x;
     };
+    thread_local std::vector<double> xs, ys; // reused from pair to pair
+    xs.clear();
+    ys.clear();
     for (std::size_t i = 0; i < n; ++i)
-        if (kept[i])
-            GraphFileWriter::writePointLine(plot, pointX(points[i]), points[i].rate / ymax, 1);
-    for (std::size_t i = 0; i < n; ++i)
-        if (kept[i])
-            GraphFileWriter::writePointLine(plot, pointX(points[i]), 0.0, 5);
+        if (kept[i]) {
+            xs.push_back(pointX(points[i]));
+            ys.push_back(points[i].rate / ymax);
+        }
+    GraphFileWriter::writeSeriesLines(plot, xs, ys);
 
     plot.writeLine(FixedColumns::freeFormatLine(3LL));
     GraphFileWriter::writeLimitLine(plot, double(xmin), limits.limitRate / ymax);

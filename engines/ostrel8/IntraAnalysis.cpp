@@ -245,10 +245,14 @@ void WriteIntraPlotBlock(EngineTextWriter& plot, const PairSeries& series,
         const double x = plottingTime(p);
         return x == double(firstYear) ? x + 0.001 : x;
     };
-    for (const SeriesPoint& p : series)
-        GraphFileWriter::writePointLine(plot, pointX(p), scale * (p.rate - bottom), 1);
-    for (const SeriesPoint& p : series)
-        GraphFileWriter::writePointLine(plot, pointX(p), 0.0, 5);
+    thread_local std::vector<double> xs, ys; // reused from pair to pair
+    xs.clear();
+    ys.clear();
+    for (const SeriesPoint& p : series) {
+        xs.push_back(pointX(p));
+        ys.push_back(scale * (p.rate - bottom));
+    }
+    GraphFileWriter::writeSeriesLines(plot, xs, ys);
 
     plot.writeLine(FixedColumns::freeFormatLine(2LL));
     const double limitY = scale * (result.limitRate - bottom);

@@ -1,9 +1,12 @@
 // Tests of the graph-block pieces: value-axis labels, date-axis labels, axis top rounding
-// and coordinate records.
+// and coordinate records, and the series and axes written from kept texts.
+#include "FixedColumns.h"
 #include "GraphFileWriter.h"
 #include "TestEnvironment.h"
 
 #include <QTest>
+
+#include <cmath>
 
 using namespace GraphFileWriter;
 
@@ -182,6 +185,58 @@ private slots:
             QString("    2010.997396       0.000000   5"));
         QCOMPARE(QString::fromStdString(limitLine(2010.0, 1.0)),
             QString("    2010.000000       1.000000"));
+    }
+
+    // A series written at once is the lines of its points written one by one: the points,
+    // then the base lines; overflowing and negative coordinates included.
+    void seriesLinesAsPointLines()
+    {
+        const std::vector<std::vector<double>> coordinates {{}, {2010.5}, {2010.0, 2011.25, -3.5},
+            {1e20, 0.0, -0.0000001}, {2001.001, 2001.084, 2001.167, 2001.25}};
+        for (const std::vector<double>& xs : coordinates) {
+            std::vector<double> ys;
+            for (std::size_t i = 0; i < xs.size(); ++i)
+                ys.push_back(i % 2 ? -0.25 * double(i) : 1e9 * double(i) + 0.5);
+            EngineTextWriter expected;
+            for (std::size_t i = 0; i < xs.size(); ++i)
+                writePointLine(expected, xs[i], ys[i], 1);
+            for (const double x : xs)
+                writePointLine(expected, x, 0.0, 5);
+            EngineTextWriter written;
+            writeSeriesLines(written, xs, ys);
+            QCOMPARE(written.take(), expected.take());
+        }
+    }
+
+    // The axes kept from block to block are those made afresh, whether a block's axis was
+    // met just before, long before, or was pushed out by many others since.
+    void keptAxesAsMadeAfresh()
+    {
+        QList<double> tops;
+        QList<QPair<int, int>> years;
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < 80; ++i) {
+                tops << ValueAxisTop(0.0007 * std::pow(1.9, i % 40) + round);
+                years << qMakePair(2000 + i % 70, 2000 + (i * 7) % 25);
+            }
+        for (int i = 0; i < tops.size(); ++i) {
+            std::vector<std::string> cells;
+            WriteValueAxisLabels(cells, tops[i], 0.0, 11);
+            EngineTextWriter expected;
+            writeCells(expected, cells);
+            std::vector<std::string> lower;
+            std::vector<std::string> upper;
+            const auto [last, first] = years[i];
+            const int count = WriteDateAxisLabels(last, first, lower, upper);
+            expected.writeLine(FixedColumns::freeFormatLine(static_cast<long long>(count) + 1));
+            writeCellLines(expected, upper, count + 1);
+            writeCellLines(expected, lower, count + 1);
+
+            EngineTextWriter written;
+            writeValueAxis(written, tops[i], 0.0, 11);
+            QCOMPARE(writeDateAxis(written, last, first), count);
+            QCOMPARE(written.take(), expected.take());
+        }
     }
 };
 
