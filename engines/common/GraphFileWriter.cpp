@@ -203,7 +203,8 @@ void writeSeriesLines(
         FixedColumns::appendInteger(end, 5, 2);
         return end;
     }();
-    thread_local std::string xTexts; // kWidth characters per x
+    thread_local std::string xTextList;
+    std::string& xTexts = xTextList; // kWidth characters per x
     xTexts.clear();
     for (const double x : xs)
         FixedColumns::appendReal(xTexts, x, int(kWidth), 6);

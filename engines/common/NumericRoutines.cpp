@@ -55,8 +55,11 @@ TrendResult SenSlopeMannKendall(const std::vector<double>& values, const std::ve
 
     const long long n = static_cast<long long>(m) * (m - 1) / 2;
     // Work lists reused from call to call (an engine runs on one thread at a time).
-    thread_local std::vector<double> slopes;
-    thread_local std::vector<double> sorted;
+    // (Bound to references once: each use of a thread_local in a shared library costs a call.)
+    thread_local std::vector<double> slopeList;
+    thread_local std::vector<double> sortedList;
+    std::vector<double>& slopes = slopeList;
+    std::vector<double>& sorted = sortedList;
     slopes.clear();
     long long s = 0;
     for (int l = 1; l <= m; ++l) {

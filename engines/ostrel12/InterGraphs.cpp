@@ -111,7 +111,8 @@ void WriteInterPlotBlock(EngineTextWriter& plot, const std::vector<ReportPoint>&
     if (!anyDrawable)
         xmin = xmax = period.latestWindowEnd.year;
 
-    thread_local std::vector<char> kept; // reused from pair to pair
+    thread_local std::vector<char> keptList; // reused from pair to pair
+    std::vector<char>& kept = keptList;
     kept.assign(n, 0);
     long long keptCount = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -151,7 +152,9 @@ void WriteInterPlotBlock(EngineTextWriter& plot, const std::vector<ReportPoint>&
         const double x = decimalDate(p);
         return x == double(xmin) ? x + 0.001 : x;
     };
-    thread_local std::vector<double> xs, ys; // reused from pair to pair
+    thread_local std::vector<double> xList, yList; // reused from pair to pair
+    std::vector<double>& xs = xList;
+    std::vector<double>& ys = yList;
     xs.clear();
     ys.clear();
     for (std::size_t i = 0; i < n; ++i)

@@ -156,7 +156,9 @@ PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName
         result.exceedance = 1;
 
     // Trend over the points from the start of the window to the latest report.
-    thread_local std::vector<double> rates, times; // reused from pair to pair
+    thread_local std::vector<double> rateList, timeList; // reused from pair to pair
+    std::vector<double>& rates = rateList;
+    std::vector<double>& times = timeList;
     rates.assign(std::size_t(n) + 1, 0.0);
     times.assign(std::size_t(n) + 1, 0.0);
     for (int i = 1; i <= n; ++i) {
@@ -245,7 +247,9 @@ void WriteIntraPlotBlock(EngineTextWriter& plot, const PairSeries& series,
         const double x = plottingTime(p);
         return x == double(firstYear) ? x + 0.001 : x;
     };
-    thread_local std::vector<double> xs, ys; // reused from pair to pair
+    thread_local std::vector<double> xList, yList; // reused from pair to pair
+    std::vector<double>& xs = xList;
+    std::vector<double>& ys = yList;
     xs.clear();
     ys.clear();
     for (const SeriesPoint& p : series) {
