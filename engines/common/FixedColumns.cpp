@@ -272,77 +272,136 @@ std::size_t fixedMagnitude(double magnitude, int decimals, char* buffer)
 
 // The common case done in integers, exactly: |value| = M x 2^e, so |value| x 10^d =
 // (M x 10^d) x 2^e; its integer part and the remainder against one half decide the
-// rounding. Returns the length written to `buffer`, or 0 when the value is out of its range;
-// `zero` tells whether every digit written is 0.
+// rounding. Sets `units` to round(|value| x 10^d); false when the value or the result is out
+// of this range (the general path then formats it).
+bool roundedUnits(double magnitude, int decimals, std::uint64_t& units)
+{
+    constexpr std::uint64_t kPowers[10]
+        = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    if (decimals > 9)
+        return false;
+    if (magnitude == 0.0) {
+        units = 0;
+        return true;
+    }
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biased = int((bits >> 52) & 0x7FF);
+    if (biased == 0)
+        return false; // subnormals
+    const std::uint64_t mantissa
+        = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int shift = 1075 - biased; // magnitude = mantissa / 2^shift
+    if (shift < 0 || shift > 100)
+        return false;
+    __extension__ using u128 = unsigned __int128;
+    const u128 scaled = u128(mantissa) * kPowers[decimals]; // below 2^84
+    u128 rounded = shift >= 84 ? 0 : scaled >> shift;
+    if (shift > 0) {
+        const u128 remainder = shift >= 84 ? scaled : scaled - (rounded << shift);
+        const u128 half = u128(1) << (shift - 1);
+        if (remainder >= half)
+            ++rounded; // half away from zero (on the magnitude)
+    }
+    if (rounded > u128(~std::uint64_t(0)))
+        return false;
+    units = static_cast<std::uint64_t>(rounded);
+    return true;
+}
+
 constexpr char kDigitPairs[]
     = "00010203040506070809101112131415161718192021222324252627282930313233"
       "34353637383940414243444546474849505152535455565758596061626364656667"
       "6869707172737475767778798081828384858687888990919293949596979899";
 
-std::size_t fixedMagnitudeFast(double magnitude, int decimals, char* buffer, bool& zero)
+// Writes the `count` last decimal digits of `value` (zeros in front) ending at `end`,
+// two at a time; returns where they begin.
+char* putDigits(char* end, std::uint64_t value, int count)
 {
-    constexpr std::uint64_t kPowers[10]
-        = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
-    if (decimals > 9)
-        return 0;
-    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
-    const int biased = int((bits >> 52) & 0x7FF);
-    __extension__ using u128 = unsigned __int128;
-    u128 units = 0;
-    if (magnitude != 0.0) {
-        if (biased == 0)
-            return 0; // subnormals: the general path
-        const std::uint64_t mantissa
-            = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
-        const int shift = 1075 - biased; // magnitude = mantissa / 2^shift
-        if (shift < 0 || shift > 100)
-            return 0;
-        const u128 scaled = u128(mantissa) * kPowers[decimals]; // below 2^84
-        units = shift >= 84 ? 0 : scaled >> shift;
-        if (shift > 0) {
-            const u128 remainder = shift >= 84 ? scaled : scaled - (units << shift);
-            const u128 half = u128(1) << (shift - 1);
-            if (remainder >= half)
-                ++units; // half away from zero (on the magnitude)
-        }
+    for (; count >= 2; count -= 2, value /= 100) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * (value % 100), 2);
     }
-    // units = round(|value| x 10^d): its digits with the point d places from the right and
-    // at least one digit in front of it.
-    zero = units == 0;
-    if (units <= u128(~std::uint64_t(0))) {
-        const auto small = static_cast<std::uint64_t>(units);
-        const std::uint64_t whole = small / kPowers[decimals];
-        std::uint64_t fraction = small % kPowers[decimals];
-        char* p = std::to_chars(buffer, buffer + 24, whole).ptr;
-        if (decimals > 0) {
-            *p++ = '.';
-            // The fraction's digits from the right, two at a time, zeros in front.
-            char* q = p + decimals;
-            int left = decimals;
-            for (; left >= 2; left -= 2, fraction /= 100) {
-                q -= 2;
-                std::memcpy(q, kDigitPairs + 2 * (fraction % 100), 2);
-            }
-            if (left == 1)
-                *--q = char('0' + fraction % 10);
-            p += decimals;
-        }
-        return std::size_t(p - buffer);
-    }
-    char text[64]; // rare: beyond 64 bits, digit by digit from the right
-    char* const end = text + sizeof text;
-    char* p = end;
-    int count = 0;
-    do {
-        if (count == decimals && decimals > 0)
-            *--p = '.';
-        *--p = char('0' + int(units % 10));
-        units /= 10;
+    if (count == 1)
+        *--end = char('0' + value % 10);
+    return end;
+}
+
+int digitCount(std::uint64_t value)
+{
+    int count = 1;
+    for (; value >= 10; value /= 10)
         ++count;
-    } while (units != 0 || count <= decimals);
-    const std::size_t length = std::size_t(end - p);
-    std::memcpy(buffer, p, length);
-    return length;
+    return count;
+}
+
+// The Fw.d field of the usual case, written straight into place from the right: the
+// fraction's d digits, the point, the whole part's digits, the sign, the blanks. `units` is
+// round(|value| x 10^d). False when the field is wider than this path takes.
+bool writeUsualReal(char* field, bool negativeValue, std::uint64_t units, int width, int decimals)
+{
+    constexpr int kWidest = 64;
+    if (width <= 0 || width > kWidest)
+        return false;
+    std::uint64_t whole = units;
+    std::uint64_t fraction = 0;
+    // Each power as a constant, so that the division is a multiplication.
+    const auto split = [&]<std::uint64_t power>() {
+        whole = units / power;
+        fraction = units % power;
+    };
+    switch (decimals) {
+    case 1:
+        split.operator()<10>();
+        break;
+    case 2:
+        split.operator()<100>();
+        break;
+    case 3:
+        split.operator()<1000>();
+        break;
+    case 4:
+        split.operator()<10000>();
+        break;
+    case 5:
+        split.operator()<100000>();
+        break;
+    case 6:
+        split.operator()<1000000>();
+        break;
+    case 7:
+        split.operator()<10000000>();
+        break;
+    case 8:
+        split.operator()<100000000>();
+        break;
+    case 9:
+        split.operator()<1000000000>();
+        break;
+    default:
+        break; // 0 decimals: all of it is the whole part
+    }
+    const bool negative = negativeValue && units != 0; // one that prints as zero has no sign
+    // The text is "<whole>.<fraction>", or "<whole>." without decimals.
+    int wholeDigits = digitCount(whole);
+    int length = wholeDigits + 1 + decimals;
+    // The leading zero of a value below 1 is optional and gives way first.
+    if (length + (negative ? 1 : 0) > width && whole == 0) {
+        wholeDigits = 0;
+        --length;
+    }
+    const std::size_t size = std::size_t(width);
+    if (length + (negative ? 1 : 0) > width) {
+        std::memset(field, '*', size);
+        return true;
+    }
+    char* p = putDigits(field + size, fraction, decimals);
+    *--p = '.';
+    if (wholeDigits > 0)
+        p = putDigits(p, whole, wholeDigits);
+    if (negative)
+        *--p = '-';
+    std::memset(field, ' ', std::size_t(p - field));
+    return true;
 }
 
 } // namespace
@@ -416,21 +475,22 @@ void appendInteger(std::string& out, long long value, int width, int minimumDigi
     appendRightAligned(out, std::string_view(begin, std::size_t(r.ptr - begin)), width);
 }
 
-void appendReal(std::string& out, double value, int width, int decimals)
+void writeReal(char* field, double value, int width, int decimals)
 {
+    const std::size_t fieldSize = std::size_t(std::max(width, 0));
     if (!std::isfinite(value) || decimals < 0 || decimals > kMostDecimals) {
-        appendAsterisks(out, width);
+        std::memset(field, '*', fieldSize);
         return;
     }
+    std::uint64_t units = 0;
+    if (roundedUnits(std::fabs(value), decimals, units)
+        && writeUsualReal(field, std::signbit(value), units, width, decimals))
+        return;
     char buffer[kFixedBufferSize + 2];
     char* const digits = buffer + 1; // room for a sign in front
-    bool printsAsZero = false;
-    std::size_t length = fixedMagnitudeFast(std::fabs(value), decimals, digits, printsAsZero);
-    if (length == 0) {
-        length = fixedMagnitude(std::fabs(value), decimals, digits);
-        printsAsZero
-            = std::string_view(digits, length).find_first_not_of("0.") == std::string_view::npos;
-    }
+    std::size_t length = fixedMagnitude(std::fabs(value), decimals, digits);
+    const bool printsAsZero
+        = std::string_view(digits, length).find_first_not_of("0.") == std::string_view::npos;
     if (decimals == 0)
         digits[length++] = '.';
     std::string_view text(digits, length);
@@ -439,16 +499,29 @@ void appendReal(std::string& out, double value, int width, int decimals)
     if (int(length + (negative ? 1 : 0)) > width && text.starts_with("0."))
         text.remove_prefix(1);
     if (int(text.size() + (negative ? 1 : 0)) > width) {
-        appendAsterisks(out, width);
+        std::memset(field, '*', fieldSize);
         return;
     }
-    // The field at once: blanks, then the sign and the digits written over its end.
-    const std::size_t at = out.size();
-    out.append(std::size_t(width), ' ');
-    char* const field = out.data() + at + std::size_t(width) - text.size();
-    std::memcpy(field, text.data(), text.size());
+    // Blanks, then the sign and the digits at the end of the field.
+    char* const digitsAt = field + fieldSize - text.size();
+    std::memset(field, ' ', std::size_t(digitsAt - field));
+    std::memcpy(digitsAt, text.data(), text.size());
     if (negative)
-        field[-1] = '-';
+        digitsAt[-1] = '-';
+}
+
+void appendReal(std::string& out, double value, int width, int decimals)
+{
+    constexpr int kNarrow = 64;
+    if (width > 0 && width <= kNarrow) {
+        char field[kNarrow];
+        writeReal(field, value, width, decimals);
+        out.append(field, std::size_t(width));
+        return;
+    }
+    const std::size_t at = out.size();
+    out.append(std::size_t(std::max(width, 0)), ' ');
+    writeReal(out.data() + at, value, width, decimals);
 }
 
 std::string formatText(std::string_view text, int width)

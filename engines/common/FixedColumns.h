@@ -113,6 +113,8 @@ std::string formatReal(double value, int width, int decimals); // Fw.d
 void appendText(std::string& out, std::string_view text, int width);
 void appendInteger(std::string& out, long long value, int width, int minimumDigits = 0);
 void appendReal(std::string& out, double value, int width, int decimals);
+// The Fw.d field written over field[0, width): the bytes appendReal appends.
+void writeReal(char* field, double value, int width, int decimals);
 
 // Field readers; `field` is the field's text (blanks allowed anywhere). Throw RecordError.
 long long parseInteger(std::string_view field);

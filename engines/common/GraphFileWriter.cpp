@@ -2,9 +2,11 @@
 #include "GraphFileWriter.h"
 
 #include "FixedColumns.h"
+#include "ThreadScratch.h"
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -190,7 +192,8 @@ void writeSeriesLines(
     EngineTextWriter& out, const std::vector<double>& xs, const std::vector<double>& ys)
 {
     constexpr std::size_t kWidth = 15;
-    // The fixed ends: "  " and the symbol (I2) of a point, y = 0 and the symbol of a base line.
+    // A point line (2F15.6,2X,I2) is made whole, then appended at once; the symbol's end
+    // is fixed, and so is the y of a base line.
     static const std::string pointEnd = [] {
         std::string end(2, ' ');
         FixedColumns::appendInteger(end, 1, 2);
@@ -203,22 +206,22 @@ void writeSeriesLines(
         FixedColumns::appendInteger(end, 5, 2);
         return end;
     }();
-    thread_local std::string xTextList;
-    std::string& xTexts = xTextList; // kWidth characters per x
-    xTexts.clear();
-    for (const double x : xs)
-        FixedColumns::appendReal(xTexts, x, int(kWidth), 6);
+    std::string& xTexts = threadScratch<std::string, struct XTexts>(); // kWidth characters per x
+    xTexts.resize(xs.size() * kWidth);
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        FixedColumns::writeReal(xTexts.data() + i * kWidth, xs[i], int(kWidth), 6);
+    char line[2 * kWidth + 16];
     for (std::size_t i = 0; i < xs.size(); ++i) {
-        std::string& line = out.text();
-        line.append(xTexts, i * kWidth, kWidth);
-        FixedColumns::appendReal(line, ys[i], int(kWidth), 6);
-        line.append(pointEnd);
+        std::memcpy(line, xTexts.data() + i * kWidth, kWidth);
+        FixedColumns::writeReal(line + kWidth, ys[i], int(kWidth), 6);
+        std::memcpy(line + 2 * kWidth, pointEnd.data(), pointEnd.size());
+        out.text().append(line, 2 * kWidth + pointEnd.size());
         out.endLine();
     }
     for (std::size_t i = 0; i < xs.size(); ++i) {
-        std::string& line = out.text();
-        line.append(xTexts, i * kWidth, kWidth);
-        line.append(baseEnd);
+        std::memcpy(line, xTexts.data() + i * kWidth, kWidth);
+        std::memcpy(line + kWidth, baseEnd.data(), baseEnd.size());
+        out.text().append(line, kWidth + baseEnd.size());
         out.endLine();
     }
 }

@@ -1,6 +1,8 @@
 // NumericRoutines: decimal years, trend test, normal probabilities.
 #include "NumericRoutines.h"
 
+#include "ThreadScratch.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -54,25 +56,20 @@ TrendResult SenSlopeMannKendall(const std::vector<double>& values, const std::ve
     const double* t = times.data() + first - 1;
 
     const long long n = static_cast<long long>(m) * (m - 1) / 2;
-    // Work lists reused from call to call (an engine runs on one thread at a time).
-    // (Bound to references once: each use of a thread_local in a shared library costs a call.)
-    thread_local std::vector<double> slopeList;
-    thread_local std::vector<double> sortedList;
-    std::vector<double>& slopes = slopeList;
-    std::vector<double>& sorted = sortedList;
-    slopes.clear();
+    // Work lists of the thread, reused from call to call.
+    std::vector<double>& slopes = threadScratch<std::vector<double>, struct Slopes>();
+    std::vector<double>& sorted = threadScratch<std::vector<double>, struct SortedValues>();
+    slopes.resize(std::size_t(n));
+    double* slope = slopes.data();
     long long s = 0;
     for (int l = 1; l <= m; ++l) {
         for (int k = 1; k < l; ++k) {
             if (t[k] != t[l]) {
                 const double difference = x[l] - x[k];
-                slopes.push_back((1.0 / (t[l] - t[k])) * difference);
-                if (difference > 0)
-                    ++s;
-                else if (difference < 0)
-                    --s;
+                *slope++ = (1.0 / (t[l] - t[k])) * difference;
+                s += (difference > 0) - (difference < 0);
             } else {
-                slopes.push_back(0.0);
+                *slope++ = 0.0;
             }
         }
     }

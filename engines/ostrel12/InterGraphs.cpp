@@ -3,6 +3,7 @@
 
 #include "FixedColumns.h"
 #include "GraphFileWriter.h"
+#include "ThreadScratch.h"
 
 #include <algorithm>
 
@@ -111,8 +112,7 @@ void WriteInterPlotBlock(EngineTextWriter& plot, const std::vector<ReportPoint>&
     if (!anyDrawable)
         xmin = xmax = period.latestWindowEnd.year;
 
-    thread_local std::vector<char> keptList; // reused from pair to pair
-    std::vector<char>& kept = keptList;
+    std::vector<char>& kept = threadScratch<std::vector<char>, struct Kept>();
     kept.assign(n, 0);
     long long keptCount = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -152,9 +152,8 @@ void WriteInterPlotBlock(EngineTextWriter& plot, const std::vector<ReportPoint>&
         const double x = decimalDate(p);
         return x == double(xmin) ? x + 0.001 : x;
     };
-    thread_local std::vector<double> xList, yList; // reused from pair to pair
-    std::vector<double>& xs = xList;
-    std::vector<double>& ys = yList;
+    std::vector<double>& xs = threadScratch<std::vector<double>, struct Xs>();
+    std::vector<double>& ys = threadScratch<std::vector<double>, struct Ys>();
     xs.clear();
     ys.clear();
     for (std::size_t i = 0; i < n; ++i)

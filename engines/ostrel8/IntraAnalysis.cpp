@@ -5,6 +5,7 @@
 #include "GraphFileWriter.h"
 #include "NumericRoutines.h"
 #include "TableFileWriter.h"
+#include "ThreadScratch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,9 +157,8 @@ PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName
         result.exceedance = 1;
 
     // Trend over the points from the start of the window to the latest report.
-    thread_local std::vector<double> rateList, timeList; // reused from pair to pair
-    std::vector<double>& rates = rateList;
-    std::vector<double>& times = timeList;
+    std::vector<double>& rates = threadScratch<std::vector<double>, struct Rates>();
+    std::vector<double>& times = threadScratch<std::vector<double>, struct Times>();
     rates.assign(std::size_t(n) + 1, 0.0);
     times.assign(std::size_t(n) + 1, 0.0);
     for (int i = 1; i <= n; ++i) {
@@ -247,9 +247,8 @@ void WriteIntraPlotBlock(EngineTextWriter& plot, const PairSeries& series,
         const double x = plottingTime(p);
         return x == double(firstYear) ? x + 0.001 : x;
     };
-    thread_local std::vector<double> xList, yList; // reused from pair to pair
-    std::vector<double>& xs = xList;
-    std::vector<double>& ys = yList;
+    std::vector<double>& xs = threadScratch<std::vector<double>, struct Xs>();
+    std::vector<double>& ys = threadScratch<std::vector<double>, struct Ys>();
     xs.clear();
     ys.clear();
     for (const SeriesPoint& p : series) {

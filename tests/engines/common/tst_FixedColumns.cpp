@@ -137,6 +137,26 @@ private slots:
         }
     }
 
+    // A narrow field holds the text of the wide one right-aligned, less the optional leading
+    // zero when that is what makes it fit, or asterisks when it still does not fit.
+    void narrowRealFieldsFromTheWideOne()
+    {
+        QRandomGenerator random(26);
+        for (int i = 0; i < 20000; ++i) {
+            const int decimals = random.bounded(10);
+            const int width = 1 + random.bounded(20);
+            const double magnitude = std::pow(10.0, random.bounded(14) - 7);
+            const double value = (random.generateDouble() - 0.5) * magnitude;
+            QString text = QString::fromStdString(formatReal(value, 60, decimals)).trimmed();
+            const bool negative = text.startsWith(QLatin1Char('-'));
+            if (text.size() > width && text.mid(negative ? 1 : 0).startsWith(QLatin1String("0.")))
+                text.remove(negative ? 1 : 0, 1);
+            const QString expected = text.size() > width ? QString(width, QLatin1Char('*'))
+                                                         : text.rightJustified(width);
+            QCOMPARE(QString::fromStdString(formatReal(value, width, decimals)), expected);
+        }
+    }
+
     void integerOutput_data()
     {
         QTest::addColumn<qlonglong>("value");
