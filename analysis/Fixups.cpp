@@ -121,6 +121,11 @@ public:
         return at;
     }
 
+    void Append(QByteArrayView bytes)
+    {
+        std::memcpy(Grow(bytes.size()), bytes.data(), size_t(bytes.size()));
+    }
+
     // The line and a CR LF.
     void Line(QByteArrayView line)
     {
@@ -206,26 +211,88 @@ private:
     qsizetype used = 0; // bytes of the buffer in use
 };
 
+// The graph file, read in large blocks. A record is read from the bytes of
+// one block: when it runs past the block's end, the block is refilled (and
+// grown for a record longer than it) and the record read again. Lines are
+// cut as BlockLineReader cuts them; a line that ended with CR LF is written
+// back as the very bytes it came in, so a run of kept lines goes out as one
+// copy rather than line by line.
 class PlotReader {
 public:
-    explicit PlotReader(QFile& file) : lines(file) { }
+    explicit PlotReader(QFile& file) : file(file) { block.resize(4 * BlockLineReader::BlockSize); }
 
-    bool AtEnd() { return lines.atEnd() && !lines.failed(); }
-    qint64 NextPosition() const { return lines.pos() + 1; }
+    bool AtEnd()
+    {
+        while (begin == end) {
+            if (deviceEnd)
+                return true;
+            Refill();
+        }
+        return false;
+    }
+    qint64 NextPosition() const { return offset + at + 1; }
+
+    // Reads the next graph record and writes it rewritten: true when done,
+    // false when it ran past the block's end and is to be read again after
+    // Refill() (nothing of it written then).
+    bool Record(PlotWriter& out);
+    // Keeps the unread rest of the block and reads more behind it.
+    void Refill();
+
+private:
+    struct MoreNeeded { }; // the record runs past the bytes read so far
 
     QByteArrayView Line()
     {
-        QByteArrayView line;
-        if (!lines.next(line) || lines.failed())
-            throw ReadFailure {};
-        return line;
+        const char* data = block.constData();
+        const char* from = data + at;
+        const char* const to = data + end;
+        const char* stop = BlockLineReader::FindLineEnd(from, to);
+        if (!stop || (*stop == '\r' && stop + 1 == to)) {
+            // The line, or whether an LF follows its CR, lies beyond the bytes read.
+            if (!deviceEnd)
+                throw MoreNeeded {};
+            if (readFailed || at == end)
+                throw ReadFailure {};
+        }
+        const char* after = stop ? stop + 1 : to;
+        lineCrLf = stop && *stop == '\r' && after < to && *after == '\n';
+        if (lineCrLf)
+            ++after;
+        at = after - data;
+        return QByteArrayView(from, (stop ? stop : to) - from);
+    }
+
+    // The line just read goes out as it is, with CR LF.
+    void Keep(PlotWriter& out, QByteArrayView line)
+    {
+        const char* next = block.constData() + at;
+        if (lineCrLf && line.data() == keptTo) {
+            keptTo = next;
+            return;
+        }
+        WriteKept(out);
+        if (lineCrLf) {
+            keptFrom = line.data();
+            keptTo = next;
+        } else {
+            out.Line(line);
+        }
+    }
+
+    // Writes the run of kept bytes not yet written.
+    void WriteKept(PlotWriter& out)
+    {
+        if (keptTo != keptFrom)
+            out.Append(QByteArrayView(keptFrom, keptTo - keptFrom));
+        keptFrom = keptTo = nullptr;
     }
 
     // A count line, kept as it is: its trimmed text read as a whole number, not negative.
     int Count(PlotWriter& out)
     {
         const QByteArrayView line = Line();
-        out.Line(line);
+        Keep(out, line);
         return Number(Trimmed(line));
     }
 
@@ -266,32 +333,60 @@ public:
         return code;
     }
 
-    // Reads one graph record and writes it rewritten. Its series-count line
-    // depends on the points that follow it, so it is written as a placeholder
-    // of its fixed width and filled in at the end.
-    void Record(PlotWriter& out)
+private:
+    static constexpr int CountsWidth = 26; // two 12-column fields and CR LF
+
+    // The series line of the added slot: no label.
+    static QByteArrayView AddedSeriesLine()
     {
+        static const QByteArray line
+            = QByteArray(16, ' ') + PlotWriter::StatusFields(AddedSlot).toByteArray();
+        return line;
+    }
+
+    QFile& file;
+    QByteArray block;               // bytes of the file from offset on, [0, end) read
+    qint64 offset = 0;              // bytes of the file before the block
+    qsizetype begin = 0;            // where the record being read starts
+    qsizetype at = 0;               // where the next line starts
+    qsizetype end = 0;              // bytes of the block read
+    bool deviceEnd = false;         // the file has no more bytes to give
+    bool readFailed = false;        // and that because it could not be read
+    bool lineCrLf = false;          // the line just read ended with CR LF
+    const char* keptFrom = nullptr; // a run of kept lines not yet written
+    const char* keptTo = nullptr;
+};
+
+bool PlotReader::Record(PlotWriter& out)
+{
+    const qsizetype start = out.Size();
+    at = begin;
+    keptFrom = keptTo = nullptr;
+    try {
         for (int i = 0; i < 3; ++i)
-            out.Line(Line());
+            Keep(out, Line());
         const int seriesCount = Number(Trimmed(Line()));
+        // The series-count line depends on the points that follow it: it is
+        // written as a placeholder of its fixed width and filled in at the end.
+        WriteKept(out);
         const qsizetype countsAt = out.Size();
         out.Grow(CountsWidth);
         for (int i = 0; i < seriesCount; ++i)
             out.SeriesLine(Line());
         const qsizetype seriesEnd = out.Size();
-        out.Line(Line()); // value-axis label
+        Keep(out, Line()); // value-axis label
         const int valueLabels = Count(out);
         for (int i = 0; i < valueLabels; ++i)
-            out.Line(Line());
+            Keep(out, Line());
         const int dateLabels = Count(out);
         for (int i = 0; i < 2 * dateLabels; ++i)
-            out.Line(Line());
+            Keep(out, Line());
         const int points = Count(out);
         int topCode = LowestTopCode; // highest symbol code among the points
         bool hasCode10 = false;      // a point of symbol code 10 was met
         for (int i = 0; i < 2 * points; ++i) {
             const QByteArrayView line = Line();
-            out.Line(line);
+            Keep(out, line);
             const int code = PointCode(line);
             if (code == AddedSlot)
                 hasCode10 = true;
@@ -299,7 +394,8 @@ public:
         }
         const int limitLines = Count(out);
         for (int i = 0; i < 2 * limitLines; ++i)
-            out.Line(Line());
+            Keep(out, Line());
+        WriteKept(out);
 
         // Counts are never negative and an int has at most ten digits, so
         // both always fit their 12 columns.
@@ -313,21 +409,37 @@ public:
         // moving the rest of the record.
         if (hasCode10)
             out.Insert(seriesEnd, AddedSeriesLine());
+    } catch (const MoreNeeded&) {
+        out.Truncate(start);
+        return false;
+    } catch (const ReadFailure&) {
+        out.Truncate(start); // the record read in part is not written
+        throw;
     }
+    begin = at;
+    return true;
+}
 
-private:
-    static constexpr int CountsWidth = 26; // two 12-column fields and CR LF
-
-    // The series line of the added slot: no label.
-    static QByteArrayView AddedSeriesLine()
-    {
-        static const QByteArray line
-            = QByteArray(16, ' ') + PlotWriter::StatusFields(AddedSlot).toByteArray();
-        return line;
+void PlotReader::Refill()
+{
+    // The record being read starts at begin: it and what follows stay.
+    const qsizetype rest = end - begin;
+    if (begin > 0)
+        std::memmove(block.data(), block.constData() + begin, size_t(rest));
+    offset += begin;
+    at -= begin;
+    begin = 0;
+    end = rest;
+    if (end == block.size())
+        block.resize(2 * block.size()); // a record longer than the block
+    const qint64 n = file.read(block.data() + end, block.size() - end);
+    if (n <= 0) {
+        deviceEnd = true;
+        readFailed = n < 0;
+        return;
     }
-
-    BlockLineReader lines; // the graph file's lines
-};
+    end += qsizetype(n);
+}
 
 void ShowReadError(const QString& fileName, qint64 position)
 {
@@ -398,17 +510,17 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteAr
         if (!firstLine.isEmpty())
             writer.Line(firstLine);
         bool writing = true;
-        qsizetype recordStart = writer.Size();
         try {
             while (writing && !reader.AtEnd()) {
-                recordStart = writer.Size();
-                reader.Record(writer);
+                if (!reader.Record(writer)) {
+                    reader.Refill();
+                    continue;
+                }
                 writing = writer.FlushIfFull();
             }
         } catch (const ReadFailure&) {
             readFailed = true;
             failedAt = reader.NextPosition();
-            writer.Truncate(recordStart); // the record read in part is not written
         }
         // The records rewritten before a failure stay in the work file.
         if (writing)

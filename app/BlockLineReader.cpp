@@ -60,12 +60,7 @@ bool BlockLineReader::atEnd()
     return begin == end && !fill();
 }
 
-namespace {
-
-// The first CR or LF in [from, to), or null. Lines are short: sixteen bytes
-// are looked at a step, with no call, which costs a fraction of two memchr
-// calls a line.
-const char* FirstLineEnd(const char* from, const char* to)
+const char* BlockLineReader::FindLineEnd(const char* from, const char* to)
 {
 #ifdef __SSE2__
     const __m128i lf = _mm_set1_epi8('\n');
@@ -84,14 +79,12 @@ const char* FirstLineEnd(const char* from, const char* to)
     return nullptr;
 }
 
-} // namespace
-
 bool BlockLineReader::next(QByteArrayView& line)
 {
     qsizetype searched = begin; // bytes before this hold no line end
     for (;;) {
         const char* data = buffer.constData();
-        const char* stop = FirstLineEnd(data + searched, data + end);
+        const char* stop = FindLineEnd(data + searched, data + end);
         if (stop) {
             const qsizetype at = stop - data;
             qsizetype after = at + 1;

@@ -16,6 +16,12 @@ class BlockLineReader {
 public:
     static constexpr qsizetype BlockSize = qsizetype(1) << 20;
 
+    // The first CR or LF in [from, to), or null: the search for a line end,
+    // for readers of their own that cut lines the same way. Lines are short:
+    // sixteen bytes are looked at a step, with no call, which costs a fraction
+    // of two memchr calls a line.
+    static const char* FindLineEnd(const char* from, const char* to);
+
     // Reads the device from its current position; the device must stay open.
     explicit BlockLineReader(QIODevice& device);
 

@@ -99,6 +99,26 @@ void tst_Fixups::rewritesEngineFile_data()
         "\r\n", "\n") << QByteArray("1.0.0AS00") << "1.0.0AS00\r\n" + rewritten;
     QTest::newRow("an empty file takes only the first line")
         << QByteArray() << QByteArray("1.0.0AS01") << QByteArray("1.0.0AS01\r\n");
+    QTest::newRow("lone CRs become CR LF")
+        << QByteArray(engine).replace("\r\n", "\r") << QByteArray() << rewritten;
+
+    // The file is read in blocks of a few MiB: records, and line ends of
+    // every kind, fall across the block edges.
+    const QByteArrayList ends {"\r\n", "\n", "\r"};
+    QByteArray records;
+    QByteArray recordsRewritten;
+    for (int i = 0; records.size() < 9 * 1024 * 1024; ++i) {
+        records += QByteArray(engine).replace("\r\n", ends[i % 3]);
+        recordsRewritten += rewritten;
+    }
+    QTest::newRow("records across block edges") << records << QByteArray() << recordsRewritten;
+    // A record of 300,000 point lines is longer than a block.
+    const QByteArrayList longRecord = Record({"DETECT"}, QList<int>(300000, 1));
+    QByteArrayList longRewritten = longRecord;
+    longRewritten[3] = "           1           9";
+    longRewritten[4] = "DETECT             1  17   0";
+    QTest::newRow("a record longer than a block")
+        << Text(longRecord) << QByteArray() << Text(longRewritten);
 }
 
 void tst_Fixups::rewritesEngineFile()
