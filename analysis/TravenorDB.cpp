@@ -62,10 +62,10 @@ public:
     }
 
     // Bytes made elsewhere, after the lines gathered so far.
-    void write(const std::string& bytes)
+    void write(const char* bytes, qint64 size)
     {
         flush();
-        if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        if (file.write(bytes, size) != size)
             fail();
     }
 
@@ -169,21 +169,38 @@ void PutCount(char* at, double value)
     std::memcpy(at, text.data(), 20);
 }
 
+// Room for the lines of one piece; its bytes are left as they are until written.
+struct LineBuffer {
+    std::unique_ptr<char[]> bytes;
+    std::size_t room = 0; // bytes there is room for
+    std::size_t used = 0; // bytes written
+
+    char* reserve(std::size_t size)
+    {
+        if (room < size) {
+            bytes.reset(new char[size]);
+            room = size;
+        }
+        used = size;
+        return bytes.get();
+    }
+};
+
 // Buffers handed from the threads that format lines to the one that writes
 // them and back, so that the same memory serves piece after piece (fresh
 // memory for each would be mapped, zeroed and unmapped again every time).
 class BufferPool {
 public:
-    std::unique_ptr<std::string> take()
+    std::unique_ptr<LineBuffer> take()
     {
         const std::lock_guard lock(mutex);
         if (spare.empty())
-            return std::make_unique<std::string>();
-        std::unique_ptr<std::string> buffer = std::move(spare.back());
+            return std::make_unique<LineBuffer>();
+        std::unique_ptr<LineBuffer> buffer = std::move(spare.back());
         spare.pop_back();
         return buffer;
     }
-    void give(std::unique_ptr<std::string> buffer)
+    void give(std::unique_ptr<LineBuffer> buffer)
     {
         const std::lock_guard lock(mutex);
         spare.push_back(std::move(buffer));
@@ -191,7 +208,7 @@ public:
 
 private:
     std::mutex mutex;
-    std::vector<std::unique_ptr<std::string>> spare;
+    std::vector<std::unique_ptr<LineBuffer>> spare;
 };
 
 // The data record's layout (1X,I8.8,1X,I8.8,2F20.1,1X,I8.8) and the line end.
@@ -220,9 +237,8 @@ qint64 WriteDataLines(const SortedReports* reports)
             [&](std::size_t index) {
                 thread_local std::vector<SortedReports::Row> rows;
                 reports->piece(index, rows);
-                std::unique_ptr<std::string> text = buffers.take();
-                text->resize(rows.size() * DataLineSize);
-                char* line = text->data();
+                std::unique_ptr<LineBuffer> text = buffers.take();
+                char* line = text->reserve(rows.size() * DataLineSize);
                 // Lines of one adverse event and drug follow each other: their
                 // codes are copied from the line before.
                 const char* previous = nullptr;
@@ -256,8 +272,8 @@ qint64 WriteDataLines(const SortedReports* reports)
                 }
                 return text;
             },
-            [&](std::size_t, std::unique_ptr<std::string>& text) {
-                file.write(*text);
+            [&](std::size_t, std::unique_ptr<LineBuffer>& text) {
+                file.write(text->bytes.get(), qint64(text->used));
                 buffers.give(std::move(text));
             });
     }

@@ -8,12 +8,15 @@
 #include <QFile>
 
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <bit>
 #include <exception>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -90,10 +93,6 @@ struct Ranking {
     qint64 firstID = 0, lastID = -1; // the span of the report IDs (none when last < first)
     int aeBits = 0, drugBits = 0, dateBits = 0;
     int aeShift = 0, drugShift = 0; // of the ranks, above the date's
-    // Bits below the ranks that hold the report's place in its part, so that
-    // every key of a part differs and a plain sort keeps the order reports
-    // were added in; 0 when they do not fit, and a stable sort keeps it.
-    int idBits = 0;
 
     int rankBits() const { return aeBits + drugBits + dateBits; }
 };
@@ -147,8 +146,6 @@ Ranking Rank(sqlite3* db, const WriteDataSelection& selection)
     const bool aeFirst = selection.order == WriteDataSelection::Order::AdverseEventDrugDate;
     r.aeShift = r.dateBits + (aeFirst ? r.drugBits : 0);
     r.drugShift = r.dateBits + (aeFirst ? 0 : r.aeBits);
-    const int spanBits = r.lastID < r.firstID ? 0 : BitsFor(quint64(r.lastID - r.firstID));
-    r.idBits = r.rankBits() + spanBits <= 64 ? spanBits : 0;
     return r;
 }
 
@@ -166,6 +163,9 @@ public:
             throw DatabaseError(
                 QStringLiteral("The study %1 could not be read: %2").arg(path, reason), rc);
         }
+        // One pass over the reports: a small cache serves it as well as a
+        // large one, and its memory is not touched afresh for every part.
+        sqlite3_exec(db, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
     }
     ~OwnConnection() { sqlite3_close_v2(db); }
     OwnConnection(const OwnConnection&) = delete;
@@ -175,6 +175,42 @@ public:
 
 private:
     sqlite3* db = nullptr;
+};
+
+// Memory for the large arrays of reports: in huge pages where the system
+// gives them on request, so that filling an array takes a few page faults
+// instead of one for every 4 KiB; small arrays come from the heap.
+template <typename T> struct LargeAllocator {
+    using value_type = T;
+    LargeAllocator() = default;
+    template <typename U> LargeAllocator(const LargeAllocator<U>&) { }
+
+    static constexpr std::size_t Huge = std::size_t(2) << 20;
+
+    T* allocate(std::size_t count)
+    {
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes < Huge)
+            return std::allocator<T>().allocate(count);
+        void* memory = mmap(
+            nullptr, roundUp(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            throw std::bad_alloc();
+        madvise(memory, roundUp(bytes), MADV_HUGEPAGE);
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, std::size_t count)
+    {
+        const std::size_t bytes = count * sizeof(T);
+        if (bytes < Huge)
+            std::allocator<T>().deallocate(memory, count);
+        else
+            munmap(memory, roundUp(bytes));
+    }
+    template <typename U> bool operator==(const LargeAllocator<U>&) const { return true; }
+
+private:
+    static std::size_t roundUp(std::size_t bytes) { return (bytes + Huge - 1) / Huge * Huge; }
 };
 
 // Runs part(i) for i in [0, count): the first on the calling thread, the
@@ -205,6 +241,46 @@ template <typename Part> void RunParts(std::size_t count, Part part)
 
 } // namespace
 
+// Sorts the reports by the lowest `bits` bits of their keys, keeping the order
+// of equal ones: a radix sort, a few passes of a digit each.
+template <typename Run> void RadixSort(Run& run, int bits)
+{
+    using Report = typename Run::value_type;
+    const std::size_t n = run.size();
+    if (n < 2 || bits == 0)
+        return;
+    constexpr int MostDigitBits = 11;
+    const int passes = (bits + MostDigitBits - 1) / MostDigitBits;
+    const int digitBits = (bits + passes - 1) / passes;
+    const std::size_t buckets = std::size_t(1) << digitBits;
+    const quint64 digitMask = buckets - 1;
+    std::vector<std::size_t> counts(buckets * std::size_t(passes), 0);
+    for (const Report& report : run)
+        for (int p = 0; p < passes; ++p)
+            ++counts[std::size_t(p) * buckets + (report.key >> (p * digitBits) & digitMask)];
+
+    typename Run::allocator_type allocator;
+    Report* const spare = allocator.allocate(n);
+    Report* from = run.data();
+    Report* to = spare;
+    for (int p = 0; p < passes; ++p) {
+        std::size_t* count = counts.data() + std::size_t(p) * buckets;
+        const int shift = p * digitBits;
+        // A digit all reports share moves nothing.
+        if (count[run.front().key >> shift & digitMask] == n)
+            continue;
+        std::size_t offset = 0;
+        for (std::size_t d = 0; d < buckets; ++d)
+            offset += std::exchange(count[d], offset);
+        for (std::size_t i = 0; i < n; ++i)
+            to[count[from[i].key >> shift & digitMask]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != run.data())
+        std::copy(from, from + n, run.data());
+    allocator.deallocate(spare, n);
+}
+
 class SortedReports::Impl {
 public:
     virtual ~Impl() = default;
@@ -221,10 +297,12 @@ namespace {
 template <typename Key> class Sorted : public SortedReports::Impl {
 public:
     struct Report {
-        Key key;        // the ranks, in the order asked for, then maybe the place in its part
+        Key key;        // the ranks, in the order asked for
         double numAEs;  // "# of AEs"
         double numRisk; // "# at Risk"
     };
+
+    using Run = std::vector<Report, LargeAllocator<Report>>;
 
     explicit Sorted(Ranking&& ranking) : r(std::move(ranking)) { dates = std::move(r.dates); }
 
@@ -239,7 +317,7 @@ public:
         const qint64 last = first + qint64(span / count + (index < span % count ? 1 : 0)) - 1;
         if (last < first)
             return;
-        std::vector<Report>& reports = runs[index];
+        Run& reports = runs[index];
         // IDs are never reused, so their span bounds the number of reports
         // (room that is never written takes no memory); a span far beyond
         // any study lets the vector grow instead.
@@ -247,7 +325,6 @@ public:
         if (room <= (quint64(1) << 28))
             reports.reserve(std::size_t(room));
 
-        const int shift = r.idBits;
         SqliteStatement query(db,
             "SELECT \"AEID\", \"DrugID\", \"SampleDateID\", \"Count\", \"AtRisk\""
             " FROM \"Report\" WHERE \"ID\" BETWEEN ? AND ? ORDER BY \"ID\"");
@@ -259,18 +336,15 @@ public:
             const quint32 date = r.dateRanks.find(query.intAt(2));
             if (ae == RankTable::Absent || drug == RankTable::Absent || date == RankTable::Absent)
                 continue;
-            Key key = Key(ae) << r.aeShift | Key(drug) << r.drugShift | Key(date);
-            if (shift > 0)
-                key = key << shift | Key(reports.size());
-            reports.push_back({key, CountAt(query, 3), CountAt(query, 4)});
+            reports.push_back({Key(ae) << r.aeShift | Key(drug) << r.drugShift | Key(date),
+                CountAt(query, 3), CountAt(query, 4)});
         }
-        const auto byKey = [](const Report& a, const Report& b) { return a.key < b.key; };
-        // With the ID in the key every key differs; without it a stable sort
-        // keeps the order reports were added in among equal ranks.
-        if (shift > 0)
-            std::sort(reports.begin(), reports.end(), byKey);
+        // Stable: among equal ranks the order reports were added in stays.
+        if constexpr (std::is_same_v<Key, quint64>)
+            RadixSort(reports, r.rankBits());
         else
-            std::stable_sort(reports.begin(), reports.end(), byKey);
+            std::stable_sort(reports.begin(), reports.end(),
+                [](const Report& a, const Report& b) { return a.key < b.key; });
     }
 
     // Reads the parts: the first through `first`, the others each through a
@@ -293,7 +367,7 @@ public:
     void cut(std::size_t pieceRows)
     {
         total = 0;
-        for (const std::vector<Report>& run : runs)
+        for (const Run& run : runs)
             total += run.size();
         pieces = std::max<std::size_t>(
             1, (total + pieceRows - 1) / std::max<std::size_t>(1, pieceRows));
@@ -306,17 +380,17 @@ public:
         // Ranks sampled evenly from every part, in order; every so many of
         // them bounds a piece.
         std::vector<Key> samples;
-        for (const std::vector<Report>& run : runs)
+        for (const Run& run : runs)
             for (std::size_t j = 1; j < pieces && !run.empty(); ++j)
-                samples.push_back(ranksOf(run[run.size() * j / pieces]));
+                samples.push_back(run[run.size() * j / pieces].key);
         std::sort(samples.begin(), samples.end());
         for (std::size_t i = 1; i < pieces; ++i) {
             const Key bound = samples[samples.size() * i / pieces];
             for (std::size_t p = 0; p < parts; ++p)
-                bounds[i * parts + p] = std::size_t(
-                    std::lower_bound(runs[p].begin(), runs[p].end(), bound,
-                        [this](const Report& a, const Key& k) { return ranksOf(a) < k; })
-                    - runs[p].begin());
+                bounds[i * parts + p]
+                    = std::size_t(std::lower_bound(runs[p].begin(), runs[p].end(), bound,
+                                      [](const Report& a, const Key& k) { return a.key < k; })
+                        - runs[p].begin());
         }
     }
 
@@ -341,7 +415,7 @@ public:
             for (std::size_t p = 0; p < parts; ++p) {
                 if (at[p] == end[p])
                     continue;
-                const Key ranks = ranksOf(runs[p][at[p]]);
+                const Key ranks = runs[p][at[p]].key;
                 if (best == parts || ranks < least) {
                     best = p;
                     least = ranks;
@@ -352,10 +426,9 @@ public:
     }
 
 private:
-    Key ranksOf(const Report& report) const { return report.key >> r.idBits; }
     SortedReports::Row rowOf(const Report& report) const
     {
-        const Key ranks = ranksOf(report);
+        const Key ranks = report.key;
         SortedReports::Row row;
         row.AEID = r.aeIDs[std::size_t(ranks >> r.aeShift & mask(r.aeBits))];
         row.DrugID = r.drugIDs[std::size_t(ranks >> r.drugShift & mask(r.drugBits))];
@@ -367,8 +440,8 @@ private:
     static Key mask(int bits) { return (Key(1) << bits) - 1; }
 
     Ranking r;
-    std::vector<std::vector<Report>> runs; // the parts, each sorted
-    std::vector<std::size_t> bounds;       // piece i of part p starts at bounds[i * parts + p]
+    std::vector<Run> runs;           // the parts, each sorted
+    std::vector<std::size_t> bounds; // piece i of part p starts at bounds[i * parts + p]
     std::size_t pieces = 1;
     std::size_t total = 0;
 };

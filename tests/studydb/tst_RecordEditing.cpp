@@ -402,8 +402,8 @@ void tst_RecordEditing::writeData()
 void tst_RecordEditing::writeDataRankedMatchesQuery_data()
 {
     QTest::addColumn<WriteDataSelection>("selection");
-    // A report with a far-off ID: the span of IDs leaves no room for them in
-    // the sort key, so a stable sort keeps the order of adding.
+    // A report with a far-off ID, alike in all three keys with an early one:
+    // the parts of the ID span read at once are then most uneven.
     QTest::addColumn<bool>("farID");
     using S = WriteDataSelection;
     QTest::newRow("inter, by adverse event")
