@@ -239,8 +239,6 @@ template <typename Part> void RunParts(std::size_t count, Part part)
             std::rethrow_exception(failure);
 }
 
-} // namespace
-
 // Sorts the reports by the lowest `bits` bits of their keys, keeping the order
 // of equal ones: a radix sort, a few passes of a digit each.
 template <typename Run> void RadixSort(Run& run, int bits)
@@ -280,6 +278,8 @@ template <typename Run> void RadixSort(Run& run, int bits)
         std::copy(from, from + n, run.data());
     allocator.deallocate(spare, n);
 }
+
+} // namespace
 
 class SortedReports::Impl {
 public:
