@@ -327,6 +327,12 @@ void Writer::lines(const char* level, const PlotLines& lines, const PlotDocument
                 const auto [index, line] = order[next++];
                 pieces.push_back(std::async(std::launch::async, [index, line] {
                     XmlRowWriter piece(XmlRowWriter::Fragment, 3);
+                    // Rows take some 160 bytes each; the piece is made
+                    // that large at once.
+                    piece.expect(160
+                        * (line->Points.size()
+                            + (line->DBSamples ? line->DBSamples->rows.size() : 0)
+                            + (line->DateSelections ? line->DateSelections->rows.size() : 0)));
                     Writer(piece).line(index, *line);
                     return piece.takeBytes();
                 }));

@@ -107,9 +107,22 @@ XmlRowWriter::XmlRowWriter(FragmentTag, int depth) : m_tags(std::size_t(depth))
 void XmlRowWriter::raw(QByteArrayView bytes)
 {
     closeStartTag();
+    if (m_sink && bytes.size() >= PieceSize / 4) {
+        // A large fragment goes to the sink as it is, without a copy.
+        flush();
+        if (!m_stopped && !m_sink(bytes))
+            m_stopped = true;
+        return;
+    }
     append(std::string_view(bytes.data(), std::size_t(bytes.size())));
     if (m_sink && m_used >= PieceSize)
         flush();
+}
+
+void XmlRowWriter::expect(qsizetype bytes)
+{
+    if (m_buffer.size() < m_used + bytes)
+        m_buffer.resize(m_used + bytes);
 }
 
 char* XmlRowWriter::reserve(qsizetype bytes)

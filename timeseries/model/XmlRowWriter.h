@@ -49,6 +49,9 @@ public:
     void truth(std::string_view name, bool value);
     // A fragment's bytes, as the next children of the current element.
     void raw(QByteArrayView bytes);
+    // Makes room for about that many more bytes at once, saving the copies of
+    // growing step by step.
+    void expect(qsizetype bytes);
 
     // Closes the document with a line break and hands over the last piece.
     // False when the sink stopped the writing.
