@@ -86,6 +86,16 @@ void rowEnd(std::string& out)
 
 } // namespace
 
+void FormatNameCells(InterData& data)
+{
+    data.adverseEventCells.clear();
+    for (const std::string& name : data.adverseEvents.names)
+        data.adverseEventCells.push_back(FixedColumns::formatText(name, 64));
+    data.backgroundCells.clear();
+    for (const std::string& name : data.background.names)
+        data.backgroundCells.push_back(FixedColumns::formatText(name, 32));
+}
+
 std::vector<int> SameNameClasses(const EngineInputs::CodeNameList& background)
 {
     std::vector<int> classes(background.names.size());
@@ -102,12 +112,18 @@ std::vector<int> SameNameClasses(const EngineInputs::CodeNameList& background)
 
 namespace {
 
+// A row (A64,' & ',A32,' & ',A10,' & ',I8,' & ',I8), its names from the formatted cells.
 void backgroundRow(std::string& out, const InterData& data, int ae, const BackgroundRecord& r)
 {
-    static const RecordLayout layout("(A64,' & ',A32,' & ',A10,' & ',I8,' & ',I8)");
-    FixedColumns::appendRecord(out, layout,
-        {data.adverseEvents.names[std::size_t(ae)], data.background.names[std::size_t(r.drug - 1)],
-            r.date(), integerPart(r.aes), integerPart(r.atRisk)});
+    out.append(data.adverseEventCells[std::size_t(ae)]);
+    out.append(" & ");
+    out.append(data.backgroundCells[std::size_t(r.drug - 1)]);
+    out.append(" & ");
+    FixedColumns::appendText(out, r.date(), 10);
+    out.append(" & ");
+    FixedColumns::appendInteger(out, integerPart(r.aes), 8);
+    out.append(" & ");
+    FixedColumns::appendInteger(out, integerPart(r.atRisk), 8);
     rowEnd(out);
 }
 

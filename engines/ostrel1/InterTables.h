@@ -53,6 +53,10 @@ struct InterData {
     std::vector<PairTotals> pairs;             // adverse event major: i * comparators + j
     long long minimum = 100;                   // Background Minimum
     std::vector<int> sameNameAs; // per background drug, the first one of the same name (0-based)
+    // The names as the background table's cells show them (A64, A32), made once for its
+    // many rows by FormatNameCells.
+    std::vector<std::string> adverseEventCells;
+    std::vector<std::string> backgroundCells;
 
     PairTotals& pair(int ae, int comparator)
     {
@@ -85,6 +89,9 @@ void ComputeLimits(InterData& data);
 // the data alone, so groups can be made on several threads and joined in order. A group's
 // text holds its lines with their CR LF ends, with the "-" line in front of every group but
 // the first.
+
+// Fills the name cells of InterData.
+void FormatNameCells(InterData& data);
 
 // Each background drug's first position (from 0) with the same name: drugs of the same
 // name list each other's reports. Fills InterData::sameNameAs.

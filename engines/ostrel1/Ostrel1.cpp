@@ -124,6 +124,7 @@ void run(const std::string& folder)
             std::size_t(std::max(count, 0)), [&](std::size_t g) { return group(int(g)); },
             [&](std::size_t, const std::string& text) { out.writeText(text); });
     };
+    FormatNameCells(data);
     TableFileWriter::writeTableFrame(table, "tex91.inf", "end91.inf");
     writeGroups(table, BackgroundGroupCount(data, aeMajor),
         [&](int g) { return BackgroundGroup(data, aeMajor, g); });
