@@ -59,9 +59,12 @@ void runInOrder(std::size_t count, Produce produce, Consume consume)
     // (not "slots": Qt defines that word as a macro)
     std::vector<Slot> results(window);
     std::mutex mutex;
-    std::condition_variable changed;
-    std::size_t next = 0;     // next item to produce
-    std::size_t consumed = 0; // items consumed so far
+    // Two signals, so that a finished item wakes only the consumer, and only when it is the
+    // one it waits for, and a consumed item wakes one producer, for the one item it lets in.
+    std::condition_variable ready; // the item the consumer waits for is done
+    std::condition_variable room;  // the window has room for one more item
+    std::size_t next = 0;          // next item to produce
+    std::size_t consumed = 0;      // items consumed so far
     bool stop = false;
 
     const auto worker = [&] {
@@ -69,8 +72,7 @@ void runInOrder(std::size_t count, Produce produce, Consume consume)
             std::size_t item;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(
-                    lock, [&] { return stop || next >= count || next < consumed + window; });
+                room.wait(lock, [&] { return stop || next >= count || next < consumed + window; });
                 if (stop || next >= count)
                     return;
                 item = next++;
@@ -82,11 +84,14 @@ void runInOrder(std::size_t count, Produce produce, Consume consume)
                 done.failure = std::current_exception();
             }
             done.done = true;
+            bool awaited;
             {
                 std::lock_guard lock(mutex);
                 results[item % window] = std::move(done);
+                awaited = item == consumed;
             }
-            changed.notify_all();
+            if (awaited)
+                ready.notify_one();
         }
     };
     std::vector<std::thread> pool;
@@ -98,7 +103,7 @@ void runInOrder(std::size_t count, Produce produce, Consume consume)
             std::lock_guard lock(mutex);
             stop = true;
         }
-        changed.notify_all();
+        room.notify_all();
         for (std::thread& thread : pool)
             thread.join();
     };
@@ -108,7 +113,7 @@ void runInOrder(std::size_t count, Produce produce, Consume consume)
             Slot slot;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return results[i % window].done; });
+                ready.wait(lock, [&] { return results[i % window].done; });
                 slot = std::move(results[i % window]);
                 results[i % window] = Slot {};
             }
@@ -119,7 +124,7 @@ void runInOrder(std::size_t count, Produce produce, Consume consume)
                 std::lock_guard lock(mutex);
                 consumed = i + 1;
             }
-            changed.notify_all();
+            room.notify_one();
         }
     } catch (...) {
         finish();
