@@ -135,7 +135,10 @@ TrendResult SenSlopeMannKendall(const std::vector<double>& values, const std::ve
     auto from = slopes.begin();
     for (std::size_t i = 0; i < ranks.size(); ++i) {
         const auto nth = slopes.begin() + (ranks[i] - 1);
-        std::nth_element(from, nth, slopes.end());
+        if (nth == from) // the rank after one just found: the least of the rest
+            std::iter_swap(from, std::min_element(from, slopes.end()));
+        else
+            std::nth_element(from, nth, slopes.end());
         rankValues[i] = *nth;
         from = nth + 1;
     }
