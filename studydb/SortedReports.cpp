@@ -133,7 +133,9 @@ Ranking Rank(sqlite3* db, const WriteDataSelection& selection)
         }
     }
     {
-        SqliteStatement span(db, "SELECT MIN(\"ID\"), MAX(\"ID\") FROM \"Report\"");
+        // Each on its own, so that each reads one end of the table, not all of it.
+        SqliteStatement span(db,
+            "SELECT (SELECT MIN(\"ID\") FROM \"Report\"), (SELECT MAX(\"ID\") FROM \"Report\")");
         if (span.step() && span.typeAt(0) == SQLITE_INTEGER) {
             r.firstID = span.intAt(0);
             r.lastID = span.intAt(1);
