@@ -34,8 +34,12 @@ qint64 clsDB32API::WriteData(
 
 QString clsDB32API::StudyFileToRead() const
 {
-    if (!hasOpenStudy() || intTransactionDepth > 0
-        || !sqlite3_get_autocommit(SqliteStatement::handleOf(cnnCurrentSiteConnection)))
+    if (!hasOpenStudy())
         return QString();
-    return site.filename;
+    sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
+    if (intTransactionDepth > 0 || !sqlite3_get_autocommit(db))
+        return QString();
+    // The full path the connection opened, whatever the current folder is now.
+    const char* file = sqlite3_db_filename(db, "main");
+    return file ? QString::fromUtf8(file) : QString();
 }

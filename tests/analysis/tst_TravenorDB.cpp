@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -59,6 +60,7 @@ private slots:
     void writesDataIn();
     void dataInLinesFollowTheRecordLayout_data();
     void dataInLinesFollowTheRecordLayout();
+    void dataInFollowsTheStudyNotTheCurrentFolder();
     void refusesValuesTheFilesCannotHold_data();
     void refusesValuesTheFilesCannotHold();
     void listsEntriesForDialogs_data();
@@ -407,6 +409,37 @@ void tst_TravenorDB::dataInLinesFollowTheRecordLayout()
         {qint64(ae), qint64(drug), count, atRisk,
             qint64(date.year() * 10000 + date.month() * 100 + date.day())});
     QCOMPARE(Read(QStringLiteral("data.in")), QByteArray::fromStdString(expected) + "\r\n");
+}
+
+// The reports are read through connections of the writer's own: a study
+// opened by a path relative to the current folder is still the one read after
+// the current folder has changed.
+void tst_TravenorDB::dataInFollowsTheStudyNotTheCurrentFolder()
+{
+    study->addAE(QStringLiteral("Rash"), true, 3);
+    study->addDrug(QStringLiteral("Aspirin"), false, false, true, 5);
+    study->addReport(3, 5, QDate(2009, 1, 1), 2, 10);
+    study->db(); // commits the rows
+    QVERIFY(QFile::copy(
+        study->file(QStringLiteral("study.vxs")), study->file(QStringLiteral("copy.vxs"))));
+
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(study->folder());
+    clsDB32API copy;
+    const bool opened = copy.LoadSite(QStringLiteral("copy.vxs"));
+    QTemporaryDir elsewhere;
+    QDir::setCurrent(elsewhere.path());
+    qint64 lines = -1;
+    try {
+        lines = TravenorDB::WriteDataInFile(&copy, false, false, QString(), 0);
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    }
+    QDir::setCurrent(previous);
+    QVERIFY(opened);
+    QCOMPARE(lines, qint64(1));
+    QCOMPARE(Read(QStringLiteral("data.in")),
+        DataLine("00000003", "00000005", "2.0", "10.0", "20090101") + "\r\n");
 }
 
 // ---- values no engine file can hold -------------------------------------------
