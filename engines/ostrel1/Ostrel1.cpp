@@ -119,20 +119,9 @@ void run(const std::string& folder)
     // written in order.
     const bool aeMajor = options.adverseEventMajor();
     EngineTextWriter table(folder + "inter.tbl");
-    // Groups are small (a few rows for each of thousands of adverse events): a work item
-    // takes a run of them, about four items for each thread.
     const auto writeGroups = [&](EngineTextWriter& out, int count, const auto& group) {
-        const std::size_t groups = std::size_t(std::max(count, 0));
-        const std::size_t perItem
-            = std::max<std::size_t>(1, groups / (std::size_t(OrderedParallel::threadCount()) * 4));
-        OrderedParallel::runInOrder((groups + perItem - 1) / perItem,
-            [&](std::size_t item) {
-                std::string text;
-                const std::size_t end = std::min(groups, (item + 1) * perItem);
-                for (std::size_t g = item * perItem; g < end; ++g)
-                    text += group(int(g));
-                return text;
-            },
+        OrderedParallel::runInOrder(
+            std::size_t(std::max(count, 0)), [&](std::size_t g) { return group(int(g)); },
             [&](std::size_t, const std::string& text) { out.writeText(text); });
     };
     FormatNameCells(data);
