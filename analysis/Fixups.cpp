@@ -15,8 +15,6 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace Fixups {
 
@@ -547,12 +545,10 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteAr
     File::KillFileIfExists(folder.filePath(QStringLiteral("plot2.tmp")));
     // One rename replaces the engine's file, so no moment passes without a
     // graph file under its own name.
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(workPath).toStdString()),
-        std::filesystem::path(QFile::encodeName(graphPath).toStdString()), error);
-    if (error) {
+    int error = 0;
+    if (!FileUtils::ReplaceFile(workPath, graphPath, &error)) {
         QFile::remove(workPath);
-        ShowRenameError(fileName, error.value());
+        ShowRenameError(fileName, error);
         return false;
     }
     return true;

@@ -132,9 +132,7 @@ bool StampResultFile(const QString& path, int sortOrder)
     ok = out.flush() && ok;
     out.close();
     if (ok)
-        ok = std::rename(
-                 QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData())
-            == 0;
+        ok = FileUtils::ReplaceFile(temporary, path);
     if (!ok)
         QFile::remove(temporary);
     return ok;

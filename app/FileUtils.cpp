@@ -14,6 +14,7 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -339,6 +340,29 @@ bool CopyFileIfExists(const QString& source, const QString& destination)
                     + destination);
         });
     return copied;
+}
+
+bool ReplaceFile(const QString& source, const QString& target, int* errorNumber)
+{
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+#ifdef RENAME_EXCHANGE
+    // Exchanging the two names puts the new file in place in one step, as a
+    // rename does, without what ext4 adds to a rename that replaces a file:
+    // writing out the new file's data there and then (seconds for a result
+    // file of a GB whose pages are not on disk yet). The old bytes, under
+    // the source's name now, then go. Where names cannot be exchanged (the
+    // target missing, another file system) a rename does it.
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+        ::unlink(from.constData());
+        return true;
+    }
+#endif
+    if (std::rename(from.constData(), to.constData()) == 0)
+        return true;
+    if (errorNumber)
+        *errorNumber = errno;
+    return false;
 }
 
 bool CreateDirectoryPath(const QString& path)

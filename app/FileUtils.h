@@ -30,6 +30,11 @@ void DeleteFileIfExists(const QString& path);
 // Copies source over destination when the source exists. True unless the user
 // cancelled after a failure (a missing source copies nothing and gives true).
 bool CopyFileIfExists(const QString& source, const QString& destination);
+// Puts the file source in place of target (which need not exist) in one
+// step, so that target names either its old bytes or the new ones at every
+// moment; source's name is gone afterwards. False, with errno in
+// *errorNumber when asked, when it could not be done (both files as they were).
+bool ReplaceFile(const QString& source, const QString& target, int* errorNumber = nullptr);
 // Creates every missing level of a folder path. False (after the message
 // "Directory Creation Error") when a level cannot be created.
 bool CreateDirectoryPath(const QString& path);

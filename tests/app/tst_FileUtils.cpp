@@ -427,6 +427,37 @@ private slots:
         QCOMPARE(prompts.titles(), QStringList({"Invalid Path"}));
     }
 
+    void replaceFile_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("over an existing file") << true;
+        QTest::newRow("under a new name") << false;
+    }
+    void replaceFile()
+    {
+        QFETCH(bool, targetExists);
+        QTemporaryDir folder;
+        const QString source = folder.filePath("plot.tmp");
+        const QString target = folder.filePath("intra.plt");
+        QVERIFY(TestEnvironment::writeFile(source, "new\r\n"));
+        if (targetExists)
+            QVERIFY(TestEnvironment::writeFile(target, "old, and longer\r\n"));
+        QVERIFY(ReplaceFile(source, target));
+        QCOMPARE(TestEnvironment::readFile(target), QByteArray("new\r\n"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList {"intra.plt"});
+    }
+
+    void replaceFileWithoutASource()
+    {
+        QTemporaryDir folder;
+        const QString target = folder.filePath("intra.plt");
+        QVERIFY(TestEnvironment::writeFile(target, "old\r\n"));
+        int error = 0;
+        QVERIFY(!ReplaceFile(folder.filePath("missing.tmp"), target, &error));
+        QCOMPARE(error, ENOENT);
+        QCOMPARE(TestEnvironment::readFile(target), QByteArray("old\r\n"));
+    }
+
     void createDirectoryPath()
     {
         ScriptedPrompts prompts;
