@@ -1,5 +1,5 @@
 // BenchTiming: the timing shared by the benchmarks: wall and processor
-// milliseconds of the fastest of some runs, the median of timed runs, the
+// milliseconds of one run or of the fastest of some, the median of timed runs, the
 // run count given on the command line, and one printed line of a figure
 // beside its same-run reference.
 #pragma once
@@ -20,6 +20,9 @@ struct Time {
 
 // Processor milliseconds this process has used so far.
 double CpuMs();
+
+// Wall-clock milliseconds of one call of work.
+double Ms(const std::function<void()>& work);
 
 // The fastest of runs calls of work, with the processor time of that call.
 Time Best(int runs, const std::function<void()>& work);

@@ -24,8 +24,8 @@
 #include <cstdio>
 #include <vector>
 
-using BenchTiming::median;
-using BenchTiming::timed;
+using BenchTiming::Median;
+using BenchTiming::Ms;
 
 namespace {
 
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
 
     std::vector<double> reference, add;
     for (int run = 0; run < runs; ++run) {
-        reference.push_back(timed([&] {
+        reference.push_back(Ms([&] {
             qsizetype rows = 0;
             for (const QString& name : names) {
                 const SampleReply reply = source.Samples(
@@ -125,13 +125,13 @@ int main(int argc, char** argv)
         window.setCongraph(true);
         window.setMajorItem(QStringLiteral("Nausea"));
         window.SetCaption();
-        add.push_back(timed([&] { window.AddSeries(false, false); }));
+        add.push_back(Ms([&] { window.AddSeries(false, false); }));
         if (window.Document.TimeSeriesCount[0] != kSeries)
             std::printf("series missing: %d\n", int(window.Document.TimeSeriesCount[0]));
         window.Document.FileName = QStringLiteral("kept");
     }
-    const double ref = median(reference);
-    const double ours = median(add);
+    const double ref = Median(reference);
+    const double ours = Median(add);
     std::printf(
         "reading %d x %d rows from the source (reference): %8.1f ms\n", kSeries, kSamples, ref);
     std::printf("adding the %d series in the window:              %8.1f ms  (%.2fx, goal 2x)\n",

@@ -23,8 +23,8 @@
 #include <cstdio>
 #include <vector>
 
-using BenchTiming::median;
-using BenchTiming::timed;
+using BenchTiming::Median;
+using BenchTiming::Ms;
 
 int main(int argc, char** argv)
 {
@@ -39,17 +39,17 @@ int main(int argc, char** argv)
     qint64 bytes = 0;
     for (int run = 0; run < runs; ++run) {
         QString error;
-        save.push_back(timed([&] { PlotDocumentStore::SaveDocument(doc, doc.FileName, error); }));
+        save.push_back(Ms([&] { PlotDocumentStore::SaveDocument(doc, doc.FileName, error); }));
         QFile saved(doc.FileName);
         saved.open(QIODevice::ReadOnly);
         const QByteArray content = saved.readAll();
         bytes = content.size();
-        plainWrite.push_back(timed([&] {
+        plainWrite.push_back(Ms([&] {
             QFile out(plainPath);
             out.open(QIODevice::WriteOnly);
             out.write(content);
         }));
-        safeWrite.push_back(timed([&] {
+        safeWrite.push_back(Ms([&] {
             QSaveFile out(plainPath);
             out.open(QIODevice::WriteOnly);
             out.write(content);
@@ -57,19 +57,18 @@ int main(int argc, char** argv)
         }));
         PlotDocument read;
         PlotDocumentFile::ReadError readError;
-        open.push_back(
-            timed([&] { PlotDocumentStore::OpenDocument(doc.FileName, read, readError); }));
-        plainRead.push_back(timed([&] {
+        open.push_back(Ms([&] { PlotDocumentStore::OpenDocument(doc.FileName, read, readError); }));
+        plainRead.push_back(Ms([&] {
             QFile in(plainPath);
             in.open(QIODevice::ReadOnly);
             volatile qsizetype n = in.readAll().size();
             (void)n;
         }));
-        changed.push_back(timed([&] {
+        changed.push_back(Ms([&] {
             volatile bool c = PlotDocumentStore::DocumentChanged(read);
             (void)c;
         }));
-        reference.push_back(timed([&] {
+        reference.push_back(Ms([&] {
             volatile qsizetype n = PlotDocumentFile::Write(read).size();
             QFile in(doc.FileName);
             in.open(QIODevice::ReadOnly);
@@ -80,12 +79,12 @@ int main(int argc, char** argv)
     const double mb = bytes / 1e6;
     std::printf("document: 100 lines x 10,000 points and samples, %.1f MB\n", mb);
     std::printf("save        %8.1f ms   plain write %8.1f ms   ratio %.2fx (goal >= 0.3x)\n",
-        median(save), median(plainWrite), median(plainWrite) / median(save));
-    std::printf("            %8s      safe write  %8.1f ms   ratio %.2fx\n", "", median(safeWrite),
-        median(safeWrite) / median(save));
+        Median(save), Median(plainWrite), Median(plainWrite) / Median(save));
+    std::printf("            %8s      safe write  %8.1f ms   ratio %.2fx\n", "", Median(safeWrite),
+        Median(safeWrite) / Median(save));
     std::printf("open        %8.1f ms   plain read  %8.1f ms   ratio %.2fx (goal >= 0.3x)\n",
-        median(open), median(plainRead), median(plainRead) / median(open));
-    std::printf("change test %8.1f ms   write+read  %8.1f ms   ratio %.2fx\n", median(changed),
-        median(reference), median(reference) / median(changed));
+        Median(open), Median(plainRead), Median(plainRead) / Median(open));
+    std::printf("change test %8.1f ms   write+read  %8.1f ms   ratio %.2fx\n", Median(changed),
+        Median(reference), Median(reference) / Median(changed));
     return 0;
 }

@@ -27,8 +27,8 @@
 #include <cstdio>
 #include <vector>
 
-using BenchTiming::median;
-using BenchTiming::timed;
+using BenchTiming::Median;
+using BenchTiming::Ms;
 
 namespace {
 
@@ -86,12 +86,12 @@ int main(int argc, char** argv)
     std::vector<double> rescale, plain;
     volatile double sink = 0;
     for (int r = 0; r < runs; ++r) {
-        rescale.push_back(timed([&] {
+        rescale.push_back(Ms([&] {
             TimeSeriesBase::RescaleAxes(
                 document.TimeSeriesLines, document.ScatterLines, document.PlotInfo);
             sink = sink + TimeSeriesBase::OffScaleEntries(document).size();
         }));
-        plain.push_back(timed([&] {
+        plain.push_back(Ms([&] {
             double vmin = 1e300, vmax = -1e300, dmin = 1e300, dmax = -1e300;
             const PlotPoint* p = line.Points.constData();
             for (int i = 1; i <= kPoints; ++i) {
@@ -109,11 +109,11 @@ int main(int argc, char** argv)
     std::vector<double> draw, mapping;
     for (int r = 0; r < runs; ++r) {
         surface.clear();
-        draw.push_back(timed([&] {
+        draw.push_back(Ms([&] {
             TimeSeriesBase::SetPlotScale(surface, document.PlotInfo);
             TimeSeriesBase::DrawPlot(surface, document, false, 0, 1);
         }));
-        mapping.push_back(timed([&] {
+        mapping.push_back(Ms([&] {
             const PlotInfo& info = document.PlotInfo;
             const double x0 = info.TimeAxis.MinVal, xs = info.TimeAxis.MaxVal - x0;
             const double y0 = info.LeftAxis.MinVal, ys = info.LeftAxis.MaxVal - y0;
@@ -135,7 +135,7 @@ int main(int argc, char** argv)
         PlotLine y = y0, x = x0;
         y.Points.detach();
         x.Points.detach();
-        pairing.push_back(timed([&] { TimeSeriesBase::PairScatterPoints(y, x); }));
+        pairing.push_back(Ms([&] { TimeSeriesBase::PairScatterPoints(y, x); }));
         sink = sink + y.pointCount();
         std::vector<double> a(kPoints), b(kPoints), out(2 * size_t(kPoints));
         for (int i = 0; i < kPoints; ++i) {
@@ -143,19 +143,19 @@ int main(int argc, char** argv)
             b[size_t(i)] = x0.Points[i + 1].DecimalDate;
         }
         merging.push_back(
-            timed([&] { std::merge(a.begin(), a.end(), b.begin(), b.end(), out.begin()); }));
+            Ms([&] { std::merge(a.begin(), a.end(), b.begin(), b.end(), out.begin()); }));
         sink = sink + out[size_t(kPoints)];
     }
 
     std::printf("time-series plot, %d points, median of %d runs\n", kPoints, runs);
     std::printf("  draw on 1000 x 700 window surface: %8.2f ms (goal 100 ms); "
                 "reference, points to pixels: %8.2f ms\n",
-        median(draw), median(mapping));
+        Median(draw), Median(mapping));
     std::printf("  rescale + off-scale texts:         %8.2f ms; reference, one plain loop: "
                 "%8.2f ms; ratio %.2f (goal 3)\n",
-        median(rescale), median(plain), median(rescale) / median(plain));
+        Median(rescale), Median(plain), Median(rescale) / Median(plain));
     std::printf("  pairing two series:                %8.2f ms; reference, plain merge:   "
                 "%8.2f ms; ratio %.2f (goal 3)\n",
-        median(pairing), median(merging), median(pairing) / median(merging));
+        Median(pairing), Median(merging), Median(pairing) / Median(merging));
     return sink == 12345.678 ? 1 : 0;
 }

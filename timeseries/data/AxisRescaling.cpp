@@ -204,13 +204,14 @@ void ApplyAxisLimits(PlotAxis& axis, double dataMax, double dataMin)
     MakeValueLabels(axis);
 }
 
-void ValueExtent(const PlotLines& lines, int side, int lineCount, double& dataMax, double& dataMin)
+namespace {
+
+// Calls visit with every finite value of field in the points of the first
+// lineCount lines on side that hold data.
+template <typename Visit>
+void ForEachFiniteValue(
+    const PlotLines& lines, int side, int lineCount, double PlotPoint::*field, Visit visit)
 {
-    dataMax = 0;
-    dataMin = -1;
-    if (lineCount < 1)
-        return;
-    bool first = true;
     const int last = std::min(lineCount, lines.upperBound());
     for (int n = 1; n <= last; ++n) {
         const PlotLine& line = lines(side, n);
@@ -219,40 +220,40 @@ void ValueExtent(const PlotLines& lines, int side, int lineCount, double& dataMa
         const PlotPoint* points = line.Points.constData();
         const int count = line.pointCount();
         for (int i = 1; i <= count; ++i) {
-            const double v = points[i].Concentration;
-            if (!std::isfinite(v))
-                continue;
-            if (first) {
-                dataMax = dataMin = v;
-                first = false;
-            } else if (v > dataMax) {
-                dataMax = v;
-            } else if (v < dataMin) {
-                dataMin = v;
-            }
+            const double v = points[i].*field;
+            if (std::isfinite(v))
+                visit(v);
         }
     }
 }
 
+} // namespace
+
+void ValueExtent(const PlotLines& lines, int side, int lineCount, double& dataMax, double& dataMin)
+{
+    dataMax = 0;
+    dataMin = -1;
+    bool first = true;
+    ForEachFiniteValue(lines, side, lineCount, &PlotPoint::Concentration, [&](double v) {
+        if (first) {
+            dataMax = dataMin = v;
+            first = false;
+        } else if (v > dataMax) {
+            dataMax = v;
+        } else if (v < dataMin) {
+            dataMin = v;
+        }
+    });
+}
+
 void DateExtent(const PlotLines& lines, int side, int lineCount, double& minDate, double& maxDate)
 {
-    const int last = std::min(lineCount, lines.upperBound());
-    for (int n = 1; n <= last; ++n) {
-        const PlotLine& line = lines(side, n);
-        if (!line.ContainsData)
-            continue;
-        const PlotPoint* points = line.Points.constData();
-        const int count = line.pointCount();
-        for (int i = 1; i <= count; ++i) {
-            const double d = points[i].DecimalDate;
-            if (!std::isfinite(d))
-                continue;
-            if (d < minDate)
-                minDate = d;
-            if (d > maxDate)
-                maxDate = d;
-        }
-    }
+    ForEachFiniteValue(lines, side, lineCount, &PlotPoint::DecimalDate, [&](double d) {
+        if (d < minDate)
+            minDate = d;
+        if (d > maxDate)
+            maxDate = d;
+    });
 }
 
 void NiceAxisScale(PlotAxis& axis)
