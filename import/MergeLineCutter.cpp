@@ -5,13 +5,17 @@
 #include "StringUtils.h"
 #include "csv.h"
 
+#include <QHashFunctions>
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Values kept per field position and decoding before the memory starts over:
-// a file of unique values must not grow it without end.
+// Values and key bytes kept per field position and decoding before the memory
+// starts over: a file of unique values must not grow it without end.
 constexpr qsizetype MemoryLimit = 1 << 16;
+constexpr qsizetype KeyBytesLimit = qsizetype(1) << 24;
 
 bool isAscii(QByteArrayView bytes)
 {
@@ -22,6 +26,57 @@ bool isAscii(QByteArrayView bytes)
 }
 
 } // namespace
+
+const MergeLineCutter::Value* MergeLineCutter::Memory::find(QByteArrayView bytes, size_t hash) const
+{
+    if (table.empty())
+        return nullptr;
+    const size_t mask = table.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = table[i];
+        if (slot.value < 0)
+            return nullptr;
+        if (slot.hash == hash && slot.keyLength == bytes.size()
+            && std::memcmp(keys.constData() + slot.keyAt, bytes.data(), size_t(bytes.size())) == 0)
+            return &values[size_t(slot.value)];
+    }
+}
+
+const MergeLineCutter::Value& MergeLineCutter::Memory::add(
+    QByteArrayView bytes, size_t hash, Value value)
+{
+    if (qsizetype(values.size()) >= MemoryLimit || keys.size() + bytes.size() > KeyBytesLimit)
+        clear();
+    if (2 * (values.size() + 1) > table.size()) {
+        // Twice as many table, every key placed again.
+        std::vector<Slot> old(std::max<size_t>(64, 2 * table.size()));
+        old.swap(table);
+        const size_t mask = table.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.value < 0)
+                continue;
+            size_t i = slot.hash & mask;
+            while (table[i].value >= 0)
+                i = (i + 1) & mask;
+            table[i] = slot;
+        }
+    }
+    const size_t mask = table.size() - 1;
+    size_t i = hash & mask;
+    while (table[i].value >= 0)
+        i = (i + 1) & mask;
+    table[i] = Slot {hash, keys.size(), bytes.size(), qsizetype(values.size())};
+    keys.append(bytes);
+    values.push_back(std::move(value));
+    return values.back();
+}
+
+void MergeLineCutter::Memory::clear()
+{
+    table.assign(table.size(), Slot());
+    keys.clear();
+    values.clear();
+}
 
 MergeLineCutter::MergeLineCutter(const clsMergeFormat& format) : format(format)
 {
@@ -49,12 +104,10 @@ MergeLineCutter::MergeLineCutter(const clsMergeFormat& format) : format(format)
 
 const MergeLineCutter::Value& MergeLineCutter::value(int position, QByteArrayView bytes, bool utf8)
 {
-    QHash<QByteArray, Value>& known = memory[size_t(position - 1)][utf8 ? 0 : 1];
-    const auto found = known.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
-    if (found != known.constEnd())
-        return found.value();
-    if (known.size() >= MemoryLimit)
-        known.clear();
+    Memory& known = memory[size_t(position - 1)][utf8 ? 0 : 1];
+    const size_t hash = qHash(bytes);
+    if (const Value* found = known.find(bytes, hash))
+        return *found;
     Value v;
     // As the plain path: a delimited field loses its quotes and then the
     // blanks at its edges, a fixed-width one the other way round.
@@ -64,7 +117,7 @@ const MergeLineCutter::Value& MergeLineCutter::value(int position, QByteArrayVie
                               : StringUtils::Trim(v.text).remove(quote);
     v.accepted
         = ParseLabData::FieldAccepted(position, v.text, format.DateFormat, &v.number, &v.date);
-    return known.insert(QByteArray(bytes.data(), bytes.size()), v).value();
+    return known.add(bytes, hash, std::move(v));
 }
 
 MergeLineCutter::Verdict MergeLineCutter::cut(QByteArrayView line, Record& record)
@@ -110,13 +163,12 @@ MergeLineCutter::Verdict MergeLineCutter::cut(QByteArrayView line, Record& recor
     }
     if (!valid)
         return Verdict::Invalid;
-    ParseLabData::RecordFields& fields = record.fields;
-    fields.adverseEvent = values[0]->text;
-    fields.drug = values[1]->text;
-    fields.numAEs = values[2]->text;
-    fields.numRisk = values[3]->text;
-    fields.date = values[4]->text;
-    fields.reportDate = values[4]->date;
+    record.adverseEvent = &values[0]->text;
+    record.drug = &values[1]->text;
+    record.numAEs = &values[2]->text;
+    record.numRisk = &values[3]->text;
+    record.date = &values[4]->text;
+    record.reportDate = values[4]->date;
     record.count = values[2]->number;
     record.atRisk = values[3]->number;
     return Verdict::Valid;

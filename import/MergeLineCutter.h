@@ -19,19 +19,25 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 
 #include <array>
+#include <vector>
 
 class MergeLineCutter {
 public:
     enum class Verdict { Valid, Invalid, Undecided };
 
-    // What a Valid line holds; the texts are shared with the cutter's memory.
+    // What a Valid line holds, as ValidateRecord leaves the fields. The texts
+    // are the cutter's own and stay valid until the next cut.
     struct Record {
-        ParseLabData::RecordFields fields; // as ValidateRecord leaves them
-        double count = 0;                  // the number of "# of AEs"
-        double atRisk = 0;                 // the number of "# at Risk"
+        const QString* adverseEvent = nullptr;
+        const QString* drug = nullptr;
+        const QString* numAEs = nullptr;
+        const QString* numRisk = nullptr;
+        const QString* date = nullptr; // the yyyymmdd text
+        QDate reportDate;
+        double count = 0;  // the number of "# of AEs"
+        double atRisk = 0; // the number of "# at Risk"
     };
 
     explicit MergeLineCutter(const clsMergeFormat& format);
@@ -47,6 +53,31 @@ private:
         QDate date;
         bool accepted = false;
     };
+
+    // The values of one field position and decoding met so far, keyed by
+    // their bytes: an open-addressed table of hashes and indexes, the keys'
+    // bytes one after another in a single buffer, so that finding a value
+    // met before touches little memory and allocates nothing.
+    class Memory {
+    public:
+        // The value of the bytes, or nullptr when they were not met.
+        const Value* find(QByteArrayView bytes, size_t hash) const;
+        // Remembers the value of bytes not met before.
+        const Value& add(QByteArrayView bytes, size_t hash, Value value);
+
+    private:
+        struct Slot {
+            size_t hash = 0;
+            qsizetype keyAt = 0;
+            qsizetype keyLength = 0;
+            qsizetype value = -1; // index in values; -1 for an empty slot
+        };
+        void clear();
+        std::vector<Slot> table; // a power of two in size, at most half full
+        QByteArray keys;
+        std::vector<Value> values;
+    };
+
     // The value of field position at the bytes, from memory or worked out.
     const Value& value(int position, QByteArrayView bytes, bool utf8);
 
@@ -57,6 +88,6 @@ private:
     std::array<int, clsMergeFormat::FieldCount> columns {}; // entries of a delimited format
     int lastColumn = 0;                                     // the highest of them
     // Values met so far, by field position and by the decoding of their line
-    // (UTF-8 or ASCII, Latin-1), keyed by their bytes.
-    std::array<std::array<QHash<QByteArray, Value>, 2>, clsMergeFormat::FieldCount> memory;
+    // (UTF-8 or ASCII, Latin-1).
+    std::array<std::array<Memory, 2>, clsMergeFormat::FieldCount> memory;
 };

@@ -148,6 +148,12 @@ QByteArray ReportKeyStatement()
     return QByteArray();
 }
 
+// A cut field's text; "" for a field not cut.
+QString textOf(const QString* field)
+{
+    return field ? *field : QString();
+}
+
 // A line of nothing but blanks (or nothing): no record, and no leftover either.
 bool isBlank(QByteArrayView line)
 {
@@ -399,10 +405,11 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
 
         bool valid = false;
         error.clear();
-        const ParseLabData::RecordFields* fields = &record; // the record as cut
+        // The record as cut, from the bytes or (cutRecord pointing into
+        // record) by the plain path.
+        cutRecord = MergeLineCutter::Record();
         try {
             const MergeLineCutter::Verdict verdict = cutter.cut(bytes, cutRecord);
-            double count = 0, atRisk = 0;
             if (verdict == MergeLineCutter::Verdict::Undecided) {
                 record = ParseLabData::RecordFields();
                 ParseLabData::ExtractRecordFields(
@@ -411,19 +418,21 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
                 if (valid)
                     valid = ParseLabData::ValidateRecord(
                         record, MergeFormat, error, QStringLiteral("Drug"));
-                count = ParseLabData::CountValue(record.numAEs);
-                atRisk = ParseLabData::CountValue(record.numRisk);
+                cutRecord.adverseEvent = &record.adverseEvent;
+                cutRecord.drug = &record.drug;
+                cutRecord.numAEs = &record.numAEs;
+                cutRecord.numRisk = &record.numRisk;
+                cutRecord.date = &record.date;
+                cutRecord.reportDate = record.reportDate;
+                cutRecord.count = ParseLabData::CountValue(record.numAEs);
+                cutRecord.atRisk = ParseLabData::CountValue(record.numRisk);
             } else {
                 valid = verdict == MergeLineCutter::Verdict::Valid;
-                if (valid) {
-                    fields = &cutRecord.fields;
-                    count = cutRecord.count;
-                    atRisk = cutRecord.atRisk;
-                }
             }
             if (valid) {
-                AddBatchSample(fields->reportDate, fields->adverseEvent, fields->drug, float(count),
-                    float(atRisk), fields->numRisk, fields->numAEs, position + 1, batchID);
+                AddBatchSample(cutRecord.reportDate, *cutRecord.adverseEvent, *cutRecord.drug,
+                    float(cutRecord.count), float(cutRecord.atRisk), *cutRecord.numRisk,
+                    *cutRecord.numAEs, position + 1, batchID);
                 ++merged;
             }
         } catch (const std::exception& failure) {
@@ -444,8 +453,8 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
             emit AlertMessage(QStringLiteral("Error # ") + QString::number(database.number())
                     + QStringLiteral(": '") + database.description().trimmed()
                     + QStringLiteral("' occurred during merging the record; Adverse Event: ")
-                    + fields->adverseEvent + QStringLiteral(", Drug: ") + fields->drug
-                    + QStringLiteral(", Date: ") + fields->date
+                    + textOf(cutRecord.adverseEvent) + QStringLiteral(", Drug: ")
+                    + textOf(cutRecord.drug) + QStringLiteral(", Date: ") + textOf(cutRecord.date)
                     + QStringLiteral(".  It was invalidated and merging will continue."),
                 cancel);
             valid = false;

@@ -15,6 +15,7 @@ private slots:
     void sameAsThePlainPath_data();
     void sameAsThePlainPath();
     void commonLinesAreSettled();
+    void manyValuesAreRemembered();
 };
 
 namespace {
@@ -129,12 +130,12 @@ void tst_MergeLineCutter::sameAsThePlainPath()
             QVERIFY2((verdict == MergeLineCutter::Verdict::Valid) == valid, what);
             if (!valid)
                 continue;
-            QVERIFY2(record.fields.adverseEvent == plain.adverseEvent, what);
-            QVERIFY2(record.fields.drug == plain.drug, what);
-            QVERIFY2(record.fields.numAEs == plain.numAEs, what);
-            QVERIFY2(record.fields.numRisk == plain.numRisk, what);
-            QVERIFY2(record.fields.date == plain.date, what);
-            QVERIFY2(record.fields.reportDate == plain.reportDate, what);
+            QVERIFY2(*record.adverseEvent == plain.adverseEvent, what);
+            QVERIFY2(*record.drug == plain.drug, what);
+            QVERIFY2(*record.numAEs == plain.numAEs, what);
+            QVERIFY2(*record.numRisk == plain.numRisk, what);
+            QVERIFY2(*record.date == plain.date, what);
+            QVERIFY2(record.reportDate == plain.reportDate, what);
             QVERIFY2(record.count == ParseLabData::CountValue(plain.numAEs), what);
             QVERIFY2(record.atRisk == ParseLabData::CountValue(plain.numRisk), what);
         }
@@ -148,18 +149,40 @@ void tst_MergeLineCutter::commonLinesAreSettled()
     MergeLineCutter::Record record;
     QCOMPARE(cutter.cut("M\xC3\xA9ni\xC3\xA8re,Aspirin,1,2,01/02/2001", record),
         MergeLineCutter::Verdict::Valid);
-    QCOMPARE(record.fields.adverseEvent, QStringLiteral("Ménière"));
+    QCOMPARE(*record.adverseEvent, QStringLiteral("Ménière"));
     QCOMPARE(cutter.cut("Rash,Aspirin,x,2,01/02/2001", record), MergeLineCutter::Verdict::Invalid);
     QCOMPARE(
         cutter.cut("\"Rash\",Aspirin,1,2,01/02/2001", record), MergeLineCutter::Verdict::Undecided);
     // Outside the CSV format a quote is only a character that goes.
     MergeLineCutter comma(delimited(QStringLiteral(","), {1, 2, 3, 4, 5}));
     QCOMPARE(comma.cut("\"Rash\",Aspirin,1,2,01/02/2001", record), MergeLineCutter::Verdict::Valid);
-    QCOMPARE(record.fields.adverseEvent, QStringLiteral("Rash"));
+    QCOMPARE(*record.adverseEvent, QStringLiteral("Rash"));
     MergeLineCutter fixed(clsMergeFormat::Default());
     QCOMPARE(fixed.cut("Rash            Aspirin   1         2         01/02/2001", record),
         MergeLineCutter::Verdict::Valid);
-    QCOMPARE(record.fields.drug, QStringLiteral("Aspirin"));
+    QCOMPARE(*record.drug, QStringLiteral("Aspirin"));
+}
+
+// More values than the cutter's memory holds at once: each value is still
+// cut as itself, whether met for the first time, again, or after the memory
+// started over.
+void tst_MergeLineCutter::manyValuesAreRemembered()
+{
+    MergeLineCutter cutter(delimited(QStringLiteral(","), {1, 2, 3, 4, 5}));
+    MergeLineCutter::Record record;
+    constexpr int Values = 70000;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < Values; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            QCOMPARE(cutter.cut("Event " + n + ",Drug " + QByteArray::number(i % 7) + "," + n
+                             + ",5,01/02/2001",
+                         record),
+                MergeLineCutter::Verdict::Valid);
+            QCOMPARE(*record.adverseEvent, QStringLiteral("Event ") + QString::number(i));
+            QCOMPARE(*record.drug, QStringLiteral("Drug ") + QString::number(i % 7));
+            QCOMPARE(record.count, double(i));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_MergeLineCutter)
