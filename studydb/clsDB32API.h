@@ -416,7 +416,9 @@ private:
     void OpenSiteConnection(const QString& file);
     // Builds the report index "Key" when the study lacks it (a large merge
     // drops it while it runs), keeping the progress window moving meanwhile.
-    void restoreReportKey();
+    // Answers the cancel code the progress signals brought back meanwhile (0
+    // for none).
+    qint16 restoreReportKey();
     void closeConnection();
     void deleteBackup();
     void LoadSiteInfo();

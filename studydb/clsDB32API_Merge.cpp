@@ -234,31 +234,35 @@ void clsDB32API::MergeSampleData(
     mergeBatch(reader, DatFileName, MergeFormat, strComment, fileLength);
 }
 
-void clsDB32API::restoreReportKey()
+qint16 clsDB32API::restoreReportKey()
 {
     sqlite3* handle = SqliteStatement::handleOf(cnnCurrentSiteConnection);
     {
         SqliteStatement present(handle,
             "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = 'Key'");
         if (present.step())
-            return;
+            return 0;
     }
     // Building the index cannot report how far it is: the progress window is
     // kept moving (and its events handled) at the merge's progress rate. The
-    // index must come back, so a cancel is not taken up here.
+    // index must come back, so a cancel does not stop the building; it is
+    // handed back to the caller once the index is there.
     struct Heartbeat {
         clsDB32API* owner;
         QElapsedTimer since;
+        qint16 cancel = 0;
     } heartbeat {this, {}};
     heartbeat.since.start();
     sqlite3_progress_handler(
-        handle, 10000,
+        handle, 1000,
         [](void* context) {
             auto* beat = static_cast<Heartbeat*>(context);
             if (beat->since.elapsed() >= beat->owner->mergeProgressInterval) {
                 beat->since.restart();
-                qint16 ignored = 0;
-                emit beat->owner->PercentComplete(1.0f, ignored);
+                qint16 cancel = 0;
+                emit beat->owner->PercentComplete(1.0f, cancel);
+                if (cancel != 0)
+                    beat->cancel = cancel;
             }
             return 0;
         },
@@ -282,6 +286,7 @@ void clsDB32API::restoreReportKey()
         sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
     });
     SqliteStatement::exec(handle, ReportKeyStatement().constData());
+    return heartbeat.cancel;
 }
 
 void clsDB32API::abandonTransactions(int depth)
@@ -497,15 +502,28 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     }
 
     // Nothing is announced as merged before it is committed.
+    qint16 cancelWhileIndexing = 0;
     if (!studyFailure) {
         try {
             flushReports();
-            restoreReportKey();
+            cancelWhileIndexing = restoreReportKey();
             CommitTrans();
         } catch (const std::exception& failure) {
             studyFailure = asDatabaseError(failure);
             outcome = Outcome::Failed;
         }
+    }
+    // A cancel that discards, answered while the index was built, discards
+    // the batch as one answered before; one that keeps finds nothing left to
+    // stop.
+    if (!studyFailure && (cancelWhileIndexing == 2 || cancelWhileIndexing == -1)) {
+        emit AlertMessage(
+            QStringLiteral("Merge cancelled, discarding any items merged so far..."), cancel);
+        batch.reset();
+        reader.close();
+        RemoveMergedBatch(batchID);
+        emit AlertMessage(QStringLiteral("Merged items removed."), cancel);
+        return;
     }
     qint64 resumeAt = reader.pos();
     QSet<qint64> skip;

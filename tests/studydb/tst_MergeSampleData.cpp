@@ -258,6 +258,8 @@ private slots:
     void alreadyMerged();
     void mergesWithoutTheReportIndexEndWithIt_data();
     void mergesWithoutTheReportIndexEndWithIt();
+    void aCancelWhileTheIndexIsBuiltIsTakenUp_data();
+    void aCancelWhileTheIndexIsBuiltIsTakenUp();
     void openingRebuildsAMissingReportIndex();
 
 private:
@@ -1068,6 +1070,54 @@ void tst_MergeSampleData::mergesWithoutTheReportIndexEndWithIt()
     };
     QCOMPARE(untimed(merged), untimed(kept));
     QVERIFY(count(*db, QStringLiteral("Report")) > 0 || code == 2);
+}
+
+void tst_MergeSampleData::aCancelWhileTheIndexIsBuiltIsTakenUp_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("kept") << 1;
+    QTest::newRow("discarded") << 2;
+    QTest::newRow("no keep question") << -1;
+}
+
+// Every line is read when the index is built again: a cancel answered then
+// still discards the merge when it says so, and the index is back either way.
+void tst_MergeSampleData::aCancelWhileTheIndexIsBuiltIsTakenUp()
+{
+    QFETCH(int, code);
+    const QString freshKey = reportKeyOf(db->connection());
+    const QStringList before = snapshot(*db);
+    QList<QByteArray> bad;
+    const QString file = writeImport(QStringLiteral("many.csv"), recordsWithBadLines(1000, bad));
+    db->SetMergeIndexThreshold(0);
+    bool done = false, askedWhileIndexing = false;
+    const auto doneSeen
+        = QObject::connect(db.get(), &clsDB32API::InfoMessage, [&](const QString& text, qint16&) {
+              done = done || text.startsWith(QLatin1String("DONE"));
+          });
+    // Every line's signal comes with less than the whole; the index's with all of it.
+    const auto cancelling = QObject::connect(
+        db.get(), &clsDB32API::PercentComplete, [&](float fraction, qint16& cancel) {
+            if (fraction == 1.0f && !done) {
+                askedWhileIndexing = true;
+                cancel = qint16(code);
+            }
+        });
+    const Told told = merge(*db, file);
+    QObject::disconnect(doneSeen);
+    QObject::disconnect(cancelling);
+
+    QVERIFY(askedWhileIndexing);
+    QCOMPARE(reportKeyOf(db->connection()), freshKey);
+    if (code == 1) {
+        QCOMPARE(count(*db, QStringLiteral("Report")), 1000 - bad.size());
+        QVERIFY(mergeLogOf(*db).contains(QLatin1String("Status=Merge completed with leftovers")));
+    } else {
+        QCOMPARE(snapshot(*db), before);
+        QCOMPARE(told.alerts.mid(told.alerts.size() - 2),
+            QStringList({QStringLiteral("Merge cancelled, discarding any items merged so far..."),
+                QStringLiteral("Merged items removed.")}));
+    }
 }
 
 void tst_MergeSampleData::openingRebuildsAMissingReportIndex()
