@@ -459,6 +459,16 @@ long PeakMB()
     return usage.ru_maxrss / 1024;
 }
 
+// Processor time the process has used so far (user and system), in seconds:
+// on a loaded machine it shows what waiting for the processor hides.
+double CpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 void Line(const char* stage, double seconds, const char* reference, double referenceSeconds)
 {
     if (!*stage)
@@ -596,8 +606,10 @@ int main(int argc, char** argv)
     db.LoadSite(study);
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = CpuSeconds();
     db.MergeSampleData(importPath, format, QStringLiteral("Merged File"));
     const double merge = Seconds(timer);
+    const double mergeCpu = CpuSeconds() - cpuBefore;
     const long mergePeak = PeakMB();
     QSqlQuery counted(db.connection());
     counted.exec(QStringLiteral("SELECT COUNT(*) FROM \"Report\""));
@@ -616,7 +628,8 @@ int main(int argc, char** argv)
     Line("merge", merge, "raw load, then index", raw);
     std::printf("  %-26s %10s   %-30s %8.3f s\n", "", "", "  of which load without index", rawLoad);
     std::printf("  %-26s %10s   %-30s %8.3f s\n", "", "", "  of which index build", rawIndex);
-    std::printf("  %-26s %8.3f us a report\n", "merge cost", merge * 1e6 / double(reports));
+    std::printf("  %-26s %8.3f us a report (processor time %.3f us a report)\n", "merge cost",
+        merge * 1e6 / double(reports), mergeCpu * 1e6 / double(reports));
     std::printf("  peak memory so far %ld MB (after the merge %ld MB)\n", PeakMB(), mergePeak);
 
     if (mergeOnly)

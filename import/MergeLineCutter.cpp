@@ -32,14 +32,27 @@ const MergeLineCutter::Value* MergeLineCutter::Memory::find(QByteArrayView bytes
     if (table.empty())
         return nullptr;
     const size_t mask = table.size() - 1;
+    const quint32 check = quint32(quint64(hash) >> 32);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = table[i];
+        const Slot slot = table[i];
         if (slot.value < 0)
             return nullptr;
-        if (slot.hash == hash && slot.keyLength == bytes.size()
-            && std::memcmp(keys.constData() + slot.keyAt, bytes.data(), size_t(bytes.size())) == 0)
+        if (slot.check != check)
+            continue;
+        const Key& key = keySpans[size_t(slot.value)];
+        if (key.length == bytes.size()
+            && std::memcmp(keys.constData() + key.at, bytes.data(), size_t(bytes.size())) == 0)
             return &values[size_t(slot.value)];
     }
+}
+
+void MergeLineCutter::Memory::place(size_t hash, qint32 value)
+{
+    const size_t mask = table.size() - 1;
+    size_t i = hash & mask;
+    while (table[i].value >= 0)
+        i = (i + 1) & mask;
+    table[i] = Slot {quint32(quint64(hash) >> 32), value};
 }
 
 const MergeLineCutter::Value& MergeLineCutter::Memory::add(
@@ -48,24 +61,13 @@ const MergeLineCutter::Value& MergeLineCutter::Memory::add(
     if (qsizetype(values.size()) >= MemoryLimit || keys.size() + bytes.size() > KeyBytesLimit)
         clear();
     if (2 * (values.size() + 1) > table.size()) {
-        // Twice as many table, every key placed again.
-        std::vector<Slot> old(std::max<size_t>(64, 2 * table.size()));
-        old.swap(table);
-        const size_t mask = table.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.value < 0)
-                continue;
-            size_t i = slot.hash & mask;
-            while (table[i].value >= 0)
-                i = (i + 1) & mask;
-            table[i] = slot;
-        }
+        // Twice as many slots, every key placed again.
+        table.assign(std::max<size_t>(64, 2 * table.size()), Slot());
+        for (size_t v = 0; v < keySpans.size(); ++v)
+            place(keySpans[v].hash, qint32(v));
     }
-    const size_t mask = table.size() - 1;
-    size_t i = hash & mask;
-    while (table[i].value >= 0)
-        i = (i + 1) & mask;
-    table[i] = Slot {hash, keys.size(), bytes.size(), qsizetype(values.size())};
+    place(hash, qint32(values.size()));
+    keySpans.push_back(Key {keys.size(), bytes.size(), hash});
     keys.append(bytes);
     values.push_back(std::move(value));
     return values.back();
@@ -75,6 +77,7 @@ void MergeLineCutter::Memory::clear()
 {
     table.assign(table.size(), Slot());
     keys.clear();
+    keySpans.clear();
     values.clear();
 }
 
@@ -105,8 +108,13 @@ MergeLineCutter::MergeLineCutter(const clsMergeFormat& format) : format(format)
 const MergeLineCutter::Value& MergeLineCutter::value(int position, QByteArrayView bytes, bool utf8)
 {
     Memory& known = memory[size_t(position - 1)][utf8 ? 0 : 1];
-    const size_t hash = qHash(bytes);
-    if (const Value* found = known.find(bytes, hash))
+    // Qt's hash of short byte strings varies little in its low bits, which
+    // pick the slot: they are mixed in from the high ones first.
+    quint64 hash = qHash(bytes);
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
+    if (const Value* found = known.find(bytes, size_t(hash)))
         return *found;
     Value v;
     // As the plain path: a delimited field loses its quotes and then the
@@ -117,7 +125,7 @@ const MergeLineCutter::Value& MergeLineCutter::value(int position, QByteArrayVie
                               : StringUtils::Trim(v.text).remove(quote);
     v.accepted
         = ParseLabData::FieldAccepted(position, v.text, format.DateFormat, &v.number, &v.date);
-    return known.add(bytes, hash, std::move(v));
+    return known.add(bytes, size_t(hash), std::move(v));
 }
 
 MergeLineCutter::Verdict MergeLineCutter::cut(QByteArrayView line, Record& record)

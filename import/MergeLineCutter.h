@@ -66,14 +66,21 @@ private:
         const Value& add(QByteArrayView bytes, size_t hash, Value value);
 
     private:
+        // A slot: the high half of its key's hash and the value's index
+        // (-1 for an empty slot); small, so that the table stays in cache.
         struct Slot {
-            size_t hash = 0;
-            qsizetype keyAt = 0;
-            qsizetype keyLength = 0;
-            qsizetype value = -1; // index in values; -1 for an empty slot
+            quint32 check = 0;
+            qint32 value = -1;
         };
+        struct Key {
+            qsizetype at = 0; // in keys
+            qsizetype length = 0;
+            size_t hash = 0;
+        };
+        void place(size_t hash, qint32 value);
         void clear();
-        std::vector<Slot> table; // a power of two in size, at most half full
+        std::vector<Slot> table;   // a power of two in size, at most half full
+        std::vector<Key> keySpans; // by value index
         QByteArray keys;
         std::vector<Value> values;
     };
