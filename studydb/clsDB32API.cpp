@@ -177,15 +177,28 @@ QSqlQuery& clsDB32API::statement(const QString& sql)
 }
 
 // ---- transactions ---------------------------------------------------------
-// Every level is a savepoint: releasing the outermost commits, and rolling back
-// a level undoes the work of every level inside it, committed or not.
+// The outermost level is a plain transaction and every level inside it a
+// savepoint: committing the outermost commits, and rolling back a level undoes
+// the work of every level inside it, committed or not. (Were the outermost a
+// savepoint as well, SQLite would keep the undo pages of every statement of
+// the transaction in a temporary file, a page written for each page a
+// statement changes.) Inside a transaction someone else opened on the
+// connection, the outermost level is a savepoint.
 
 bool clsDB32API::BeginTrans()
 {
     if (!hasOpenStudy())
         return false;
-    StudySql::Run(cnnCurrentSiteConnection,
-        QStringLiteral("SAVEPOINT ") + savepointName(intTransactionDepth + 1));
+    if (intTransactionDepth == 0
+        && sqlite3_get_autocommit(SqliteStatement::handleOf(cnnCurrentSiteConnection))) {
+        StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("BEGIN"));
+        outermostIsTransaction = true;
+    } else {
+        StudySql::Run(cnnCurrentSiteConnection,
+            QStringLiteral("SAVEPOINT ") + savepointName(intTransactionDepth + 1));
+        if (intTransactionDepth == 0)
+            outermostIsTransaction = false;
+    }
     ++intTransactionDepth;
     return true;
 }
@@ -194,8 +207,11 @@ void clsDB32API::CommitTrans()
 {
     if (intTransactionDepth <= 0)
         return;
-    StudySql::Run(
-        cnnCurrentSiteConnection, QStringLiteral("RELEASE ") + savepointName(intTransactionDepth));
+    if (intTransactionDepth == 1 && outermostIsTransaction)
+        StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("COMMIT"));
+    else
+        StudySql::Run(cnnCurrentSiteConnection,
+            QStringLiteral("RELEASE ") + savepointName(intTransactionDepth));
     --intTransactionDepth;
 }
 
@@ -209,9 +225,13 @@ void clsDB32API::RollbackTrans()
         intTransactionDepth = 0;
         return;
     }
-    const QString name = savepointName(intTransactionDepth);
-    StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("ROLLBACK TO ") + name);
-    StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("RELEASE ") + name);
+    if (intTransactionDepth == 1 && outermostIsTransaction) {
+        StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("ROLLBACK"));
+    } else {
+        const QString name = savepointName(intTransactionDepth);
+        StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("ROLLBACK TO ") + name);
+        StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("RELEASE ") + name);
+    }
     --intTransactionDepth;
 }
 

@@ -419,6 +419,9 @@ private:
     // Answers the cancel code the progress signals brought back meanwhile (0
     // for none).
     qint16 restoreReportKey();
+    // Whether a merge of a file of fileLength bytes adds its records without
+    // the report index (see SetMergeIndexThreshold).
+    bool mergeDropsReportKey(qint64 fileLength);
     void closeConnection();
     void deleteBackup();
     void LoadSiteInfo();
@@ -458,6 +461,7 @@ private:
     StudyLock lock;                        // held while the connection is open
     QHash<QString, QSqlQuery> statements;  // prepared statements of the open study
     int intTransactionDepth = 0;           // open nested transactions
+    bool outermostIsTransaction = false;   // the outermost level began with BEGIN
     std::shared_ptr<BatchAddState> batch;  // name, drug and date lookups of an open batch
     int mergeProgressInterval = 100;       // ms between a merge's progress signals
     // Large enough that commits cost little, small enough that an interrupted

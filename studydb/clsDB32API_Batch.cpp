@@ -194,11 +194,29 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
     auto seenAE = batch->seenAdverseEvents.constFind(Constituent);
     auto seenDrug = batch->seenDrugs.constFind(SamplePoint);
     auto seenDate = batch->dates.constFind(SampleDate.toJulianDay());
-    const bool knownAE = seenAE != batch->seenAdverseEvents.constEnd();
-    const bool knownDrug = seenDrug != batch->seenDrugs.constEnd();
+    bool knownAE = seenAE != batch->seenAdverseEvents.constEnd();
+    bool knownDrug = seenDrug != batch->seenDrugs.constEnd();
     const bool knownDate = seenDate != batch->dates.constEnd();
     BatchNamedRow ae = knownAE ? seenAE.value() : BatchNamedRow();
     BatchNamedRow drug = knownDrug ? seenDrug.value() : BatchNamedRow();
+    // A new spelling of a name the study has (other letter case, blanks at
+    // its edges) adds no row: it is remembered as it stands at once.
+    if (!knownAE) {
+        const auto folded = batch->adverseEvents.constFind(BatchAddState::nameKey(Constituent));
+        if (folded != batch->adverseEvents.constEnd()) {
+            ae = folded.value();
+            knownAE = true;
+            batch->seenAdverseEvents.insert(Constituent, ae);
+        }
+    }
+    if (!knownDrug) {
+        const auto folded = batch->drugs.constFind(BatchAddState::nameKey(SamplePoint));
+        if (folded != batch->drugs.constEnd()) {
+            drug = folded.value();
+            knownDrug = true;
+            batch->seenDrugs.insert(SamplePoint, drug);
+        }
+    }
     qint32 dateID = knownDate ? seenDate.value() : 0;
 
     // A record that needs more than its own row is added whole or not at all:

@@ -226,12 +226,46 @@ void clsDB32API::MergeSampleData(
         probe.remove();
     }
 
+    // A merge that keeps the report index changes index pages all over it:
+    // SQLite keeps each page a statement changes until the statement ends,
+    // in case it must be undone, in a temporary file once they pass 64 KB.
+    // In memory they cost a copy. The setting can change only outside a
+    // transaction (it is left as it is otherwise) and comes back after the
+    // merge.
+    sqlite3* handle = SqliteStatement::handleOf(cnnCurrentSiteConnection);
+    qint64 tempStore = -1;
+    if (!mergeDropsReportKey(fileLength)) {
+        qint64 before = -1;
+        {
+            SqliteStatement current(handle, "PRAGMA temp_store");
+            if (current.step())
+                before = current.intAt(0);
+        }
+        if (before >= 0
+            && sqlite3_exec(handle, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr)
+                == SQLITE_OK)
+            tempStore = before;
+    }
+    const auto restoreTempStore = qScopeGuard([handle, tempStore] {
+        if (tempStore < 0)
+            return;
+        const QByteArray sql = "PRAGMA temp_store = " + QByteArray::number(tempStore);
+        sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
+    });
     // A failure of the study outside the record loop ends the merge: what is
     // not yet committed is rolled back and the failure passes on. The batch's
     // statements are let go before its levels roll back.
     StudyTransaction uncommitted(*this, StudyTransaction::LaterLevels {});
     const auto dropBatch = qScopeGuard([this] { batch.reset(); });
     mergeBatch(reader, DatFileName, MergeFormat, strComment, fileLength);
+}
+
+bool clsDB32API::mergeDropsReportKey(qint64 fileLength)
+{
+    SqliteStatement highest(SqliteStatement::handleOf(cnnCurrentSiteConnection),
+        "SELECT COALESCE(MAX(\"ID\"), 0) FROM \"Report\"");
+    const qint64 held = highest.step() ? highest.intAt(0) : 0;
+    return fileLength / ShortestLine >= std::max(mergeIndexThreshold, held);
 }
 
 qint16 clsDB32API::restoreReportKey()
@@ -325,20 +359,12 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
 
     // A large batch adds its records without the report index and builds it
     // again before the merge ends (restoreReportKey in every way out).
-    {
+    if (mergeDropsReportKey(fileLength)) {
         sqlite3* handle = SqliteStatement::handleOf(cnnCurrentSiteConnection);
-        qint64 held = 0;
-        {
-            SqliteStatement highest(handle, "SELECT COALESCE(MAX(\"ID\"), 0) FROM \"Report\"");
-            if (highest.step())
-                held = highest.intAt(0);
-        }
-        if (fileLength / ShortestLine >= std::max(mergeIndexThreshold, held)) {
-            SqliteStatement::exec(handle, "DROP INDEX IF EXISTS \"Key\"");
-            // Rows that only go to the end of the table need no large page
-            // cache; a small one is reused instead of growing page by page.
-            SqliteStatement::exec(handle, "PRAGMA cache_size = -4096");
-        }
+        SqliteStatement::exec(handle, "DROP INDEX IF EXISTS \"Key\"");
+        // Rows that only go to the end of the table need no large page
+        // cache; a small one is reused instead of growing page by page.
+        SqliteStatement::exec(handle, "PRAGMA cache_size = -4096");
     }
 
     const QDateTime startTime = QDateTime::currentDateTime();
