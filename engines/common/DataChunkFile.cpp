@@ -15,7 +15,7 @@ namespace EngineInputs {
 
 namespace {
 
-constexpr std::size_t kDefaultChunkSize = std::size_t(1) << 21;
+constexpr std::size_t kDefaultChunkSize = std::size_t(1) << 19;
 constexpr std::size_t kLineTailStep = std::size_t(1) << 16; // read beyond a chunk in these
 
 std::string failure(const char* what, const std::string& path)
@@ -92,6 +92,9 @@ std::string_view DataChunkFile::chunkText(std::size_t chunk, std::string& buffer
     const std::size_t high = std::min(m_size, low + m_chunkSize);
     // From the byte before the chunk: whether a line begins at its first byte.
     const std::size_t from = low == 0 ? 0 : low - 1;
+    // Room for the chunk and a line's tail beyond it, so that the buffer does not grow
+    // (a copy into fresh pages) when a line runs past the chunk's end.
+    buffer.reserve(high - from + kLineTailStep);
     std::size_t used = 0;
     readAt(from, high, buffer, used);
     const std::string_view read(buffer.data(), used);

@@ -14,6 +14,7 @@
 
 #include "DataRecordReader.h"
 #include "OrderedParallel.h"
+#include "ReusePool.h"
 
 #include <cstddef>
 #include <cstring>
@@ -24,7 +25,8 @@ namespace EngineInputs {
 
 class DataChunkFile {
 public:
-    // The chunk size a run uses: 2 MiB, or the value of the environment variable
+    // The chunk size a run uses: 512 KiB (each thread reads its chunk into a buffer of its
+    // own: small chunks keep the fresh pages few), or the value of the environment variable
     // VIGITRAX_ENGINE_CHUNK_BYTES when it is a positive number (tests cut small files at
     // awkward places with it).
     static std::size_t defaultChunkSize();
@@ -76,24 +78,27 @@ template <typename Line> void forEachLine(std::string_view text, Line&& line)
     }
 }
 
-// Reads data.in (`path`) chunk by chunk on all cores. For each chunk, a fresh Chunk gets
+// Reads data.in (`path`) chunk by chunk on all cores. For each chunk, a Chunk (new, or
+// one consumed earlier and then emptied with clear(), so that its room serves again) gets
 // reserve(DataChunkFile::usualRecordBound(bytes of the chunk)), then read(record, chunk)
 // for each of its records in order (on any thread; the record's views are valid during
 // the call only); then consume(chunk) is called on the calling thread, chunk after chunk
-// in file order. An exception thrown by the reading of a record or by read() reaches the
-// caller after the chunks before it were consumed.
+// in file order; consume may move the chunk's lists away. An exception thrown by the reading of a
+// record or by read() reaches the caller after the chunks before it were consumed.
 template <typename Chunk, typename Read, typename Consume>
 void readDataInChunks(const std::string& path, DataRecordReader::Dates dates, Read read,
     Consume consume, std::size_t chunkSize = DataChunkFile::defaultChunkSize())
 {
     const DataChunkFile file(path, chunkSize);
+    ReusePool<Chunk> consumed;
     OrderedParallel::runInOrder(
         file.chunkCount(),
         [&](std::size_t i) {
             thread_local std::string buffer;
             DataRecordReader reader(dates);
             DataRecord record;
-            Chunk chunk;
+            Chunk chunk = consumed.take();
+            chunk.clear();
             const std::string_view text = file.chunkText(i, buffer);
             chunk.reserve(DataChunkFile::usualRecordBound(text.size()));
             forEachLine(text, [&](std::string_view line) {
@@ -102,7 +107,10 @@ void readDataInChunks(const std::string& path, DataRecordReader::Dates dates, Re
             });
             return chunk;
         },
-        [&](std::size_t, Chunk& chunk) { consume(chunk); });
+        [&](std::size_t, Chunk& chunk) {
+            consume(chunk);
+            consumed.give(std::move(chunk));
+        });
 }
 
 } // namespace EngineInputs

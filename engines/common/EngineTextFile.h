@@ -69,6 +69,13 @@ public:
     void writeText(std::string_view text);
     // The lines a memory writer holds, which it then forgets.
     std::string take();
+    // A memory writer writes on into `room`, emptied but keeping its capacity (the text
+    // of an earlier block, handed back for reuse); what it held is dropped.
+    void reuse(std::string room)
+    {
+        m_buffer = std::move(room);
+        m_buffer.clear();
+    }
     // Room for `bytes` of text, so that a memory writer of a known size grows once.
     void reserve(std::size_t bytes) { m_buffer.reserve(bytes); }
 

@@ -66,6 +66,11 @@ void run(const std::string& folder)
                 background.reserve(records);
                 comparators.reserve(records);
             }
+            void clear()
+            {
+                background.clear();
+                comparators.clear();
+            }
         };
         const std::size_t comparatorCount = std::size_t(data.comparators.size());
         readDataInChunks<InterChunk>(

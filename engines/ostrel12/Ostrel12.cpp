@@ -9,6 +9,7 @@
 #include "InterGraphs.h"
 #include "LimitsFile.h"
 #include "OrderedParallel.h"
+#include "ReusePool.h"
 
 namespace Ostrel12 {
 
@@ -41,6 +42,11 @@ void run(const std::string& folder)
             {
                 pairs.reserve(records);
                 points.reserve(records);
+            }
+            void clear()
+            {
+                pairs.clear();
+                points.clear();
             }
         };
         readDataInChunks<GraphChunk>(
@@ -106,6 +112,7 @@ void run(const std::string& folder)
     // all cores and written in pair order.
     constexpr std::size_t kPairsPerBlock = 256;
     const std::size_t blockCount = (pairCount + kPairsPerBlock - 1) / kPairsPerBlock;
+    ReusePool<std::string> written; // the texts of blocks written, whose room serves again
     OrderedParallel::runInOrder(
         blockCount,
         [&](std::size_t block) {
@@ -113,6 +120,7 @@ void run(const std::string& folder)
             // saves growing the text many times over.
             thread_local std::size_t lastPlot = 0;
             EngineTextWriter blockPlot;
+            blockPlot.reuse(written.take());
             blockPlot.reserve(lastPlot + lastPlot / 4);
             std::vector<ReportPoint> points;
             const std::size_t end = std::min(pairCount, (block + 1) * kPairsPerBlock);
@@ -128,7 +136,10 @@ void run(const std::string& folder)
             lastPlot = made.size();
             return made;
         },
-        [&](std::size_t, std::string& made) { plot.writeText(made); });
+        [&](std::size_t, std::string& made) {
+            plot.writeText(made);
+            written.give(std::move(made));
+        });
     plot.close();
 }
 

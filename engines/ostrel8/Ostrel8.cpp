@@ -8,6 +8,7 @@
 #include "FixedColumns.h"
 #include "IntraAnalysis.h"
 #include "OrderedParallel.h"
+#include "ReusePool.h"
 #include "TableFileWriter.h"
 
 #include <algorithm>
@@ -23,8 +24,7 @@ using FixedColumns::FieldValue;
 using FixedColumns::RecordLayout;
 
 // A kept report as compactly as its pair's series is rebuilt from it: a large
-// data.in holds tens of millions of them. Room for as many as data.in can hold is
-// reserved up front, so the list never moves; the room left unused is never touched.
+// data.in holds tens of millions of them.
 struct KeptReport {
     double aes;
     long long atRisk;
@@ -83,8 +83,10 @@ void run(const std::string& folder)
     const std::size_t aeCount = std::size_t(adverseEvents.size());
     const std::size_t drugCount = std::size_t(drugs.size());
     std::vector<long long> pairCounts(aeCount * drugCount, 0);
-    std::vector<KeptReport> kept; // in data.in order
-    kept.reserve(DataChunkFile::usualRecordBound(folder + kDataFile));
+    // The reports kept, in data.in order, in the lists the chunks were sifted into (no
+    // copy into one list: the pages of a fresh one cost more than the copy itself).
+    std::vector<std::vector<KeptReport>> keptParts;
+    std::vector<std::size_t> partStart {0}; // index of each part's first report; then the total
     {
         // Records are read and sifted on all cores, a chunk of data.in at a time, and
         // kept in file order.
@@ -95,6 +97,11 @@ void run(const std::string& folder)
             {
                 reports.reserve(records);
                 pairs.reserve(records);
+            }
+            void clear()
+            {
+                reports.clear();
+                pairs.clear();
             }
         };
         readDataInChunks<KeptChunk>(
@@ -116,11 +123,15 @@ void run(const std::string& folder)
                 chunk.pairs.push_back(std::size_t(ae - 1) * drugCount + std::size_t(drug - 1));
             },
             [&](KeptChunk& chunk) {
-                kept.insert(kept.end(), chunk.reports.begin(), chunk.reports.end());
                 for (const std::size_t pair : chunk.pairs)
                     ++pairCounts[pair];
+                if (chunk.reports.empty())
+                    return;
+                partStart.push_back(partStart.back() + chunk.reports.size());
+                keptParts.push_back(std::move(chunk.reports));
             });
     }
+    const std::size_t keptCount = partStart.back();
 
     EngineTextWriter plot(folder + "intra.plt");
     EngineTextWriter table(folder + "intra.tbl");
@@ -136,7 +147,7 @@ void run(const std::string& folder)
         const std::size_t ae = aeMajor ? pair / innerCount : pair % innerCount;
         const std::size_t drug = aeMajor ? pair % innerCount : pair / innerCount;
         firstReport[pair + 1] = std::min(
-            kept.size(), firstReport[pair] + std::size_t(pairCounts[ae * drugCount + drug]));
+            keptCount, firstReport[pair] + std::size_t(pairCounts[ae * drugCount + drug]));
     }
     if (innerCount == 0)
         for (std::size_t outer = 1; outer < outerCount; ++outer)
@@ -150,14 +161,18 @@ void run(const std::string& folder)
         std::string plot;
     };
     const std::size_t blockCount = (pairCount + kPairsPerBlock - 1) / kPairsPerBlock;
+    ReusePool<Block> written; // the texts of blocks written, whose room serves again
     OrderedParallel::runInOrder(
         blockCount,
         [&](std::size_t block) {
             // A block is about as long as the last one this thread made: room for that
             // saves growing the text many times over.
             thread_local std::size_t lastTable = 0, lastPlot = 0;
+            Block room = written.take();
             EngineTextWriter blockTable;
             EngineTextWriter blockPlot;
+            blockTable.reuse(std::move(room.table));
+            blockPlot.reuse(std::move(room.plot));
             blockTable.reserve(lastTable + lastTable / 4);
             blockPlot.reserve(lastPlot + lastPlot / 4);
             std::vector<SeriesPoint> points;
@@ -171,8 +186,15 @@ void run(const std::string& folder)
                 const std::size_t drug = aeMajor ? inner : outer;
                 const DrugWindow* w = windows.find(int(drug + 1), int(ae + 1));
                 points.clear();
-                for (std::size_t i = firstReport[pair]; i < firstReport[pair + 1]; ++i) {
-                    const KeptReport& k = kept[i];
+                const std::size_t first = firstReport[pair];
+                std::size_t part
+                    = std::size_t(std::upper_bound(partStart.begin(), partStart.end(), first)
+                        - partStart.begin());
+                part = part > 0 ? part - 1 : 0;
+                for (std::size_t i = first; i < firstReport[pair + 1]; ++i) {
+                    while (i >= partStart[part + 1])
+                        ++part;
+                    const KeptReport& k = keptParts[part][i - partStart[part]];
                     SeriesPoint p;
                     p.year = k.year;
                     p.month = k.month;
@@ -197,6 +219,7 @@ void run(const std::string& folder)
         [&](std::size_t, Block& made) {
             table.writeText(made.table);
             plot.writeText(made.plot);
+            written.give(std::move(made));
         });
     table.writeLine(TableFileWriter::kTableEnd);
     plot.close();
