@@ -1,6 +1,7 @@
 // Ostrel12: the run of the inter-drug graphs engine: read, then one block per pair.
 #include "Ostrel12.h"
 
+#include "ChunkedList.h"
 #include "DataChunkFile.h"
 #include "EngineInputs.h"
 #include "EngineRunFrame.h"
@@ -28,10 +29,7 @@ void run(const std::string& folder)
     const std::size_t aeCount = std::size_t(adverseEvents.size());
     const std::size_t comparatorCount = std::size_t(comparators.size());
     std::vector<long long> reportCounts(aeCount * comparatorCount, 0);
-    // Room for as many reports as data.in can hold, so the list never moves; the room
-    // left unused is never touched.
-    std::vector<ReportPoint> reports; // in data.in order
-    reports.reserve(DataChunkFile::usualRecordBound(folder + kDataFile));
+    ChunkedList<ReportPoint> reports; // in data.in order
     {
         // Records are read, sifted and dated on all cores, a chunk of data.in at a time,
         // and kept in file order.
@@ -73,7 +71,7 @@ void run(const std::string& folder)
             [&](GraphChunk& chunk) {
                 for (const std::size_t pair : chunk.pairs)
                     ++reportCounts[pair];
-                reports.insert(reports.end(), chunk.points.begin(), chunk.points.end());
+                reports.append(std::move(chunk.points));
             });
     }
 
@@ -127,8 +125,9 @@ void run(const std::string& folder)
             for (std::size_t linear = block * kPairsPerBlock; linear < end; ++linear) {
                 const auto [ae, j] = pairOf(linear);
                 const std::size_t pair = ae * comparatorCount + j;
-                points.assign(reports.begin() + std::ptrdiff_t(firstReport[linear]),
-                    reports.begin() + std::ptrdiff_t(firstReport[linear + 1]));
+                points.clear();
+                reports.forEach(firstReport[linear], firstReport[linear + 1],
+                    [&](const ReportPoint& p) { points.push_back(p); });
                 WriteInterPlotBlock(blockPlot, points, comparators.names[j],
                     adverseEvents.names[ae], limits[pair], periods[ae]);
             }

@@ -1,6 +1,7 @@
 // Ostrel8: the run of the intra-drug engine: read, keep reports, pair loop.
 #include "Ostrel8.h"
 
+#include "ChunkedList.h"
 #include "DataChunkFile.h"
 #include "EngineInputs.h"
 #include "EngineRunFrame.h"
@@ -83,10 +84,7 @@ void run(const std::string& folder)
     const std::size_t aeCount = std::size_t(adverseEvents.size());
     const std::size_t drugCount = std::size_t(drugs.size());
     std::vector<long long> pairCounts(aeCount * drugCount, 0);
-    // The reports kept, in data.in order, in the lists the chunks were sifted into (no
-    // copy into one list: the pages of a fresh one cost more than the copy itself).
-    std::vector<std::vector<KeptReport>> keptParts;
-    std::vector<std::size_t> partStart {0}; // index of each part's first report; then the total
+    ChunkedList<KeptReport> kept; // in data.in order
     {
         // Records are read and sifted on all cores, a chunk of data.in at a time, and
         // kept in file order.
@@ -125,13 +123,10 @@ void run(const std::string& folder)
             [&](KeptChunk& chunk) {
                 for (const std::size_t pair : chunk.pairs)
                     ++pairCounts[pair];
-                if (chunk.reports.empty())
-                    return;
-                partStart.push_back(partStart.back() + chunk.reports.size());
-                keptParts.push_back(std::move(chunk.reports));
+                kept.append(std::move(chunk.reports));
             });
     }
-    const std::size_t keptCount = partStart.back();
+    const std::size_t keptCount = kept.size();
 
     EngineTextWriter plot(folder + "intra.plt");
     EngineTextWriter table(folder + "intra.tbl");
@@ -186,15 +181,7 @@ void run(const std::string& folder)
                 const std::size_t drug = aeMajor ? inner : outer;
                 const DrugWindow* w = windows.find(int(drug + 1), int(ae + 1));
                 points.clear();
-                const std::size_t first = firstReport[pair];
-                std::size_t part
-                    = std::size_t(std::upper_bound(partStart.begin(), partStart.end(), first)
-                        - partStart.begin());
-                part = part > 0 ? part - 1 : 0;
-                for (std::size_t i = first; i < firstReport[pair + 1]; ++i) {
-                    while (i >= partStart[part + 1])
-                        ++part;
-                    const KeptReport& k = keptParts[part][i - partStart[part]];
+                kept.forEach(firstReport[pair], firstReport[pair + 1], [&](const KeptReport& k) {
                     SeriesPoint p;
                     p.year = k.year;
                     p.month = k.month;
@@ -202,7 +189,7 @@ void run(const std::string& folder)
                     p.aes = k.aes;
                     p.atRisk = k.atRisk;
                     points.push_back(p);
-                }
+                });
                 PairSeries series = buildSeries(std::move(points), w);
                 PairResult result = WriteIntraTableRow(blockTable, adverseEvents.names[ae],
                     drugs.names[drug], series, options, trendTable);
