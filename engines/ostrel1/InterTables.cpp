@@ -134,9 +134,8 @@ int BackgroundGroupCount(const InterData& data, bool adverseEventMajor)
     return adverseEventMajor ? data.adverseEvents.size() : data.background.size();
 }
 
-std::string BackgroundGroup(const InterData& data, bool adverseEventMajor, int group)
+void BackgroundGroup(std::string& out, const InterData& data, bool adverseEventMajor, int group)
 {
-    std::string out;
     if (group > 0)
         separator(out);
     const int aeCount = data.adverseEvents.size();
@@ -150,7 +149,7 @@ std::string BackgroundGroup(const InterData& data, bool adverseEventMajor, int g
                 separator(out);
             backgroundRow(out, data, group, records[r]);
         }
-        return out;
+        return;
     }
     const std::vector<int>& classes = data.sameNameAs;
     const int wanted = classes[std::size_t(group)];
@@ -161,7 +160,6 @@ std::string BackgroundGroup(const InterData& data, bool adverseEventMajor, int g
             if (classes[std::size_t(r.drug - 1)] == wanted)
                 backgroundRow(out, data, i, r);
     }
-    return out;
 }
 
 int ComparisonGroupCount(const InterData& data, bool adverseEventMajor)
@@ -169,7 +167,7 @@ int ComparisonGroupCount(const InterData& data, bool adverseEventMajor)
     return adverseEventMajor ? data.adverseEvents.size() : data.comparators.size();
 }
 
-std::string ComparisonGroup(const InterData& data, bool adverseEventMajor, int group)
+void ComparisonGroup(std::string& out, const InterData& data, bool adverseEventMajor, int group)
 {
     static const RecordLayout compared(
         "(A64,' & ',A32,2(' & ',I8),3(' & ',F10.3),2(' & ',I8),' & ',F10.3,' & ',A3)");
@@ -178,7 +176,6 @@ std::string ComparisonGroup(const InterData& data, bool adverseEventMajor, int g
     static const RecordLayout belowMinimum(
         "(A64,' & ',A32,2(' & ',I8),3(' & ',10X),2(' & ',I8),' & ',A10,' & ',A3)");
     const int innerCount = adverseEventMajor ? data.comparators.size() : data.adverseEvents.size();
-    std::string out;
     if (group > 0)
         separator(out);
     for (int inner = 0; inner < innerCount; ++inner) {
@@ -210,12 +207,10 @@ std::string ComparisonGroup(const InterData& data, bool adverseEventMajor, int g
         }
         rowEnd(out);
     }
-    return out;
 }
 
-std::string LimitsGroup(const InterData& data, int i)
+void LimitsGroup(std::string& out, const InterData& data, int i)
 {
-    std::string out;
     for (int j = 0; j < data.comparators.size(); ++j) {
         const PairTotals& p = data.pair(i, j);
         if (data.compared(i) && p.atRisk > 0) {
@@ -227,7 +222,6 @@ std::string LimitsGroup(const InterData& data, int i)
         }
         out.append("\r\n");
     }
-    return out;
 }
 
 } // namespace InterTables

@@ -99,16 +99,17 @@ std::vector<int> SameNameClasses(const EngineInputs::CodeNameList& background);
 
 // The first table (background reports): one group per adverse event (adverse-event major)
 // or per background drug; a drug group has a sub-group per adverse event, and lists the
-// reports of every background drug of the same name.
+// reports of every background drug of the same name. Each group's text is appended to
+// `out`, as are those below.
 int BackgroundGroupCount(const InterData& data, bool adverseEventMajor);
-std::string BackgroundGroup(const InterData& data, bool adverseEventMajor, int group);
+void BackgroundGroup(std::string& out, const InterData& data, bool adverseEventMajor, int group);
 
 // The second table (comparison): one group per adverse event or per comparator.
 int ComparisonGroupCount(const InterData& data, bool adverseEventMajor);
-std::string ComparisonGroup(const InterData& data, bool adverseEventMajor, int group);
+void ComparisonGroup(std::string& out, const InterData& data, bool adverseEventMajor, int group);
 
 // The records of limits.in of one adverse event (0-based), comparators in order; limits.in
 // holds the adverse events in order, whatever the sort order, with no separators.
-std::string LimitsGroup(const InterData& data, int adverseEvent);
+void LimitsGroup(std::string& out, const InterData& data, int adverseEvent);
 
 } // namespace InterTables

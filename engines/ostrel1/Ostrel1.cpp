@@ -1,6 +1,7 @@
 // Ostrel1: the run of the inter-drug tables engine: read, count, compare, write.
 #include "Ostrel1.h"
 
+#include "ChunkedList.h"
 #include "DataChunkFile.h"
 #include "EngineInputs.h"
 #include "EngineRunFrame.h"
@@ -8,6 +9,7 @@
 #include "FixedColumns.h"
 #include "InterTables.h"
 #include "OrderedParallel.h"
+#include "ReusePool.h"
 #include "TableFileWriter.h"
 
 #include <algorithm>
@@ -72,6 +74,30 @@ void run(const std::string& folder)
                 comparators.clear();
             }
         };
+        ChunkedList<Background> kept; // the background records in window, in data.in order
+        // Each adverse event's background records and totals, in file order, are made
+        // from the records kept, a range of adverse events per thread: the records'
+        // fresh pages are touched on all cores.
+        const auto gather = [&](std::size_t part, std::size_t parts) {
+            const std::size_t low = aeCount * part / parts;
+            const std::size_t high = aeCount * (part + 1) / parts;
+            std::vector<std::size_t> counts(high - low, 0);
+            kept.forEach(0, kept.size(), [&](const Background& in) {
+                if (in.adverseEvent >= low && in.adverseEvent < high)
+                    ++counts[in.adverseEvent - low];
+            });
+            for (std::size_t ae = low; ae < high; ++ae)
+                data.backgrounds[ae].records.reserve(counts[ae - low]);
+            kept.forEach(0, kept.size(), [&](const Background& in) {
+                if (in.adverseEvent < low || in.adverseEvent >= high)
+                    return;
+                BackgroundTotals& b = data.backgrounds[in.adverseEvent];
+                b.records.push_back(in.record);
+                b.atRisk = addTruncated(b.atRisk, in.record.atRisk);
+                b.aes += in.record.aes;
+            });
+            return 0;
+        };
         const std::size_t comparatorCount = std::size_t(data.comparators.size());
         readDataInChunks<InterChunk>(
             folder + kDataFile, DataRecordReader::Dates::AsTexts,
@@ -106,43 +132,52 @@ void run(const std::string& folder)
                         report.aes, report.atRisk});
             },
             [&](InterChunk& chunk) {
-                for (const Background& in : chunk.background) {
-                    BackgroundTotals& b = data.backgrounds[in.adverseEvent];
-                    b.records.push_back(in.record);
-                    b.atRisk = addTruncated(b.atRisk, in.record.atRisk);
-                    b.aes += in.record.aes;
-                }
+                kept.append(std::move(chunk.background));
                 for (const Comparator& in : chunk.comparators) {
                     PairTotals& p = data.pairs[in.pair];
                     p.atRisk = addTruncated(p.atRisk, in.atRisk);
                     p.aes = addTruncated(p.aes, in.aes);
                 }
             });
+        const std::size_t parts = std::min<std::size_t>(aeCount, OrderedParallel::threadCount());
+        OrderedParallel::runInOrder(
+            parts, [&](std::size_t part) { return gather(part, parts); }, [](std::size_t, int) {});
     }
 
     // Each group of rows depends on the totals alone: groups are made on all cores and
     // written in order.
     const bool aeMajor = options.adverseEventMajor();
     EngineTextWriter table(folder + "inter.tbl");
+    ReusePool<std::string> written; // the texts of groups written, whose room serves again
     const auto writeGroups = [&](EngineTextWriter& out, int count, const auto& group) {
         OrderedParallel::runInOrder(
-            std::size_t(std::max(count, 0)), [&](std::size_t g) { return group(int(g)); },
-            [&](std::size_t, const std::string& text) { out.writeText(text); });
+            std::size_t(std::max(count, 0)),
+            [&](std::size_t g) {
+                std::string text = written.take();
+                text.clear();
+                group(text, int(g));
+                return text;
+            },
+            [&](std::size_t, std::string& text) {
+                out.writeText(text);
+                written.give(std::move(text));
+            });
     };
     FormatNameCells(data);
     TableFileWriter::writeTableFrame(table, "tex91.inf", "end91.inf");
     writeGroups(table, BackgroundGroupCount(data, aeMajor),
-        [&](int g) { return BackgroundGroup(data, aeMajor, g); });
+        [&](std::string& text, int g) { BackgroundGroup(text, data, aeMajor, g); });
     table.writeLine(TableFileWriter::kTableEnd);
 
     ComputeLimits(data);
     TableFileWriter::writeTableFrame(table, "tex95.inf", "end95.inf");
     writeGroups(table, ComparisonGroupCount(data, aeMajor),
-        [&](int g) { return ComparisonGroup(data, aeMajor, g); });
+        [&](std::string& text, int g) { ComparisonGroup(text, data, aeMajor, g); });
     table.writeLine(TableFileWriter::kTableEnd);
 
     EngineTextWriter limits(folder + "limits.in");
-    writeGroups(limits, data.adverseEvents.size(), [&](int ae) { return LimitsGroup(data, ae); });
+    writeGroups(limits, data.adverseEvents.size(),
+        [&](std::string& text, int ae) { LimitsGroup(text, data, ae); });
     limits.close();
     table.close();
 }
