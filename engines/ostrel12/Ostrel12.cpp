@@ -12,6 +12,10 @@
 #include "OrderedParallel.h"
 #include "ReusePool.h"
 
+#include <algorithm>
+#include <exception>
+#include <iterator>
+
 namespace Ostrel12 {
 
 using namespace InterGraphs;
@@ -75,11 +79,43 @@ void run(const std::string& folder)
             });
     }
 
-    std::vector<LimitsFile::LimitsRecord> limits(aeCount * comparatorCount);
+    // limits.in is read in chunks on all cores too. Only the records wanted are used, as
+    // a reading line by line would: a fault in a line past them stops nothing, and a file
+    // too short ends the run as its reading would.
+    const std::size_t limitsWanted = aeCount * comparatorCount;
+    std::vector<LimitsFile::LimitsRecord> limits;
+    limits.reserve(limitsWanted);
     {
-        EngineTextReader reader = EngineTextReader::openWorking(folder + "limits.in");
-        for (LimitsFile::LimitsRecord& record : limits)
-            record = LimitsFile::readLimitsRecord(reader.nextLine("a limits record"));
+        const std::string path = folder + "limits.in";
+        struct LimitsChunk {
+            std::vector<LimitsFile::LimitsRecord> records;
+            std::exception_ptr failure; // met at the line after the records
+        };
+        const DataChunkFile file(path, DataChunkFile::defaultChunkSize());
+        OrderedParallel::runInOrder(
+            file.chunkCount(),
+            [&](std::size_t i) {
+                thread_local std::string buffer;
+                LimitsChunk chunk;
+                try {
+                    forEachLine(file.chunkText(i, buffer), [&](std::string_view line) {
+                        chunk.records.push_back(LimitsFile::readLimitsRecord(line));
+                    });
+                } catch (...) {
+                    chunk.failure = std::current_exception();
+                }
+                return chunk;
+            },
+            [&](std::size_t, LimitsChunk& chunk) {
+                const std::size_t wanted = limitsWanted - limits.size();
+                const std::size_t used = std::min(wanted, chunk.records.size());
+                std::move(chunk.records.begin(), chunk.records.begin() + std::ptrdiff_t(used),
+                    std::back_inserter(limits));
+                if (chunk.failure && used < wanted)
+                    std::rethrow_exception(chunk.failure);
+            });
+        if (limits.size() < limitsWanted)
+            throw EngineRunError("end of " + path + " where a limits record was expected");
     }
 
     EngineTextWriter plot(folder + "inter.plt");

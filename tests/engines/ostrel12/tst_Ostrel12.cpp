@@ -325,6 +325,38 @@ private slots:
         QVERIFY(!QFile::exists(m_work.file("inter.plt")));
     }
 
+    void limitsReadInChunks_data()
+    {
+        QTest::addColumn<QByteArray>("limits");
+        QTest::addColumn<bool>("plotted");
+        const QByteArray fault
+            = "   1   2            twenty             20.0000 POISSON         0\r\n";
+        QTest::newRow("a fault past the records used") << kLimits + fault << true;
+        QTest::newRow("a fault in a record used")
+            << QByteArray(kLimits).replace(kLimits.indexOf("   1   2"), fault.size(), fault)
+            << false;
+        QTest::newRow("too few records") << kLimits.left(kLimits.lastIndexOf("   2   2")) << false;
+    }
+
+    // limits.in is read in chunks on several threads, yet only the records used count: a
+    // fault past them stops nothing, and a fault among them or a missing record ends the
+    // run, with one thread or many.
+    void limitsReadInChunks()
+    {
+        QFETCH(QByteArray, limits);
+        QFETCH(bool, plotted);
+        prepare(0, kWindows, comparatorReports(), limits);
+        const auto run = [&] { return runEngine("Ostrel12", "runOstrel12", m_work.folder()); };
+        const QList<QByteArray> single
+            = outputsWithThreads("1", {"inter.plt"}, run, m_work.folder());
+        QCOMPARE(single.size(), 1);
+        QCOMPARE(single[0] != "<missing>", plotted);
+        for (const auto& [threads, chunkBytes] : kThreadedRuns)
+            QVERIFY2(outputsWithThreads(threads, {"inter.plt"}, run, m_work.folder(), chunkBytes)
+                    == single,
+                chunkBytes ? chunkBytes : threads);
+    }
+
     void noComparators()
     {
         prepare(0, kWindows, comparatorReports(), QByteArray());
