@@ -5,6 +5,7 @@
 #include "BlockLineReader.h"
 #include "File.h"
 #include "FileUtils.h"
+#include "OrderedParallel.h"
 #include "Prompt.h"
 #include "StringUtils.h"
 
@@ -15,6 +16,8 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <future>
 
 namespace Fixups {
 
@@ -98,16 +101,23 @@ double ReadNumber(QByteArrayView text, bool& ok)
     return ok ? StringUtils::ToDouble(value) : 0;
 }
 
-// The rewritten text, handed to the work file in large blocks. It lives in
-// one buffer that is reused from block to block (never given back and taken
-// again), and each line is one copy of its bytes.
+// The rewritten text of one chunk of records. It lives in one buffer grown
+// as needed, and each line is one copy of its bytes.
 class PlotWriter {
 public:
-    explicit PlotWriter(QFile& out) : out(out) { buffer.resize(2 * BlockLineReader::BlockSize); }
+    explicit PlotWriter(qsizetype capacity) { buffer.resize(std::max<qsizetype>(capacity, 64)); }
 
     qsizetype Size() const { return used; }
     // Drops what was written from offset on (a record that could not be read).
     void Truncate(qsizetype offset) { used = offset; }
+
+    // The text written, handed over.
+    QByteArray Take()
+    {
+        buffer.resize(used);
+        used = 0;
+        return std::move(buffer);
+    }
 
     // Room for n more bytes at the end, to be filled by the caller.
     char* Grow(qsizetype n)
@@ -193,56 +203,43 @@ public:
         std::memcpy(buffer.data() + offset, text.data(), size_t(text.size()));
     }
 
-    // Hands a full block to the file; false when the file did not take it.
-    bool FlushIfFull() { return used < BlockLineReader::BlockSize || Flush(); }
-
-    bool Flush()
-    {
-        const bool written = out.write(buffer.constData(), used) == used;
-        used = 0;
-        return written;
-    }
-
 private:
-    QFile& out;
-    QByteArray buffer;  // bytes [0, used) not yet handed to the file
+    QByteArray buffer;  // bytes [0, used) written
     qsizetype used = 0; // bytes of the buffer in use
 };
 
-// The graph file, read in large blocks. A record is read from the bytes of
-// one block: when it runs past the block's end, the block is refilled (and
-// grown for a record longer than it) and the record read again. Lines are
-// cut as BlockLineReader cuts them; a line that ended with CR LF is written
-// back as the very bytes it came in, so a run of kept lines goes out as one
-// copy rather than line by line.
+// Records read from bytes of the graph file held in memory, [0, end) of
+// them. Lines are cut as BlockLineReader cuts them; a line that ended with
+// CR LF is written back as the very bytes it came in, so a run of kept lines
+// goes out as one copy rather than line by line. When the bytes stop inside
+// a record and the file has more (deviceEnd false), the record is left to be
+// read again once more bytes are in.
 class PlotReader {
 public:
-    explicit PlotReader(QFile& file) : file(file) { block.resize(4 * BlockLineReader::BlockSize); }
-
-    bool AtEnd()
+    PlotReader(const char* data, qsizetype begin, qsizetype end, bool deviceEnd, bool readFailed)
+        : data(data), begin(begin), end(end), deviceEnd(deviceEnd), readFailed(readFailed)
     {
-        while (begin == end) {
-            if (deviceEnd)
-                return true;
-            Refill();
-        }
-        return false;
     }
-    qint64 NextPosition() const { return offset + at + 1; }
+
+    bool AtEnd() const { return begin == end; }
+    // Where the next record starts.
+    qsizetype Begin() const { return begin; }
+    // The byte position (from 1) of the next read, counted from data.
+    qint64 NextPosition() const { return at + 1; }
 
     // Reads the next graph record and writes it rewritten: true when done,
-    // false when it ran past the block's end and is to be read again after
-    // Refill() (nothing of it written then).
+    // false when it ran past the bytes held (nothing of it written then).
     bool Record(PlotWriter& out);
-    // Keeps the unread rest of the block and reads more behind it.
-    void Refill();
+    // Reads past the next graph record, reading only its counts: true when
+    // done, false when it ran past the bytes held. It reads the same lines as
+    // Record() up to a count that is no number.
+    bool Skip();
 
 private:
     struct MoreNeeded { }; // the record runs past the bytes read so far
 
     QByteArrayView Line()
     {
-        const char* data = block.constData();
         const char* from = data + at;
         const char* const to = data + end;
         const char* stop = BlockLineReader::FindLineEnd(from, to);
@@ -264,7 +261,7 @@ private:
     // The line just read goes out as it is, with CR LF.
     void Keep(PlotWriter& out, QByteArrayView line)
     {
-        const char* next = block.constData() + at;
+        const char* next = data + at;
         if (lineCrLf && line.data() == keptTo) {
             keptTo = next;
             return;
@@ -292,6 +289,13 @@ private:
         const QByteArrayView line = Line();
         Keep(out, line);
         return Number(Trimmed(line));
+    }
+
+    // Lines passed over, as many as given.
+    void SkipLines(qint64 count)
+    {
+        for (qint64 i = 0; i < count; ++i)
+            Line();
     }
 
     static int Number(QByteArrayView text)
@@ -331,7 +335,6 @@ private:
         return code;
     }
 
-private:
     static constexpr int CountsWidth = 26; // two 12-column fields and CR LF
 
     // The series line of the added slot: no label.
@@ -342,12 +345,10 @@ private:
         return line;
     }
 
-    QFile& file;
-    QByteArray block;               // bytes of the file from offset on, [0, end) read
-    qint64 offset = 0;              // bytes of the file before the block
+    const char* data;               // the bytes held
     qsizetype begin = 0;            // where the record being read starts
     qsizetype at = 0;               // where the next line starts
-    qsizetype end = 0;              // bytes of the block read
+    qsizetype end = 0;              // bytes held
     bool deviceEnd = false;         // the file has no more bytes to give
     bool readFailed = false;        // and that because it could not be read
     bool lineCrLf = false;          // the line just read ended with CR LF
@@ -418,25 +419,142 @@ bool PlotReader::Record(PlotWriter& out)
     return true;
 }
 
-void PlotReader::Refill()
+bool PlotReader::Skip()
 {
-    // The record being read starts at begin: it and what follows stay.
-    const qsizetype rest = end - begin;
-    if (begin > 0)
-        std::memmove(block.data(), block.constData() + begin, size_t(rest));
-    offset += begin;
-    at -= begin;
-    begin = 0;
-    end = rest;
-    if (end == block.size())
-        block.resize(2 * block.size()); // a record longer than the block
-    const qint64 n = file.read(block.data() + end, block.size() - end);
-    if (n <= 0) {
-        deviceEnd = true;
-        readFailed = n < 0;
-        return;
+    at = begin;
+    try {
+        SkipLines(3);
+        SkipLines(Number(Trimmed(Line()))); // series lines
+        Line();                             // value-axis label
+        SkipLines(Number(Trimmed(Line())));
+        SkipLines(2 * qint64(Number(Trimmed(Line())))); // date labels
+        SkipLines(2 * qint64(Number(Trimmed(Line())))); // points
+        SkipLines(2 * qint64(Number(Trimmed(Line())))); // limit lines
+    } catch (const MoreNeeded&) {
+        return false;
     }
-    end += qsizetype(n);
+    begin = at;
+    return true;
+}
+
+// Whole records of the graph file, cut from it in order to be rewritten
+// apart from each other. The last chunk holds whatever is left after the
+// whole records, a record that cannot be read included.
+struct PlotChunk {
+    QByteArray bytes;        // the chunk's bytes are [0, size)
+    qsizetype size = 0;      //
+    qint64 offset = 0;       // the file position of bytes[0]
+    bool readFailed = false; // the file could not be read beyond the chunk
+};
+
+// The rewritten text of a chunk, and the byte position (from 1) of the read
+// that failed, 0 when every record was read.
+struct RewrittenChunk {
+    QByteArray bytes;
+    qint64 failedAt = 0;
+};
+
+RewrittenChunk Rewrite(const PlotChunk& chunk)
+{
+    // Every record in the chunk is whole, so the reader never asks for more.
+    PlotReader reader(chunk.bytes.constData(), 0, chunk.size, true, chunk.readFailed);
+    PlotWriter writer(chunk.size + chunk.size / 8);
+    RewrittenChunk result;
+    try {
+        while (!reader.AtEnd())
+            reader.Record(writer);
+    } catch (const ReadFailure&) {
+        result.failedAt = chunk.offset + reader.NextPosition();
+    }
+    result.bytes = writer.Take();
+    return result;
+}
+
+// Cuts the graph file into chunks of about chunkSize bytes (a record longer
+// than that makes its chunk longer), reading only the counts of each record.
+class PlotSplitter {
+public:
+    PlotSplitter(QFile& file, qsizetype chunkSize)
+        : file(file), chunkSize(std::max<qsizetype>(chunkSize, 1))
+    {
+    }
+
+    // The next chunk; false when the file has none left.
+    bool Next(PlotChunk& chunk);
+
+private:
+    // Reads more of the file behind the bytes held, growing the block when it is full.
+    void Fill()
+    {
+        if (end == block.size())
+            block.resize(std::max(chunkSize, 2 * block.size()));
+        const qint64 n = file.read(block.data() + end, block.size() - end);
+        if (n <= 0) {
+            deviceEnd = true;
+            readFailed = n < 0;
+            return;
+        }
+        end += qsizetype(n);
+    }
+
+    // Hands out block[0, size) as a chunk.
+    void HandOut(PlotChunk& chunk, qsizetype size)
+    {
+        chunk.bytes = block;
+        chunk.size = size;
+        chunk.offset = offset;
+        chunk.readFailed = readFailed;
+    }
+
+    QFile& file;
+    const qsizetype chunkSize;
+    QByteArray block;        // bytes of the file from offset on, [0, end) read
+    qint64 offset = 0;       // bytes of the file before the block
+    qsizetype scanned = 0;   // the whole records of the block end here
+    qsizetype end = 0;       //
+    bool deviceEnd = false;  // the file has no more bytes to give
+    bool readFailed = false; // and that because it could not be read
+    bool done = false;       // the last chunk was handed out
+};
+
+bool PlotSplitter::Next(PlotChunk& chunk)
+{
+    while (!done) {
+        PlotReader reader(block.constData(), scanned, end, deviceEnd, readFailed);
+        bool whole = true; // every record held was read to its end
+        try {
+            while (whole && !reader.AtEnd())
+                whole = reader.Skip();
+        } catch (const ReadFailure&) {
+            // The chunk's rewrite meets the same failure after the records before it.
+            done = true;
+            HandOut(chunk, end);
+            return true;
+        }
+        scanned = reader.Begin();
+        if (deviceEnd) {
+            done = true;
+            if (end == 0)
+                return false;
+            HandOut(chunk, end);
+            return true;
+        }
+        if (end < block.size() || scanned == 0) {
+            Fill();
+            continue;
+        }
+        // The block is full: its whole records go, the rest starts the next block.
+        HandOut(chunk, scanned);
+        const qsizetype rest = end - scanned;
+        QByteArray next(std::max(chunkSize, 2 * rest), Qt::Uninitialized);
+        std::memcpy(next.data(), block.constData() + scanned, size_t(rest));
+        block = std::move(next);
+        offset += scanned;
+        scanned = 0;
+        end = rest;
+        return true;
+    }
+    return false;
 }
 
 void ShowReadError(const QString& fileName, qint64 position)
@@ -484,7 +602,8 @@ void ShowRenameError(const QString& fileName, int errorNumber)
 
 } // namespace
 
-bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteArray& firstLine)
+bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteArray& firstLine,
+    qsizetype chunkSize)
 {
     const QDir folder(AppGlobals::UserDataFolder());
     const QString graphPath = folder.filePath(fileName);
@@ -493,41 +612,48 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteAr
 
     QFile in(graphPath);
     QFile out(workPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         ReportWriteFailure(workName, out.errorString(), writeFailure);
         return false;
     }
     qint64 failedAt = 0;
-    bool readFailed = false;
-    if (!in.open(QIODevice::ReadOnly)) {
-        readFailed = true;
+    bool writing = true;
+    if (!firstLine.isEmpty())
+        writing = out.write(firstLine + "\r\n") == firstLine.size() + 2;
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         failedAt = 1;
-    } else {
-        PlotReader reader(in);
-        PlotWriter writer(out);
-        if (!firstLine.isEmpty())
-            writer.Line(firstLine);
-        bool writing = true;
-        try {
-            while (writing && !reader.AtEnd()) {
-                if (!reader.Record(writer)) {
-                    reader.Refill();
-                    continue;
-                }
-                writing = writer.FlushIfFull();
+    } else if (writing) {
+        // Records are rewritten apart from each other, chunk by chunk on all
+        // cores, and written in their order. A failed read or write stops the
+        // run after the records before it are written; chunks already started
+        // finish and are dropped.
+        PlotSplitter splitter(in, chunkSize);
+        const std::size_t ahead = 2 * std::size_t(OrderedParallel::threadCount());
+        std::deque<std::future<RewrittenChunk>> pending;
+        bool reading = true;
+        const auto writeNext = [&] {
+            const RewrittenChunk done = pending.front().get();
+            pending.pop_front();
+            if (!writing || failedAt != 0)
+                return;
+            writing = out.write(done.bytes) == done.bytes.size();
+            failedAt = done.failedAt;
+        };
+        while (writing && failedAt == 0) {
+            PlotChunk chunk;
+            if (reading && pending.size() < ahead && (reading = splitter.Next(chunk))) {
+                pending.push_back(std::async(std::launch::async, Rewrite, std::move(chunk)));
+                continue;
             }
-        } catch (const ReadFailure&) {
-            readFailed = true;
-            failedAt = reader.NextPosition();
+            if (pending.empty())
+                break;
+            writeNext();
         }
-        // The records rewritten before a failure stay in the work file.
-        if (writing)
-            writer.Flush();
     }
     in.close();
     // A file that cannot be written whole (a full disk) is a write failure, not a read one:
     // the work file is of no use and goes.
-    const bool written = out.error() == QFileDevice::NoError && out.flush();
+    const bool written = writing && out.error() == QFileDevice::NoError && out.flush();
     const QString writeError = out.errorString();
     out.close();
     if (!written || out.error() != QFileDevice::NoError) {
@@ -535,7 +661,7 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteAr
         ReportWriteFailure(workName, writeError, writeFailure);
         return false;
     }
-    if (readFailed) {
+    if (failedAt != 0) {
         // The work file keeps what was rewritten before the failure.
         ShowReadError(fileName, failedAt);
         return false;

@@ -9,6 +9,7 @@
 // columns 17-28. Every other line keeps its text. Lines end with CR LF.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace Fixups {
@@ -31,7 +32,12 @@ namespace Fixups {
 // line: the result-file stamp, so that a run need not copy the whole graph
 // file once more to put it in front (every rewritten line ends in CR LF, as a
 // stamped file's lines do).
+//
+// Records are rewritten apart from each other: the file is cut at record
+// boundaries into chunks of about chunkSize bytes, rewritten on all cores and
+// written in their order, so the result is the same bytes for any chunk size.
+inline constexpr qsizetype DefaultChunkSize = qsizetype(4) << 20;
 bool FixupPlotFile(const QString& fileName, QString* writeFailure = nullptr,
-    const QByteArray& firstLine = QByteArray());
+    const QByteArray& firstLine = QByteArray(), qsizetype chunkSize = DefaultChunkSize);
 
 } // namespace Fixups

@@ -58,6 +58,8 @@ private slots:
     void rewritesSeriesLines();
     void refusesUnreadableRecords_data();
     void refusesUnreadableRecords();
+    void chunksGiveTheBytesOfOneChunk_data();
+    void chunksGiveTheBytesOfOneChunk();
     void removesLeftoverWorkFiles();
     void namesTheWorkFileOnAFullDisk();
 
@@ -228,6 +230,58 @@ void tst_Fixups::refusesUnreadableRecords()
                        "the problem recurs, \rcontact Arbelon Systems.")
             .arg(at + failingAt.size() + 1));
     QCOMPARE(prompts.shown[0].icon, Prompt::Icon::Exclamation);
+}
+
+void tst_Fixups::chunksGiveTheBytesOfOneChunk_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("chunkSize");
+
+    // Records of every size and line end, so that chunk edges fall inside
+    // records, inside CR LF pairs and on record boundaries; a chunk size of 1
+    // makes every record longer than its chunk.
+    const QByteArray engine = TestEnvironment::readFile(VIGITRAX_TEST_DATA "/engine.plt");
+    QVERIFY(!engine.isEmpty());
+    const QByteArrayList ends {"\r\n", "\n", "\r"};
+    QByteArray records;
+    for (int i = 0; i < 60; ++i) {
+        records += QByteArray(engine).replace("\r\n", ends[i % 3]);
+        records += Text(Record({"DETECT", "nd"}, QList<int>(2 * (i % 7), i % 11)));
+    }
+    const QByteArray bad = Text(Record({"DETECT"}, {1, 11}));
+    const QByteArray cases[][2] = {
+        {"many records", records},
+        {"no line end at the end", records + QByteArray(engine).chopped(2)},
+        {"unreadable record late", records + bad + records},
+        {"file ends inside a record", records + " 0\r\nTITLE\r\n"},
+    };
+    for (const auto& [name, input] : cases)
+        for (const int size : {1, 7, 100, 829, 4093})
+            QTest::addRow("%s, chunks of %d", name.constData(), size) << input << size;
+}
+
+void tst_Fixups::chunksGiveTheBytesOfOneChunk()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, chunkSize);
+
+    // The graph file, the work file and the messages of a rewrite.
+    const auto rewrite = [&](qsizetype size) {
+        QFile::remove(Path("plot.tmp"));
+        if (!TestEnvironment::writeFile(Path("inter.plt"), input))
+            return QByteArrayList {};
+        ScriptedPrompts prompts;
+        const bool done = Fixups::FixupPlotFile("inter.plt", nullptr, "1.0.0AS01", size);
+        QByteArrayList result {done ? "done" : "failed",
+            TestEnvironment::readFile(Path("inter.plt")),
+            TestEnvironment::readFile(Path("plot.tmp"))};
+        for (const auto& shown : prompts.shown)
+            result << (shown.title + shown.text).toUtf8();
+        return result;
+    };
+    const QByteArrayList oneChunk = rewrite(input.size() + 1);
+    QVERIFY(!oneChunk.isEmpty());
+    QCOMPARE(rewrite(chunkSize), oneChunk);
 }
 
 void tst_Fixups::removesLeftoverWorkFiles()
