@@ -14,10 +14,17 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
-#include <future>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Fixups {
 
@@ -105,7 +112,12 @@ double ReadNumber(QByteArrayView text, bool& ok)
 // as needed, and each line is one copy of its bytes.
 class PlotWriter {
 public:
-    explicit PlotWriter(qsizetype capacity) { buffer.resize(std::max<qsizetype>(capacity, 64)); }
+    // Writes into the buffer given (of an earlier chunk, so that its memory is
+    // reused rather than taken fresh), at least capacity bytes of it.
+    PlotWriter(QByteArray reused, qsizetype capacity) : buffer(std::move(reused))
+    {
+        buffer.resize(std::max({buffer.capacity(), capacity, qsizetype(64)}));
+    }
 
     qsizetype Size() const { return used; }
     // Drops what was written from offset on (a record that could not be read).
@@ -291,11 +303,57 @@ private:
         return Number(Trimmed(line));
     }
 
-    // Lines passed over, as many as given.
+    // Lines passed over, as many as given, leaving the reader where Line()
+    // would. Where every CR is followed by an LF the line ends are the LFs, and
+    // they are counted 64 bytes a step; anywhere else (a lone CR, the last
+    // bytes held) the lines are cut one by one.
     void SkipLines(qint64 count)
     {
-        for (qint64 i = 0; i < count; ++i)
+#ifdef __SSE2__
+        while (count > 0 && end - at > 64) {
+            const char* from = data + at;
+            quint64 lfs = 0, crs = 0;
+            for (int i = 0; i < 4; ++i) {
+                const __m128i bytes
+                    = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * i));
+                lfs |= quint64(
+                           unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))))
+                    << (16 * i);
+                crs |= quint64(
+                           unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))))
+                    << (16 * i);
+            }
+            // Bit i: an LF follows byte i (the byte after the 64 included).
+            const quint64 lfAfter = (lfs >> 1) | (from[64] == '\n' ? quint64(1) << 63 : 0);
+            if ((crs & ~lfAfter) != 0) {
+                Line();
+                --count;
+                continue;
+            }
+            const int found = BitCount(lfs);
+            if (found < count) {
+                count -= found;
+                at += 64;
+                continue;
+            }
+            for (qint64 i = 1; i < count; ++i)
+                lfs &= lfs - 1; // drops the lowest LF
+            at += __builtin_ctzll(lfs) + 1;
+            return;
+        }
+#endif
+        for (; count > 0; --count)
             Line();
+    }
+
+    // The bits set, counted in a few steps rather than by a library call (the
+    // build does not assume the processor's own count instruction).
+    static int BitCount(quint64 bits)
+    {
+        bits -= (bits >> 1) & 0x5555555555555555u;
+        bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+        bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+        return int((bits * 0x0101010101010101u) >> 56);
     }
 
     static int Number(QByteArrayView text)
@@ -454,12 +512,13 @@ struct RewrittenChunk {
     qint64 failedAt = 0;
 };
 
-RewrittenChunk Rewrite(const PlotChunk& chunk)
+// Rewrites the chunk into result, reusing its buffer.
+void Rewrite(const PlotChunk& chunk, RewrittenChunk& result)
 {
     // Every record in the chunk is whole, so the reader never asks for more.
     PlotReader reader(chunk.bytes.constData(), 0, chunk.size, true, chunk.readFailed);
-    PlotWriter writer(chunk.size + chunk.size / 8);
-    RewrittenChunk result;
+    PlotWriter writer(std::move(result.bytes), chunk.size + chunk.size / 8);
+    result.failedAt = 0;
     try {
         while (!reader.AtEnd())
             reader.Record(writer);
@@ -467,7 +526,6 @@ RewrittenChunk Rewrite(const PlotChunk& chunk)
         result.failedAt = chunk.offset + reader.NextPosition();
     }
     result.bytes = writer.Take();
-    return result;
 }
 
 // Cuts the graph file into chunks of about chunkSize bytes (a record longer
@@ -497,13 +555,22 @@ private:
         end += qsizetype(n);
     }
 
-    // Hands out block[0, size) as a chunk.
+    // Hands out block[0, size) as the chunk. The chunk's earlier buffer
+    // becomes the block, the rest of the bytes read at its start.
     void HandOut(PlotChunk& chunk, qsizetype size)
     {
-        chunk.bytes = block;
+        std::swap(chunk.bytes, block);
         chunk.size = size;
         chunk.offset = offset;
         chunk.readFailed = readFailed;
+        const qsizetype rest = end - size;
+        if (block.size() < std::max(chunkSize, 2 * rest))
+            block.resize(std::max(chunkSize, 2 * rest));
+        if (rest > 0)
+            std::memcpy(block.data(), chunk.bytes.constData() + size, size_t(rest));
+        offset += size;
+        scanned = 0;
+        end = rest;
     }
 
     QFile& file;
@@ -545,16 +612,102 @@ bool PlotSplitter::Next(PlotChunk& chunk)
         }
         // The block is full: its whole records go, the rest starts the next block.
         HandOut(chunk, scanned);
-        const qsizetype rest = end - scanned;
-        QByteArray next(std::max(chunkSize, 2 * rest), Qt::Uninitialized);
-        std::memcpy(next.data(), block.constData() + scanned, size_t(rest));
-        block = std::move(next);
-        offset += scanned;
-        scanned = 0;
-        end = rest;
         return true;
     }
     return false;
+}
+
+// Rewrites the graph file in into out chunk by chunk: the chunks are cut here,
+// rewritten on all cores and written here in their order. The byte position
+// (from 1) of a read that failed, else 0; writing turns false when out did not
+// take a chunk. Either stops the run once the chunks before it are written.
+// Each chunk in flight has a slot whose buffers are reused from chunk to chunk,
+// so the run takes its memory once, not a fresh (page-faulting) block a chunk.
+qint64 RewriteInOrder(QFile& in, QFile& out, qsizetype chunkSize, bool& writing)
+{
+    struct Slot {
+        PlotChunk chunk;
+        RewrittenChunk result;
+        std::exception_ptr failure;
+        bool done = false;
+    };
+    const unsigned threads = OrderedParallel::threadCount();
+    std::vector<Slot> inFlight(2 * std::size_t(threads));
+    std::mutex mutex;
+    std::condition_variable queued; // a chunk was handed out, or the run ends
+    std::condition_variable done;   // a chunk was rewritten
+    std::size_t cut = 0;            // chunks handed out
+    std::size_t taken = 0;          // chunks taken by a worker
+    bool stop = false;
+
+    const auto worker = [&] {
+        for (;;) {
+            std::unique_lock lock(mutex);
+            queued.wait(lock, [&] { return stop || taken < cut; });
+            if (stop)
+                return;
+            Slot& slot = inFlight[taken++ % inFlight.size()];
+            lock.unlock();
+            try {
+                Rewrite(slot.chunk, slot.result);
+            } catch (...) {
+                slot.failure = std::current_exception();
+            }
+            lock.lock();
+            slot.done = true;
+            done.notify_one();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+        pool.emplace_back(worker);
+    const auto finish = [&] {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        queued.notify_all();
+        for (std::thread& thread : pool)
+            thread.join();
+    };
+
+    PlotSplitter splitter(in, chunkSize);
+    std::size_t written = 0; // chunks written
+    bool reading = true;
+    qint64 failedAt = 0;
+    try {
+        while (writing && failedAt == 0) {
+            if (reading && cut - written < inFlight.size()) {
+                // The slot of the chunk written longest ago is free.
+                reading = splitter.Next(inFlight[cut % inFlight.size()].chunk);
+                if (reading) {
+                    std::lock_guard lock(mutex);
+                    ++cut;
+                    queued.notify_one();
+                }
+                continue;
+            }
+            if (written == cut)
+                break;
+            Slot& slot = inFlight[written % inFlight.size()];
+            {
+                std::unique_lock lock(mutex);
+                done.wait(lock, [&] { return slot.done; });
+                slot.done = false;
+            }
+            ++written;
+            if (slot.failure)
+                std::rethrow_exception(slot.failure);
+            const QByteArray& bytes = slot.result.bytes;
+            writing = out.write(bytes.constData(), bytes.size()) == bytes.size();
+            failedAt = slot.result.failedAt;
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return failedAt;
 }
 
 void ShowReadError(const QString& fileName, qint64 position)
@@ -623,32 +776,7 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteAr
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         failedAt = 1;
     } else if (writing) {
-        // Records are rewritten apart from each other, chunk by chunk on all
-        // cores, and written in their order. A failed read or write stops the
-        // run after the records before it are written; chunks already started
-        // finish and are dropped.
-        PlotSplitter splitter(in, chunkSize);
-        const std::size_t ahead = 2 * std::size_t(OrderedParallel::threadCount());
-        std::deque<std::future<RewrittenChunk>> pending;
-        bool reading = true;
-        const auto writeNext = [&] {
-            const RewrittenChunk done = pending.front().get();
-            pending.pop_front();
-            if (!writing || failedAt != 0)
-                return;
-            writing = out.write(done.bytes) == done.bytes.size();
-            failedAt = done.failedAt;
-        };
-        while (writing && failedAt == 0) {
-            PlotChunk chunk;
-            if (reading && pending.size() < ahead && (reading = splitter.Next(chunk))) {
-                pending.push_back(std::async(std::launch::async, Rewrite, std::move(chunk)));
-                continue;
-            }
-            if (pending.empty())
-                break;
-            writeNext();
-        }
+        failedAt = RewriteInOrder(in, out, chunkSize, writing);
     }
     in.close();
     // A file that cannot be written whole (a full disk) is a write failure, not a read one:

@@ -36,7 +36,7 @@ namespace Fixups {
 // Records are rewritten apart from each other: the file is cut at record
 // boundaries into chunks of about chunkSize bytes, rewritten on all cores and
 // written in their order, so the result is the same bytes for any chunk size.
-inline constexpr qsizetype DefaultChunkSize = qsizetype(4) << 20;
+inline constexpr qsizetype DefaultChunkSize = qsizetype(1) << 18;
 bool FixupPlotFile(const QString& fileName, QString* writeFailure = nullptr,
     const QByteArray& firstLine = QByteArray(), qsizetype chunkSize = DefaultChunkSize);
 

@@ -1,0 +1,120 @@
+// bench_PlotRewrite: the rewrite of an engine graph file on all cores and on
+// one, beside a plain copy of the same file measured in the
+// same run (1 MiB blocks through the page cache). Best of three each.
+//
+// The file holds records as the intra-drug engine writes them: four series
+// lines, eleven value labels, monthly dates and points, two limit pairs.
+//
+// Usage: bench_PlotRewrite [records] [folder] (default 20000 records, about
+// 150 MB, as a run on 1,000,000 reports writes; a temporary folder)
+#include "AppGlobals.h"
+#include "BenchTiming.h"
+#include "Fixups.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QByteArray Record(int index, int points)
+{
+    QByteArray text;
+    text += " " + QByteArray::number(index % 7) + "\r\n";
+    text += "ADVERSE EVENT " + QByteArray::number(index) + "\r\n";
+    text += "FOR DRUG " + QByteArray::number(index / 3) + "\r\n";
+    text += " 4\r\n DETECT \r\n EXCEEDANCE\r\n POISSON\r\n SIG. TREND\r\n";
+    text += " AE Rate/1000\r\n 11\r\n";
+    for (int i = 0; i <= 10; ++i)
+        text += QByteArray::number(i * 0.5, 'f', 2).rightJustified(10, ' ') + "\r\n";
+    text += " " + QByteArray::number(points / 12) + "\r\n";
+    for (int i = 0; i < points / 12; ++i)
+        text += " " + QByteArray::number(2010 + i) + "     \r\n          \r\n";
+    text += " " + QByteArray::number(points) + "\r\n";
+    for (int i = 0; i < points; ++i) {
+        const QByteArray x = QByteArray::number(2010 + i / 12.0, 'f', 6).rightJustified(15, ' ');
+        const QByteArray y
+            = QByteArray::number((i * 37 % 101) / 10.0, 'f', 6).rightJustified(15, ' ');
+        text += x + y + "  " + QByteArray::number(i % 5 == 0 ? 5 : 1).rightJustified(2, ' ')
+            + "\r\n";
+        text += x + "       0.500000   0\r\n";
+    }
+    text += " 2\r\n";
+    text += "    2010.000000       0.500000\r\n    2020.000000       0.500000\r\n";
+    text += "    2010.000000       1.500000\r\n    2020.000000       1.500000\r\n";
+    return text;
+}
+
+bool CopyFile(const QString& from, const QString& to)
+{
+    std::FILE* in = std::fopen(QFile::encodeName(from).constData(), "rb");
+    std::FILE* out = std::fopen(QFile::encodeName(to).constData(), "wb");
+    if (!in || !out)
+        return false;
+    std::vector<char> block(1 << 20);
+    for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), in)) > 0;)
+        std::fwrite(block.data(), 1, n, out);
+    std::fclose(in);
+    return std::fclose(out) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int records = BenchTiming::CountArgument(argc, argv, 20000);
+    QTemporaryDir temporary;
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
+    AppGlobals::SetUserDataFolder(folder);
+    const QDir dir(folder);
+    const QString engine = dir.filePath(QStringLiteral("engine.plt"));
+    const QString graph = dir.filePath(QStringLiteral("intra.plt"));
+    {
+        QFile out(engine);
+        if (!out.open(QIODevice::WriteOnly))
+            return 1;
+        for (int i = 0; i < records; ++i)
+            out.write(Record(i, 120));
+    }
+    const qint64 size = QFileInfo(engine).size();
+    std::printf("%d records, %.0f MB\n", records, size / 1e6);
+
+    const BenchTiming::Time copy = BenchTiming::Best(3, [&] {
+        CopyFile(engine, graph);
+        QFile::remove(graph);
+    });
+    // Each rewrite starts from a fresh copy of the engine's file, not timed.
+    const auto rewrite = [&](qsizetype chunkSize) {
+        BenchTiming::Time best;
+        for (int run = 0; run < 3; ++run) {
+            CopyFile(engine, graph);
+            const double cpu = BenchTiming::CpuMs();
+            bool done = false;
+            const double wall = BenchTiming::Ms([&] {
+                done = Fixups::FixupPlotFile("intra.plt", nullptr, "1.0.0AS00", chunkSize);
+            });
+            if (!done)
+                std::printf("the rewrite failed\n");
+            if (wall < best.wall)
+                best = {wall, BenchTiming::CpuMs() - cpu};
+        }
+        return best;
+    };
+    const BenchTiming::Time allCores = rewrite(Fixups::DefaultChunkSize);
+    // One thread rewrites the chunks one after the other.
+    qputenv("VIGITRAX_ENGINE_THREADS", "1");
+    const BenchTiming::Time oneCore = rewrite(Fixups::DefaultChunkSize);
+    qunsetenv("VIGITRAX_ENGINE_THREADS");
+    BenchTiming::PrintLine(QStringLiteral("rewrite, one core"), oneCore,
+        QStringLiteral("copy of the file"), copy, QString());
+    BenchTiming::PrintLine(QStringLiteral("rewrite, all cores"), allCores,
+        QStringLiteral("copy of the file"), copy, QStringLiteral("about a copy"));
+    QFile::remove(engine);
+    QFile::remove(graph);
+    return 0;
+}
