@@ -617,96 +617,117 @@ bool PlotSplitter::Next(PlotChunk& chunk)
     return false;
 }
 
-// Rewrites the graph file in into out chunk by chunk: the chunks are cut here,
-// rewritten on all cores and written here in their order. The byte position
-// (from 1) of a read that failed, else 0; writing turns false when out did not
-// take a chunk. Either stops the run once the chunks before it are written.
-// Each chunk in flight has a slot whose buffers are reused from chunk to chunk,
-// so the run takes its memory once, not a fresh (page-faulting) block a chunk.
+// Rewrites the graph file in into out chunk by chunk: the chunks are cut here
+// and rewritten on all cores, and the thread that finds the next chunk in
+// order rewritten writes it (and any after it that are rewritten too), so
+// cutting, rewriting and writing go on at once. The byte position (from 1) of
+// a read that failed, else 0; writing turns false when out did not take a
+// chunk. Either stops the run once the chunks before it are written. Each
+// chunk in flight has a slot whose buffers are reused from chunk to chunk, so
+// the run takes its memory once, not a fresh (page-faulting) block a chunk.
 qint64 RewriteInOrder(QFile& in, QFile& out, qsizetype chunkSize, bool& writing)
 {
     struct Slot {
         PlotChunk chunk;
         RewrittenChunk result;
-        std::exception_ptr failure;
-        bool done = false;
+        bool done = false; // rewritten, not yet written
     };
     const unsigned threads = OrderedParallel::threadCount();
     std::vector<Slot> inFlight(2 * std::size_t(threads));
     std::mutex mutex;
     std::condition_variable queued; // a chunk was handed out, or the run ends
-    std::condition_variable done;   // a chunk was rewritten
+    std::condition_variable room;   // a chunk was written, or the run stops
     std::size_t cut = 0;            // chunks handed out
     std::size_t taken = 0;          // chunks taken by a worker
-    bool stop = false;
+    std::size_t written = 0;        // chunks written (or dropped after a stop)
+    bool writerBusy = false;        // a thread is writing chunks
+    bool stop = false;              // no more chunks are to be written
+    bool quit = false;              // the workers end
+    qint64 failedAt = 0;
+    std::exception_ptr failure;
 
+    // Writes the chunks rewritten in order, with the lock held but while writing.
+    const auto writeReady = [&](std::unique_lock<std::mutex>& lock) {
+        if (writerBusy)
+            return;
+        writerBusy = true;
+        while (written < cut && inFlight[written % inFlight.size()].done) {
+            Slot& slot = inFlight[written % inFlight.size()];
+            if (!stop) {
+                lock.unlock();
+                const QByteArray& bytes = slot.result.bytes;
+                const bool took = out.write(bytes.constData(), bytes.size()) == bytes.size();
+                lock.lock();
+                writing = took;
+                failedAt = slot.result.failedAt;
+                stop = !writing || failedAt != 0;
+            }
+            slot.done = false;
+            ++written;
+            room.notify_one();
+        }
+        writerBusy = false;
+    };
     const auto worker = [&] {
+        std::unique_lock lock(mutex);
         for (;;) {
-            std::unique_lock lock(mutex);
-            queued.wait(lock, [&] { return stop || taken < cut; });
-            if (stop)
+            queued.wait(lock, [&] { return quit || taken < cut; });
+            if (quit)
                 return;
             Slot& slot = inFlight[taken++ % inFlight.size()];
             lock.unlock();
             try {
                 Rewrite(slot.chunk, slot.result);
             } catch (...) {
-                slot.failure = std::current_exception();
+                lock.lock();
+                if (!failure)
+                    failure = std::current_exception();
+                stop = true;
+                slot.result.bytes.clear();
+                lock.unlock();
             }
             lock.lock();
             slot.done = true;
-            done.notify_one();
+            writeReady(lock);
         }
     };
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t)
         pool.emplace_back(worker);
-    const auto finish = [&] {
-        {
-            std::lock_guard lock(mutex);
-            stop = true;
-        }
-        queued.notify_all();
-        for (std::thread& thread : pool)
-            thread.join();
-    };
 
     PlotSplitter splitter(in, chunkSize);
-    std::size_t written = 0; // chunks written
-    bool reading = true;
-    qint64 failedAt = 0;
-    try {
-        while (writing && failedAt == 0) {
-            if (reading && cut - written < inFlight.size()) {
-                // The slot of the chunk written longest ago is free.
-                reading = splitter.Next(inFlight[cut % inFlight.size()].chunk);
-                if (reading) {
-                    std::lock_guard lock(mutex);
-                    ++cut;
-                    queued.notify_one();
-                }
-                continue;
-            }
-            if (written == cut)
+    std::exception_ptr cutFailure; // the cutting failed (no memory)
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            // The slot of the chunk written longest ago is free.
+            room.wait(lock, [&] { return stop || cut - written < inFlight.size(); });
+            if (stop)
                 break;
-            Slot& slot = inFlight[written % inFlight.size()];
-            {
-                std::unique_lock lock(mutex);
-                done.wait(lock, [&] { return slot.done; });
-                slot.done = false;
+            Slot& slot = inFlight[cut % inFlight.size()];
+            lock.unlock();
+            bool more = false;
+            try {
+                more = splitter.Next(slot.chunk);
+            } catch (...) {
+                cutFailure = std::current_exception();
             }
-            ++written;
-            if (slot.failure)
-                std::rethrow_exception(slot.failure);
-            const QByteArray& bytes = slot.result.bytes;
-            writing = out.write(bytes.constData(), bytes.size()) == bytes.size();
-            failedAt = slot.result.failedAt;
+            lock.lock();
+            if (!more)
+                break;
+            ++cut;
+            queued.notify_one();
         }
-    } catch (...) {
-        finish();
-        throw;
+        room.wait(lock, [&] { return written == cut; });
+        quit = true;
     }
-    finish();
+    queued.notify_all();
+    for (std::thread& thread : pool)
+        thread.join();
+    if (cutFailure)
+        std::rethrow_exception(cutFailure);
+    if (failure)
+        std::rethrow_exception(failure);
     return failedAt;
 }
 

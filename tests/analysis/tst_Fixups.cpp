@@ -61,6 +61,7 @@ private slots:
     void chunksGiveTheBytesOfOneChunk_data();
     void chunksGiveTheBytesOfOneChunk();
     void removesLeftoverWorkFiles();
+    void namesTheWorkFileOnAFullDisk_data();
     void namesTheWorkFileOnAFullDisk();
 
 private:
@@ -295,17 +296,30 @@ void tst_Fixups::removesLeftoverWorkFiles()
     QVERIFY(TestEnvironment::readFile(Path("intra.plt")).contains("DETECT             1  17   0"));
 }
 
+void tst_Fixups::namesTheWorkFileOnAFullDisk_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<qsizetype>("chunkSize");
+
+    const QByteArray record = Text(Record({"DETECT"}, {1, 5}));
+    QTest::newRow("one record") << record << Fixups::DefaultChunkSize;
+    // The first chunk's write fails while later chunks are being rewritten.
+    QTest::newRow("many chunks") << record.repeated(200) << qsizetype(7);
+}
+
 void tst_Fixups::namesTheWorkFileOnAFullDisk()
 {
+    QFETCH(QByteArray, input);
+    QFETCH(qsizetype, chunkSize);
+
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
         QSKIP("no /dev/full to stand for a full disk");
-    const QByteArray input = Text(Record({"DETECT"}, {1, 5}));
     QVERIFY(TestEnvironment::writeFile(Path("intra.plt"), input));
     // Every write to plot.tmp fails as on a full disk.
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), Path("plot.tmp")));
     ScriptedPrompts prompts;
     QString failure;
-    QVERIFY(!Fixups::FixupPlotFile("intra.plt", &failure));
+    QVERIFY(!Fixups::FixupPlotFile("intra.plt", &failure, QByteArray(), chunkSize));
     QVERIFY2(failure.contains(QLatin1String("plot.tmp")), qPrintable(failure));
     QVERIFY2(failure.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(failure));
     QCOMPARE(prompts.shown.size(), 0);
