@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <future>
+
 namespace {
 
 const QString Marker = QStringLiteral("running.tmp");
@@ -209,6 +211,13 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
             } else {
                 engine(QStringLiteral("Ostrel8"), "runOstrel8");
             }
+            // The table file is stamped while the graph file is rewritten: they are
+            // separate files, and the stamp's copy then costs the run no time of its own.
+            // (Should the rewrite fail, the stamp is waited for as the run unwinds.)
+            std::future<bool> tableStamped
+                = std::async(std::launch::async, [table = path(files.tableOutput), order] {
+                      return File::StampResultFile(table, order);
+                  });
             // A graph file that could not be rewritten is not a result (the rewrite has
             // told why when it could not read the file).
             // The rewrite puts the graph file's stamp in front as it goes.
@@ -224,7 +233,7 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
             });
             stepDone(QStringLiteral("rewrite"));
             runStep(QStringLiteral("stamp"), [&] {
-                if (!File::StampResultFile(path(files.tableOutput), order))
+                if (!tableStamped.get())
                     throw AnalysisError(QStringLiteral("The result file %1 could not be stamped.")
                                             .arg(files.tableOutput));
             });
