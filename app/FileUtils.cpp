@@ -12,6 +12,7 @@
 #include <QStorageInfo>
 #include <QStringDecoder>
 #include <QTemporaryFile>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <cstdio>
@@ -354,7 +355,14 @@ bool ReplaceFile(const QString& source, const QString& target, int* errorNumber)
     // the source's name now, then go. Where names cannot be exchanged (the
     // target missing, another file system) a rename does it.
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+        // Giving back the pages of a large file takes a while (some tens of ms
+        // for 100 MB). It happens when the last descriptor of a file without a
+        // name closes, so the name goes here and now, free for the next file,
+        // and the file is closed on a pool thread.
+        const int old = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
         ::unlink(from.constData());
+        if (old >= 0)
+            QThreadPool::globalInstance()->start([old] { ::close(old); });
         return true;
     }
 #endif
