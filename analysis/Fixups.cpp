@@ -499,8 +499,8 @@ bool PlotReader::Skip()
 // apart from each other. The last chunk holds whatever is left after the
 // whole records, a record that cannot be read included.
 struct PlotChunk {
-    QByteArray bytes;        // the chunk's bytes are [0, size)
-    qsizetype size = 0;      //
+    QByteArray bytes;        // holds the chunk in [0, size), maybe more behind it
+    qsizetype size = 0;      // bytes of the chunk
     qint64 offset = 0;       // the file position of bytes[0]
     bool readFailed = false; // the file could not be read beyond the chunk
 };
@@ -578,7 +578,7 @@ private:
     QByteArray block;        // bytes of the file from offset on, [0, end) read
     qint64 offset = 0;       // bytes of the file before the block
     qsizetype scanned = 0;   // the whole records of the block end here
-    qsizetype end = 0;       //
+    qsizetype end = 0;       // bytes of the block read
     bool deviceEnd = false;  // the file has no more bytes to give
     bool readFailed = false; // and that because it could not be read
     bool done = false;       // the last chunk was handed out
