@@ -2,13 +2,13 @@
 #include "SortedReports.h"
 
 #include "DatabaseError.h"
+#include "HugePageAllocator.h"
 #include "SqliteStatement.h"
 #include "StudySql.h"
 
 #include <QFile>
 
 #include <sqlite3.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <bit>
@@ -179,42 +179,6 @@ private:
     sqlite3* db = nullptr;
 };
 
-// Memory for the large arrays of reports: in huge pages where the system
-// gives them on request, so that filling an array takes a few page faults
-// instead of one for every 4 KiB; small arrays come from the heap.
-template <typename T> struct LargeAllocator {
-    using value_type = T;
-    LargeAllocator() = default;
-    template <typename U> LargeAllocator(const LargeAllocator<U>&) { }
-
-    static constexpr std::size_t Huge = std::size_t(2) << 20;
-
-    T* allocate(std::size_t count)
-    {
-        const std::size_t bytes = count * sizeof(T);
-        if (bytes < Huge)
-            return std::allocator<T>().allocate(count);
-        void* memory = mmap(
-            nullptr, roundUp(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
-            throw std::bad_alloc();
-        madvise(memory, roundUp(bytes), MADV_HUGEPAGE);
-        return static_cast<T*>(memory);
-    }
-    void deallocate(T* memory, std::size_t count)
-    {
-        const std::size_t bytes = count * sizeof(T);
-        if (bytes < Huge)
-            std::allocator<T>().deallocate(memory, count);
-        else
-            munmap(memory, roundUp(bytes));
-    }
-    template <typename U> bool operator==(const LargeAllocator<U>&) const { return true; }
-
-private:
-    static std::size_t roundUp(std::size_t bytes) { return (bytes + Huge - 1) / Huge * Huge; }
-};
-
 // Runs part(i) for i in [0, count): the first on the calling thread, the
 // others each on a thread of its own. What one throws is thrown here once
 // all have ended.
@@ -304,7 +268,7 @@ public:
         double numRisk; // "# at Risk"
     };
 
-    using Run = std::vector<Report, LargeAllocator<Report>>;
+    using Run = HugePageVector<Report>;
 
     explicit Sorted(Ranking&& ranking) : r(std::move(ranking)) { dates = std::move(r.dates); }
 
