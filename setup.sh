@@ -24,6 +24,8 @@ fi
 
 build=${VIGITRAX_BUILD_DIR:-build}
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  # VIGITRAX_CMAKE_ARGS adds options such as -DVIGITRAX_SANITIZE=ON (see README).
+  # shellcheck disable=SC2086
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${VIGITRAX_CMAKE_ARGS:-}
 fi
 cmake --build "$build"

@@ -9,7 +9,7 @@
 
 namespace MathUtils {
 
-// b when b > a under Visual Basic's variant comparison, else a. Any comparison
+// b when b > a, else a, where values of mixed kinds compare as follows. Any comparison
 // with Null (an invalid QVariant) is false, so MaxOf(Null, 5) is Null and
 // MaxOf(5, Null) is 5. Numbers compare by value, texts as texts; a number
 // against a text that reads as a number compares by value, against any other

@@ -1,4 +1,4 @@
-// StringUtils: free text functions and the Visual Basic style formatting.
+// StringUtils: free text functions and the formatting of numbers and dates.
 #include "StringUtils.h"
 
 #include <QLocale>
@@ -18,8 +18,8 @@ struct DecimalDigits {
     int pointPos = 0; // how many of the digits lie before the decimal point
 };
 
-// The decimal digits of |value| as Visual Basic sees a double: 15 significant
-// digits, so 2.675 is 2.675 and not 2.67499999999999982236431605997495353221893310546875.
+// The decimal digits of |value| taken to 15 significant digits, so 2.675 is 2.675 and
+// not 2.67499999999999982236431605997495353221893310546875.
 DecimalDigits decimalDigitsOf(double value)
 {
     DecimalDigits d;
@@ -39,7 +39,7 @@ DecimalDigits decimalDigitsOf(double value)
 }
 
 // Rounds the digits to `decimals` places after the point, a half away from
-// zero (the rule of Visual Basic's Format). Returns integer and fraction texts;
+// zero, as every formatting pattern rounds. Returns integer and fraction texts;
 // the integer text is "" when the whole part is 0.
 void roundDigits(const DecimalDigits& d, int decimals, QString& intPart, QString& fracPart)
 {
@@ -334,7 +334,7 @@ bool isAllZeroDigits(const QString& text)
     return true;
 }
 
-// Visual Basic style rendering of a double with up to 15 significant digits.
+// The shortest text of a double with up to 15 significant digits.
 QString numberText(double value)
 {
     if (std::isnan(value))
@@ -610,7 +610,7 @@ QString JoinLines(
     return a + separator + b;
 }
 
-// ---- Visual Basic style conversions ----
+// ---- Conversions ----
 
 bool IsNumeric(const QString& text)
 {

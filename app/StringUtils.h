@@ -1,6 +1,6 @@
 // StringUtils: free text functions shared by every subsystem, and the one home
-// of the Visual Basic style number and date formatting the program's files and
-// messages are written in (Format, Str, CStr, CInt). Numbers are formatted with
+// of the number and date formatting the program's files and messages are
+// written in (Format, Str, CStr, CInt). Numbers are formatted with
 // the C locale unless a function says otherwise; nothing here keeps state.
 #pragma once
 
@@ -39,7 +39,7 @@ QString RemoveAmpersands(const QString& text);
 QString CollapseSpaces(const QString& text);
 // The text up to its first character 0.
 QString StripNulls(const QString& text);
-// Visual Basic's Trim: removes blanks (character 32) only, not tabs or line breaks.
+// Removes leading and trailing blanks (character 32) only, not tabs or line breaks.
 QString Trim(const QString& text);
 // Every double quote removed.
 QString StripQuotes(const QString& text);
@@ -65,11 +65,10 @@ bool ParseVersionString(const QString& text, int& major, int& minor, int& revisi
 QString JoinLines(
     const QString& first, const QString& second, const QString& separator, bool separateLines);
 
-// ---- Visual Basic style conversions and formatting ----
+// ---- Conversions and formatting of numbers and dates ----
 
-// True when the text reads as a number the way Visual Basic's IsNumeric does:
-// optional blanks, sign, digits with an optional decimal point and exponent,
-// or &H/&O prefixed whole numbers. The C locale's "." is the decimal point.
+// True when the text reads as a number: optional blanks, sign, digits with an optional decimal
+// point and exponent, or &H/&O prefixed whole numbers. The C locale's "." is the decimal point.
 bool IsNumeric(const QString& text);
 // True when the value holds a number (a Boolean counts), not a text.
 bool IsNumberType(const QVariant& value);
@@ -82,23 +81,23 @@ double ToDouble(const QString& text, bool* ok = nullptr);
 double RoundHalfEven(double value);
 // Rounds to the given number of decimal places, a half to the even neighbour.
 double RoundHalfEven(double value, int decimals);
-// Visual Basic's CInt: banker's rounding into -32768..32767; ok=false (and 0)
+// A 16-bit whole number: halves round to even, into -32768..32767; ok=false (and 0)
 // when the value is out of range or not a number.
 int CInt(double value, bool* ok = nullptr);
-// Visual Basic's CLng: banker's rounding into -2147483648..2147483647.
+// A 32-bit whole number: halves round to even, into -2147483648..2147483647.
 qint32 CLng(double value, bool* ok = nullptr);
 
-// Visual Basic's Str: the shortest text that reads back as the same number,
+// The shortest text (at most 15 significant digits) that reads back as the number,
 // with a leading blank for numbers that are not negative ("5" -> " 5").
 QString Str(double value);
-// Visual Basic's CStr of a number: as Str without the leading blank.
+// The text of a number: as Str without the leading blank.
 QString CStr(double value);
 // CStr of a value: Null/invalid and Empty give "", booleans "True"/"False",
 // numbers as CStr(double), dates as "M/D/YYYY" (with " H:MM:SS AM" when a time
 // is kept), texts as they stand.
 QString CStr(const QVariant& value);
 
-// Visual Basic's Format of a number with a pattern made of "0" (digit, zero
+// A number formatted by a pattern made of "0" (digit, zero
 // padded), "#" (digit, no padding), "." (decimal point), "," between digit
 // places (thousands grouping), "%" (times 100), "E-"/"E+"/"e-"/"e+" followed by
 // exponent digits (scientific), and literal characters (also "\x" and "..."
@@ -106,7 +105,7 @@ QString CStr(const QVariant& value);
 // negative and zero values. Rounding is half away from zero (2.5 gives "3",
 // -2.5 gives "-3"), unlike CInt's half to even. Uses "." and "," (the C locale).
 QString Format(double value, const QString& pattern);
-// Format of a date and time with Visual Basic's date pattern letters:
+// A date and time formatted by the pattern letters
 // yyyy, yy, y (day of year), m, mm, mmm, mmmm, d, dd, ddd, dddd, h, hh, n, nn,
 // s, ss, "AM/PM", "am/pm", "A/P", "a/p", "/" and ":" (as they stand). "m"
 // directly after h/hh means minutes. Letters are case-insensitive; month and

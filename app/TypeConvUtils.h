@@ -22,7 +22,7 @@ qint32 DateToYYYYMMDD(const QDateTime& dateTime);
 QDate YYYYMMDDToDate(const QVariant& value);
 
 // "" for Null, invalid and Empty values; otherwise the value's ordinary text
-// (numbers as Visual Basic's CStr, texts as they stand).
+// (numbers as StringUtils::CStr writes them, texts as they stand).
 QString NullToString(const QVariant& value);
 
 // year + (CumDays(month) + day) / 365; a month outside 1..12 adds no days.

@@ -34,7 +34,6 @@ function(vigitrax_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vx_testcommon Qt6::Test)
   target_compile_definitions(${name} PRIVATE
     VIGITRAX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
-    VIGITRAX_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     VIGITRAX_PROGRAM_DIR="${VIGITRAX_PROGRAM_DIR}")
   set(home ${VIGITRAX_TEST_ROOT}/${name})
   add_test(NAME ${name} COMMAND ${name})

@@ -56,7 +56,7 @@ void appendPadded(QString& out, QStringView part, int width)
 }
 
 // Characters of text from 1-based position `start`, at most `length` of them
-// (fewer or none when the text is shorter), as Visual Basic's Mid.
+// (fewer or none when the text is shorter).
 QStringView mid(QStringView text, int start, int length)
 {
     if (start - 1 >= text.size())

@@ -40,8 +40,10 @@ const MergeLineCutter::Value* MergeLineCutter::Memory::find(QByteArrayView bytes
         if (slot.check != check)
             continue;
         const Key& key = keySpans[size_t(slot.value)];
+        // An empty text has a null view, which memcmp must never be handed.
         if (key.length == bytes.size()
-            && std::memcmp(keys.constData() + key.at, bytes.data(), size_t(bytes.size())) == 0)
+            && (bytes.empty()
+                || std::memcmp(keys.constData() + key.at, bytes.data(), size_t(bytes.size())) == 0))
             return &values[size_t(slot.value)];
     }
 }
@@ -141,7 +143,10 @@ MergeLineCutter::Verdict MergeLineCutter::cut(QByteArrayView line, Record& recor
         int column = 1;
         qsizetype from = 0;
         for (;;) {
-            const void* at = std::memchr(line.data() + from, delimiter, size_t(line.size() - from));
+            // An empty line has a null view: memchr is asked only when bytes remain.
+            const void* at = from < line.size()
+                ? std::memchr(line.data() + from, delimiter, size_t(line.size() - from))
+                : nullptr;
             const qsizetype stop = at ? static_cast<const char*>(at) - line.data() : line.size();
             for (int i = 0; i < clsMergeFormat::FieldCount; ++i)
                 if (columns[size_t(i)] == column)

@@ -211,7 +211,7 @@ void clsDB32API::MergeSampleData(
 
     // The lines the merge does not take go to files beside the import file.
     // Where those cannot be made, lines would be lost: nothing is merged.
-    for (const QString extension : {QStringLiteral("rec"), QStringLiteral("dat")}) {
+    for (const QString& extension : {QStringLiteral("rec"), QStringLiteral("dat")}) {
         const QString name = FileUtils::MakeUniqueFileName(DatFileName, extension);
         QFile probe(name);
         if (name.isEmpty() || !FileUtils::OpenForAppend(probe)) {
@@ -754,7 +754,7 @@ QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep)
     }
     const QString continuation = continueUnfinished(merge);
     StudyTransaction transaction(*this);
-    for (const QString table : {QStringLiteral("AE"), QStringLiteral("Drug")}) {
+    for (const QString& table : {QStringLiteral("AE"), QStringLiteral("Drug")}) {
         QSqlQuery final = StudySql::Prepare(cnnCurrentSiteConnection,
             QStringLiteral("UPDATE \"%1\" SET \"BatchID\" = -\"BatchID\" WHERE \"BatchID\" = ?")
                 .arg(table));

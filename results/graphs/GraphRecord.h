@@ -9,11 +9,7 @@
 // fraction of the date axis (0 at its start, 1 at its end).
 //
 // Counts and series numbers are 32-bit here (a graph file may hold more than
-// 32767 of anything); the fields keep the names the renderer uses. Another
-// naming of the same fields, used by the drawing code's description, maps as:
-// StatusValue = Status, XLabels/XSubLabels = TickLabels/TickSubLabels,
-// YLabels = ValueLabels, IsScatter = Scatter, IsAverage = Average,
-// IsLocationAxis = Location, SecondStart = FirstPositiveIndex.
+// 32767 of anything); the fields keep the names the renderer uses.
 #pragma once
 
 #include <QList>

@@ -1,4 +1,4 @@
-// Tests of the text functions and the Visual Basic style formatting.
+// Tests of the text functions and the formatting of numbers and dates.
 #include "StringUtils.h"
 #include "TestEnvironment.h"
 

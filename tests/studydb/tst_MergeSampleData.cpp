@@ -721,6 +721,9 @@ void tst_MergeSampleData::fileThatShrinksEndsTheMerge()
 // merge's peak memory grows by about that, not by several copies of it.
 void tst_MergeSampleData::longLineCostsItsTextOnly()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer's shadow memory and quarantine make the peak size meaningless");
+#endif
     const qint64 tail = qint64(48) << 20; // characters after the fields
     const QString file = path(QStringLiteral("long.txt"));
     {
