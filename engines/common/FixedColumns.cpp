@@ -746,7 +746,12 @@ std::string freeFormatLine(long long value)
 
 std::string freeFormatLine(std::string_view text)
 {
-    return " " + std::string(text);
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on " " + std::string.
+    std::string line;
+    line.reserve(text.size() + 1);
+    line += ' ';
+    line += text;
+    return line;
 }
 
 long long readFreeInteger(std::string_view line)
