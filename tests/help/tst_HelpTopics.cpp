@@ -145,6 +145,22 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String("; "))));
     }
 
+    // Numbers listed for windows still to come point at places that exist too.
+    void everyListedTopicExists()
+    {
+        const QHash<int, QString> topics = HelpPages::ReadTopicList(HelpFolder);
+        QStringList broken;
+        for (auto it = topics.cbegin(); it != topics.cend(); ++it) {
+            const QString page = it.value().section(QLatin1Char('#'), 0, 0);
+            const QString place = it.value().section(QLatin1Char('#'), 1);
+            const QString html = read(HelpFolder + '/' + page);
+            if (html.isEmpty()
+                || (!place.isEmpty() && !html.contains(QStringLiteral("name=\"%1\"").arg(place))))
+                broken << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        }
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1String("; "))));
+    }
+
     // Each page has its own title and real text; none is a placeholder.
     void pagesHaveContent()
     {
