@@ -2,7 +2,9 @@
 #include "HelpService.h"
 
 #include "AppGlobals.h"
+#include "HelpPages.h"
 #include "Prompt.h"
+#include "frmHelp.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -60,22 +62,33 @@ protected:
 
 } // namespace
 
-QString topicPage(int contextId)
+QUrl topicUrl(int contextId)
 {
     const QString helpFile = AppGlobals::HelpFile();
     if (helpFile.isEmpty())
         return {};
     const QFileInfo start(helpFile);
-    const QString page
-        = start.absoluteDir().filePath(QString::number(contextId) + QStringLiteral(".html"));
-    if (contextId > 0 && QFileInfo(page).isFile())
-        return page;
-    return start.isFile() ? start.absoluteFilePath() : QString();
+    const QDir folder = start.absoluteDir();
+    if (contextId > 0) {
+        const QString listed = HelpPages::ReadTopicList(folder.absolutePath()).value(contextId);
+        const QString page = listed.section(QLatin1Char('#'), 0, 0);
+        if (!page.isEmpty() && QFileInfo(folder.filePath(page)).isFile()) {
+            QUrl url = QUrl::fromLocalFile(folder.filePath(page));
+            const QString place = listed.section(QLatin1Char('#'), 1);
+            if (!place.isEmpty())
+                url.setFragment(place);
+            return url;
+        }
+        const QString own = folder.filePath(QString::number(contextId) + QStringLiteral(".html"));
+        if (QFileInfo(own).isFile())
+            return QUrl::fromLocalFile(own);
+    }
+    return start.isFile() ? QUrl::fromLocalFile(start.absoluteFilePath()) : QUrl();
 }
 
 bool showTopic(int contextId)
 {
-    const QString page = topicPage(contextId);
+    const QUrl page = topicUrl(contextId);
     if (page.isEmpty()) {
         const QString folder = QFileInfo(AppGlobals::HelpFile()).absolutePath();
         Prompt::information(QStringLiteral("Vigitrax Help"),
@@ -84,13 +97,7 @@ bool showTopic(int contextId)
                 .arg(QDir::toNativeSeparators(folder)));
         return false;
     }
-    if (!openUrl(QUrl::fromLocalFile(page))) {
-        Prompt::exclamation(QStringLiteral("Vigitrax Help"),
-            QStringLiteral("The help page %1 could not be shown: no program for web "
-                           "pages is set up on this computer.")
-                .arg(QDir::toNativeSeparators(page)));
-        return false;
-    }
+    frmHelp::Open(page);
     return true;
 }
 
@@ -106,15 +113,20 @@ bool showGettingStartedGuide()
         Prompt::exclamation(QStringLiteral("Getting Started Guide Missing"),
             QStringLiteral(
                 "The Getting Started Guide for Vigitrax is missing and cannot be displayed.\r\n"
+                "It was expected at %1.\r\n"
                 "Please reinstall the Vigitrax package, or run ./run.sh in the Vigitrax "
                 "source folder to build it again; none of your data files will be "
-                "overwritten."));
+                "overwritten.")
+                .arg(QDir::toNativeSeparators(guide)));
         return false;
     }
     if (!openUrl(QUrl::fromLocalFile(guide))) {
         Prompt::exclamation(QStringLiteral("Viewing Error"),
-            QStringLiteral("Unable to view the Getting Started Guide. Error # %1")
-                .arg(NoAssociationError));
+            QStringLiteral("Unable to view the Getting Started Guide. Error # %1\r\n"
+                           "No program for PDF files is set up on this computer. The guide is "
+                           "the file %2; open it with any PDF viewer.")
+                .arg(NoAssociationError)
+                .arg(QDir::toNativeSeparators(guide)));
         return false;
     }
     return true;

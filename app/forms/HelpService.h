@@ -1,10 +1,11 @@
-// HelpService: the program's help. A help-context number names a page
-// "<number>.html" in the help folder (the folder of AppGlobals::HelpFile(),
-// normally "help" in the program folder); a number without its own page opens
-// the help's start page, the help file itself. Pages open in the desktop's
-// browser. When the help is not installed the user is told so plainly, as is a
-// desktop that cannot show the page. The Getting Started Guide and web
-// addresses open the same way.
+// HelpService: the program's help. The help folder (the folder of
+// AppGlobals::HelpFile(), "help" in the program folder) holds the pages and
+// their topic list (HelpPages): a help-context number opens the page the list
+// gives it, else a page "<number>.html", else the help's start page, the help
+// file itself (the Contents). Pages open in the program's own help window
+// (frmHelp), so help needs no web browser. When the help is not installed the
+// user is told so plainly. The Getting Started Guide and web addresses open
+// with the desktop's programs.
 //
 // Windows and menu items carry their help number in the dynamic property
 // "HelpContextID" (an int); F1 shows the number of the highlighted menu item or
@@ -23,18 +24,22 @@ namespace HelpService {
 // Name of the dynamic property holding an object's help-context number.
 inline constexpr char ContextProperty[] = "HelpContextID";
 
-// The page a help number opens, or "" when neither its page nor the start page
-// exists.
-QString topicPage(int contextId);
-// Opens the page of a help number; false (after telling the user) when the help
-// is not installed or the page could not be shown.
+// The help number of the Contents, whose page is the help file itself.
+inline constexpr int ContentsTopic = 17100;
+
+// The page a help number opens (a local file URL, with the place on the page as
+// its fragment), or an empty URL when neither its page nor the start page exists.
+QUrl topicUrl(int contextId);
+// Opens the page of a help number in the help window; false (after telling the
+// user) when the help is not installed.
 bool showTopic(int contextId);
 // The help number of an object (its "HelpContextID" property), or 0.
 int contextOf(const QObject* object);
 
 // Opens "Vigitrax.pdf" of the program folder. A missing guide gives "Getting
 // Started Guide Missing"; a desktop without a program for PDF files gives
-// "Viewing Error" with the number 31 (no program associated).
+// "Viewing Error" with the number 31 (no program associated) and says where
+// the guide is, so that it can be opened by hand.
 bool showGettingStartedGuide();
 
 // Opens a web address; failures pass silently.

@@ -1,14 +1,33 @@
-// Tests of the help service: topic pages, missing help, the guide and F1.
+// Tests of the help service and the help window: which page a help number
+// opens, missing help, the help window's history, Contents, search and links,
+// help beside a modal dialog, the guide and F1.
 #include "AppGlobals.h"
+#include "HelpPages.h"
 #include "HelpService.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "frmHelp.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+namespace {
+
+QByteArray page(const char* title, const QByteArray& body = {})
+{
+    return "<html><head><title>" + QByteArray(title) + "</title></head><body>" + body
+        + "</body></html>";
+}
+
+} // namespace
 
 class tst_HelpService : public QObject {
     Q_OBJECT
@@ -21,6 +40,8 @@ private slots:
     void cleanup()
     {
         HelpService::setUrlOpener({});
+        if (frmHelp* help = frmHelp::Current())
+            help->close();
         QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
@@ -28,51 +49,167 @@ private slots:
     void topics_data()
     {
         QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QByteArray>("list"); // topics.txt, not written when empty
         QTest::addColumn<int>("topic");
-        QTest::addColumn<QString>("page"); // "" = help not installed
-        QTest::newRow("own page") << QStringList {"Vigitrax.html", "17100.html"} << 17100
-                                  << "17100.html";
-        QTest::newRow("no page of its own: start page")
-            << QStringList {"Vigitrax.html"} << 12300 << "Vigitrax.html";
-        QTest::newRow("help folder empty") << QStringList {} << 17100 << "";
+        QTest::addColumn<QString>("opened"); // "" = help not installed
+        const QStringList both {"Vigitrax.html", "drugs.html", "12500.html"};
+        const QByteArray list = "# drug roles\n12500 drugs.html#background\n"
+                                "12600   drugs.html\n\nnot-a-number x.html\n13000 gone.html\n";
+        QTest::newRow("listed, with a place") << both << list << 12500 << "drugs.html#background";
+        QTest::newRow("listed, shared page") << both << list << 12600 << "drugs.html";
+        QTest::newRow("listed page missing: start page")
+            << both << list << 13000 << "Vigitrax.html";
+        QTest::newRow("not listed, page of its own")
+            << QStringList {"Vigitrax.html", "12500.html"} << QByteArray() << 12500 << "12500.html";
+        QTest::newRow("not listed, no page: start page")
+            << both << list << 12300 << "Vigitrax.html";
+        QTest::newRow("help folder empty") << QStringList {} << QByteArray() << 17100 << "";
         QTest::newRow("pages without the start page")
-            << QStringList {"17100.html"} << 17100 << "17100.html";
+            << QStringList {"17100.html"} << QByteArray() << 17100 << "17100.html";
     }
     void topics()
     {
         QFETCH(QStringList, files);
+        QFETCH(QByteArray, list);
         QFETCH(int, topic);
-        QFETCH(QString, page);
+        QFETCH(QString, opened);
         QTemporaryDir dir;
         for (const QString& f : files)
-            QVERIFY(TestEnvironment::writeFile(dir.filePath(f), "<html/>"));
+            QVERIFY(TestEnvironment::writeFile(dir.filePath(f), page(qPrintable(f))));
+        if (!list.isEmpty())
+            QVERIFY(TestEnvironment::writeFile(dir.filePath("topics.txt"), list));
         AppGlobals::SetHelpFile(dir.filePath("Vigitrax.html"));
-        QList<QUrl> opened;
+        QList<QUrl> desktop;
         HelpService::setUrlOpener([&](const QUrl& u) {
-            opened << u;
+            desktop << u;
             return true;
         });
         ScriptedPrompts prompts;
-        QCOMPARE(HelpService::showTopic(topic), !page.isEmpty());
-        if (page.isEmpty()) {
-            QVERIFY(opened.isEmpty());
+        QCOMPARE(HelpService::showTopic(topic), !opened.isEmpty());
+        QVERIFY(desktop.isEmpty()); // help never needs the desktop's browser
+        if (opened.isEmpty()) {
+            QVERIFY(!frmHelp::Current());
             QCOMPARE(prompts.titles(), QStringList {"Vigitrax Help"});
             QVERIFY(prompts.shown.at(0).text.startsWith("The help for Vigitrax is not installed"));
         } else {
-            QCOMPARE(opened, QList<QUrl> {QUrl::fromLocalFile(dir.filePath(page))});
             QVERIFY(prompts.shown.isEmpty());
+            QVERIFY(frmHelp::Current() && frmHelp::Current()->isVisible());
+            QUrl expected = QUrl::fromLocalFile(dir.filePath(opened.section('#', 0, 0)));
+            if (opened.contains('#'))
+                expected.setFragment(opened.section('#', 1));
+            QCOMPARE(frmHelp::Current()->source(), expected);
+            QCOMPARE(HelpService::topicUrl(topic), expected);
         }
     }
 
-    void pageTheDesktopCannotShow()
+    // Back, Forward and Contents walk the pages; a web link goes to the
+    // desktop and leaves the page shown.
+    void browsing()
     {
         QTemporaryDir dir;
-        QVERIFY(TestEnvironment::writeFile(dir.filePath("Vigitrax.html"), "<html/>"));
+        QVERIFY(TestEnvironment::writeFile(
+            dir.filePath("Vigitrax.html"), page("Contents", "<a href='a.html'>A</a>")));
+        QVERIFY(TestEnvironment::writeFile(dir.filePath("a.html"),
+            page("Page A", "<a href='b.html'>B</a> <a href='https://example.org/x'>web</a>")));
+        QVERIFY(TestEnvironment::writeFile(dir.filePath("b.html"), page("Page B")));
         AppGlobals::SetHelpFile(dir.filePath("Vigitrax.html"));
-        HelpService::setUrlOpener([](const QUrl&) { return false; });
-        ScriptedPrompts prompts;
-        QVERIFY(!HelpService::showTopic(17500));
-        QCOMPARE(prompts.titles(), QStringList {"Vigitrax Help"});
+        QList<QUrl> desktop;
+        HelpService::setUrlOpener([&](const QUrl& u) {
+            desktop << u;
+            return true;
+        });
+        QVERIFY(HelpService::showTopic(4242)); // no page of its own: Contents
+        frmHelp* help = frmHelp::Current();
+        auto* browser = help->findChild<QTextBrowser*>("txtPage");
+        auto* back = help->findChild<QPushButton*>("cmdBack");
+        auto* forward = help->findChild<QPushButton*>("cmdForward");
+        QVERIFY(!back->isEnabled());
+        const auto follow = [&](const QString& link) { emit browser->anchorClicked(QUrl(link)); };
+        follow("a.html");
+        follow("b.html");
+        QCOMPARE(help->source(), QUrl::fromLocalFile(dir.filePath("b.html")));
+        QCOMPARE(help->windowTitle(), QString("Vigitrax Help - Page B"));
+        back->click();
+        QCOMPARE(help->source(), QUrl::fromLocalFile(dir.filePath("a.html")));
+        QVERIFY(forward->isEnabled());
+        follow("https://example.org/x");
+        QCOMPARE(desktop, QList<QUrl> {QUrl("https://example.org/x")});
+        QCOMPARE(help->source(), QUrl::fromLocalFile(dir.filePath("a.html")));
+        forward->click();
+        QCOMPARE(help->source(), QUrl::fromLocalFile(dir.filePath("b.html")));
+        help->findChild<QPushButton*>("cmdContents")->click();
+        QCOMPARE(help->source(), QUrl::fromLocalFile(dir.filePath("Vigitrax.html")));
+    }
+
+    // The search lists the pages holding every word, most matches first, and
+    // a hit opens its page.
+    void search()
+    {
+        QTemporaryDir dir;
+        QVERIFY(TestEnvironment::writeFile(dir.filePath("Vigitrax.html"), page("Contents")));
+        QVERIFY(TestEnvironment::writeFile(dir.filePath("trend.html"),
+            page("Trend tests", "Sen's slope; the Mann-Kendall trend test; trend, TREND.")));
+        QVERIFY(TestEnvironment::writeFile(
+            dir.filePath("limits.html"), page("Limits", "The upper limit and one trend.")));
+        QVERIFY(TestEnvironment::writeFile(
+            dir.filePath("tables.html"), page("Tables", "<p>Ménière's disease</p>")));
+        const auto titles = [&](const QString& words) {
+            QStringList t;
+            for (const HelpPages::Hit& hit : HelpPages::Search(dir.path(), words))
+                t << hit.title;
+            return t;
+        };
+        QCOMPARE(titles("trend"), (QStringList {"Trend tests", "Limits"}));
+        QCOMPARE(titles("  Trend   LIMIT "), QStringList {"Limits"});
+        QCOMPARE(titles("MÉNIÈRE"), QStringList {"Tables"});
+        QCOMPARE(titles("absent"), QStringList {});
+        QCOMPARE(titles(""), QStringList {});
+
+        AppGlobals::SetHelpFile(dir.filePath("Vigitrax.html"));
+        QVERIFY(HelpService::showTopic(HelpService::ContentsTopic));
+        frmHelp* help = frmHelp::Current();
+        auto* results = help->findChild<QListWidget*>("lstResults");
+        QVERIFY(!results->isVisibleTo(help));
+        help->findChild<QLineEdit*>("txtSearch")->setText("mann-kendall");
+        help->Search();
+        QVERIFY(results->isVisibleTo(help));
+        QCOMPARE(results->count(), 1);
+        QCOMPARE(results->item(0)->text(), QString("Trend tests"));
+        emit results->itemClicked(results->item(0));
+        QCOMPARE(help->source(), QUrl::fromLocalFile(dir.filePath("trend.html")));
+    }
+
+    // Help asked for from a modal dialog belongs to that dialog, so the dialog
+    // does not block it; it outlives the dialog only as long as the dialog.
+    void helpBesideAModalDialog()
+    {
+        QTemporaryDir dir;
+        QVERIFY(TestEnvironment::writeFile(dir.filePath("Vigitrax.html"), page("Contents")));
+        AppGlobals::SetHelpFile(dir.filePath("Vigitrax.html"));
+        QVERIFY(HelpService::showTopic(HelpService::ContentsTopic));
+        QPointer<frmHelp> before = frmHelp::Current();
+        QVERIFY(!before->parentWidget());
+        QDialog dialog;
+        QPointer<QWidget> owner;
+        QString typed;
+        QTimer::singleShot(0, &dialog, [&] {
+            HelpService::showTopic(HelpService::ContentsTopic);
+            frmHelp* help = frmHelp::Current();
+            owner = help->parentWidget();
+            // Typing reaches the help window through the window system, which
+            // drops input to windows a modal dialog blocks.
+            auto* box = help->findChild<QLineEdit*>("txtSearch");
+            QApplication::setActiveWindow(help);
+            box->setFocus();
+            QTest::keyClick(help->windowHandle(), Qt::Key_O);
+            QTest::keyClick(help->windowHandle(), Qt::Key_K);
+            typed = box->text();
+            dialog.accept();
+        });
+        dialog.exec();
+        QCOMPARE(typed, QString("ok"));
+        QCOMPARE(owner.data(), static_cast<QWidget*>(&dialog));
+        QCOMPARE(frmHelp::Current(), before.data()); // the same window, history kept
     }
 
     void guide_data()
@@ -80,17 +217,20 @@ private slots:
         QTest::addColumn<bool>("present");
         QTest::addColumn<bool>("viewer");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("text"); // %1: the guide's path
         QTest::newRow("shown") << true << true << ""
                                << "";
         QTest::newRow("missing")
             << false << true << "Getting Started Guide Missing"
             << "The Getting Started Guide for Vigitrax is missing and cannot be displayed.\r\n"
+               "It was expected at %1.\r\n"
                "Please reinstall the Vigitrax package, or run ./run.sh in the Vigitrax source "
                "folder to build it again; none of your data files will be overwritten.";
         QTest::newRow("no program for PDF files")
             << true << false << "Viewing Error"
-            << "Unable to view the Getting Started Guide. Error # 31";
+            << "Unable to view the Getting Started Guide. Error # 31\r\n"
+               "No program for PDF files is set up on this computer. The guide is the file "
+               "%1; open it with any PDF viewer.";
     }
     void guide()
     {
@@ -99,8 +239,9 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, text);
         QTemporaryDir dir;
+        const QString guide = dir.filePath("Vigitrax.pdf");
         if (present)
-            QVERIFY(TestEnvironment::writeFile(dir.filePath("Vigitrax.pdf"), "%PDF-1.4"));
+            QVERIFY(TestEnvironment::writeFile(guide, "%PDF-1.4"));
         AppGlobals::SetAppFolder(dir.path());
         QList<QUrl> opened;
         HelpService::setUrlOpener([&](const QUrl& u) {
@@ -111,10 +252,10 @@ private slots:
         QCOMPARE(HelpService::showGettingStartedGuide(), title.isEmpty());
         if (title.isEmpty()) {
             QVERIFY(prompts.shown.isEmpty());
-            QCOMPARE(opened, QList<QUrl> {QUrl::fromLocalFile(dir.filePath("Vigitrax.pdf"))});
+            QCOMPARE(opened, QList<QUrl> {QUrl::fromLocalFile(guide)});
         } else {
             QCOMPARE(prompts.titles(), QStringList {title});
-            QCOMPARE(prompts.shown.at(0).text, text);
+            QCOMPARE(prompts.shown.at(0).text, text.arg(QDir::toNativeSeparators(guide)));
             QCOMPARE(prompts.shown.at(0).icon, Prompt::Icon::Exclamation);
         }
     }
@@ -122,14 +263,10 @@ private slots:
     void f1OpensTheNearestTopic()
     {
         QTemporaryDir dir;
-        QVERIFY(TestEnvironment::writeFile(dir.filePath("Vigitrax.html"), "<html/>"));
-        QVERIFY(TestEnvironment::writeFile(dir.filePath("5100.html"), "<html/>"));
+        QVERIFY(TestEnvironment::writeFile(dir.filePath("Vigitrax.html"), page("Contents")));
+        QVERIFY(TestEnvironment::writeFile(dir.filePath("times.html"), page("Time windows")));
+        QVERIFY(TestEnvironment::writeFile(dir.filePath("topics.txt"), "5100 times.html\n"));
         AppGlobals::SetHelpFile(dir.filePath("Vigitrax.html"));
-        QList<QUrl> opened;
-        HelpService::setUrlOpener([&](const QUrl& u) {
-            opened << u;
-            return true;
-        });
         QWidget dialog;
         dialog.setProperty(HelpService::ContextProperty, 5100);
         auto* edit = new QLineEdit(&dialog);
@@ -138,7 +275,8 @@ private slots:
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
         QTest::keyClick(edit, Qt::Key_F1);
-        QCOMPARE(opened, QList<QUrl> {QUrl::fromLocalFile(dir.filePath("5100.html"))});
+        QVERIFY(frmHelp::Current());
+        QCOMPARE(frmHelp::Current()->source(), QUrl::fromLocalFile(dir.filePath("times.html")));
     }
 };
 

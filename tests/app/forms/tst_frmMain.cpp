@@ -9,6 +9,7 @@
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "Twips.h"
+#include "frmHelp.h"
 #include "frmMain.h"
 
 #include <QAction>
@@ -106,6 +107,8 @@ private slots:
     void cleanup()
     {
         HelpService::setUrlOpener({});
+        if (frmHelp* help = frmHelp::Current())
+            help->close();
         QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
@@ -714,7 +717,9 @@ private slots:
         });
         frmMain w;
         action(w, item)->trigger();
-        QCOMPARE(opened, QList<QUrl> {QUrl::fromLocalFile(dir.filePath("help/" + page))});
+        QVERIFY(opened.isEmpty()); // the program's own help window, no browser
+        QVERIFY(frmHelp::Current());
+        QCOMPARE(frmHelp::Current()->source(), QUrl::fromLocalFile(dir.filePath("help/" + page)));
     }
 
     // Every command handler of the main window and what it does, with every
@@ -751,8 +756,8 @@ private slots:
         row("mnuSelectComparatorDrug_Click", {run(Command::SelectComparatorDrug)});
         row("mnuSelectIntraDrug_Click", {run(Command::SelectIntraDrug)});
         row("mnuSetTime_Click", {run(Command::SetTime)});
-        row("mnuContents_Click", {"open 17100.html"});
-        row("mnuOverview_Click", {"open 17500.html"});
+        row("mnuContents_Click", {"help 17100.html"});
+        row("mnuOverview_Click", {"help 17500.html"});
         row("mnuHelpSearch_Click", {});
         row("mnuHowToUseHelp_Click", {});
         row("mnuShortcuts_Click", {});
@@ -816,6 +821,10 @@ private slots:
 
         QVERIFY(QMetaObject::invokeMethod(&w, handler.toLatin1().constData()));
         watch.stop();
+        if (frmHelp* help = frmHelp::Current()) {
+            log << "help " + QFileInfo(help->source().toLocalFile()).fileName();
+            help->close();
+        }
         for (const Prompt::Message& m : prompts.shown)
             log << "message " + m.title;
         if (!w.isVisible())

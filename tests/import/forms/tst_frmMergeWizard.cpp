@@ -9,6 +9,7 @@
 #include "MergeRunner.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "frmHelp.h"
 #include "frmMergeWizard.h"
 
 #include <QCheckBox>
@@ -776,8 +777,10 @@ void tst_frmMergeWizard::helpOpensTheWizardsPage()
     QTest::mouseClick(control<QPushButton>(w, "cmdHelp"), Qt::LeftButton);
     HelpService::setUrlOpener({});
     AppGlobals::SetHelpFile(QString());
-    QCOMPARE(opened.size(), 1);
-    QCOMPARE(opened[0].fileName(), QStringLiteral("13500.html"));
+    QVERIFY(opened.isEmpty()); // shown in the program's own help window
+    QVERIFY(frmHelp::Current());
+    QCOMPARE(frmHelp::Current()->source().fileName(), QStringLiteral("13500.html"));
+    frmHelp::Current()->close();
     w->close();
 }
 

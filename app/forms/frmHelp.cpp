@@ -1,0 +1,195 @@
+// frmHelp: the help window.
+#include "frmHelp.h"
+
+#include "AppGlobals.h"
+#include "HelpPages.h"
+#include "HelpService.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<frmHelp>& instance()
+{
+    static QPointer<frmHelp> window;
+    return window;
+}
+
+bool isHelpPage(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
+    return suffix == QLatin1String("html") || suffix == QLatin1String("htm");
+}
+
+QPushButton* button(const QString& text, const char* name)
+{
+    auto* b = new QPushButton(text);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+frmHelp* frmHelp::Current()
+{
+    return instance();
+}
+
+frmHelp* frmHelp::Open(const QUrl& page)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    frmHelp* window = instance();
+    if (window && window->parentWidget() != modal) {
+        // Hand the window (and its history) to the dialog now in front.
+        const QRect geometry = window->geometry();
+        window->setParent(modal, Qt::Window);
+        window->setGeometry(geometry);
+    }
+    if (!window) {
+        window = new frmHelp(modal);
+        instance() = window;
+    }
+    window->showPage(page);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmHelp"));
+    setWindowTitle(QStringLiteral("Vigitrax Help"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Help left open does not keep the program running once its windows close.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(780, 600);
+
+    cmdBack = button(QStringLiteral("&Back"), "cmdBack");
+    cmdForward = button(QStringLiteral("&Forward"), "cmdForward");
+    cmdContents = button(QStringLiteral("&Contents"), "cmdContents");
+    txtSearch = new QLineEdit;
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch->setPlaceholderText(QStringLiteral("Words to find in the help"));
+    txtSearch->setClearButtonEnabled(true);
+    cmdSearch = button(QStringLiteral("&Search"), "cmdSearch");
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(cmdBack);
+    bar->addWidget(cmdForward);
+    bar->addWidget(cmdContents);
+    bar->addSpacing(12);
+    auto* findLabel = new QLabel(QStringLiteral("F&ind:"));
+    findLabel->setBuddy(txtSearch);
+    bar->addWidget(findLabel);
+    bar->addWidget(txtSearch, 1);
+    bar->addWidget(cmdSearch);
+
+    lstResults = new QListWidget;
+    lstResults->setObjectName(QStringLiteral("lstResults"));
+    lstResults->hide();
+    txtPage = new QTextBrowser;
+    txtPage->setObjectName(QStringLiteral("txtPage"));
+    txtPage->setOpenLinks(false);
+    auto* split = new QSplitter;
+    split->addWidget(lstResults);
+    split->addWidget(txtPage);
+    split->setStretchFactor(1, 1);
+    split->setSizes({220, 560});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(split, 1);
+
+    connect(cmdBack, &QPushButton::clicked, txtPage, &QTextBrowser::backward);
+    connect(cmdForward, &QPushButton::clicked, txtPage, &QTextBrowser::forward);
+    connect(cmdContents, &QPushButton::clicked, this,
+        [this] { showPage(HelpService::topicUrl(HelpService::ContentsTopic)); });
+    connect(cmdSearch, &QPushButton::clicked, this, &frmHelp::Search);
+    connect(txtSearch, &QLineEdit::returnPressed, this, &frmHelp::Search);
+    connect(txtPage, &QTextBrowser::anchorClicked, this, &frmHelp::linkClicked);
+    connect(txtPage, &QTextBrowser::historyChanged, this, &frmHelp::updateButtons);
+    connect(txtPage, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = txtPage->documentTitle();
+        setWindowTitle(title.isEmpty() ? QStringLiteral("Vigitrax Help")
+                                       : QStringLiteral("Vigitrax Help - ") + title);
+    });
+    connect(lstResults, &QListWidget::itemActivated, this, &frmHelp::resultClicked);
+    connect(lstResults, &QListWidget::itemClicked, this, &frmHelp::resultClicked);
+    updateButtons();
+}
+
+QUrl frmHelp::source() const
+{
+    return txtPage->source();
+}
+
+QString frmHelp::folder() const
+{
+    return QFileInfo(AppGlobals::HelpFile()).absolutePath();
+}
+
+void frmHelp::showPage(const QUrl& page)
+{
+    if (page.isEmpty())
+        return;
+    txtPage->setSource(page);
+}
+
+void frmHelp::linkClicked(const QUrl& link)
+{
+    const QUrl target = txtPage->source().resolved(link);
+    if (isHelpPage(target))
+        showPage(target);
+    else
+        HelpService::openWebAddress(target.toString());
+}
+
+void frmHelp::Search()
+{
+    lstResults->clear();
+    const QString words = txtSearch->text().simplified();
+    if (words.isEmpty()) {
+        lstResults->hide();
+        return;
+    }
+    const QList<HelpPages::Hit> hits = HelpPages::Search(folder(), words);
+    for (const HelpPages::Hit& hit : hits) {
+        auto* item = new QListWidgetItem(hit.title, lstResults);
+        item->setData(Qt::UserRole, QUrl::fromLocalFile(hit.file));
+    }
+    if (hits.isEmpty()) {
+        auto* item = new QListWidgetItem(QStringLiteral("No page holds these words."), lstResults);
+        item->setFlags(Qt::NoItemFlags);
+    }
+    lstResults->show();
+}
+
+void frmHelp::resultClicked(QListWidgetItem* item)
+{
+    const QUrl page = item->data(Qt::UserRole).toUrl();
+    if (page.isEmpty())
+        return;
+    showPage(page);
+    txtPage->find(txtSearch->text().simplified().section(QLatin1Char(' '), 0, 0));
+}
+
+void frmHelp::updateButtons()
+{
+    cmdBack->setEnabled(txtPage->isBackwardAvailable());
+    cmdForward->setEnabled(txtPage->isForwardAvailable());
+}

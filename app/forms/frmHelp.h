@@ -1,0 +1,50 @@
+// frmHelp: the program's help window. It shows the pages of the help folder in
+// a text browser with Back, Forward and Contents buttons and a search over the
+// pages' text, whose hits are listed beside the page. Links between pages stay
+// in the window; links to anything else (web addresses, mail, the PDF guide)
+// go to the desktop through HelpService::openWebAddress.
+//
+// There is one help window. While a modal dialog or message box is open the
+// window belongs to it, so that it can be used beside the dialog that asked
+// for help (a window of its own would be blocked by the dialog).
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QTextBrowser;
+
+class frmHelp : public QWidget {
+    Q_OBJECT
+public:
+    // Shows the help window with `page` (a local file URL, optionally with a
+    // fragment), making it first when none is open; returns the window.
+    static frmHelp* Open(const QUrl& page);
+    // The help window now open, or nullptr.
+    static frmHelp* Current();
+
+    // The page shown.
+    QUrl source() const;
+    // Runs the search for the words of the search box and lists the hits.
+    void Search();
+
+private:
+    explicit frmHelp(QWidget* parent);
+    void showPage(const QUrl& page);
+    void linkClicked(const QUrl& link);
+    void resultClicked(QListWidgetItem* item);
+    void updateButtons();
+    QString folder() const;
+
+    QTextBrowser* txtPage = nullptr;
+    QPushButton* cmdBack = nullptr;
+    QPushButton* cmdForward = nullptr;
+    QPushButton* cmdContents = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    QPushButton* cmdSearch = nullptr;
+    QListWidget* lstResults = nullptr;
+};
