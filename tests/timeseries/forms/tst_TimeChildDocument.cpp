@@ -9,6 +9,7 @@
 #include "MenuTable.h"
 #include "PlotDocumentStore.h"
 #include "PrintOptions.h"
+#include "ProductPictures.h"
 #include "ProgramPrinter.h"
 #include "ScriptedPrompts.h"
 #include "SeriesFixture.h"
@@ -22,8 +23,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,6 +35,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -110,6 +115,15 @@ private slots:
         QVERIFY(legend(*w, 1)->selectedItems().isEmpty());
         QVERIFY(!w->DocumentChanged());
         QVERIFY(prompts.shown.isEmpty());
+        // The points outside the saved scale are listed, the first selected.
+        auto* offScale = w->findChild<QComboBox*>(QStringLiteral("cboOffScale"));
+        QStringList listed;
+        for (int i = 0; i < offScale->count(); ++i)
+            listed << offScale->itemText(i);
+        QCOMPARE(listed,
+            (QStringList {
+                "Drug C on 2/15/2001 was 4.1 reports", "Drug C on 3/15/2001 was 5.2 reports"}));
+        QCOMPARE(offScale->currentIndex(), 0);
         // The normal Edit menu has taken the empty one's place.
         QVERIFY(!w->childMenus().contains(nullptr));
         main.close();
@@ -324,6 +338,95 @@ private slots:
         w->Document.FileName.clear();
         w->Document.TimeSeriesCount = {0, 0};
         w->close();
+    }
+
+    // Every sample of a series left out in View Samples: View Summary counts
+    // none of its points, for the series and in its axis' total.
+    void summaryOfASeriesWithoutSamples()
+    {
+        ScriptedPrompts prompts;
+        TimeSeriesService::SetReader({}); // the program's own reader
+        const auto restore
+            = qScopeGuard([] { TimeSeriesService::SetReader(SeriesFixture::readRows); });
+        auto w = opened(copy("TimeSeries.TS", QStringLiteral("emptied.TS")));
+        QVERIFY(w);
+        MemoryRecordset summary;
+        frmTimeChild::setRecordPicker(
+            [&summary](MemoryRecordset& rows, const QString& caption, const QString&, int) {
+                if (caption.startsWith(QLatin1String("Regression Statistics"))) {
+                    summary = rows;
+                    return false;
+                }
+                for (QSqlRecord& row : rows.rows)
+                    row.setValue(QStringLiteral("chkIncludeSample"), false);
+                return true;
+            });
+        // Rows: the two left series, the right one, "Left Axis", "Right Axis".
+        const auto n = [&summary](int row) {
+            return summary.rows.value(row).value(QStringLiteral("N")).toInt();
+        };
+        w->mnuSummary_Click();
+        QCOMPARE(summary.rows.value(3).value(QStringLiteral("Well")).toString(),
+            QStringLiteral("Left Axis"));
+        const int first = n(0), second = n(1);
+        QVERIFY(first > 0);
+        QCOMPARE(n(3), first + second);
+
+        w->ActiveLegend = 0;
+        w->CurrentLine = {1, 0};
+        w->mnuPopPickSamples_Click();
+        QVERIFY(!w->Document.TimeSeriesLines(0, 1).ContainsData);
+        w->mnuSummary_Click();
+        QCOMPARE(n(0), 0);
+        QCOMPARE(n(1), second);
+        QCOMPARE(n(3), second);
+        QCOMPARE(summary.rows.value(0).value(QStringLiteral("Correlation Coefficient")).toDouble(),
+            -2.0);
+        w->Document.FileName.clear();
+        w->Document.TimeSeriesCount = {0, 0};
+        w->close();
+    }
+
+    // Technical Support opens the about window on its support page, System
+    // Information on its information page, both presenting this window's
+    // product.
+    void aboutItems_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("supportPage");
+        QTest::newRow("Technical Support") << "mnuSupport" << true;
+        QTest::newRow("System Information") << "mnuInformation" << false;
+    }
+    void aboutItems()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, supportPage);
+        frmMain main;
+        main.show();
+        auto* w = new frmTimeChild;
+        main.mdiArea()->addSubWindow(w)->show();
+        QString product;
+        bool support = !supportPage;
+        bool itsPicture = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!about || about->objectName() != QLatin1String("frmAbout"))
+                return;
+            product = about->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+            support = !about->findChild<QWidget*>(QStringLiteral("fraSupport"))->isHidden();
+            itsPicture
+                = about->findChild<QLabel*>(QStringLiteral("imgTrashCan"))->pixmap().toImage()
+                == ProductPictures::picture(ProductPictures::Product::Travenor).toImage();
+            about->reject();
+        });
+        watch.start(0);
+        w->action(item)->trigger();
+        watch.stop();
+        QCOMPARE(product, QStringLiteral("Corvessa Travenor"));
+        QCOMPARE(support, supportPage);
+        QVERIFY(itsPicture);
+        main.close();
     }
 
     void printing()
