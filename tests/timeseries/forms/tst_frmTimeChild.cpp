@@ -220,6 +220,33 @@ private slots:
     }
 
     // A refused study check takes the first series back: the window stays empty.
+    // A plot read from the study has the axis units " ": Plot Options opened
+    // and cancelled without an edit asks nothing.
+    void plotOptionsOfAStudyPlot()
+    {
+        TimeSeriesService::SetSource(nullptr);
+        TimeSeriesService::SetReader({});
+        const auto restore
+            = qScopeGuard([] { TimeSeriesService::SetReader(SeriesFixture::readRows); });
+        const qint32 ae = study->addAE("Aspirin", true);
+        const qint32 drug = study->addDrug("Drug A", true, false, false);
+        study->addReport(ae, drug, QDate(2020, 1, 15), 3, 100);
+        study->addReport(ae, drug, QDate(2020, 7, 15), 5, 100);
+        ScriptedPrompts prompts;
+        frmTimeChild w;
+        w.setCongraph(true);
+        w.setMajorItem("Aspirin");
+        w.SetCaption();
+        QString spec = "Aspirin~Drug A";
+        w.Add(spec);
+        QCOMPARE(w.Document.PlotInfo.LeftAxis.Units, QStringLiteral(" "));
+        const PlotOptionsSeen seen = plotOptionsOpenedBy([&] { w.mnuOptions_Click(); });
+        QCOMPARE(seen.page, QStringLiteral("&Vertical Axes"));
+        QCOMPARE(seen.offered, (QList<bool> {true, true, true}));
+        QCOMPARE(prompts.titles(), QStringList());
+        markSaved(w);
+    }
+
     void declinedCheckTakesTheSeriesBack()
     {
         DBWrapper().setClsDB32({});
