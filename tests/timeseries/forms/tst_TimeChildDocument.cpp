@@ -17,6 +17,7 @@
 #include "TestEnvironment.h"
 #include "TimeSeriesService.h"
 #include "TimeSeriesViews.h"
+#include "XmlValueLimit.h"
 #include "clsDBWrapper.h"
 #include "frmMain.h"
 #include "frmTimeChild.h"
@@ -27,6 +28,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -88,6 +90,7 @@ private slots:
     void cleanup()
     {
         PlotDocumentStore::SetCommitHook({});
+        PlotDocumentStore::SetReadHook({});
         frmTimeChild::setRecordPicker({});
         frmTimeChild::setSymbolChooser({});
         QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -129,24 +132,89 @@ private slots:
         main.close();
     }
 
-    // A file that cannot be read: the message once, and no window.
+    // A file that cannot be read: the message once, and no window. A file
+    // that shrinks while it is read is one of them, and so is a file with a
+    // value longer than any plot's.
+    void unreadableFileMakesNoWindow_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("shrinks");
+        QTest::addColumn<QString>("reason");
+        const QByteArray plot = TestEnvironment::readFile(fixture("TimeSeries.TS"));
+        QByteArray oversized = plot;
+        oversized.replace("MajorItem=\"Headache\"",
+            "MajorItem=\"" + QByteArray(XmlValueLimit::MaxValueBytes + 1, 'H') + "\"");
+        QTest::newRow("plain text") << QByteArray("plain text\n") << false << "Error 1 (";
+        QTest::newRow("shrinks while read") << plot << true << "Error 1 (";
+        QTest::newRow("oversized value")
+            << oversized << false
+            << QStringLiteral("Error 5 (A value of more than %1 bytes at line 3)")
+                   .arg(XmlValueLimit::MaxValueBytes);
+    }
     void unreadableFileMakesNoWindow()
     {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, shrinks);
+        QFETCH(QString, reason);
         ScriptedPrompts prompts;
         frmMain main;
         main.show();
         const QString path = dir.filePath(QStringLiteral("notes.ts"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("plain text\n");
-        file.close();
+        QVERIFY(TestEnvironment::writeFile(path, content));
+        if (shrinks)
+            PlotDocumentStore::SetReadHook([](const QString& file) {
+                QVERIFY(QFile::resize(file, QFileInfo(file).size() / 2));
+            });
         prompts.chooseFile(path);
         main.mnuOpen_Click();
         QCOMPARE(main.mdiArea()->subWindowList().size(), 0);
         QCOMPARE(prompts.shown.size(), 1);
+        QVERIFY2(prompts.shown[0].text.startsWith(reason), qPrintable(prompts.shown[0].text));
         QVERIFY(prompts.shown[0].text.endsWith(
             QStringLiteral("This file is corrupt or of the wrong type, and cannot be read.")));
         main.close();
+    }
+
+    // A plot of the study saved and opened again closes without a question,
+    // though the file holds texts the reader trims (its axis units " ").
+    void studyPlotReopenedClosesWithoutQuestion()
+    {
+        ScriptedPrompts prompts;
+        frmMain main;
+        main.show();
+        PlotDocument study;
+        PlotDocumentFile::ReadError readError;
+        QVERIFY(PlotDocumentStore::OpenDocument(fixture("TimeSeries.TS"), study, readError));
+        study.PlotInfo.LeftAxis.Units = QStringLiteral(" ");
+        study.TimeSeriesLines(0, 1).Units = QStringLiteral(" ");
+        const QString path = dir.filePath(QStringLiteral("study.TS"));
+        QString error;
+        QVERIFY(PlotDocumentStore::SaveDocument(study, path, error));
+        const QByteArray saved = TestEnvironment::readFile(path);
+        prompts.chooseFile(path);
+        main.mnuOpen_Click();
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+        main.mdiArea()->subWindowList().first()->close();
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 0);
+        QCOMPARE(prompts.titles(), QStringList());
+        QCOMPARE(TestEnvironment::readFile(path), saved);
+        main.close();
+    }
+
+    // A document whose file shrinks underneath counts as changed when closed.
+    void fileShrinkingUnderneathIsAChange()
+    {
+        const QString path = copy("TimeSeries.TS", QStringLiteral("shrinking.TS"));
+        auto w = opened(path);
+        QVERIFY(w);
+        QVERIFY(!w->DocumentChanged());
+        PlotDocumentStore::SetReadHook(
+            [](const QString& file) { QVERIFY(QFile::resize(file, QFileInfo(file).size() / 2)); });
+        QVERIFY(w->DocumentChanged());
+        PlotDocumentStore::SetReadHook({});
+        w->Document.FileName.clear();
+        w->Document.TimeSeriesCount = {0, 0};
+        w->close();
     }
 
     void saveAndChangeTest()
