@@ -230,13 +230,17 @@ void frmEditPlot::setIndex(QComboBox* combo, int index)
         combo->setCurrentIndex(index);
 }
 
+int frmEditPlot::UnitItem(int i, const QString& units) const
+{
+    for (int k = 0; k < cboUnits[i]->count(); ++k)
+        if (cboUnits[i]->itemText(k).compare(units.trimmed(), Qt::CaseInsensitive) == 0)
+            return k;
+    return -1;
+}
+
 void frmEditPlot::ShowAxisSettings(int i, const PlotAxis& axis)
 {
-    int unit = -1;
-    for (int k = 0; k < cboUnits[i]->count() && unit < 0; ++k)
-        if (cboUnits[i]->itemText(k).compare(axis.Units.trimmed(), Qt::CaseInsensitive) == 0)
-            unit = k;
-    cboUnits[i]->setCurrentIndex(unit);
+    cboUnits[i]->setCurrentIndex(UnitItem(i, axis.Units));
     setIndex(cboMin[i], axis.Min >= 0 && axis.Min < 4 ? axis.Min : -1);
     txtMin[i]->setText(localeText(axis.ManualMinVal));
     setIndex(cboMax[i], axis.Max >= 1 && axis.Max < 4 ? axis.Max - 1 : -1);
@@ -312,7 +316,17 @@ bool frmEditPlot::SettingsChanged(const PlotInfo& reference)
 {
     PlotInfo working = reference;
     ReadSettings(working);
-    return !TimeSeriesBase::PlotSettingsEqual(working, reference);
+    // A unit shows as the list's item of that name, blanks and case aside, or
+    // as no item, and reads back as that item's text: the reference's units
+    // are taken the same way, so that units the user left alone (" " of a
+    // plot read from a study, one the list lacks) are no change.
+    PlotInfo shown = reference;
+    PlotAxis* axes[3] = {&shown.LeftAxis, &shown.RightAxis, &shown.ScatterXAxis};
+    for (int i = 0; i < 3; ++i) {
+        const int item = UnitItem(i, axes[i]->Units);
+        axes[i]->Units = item >= 0 ? cboUnits[i]->itemText(item) : QString();
+    }
+    return !TimeSeriesBase::PlotSettingsEqual(working, shown);
 }
 
 void frmEditPlot::RestoreOpeningSettings()

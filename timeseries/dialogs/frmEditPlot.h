@@ -43,7 +43,8 @@ public:
     // The controls from a record, and back into one.
     void ShowSettings(const PlotInfo& info);
     void ReadSettings(PlotInfo& info);
-    // True when the controls differ from the reference in what they edit.
+    // True when the controls differ from the reference in what they edit,
+    // the reference taken as the controls would show it.
     bool SettingsChanged(const PlotInfo& reference);
 
     // Handlers, public so that tests drive them as the user does.
@@ -62,6 +63,9 @@ protected:
 
 private:
     void build();
+    // The unit list's item for units (compared trimmed, without regard to
+    // case), or -1.
+    int UnitItem(int index, const QString& units) const;
     void ShowAxisSettings(int index, const PlotAxis& axis);
     void ReadAxisSettings(int index, PlotAxis& axis);
     void RestoreOpeningSettings();

@@ -503,18 +503,12 @@ void frmTimeChild::Form_Resize()
         in.FrameHeight = 0;
     }
     in.MainMinimised = main && main->isMinimized();
-    // The user text's lines at the width the pass gives its box, counted in
-    // the box's font on the plot's surface.
-    ImageSurface& surface = picMem->Surface();
-    surface.setFontName(txtUserText->font().family());
-    surface.setFontBold(txtUserText->font().bold());
-    surface.setFontSize(txtUserText->font().pointSizeF());
-    surface.setScaleMode(Surface::ScaleMode::Twips);
+    // The user text's lines at the width the pass gives its box.
     const double boxWidth = TimeChildLayout::UserTextWidth(geometry,
         std::max(in.Width, in.Minimised || in.Maximised ? 0.0 : TimeChildLayout::MinimumWidth));
-    in.UserTextLines = Fixups::PrintWrappedLines(
-        surface, crlfLines(txtUserText->toPlainText()), 0, 0, boxWidth, false, false);
-    in.UserTextLineHeight = surface.textHeight(QStringLiteral("X"));
+    const UserTextMeasure measured = MeasureUserText(txtUserText->toPlainText(), boxWidth);
+    in.UserTextLines = measured.Lines;
+    in.UserTextLineHeight = measured.LineHeight;
     const TimeChildLayout::Result result = TimeChildLayout::Pass(geometry, in);
     if (!in.Minimised && !in.Maximised && frame != this
         && (result.Width != in.Width || result.Height != in.Height))
@@ -561,6 +555,35 @@ void frmTimeChild::ApplyLayout()
     settingTitle = false;
 }
 
+frmTimeChild::UserTextMeasure frmTimeChild::MeasureUserText(const QString& text, double width)
+{
+    // Measured in the box's font, in twips, on the plot's surface; the
+    // surface keeps the plot's scale and font, in which clicks on the plot
+    // are read and the plot is drawn.
+    ImageSurface& surface = picMem->Surface();
+    const Surface::Font plotFont = surface.font();
+    const Surface::ScaleMode mode = surface.scaleMode();
+    const double left = surface.scaleLeft(), top = surface.scaleTop();
+    const double scaleWidth = surface.scaleWidth(), scaleHeight = surface.scaleHeight();
+    surface.setFontName(txtUserText->font().family());
+    surface.setFontBold(txtUserText->font().bold());
+    surface.setFontSize(txtUserText->font().pointSizeF());
+    surface.setScaleMode(Surface::ScaleMode::Twips);
+    UserTextMeasure measured;
+    measured.Lines = Fixups::PrintWrappedLines(surface, crlfLines(text), 0, 0, width, false, false);
+    measured.LineHeight = surface.textHeight(QStringLiteral("X"));
+    surface.setFont(plotFont);
+    if (mode == Surface::ScaleMode::User) {
+        surface.setScaleLeft(left);
+        surface.setScaleTop(top);
+        surface.setScaleWidth(scaleWidth);
+        surface.setScaleHeight(scaleHeight);
+    } else {
+        surface.setScaleMode(mode);
+    }
+    return measured;
+}
+
 void frmTimeChild::txtTitle_Change()
 {
     Document.UserTitle = txtTitle->text().trimmed();
@@ -569,15 +592,8 @@ void frmTimeChild::txtTitle_Change()
 void frmTimeChild::txtUserText_Change()
 {
     Document.UserText = txtUserText->toPlainText();
-    ImageSurface& surface = picMem->Surface();
-    surface.setFontName(txtUserText->font().family());
-    surface.setFontBold(txtUserText->font().bold());
-    surface.setFontSize(txtUserText->font().pointSizeF());
-    surface.setScaleMode(Surface::ScaleMode::Twips);
-    const int n = Fixups::PrintWrappedLines(
-        surface, crlfLines(Document.UserText), 0, 0, geometry.txtUserText.Width, false, false);
-    const double h
-        = TimeChildLayout::TypedUserTextHeight(n, surface.textHeight(QStringLiteral("X")));
+    const UserTextMeasure measured = MeasureUserText(Document.UserText, geometry.txtUserText.Width);
+    const double h = TimeChildLayout::TypedUserTextHeight(measured.Lines, measured.LineHeight);
     // While typing the box grows to seven lines at most; a layout pass sizes
     // it for all its lines.
     if (h > 0 && std::abs(h - geometry.txtUserText.Height) > 2) {

@@ -103,7 +103,8 @@ public:
     // The regression summary and the sample view in the record picker.
     void mnuSummary_Click();
     void mnuPopPickSamples_Click();
-    // Plot Options opened with a mode value (page mask + 256 x page code).
+    // Plot Options opened with a mode value (page mask + 256 x page code), on
+    // a copy of the plot's settings.
     void OpenPlotOptions(int tag);
     void mnuOptions_Click();
     void mnuManualOutliers_Click();
@@ -162,12 +163,6 @@ public:
     void picMem_MouseUp(int button, double x, double y);
     // Shift+F10: the popup of the active list's current entry.
     void ShiftF10();
-    // The Plot Options dialog opened on a page code (1 vertical axes, 2 time
-    // axis, 3 scatter X axis); set by the dialog's code.
-    void setPlotOptionsOpener(std::function<void(frmTimeChild&, int mode)> opener)
-    {
-        plotOptionsOpener = std::move(opener);
-    }
 
     // The designed size: a new window opens at it in the main window.
     QSize sizeHint() const override;
@@ -208,6 +203,11 @@ private:
     void ReportFailure(const QString& text);
     int RowHeightPixels() const;
     void txtUserText_Change();
+    struct UserTextMeasure {
+        int Lines = 1;         // lines the text wraps to
+        double LineHeight = 0; // twips
+    };
+    UserTextMeasure MeasureUserText(const QString& text, double width);
     void txtTitle_Change();
     bool QueryUnload();
     void mnuShowRegression(int side);
@@ -243,7 +243,6 @@ private:
     std::function<bool()> saveAsHook;
     std::function<void()> printHook;
     std::function<void(QMenu*, const QPoint&)> popupShower;
-    std::function<void(frmTimeChild&, int)> plotOptionsOpener;
 };
 
 // Registers the window's factory with the view dispatcher.

@@ -18,6 +18,7 @@
 #include "TimeChildMenus.h"
 #include "TimeSeriesBase.h"
 #include "TimeSeriesViews.h"
+#include "frmAbout.h"
 #include "frmEditPlot.h"
 #include "frmLayout.h"
 #include "frmMain.h"
@@ -35,6 +36,20 @@ frmTimeChild::SymbolChooser g_symbolChooser;
 frmMain* mainWindow()
 {
     return qobject_cast<frmMain*>(FormManipulation::MainWindow());
+}
+
+// The about window presenting this window's product, on its support page
+// (Technical Support) or its information page (System Information).
+void ShowAbout(bool supportPage)
+{
+    frmMain* main = mainWindow();
+    frmAbout about(main);
+    about.setDisplayTech(supportPage);
+    about.setProductPicture(ProductPictures::Product::Travenor);
+    about.setProductCaption(QStringLiteral("Corvessa Travenor"));
+    if (main)
+        FormManipulation::PositionFormOver(&about, main);
+    about.exec();
 }
 
 } // namespace
@@ -76,6 +91,7 @@ void frmTimeChild::BuildDocumentMenus()
     // window's own (tiled side by side).
     QHash<QString, QAction*> shared = items;
     shared.remove(QStringLiteral("mnuTile"));
+    shared.remove(QStringLiteral("mnuSupport"));
     ChildWindowMenus::Hooks hooks;
     hooks.close = [this] { close(); };
     hooks.pageLayout = [this] { mnuPageLayout_Click(); };
@@ -102,10 +118,8 @@ void frmTimeChild::BuildDocumentMenus()
             if (frmMain* m = mainWindow())
                 QMetaObject::invokeMethod(m, slot);
         });
-    on("mnuInformation", [] {
-        if (frmMain* m = mainWindow())
-            QMetaObject::invokeMethod(m, "mnuInformation_Click");
-    });
+    on("mnuSupport", [] { ShowAbout(true); });
+    on("mnuInformation", [] { ShowAbout(false); });
     for (const auto& [name, view] :
         {std::pair {"mnuStiff", "Stiff Pattern"}, std::pair {"mnuTrilinear", "Trilinear Diagram"},
             std::pair {"mnuTimeSeries", "Time Series"},
@@ -140,10 +154,6 @@ void frmTimeChild::BuildDocumentMenus()
     on("mnuSummary", [this] { mnuSummary_Click(); });
     setPrintHook([this] { mnuPrint_Click(); });
     setSaveHooks([this] { return mnuSave_Click(); }, [this] { return SaveDocumentAs(); });
-    setPlotOptionsOpener([](frmTimeChild& window, int code) {
-        const int pages = window.ScatterGraph() ? 5 : 3;
-        window.OpenPlotOptions(pages + 256 * code);
-    });
 }
 
 // ---- settings ------------------------------------------------------------------------------

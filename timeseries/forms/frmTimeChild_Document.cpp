@@ -4,6 +4,7 @@
 
 #include "FileDialogs.h"
 #include "MainTravenor.h"
+#include "OffScaleList.h"
 #include "PlotDocumentStore.h"
 #include "Prompt.h"
 #include "StudyOpener.h"
@@ -36,6 +37,8 @@ bool frmTimeChild::OpenFile(const QString& file)
         outliers->setChecked(Document.PlotInfo.ManualOutliers);
     setWindowTitle(PlotDocumentStore::DocumentCaption(Document));
     FillLegendLists();
+    // The points outside the saved scale, as the plot was left.
+    ShowOffScale(TimeSeriesBase::OffScaleEntries(Document));
     if (isVisible())
         Form_Resize();
     if (QAction* database = actions.value(QStringLiteral("mnuDatabase"))) {

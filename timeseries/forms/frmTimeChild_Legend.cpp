@@ -427,10 +427,9 @@ void frmTimeChild::picMem_MouseUp(int button, double x, double y)
         page = info.ScatterGraph ? 3 : 2;
     if (page == 0)
         return;
-    TimeSeriesBase::PlotInfoEditBuffer() = Document.PlotInfo;
-    const int mode = (info.ScatterGraph ? 5 : 3) + 256 * page;
-    if (plotOptionsOpener)
-        plotOptionsOpener(*this, mode);
+    // The page mask offers the pages of this kind of plot; the page code
+    // chooses the one shown.
+    OpenPlotOptions((info.ScatterGraph ? 5 : 3) + 256 * page);
 }
 
 void frmTimeChild::keyPressEvent(QKeyEvent* event)

@@ -6,43 +6,46 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <optional>
+
 namespace PlotDocumentStore {
 namespace {
 
 CommitHook g_commitHook; // tests only: failures on demand
+ReadHook g_readHook;     // tests only: the file changed underneath
 
-// The bytes of an open file: mapped where the system can, else read.
-class FileBytes {
-public:
-    explicit FileBytes(QFile& file) : m_file(file)
-    {
-        const qint64 size = file.size();
-        if (size == 0)
-            return;
-        if (uchar* mapped = file.map(0, size)) {
-            m_bytes = QByteArrayView(mapped, size);
-            m_mapped = mapped;
-            return;
-        }
-        m_read = file.readAll();
-        m_bytes = m_read;
+// The whole of a document's file. Read, not mapped: a file that shrinks while
+// it is read (rewritten by another program, on a network share) then reads
+// short and is refused as corrupt, where a mapping would stop the program
+// with a bus error. False when the file cannot be opened or read.
+bool ReadFile(const QString& path, QByteArray& bytes, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
     }
-    ~FileBytes()
-    {
-        if (m_mapped)
-            m_file.unmap(m_mapped);
+    if (g_readHook)
+        g_readHook(path);
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return false;
     }
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
+    return true;
+}
 
-    QByteArrayView bytes() const { return m_bytes; }
-
-private:
-    QFile& m_file;
-    uchar* m_mapped = nullptr; // the mapping, to undo
-    QByteArray m_read;         // the bytes read where the file could not be mapped
-    QByteArrayView m_bytes;
-};
+// The plot that bytes of a document's file hold, as it would be written:
+// texts the reader trims trimmed, the file name the file's path. Nothing when
+// the bytes do not read.
+std::optional<QByteArray> AsReadBack(QByteArrayView bytes, const QString& path)
+{
+    PlotDocument read;
+    PlotDocumentFile::ReadError error;
+    if (!PlotDocumentFile::Read(bytes, path, read, error))
+        return std::nullopt;
+    return PlotDocumentFile::Write(read);
+}
 
 } // namespace
 
@@ -79,47 +82,52 @@ bool SaveDocument(const PlotDocument& document, const QString& path, QString& er
 
 bool OpenDocument(const QString& path, PlotDocument& document, PlotDocumentFile::ReadError& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = {PlotDocumentFile::ErrorFileAccess, file.errorString()};
+    QByteArray bytes;
+    QString reason;
+    if (!ReadFile(path, bytes, reason)) {
+        error = {PlotDocumentFile::ErrorFileAccess, reason};
         return false;
     }
-    const FileBytes content(file);
-    if (file.error() != QFileDevice::NoError) {
-        error = {PlotDocumentFile::ErrorFileAccess, file.errorString()};
-        return false;
-    }
-    return PlotDocumentFile::Read(content.bytes(), path, document, error);
+    return PlotDocumentFile::Read(bytes, path, document, error);
 }
 
 bool DocumentChanged(const PlotDocument& document)
 {
     if (document.FileName.trimmed().isEmpty())
         return document.TimeSeriesCount[0] >= 1 || document.TimeSeriesCount[1] >= 1;
-    QFile file(document.FileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray saved;
+    QString error;
+    if (!ReadFile(document.FileName, saved, error))
         return true;
-    const FileBytes content(file);
-    const QByteArrayView saved = content.bytes();
-    if (file.error() != QFileDevice::NoError)
-        return true;
-    // The file names the path it was saved to; a file moved or copied since
-    // still holds the same plot, so that column is compared as stored.
-    const std::optional<QString> stored = PlotDocumentFile::StoredFileName(saved);
-    if (!stored)
-        return true;
-    PlotDocument asSaved = document;
-    asSaved.FileName = *stored;
-    // A fresh write compared piece by piece with the file, stopping at the
-    // first difference.
-    qsizetype compared = 0;
-    const bool same = PlotDocumentFile::Write(asSaved, [&](QByteArrayView piece) {
-        if (piece.size() > saved.size() - compared || piece != saved.sliced(compared, piece.size()))
+    // Mostly the file holds exactly what a save would write. The file names
+    // the path it was saved to; a file moved or copied since still holds the
+    // same plot, so that column is compared as stored.
+    if (const std::optional<QString> stored = PlotDocumentFile::StoredFileName(saved)) {
+        PlotDocument asSaved = document;
+        asSaved.FileName = *stored;
+        // A fresh write compared piece by piece with the file, stopping at
+        // the first difference.
+        qsizetype compared = 0;
+        const bool same = PlotDocumentFile::Write(asSaved, [&](QByteArrayView piece) {
+            if (piece.size() > saved.size() - compared
+                || piece != QByteArrayView(saved).sliced(compared, piece.size()))
+                return false;
+            compared += piece.size();
+            return true;
+        });
+        if (same && compared == saved.size())
             return false;
-        compared += piece.size();
+    }
+    // Otherwise the plot may still be what the file holds, written with
+    // texts the reader trims (the " " units of a plot read from a study, a
+    // user text ending in a blank): the document counts as changed only when
+    // what a save would write reads back otherwise than the file.
+    const std::optional<QByteArray> file = AsReadBack(saved, document.FileName);
+    if (!file)
         return true;
-    });
-    return !same || compared != saved.size();
+    const std::optional<QByteArray> written
+        = AsReadBack(PlotDocumentFile::Write(document), document.FileName);
+    return !written || *written != *file;
 }
 
 QString SuggestedFileName(const PlotDocument& document)
@@ -149,6 +157,11 @@ QString DocumentExtension(const PlotDocument& document)
 void SetCommitHook(CommitHook hook)
 {
     g_commitHook = std::move(hook);
+}
+
+void SetReadHook(ReadHook hook)
+{
+    g_readHook = std::move(hook);
 }
 
 } // namespace PlotDocumentStore

@@ -4,7 +4,8 @@
 // A document is written whole or not at all: the new file is written beside
 // the old one and renamed over it when complete, so a failed save leaves the
 // previous file as it was. The change test writes the document in memory and
-// compares the bytes with the file; no temporary file is made.
+// compares it with the file; no temporary file is made. Files are read whole,
+// never mapped, so that one changed underneath is at worst refused.
 #pragma once
 
 #include "PlotDocument.h"
@@ -25,9 +26,10 @@ bool SaveDocument(const PlotDocument& document, const QString& path, QString& er
 bool OpenDocument(const QString& path, PlotDocument& document, PlotDocumentFile::ReadError& error);
 
 // True when the plot differs from its file: without a file name, when it has a
-// line; with one, when a fresh write differs from the file's bytes or the file
-// cannot be read (a file that has gone counts as changed). The file's own
-// FileName column is not compared, so a moved or copied file is unchanged.
+// line; with one, when a fresh write, read back, differs from the file read
+// back (texts trimmed as the reader trims them), or the file cannot be read (a
+// file that has gone counts as changed). The file's own FileName column is not
+// compared, so a moved or copied file is unchanged.
 bool DocumentChanged(const PlotDocument& document);
 
 // The file name offered by Save As: the title, or without one the study's
@@ -47,5 +49,9 @@ QString DocumentExtension(const PlotDocument& document);
 // a non-empty answer makes the save fail with that text.
 using CommitHook = std::function<QString(const QString& path)>;
 void SetCommitHook(CommitHook hook); // empty removes it
+// Seam for tests: when set, called with the path of a document's file once it
+// is open and before its bytes are read (to change the file underneath).
+using ReadHook = std::function<void(const QString& path)>;
+void SetReadHook(ReadHook hook); // empty removes it
 
 } // namespace PlotDocumentStore

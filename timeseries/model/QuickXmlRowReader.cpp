@@ -2,13 +2,16 @@
 // writes. It refuses whatever it does not take in full (comments, processing
 // instructions, DTDs, CDATA, namespaces, single quotes, blanks around "=",
 // entities other than the five, text between elements, malformed or unusual
-// UTF-8, literal tabs and line breaks in values, repeated attributes), with a
+// UTF-8, literal tabs and line breaks in values, repeated attributes, values
+// longer than XmlValueLimit::MaxValueBytes), with a
 // bare failure: the caller then reads the file with QXmlStreamReader, whose
 // verdict and message count.
 #include "XmlRowReader.h"
 
 #include "PlotDocumentFile.h"
+#include "XmlValueLimit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -181,9 +184,13 @@ private:
                 refuse();
             m_at += 2;
             const char* start = m_at;
+            // A value longer than the limit is left to the stream reader,
+            // which refuses it (with its line) before reading it.
+            const char* const limit
+                = m_at + std::min<qsizetype>(m_end - m_at, XmlValueLimit::MaxValueBytes + 1);
             bool plain = true;
             while (true) {
-                if (m_at == m_end)
+                if (m_at >= limit)
                     refuse();
                 const unsigned char c = static_cast<unsigned char>(*m_at);
                 if (c == '"')

@@ -41,6 +41,11 @@ int CountedPoints(const PlotDocument& document, int side, int number)
     const PlotLine* companion = scatter && number <= document.ScatterLines.upperBound()
         ? &document.ScatterLines(side, number)
         : nullptr;
+    // A series without data (every sample left out, say) may still hold the
+    // points it had before: they are no longer drawn or regressed, so they
+    // count for nothing.
+    if (!line.ContainsData || (scatter && (!companion || !companion->ContainsData)))
+        return 0;
     int count = 0;
     for (qsizetype i = 1; i < line.Points.size(); ++i) {
         if (line.Points[i].Status == PointNotDetected)

@@ -15,7 +15,8 @@
 namespace RegressionSummary {
 
 // The points of series (side, number) that count: status not 0 and, in a
-// scatter plot, the companion's point at the same place not 0 either.
+// scatter plot, the companion's point at the same place not 0 either. A
+// series without data (ContainsData false, or its companion's) counts none.
 int CountedPoints(const PlotDocument& document, int side, int number);
 
 MemoryRecordset Build(const PlotDocument& document);

@@ -2,6 +2,7 @@
 #include "XmlRowReader.h"
 
 #include "PlotDocumentFile.h"
+#include "XmlValueLimit.h"
 
 #include <QXmlStreamReader>
 
@@ -16,12 +17,19 @@ namespace {
 class StreamXmlRowReader : public XmlRowReader {
 public:
     explicit StreamXmlRowReader(QByteArrayView bytes)
-        : m_xml(QByteArray::fromRawData(bytes.data(), bytes.size()))
+        : m_bytes(bytes), m_xml(QByteArray::fromRawData(bytes.data(), bytes.size()))
     {
     }
 
     void documentElement() override
     {
+        // QXmlStreamReader takes a value whole before it can be looked at:
+        // one longer than any plot's is refused before the parser sees it.
+        if (const qint64 line = XmlValueLimit::FirstOversized(m_bytes))
+            throw ReadError {PlotDocumentFile::ErrorBadValue,
+                QStringLiteral("A value of more than %1 bytes at line %2")
+                    .arg(XmlValueLimit::MaxValueBytes)
+                    .arg(line)};
         while (!m_xml.atEnd()) {
             if (m_xml.readNext() == QXmlStreamReader::StartElement) {
                 entered();
@@ -95,6 +103,7 @@ private:
         std::vector<XmlAttribute> Attributes; // views into Text
     };
 
+    QByteArrayView m_bytes;
     QXmlStreamReader m_xml;
     std::string m_name;         // the current element's name
     std::deque<Level> m_levels; // attributes of the elements open, by depth (a deque: growing

@@ -9,7 +9,9 @@
 // blanks between elements) straight from the bytes, several times faster;
 // anything else, broken or merely unusual, makes it fail, and the caller reads
 // the file again with StreamReader. So every file is taken or refused, and
-// described, as QXmlStreamReader takes it.
+// described, as QXmlStreamReader takes it. Both refuse a value, text or
+// comment longer than XmlValueLimit::MaxValueBytes, StreamReader before it
+// starts parsing.
 //
 // Failures are thrown as PlotDocumentFile::ReadError.
 #pragma once

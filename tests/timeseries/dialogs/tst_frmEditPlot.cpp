@@ -207,6 +207,37 @@ private slots:
             QCOMPARE(prompts->shown[0].text, message);
     }
 
+    // Units the user left alone are no change, however the plot spelled
+    // them: Cancel asks nothing and OK applies nothing.
+    void untouchedUnitsAreNoChange_data()
+    {
+        QTest::addColumn<QString>("units");
+        QTest::newRow("blank, as a plot read from a study has") << " ";
+        QTest::newRow("padded") << " mg/l ";
+        QTest::newRow("other case") << "MG/L";
+    }
+    void untouchedUnitsAreNoChange()
+    {
+        QFETCH(QString, units);
+        PlotInfo info = opening();
+        info.LeftAxis.Units = units;
+        info.ScatterXAxis.Units = QStringLiteral("x"); // no item of the list
+        auto dialog = open(info);
+        dialog->cmdCancel_Click();
+        QCOMPARE(prompts->titles(), QStringList());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        dialog = open(info);
+        dialog->cmdOK_Click();
+        QCOMPARE(prompts->titles(), QStringList());
+        QCOMPARE(refreshes, 0);
+        // A unit chosen is a change.
+        dialog = open(info);
+        child<QComboBox>(*dialog, "cboUnits_0")->setCurrentIndex(2); // meq/l
+        dialog->cmdOK_Click();
+        QCOMPARE(refreshes, 1);
+        QCOMPARE(applied.LeftAxis.Units, QStringLiteral("meq/l"));
+    }
+
     void cancelQuestions()
     {
         auto dialog = open(opening());

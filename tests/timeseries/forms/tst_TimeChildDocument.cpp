@@ -9,6 +9,7 @@
 #include "MenuTable.h"
 #include "PlotDocumentStore.h"
 #include "PrintOptions.h"
+#include "ProductPictures.h"
 #include "ProgramPrinter.h"
 #include "ScriptedPrompts.h"
 #include "SeriesFixture.h"
@@ -16,14 +17,19 @@
 #include "TestEnvironment.h"
 #include "TimeSeriesService.h"
 #include "TimeSeriesViews.h"
+#include "XmlValueLimit.h"
 #include "clsDBWrapper.h"
 #include "frmMain.h"
 #include "frmTimeChild.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,6 +37,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -83,6 +90,7 @@ private slots:
     void cleanup()
     {
         PlotDocumentStore::SetCommitHook({});
+        PlotDocumentStore::SetReadHook({});
         frmTimeChild::setRecordPicker({});
         frmTimeChild::setSymbolChooser({});
         QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -110,29 +118,103 @@ private slots:
         QVERIFY(legend(*w, 1)->selectedItems().isEmpty());
         QVERIFY(!w->DocumentChanged());
         QVERIFY(prompts.shown.isEmpty());
+        // The points outside the saved scale are listed, the first selected.
+        auto* offScale = w->findChild<QComboBox*>(QStringLiteral("cboOffScale"));
+        QStringList listed;
+        for (int i = 0; i < offScale->count(); ++i)
+            listed << offScale->itemText(i);
+        QCOMPARE(listed,
+            (QStringList {
+                "Drug C on 2/15/2001 was 4.1 reports", "Drug C on 3/15/2001 was 5.2 reports"}));
+        QCOMPARE(offScale->currentIndex(), 0);
         // The normal Edit menu has taken the empty one's place.
         QVERIFY(!w->childMenus().contains(nullptr));
         main.close();
     }
 
-    // A file that cannot be read: the message once, and no window.
+    // A file that cannot be read: the message once, and no window. A file
+    // that shrinks while it is read is one of them, and so is a file with a
+    // value longer than any plot's.
+    void unreadableFileMakesNoWindow_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("shrinks");
+        QTest::addColumn<QString>("reason");
+        const QByteArray plot = TestEnvironment::readFile(fixture("TimeSeries.TS"));
+        QByteArray oversized = plot;
+        oversized.replace("MajorItem=\"Headache\"",
+            "MajorItem=\"" + QByteArray(XmlValueLimit::MaxValueBytes + 1, 'H') + "\"");
+        QTest::newRow("plain text") << QByteArray("plain text\n") << false << "Error 1 (";
+        QTest::newRow("shrinks while read") << plot << true << "Error 1 (";
+        QTest::newRow("oversized value")
+            << oversized << false
+            << QStringLiteral("Error 5 (A value of more than %1 bytes at line 3)")
+                   .arg(XmlValueLimit::MaxValueBytes);
+    }
     void unreadableFileMakesNoWindow()
     {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, shrinks);
+        QFETCH(QString, reason);
         ScriptedPrompts prompts;
         frmMain main;
         main.show();
         const QString path = dir.filePath(QStringLiteral("notes.ts"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("plain text\n");
-        file.close();
+        QVERIFY(TestEnvironment::writeFile(path, content));
+        if (shrinks)
+            PlotDocumentStore::SetReadHook([](const QString& file) {
+                QVERIFY(QFile::resize(file, QFileInfo(file).size() / 2));
+            });
         prompts.chooseFile(path);
         main.mnuOpen_Click();
         QCOMPARE(main.mdiArea()->subWindowList().size(), 0);
         QCOMPARE(prompts.shown.size(), 1);
+        QVERIFY2(prompts.shown[0].text.startsWith(reason), qPrintable(prompts.shown[0].text));
         QVERIFY(prompts.shown[0].text.endsWith(
             QStringLiteral("This file is corrupt or of the wrong type, and cannot be read.")));
         main.close();
+    }
+
+    // A plot of the study saved and opened again closes without a question,
+    // though the file holds texts the reader trims (its axis units " ").
+    void studyPlotReopenedClosesWithoutQuestion()
+    {
+        ScriptedPrompts prompts;
+        frmMain main;
+        main.show();
+        PlotDocument study;
+        PlotDocumentFile::ReadError readError;
+        QVERIFY(PlotDocumentStore::OpenDocument(fixture("TimeSeries.TS"), study, readError));
+        study.PlotInfo.LeftAxis.Units = QStringLiteral(" ");
+        study.TimeSeriesLines(0, 1).Units = QStringLiteral(" ");
+        const QString path = dir.filePath(QStringLiteral("study.TS"));
+        QString error;
+        QVERIFY(PlotDocumentStore::SaveDocument(study, path, error));
+        const QByteArray saved = TestEnvironment::readFile(path);
+        prompts.chooseFile(path);
+        main.mnuOpen_Click();
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+        main.mdiArea()->subWindowList().first()->close();
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 0);
+        QCOMPARE(prompts.titles(), QStringList());
+        QCOMPARE(TestEnvironment::readFile(path), saved);
+        main.close();
+    }
+
+    // A document whose file shrinks underneath counts as changed when closed.
+    void fileShrinkingUnderneathIsAChange()
+    {
+        const QString path = copy("TimeSeries.TS", QStringLiteral("shrinking.TS"));
+        auto w = opened(path);
+        QVERIFY(w);
+        QVERIFY(!w->DocumentChanged());
+        PlotDocumentStore::SetReadHook(
+            [](const QString& file) { QVERIFY(QFile::resize(file, QFileInfo(file).size() / 2)); });
+        QVERIFY(w->DocumentChanged());
+        PlotDocumentStore::SetReadHook({});
+        w->Document.FileName.clear();
+        w->Document.TimeSeriesCount = {0, 0};
+        w->close();
     }
 
     void saveAndChangeTest()
@@ -324,6 +406,95 @@ private slots:
         w->Document.FileName.clear();
         w->Document.TimeSeriesCount = {0, 0};
         w->close();
+    }
+
+    // Every sample of a series left out in View Samples: View Summary counts
+    // none of its points, for the series and in its axis' total.
+    void summaryOfASeriesWithoutSamples()
+    {
+        ScriptedPrompts prompts;
+        TimeSeriesService::SetReader({}); // the program's own reader
+        const auto restore
+            = qScopeGuard([] { TimeSeriesService::SetReader(SeriesFixture::readRows); });
+        auto w = opened(copy("TimeSeries.TS", QStringLiteral("emptied.TS")));
+        QVERIFY(w);
+        MemoryRecordset summary;
+        frmTimeChild::setRecordPicker(
+            [&summary](MemoryRecordset& rows, const QString& caption, const QString&, int) {
+                if (caption.startsWith(QLatin1String("Regression Statistics"))) {
+                    summary = rows;
+                    return false;
+                }
+                for (QSqlRecord& row : rows.rows)
+                    row.setValue(QStringLiteral("chkIncludeSample"), false);
+                return true;
+            });
+        // Rows: the two left series, the right one, "Left Axis", "Right Axis".
+        const auto n = [&summary](int row) {
+            return summary.rows.value(row).value(QStringLiteral("N")).toInt();
+        };
+        w->mnuSummary_Click();
+        QCOMPARE(summary.rows.value(3).value(QStringLiteral("Well")).toString(),
+            QStringLiteral("Left Axis"));
+        const int first = n(0), second = n(1);
+        QVERIFY(first > 0);
+        QCOMPARE(n(3), first + second);
+
+        w->ActiveLegend = 0;
+        w->CurrentLine = {1, 0};
+        w->mnuPopPickSamples_Click();
+        QVERIFY(!w->Document.TimeSeriesLines(0, 1).ContainsData);
+        w->mnuSummary_Click();
+        QCOMPARE(n(0), 0);
+        QCOMPARE(n(1), second);
+        QCOMPARE(n(3), second);
+        QCOMPARE(summary.rows.value(0).value(QStringLiteral("Correlation Coefficient")).toDouble(),
+            -2.0);
+        w->Document.FileName.clear();
+        w->Document.TimeSeriesCount = {0, 0};
+        w->close();
+    }
+
+    // Technical Support opens the about window on its support page, System
+    // Information on its information page, both presenting this window's
+    // product.
+    void aboutItems_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("supportPage");
+        QTest::newRow("Technical Support") << "mnuSupport" << true;
+        QTest::newRow("System Information") << "mnuInformation" << false;
+    }
+    void aboutItems()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, supportPage);
+        frmMain main;
+        main.show();
+        auto* w = new frmTimeChild;
+        main.mdiArea()->addSubWindow(w)->show();
+        QString product;
+        bool support = !supportPage;
+        bool itsPicture = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!about || about->objectName() != QLatin1String("frmAbout"))
+                return;
+            product = about->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+            support = !about->findChild<QWidget*>(QStringLiteral("fraSupport"))->isHidden();
+            itsPicture
+                = about->findChild<QLabel*>(QStringLiteral("imgTrashCan"))->pixmap().toImage()
+                == ProductPictures::picture(ProductPictures::Product::Travenor).toImage();
+            about->reject();
+        });
+        watch.start(0);
+        w->action(item)->trigger();
+        watch.stop();
+        QCOMPARE(product, QStringLiteral("Corvessa Travenor"));
+        QCOMPARE(support, supportPage);
+        QVERIFY(itsPicture);
+        main.close();
     }
 
     void printing()

@@ -18,6 +18,7 @@
 #include "Twips.h"
 #include "clsDBWrapper.h"
 #include "frmCons.h"
+#include "frmEditPlot.h"
 #include "frmMain.h"
 #include "frmTimeChild.h"
 
@@ -35,9 +36,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using SeriesFixture::FakeSource;
 
@@ -86,6 +91,34 @@ void markSaved(frmTimeChild& w)
 double rowMiddle(frmTimeChild& w, int row0)
 {
     return (row0 + 0.5) * w.LegendItemHeight;
+}
+
+// What a Plot Options dialog opened by an action showed: the caption of the
+// page shown (empty when none opened) and which pages it offered. The
+// dialog is cancelled.
+struct PlotOptionsSeen {
+    QString page;
+    QList<bool> offered;
+};
+
+PlotOptionsSeen plotOptionsOpenedBy(const std::function<void()>& action)
+{
+    PlotOptionsSeen seen;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&seen] {
+        auto* dialog = qobject_cast<frmEditPlot*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* pages = dialog->findChild<QTabWidget*>(QStringLiteral("cmdTab"));
+        seen.page = pages->tabText(pages->currentIndex());
+        for (int i = 0; i < pages->count(); ++i)
+            seen.offered << pages->isTabEnabled(i);
+        dialog->cmdCancel_Click();
+    });
+    watch.start();
+    action();
+    return seen;
 }
 
 } // namespace
@@ -187,6 +220,33 @@ private slots:
     }
 
     // A refused study check takes the first series back: the window stays empty.
+    // A plot read from the study has the axis units " ": Plot Options opened
+    // and cancelled without an edit asks nothing.
+    void plotOptionsOfAStudyPlot()
+    {
+        TimeSeriesService::SetSource(nullptr);
+        TimeSeriesService::SetReader({});
+        const auto restore
+            = qScopeGuard([] { TimeSeriesService::SetReader(SeriesFixture::readRows); });
+        const qint32 ae = study->addAE("Aspirin", true);
+        const qint32 drug = study->addDrug("Drug A", true, false, false);
+        study->addReport(ae, drug, QDate(2020, 1, 15), 3, 100);
+        study->addReport(ae, drug, QDate(2020, 7, 15), 5, 100);
+        ScriptedPrompts prompts;
+        frmTimeChild w;
+        w.setCongraph(true);
+        w.setMajorItem("Aspirin");
+        w.SetCaption();
+        QString spec = "Aspirin~Drug A";
+        w.Add(spec);
+        QCOMPARE(w.Document.PlotInfo.LeftAxis.Units, QStringLiteral(" "));
+        const PlotOptionsSeen seen = plotOptionsOpenedBy([&] { w.mnuOptions_Click(); });
+        QCOMPARE(seen.page, QStringLiteral("&Vertical Axes"));
+        QCOMPARE(seen.offered, (QList<bool> {true, true, true}));
+        QCOMPARE(prompts.titles(), QStringList());
+        markSaved(w);
+    }
+
     void declinedCheckTakesTheSeriesBack()
     {
         DBWrapper().setClsDB32({});
@@ -659,21 +719,31 @@ private slots:
         QCOMPARE(picture->renderCount(), before + 1);
     }
 
+    // A right click beside or below the plot opens Plot Options on the page
+    // of that axis, offering the pages of the plot's kind.
     void rightClickOnThePlot_data()
     {
         QTest::addColumn<bool>("scatter");
         QTest::addColumn<int>("button");
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("y");
-        QTest::addColumn<int>("mode"); // 0: no dialog
-        QTest::newRow("left of the plot") << false << 2 << -0.1 << 0.5 << 3 + 256;
-        QTest::newRow("exactly X 0") << false << 2 << 0.0 << 0.5 << 0;
-        QTest::newRow("exactly X 1") << false << 2 << 1.0 << 0.5 << 0;
-        QTest::newRow("right: axis not shown") << false << 2 << 1.1 << 0.5 << 0;
-        QTest::newRow("below, X 0: time axis") << false << 2 << 0.0 << -0.1 << 3 + 512;
-        QTest::newRow("below, scatter X axis") << true << 2 << 0.0 << -0.1 << 5 + 768;
-        QTest::newRow("inside") << false << 2 << 0.5 << 0.5 << 0;
-        QTest::newRow("left button") << false << 1 << -0.1 << 0.5 << 0;
+        QTest::addColumn<QString>("page"); // empty: no dialog
+        QTest::addColumn<QList<bool>>("offered");
+        const QList<bool> timeSeries {true, true, false};
+        const QList<bool> scatterPlot {true, false, true};
+        QTest::newRow("left of the plot")
+            << false << 2 << -0.1 << 0.5 << "&Vertical Axes" << timeSeries;
+        QTest::newRow("exactly X 0") << false << 2 << 0.0 << 0.5 << "" << timeSeries;
+        QTest::newRow("exactly X 1") << false << 2 << 1.0 << 0.5 << "" << timeSeries;
+        QTest::newRow("right: axis not shown") << false << 2 << 1.1 << 0.5 << "" << timeSeries;
+        QTest::newRow("below, X 0: time axis")
+            << false << 2 << 0.0 << -0.1 << "&Time Axis" << timeSeries;
+        QTest::newRow("below, scatter X axis")
+            << true << 2 << 0.0 << -0.1 << "&Scatter Plot X Axis" << scatterPlot;
+        QTest::newRow("left of a scatter plot")
+            << true << 2 << -0.1 << 0.5 << "&Vertical Axes" << scatterPlot;
+        QTest::newRow("inside") << false << 2 << 0.5 << 0.5 << "" << timeSeries;
+        QTest::newRow("left button") << false << 1 << -0.1 << 0.5 << "" << timeSeries;
     }
     void rightClickOnThePlot()
     {
@@ -681,15 +751,41 @@ private slots:
         QFETCH(int, button);
         QFETCH(double, x);
         QFETCH(double, y);
-        QFETCH(int, mode);
+        QFETCH(QString, page);
+        QFETCH(QList<bool>, offered);
+        ScriptedPrompts prompts;
         frmTimeChild w;
         w.setScatterGraph(scatter);
         w.SetCaption();
         w.Document.PlotInfo.LeftAxis.ShowAxis = true;
-        int opened = 0;
-        w.setPlotOptionsOpener([&](frmTimeChild&, int m) { opened = m; });
-        w.picMem_MouseUp(button, x, y);
-        QCOMPARE(opened, mode);
+        const PlotOptionsSeen seen = plotOptionsOpenedBy([&] { w.picMem_MouseUp(button, x, y); });
+        QCOMPARE(seen.page, page);
+        if (!page.isEmpty())
+            QCOMPARE(seen.offered, offered);
+    }
+
+    // Typing in the user-text box measures the text on the plot's surface;
+    // a right click on the plot afterwards still finds its axes.
+    void rightClickAfterTyping()
+    {
+        ScriptedPrompts prompts;
+        frmTimeChild w;
+        w.SetCaption();
+        w.Document.PlotInfo.LeftAxis.ShowAxis = true;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Form_Paint();
+        auto* picture = w.findChild<TimePlotPicture*>("picMem");
+        const QPoint leftOfThePlot = picture->Surface().toDevice(-0.05, 0.5).toPoint();
+        QVERIFY(picture->rect().contains(leftOfThePlot));
+        auto* box = w.findChild<QPlainTextEdit*>("txtUserText");
+        box->setFocus();
+        QTest::keyClicks(box, "Seen by");
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClicks(box, "the study team");
+        const PlotOptionsSeen seen = plotOptionsOpenedBy(
+            [&] { QTest::mouseClick(picture, Qt::RightButton, {}, leftOfThePlot); });
+        QCOMPARE(seen.page, QStringLiteral("&Vertical Axes"));
     }
 
     void ctrlPPrints()

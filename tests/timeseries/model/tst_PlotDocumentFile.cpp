@@ -5,6 +5,7 @@
 #include "PlotDocumentFile.h"
 #include "PlotDocumentSamples.h"
 #include "TestEnvironment.h"
+#include "XmlValueLimit.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -264,6 +265,59 @@ private slots:
                            "the wrong type, and cannot be read.")
                 .arg(number)
                 .arg(error.Description));
+    }
+
+    // A value may span MaxValueBytes in the file and not one byte more: both
+    // readers refuse a longer value, text or comment, naming its line, before
+    // the parser takes it in.
+    void oversizedValues_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("line"); // 0: read
+        const QByteArray good = fixture("TimeSeries.TS");
+        const qsizetype limit = XmlValueLimit::MaxValueBytes;
+        QTest::newRow("at the limit")
+            << withAttribute(good, "MajorItem", QByteArray(limit, 'H')) << qint64(0);
+        QTest::newRow("references at the limit")
+            << withAttribute(good, "MajorItem", QByteArray("&amp;").repeated(limit / 5))
+            << qint64(0);
+        QTest::newRow("one byte over")
+            << withAttribute(good, "MajorItem", QByteArray(limit + 1, 'H')) << qint64(3);
+        QTest::newRow("references over")
+            << withAttribute(good, "MajorItem", QByteArray("&amp;").repeated(limit / 5 + 1))
+            << qint64(3);
+        QTest::newRow("in another form") << QByteArray(good).replace(
+            "MajorItem=\"Headache\"", "MajorItem='" + QByteArray(limit + 1, 'H') + "'")
+                                         << qint64(3);
+        QTest::newRow("in a sample row")
+            << withAttribute(good, "Unit", QByteArray(limit + 1, 'u'))
+            << qint64(good.left(good.indexOf(" Unit=")).count('\n') + 1);
+        QTest::newRow("comment") << QByteArray(good).replace(
+            "<PlotDocument", "<!--" + QByteArray(limit + 1, 'c') + "-->\n<PlotDocument")
+                                 << qint64(2);
+        QTest::newRow("text") << QByteArray(good).replace(
+            "<PlotInfo>", "<PlotInfo>" + QByteArray(limit + 1, 't'))
+                              << qint64(good.left(good.indexOf("<PlotInfo>")).count('\n') + 1);
+    }
+    void oversizedValues()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, line);
+        PlotDocument quick, stream;
+        ReadError quickError, streamError;
+        const bool quickRead = Read(bytes, QStringLiteral("x.TS"), quick, quickError);
+        const bool streamRead
+            = ReadByStreamReader(bytes, QStringLiteral("x.TS"), stream, streamError);
+        QCOMPARE(quickRead, line == 0);
+        QCOMPARE(streamRead, quickRead);
+        QCOMPARE(quickError.Description, streamError.Description);
+        if (line == 0)
+            return;
+        QCOMPARE(quickError.Number, int(ErrorBadValue));
+        QCOMPARE(quickError.Description,
+            QStringLiteral("A value of more than %1 bytes at line %2")
+                .arg(XmlValueLimit::MaxValueBytes)
+                .arg(line));
     }
 
     // Mutations of the fixtures never crash, hang or make more than the file

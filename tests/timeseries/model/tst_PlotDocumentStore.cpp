@@ -4,6 +4,7 @@
 #include "PlotDocumentSamples.h"
 #include "PlotDocumentStore.h"
 #include "TestEnvironment.h"
+#include "XmlValueLimit.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,12 +36,60 @@ private slots:
         QVERIFY(DocumentChanged(doc));
         doc.TimeSeriesLines(0, 1).Colour ^= 1;
         QVERIFY(!DocumentChanged(doc));
-        // A root row longer than the first piece the change test decodes.
-        doc.MajorItem = QString(100000, QLatin1Char('M'));
+        // A root row longer than the first piece the change test decodes
+        // (64 KiB), with the longest value a file may hold.
+        doc.MajorItem = QString(XmlValueLimit::MaxValueBytes, QLatin1Char('M'));
         QVERIFY(SaveDocument(doc, doc.FileName, error));
         QVERIFY(!DocumentChanged(doc));
         QVERIFY(QFile::remove(doc.FileName));
         QVERIFY(DocumentChanged(doc)); // the file has gone
+    }
+
+    // A document opened and left alone is unchanged, whatever blanks around
+    // its texts the file held (the reader trims them): the plot of a study,
+    // whose axis units are " ", a padded user text, title or label.
+    void openedDocumentIsUnchanged_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::newRow("axis units of a study plot") << 0;
+        QTest::newRow("user text ending in a blank") << 1;
+        QTest::newRow("padded title") << 2;
+        QTest::newRow("padded tick label") << 3;
+        QTest::newRow("line units") << 4;
+    }
+    void openedDocumentIsUnchanged()
+    {
+        QFETCH(int, field);
+        PlotDocument doc = PlotDocumentSamples::TimeSeries();
+        switch (field) {
+        case 0:
+            doc.PlotInfo.LeftAxis.Units = QStringLiteral(" ");
+            break;
+        case 1:
+            doc.UserText = QStringLiteral("Seen by the team ");
+            break;
+        case 2:
+            doc.UserTitle = QStringLiteral("  Headache ");
+            break;
+        case 3:
+            doc.PlotInfo.LeftAxis.YLabel
+                = QStringList {QStringLiteral(" 100"), QStringLiteral(" 50")};
+            break;
+        default:
+            doc.TimeSeriesLines(0, 1).Units = QStringLiteral(" ");
+            break;
+        }
+        QTemporaryDir here;
+        doc.FileName = here.filePath(QStringLiteral("padded.TS"));
+        QString error;
+        QVERIFY(SaveDocument(doc, doc.FileName, error));
+        PlotDocument opened;
+        PlotDocumentFile::ReadError readError;
+        QVERIFY(OpenDocument(doc.FileName, opened, readError));
+        QVERIFY(!DocumentChanged(opened));
+        // An edit of the opened document is still a change.
+        opened.TimeSeriesLines(0, 1).Colour ^= 1;
+        QVERIFY(DocumentChanged(opened));
     }
 
     void documentWithoutFileIsChangedWhenItHasLines()
