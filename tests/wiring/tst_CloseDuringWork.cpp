@@ -278,7 +278,11 @@ void tst_CloseDuringWork::exportRunsToItsEnd()
     const QString out = dir->filePath(QStringLiteral("export.csv"));
     prompts.chooseFile(out);
     CloseAttempt attempt;
-    once(this, statusShows, [&] { requestClose(attempt); });
+    bool windowStayed = false; // its own close box is refused while it works
+    once(this, statusShows, [&] {
+        requestClose(attempt);
+        windowStayed = !shownWindow("frmDataPrint")->close();
+    });
     once(
         this, [] { return shownWindow("frmDataPrint") != nullptr; },
         [&] {
@@ -291,6 +295,7 @@ void tst_CloseDuringWork::exportRunsToItsEnd()
         });
     main->mnuExportDatabase_Click();
 
+    QVERIFY(windowStayed);
     QVERIFY(attempt.made);
     QVERIFY(attempt.refused);
     QVERIFY(attempt.studyOpen);
@@ -306,7 +311,11 @@ void tst_CloseDuringWork::blockDeleteRunsToItsEnd()
     openStudy();
     ScriptedPrompts prompts;
     CloseAttempt attempt;
-    once(this, statusShows, [&] { requestClose(attempt); });
+    bool windowStayed = false; // its own close box is refused while it works
+    once(this, statusShows, [&] {
+        requestClose(attempt);
+        windowStayed = !shownWindow("frmBlockDelete")->close();
+    });
     once(
         this, [] { return shownWindow("frmBlockDelete") != nullptr; },
         [&] {
@@ -319,6 +328,7 @@ void tst_CloseDuringWork::blockDeleteRunsToItsEnd()
         });
     main->mnuDeleteDBRecords_Click();
 
+    QVERIFY(windowStayed);
     QVERIFY(attempt.made);
     QVERIFY(attempt.refused);
     QVERIFY(attempt.studyOpen);
