@@ -270,11 +270,8 @@ bool FileExists(const QString& path)
     for (;;) {
         struct stat st { };
         const int error = statPath(path, st);
-        if (error == 0) {
-            const bool normal
-                = S_ISREG(st.st_mode) && !QFileInfo(path).fileName().startsWith(QLatin1Char('.'));
-            return normal;
-        }
+        if (error == 0)
+            return S_ISREG(st.st_mode);
         QString title, text;
         switch (error) {
         case EIO:

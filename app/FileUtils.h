@@ -17,8 +17,10 @@
 
 namespace FileUtils {
 
-// True when the path names an existing file that is not a folder and not
-// hidden. An I/O failure asks "I/O Error" Retry/Cancel; Cancel gives false.
+// True when the path names an existing regular file. A name that begins with
+// "." counts: it keeps a file out of folder listings, not from the program (a
+// study may be named so). An I/O failure asks "I/O Error" Retry/Cancel; Cancel
+// gives false.
 bool FileExists(const QString& path);
 bool FileExistsByVal(QString path);
 // True when the path (trailing "/" removed) names an existing folder or file.

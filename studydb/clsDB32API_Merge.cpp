@@ -630,8 +630,11 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         if (!continuation.isEmpty())
             closing << QStringLiteral("ContinueFile=") + continuation;
         AppendEditLogSettings(batchID, closing.join(CRLF));
-        saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
-            QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
+        // The study's modification time is that of its last completed or kept
+        // merge; a merge that failed leaves it as it was.
+        if (outcome == Outcome::EndOfFile || outcome == Outcome::Keep)
+            saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
+                QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
     };
     if (!studyFailure) {
         finish();

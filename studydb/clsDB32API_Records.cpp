@@ -409,7 +409,9 @@ bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QStrin
     if (!hasOpenStudy())
         return false;
     const bool adding = PKId <= 0;
-    // The log row comes first and stays, whatever follows.
+    // The log row and the change are one transaction: the log never holds an
+    // edit that did not happen.
+    StudyTransaction transaction(*this);
     const qint32 editID = adding
         ? NextEditLogRecord(QStringLiteral("Add Record"), QStringLiteral(" "), 0)
         : NextEditLogRecord(QStringLiteral("Modify Record"), QStringLiteral(" "), 2);
@@ -430,7 +432,6 @@ bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QStrin
         }
     }
 
-    StudyTransaction transaction(*this);
     qint32 aeID = 0, aeOrgID = 0, drugID = 0, drugOrgID = 0, dateID = 0, added = 0;
     {
         // The names are found or added through a batch of their own; a merge's
@@ -476,10 +477,15 @@ void clsDB32API::DeleteSample(qint32 PKId)
 {
     if (PKId <= 0 || !hasOpenStudy())
         return;
+    // Logged only together with the deletion; a record that is not there
+    // leaves no log row.
+    StudyTransaction transaction(*this);
     NextEditLogRecord(QStringLiteral("Delete Record"), QStringLiteral(" "), 1);
     QSqlQuery& remove = statement(QStringLiteral("DELETE FROM \"Report\" WHERE \"ID\" = ?"));
     remove.bindValue(0, PKId);
     StudySql::Exec(remove);
+    if (remove.numRowsAffected() > 0)
+        transaction.commit();
 }
 
 bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount, bool DeleteFlag)

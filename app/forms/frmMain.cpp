@@ -3,6 +3,7 @@
 
 #include "AppGlobals.h"
 #include "Balloon.h"
+#include "CloseHold.h"
 #include "Command.h"
 #include "FileDialogs.h"
 #include "FileUtils.h"
@@ -19,6 +20,7 @@
 #include "Twips.h"
 #include "WindowHook.h"
 #include "frmAbout.h"
+#include "frmStatus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -222,11 +224,17 @@ void frmMain::setStudyOpener(std::function<void(const QString&, int)> opener)
     studyOpener = std::move(opener);
 }
 
+// A command runs to its end before the program can close: its windows and the
+// study it works on stay until it returns.
 void frmMain::run(Command command)
 {
     const auto it = commands.constFind(key(command));
-    if (it != commands.constEnd() && *it)
-        (*it)();
+    if (it == commands.constEnd() || !*it)
+        return;
+    std::optional<CloseHold> hold;
+    if (command != Command::Closing)
+        hold.emplace();
+    (*it)();
 }
 
 // The merge, export and block-delete commands show their tool window and wait
@@ -335,21 +343,73 @@ void frmMain::resizeEvent(QResizeEvent* event)
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    // Work under way keeps the program open: it still uses the study and the
+    // windows that closing would remove. Its window comes forward instead; the
+    // work ends by its own Cancel, and then the program can close.
+    if (CloseHold::held()) {
+        event->ignore();
+        bringWorkForward();
+        return;
+    }
+    // The other windows close first, while the study they may save into is
+    // still open; one that refuses (an unsaved plot whose question was
+    // cancelled) keeps the program open.
+    if (!closeOtherWindows()) {
+        event->ignore();
+        return;
+    }
     closing = true;
     WindowHook::UnhookWindow(this);
     if (isVisible())
         savePosition();
     timScroll->stop();
     run(Command::Closing);
-    area->closeAllSubWindows();
-    for (QMdiSubWindow* w : area->subWindowList())
-        delete w; // closing the main window is not refused by any child
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* w : windows) {
-        if (w != this && w->isVisible())
-            w->close();
-    }
     event->accept();
+}
+
+bool frmMain::closeOtherWindows()
+{
+    // A second close request while a window asks its question waits for this one.
+    const CloseHold asking;
+    QList<QPointer<QMdiSubWindow>> children;
+    for (QMdiSubWindow* w : area->subWindowList())
+        children << w;
+    for (const QPointer<QMdiSubWindow>& w : children) {
+        if (w && !w->close())
+            return false;
+    }
+    // Closed children go at once, before the study closes under them.
+    for (const QPointer<QMdiSubWindow>& w : children)
+        delete w.data();
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible())
+            windows << w;
+    }
+    for (const QPointer<QWidget>& w : windows) {
+        if (w && w->isVisible() && !w->close())
+            return false;
+    }
+    return true;
+}
+
+// The window of the work that holds the program open: a modal editor, the
+// progress window, or else the last tool window of the main window.
+void frmMain::bringWorkForward()
+{
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front && frmStatus::isLoaded() && frmStatus::instance()->isVisible())
+        front = frmStatus::instance();
+    if (!front) {
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->isWindow() && w->isVisible())
+                front = w;
+        }
+    }
+    if (!front)
+        return;
+    front->raise();
+    front->activateWindow();
 }
 
 // ---- child windows and their menus --------------------------------------

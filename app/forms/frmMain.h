@@ -197,6 +197,9 @@ private:
     void run(Command command);
     void runGuarded(Command command);
     void runAnalysis(Command command);
+    // Closes every window but this one, children first; false when one refuses.
+    bool closeOtherWindows();
+    void bringWorkForward();
     bool resultAvailable(const ResultWindowKind& kind) const;
     void showAbout(const QString& productCaption, ProductPictures::Product product);
     bool studyOpen() const;

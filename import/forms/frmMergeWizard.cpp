@@ -463,6 +463,8 @@ void frmMergeWizard::cmdMerge_Click()
         activateWindow();
     });
     if (myDB) {
+        merging = true;
+        const auto ended = qScopeGuard([this] { merging = false; });
         myDB->ShowStatus(QStringLiteral("Merging ") + DataFileName);
         myDB->MergeSampleData(DataFileName, CurrentMergeFormat(), QStringLiteral("Merged File"));
         myDB->HideStatus();
@@ -579,6 +581,11 @@ void frmMergeWizard::saveWindowSettings()
 
 void frmMergeWizard::closeEvent(QCloseEvent* event)
 {
+    // The merge uses the wizard to its end; the progress window's Cancel stops it.
+    if (merging) {
+        event->ignore();
+        return;
+    }
     saveWindowSettings();
     myDB = nullptr;
     QDir::setCurrent(StartFolder);

@@ -142,6 +142,7 @@ private:
     clsMergeFormat m_InitialFormat;
     clsMergeFormat m_LoadedFormat;
     bool FormatFileLoaded = false;
+    bool merging = false; // a merge runs: the wizard stays until it ends
     bool Altered = false;
     bool AlteredWhenOpened = false;
     bool Loading = true;

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -339,8 +340,19 @@ void RecordFilterWindow::showEvent(QShowEvent* event)
         move(x(), Twips::toPixelsY(qMax(0.0, screen - h)));
 }
 
+void RecordFilterWindow::closeEvent(QCloseEvent* event)
+{
+    if (working) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void RecordFilterWindow::done(int result)
 {
+    if (working)
+        return;
     ControlManipulation::SaveRestoreControls(this, section, false);
     savePosition();
     QDialog::done(result);

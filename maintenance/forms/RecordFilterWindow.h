@@ -56,11 +56,15 @@ protected:
     virtual void optionLaidOut() { }
 
     void done(int result) override;
+    // While the window's work runs (an export, a deletion) it stays: the work
+    // uses it to its end, and the progress window's Cancel stops it.
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     clsDBWrapper* myDB = nullptr;
+    bool working = false; // the window's export or deletion runs
     QPushButton* cmdHelp = nullptr;
 
     // The panel's controls (object names as the windows' own).

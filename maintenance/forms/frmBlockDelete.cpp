@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace {
@@ -103,6 +104,7 @@ void frmBlockDelete::RefreshDeleteCount()
 
 void frmBlockDelete::DeleteSelectedRecords()
 {
+    const QScopedValueRollback<bool> deleting(working, true);
     RecordFilter filter;
     if (!checkedFilter(filter))
         return;

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -95,7 +96,10 @@ frmDataPrint::frmDataPrint(QWidget* parent)
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdExport, &QPushButton::clicked, this, [this] {
         setEnabled(false);
-        ExportRecords();
+        {
+            const QScopedValueRollback<bool> exporting(working, true);
+            ExportRecords();
+        }
         setEnabled(true);
         raise();
         activateWindow();

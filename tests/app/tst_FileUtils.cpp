@@ -231,7 +231,7 @@ private slots:
         QTest::addColumn<bool>("file");
         QTest::addColumn<bool>("dir");
         QTest::newRow("file") << "exists.txt" << true << true;
-        QTest::newRow("hidden file is no normal file") << ".hidden" << false << true;
+        QTest::newRow("a name beginning with a dot") << ".hidden" << true << true;
         QTest::newRow("folder") << "sub" << false << true;
         QTest::newRow("folder with trailing separators") << "sub//" << false << true;
         QTest::newRow("missing") << "missing.txt" << false << false;

@@ -877,6 +877,9 @@ void tst_MergeSampleData::studyFailureKeepsWhatWasCommitted()
     QVERIFY(QSqlQuery(db->connection()).exec(QStringLiteral("PRAGMA busy_timeout = 0")));
     if (disk)
         disk->quota = disk->used() + 64 * 1024;
+    const QString modTime = QStringLiteral("SELECT \"Value\" FROM \"INISettings\" WHERE "
+                                           "\"Section\" = 'Main' AND \"Tag\" = 'DBModTime'");
+    const QStringList modifiedBefore = column(*db, modTime);
 
     QSqlDatabase other;
     QSqlQuery reading;
@@ -930,11 +933,15 @@ void tst_MergeSampleData::studyFailureKeepsWhatWasCommitted()
     for (const QByteArray& line : leftovers)
         QVERIFY2(bad.contains(line), line.constData());
     QVERIFY(log.endsWith(QStringLiteral("ContinueFile=") + path(QStringLiteral("BIG.DAT"))));
+    // Only a completed or kept merge is the study's last modification.
+    QCOMPARE(column(*db, modTime), modifiedBefore);
 
     // With room again, merging the continuation completes the study.
     if (disk)
         disk->quota = -1;
     merge(*db, path(QStringLiteral("BIG.DAT")));
+    QCOMPARE(column(*db, modTime).size(), 1);
+    QVERIFY(column(*db, modTime) != modifiedBefore);
     QCOMPARE(count(*db, QStringLiteral("Report")), lines - bad.size());
     QCOMPARE(column(*db, QStringLiteral("SELECT COUNT(DISTINCT \"Name\") FROM \"AE\"")),
         QStringList {QString::number(lines - bad.size())});

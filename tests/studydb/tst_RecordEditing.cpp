@@ -57,8 +57,8 @@ private slots:
 
     void addingLogsAndStampsEveryNewRow();
     void changingKeepsTheOriginalTextsAndBatch();
-    void changingAMissingRecordOnlyLogs();
-    void deletingLogsFoundOrNot();
+    void changingAMissingRecordLeavesNoTrace();
+    void deletingLogsOnlyWhatIsDeleted();
     void logRowsWithoutASettingsColumn();
     void editsNeedAnOpenStudy();
     void overlongNamesAreRefusedWhole_data();
@@ -166,7 +166,7 @@ void tst_RecordEditing::changingKeepsTheOriginalTextsAndBatch()
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList {"5"});
 }
 
-void tst_RecordEditing::changingAMissingRecordOnlyLogs()
+void tst_RecordEditing::changingAMissingRecordLeavesNoTrace()
 {
     QStringList alerts;
     connect(db.get(), &clsDB32API::AlertMessage, this,
@@ -174,14 +174,15 @@ void tst_RecordEditing::changingAMissingRecordOnlyLogs()
     QVERIFY(!db->UpdateSample(
         99, QDate(2009, 9, 9), QStringLiteral("Brand new"), QStringLiteral("Other new"), 1, 1));
     QCOMPARE(alerts, QStringList {"Asked to updated missing drug, 99 ignoring"});
-    QCOMPARE(column(QStringLiteral("SELECT \"Comment\" FROM \"Edits\" WHERE \"ID\" = 6")),
-        QStringList {"Modify Record"});
+    // No edit took place, so the log holds none.
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Edits\" WHERE \"ID\" > 5")),
+        QStringList {"0"});
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList {"4"});
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Drug\"")), QStringList {"3"});
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList {"5"});
 }
 
-void tst_RecordEditing::deletingLogsFoundOrNot()
+void tst_RecordEditing::deletingLogsOnlyWhatIsDeleted()
 {
     db->DeleteSample(2);
     db->DeleteSample(2);
@@ -191,7 +192,7 @@ void tst_RecordEditing::deletingLogsFoundOrNot()
     QCOMPARE(column(QStringLiteral(
                  "SELECT \"Comment\" || '|' || \"EditType\" || '|' || \"Settings\" FROM \"Edits\""
                  " WHERE \"ID\" > 5")),
-        QStringList({"Delete Record|1| ", "Delete Record|1| "}));
+        QStringList({"Delete Record|1| "}));
     // Its adverse event stays, unused.
     QCOMPARE(column(QStringLiteral("SELECT \"Name\" FROM \"AE\" WHERE \"ID\" = 2")),
         QStringList {"Crohn's disease"});
@@ -247,13 +248,13 @@ void tst_RecordEditing::overlongNamesAreRefusedWhole()
     } catch (const DatabaseError& failure) {
         QCOMPARE(failure.description(), message);
     }
-    // Nothing of the record stays; its log row does.
+    // Nothing of the record stays, nor its log row: the two are one change.
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList {"4"});
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Drug\"")), QStringList {"3"});
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList {"5"});
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"TimeWindow\"")), QStringList {"6"});
-    QCOMPARE(column(QStringLiteral("SELECT \"Comment\" FROM \"Edits\" WHERE \"ID\" = 6")),
-        QStringList {"Add Record"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Edits\" WHERE \"ID\" > 5")),
+        QStringList {"0"});
     QCOMPARE(db->TransactionDepth(), 0);
 }
 

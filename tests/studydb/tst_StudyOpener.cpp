@@ -225,6 +225,20 @@ private slots:
         QCOMPARE(TestEnvironment::readFile(s), bytes);
     }
 
+    // A name that begins with a dot hides the study from folder listings,
+    // not from the program: it opens, is backed up, and closes cleanly.
+    void studyNamedWithALeadingDot()
+    {
+        const QString s = study(QStringLiteral(".Hidden.VXS"), QStringLiteral("Hidden"));
+        opener->OpenTravenorSite(s, -1);
+        QVERIFY2(prompts->shown.isEmpty(), qPrintable(prompts->titles().join('|')));
+        QCOMPARE(openName(), QStringLiteral("Hidden"));
+        QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Own);
+        QCOMPARE(filesInFolder(), (QStringList {".Hidden.BSS", ".Hidden.VXS"}));
+        opener->CloseStudy();
+        QCOMPARE(filesInFolder(), QStringList {".Hidden.VXS"});
+    }
+
     void missingFile_data()
     {
         QTest::addColumn<int>("position");

@@ -4,6 +4,7 @@
 #include "frmTimeChild.h"
 
 #include "ChildWindowMenus.h"
+#include "CloseHold.h"
 #include "DrawingSurface.h"
 #include "FormManipulation.h"
 #include "MainTravenor.h"
@@ -331,6 +332,8 @@ void frmTimeChild::mnuPageLayout_Click()
 
 void frmTimeChild::mnuPrint_Click()
 {
+    // The program stays open until the print and its messages are done.
+    const CloseHold printing;
     if (Print::GetDefaultPrinterName().isEmpty()) {
         Prompt::show({QStringLiteral("Printing Unavailable"),
             QStringLiteral("There is no default printer selected, ")

@@ -5,6 +5,7 @@
 #include "AxisScaling.h"
 #include "Balloon.h"
 #include "ChildWindowMenus.h"
+#include "CloseHold.h"
 #include "File.h"
 #include "GraphCaptions.h"
 #include "GraphClicks.h"
@@ -816,6 +817,8 @@ void frmPlotChild::setPrintCommands(PrintCommands commands)
 
 void frmPlotChild::mnuPrint_Click()
 {
+    // The program stays open until the print and its dialogs are done.
+    const CloseHold printing;
     emit printRequested();
     if (printCommands().print)
         printCommands().print(*this);
@@ -823,6 +826,7 @@ void frmPlotChild::mnuPrint_Click()
 
 void frmPlotChild::mnuPrintCurrent_Click()
 {
+    const CloseHold printing;
     emit printCurrentRequested();
     if (printCommands().printCurrent)
         printCommands().printCurrent(*this);

@@ -3,6 +3,7 @@
 
 #include "AppGlobals.h"
 #include "ChildWindowMenus.h"
+#include "CloseHold.h"
 #include "Command.h"
 #include "FormManipulation.h"
 #include "HelpService.h"
@@ -607,6 +608,8 @@ void frmTableChild::mnuPageLayout_Click()
 
 void frmTableChild::mnuPrint_Click()
 {
+    // The program stays open until the print and its dialogs are done.
+    const CloseHold printing;
     if (NoPrinter()) {
         Prompt::exclamation(QStringLiteral("Printing Unavailable"),
             QStringLiteral("There is no default printer selected, ")
@@ -650,6 +653,7 @@ void frmTableChild::mnuPrint_Click()
 
 void frmTableChild::mnuPrintCurrent_Click()
 {
+    const CloseHold printing;
     const QString stored = INISettings::ReadINIValue(QStringLiteral("TablePrint"),
         QStringLiteral("Orientation"), QStringLiteral("Portrait"), INISettings::TypeText)
                                .toString();

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +73,23 @@ public:
     }
     QList<QMenu*> childMenus() const override { return menus; }
     QList<QMenu*> menus;
+};
+
+// A window that asks before closing and refuses while told to.
+class RefusingChild : public QWidget {
+public:
+    RefusingChild(const bool& refuse, QStringList& log) : refuse(refuse), log(log) { }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        log << "asked";
+        event->setAccepted(!refuse);
+    }
+
+private:
+    const bool& refuse;
+    QStringList& log;
 };
 
 // A command's text, or its name when it has no menu item.
@@ -660,6 +679,108 @@ private slots:
         QCOMPARE(log, QStringList {"closing"});
         QTRY_VERIFY(child.isNull());
         QTRY_VERIFY(tool.isNull());
+    }
+
+    // A close request that arrives while a command runs (its window pumps
+    // events) is refused: the study and the windows stay for the command,
+    // and the program closes once it has returned.
+    void closeRefusedWhileACommandRuns_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::newRow("merge") << int(Command::MergeSampleData);
+        QTest::newRow("export") << int(Command::ExportDatabase);
+        QTest::newRow("block delete") << int(Command::DeleteDBRecords);
+        QTest::newRow("set time windows") << int(Command::SetTime);
+        QTest::newRow("edit records") << int(Command::EditDatabase);
+        QTest::newRow("analysis run") << int(Command::RunIntra);
+    }
+    void closeRefusedWhileACommandRuns()
+    {
+        QFETCH(int, command);
+        frmMain w;
+        QStringList log;
+        w.setCommand(frmMain::Command::Closing, [&] { log << "closing"; });
+        FakeStudy study;
+        w.setStudyAccess(study.access());
+        auto* child = w.mdiArea()->addSubWindow(new QWidget);
+        bool refused = false;
+        w.setCommand(frmMain::Command(command), [&] {
+            QCloseEvent request;
+            QApplication::sendEvent(&w, &request);
+            refused = !request.isAccepted();
+            log << "command ends";
+        });
+        w.show();
+        child->show();
+        const auto click = [&] {
+            switch (Command(command)) {
+            case Command::MergeSampleData:
+                return w.mnuMergeSampleData_Click();
+            case Command::ExportDatabase:
+                return w.mnuExportDatabase_Click();
+            case Command::DeleteDBRecords:
+                return w.mnuDeleteDBRecords_Click();
+            case Command::SetTime:
+                return w.mnuSetTime_Click();
+            case Command::EditDatabase:
+                return w.mnuEditDatabase_Click();
+            default:
+                return w.mnuIntra_Click();
+            }
+        };
+        const QString folder = AppGlobals::UserDataFolder();
+        AppGlobals::SetUserDataFolder(QDir::tempPath() + QLatin1Char('/'));
+        click();
+        AppGlobals::SetUserDataFolder(folder);
+        QVERIFY(refused);
+        QCOMPARE(log, QStringList {"command ends"});
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QVERIFY(w.close());
+        QCOMPARE(log, (QStringList {"command ends", "closing"}));
+    }
+
+    // As in any multiple-document window: the child windows close first, while
+    // the study is still open, and one that refuses keeps everything open.
+    void childThatRefusesKeepsTheProgramOpen()
+    {
+        frmMain w;
+        QStringList log;
+        w.setCommand(frmMain::Command::Closing, [&] { log << "closing"; });
+        w.show();
+        bool refuse = true;
+        auto* keeper = new RefusingChild(refuse, log);
+        w.mdiArea()->addSubWindow(keeper)->show();
+        QPointer<QWidget> tool = new QWidget;
+        tool->setAttribute(Qt::WA_DeleteOnClose);
+        tool->show();
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QCOMPARE(log, QStringList {"asked"});
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QVERIFY(tool && tool->isVisible());
+
+        refuse = false;
+        QVERIFY(w.close());
+        QCOMPARE(log, (QStringList {"asked", "asked", "closing"}));
+        QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+        QTRY_VERIFY(tool.isNull());
+    }
+
+    // A window that saves into the study on closing (Set Time Windows with
+    // unsaved edits) closes before the study does.
+    void otherWindowsCloseBeforeTheStudy()
+    {
+        frmMain w;
+        QStringList log;
+        w.setCommand(frmMain::Command::Closing, [&] { log << "closing"; });
+        w.show();
+        bool refuse = false;
+        auto* editor = new RefusingChild(refuse, log);
+        editor->setWindowFlag(Qt::Window);
+        editor->show();
+        QVERIFY(w.close());
+        QCOMPARE(log, (QStringList {"asked", "closing"}));
+        delete editor;
     }
 
     // The menu bar shows the active child window's menus, the main window's

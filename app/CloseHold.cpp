@@ -1,0 +1,23 @@
+// CloseHold: the count of the holds that keep the program open.
+#include "CloseHold.h"
+
+namespace {
+
+int holds = 0;
+
+} // namespace
+
+CloseHold::CloseHold()
+{
+    ++holds;
+}
+
+CloseHold::~CloseHold()
+{
+    --holds;
+}
+
+bool CloseHold::held()
+{
+    return holds > 0;
+}
