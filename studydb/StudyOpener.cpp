@@ -9,6 +9,7 @@
 #include "InterruptedMerges.h"
 #include "OpenStudyServer.h"
 #include "Prompt.h"
+#include "ResultOwner.h"
 #include "StudyBackup.h"
 #include "StudyLock.h"
 #include "StudySql.h"
@@ -210,6 +211,7 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
     MRU.Add(path, false);
     MRU.Save();
     AppGlobals::SetUserDataFolder(FileUtils::GetFolderOfPath(path));
+    ResultOwner::SetCurrent(ResultOwner::Of(DBWrapper.clsMyDB()->Site().StudyID, path));
     serve(path);
     emit studyChanged();
     showRecentList();
@@ -373,6 +375,7 @@ void StudyOpener::mnuNewTravenorSite_Click()
             // The new study's runs write beside it, never into a folder that
             // other studies share.
             AppGlobals::SetUserDataFolder(FileUtils::GetFolderOfPath(file));
+            ResultOwner::SetCurrent(ResultOwner::Of(DBWrapper.clsMyDB()->Site().StudyID, file));
             serve(file);
             emit studyChanged();
         } else {
@@ -437,5 +440,6 @@ void StudyOpener::CloseStudy()
     if (!StudyOpen())
         return;
     DBWrapper.setClsDB32(nullptr);
+    ResultOwner::SetCurrent({});
     emit studyChanged();
 }
