@@ -8,6 +8,7 @@
 #include "FileUtils.h"
 #include "Fixups.h"
 #include "Prompt.h"
+#include "ResultFiles.h"
 #include "Tablbase.h"
 #include "TravenorDB.h"
 #include "clsDB32API.h"
@@ -51,6 +52,29 @@ const QStringList CommonInputsAfter = {"options.set", "pcode.in", "data.in"};
 QString AnalysisRun::MarkerName()
 {
     return Marker;
+}
+
+QByteArray AnalysisRun::MarkerText(bool IsInter)
+{
+    return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toUtf8()
+        + "\r\n" + (IsInter ? "inter" : "intra") + "\r\n";
+}
+
+std::optional<bool> AnalysisRun::MarkerKind(const QString& markerPath)
+{
+    QFile marker(markerPath);
+    if (!marker.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The marker is two short lines; anything longer is not one of ours.
+    const QList<QByteArray> lines = marker.read(1024).split('\n');
+    for (const QByteArray& line : lines) {
+        const QByteArray kind = line.trimmed().toLower();
+        if (kind == "inter")
+            return true;
+        if (kind == "intra")
+            return false;
+    }
+    return std::nullopt;
 }
 
 QString AnalysisRun::TableCaption(bool IsInter)
@@ -127,6 +151,26 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
     bool conversionFailed = false;
     QString failure; // a step that failed outright (not a missing selection)
 
+    // The outputs of this kind may be another study's of the same folder: they go only
+    // when the user says so.
+    const ResultOwner owner
+        = db != nullptr ? ResultOwner::Of(db->Site().StudyID, db->Site().filename) : ResultOwner();
+    for (const QString& output : files.outputs) {
+        const ResultOwner previous = ResultFiles::OwnerOf(path(output));
+        if (!ResultOwner::IsOtherStudy(previous, owner))
+            continue;
+        const Prompt::Answer answer = Prompt::show({QStringLiteral("Results of Another Study"),
+            QStringLiteral("The working folder holds the %1 results of the study %2, which "
+                           "this analysis will replace.\r\n\r\n"
+                           "Would you like to run the analysis anyway?")
+                .arg(IsInter ? QStringLiteral("inter-drug") : QStringLiteral("intra-drug"),
+                    previous.studyFile),
+            Prompt::Icon::Question, Prompt::Buttons::YesNo, 2});
+        if (answer != Prompt::Yes)
+            return false;
+        break;
+    }
+
     if (exists(Marker)) {
         const Prompt::Answer answer = Prompt::show({QStringLiteral("Analysis Conflict"),
             QStringLiteral("An analysis seems to be running already. Would you like to start a new "
@@ -142,10 +186,7 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
     {
         QFile marker(path(Marker));
         if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            marker.write(QLocale::system()
-                             .toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
-                             .toUtf8()
-                + "\r\n");
+            marker.write(MarkerText(IsInter));
     }
 
     if (hooks.closeResultWindow) {
@@ -215,8 +256,8 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
             // separate files, and the stamp's copy then costs the run no time of its own.
             // (Should the rewrite fail, the stamp is waited for as the run unwinds.)
             std::future<bool> tableStamped
-                = std::async(std::launch::async, [table = path(files.tableOutput), order] {
-                      return File::StampResultFile(table, order);
+                = std::async(std::launch::async, [table = path(files.tableOutput), order, owner] {
+                      return File::StampResultFile(table, order, owner);
                   });
             // A graph file that could not be rewritten is not a result (the rewrite has
             // told why when it could not read the file).
@@ -224,8 +265,8 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
             runStep(QStringLiteral("rewrite"), [&] {
                 QString writeFailure;
                 if (exists(files.graphOutput)
-                    && !Fixups::FixupPlotFile(
-                        files.graphOutput, &writeFailure, File::ResultFileStamp(order).toUtf8()))
+                    && !Fixups::FixupPlotFile(files.graphOutput, &writeFailure,
+                        File::ResultFileStamp(order, owner).toUtf8()))
                     throw AnalysisError(!writeFailure.isEmpty()
                             ? writeFailure
                             : QStringLiteral("The graph file %1 could not be rewritten.")

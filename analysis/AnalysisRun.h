@@ -2,6 +2,10 @@
 // engine input files to the stamped outputs and the table database, all in the
 // working folder (AppGlobals::UserDataFolder).
 //
+// Studies in one folder share its result files: a run whose outputs would replace
+// results stamped by another study asks first, naming that study ("Results of Another
+// Study"), and stamps its own outputs with its study (ResultOwner).
+//
 // A run is guarded by the marker file running.tmp, deletes the inputs and the
 // outputs of its kind first (and stops, saying so, when one of them cannot be
 // deleted, so that last run's results never pass for this run's), writes the
@@ -15,9 +19,11 @@
 // message names the file that could not be written.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class clsDB32API;
 
@@ -47,6 +53,13 @@ public:
 
     // The marker file that exists in the working folder while a run is in progress.
     static QString MarkerName(); // "running.tmp"
+    // The marker's text: the date and time of the run's start, then the kind of the run
+    // ("inter" or "intra"), each on a line of its own; a marker left by a run that ended
+    // badly tells which kind's results it cut short.
+    static QByteArray MarkerText(bool IsInter);
+    // The kind a marker file names: true for inter-drug, false for intra-drug; nothing
+    // when it names none (a marker of an earlier version) or cannot be read.
+    static std::optional<bool> MarkerKind(const QString& markerPath);
 
     // Window captions of the result windows of a kind.
     static QString TableCaption(bool IsInter); // "Inter-Drug Tables" / "Intra-Drug Table"

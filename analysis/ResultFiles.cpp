@@ -6,56 +6,21 @@
 #include "ResultTableDatabase.h"
 #include "TravenorDB.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QUuid>
 
 namespace ResultFiles {
 
 namespace {
 
-// The stamp of any sort order: the program's stamp text with its two order digits open.
+// The stamp of any sort order: the program's stamp text with its two order digits open,
+// then, from a run that named its study, a tab and the study's identity.
 bool IsStamp(const QString& text)
 {
     static const QRegularExpression pattern(QLatin1Char('^')
         + QRegularExpression::escape(File::ResultFileStamp(0).chopped(2))
-        + QStringLiteral("[0-9]{2}$"));
+        + QStringLiteral("[0-9]{2}(\t.*)?$"));
     return pattern.match(text).hasMatch();
-}
-
-bool TextFileIsStamped(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray line = file.readLine(64);
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return IsStamp(QString::fromLatin1(line));
-}
-
-bool DatabaseIsStamped(const QString& path)
-{
-    const QString name = QStringLiteral("ResultFiles-") + QUuid::createUuid().toString();
-    bool stamped = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        // Read only: the test never creates or changes a file.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            stamped = query.exec(QStringLiteral("SELECT Stamp FROM ")
-                          + ResultTableDatabase::QuoteName(ResultTableDatabase::StampTable))
-                && query.next() && IsStamp(query.value(0).toString());
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return stamped;
 }
 
 } // namespace
@@ -73,13 +38,32 @@ QString GraphFileName(bool IsInter)
 bool IsWholeResult(const QString& fileName)
 {
     const QString folder = TravenorDB::WorkingFolder();
-    if (QFileInfo::exists(folder + AnalysisRun::MarkerName()))
-        return false;
     const QString path = QFileInfo(fileName).isAbsolute() ? fileName : folder + fileName;
-    if (!QFileInfo(path).isFile())
+    const QString marker = folder + AnalysisRun::MarkerName();
+    if (QFileInfo::exists(marker)) {
+        // Only the kind the marker names is in progress or was cut short; a marker that
+        // names no kind leaves both kinds in doubt.
+        const std::optional<bool> running = AnalysisRun::MarkerKind(marker);
+        const QString name = QFileInfo(path).fileName();
+        const bool inter = name.startsWith(QLatin1String("inter"), Qt::CaseInsensitive);
+        const bool intra = name.startsWith(QLatin1String("intra"), Qt::CaseInsensitive);
+        if (!running || !(inter || intra) || *running == inter)
+            return false;
+    }
+    const std::optional<QString> stamp = ResultTableDatabase::ReadStampText(path);
+    if (!stamp || !IsStamp(*stamp))
         return false;
-    return path.endsWith(QLatin1String("mdb"), Qt::CaseInsensitive) ? DatabaseIsStamped(path)
-                                                                    : TextFileIsStamped(path);
+    return ResultOwner::IsCurrent(File::DecodeResultOwner(*stamp));
+}
+
+ResultOwner OwnerOf(const QString& fileName)
+{
+    const QString path
+        = QFileInfo(fileName).isAbsolute() ? fileName : TravenorDB::WorkingFolder() + fileName;
+    const std::optional<QString> stamp = ResultTableDatabase::ReadStampText(path);
+    if (!stamp || !IsStamp(*stamp))
+        return {};
+    return File::DecodeResultOwner(*stamp);
 }
 
 } // namespace ResultFiles

@@ -1,14 +1,19 @@
 // ResultFiles: whether a result file in the working folder is a whole result of a finished
 // run, the one test behind the View items of the Analysis menu and the result windows.
 //
-// A result is whole when no run is in progress or was interrupted (the run's marker
-// running.tmp is absent from the working folder) and the file is a regular file that
-// carries the stamp the run puts on its outputs only after every earlier step succeeded:
-// the first line of a text result (inter.plt, intra.plt, inter.tbl, intra.tbl), the row of
-// ResultStamp in a result table database (inter.mdb, intra.mdb). An engine output that was
-// cut short, a table database still being built or left by a failed conversion, and a file
-// of a run that crashed are never whole.
+// A result is whole when no run of its kind is in progress or was interrupted (the run's
+// marker running.tmp is absent from the working folder, or names the other kind) and the
+// file is a regular file that carries the stamp the run puts on its outputs only after
+// every earlier step succeeded: the first line of a text result (inter.plt, intra.plt, inter.tbl,
+// intra.tbl), the row of ResultStamp in a result table database (inter.mdb, intra.mdb). An engine
+// output that was cut short, a table database still being built or left by a failed conversion, and
+// a file of a run that crashed are never whole.
+//
+// A whole result is offered only to the study it belongs to: one whose stamp names another
+// study than the one open (ResultOwner) is not this study's result.
 #pragma once
+
+#include "ResultOwner.h"
 
 #include <QString>
 
@@ -19,7 +24,11 @@ QString TableDatabaseName(bool IsInter); // "inter.mdb" / "intra.mdb"
 QString GraphFileName(bool IsInter);     // "inter.plt" / "intra.plt"
 
 // True when fileName (a bare name in the working folder, or a path) is a whole, stamped
-// result as above. Silent: it shows no message and changes nothing.
+// result as above, not another study's. Silent: it shows no message and changes nothing.
 bool IsWholeResult(const QString& fileName);
+
+// The study named by the stamp of a result file (a bare name or a path); unknown for a
+// file without a stamp or whose stamp names none. Silent.
+ResultOwner OwnerOf(const QString& fileName);
 
 } // namespace ResultFiles

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -107,14 +108,34 @@ QString ResultFileStamp(int sortOrder)
     return kVersion + kSignature + StringUtils::Format(double(sortOrder), QStringLiteral("00"));
 }
 
-bool StampResultFile(const QString& path, int sortOrder)
+QString ResultFileStamp(int sortOrder, const ResultOwner& owner)
+{
+    QString stamp = ResultFileStamp(sortOrder);
+    if (owner.known())
+        stamp += QLatin1Char('\t') + owner.studyID + QLatin1Char('\t') + owner.studyFile;
+    return stamp;
+}
+
+ResultOwner DecodeResultOwner(const QString& stampText)
+{
+    QString line = stampText;
+    const qsizetype end = line.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (end >= 0)
+        line.truncate(end);
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    if (fields.size() < 2)
+        return {};
+    return {fields.at(1).trimmed(), fields.mid(2).join(QLatin1Char(' '))};
+}
+
+bool StampResultFile(const QString& path, int sortOrder, const ResultOwner& owner)
 {
     QString temporary = FileUtils::StripFileExtension(path) + QStringLiteral(".tmp");
     if (temporary.compare(path, Qt::CaseInsensitive) == 0)
         temporary = FileUtils::StripFileExtension(path) + QStringLiteral(".tm2");
     if (!QFileInfo(path).isFile())
         return true;
-    const QString stamp = ResultFileStamp(sortOrder);
+    const QString stamp = ResultFileStamp(sortOrder, owner);
 
     if (isTableDatabase(path))
         return false;

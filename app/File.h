@@ -7,7 +7,14 @@
 // result table database (a path ending in "mdb") keeps it in a table of its
 // own: ResultTableDatabase::StampResultFile and ::ReadResultFileStamp handle
 // every kind of result file and hand text files on to these.
+//
+// A run's stamp also names the study whose results the file holds
+// (ResultOwner): a tab, the study's identity, a tab and the study's file name
+// follow the 9 characters on the same line. Readers that take the version and
+// the sort order from the stamp's start read such a stamp as before.
 #pragma once
+
+#include "ResultOwner.h"
 
 #include <QList>
 #include <QString>
@@ -17,11 +24,17 @@ namespace File {
 
 // The stamp text for a sort order: "1.0.0AS" + two digits.
 QString ResultFileStamp(int sortOrder);
+// The same followed by the owner's identity and file name when the owner is
+// known: "1.0.0AS00\t{...}\ttrial.vxs".
+QString ResultFileStamp(int sortOrder, const ResultOwner& owner);
+// The owner named by a stamp text (its first line); unknown for a stamp
+// without one.
+ResultOwner DecodeResultOwner(const QString& stampText);
 
 // Puts the stamp into an existing text result file; nothing when it does not
 // exist. False when the file could not be rewritten (it is then left as it
 // was), and for a table database, which this module does not open.
-bool StampResultFile(const QString& path, int sortOrder);
+bool StampResultFile(const QString& path, int sortOrder, const ResultOwner& owner = {});
 
 // Reads the stamp back from a text result file. fileType "mdb" (or empty: the
 // path's last three characters decide) names a table database, which is

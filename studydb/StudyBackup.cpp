@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QUrl>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -79,10 +80,19 @@ QString canonical(const QString& path)
     return QFileInfo(path).canonicalFilePath();
 }
 
-// True when the study's own name is its backup name ("Odd.BSS").
-bool namedLikeItsBackup(const QString& studyPath)
+// True when the study's own name is the backup name ("Odd.BSS").
+bool namedLike(const QString& studyPath, const QString& backupPath)
 {
-    return canonical(StudyBackup::PathOf(studyPath)) == canonical(studyPath);
+    return canonical(backupPath) == canonical(studyPath);
+}
+
+// The file as an SQLite URI that reads it as it lies, without its journal:
+// a study that crashed is read without rolling anything back (nothing is
+// written to it before the user has chosen), and its identity was written
+// when it was created.
+QByteArray asItLies(const QString& path)
+{
+    return "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
 }
 
 // The study a backup file was made from, or "" when it names none.
@@ -93,6 +103,47 @@ QString ownerOf(const QString& backupPath)
     if (!backup.ok() || !backup.column(QByteArray("SELECT StudyFile FROM ") + OwnerTable, owner))
         return QString();
     return owner.size() == 1 ? owner.first() : QString();
+}
+
+// The "UniqueID" of a study or of a backup (a copy of one), or "" when it has
+// none or cannot be read.
+QString identityOf(const QString& path)
+{
+    Connection file(QString::fromUtf8(asItLies(path)), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    QStringList id;
+    if (!file.ok()
+        || !file.column("SELECT Value FROM INISettings WHERE FileName LIKE 'DB32Api' AND "
+                        "Section = 'Study' AND Tag = 'UniqueID'",
+            id)
+        || id.size() != 1)
+        return QString();
+    return id.first().trimmed();
+}
+
+// Whose backup the file at backupPath is, from the study at studyPath. A
+// backup belongs to the study it is a copy of: both carry the same "UniqueID",
+// so a study that was moved or copied with its backup still finds it. Only
+// another copy of the same study that lies beside this one and shares the
+// backup's name (trial.VXS and trial.v2) has a better claim: the backup names
+// it. The study at the full path the backup names is its owner too, as it
+// always was.
+StudyBackup::Kind kindAt(const QString& studyPath, const QString& backupPath)
+{
+    if (backupPath.isEmpty() || !QFileInfo::exists(backupPath) || namedLike(studyPath, backupPath))
+        return StudyBackup::Kind::None;
+    const QString owner = ownerOf(backupPath);
+    if (owner.isEmpty())
+        return StudyBackup::Kind::Foreign; // no backup at all
+    const QString study = canonical(studyPath);
+    if (owner == study)
+        return StudyBackup::Kind::Own;
+    const QString backupID = identityOf(backupPath);
+    if (backupID.isEmpty() || backupID != identityOf(studyPath))
+        return StudyBackup::Kind::Foreign;
+    const bool sibling = owner != study && QFileInfo(owner).isFile()
+        && (canonical(StudyBackup::PathOf(owner)) == canonical(backupPath)
+            || canonical(StudyBackup::AlternatePathOf(owner)) == canonical(backupPath));
+    return sibling ? StudyBackup::Kind::Foreign : StudyBackup::Kind::Own;
 }
 
 void removeWithJournal(const QString& path)
@@ -110,13 +161,30 @@ QString PathOf(const QString& studyPath)
     return FileUtils::StripFileExtension(studyPath) + QStringLiteral(".BSS");
 }
 
+QString AlternatePathOf(const QString& studyPath)
+{
+    const QString alternate = studyPath + QStringLiteral(".BSS");
+    return alternate == PathOf(studyPath) ? QString() : alternate;
+}
+
 Kind KindOf(const QString& studyPath)
 {
-    const QString backup = PathOf(studyPath);
-    if (!QFileInfo::exists(backup) || namedLikeItsBackup(studyPath))
-        return Kind::None;
-    const QString owner = ownerOf(backup);
-    return !owner.isEmpty() && owner == canonical(studyPath) ? Kind::Own : Kind::Foreign;
+    return kindAt(studyPath, PathOf(studyPath));
+}
+
+QString OwnBackupOf(const QString& studyPath)
+{
+    for (const QString& backup : {PathOf(studyPath), AlternatePathOf(studyPath)})
+        if (kindAt(studyPath, backup) == Kind::Own)
+            return backup;
+    return QString();
+}
+
+QString ForeignBackupOwner(const QString& studyPath)
+{
+    if (KindOf(studyPath) != Kind::Foreign)
+        return QString();
+    return ownerOf(PathOf(studyPath));
 }
 
 bool Make(const QString& studyPath, QString* reason)
@@ -126,14 +194,19 @@ bool Make(const QString& studyPath, QString* reason)
             *reason = why;
         return false;
     };
-    if (namedLikeItsBackup(studyPath))
-        return fail(QStringLiteral("the study is named like its backup"));
-    if (KindOf(studyPath) == Kind::Foreign)
-        return fail(QStringLiteral("%1 belongs to another study").arg(PathOf(studyPath)));
+    // Another study's file at the backup name keeps its place: this study's
+    // backup then goes under the study's full name with ".BSS" added.
+    QString target = PathOf(studyPath);
+    if (namedLike(studyPath, target) || KindOf(studyPath) == Kind::Foreign) {
+        target = AlternatePathOf(studyPath);
+        if (target.isEmpty())
+            return fail(QStringLiteral("%1 belongs to another study").arg(PathOf(studyPath)));
+        if (kindAt(studyPath, target) == Kind::Foreign)
+            return fail(QStringLiteral("%1 belongs to another study").arg(target));
+    }
     const QString owner = canonical(studyPath);
     if (owner.isEmpty())
         return fail(QStringLiteral("the study file is not there"));
-
     // A short name, so that a study name near the file system's limit still
     // leaves room for it; the folder is the study's, so the rename stays on
     // one file system.
@@ -175,8 +248,7 @@ bool Make(const QString& studyPath, QString* reason)
             return fail(why);
         }
     }
-    if (std::rename(QFile::encodeName(building).constData(),
-            QFile::encodeName(PathOf(studyPath)).constData())
+    if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(target).constData())
         != 0) {
         removeWithJournal(building);
         return fail(QStringLiteral("the backup could not be put in place"));
@@ -184,9 +256,8 @@ bool Make(const QString& studyPath, QString* reason)
     return true;
 }
 
-bool Check(const QString& studyPath, QString* reason)
+bool Check(const QString& studyPath, const QString& backupPath, QString* reason)
 {
-    const QString backupPath = PathOf(studyPath);
     const auto fail = [reason](const QString& why) {
         *reason = why;
         return false;
@@ -205,9 +276,7 @@ bool Check(const QString& studyPath, QString* reason)
     for (const QString& table : StudySchema::TableNames())
         if (!tables.contains(table, Qt::CaseInsensitive))
             return fail(QStringLiteral("it has no table %1").arg(table));
-    QStringList owner;
-    if (!backup.column(QByteArray("SELECT StudyFile FROM ") + OwnerTable, owner)
-        || owner != QStringList {canonical(studyPath)})
+    if (kindAt(studyPath, backupPath) != Kind::Own)
         return fail(QStringLiteral("it is not a copy of this study"));
     return true;
 }
@@ -221,8 +290,9 @@ void Adopted(const QString& studyPath)
 
 void RemoveOwn(const QString& studyPath)
 {
-    if (KindOf(studyPath) == Kind::Own)
-        FileUtils::DeleteFileIfExists(PathOf(studyPath));
+    for (const QString& backup : {PathOf(studyPath), AlternatePathOf(studyPath)})
+        if (kindAt(studyPath, backup) == Kind::Own)
+            FileUtils::DeleteFileIfExists(backup);
 }
 
 } // namespace StudyBackup

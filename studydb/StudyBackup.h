@@ -8,10 +8,17 @@
 // temporary name in the study's folder and renamed into place, so a copy cut
 // short is never taken for a backup.
 //
+// A backup belongs to the study it is a copy of, by the study's identity (its
+// "UniqueID", which the copy carries too): a study whose folder was moved or
+// copied with its backup still finds it. Each backup also records the full file
+// name of the study it was made from.
+//
 // Studies that differ only in their extension ("trial.VXS", "trial.v2") share
-// one backup name. Each backup therefore records the full file name of the
-// study it belongs to, and a study only ever offers, replaces or deletes its own
-// backup: another study's backup (or any other file of that name) is left alone.
+// one backup name, and a study only ever offers, replaces or deletes its own
+// backup: another study's backup (or any other file of that name) is left
+// alone. The study's backup then goes under its alternate name, the study's
+// full file name with ".BSS" added, so another study's file never leaves it
+// without one.
 #pragma once
 
 #include <QString>
@@ -20,28 +27,39 @@ namespace StudyBackup {
 
 // The backup path of a study: its path without extension, then ".BSS".
 QString PathOf(const QString& studyPath);
+// The alternate backup path, used while another study's file holds the backup
+// path: the study's path with ".BSS" added; "" for a study without extension.
+QString AlternatePathOf(const QString& studyPath);
 
 enum class Kind {
     None,    // no file at the backup path, or the study itself is named like its backup
     Own,     // a backup made from this study
     Foreign, // a backup of another study, or a file that is no backup at all
 };
+// The kind of the file at the backup path (PathOf).
 Kind KindOf(const QString& studyPath);
+// The path of the study's own backup (at the backup path or the alternate
+// one), or "" when it has none.
+QString OwnBackupOf(const QString& studyPath);
+// The study named by another study's backup at the backup path, or "" when the
+// file there is none (no file, the study's own backup, or no backup at all).
+QString ForeignBackupOwner(const QString& studyPath);
 
 // Makes (or replaces) the study's own backup. False, with the reason, when no
-// backup could be made; a foreign file at the backup path is never replaced.
+// backup could be made; a foreign file at the backup path is never replaced:
+// the backup is then made at the alternate path.
 bool Make(const QString& studyPath, QString* reason = nullptr);
 
-// True when the study's backup can take the study's place: it is whole (SQLite's
-// integrity check passes), it holds every table of a study, and it belongs to
-// this study. Otherwise false with the reason.
-bool Check(const QString& studyPath, QString* reason);
+// True when the backup at backupPath can take the study's place: it is whole
+// (SQLite's integrity check passes), it holds every table of a study, and it
+// belongs to this study. Otherwise false with the reason.
+bool Check(const QString& studyPath, const QString& backupPath, QString* reason);
 
 // After the backup has been renamed over its study: the study no longer carries
 // the record of whose backup it was.
 void Adopted(const QString& studyPath);
 
-// Deletes the study's own backup; any other file at the backup path stays.
+// Deletes the study's own backup (at either path); any other file stays.
 void RemoveOwn(const QString& studyPath);
 
 } // namespace StudyBackup

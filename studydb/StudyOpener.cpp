@@ -9,6 +9,7 @@
 #include "InterruptedMerges.h"
 #include "OpenStudyServer.h"
 #include "Prompt.h"
+#include "ResultOwner.h"
 #include "StudyBackup.h"
 #include "StudyLock.h"
 #include "StudySql.h"
@@ -16,6 +17,7 @@
 #include "clsMRU.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +35,8 @@ const QString AppTitle = QStringLiteral("Vigitrax");
 const QString MissingTitle = QStringLiteral("Missing Study File");
 const QString BackupTitle = QStringLiteral("Study Backup Detected");
 const QString ErrorTitle = QStringLiteral("Database Error");
+// The settings section that remembers which other study's backups were told of.
+const QString ForeignBackupSection = QStringLiteral("Study Backup");
 
 // The files SQLite may keep beside a study. After a crash they describe the
 // study as it was, so they must not be replayed onto its backup.
@@ -210,6 +214,7 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
     MRU.Add(path, false);
     MRU.Save();
     AppGlobals::SetUserDataFolder(FileUtils::GetFolderOfPath(path));
+    ResultOwner::SetCurrent(ResultOwner::Of(DBWrapper.clsMyDB()->Site().StudyID, path));
     serve(path);
     emit studyChanged();
     showRecentList();
@@ -243,12 +248,42 @@ void StudyOpener::missingFile(const QString& SiteFile, int MRUnum)
     showRecentList();
 }
 
+void StudyOpener::reportForeignBackup(const QString& path)
+{
+    const QString owner = StudyBackup::ForeignBackupOwner(path);
+    if (owner.isEmpty())
+        return;
+    // Told once for each backup file and the study it names, so that opening
+    // the study again does not repeat it.
+    const QString backup = StudyBackup::PathOf(path);
+    const QString key = QString::fromLatin1(QCryptographicHash::hash(
+        QFileInfo(backup).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
+                                                .toHex());
+    const QString told = INISettings::ReadINIValue(ForeignBackupSection, key, QString(),
+        INISettings::TypeWholeText, QString(), INISettings::UseStore)
+                             .toString();
+    if (told == owner)
+        return;
+    INISettings::SaveINISetting(ForeignBackupSection, key, owner, QString(), INISettings::UseStore);
+    const QString alternate = StudyBackup::AlternatePathOf(path);
+    Prompt::information(BackupTitle,
+        QStringLiteral("The file %1 beside the study %2 is the backup of the study %3 and is "
+                       "left as it is.")
+                .arg(backup, path, owner)
+            + (alternate.isEmpty()
+                    ? QString()
+                    : QStringLiteral("\r\n\r\nThis study's own backup is kept in %1.")
+                          .arg(alternate)));
+}
+
 bool StudyOpener::checkBackup(const QString& path)
 {
-    // Another study's backup of the same name is not this study's concern.
-    if (StudyBackup::KindOf(path) != StudyBackup::Kind::Own)
+    // Another study's backup of the same name is not this study's concern
+    // beyond being told of it once.
+    reportForeignBackup(path);
+    const QString backup = StudyBackup::OwnBackupOf(path);
+    if (backup.isEmpty())
         return true;
-    const QString backup = StudyBackup::PathOf(path);
     const Prompt::Answer answer = Prompt::show({BackupTitle,
         QStringLiteral("The study ") + path
             + QStringLiteral(
@@ -272,7 +307,7 @@ bool StudyOpener::checkBackup(const QString& path)
 bool StudyOpener::revertToBackup(const QString& path, const QString& backup)
 {
     QString reason;
-    if (!StudyBackup::Check(path, &reason)) {
+    if (!StudyBackup::Check(path, backup, &reason)) {
         Prompt::exclamation(BackupTitle,
             QStringLiteral("The saved copy %2 cannot replace the study %1:\r\n%3\r\n"
                            "Both files have been left as they were.")
@@ -373,6 +408,7 @@ void StudyOpener::mnuNewTravenorSite_Click()
             // The new study's runs write beside it, never into a folder that
             // other studies share.
             AppGlobals::SetUserDataFolder(FileUtils::GetFolderOfPath(file));
+            ResultOwner::SetCurrent(ResultOwner::Of(DBWrapper.clsMyDB()->Site().StudyID, file));
             serve(file);
             emit studyChanged();
         } else {
@@ -437,5 +473,6 @@ void StudyOpener::CloseStudy()
     if (!StudyOpen())
         return;
     DBWrapper.setClsDB32(nullptr);
+    ResultOwner::SetCurrent({});
     emit studyChanged();
 }

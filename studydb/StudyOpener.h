@@ -11,7 +11,9 @@
 // 1.5 times its size free) and deleted when the study closes, so the study's own
 // backup found at opening means the study was not closed properly, and the user
 // may revert to it (once it has passed its checks), keep the study as it is, or
-// not open it. A study another SQLite program holds counts as held.
+// not open it. The backup is the study's by identity, so this holds for a study
+// whose folder was moved or copied after a crash too (StudyBackup). A study
+// another SQLite program holds counts as held.
 //
 // Every failure shows a message and leaves no study half open, no recent-list
 // entry, and the caption and working folder as they were. Signals tell the main
@@ -88,6 +90,9 @@ signals:
 
 private:
     bool checkBackup(const QString& path);
+    // Tells once that the file at the study's backup name is another study's
+    // backup, kept where it is while this study's goes under its alternate name.
+    void reportForeignBackup(const QString& path);
     void makeBackup(const QString& path);
     bool revertToBackup(const QString& path, const QString& backup);
     void showRecentList();

@@ -6,6 +6,7 @@
 #include "StringUtils.h"
 #include "Tablbase.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -75,13 +76,13 @@ std::optional<QString> readStampRow(QSqlDatabase& db)
 
 namespace ResultTableDatabase {
 
-bool StampResultFile(const QString& path, int sortOrder)
+bool StampResultFile(const QString& path, int sortOrder, const ResultOwner& owner)
 {
     if (!isTableDatabase(path))
-        return File::StampResultFile(path, sortOrder);
+        return File::StampResultFile(path, sortOrder, owner);
     if (!QFileInfo(path).isFile())
         return true;
-    const QString stamp = File::ResultFileStamp(sortOrder);
+    const QString stamp = File::ResultFileStamp(sortOrder, owner);
     return withDatabase(path, [&](QSqlDatabase& db) {
         return writeStampRow(db, stamp);
     }).value_or(false);
@@ -98,6 +99,36 @@ bool ReadResultFileStamp(
     const auto row = withDatabase(path, [](QSqlDatabase& db) { return readStampRow(db); });
     const QString text = row && *row ? **row : QString();
     return File::DecodeResultFileStamp(path, text, version, sortOrder);
+}
+
+std::optional<QString> ReadStampText(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    if (!isTableDatabase(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        // A stamp line is short; a file whose first line is long holds none.
+        QByteArray line = file.readLine(4096);
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        return QString::fromUtf8(line);
+    }
+    const QString name
+        = QStringLiteral("ResultStamp-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    std::optional<QString> text;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        // Read only: reading a stamp never creates or changes a file.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open())
+            text = readStampRow(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return text;
 }
 
 QString DatabaseFileName(const QString& tableFileName)

@@ -11,6 +11,8 @@
 // free text.
 #pragma once
 
+#include "ResultOwner.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -67,8 +69,14 @@ QString DisplayName(const QString& tableName);
 // File::ReadResultFileStamp, whose contracts both follow: nothing for a
 // missing file; false for a file that is no database (left as it was) or a
 // database without a stamp ("Error reading file <path>" shown).
-bool StampResultFile(const QString& path, int sortOrder);
+// The stamp names the owner when given (File::ResultFileStamp).
+bool StampResultFile(const QString& path, int sortOrder, const ResultOwner& owner = {});
 bool ReadResultFileStamp(
     const QString& path, const QString& fileType, QString& version, int& sortOrder);
+// The stamp text of any result file (a text file's first line without its line
+// end, a table database's stamp row), read without a message and without
+// changing anything; nothing for a missing or unreadable file or a database
+// without a stamp.
+std::optional<QString> ReadStampText(const QString& path);
 
 } // namespace ResultTableDatabase

@@ -651,7 +651,10 @@ QString ConvertTableFile(bool quiet, const QString& tableFileName)
     const bool built = BuildDatabase(tableFile, buildPath, readFailed, consumed);
     const qint64 failurePosition = stampEnd + consumed + 1;
     tableFile.close();
-    if (built && ResultTableDatabase::StampResultFile(buildPath, sortOrder)
+    // The database is stamped as its table file was, with the study the run named.
+    if (built
+        && ResultTableDatabase::StampResultFile(
+            buildPath, sortOrder, File::DecodeResultOwner(stampLine))
         && QFile::rename(buildPath, databasePath))
         return databaseName;
 

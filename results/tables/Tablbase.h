@@ -24,8 +24,8 @@ namespace Tablbase {
 // file or the database is not older than the table file, counted in whole
 // seconds; an older one is deleted and rebuilt. The database is built under a
 // temporary name and renamed into place only when it is whole and stamped with
-// the sort order of the table file's own stamp, so a failed conversion never
-// leaves a database that could pass for a complete one.
+// the sort order and the study (ResultOwner) of the table file's own stamp, so
+// a failed conversion never leaves a database that could pass for a complete one.
 //
 // Failures: a missing table file, an unreadable stamp (the stamp reader shows
 // its own message) or a database that cannot be deleted or created give ""

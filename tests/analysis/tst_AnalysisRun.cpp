@@ -7,6 +7,7 @@
 #include "FileUtils.h"
 #include "FixedColumns.h"
 #include "ResultFiles.h"
+#include "ResultOwner.h"
 #include "ResultTableDatabase.h"
 #include "ScriptedPrompts.h"
 #include "StudyFixture.h"
@@ -76,6 +77,10 @@ private slots:
     void replacesOnlyItsOwnKindsOutputs_data();
     void replacesOnlyItsOwnKindsOutputs();
     void stopsWhenAnOldOutputCannotBeDeleted();
+    void asksBeforeReplacingAnotherStudysResults_data();
+    void asksBeforeReplacingAnotherStudysResults();
+    void twoStudiesInOneFolder();
+    void runInProgressLeavesTheOtherKindReachable();
     void seesTheSavedTimeWindowSettings_data();
     void seesTheSavedTimeWindowSettings();
     void closesPreviousResultWindowsFirst();
@@ -101,6 +106,8 @@ private:
         return found;
     }
     void Selections();
+    // The stamp a run of the fixture's study puts on its outputs.
+    QByteArray StampOf(int order) const;
     // Hooks whose engines write the outputs named in `write`, logging each call.
     AnalysisRun::Hooks Engines(const QStringList& write, bool tableClosed = true);
 
@@ -109,6 +116,7 @@ private:
     std::unique_ptr<ScriptedPrompts> prompts;
     QStringList calls;      // engine entries called, in order
     QStringList inputsSeen; // inputs present when the first engine ran
+    QByteArray markerSeen;  // the marker's text when the first engine ran
 };
 
 void tst_AnalysisRun::init()
@@ -119,6 +127,7 @@ void tst_AnalysisRun::init()
     prompts = std::make_unique<ScriptedPrompts>();
     calls.clear();
     inputsSeen.clear();
+    markerSeen.clear();
 }
 
 void tst_AnalysisRun::cleanup()
@@ -138,14 +147,24 @@ void tst_AnalysisRun::Selections()
     study->addReport(rash, beta, QDate(2010, 1, 1), 2, 100);
 }
 
+QByteArray tst_AnalysisRun::StampOf(int order) const
+{
+    return QStringLiteral("1.0.0AS%1\t%2\tstudy.vxs")
+        .arg(order, 2, 10, QLatin1Char('0'))
+        .arg(study->db()->Site().StudyID.trimmed())
+        .toUtf8();
+}
+
 AnalysisRun::Hooks tst_AnalysisRun::Engines(const QStringList& write, bool tableClosed)
 {
     AnalysisRun::Hooks hooks;
     hooks.callEngine = [this, write, tableClosed](
                            const QString& library, const char* entry, const QString& dir) {
         QCOMPARE(dir, folder->path() + QLatin1Char('/'));
-        if (calls.isEmpty())
+        if (calls.isEmpty()) {
             inputsSeen = Present(AllInputs);
+            markerSeen = TestEnvironment::readFile(Path(QStringLiteral("running.tmp")));
+        }
         calls << library + QLatin1Char('.') + QLatin1String(entry);
         for (const QString& name : write)
             TestEnvironment::writeFile(Path(name),
@@ -294,10 +313,16 @@ void tst_AnalysisRun::reportsEngineOutcomes()
     QCOMPARE(Present({kind + ".tbl", kind + ".plt", kind + ".mdb"}), outputs);
     QCOMPARE(Present(inputsSeen).isEmpty(), !inputsRemain);
     QVERIFY(!Exists(QStringLiteral("running.tmp")));
-    // Every output left is stamped with the run's sort order (1: by drug).
+    // While the engines ran, the marker named the kind of the run.
+    QVERIFY(markerSeen.endsWith("\r\n" + kind.toLatin1() + "\r\n"));
+    QCOMPARE(AnalysisRun::MarkerKind(Path(QStringLiteral("missing.tmp"))), std::nullopt);
+    // Every output left is stamped with the run's sort order (1: by drug) and its study.
+    QVERIFY(!study->db()->Site().StudyID.trimmed().isEmpty());
     for (const QString& text : {kind + ".tbl", kind + ".plt"})
         if (outputs.contains(text))
-            QVERIFY(TestEnvironment::readFile(Path(text)).startsWith("1.0.0AS01\r\n"));
+            QVERIFY(TestEnvironment::readFile(Path(text)).startsWith(StampOf(1) + "\r\n"));
+    if (outputs.contains(kind + ".mdb"))
+        QCOMPARE(ResultTableDatabase::ReadStampText(Path(kind + ".mdb")), QString(StampOf(1)));
 }
 
 // ---- time windows and background settings ----------------------------------------
@@ -383,6 +408,125 @@ void tst_AnalysisRun::replacesOnlyItsOwnKindsOutputs()
     for (const QString& name : other)
         QCOMPARE(TestEnvironment::readFile(Path(name)), "old " + name.toLatin1());
     QVERIFY(!Exists(QStringLiteral("dcode.in")));
+}
+
+void tst_AnalysisRun::asksBeforeReplacingAnotherStudysResults_data()
+{
+    QTest::addColumn<QString>("stamp"); // of the intra.plt found; "" for this study's
+    QTest::addColumn<int>("answer");    // to the question, when asked
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("result");
+
+    const QString other = QStringLiteral("1.0.0AS00\t{OTHER}\tother study.vxs");
+    QTest::newRow("another study's: No keeps them") << other << int(Prompt::No) << true << false;
+    QTest::newRow("another study's: Yes replaces them")
+        << other << int(Prompt::Yes) << true << true;
+    QTest::newRow("this study's own: no question") << "" << int(Prompt::No) << false << true;
+    QTest::newRow("unknown study (older stamp): no question")
+        << "1.0.0AS00" << int(Prompt::No) << false << true;
+}
+
+void tst_AnalysisRun::asksBeforeReplacingAnotherStudysResults()
+{
+    QFETCH(QString, stamp);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, result);
+
+    Selections();
+    const QByteArray old = (stamp.isEmpty() ? StampOf(0) : stamp.toUtf8()) + "\r\n 1\r\n";
+    TestEnvironment::writeFile(Path(QStringLiteral("intra.plt")), old);
+    prompts->answer(Prompt::Answer(answer));
+
+    AnalysisRun run(study->db(), Engines({"intra.tbl", "intra.plt"}));
+    QCOMPARE(run.RunAnalysis(false), result);
+    QCOMPARE(prompts->titles(), asked ? QStringList {"Results of Another Study"} : QStringList());
+    if (asked) {
+        QCOMPARE(prompts->shown[0].text,
+            QStringLiteral("The working folder holds the intra-drug results of the study other "
+                           "study.vxs, which this analysis will replace.\r\n\r\n"
+                           "Would you like to run the analysis anyway?"));
+        QCOMPARE(prompts->shown[0].buttons, Prompt::Buttons::YesNo);
+        QCOMPARE(prompts->shown[0].defaultButton, 2);
+    }
+    if (result) {
+        QVERIFY(TestEnvironment::readFile(Path(QStringLiteral("intra.plt")))
+                    .startsWith(StampOf(0) + "\r\n"));
+    } else {
+        QVERIFY(calls.isEmpty());
+        QCOMPARE(TestEnvironment::readFile(Path(QStringLiteral("intra.plt"))), old);
+        QVERIFY(!Exists(QStringLiteral("running.tmp")));
+    }
+}
+
+// Two studies in one folder share its result files: each study is offered only
+// the results its own run stamped, and the second run asks before replacing the
+// first study's.
+void tst_AnalysisRun::twoStudiesInOneFolder()
+{
+    Selections();
+    StudyFixture other(Path(QStringLiteral("other.vxs")));
+    for (StudyFixture* s : {study.get(), &other}) {
+        const qint32 rash = s->addAE(QStringLiteral("Rash"), true);
+        const qint32 aspirin = s->addDrug(QStringLiteral("Aspirin"), true, false, true);
+        s->addReport(rash, aspirin, QDate(2010, 1, 1), 1, 100);
+    }
+    const ResultOwner first
+        = ResultOwner::Of(study->db()->Site().StudyID, study->db()->Site().filename);
+    const ResultOwner second
+        = ResultOwner::Of(other.db()->Site().StudyID, other.db()->Site().filename);
+    QVERIFY(first.known() && second.known() && first.studyID != second.studyID);
+    const QStringList outputs = {"intra.plt", "intra.mdb"};
+    const auto offered = [&](const ResultOwner& open) {
+        ResultOwner::SetCurrent(open);
+        QStringList whole;
+        for (const QString& name : outputs)
+            if (ResultFiles::IsWholeResult(name))
+                whole << name;
+        ResultOwner::SetCurrent({});
+        return whole;
+    };
+
+    QVERIFY(AnalysisRun(study->db(), Engines({"intra.tbl", "intra.plt"})).RunAnalysis(false));
+    QCOMPARE(offered(first), outputs);
+    QCOMPARE(offered(second), QStringList());
+
+    prompts->answer(Prompt::Yes);
+    QVERIFY(AnalysisRun(other.db(), Engines({"intra.tbl", "intra.plt"})).RunAnalysis(false));
+    QCOMPARE(prompts->titles(), QStringList {"Results of Another Study"});
+    QVERIFY(prompts->shown[0].text.contains(QLatin1String("of the study study.vxs,")));
+    QCOMPARE(offered(first), QStringList());
+    QCOMPARE(offered(second), outputs);
+    QCOMPARE(ResultFiles::OwnerOf(QStringLiteral("intra.mdb")).studyID, second.studyID);
+}
+
+// While a run of one kind is in progress (or after it was cut short), the
+// other kind's whole results stay reachable; the running kind's do not.
+void tst_AnalysisRun::runInProgressLeavesTheOtherKindReachable()
+{
+    Selections();
+    QVERIFY(AnalysisRun(study->db(), Engines({"inter.tbl", "inter.plt"})).RunAnalysis(true));
+    QVERIFY(AnalysisRun(study->db(), Engines({"intra.tbl", "intra.plt"})).RunAnalysis(false));
+    QStringList wholeMidRun;
+    AnalysisRun::Hooks hooks = Engines({"intra.tbl", "intra.plt"});
+    hooks.stepDone = [&](const QString& step) {
+        if (step != QLatin1String("inputs"))
+            return;
+        for (const QString& name : {"inter.plt", "inter.mdb", "intra.plt", "intra.mdb"})
+            if (ResultFiles::IsWholeResult(name))
+                wholeMidRun << name;
+    };
+    // The old intra outputs are gone by then; a copy stands for a file left
+    // stamped by a run that crashed later on.
+    QVERIFY(QFile::copy(Path(QStringLiteral("intra.plt")), Path(QStringLiteral("intra.old"))));
+    hooks.stepDone = [&, inner = hooks.stepDone](const QString& step) {
+        if (step == QLatin1String("inputs"))
+            QVERIFY(
+                QFile::copy(Path(QStringLiteral("intra.old")), Path(QStringLiteral("intra.plt"))));
+        inner(step);
+    };
+    QVERIFY(AnalysisRun(study->db(), hooks).RunAnalysis(false));
+    QCOMPARE(wholeMidRun, (QStringList {"inter.plt", "inter.mdb"}));
 }
 
 void tst_AnalysisRun::stopsWhenAnOldOutputCannotBeDeleted()
@@ -497,7 +641,7 @@ void tst_AnalysisRun::runsTheRealEngines()
     const QString kind = inter ? QStringLiteral("inter") : QStringLiteral("intra");
     QCOMPARE(Present(AllInputs + QStringList {"running.tmp"}), QStringList());
     for (const QString& text : {kind + ".tbl", kind + ".plt"})
-        QVERIFY(TestEnvironment::readFile(Path(text)).startsWith("1.0.0AS00\r\n"));
+        QVERIFY(TestEnvironment::readFile(Path(text)).startsWith(StampOf(0) + "\r\n"));
 
     // The table database holds a row per adverse event and drug, the names as
     // the selection files carry them.
@@ -521,7 +665,7 @@ void tst_AnalysisRun::runsTheRealEngines()
     }
     QSqlQuery stamp(db);
     QVERIFY(stamp.exec(QStringLiteral("SELECT Stamp FROM ResultStamp")) && stamp.next());
-    QCOMPARE(stamp.value(0).toString(), QStringLiteral("1.0.0AS00"));
+    QCOMPARE(stamp.value(0).toString(), QString(StampOf(0)));
     stamp = QSqlQuery();
     db.close();
     db = QSqlDatabase();

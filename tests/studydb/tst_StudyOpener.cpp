@@ -558,12 +558,31 @@ private slots:
             QVERIFY(TestEnvironment::writeFile(backup, "notes"));
         const QByteArray backupBytes = TestEnvironment::readFile(backup);
 
-        opener->OpenTravenorSite(s, -1);
-        QVERIFY(prompts->shown.isEmpty());
-        QCOMPARE(openName(), QStringLiteral("Trial"));
-        QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
-        opener->CloseStudy();
-        QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
+        // Another study's backup is told of once; a file that is no backup is
+        // not. Neither keeps this study from a backup of its own.
+        for (int opening = 1; opening <= 2; ++opening) {
+            opener->OpenTravenorSite(s, -1);
+            QCOMPARE(openName(), QStringLiteral("Trial"));
+            if (siblingBackup && opening == 1) {
+                QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
+                QCOMPARE(prompts->shown[0].icon, Prompt::Icon::Information);
+                QCOMPARE(prompts->shown[0].text,
+                    QStringLiteral("The file %1 beside the study %2 is the backup of the study "
+                                   "%3 and is left as it is.\r\n\r\nThis study's own backup is "
+                                   "kept in %4.")
+                        .arg(backup, s, QFileInfo(sibling).canonicalFilePath(),
+                            path(QStringLiteral("Trial.VXS.BSS"))));
+            } else {
+                QCOMPARE(prompts->titles(), QStringList());
+            }
+            prompts->shown.clear();
+            QCOMPARE(StudyBackup::OwnBackupOf(s), path(QStringLiteral("Trial.VXS.BSS")));
+            QCOMPARE(DBUtils::GetStudyName(StudyBackup::OwnBackupOf(s)), QStringLiteral("Trial"));
+            QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
+            opener->CloseStudy();
+            QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
+            QVERIFY(!QFileInfo::exists(path(QStringLiteral("Trial.VXS.BSS"))));
+        }
 
         if (!siblingBackup)
             return;
@@ -572,6 +591,55 @@ private slots:
         opener->OpenTravenorSite(sibling, -1);
         QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
         QCOMPARE(openName(), QStringLiteral("Sibling"));
+    }
+
+    // A study that crashed and was then moved or copied with its folder still
+    // finds its backup, by the study's identity; the question is asked and the
+    // study is protected by a new backup afterwards.
+    void crashedStudyMovedOrCopied_data()
+    {
+        QTest::addColumn<bool>("copied"); // else moved
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("openedAs");
+        QTest::newRow("moved, No keeps the study") << false << int(Prompt::No) << "Current";
+        QTest::newRow("moved, Yes reverts") << false << int(Prompt::Yes) << "Saved";
+        QTest::newRow("copied, No keeps the study") << true << int(Prompt::No) << "Current";
+        QTest::newRow("copied, Yes reverts") << true << int(Prompt::Yes) << "Saved";
+    }
+    void crashedStudyMovedOrCopied()
+    {
+        QFETCH(bool, copied);
+        QFETCH(int, answer);
+        QFETCH(QString, openedAs);
+        // The backup taken at opening, then a change the crashed session made.
+        const QString first = study(QStringLiteral("before/Crash.VXS"), QStringLiteral("Saved"));
+        QVERIFY(StudyBackup::Make(first));
+        StudyFixture::run(first,
+            {QStringLiteral("UPDATE INISettings SET Value = 'Current' WHERE Section = 'Study' AND "
+                            "Tag = 'Name'")});
+        const QString s = path(QStringLiteral("after/Crash.VXS"));
+        const QString backup = path(QStringLiteral("after/Crash.BSS"));
+        if (copied) {
+            QVERIFY(QDir().mkpath(path(QStringLiteral("after"))));
+            QVERIFY(QFile::copy(first, s));
+            QVERIFY(QFile::copy(path(QStringLiteral("before/Crash.BSS")), backup));
+        } else {
+            QVERIFY(QDir().rename(path(QStringLiteral("before")), path(QStringLiteral("after"))));
+        }
+        QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Own);
+        prompts->answer(Prompt::Answer(answer));
+
+        opener->OpenTravenorSite(s, -1);
+
+        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
+        QCOMPARE(openName(), openedAs);
+        // Protected again: a fresh backup of the study as it opened.
+        QCOMPARE(StudyBackup::OwnBackupOf(s), backup);
+        QCOMPARE(DBUtils::GetStudyName(backup), openedAs);
+        opener->CloseStudy();
+        QCOMPARE(filesInFolder(QStringLiteral("after")), QStringList {QStringLiteral("Crash.VXS")});
+        if (copied) // the original keeps its own backup
+            QCOMPARE(StudyBackup::KindOf(first), StudyBackup::Kind::Own);
     }
 
     // The backup is made however long the study's name is.

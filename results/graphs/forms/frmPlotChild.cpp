@@ -23,6 +23,8 @@
 #include "PlotWindows.h"
 #include "PrintKeys.h"
 #include "Prompt.h"
+#include "ResultFiles.h"
+#include "ResultOwner.h"
 #include "Twips.h"
 #include "WindowHook.h"
 #include "frmGotoGraph.h"
@@ -296,11 +298,42 @@ void frmPlotChild::reportFailure(const QString& text)
     Prompt::exclamation(QStringLiteral("Graphs Not Available"), text);
 }
 
+bool frmPlotChild::showsAnotherStudy(const QString& path)
+{
+    const ResultOwner owner = ResultFiles::OwnerOf(path);
+    if (ResultOwner::IsCurrent(owner))
+        return false;
+    m_index = GraphIndex();
+    m_graphCount = 0;
+    m_currentGraph = 0;
+    {
+        const QSignalBlocker blocker(scrPos);
+        scrPos->setMaximum(1);
+    }
+    reportFailure(QStringLiteral("The graph file %1 now holds the results of the study %2, "
+                                 "not of this study.")
+                      .arg(QDir::toNativeSeparators(path), owner.studyFile));
+    if (m_paintReady) {
+        DrawEmptyMessage(QStringLiteral("No graphs of this study to view."),
+            QStringLiteral("The graph file holds the results of the study %1.")
+                .arg(owner.studyFile),
+            MainPlot::GraphColours()[GraphColourTable::GraphBackground]);
+        picGraph->update();
+        picLegend->update();
+        UpdateNavigationState();
+    }
+    return true;
+}
+
 void frmPlotChild::Refresh_Plot()
 {
     MousePointer::setHourglass();
     m_reportedFailure.clear(); // a refresh reports its file's state afresh
     const QString path = QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile);
+    if (showsAnotherStudy(path)) {
+        MousePointer::setDefault();
+        return;
+    }
     QString version;
     File::ReadResultFileStamp(path, QString(), version, m_sortOrder);
     MainPlot::SetActiveSortOrder(m_sortOrder);
@@ -354,6 +387,8 @@ void frmPlotChild::setScrollValue(int value)
 void frmPlotChild::Form_Paint()
 {
     if (m_running || !m_paintReady)
+        return;
+    if (showsAnotherStudy(QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile)))
         return;
     MainPlot::SetActiveSortOrder(m_sortOrder);
     const int previous = m_currentGraph;
@@ -820,6 +855,8 @@ void frmPlotChild::mnuPrint_Click()
     // The program stays open until the print and its dialogs are done.
     const CloseHold printing;
     emit printRequested();
+    if (showsAnotherStudy(QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile)))
+        return;
     if (printCommands().print)
         printCommands().print(*this);
 }
@@ -828,6 +865,8 @@ void frmPlotChild::mnuPrintCurrent_Click()
 {
     const CloseHold printing;
     emit printCurrentRequested();
+    if (showsAnotherStudy(QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile)))
+        return;
     if (printCommands().printCurrent)
         printCommands().printCurrent(*this);
 }

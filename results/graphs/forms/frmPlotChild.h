@@ -181,6 +181,10 @@ private:
     void scaling(int mode);
     void offset(int mode);
     void reportFailure(const QString& text);
+    // True when the graph file now holds another study's results (a run of a
+    // study in the same folder replaced it): the window drops its index, says
+    // so once and shows no graph, never the other study's under this caption.
+    bool showsAnotherStudy(const QString& path);
     int find(int direction, int level, int current) const;
 
     frmMain* m_main = nullptr;        // the main window, not owned

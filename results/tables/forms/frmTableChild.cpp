@@ -5,6 +5,7 @@
 #include "ChildWindowMenus.h"
 #include "CloseHold.h"
 #include "Command.h"
+#include "File.h"
 #include "FormManipulation.h"
 #include "HelpService.h"
 #include "INISettings.h"
@@ -17,6 +18,7 @@
 #include "PrintKeys.h"
 #include "PrintOptions.h"
 #include "Prompt.h"
+#include "ResultOwner.h"
 #include "ResultTableDatabase.h"
 #include "ResultTableModel.h"
 #include "TableDisplayOptions.h"
@@ -234,8 +236,39 @@ void frmTableChild::connectMenus()
 
 // ---- loading, refreshing, showing a table -------------------------------
 
+bool frmTableChild::showsAnotherStudy()
+{
+    const QString path = QDir(AppGlobals::UserDataFolder()).filePath(strDatabaseFile);
+    const std::optional<QString> stamp = ResultTableDatabase::ReadStampText(path);
+    const ResultOwner owner = stamp ? File::DecodeResultOwner(*stamp) : ResultOwner();
+    if (ResultOwner::IsCurrent(owner)) {
+        reportedOwner.clear();
+        return false;
+    }
+    if (MainTable::TableDatabase() == model->databasePath())
+        MainTable::SetTableDatabase(QString());
+    model->closeDatabase();
+    strTableNames = QStringList {QString()};
+    {
+        const QSignalBlocker quiet(scrPos);
+        scrPos->setRange(0, 0);
+    }
+    strRecordSource.clear();
+    showCurrentTable();
+    if (reportedOwner != owner.studyID) {
+        reportedOwner = owner.studyID;
+        Prompt::exclamation(QStringLiteral("Tables Not Available"),
+            QStringLiteral("The table database %1 now holds the results of the study %2, not of "
+                           "this study.")
+                .arg(QDir::toNativeSeparators(path), owner.studyFile));
+    }
+    return true;
+}
+
 void frmTableChild::Refresh_Table()
 {
+    if (showsAnotherStudy())
+        return;
     const QString path = QDir(AppGlobals::UserDataFolder()).filePath(strDatabaseFile);
     if (!model->openDatabase(path))
         model->closeDatabase();
@@ -608,6 +641,8 @@ void frmTableChild::mnuPageLayout_Click()
 
 void frmTableChild::mnuPrint_Click()
 {
+    if (showsAnotherStudy())
+        return;
     // The program stays open until the print and its dialogs are done.
     const CloseHold printing;
     if (NoPrinter()) {
@@ -653,6 +688,8 @@ void frmTableChild::mnuPrint_Click()
 
 void frmTableChild::mnuPrintCurrent_Click()
 {
+    if (showsAnotherStudy())
+        return;
     const CloseHold printing;
     const QString stored = INISettings::ReadINIValue(QStringLiteral("TablePrint"),
         QStringLiteral("Orientation"), QStringLiteral("Portrait"), INISettings::TypeText)

@@ -100,6 +100,10 @@ private:
     void activated(QMdiSubWindow* window);
     void RunAnalysisFromTable(bool Inter);
     QAction* item(const QString& name) const;
+    // True when the table database now holds another study's results (a run of
+    // a study in the same folder replaced it): the window lets go of it, says
+    // so once and shows, and prints, no table of it.
+    bool showsAnotherStudy();
 
     frmMain* main;             // the main window, not owned
     ResultTableModel* model;   // the bound table
@@ -118,4 +122,5 @@ private:
     QString strAppliedFont;    // the font last applied to the grid
     double sngAppliedSize = 0; // its size
     int sortOrder = 0;         // from the database's result stamp
+    QString reportedOwner;     // the other study last reported, so it is reported once
 };

@@ -10,6 +10,7 @@
 #include "GraphPicture.h"
 #include "INISettings.h"
 #include "PlotWindows.h"
+#include "ResultOwner.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
@@ -99,6 +100,7 @@ private slots:
     void modesReachEveryWindow();
     void statusBarTogglesFilter();
     void vanishedFileShowsOneMessage();
+    void anotherStudysGraphsAreNotShown();
     void printKeys();
     void minimumSize();
     void opensAtItsOwnSize();
@@ -392,6 +394,39 @@ void tst_frmPlotChild::vanishedFileShowsOneMessage()
     w->Refresh_Plot(); // the index cannot be built either: still one message each time
     QCOMPARE(w->graphCount(), 0);
     QCOMPARE(prompts->shown.size(), 2);
+}
+
+// Another study in the same folder ran and replaced the graph file: the
+// window shows none of its graphs under this study's caption, says so once,
+// and prints nothing.
+void tst_frmPlotChild::anotherStudysGraphsAreNotShown()
+{
+    ResultOwner::SetCurrent({QStringLiteral("{A}"), QStringLiteral("a.vxs")});
+    auto w = open("inter.plt", {"A0", "A1"});
+    QCOMPARE(w->graphCount(), 2);
+    QCOMPARE(w->currentGraph(), 1);
+    QVERIFY(prompts->shown.isEmpty());
+    QByteArray other = TestEnvironment::readFile(work.file("inter.plt"));
+    other.replace("1.0.0AS00", "1.0.0AS00\t{B}\tb.vxs");
+    QVERIFY(TestEnvironment::writeFile(work.file("inter.plt"), other));
+    int printed = 0;
+    frmPlotChild::setPrintCommands({{}, [&](frmPlotChild&) { ++printed; }, {}});
+
+    w->Form_Paint();
+    w->mnuForward->trigger();
+    w->mnuPrint_Click();
+    QCOMPARE(prompts->titles(), QStringList {"Graphs Not Available"});
+    QCOMPARE(prompts->shown[0].text,
+        QStringLiteral("The graph file %1 now holds the results of the study b.vxs, not of this "
+                       "study.")
+            .arg(QDir::toNativeSeparators(work.file("inter.plt"))));
+    QCOMPARE(w->currentGraph(), 0);
+    QCOMPARE(w->graphCount(), 0);
+    QCOMPARE(printed, 0);
+    w->Refresh_Plot();
+    QCOMPARE(w->graphCount(), 0);
+    frmPlotChild::setPrintCommands({});
+    ResultOwner::SetCurrent({});
 }
 
 void tst_frmPlotChild::printKeys()

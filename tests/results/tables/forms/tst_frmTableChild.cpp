@@ -5,6 +5,8 @@
 #include "INISettings.h"
 #include "MainPlot.h"
 #include "MainTable.h"
+#include "ResultOwner.h"
+#include "ResultTableDatabase.h"
 #include "ResultTableModel.h"
 #include "ScriptedPrompts.h"
 #include "TableDisplayOptions.h"
@@ -93,6 +95,7 @@ private slots:
     void snapsWhenTooNarrow_data();
     void snapsWhenTooNarrow();
     void refreshReReadsTheTableList();
+    void anotherStudysTablesAreNotShown();
     void analysisMenuGreysItsOwnView();
     void runFromATableWindow_data();
     void runFromATableWindow();
@@ -388,6 +391,31 @@ void tst_frmTableChild::refreshReReadsTheTableList()
     QCOMPARE(window->currentTable(), 0);
     QCOMPARE(window->tableModel()->rowCount(), 4);
     QCOMPARE(TableWindow(*main, Intra), window);
+}
+
+// Another study in the same folder ran and replaced the table database: a
+// refresh (as after a print) and a print show none of its rows under this
+// study's caption, and say so once.
+void tst_frmTableChild::anotherStudysTablesAreNotShown()
+{
+    ResultOwner::SetCurrent({QStringLiteral("{A}"), QStringLiteral("a.vxs")});
+    main->ShowResultTables(Intra, false);
+    frmTableChild* window = TableWindow(*main, Intra);
+    QVERIFY(window->tableModel()->rowCount() > 0);
+
+    const QString path = QDir(folder->path()).filePath("intra.mdb");
+    QVERIFY(ResultTableDatabase::StampResultFile(
+        path, 0, {QStringLiteral("{B}"), QStringLiteral("b.vxs")}));
+    window->Refresh_Table();
+    window->mnuPrintCurrent_Click();
+    QCOMPARE(prompts->titles(), QStringList {"Tables Not Available"});
+    QCOMPARE(prompts->shown[0].text,
+        QStringLiteral("The table database %1 now holds the results of the study b.vxs, not of "
+                       "this study.")
+            .arg(QDir::toNativeSeparators(path)));
+    QVERIFY(!window->tableModel()->isOpen());
+    QCOMPARE(window->tableModel()->rowCount(), 0);
+    ResultOwner::SetCurrent({});
 }
 
 void tst_frmTableChild::analysisMenuGreysItsOwnView()

@@ -1,0 +1,48 @@
+// ResultOwner: the study that a result file belongs to.
+#include "ResultOwner.h"
+
+#include <QFileInfo>
+
+namespace {
+
+ResultOwner g_current; // the study open in this process
+
+// Tabs and line ends would cut the stamp line into pieces.
+QString OneField(QString text)
+{
+    for (QChar& c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    return text;
+}
+
+} // namespace
+
+ResultOwner ResultOwner::Of(const QString& uniqueID, const QString& studyPath)
+{
+    const QString file = OneField(QFileInfo(studyPath).fileName());
+    const QString id = OneField(uniqueID.trimmed());
+    if (!id.isEmpty())
+        return {id, file};
+    return {file.isEmpty() ? QString() : QStringLiteral("file:") + file, file};
+}
+
+ResultOwner ResultOwner::Current()
+{
+    return g_current;
+}
+
+void ResultOwner::SetCurrent(const ResultOwner& owner)
+{
+    g_current = owner;
+}
+
+bool ResultOwner::IsCurrent(const ResultOwner& stamped)
+{
+    return !IsOtherStudy(stamped, g_current);
+}
+
+bool ResultOwner::IsOtherStudy(const ResultOwner& stamped, const ResultOwner& own)
+{
+    return stamped.known() && own.known() && stamped.studyID != own.studyID;
+}

@@ -1,0 +1,35 @@
+// ResultOwner: the study that a result file belongs to.
+//
+// Studies in one folder share its result files (inter.mdb, inter.plt, ...), so
+// a run stamps its outputs with its study's identity: the study's "UniqueID"
+// and, to name it to the user, the bare name of its file (a study without a
+// "UniqueID" goes by its file name alone). A result is the open study's when
+// its stamp carries that study's identity. Results stamped before stamps
+// carried an identity are of unknown owner: they are treated as results always
+// were (offered to the study open in their folder, and replaced by its runs
+// without a question), since nothing tells whose they are.
+#pragma once
+
+#include <QString>
+
+struct ResultOwner {
+    QString studyID;   // the study's "UniqueID", trimmed; empty when unknown
+    QString studyFile; // the bare name of the study's file ("trial.vxs")
+
+    bool known() const { return !studyID.isEmpty(); }
+
+    // The owner of a study's results from its "UniqueID" and file path; a
+    // blank "UniqueID" gives "file:" and the file's bare name as identity.
+    static ResultOwner Of(const QString& uniqueID, const QString& studyPath);
+
+    // The study open in this process (set when a study opens, cleared when it
+    // closes); unknown while none is open.
+    static ResultOwner Current();
+    static void SetCurrent(const ResultOwner& owner);
+
+    // True when results stamped with `stamped` may be shown as the open
+    // study's: not known to be another study's (IsOtherStudy).
+    static bool IsCurrent(const ResultOwner& stamped);
+    // True when both owners are known and differ.
+    static bool IsOtherStudy(const ResultOwner& stamped, const ResultOwner& own);
+};
