@@ -31,6 +31,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -287,8 +288,14 @@ void frmPlotChild::Form_Load()
     ChildWindowMenus::RefreshRecentFiles(m_main, this, m_items);
 }
 
-void frmPlotChild::reportFailure(const QString& text)
+void frmPlotChild::reportFailure(const GraphFileError& error)
 {
+    // A broken file is not a file without findings: the picture says so too,
+    // naming the file alone where the message names its path.
+    GraphFileError drawn = error;
+    drawn.file = QFileInfo(error.file).fileName();
+    m_unreadable = drawn.message();
+    const QString text = error.message();
     if (text == m_reportedFailure)
         return;
     m_reportedFailure = text;
@@ -299,6 +306,7 @@ void frmPlotChild::Refresh_Plot()
 {
     MousePointer::setHourglass();
     m_reportedFailure.clear(); // a refresh reports its file's state afresh
+    m_unreadable.clear();
     const QString path = QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile);
     QString version;
     File::ReadResultFileStamp(path, QString(), version, m_sortOrder);
@@ -312,7 +320,7 @@ void frmPlotChild::Refresh_Plot()
     if (const std::optional<GraphFileError> error = BuildGraphIndex(path, index, count)) {
         m_index = GraphIndex();
         m_graphCount = 0;
-        reportFailure(error->message());
+        reportFailure(*error);
     } else {
         m_index = index;
         m_graphCount = count;
@@ -380,8 +388,9 @@ void frmPlotChild::Form_Paint()
         const QString path = QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile);
         if (const std::optional<GraphFileError> error = ReadGraph(
                 m_graph, m_legendRows, path, m_index.row(m_currentGraph).Position, options)) {
-            reportFailure(error->message());
+            reportFailure(*error);
         } else {
+            m_unreadable.clear();
             if (m_ystageSet == 1 && m_graph.ValueMin < 0) {
                 // No logarithm below zero: the reader has chosen the floating
                 // axis, and that is the stage the graph is in.
@@ -416,7 +425,11 @@ void frmPlotChild::Form_Paint()
             drawn = true;
         }
     }
-    if (!drawn) {
+    if (!drawn && !m_unreadable.isEmpty()) {
+        DrawEmptyMessage(QStringLiteral("The graphs could not be read."), m_unreadable,
+            colours[GraphColourTable::GraphBackground]);
+        m_currentGraph = 0;
+    } else if (!drawn) {
         DrawEmptyMessage(QStringLiteral("No graphs of this type to view."),
             QStringLiteral("There are no significant differences."),
             colours[failuresOnly() ? GraphColourTable::SignificantBackground

@@ -180,7 +180,7 @@ private:
     void stepTo(int target);
     void scaling(int mode);
     void offset(int mode);
-    void reportFailure(const QString& text);
+    void reportFailure(const GraphFileError& error);
     int find(int direction, int level, int current) const;
 
     frmMain* m_main = nullptr;        // the main window, not owned
@@ -212,5 +212,6 @@ private:
     int m_legendRows = 13;
     int m_sortOrder = 0;
     QString m_reportedFailure; // the last failure shown, so it is shown once
+    QString m_unreadable;      // why the file or the graph could not be read, drawn instead
     bool m_activeOnce = false;
 };
