@@ -139,6 +139,9 @@ frmTableChild::frmTableChild(frmMain* mainWindow, QWidget* parent)
 
     buildMenus();
     connectMenus();
+    // Rows are read while the grid paints: the message waits for the paint.
+    connect(model, &ResultTableModel::readFailed, this, &frmTableChild::reportFailure,
+        Qt::QueuedConnection);
 
     // Load: the options, the database, its tables, the font, the selector.
     TableDisplayOptions& options = TableDisplayOptions::instance();
@@ -233,8 +236,17 @@ void frmTableChild::connectMenus()
 
 // ---- loading, refreshing, showing a table -------------------------------
 
+void frmTableChild::reportFailure(const QString& reason)
+{
+    if (reason == reportedFailure)
+        return;
+    reportedFailure = reason;
+    Prompt::exclamation(QStringLiteral("Tables Not Available"), reason);
+}
+
 void frmTableChild::Refresh_Table()
 {
+    reportedFailure.clear(); // a refresh reports its file's state afresh
     const QString path = QDir(AppGlobals::UserDataFolder()).filePath(strDatabaseFile);
     if (!model->openDatabase(path))
         model->closeDatabase();

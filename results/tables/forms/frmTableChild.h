@@ -100,6 +100,7 @@ private:
     void activated(QMdiSubWindow* window);
     void RunAnalysisFromTable(bool Inter);
     QAction* item(const QString& name) const;
+    void reportFailure(const QString& reason);
 
     frmMain* main;             // the main window, not owned
     ResultTableModel* model;   // the bound table
@@ -118,4 +119,5 @@ private:
     QString strAppliedFont;    // the font last applied to the grid
     double sngAppliedSize = 0; // its size
     int sortOrder = 0;         // from the database's result stamp
+    QString reportedFailure;   // the last read failure shown, so it is shown once
 };
