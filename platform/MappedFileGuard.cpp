@@ -38,17 +38,21 @@ void passOn(int signal, siginfo_t* info, void* context)
             return;
         }
     } else if (previous.sa_handler == SIG_IGN) {
-        return;
+        // A sent signal can be ignored; a fault would only repeat.
+        if (info == nullptr || info->si_code <= 0)
+            return;
     } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != nullptr) {
         previous.sa_handler(signal);
         return;
     }
-    // The default action: with it back in place, the faulting access repeats
-    // and ends the program as it would have without this handler.
+    // The default action: with it back in place, the signal raised again (held
+    // until this handler returns) ends the program as it would have without
+    // this handler, whether a fault or another process sent it.
     struct sigaction fallback { };
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(signal, &fallback, nullptr);
+    raise(signal);
 }
 
 void onBusError(int signal, siginfo_t* info, void* context)
