@@ -291,10 +291,9 @@ void frmPlotChild::Form_Load()
 void frmPlotChild::reportFailure(const GraphFileError& error)
 {
     // A broken file is not a file without findings: the picture says so too,
-    // naming the file alone where the message names its path.
-    GraphFileError drawn = error;
-    drawn.file = QFileInfo(error.file).fileName();
-    m_unreadable = drawn.message();
+    // naming the file and the line; the message tells the rest.
+    const QString name = QFileInfo(error.file).fileName();
+    m_unreadable = error.line > 0 ? QStringLiteral("%1, line %2").arg(name).arg(error.line) : name;
     const QString text = error.message();
     if (text == m_reportedFailure)
         return;
