@@ -240,7 +240,11 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
             // the data file can be written off the study's thread.
             const std::function<qint64()> writeDataIn
                 = TravenorDB::DataInWriter(db, IsInter, clipData, ignoreAfter, order);
-            runStep(QStringLiteral("data.in"), [&] { writeDataIn(); });
+            try {
+                runStep(QStringLiteral("data.in"), [&] { writeDataIn(); });
+            } catch (const TravenorDB::ReportCountError& report) {
+                throw AnalysisError(TravenorDB::DescribeReport(db, report));
+            }
             stepDone(QStringLiteral("data.in"));
             const auto engine = [&](const QString& library, const char* entry) {
                 hooks.callEngine(library, entry, folder);

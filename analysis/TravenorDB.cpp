@@ -107,18 +107,6 @@ void CheckCode(qint64 id, const char* what)
                 .arg(id));
 }
 
-// A count of data.in: one decimal, right-aligned in 20 columns.
-QByteArray Count(double value)
-{
-    const std::string text = FixedColumns::formatReal(value, 20, 1);
-    if (text.find('*') != std::string::npos)
-        throw AnalysisError(
-            QStringLiteral("The count %1 of a report does not fit the 20 columns of the "
-                           "engines' data file.")
-                .arg(StringUtils::CStr(value)));
-    return QByteArray::fromStdString(text);
-}
-
 QByteArray YYYYMMDD(const QDate& date, const QString& what)
 {
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
@@ -146,9 +134,11 @@ void PutEightDigits(char* at, qint64 value)
     }
 }
 
-// A count of data.in in its 20 columns at `at`. Whole numbers, by far the most
-// common, are written here; the others as the record layout formats them.
-void PutCount(char* at, double value)
+// A count of data.in in its 20 columns at `at`; false (nothing written) for a
+// count the engines cannot read: they read it from the last 19 columns, so
+// its text may not take the first. Whole numbers, by far the most common, are
+// written here; the others as the record layout formats them.
+bool PutCount(char* at, double value)
 {
     if (value >= 0 && value < 1e15 && value == std::floor(value)) {
         std::memset(at, ' ', 20);
@@ -160,13 +150,13 @@ void PutCount(char* at, double value)
             *--digit = char('0' + whole % 10);
             whole /= 10;
         } while (whole != 0);
-        return;
+        return true;
     }
     const std::string text = FixedColumns::formatReal(value, 20, 1);
-    // Only a count can overflow its field (asterisks): say which.
-    if (text.find('*') != std::string::npos)
-        Count(value); // throws
+    if (text.find('*') != std::string::npos || text[0] != ' ')
+        return false;
     std::memcpy(at, text.data(), 20);
+    return true;
 }
 
 // Room for the lines of one piece; its bytes are left as they are until written.
@@ -259,8 +249,10 @@ qint64 WriteDataLines(const SortedReports* reports)
                         CheckCode(row.DrugID, "drug");
                         PutEightDigits(line + 10, row.DrugID);
                     }
-                    PutCount(line + 18, row.NumAEs);
-                    PutCount(line + 38, row.NumRisk);
+                    if (!PutCount(line + 18, row.NumAEs))
+                        throw ReportCountError(row.AEID, row.DrugID, dates[row.date], row.NumAEs);
+                    if (!PutCount(line + 38, row.NumRisk))
+                        throw ReportCountError(row.AEID, row.DrugID, dates[row.date], row.NumRisk);
                     std::memcpy(line + 59, dateDigits[row.date].data(), 8);
                     line[0] = line[9] = line[58] = ' ';
                     line[67] = '\r';
@@ -484,7 +476,40 @@ std::function<qint64()> DataInWriter(
 qint64 WriteDataInFile(
     clsDB32API* db, bool IsInter, bool ClipData, const QString& IgnoreAfter, int Order)
 {
-    return DataInWriter(db, IsInter, ClipData, IgnoreAfter, Order)();
+    try {
+        return DataInWriter(db, IsInter, ClipData, IgnoreAfter, Order)();
+    } catch (const ReportCountError& report) {
+        throw AnalysisError(DescribeReport(db, report));
+    }
+}
+
+ReportCountError::ReportCountError(qint32 aeId, qint32 drugId, const QDate& date, double count)
+    : AnalysisError(QStringLiteral("The count %1 of a report does not fit the engines' data file.")
+                        .arg(StringUtils::CStr(count))),
+      AEID(aeId),
+      DrugID(drugId),
+      Date(date),
+      Count(count)
+{
+}
+
+QString DescribeReport(clsDB32API* db, const ReportCountError& report)
+{
+    const auto name = [&](const char* sql, qint32 id) {
+        if (db == nullptr || !db->hasOpenStudy())
+            return QStringLiteral("#%1").arg(id);
+        SqliteStatement query(SqliteStatement::handleOf(db->connection()), sql);
+        query.bind(1, qint64(id));
+        return query.step() ? query.textAt(0) : QStringLiteral("#%1").arg(id);
+    };
+    return QStringLiteral(
+        "The count %1 of the report of the adverse event \"%2\" with the drug \"%3\" on %4 "
+        "does not fit the engines' data file, which takes at most 17 digits before the decimal "
+        "point. Correct the record and run the analysis again.")
+        .arg(StringUtils::CStr(report.Count),
+            name("SELECT \"Name\" FROM \"AE\" WHERE \"ID\" = ?", report.AEID),
+            name("SELECT \"Name\" FROM \"Drug\" WHERE \"ID\" = ?", report.DrugID),
+            report.Date.toString(QStringLiteral("MM/dd/yyyy")));
 }
 
 std::optional<QList<ListEntry>> ListEntriesFromTable(

@@ -12,10 +12,13 @@
 //
 // Every file is written under a temporary name and put in place whole. A file
 // that cannot be written, a code of more than eight digits, a count whose text
-// does not fit its 20 columns and a date that is no date throw AnalysisError;
-// a failing study query throws DatabaseError.
+// the engines cannot read (ReportCountError) and a date that is no date throw
+// AnalysisError; a failing study query throws DatabaseError.
 #pragma once
 
+#include "AnalysisError.h"
+
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -65,16 +68,33 @@ void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, bool IsInter,
 // Writes data.in: the reports of the selected adverse events with the drugs of
 // the run (background or comparator for IsInter, intra otherwise), without the
 // reports dated after IgnoreAfter (YYYYMMDD) when ClipData, in Order. Answers
-// the number of lines written.
+// the number of lines written. A report whose count no engine can read
+// throws an AnalysisError that names its adverse event, drug and date.
 qint64 WriteDataInFile(
     clsDB32API* db, bool IsInter, bool ClipData, const QString& IgnoreAfter, int Order);
+
 // WriteDataInFile in two halves. This one runs on the study's thread: it
 // checks IgnoreAfter and takes what it needs of db. The writer it answers does
 // the rest and may run on any other thread: it touches neither db nor any
 // window, and reads the study through connections of its own (or, when the
 // study's connection is inside a transaction, works from reports read here).
+// A report whose count no engine can read stops it with ReportCountError.
 std::function<qint64()> DataInWriter(
     clsDB32API* db, bool IsInter, bool ClipData, const QString& IgnoreAfter, int Order);
+
+// A report of data.in whose count does not fit the 19 columns the engines read
+// it from: the writer off the study's thread knows its IDs and date only.
+class ReportCountError : public AnalysisError {
+public:
+    ReportCountError(qint32 aeId, qint32 drugId, const QDate& date, double count);
+    qint32 AEID = 0;
+    qint32 DrugID = 0;
+    QDate Date;
+    double Count = 0; // the count that does not fit
+};
+// The message for such a report, naming its adverse event and drug as the
+// study holds them and its date. On the study's thread.
+QString DescribeReport(clsDB32API* db, const ReportCountError& report);
 
 // One item of a selection dialog's list.
 struct ListEntry {

@@ -8,6 +8,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -72,6 +73,13 @@ bool hasForbiddenCharacter(const QString& name)
 {
     return name.contains(QLatin1Char('|')) || name.contains(QLatin1Char('*'))
         || name.contains(QLatin1Char('~'));
+}
+
+// Line breaks, tabs and the other control characters (C0, DEL, C1).
+bool hasControlCharacter(const QString& name)
+{
+    return std::any_of(
+        name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 // A date typed in the record editor; two-digit years follow the same century
@@ -200,7 +208,7 @@ bool FieldAccepted(int position, QString& text, int dateFormat, double* number, 
         const double value = CountValue(text, &ok);
         if (number)
             *number = value;
-        return ok;
+        return ok && CountFitsAnalysis(value);
     }
     case clsMergeFormat::Date: {
         if (!ParseDateByFormat(text, dateFormat).isEmpty())
@@ -222,12 +230,18 @@ bool ValidateSampleValues(const RecordFields& record, QString& error, const QStr
         valid = false;
     };
     bool ok = false;
-    CountValue(record.numRisk, &ok);
+    double value = CountValue(record.numRisk, &ok);
     if (!ok)
         fail(QStringLiteral("Invalid or missing value for Number At Risk."));
-    CountValue(record.numAEs, &ok);
+    else if (!CountFitsAnalysis(value))
+        fail(QStringLiteral("Number At Risk is too large: an analysis takes at most 17 digits "
+                            "before the decimal point."));
+    value = CountValue(record.numAEs, &ok);
     if (!ok)
         fail(QStringLiteral("Invalid or missing value for Number of Adverse Events."));
+    else if (!CountFitsAnalysis(value))
+        fail(QStringLiteral("Number of Adverse Events is too large: an analysis takes at most 17 "
+                            "digits before the decimal point."));
 
     const QString& ae = record.adverseEvent;
     if (ae.isEmpty())
@@ -277,6 +291,13 @@ double CountValue(const QString& text, bool* ok)
     return read ? value : 0.0;
 }
 
+bool CountFitsAnalysis(double value)
+{
+    // The text the engines' data file holds: one decimal, C locale.
+    const double kept = double(float(value));
+    return std::isfinite(kept) && QByteArray::number(kept, 'f', 1).size() <= 19;
+}
+
 bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* date)
 {
     RecordFields record;
@@ -289,6 +310,17 @@ bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* da
     QString error;
     QDate parsed;
     if (ValidateSampleValues(record, error, entityName)) {
+        // A pasted line break or tab would split the record wherever the name
+        // is written out line by line or in columns; the merge refuses a NUL.
+        if (hasControlCharacter(record.adverseEvent))
+            error = QStringLiteral(
+                "Line breaks, tabs and other control characters may not appear in Adverse Events.");
+        else if (hasControlCharacter(record.drug))
+            error = QStringLiteral(
+                        "Line breaks, tabs and other control characters may not appear in ")
+                + entityName + QStringLiteral("s.");
+    }
+    if (error.isEmpty()) {
         parsed = editorDate(fields.date);
         if (!parsed.isValid())
             error = QStringLiteral("Invalid Date entry.");

@@ -75,8 +75,9 @@ bool ValidateRecord(
 bool FieldAccepted(
     int position, QString& text, int dateFormat, double* number = nullptr, QDate* date = nullptr);
 
-// The ten value checks of the names and counts, all run in order; the message
-// of the last failing one is left in error and the result is false.
+// The value checks of the names and counts (a count is a number that an
+// analysis can take, CountFitsAnalysis), all run in order; the message of the
+// last failing one is left in error and the result is false.
 bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName);
 
 // The number a count text stands for: surrounding blanks (not tabs), a sign,
@@ -88,9 +89,17 @@ bool ValidateSampleValues(const RecordFields& record, QString& error, const QStr
 // converts.
 double CountValue(const QString& text, bool* ok = nullptr);
 
+// Whether an analysis can take the count: the study keeps it in single
+// precision and the engines read it, with its one decimal, from 19 columns, so
+// its value as kept has at most 17 digits before the decimal point (16 when it
+// is negative). The value checks refuse any other count, so that a report
+// that entered the study never stops an analysis later.
+bool CountFitsAnalysis(double value);
+
 // Checks the record editor's texts. Names lose their double quotes and
 // surrounding blanks and are cut to 64 and 32 characters, counts lose their
-// surrounding blanks; then the value checks run and the date must be a date by
+// surrounding blanks; then the value checks run, a name may hold no control
+// character (a pasted line break or tab), and the date must be a date by
 // the user's date settings, read by TypedDate ("Invalid Date entry."). On
 // success the four normalised texts are written back into fields, date
 // receives the date and the result is true. On failure the reason + CR LF +

@@ -1,59 +1,134 @@
-// PreviewLineIndex: one pass of the reader records the line starts; lines are
+// PreviewLineIndex: one pass over the file records the line starts; lines are
 // read back on demand.
 #include "PreviewLineIndex.h"
 
+#include "BlockLineReader.h"
+#include "ImportTextReader.h"
+
+#include <algorithm>
+
 void PreviewLineIndex::clear()
 {
-    reader.close();
+    if (file.isOpen())
+        file.close();
     path.clear();
     starts.clear();
     starts.shrink_to_fit();
     size = 0;
+    longLine = false;
 }
 
 bool PreviewLineIndex::build(const QString& fileName, QString* error)
 {
     clear();
-    if (!reader.open(fileName)) {
+    qint64 first = 0; // where the first line starts
+    {
+        // The merge's own checks on opening: a regular file, the byte-order mark.
+        ImportTextReader check;
+        if (!check.open(fileName)) {
+            if (error)
+                *error = check.errorString();
+            return false;
+        }
+        first = check.dataStart();
+    }
+    file.setFileName(fileName);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(first)) {
         if (error)
-            *error = reader.errorString();
+            *error = file.errorString();
+        clear();
         return false;
     }
     path = fileName;
-    size = reader.size();
+    size = file.size();
 
     // A guess of 40 bytes a line saves most of the regrowth on typical files;
     // the vector still grows geometrically past it.
     starts.reserve(size_t(qMin<qint64>(size / 40 + 16, 1 << 24)));
-    while (!reader.atEnd()) {
-        starts.push_back(reader.pos());
-        reader.skipLine();
-    }
-    if (reader.failed()) {
-        if (error)
-            *error = reader.errorString();
-        clear();
-        return false;
+    QByteArray block; // the file's bytes from blockStart on
+    qint64 blockStart = first;
+    bool fileEnd = false;
+    qint64 pos = first; // the next line's start
+    while (true) {
+        qsizetype at = qsizetype(pos - blockStart);
+        // One more byte than a long line, so a CR at its edge sees its LF.
+        if (!fileEnd && block.size() - at <= LongLine) {
+            block.remove(0, at);
+            blockStart = pos;
+            const qsizetype had = block.size();
+            block.resize(had + BlockLineReader::BlockSize);
+            const qint64 n = file.read(block.data() + had, BlockLineReader::BlockSize);
+            if (n < 0) {
+                if (error)
+                    *error = file.errorString();
+                clear();
+                return false;
+            }
+            block.resize(had + qsizetype(n));
+            fileEnd = n == 0;
+            continue;
+        }
+        const qsizetype rest = block.size() - at;
+        if (rest == 0)
+            break;
+        const char* from = block.constData() + at;
+        const char* end
+            = BlockLineReader::FindLineEnd(from, from + std::min<qint64>(rest, LongLine));
+        starts.push_back(pos);
+        if (end == nullptr) {
+            // A line of LongLine characters or more ends the index; a shorter
+            // one without a line end is the file's last.
+            longLine = rest >= LongLine;
+            pos += longLine ? LongLine : rest;
+            break;
+        }
+        const qsizetype length = end - from;
+        const bool pair = *end == '\r' && length + 1 < rest && end[1] == '\n';
+        pos += length + (pair ? 2 : 1);
     }
     if (!starts.empty())
-        starts.push_back(reader.pos()); // the end of the last line
+        starts.push_back(pos); // the end of the last line, line end included
     starts.shrink_to_fit();
     return true;
 }
 
-QString PreviewLineIndex::line(qint64 i) const
-{
-    QString text;
-    if (i < 0 || i >= lineCount() || !reader.seek(starts[size_t(i)]))
-        return {};
-    reader.readLine(text);
-    return text;
-}
-
 QByteArray PreviewLineIndex::lineBytes(qint64 i) const
 {
-    QString text;
-    if (i < 0 || i >= lineCount() || !reader.seek(starts[size_t(i)]) || !reader.readLine(text))
+    if (i < 0 || i >= lineCount())
         return {};
-    return reader.rawLine();
+    const qint64 start = starts[size_t(i)];
+    const qint64 length = starts[size_t(i) + 1] - start;
+    if (!file.seek(start))
+        return {};
+    QByteArray bytes = file.read(length);
+    if (bytes.size() != length) // the file is shorter than when it was indexed
+        return {};
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    return bytes;
+}
+
+QString PreviewLineIndex::line(qint64 i) const
+{
+    QByteArray bytes = lineBytes(i);
+    if (longLine && i == lineCount() - 1 && !bytes.isValidUtf8()) {
+        // Cut inside a UTF-8 character? The bytes after the cut tell: when
+        // they complete it, the character goes and the rest is UTF-8.
+        qsizetype lead = bytes.size() - 1;
+        while (lead >= 0 && bytes.size() - lead <= 3 && (uchar(bytes[lead]) & 0xC0) == 0x80)
+            --lead;
+        if (lead >= 0) {
+            const uchar c = uchar(bytes[lead]);
+            const qsizetype needs = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            const qsizetype missing = needs - (bytes.size() - lead);
+            if (missing > 0) {
+                const QByteArray after = file.read(missing); // lineBytes stopped at the cut
+                if (after.size() == missing && (bytes + after).isValidUtf8())
+                    bytes.truncate(lead);
+            }
+        }
+    }
+    return ImportTextReader::decodeLine(bytes);
 }

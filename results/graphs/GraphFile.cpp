@@ -1,6 +1,8 @@
 // GraphFile: a mapped graph file.
 #include "GraphFile.h"
 
+#include <sys/stat.h>
+
 std::optional<GraphFileError> GraphFile::open(const QString& path)
 {
     close();
@@ -9,7 +11,14 @@ std::optional<GraphFileError> GraphFile::open(const QString& path)
         return GraphFileError {path, 0, QStringLiteral("a graph file that can be opened")};
     m_size = m_file.size();
     if (m_size > 0) {
-        if (uchar* mapped = m_file.map(0, m_size)) {
+        uchar* mapped = m_file.map(0, m_size);
+        if (mapped != nullptr) {
+            if (!m_watch.watch(mapped, size_t(m_size))) {
+                m_file.unmap(mapped);
+                mapped = nullptr;
+            }
+        }
+        if (mapped != nullptr) {
             m_data = reinterpret_cast<const char*>(mapped);
         } else {
             m_copy = m_file.readAll();
@@ -22,9 +31,22 @@ std::optional<GraphFileError> GraphFile::open(const QString& path)
 
 void GraphFile::close()
 {
+    m_watch.release(); // before the mapping goes
     if (m_file.isOpen())
         m_file.close(); // unmaps as well
     m_copy.clear();
     m_data = "";
     m_size = 0;
+}
+
+std::optional<GraphFileError> GraphFile::changed() const
+{
+    if (!m_file.isOpen())
+        return std::nullopt;
+    struct stat now { };
+    const bool sameLength = ::fstat(m_file.handle(), &now) == 0 && now.st_size == m_size;
+    if (sameLength && !m_watch.faulted())
+        return std::nullopt;
+    return GraphFileError {
+        m_file.fileName(), 0, QStringLiteral("the file changed while it was read")};
 }

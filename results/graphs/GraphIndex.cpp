@@ -39,8 +39,11 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, GraphIndex& i
 
     GraphFileCursor cursor(file.data(), file.size());
     GraphIndex built;
+    // A file that changed while it was read fails as such, whatever its
+    // lines looked like.
     auto fail = [&](const char* expected) {
-        return GraphFileError {path, cursor.failureLine(), QString::fromLatin1(expected)};
+        return file.changed().value_or(
+            GraphFileError {path, cursor.failureLine(), QString::fromLatin1(expected)});
     };
     // Reads a count line: a whole number of 0 or more.
     auto countLine = [&](std::string_view (*field)(std::string_view)) -> std::optional<qint32> {
@@ -110,6 +113,8 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, GraphIndex& i
         row.MinorCaption = plotbase::GraphCaption(2, row.Title, row.Subtitle, built.SortOrder);
         built.Rows.append(std::move(row));
     }
+    if (std::optional<GraphFileError> error = file.changed())
+        return error;
     index = std::move(built);
     count = index.count();
     return std::nullopt;

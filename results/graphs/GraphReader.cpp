@@ -525,7 +525,10 @@ std::optional<GraphFileError> ReadGraph(GraphRecord& record, int& legendRows, co
             QStringLiteral("a record position inside the file (the index is "
                            "older than the file)")};
     RecordReader reader(record, file, position, options);
-    if (const std::optional<Failure> failure = reader.read(legendRows)) {
+    const std::optional<Failure> failure = reader.read(legendRows);
+    if (std::optional<GraphFileError> changed = file.changed())
+        return changed;
+    if (failure) {
         const qint64 firstLine = GraphFileCursor::lineNumberAt(file.data(), position);
         return GraphFileError {
             file.path(), firstLine + reader.position().failureLine() - 1, failure->expected};

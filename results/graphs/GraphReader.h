@@ -6,7 +6,8 @@
 // levels, the status text and the number of legend rows, and has the axes
 // prepared (GraphAxisPreparation). It keeps no state between calls.
 //
-// Failures: the file cannot be opened; the position is not the start of a
+// Failures: the file cannot be opened; the file changed while it was read
+// (GraphFile::changed); the position is not the start of a
 // record of this file (for example after the file was rewritten without the
 // index being rebuilt); the record is shorter than its counts; a status, count
 // or coordinate that is not a number; a value-label count below 1; a stored

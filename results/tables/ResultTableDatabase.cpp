@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -187,21 +188,29 @@ QVariant TableRowFlags(int bandBit, int stars)
     return flags;
 }
 
-QStringList TableList(const QSqlDatabase& db)
+QStringList TableList(const QSqlDatabase& db, QString* error)
 {
     QStringList names;
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
-            "ESCAPE '\\'")))
+            "ESCAPE '\\'"))) {
+        if (error)
+            *error = query.lastError().text();
         return names;
+    }
     while (query.next()) {
         const QString name = query.value(0).toString();
         if (name == TitlesTable || name == HeadingsTable || name == SizesTable
             || name == StampTable)
             continue;
         names << name;
+    }
+    if (query.lastError().isValid()) { // the catalog broke off part of the way
+        if (error)
+            *error = query.lastError().text();
+        return {};
     }
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int folded = QString::compare(a, b, Qt::CaseInsensitive);

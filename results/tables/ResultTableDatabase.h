@@ -56,8 +56,9 @@ QString SortPrefixText(int value);
 QVariant TableRowFlags(int bandBit, int stars);
 
 // The data tables of an open database in name order (catalog tables and the
-// stamp table left out), with their prefixes.
-QStringList TableList(const QSqlDatabase& db);
+// stamp table left out), with their prefixes. When the database cannot be read
+// (no database, damaged) the list is empty and *error (when given) says why.
+QStringList TableList(const QSqlDatabase& db, QString* error = nullptr);
 // The name a reader shows for a data table: the name without its prefix.
 QString DisplayName(const QString& tableName);
 

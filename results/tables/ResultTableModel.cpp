@@ -6,7 +6,9 @@
 
 #include <QAtomicInt>
 #include <QColor>
+#include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace RTD = ResultTableDatabase;
@@ -35,6 +37,10 @@ bool ResultTableModel::openDatabase(const QString& file)
         db.setDatabaseName(file);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
+            // A missing file is no failure to tell: a run that left no tables
+            // leaves its windows empty.
+            if (QFileInfo::exists(file))
+                fail(file + QStringLiteral(": ") + db.lastError().text());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(connection);
             return false;
@@ -68,7 +74,16 @@ QStringList ResultTableModel::tableNames() const
 {
     if (!isOpen())
         return {};
-    return RTD::TableList(QSqlDatabase::database(connection, false));
+    QString error;
+    const QStringList names = RTD::TableList(QSqlDatabase::database(connection, false), &error);
+    if (!error.isEmpty())
+        fail(path + QStringLiteral(": ") + error);
+    return names;
+}
+
+void ResultTableModel::fail(const QString& reason) const
+{
+    emit readFailed(reason);
 }
 
 void ResultTableModel::clearTable()
@@ -105,6 +120,14 @@ void ResultTableModel::readCatalog()
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    // A query that failed, or broke off part of the way, is told once.
+    bool told = false;
+    const auto check = [&] {
+        if (!told && query.lastError().isValid()) {
+            told = true;
+            fail(path + QStringLiteral(": ") + query.lastError().text());
+        }
+    };
 
     query.prepare(QStringLiteral("SELECT \"Footer\", \"Title\" FROM \"Titles\" WHERE \"Table\" = ? "
                                  "ORDER BY rowid"));
@@ -115,6 +138,7 @@ void ResultTableModel::readCatalog()
             (query.value(0).toInt() != 0 ? notes : titles) << text;
         }
     }
+    check();
 
     query.prepare(QStringLiteral("SELECT \"FieldNum\", \"Style\", \"Heading\", \"Longest\" FROM "
                                  "\"Headings\" WHERE \"Table\" = ? ORDER BY rowid"));
@@ -134,6 +158,7 @@ void ResultTableModel::readCatalog()
             alignments.insert(column, horizontal | Qt::AlignVCenter);
         }
     }
+    check();
 
     query.prepare(QStringLiteral(
         "SELECT \"ColumnCount\", \"RecordCount\" FROM \"Sizes\" WHERE \"Table\" = ? LIMIT 1"));
@@ -146,10 +171,12 @@ void ResultTableModel::readCatalog()
             counted = true;
         }
     }
+    check();
     if (!counted
         && query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(RTD::QuoteName(tableName)))
         && query.next())
         rows = query.value(0).toInt();
+    check();
 
     // Rows are read by rowid when the rowids run from 1 to the row count (two
     // look-ups at the ends of the table's b-tree, no scan); a block that then
@@ -208,6 +235,8 @@ const ResultTableModel::Block* ResultTableModel::block(int number) const
             rowsRead << r;
         }
     }
+    if (query.lastError().isValid())
+        fail(path + QStringLiteral(": ") + query.lastError().text());
     const int expected = std::min(BlockRows, rows - first);
     if (byRowid && rowsRead.size() != expected) {
         byRowid = false;

@@ -16,6 +16,11 @@
 // the flags are 2 or more, black otherwise. A row whose flag field is Null has
 // neither colour. The horizontal header shows the last heading row of each
 // column, the vertical header the row number from 1. Nothing is editable.
+//
+// A database that cannot be read (the file is no database, or a damaged one)
+// leaves the model empty or short of rows, as before, and says why through
+// readFailed: the open (of a file that exists), the table list, the catalog and
+// every block read report their failure, each naming the file.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -70,6 +75,11 @@ public:
         int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+signals:
+    // A read of the database failed: the file's path and the reason. Raised
+    // from inside data() as well, so a window shows it after the paint.
+    void readFailed(const QString& reason) const;
+
 private:
     struct Row {
         QVariant flags;    // field "0": int, or Null
@@ -78,6 +88,7 @@ private:
     using Block = QList<Row>;
 
     void clearTable();
+    void fail(const QString& reason) const;
     void readCatalog();
     const Row* row(int r) const;
     const Block* block(int number) const;

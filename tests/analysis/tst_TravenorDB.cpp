@@ -63,6 +63,8 @@ private slots:
     void dataInFollowsTheStudyNotTheCurrentFolder();
     void refusesValuesTheFilesCannotHold_data();
     void refusesValuesTheFilesCannotHold();
+    void countTheEnginesCannotReadNamesItsReport_data();
+    void countTheEnginesCannotReadNamesItsReport();
     void listsEntriesForDialogs_data();
     void listsEntriesForDialogs();
     void listsGroupsWithLongTextsApart_data();
@@ -480,6 +482,43 @@ void tst_TravenorDB::refusesValuesTheFilesCannotHold()
     QVERIFY(refused);
     // No half-written file is left to be read by an engine.
     QVERIFY(!QFile::exists(study->file(file)));
+}
+
+void tst_TravenorDB::countTheEnginesCannotReadNamesItsReport_data()
+{
+    QTest::addColumn<double>("count");
+    QTest::addColumn<double>("atRisk");
+    QTest::addColumn<QString>("shown");
+    // The engines read a count from the last 19 of its 20 columns: a text that
+    // takes the first column too would be read without its first digit.
+    QTest::newRow("AEs taking all 20 columns") << 1e17 << 10.0 << "1E+17";
+    QTest::newRow("at risk beyond the 20 columns") << 1.0 << 1e20 << "1E+20";
+    QTest::newRow("negative, 20 columns") << -1e16 << 10.0 << "-1E+16";
+}
+
+void tst_TravenorDB::countTheEnginesCannotReadNamesItsReport()
+{
+    QFETCH(double, count);
+    QFETCH(double, atRisk);
+    QFETCH(QString, shown);
+    study->addAE(QStringLiteral("Rash"), true, 3);
+    study->addAE(QStringLiteral("Gout"), true, 4);
+    study->addDrug(QStringLiteral("Aspirin"), false, false, true, 5);
+    study->addReport(3, 5, QDate(2009, 1, 1), 2, 10);
+    study->addReport(4, 5, QDate(2010, 2, 3), count, atRisk);
+    QString message;
+    try {
+        TravenorDB::WriteDataInFile(study->db(), false, false, QString(), 0);
+    } catch (const AnalysisError& e) {
+        message = e.description();
+    }
+    QCOMPARE(message,
+        QStringLiteral("The count %1 of the report of the adverse event \"Gout\" with the drug "
+                       "\"Aspirin\" on 02/03/2010 does not fit the engines' data file, which "
+                       "takes at most 17 digits before the decimal point. Correct the record "
+                       "and run the analysis again.")
+            .arg(shown));
+    QVERIFY(!QFile::exists(study->file(QStringLiteral("data.in"))));
 }
 
 // ---- dialog lists -------------------------------------------------------------

@@ -273,6 +273,28 @@ private slots:
         QTest::newRow("last failing check wins")
             << QStringList {"", "~", "x", "y"} << "Drug"
             << "Cannot have '~' as the only character in Drugs.";
+        // Counts as the study keeps them (single precision) with one decimal
+        // must fit the 19 columns the engines read.
+        const QString tooManyAEs = QStringLiteral(
+            "Number of Adverse Events is too large: an analysis takes at most 17 digits before "
+            "the decimal point.");
+        const QString tooManyAtRisk = QStringLiteral(
+            "Number At Risk is too large: an analysis takes at most 17 digits before the decimal "
+            "point.");
+        QTest::newRow("largest count an analysis takes")
+            << QStringList {"Rash", "Aspirin", "99999998430674944", "4"} << "Drug" << ok;
+        QTest::newRow("largest negative count an analysis takes")
+            << QStringList {"Rash", "Aspirin", "-8999999806457856", "4"} << "Drug" << ok;
+        QTest::newRow("1e17, kept just below it")
+            << QStringList {"Rash", "Aspirin", "100000000000000000", "4"} << "Drug" << ok;
+        QTest::newRow("18 digits of AEs")
+            << QStringList {"Rash", "Aspirin", "100000010000000000", "4"} << "Drug" << tooManyAEs;
+        QTest::newRow("negative, 17 digits")
+            << QStringList {"Rash", "Aspirin", "-1e16", "4"} << "Drug" << tooManyAEs;
+        QTest::newRow("1e20 at risk")
+            << QStringList {"Rash", "Aspirin", "3", "1e20"} << "Drug" << tooManyAtRisk;
+        QTest::newRow("largest single at risk, AEs too: AEs reported")
+            << QStringList {"Rash", "Aspirin", "3.4e38", "3.4e38"} << "Drug" << tooManyAEs;
         QTest::newRow("infinity is not a count")
             << QStringList {"Rash", "Aspirin", "inf", "4"} << "Drug"
             << "Invalid or missing value for Number of Adverse Events.";
@@ -408,6 +430,28 @@ private slots:
             << QStringList {"Crohn's", "Ménière", "1", "2"} << QDate(2001, 1, 1) << QString();
         QTest::newRow("invalid date") << QStringList {"Rash", "Aspirin", "3", "120", "2001-04-31"}
                                       << QStringList {} << QDate() << "Invalid Date entry.";
+        QTest::newRow("count an analysis cannot take")
+            << QStringList {"Rash", "Aspirin", "1e20", "120", "2001-01-01"} << QStringList {}
+            << QDate()
+            << "Number of Adverse Events is too large: an analysis takes at most 17 digits "
+               "before the decimal point.";
+        const QString controls
+            = QStringLiteral("Line breaks, tabs and other control characters may not appear in ");
+        QTest::newRow("pasted line break in an adverse event")
+            << QStringList {"Rash\r\nItch", "Aspirin", "3", "120", "2001-01-01"} << QStringList {}
+            << QDate() << controls + "Adverse Events.";
+        QTest::newRow("tab in a drug")
+            << QStringList {"Rash", "Asp\tirin", "3", "120", "2001-01-01"} << QStringList {}
+            << QDate() << controls + "Drugs.";
+        QTest::newRow("other control character")
+            << QStringList {"Rash", QStringLiteral("Asp\u0085irin"), "3", "120", "2001-01-01"}
+            << QStringList {} << QDate() << controls + "Drugs.";
+        QTest::newRow("line break at the end is trimmed")
+            << QStringList {"Rash\n", "Aspirin\t", "3", "120", "2001-01-01"}
+            << QStringList {"Rash", "Aspirin", "3", "120"} << QDate(2001, 1, 1) << QString();
+        QTest::newRow("control character before a bad date")
+            << QStringList {"Ra\x01sh", "Aspirin", "3", "120", "nonsense"} << QStringList {}
+            << QDate() << controls + "Adverse Events.";
         QTest::newRow("value check before the date")
             << QStringList {"Rash", "Aspirin", "x", "120", "nonsense"} << QStringList {} << QDate()
             << "Invalid or missing value for Number of Adverse Events.";

@@ -14,6 +14,7 @@ private slots:
     void lines();
     void sameLinesAsTheMerge_data();
     void sameLinesAsTheMerge();
+    void longLines_data();
     void longLines();
     void missingFile();
 
@@ -87,10 +88,12 @@ void tst_PreviewLineIndex::sameLinesAsTheMerge_data()
     QTest::newRow("mixed, Latin-1") << QByteArray("\xE9t\xE9\r\r\n\n\rend\r");
     QTest::newRow("UTF-8 with mark, CR only")
         << QByteArray("\xEF\xBB\xBF\xC3\xA9\r\xE2\x82\xAC;1;2\r\r");
-    // A chunk boundary between CR and LF must not make an empty line.
-    QByteArray big(1 << 20, 'a');
-    big[(1 << 20) - 1] = '\r';
-    QTest::newRow("CR LF across the read block") << big + QByteArray("\nnext\n");
+    // A block boundary between CR and LF must not make an empty line.
+    QByteArray big;
+    while (big.size() < (1 << 20) - 2000)
+        big += QByteArray(1000, 'a') + "\r\n";
+    big += QByteArray((1 << 20) - 1 - big.size(), 'b') + "\r\nnext\n"; // CR at the edge
+    QTest::newRow("CR LF across the read block") << big;
 }
 
 void tst_PreviewLineIndex::sameLinesAsTheMerge()
@@ -113,15 +116,48 @@ void tst_PreviewLineIndex::sameLinesAsTheMerge()
     QCOMPARE(previewed, merged);
 }
 
+void tst_PreviewLineIndex::longLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("cut"); // the index ends at a long line
+
+    const QByteArray x4095(4095, 'x');
+    const QByteArray x4096(4096, 'x');
+    QTest::newRow("4095 characters: an ordinary line")
+        << "short\n" + x4095 + "\nafter\n"
+        << QStringList {"short", QString::fromLatin1(x4095), "after"} << false;
+    QTest::newRow("CR LF after 4095 characters")
+        << x4095 + "\r\nb" << QStringList {QString::fromLatin1(x4095), "b"} << false;
+    QTest::newRow("4096 characters end the index")
+        << "short\n" + x4096 + "\nafter\n"
+        << QStringList {"short", QString::fromLatin1(x4096)} << true;
+    QTest::newRow("no line end in several blocks: its first 4096 characters")
+        << QByteArray(3 * (1 << 20) + 5, 'x') << QStringList {QString::fromLatin1(x4096)} << true;
+    QByteArray accents("a");
+    for (int i = 0; i < 3000; ++i)
+        accents += "\xC3\xA9";
+    QTest::newRow("UTF-8 cut inside a character")
+        << accents << QStringList {"a" + QString(2047, QChar(0xE9))} << true;
+    QTest::newRow("Latin-1 stays Latin-1 at the cut")
+        << QByteArray(4095, 'y') + "\xE9z" << QStringList {QString(4095, 'y') + QChar(0xE9)}
+        << true;
+}
+
 void tst_PreviewLineIndex::longLines()
 {
-    // Lines far beyond any block size come back whole, and so do the lines after them.
-    const QByteArray longLine(200000, 'x');
+    // A preview shows lines: a line of 4096 characters or more is its last row,
+    // read no further than those 4096.
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, cut);
     PreviewLineIndex index;
-    QVERIFY(index.build(write("short\n" + longLine + "\nafter\n")));
-    QCOMPARE(index.lineCount(), 3);
-    QCOMPARE(index.line(1).size(), longLine.size());
-    QCOMPARE(index.line(2), QStringLiteral("after"));
+    QVERIFY(index.build(write(bytes)));
+    QCOMPARE(index.endsAtLongLine(), cut);
+    QStringList got;
+    for (qint64 i = 0; i < index.lineCount(); ++i)
+        got << index.line(i);
+    QCOMPARE(got, expected);
 }
 
 void tst_PreviewLineIndex::missingFile()

@@ -661,6 +661,12 @@ void tst_MergeSampleData::invalidLinesAddNothing_data()
         << QByteArray("Gout,Colchicine,3.5e38,2,03/03/2003");
     QTest::newRow("at risk beyond single precision")
         << QByteArray("Gout,Colchicine,1,-3.5e38,03/03/2003");
+    // Counts the study could keep but no analysis could read.
+    QTest::newRow("AEs beyond an analysis") << QByteArray("Gout,Colchicine,1e20,2,03/03/2003");
+    QTest::newRow("at risk beyond an analysis")
+        << QByteArray("Gout,Colchicine,1,3.4e38,03/03/2003");
+    QTest::newRow("AEs of 18 digits")
+        << QByteArray("Gout,Colchicine,100000010000000000,2,03/03/2003");
     QTest::newRow("NUL in a name")
         << QByteArray("Go") + '\0' + QByteArray("ut,Colchicine,1,2,03/03/2003");
     QTest::newRow("a line of tabs") << QByteArray("\t\t");

@@ -34,6 +34,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -290,6 +291,15 @@ void frmPlotChild::Form_Load()
     ChildWindowMenus::RefreshRecentFiles(m_main, this, m_items);
 }
 
+void frmPlotChild::reportFailure(const GraphFileError& error)
+{
+    // A broken file is not a file without findings: the picture says so too,
+    // naming the file and the line; the message tells the rest.
+    const QString name = QFileInfo(error.file).fileName();
+    m_unreadable = error.line > 0 ? QStringLiteral("%1, line %2").arg(name).arg(error.line) : name;
+    reportFailure(error.message());
+}
+
 void frmPlotChild::reportFailure(const QString& text)
 {
     if (text == m_reportedFailure)
@@ -329,6 +339,7 @@ void frmPlotChild::Refresh_Plot()
 {
     MousePointer::setHourglass();
     m_reportedFailure.clear(); // a refresh reports its file's state afresh
+    m_unreadable.clear();
     const QString path = QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile);
     if (showsAnotherStudy(path)) {
         MousePointer::setDefault();
@@ -346,7 +357,7 @@ void frmPlotChild::Refresh_Plot()
     if (const std::optional<GraphFileError> error = BuildGraphIndex(path, index, count)) {
         m_index = GraphIndex();
         m_graphCount = 0;
-        reportFailure(error->message());
+        reportFailure(*error);
     } else {
         m_index = index;
         m_graphCount = count;
@@ -416,8 +427,9 @@ void frmPlotChild::Form_Paint()
         const QString path = QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile);
         if (const std::optional<GraphFileError> error = ReadGraph(
                 m_graph, m_legendRows, path, m_index.row(m_currentGraph).Position, options)) {
-            reportFailure(error->message());
+            reportFailure(*error);
         } else {
+            m_unreadable.clear();
             if (m_ystageSet == 1 && m_graph.ValueMin < 0) {
                 // No logarithm below zero: the reader has chosen the floating
                 // axis, and that is the stage the graph is in.
@@ -452,7 +464,11 @@ void frmPlotChild::Form_Paint()
             drawn = true;
         }
     }
-    if (!drawn) {
+    if (!drawn && !m_unreadable.isEmpty()) {
+        DrawEmptyMessage(QStringLiteral("The graphs could not be read."), m_unreadable,
+            colours[GraphColourTable::GraphBackground]);
+        m_currentGraph = 0;
+    } else if (!drawn) {
         DrawEmptyMessage(QStringLiteral("No graphs of this type to view."),
             QStringLiteral("There are no significant differences."),
             colours[failuresOnly() ? GraphColourTable::SignificantBackground

@@ -185,6 +185,7 @@ private:
     // study in the same folder replaced it): the window drops its index, says
     // so once and shows no graph, never the other study's under this caption.
     bool showsAnotherStudy(const QString& path);
+    void reportFailure(const GraphFileError& error);
     int find(int direction, int level, int current) const;
 
     frmMain* m_main = nullptr;        // the main window, not owned
@@ -216,5 +217,6 @@ private:
     int m_legendRows = 13;
     int m_sortOrder = 0;
     QString m_reportedFailure; // the last failure shown, so it is shown once
+    QString m_unreadable;      // why the file or the graph could not be read, drawn instead
     bool m_activeOnce = false;
 };

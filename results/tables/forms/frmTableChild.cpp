@@ -142,6 +142,9 @@ frmTableChild::frmTableChild(frmMain* mainWindow, QWidget* parent)
 
     buildMenus();
     connectMenus();
+    // Rows are read while the grid paints: the message waits for the paint.
+    connect(model, &ResultTableModel::readFailed, this, &frmTableChild::reportFailure,
+        Qt::QueuedConnection);
 
     // Load: the options, the database, its tables, the font, the selector.
     TableDisplayOptions& options = TableDisplayOptions::instance();
@@ -265,8 +268,17 @@ bool frmTableChild::showsAnotherStudy()
     return true;
 }
 
+void frmTableChild::reportFailure(const QString& reason)
+{
+    if (reason == reportedFailure)
+        return;
+    reportedFailure = reason;
+    Prompt::exclamation(QStringLiteral("Tables Not Available"), reason);
+}
+
 void frmTableChild::Refresh_Table()
 {
+    reportedFailure.clear(); // a refresh reports its file's state afresh
     if (showsAnotherStudy())
         return;
     const QString path = QDir(AppGlobals::UserDataFolder()).filePath(strDatabaseFile);

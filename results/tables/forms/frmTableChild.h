@@ -104,6 +104,7 @@ private:
     // a study in the same folder replaced it): the window lets go of it, says
     // so once and shows, and prints, no table of it.
     bool showsAnotherStudy();
+    void reportFailure(const QString& reason);
 
     frmMain* main;             // the main window, not owned
     ResultTableModel* model;   // the bound table
@@ -123,4 +124,5 @@ private:
     double sngAppliedSize = 0; // its size
     int sortOrder = 0;         // from the database's result stamp
     QString reportedOwner;     // the other study last reported, so it is reported once
+    QString reportedFailure;   // the last read failure shown, so it is shown once
 };

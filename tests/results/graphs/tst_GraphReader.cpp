@@ -1,6 +1,8 @@
 // Tests of the graph reader: series lines, limit blocks, non-detect levels,
 // the date and value axes, legend rows, and failures that name their line.
 #include "GraphAxisPreparation.h"
+#include "GraphFile.h"
+#include "GraphFileCursor.h"
 #include "GraphFixture.h"
 #include "GraphIndex.h"
 #include "GraphReader.h"
@@ -34,6 +36,8 @@ private slots:
     void alignRangeToStep();
     void failures_data();
     void failures();
+    void fileShrinksWhileOpen_data();
+    void fileShrinksWhileOpen();
 
 private:
     // Writes the records, indexes them and reads graph n.
@@ -435,6 +439,58 @@ void tst_GraphReader::failures()
     QCOMPARE(error->expected, expected);
     QCOMPARE(error->line, line);
     QCOMPARE(error->file, path);
+}
+
+void tst_GraphReader::fileShrinksWhileOpen_data()
+{
+    QTest::addColumn<int>("graph");
+    QTest::addColumn<qint64>("keep"); // bytes left in the file
+    // A record the cut took away (reading it used to end the program), one
+    // cut in two, and one that is still whole in a file that is not.
+    QTest::newRow("record lost") << 250 << qint64(3000);
+    QTest::newRow("record cut") << 3 << qint64(3000);
+    QTest::newRow("record still there") << 1 << qint64(50000);
+    QTest::newRow("file emptied") << 100 << qint64(0);
+}
+
+void tst_GraphReader::fileShrinksWhileOpen()
+{
+    QFETCH(int, graph);
+    QFETCH(qint64, keep);
+    Record base = GraphFixture::twoPointRecord();
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines += base.lines();
+    const QString path = m_dir.filePath(QStringLiteral("shrinks.plt"));
+    QVERIFY(GraphFixture::write(path, lines));
+    GraphIndex index;
+    int count = 0;
+    QVERIFY(!BuildGraphIndex(path, index, count));
+    QCOMPARE(count, 300);
+
+    GraphFile file;
+    QVERIFY(!file.open(path));
+    QVERIFY(!file.changed());
+    QVERIFY(file.size() > 2 * keep);
+    // Another run rewrites the file in place while the window holds it.
+    QVERIFY(QFile::resize(path, keep));
+
+    GraphRecord g;
+    int rows = 0;
+    const auto error = ReadGraph(
+        g, rows, file, index.row(graph).Position, QStringLiteral("intra.plt"), ReadGraphOptions());
+    QVERIFY(error);
+    QCOMPARE(error->file, path);
+    QCOMPARE(error->line, qint64(0));
+    QCOMPARE(error->expected, QStringLiteral("the file changed while it was read"));
+
+    // Walking every line, as indexing does, ends at the mapped length too.
+    GraphFileCursor cursor(file.data(), file.size());
+    qint64 walked = 0;
+    while (cursor.next())
+        ++walked;
+    QVERIFY(walked > 0);
+    QVERIFY(file.changed());
 }
 
 QTEST_MAIN(tst_GraphReader)

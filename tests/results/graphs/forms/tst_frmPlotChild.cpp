@@ -101,6 +101,8 @@ private slots:
     void statusBarTogglesFilter();
     void vanishedFileShowsOneMessage();
     void anotherStudysGraphsAreNotShown();
+    void damagedFileIsNoFinding_data();
+    void damagedFileIsNoFinding();
     void printKeys();
     void minimumSize();
     void opensAtItsOwnSize();
@@ -427,6 +429,47 @@ void tst_frmPlotChild::anotherStudysGraphsAreNotShown()
     QCOMPARE(w->graphCount(), 0);
     frmPlotChild::setPrintCommands({});
     ResultOwner::SetCurrent({});
+void tst_frmPlotChild::damagedFileIsNoFinding_data()
+{
+    QTest::addColumn<bool>("indexed"); // the index stands, the shown graph's record fails
+    QTest::addColumn<bool>("failures");
+    QTest::newRow("record cut short") << false << false;
+    QTest::newRow("record cut short, significant only") << false << true;
+    QTest::newRow("point of no series") << true << false;
+}
+
+void tst_frmPlotChild::damagedFileIsNoFinding()
+{
+    QFETCH(bool, indexed);
+    QFETCH(bool, failures);
+    if (failures)
+        INISettings::SaveINISetting("Plots", "Show", "Failures");
+    // What a file without any graph shows.
+    auto empty = open("inter.plt", {});
+    const QImage nothing
+        = empty->findChild<GraphPicture*>(QStringLiteral("picGraph"))->surface().image();
+
+    QStringList lines = graphFile({"A1", "B1"});
+    if (indexed)
+        lines.replaceInStrings(
+            GraphFixture::point(2019.2, 0.3, 1), GraphFixture::point(2019.2, 0.3, 12));
+    else
+        lines = lines.mid(0, lines.size() - 5);
+    QVERIFY(GraphFixture::write(work.file("intra.plt"), lines));
+    MainPlot::SetCurrentGraphFile(QStringLiteral("intra.plt"));
+    auto w = std::make_unique<frmPlotChild>(nullptr, host.get());
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->resize(800, 500);
+    w->show();
+    QCOMPARE(prompts->titles(), QStringList {"Graphs Not Available"});
+    QVERIFY(prompts->shown[0].text.contains("intra.plt, line "));
+    QCOMPARE(w->currentGraph(), 0);
+    // A broken file is no finding: the picture does not say there are no
+    // significant differences, and it is not drawn as the significant-only view.
+    const QImage shown = w->findChild<GraphPicture*>(QStringLiteral("picGraph"))->surface().image();
+    QCOMPARE(shown.size(), nothing.size());
+    QVERIFY(shown != nothing);
+    QCOMPARE(pixel(*w), slotColour(GraphColourTable::GraphBackground));
 }
 
 void tst_frmPlotChild::printKeys()

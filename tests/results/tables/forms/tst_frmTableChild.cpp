@@ -99,6 +99,8 @@ private slots:
     void analysisMenuGreysItsOwnView();
     void runFromATableWindow_data();
     void runFromATableWindow();
+    void damagedDatabaseSaysWhy_data();
+    void damagedDatabaseSaysWhy();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -475,6 +477,42 @@ void tst_frmTableChild::runFromATableWindow()
     QVERIFY(window->tableModel()->isOpen());
     QCOMPARE(window->tableNames().size(), inter ? 3 : 1);
     QCOMPARE(TableWindow(*main, Intra), window);
+}
+
+void tst_frmTableChild::damagedDatabaseSaysWhy_data()
+{
+    QTest::addColumn<qint64>("from"); // bytes of the file kept as they were
+    QTest::newRow("no database at all") << qint64(0);
+    QTest::newRow("pages after the first damaged") << qint64(4096);
+}
+
+void tst_frmTableChild::damagedDatabaseSaysWhy()
+{
+    QFETCH(qint64, from);
+    const QString path = QDir(folder->path()).filePath("intra.mdb");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.size() > from + 4096);
+    QVERIFY(file.seek(from));
+    const QByteArray damage(file.size() - from, '\x55');
+    QCOMPARE(file.write(damage), damage.size());
+    file.close();
+
+    main->ShowResultTables(Intra, false);
+    frmTableChild* window = TableWindow(*main, Intra);
+    QVERIFY(window);
+    // Not a blank table without a word: the window says which file and why.
+    // (The stamp reader has its own message for a stamp it cannot read.)
+    QTRY_VERIFY(prompts->titles().contains("Tables Not Available"));
+    const Prompt::Message& told = prompts->shown.last();
+    QCOMPARE(told.title, "Tables Not Available");
+    QVERIFY(told.text.startsWith(path + ": "));
+    QVERIFY(told.text.size() > path.size() + 2);
+    const qsizetype shown = prompts->shown.size();
+    // Painting the window again tells nothing new.
+    window->repaint();
+    QTest::qWait(20);
+    QCOMPARE(prompts->shown.size(), shown);
 }
 
 QTEST_MAIN(tst_frmTableChild)
