@@ -259,10 +259,11 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
             // The table file is stamped while the graph file is rewritten: they are
             // separate files, and the stamp's copy then costs the run no time of its own.
             // (Should the rewrite fail, the stamp is waited for as the run unwinds.)
-            std::future<bool> tableStamped
-                = std::async(std::launch::async, [table = path(files.tableOutput), order, owner] {
-                      return File::StampResultFile(table, order, owner);
-                  });
+            QString stampFailure; // read only once the stamp is done
+            std::future<bool> tableStamped = std::async(
+                std::launch::async, [table = path(files.tableOutput), order, owner, &stampFailure] {
+                    return File::StampResultFile(table, order, owner, &stampFailure);
+                });
             // A graph file that could not be rewritten is not a result (the rewrite has
             // told why when it could not read the file).
             // The rewrite puts the graph file's stamp in front as it goes.
@@ -279,8 +280,11 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
             stepDone(QStringLiteral("rewrite"));
             runStep(QStringLiteral("stamp"), [&] {
                 if (!tableStamped.get())
-                    throw AnalysisError(QStringLiteral("The result file %1 could not be stamped.")
-                                            .arg(files.tableOutput));
+                    throw AnalysisError(
+                        QStringLiteral("The result file %1 could not be stamped%2.")
+                            .arg(files.tableOutput,
+                                stampFailure.isEmpty() ? QString()
+                                                       : QStringLiteral(": ") + stampFailure));
             });
             stepDone(QStringLiteral("stamp"));
             // Without a table output there is nothing to convert: the run ends

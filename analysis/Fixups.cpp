@@ -4,6 +4,7 @@
 #include "AppGlobals.h"
 #include "BlockLineReader.h"
 #include "File.h"
+#include "FileErrors.h"
 #include "FileUtils.h"
 #include "OrderedParallel.h"
 #include "Prompt.h"
@@ -622,10 +623,10 @@ bool PlotSplitter::Next(PlotChunk& chunk)
 // order rewritten writes it (and any after it that are rewritten too), so
 // cutting, rewriting and writing go on at once. The byte position (from 1) of
 // a read that failed, else 0; writing turns false when out did not take a
-// chunk. Either stops the run once the chunks before it are written. Each
-// chunk in flight has a slot whose buffers are reused from chunk to chunk, so
+// chunk, with the errno that stopped it in writeError. Either stops the run once the chunks before
+// it are written. Each chunk in flight has a slot whose buffers are reused from chunk to chunk, so
 // the run takes its memory once, not a fresh (page-faulting) block a chunk.
-qint64 RewriteInOrder(QFile& in, QFile& out, qsizetype chunkSize, bool& writing)
+qint64 RewriteInOrder(QFile& in, QFile& out, qsizetype chunkSize, bool& writing, int& writeError)
 {
     struct Slot {
         PlotChunk chunk;
@@ -656,9 +657,12 @@ qint64 RewriteInOrder(QFile& in, QFile& out, qsizetype chunkSize, bool& writing)
             if (!stop) {
                 lock.unlock();
                 const QByteArray& bytes = slot.result.bytes;
-                const bool took = out.write(bytes.constData(), bytes.size()) == bytes.size();
+                // Straight to the (unbuffered) file, so a full disk is told as such.
+                const int error
+                    = FileErrors::WriteAll(out.handle(), bytes.constData(), bytes.size());
                 lock.lock();
-                writing = took;
+                writing = error == 0;
+                writeError = error;
                 failedAt = slot.result.failedAt;
                 stop = !writing || failedAt != 0;
             }
@@ -791,23 +795,28 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteAr
         return false;
     }
     qint64 failedAt = 0;
-    bool writing = true;
-    if (!firstLine.isEmpty())
-        writing = out.write(firstLine + "\r\n") == firstLine.size() + 2;
+    int writeError = 0;
+    if (!firstLine.isEmpty()) {
+        const QByteArray line = firstLine + "\r\n";
+        writeError = FileErrors::WriteAll(out.handle(), line.constData(), line.size());
+    }
+    bool writing = writeError == 0;
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         failedAt = 1;
     } else if (writing) {
-        failedAt = RewriteInOrder(in, out, chunkSize, writing);
+        failedAt = RewriteInOrder(in, out, chunkSize, writing, writeError);
     }
     in.close();
     // A file that cannot be written whole (a full disk) is a write failure, not a read one:
     // the work file is of no use and goes.
     const bool written = writing && out.error() == QFileDevice::NoError && out.flush();
-    const QString writeError = out.errorString();
+    QString reason = writeError != 0 ? FileErrors::Text(writeError) : out.errorString();
     out.close();
+    if (written && out.error() != QFileDevice::NoError)
+        reason = out.errorString();
     if (!written || out.error() != QFileDevice::NoError) {
         QFile::remove(workPath);
-        ReportWriteFailure(workName, writeError, writeFailure);
+        ReportWriteFailure(workName, reason, writeFailure);
         return false;
     }
     if (failedAt != 0) {

@@ -6,6 +6,7 @@
 #include "EngineInputs.h"
 #include "FixedColumns.h"
 #include "OrderedParallel.h"
+#include "SafeFile.h"
 #include "SelectionRole.h"
 #include "SortedReports.h"
 #include "SqliteStatement.h"
@@ -15,7 +16,6 @@
 #include "clsDB32API.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -33,8 +33,9 @@ namespace {
 // Written lines are gathered and handed to the file in blocks of about this size.
 constexpr qsizetype FlushSize = 1 << 20;
 
-// One engine input file, written under a temporary name and renamed into place
-// by commit(); a file left uncommitted (an exception on the way) is discarded.
+// One engine input file, written through SafeFile and put in place by
+// commit(); a file left uncommitted (an exception on the way) is discarded.
+// A failure names the file and its reason ("Disk full").
 class InputFile {
 public:
     explicit InputFile(const QString& name) : name(name), file(QDir(WorkingFolder()).filePath(name))
@@ -88,11 +89,11 @@ private:
     {
         throw AnalysisError(
             QStringLiteral("The file %1 could not be written in the working folder %2: %3")
-                .arg(name, QDir::toNativeSeparators(WorkingFolder()), file.errorString()));
+                .arg(name, QDir::toNativeSeparators(WorkingFolder()), file.errorText()));
     }
 
     QString name;      // bare file name, for messages
-    QSaveFile file;    // the file being written
+    SafeFile file;     // the file being written
     QByteArray buffer; // lines not yet handed to the file
 };
 

@@ -3,6 +3,7 @@
 #include "File.h"
 
 #include "BlockLineReader.h"
+#include "FileErrors.h"
 #include "FileUtils.h"
 #include "MathUtils.h"
 #include "Prompt.h"
@@ -30,9 +31,14 @@ bool isTableDatabase(const QString& typeOrPath)
 // written as CR LF and a last line without one given it: the lines as
 // BlockLineReader hands them out, each followed by CR LF. Result files are
 // written with CR LF already, so the bytes go through in large blocks and
-// only a line end of another kind is written anew.
-bool CopyWithCrLf(QFile& in, QFile& out, const QByteArray& first)
+// only a line end of another kind is written anew. out is unbuffered; a write
+// that fails leaves its errno in writeError.
+bool CopyWithCrLf(QFile& in, QFile& out, const QByteArray& first, int& writeError)
 {
+    const auto put = [&out, &writeError](const QByteArray& bytes) {
+        writeError = FileErrors::WriteAll(out.handle(), bytes.constData(), bytes.size());
+        return writeError == 0;
+    };
     constexpr qsizetype blockSize = BlockLineReader::BlockSize;
     QByteArray block(blockSize, Qt::Uninitialized);
     QByteArray written = first;
@@ -81,14 +87,14 @@ bool CopyWithCrLf(QFile& in, QFile& out, const QByteArray& first)
         if (end > from || crPending)
             lineOpen = !crPending && end[-1] != '\n' && end[-1] != '\r';
         if (written.size() >= blockSize) {
-            if (out.write(written) != written.size())
+            if (!put(written))
                 return false;
             written.resize(0);
         }
     }
     if (crPending || lineOpen)
         written += "\r\n";
-    return out.write(written) == written.size() && in.error() == QFileDevice::NoError;
+    return put(written) && in.error() == QFileDevice::NoError;
 }
 
 void reportReadFailure(const QString& path, const QString& what)
@@ -128,7 +134,8 @@ ResultOwner DecodeResultOwner(const QString& stampText)
     return {fields.at(1).trimmed(), fields.mid(2).join(QLatin1Char(' '))};
 }
 
-bool StampResultFile(const QString& path, int sortOrder, const ResultOwner& owner)
+bool StampResultFile(
+    const QString& path, int sortOrder, const ResultOwner& owner, QString* reason)
 {
     QString temporary = FileUtils::StripFileExtension(path) + QStringLiteral(".tmp");
     if (temporary.compare(path, Qt::CaseInsensitive) == 0)
@@ -145,18 +152,37 @@ bool StampResultFile(const QString& path, int sortOrder, const ResultOwner& owne
     // a failure leaves the result file as it was.
     QFile in(path);
     QFile out(temporary);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
-        || !out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    const auto failed = [&](const QString& why) {
+        if (reason)
+            *reason = why;
         return false;
-    bool ok = CopyWithCrLf(in, out, stamp.toUtf8() + "\r\n");
+    };
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return failed(in.errorString());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return failed(out.errorString());
+    int writeError = 0;
+    bool ok = CopyWithCrLf(in, out, stamp.toUtf8() + "\r\n", writeError);
+    QString why = writeError != 0            ? FileErrors::Text(writeError)
+        : in.error() != QFileDevice::NoError ? in.errorString()
+                                             : QString();
     in.close();
     ok = out.flush() && ok;
     out.close();
-    if (ok)
-        ok = FileUtils::ReplaceFile(temporary, path);
-    if (!ok)
+    if (ok && out.error() != QFileDevice::NoError) {
+        ok = false;
+        why = out.errorString();
+    }
+    int renameError = 0;
+    if (ok && !FileUtils::ReplaceFile(temporary, path, &renameError)) {
+        ok = false;
+        why = FileErrors::Text(renameError);
+    }
+    if (!ok) {
         QFile::remove(temporary);
-    return ok;
+        return failed(why);
+    }
+    return true;
 }
 
 bool ReadResultFileStamp(

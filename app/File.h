@@ -33,8 +33,11 @@ ResultOwner DecodeResultOwner(const QString& stampText);
 
 // Puts the stamp into an existing text result file; nothing when it does not
 // exist. False when the file could not be rewritten (it is then left as it
-// was), and for a table database, which this module does not open.
-bool StampResultFile(const QString& path, int sortOrder, const ResultOwner& owner = {});
+// was, and *reason, when given, says why: "Disk full"), and for a table
+// database, which this module does not open. The stamp names the owner's
+// study when it is known.
+bool StampResultFile(
+    const QString& path, int sortOrder, const ResultOwner& owner = {}, QString* reason = nullptr);
 
 // Reads the stamp back from a text result file. fileType "mdb" (or empty: the
 // path's last three characters decide) names a table database, which is

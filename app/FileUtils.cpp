@@ -1,9 +1,12 @@
 // FileUtils: file and folder operations; failures reported through Prompt.
 //
-// The file-layer failures are POSIX errno values; each operation maps them onto
-// the rows of its table of reasons (which rows repeat silently before asking).
+// The file-layer failures are POSIX errno values. FileErrors gives each its
+// run-time error number; each operation's table of reasons (and whether the
+// failure is repeated silently before asking) is keyed by those numbers.
 #include "FileUtils.h"
 
+#include "FileErrors.h"
+#include "FileLayer.h"
 #include "Prompt.h"
 
 #include <QDir>
@@ -23,13 +26,11 @@
 
 namespace {
 
-FileUtils::FileLayerHook g_hook; // tests only: failures on demand
-
 constexpr int kSilentRepeats = 3; // transient failures repeated before asking
 
 int injected(const char* operation, const QString& path)
 {
-    return g_hook ? g_hook(QString::fromLatin1(operation), path) : 0;
+    return FileLayer::Injected(operation, path);
 }
 
 FileUtils::BusyHook g_busy; // the program's wait pointer, when installed
@@ -128,90 +129,70 @@ struct Reason {
     bool repeat;  // repeated silently before the user is asked
 };
 
-QString unspecified(int error)
+// One row of an operation's table of reasons: the run-time error numbers it
+// covers, its reason, and whether the failure is repeated silently first.
+struct ReasonRow {
+    int numbers[2]; // a 0 ends the list
+    const char* text;
+    bool repeat;
+};
+
+const char* const kReadOnly = "because the file is read-only.  Change the file attribute to "
+                              "read/write to continue.";
+
+constexpr int kInUse = 75; // the number whose delete reason depends on the file
+
+const ReasonRow kDeleteReasons[] = {
+    {{52, 64}, "Bad File Name", false},
+    {{61}, "Disk Full", false},
+    {{68}, "Disk Not Available", true},
+    {{70},
+        "because you do not have sufficient user privileges for this operation, or the file "
+        "is in use.",
+        true},
+    {{71}, "Disk Not Ready", true},
+    {{kInUse}, "because it is currently in use by another person or process.", false},
+    {{76}, "Invalid Path", false},
+    {{320}, "Illegal File Name", false},
+    {{57}, "Disk I/O Error", true},
+};
+
+const ReasonRow kCopyReasons[] = {
+    {{52, 64}, "Bad File Name", false},
+    {{61}, "Disk Full", false},
+    {{68}, "Disk Not Available", true},
+    {{70}, "Permission Denied", true},
+    {{71}, "Disk Not Ready", true},
+    {{75}, "Access error or destination file is read-only.", true},
+    {{76}, "Invalid Path", true},
+    {{320}, "Illegal File Name", false},
+    {{57}, "Disk I/O Error", true},
+};
+
+template <std::size_t N> Reason reasonFrom(const ReasonRow (&rows)[N], int number, int error)
 {
-    return QStringLiteral("Unspecified Error #") + QString::number(error);
+    for (const ReasonRow& row : rows)
+        for (const int n : row.numbers)
+            if (n != 0 && n == number)
+                return {QString::fromLatin1(row.text), row.repeat};
+    return {QStringLiteral("Unspecified Error #") + QString::number(error), true};
 }
 
 Reason deleteReason(int error, const QString& path)
 {
-    switch (error) {
-    case ENAMETOOLONG:
-        return {QStringLiteral("Bad File Name"), false};
-    case ENOSPC:
-    case EDQUOT:
-        return {QStringLiteral("Disk Full"), false};
-    case ENXIO:
-    case ENODEV:
-        return {QStringLiteral("Disk Not Available"), true};
-    case EACCES:
-    case EPERM:
-        return {QStringLiteral("because you do not have sufficient user privileges for this "
-                               "operation, or the file is in use."),
-            true};
-    case ENOMEDIUM:
-        return {QStringLiteral("Disk Not Ready"), true};
-    case EROFS:
-        return {QStringLiteral("because the file is read-only.  Change the file attribute to "
-                               "read/write to continue."),
-            false};
-    case EBUSY:
-    case ETXTBSY: {
+    const int number = FileErrors::Of(error).number;
+    if (number == kInUse) {
+        // A file that may not be written reads as read-only; a busy one as in use.
         const QFileInfo info(path);
-        if (info.exists() && !info.isWritable())
-            return {QStringLiteral("because the file is read-only.  Change the file attribute to "
-                                   "read/write to continue."),
-                false};
-        return {
-            QStringLiteral("because it is currently in use by another person or process."), false};
+        if (error == EROFS || (info.exists() && !info.isWritable()))
+            return {QString::fromLatin1(kReadOnly), false};
     }
-    case ENOTDIR:
-    case ELOOP:
-        return {QStringLiteral("Invalid Path"), false};
-    case EINVAL:
-    case EILSEQ:
-        return {QStringLiteral("Illegal File Name"), false};
-    case EIO:
-        return {QStringLiteral("Disk I/O Error"), true};
-    default:
-        return {unspecified(error), true};
-    }
+    return reasonFrom(kDeleteReasons, number, error);
 }
 
 Reason copyReason(int error)
 {
-    switch (error) {
-    case ENAMETOOLONG:
-        return {QStringLiteral("Bad File Name"), false};
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return {QStringLiteral("Disk Full"), false};
-    case ENXIO:
-    case ENODEV:
-        return {QStringLiteral("Disk Not Available"), true};
-    case EACCES:
-    case EPERM:
-        return {QStringLiteral("Permission Denied"), true};
-    case ENOMEDIUM:
-        return {QStringLiteral("Disk Not Ready"), true};
-    case EROFS:
-    case EBUSY:
-    case ETXTBSY:
-    case EISDIR:
-        return {QStringLiteral("Access error or destination file is read-only."), true};
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-        return {QStringLiteral("Invalid Path"), true};
-    case EINVAL:
-    case EILSEQ:
-        return {QStringLiteral("Illegal File Name"), false};
-    case EIO:
-        return {QStringLiteral("Disk I/O Error"), true};
-    default:
-        return {unspecified(error), true};
-    }
+    return reasonFrom(kCopyReasons, FileErrors::Of(error).number, error);
 }
 
 // Repeats a step until it succeeds, repeating transient failures silently and
@@ -248,7 +229,7 @@ namespace FileUtils {
 
 void SetFileLayerHook(FileLayerHook hook)
 {
-    g_hook = std::move(hook);
+    FileLayer::SetHook(std::move(hook));
 }
 
 bool OpenForAppend(QFile& file)
@@ -273,19 +254,15 @@ bool FileExists(const QString& path)
         if (error == 0)
             return S_ISREG(st.st_mode);
         QString title, text;
-        switch (error) {
-        case EIO:
-        case ENXIO:
-        case ENODEV:
+        const int number = FileErrors::Of(error).number;
+        if (number == 57 || number == 68) {
             title = QStringLiteral("I/O Error");
             text = QStringLiteral("Cannot access the file: ") + path;
-            break;
-        case ENOMEDIUM:
+        } else if (number == 71) {
             title = QStringLiteral("Error reading diskette");
             text = QStringLiteral("Cannot access the file: ") + path
                 + QStringLiteral(".  Insert the diskette and try again.");
-            break;
-        default:
+        } else {
             return false; // missing, not reachable: no file, no message
         }
         if (!Prompt::retryCancel(title, text))

@@ -2,13 +2,11 @@
 #include "RecordExport.h"
 
 #include "DatabaseError.h"
+#include "FileErrors.h"
+#include "SafeFile.h"
 #include "StudySql.h"
 #include "TypedDate.h"
 #include "clsDB32API.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <unordered_map>
 
@@ -22,18 +20,11 @@ struct ExportFailure {
     QString text;
 };
 
-ExportFailure openFailure(const QString& path)
+// The failure of the file, with the number and reason of its errno.
+ExportFailure fileFailure(const SafeFile& file)
 {
-    if (!QFileInfo(path).absoluteDir().exists())
-        return {76, QStringLiteral("Path not found")};
-    return {75, QStringLiteral("Path/File access error")};
-}
-
-ExportFailure writeFailure(const QSaveFile& file)
-{
-    if (file.error() == QFileDevice::ResourceError)
-        return {61, QStringLiteral("Disk full")};
-    return {57, QStringLiteral("Device I/O error")};
+    const FileErrors::RunTimeError error = FileErrors::Of(file.errorNumber());
+    return {error.number != 0 ? error.number : 75, error.text};
 }
 
 // The UTF-8 pieces of the names or dates met so far, by their IDs. The
@@ -61,7 +52,7 @@ private:
 // Lines gathered into blocks, so the file is written in large pieces.
 class LineWriter {
 public:
-    explicit LineWriter(QSaveFile& file) : file(file) { }
+    explicit LineWriter(SafeFile& file) : file(file) { }
     void line(const QString& text)
     {
         buffer += text.toUtf8();
@@ -80,12 +71,12 @@ public:
         if (buffer.isEmpty())
             return;
         if (file.write(buffer) != buffer.size())
-            throw writeFailure(file);
+            throw fileFailure(file);
         buffer.resize(0); // keeps its room for the next block
     }
 
 private:
-    QSaveFile& file;
+    SafeFile& file;
     QByteArray buffer;
 };
 
@@ -95,12 +86,12 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
 {
     RecordExportOutcome outcome;
     int cancelled = 0;
-    QSaveFile file(job.path);
+    SafeFile file(job.path);
     LineWriter out(file);
     ExportFailure failure;
     try {
         if (!file.open(QIODevice::WriteOnly))
-            throw openFailure(job.path);
+            throw fileFailure(file);
         const RecordExportFormat::Widths widths
             = RecordExportFormat::CalcExportColumnWidths(job.consideredAEs, job.consideredDrugs);
         if (job.csv) {
@@ -117,8 +108,9 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
             progress.InfoMessage(
                 QStringLiteral("No records match the filter criteria."), cancelled);
             out.flush();
-            outcome.result = file.commit() ? RecordExportOutcome::Result::NoRecords
-                                           : RecordExportOutcome::Result::Failed;
+            if (!file.commit())
+                throw fileFailure(file);
+            outcome.result = RecordExportOutcome::Result::NoRecords;
             return outcome;
         }
         progress.InfoMessage(QString::number(total) + QStringLiteral(" records found."), cancelled);
@@ -168,7 +160,7 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
             QString::number(count) + QStringLiteral(" records output."), cancelled);
         out.flush();
         if (!file.commit())
-            throw writeFailure(file);
+            throw fileFailure(file);
         outcome.result = cancelled != 0 ? RecordExportOutcome::Result::Cancelled
                                         : RecordExportOutcome::Result::Written;
         return outcome;
@@ -177,20 +169,25 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
     } catch (const DatabaseError& error) {
         failure = {error.number(), error.description()};
     }
-    if (file.isOpen()) {
-        // What was written stays: the lines gathered so far go out first.
+    // After a failure of the study or of a record, what was written stays: the
+    // lines gathered so far go out first. A file that could not be written
+    // whole is not put in place at all; an earlier file of that name stays.
+    bool kept = false;
+    if (file.isOpen() && file.errorNumber() == 0) {
         try {
             out.flush();
         } catch (const ExportFailure&) {
         }
-        file.commit();
+        kept = file.commit();
     }
+    file.discard();
     progress.ProgressMessage(QStringLiteral("Data Export Error!"), cancelled);
     progress.AlertMessage(QStringLiteral("While writing to the file ") + job.path
             + QStringLiteral(" error number ") + QString::number(failure.number)
-            + QStringLiteral(" '") + failure.text
-            + QStringLiteral("' was encountered.  The file has been closed prematurely but "
-                             "the program will continue to operate normally."),
+            + QStringLiteral(" '") + failure.text + QStringLiteral("' was encountered.  ")
+            + (kept ? QStringLiteral("The file has been closed prematurely")
+                    : QStringLiteral("The file has not been written"))
+            + QStringLiteral(" but the program will continue to operate normally."),
         cancelled);
     outcome.result = RecordExportOutcome::Result::Failed;
     return outcome;

@@ -2,10 +2,13 @@
 // formatted export file (RecordExportFormat), reporting through the progress
 // calls of the program's progress window.
 //
-// The file is written under a temporary name beside the target and renamed
-// over it when the run ends, whether it ran through, was cancelled or failed
-// once writing had begun, so the target then holds what was written. A file
-// that cannot even be started leaves an existing target untouched. Files are
+// The file is written through SafeFile and put in place when the run ends,
+// whether it ran through, was cancelled or stopped at a failure of the study
+// or of a record, so the target then holds what was written. A file that
+// cannot be written whole (a full disk, no such folder) is not put in place:
+// an existing target keeps its bytes, and the alert says the file has not
+// been written, with the number and reason of the failure (61 'Disk full').
+// Files are
 // UTF-8 without byte-order mark, every line ending in CR LF. Records stream
 // from the study; none is held in memory.
 #pragma once
@@ -52,7 +55,8 @@ namespace RecordExport {
 // filter criteria."); "<count> records output." every 100 records and at the
 // end, with the gauge at count / n; a heartbeat every 10 records, the cancel
 // code read before each record. A failure shows "Data Export Error!" and an
-// alert naming the file, an error number and its text.
+// alert naming the file, an error number and its text, and whether the file
+// was closed prematurely (kept) or not written at all.
 RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExportProgress& progress);
 
 } // namespace RecordExport

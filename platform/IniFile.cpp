@@ -1,24 +1,30 @@
 // IniFile: Windows-style profile files read and written whole on every call.
 #include "IniFile.h"
 
+#include "SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
 namespace {
 
 // One file as lines, without their line ends.
-QStringList readLines(const QString& path, bool* exists = nullptr)
+QStringList readLines(const QString& path, bool* exists = nullptr, QString* readFailure = nullptr)
 {
     QFile f(path);
     if (exists)
         *exists = f.exists();
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (readFailure && f.exists())
+            *readFailure = f.errorString();
         return {};
+    }
     QByteArray bytes = f.readAll();
+    if (readFailure && f.error() != QFileDevice::NoError)
+        *readFailure = f.errorString();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -33,22 +39,33 @@ QStringList readLines(const QString& path, bool* exists = nullptr)
     return lines;
 }
 
-bool writeLines(const QString& path, const QStringList& lines)
+bool writeLines(const QString& path, const QStringList& lines, QString* reason)
 {
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!QDir().mkpath(info.absolutePath())) {
+        if (reason)
+            *reason = QStringLiteral("Path not found");
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
+    }
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    if (f.write(bytes) != bytes.size())
-        return false;
-    return f.commit();
+    return SafeFile::Write(path, bytes, reason);
+}
+
+// The lines of a file about to be rewritten. A file that is there but cannot
+// be read is not rewritten, as that would write its other lines away.
+bool readForRewrite(const QString& path, QStringList& lines, QString* reason)
+{
+    QString readFailure;
+    lines = readLines(path, nullptr, &readFailure);
+    if (readFailure.isEmpty())
+        return true;
+    if (reason)
+        *reason = readFailure;
+    return false;
 }
 
 // The section name of a "[name]" line, or a null string for any other line.
@@ -181,11 +198,13 @@ QString ReadString(const QString& fileName, const QString& section, const QStrin
     return value;
 }
 
-bool WriteString(
-    const QString& fileName, const QString& section, const QString& key, const QString& value)
+bool WriteString(const QString& fileName, const QString& section, const QString& key,
+    const QString& value, QString* reason)
 {
     const QString path = ResolvePath(fileName);
-    QStringList lines = readLines(path);
+    QStringList lines;
+    if (!readForRewrite(path, lines, reason))
+        return false;
     qsizetype begin = -1, end = 0;
     findSection(lines, section, begin, end);
     const QString line = key + QLatin1Char('=') + value;
@@ -205,13 +224,15 @@ bool WriteString(
             lines.insert(insertAt, line);
         }
     }
-    return writeLines(path, lines);
+    return writeLines(path, lines, reason);
 }
 
-bool RemoveKey(const QString& fileName, const QString& section, const QString& key)
+bool RemoveKey(const QString& fileName, const QString& section, const QString& key, QString* reason)
 {
     const QString path = ResolvePath(fileName);
-    QStringList lines = readLines(path);
+    QStringList lines;
+    if (!readForRewrite(path, lines, reason))
+        return false;
     qsizetype begin = -1, end = 0;
     findSection(lines, section, begin, end);
     if (begin < 0)
@@ -220,19 +241,21 @@ bool RemoveKey(const QString& fileName, const QString& section, const QString& k
     if (at < 0)
         return true;
     lines.removeAt(at);
-    return writeLines(path, lines);
+    return writeLines(path, lines, reason);
 }
 
-bool RemoveSection(const QString& fileName, const QString& section)
+bool RemoveSection(const QString& fileName, const QString& section, QString* reason)
 {
     const QString path = ResolvePath(fileName);
-    QStringList lines = readLines(path);
+    QStringList lines;
+    if (!readForRewrite(path, lines, reason))
+        return false;
     qsizetype begin = -1, end = 0;
     findSection(lines, section, begin, end);
     if (begin < 0)
         return true;
     lines.remove(begin, end - begin);
-    return writeLines(path, lines);
+    return writeLines(path, lines, reason);
 }
 
 QStringList Sections(const QString& fileName)

@@ -7,7 +7,7 @@
 // (GenericConfigLocation/Arbelon Systems/Vigitrax, beside but apart from the
 // files of the settings store).
 // Files are UTF-8 (Latin-1 when not valid UTF-8) and written with CR LF line
-// ends through a temporary file, so a failed write leaves the old file whole.
+// ends through SafeFile, so a failed write leaves the old file byte for byte.
 // Every call reads the file afresh: two processes may share a file, the last
 // write wins.
 #pragma once
@@ -34,13 +34,17 @@ QString ReadString(const QString& fileName, const QString& section, const QStrin
     const QString& defaultValue, bool* found = nullptr, QChar* strippedQuote = nullptr);
 
 // Sets section/key to value, adding the section and key when missing and
-// keeping every other line as it was. False when the file cannot be written.
-bool WriteString(
-    const QString& fileName, const QString& section, const QString& key, const QString& value);
+// keeping every other line as it was. False when the file cannot be written,
+// or is there but cannot be read (it is then not rewritten): the file keeps
+// its old bytes and *reason (when given) says why.
+bool WriteString(const QString& fileName, const QString& section, const QString& key,
+    const QString& value, QString* reason = nullptr);
 
-// Removes one key, or a whole section with its keys. False on a write failure.
-bool RemoveKey(const QString& fileName, const QString& section, const QString& key);
-bool RemoveSection(const QString& fileName, const QString& section);
+// Removes one key, or a whole section with its keys. False on a failure, as
+// for WriteString.
+bool RemoveKey(
+    const QString& fileName, const QString& section, const QString& key, QString* reason = nullptr);
+bool RemoveSection(const QString& fileName, const QString& section, QString* reason = nullptr);
 
 // The section names, and the key names of one section, in file order.
 QStringList Sections(const QString& fileName);

@@ -3,7 +3,12 @@
 
 #include <QPagedPaintDevice>
 
-PrinterSurface::PrinterSurface(QPainter& painter, QPagedPaintDevice& device)
+PrinterSurface::PrinterSurface(QPainter& painter, QPagedPaintDevice& device) : m_painter(painter)
 {
     attach(&painter, &device);
+}
+
+void PrinterSurface::setDevice(QPagedPaintDevice& device)
+{
+    attach(&m_painter, &device);
 }

@@ -14,5 +14,11 @@ class PrinterSurface : public PainterSurface {
 public:
     // Neither is owned; both must outlive the surface.
     PrinterSurface(QPainter& painter, QPagedPaintDevice& device);
+    // Draws on another device from now on (one with the same page and
+    // resolution, so what was measured holds).
+    void setDevice(QPagedPaintDevice& device);
     bool isPrinter() const override { return true; }
+
+private:
+    QPainter& m_painter;
 };

@@ -3,16 +3,21 @@
 
 #include "PrinterSurface.h"
 #include "Prompt.h"
+#include "SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPdfWriter>
 #include <QPrinterInfo>
-#include <QRandomGenerator>
+#include <QRegularExpression>
 
-#include <filesystem>
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,30 +31,30 @@ ProgramPrinter::System realSystem()
     return system;
 }
 
-// Makes an empty, not yet existing file beside target for the document to be
-// written into, and answers its name (empty when none can be made). It gets the
-// permissions of the file it will replace, or those of any new file (the
-// user's umask applies), never a temporary file's owner-only ones: the PDF is
-// a document for others to read.
-QString createPartialBeside(const QString& target)
+// Removes what killed prints of earlier versions left beside their PDFs:
+// ".<name>.pdf.<up to five letters or digits>", empty or the start of a PDF,
+// that no writer holds.
+void removeOldPartialPdfs(const QString& folder)
 {
-    const QFileInfo info(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = info.absolutePath() + QStringLiteral("/.") + info.fileName()
-            + QLatin1Char('.')
-            + QString::number(QRandomGenerator::global()->generate() & 0xffffff, 36);
-        QFile file(name);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            file.close();
-            if (info.exists())
-                QFile::setPermissions(name, info.permissions());
-            return name;
-        }
-        if (QFileInfo::exists(name))
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\..+\\.pdf\\.[0-9a-z]{1,5}$"), QRegularExpression::CaseInsensitiveOption);
+    const QDir dir(folder);
+    const QStringList names
+        = dir.entryList({QStringLiteral(".*.*")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!pattern.match(name).hasMatch())
             continue;
-        return {};
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char head[5] = {};
+        const ssize_t n = ::read(fd, head, sizeof head);
+        const bool partialPdf = n == 0 || (n == 5 && std::equal(head, head + 5, "%PDF-"));
+        if (partialPdf && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
     }
-    return {};
 }
 
 ProgramPrinter::System& theSystem()
@@ -114,6 +119,21 @@ ProgramPrinter::~ProgramPrinter()
 {
     if (painter.isActive())
         abort();
+}
+
+QPagedPaintDevice& ProgramPrinter::pages() const
+{
+    if (m_writer)
+        return *m_writer;
+    return *printer;
+}
+
+void ProgramPrinter::dropWriter()
+{
+    if (!m_writer)
+        return;
+    m_surface->setDevice(*printer);
+    m_writer.reset();
 }
 
 void ProgramPrinter::rebuild(const QString& printerName)
@@ -196,18 +216,22 @@ DrawingSurface& ProgramPrinter::surface()
 QSizeF ProgramPrinter::paperSize() const
 {
     // fullRect follows the orientation.
-    return printer->pageLayout().fullRect(QPageLayout::Point).size() * 20.0;
+    return pages().pageLayout().fullRect(QPageLayout::Point).size() * 20.0;
 }
 
 int ProgramPrinter::orientation() const
 {
-    return printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    return pages().pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
 }
 
 void ProgramPrinter::setOrientation(int orientation)
 {
     const bool landscape = orientation == 2 && theSystem().canTurn(m_name);
-    printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const QPageLayout::Orientation turn
+        = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    printer->setPageOrientation(turn);
+    if (m_writer)
+        m_writer->setPageOrientation(turn);
 }
 
 QStringList ProgramPrinter::fontNames() const
@@ -247,21 +271,37 @@ bool ProgramPrinter::begin(QString* error)
         m_target = choice.files.constFirst();
         if (QFileInfo(m_target).suffix().isEmpty())
             m_target += QStringLiteral(".pdf");
-        // The document is written beside the chosen file and renamed over it
+        const QString folder = QFileInfo(m_target).absolutePath();
+        SafeFile::RemoveStaleTemporaries(folder);
+        removeOldPartialPdfs(folder);
+        // The document is written beside the chosen file and put in its place
         // when it is whole.
-        m_partial = createPartialBeside(m_target);
-        if (m_partial.isEmpty()) {
+        m_file = std::make_unique<SafeFile>(m_target);
+        if (!m_file->open(QIODevice::WriteOnly)) {
             if (error)
-                *error = QStringLiteral("The file %1 cannot be written.")
-                             .arg(QDir::toNativeSeparators(m_target));
+                *error = QStringLiteral("The file %1 cannot be written: %2")
+                             .arg(QDir::toNativeSeparators(m_target), m_file->errorText());
+            m_file.reset();
             return false;
         }
-        printer->setOutputFileName(m_partial);
+        m_writer = std::make_unique<QPdfWriter>(m_file.get());
+        m_writer->setResolution(printer->resolution());
+        // A PDF page has no unprintable border: the whole sheet is drawn on.
+        QPageLayout layout = printer->pageLayout();
+        layout.setMode(QPageLayout::FullPageMode);
+        m_writer->setPageLayout(layout);
+        m_surface->setDevice(*m_writer);
+        if (!painter.begin(m_writer.get())) {
+            dropWriter();
+            m_file.reset();
+            if (error)
+                *error = QStringLiteral("The printer %1 could not start the document.")
+                             .arg(deviceName());
+            return false;
+        }
+        return true;
     }
     if (!painter.begin(printer.get())) {
-        if (!m_partial.isEmpty())
-            QFile::remove(m_partial);
-        m_partial.clear();
         if (error)
             *error
                 = QStringLiteral("The printer %1 could not start the document.").arg(deviceName());
@@ -272,7 +312,7 @@ bool ProgramPrinter::begin(QString* error)
 
 bool ProgramPrinter::newPage(QString* error)
 {
-    if (printer->newPage())
+    if (pages().newPage())
         return true;
     if (error)
         *error = QStringLiteral("The printer %1 could not start a new page.").arg(deviceName());
@@ -283,22 +323,22 @@ bool ProgramPrinter::end(QString* error)
 {
     if (!painter.isActive())
         return true;
+    // The PDF's last bytes are written as the painter ends.
     const bool ended = painter.end();
-    printer->setOutputFileName(QString());
-    if (!m_partial.isEmpty()) {
-        const QString partial = m_partial;
-        m_partial.clear();
-        std::error_code failure;
-        if (ended)
-            std::filesystem::rename(partial.toStdString(), m_target.toStdString(), failure);
-        if (!ended || failure) {
-            QFile::remove(partial);
-            if (error)
-                *error = QStringLiteral("The file %1 cannot be written.")
-                             .arg(QDir::toNativeSeparators(m_target));
-            return false;
-        }
-        return true;
+    if (m_file) {
+        dropWriter();
+        const std::unique_ptr<SafeFile> file = std::move(m_file);
+        // Whole only when every write, the flush and the sync succeeded.
+        if (ended && file->commit())
+            return true;
+        const QString reason = file->errorNumber() != 0
+            ? file->errorText()
+            : QStringLiteral("the document could not be finished");
+        file->discard();
+        if (error)
+            *error = QStringLiteral("The file %1 cannot be written: %2")
+                         .arg(QDir::toNativeSeparators(m_target), reason);
+        return false;
     }
     if (!ended && error)
         *error = QStringLiteral("The printer %1 could not finish the document.").arg(deviceName());
@@ -309,17 +349,15 @@ void ProgramPrinter::abort()
 {
     if (!painter.isActive())
         return;
-    if (m_name.isEmpty()) {
+    if (m_file) {
         painter.end();
+        dropWriter();
+        m_file.reset(); // never committed: the chosen file stays as it was
     } else {
         printer->abort();
         if (painter.isActive())
             painter.end();
     }
-    printer->setOutputFileName(QString());
-    if (!m_partial.isEmpty())
-        QFile::remove(m_partial);
-    m_partial.clear();
 }
 
 bool ProgramPrinter::isPrinting() const

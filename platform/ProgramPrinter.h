@@ -8,6 +8,12 @@
 // the settings store); a remembered printer that has gone falls back to the
 // default printer.
 //
+// A PDF is written by a QPdfWriter into a SafeFile beside the chosen file: the
+// document takes the chosen file's place only when every byte of it reached
+// the disk; otherwise the old file stays and end() says why ("Disk full").
+// Each print to a folder first removes the program's stale temporaries there
+// (those of prints that were killed).
+//
 // The system behind it can be replaced for tests (setSystem): the installed
 // printers, the system's default and the font list; the PDF printer stays a
 // real one, so tests print real PDF files.
@@ -22,6 +28,8 @@
 #include <memory>
 
 class PrinterSurface;
+class QPdfWriter;
+class SafeFile;
 
 class ProgramPrinter final : public PrintDevice {
 public:
@@ -83,11 +91,16 @@ public:
 private:
     ProgramPrinter();
     void rebuild(const QString& printerName);
+    // The device pages go to: the PDF writer while a PDF is written, else the printer.
+    QPagedPaintDevice& pages() const;
+    // Ends a PDF document's writer; the surface draws on the printer again.
+    void dropWriter();
 
     std::unique_ptr<QPrinter> printer;
     QPainter painter;
     std::unique_ptr<PrinterSurface> m_surface;
-    QString m_name;    // "" = the PDF printer
-    QString m_target;  // PDF: the file the user chose
-    QString m_partial; // PDF: the temporary file being written
+    QString m_name;                   // "" = the PDF printer
+    QString m_target;                 // PDF: the file the user chose
+    std::unique_ptr<SafeFile> m_file; // PDF: the file being written
+    std::unique_ptr<QPdfWriter> m_writer;
 };

@@ -3,9 +3,9 @@
 
 #include "FileUtils.h"
 #include "INISettings.h"
+#include "SafeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace Settings {
 
@@ -24,24 +24,16 @@ GraphPageLayout ReadPageLayout(const QString& section)
     return layout;
 }
 
-bool SaveListSelections(const QString& fileName, const QStringList& chosen)
+bool SaveListSelections(const QString& fileName, const QStringList& chosen, QString* reason)
 {
     if (chosen.isEmpty()) {
         QFile::remove(fileName);
         return true;
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        QFile::remove(fileName);
-        return false;
-    }
-    for (const QString& text : chosen)
-        file.write(text.toUtf8() + "\r\n");
-    if (!file.commit()) {
-        QFile::remove(fileName);
-        return false;
-    }
-    return true;
+    QByteArray text;
+    for (const QString& entry : chosen)
+        text += entry.toUtf8() + "\r\n";
+    return SafeFile::Write(fileName, text, reason);
 }
 
 void LoadListSelections(const QString& fileName, const QStringList& entries, QList<bool>& chosen)

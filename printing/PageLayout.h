@@ -24,8 +24,10 @@ namespace Settings {
 GraphPageLayout ReadPageLayout(const QString& section = QStringLiteral("PageLayout"));
 
 // Writes the chosen entries' texts, one a line; nothing chosen removes the
-// file. False (with the file removed) when it cannot be written.
-bool SaveListSelections(const QString& fileName, const QStringList& chosen);
+// file. False when it cannot be written: the file then keeps its old bytes
+// and *reason (when given) says why.
+bool SaveListSelections(
+    const QString& fileName, const QStringList& chosen, QString* reason = nullptr);
 
 // Marks chosen[i] true for each entry whose text equals a line of the file,
 // trimmed, without regard to case (the first such entry); other marks stay.

@@ -132,9 +132,11 @@ bool PrintPlots(int yScaling, int yOffset, int printSingle, const QString& graph
 
     if (!choices.PrintAll) {
         job.SELFileName = PrintTempFile::Create();
+        QString reason;
         if (job.SELFileName.isEmpty()
-            || !Settings::SaveListSelections(job.SELFileName, choices.SelectedGroups)) {
-            report(QStringLiteral("The temporary files of the print job cannot be made."));
+            || !Settings::SaveListSelections(job.SELFileName, choices.SelectedGroups, &reason)) {
+            report(QStringLiteral("The temporary files of the print job cannot be made.")
+                + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
             return false;
         }
     }

@@ -116,8 +116,10 @@ bool PrintTablesMain(int tableNumber, int orientation, TablePrintSetup& setup,
         for (qsizetype i = 0; i < setup.tables.size(); ++i)
             if (setup.selected.value(i))
                 chosen << setup.tables[i];
-        if (selFile.isEmpty() || !Settings::SaveListSelections(selFile, chosen)) {
-            Tell(QStringLiteral("The selection of tables could not be written for printing."));
+        QString reason;
+        if (selFile.isEmpty() || !Settings::SaveListSelections(selFile, chosen, &reason)) {
+            Tell(QStringLiteral("The selection of tables could not be written for printing.")
+                + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
             return false;
         }
     }

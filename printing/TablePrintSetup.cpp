@@ -1,6 +1,8 @@
 // TablePrintSetup: the table print dialog's lists, settings and page count.
 #include "TablePrintSetup.h"
 
+#include "SafeFile.h"
+
 #include "DrawingSurface.h"
 #include "INISettings.h"
 #include "MainTable.h"
@@ -11,7 +13,6 @@
 
 #include <QAtomicInt>
 #include <QFile>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QVariantList>
 
@@ -123,13 +124,13 @@ void TablePrintSetup::LoadSelection()
             selected[i] = true;
 }
 
-void TablePrintSetup::SaveSelection() const
+bool TablePrintSetup::SaveSelection(QString* reason) const
 {
-    SaveSelection(TableFileRoot + QStringLiteral(".sel"), tables, selected);
+    return SaveSelection(TableFileRoot + QStringLiteral(".sel"), tables, selected, reason);
 }
 
-void TablePrintSetup::SaveSelection(
-    const QString& fileName, const QStringList& names, const QList<bool>& selected)
+bool TablePrintSetup::SaveSelection(
+    const QString& fileName, const QStringList& names, const QList<bool>& selected, QString* reason)
 {
     QByteArray text;
     for (qsizetype i = 0; i < names.size(); ++i)
@@ -137,13 +138,9 @@ void TablePrintSetup::SaveSelection(
             text += names[i].toUtf8() + "\r\n";
     if (text.isEmpty()) {
         QFile::remove(fileName);
-        return;
+        return true;
     }
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(text);
-        file.commit();
-    }
+    return SafeFile::Write(fileName, text, reason);
 }
 
 bool TablePrintSetup::WillPrint(int i) const

@@ -59,11 +59,12 @@ public:
     void RestoreSettings();
     void SaveSettings() const;
     // Selection file: missing lines select nothing; saving with nothing
-    // selected leaves no file.
+    // selected leaves no file. A save that fails keeps the old file and
+    // gives false, with the reason in *reason when asked.
     void LoadSelection();
-    void SaveSelection() const;
-    static void SaveSelection(
-        const QString& fileName, const QStringList& names, const QList<bool>& selected);
+    bool SaveSelection(QString* reason = nullptr) const;
+    static bool SaveSelection(const QString& fileName, const QStringList& names,
+        const QList<bool>& selected, QString* reason = nullptr);
 
     // True when table i will print (Print All, or it is selected).
     bool WillPrint(int i) const;

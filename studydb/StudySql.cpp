@@ -193,9 +193,13 @@ DatabaseError ErrorOf(const QSqlError& error, const QString& context)
     if (size.hasMatch())
         text = QStringLiteral("The text for %1 is longer than %2 characters.")
                    .arg(size.captured(1), size.captured(2));
+    // SQLite's "database is locked" means another program holds the study.
+    const int code = error.nativeErrorCode().toInt();
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        text = QStringLiteral("The study is in use by another program (%1).").arg(text);
     if (!context.isEmpty())
         text = context + QStringLiteral(": ") + text;
-    return DatabaseError(text, error.nativeErrorCode().toInt());
+    return DatabaseError(text, code);
 }
 
 QVariant Text(const QString& text)

@@ -44,6 +44,7 @@ void Exec(QSqlQuery& query);
 void Run(const QSqlDatabase& db, const QString& sql);
 
 // The exception for a QtSql error, with `context` (what was being done) first.
+// A busy or locked study says that another program holds it.
 DatabaseError ErrorOf(const QSqlError& error, const QString& context = QString());
 
 // A text bound as a value: never Null, so "" stays an empty text.

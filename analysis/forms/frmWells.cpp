@@ -3,6 +3,8 @@
 
 #include "AppGlobals.h"
 #include "FileUtils.h"
+#include "Prompt.h"
+#include "SafeFile.h"
 #include "SelectionRole.h"
 
 #include <QDir>
@@ -12,7 +14,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 frmWells::frmWells(clsDBWrapper* wrapper, QWidget* parent)
@@ -69,9 +70,9 @@ void frmWells::WriteSelectedListFile()
         FileUtils::DeleteFileIfExists(path);
         return;
     }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(text);
-        file.commit();
-    }
+    QString reason;
+    if (!SafeFile::Write(path, text, &reason))
+        Prompt::exclamation(windowTitle(),
+            QStringLiteral("The selection could not be saved to ") + QDir::toNativeSeparators(path)
+                + QStringLiteral(": ") + reason);
 }

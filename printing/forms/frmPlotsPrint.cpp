@@ -454,7 +454,11 @@ void frmPlotsPrint::done(int result)
         for (int i = 0; i < lstCon->count(); ++i)
             if (lstCon->item(i)->isSelected())
                 chosen << lstCon->item(i)->text();
-        Settings::SaveListSelections(selectionFile, chosen);
+        QString reason;
+        if (!Settings::SaveListSelections(selectionFile, chosen, &reason))
+            Prompt::exclamation(QStringLiteral("Graph Printing"),
+                QStringLiteral("The selection of graphs could not be saved to ")
+                    + QDir::toNativeSeparators(selectionFile) + QStringLiteral(": ") + reason);
     }
     QDialog::done(result);
 }

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -497,7 +498,12 @@ void frmTablePrint::Unload()
     unloaded = true;
     state.StartNumber = txtPageStart->text();
     state.SaveSettings();
-    state.SaveSelection();
+    QString reason;
+    if (!state.SaveSelection(&reason))
+        Prompt::exclamation(QStringLiteral("Table Printing"),
+            QStringLiteral("The selection of tables could not be saved to ")
+                + QDir::toNativeSeparators(state.TableFileRoot + QStringLiteral(".sel"))
+                + QStringLiteral(": ") + reason);
 }
 
 void frmTablePrint::done(int result)

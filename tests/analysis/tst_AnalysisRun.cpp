@@ -769,7 +769,7 @@ void tst_AnalysisRun::fullDiskNeverReportsSuccess_data()
     QTest::newRow("the graph rewrite") << "plot.tmp"
                                        << "plot.tmp could not be written";
     QTest::newRow("the stamp") << "intra.tmp"
-                               << "intra.tbl could not be stamped";
+                               << "intra.tbl could not be stamped: Disk full";
 }
 
 void tst_AnalysisRun::fullDiskNeverReportsSuccess()

@@ -1,5 +1,6 @@
 // tst_Fixups: the rewrite of engine graph files.
 #include "AppGlobals.h"
+#include "FileErrors.h"
 #include "Fixups.h"
 #include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
@@ -11,7 +12,9 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 
 namespace {
 
@@ -63,6 +66,7 @@ private slots:
     void removesLeftoverWorkFiles();
     void namesTheWorkFileOnAFullDisk_data();
     void namesTheWorkFileOnAFullDisk();
+    void aWriteCutShortSaysWhy();
 
 private:
     QString Path(const QString& name) const { return QDir(folder->path()).filePath(name); }
@@ -321,8 +325,33 @@ void tst_Fixups::namesTheWorkFileOnAFullDisk()
     QString failure;
     QVERIFY(!Fixups::FixupPlotFile("intra.plt", &failure, QByteArray(), chunkSize));
     QVERIFY2(failure.contains(QLatin1String("plot.tmp")), qPrintable(failure));
-    QVERIFY2(failure.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(failure));
+    QVERIFY2(failure.contains(FileErrors::Text(ENOSPC)), qPrintable(failure));
     QCOMPARE(prompts.shown.size(), 0);
+    QCOMPARE(Files(), QStringList {"intra.plt"});
+    QCOMPARE(TestEnvironment::readFile(Path("intra.plt")), input);
+}
+
+// A write that the system cuts short (the disk filled up part way, here the
+// file size limit) is told with the reason the system gives for the rest, not
+// as an unknown error.
+void tst_Fixups::aWriteCutShortSaysWhy()
+{
+    const QByteArray input = Text(Record({"DETECT"}, {1, 5})).repeated(400);
+    QVERIFY(input.size() > 3 * 16384);
+    QVERIFY(TestEnvironment::writeFile(Path("intra.plt"), input));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved {};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    rlimit small = saved;
+    small.rlim_cur = 16384 + 100; // ends inside a write
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    ScriptedPrompts prompts;
+    QString failure;
+    const bool rewritten = Fixups::FixupPlotFile("intra.plt", &failure, QByteArray(), 16384);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    QVERIFY(!rewritten);
+    QVERIFY2(failure.contains(QLatin1String("plot.tmp")), qPrintable(failure));
+    QVERIFY2(failure.endsWith(FileErrors::Text(EFBIG)), qPrintable(failure));
     QCOMPARE(Files(), QStringList {"intra.plt"});
     QCOMPARE(TestEnvironment::readFile(Path("intra.plt")), input);
 }

@@ -2,6 +2,7 @@
 #include "AnalysisError.h"
 #include "AppGlobals.h"
 #include "EngineInputs.h"
+#include "FileUtils.h"
 #include "FixedColumns.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
@@ -12,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 namespace {
 
@@ -65,6 +67,7 @@ private slots:
     void refusesValuesTheFilesCannotHold();
     void countTheEnginesCannotReadNamesItsReport_data();
     void countTheEnginesCannotReadNamesItsReport();
+    void fullDiskIsToldAsSuch();
     void listsEntriesForDialogs_data();
     void listsEntriesForDialogs();
     void listsGroupsWithLongTextsApart_data();
@@ -518,6 +521,30 @@ void tst_TravenorDB::countTheEnginesCannotReadNamesItsReport()
                        "takes at most 17 digits before the decimal point. Correct the record "
                        "and run the analysis again.")
             .arg(shown));
+    QVERIFY(!QFile::exists(study->file(QStringLiteral("data.in"))));
+}
+
+// A full disk is told as such, naming the file, and leaves no file behind.
+void tst_TravenorDB::fullDiskIsToldAsSuch()
+{
+    const qint32 ae = study->addAE(QStringLiteral("Rash"), true, 3);
+    const qint32 drug = study->addDrug(QStringLiteral("Aspirin"), false, false, true, 5);
+    study->addReport(ae, drug, QDate(2009, 1, 1), 1, 10);
+    FileUtils::SetFileLayerHook([](const QString& operation, const QString& path) {
+        return operation == QLatin1String("write") && path.endsWith(QLatin1String("data.in"))
+            ? ENOSPC
+            : 0;
+    });
+    QString failure;
+    try {
+        TravenorDB::WriteDataInFile(study->db(), false, true, "20101231", 0);
+    } catch (const AnalysisError& e) {
+        failure = e.description();
+    }
+    FileUtils::SetFileLayerHook({});
+    QVERIFY2(failure.startsWith(QLatin1String("The file data.in could not be written")),
+        qPrintable(failure));
+    QVERIFY2(failure.endsWith(QLatin1String(": Disk full")), qPrintable(failure));
     QVERIFY(!QFile::exists(study->file(QStringLiteral("data.in"))));
 }
 

@@ -1,5 +1,6 @@
 // tst_RecordExport: the export files, byte for byte, and the export run's
 // messages, cancelling, failures and file replacement.
+#include "FileUtils.h"
 #include "RecordExport.h"
 #include "StudyFixture.h"
 #include "StudySql.h"
@@ -10,6 +11,9 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <cerrno>
+#include <memory>
 
 namespace {
 
@@ -53,6 +57,8 @@ private slots:
     void reportsProgressAndStopsOnCancel_data();
     void reportsProgressAndStopsOnCancel();
     void unwritableFolderIsReported();
+    void fullDiskKeepsTheEarlierFile_data();
+    void fullDiskKeepsTheEarlierFile();
 
 private:
     RecordExportJob job(bool csv) const
@@ -309,9 +315,50 @@ void tst_RecordExport::unwritableFolderIsReported()
     QCOMPARE(progress.progress, QStringList {"Data Export Error!"});
     QCOMPARE(progress.alerts,
         QStringList {"While writing to the file " + j.path
-            + " error number 76 'Path not found' was encountered.  The file has been closed "
-              "prematurely but the program will continue to operate normally."});
+            + " error number 76 'Path not found' was encountered.  The file has not been "
+              "written but the program will continue to operate normally."});
     QVERIFY(!QFileInfo::exists(j.path));
+}
+
+// A full disk at any write keeps the earlier export byte for byte and says so,
+// with the full disk's number and reason.
+void tst_RecordExport::fullDiskKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("records");
+    QTest::newRow("small export, last write") << "write" << 2;
+    QTest::newRow("large export, a middle write") << "write" << 3000;
+    QTest::newRow("the sync") << "sync" << 2;
+}
+
+void tst_RecordExport::fullDiskKeepsTheEarlierFile()
+{
+    QFETCH(QString, step);
+    QFETCH(int, records);
+    for (int i = 2; i < records; ++i)
+        study->addReport(headache, beta, QDate(2005, 1, 1).addDays(i % 3000), i, i);
+    const RecordExportJob j = job(true);
+    const QByteArray earlier = "Adverse Event,Drug,Date,# of AEs,# at Risk\r\nearlier export\r\n";
+    QVERIFY(TestEnvironment::writeFile(j.path, earlier));
+    auto writes = std::make_shared<int>(0);
+    FileUtils::SetFileLayerHook([=](const QString& operation, const QString& path) {
+        if (path != j.path || operation != step)
+            return 0;
+        // A large export fills the disk after its first block.
+        return operation == QLatin1String("write") && records > 2 && ++*writes < 2 ? 0 : ENOSPC;
+    });
+    Recorder progress;
+    const RecordExportOutcome outcome = RecordExport::Run(*study->db(), j, progress);
+    FileUtils::SetFileLayerHook({});
+    QCOMPARE(outcome.result, RecordExportOutcome::Result::Failed);
+    QCOMPARE(progress.progress.last(), QStringLiteral("Data Export Error!"));
+    QCOMPARE(progress.alerts,
+        QStringList {"While writing to the file " + j.path
+            + " error number 61 'Disk full' was encountered.  The file has not been written but "
+              "the program will continue to operate normally."});
+    QCOMPARE(TestEnvironment::readFile(j.path), earlier);
+    QCOMPARE(QDir(QFileInfo(j.path).path()).entryList({".out.csv*"}, QDir::Files | QDir::Hidden),
+        QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_RecordExport)

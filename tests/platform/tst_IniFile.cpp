@@ -1,4 +1,5 @@
 // Tests of the INI file reader and writer with Windows profile semantics.
+#include "FileLayer.h"
 #include "IniFile.h"
 #include "TestEnvironment.h"
 
@@ -6,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 class tst_IniFile : public QObject {
     Q_OBJECT
@@ -22,6 +25,7 @@ private slots:
         // even when the executable is run by hand.
         qputenv("HOME", dir.filePath("home").toLocal8Bit());
     }
+    void cleanup() { FileLayer::SetHook({}); }
 
     void read_data()
     {
@@ -222,6 +226,32 @@ private slots:
         QVERIFY(IniFile::WriteString(path(QStringLiteral("MIXED")), "A", "k", "upper"));
         QCOMPARE(IniFile::ReadString(lower, "A", "k", "d"), QString("upper"));
         QVERIFY(!QFile::exists(path(QStringLiteral("MIXED.INI"))));
+    }
+
+    // A file that cannot be rewritten keeps every byte it had, and says why.
+    void failedWriteKeepsTheFile_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("a write") << "write";
+        QTest::newRow("the sync") << "sync";
+    }
+    void failedWriteKeepsTheFile()
+    {
+        QFETCH(QString, step);
+        const QString file = path("kept.ini");
+        const QByteArray old = "; a comment\r\n[Main]\r\nKey=old\r\n[Other]\r\nA=1\r\n";
+        QVERIFY(TestEnvironment::writeFile(file, old));
+        FileLayer::SetHook([&](const QString& operation, const QString& p) {
+            return operation == step && p == file ? ENOSPC : 0;
+        });
+        QString reason;
+        QVERIFY(!IniFile::WriteString(file, "Main", "Key", "new", &reason));
+        QCOMPARE(reason, QStringLiteral("Disk full"));
+        QVERIFY(!IniFile::RemoveSection(file, "Main", &reason));
+        FileLayer::SetHook({});
+        QCOMPARE(TestEnvironment::readFile(file), old);
+        QCOMPARE(QDir(dir.path()).entryList({"*kept*"}, QDir::Files | QDir::Hidden),
+            QStringList {"kept.ini"});
     }
 };
 

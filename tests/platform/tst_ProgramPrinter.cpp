@@ -1,13 +1,17 @@
 // Tests of the program's printer: which printer it is, and PDF documents that
 // are whole or not there at all.
 #include "DrawingSurface.h"
+#include "FileLayer.h"
 #include "ProgramPrinter.h"
 #include "ScriptedPrompts.h"
+#include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 class tst_ProgramPrinter : public QObject {
     Q_OBJECT
@@ -20,6 +24,9 @@ private slots:
     void pdfDocumentIsWrittenWhole();
     void cancelledFileDialogPrintsNothing();
     void abortLeavesNoFile();
+    void failedPdfKeepsTheOldFile_data();
+    void failedPdfKeepsTheOldFile();
+    void killedPrintsAreCleanedUp();
     void pdfFileHasOrdinaryPermissions_data();
     void pdfFileHasOrdinaryPermissions();
     void landscapeAndPaper();
@@ -36,6 +43,7 @@ void tst_ProgramPrinter::init()
 
 void tst_ProgramPrinter::cleanup()
 {
+    FileLayer::SetHook({});
     ProgramPrinter::setSystem({});
     ProgramPrinter::instance().select(ProgramPrinter::pdfPrinterTitle());
 }
@@ -145,6 +153,77 @@ void tst_ProgramPrinter::abortLeavesNoFile()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("earlier"));
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"kept.pdf"});
+}
+
+void tst_ProgramPrinter::failedPdfKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("step"); // the file-layer step that fails
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk while writing") << "write" << int(ENOSPC) << "Disk full";
+    QTest::newRow("full disk at the sync") << "sync" << int(ENOSPC) << "Disk full";
+    QTest::newRow("device error") << "write" << int(EIO) << "Device I/O error";
+}
+
+// A PDF that did not reach the disk whole is not put in place: the earlier file
+// stays byte for byte, nothing is left beside it, and end() says why.
+void tst_ProgramPrinter::failedPdfKeepsTheOldFile()
+{
+    QFETCH(QString, step);
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    ProgramPrinter& printer = ProgramPrinter::instance();
+    printer.select(ProgramPrinter::pdfPrinterTitle());
+    ScriptedPrompts prompts;
+    const QString target = dir->filePath("tables.pdf");
+    const QByteArray old = "%PDF-1.4 the user's good document";
+    QVERIFY(TestEnvironment::writeFile(target, old));
+    prompts.chooseFile(target);
+    FileLayer::SetHook([=](const QString& operation, const QString& path) {
+        return path == target && operation == step ? error : 0;
+    });
+    QString failure;
+    QVERIFY(printer.begin(&failure));
+    for (int page = 0; page < 40; ++page) {
+        if (page > 0)
+            QVERIFY(printer.newPage(&failure));
+        printer.surface().setCurrentX(1440);
+        printer.surface().setCurrentY(1440);
+        for (int line = 0; line < 40; ++line)
+            printer.surface().print(
+                QStringLiteral("Page %1 line %2 of a long table").arg(page).arg(line));
+    }
+    QVERIFY(!printer.end(&failure));
+    FileLayer::SetHook({});
+    QVERIFY(!printer.isPrinting());
+    QCOMPARE(failure,
+        QStringLiteral("The file %1 cannot be written: %2")
+            .arg(QDir::toNativeSeparators(target), reason));
+    QCOMPARE(TestEnvironment::readFile(target), old);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"tables.pdf"});
+}
+
+// Prints that were killed left hidden partial PDFs beside the user's files;
+// the next print into that folder removes them, and nothing else.
+void tst_ProgramPrinter::killedPrintsAreCleanedUp()
+{
+    ProgramPrinter& printer = ProgramPrinter::instance();
+    printer.select(ProgramPrinter::pdfPrinterTitle());
+    ScriptedPrompts prompts;
+    const QStringList leftovers {".graphs.pdf.x7k2q", ".tables.pdf.a1", ".graphs.pdf.part-0a1b2c"};
+    for (const QString& name : leftovers)
+        QVERIFY(TestEnvironment::writeFile(dir->filePath(name), "%PDF-1.4\n% cut off"));
+    QVERIFY(TestEnvironment::writeFile(dir->filePath(".empty.pdf.zz9"), ""));
+    // Not the program's: another extension, or not a PDF inside.
+    QVERIFY(TestEnvironment::writeFile(dir->filePath(".notes.txt.1"), "%PDF-"));
+    QVERIFY(TestEnvironment::writeFile(dir->filePath(".diary.pdf.bak"), "my own words"));
+    prompts.chooseFile(dir->filePath("new.pdf"));
+    QString failure;
+    QVERIFY(printer.begin(&failure));
+    printer.surface().print(QStringLiteral("one page"));
+    QVERIFY2(printer.end(&failure), qPrintable(failure));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList {".diary.pdf.bak", ".notes.txt.1", "new.pdf"}));
 }
 
 void tst_ProgramPrinter::pdfFileHasOrdinaryPermissions_data()

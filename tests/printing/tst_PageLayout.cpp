@@ -1,12 +1,16 @@
 // Tests of the page layout of the store and the selection list files.
+#include "FileUtils.h"
 #include "INISettings.h"
 #include "PageLayout.h"
 #include "TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 class tst_PageLayout : public QObject {
     Q_OBJECT
@@ -18,6 +22,7 @@ private slots:
     void selectionsRoundTrip();
     void loadMatchesTrimmedIgnoringCase();
     void emptySelectionRemovesTheFile();
+    void failedSaveKeepsTheOldSelection();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -72,6 +77,24 @@ void tst_PageLayout::emptySelectionRemovesTheFile()
     QVERIFY(TestEnvironment::writeFile(file, "Old\r\n"));
     QVERIFY(Settings::SaveListSelections(file, {}));
     QVERIFY(!QFile::exists(file));
+}
+
+// A selection that cannot be written keeps the one saved before (it used to be
+// removed) and says why.
+void tst_PageLayout::failedSaveKeepsTheOldSelection()
+{
+    const QString file = dir->filePath("intra.sel");
+    QVERIFY(TestEnvironment::writeFile(file, "Headache\r\n"));
+    FileUtils::SetFileLayerHook([&](const QString& operation, const QString& path) {
+        return operation == QLatin1String("write") && path == file ? ENOSPC : 0;
+    });
+    QString reason;
+    const bool saved = Settings::SaveListSelections(file, {"Nausea", "Rash"}, &reason);
+    FileUtils::SetFileLayerHook({});
+    QVERIFY(!saved);
+    QCOMPARE(reason, QStringLiteral("Disk full"));
+    QCOMPARE(TestEnvironment::readFile(file), QByteArray("Headache\r\n"));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"intra.sel"});
 }
 
 QTEST_MAIN(tst_PageLayout)

@@ -1,5 +1,6 @@
 // Tests of the table print dialog's set-up object: settings of section
 // TablePrint, the selection file, the page total and the preview captions.
+#include "FileUtils.h"
 #include "INISettings.h"
 #include "ResultTableDatabase.h"
 #include "TablePagination.h"
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+
 namespace Fixture = TablePrintFixture;
 
 class tst_TablePrintSetup : public QObject {
@@ -21,6 +24,7 @@ private slots:
     void defaultsAndRoundTrip();
     void storedTexts();
     void selectionSurvivesReopen();
+    void failedSaveKeepsTheOldSelection();
     void total_data();
     void total();
     void copiesChecked_data();
@@ -123,6 +127,27 @@ void tst_TablePrintSetup::selectionSurvivesReopen()
     again.selected = {false, false, false};
     again.SaveSelection();
     QVERIFY(!QFile::exists(sel));
+}
+
+// A selection that cannot be saved keeps the one saved before and says why.
+void tst_TablePrintSetup::failedSaveKeepsTheOldSelection()
+{
+    TablePrintSetup setup;
+    setup.Load(path);
+    setup.selected = {true, false, false};
+    QVERIFY(setup.SaveSelection());
+    const QString sel = dir.filePath(QStringLiteral("intra.sel"));
+    const QByteArray old = TestEnvironment::readFile(sel);
+    setup.selected = {false, true, true};
+    FileUtils::SetFileLayerHook([&](const QString& operation, const QString& file) {
+        return operation == QLatin1String("write") && file == sel ? ENOSPC : 0;
+    });
+    QString reason;
+    const bool saved = setup.SaveSelection(&reason);
+    FileUtils::SetFileLayerHook({});
+    QVERIFY(!saved);
+    QCOMPARE(reason, QStringLiteral("Disk full"));
+    QCOMPARE(TestEnvironment::readFile(sel), old);
 }
 
 void tst_TablePrintSetup::total_data()

@@ -860,7 +860,9 @@ void tst_MergeSampleData::studyFailureKeepsWhatWasCommitted_data()
     QTest::newRow("full disk") << false << "database or disk is full";
     // Another program reads the study from line 130 on, so the next commit
     // cannot take place; it lets go once the merge has stopped.
-    QTest::newRow("busy study") << true << "database is locked";
+    // It says who holds the study, not only SQLite's words.
+    QTest::newRow("busy study") << true
+                                << "The study is in use by another program (database is locked).";
 }
 
 void tst_MergeSampleData::studyFailureKeepsWhatWasCommitted()

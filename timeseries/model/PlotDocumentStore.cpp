@@ -2,9 +2,9 @@
 #include "PlotDocumentStore.h"
 
 #include "FileUtils.h"
+#include "SafeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -51,9 +51,9 @@ std::optional<QByteArray> AsReadBack(QByteArrayView bytes, const QString& path)
 
 bool SaveDocument(const PlotDocument& document, const QString& path, QString& error)
 {
-    QSaveFile file(path);
+    SafeFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+        error = file.errorText();
         return false;
     }
     // Written in pieces as it is made: the file is never held whole in memory.
@@ -61,20 +61,18 @@ bool SaveDocument(const PlotDocument& document, const QString& path, QString& er
         return file.write(piece.data(), piece.size()) == piece.size();
     });
     if (!written) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
+        error = file.errorText();
+        return false; // the old document stays
     }
     if (g_commitHook) {
         const QString refused = g_commitHook(path);
         if (!refused.isEmpty()) {
             error = refused;
-            file.cancelWriting();
             return false;
         }
     }
     if (!file.commit()) {
-        error = file.errorString();
+        error = file.errorText();
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 // tst_frmWells: the drug selection dialog of each role through its named controls.
 #include "AppGlobals.h"
+#include "FileUtils.h"
 #include "ScriptedPrompts.h"
 #include "SelectionRole.h"
 #include "StudyFixture.h"
@@ -8,10 +9,13 @@
 #include "frmWells.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+
 #include <QSqlQuery>
 #include <QTest>
+#include <cerrno>
 
 class tst_frmWells : public QObject {
     Q_OBJECT
@@ -27,6 +31,7 @@ private slots:
     void singleSelectHidesAllAndNone();
     void writesTheSelectedListFile_data();
     void writesTheSelectedListFile();
+    void failedWriteKeepsTheEarlierPick();
 
 private:
     QListWidget* List(frmWells& d) const
@@ -165,6 +170,26 @@ void tst_frmWells::writesTheSelectedListFile()
     dialog.WriteSelectedListFile();
     QCOMPARE(QFile::exists(path), !expected.isEmpty());
     QCOMPARE(TestEnvironment::readFile(path), expected);
+}
+
+// A pick that cannot be written keeps the earlier file and says why.
+void tst_frmWells::failedWriteKeepsTheEarlierPick()
+{
+    const QString path = study->file(QStringLiteral("travenor.spt"));
+    TestEnvironment::writeFile(path, "an earlier pick\r\n");
+    SelectionRole::SetCurrent(QStringLiteral("B"));
+    frmWells dialog(study->wrapper());
+    FileUtils::SetFileLayerHook([&](const QString& operation, const QString& file) {
+        return operation == QLatin1String("write") && file.endsWith(QLatin1String("travenor.spt"))
+            ? ENOSPC
+            : 0;
+    });
+    dialog.WriteSelectedListFile();
+    FileUtils::SetFileLayerHook({});
+    QCOMPARE(TestEnvironment::readFile(path), QByteArray("an earlier pick\r\n"));
+    QCOMPARE(prompts->shown.size(), 1);
+    QVERIFY2(prompts->shown[0].text.endsWith(QLatin1String("travenor.spt: Disk full")),
+        qPrintable(prompts->shown[0].text));
 }
 
 QTEST_MAIN(tst_frmWells)

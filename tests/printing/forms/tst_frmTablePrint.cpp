@@ -1,4 +1,5 @@
 // Tests of the "Print Review" dialog with a recording device for the count.
+#include "FileUtils.h"
 #include "INISettings.h"
 #include "ScriptedPrompts.h"
 #include "TablePageView.h"
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+
 namespace Fixture = TablePrintFixture;
 
 class tst_frmTablePrint : public QObject {
@@ -29,6 +32,7 @@ private slots:
     void cleanup();
     void allOrSelected();
     void selectionSurvivesReopen();
+    void selectionThatCannotBeSavedIsTold();
     void copies();
     void notedOnlyMark();
     void turningThePage();
@@ -147,6 +151,29 @@ void tst_frmTablePrint::selectionSurvivesReopen()
     QVERIFY(!list->item(0)->isSelected());
     QCOMPARE(list->currentRow(), 2);
     QCOMPARE(again.shownPages(), 1);
+}
+
+// A selection that cannot be saved on closing keeps the one saved before, and
+// the user is told why.
+void tst_frmTablePrint::selectionThatCannotBeSavedIsTold()
+{
+    const QString sel = dir.filePath(QStringLiteral("intra.sel"));
+    QVERIFY(TestEnvironment::writeFile(sel, "Table 2 wide\r\n"));
+    ScriptedPrompts prompts;
+    {
+        frmTablePrint form(path, services());
+        child<QRadioButton>(form, "optSelect1")->setChecked(true);
+        child<QListWidget>(form, "lstVisibleCon")->item(0)->setSelected(true);
+        FileUtils::SetFileLayerHook([&](const QString& operation, const QString& file) {
+            return operation == QLatin1String("write") && file == sel ? ENOSPC : 0;
+        });
+        QTest::mouseClick(child<QPushButton>(form, "cmdClose"), Qt::LeftButton);
+        FileUtils::SetFileLayerHook({});
+    }
+    QCOMPARE(TestEnvironment::readFile(sel), QByteArray("Table 2 wide\r\n"));
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Table Printing")});
+    QVERIFY2(prompts.shown[0].text.endsWith(QLatin1String("intra.sel: Disk full")),
+        qPrintable(prompts.shown[0].text));
 }
 
 void tst_frmTablePrint::copies()

@@ -1,14 +1,18 @@
 // Tests of saving and opening plot documents: whole-or-nothing saves, the
 // change test against the file's bytes, opening, and the suggested names and
 // captions.
+#include "FileLayer.h"
 #include "PlotDocumentSamples.h"
 #include "PlotDocumentStore.h"
 #include "TestEnvironment.h"
 #include "XmlValueLimit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace PlotDocumentStore;
 
@@ -23,7 +27,11 @@ private slots:
         TestEnvironment::init();
         QVERIFY(dir.isValid());
     }
-    void cleanup() { SetCommitHook({}); }
+    void cleanup()
+    {
+        SetCommitHook({});
+        FileLayer::SetHook({});
+    }
 
     void savedDocumentIsUnchangedUntilEdited()
     {
@@ -118,6 +126,34 @@ private slots:
         // A path that cannot be written at all.
         QVERIFY(!SaveDocument(doc, dir.path(), error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // A full disk at a write or at the sync keeps the previous document byte
+    // for byte, leaves no temporary, and gives the reason.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("write") << "write";
+        QTest::newRow("sync") << "sync";
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(QString, step);
+        QTemporaryDir own;
+        const QString path = own.filePath(QStringLiteral("full.TS"));
+        PlotDocument doc = PlotDocumentSamples::TimeSeries();
+        QString error;
+        QVERIFY(SaveDocument(doc, path, error));
+        const QByteArray old = TestEnvironment::readFile(path);
+        doc.UserTitle = QStringLiteral("Changed");
+        FileLayer::SetHook([&](const QString& operation, const QString& p) {
+            return operation == step && p == path ? ENOSPC : 0;
+        });
+        QVERIFY(!SaveDocument(doc, path, error));
+        QCOMPARE(error, QStringLiteral("Disk full"));
+        QCOMPARE(TestEnvironment::readFile(path), old);
+        QCOMPARE(QDir(own.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList {QStringLiteral("full.TS")});
     }
 
     void openingReadsTheFileOrChangesNothing()

@@ -1,0 +1,32 @@
+// FileErrors: the one table that turns a failure of the file layer (an errno)
+// into what the program tells the user: the run-time error number the
+// program's numbered messages carry (61 for a full disk, 57 for a device I/O
+// error, 70 for a denied permission, ...) and the reason in words ("Disk
+// full"). Every message about a file that could not be read, written or
+// replaced takes its reason from here, so a full disk reads the same
+// everywhere and never as "Unknown error".
+#pragma once
+
+#include <QString>
+
+namespace FileErrors {
+
+struct RunTimeError {
+    int number = 0; // 0: a failure without a number of its own
+    QString text;   // the reason, e.g. "Disk full"
+};
+
+// The number and reason of an errno. An errno without a row of its own has
+// number 0 and the system's own words for it.
+RunTimeError Of(int error);
+
+// The reason alone: Of(error).text.
+QString Text(int error);
+
+// Writes all of data to the open file descriptor, carrying on after a short
+// write until the system takes every byte or says why not: 0, or the errno
+// that stopped it (a short write alone has none, so a writer that stops there
+// cannot say why).
+int WriteAll(int fd, const char* data, qint64 size);
+
+} // namespace FileErrors

@@ -1,0 +1,235 @@
+// SafeFile: temporary beside the target, checked writes, sync, rename.
+#include "SafeFile.h"
+
+#include "FileErrors.h"
+#include "FileLayer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qsizetype kBlock = 1 << 16; // writes smaller than this are gathered
+
+const QLatin1String kPartTag(".part-");
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QString randomTag()
+{
+    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    QString tag;
+    for (int i = 0; i < 6; ++i)
+        tag += QLatin1Char(digits[QRandomGenerator::global()->bounded(36)]);
+    return tag;
+}
+
+// Removes the file when no writer holds it: a writer holds its temporary
+// locked for as long as it writes, and the lock goes with the writer.
+void removeIfAbandoned(const QString& path)
+{
+    const QByteArray name = native(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat st { };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(name.constData());
+    ::close(fd);
+}
+
+} // namespace
+
+SafeFile::SafeFile(const QString& target) : m_target(target)
+{
+}
+
+SafeFile::~SafeFile()
+{
+    discard();
+}
+
+QString SafeFile::errorText() const
+{
+    return m_error ? FileErrors::Text(m_error) : QString();
+}
+
+bool SafeFile::fail(int error)
+{
+    if (!m_error) {
+        m_error = error;
+        setErrorString(FileErrors::Text(error));
+    }
+    return false;
+}
+
+bool SafeFile::open(OpenMode mode)
+{
+    if (isOpen() || !(mode & WriteOnly) || (mode & ReadOnly))
+        return false;
+    m_error = 0;
+    m_buffer.clear();
+    // A link is replaced where it points, as the user's file is there.
+    const QFileInfo given(m_target);
+    m_real = given.isSymLink() && !given.canonicalFilePath().isEmpty() ? given.canonicalFilePath()
+                                                                       : given.absoluteFilePath();
+    const QFileInfo real(m_real);
+    RemoveStaleTemporaries(real.absolutePath(), real.fileName());
+    if (const int e = FileLayer::Injected("create", m_target))
+        return fail(e);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name
+            = real.absolutePath() + QStringLiteral("/.") + real.fileName() + kPartTag + randomTag();
+        const int fd = ::open(
+            native(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return fail(errno);
+        }
+        ::flock(fd, LOCK_EX);
+        struct stat st { };
+        if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+            // Taken for abandoned by another writer between making and locking it.
+            ::close(fd);
+            continue;
+        }
+        m_fd = fd;
+        m_temporary = name;
+        QIODevice::open(WriteOnly | Unbuffered);
+        return true;
+    }
+    return fail(EEXIST);
+}
+
+bool SafeFile::writeAll(const char* data, qint64 size)
+{
+    if (m_error)
+        return false;
+    if (const int e = FileLayer::Injected("write", m_target))
+        return fail(e);
+    // A short write is carried on: the next one says why it stopped.
+    if (const int e = FileErrors::WriteAll(m_fd, data, size))
+        return fail(e);
+    return true;
+}
+
+bool SafeFile::flushBuffer()
+{
+    const bool ok
+        = m_buffer.isEmpty() ? m_error == 0 : writeAll(m_buffer.constData(), m_buffer.size());
+    m_buffer.resize(0);
+    return ok;
+}
+
+qint64 SafeFile::writeData(const char* data, qint64 size)
+{
+    if (m_fd < 0 || m_error)
+        return -1;
+    if (m_buffer.size() + size <= kBlock) {
+        m_buffer.append(data, size);
+        return size;
+    }
+    if (!flushBuffer())
+        return -1;
+    if (size < kBlock) {
+        m_buffer.append(data, size);
+        return size;
+    }
+    return writeAll(data, size) ? size : -1;
+}
+
+bool SafeFile::commit()
+{
+    if (m_fd < 0)
+        return false;
+    bool ok = flushBuffer();
+    if (ok) {
+        // The new file gets the permissions of the one it replaces.
+        struct stat old { };
+        if (::stat(native(m_real).constData(), &old) == 0)
+            ::fchmod(m_fd, old.st_mode & 07777);
+        int e = FileLayer::Injected("sync", m_target);
+        if (!e && ::fsync(m_fd) != 0 && errno != EINVAL)
+            e = errno;
+        if (e)
+            ok = fail(e);
+    }
+    const int closed = ::close(m_fd);
+    const int closeError = errno;
+    m_fd = -1;
+    if (ok && closed != 0 && closeError != EINTR)
+        ok = fail(closeError);
+    if (ok) {
+        int e = FileLayer::Injected("rename", m_target);
+        if (!e && ::rename(native(m_temporary).constData(), native(m_real).constData()) != 0)
+            e = errno;
+        if (e)
+            ok = fail(e);
+    }
+    if (ok)
+        m_temporary.clear();
+    else
+        removeTemporary();
+    QIODevice::close();
+    return ok;
+}
+
+void SafeFile::removeTemporary()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.isEmpty())
+        ::unlink(native(m_temporary).constData());
+    m_temporary.clear();
+    m_buffer.clear();
+}
+
+void SafeFile::discard()
+{
+    removeTemporary();
+    if (isOpen())
+        QIODevice::close();
+}
+
+void SafeFile::close()
+{
+    discard();
+}
+
+bool SafeFile::Write(const QString& target, QByteArrayView bytes, QString* reason)
+{
+    SafeFile file(target);
+    const bool ok = file.open(WriteOnly) && file.write(bytes.data(), bytes.size()) == bytes.size()
+        && file.commit();
+    if (!ok && reason)
+        *reason = file.errorText();
+    return ok;
+}
+
+void SafeFile::RemoveStaleTemporaries(const QString& folder, const QString& targetName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.part-[0-9a-z]{6}$"));
+    const QString prefix
+        = targetName.isEmpty() ? QStringLiteral(".") : QLatin1Char('.') + targetName + kPartTag;
+    const QDir dir(folder);
+    const QStringList names
+        = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names)
+        if (name.startsWith(prefix) && pattern.match(name).hasMatch())
+            removeIfAbandoned(dir.filePath(name));
+}

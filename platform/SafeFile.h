@@ -1,0 +1,76 @@
+// SafeFile: a file written whole or not at all, for every file the program
+// writes for the user or for its engines (exports, PDFs, plot documents,
+// settings files, selection lists, engine input files).
+//
+// The bytes go to a hidden temporary beside the target,
+// ".<name>.part-XXXXXX", held locked while it is written. Every write is
+// checked (a short write is carried on until the system says why it stopped),
+// and commit() flushes, syncs the file to the disk and closes it, checking
+// each step, before the temporary is renamed over the target. A failure at
+// any step removes the temporary and leaves the target byte for byte as it
+// was; errorNumber() and errorText() then give the first failure's errno and
+// its reason (FileErrors), e.g. "Disk full". Writes after a failure are
+// refused, so a caller may check once at the end.
+//
+// A target that is a symbolic link is replaced where the link points. An
+// existing target's permissions go to the new file; a new file gets the
+// ordinary ones (the user's umask applies), never a temporary's owner-only
+// ones.
+//
+// Writers killed while writing leave their temporaries behind; opening a
+// SafeFile removes those of its own target, and RemoveStaleTemporaries those
+// of a whole folder. Only temporaries whose writer is gone (the lock is free)
+// are removed, so two programs writing beside each other never remove each
+// other's files.
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+class SafeFile : public QIODevice {
+public:
+    explicit SafeFile(const QString& target);
+    ~SafeFile() override; // a file not committed is discarded
+
+    // Opens for writing (the only mode): makes the temporary. False with the
+    // reason in errorText() when it cannot be made.
+    bool open(OpenMode mode = WriteOnly) override;
+    // Puts the whole file in place; false (target unchanged) on any failure.
+    bool commit();
+    // Drops what was written; the target stays as it was.
+    void discard();
+    // Closing without commit() discards.
+    void close() override;
+
+    bool isSequential() const override { return true; }
+
+    QString fileName() const { return m_target; } // the target, as given
+    int errorNumber() const { return m_error; }   // errno of the first failure, 0 none
+    QString errorText() const;                    // its reason; "" when none
+
+    // Writes bytes as the whole of target. False with the reason in *reason
+    // (when given) on failure, the target then unchanged.
+    static bool Write(const QString& target, QByteArrayView bytes, QString* reason = nullptr);
+
+    // Removes the stale temporaries in the folder (of any target), or, with a
+    // target's name, those of that target only.
+    static void RemoveStaleTemporaries(const QString& folder, const QString& targetName = {});
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    bool fail(int error);
+    bool writeAll(const char* data, qint64 size);
+    bool flushBuffer();
+    void removeTemporary();
+
+    QString m_target;    // as given, for messages
+    QString m_real;      // the file replaced (a link's end)
+    QString m_temporary; // the hidden file written
+    int m_fd = -1;
+    int m_error = 0;
+    QByteArray m_buffer; // small writes gathered into blocks
+};

@@ -1,0 +1,207 @@
+// tst_SafeFile: the one way files are written whole or not at all, and the
+// table of reasons its failures are told with.
+#include "FileErrors.h"
+#include "FileLayer.h"
+#include "SafeFile.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+class tst_SafeFile : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path(const QString& name) const { return dir->filePath(name); }
+    QStringList files() const
+    {
+        return QDir(dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+    }
+    void cleanup() { FileLayer::SetHook({}); }
+
+    void reasons_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("full disk") << int(ENOSPC) << 61 << "Disk full";
+        QTest::newRow("quota") << int(EDQUOT) << 61 << "Disk full (the disk quota is used up)";
+        QTest::newRow("device") << int(EIO) << 57 << "Device I/O error";
+        QTest::newRow("permission") << int(EACCES) << 70 << "Permission denied";
+        QTest::newRow("no folder") << int(ENOENT) << 76 << "Path not found";
+        QTest::newRow("read-only disk")
+            << int(EROFS) << 75 << "Path/File access error (the disk is read-only)";
+        // No row of its own: the system's words, no number.
+        QTest::newRow("other") << int(EMLINK) << 0 << QString::fromLocal8Bit(std::strerror(EMLINK));
+    }
+    void reasons()
+    {
+        QFETCH(int, error);
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QCOMPARE(FileErrors::Of(error).number, number);
+        QCOMPARE(FileErrors::Text(error), text);
+    }
+
+    void writesTheWholeFile()
+    {
+        const QString target = path("settings.ini");
+        QVERIFY(TestEnvironment::writeFile(target, "old"));
+        QVERIFY(
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        SafeFile file(target);
+        QVERIFY(file.open());
+        QCOMPARE(file.write("new "), 4);
+        // Large and small writes alike, in order.
+        const QByteArray big(200 * 1024, 'x');
+        QCOMPARE(file.write(big), big.size());
+        QCOMPARE(file.write("end"), 3);
+        QCOMPARE(TestEnvironment::readFile(target), QByteArray("old")); // not yet
+        QVERIFY(file.commit());
+        QCOMPARE(TestEnvironment::readFile(target), "new " + big + "end");
+        QCOMPARE(QFile::permissions(target),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                | QFile::ReadGroup);
+        QCOMPARE(files(), QStringList {"settings.ini"});
+        QCOMPARE(file.errorNumber(), 0);
+    }
+
+    void aLinkIsReplacedWhereItPoints()
+    {
+        QVERIFY(QDir(dir->path()).mkdir("real"));
+        QVERIFY(TestEnvironment::writeFile(path("real/file.txt"), "old"));
+        QVERIFY(QFile::link(path("real/file.txt"), path("link.txt")));
+        QVERIFY(SafeFile::Write(path("link.txt"), "new"));
+        QVERIFY(QFileInfo(path("link.txt")).isSymLink());
+        QCOMPARE(TestEnvironment::readFile(path("real/file.txt")), QByteArray("new"));
+    }
+
+    // Every step that can fail leaves the old file byte for byte, no
+    // temporary, and the reason.
+    void failureKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("create") << "create" << int(EACCES) << "Permission denied";
+        QTest::newRow("write") << "write" << int(ENOSPC) << "Disk full";
+        QTest::newRow("sync") << "sync" << int(EIO) << "Device I/O error";
+        QTest::newRow("rename") << "rename" << int(EBUSY)
+                                << "Path/File access error (the file is in use)";
+    }
+    void failureKeepsTheOldFile()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        const QString target = path("export.csv");
+        const QByteArray old = "the user's earlier file\r\n";
+        QVERIFY(TestEnvironment::writeFile(target, old));
+        FileLayer::SetHook([&](const QString& operation, const QString& p) {
+            return operation == step && p == target ? error : 0;
+        });
+        SafeFile file(target);
+        const bool opened = file.open();
+        QCOMPARE(opened, step != QLatin1String("create"));
+        // Writes after a failure are refused; the check may come at the end.
+        if (opened) {
+            file.write(QByteArray(100 * 1024, 'y'));
+            file.write("tail");
+        }
+        QVERIFY(!file.commit());
+        QCOMPARE(file.errorNumber(), error);
+        QCOMPARE(file.errorText(), reason);
+        QCOMPARE(TestEnvironment::readFile(target), old);
+        QCOMPARE(files(), QStringList {"export.csv"});
+
+        QString told;
+        QVERIFY(!SafeFile::Write(target, "other", &told));
+        QCOMPARE(told, reason);
+        QCOMPARE(TestEnvironment::readFile(target), old);
+    }
+
+    // A real write that stops part way (the file size limit stands for a full
+    // disk, without a mount): the short write is carried on until the system
+    // says why, and nothing is put in place.
+    void aShortWriteIsAFailure()
+    {
+        const QString target = path("data.in");
+        QVERIFY(TestEnvironment::writeFile(target, "old"));
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved {};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        rlimit small = saved;
+        small.rlim_cur = 100 * 1024;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        SafeFile file(target);
+        bool opened = file.open();
+        const QByteArray block(60 * 1024, 'z');
+        for (int i = 0; i < 4; ++i)
+            file.write(block);
+        const bool committed = file.commit();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        QVERIFY(opened);
+        QVERIFY(!committed);
+        QCOMPARE(file.errorNumber(), int(EFBIG));
+        QCOMPARE(file.errorText(), FileErrors::Text(EFBIG));
+        QCOMPARE(TestEnvironment::readFile(target), QByteArray("old"));
+        QCOMPARE(files(), QStringList {"data.in"});
+    }
+
+    void discardedWithoutCommit()
+    {
+        const QString target = path("plot.TS");
+        {
+            SafeFile file(target);
+            QVERIFY(file.open());
+            file.write("half");
+        }
+        QVERIFY(files().isEmpty());
+    }
+
+    // Temporaries of writers that were killed go; one being written stays.
+    void staleTemporariesAreRemoved()
+    {
+        const QString stale = path(".report.pdf.part-a1b2c3");
+        const QString other = path(".notes.txt.part-zz9900");
+        const QString live = path(".report.pdf.part-000000");
+        const QString userFile = path(".report.pdf.part-old"); // not the pattern
+        for (const QString& name : {stale, other, live, userFile})
+            QVERIFY(TestEnvironment::writeFile(name, "%PDF-1.4 partial"));
+        const int held = ::open(QFile::encodeName(live).constData(), O_RDONLY);
+        QVERIFY(held >= 0);
+        QVERIFY(::flock(held, LOCK_EX) == 0);
+
+        // Opening a file removes its own target's.
+        QVERIFY(SafeFile::Write(path("report.pdf"), "%PDF"));
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(QFile::exists(other));
+        QVERIFY(QFile::exists(live));
+        // A folder's of any target.
+        SafeFile::RemoveStaleTemporaries(dir->path());
+        QVERIFY(!QFile::exists(other));
+        QVERIFY(QFile::exists(live));
+        QVERIFY(QFile::exists(userFile));
+        ::close(held);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SafeFile)
+#include "tst_SafeFile.moc"
