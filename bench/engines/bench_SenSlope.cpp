@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     const double critical = 1.645;
     std::printf("Sen's slope with 95%% limits, %d rounds (best shown)\n", rounds);
     std::vector<Series> mix;
-    for (int points : {24, 50, 100, 150, 200}) {
+    for (int points : {8, 16, 32, 64, 100, 150, 200}) {
         std::vector<Series> set;
         for (int perMonth : {1, 3, 10})
             for (bool trend : {false, true})
