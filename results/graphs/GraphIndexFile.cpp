@@ -1,0 +1,231 @@
+// GraphIndexFile: writing, checking and reading the index file beside a graph file.
+#include "GraphIndexFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+namespace GraphIndexFile {
+
+namespace {
+
+constexpr char kMagic[8] = {'V', 'X', 'G', 'I', 'D', 'X', '0', '1'};
+constexpr qint64 kEdgeBytes = 64; // first and last bytes of the graph file kept
+
+// What names a graph file as it is now.
+struct Identity {
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds since the epoch
+    quint64 inode = 0;
+    quint64 device = 0;
+    QByteArray head; // the first bytes (the result-file stamp among them)
+    QByteArray tail; // the last bytes
+};
+
+std::optional<Identity> identityOf(const QString& graphPath)
+{
+    struct stat info { };
+    if (::stat(QFile::encodeName(graphPath).constData(), &info) != 0)
+        return std::nullopt;
+    Identity id;
+    id.size = qint64(info.st_size);
+    id.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec);
+    id.inode = quint64(info.st_ino);
+    id.device = quint64(info.st_dev);
+    QFile file(graphPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    id.head = file.read(std::min(kEdgeBytes, id.size));
+    const qint64 tailFrom = std::max<qint64>(0, id.size - kEdgeBytes);
+    if (!file.seek(tailFrom))
+        return std::nullopt;
+    id.tail = file.read(id.size - tailFrom);
+    return id;
+}
+
+void put(QByteArray& out, const void* bytes, qsizetype size)
+{
+    out.append(static_cast<const char*>(bytes), size);
+}
+
+template <typename T> void putValue(QByteArray& out, T value)
+{
+    put(out, &value, sizeof value);
+}
+
+void putBytes(QByteArray& out, const QByteArray& bytes)
+{
+    putValue(out, qint64(bytes.size()));
+    out.append(bytes);
+}
+
+// Reads from a whole index file, each read checked against its end.
+class Reader {
+public:
+    Reader(const char* data, qint64 size) : m_data(data), m_size(size) { }
+    bool get(void* bytes, qint64 size)
+    {
+        if (size < 0 || size > m_size - m_at)
+            return false;
+        std::memcpy(bytes, m_data + m_at, std::size_t(size));
+        m_at += size;
+        return true;
+    }
+    template <typename T> bool getValue(T& value) { return get(&value, sizeof value); }
+    bool getBytes(QByteArray& bytes)
+    {
+        qint64 size = 0;
+        if (!getValue(size) || size < 0 || size > m_size - m_at)
+            return false;
+        bytes = QByteArray(m_data + m_at, qsizetype(size));
+        m_at += size;
+        return true;
+    }
+    qint64 offset() const { return m_at; }
+
+private:
+    const char* m_data;
+    qint64 m_size;
+    qint64 m_at = 0;
+};
+
+} // namespace
+
+QString IndexPath(const QString& graphPath)
+{
+    return graphPath + QStringLiteral(".idx");
+}
+
+bool Write(const QString& graphPath, const GraphIndex& index)
+{
+    const std::optional<Identity> id = identityOf(graphPath);
+    if (!id)
+        return false;
+    QByteArray out;
+    put(out, kMagic, sizeof kMagic);
+    putValue(out, id->size);
+    putValue(out, id->modified);
+    putValue(out, id->inode);
+    putValue(out, id->device);
+    putBytes(out, id->head);
+    putBytes(out, id->tail);
+    putValue(out, qint32(index.SortOrder));
+    const std::vector<QString>& texts = index.texts();
+    putValue(out, qint64(texts.size()));
+    for (const QString& text : texts)
+        putBytes(out, text.toUtf8());
+    const std::vector<GraphIndex::CompactRow>& rows = index.compactRows();
+    putValue(out, qint64(rows.size()));
+    put(out, rows.data(), qsizetype(rows.size() * sizeof(GraphIndex::CompactRow)));
+
+    QSaveFile file(IndexPath(graphPath));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(out) != out.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool Read(const QString& graphPath, GraphIndex& index, int& count)
+{
+    QFile file(IndexPath(graphPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // The head (everything before the rows) is read whole, the rows straight into place.
+    const qint64 size = file.size();
+    const QByteArray headBytes = file.read(std::min<qint64>(size, 1 << 20));
+    Reader in(headBytes.constData(), headBytes.size());
+    char magic[sizeof kMagic] = {};
+    Identity stored;
+    if (!in.get(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0
+        || !in.getValue(stored.size) || !in.getValue(stored.modified) || !in.getValue(stored.inode)
+        || !in.getValue(stored.device) || !in.getBytes(stored.head) || !in.getBytes(stored.tail))
+        return false;
+    const std::optional<Identity> now = identityOf(graphPath);
+    if (!now || now->size != stored.size || now->modified != stored.modified
+        || now->inode != stored.inode || now->device != stored.device || now->head != stored.head
+        || now->tail != stored.tail)
+        return false;
+    qint32 sortOrder = 0;
+    qint64 textCount = 0;
+    if (!in.getValue(sortOrder) || !in.getValue(textCount) || textCount < 1 || textCount > size)
+        return false;
+    std::vector<QString> texts;
+    texts.reserve(std::size_t(textCount));
+    for (qint64 i = 0; i < textCount; ++i) {
+        QByteArray text;
+        if (!in.getBytes(text))
+            return false;
+        texts.push_back(QString::fromUtf8(text));
+    }
+    qint64 rowCount = 0;
+    constexpr qint64 rowSize = qint64(sizeof(GraphIndex::CompactRow));
+    if (!in.getValue(rowCount) || rowCount < 1 || rowCount > qint64(INT_MAX)
+        || in.offset() + rowCount * rowSize != size || !file.seek(in.offset()))
+        return false;
+    std::vector<GraphIndex::CompactRow> rows(static_cast<std::size_t>(rowCount));
+    if (file.read(reinterpret_cast<char*>(rows.data()), rowCount * rowSize) != rowCount * rowSize)
+        return false;
+    // Records lie in the file in order, after the stamp line.
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        if (rows[r].position <= rows[r - 1].position || rows[r].position >= stored.size)
+            return false;
+    GraphIndex read;
+    if (!read.assign(std::move(rows), std::move(texts), sortOrder))
+        return false;
+    index = std::move(read);
+    count = index.count();
+    return true;
+}
+
+std::optional<GraphFileError> LoadGraphIndex(
+    const QString& graphPath, GraphIndex& index, int& count)
+{
+    if (Read(graphPath, index, count))
+        return std::nullopt;
+    GraphIndex built;
+    int builtCount = 0;
+    if (std::optional<GraphFileError> error = BuildGraphIndex(graphPath, built, builtCount))
+        return error;
+    Write(graphPath, built); // a later opening reads it; without it the file is walked again
+    index = std::move(built);
+    count = builtCount;
+    return std::nullopt;
+}
+
+bool Refresh(const QString& graphPath)
+{
+    GraphIndex built;
+    int count = 0;
+    QFile file(graphPath);
+    const qint64 size = file.open(QIODevice::ReadOnly) ? file.size() : 0;
+    uchar* const mapped = size > 0 ? file.map(0, size) : nullptr;
+    if (!mapped)
+        return !BuildGraphIndex(graphPath, built, count) && Write(graphPath, built);
+    // The pages walked are let go as the walk goes on, so that a file of a GB does not
+    // stay in the run's memory (they stay in the page cache).
+    constexpr qint64 kLetGoEvery = qint64(64) << 20;
+    const qint64 page = qint64(::sysconf(_SC_PAGESIZE));
+    qint64 letGo = 0;
+    const auto walked = [&](qint64 position) {
+        const qint64 end = position / page * page;
+        if (end - letGo >= kLetGoEvery) {
+            ::madvise(mapped + letGo, std::size_t(end - letGo), MADV_DONTNEED);
+            letGo = end;
+        }
+    };
+    const bool indexed = !BuildGraphIndex(
+        graphPath, reinterpret_cast<const char*>(mapped), size, built, count, walked);
+    file.unmap(mapped);
+    return indexed && Write(graphPath, built);
+}
+
+} // namespace GraphIndexFile
