@@ -95,6 +95,18 @@ private:
     qint64 m_at = 0;
 };
 
+// Offers the whole 2 MiB pages of fresh memory not yet touched to the kernel's transparent
+// huge pages (as HugePageAllocator does): the rows of a million graphs then cost a few page
+// faults instead of thousands, which under a hypervisor are most of the time of reading them.
+void offerHugePages(void* memory, qint64 bytes)
+{
+    constexpr quintptr kHugePage = quintptr(2) << 20;
+    const quintptr from = (quintptr(memory) + kHugePage - 1) / kHugePage * kHugePage;
+    const quintptr to = (quintptr(memory) + quintptr(bytes)) / kHugePage * kHugePage;
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), std::size_t(to - from), MADV_HUGEPAGE);
+}
+
 } // namespace
 
 QString IndexPath(const QString& graphPath)
@@ -171,7 +183,10 @@ bool Read(const QString& graphPath, GraphIndex& index, int& count)
     if (!in.getValue(rowCount) || rowCount < 1 || rowCount > qint64(INT_MAX)
         || in.offset() + rowCount * rowSize != size || !file.seek(in.offset()))
         return false;
-    std::vector<GraphIndex::CompactRow> rows(static_cast<std::size_t>(rowCount));
+    std::vector<GraphIndex::CompactRow> rows;
+    rows.reserve(static_cast<std::size_t>(rowCount));
+    offerHugePages(rows.data(), rowCount * rowSize);
+    rows.resize(static_cast<std::size_t>(rowCount));
     if (file.read(reinterpret_cast<char*>(rows.data()), rowCount * rowSize) != rowCount * rowSize)
         return false;
     // Records lie in the file in order, after the stamp line.
