@@ -71,8 +71,10 @@ public:
     Reader(const char* data, qint64 size) : m_data(data), m_size(size) { }
     bool get(void* bytes, qint64 size)
     {
-        if (size < 0 || size > m_size - m_at)
+        if (size < 0 || size > m_size - m_at) {
+            m_cut = m_cut || size >= 0;
             return false;
+        }
         std::memcpy(bytes, m_data + m_at, std::size_t(size));
         m_at += size;
         return true;
@@ -81,19 +83,70 @@ public:
     bool getBytes(QByteArray& bytes)
     {
         qint64 size = 0;
-        if (!getValue(size) || size < 0 || size > m_size - m_at)
+        if (!getValue(size) || size < 0)
             return false;
+        if (size > m_size - m_at) {
+            m_cut = true;
+            return false;
+        }
         bytes = QByteArray(m_data + m_at, qsizetype(size));
         m_at += size;
         return true;
     }
     qint64 offset() const { return m_at; }
+    // A read went past the end of the bytes given.
+    bool cut() const { return m_cut; }
 
 private:
     const char* m_data;
     qint64 m_size;
     qint64 m_at = 0;
+    bool m_cut = false;
 };
+
+// What comes before the rows.
+struct Head {
+    Identity identity; // of the graph file the index was made from
+    qint32 sortOrder = 0;
+    std::vector<QString> texts;
+    qint64 rowCount = 0;
+    qint64 rowsAt = 0; // where the rows begin
+};
+
+// The head at the start of `bytes`; nothing when it is not whole there (cut tells whether
+// the bytes ended too soon) or not an index file's.
+std::optional<Head> readHead(const QByteArray& bytes, bool& cut)
+{
+    Reader in(bytes.constData(), bytes.size());
+    Head head;
+    Identity& id = head.identity;
+    char magic[sizeof kMagic] = {};
+    qint64 textCount = 0;
+    const bool read = in.get(magic, sizeof magic) && std::memcmp(magic, kMagic, sizeof kMagic) == 0
+        && in.getValue(id.size) && in.getValue(id.modified) && in.getValue(id.inode)
+        && in.getValue(id.device) && in.getBytes(id.head) && in.getBytes(id.tail)
+        && in.getValue(head.sortOrder) && in.getValue(textCount) && textCount >= 1
+        && textCount <= qint64(INT_MAX);
+    if (!read) {
+        cut = in.cut();
+        return std::nullopt;
+    }
+    head.texts.reserve(std::size_t(std::min<qint64>(textCount, bytes.size())));
+    for (qint64 i = 0; i < textCount; ++i) {
+        QByteArray text;
+        if (!in.getBytes(text)) {
+            cut = in.cut();
+            return std::nullopt;
+        }
+        head.texts.push_back(QString::fromUtf8(text));
+    }
+    if (!in.getValue(head.rowCount)) {
+        cut = in.cut();
+        return std::nullopt;
+    }
+    head.rowsAt = in.offset();
+    return head;
+}
 
 // Offers the whole 2 MiB pages of fresh memory not yet touched to the kernel's transparent
 // huge pages (as HugePageAllocator does): the rows of a million graphs then cost a few page
@@ -151,37 +204,31 @@ bool Read(const QString& graphPath, GraphIndex& index, int& count)
     QFile file(IndexPath(graphPath));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // The head (everything before the rows) is read whole, the rows straight into place.
+    // The head (everything before the rows) is read whole, the rows straight into place;
+    // a head longer than the first read (many distinct titles) is read again at its length.
     const qint64 size = file.size();
-    const QByteArray headBytes = file.read(std::min<qint64>(size, 1 << 20));
-    Reader in(headBytes.constData(), headBytes.size());
-    char magic[sizeof kMagic] = {};
-    Identity stored;
-    if (!in.get(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0
-        || !in.getValue(stored.size) || !in.getValue(stored.modified) || !in.getValue(stored.inode)
-        || !in.getValue(stored.device) || !in.getBytes(stored.head) || !in.getBytes(stored.tail))
+    std::optional<Head> head;
+    for (qint64 part = qint64(1) << 20;; part *= 4) {
+        if (!file.seek(0))
+            return false;
+        const QByteArray bytes = file.read(std::min(size, part));
+        bool cut = false;
+        head = readHead(bytes, cut);
+        if (head || !cut || bytes.size() >= size)
+            break;
+    }
+    if (!head)
         return false;
     const std::optional<Identity> now = identityOf(graphPath);
+    const Identity& stored = head->identity;
     if (!now || now->size != stored.size || now->modified != stored.modified
         || now->inode != stored.inode || now->device != stored.device || now->head != stored.head
         || now->tail != stored.tail)
         return false;
-    qint32 sortOrder = 0;
-    qint64 textCount = 0;
-    if (!in.getValue(sortOrder) || !in.getValue(textCount) || textCount < 1 || textCount > size)
-        return false;
-    std::vector<QString> texts;
-    texts.reserve(std::size_t(textCount));
-    for (qint64 i = 0; i < textCount; ++i) {
-        QByteArray text;
-        if (!in.getBytes(text))
-            return false;
-        texts.push_back(QString::fromUtf8(text));
-    }
-    qint64 rowCount = 0;
+    const qint64 rowCount = head->rowCount;
     constexpr qint64 rowSize = qint64(sizeof(GraphIndex::CompactRow));
-    if (!in.getValue(rowCount) || rowCount < 1 || rowCount > qint64(INT_MAX)
-        || in.offset() + rowCount * rowSize != size || !file.seek(in.offset()))
+    if (rowCount < 1 || rowCount > qint64(INT_MAX) || head->rowsAt + rowCount * rowSize != size
+        || !file.seek(head->rowsAt))
         return false;
     std::vector<GraphIndex::CompactRow> rows;
     rows.reserve(static_cast<std::size_t>(rowCount));
@@ -194,7 +241,7 @@ bool Read(const QString& graphPath, GraphIndex& index, int& count)
         if (rows[r].position <= rows[r - 1].position || rows[r].position >= stored.size)
             return false;
     GraphIndex read;
-    if (!read.assign(std::move(rows), std::move(texts), sortOrder))
+    if (!read.assign(std::move(rows), std::move(head->texts), head->sortOrder))
         return false;
     index = std::move(read);
     count = index.count();

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -203,6 +204,31 @@ private slots:
         compareRows(read, walked);
         QVERIFY(TestEnvironment::readFile(path) != before || change == QLatin1String("cut")
             || change == QLatin1String("garbage"));
+    }
+
+    // Titles of more than a MiB (a study of tens of thousands of adverse events) are read
+    // whole, so their index file still fits.
+    void manyLongTitlesAreReadWhole()
+    {
+        QStringList lines;
+        for (int i = 0; i < 12000; ++i) {
+            Record r;
+            r.title1 = QStringLiteral("ADVERSE EVENT %1 ").arg(i) + QString(90, QLatin1Char('x'));
+            r.title2 = QStringLiteral("FOR DRUG %1").arg(i);
+            lines += r.lines();
+        }
+        const QString path = m_dir.filePath(QStringLiteral("long.plt"));
+        QVERIFY(GraphFixture::write(path, lines));
+        GraphIndex walked;
+        int count = 0;
+        QVERIFY(!BuildGraphIndex(path, walked, count));
+        QVERIFY(GraphIndexFile::Write(path, walked));
+        QVERIFY(QFileInfo(GraphIndexFile::IndexPath(path)).size() > qint64(1) << 21);
+        GraphIndex read;
+        int readCount = 0;
+        QVERIFY(GraphIndexFile::Read(path, read, readCount));
+        QCOMPARE(readCount, 12000);
+        compareRows(read, walked);
     }
 
     // A graph file that cannot be read keeps the holder's index and says why, as the walk
