@@ -7,6 +7,7 @@
 #include "File.h"
 #include "FileUtils.h"
 #include "Fixups.h"
+#include "GraphIndexFile.h"
 #include "Prompt.h"
 #include "ResultFiles.h"
 #include "Tablbase.h"
@@ -287,6 +288,12 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
                                                        : QStringLiteral(": ") + stampFailure));
             });
             stepDone(QStringLiteral("stamp"));
+            // The graph windows' index of the finished graph file is made beside it while
+            // the table file is converted.
+            std::future<bool> graphIndexed;
+            if (exists(files.graphOutput))
+                graphIndexed = std::async(std::launch::async,
+                    [graph = path(files.graphOutput)] { return GraphIndexFile::Refresh(graph); });
             // Without a table output there is nothing to convert: the run ends
             // as one that produced no output, not as a failed conversion.
             if (failure.isEmpty() && exists(files.tableOutput)) {
@@ -300,6 +307,11 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
                 }
             }
             stepDone(QStringLiteral("conversion"));
+            // Without the index file a graph window makes the index when it opens.
+            if (graphIndexed.valid()) {
+                runStep(QStringLiteral("graph index"), [&] { graphIndexed.get(); });
+                stepDone(QStringLiteral("graph index"));
+            }
         }
     } catch (const AnalysisError& e) {
         failure = e.description();

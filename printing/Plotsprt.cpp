@@ -110,7 +110,7 @@ QString GraphJob::captionOf(int g) const
 bool GraphJob::passes(int g) const
 {
     const bool selected = options.Filter != 0 || chosenGroups.contains(folded(captionOf(g)));
-    return selected && (index.row(g).Status == 1 || includeAll || job.PrintSingle > 0);
+    return selected && (index.status(g) == 1 || includeAll || job.PrintSingle > 0);
 }
 
 void GraphJob::prepare()
@@ -346,7 +346,7 @@ void GraphJob::readGraph(int g)
         read.yOffsetMode = options.YOffset;
     }
     if (std::optional<GraphFileError> error
-        = ReadGraph(record, legendRows, file, index.row(g).Position, printGraphFile, read))
+        = ReadGraph(record, legendRows, file, index.position(g), printGraphFile, read))
         throw Failure {error->message()};
     if (!options.VertScaling) {
         if (record.FloatingAxis) {

@@ -28,7 +28,6 @@ namespace {
 GraphIndex makeIndex(int graphs)
 {
     GraphIndex index;
-    index.Rows.reserve(graphs + 1);
     for (int g = 1; g <= graphs; ++g) {
         GraphIndexRow row;
         row.Status = g % 7 == 0 ? 1 : 0;
@@ -36,7 +35,7 @@ GraphIndex makeIndex(int graphs)
             = QStringLiteral("ADVERSE EVENT %1").arg((g - 1) / 25, 5, 10, QLatin1Char('0'));
         row.MinorCaption
             = QStringLiteral("DRUG %1").arg(g % 25 + (g / 25) % 400 * 25, 6, 10, QLatin1Char('0'));
-        index.Rows.append(row);
+        index.append(row);
     }
     return index;
 }

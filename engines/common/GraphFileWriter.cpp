@@ -2,8 +2,8 @@
 #include "GraphFileWriter.h"
 
 #include "FixedColumns.h"
-#include "ThreadScratch.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -191,39 +191,50 @@ void writeLimitLine(EngineTextWriter& out, double x, double y)
 void writeSeriesLines(
     EngineTextWriter& out, const std::vector<double>& xs, const std::vector<double>& ys)
 {
-    constexpr std::size_t kWidth = 15;
-    // A point line (2F15.6,2X,I2) is made whole, then appended at once; the symbol's end
-    // is fixed, and so is the y of a base line.
-    static const std::string pointEnd = [] {
+    static constexpr std::size_t kWidth = 15;
+    // A point line (2F15.6,2X,I2) and a base line are formatted straight into their place
+    // at the end of the text, which grows once for all of them; the symbol's end is fixed,
+    // and so is the y of a base line, whose x is copied from its point line.
+    static constexpr std::size_t kPointEnd = 6; // "   1" and CR LF
+    static constexpr std::size_t kBaseEnd = kWidth + 6;
+    static const std::array<char, kPointEnd> pointEnd = [] {
         std::string end(2, ' ');
         FixedColumns::appendInteger(end, 1, 2);
-        return end;
+        end += "\r\n";
+        std::array<char, kPointEnd> made {};
+        std::memcpy(made.data(), end.data(), std::min(end.size(), kPointEnd));
+        return made;
     }();
-    static const std::string baseEnd = [] {
+    static const std::array<char, kBaseEnd> baseEnd = [] {
         std::string end;
         FixedColumns::appendReal(end, 0.0, int(kWidth), 6);
         end.append(2, ' ');
         FixedColumns::appendInteger(end, 5, 2);
-        return end;
+        end += "\r\n";
+        std::array<char, kBaseEnd> made {};
+        std::memcpy(made.data(), end.data(), std::min(end.size(), kBaseEnd));
+        return made;
     }();
-    std::string& xTexts = threadScratch<std::string, struct XTexts>(); // kWidth characters per x
-    xTexts.resize(xs.size() * kWidth);
-    for (std::size_t i = 0; i < xs.size(); ++i)
-        FixedColumns::writeReal(xTexts.data() + i * kWidth, xs[i], int(kWidth), 6);
-    char line[2 * kWidth + 16];
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-        std::memcpy(line, xTexts.data() + i * kWidth, kWidth);
+    constexpr std::size_t pointSize = 2 * kWidth + kPointEnd;
+    constexpr std::size_t baseSize = kWidth + kBaseEnd;
+    const std::size_t count = xs.size();
+    std::string& text = out.text();
+    const std::size_t at = text.size();
+    text.resize(at + count * (pointSize + baseSize));
+    char* const points = text.data() + at;
+    char* const bases = points + count * pointSize;
+    for (std::size_t i = 0; i < count; ++i) {
+        char* const line = points + i * pointSize;
+        FixedColumns::writeReal(line, xs[i], int(kWidth), 6);
         FixedColumns::writeReal(line + kWidth, ys[i], int(kWidth), 6);
-        std::memcpy(line + 2 * kWidth, pointEnd.data(), pointEnd.size());
-        out.text().append(line, 2 * kWidth + pointEnd.size());
-        out.endLine();
+        std::memcpy(line + 2 * kWidth, pointEnd.data(), kPointEnd);
     }
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-        std::memcpy(line, xTexts.data() + i * kWidth, kWidth);
-        std::memcpy(line + kWidth, baseEnd.data(), baseEnd.size());
-        out.text().append(line, kWidth + baseEnd.size());
-        out.endLine();
+    for (std::size_t i = 0; i < count; ++i) {
+        char* const line = bases + i * baseSize;
+        std::memcpy(line, points + i * pointSize, kWidth);
+        std::memcpy(line + kWidth, baseEnd.data(), kBaseEnd);
     }
+    out.endLines();
 }
 
 void writeCells(EngineTextWriter& out, const std::vector<std::string>& cells)

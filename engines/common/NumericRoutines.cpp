@@ -1,6 +1,7 @@
 // NumericRoutines: decimal years, trend test, normal probabilities.
 #include "NumericRoutines.h"
 
+#include "PairwiseSlopes.h"
 #include "ThreadScratch.h"
 
 #include <algorithm>
@@ -40,41 +41,33 @@ double DateToDecimalYear(int year, int month, int day)
     return year + (day + before) * (1.0 / 366.0);
 }
 
-TrendResult SenSlopeMannKendall(const std::vector<double>& values, const std::vector<double>& times,
-    int first, int last, double critical)
+namespace {
+
+// The points a trend looks at: values[first..last] trimmed to the last 200; fewer than 4
+// give no trend (m is then 0).
+struct TrendPoints {
+    const double* x = nullptr; // x[1..m]
+    const double* t = nullptr;
+    int m = 0;
+};
+
+TrendPoints trendPoints(
+    const std::vector<double>& values, const std::vector<double>& times, int first, int last)
 {
-    TrendResult result;
     if (first < 1)
         first = 1;
     if (last - first + 1 > kMostPoints)
         first = last - kMostPoints + 1;
     const int m = last - first + 1;
     if (m < 4)
-        return result;
+        return {};
+    return {values.data() + first - 1, times.data() + first - 1, m};
+}
 
-    const double* x = values.data() + first - 1; // x[1..m]
-    const double* t = times.data() + first - 1;
-
-    const long long n = static_cast<long long>(m) * (m - 1) / 2;
-    // Work lists of the thread, reused from call to call.
-    std::vector<double>& slopes = threadScratch<std::vector<double>, struct Slopes>();
+// The variance of S, corrected for ties among the values.
+double varianceOfS(const double* x, int m)
+{
     std::vector<double>& sorted = threadScratch<std::vector<double>, struct SortedValues>();
-    slopes.resize(std::size_t(n));
-    double* slope = slopes.data();
-    long long s = 0;
-    for (int l = 1; l <= m; ++l) {
-        for (int k = 1; k < l; ++k) {
-            if (t[k] != t[l]) {
-                const double difference = x[l] - x[k];
-                *slope++ = (1.0 / (t[l] - t[k])) * difference;
-                s += (difference > 0) - (difference < 0);
-            } else {
-                *slope++ = 0.0;
-            }
-        }
-    }
-
-    // Ties among the values.
     sorted.assign(x + 1, x + m + 1);
     std::sort(sorted.begin(), sorted.end());
     double ties = 0.0;
@@ -87,25 +80,27 @@ TrendResult SenSlopeMannKendall(const std::vector<double>& values, const std::ve
             ties += run * (run - 1) * (2 * run + 5);
         i = j;
     }
-    result.variance = ((2.0 * m + 5) * m * (m - 1) - ties) * (1.0 / 18.0);
+    return ((2.0 * m + 5) * m * (m - 1) - ties) * (1.0 / 18.0);
+}
 
-    if (critical < 0) {
-        result.slope = double(s);
-        if (m <= 10)
-            return result;
-        const double z = s > 0 ? (1.0 / std::sqrt(result.variance)) * double(s - 1)
-            : s < 0            ? (1.0 / std::sqrt(result.variance)) * double(s + 1)
-                               : 0.0;
-        result.lower = z;
-        result.upper = NormalCdf(z);
-        return result;
-    }
+// Mann-Kendall's outputs from S.
+void mannKendall(TrendResult& result, long long s, int m)
+{
+    result.slope = double(s);
+    if (m <= 10)
+        return;
+    const double z = s > 0 ? (1.0 / std::sqrt(result.variance)) * double(s - 1)
+        : s < 0            ? (1.0 / std::sqrt(result.variance)) * double(s + 1)
+                           : 0.0;
+    result.lower = z;
+    result.upper = NormalCdf(z);
+}
 
-    // Order statistics by selection: each nth_element works on the part of the slopes not
-    // yet known to lie below the previous one, so asking in ascending rank order costs
-    // about as much as one selection.
-    // At most six ranks: the median's one or two, and two at each confidence limit.
-    std::array<long long, 6> rankList {};
+// The ranks Sen's test needs, ascending and distinct (at most six: the median's one or
+// two, and two at each confidence limit); sets rankLow and rankHigh.
+std::span<const long long> senRanks(
+    TrendResult& result, long long n, double critical, std::array<long long, 6>& rankList)
+{
     std::size_t rankCount = 0;
     const double c = result.variance > 0 ? critical * std::sqrt(result.variance) : 0.0;
     result.rankLow = (double(n) - c) * 0.5;
@@ -125,9 +120,66 @@ TrendResult SenSlopeMannKendall(const std::vector<double>& values, const std::ve
     neededRanks(result.rankLow);
     neededRanks(result.rankHigh);
     std::sort(rankList.begin(), rankList.begin() + std::ptrdiff_t(rankCount));
-    const std::span<const long long> ranks(rankList.data(),
+    return {rankList.data(),
         std::size_t(std::unique(rankList.begin(), rankList.begin() + std::ptrdiff_t(rankCount))
-            - rankList.begin()));
+            - rankList.begin())};
+}
+
+// Sen's slope and limits from the order statistics of `ranks`.
+void senResult(TrendResult& result, long long n, std::span<const long long> ranks,
+    const std::array<double, 6>& rankValues)
+{
+    auto at = [&](long long k) {
+        const auto it = std::lower_bound(ranks.begin(), ranks.end(), k);
+        return rankValues[std::size_t(it - ranks.begin())];
+    };
+    result.slope = n % 2 == 1 ? at((n + 1) / 2) : 0.5 * (at(n / 2) + at(n / 2 + 1));
+    result.lower = interpolatedRank(result.rankLow, n, at);
+    result.upper = interpolatedRank(result.rankHigh, n, at);
+}
+
+// Below this many points the list of all pairs is the quicker way.
+constexpr int kFewestForSelection = 64;
+
+} // namespace
+
+TrendResult SenSlopeMannKendallAllPairs(const std::vector<double>& values,
+    const std::vector<double>& times, int first, int last, double critical)
+{
+    TrendResult result;
+    const TrendPoints points = trendPoints(values, times, first, last);
+    const int m = points.m;
+    if (m == 0)
+        return result;
+    const double* x = points.x;
+    const double* t = points.t;
+
+    const long long n = static_cast<long long>(m) * (m - 1) / 2;
+    // Work list of the thread, reused from call to call.
+    std::vector<double>& slopes = threadScratch<std::vector<double>, struct Slopes>();
+    slopes.resize(std::size_t(n));
+    double* slope = slopes.data();
+    long long s = 0;
+    for (int l = 1; l <= m; ++l) {
+        for (int k = 1; k < l; ++k) {
+            if (t[k] != t[l]) {
+                const double difference = x[l] - x[k];
+                *slope++ = (1.0 / (t[l] - t[k])) * difference;
+                s += (difference > 0) - (difference < 0);
+            } else {
+                *slope++ = 0.0;
+            }
+        }
+    }
+
+    result.variance = varianceOfS(x, m);
+    if (critical < 0) {
+        mannKendall(result, s, m);
+        return result;
+    }
+
+    std::array<long long, 6> rankList {};
+    const std::span<const long long> ranks = senRanks(result, n, critical, rankList);
     // Ascending ranks on shrinking ranges: after a selection everything from the selected
     // position on is no smaller, so the next rank is found in the rest; each value is read
     // at once because later selections reorder the range behind it.
@@ -142,14 +194,33 @@ TrendResult SenSlopeMannKendall(const std::vector<double>& values, const std::ve
         rankValues[i] = *nth;
         from = nth + 1;
     }
-    auto at = [&](long long k) {
-        const auto it = std::lower_bound(ranks.begin(), ranks.end(), k);
-        return rankValues[std::size_t(it - ranks.begin())];
-    };
+    senResult(result, n, ranks, rankValues);
+    return result;
+}
 
-    result.slope = n % 2 == 1 ? at((n + 1) / 2) : 0.5 * (at(n / 2) + at(n / 2 + 1));
-    result.lower = interpolatedRank(result.rankLow, n, at);
-    result.upper = interpolatedRank(result.rankHigh, n, at);
+TrendResult SenSlopeMannKendall(const std::vector<double>& values, const std::vector<double>& times,
+    int first, int last, double critical)
+{
+    const TrendPoints points = trendPoints(values, times, first, last);
+    const int m = points.m;
+    PairwiseSlopes::SlopeOrder& order
+        = threadScratch<PairwiseSlopes::SlopeOrder, struct SlopeOrders>();
+    if (m < kFewestForSelection || !order.assign(points.x + 1, points.t + 1, m))
+        return SenSlopeMannKendallAllPairs(values, times, first, last, critical);
+
+    TrendResult result;
+    result.variance = varianceOfS(points.x, m);
+    if (critical < 0) {
+        mannKendall(result, order.rising() - order.falling(), m);
+        return result;
+    }
+    const long long n = order.count();
+    std::array<long long, 6> rankList {};
+    const std::span<const long long> ranks = senRanks(result, n, critical, rankList);
+    std::array<double, 6> rankValues {};
+    if (!order.select(ranks, std::span<double>(rankValues.data(), ranks.size())))
+        return SenSlopeMannKendallAllPairs(values, times, first, last, critical);
+    senResult(result, n, ranks, rankValues);
     return result;
 }
 

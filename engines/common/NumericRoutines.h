@@ -29,11 +29,18 @@ struct TrendResult {
 // are used. Pairs of equal times give slope 0 and no term of S. The Mann-Kendall Z (with
 // continuity correction) is computed only for more than 10 points. Sen's confidence
 // limits interpolate the sorted slopes at ranks (N -+ critical * sqrt(variance)) / 2,
-// bounded to 1..N; the needed order statistics are found by selection, not a full sort.
+// bounded to 1..N. The needed order statistics of the slopes, and S, are found from the
+// order of the points (PairwiseSlopes) without forming every pair where that is proven
+// exact, else as SenSlopeMannKendallAllPairs finds them; the results are the same bits.
 // Reference: Gilbert, Statistical Methods for Environmental Pollution Monitoring (1987),
 // chapters 16 and 17.
 TrendResult SenSlopeMannKendall(const std::vector<double>& values, const std::vector<double>& times,
     int first, int last, double critical);
+
+// The same trend from the list of every pairwise slope, selected in place: the plain
+// routine, and the reference the faster one is checked against.
+TrendResult SenSlopeMannKendallAllPairs(const std::vector<double>& values,
+    const std::vector<double>& times, int first, int last, double critical);
 
 // Standard normal cumulative probability of |x| (so never below 0.5), by the polynomial
 // 26.2.17 of Abramowitz and Stegun (absolute error below 7.5e-8).

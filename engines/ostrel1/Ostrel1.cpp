@@ -1,7 +1,6 @@
 // Ostrel1: the run of the inter-drug tables engine: read, count, compare, write.
 #include "Ostrel1.h"
 
-#include "ChunkedList.h"
 #include "DataChunkFile.h"
 #include "EngineInputs.h"
 #include "EngineRunFrame.h"
@@ -51,7 +50,9 @@ void run(const std::string& folder)
     {
         // Records are read, sifted and dated on all cores, a chunk of data.in at a time;
         // the totals are then added up in file order, as the integer parts are kept at
-        // every addition.
+        // every addition. Each chunk's background records go to their adverse event's
+        // list as the chunk is consumed, so the chunk's lists keep their room for the
+        // chunks after it instead of being kept whole in fresh memory.
         struct Background {
             std::size_t adverseEvent; // from 0
             BackgroundRecord record;
@@ -73,30 +74,6 @@ void run(const std::string& folder)
                 background.clear();
                 comparators.clear();
             }
-        };
-        ChunkedList<Background> kept; // the background records in window, in data.in order
-        // Each adverse event's background records and totals, in file order, are made
-        // from the records kept, a range of adverse events per thread: the records'
-        // fresh pages are touched on all cores.
-        const auto gather = [&](std::size_t part, std::size_t parts) {
-            const std::size_t low = aeCount * part / parts;
-            const std::size_t high = aeCount * (part + 1) / parts;
-            std::vector<std::size_t> counts(high - low, 0);
-            kept.forEach(0, kept.size(), [&](const Background& in) {
-                if (in.adverseEvent >= low && in.adverseEvent < high)
-                    ++counts[in.adverseEvent - low];
-            });
-            for (std::size_t ae = low; ae < high; ++ae)
-                data.backgrounds[ae].records.reserve(counts[ae - low]);
-            kept.forEach(0, kept.size(), [&](const Background& in) {
-                if (in.adverseEvent < low || in.adverseEvent >= high)
-                    return;
-                BackgroundTotals& b = data.backgrounds[in.adverseEvent];
-                b.records.push_back(in.record);
-                b.atRisk = addTruncated(b.atRisk, in.record.atRisk);
-                b.aes += in.record.aes;
-            });
-            return 0;
         };
         const std::size_t comparatorCount = std::size_t(data.comparators.size());
         readDataInChunks<InterChunk>(
@@ -132,16 +109,18 @@ void run(const std::string& folder)
                         report.aes, report.atRisk});
             },
             [&](InterChunk& chunk) {
-                kept.append(std::move(chunk.background));
+                for (const Background& in : chunk.background) {
+                    BackgroundTotals& b = data.backgrounds[in.adverseEvent];
+                    b.records.push_back(in.record);
+                    b.atRisk = addTruncated(b.atRisk, in.record.atRisk);
+                    b.aes += in.record.aes;
+                }
                 for (const Comparator& in : chunk.comparators) {
                     PairTotals& p = data.pairs[in.pair];
                     p.atRisk = addTruncated(p.atRisk, in.atRisk);
                     p.aes = addTruncated(p.aes, in.aes);
                 }
             });
-        const std::size_t parts = std::min<std::size_t>(aeCount, OrderedParallel::threadCount());
-        OrderedParallel::runInOrder(
-            parts, [&](std::size_t part) { return gather(part, parts); }, [](std::size_t, int) {});
     }
 
     // Each group of rows depends on the totals alone: groups are made on all cores and

@@ -1,8 +1,6 @@
 // GotoGraphModel: the go-to dialog's list of graphs.
 #include "GotoGraphModel.h"
 
-#include <QSet>
-
 #include <algorithm>
 
 GotoGraphModel::GotoGraphModel(QObject* parent) : QAbstractTableModel(parent)
@@ -21,7 +19,7 @@ void GotoGraphModel::fill(bool failuresOnly)
     m_graphs.clear();
     m_graphs.reserve(std::size_t(std::max(0, m_index.count())));
     for (int g = 1; g <= m_index.count(); ++g)
-        if (!failuresOnly || m_index.row(g).Status != 0)
+        if (!failuresOnly || m_index.status(g) != 0)
             m_graphs.push_back(g);
     endResetModel();
 }
@@ -36,7 +34,7 @@ int GotoGraphModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-const GraphIndexRow& GotoGraphModel::indexRow(int row) const
+GraphIndexRow GotoGraphModel::indexRow(int row) const
 {
     return m_index.row(m_graphs[std::size_t(row)]);
 }
@@ -75,17 +73,17 @@ int GotoGraphModel::rowOfGraph(int graph) const
 
 namespace {
 
-template <typename Caption>
-int widest(const std::vector<int>& graphs, Caption caption,
+// The widest of the captions of the graphs, each distinct caption measured once.
+int widest(const GraphIndex& index, const std::vector<int>& graphs, bool major,
     const std::function<int(const QString&)>& measure)
 {
     int width = 0;
-    QSet<QString> measured;
+    std::vector<bool> measured(index.texts().size(), false);
     for (int g : graphs) {
-        const QString& text = caption(g);
-        if (!measured.contains(text)) {
-            measured.insert(text);
-            width = std::max(width, measure(text));
+        const qint32 number = major ? index.majorCaptionNumber(g) : index.minorCaptionNumber(g);
+        if (!measured[std::size_t(number)]) {
+            measured[std::size_t(number)] = true;
+            width = std::max(width, measure(major ? index.majorCaption(g) : index.minorCaption(g)));
         }
     }
     return width;
@@ -95,14 +93,12 @@ int widest(const std::vector<int>& graphs, Caption caption,
 
 int GotoGraphModel::widestMajor(const std::function<int(const QString&)>& measure) const
 {
-    return widest(
-        m_graphs, [this](int g) -> const QString& { return m_index.row(g).MajorCaption; }, measure);
+    return widest(m_index, m_graphs, true, measure);
 }
 
 int GotoGraphModel::widestMinor(const std::function<int(const QString&)>& measure) const
 {
-    return widest(
-        m_graphs, [this](int g) -> const QString& { return m_index.row(g).MinorCaption; }, measure);
+    return widest(m_index, m_graphs, false, measure);
 }
 
 int GotoGraphModel::search(const QString& major, const QString& minor, int topRow) const
@@ -113,7 +109,8 @@ int GotoGraphModel::search(const QString& major, const QString& minor, int topRo
     if (!major.isEmpty()) {
         from = count;
         for (int row = 0; row < count; ++row) {
-            if (indexRow(row).MajorCaption.startsWith(major, Qt::CaseInsensitive)) {
+            if (m_index.majorCaption(m_graphs[std::size_t(row)])
+                    .startsWith(major, Qt::CaseInsensitive)) {
                 result = from = row;
                 break;
             }
@@ -121,7 +118,7 @@ int GotoGraphModel::search(const QString& major, const QString& minor, int topRo
     }
     if (!minor.isEmpty()) {
         for (int row = from; row < count; ++row) {
-            const QString& caption = indexRow(row).MinorCaption;
+            const QString& caption = m_index.minorCaption(m_graphs[std::size_t(row)]);
             qsizetype blanks = 0;
             while (blanks < caption.size() && caption.at(blanks) == QLatin1Char(' '))
                 ++blanks;

@@ -58,7 +58,7 @@ public:
     int search(const QString& major, const QString& minor, int topRow) const;
 
 private:
-    const GraphIndexRow& indexRow(int row) const;
+    GraphIndexRow indexRow(int row) const;
 
     GraphIndex m_index;        // a copy of the window's index
     std::vector<int> m_graphs; // graph number of each row, ascending

@@ -5,12 +5,10 @@
 #include "GraphFile.h"
 #include "GraphFileCursor.h"
 
-namespace {
+#include <string>
+#include <unordered_map>
 
-QString text(std::string_view bytes)
-{
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-}
+namespace {
 
 bool isLocationLine(std::string_view line)
 {
@@ -29,15 +27,157 @@ int stampSortOrder(std::string_view stamp)
     return order ? *order : 0;
 }
 
+// Hashes text bytes, so a title line is looked up without making a string of it.
+struct BytesHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view bytes) const
+    {
+        return std::hash<std::string_view>()(bytes);
+    }
+};
+
 } // namespace
+
+GraphIndexRow GraphIndex::row(int graph) const
+{
+    const CompactRow& r = at(graph);
+    return {r.position, r.status, text(r.title), text(r.subtitle), r.locationCount, text(r.major),
+        text(r.minor)};
+}
+
+std::vector<GraphIndex::CompactRow>& GraphIndex::rowsToChange()
+{
+    if (m_rows.use_count() > 1)
+        m_rows = std::make_shared<std::vector<CompactRow>>(*m_rows);
+    return *m_rows;
+}
+
+std::vector<QString>& GraphIndex::textsToChange()
+{
+    if (m_texts.use_count() > 1)
+        m_texts = std::make_shared<std::vector<QString>>(*m_texts);
+    return *m_texts;
+}
+
+void GraphIndex::append(const GraphIndexRow& row)
+{
+    std::vector<QString>& texts = textsToChange();
+    if (!m_numbers || m_numbers.use_count() > 1) {
+        auto numbers = std::make_shared<QHash<QString, qint32>>();
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            numbers->insert(texts[i], qint32(i));
+        m_numbers = std::move(numbers);
+    }
+    const auto number = [&](const QString& t) {
+        const auto found = m_numbers->constFind(t);
+        if (found != m_numbers->constEnd())
+            return found.value();
+        texts.push_back(t);
+        m_numbers->insert(t, qint32(texts.size() - 1));
+        return qint32(texts.size() - 1);
+    };
+    CompactRow r;
+    r.position = row.Position;
+    r.status = row.Status;
+    r.locationCount = row.LocationCount;
+    r.title = number(row.Title);
+    r.subtitle = number(row.Subtitle);
+    r.major = number(row.MajorCaption);
+    r.minor = number(row.MinorCaption);
+    rowsToChange().push_back(r);
+}
+
+bool GraphIndex::assign(std::vector<CompactRow> rows, std::vector<QString> texts, int sortOrder)
+{
+    if (rows.empty() || texts.empty() || !texts.front().isEmpty())
+        return false;
+    const auto known = [&](qint32 n) { return n >= 0 && std::size_t(n) < texts.size(); };
+    for (const CompactRow& r : rows)
+        if (!known(r.title) || !known(r.subtitle) || !known(r.major) || !known(r.minor))
+            return false;
+    m_rows = std::make_shared<std::vector<CompactRow>>(std::move(rows));
+    m_texts = std::make_shared<std::vector<QString>>(std::move(texts));
+    m_numbers.reset();
+    SortOrder = sortOrder;
+    return true;
+}
+
+// Gives each distinct title line its number in the index's texts, and each title the
+// numbers of its captions: a list caption is made from one title line alone (the first
+// or the second, by part and sort order), so it is made once for each distinct line.
+class GraphIndexBuilder {
+public:
+    GraphIndexBuilder(GraphIndex& index, int sortOrder) : m_index(index), m_sortOrder(sortOrder)
+    {
+        m_index.SortOrder = sortOrder;
+    }
+
+    qint32 textOf(std::string_view line)
+    {
+        const auto found = m_lines.find(line);
+        if (found != m_lines.end())
+            return found->second;
+        const qint32 number = add(QString::fromUtf8(line.data(), qsizetype(line.size())));
+        m_lines.emplace(std::string(line), number);
+        return number;
+    }
+
+    // The caption of `part` for a row of these title numbers.
+    qint32 caption(int part, qint32 title, qint32 subtitle)
+    {
+        const bool fromTitle = (part == 1) == (m_sortOrder == 0);
+        std::vector<qint32>& made = fromTitle ? m_fromTitle : m_fromSubtitle;
+        const qint32 key = fromTitle ? title : subtitle;
+        if (std::size_t(key) >= made.size())
+            made.resize(std::size_t(key) + 1, -1);
+        if (made[std::size_t(key)] < 0) {
+            const std::vector<QString>& texts = *m_index.m_texts;
+            made[std::size_t(key)] = number(plotbase::GraphCaption(
+                part, texts[std::size_t(title)], texts[std::size_t(subtitle)], m_sortOrder));
+        }
+        return made[std::size_t(key)];
+    }
+
+    void add(const GraphIndex::CompactRow& row) { m_index.m_rows->push_back(row); }
+
+private:
+    qint32 add(const QString& text)
+    {
+        m_index.m_texts->push_back(text);
+        return qint32(m_index.m_texts->size() - 1);
+    }
+    // A caption's number: the number of an equal title line when there is one.
+    qint32 number(const QString& text)
+    {
+        const QByteArray bytes = text.toUtf8();
+        const std::string_view key(bytes.constData(), std::size_t(bytes.size()));
+        const auto found = m_lines.find(key);
+        if (found != m_lines.end())
+            return found->second;
+        const qint32 n = add(text);
+        m_lines.emplace(std::string(key), n);
+        return n;
+    }
+
+    GraphIndex& m_index;
+    int m_sortOrder;
+    std::unordered_map<std::string, qint32, BytesHash, std::equal_to<>> m_lines {{"", 0}};
+    std::vector<qint32> m_fromTitle;    // caption number by title number, -1 not yet made
+    std::vector<qint32> m_fromSubtitle; // the same by subtitle number
+};
 
 std::optional<GraphFileError> BuildGraphIndex(const QString& path, GraphIndex& index, int& count)
 {
     GraphFile file;
     if (std::optional<GraphFileError> error = file.open(path))
         return error;
+    return BuildGraphIndex(path, file.data(), file.size(), index, count);
+}
 
-    GraphFileCursor cursor(file.data(), file.size());
+std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* data, qint64 size,
+    GraphIndex& index, int& count, const std::function<void(qint64)>& walked)
+{
+    GraphFileCursor cursor(data, size);
     GraphIndex built;
     // A file that changed while it was read fails as such, whatever its
     // lines looked like.
@@ -59,21 +199,21 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, GraphIndex& i
     const auto stamp = cursor.next();
     if (!stamp)
         return fail("the result-file stamp");
-    built.SortOrder = stampSortOrder(*stamp);
+    GraphIndexBuilder builder(built, stampSortOrder(*stamp));
 
     while (!cursor.atEnd()) {
-        GraphIndexRow row;
-        row.Position = cursor.position();
+        GraphIndex::CompactRow row;
+        row.position = cursor.position();
         const std::optional<qint32> status = GraphText::status(*cursor.next());
         if (!status)
             return fail("a status number");
-        row.Status = *status;
+        row.status = *status;
         const auto title = cursor.next();
         const auto subtitle = title ? cursor.next() : std::nullopt;
         if (!subtitle)
             return fail("two title lines");
-        row.Title = text(GraphText::trim(*title));
-        row.Subtitle = text(GraphText::trim(*subtitle));
+        row.title = builder.textOf(GraphText::trim(*title));
+        row.subtitle = builder.textOf(GraphText::trim(*subtitle));
 
         const std::optional<qint32> n = countLine(firstTwelve);
         if (!n)
@@ -95,7 +235,7 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, GraphIndex& i
         const std::optional<qint32> p = countLine(whole);
         if (!p)
             return fail("a tick count");
-        row.LocationCount = location ? *p : 0;
+        row.locationCount = location ? *p : 0;
         if (!cursor.skip(2 * qint64(*p)))
             return fail("a tick label");
         const std::optional<qint32> q = countLine(whole);
@@ -109,9 +249,11 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, GraphIndex& i
         if (!cursor.skip(2 * qint64(*r)))
             return fail("a limit line");
 
-        row.MajorCaption = plotbase::GraphCaption(1, row.Title, row.Subtitle, built.SortOrder);
-        row.MinorCaption = plotbase::GraphCaption(2, row.Title, row.Subtitle, built.SortOrder);
-        built.Rows.append(std::move(row));
+        row.major = builder.caption(1, row.title, row.subtitle);
+        row.minor = builder.caption(2, row.title, row.subtitle);
+        builder.add(row);
+        if (walked)
+            walked(cursor.position());
     }
     if (std::optional<GraphFileError> error = file.changed())
         return error;

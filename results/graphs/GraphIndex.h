@@ -12,10 +12,13 @@
 
 #include "GraphFileError.h"
 
-#include <QList>
+#include <QHash>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 struct GraphIndexRow {
     qint64 Position = 0;   // 0-based byte offset of the record's status line
@@ -27,12 +30,56 @@ struct GraphIndexRow {
     QString MinorCaption;  // computed once when the index is built
 };
 
+// The rows are kept compactly: a graph file of millions of graphs has a few thousand
+// distinct titles, so each row holds its position, status and location count and the
+// numbers of its four texts in a table of distinct texts, shared by copies of the index
+// (a copy of the index copies no text). Rows are handed out as GraphIndexRow values.
 struct GraphIndex {
-    QList<GraphIndexRow> Rows {GraphIndexRow()}; // row 0 empty, graph n is row n
+public:
     int SortOrder = 0; // sort order of the file's stamp (0 adverse-event major)
 
-    int count() const { return int(Rows.size()) - 1; }
-    const GraphIndexRow& row(int graph) const { return Rows.at(graph); }
+    int count() const { return int(m_rows->size()) - 1; }
+    // Row 0 exists and is empty; graph n is row n.
+    GraphIndexRow row(int graph) const;
+    qint64 position(int graph) const { return at(graph).position; }
+    int status(int graph) const { return at(graph).status; }
+    const QString& title(int graph) const { return text(at(graph).title); }
+    const QString& subtitle(int graph) const { return text(at(graph).subtitle); }
+    const QString& majorCaption(int graph) const { return text(at(graph).major); }
+    const QString& minorCaption(int graph) const { return text(at(graph).minor); }
+    // Numbers of the captions' texts: equal numbers, equal texts (at most texts().size()).
+    qint32 majorCaptionNumber(int graph) const { return at(graph).major; }
+    qint32 minorCaptionNumber(int graph) const { return at(graph).minor; }
+
+    // Appends a row as it stands (its captions as given).
+    void append(const GraphIndexRow& row);
+
+    // The compact form, as an index file beside the graph file keeps it.
+    struct CompactRow {
+        qint64 position = 0;
+        qint32 status = 0;
+        qint32 locationCount = 0;
+        qint32 title = 0; // numbers in texts(); 0 is the empty text
+        qint32 subtitle = 0;
+        qint32 major = 0;
+        qint32 minor = 0;
+    };
+    const std::vector<CompactRow>& compactRows() const { return *m_rows; }
+    const std::vector<QString>& texts() const { return *m_texts; }
+    // An index of these rows (row 0 included) and texts (text 0 empty); false, leaving
+    // the index alone, when a row names a text that is not there.
+    bool assign(std::vector<CompactRow> rows, std::vector<QString> texts, int sortOrder);
+
+private:
+    friend class GraphIndexBuilder;
+    const CompactRow& at(int graph) const { return m_rows->at(std::size_t(graph)); }
+    const QString& text(qint32 number) const { return (*m_texts)[std::size_t(number)]; }
+    std::vector<CompactRow>& rowsToChange();
+    std::vector<QString>& textsToChange();
+
+    std::shared_ptr<std::vector<CompactRow>> m_rows = std::make_shared<std::vector<CompactRow>>(1);
+    std::shared_ptr<std::vector<QString>> m_texts = std::make_shared<std::vector<QString>>(1);
+    std::shared_ptr<QHash<QString, qint32>> m_numbers; // text numbers while appending
 };
 
 // Indexes the file at path. On success index and count hold the new index and
@@ -40,3 +87,7 @@ struct GraphIndex {
 // names the file, the line and what was expected there. A stamp line without
 // a sort order reads as sort order 0.
 std::optional<GraphFileError> BuildGraphIndex(const QString& path, GraphIndex& index, int& count);
+// The same walk over the file's bytes already in memory; walked(position) is called after
+// each record with the position reached.
+std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* data, qint64 size,
+    GraphIndex& index, int& count, const std::function<void(qint64)>& walked = {});

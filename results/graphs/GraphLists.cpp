@@ -19,17 +19,17 @@ QList<GraphGroupLine> FillGraphList(const GraphIndex& index)
             }
         lines.append({caption, counts.Graphs, counts.Significant});
     };
-    QString previous = index.row(1).MajorCaption;
+    QString previous = index.majorCaption(1);
     GraphGroupCounts counter;
     for (int i = 1; i <= index.count(); ++i) {
-        const GraphIndexRow& row = index.row(i);
-        if (row.MajorCaption != previous) {
+        const QString& caption = index.majorCaption(i);
+        if (caption != previous) {
             store(previous, counter);
-            previous = row.MajorCaption;
+            previous = caption;
             counter = GraphGroupCounts();
         }
         ++counter.Graphs;
-        if (row.Status == 1)
+        if (index.status(i) == 1)
             ++counter.Significant;
     }
     store(previous, counter);

@@ -27,11 +27,10 @@ public:
     }
 
 private:
-    bool significant(int i) const { return i >= 1 && i <= m_n && m_index.row(i).Status == 1; }
+    bool significant(int i) const { return i >= 1 && i <= m_n && m_index.status(i) == 1; }
     bool sameGroup(int a, int b) const
     {
-        return m_index.row(a).MajorCaption.compare(m_index.row(b).MajorCaption, Qt::CaseInsensitive)
-            == 0;
+        return m_index.majorCaption(a).compare(m_index.majorCaption(b), Qt::CaseInsensitive) == 0;
     }
 
     int item(int direction, int c) const
@@ -138,7 +137,7 @@ private:
                 return 0;
             if (next >= g)
                 return next;
-            if (m_index.row(g).Status != 0)
+            if (m_index.status(g) != 0)
                 return g;
             const int r = significantItem(NextGraph, g);
             return r != 0 ? r : significantItem(PreviousGraph, g);

@@ -247,7 +247,7 @@ bool BuildPowerIndex(const QString& path, GraphIndex& index, int& count)
                 row.Subtitle = row.Title;
             }
             Skip(lines, 5);
-            built.Rows.append(row);
+            built.append(row);
         }
     } catch (const ReadFailure&) {
         ShowReadError(path, lines.position());

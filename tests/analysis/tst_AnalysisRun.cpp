@@ -614,7 +614,8 @@ void tst_AnalysisRun::runsTheRealEngines()
     QVERIFY2(result, qPrintable(prompts->titles().join(QLatin1String(", "))));
     QCOMPARE(prompts->titles(), QStringList());
     if (onWorker)
-        QCOMPARE(workerSteps, QStringList({"data.in", "rewrite", "stamp", "conversion"}));
+        QCOMPARE(
+            workerSteps, QStringList({"data.in", "rewrite", "stamp", "conversion", "graph index"}));
 
     // Wherever it was written, the data file holds the study's reports as the
     // plain ordered query hands them out, in the record layout.

@@ -11,6 +11,7 @@
 #include "GraphClicks.h"
 #include "GraphColours.h"
 #include "GraphDrawing.h"
+#include "GraphIndexFile.h"
 #include "GraphPicture.h"
 #include "GraphReader.h"
 #include "GraphSearch.h"
@@ -354,7 +355,8 @@ void frmPlotChild::Refresh_Plot()
 
     GraphIndex index;
     int count = 0;
-    if (const std::optional<GraphFileError> error = BuildGraphIndex(path, index, count)) {
+    if (const std::optional<GraphFileError> error
+        = GraphIndexFile::LoadGraphIndex(path, index, count)) {
         m_index = GraphIndex();
         m_graphCount = 0;
         reportFailure(*error);
@@ -425,8 +427,8 @@ void frmPlotChild::Form_Paint()
         options.yOffsetMode = m_offYAxis;
         options.sortOrder = m_sortOrder;
         const QString path = QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile);
-        if (const std::optional<GraphFileError> error = ReadGraph(
-                m_graph, m_legendRows, path, m_index.row(m_currentGraph).Position, options)) {
+        if (const std::optional<GraphFileError> error
+            = ReadGraph(m_graph, m_legendRows, path, m_index.position(m_currentGraph), options)) {
             reportFailure(*error);
         } else {
             m_unreadable.clear();
@@ -615,8 +617,8 @@ void frmPlotChild::scrPos_Change(int value)
     m_currentGraph = target;
     m_previousScrollValue = scrPos->value();
     if (target >= 1 && target <= m_graphCount) {
-        const GraphIndexRow& row = m_index.row(target);
-        Viewers::ShowScrollTip(*this, MainPlot::PositionText(row.MajorCaption, row.MinorCaption));
+        Viewers::ShowScrollTip(*this,
+            MainPlot::PositionText(m_index.majorCaption(target), m_index.minorCaption(target)));
     }
     Form_Paint();
     m_scrollBusy = false;
@@ -626,8 +628,8 @@ void frmPlotChild::scrPos_Scroll(int value)
 {
     const int g = find(MainPlot::NearestGraph, MainPlot::ItemLevel, value);
     if (g > 0) {
-        const GraphIndexRow& row = m_index.row(g);
-        Viewers::ShowScrollTip(*this, MainPlot::PositionText(row.MajorCaption, row.MinorCaption));
+        Viewers::ShowScrollTip(
+            *this, MainPlot::PositionText(m_index.majorCaption(g), m_index.minorCaption(g)));
     }
     m_userScroll = false; // the release snaps to the nearest graph
 }
@@ -736,7 +738,7 @@ void frmPlotChild::mnuGoto_Click()
         const int g = MainPlot::FindGraph(
             MainPlot::NearestGraph, MainPlot::ItemLevel, false, chosen, m_index);
         // A graph the filter would hide: the filter goes off in every window.
-        if (g >= 1 && g <= m_graphCount && m_index.row(g).Status == 0) {
+        if (g >= 1 && g <= m_graphCount && m_index.status(g) == 0) {
             setFailuresOnly(false);
             showFilterPane();
             INISettings::SaveINISetting(

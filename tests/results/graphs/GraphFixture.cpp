@@ -71,7 +71,7 @@ GraphIndex indexOf(const QStringList& graphs)
         row.MajorCaption = parts[0];
         row.MinorCaption = parts[1];
         row.Status = parts[2].toInt();
-        index.Rows.append(row);
+        index.append(row);
     }
     return index;
 }

@@ -79,7 +79,7 @@ void tst_GraphIndex::walk()
     const auto error = BuildGraphIndex(path, index, count);
     QVERIFY2(!error, error ? qPrintable(error->message()) : "");
     QCOMPARE(count, int(statuses.size()));
-    QCOMPARE(index.Rows.size(), statuses.size() + 1);
+    QCOMPARE(index.count(), int(statuses.size()));
     QCOMPARE(index.row(0).Title, QString()); // row 0 stays empty
     for (int n = 1; n <= count; ++n) {
         QCOMPARE(index.row(n).Status, statuses[n - 1]);

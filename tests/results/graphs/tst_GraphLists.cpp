@@ -50,7 +50,7 @@ void tst_GraphLists::groups()
         GraphIndexRow row;
         row.MajorCaption = captions[i];
         row.Status = statuses[i];
-        index.Rows.append(row);
+        index.append(row);
     }
     QStringList out;
     for (const GraphGroupLine& line : FillGraphList(index))

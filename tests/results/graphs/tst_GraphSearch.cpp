@@ -19,7 +19,7 @@ GraphIndex makeIndex(const QString& groups, const QString& statuses)
         row.MajorCaption = i % 2 ? QString(groups[i]).toLower() : QString(groups[i]);
         row.MinorCaption = QString::number(i + 1);
         row.Status = statuses.isEmpty() ? 0 : statuses[i].digitValue();
-        index.Rows.append(row);
+        index.append(row);
     }
     return index;
 }

@@ -59,21 +59,21 @@ private slots:
     {
         const QString path = write("power1.out", Header);
         GraphIndex index;
-        index.Rows << GraphIndexRow {};
+        index.append(GraphIndexRow {});
         int count = 5;
         QVERIFY(BuildPowerIndex(path, index, count));
         QCOMPARE(count, 0);
-        QCOMPARE(index.Rows.size(), 1);
+        QCOMPARE(index.count(), 0);
     }
 
     void aMissingFileLeavesTheIndexAlone()
     {
         GraphIndex index;
-        index.Rows << GraphIndexRow {};
+        index.append(GraphIndexRow {});
         int count = 1;
         QVERIFY(BuildPowerIndex(folder.file("power1.out"), index, count));
         QCOMPARE(count, 1);
-        QCOMPARE(index.Rows.size(), 2);
+        QCOMPARE(index.count(), 1);
     }
 
     void indexAndReadShiftRecords()
@@ -191,11 +191,11 @@ private slots:
         const QString path
             = write("power1.out", Header + ShiftRecord({1, 2, 3, 4, 5, 6}).mid(0, 4));
         GraphIndex index;
-        index.Rows << GraphIndexRow {};
+        index.append(GraphIndexRow {});
         int count = 3;
         QVERIFY(!BuildPowerIndex(path, index, count));
         QCOMPARE(count, 0);
-        QCOMPARE(index.Rows.size(), 1);
+        QCOMPARE(index.count(), 0);
         QCOMPARE(prompts.shown.size(), 1);
         QCOMPARE(prompts.shown.at(0).title, QStringLiteral("Error reading file ") + path);
         QCOMPARE(prompts.shown.at(0).icon, Prompt::Icon::Exclamation);

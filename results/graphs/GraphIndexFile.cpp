@@ -1,0 +1,293 @@
+// GraphIndexFile: writing, checking and reading the index file beside a graph file.
+#include "GraphIndexFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+namespace GraphIndexFile {
+
+namespace {
+
+constexpr char kMagic[8] = {'V', 'X', 'G', 'I', 'D', 'X', '0', '1'};
+constexpr qint64 kEdgeBytes = 64; // first and last bytes of the graph file kept
+
+// What names a graph file as it is now.
+struct Identity {
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds since the epoch
+    quint64 inode = 0;
+    quint64 device = 0;
+    QByteArray head; // the first bytes (the result-file stamp among them)
+    QByteArray tail; // the last bytes
+};
+
+std::optional<Identity> identityOf(const QString& graphPath)
+{
+    struct stat info { };
+    if (::stat(QFile::encodeName(graphPath).constData(), &info) != 0)
+        return std::nullopt;
+    Identity id;
+    id.size = qint64(info.st_size);
+    id.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec);
+    id.inode = quint64(info.st_ino);
+    id.device = quint64(info.st_dev);
+    QFile file(graphPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    id.head = file.read(std::min(kEdgeBytes, id.size));
+    const qint64 tailFrom = std::max<qint64>(0, id.size - kEdgeBytes);
+    if (!file.seek(tailFrom))
+        return std::nullopt;
+    id.tail = file.read(id.size - tailFrom);
+    return id;
+}
+
+void put(QByteArray& out, const void* bytes, qsizetype size)
+{
+    out.append(static_cast<const char*>(bytes), size);
+}
+
+template <typename T> void putValue(QByteArray& out, T value)
+{
+    put(out, &value, sizeof value);
+}
+
+void putBytes(QByteArray& out, const QByteArray& bytes)
+{
+    putValue(out, qint64(bytes.size()));
+    out.append(bytes);
+}
+
+// Reads from a whole index file, each read checked against its end.
+class Reader {
+public:
+    Reader(const char* data, qint64 size) : m_data(data), m_size(size) { }
+    bool get(void* bytes, qint64 size)
+    {
+        if (size < 0 || size > m_size - m_at) {
+            m_cut = m_cut || size >= 0;
+            return false;
+        }
+        std::memcpy(bytes, m_data + m_at, std::size_t(size));
+        m_at += size;
+        return true;
+    }
+    template <typename T> bool getValue(T& value) { return get(&value, sizeof value); }
+    bool getBytes(QByteArray& bytes)
+    {
+        qint64 size = 0;
+        if (!getValue(size) || size < 0)
+            return false;
+        if (size > m_size - m_at) {
+            m_cut = true;
+            return false;
+        }
+        bytes = QByteArray(m_data + m_at, qsizetype(size));
+        m_at += size;
+        return true;
+    }
+    qint64 offset() const { return m_at; }
+    // A read went past the end of the bytes given.
+    bool cut() const { return m_cut; }
+
+private:
+    const char* m_data;
+    qint64 m_size;
+    qint64 m_at = 0;
+    bool m_cut = false;
+};
+
+// What comes before the rows.
+struct Head {
+    Identity identity; // of the graph file the index was made from
+    qint32 sortOrder = 0;
+    std::vector<QString> texts;
+    qint64 rowCount = 0;
+    qint64 rowsAt = 0; // where the rows begin
+};
+
+// The head at the start of `bytes`; nothing when it is not whole there (cut tells whether
+// the bytes ended too soon) or not an index file's.
+std::optional<Head> readHead(const QByteArray& bytes, bool& cut)
+{
+    Reader in(bytes.constData(), bytes.size());
+    Head head;
+    Identity& id = head.identity;
+    char magic[sizeof kMagic] = {};
+    qint64 textCount = 0;
+    const bool read = in.get(magic, sizeof magic) && std::memcmp(magic, kMagic, sizeof kMagic) == 0
+        && in.getValue(id.size) && in.getValue(id.modified) && in.getValue(id.inode)
+        && in.getValue(id.device) && in.getBytes(id.head) && in.getBytes(id.tail)
+        && in.getValue(head.sortOrder) && in.getValue(textCount) && textCount >= 1
+        && textCount <= qint64(INT_MAX);
+    if (!read) {
+        cut = in.cut();
+        return std::nullopt;
+    }
+    head.texts.reserve(std::size_t(std::min<qint64>(textCount, bytes.size())));
+    for (qint64 i = 0; i < textCount; ++i) {
+        QByteArray text;
+        if (!in.getBytes(text)) {
+            cut = in.cut();
+            return std::nullopt;
+        }
+        head.texts.push_back(QString::fromUtf8(text));
+    }
+    if (!in.getValue(head.rowCount)) {
+        cut = in.cut();
+        return std::nullopt;
+    }
+    head.rowsAt = in.offset();
+    return head;
+}
+
+// Offers the whole 2 MiB pages of fresh memory not yet touched to the kernel's transparent
+// huge pages (as HugePageAllocator does): the rows of a million graphs then cost a few page
+// faults instead of thousands, which under a hypervisor are most of the time of reading them.
+void offerHugePages(void* memory, qint64 bytes)
+{
+    constexpr quintptr kHugePage = quintptr(2) << 20;
+    const quintptr from = (quintptr(memory) + kHugePage - 1) / kHugePage * kHugePage;
+    const quintptr to = (quintptr(memory) + quintptr(bytes)) / kHugePage * kHugePage;
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), std::size_t(to - from), MADV_HUGEPAGE);
+}
+
+} // namespace
+
+QString IndexPath(const QString& graphPath)
+{
+    return graphPath + QStringLiteral(".idx");
+}
+
+bool Write(const QString& graphPath, const GraphIndex& index)
+{
+    const std::optional<Identity> id = identityOf(graphPath);
+    if (!id)
+        return false;
+    QByteArray out;
+    put(out, kMagic, sizeof kMagic);
+    putValue(out, id->size);
+    putValue(out, id->modified);
+    putValue(out, id->inode);
+    putValue(out, id->device);
+    putBytes(out, id->head);
+    putBytes(out, id->tail);
+    putValue(out, qint32(index.SortOrder));
+    const std::vector<QString>& texts = index.texts();
+    putValue(out, qint64(texts.size()));
+    for (const QString& text : texts)
+        putBytes(out, text.toUtf8());
+    const std::vector<GraphIndex::CompactRow>& rows = index.compactRows();
+    putValue(out, qint64(rows.size()));
+    put(out, rows.data(), qsizetype(rows.size() * sizeof(GraphIndex::CompactRow)));
+
+    QSaveFile file(IndexPath(graphPath));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(out) != out.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool Read(const QString& graphPath, GraphIndex& index, int& count)
+{
+    QFile file(IndexPath(graphPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // The head (everything before the rows) is read whole, the rows straight into place;
+    // a head longer than the first read (many distinct titles) is read again at its length.
+    const qint64 size = file.size();
+    std::optional<Head> head;
+    for (qint64 part = qint64(1) << 20;; part *= 4) {
+        if (!file.seek(0))
+            return false;
+        const QByteArray bytes = file.read(std::min(size, part));
+        bool cut = false;
+        head = readHead(bytes, cut);
+        if (head || !cut || bytes.size() >= size)
+            break;
+    }
+    if (!head)
+        return false;
+    const std::optional<Identity> now = identityOf(graphPath);
+    const Identity& stored = head->identity;
+    if (!now || now->size != stored.size || now->modified != stored.modified
+        || now->inode != stored.inode || now->device != stored.device || now->head != stored.head
+        || now->tail != stored.tail)
+        return false;
+    const qint64 rowCount = head->rowCount;
+    constexpr qint64 rowSize = qint64(sizeof(GraphIndex::CompactRow));
+    if (rowCount < 1 || rowCount > qint64(INT_MAX) || head->rowsAt + rowCount * rowSize != size
+        || !file.seek(head->rowsAt))
+        return false;
+    std::vector<GraphIndex::CompactRow> rows;
+    rows.reserve(static_cast<std::size_t>(rowCount));
+    offerHugePages(rows.data(), rowCount * rowSize);
+    rows.resize(static_cast<std::size_t>(rowCount));
+    if (file.read(reinterpret_cast<char*>(rows.data()), rowCount * rowSize) != rowCount * rowSize)
+        return false;
+    // Records lie in the file in order, after the stamp line.
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        if (rows[r].position <= rows[r - 1].position || rows[r].position >= stored.size)
+            return false;
+    GraphIndex read;
+    if (!read.assign(std::move(rows), std::move(head->texts), head->sortOrder))
+        return false;
+    index = std::move(read);
+    count = index.count();
+    return true;
+}
+
+std::optional<GraphFileError> LoadGraphIndex(
+    const QString& graphPath, GraphIndex& index, int& count)
+{
+    if (Read(graphPath, index, count))
+        return std::nullopt;
+    GraphIndex built;
+    int builtCount = 0;
+    if (std::optional<GraphFileError> error = BuildGraphIndex(graphPath, built, builtCount))
+        return error;
+    Write(graphPath, built); // a later opening reads it; without it the file is walked again
+    index = std::move(built);
+    count = builtCount;
+    return std::nullopt;
+}
+
+bool Refresh(const QString& graphPath)
+{
+    GraphIndex built;
+    int count = 0;
+    QFile file(graphPath);
+    const qint64 size = file.open(QIODevice::ReadOnly) ? file.size() : 0;
+    uchar* const mapped = size > 0 ? file.map(0, size) : nullptr;
+    if (!mapped)
+        return !BuildGraphIndex(graphPath, built, count) && Write(graphPath, built);
+    // The pages walked are let go as the walk goes on, so that a file of a GB does not
+    // stay in the run's memory (they stay in the page cache).
+    constexpr qint64 kLetGoEvery = qint64(64) << 20;
+    const qint64 page = qint64(::sysconf(_SC_PAGESIZE));
+    qint64 letGo = 0;
+    const auto walked = [&](qint64 position) {
+        const qint64 end = position / page * page;
+        if (end - letGo >= kLetGoEvery) {
+            ::madvise(mapped + letGo, std::size_t(end - letGo), MADV_DONTNEED);
+            letGo = end;
+        }
+    };
+    const bool indexed = !BuildGraphIndex(
+        graphPath, reinterpret_cast<const char*>(mapped), size, built, count, walked);
+    file.unmap(mapped);
+    return indexed && Write(graphPath, built);
+}
+
+} // namespace GraphIndexFile

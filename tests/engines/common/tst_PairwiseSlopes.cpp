@@ -1,0 +1,214 @@
+// Tests of the selection of pairwise slopes: every order statistic against a sort of all
+// the slopes, and the trend routine against its plain form over all pairs, bit for bit,
+// on random, tied, sparse, linear and extreme series.
+#include "NumericRoutines.h"
+#include "PairwiseSlopes.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+enum class Shape {
+    Random,      // values spread over 0..50, one point a month
+    SmallCounts, // values 0..4 (many ties), two points a month
+    Sparse,      // rates of rare events: most are 0, several reports share a month
+    Rising,      // a trend with noise, so the limits fall among the positive slopes
+    Falling,     // the same downwards: the limits among the negative slopes
+    Linear,      // exactly on a line: every slope alike up to rounding
+    Constant,    // one value: every slope 0
+    OneTime,     // every point on one date
+    Extreme      // values beyond the proven range (the plain routine takes over)
+};
+
+struct Series {
+    std::vector<double> x {0.0}; // element 0 unused, as the trend routine takes them
+    std::vector<double> t {0.0};
+};
+
+Series makeSeries(Shape shape, int points, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    Series s;
+    for (int i = 1; i <= points; ++i) {
+        double x = 0.0;
+        int month = i;
+        switch (shape) {
+        case Shape::Random:
+            x = random.generateDouble() * 50;
+            break;
+        case Shape::SmallCounts:
+            x = double(random.bounded(5));
+            month = i / 2;
+            break;
+        case Shape::Sparse: {
+            const int aes = random.bounded(10) < 7 ? 0 : int(random.bounded(4));
+            x = aes * 1000.0 / double(100 + random.bounded(4900));
+            month = i / 6;
+            break;
+        }
+        case Shape::Rising:
+            x = i * 0.7 + random.generateDouble() * 20;
+            break;
+        case Shape::Falling:
+            x = 300 - i * 0.7 + random.generateDouble() * 20;
+            break;
+        case Shape::Linear:
+            x = 3.25 * i;
+            break;
+        case Shape::Constant:
+            x = 2.5;
+            break;
+        case Shape::OneTime:
+            x = random.generateDouble();
+            month = 0;
+            break;
+        case Shape::Extreme:
+            x = random.generateDouble() * 1e120;
+            break;
+        }
+        s.x.push_back(x);
+        // Decimal years as the engine makes them: the 15th of each month.
+        s.t.push_back(NumericRoutines::DateToDecimalYear(2010 + month / 12, month % 12 + 1, 15));
+    }
+    return s;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+QString bits(double a)
+{
+    return QString::number(a, 'g', 17);
+}
+
+} // namespace
+
+class tst_PairwiseSlopes : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Every rank, one at a time and all at once, is the slope a full sort puts there.
+    void everyRankMatchesFullSort_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<int>("points");
+        for (int points : {24, 61, 140})
+            for (Shape shape : {Shape::Random, Shape::SmallCounts, Shape::Sparse, Shape::Rising,
+                     Shape::Falling, Shape::Linear, Shape::Constant, Shape::OneTime})
+                QTest::addRow("shape %d, %d points", int(shape), points) << int(shape) << points;
+    }
+    void everyRankMatchesFullSort()
+    {
+        QFETCH(int, shape);
+        QFETCH(int, points);
+        const Series s = makeSeries(Shape(shape), points, quint32(shape * 1000 + points));
+        const double* x = s.x.data() + 1;
+        const double* t = s.t.data() + 1;
+        std::vector<double> all;
+        for (int j = 0; j < points; ++j)
+            for (int i = 0; i < j; ++i)
+                all.push_back(t[i] != t[j] ? (1.0 / (t[j] - t[i])) * (x[j] - x[i]) : 0.0);
+        std::sort(all.begin(), all.end());
+
+        PairwiseSlopes::SlopeOrder order;
+        QVERIFY(order.assign(x, t, points));
+        QCOMPARE(order.count(), static_cast<long long>(all.size()));
+        long long rising = 0;
+        long long falling = 0;
+        for (int j = 0; j < points; ++j)
+            for (int i = 0; i < j; ++i)
+                if (t[i] != t[j]) {
+                    rising += x[j] > x[i];
+                    falling += x[j] < x[i];
+                }
+        QCOMPARE(order.rising(), rising);
+        QCOMPARE(order.falling(), falling);
+
+        const int step = points > 100 ? 7 : 1; // every rank of the smaller sets
+        for (long long rank = 1; rank <= order.count(); rank += step) {
+            double value = 0.0;
+            QVERIFY2(order.select({&rank, 1}, {&value, 1}), qPrintable(QString::number(rank)));
+            QVERIFY2(sameBits(value, all[std::size_t(rank - 1)]),
+                qPrintable(QStringLiteral("rank %1: %2 instead of %3")
+                               .arg(rank)
+                               .arg(bits(value), bits(all[std::size_t(rank - 1)]))));
+        }
+        // Six ranks spread over the classes at once, as the trend asks for them.
+        const long long n = order.count();
+        const long long ranks[6] = {1, n / 5, n / 2, n / 2 + 1, n - n / 5, n};
+        double values[6] = {};
+        QVERIFY(order.select(ranks, values));
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(sameBits(values[i], all[std::size_t(ranks[i] - 1)]));
+    }
+
+    // The trend routine gives the bits of its plain form over all pairs.
+    void trendMatchesAllPairs_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<double>("critical");
+        for (Shape shape : {Shape::Random, Shape::SmallCounts, Shape::Sparse, Shape::Rising,
+                 Shape::Falling, Shape::Linear, Shape::Constant, Shape::OneTime, Shape::Extreme})
+            for (int points : {4, 23, 63, 64, 120, 200, 230})
+                for (double critical : {0.0, 1.645, 2.326, -1.645})
+                    QTest::addRow("shape %d, %d points, critical %g", int(shape), points, critical)
+                        << int(shape) << points << critical;
+    }
+    void trendMatchesAllPairs()
+    {
+        QFETCH(int, shape);
+        QFETCH(int, points);
+        QFETCH(double, critical);
+        for (quint32 seed = 1; seed <= 5; ++seed) {
+            const Series s = makeSeries(Shape(shape), points, seed * 7919 + quint32(points));
+            const NumericRoutines::TrendResult got
+                = NumericRoutines::SenSlopeMannKendall(s.x, s.t, 1, points, critical);
+            const NumericRoutines::TrendResult want
+                = NumericRoutines::SenSlopeMannKendallAllPairs(s.x, s.t, 1, points, critical);
+            const double gotFields[6]
+                = {got.lower, got.upper, got.slope, got.variance, got.rankLow, got.rankHigh};
+            const double wantFields[6]
+                = {want.lower, want.upper, want.slope, want.variance, want.rankLow, want.rankHigh};
+            for (int f = 0; f < 6; ++f)
+                QVERIFY2(sameBits(gotFields[f], wantFields[f]),
+                    qPrintable(QStringLiteral("seed %1, field %2: %3 instead of %4")
+                                   .arg(seed)
+                                   .arg(f)
+                                   .arg(bits(gotFields[f]), bits(wantFields[f]))));
+        }
+    }
+
+    // Points the selection is not proven exact for are refused, so the caller sorts.
+    void refusesUnprovenPoints_data()
+    {
+        QTest::addColumn<std::vector<double>>("x");
+        QTest::addColumn<std::vector<double>>("t");
+        const std::vector<double> t {2001, 2002, 2003, 2004};
+        QTest::newRow("times not ascending")
+            << std::vector<double> {1, 2, 3, 4} << std::vector<double> {2001, 2003, 2002, 2004};
+        QTest::newRow("value not finite") << std::vector<double> {1, NAN, 3, 4} << t;
+        QTest::newRow("value too large") << std::vector<double> {1, 1e101, 3, 4} << t;
+        QTest::newRow("value too small") << std::vector<double> {1, 1e-101, 3, 4} << t;
+        QTest::newRow("time too late")
+            << std::vector<double> {1, 2, 3, 4} << std::vector<double> {1, 2, 3, 2e7};
+    }
+    void refusesUnprovenPoints()
+    {
+        QFETCH(std::vector<double>, x);
+        QFETCH(std::vector<double>, t);
+        PairwiseSlopes::SlopeOrder order;
+        QVERIFY(!order.assign(x.data(), t.data(), int(x.size())));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_PairwiseSlopes)
+#include "tst_PairwiseSlopes.moc"

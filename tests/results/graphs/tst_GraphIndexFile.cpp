@@ -1,0 +1,255 @@
+// Tests of the index file beside a graph file and of the compact index: the rows read back
+// are those of a walk of the graph file, whose captions are those each row's titles give;
+// an index file that no longer fits its graph file, or is damaged, is made again.
+#include "GraphCaptions.h"
+#include "GraphFixture.h"
+#include "GraphIndex.h"
+#include "GraphIndexFile.h"
+#include "TestEnvironment.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using GraphFixture::Record;
+
+namespace {
+
+// Titles met in graph files: blanks around them, the keywords the captions cut, letters
+// beyond ASCII, a title equal to another's caption, an empty one.
+const QStringList kFirstTitles = {QStringLiteral("HEADACHE"), QStringLiteral("  NAUSEA  "),
+    QStringLiteral("Ménière's disease"), QStringLiteral("ASPIRIN"), QString(),
+    QStringLiteral("RASH   ")};
+const QStringList kSecondTitles = {QStringLiteral("FOR DRUG ASPIRIN"),
+    QStringLiteral("  FOR DRUG  MORPHINE FOR DRUG USE "), QStringLiteral("FOR WELL W1"),
+    QStringLiteral("FOR SAMPLE POINTS A AND B"), QStringLiteral("FOR   X"),
+    QStringLiteral("FORMULA"), QStringLiteral("for drug lower case"), QString()};
+
+// Records of every pair of titles, some significant, some LOCATION records.
+QStringList manyRecords(int& count)
+{
+    QStringList lines;
+    count = 0;
+    for (int i = 0; i < 40; ++i) {
+        Record r;
+        r.title1 = kFirstTitles[i % kFirstTitles.size()];
+        r.title2 = kSecondTitles[(i / 3) % kSecondTitles.size()];
+        r.status = i % 5 == 0 ? QStringLiteral("1") : QStringLiteral("0");
+        if (i % 7 == 3) {
+            r.seriesLines << QStringLiteral("LOCATION");
+            r.ticks = QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+            r.subTicks = QStringList {QString(), QString(), QString()};
+        }
+        lines += r.lines();
+        ++count;
+    }
+    return lines;
+}
+
+void compareRows(const GraphIndex& got, const GraphIndex& want)
+{
+    QCOMPARE(got.count(), want.count());
+    QCOMPARE(got.SortOrder, want.SortOrder);
+    for (int g = 0; g <= want.count(); ++g) {
+        const GraphIndexRow a = got.row(g);
+        const GraphIndexRow b = want.row(g);
+        QCOMPARE(a.Position, b.Position);
+        QCOMPARE(a.Status, b.Status);
+        QCOMPARE(a.Title, b.Title);
+        QCOMPARE(a.Subtitle, b.Subtitle);
+        QCOMPARE(a.LocationCount, b.LocationCount);
+        QCOMPARE(a.MajorCaption, b.MajorCaption);
+        QCOMPARE(a.MinorCaption, b.MinorCaption);
+    }
+}
+
+} // namespace
+
+class tst_GraphIndexFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+
+    // The walk gives each row the captions its own titles give, made once for each
+    // distinct title; the index file reads back the same rows.
+    void indexFileGivesTheWalksRows_data()
+    {
+        QTest::addColumn<int>("sortOrder");
+        QTest::newRow("adverse event major") << 0;
+        QTest::newRow("drug major") << 1;
+    }
+    void indexFileGivesTheWalksRows()
+    {
+        QFETCH(int, sortOrder);
+        int records = 0;
+        const QString path = m_dir.filePath(QStringLiteral("intra.plt"));
+        QVERIFY(GraphFixture::write(path, manyRecords(records), sortOrder));
+        GraphIndex walked;
+        int count = 0;
+        QVERIFY(!BuildGraphIndex(path, walked, count));
+        QCOMPARE(count, records);
+        for (int g = 1; g <= count; ++g) {
+            const GraphIndexRow row = walked.row(g);
+            QCOMPARE(
+                row.MajorCaption, plotbase::GraphCaption(1, row.Title, row.Subtitle, sortOrder));
+            QCOMPARE(
+                row.MinorCaption, plotbase::GraphCaption(2, row.Title, row.Subtitle, sortOrder));
+            QCOMPARE(row.Title, kFirstTitles[(g - 1) % kFirstTitles.size()].trimmed());
+            QCOMPARE(row.Status, (g - 1) % 5 == 0 ? 1 : 0);
+            QCOMPARE(row.LocationCount, (g - 1) % 7 == 3 ? 3 : 0);
+        }
+        QVERIFY(walked.texts().size() < std::size_t(count)); // repeated titles kept once
+
+        QVERIFY(GraphIndexFile::Write(path, walked));
+        GraphIndex read;
+        int readCount = 0;
+        QVERIFY(GraphIndexFile::Read(path, read, readCount));
+        QCOMPARE(readCount, count);
+        compareRows(read, walked);
+        // The run's making of it gives the same.
+        QVERIFY(QFile::remove(GraphIndexFile::IndexPath(path)));
+        QVERIFY(GraphIndexFile::Refresh(path));
+        QVERIFY(GraphIndexFile::Read(path, read, readCount));
+        compareRows(read, walked);
+
+        // A window's loading reads it, and without it walks the file and writes it.
+        GraphIndex loaded;
+        int loadedCount = 0;
+        QVERIFY(!GraphIndexFile::LoadGraphIndex(path, loaded, loadedCount));
+        compareRows(loaded, walked);
+        QVERIFY(QFile::remove(GraphIndexFile::IndexPath(path)));
+        QVERIFY(!GraphIndexFile::LoadGraphIndex(path, loaded, loadedCount));
+        compareRows(loaded, walked);
+        QVERIFY(QFile::exists(GraphIndexFile::IndexPath(path)));
+    }
+
+    // An index file that does not fit the graph file as it is now is not read: the graph
+    // file is walked again and the index file made anew.
+    void unfitIndexFileIsMadeAgain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("graph file replaced by another") << QStringLiteral("replace");
+        QTest::newRow("status changed in place, time kept") << QStringLiteral("in place");
+        QTest::newRow("last line changed in place, time kept") << QStringLiteral("last line");
+        QTest::newRow("index file cut short") << QStringLiteral("cut");
+        QTest::newRow("index file of other bytes") << QStringLiteral("garbage");
+        QTest::newRow("index file of an older graph file") << QStringLiteral("older");
+    }
+    void unfitIndexFileIsMadeAgain()
+    {
+        QFETCH(QString, change);
+        const QString path = m_dir.filePath(QStringLiteral("inter.plt"));
+        const QString indexPath = GraphIndexFile::IndexPath(path);
+        Record first;
+        first.status = QStringLiteral("0");
+        Record second;
+        second.title1 = QStringLiteral("NAUSEA");
+        QVERIFY(GraphFixture::write(path, first.lines() + second.lines()));
+        QVERIFY(GraphIndexFile::Refresh(path));
+        const QByteArray before = TestEnvironment::readFile(path);
+
+        if (change == QLatin1String("replace")) {
+            first.status = QStringLiteral("1");
+            QVERIFY(GraphFixture::write(path, second.lines() + first.lines()));
+        } else if (change == QLatin1String("in place") || change == QLatin1String("last line")) {
+            QFile file(path);
+            const QDateTime modified = QFileInfo(path).lastModified();
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            const qsizetype at = change == QLatin1String("in place")
+                ? bytes.indexOf("\r\n0\r\n") + 2
+                : bytes.size() - 3;
+            bytes[at] = bytes[at] == '0' ? '1' : '2';
+            QVERIFY(file.seek(0));
+            QCOMPARE(file.write(bytes), bytes.size());
+            file.close();
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        } else if (change == QLatin1String("cut")) {
+            QFile index(indexPath);
+            QVERIFY(index.resize(index.size() - 5));
+        } else if (change == QLatin1String("garbage")) {
+            QFile index(indexPath);
+            QVERIFY(index.open(QIODevice::WriteOnly));
+            index.write(QByteArray(300, 'x'));
+        } else if (change == QLatin1String("older")) {
+            const QByteArray older = TestEnvironment::readFile(indexPath);
+            Record third;
+            QVERIFY(GraphFixture::write(path, first.lines() + second.lines() + third.lines()));
+            QFile index(indexPath);
+            QVERIFY(index.open(QIODevice::WriteOnly));
+            index.write(older);
+        }
+
+        GraphIndex unread;
+        int unreadCount = -1;
+        QVERIFY(!GraphIndexFile::Read(path, unread, unreadCount));
+        QCOMPARE(unreadCount, -1);
+        QCOMPARE(unread.count(), 0);
+
+        GraphIndex walked;
+        int count = 0;
+        QVERIFY(!BuildGraphIndex(path, walked, count));
+        GraphIndex loaded;
+        int loadedCount = 0;
+        QVERIFY(!GraphIndexFile::LoadGraphIndex(path, loaded, loadedCount));
+        QCOMPARE(loadedCount, count);
+        compareRows(loaded, walked);
+        // Made anew, it now fits.
+        GraphIndex read;
+        QVERIFY(GraphIndexFile::Read(path, read, loadedCount));
+        compareRows(read, walked);
+        QVERIFY(TestEnvironment::readFile(path) != before || change == QLatin1String("cut")
+            || change == QLatin1String("garbage"));
+    }
+
+    // Titles of more than a MiB (a study of tens of thousands of adverse events) are read
+    // whole, so their index file still fits.
+    void manyLongTitlesAreReadWhole()
+    {
+        QStringList lines;
+        for (int i = 0; i < 12000; ++i) {
+            Record r;
+            r.title1 = QStringLiteral("ADVERSE EVENT %1 ").arg(i) + QString(90, QLatin1Char('x'));
+            r.title2 = QStringLiteral("FOR DRUG %1").arg(i);
+            lines += r.lines();
+        }
+        const QString path = m_dir.filePath(QStringLiteral("long.plt"));
+        QVERIFY(GraphFixture::write(path, lines));
+        GraphIndex walked;
+        int count = 0;
+        QVERIFY(!BuildGraphIndex(path, walked, count));
+        QVERIFY(GraphIndexFile::Write(path, walked));
+        QVERIFY(QFileInfo(GraphIndexFile::IndexPath(path)).size() > qint64(1) << 21);
+        GraphIndex read;
+        int readCount = 0;
+        QVERIFY(GraphIndexFile::Read(path, read, readCount));
+        QCOMPARE(readCount, 12000);
+        compareRows(read, walked);
+    }
+
+    // A graph file that cannot be read keeps the holder's index and says why, as the walk
+    // does; no index file is left for it.
+    void unreadableGraphFileKeepsTheIndex()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("missing.plt"));
+        GraphIndex index = GraphFixture::indexOf({QStringLiteral("A/B/1")});
+        int count = 7;
+        const std::optional<GraphFileError> error
+            = GraphIndexFile::LoadGraphIndex(path, index, count);
+        QVERIFY(error);
+        QCOMPARE(error->message(), BuildGraphIndex(path, index, count)->message());
+        QCOMPARE(count, 7);
+        QCOMPARE(index.count(), 1);
+        QVERIFY(!QFile::exists(GraphIndexFile::IndexPath(path)));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(tst_GraphIndexFile)
+#include "tst_GraphIndexFile.moc"
