@@ -35,10 +35,12 @@ constexpr qsizetype FlushSize = 1 << 20;
 
 // One engine input file, written through SafeFile and put in place by
 // commit(); a file left uncommitted (an exception on the way) is discarded.
-// A failure names the file and its reason ("Disk full").
+// A failure names the file and its reason ("Disk full"). The inputs are made
+// again by every run, so they are not synced to the disk.
 class InputFile {
 public:
-    explicit InputFile(const QString& name) : name(name), file(QDir(WorkingFolder()).filePath(name))
+    explicit InputFile(const QString& name)
+        : name(name), file(QDir(WorkingFolder()).filePath(name), false)
     {
         if (!file.open(QIODevice::WriteOnly))
             fail();

@@ -52,7 +52,7 @@ void removeIfAbandoned(const QString& path)
 
 } // namespace
 
-SafeFile::SafeFile(const QString& target) : m_target(target)
+SafeFile::SafeFile(const QString& target, bool syncToDisk) : m_target(target), m_sync(syncToDisk)
 {
 }
 
@@ -161,11 +161,13 @@ bool SafeFile::commit()
         struct stat old { };
         if (::stat(native(m_real).constData(), &old) == 0)
             ::fchmod(m_fd, old.st_mode & 07777);
-        int e = FileLayer::Injected("sync", m_target);
-        if (!e && ::fsync(m_fd) != 0 && errno != EINVAL)
-            e = errno;
-        if (e)
-            ok = fail(e);
+        if (m_sync) {
+            int e = FileLayer::Injected("sync", m_target);
+            if (!e && ::fsync(m_fd) != 0 && errno != EINVAL)
+                e = errno;
+            if (e)
+                ok = fail(e);
+        }
     }
     const int closed = ::close(m_fd);
     const int closeError = errno;

@@ -30,7 +30,11 @@
 
 class SafeFile : public QIODevice {
 public:
-    explicit SafeFile(const QString& target);
+    // syncToDisk false skips the sync of commit(), for working files that every
+    // run makes again (the engine inputs): a crash loses nothing a user keeps,
+    // and syncing a large file would cost the run seconds. Every write, the
+    // close and the rename are checked all the same.
+    explicit SafeFile(const QString& target, bool syncToDisk = true);
     ~SafeFile() override; // a file not committed is discarded
 
     // Opens for writing (the only mode): makes the temporary. False with the
@@ -70,6 +74,7 @@ private:
     QString m_target;    // as given, for messages
     QString m_real;      // the file replaced (a link's end)
     QString m_temporary; // the hidden file written
+    bool m_sync = true;  // commit() syncs the file to the disk
     int m_fd = -1;
     int m_error = 0;
     QByteArray m_buffer; // small writes gathered into blocks
