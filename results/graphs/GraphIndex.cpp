@@ -171,7 +171,19 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, GraphIndex& i
     GraphFile file;
     if (std::optional<GraphFileError> error = file.open(path))
         return error;
-    return BuildGraphIndex(path, file.data(), file.size(), index, count);
+    GraphIndex built;
+    int builtCount = 0;
+    const std::optional<GraphFileError> error
+        = BuildGraphIndex(path, file.data(), file.size(), built, builtCount);
+    // A file that changed while it was read fails as such, whatever its lines
+    // looked like.
+    if (std::optional<GraphFileError> changed = file.changed())
+        return changed;
+    if (error)
+        return error;
+    index = std::move(built);
+    count = builtCount;
+    return std::nullopt;
 }
 
 std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* data, qint64 size,
@@ -179,11 +191,8 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* d
 {
     GraphFileCursor cursor(data, size);
     GraphIndex built;
-    // A file that changed while it was read fails as such, whatever its
-    // lines looked like.
     auto fail = [&](const char* expected) {
-        return file.changed().value_or(
-            GraphFileError {path, cursor.failureLine(), QString::fromLatin1(expected)});
+        return GraphFileError {path, cursor.failureLine(), QString::fromLatin1(expected)};
     };
     // Reads a count line: a whole number of 0 or more.
     auto countLine = [&](std::string_view (*field)(std::string_view)) -> std::optional<qint32> {
@@ -255,8 +264,6 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* d
         if (walked)
             walked(cursor.position());
     }
-    if (std::optional<GraphFileError> error = file.changed())
-        return error;
     index = std::move(built);
     count = index.count();
     return std::nullopt;
