@@ -108,13 +108,13 @@ void tst_frmDataPrint::exportsTheChosenFormat_data()
     QTest::newRow("csv") << true << "Save CSV Text"
                          << "Fixture"
                          << QByteArray("\"Adverse Event\",\"Drug\",\"Date\",\"# of AEs\",\"# at "
-                                       "Risk\"\r\n\"Rash\",\"Aspirin\",6/1/2001, 2.5 , 20 \r\n");
+                                       "Risk\"\r\n\"Rash\",\"Aspirin\",06/01/2001, 2.5 , 20 \r\n");
     QTest::newRow("formatted") << false << "Save Formatted Text"
                                << "Fixture"
                                << QByteArray("Database Records for Fixture\r\n"
                                              "Adverse Event Drug          Date # of AEs # at "
                                              "Risk\r\n"
-                                             "Rash          Aspirin   6/1/2001        3        "
+                                             "Rash          Aspirin 06/01/2001        3        "
                                              "20\r\n");
 }
 

@@ -156,7 +156,7 @@ void tst_frmEditData::choosingAKeyRebindsOnce()
     QCOMPARE(sort(w, 1)->currentText(), QStringLiteral("Drug"));
     QCOMPARE(sort(w, 2)->currentText(), QStringLiteral("Adverse Event"));
     QCOMPARE(visibleColumns(w).mid(0, 3), QStringList({"Date", "Drug", "Adverse Event"}));
-    QCOMPARE(cell(w, 0, 4), QStringLiteral("1/1/1999"));
+    QCOMPARE(cell(w, 0, 4), QStringLiteral("01/01/1999"));
 }
 
 void tst_frmEditData::findRunsTheKeysInOrder()
@@ -216,7 +216,7 @@ void tst_frmEditData::addEditAndDeleteKeepTheRightRecordCurrent()
     QCOMPARE(prompts->shown.last().title, QStringLiteral("Delete Entry"));
     QCOMPARE(prompts->shown.last().text,
         QStringLiteral("You are about to delete the entry for Asthma for Zeta reported on "
-                       "1/1/2000.  Are you sure you want to delete this entry?"));
+                       "01/01/2000.  Are you sure you want to delete this entry?"));
     QCOMPARE(prompts->shown.last().defaultButton, 2);
     QCOMPARE(column("SELECT COUNT(*) FROM Report WHERE ID = 1"), QStringList {"0"});
     QCOMPARE(w.currentRow(), 3);
