@@ -31,7 +31,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -62,14 +62,6 @@ QString setting(const QString& section, const QString& key, const QString& fallb
 bool same(const QString& a, const char* b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-QString screenFont(const QString& wanted)
-{
-    for (const QString& family : QFontDatabase::families())
-        if (family.compare(wanted, Qt::CaseInsensitive) == 0)
-            return family;
-    return QStringLiteral("Arial");
 }
 
 constexpr bool H = true;  // hidden / disabled
@@ -276,7 +268,9 @@ void frmPlotChild::Form_Load()
     else
         mnuOffFixed_Click();
 
-    const QString font = screenFont(setting("PlotsPrint", "Font", "Arial"));
+    // The graphs show in Arial (drawn in its installed twin, FontFaces); the
+    // graphs' print font (PlotsPrint Font) is the printer's only.
+    const QString font = QStringLiteral("Arial");
     m_scrollBusy = m_userScroll = false;
     picGraph->surface().setBackColor(MainPlot::GraphColours()[GraphColourTable::GraphBackground]);
     picGraph->surface().setFontName(font);

@@ -601,8 +601,8 @@ void frmTableChild::mnuPageLayout_Click()
     if (main)
         FormManipulation::CenterFormOver(&layout, main);
     layout.Loading = false;
+    // The font chosen there is the printer's: the table windows keep theirs.
     layout.exec();
-    TableDisplayOptions::instance().ReReadFont();
 }
 
 void frmTableChild::mnuPrint_Click()
@@ -644,7 +644,6 @@ void frmTableChild::mnuPrint_Click()
         frmTablePrint dialog(path, services, this);
         dialog.exec();
     }
-    TableDisplayOptions::instance().ReReadFont();
     Refresh_Table();
 }
 
