@@ -20,7 +20,6 @@
 #include "MenuTable.h"
 #include "MousePointer.h"
 #include "PlotWindows.h"
-#include "PrintKeys.h"
 #include "Prompt.h"
 #include "Twips.h"
 #include "WindowHook.h"
@@ -41,6 +40,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <cmath>
 
@@ -119,12 +119,36 @@ frmPlotChild::frmPlotChild(frmMain* main, QWidget* parent) : QWidget(parent), m_
     scrPos->setSingleStep(1);
     scrPos->setPageStep(3);
     scrPos->setTracking(false); // a drag changes the value when released
+    // The window's one control that takes the keyboard: the arrows, Page Up,
+    // Page Down, Home and End step through the graphs, and the window's own
+    // keys below reach it through the bar.
+    scrPos->setFocusPolicy(Qt::StrongFocus);
+    scrPos->installEventFilter(this);
     connect(scrPos, &QScrollBar::valueChanged, this, &frmPlotChild::scrPos_Change);
     connect(scrPos, &QScrollBar::sliderMoved, this, &frmPlotChild::scrPos_Scroll);
     connect(scrPos, &QScrollBar::actionTriggered, this, &frmPlotChild::scrPos_Action);
 
     picGraph->installEventFilter(this);
     picLegend->installEventFilter(this);
+
+    // Ctrl+P and Ctrl+Shift+P wherever the focus is in the window (the Alt
+    // state is not looked at).
+    const auto printKey
+        = [this](const char* name, QList<QKeySequence> keys, void (frmPlotChild::*handler)()) {
+              auto* key = new QAction(this);
+              key->setObjectName(QLatin1String(name));
+              key->setShortcuts(keys);
+              key->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+              connect(key, &QAction::triggered, this, handler);
+              addAction(key);
+          };
+    printKey("keyPrint",
+        {QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)},
+        &frmPlotChild::mnuPrint_Click);
+    printKey("keyPrintCurrent",
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+            QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_P)},
+        &frmPlotChild::mnuPrintCurrent_Click);
 
     buildMenus();
     MainPlot::RegisterPlotWindow(this);
@@ -702,14 +726,41 @@ void frmPlotChild::mnuColours_Click()
 // ---- mouse -------------------------------------------------------------------------
 
 // A press in a window that is not the active child only brings it forward.
+// The area makes the window active as the press gives it the focus, before the
+// press reaches the pictures: the activation notes that a press made it, and
+// that press is then spent.
 bool frmPlotChild::activatedFirst()
 {
+    if (m_activatingPress) {
+        m_activatingPress = false;
+        return false;
+    }
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     QMdiArea* area = frame ? frame->mdiArea() : nullptr;
     if (!area || area->activeSubWindow() == frame)
         return true;
     area->setActiveSubWindow(frame);
     return false;
+}
+
+bool frmPlotChild::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            connect(frame, &QMdiSubWindow::windowStateChanged, this,
+                &frmPlotChild::frameStateChanged, Qt::UniqueConnection);
+    return QWidget::event(event);
+}
+
+void frmPlotChild::frameStateChanged(Qt::WindowStates before, Qt::WindowStates now)
+{
+    if ((before & Qt::WindowActive) || !(now & Qt::WindowActive)
+        || QGuiApplication::mouseButtons() == Qt::NoButton)
+        return;
+    // The press on its way; a press elsewhere (the title bar) is over once
+    // the events queued meanwhile have run.
+    m_activatingPress = true;
+    QTimer::singleShot(0, this, [this] { m_activatingPress = false; });
 }
 
 void frmPlotChild::picGraph_MouseDown(Qt::MouseButton button, QPointF at)
@@ -850,9 +901,22 @@ bool frmPlotChild::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
+    // A scroll bar's controls run backwards for the arrow keys (Right steps
+    // back), as a scroll bar turns them for the wheel: Right steps forward.
+    if (watched == scrPos && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier
+            && (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)) {
+            const bool forward = (key->key() == Qt::Key_Right) != isRightToLeft();
+            scrPos->triggerAction(forward ? QAbstractSlider::SliderSingleStepAdd
+                                          : QAbstractSlider::SliderSingleStepSub);
+            return true;
+        }
+    }
     if ((watched == sbrStatus || watched == statusPane)
         && event->type() == QEvent::MouseButtonPress) {
-        mnuCheckFailures_Click();
+        if (activatedFirst())
+            mnuCheckFailures_Click();
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -946,13 +1010,4 @@ void frmPlotChild::Form_Unload()
     }
     plotbase::SavePlotColours(MainPlot::GraphColours(), QString());
     MainPlot::UnregisterPlotWindow(this);
-}
-
-void frmPlotChild::keyPressEvent(QKeyEvent* event)
-{
-    // Keys the controls leave alone reach the window.
-    if (PrintKeys::Handle(
-            event, [this] { mnuPrint_Click(); }, [this] { mnuPrintCurrent_Click(); }))
-        return;
-    QWidget::keyPressEvent(event);
 }
