@@ -28,7 +28,8 @@ int main(int argc, char* argv[])
     {
         const auto window = MainTravenor::Main({QCoreApplication::arguments()},
             [](frmMain& window) { ProgramWiring::Install(window); });
-        rc = app.exec();
+        if (window)
+            rc = app.exec();
     }
     Prompt::setBackend(nullptr);
     return rc;
