@@ -50,8 +50,10 @@ private slots:
 
     void otherFacesStayAsNamed()
     {
-        QCOMPARE(FontFaces::Installed(QStringLiteral("DejaVu Sans")), QStringLiteral("DejaVu Sans"));
-        QCOMPARE(FontFaces::Installed(QStringLiteral("Arial Black")), QStringLiteral("Arial Black"));
+        QCOMPARE(
+            FontFaces::Installed(QStringLiteral("DejaVu Sans")), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(
+            FontFaces::Installed(QStringLiteral("Arial Black")), QStringLiteral("Arial Black"));
         // Installing twice adds no second substitute.
         FontFaces::Install();
         QCOMPARE(QFont::substitutes(QStringLiteral("Arial")).size(), 1);

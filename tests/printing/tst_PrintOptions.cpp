@@ -261,8 +261,8 @@ void tst_PrintOptions::facesTheMachineLacksSelectTheirTwins()
 {
     QFETCH(QString, storedFont);
     QFETCH(QString, selected);
-    printer.fonts = {"C059", "DejaVu Sans", "Liberation Mono", "Liberation Sans",
-        "Liberation Serif"};
+    printer.fonts
+        = {"C059", "DejaVu Sans", "Liberation Mono", "Liberation Sans", "Liberation Serif"};
     INISettings::SaveINISetting(QStringLiteral("PlotsPrint"), QStringLiteral("Font"), storedFont);
     INISettings::SaveINISetting(QStringLiteral("Tables"), QStringLiteral("Font"), storedFont);
     PrintOptions o;

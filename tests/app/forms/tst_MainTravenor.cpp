@@ -9,8 +9,8 @@
 #include "frmMain.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QDir>
+#include <QIcon>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>

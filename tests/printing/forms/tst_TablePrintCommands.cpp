@@ -90,9 +90,8 @@ void tst_TablePrintCommands::initTestCase()
 void tst_TablePrintCommands::init()
 {
     UsePdfPrinter(true);
-    for (const auto& [section, key] :
-        {std::pair {"Tables", "FontSize"}, {"TablePrint", "FontSize"},
-            {"TablePrint", "Orientation"}})
+    for (const auto& [section, key] : {std::pair {"Tables", "FontSize"}, {"TablePrint", "FontSize"},
+             {"TablePrint", "Orientation"}})
         INISettings::SaveINISetting(
             QString::fromLatin1(section), QString::fromLatin1(key), QString());
     TableDisplayOptions::instance().ReReadFont();
