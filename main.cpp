@@ -1,5 +1,6 @@
 // vigitrax: the program's entry point.
 #include "FileUtils.h"
+#include "FontFaces.h"
 #include "INISettings.h"
 #include "MainTravenor.h"
 #include "MousePointer.h"
@@ -14,6 +15,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    FontFaces::Install();
     QtPromptBackend prompts;
     Prompt::setBackend(&prompts);
     // The logic libraries show the wait pointer and learn the screen's size
@@ -26,7 +28,8 @@ int main(int argc, char* argv[])
     {
         const auto window = MainTravenor::Main({QCoreApplication::arguments()},
             [](frmMain& window) { ProgramWiring::Install(window); });
-        rc = app.exec();
+        if (window)
+            rc = app.exec();
     }
     Prompt::setBackend(nullptr);
     return rc;

@@ -1,6 +1,8 @@
 // StringUtils: free text functions and the formatting of numbers and dates.
 #include "StringUtils.h"
 
+#include "TypedDate.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -829,7 +831,7 @@ QString Format(double value, const QString& pattern)
 QString Format(const QDateTime& value, const QString& pattern)
 {
     if (pattern.compare(QLatin1String("Short Date"), Qt::CaseInsensitive) == 0)
-        return QLocale().toString(value.date(), QLocale::ShortFormat);
+        return TypedDate::ShortText(value.date());
     if (pattern.compare(QLatin1String("Long Date"), Qt::CaseInsensitive) == 0)
         return QLocale().toString(value.date(), QLocale::LongFormat);
     const QDate date = value.date();

@@ -25,21 +25,14 @@ QDate Checked(int year, int month, int day)
 // Three parts of digits in the locale's order; a long first part is the year.
 QDate ReadThreeParts(const QStringList& p, int centuryLimit, PartOrder order)
 {
-    if (p[0].size() > 2)
-        order = PartOrder::YearMonthDay;
-    int y = 0, m = 1, d = 2;
-    if (order == PartOrder::DayMonthYear) {
-        d = 0;
-        m = 1;
-        y = 2;
-    } else if (order == PartOrder::YearMonthDay) {
+    int y = 2, m = 0, d = 1;
+    if (p[0].size() > 2) {
         y = 0;
         m = 1;
         d = 2;
-    } else {
-        m = 0;
-        d = 1;
-        y = 2;
+    } else if (order == PartOrder::DayMonthYear) {
+        d = 0;
+        m = 1;
     }
     if (p[m].size() > 2 || p[d].size() > 2 || p[y].size() == 3)
         return {};
@@ -47,13 +40,9 @@ QDate ReadThreeParts(const QStringList& p, int centuryLimit, PartOrder order)
 }
 
 // A month and a year; a part of three or four digits is the year.
-QDate ReadMonthYear(const QStringList& p, int centuryLimit, PartOrder order, MissingDay missingDay)
+QDate ReadMonthYear(const QStringList& p, int centuryLimit, MissingDay missingDay)
 {
-    bool yearFirst = order == PartOrder::YearMonthDay;
-    if (p[0].size() > 2)
-        yearFirst = true;
-    else if (p[1].size() > 2)
-        yearFirst = false;
+    const bool yearFirst = p[0].size() > 2;
     const QString& year = yearFirst ? p[0] : p[1];
     const QString& month = yearFirst ? p[1] : p[0];
     if (month.size() > 2 || year.size() == 3)
@@ -113,15 +102,23 @@ QDate ReadWithFormats(const QString& text, int centuryLimit, const QLocale& loca
 
 PartOrder OrderOf(const QLocale& locale)
 {
+    // The C locale's "d MMM yyyy" writes the month as a word, so it names no
+    // order for dates of digits: month first, as the labels say.
+    if (locale.language() == QLocale::C)
+        return PartOrder::MonthDayYear;
     const QString format = locale.dateFormat(QLocale::ShortFormat);
     const qsizetype d = format.indexOf(QLatin1Char('d'));
     const qsizetype m = format.indexOf(QLatin1Char('M'));
     const qsizetype y = format.indexOf(QLatin1Char('y'));
-    if (y >= 0 && (m < 0 || y < m))
-        return PartOrder::YearMonthDay;
-    if (d >= 0 && m >= 0 && d < m)
+    if (d >= 0 && m >= 0 && d < m && (y < 0 || d < y))
         return PartOrder::DayMonthYear;
     return PartOrder::MonthDayYear;
+}
+
+QString OrderName(const QLocale& locale)
+{
+    return OrderOf(locale) == PartOrder::DayMonthYear ? QStringLiteral("dd/mm/yyyy")
+                                                      : QStringLiteral("mm/dd/yyyy");
 }
 
 QDate Read(const QString& text, int centuryLimit, MissingDay missingDay, const QLocale& locale)
@@ -138,8 +135,7 @@ QDate Read(const QString& text, int centuryLimit, MissingDay missingDay, const Q
                 centuryLimit, OrderOf(locale));
         if (missingDay == MissingDay::Refuse)
             return {};
-        return ReadMonthYear(
-            {match.captured(1), match.captured(3)}, centuryLimit, OrderOf(locale), missingDay);
+        return ReadMonthYear({match.captured(1), match.captured(3)}, centuryLimit, missingDay);
     }
     return ReadWithFormats(t, centuryLimit, locale);
 }
@@ -148,7 +144,8 @@ QString ShortText(const QDate& date, const QLocale& locale)
 {
     if (!date.isValid())
         return {};
-    return locale.toString(date, FourDigitYears(locale.dateFormat(QLocale::ShortFormat)));
+    return date.toString(OrderOf(locale) == PartOrder::DayMonthYear ? QStringLiteral("dd/MM/yyyy")
+                                                                    : QStringLiteral("MM/dd/yyyy"));
 }
 
 } // namespace TypedDate

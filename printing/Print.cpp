@@ -2,6 +2,7 @@
 #include "Print.h"
 
 #include "DrawingSurface.h"
+#include "FontFaces.h"
 #include "INISettings.h"
 #include "ProgramPrinter.h"
 #include "Prompt.h"
@@ -15,12 +16,20 @@ bool restored = false;
 
 const QString Section = QStringLiteral("Printer");
 
-int indexIgnoringCase(const QStringList& list, const QString& text, int count)
+int exactIndexIgnoringCase(const QStringList& list, const QString& text, int count)
 {
     for (int i = 0; i < count && i < list.size(); ++i)
         if (list.at(i).compare(text, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+// A face the system lacks ("Arial") stands for the family it is drawn in
+// ("Liberation Sans").
+int indexIgnoringCase(const QStringList& list, const QString& text, int count)
+{
+    const int at = exactIndexIgnoringCase(list, text, count);
+    return at >= 0 ? at : exactIndexIgnoringCase(list, FontFaces::Installed(text), count);
 }
 
 QString readSetting(const QString& key, const QString& defaultText)
@@ -136,7 +145,8 @@ void SetPrinterFont(const QString& fontName)
 {
     PrintDevice& printer = Printer();
     const QStringList fonts = printer.fontNames();
-    if (fonts.contains(fontName.trimmed(), Qt::CaseSensitive))
+    if (fonts.contains(fontName.trimmed(), Qt::CaseSensitive)
+        || fonts.contains(FontFaces::Installed(fontName.trimmed()), Qt::CaseSensitive))
         printer.surface().setFontName(fontName);
 }
 

@@ -53,7 +53,8 @@ bool CheckPrinterState();
 bool SetPrinterOrientation(int orientationIndex);
 
 // Makes fontName (untrimmed) the printer's font when the printer offers a
-// font named exactly like the trimmed name; otherwise nothing changes.
+// font named exactly like the trimmed name, or the family that face is drawn
+// in (FontFaces: "Liberation Sans" for "Arial"); otherwise nothing changes.
 void SetPrinterFont(const QString& fontName);
 
 // A font drop-down list: its entries and the selected index (-1: none).
@@ -65,11 +66,13 @@ struct FontList {
 // The printer's fonts (only those the screen also has when screenSafe; here
 // the screen and the printer share one font list, so the filter keeps each
 // name once) with fontName selected, ignoring case, else "Arial", else entry
-// 0; a printer without fonts gives the one entry fontName.
+// 0; a printer without fonts gives the one entry fontName. A face the printer
+// lacks selects the family it is drawn in ("Liberation Sans" for "Arial").
 FontList FillPrinterFontList(const QString& fontName, bool screenSafe);
 
-// A copy of source with fontName selected, ignoring case, else "Arial", else
-// entry 0; an empty source gives an empty list with nothing selected.
+// A copy of source with fontName selected, ignoring case (or the family it is
+// drawn in), else "Arial", else entry 0; an empty source gives an empty list
+// with nothing selected.
 FontList CopyFontList(const QStringList& source, const QString& fontName);
 
 } // namespace Print

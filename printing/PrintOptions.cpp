@@ -11,13 +11,18 @@
 
 namespace {
 
-QString word(const char* section, const char* key, const char* defaultText)
+QString word(const char* section, const char* key, const QString& defaultText)
 {
     QVariantList values;
-    INISettings::ReadINISetting(QLatin1String(section), QLatin1String(key),
-        QLatin1String(defaultText), QString(), values, 1, INISettings::TypeText,
-        INISettings::UseAutomatic, QStringLiteral(","), QStringLiteral("."), false);
+    INISettings::ReadINISetting(QLatin1String(section), QLatin1String(key), defaultText, QString(),
+        values, 1, INISettings::TypeText, INISettings::UseAutomatic, QStringLiteral(","),
+        QStringLiteral("."), false);
     return values.value(0).toString();
+}
+
+QString word(const char* section, const char* key, const char* defaultText)
+{
+    return word(section, key, QString::fromLatin1(defaultText));
 }
 
 bool is(const QString& text, const char* expected)
@@ -124,15 +129,21 @@ void PrintOptions::load(int sortOrder)
     SymbolSize = step("PlotsPrint", "SymbolSize", "5");
     LineThick = step("PlotsPrint", "LineThick", "1");
 
-    const QString tableFont = word("Tables", "Font", "Arial");
+    // Tables print in the table windows' font until a font is chosen here.
+    const QString screenTableFont = word("Tables", "Font", "Arial");
+    const QString tableFont = word("TablePrint", "Font", screenTableFont);
     TableFonts = PlotSafe ? Print::FillPrinterFontList(tableFont, false)
                           : Print::CopyFontList(PlotFonts.entries, tableFont);
     {
-        QVariantList values;
-        INISettings::ReadINISetting(QStringLiteral("Tables"), QStringLiteral("FontSize"),
-            QStringLiteral("8.25"), QString(), values, 1, INISettings::TypeSingle,
-            INISettings::UseAutomatic, QStringLiteral(","), QStringLiteral("."), false);
-        FontSize = QString::number(values.value(0).toDouble(), 'g', 7);
+        const auto size = [](const QString& section, const QString& fallback) {
+            QVariantList values;
+            INISettings::ReadINISetting(section, QStringLiteral("FontSize"), fallback, QString(),
+                values, 1, INISettings::TypeSingle, INISettings::UseAutomatic, QStringLiteral(","),
+                QStringLiteral("."), false);
+            return QString::number(values.value(0).toDouble(), 'g', 7);
+        };
+        FontSize = size(
+            QStringLiteral("TablePrint"), size(QStringLiteral("Tables"), QStringLiteral("8.25")));
     }
     TableOrient = is(word("TablePrint", "Orientation", "Portrait"), "Landscape") ? 1 : 0;
     LockColumn = yes("TablePrint", "RepeatCol1", "False");
@@ -184,8 +195,9 @@ void PrintOptions::save() const
     write("PlotsPrint", "Color", trueFalse(PlotInColor));
     write("PlotsPrint", "SymbolSize", QString::number(SymbolSize));
     write("PlotsPrint", "LineThick", QString::number(LineThick));
-    write("Tables", "Font", tableFont());
-    write("Tables", "FontSize", storedNumber(FontSize, QStringLiteral("8.25")));
+    // The table windows keep their own font (Tables Font, FontSize).
+    write("TablePrint", "Font", tableFont());
+    write("TablePrint", "FontSize", storedNumber(FontSize, QStringLiteral("8.25")));
     write("TablePrint", "Orientation",
         TableOrient == 1 ? QStringLiteral("Landscape") : QStringLiteral("Portrait"));
     write("TablePrint", "RepeatCol1", trueFalse(LockColumn));

@@ -8,7 +8,9 @@
 // "Variable", VertScaling "Variable"; Plots YScaling "Linear", YOffset "Fixed"
 // (exact case); PlotsPrint Isolate "False"; Plots ScreenSafe "False";
 // PlotsPrint Font "Arial", Color "False", SymbolSize "5", LineThick "1";
-// Tables Font "Arial", FontSize "8.25"; TablePrint Orientation "Portrait",
+// TablePrint Font and FontSize (until first saved, the table windows' Tables
+// Font "Arial" and FontSize "8.25": a font chosen for printing never changes
+// the windows' font); TablePrint Orientation "Portrait",
 // RepeatCol1 "False", Footnotes "Page", PageSequence "Sequential";
 // WorksheetPrint Orientation, Font, ShortSheetsTogether, SingleWrkCon;
 // PowerPrint Isolate, Orientation "Landscape", Font, Color, LineThick "2";
@@ -39,8 +41,8 @@ struct PrintOptions {
     int YScaling = 0;            // optYScaling: Plots/YScaling 0 Linear, 1 Logarithmic, 2 Auto
     int YOffset = 0;             // optYOffset: Plots/YOffset 0 Fixed, 1 Floating, 2 Auto
     // --- tables ---
-    Print::FontList TableFonts;                // cboTableFont: Tables/Font, all printer fonts
-    QString FontSize = QStringLiteral("8.25"); // txtFontSize: Tables/FontSize, 4..24 points
+    Print::FontList TableFonts;                // cboTableFont: TablePrint/Font, all printer fonts
+    QString FontSize = QStringLiteral("8.25"); // txtFontSize: TablePrint/FontSize, 4..24 points
     int TableOrient = 0;     // optOrient(0/1): TablePrint/Orientation 0 portrait, 1 landscape
     bool LockColumn = false; // chkLockColumn: TablePrint/RepeatCol1
     int Footnotes = 0;       // optFootnotes: 0 "Page" (each page), 1 "Table" (table end)

@@ -467,6 +467,23 @@ void StudyOpener::CarryFileOpenDir(clsDB32API& study, bool UseStudySetting)
     }
 }
 
+QString StudyOpener::StudyDialogFolder(clsDB32API& study)
+{
+    if (!study.hasOpenStudy())
+        return QString();
+    try {
+        QVariantList values;
+        study.ReadINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, QString(),
+            QString(), values, 1, INISettings::TypeWholeText, INISettings::UseAutomatic);
+        const QString folder = values.value(0).toString();
+        if (findsFiles(folder))
+            return folder;
+        return QFileInfo(study.Site().filename).absolutePath() + QLatin1Char('/');
+    } catch (const DatabaseError&) {
+        return QString();
+    }
+}
+
 void StudyOpener::CloseStudy()
 {
     server->close();

@@ -57,6 +57,11 @@ public:
     // The same for any study object, for windows that hold the study but not
     // its opener.
     static void CarryFileOpenDir(clsDB32API& study, bool UseStudySetting);
+    // The folder a save dialog for the open study starts in: the study's
+    // remembered File/FileOpenDir when that folder holds files, else the
+    // study file's own folder (never the program folder). Empty without an
+    // open study.
+    static QString StudyDialogFolder(clsDB32API& study);
     // Closes the open study (its backup goes with it) and stops serving it.
     void CloseStudy();
 

@@ -493,7 +493,8 @@ bool frmSetBackground::CheckWindowDateFormat(int index)
         return true;
     Prompt::show({MainTravenor::ApplicationTitle,
         QStringLiteral("Date format is invalid.  Please re-enter the start date in the format "
-                       "mm/dd/yyyy."),
+                       "%1.")
+            .arg(TypedDate::OrderName()),
         Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
     box->setFocus();
     return false;
@@ -566,11 +567,14 @@ void frmSetBackground::txtWindow_GotFocus(int index)
     // The whole date, however long the locale writes it, so typing replaces it.
     txtWindow[index]->selectAll();
     ActiveDateBox = index;
-    const QString text = txtWindow[index]->text();
-    PreviousDateText = BoxDate(text, TimeWindowDates::Box(index)).isValid() ? text : QString();
+    // A refused text taken back into its box keeps the date the box had.
+    if (RefusedBox != txtWindow[index]) {
+        const QString text = txtWindow[index]->text();
+        PreviousDateText = BoxDate(text, TimeWindowDates::Box(index)).isValid() ? text : QString();
+    }
 }
 
-void frmSetBackground::txtWindow_Validate(int index)
+bool frmSetBackground::txtWindow_Validate(int index)
 {
     cmdSet->setDefault(false);
     if (!EditorBusy) {
@@ -586,33 +590,72 @@ void frmSetBackground::txtWindow_Validate(int index)
                     txtWindow[k]->setText(TypedDate::ShortText(after[k]));
             EditorBusy = false;
             picMaster_Paint();
-        } else {
+        } else if (txtWindow[index]->text().trimmed().isEmpty()) {
             txtWindow[index]->setText(PreviousDateText);
+        } else {
+            // The box keeps the focus: it stays the active box, and the
+            // update stays the default button.
+            cmdSet->setDefault(true);
+            RefuseDate(txtWindow[index]);
+            return false;
         }
     }
     ActiveDateBox = -1;
+    return true;
+}
+
+void frmSetBackground::RefuseDate(QLineEdit* box)
+{
+    // The focus comes straight back, while it is still leaving the box: the
+    // control it was going to never gets it (RefusedBox tells the other date
+    // boxes so), and the box keeps its text, selected.
+    RefusedBox = box;
+    if (!box->hasFocus())
+        box->setFocus(Qt::OtherFocusReason);
+    RefusedBox = nullptr;
+    box->selectAll();
+    const QPoint below = box->mapToGlobal(QPoint(2, box->height() - 16));
+    Balloon::ShowBalloonAt(
+        QStringLiteral("Not a date: type it as %1, or as mm/yyyy for a whole month.")
+            .arg(TypedDate::OrderName()),
+        below);
 }
 
 void frmSetBackground::txtIgnoreAfter_GotFocus()
 {
     txtIgnoreAfter->selectAll();
-    const QString text = txtIgnoreAfter->text();
-    PreviousDateText = BoxDate(text, TimeWindowDates::IgnoreAfter).isValid() ? text : QString();
+    if (RefusedBox != txtIgnoreAfter) {
+        const QString text = txtIgnoreAfter->text();
+        PreviousDateText = BoxDate(text, TimeWindowDates::IgnoreAfter).isValid() ? text : QString();
+    }
 }
 
-void frmSetBackground::txtIgnoreAfter_Validate()
+bool frmSetBackground::txtIgnoreAfter_Validate()
 {
     if (EditorBusy)
-        return;
+        return true;
     const QDate typed = BoxDate(txtIgnoreAfter->text(), TimeWindowDates::IgnoreAfter);
-    txtIgnoreAfter->setText(typed.isValid() ? TypedDate::ShortText(typed) : PreviousDateText);
+    if (typed.isValid()) {
+        txtIgnoreAfter->setText(TypedDate::ShortText(typed));
+    } else if (txtIgnoreAfter->text().trimmed().isEmpty()) {
+        txtIgnoreAfter->setText(PreviousDateText);
+    } else {
+        RefuseDate(txtIgnoreAfter);
+        return false;
+    }
+    return true;
+}
+
+bool frmSetBackground::refocusing(QObject* box) const
+{
+    return RefusedBox && RefusedBox != box;
 }
 
 void frmSetBackground::cmdSet_Click()
 {
     // Enter on the default button leaves the focus in its box, unvalidated.
-    if (ActiveDateBox >= 0)
-        txtWindow_Validate(ActiveDateBox);
+    if (ActiveDateBox >= 0 && !txtWindow_Validate(ActiveDateBox))
+        return;
     MousePointer::setHourglass();
     if (editor.ApplyDates(shownList(), boxDates())) {
         rebuildBarScale();
@@ -758,9 +801,13 @@ bool frmSetBackground::eventFilter(QObject* watched, QEvent* event)
             txtWindow_GotFocus(k);
         } else if (type == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            // Another window taking the focus is no leaving of the box.
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                txtWindow_Validate(k);
+            // Another window taking the focus is no leaving of the box; nor is
+            // the focus passing through a box on its way back to a refused one.
+            // A refused box has its focus back: its own leaving (which would
+            // drop the selection) does not happen.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+                && !refocusing(watched) && !txtWindow_Validate(k))
+                return true;
         } else if (type == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event))) {
             if (cmdSet->isEnabled())
                 cmdSet_Click();
@@ -775,8 +822,9 @@ bool frmSetBackground::eventFilter(QObject* watched, QEvent* event)
             txtIgnoreAfter_GotFocus();
         } else if (type == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                txtIgnoreAfter_Validate();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+                && !refocusing(watched) && !txtIgnoreAfter_Validate())
+                return true;
         } else if (type == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event))) {
             if (BoxDate(txtIgnoreAfter->text(), TimeWindowDates::IgnoreAfter).isValid())
                 focusNextChild();

@@ -88,9 +88,18 @@ private:
     void cmdHelp_Click();
     void chkShow_Click();
     void txtWindow_GotFocus(int index);
-    void txtWindow_Validate(int index);
+    // False when the box's text was refused (RefuseDate).
+    bool txtWindow_Validate(int index);
     void txtIgnoreAfter_GotFocus();
-    void txtIgnoreAfter_Validate();
+    // False when the box's text was refused (RefuseDate).
+    bool txtIgnoreAfter_Validate();
+    // A box left holding a text that is no date keeps the focus with the text
+    // selected, and the help balloon under it names the order a date is typed
+    // in. (An emptied box gets its previous date back.)
+    void RefuseDate(QLineEdit* box);
+    // True while the focus passes through box on its way back to another,
+    // refused box: that passing is no leaving of box.
+    bool refocusing(QObject* box) const;
     void picMaster_Paint();
     void picMaster_MouseDown(const QPoint& at);
     void picColor_Click(int index);
@@ -114,6 +123,7 @@ private:
     QString PreviousDateText;                    // a date box's date when it got the focus
     int ActiveDateBox = -1;                      // the window date box with the focus
     QObject* ClickedIntoBox = nullptr;           // a date box given the focus by a click
+    QLineEdit* RefusedBox = nullptr;             // a refused date box taking its focus back
     bool EditorBusy = false;                     // the window writes its own boxes
     bool syncingSelection = false;               // the grid's selection is being set
 

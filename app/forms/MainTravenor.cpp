@@ -6,6 +6,7 @@
 #include "FormManipulation.h"
 #include "HelpService.h"
 #include "INISettings.h"
+#include "ProgramIcon.h"
 #include "Prompt.h"
 #include "Twips.h"
 #include "frmMain.h"
@@ -115,9 +116,14 @@ std::unique_ptr<frmMain> Main(
     // was started from, which step 5 replaces by the program folder.
     const QDir startFolder = QDir::current();
 
-    // 1. Title: the program's messages carry ApplicationTitle. It is not made
-    // Qt's application display name, which Qt would append to every window
-    // title ("Vigitrax - Trial — Vigitrax"); titles are exactly the captions.
+    // 1. Title and icon: the program's messages carry ApplicationTitle, and
+    // so does a message box given no title of its own, which Qt titles with
+    // the application's name. It is not made Qt's application display name,
+    // which Qt would append to every window title ("Vigitrax - Trial —
+    // Vigitrax"); titles are exactly the captions. Every window shows the
+    // program's own icon.
+    QCoreApplication::setApplicationName(ApplicationTitle);
+    QGuiApplication::setWindowIcon(ProgramIcon::Icon());
 
     // 2. Program folder.
     AppGlobals::SetAppFolder(QCoreApplication::applicationDirPath());
@@ -187,14 +193,18 @@ std::unique_ptr<frmMain> Main(
     const QString study = StudyPathFromCommandLine(commandLine);
     if (!study.isEmpty()) {
         // A process started for a study that another process holds has done
-        // its work once that process has come forward: it closes.
+        // its work once that process has come forward: its window closes now,
+        // and with no window the caller runs no event loop, so the process
+        // ends (an event loop that has not started cannot quit).
         bool handedOver = false;
         const QMetaObject::Connection watch = QObject::connect(
             window.get(), &frmMain::studyHandedOver, [&handedOver] { handedOver = true; });
         window->OpenTravenorSite(QDir::cleanPath(startFolder.absoluteFilePath(study)), -1);
         QObject::disconnect(watch);
-        if (handedOver)
-            QTimer::singleShot(0, window.get(), &QWidget::close);
+        if (handedOver) {
+            window->close();
+            return nullptr;
+        }
     }
 
     // 13.

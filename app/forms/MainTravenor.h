@@ -1,9 +1,9 @@
 // MainTravenor: the program's start-up. Main() runs once per process before the
-// event loop: application title, program and per-user data folders, help file,
-// current directory, default marker size, splash window, main window at its
-// stored position (500 twips right and down when a study is named on the
-// command line), the database driver check, and last the study named on the
-// command line.
+// event loop: application title and icon, program and per-user data folders,
+// help file, current directory, default marker size, splash window, main
+// window at its stored position (500 twips right and down when a study is named
+// on the command line), the database driver check, and last the study named on
+// the command line.
 #pragma once
 
 #include <QString>
@@ -54,7 +54,9 @@ struct Options {
 };
 
 // Runs the start-up sequence and answers the main window, shown. The caller
-// owns it and runs the event loop. `beforeOpen` (may be empty) is called with
+// owns it and runs the event loop. Null when the study of the command line was
+// handed over to the process that holds it: the window has closed, and the
+// process has nothing left to do. `beforeOpen` (may be empty) is called with
 // the main window just before the study of the command line is handed to it,
 // so the caller can wire the main window's commands first.
 std::unique_ptr<frmMain> Main(

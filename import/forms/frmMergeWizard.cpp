@@ -43,7 +43,7 @@ namespace {
 const QString kSection = QStringLiteral("DataFormat");
 const QString kFormatFilter = QStringLiteral("Format Files (*.fmt);;All Files (*)");
 const QString kDataFilter
-    = QStringLiteral("Text Files (*.txt *.prn);;Leftover Records (*.rec);;CSV Files (*.csv);;"
+    = QStringLiteral("Text Files (*.txt *.prn *.csv);;Leftover Records (*.rec);;CSV Files (*.csv);;"
                      "Data Files (*.dat);;All Files (*)");
 
 QPointer<frmMergeWizard> theWizard;

@@ -84,10 +84,9 @@ RecordFilterWindow::RecordFilterWindow(
         TwipsLayout::place(txtStartDate, 720, 240, 1335, 285);
         TwipsLayout::place(lblEnd, 3840, 300, 555, 195);
         TwipsLayout::place(txtEndDate, 4440, 240, 1335, 285);
+        TwipsLayout::place(label(fraDate, "lblDate1", TypedDate::OrderName()), 660, 540, 1275, 255);
         TwipsLayout::place(
-            label(fraDate, "lblDate1", QStringLiteral("mm/dd/yyyy")), 660, 540, 1275, 255);
-        TwipsLayout::place(
-            label(fraDate, "lblDate2", QStringLiteral("mm/dd/yyyy")), 4440, 540, 1275, 255);
+            label(fraDate, "lblDate2", TypedDate::OrderName()), 4440, 540, 1275, 255);
     } else {
         TwipsLayout::place(fraDate, 120, 60, 3075, 1095);
         TwipsLayout::place(lblStart, 60, 300, 975, 195);

@@ -129,8 +129,15 @@ void frmDataPrint::ExportRecords()
 
     QString defaultName = job.studyName;
     FileUtils::StripIllegalFileChars(defaultName);
-    if (db)
-        StudyOpener::CarryFileOpenDir(*db, true);
+    // The dialog starts in the study's remembered folder, else in the
+    // study's own folder (not in the program folder, the current one), and the
+    // folder chosen becomes the study's.
+    if (db) {
+        const QString folder = StudyOpener::StudyDialogFolder(*db);
+        if (!folder.isEmpty())
+            INISettings::SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, folder,
+                QString(), INISettings::UseStore);
+    }
     job.path = job.csv ? FileUtils::ShowSaveFileDialog(QStringLiteral("CSV Text"),
                    QStringLiteral("CSV"), defaultName, true, QStringLiteral("Save"),
                    QStringLiteral("(*.csv)|*.csv|All Files (*.*)|*.*"), QString())

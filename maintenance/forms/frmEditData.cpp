@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace {
@@ -196,6 +197,11 @@ frmEditData::frmEditData(QWidget* parent) : QDialog(parent)
     connect(mnuAdd, &QAction::triggered, this, &frmEditData::cmdAdd_Click);
     connect(mnuDelete, &QAction::triggered, this, &frmEditData::cmdDelete_Click);
     connect(tgdData, &QWidget::customContextMenuRequested, this, &frmEditData::tgdData_MouseUp);
+    // A wider text scrolled (or grown) into view widens its column.
+    connect(
+        tgdData->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmEditData::growColumns);
+    connect(
+        tgdData->verticalScrollBar(), &QScrollBar::rangeChanged, this, &frmEditData::growColumns);
 
     // Settings: the window's place and size, and the sort order.
     setMinimumSize(Twips::toPixels(MinWidth, MinHeight).expandedTo(column->minimumSize()));
@@ -272,6 +278,19 @@ void frmEditData::sizeColumns()
     tgdData->horizontalHeader()->setResizeContentsPrecision(
         screenHeight / qMax(1, tgdData->verticalHeader()->defaultSectionSize()) + 1);
     tgdData->resizeColumnsToContents();
+}
+
+void frmEditData::growColumns()
+{
+    // The view measures from the top row it shows, in its own font.
+    const QAbstractItemView* view = tgdData;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (tgdData->isColumnHidden(c))
+            continue;
+        const int wanted = view->sizeHintForColumn(c);
+        if (wanted > tgdData->columnWidth(c))
+            tgdData->setColumnWidth(c, wanted);
+    }
 }
 
 int frmEditData::currentRow() const

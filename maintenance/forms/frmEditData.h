@@ -55,6 +55,9 @@ private:
     void tgdData_MouseUp(const QPoint& position);
     void setCurrentRow(int row);
     void sizeColumns();
+    // Widens every shown column whose rows in view need more room; never
+    // narrows one.
+    void growColumns();
     void showSortLists();
     void saveSettings();
     void savePosition();

@@ -15,7 +15,6 @@
 #include "frmPlotChild.h"
 #include "frmPlotsPrint.h"
 
-#include <QFontDatabase>
 #include <QPointer>
 
 #include <array>
@@ -90,14 +89,6 @@ void applyChangedScaling(frmPlotChild& window, const AxisWords& before)
     }
 }
 
-bool isScreenFont(const QString& name)
-{
-    for (const QString& family : QFontDatabase::families())
-        if (family.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 QWidget* owner(frmPlotChild& window)
 {
     return dialogOwner ? dialogOwner.data() : window.window();
@@ -123,21 +114,7 @@ void mnuPageLayout_Click(frmPlotChild& window)
         dialog.exec();
     }
     applyChangedScaling(window, before);
-
-    QString font = INISettings::ReadINIValue(QStringLiteral("PlotsPrint"), QStringLiteral("Font"),
-        QStringLiteral("Arial"), INISettings::TypeText)
-                       .toString();
-    if (plotsSetting("ScreenSafe", QStringLiteral("False"))
-            .compare(QLatin1String("True"), Qt::CaseInsensitive)
-        != 0) {
-        if (!isScreenFont(font)) {
-            font = window.graphFontName();
-            if (!isScreenFont(font))
-                font = QStringLiteral("Arial");
-        }
-    }
-    for (frmPlotChild* graphWindow : MainPlot::OpenPlotWindows())
-        graphWindow->setGraphFont(font);
+    // The graphs' print font is the printer's only: the windows keep theirs.
     MainPlot::ApplyPlotOptions(-1, -1, window.failuresOnly() ? -1 : 0, 1);
 }
 

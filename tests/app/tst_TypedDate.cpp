@@ -1,4 +1,5 @@
-// Tests of the typed-date reader and the four-digit short date text.
+// Tests of the typed-date reader, the text a box shows a date in and the
+// order's name.
 #include "TestEnvironment.h"
 #include "TypedDate.h"
 
@@ -72,8 +73,23 @@ private slots:
                                    << "15.03.04" << 51 << refuse << QDate(2004, 3, 15);
         QTest::newRow("de trailing mark") << "de_DE"
                                           << "15.3.2004." << 51 << refuse << QDate(2004, 3, 15);
-        QTest::newRow("ja yy/m/d") << "ja_JP"
-                                   << "04/3/15" << 51 << refuse << QDate(2004, 3, 15);
+        // The C locale (C.UTF-8, POSIX) reads month first, as the labels say.
+        QTest::newRow("C 12/31/2021") << "C"
+                                      << "12/31/2021" << 51 << refuse << QDate(2021, 12, 31);
+        QTest::newRow("C 03/04/2018 is 4 March")
+            << "C"
+            << "03/04/2018" << 51 << refuse << QDate(2018, 3, 4);
+        QTest::newRow("C day first refused") << "C"
+                                             << "31/12/2021" << 51 << refuse << QDate();
+        QTest::newRow("C month word") << "C"
+                                      << "5 Jan 2003" << 51 << refuse << QDate(2003, 1, 5);
+        QTest::newRow("POSIX 03/28/2022") << "POSIX"
+                                          << "03/28/2022" << 51 << refuse << QDate(2022, 3, 28);
+        // A year-first locale names no day-first order: month first too.
+        QTest::newRow("ja m/d/yy") << "ja_JP"
+                                   << "3/15/04" << 51 << refuse << QDate(2004, 3, 15);
+        QTest::newRow("ja ISO") << "ja_JP"
+                                << "2004/3/15" << 51 << refuse << QDate(2004, 3, 15);
         // A month and a year.
         QTest::newRow("month and year refused by default") << "en_US"
                                                            << "12/2010" << 51 << refuse << QDate();
@@ -94,8 +110,11 @@ private slots:
             << "2010-12" << 51 << last << QDate(2010, 12, 31);
         QTest::newRow("month 13 refused") << "en_US"
                                           << "13/2010" << 51 << last << QDate();
-        QTest::newRow("ja year first") << "ja_JP"
-                                       << "10/12" << 51 << last << QDate(2010, 12, 31);
+        QTest::newRow("C month and year") << "C"
+                                          << "12/2010" << 51 << last << QDate(2010, 12, 31);
+        QTest::newRow("ja month before a two-digit year")
+            << "ja_JP"
+            << "10/12" << 51 << last << QDate(2012, 10, 31);
     }
     void read()
     {
@@ -107,26 +126,43 @@ private slots:
         QCOMPARE(TypedDate::Read(text, centuryLimit, missingDay, QLocale(locale)), expected);
     }
 
-    void shortTextHasFourDigitYears_data()
+    // What a box shows, what its label names and how a typed date is read
+    // agree in every locale.
+    void shownAndNamedOrderAgree_data()
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("name");
         QTest::newRow("en_US") << "en_US"
-                               << "3/15/1940";
-        QTest::newRow("de_DE") << "de_DE"
-                               << "15.03.1940";
-        QTest::newRow("ja_JP") << "ja_JP"
-                               << "1940/03/15";
+                               << "03/15/1940"
+                               << "mm/dd/yyyy";
         QTest::newRow("C") << "C"
-                           << "15 Mar 1940";
+                           << "03/15/1940"
+                           << "mm/dd/yyyy";
+        QTest::newRow("POSIX") << "POSIX"
+                               << "03/15/1940"
+                               << "mm/dd/yyyy";
+        QTest::newRow("ja_JP") << "ja_JP"
+                               << "03/15/1940"
+                               << "mm/dd/yyyy";
+        QTest::newRow("en_GB") << "en_GB"
+                               << "15/03/1940"
+                               << "dd/mm/yyyy";
+        QTest::newRow("de_DE") << "de_DE"
+                               << "15/03/1940"
+                               << "dd/mm/yyyy";
     }
-    void shortTextHasFourDigitYears()
+    void shownAndNamedOrderAgree()
     {
         QFETCH(QString, locale);
         QFETCH(QString, expected);
+        QFETCH(QString, name);
         const QDate date(1940, 3, 15);
         const QString shown = TypedDate::ShortText(date, QLocale(locale));
         QCOMPARE(shown, expected);
+        QCOMPARE(TypedDate::OrderName(QLocale(locale)), name);
+        // The name's order is the shown order: "mm" stands where the month does.
+        QCOMPARE(name.indexOf(QLatin1String("mm")), shown.indexOf(QLatin1String("03")));
         // What a box shows reads back as the same date under any century limit.
         QCOMPARE(TypedDate::Read(shown, 51, MissingDay::Refuse, QLocale(locale)), date);
         QCOMPARE(TypedDate::ShortText(QDate(), QLocale(locale)), QString());

@@ -1,6 +1,8 @@
 // TestEnvironment: common set-up of the test executables.
 #include "TestEnvironment.h"
 
+#include "FontFaces.h"
+
 #include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
@@ -11,6 +13,8 @@ void init()
 {
     QStandardPaths::setTestModeEnabled(true);
     QLocale::setDefault(QLocale::c());
+    // The faces the program names are drawn as the program draws them.
+    FontFaces::Install();
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)

@@ -421,6 +421,13 @@ private slots:
             << QStringList {"Rash", "Aspirin", "3", "120",
                    QLocale().toString(QDate(2003, 2, 1), QLocale::ShortFormat)}
             << QStringList {"Rash", "Aspirin", "3", "120"} << QDate(2003, 2, 1) << QString();
+        // The tests run in the C locale, as a fresh machine does: month first.
+        QTest::newRow("mm/dd/yyyy in the C locale")
+            << QStringList {"Rash", "Aspirin", "3", "120", "03/28/2022"}
+            << QStringList {"Rash", "Aspirin", "3", "120"} << QDate(2022, 3, 28) << QString();
+        QTest::newRow("03/04/2018 is 4 March")
+            << QStringList {"Rash", "Aspirin", "3", "120", "03/04/2018"}
+            << QStringList {"Rash", "Aspirin", "3", "120"} << QDate(2018, 3, 4) << QString();
         QTest::newRow("long names cut silently")
             << QStringList {QString(65, 'a'), QString(40, 'd'), "1", "2", "2001-01-01"}
             << QStringList {QString(64, 'a'), QString(32, 'd'), "1", "2"} << QDate(2001, 1, 1)

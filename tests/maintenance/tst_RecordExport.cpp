@@ -115,13 +115,13 @@ void tst_RecordExport::columnsAndLines_data()
                                 << R"("Adverse Event","Drug","Date","# of AEs","# at Risk")";
     QTest::newRow("csv: quotes doubled, counts between blanks, point as decimal mark") << CsvRecord(
         QStringLiteral("A \"b\""), QStringLiteral("D,1"), QDate(2003, 1, 5), 2.5f,
-        -12345678.0f) << R"("A ""b""","D,1",1/5/2003, 2.5 ,-12345678 )";
+        -12345678.0f) << R"("A ""b""","D,1",01/05/2003, 2.5 ,-12345678 )";
     QTest::newRow("formatted: counts rounded half away from zero") << TextRecord(none,
         QStringLiteral("Nausea"), QStringLiteral("X"), QDate(2003, 12, 25), 2.5f,
         -0.5f) << "Nausea        X    12/25/2003        3        -1";
     QTest::newRow("formatted: a long value is written whole") << TextRecord(none,
         QStringLiteral("Nausea"), QStringLiteral("X"), QDate(2003, 1, 5), 1234567890.0f,
-        1) << "Nausea        X      1/5/20031234567936         1";
+        1) << "Nausea        X    01/05/20031234567936         1";
 }
 
 void tst_RecordExport::columnsAndLines()
@@ -138,15 +138,15 @@ void tst_RecordExport::writesWholeFiles_data()
     QTest::newRow("csv") << true
                          << QByteArray("\"Adverse Event\",\"Drug\",\"Date\",\"# of AEs\",\"# at "
                                        "Risk\"\r\n"
-                                       "\"Headache\",\"Aspirin\",1/5/2001, 3 , 120 \r\n"
-                                       "\"Rash \"\"very severe\"\"\",\"Beta\",3/4/2002, 2.5 , "
+                                       "\"Headache\",\"Aspirin\",01/05/2001, 3 , 120 \r\n"
+                                       "\"Rash \"\"very severe\"\"\",\"Beta\",03/04/2002, 2.5 , "
                                        "12345678 \r\n");
     QTest::newRow("formatted")
         << false
         << QByteArray("Database Records for Fixture\r\n"
                       "Adverse Event      Drug          Date # of AEs # at Risk\r\n"
-                      "Headache           Aspirin   1/5/2001        3       120\r\n"
-                      "Rash \"very severe\" Beta      3/4/2002        3  12345678\r\n");
+                      "Headache           Aspirin 01/05/2001        3       120\r\n"
+                      "Rash \"very severe\" Beta    03/04/2002        3  12345678\r\n");
 }
 
 void tst_RecordExport::writesWholeFiles()

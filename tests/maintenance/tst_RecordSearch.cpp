@@ -72,7 +72,7 @@ void tst_RecordSearch::listShowsTrimmedNamesAndShortTexts()
     QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Adverse Event"));
     const RecordListModel::Row first = model.rowAt(0);
     QCOMPARE(first.adverseEvent, QStringLiteral("Rash"));
-    QCOMPARE(first.dateText, QStringLiteral("1/1/1999"));
+    QCOMPARE(first.dateText, QStringLiteral("01/01/1999"));
     const RecordListModel::Row last = model.rowAt(5);
     QCOMPARE(last.adverseEvent, QStringLiteral("Ménière's"));
     QCOMPARE(model.rowAt(4).numAEs, QStringLiteral("2.3"));

@@ -22,6 +22,9 @@ private slots:
     void saveWritesGraphsTablesMargins();
     void drugMajorKeepsVerticalChoice();
     void commaLocale();
+    void printFontsLeaveTheScreensAlone();
+    void facesTheMachineLacksSelectTheirTwins_data();
+    void facesTheMachineLacksSelectTheirTwins();
     void boxTexts_data();
     void boxTexts();
 
@@ -188,7 +191,7 @@ void tst_PrintOptions::saveWritesGraphsTablesMargins()
     QCOMPARE(stored("Plots", "YOffset"), QStringLiteral("Floating"));
     QCOMPARE(stored("PlotsPrint", "SymbolSize"), QStringLiteral("7"));
     QCOMPARE(stored("PlotsPrint", "Font"), QStringLiteral("Arial"));
-    QCOMPARE(stored("Tables", "FontSize"), QStringLiteral("10"));
+    QCOMPARE(stored("TablePrint", "FontSize"), QStringLiteral("10"));
     QCOMPARE(stored("TablePrint", "Orientation"), QStringLiteral("Landscape"));
     QCOMPARE(stored("TablePrint", "PageSequence"), QStringLiteral("SideBySide"));
     QCOMPARE(stored("TablePrint", "Footnotes"), QStringLiteral("Page"));
@@ -213,6 +216,61 @@ void tst_PrintOptions::drugMajorKeepsVerticalChoice()
     QVERIFY(o.FixVertEnabled);
 }
 
+// The table windows' font (Tables Font, FontSize) is only where printing
+// starts from: a font chosen for printing is kept for printing.
+void tst_PrintOptions::printFontsLeaveTheScreensAlone()
+{
+    store("Tables", "Font", "Courier New");
+    store("Tables", "FontSize", "11");
+    PrintOptions o;
+    o.load(0);
+    QCOMPARE(o.tableFont(), QStringLiteral("Courier New"));
+    QCOMPARE(o.FontSize, QStringLiteral("11"));
+    o.TableFonts.selected = int(o.TableFonts.entries.indexOf(QStringLiteral("Times")));
+    o.FontSize = QStringLiteral("9");
+    o.save();
+    QCOMPARE(stored("Tables", "Font"), QStringLiteral("Courier New"));
+    QCOMPARE(stored("Tables", "FontSize"), QStringLiteral("11"));
+    QCOMPARE(stored("TablePrint", "Font"), QStringLiteral("Times"));
+    QCOMPARE(stored("TablePrint", "FontSize"), QStringLiteral("9"));
+    PrintOptions again;
+    again.load(0);
+    QCOMPARE(again.tableFont(), QStringLiteral("Times"));
+    QCOMPARE(again.FontSize, QStringLiteral("9"));
+}
+
+// A printer without Arial lists the family Arial is drawn in; the stored
+// "Arial" selects it rather than the list's first font.
+void tst_PrintOptions::facesTheMachineLacksSelectTheirTwins_data()
+{
+    QTest::addColumn<QString>("storedFont");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("Arial") << "Arial"
+                           << "Liberation Sans";
+    QTest::newRow("arial in other case") << "arial"
+                                         << "Liberation Sans";
+    QTest::newRow("Courier New") << "Courier New"
+                                 << "Liberation Mono";
+    QTest::newRow("Times New Roman") << "Times New Roman"
+                                     << "Liberation Serif";
+    QTest::newRow("a face the printer has") << "DejaVu Sans"
+                                            << "DejaVu Sans";
+}
+
+void tst_PrintOptions::facesTheMachineLacksSelectTheirTwins()
+{
+    QFETCH(QString, storedFont);
+    QFETCH(QString, selected);
+    printer.fonts
+        = {"C059", "DejaVu Sans", "Liberation Mono", "Liberation Sans", "Liberation Serif"};
+    INISettings::SaveINISetting(QStringLiteral("PlotsPrint"), QStringLiteral("Font"), storedFont);
+    INISettings::SaveINISetting(QStringLiteral("Tables"), QStringLiteral("Font"), storedFont);
+    PrintOptions o;
+    o.load(0);
+    QCOMPARE(o.plotFont(), selected);
+    QCOMPARE(o.tableFont(), selected);
+}
+
 void tst_PrintOptions::commaLocale()
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -224,7 +282,7 @@ void tst_PrintOptions::commaLocale()
     o.save();
     QCOMPARE(stored("Margins", "Portrait"), QStringLiteral("0.75,1,1,1"));
     QCOMPARE(stored("Margins", "Landscape"), QStringLiteral("0.75,1.5,1,1"));
-    QCOMPARE(stored("Tables", "FontSize"), QStringLiteral("9.5"));
+    QCOMPARE(stored("TablePrint", "FontSize"), QStringLiteral("9.5"));
     QCOMPARE(o.portraitMargins().left, 0.75);
     QCOMPARE(o.landscapeMargins().right, 1.5);
 }

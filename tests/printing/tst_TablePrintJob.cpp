@@ -164,6 +164,9 @@ static PrintOptions Options(bool repeat = false, bool sideBySide = false, bool e
     PrintOptions options;
     options.load(0);
     options.FontSize = QStringLiteral("10");
+    // The page breaks below were worked out for the printer's first font
+    // (wider than Arial's twin, which a table prints in by default).
+    options.TableFonts.selected = 0;
     options.LockColumn = repeat;
     options.PageSequence = sideBySide ? 0 : 1;
     options.Footnotes = eachPage ? 0 : 1;

@@ -22,7 +22,6 @@
 #include "MenuTable.h"
 #include "MousePointer.h"
 #include "PlotWindows.h"
-#include "PrintKeys.h"
 #include "Prompt.h"
 #include "ResultFiles.h"
 #include "ResultOwner.h"
@@ -37,6 +36,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -46,6 +46,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <cmath>
 
@@ -67,14 +68,6 @@ QString setting(const QString& section, const QString& key, const QString& fallb
 bool same(const QString& a, const char* b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-QString screenFont(const QString& wanted)
-{
-    for (const QString& family : QFontDatabase::families())
-        if (family.compare(wanted, Qt::CaseInsensitive) == 0)
-            return family;
-    return QStringLiteral("Arial");
 }
 
 constexpr bool H = true;  // hidden / disabled
@@ -132,12 +125,36 @@ frmPlotChild::frmPlotChild(frmMain* main, QWidget* parent) : QWidget(parent), m_
     scrPos->setSingleStep(1);
     scrPos->setPageStep(3);
     scrPos->setTracking(false); // a drag changes the value when released
+    // The window's one control that takes the keyboard: the arrows, Page Up,
+    // Page Down, Home and End step through the graphs, and the window's own
+    // keys below reach it through the bar.
+    scrPos->setFocusPolicy(Qt::StrongFocus);
+    scrPos->installEventFilter(this);
     connect(scrPos, &QScrollBar::valueChanged, this, &frmPlotChild::scrPos_Change);
     connect(scrPos, &QScrollBar::sliderMoved, this, &frmPlotChild::scrPos_Scroll);
     connect(scrPos, &QScrollBar::actionTriggered, this, &frmPlotChild::scrPos_Action);
 
     picGraph->installEventFilter(this);
     picLegend->installEventFilter(this);
+
+    // Ctrl+P and Ctrl+Shift+P wherever the focus is in the window (the Alt
+    // state is not looked at).
+    const auto printKey
+        = [this](const char* name, QList<QKeySequence> keys, void (frmPlotChild::*handler)()) {
+              auto* key = new QAction(this);
+              key->setObjectName(QLatin1String(name));
+              key->setShortcuts(keys);
+              key->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+              connect(key, &QAction::triggered, this, handler);
+              addAction(key);
+          };
+    printKey("keyPrint",
+        {QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)},
+        &frmPlotChild::mnuPrint_Click);
+    printKey("keyPrintCurrent",
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+            QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_P)},
+        &frmPlotChild::mnuPrintCurrent_Click);
 
     buildMenus();
     MainPlot::RegisterPlotWindow(this);
@@ -281,7 +298,9 @@ void frmPlotChild::Form_Load()
     else
         mnuOffFixed_Click();
 
-    const QString font = screenFont(setting("PlotsPrint", "Font", "Arial"));
+    // The graphs show in Arial (drawn in its installed twin, FontFaces); the
+    // graphs' print font (PlotsPrint Font) is the printer's only.
+    const QString font = QStringLiteral("Arial");
     m_scrollBusy = m_userScroll = false;
     picGraph->surface().setBackColor(MainPlot::GraphColours()[GraphColourTable::GraphBackground]);
     picGraph->surface().setFontName(font);
@@ -762,14 +781,41 @@ void frmPlotChild::mnuColours_Click()
 // ---- mouse -------------------------------------------------------------------------
 
 // A press in a window that is not the active child only brings it forward.
+// The area makes the window active as the press gives it the focus, before the
+// press reaches the pictures: the activation notes that a press made it, and
+// that press is then spent.
 bool frmPlotChild::activatedFirst()
 {
+    if (m_activatingPress) {
+        m_activatingPress = false;
+        return false;
+    }
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     QMdiArea* area = frame ? frame->mdiArea() : nullptr;
     if (!area || area->activeSubWindow() == frame)
         return true;
     area->setActiveSubWindow(frame);
     return false;
+}
+
+bool frmPlotChild::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            connect(frame, &QMdiSubWindow::windowStateChanged, this,
+                &frmPlotChild::frameStateChanged, Qt::UniqueConnection);
+    return QWidget::event(event);
+}
+
+void frmPlotChild::frameStateChanged(Qt::WindowStates before, Qt::WindowStates now)
+{
+    if ((before & Qt::WindowActive) || !(now & Qt::WindowActive)
+        || QGuiApplication::mouseButtons() == Qt::NoButton)
+        return;
+    // The press on its way; a press elsewhere (the title bar) is over once
+    // the events queued meanwhile have run.
+    m_activatingPress = true;
+    QTimer::singleShot(0, this, [this] { m_activatingPress = false; });
 }
 
 void frmPlotChild::picGraph_MouseDown(Qt::MouseButton button, QPointF at)
@@ -917,9 +963,22 @@ bool frmPlotChild::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
+    // A scroll bar's controls run backwards for the arrow keys (Right steps
+    // back), as a scroll bar turns them for the wheel: Right steps forward.
+    if (watched == scrPos && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier
+            && (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)) {
+            const bool forward = (key->key() == Qt::Key_Right) != isRightToLeft();
+            scrPos->triggerAction(forward ? QAbstractSlider::SliderSingleStepAdd
+                                          : QAbstractSlider::SliderSingleStepSub);
+            return true;
+        }
+    }
     if ((watched == sbrStatus || watched == statusPane)
         && event->type() == QEvent::MouseButtonPress) {
-        mnuCheckFailures_Click();
+        if (activatedFirst())
+            mnuCheckFailures_Click();
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -1013,13 +1072,4 @@ void frmPlotChild::Form_Unload()
     }
     plotbase::SavePlotColours(MainPlot::GraphColours(), QString());
     MainPlot::UnregisterPlotWindow(this);
-}
-
-void frmPlotChild::keyPressEvent(QKeyEvent* event)
-{
-    // Keys the controls leave alone reach the window.
-    if (PrintKeys::Handle(
-            event, [this] { mnuPrint_Click(); }, [this] { mnuPrintCurrent_Click(); }))
-        return;
-    QWidget::keyPressEvent(event);
 }

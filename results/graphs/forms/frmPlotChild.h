@@ -154,13 +154,16 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void scrPos_Change(int value);
     void scrPos_Scroll(int value);
     void scrPos_Action(int action);
+    // The window's frame in the area became active: by a mouse press on its
+    // way to the window (see activatedFirst), or otherwise.
+    void frameStateChanged(Qt::WindowStates before, Qt::WindowStates now);
 
 private:
     static PrintCommands& printCommands();
@@ -219,4 +222,5 @@ private:
     QString m_reportedFailure; // the last failure shown, so it is shown once
     QString m_unreadable;      // why the file or the graph could not be read, drawn instead
     bool m_activeOnce = false;
+    bool m_activatingPress = false; // a mouse press is making the window active
 };

@@ -381,16 +381,23 @@ void frmTableChild::SetDisplayFont(const QString& fontName, double fontSize)
     sngAppliedSize = fontSize;
 }
 
-// Column widths from the widest cell the conversion noted and the heading,
-// never from the cells themselves: the widest cell text x 1.1, at least the
-// heading x 1.25. The row numbers take the row count's width x 1.25.
+// Column widths from the widest cell text as drawn in the grid's font x 1.1,
+// at least the heading x 1.25. The row numbers take the row count's width
+// x 1.25. The longest cell by characters, which the conversion noted, need not
+// be the widest ("iiii" against "WW"); a text no wider than it in characters
+// times the font's widest glyph cannot beat it, so only longer texts are
+// measured against it.
 void frmTableChild::fitColumns()
 {
     const QFontMetricsF metrics(fpsView->font());
     const double padding
         = 2 * fpsView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fpsView) + 6;
+    const double widestGlyph = std::max(1.0, metrics.maxWidth());
     for (int c = 1; c <= model->tableColumnCount(); ++c) {
-        const double cell = metrics.horizontalAdvance(model->longest(c).trimmed()) * 1.1;
+        double widest = metrics.horizontalAdvance(model->longest(c).trimmed());
+        for (const QString& text : model->columnTexts(c, int(widest / widestGlyph)))
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        const double cell = widest * 1.1;
         const double heading = metrics.horizontalAdvance(model->heading(c)) * 1.25;
         fpsView->setColumnWidth(c, int(std::ceil(std::max(cell, heading) + padding)));
     }
@@ -647,8 +654,8 @@ void frmTableChild::mnuPageLayout_Click()
     if (main)
         FormManipulation::CenterFormOver(&layout, main);
     layout.Loading = false;
+    // The font chosen there is the printer's: the table windows keep theirs.
     layout.exec();
-    TableDisplayOptions::instance().ReReadFont();
 }
 
 void frmTableChild::mnuPrint_Click()
@@ -694,7 +701,6 @@ void frmTableChild::mnuPrint_Click()
         frmTablePrint dialog(path, services, this);
         dialog.exec();
     }
-    TableDisplayOptions::instance().ReReadFont();
     Refresh_Table();
 }
 

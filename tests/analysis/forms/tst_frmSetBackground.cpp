@@ -28,6 +28,12 @@ namespace {
 
 QString Us(const QDate& date)
 {
+    return date.toString(QStringLiteral("MM/dd/yyyy"));
+}
+
+// A stored date in the tests' own short form.
+QString Plain(const QDate& date)
+{
     return date.toString(QStringLiteral("M/d/yyyy"));
 }
 
@@ -48,6 +54,8 @@ private slots:
     void dateBoxesCompleteAndKeepOrder();
     void enteringABoxSelectsItsWholeDate();
     void aDateTypedAfterAClickReplacesTheBoxsDate();
+    void datesAreTypedMonthFirstInTheCLocale();
+    void aRefusedDateKeepsTheFocusAndSaysWhy();
     void updateWritesTheBoxesIntoTheSelectedRows();
     void updateWithoutADifferenceRedrawsNothing();
     void boxesFollowTheCurrentRow_data();
@@ -107,7 +115,8 @@ private:
         QStringList rows;
         const QList<::TimeWindowRow> windows = study->db()->GetTimeWindows(inter).value();
         for (const ::TimeWindowRow& w : windows)
-            rows << QStringList {w.Name, Us(w.StartDisplay), Us(w.StartWindow), Us(w.EndWindow)}
+            rows << QStringList {w.Name, Plain(w.StartDisplay), Plain(w.StartWindow),
+                Plain(w.EndWindow)}
                         .join(QLatin1Char(' '));
         return rows;
     }
@@ -166,9 +175,9 @@ void tst_frmSetBackground::opensOnTheIntraListWithRowOne()
     QCOMPARE(names, QStringList({"Alpha", "Beta", "Gamma"}));
     QCOMPARE(grid->currentIndex().row(), 0);
     QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
-    QCOMPARE(Boxes(dialog), QStringList({"1/1/1950", "1/1/2000", "12/31/2060"}));
+    QCOMPARE(Boxes(dialog), QStringList({"01/01/1950", "01/01/2000", "12/31/2060"}));
     QVERIFY(Child<QPushButton>(dialog, "cmdSet")->isEnabled());
-    QCOMPARE(Child<QLineEdit>(dialog, "txtAllData_1")->text(), QStringLiteral("5/1/2021"));
+    QCOMPARE(Child<QLineEdit>(dialog, "txtAllData_1")->text(), QStringLiteral("05/01/2021"));
     QVERIFY(Child<QLineEdit>(dialog, "txtAllData_1")->isReadOnly());
     QCOMPARE(Child<QLineEdit>(dialog, "txtIgnoreAfter")->text(), QStringLiteral("12/31/2010"));
     QVERIFY(Child<QCheckBox>(dialog, "chkIgnoreAfter")->isChecked());
@@ -240,42 +249,46 @@ void tst_frmSetBackground::opensOnTheScreenWithNoControlOverAnother()
 
 void tst_frmSetBackground::dateBoxesCompleteAndKeepOrder_data()
 {
-    // The boxes hold 1/1/1950, 1/1/2000 and 12/31/2060; the ignore-after box
-    // 12/31/2010. Box 3 is the ignore-after box.
+    // The boxes hold 01/01/1950, 01/01/2000 and 12/31/2060; the ignore-after
+    // box 12/31/2010. Box 3 is the ignore-after box.
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("shown"); // the three date boxes, then ignore-after
 
-    const QString d0 = "1/1/1950", d1 = "1/1/2000", d2 = "12/31/2060", ia = "12/31/2010";
+    const QString d0 = "01/01/1950", d1 = "01/01/2000", d2 = "12/31/2060", ia = "12/31/2010";
     QTest::newRow("month and year in an end: the month's real last day")
-        << 2 << "2/2004" << QStringList {d0, d1, "2/29/2004", ia};
+        << 2 << "2/2004" << QStringList {d0, d1, "02/29/2004", ia};
     QTest::newRow("month and year in a start: the first")
-        << 1 << "2/2004" << QStringList {d0, "2/1/2004", d2, ia};
+        << 1 << "2/2004" << QStringList {d0, "02/01/2004", d2, ia};
     QTest::newRow("month and year in the ignore-after box")
         << 3 << "12/2010" << QStringList {d0, d1, d2, "12/31/2010"};
     QTest::newRow("ignore-after in February of a common year")
-        << 3 << "2/2011" << QStringList {d0, d1, d2, "2/28/2011"};
-    QTest::newRow("two-digit year 04") << 1 << "3/15/04" << QStringList {d0, "3/15/2004", d2, ia};
-    QTest::newRow("51 is 1951") << 0 << "3/15/51" << QStringList {"3/15/1951", d1, d2, ia};
-    QTest::newRow("50 is 2050") << 2 << "3/15/50" << QStringList {d0, d1, "3/15/2050", ia};
+        << 3 << "2/2011" << QStringList {d0, d1, d2, "02/28/2011"};
+    QTest::newRow("two-digit year 04") << 1 << "3/15/04" << QStringList {d0, "03/15/2004", d2, ia};
+    QTest::newRow("51 is 1951") << 0 << "3/15/51" << QStringList {"03/15/1951", d1, d2, ia};
+    QTest::newRow("50 is 2050") << 2 << "3/15/50" << QStringList {d0, d1, "03/15/2050", ia};
     QTest::newRow("12/31 is December 2031, first day in a start")
-        << 1 << "12/31" << QStringList {d0, "12/1/2031", d2, ia};
-    QTest::newRow("month 15 is no date: the previous text comes back")
-        << 1 << "15/3/2004" << QStringList {d0, d1, d2, ia};
-    QTest::newRow("31 April is no date") << 2 << "4/31/2030" << QStringList {d0, d1, d2, ia};
+        << 1 << "12/31" << QStringList {d0, "12/01/2031", d2, ia};
+    QTest::newRow("month 15 is no date: the box keeps what was typed")
+        << 1 << "15/03/2004" << QStringList {d0, "15/03/2004", d2, ia};
+    QTest::newRow("31 April is no date")
+        << 2 << "04/31/2030" << QStringList {d0, d1, "04/31/2030", ia};
     QTest::newRow("an emptied box gets its date back") << 0 << "" << QStringList {d0, d1, d2, ia};
+    QTest::newRow("a box of blanks too") << 0 << "   " << QStringList {d0, d1, d2, ia};
     QTest::newRow("an emptied ignore-after box too") << 3 << "" << QStringList {d0, d1, d2, ia};
-    QTest::newRow("words are no date") << 2 << "soon" << QStringList {d0, d1, d2, ia};
+    QTest::newRow("words are no date") << 2 << "soon" << QStringList {d0, d1, "soon", ia};
+    QTest::newRow("words in the ignore-after box")
+        << 3 << "soon" << QStringList {d0, d1, d2, "soon"};
     QTest::newRow("an end before the start becomes the start")
-        << 2 << "1/1/1990" << QStringList {d0, d1, d1, ia};
+        << 2 << "01/01/1990" << QStringList {d0, d1, d1, ia};
     QTest::newRow("a start after the end becomes the end")
-        << 1 << "1/1/2070" << QStringList {d0, d2, d2, ia};
+        << 1 << "01/01/2070" << QStringList {d0, d2, d2, ia};
     QTest::newRow("a start before the display start pulls it back")
-        << 1 << "6/1/1940" << QStringList {"6/1/1940", "6/1/1940", d2, ia};
+        << 1 << "06/01/1940" << QStringList {"06/01/1940", "06/01/1940", d2, ia};
     QTest::newRow("a display start after the window start pushes it")
-        << 0 << "1/1/2010" << QStringList {"1/1/2010", "1/1/2010", d2, ia};
+        << 0 << "01/01/2010" << QStringList {"01/01/2010", "01/01/2010", d2, ia};
     QTest::newRow("a display start after the end becomes the end and pushes the start")
-        << 0 << "1/1/2070" << QStringList {d2, d2, d2, ia};
+        << 0 << "01/01/2070" << QStringList {d2, d2, d2, ia};
 }
 
 void tst_frmSetBackground::dateBoxesCompleteAndKeepOrder()
@@ -297,7 +310,7 @@ void tst_frmSetBackground::dateBoxesCompleteAndKeepOrder()
 
 void tst_frmSetBackground::enteringABoxSelectsItsWholeDate()
 {
-    // The C locale writes "31 Dec 2060", longer than a US date.
+    // The C locale too shows the whole date, as month/day/year.
     QLocale::setDefault(QLocale::c());
     const auto restore = qScopeGuard(
         [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
@@ -326,8 +339,8 @@ void tst_frmSetBackground::aDateTypedAfterAClickReplacesTheBoxsDate()
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
         QVERIFY(box->hasFocus());
         QCOMPARE(box->selectedText(), box->text());
-        QTest::keyClicks(box, QStringLiteral("6/30/2061"));
-        QCOMPARE(box->text(), QStringLiteral("6/30/2061"));
+        QTest::keyClicks(box, QStringLiteral("06/30/2061"));
+        QCOMPARE(box->text(), QStringLiteral("06/30/2061"));
     }
     // Leaving the boxes keeps both dates.
     Box(dialog, 0)->setFocus();
@@ -336,15 +349,73 @@ void tst_frmSetBackground::aDateTypedAfterAClickReplacesTheBoxsDate()
     dialog.reject();
 }
 
+// C.UTF-8, the default of a fresh machine: the boxes show and read month
+// first, as the window's messages say, and typed dates are saved as typed.
+void tst_frmSetBackground::datesAreTypedMonthFirstInTheCLocale()
+{
+    QLocale::setDefault(QLocale::c());
+    const auto restore = qScopeGuard(
+        [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    frmSetBackground dialog(study->db());
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    Select(dialog, {1}, 1);
+    QCOMPARE(Boxes(dialog), QStringList({"01/01/1950", "01/01/2000", "12/31/2060"}));
+    const auto typeInto = [](QLineEdit* box, const QString& text) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+    };
+    typeInto(Box(dialog, 2), QStringLiteral("12/31/2021"));
+    typeInto(Box(dialog, 1), QStringLiteral("01/01/2018"));
+    typeInto(Box(dialog, 0), QStringLiteral("03/04/2017"));
+    QCOMPARE(Boxes(dialog), QStringList({"03/04/2017", "01/01/2018", "12/31/2021"}));
+    Child<QPushButton>(dialog, "cmdSet")->click();
+    Child<QPushButton>(dialog, "cmdOK")->click();
+    QCOMPARE(prompts->titles(), QStringList());
+    QCOMPARE(Stored(false).at(0), QStringLiteral("Alpha 3/4/2017 1/1/2018 12/31/2021"));
+}
+
+// A text that is no date is not put back without a word: the box keeps the
+// focus and the text, selected, and the help balloon says what it expects.
+void tst_frmSetBackground::aRefusedDateKeepsTheFocusAndSaysWhy()
+{
+    frmSetBackground dialog(study->db());
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    for (QLineEdit* box : {Box(dialog, 2), Child<QLineEdit>(dialog, "txtIgnoreAfter")}) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("31/12/2021"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(box->hasFocus());
+        QCOMPARE(box->text(), QStringLiteral("31/12/2021"));
+        QCOMPARE(box->selectedText(), box->text());
+        QVERIFY(Balloon::BalloonShowing());
+        const QString said = Balloon::Window()->findChild<QLabel*>("lblHelp")->text();
+        QVERIFY2(said.contains(QLatin1String("mm/dd/yyyy")), qPrintable(said));
+        QCOMPARE(prompts->titles(), QStringList());
+        // Corrected, the box lets the focus go.
+        QTest::keyClicks(box, QStringLiteral("12/31/2021"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(!box->hasFocus());
+        QCOMPARE(box->text(), QStringLiteral("12/31/2021"));
+        Balloon::ShowBalloon(QString());
+    }
+    dialog.reject();
+}
+
 void tst_frmSetBackground::updateWritesTheBoxesIntoTheSelectedRows()
 {
     frmSetBackground dialog(study->db());
     Select(dialog, {1, 3}, 3);
-    QCOMPARE(Boxes(dialog), QStringList({"1/1/2019", "2/1/2019", "12/31/2019"}));
+    QCOMPARE(Boxes(dialog), QStringList({"01/01/2019", "02/01/2019", "12/31/2019"}));
     // A typed end survives a second click on the same row.
     TypeAndLeave(Box(dialog, 2), QStringLiteral("6/2021"));
     Select(dialog, {1, 3}, 3);
-    QCOMPARE(Box(dialog, 2)->text(), QStringLiteral("6/30/2021"));
+    QCOMPARE(Box(dialog, 2)->text(), QStringLiteral("06/30/2021"));
     // Enter in a box presses the update without leaving the box: the typed
     // text is completed first.
     QLineEdit* start = Box(dialog, 1);
@@ -352,7 +423,7 @@ void tst_frmSetBackground::updateWritesTheBoxesIntoTheSelectedRows()
     QApplication::sendEvent(start, &in);
     start->setText(QStringLiteral("3/2019"));
     QTest::keyClick(start, Qt::Key_Return);
-    QCOMPARE(start->text(), QStringLiteral("3/1/2019"));
+    QCOMPARE(start->text(), QStringLiteral("03/01/2019"));
     // Saved with OK: the two selected rows, all three of their dates.
     Child<QPushButton>(dialog, "cmdOK")->click();
     QCOMPARE(prompts->titles(), QStringList());
@@ -391,9 +462,9 @@ void tst_frmSetBackground::boxesFollowTheCurrentRow_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("boxes"); // after the key, row 3 made current silently
 
-    const QStringList alpha {"1/1/1950", "1/1/2000", "12/31/2060"};
-    const QStringList beta {"1/1/2018", "3/1/2018", "6/30/2018"};
-    const QStringList gamma {"1/1/2019", "2/1/2019", "12/31/2019"};
+    const QStringList alpha {"01/01/1950", "01/01/2000", "12/31/2060"};
+    const QStringList beta {"01/01/2018", "03/01/2018", "06/30/2018"};
+    const QStringList gamma {"01/01/2019", "02/01/2019", "12/31/2019"};
     QTest::newRow("Up") << int(Qt::Key_Up) << beta;
     QTest::newRow("Down") << int(Qt::Key_Down) << gamma;
     QTest::newRow("Page Up") << int(Qt::Key_PageUp) << alpha;
@@ -435,8 +506,8 @@ void tst_frmSetBackground::eachListKeepsItsOwnRowsAndSelection()
     QVERIFY(!Child<QPushButton>(dialog, "cmdSet")->isEnabled());
     Child<QPushButton>(dialog, "cmdSelectAll")->click();
     QCOMPARE(grid->selectionModel()->selectedRows().size(), 2);
-    QCOMPARE(Boxes(dialog), QStringList({"1/1/2011", "1/1/2011", "12/31/2011"}));
-    TypeAndLeave(Box(dialog, 1), QStringLiteral("6/1/2011"));
+    QCOMPARE(Boxes(dialog), QStringList({"01/01/2011", "01/01/2011", "12/31/2011"}));
+    TypeAndLeave(Box(dialog, 1), QStringLiteral("06/01/2011"));
     Child<QPushButton>(dialog, "cmdSet")->click();
     // Back to the intra list: its own selection, and row 1 is not selected.
     Child<QRadioButton>(dialog, "optWells_0")->click();
@@ -446,7 +517,7 @@ void tst_frmSetBackground::eachListKeepsItsOwnRowsAndSelection()
         selected << index.row() + 1;
     std::sort(selected.begin(), selected.end());
     QCOMPARE(selected, QList<int>({2, 3}));
-    QCOMPARE(Boxes(dialog), QStringList({"1/1/2018", "3/1/2018", "6/30/2018"}));
+    QCOMPARE(Boxes(dialog), QStringList({"01/01/2018", "03/01/2018", "06/30/2018"}));
     Child<QPushButton>(dialog, "cmdDeselectAll")->click();
     QCOMPARE(grid->selectionModel()->selectedRows().size(), 0);
     Child<QPushButton>(dialog, "cmdOK")->click();
@@ -464,14 +535,14 @@ void tst_frmSetBackground::okAsksWhenSelectedRowsDiffer_data()
     QTest::addColumn<bool>("closed");
     QTest::addColumn<QString>("betaEnd"); // as stored afterwards
 
-    QTest::newRow("no row selected") << QList<int> {} << "" << 0 << false << true << "6/30/2018";
-    QTest::newRow("the boxes match") << QList<int> {2} << "" << 0 << false << true << "6/30/2018";
+    QTest::newRow("no row selected") << QList<int> {} << "" << 0 << false << true << "06/30/2018";
+    QTest::newRow("the boxes match") << QList<int> {2} << "" << 0 << false << true << "06/30/2018";
     QTest::newRow("differs, Cancel: stays open, nothing saved")
-        << QList<int> {2} << "8/31/2018" << int(Prompt::Cancel) << true << false << "6/30/2018";
+        << QList<int> {2} << "08/31/2018" << int(Prompt::Cancel) << true << false << "06/30/2018";
     QTest::newRow("differs, No: saved as the rows are")
-        << QList<int> {2} << "8/31/2018" << int(Prompt::No) << true << true << "6/30/2018";
+        << QList<int> {2} << "08/31/2018" << int(Prompt::No) << true << true << "06/30/2018";
     QTest::newRow("differs, Yes: updated, then saved")
-        << QList<int> {2} << "8/31/2018" << int(Prompt::Yes) << true << true << "8/31/2018";
+        << QList<int> {2} << "08/31/2018" << int(Prompt::Yes) << true << true << "08/31/2018";
 }
 
 void tst_frmSetBackground::okAsksWhenSelectedRowsDiffer()
@@ -509,7 +580,9 @@ void tst_frmSetBackground::okAsksWhenSelectedRowsDiffer()
     QCOMPARE(dialog.isVisible(), !closed);
     QCOMPARE(TimeWindowEditor::ReadBackgroundSettings(*study->db()).BackgroundTimeWindow,
         qint16(closed ? 1 : 0));
-    QCOMPARE(Stored(false).at(1), QStringLiteral("Beta 1/1/2018 3/1/2018 ") + betaEnd);
+    QCOMPARE(Stored(false).at(1),
+        QStringLiteral("Beta 1/1/2018 3/1/2018 ")
+            + Plain(QDate::fromString(betaEnd, QStringLiteral("MM/dd/yyyy"))));
     if (!closed) {
         prompts->answer(Prompt::No);
         dialog.reject();
@@ -549,9 +622,9 @@ void tst_frmSetBackground::closeAsksOnlyAfterChanges()
         Child<QPushButton>(dialog, "cmdSelectAll")->click();
         Child<QRadioButton>(dialog, "optWells_0")->click();
     } else if (change == QLatin1String("box")) {
-        TypeAndLeave(Box(dialog, 0), QStringLiteral("1/1/2017"));
+        TypeAndLeave(Box(dialog, 0), QStringLiteral("01/01/2017"));
     } else if (change == QLatin1String("update")) {
-        TypeAndLeave(Box(dialog, 0), QStringLiteral("1/1/2017"));
+        TypeAndLeave(Box(dialog, 0), QStringLiteral("01/01/2017"));
         Child<QPushButton>(dialog, "cmdSet")->click();
     } else if (change == QLatin1String("check")) {
         Child<QCheckBox>(dialog, "chkIgnoreAfter")->click();
@@ -597,14 +670,14 @@ void tst_frmSetBackground::aRefusedSaveKeepsTheWindowOpen()
     frmSetBackground dialog(study->db());
     dialog.show();
     Select(dialog, {1, 3}, 1);
-    TypeAndLeave(Box(dialog, 2), QStringLiteral("5/31/2021"));
+    TypeAndLeave(Box(dialog, 2), QStringLiteral("05/31/2021"));
     Child<QPushButton>(dialog, "cmdSet")->click();
     Child<QRadioButton>(dialog, "optBackTime_1")->click();
     Child<QPushButton>(dialog, "cmdOK")->click();
     QCOMPARE(prompts->titles(), QStringList {"Database Error"});
     QVERIFY(prompts->shown.at(0).text.contains(QLatin1String("the study is read-only")));
     QVERIFY(dialog.isVisible());
-    QCOMPARE(Box(dialog, 2)->text(), QStringLiteral("5/31/2021"));
+    QCOMPARE(Box(dialog, 2)->text(), QStringLiteral("05/31/2021"));
     QCOMPARE(Stored(false), intraStored);
     QCOMPARE(
         TimeWindowEditor::ReadBackgroundSettings(*study->db()).BackgroundTimeWindow, qint16(0));
@@ -726,11 +799,11 @@ void tst_frmSetBackground::theUncalledDateCheck_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("complains");
-    QTest::newRow("a date") << "3/15/2004" << false;
+    QTest::newRow("a date") << "03/15/2004" << false;
     QTest::newRow("month and year") << "2/2004" << false;
     QTest::newRow("nothing") << "" << false;
     QTest::newRow("words") << "soon" << true;
-    QTest::newRow("month 15") << "15/3/2004" << true;
+    QTest::newRow("month 15") << "15/03/2004" << true;
 }
 
 void tst_frmSetBackground::theUncalledDateCheck()
@@ -763,15 +836,15 @@ void tst_frmSetBackground::refreshingTheCurrentDates()
     // Intra list: rows 2 and 3 selected, 3 active; the refresh starts from row 1,
     // which is not selected, so the first selected row shows.
     Select(dialog, {2, 3}, 3);
-    QCOMPARE(Boxes(dialog), QStringList({"1/1/2019", "2/1/2019", "12/31/2019"}));
+    QCOMPARE(Boxes(dialog), QStringList({"01/01/2019", "02/01/2019", "12/31/2019"}));
     dialog.RefreshCurrentDates();
-    QCOMPARE(Boxes(dialog), QStringList({"1/1/2018", "3/1/2018", "6/30/2018"}));
+    QCOMPARE(Boxes(dialog), QStringList({"01/01/2018", "03/01/2018", "06/30/2018"}));
     // Background list: the active row, already shown, keeps an edit in its box.
     Child<QRadioButton>(dialog, "optWells_1")->click();
     Select(dialog, {2}, 2);
-    Box(dialog, 0)->setText(QStringLiteral("7/4/2020"));
+    Box(dialog, 0)->setText(QStringLiteral("07/04/2020"));
     dialog.RefreshCurrentDates();
-    QCOMPARE(Boxes(dialog), QStringList({"7/4/2020", "1/1/2020", "12/31/2020"}));
+    QCOMPARE(Boxes(dialog), QStringList({"07/04/2020", "01/01/2020", "12/31/2020"}));
     QVERIFY(prompts->shown.isEmpty());
     dialog.reject();
 }

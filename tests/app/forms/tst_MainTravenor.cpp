@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -172,7 +173,7 @@ private slots:
             QStringLiteral("1500,1500,9000,7500"));
     }
 
-    // A process started for a study that another process holds closes once
+    // A process started for a study that another process holds ends once
     // that process has come forward; one that opened its study stays.
     void handedOverStudyClosesTheWindow_data()
     {
@@ -189,14 +190,29 @@ private slots:
                     emit w.studyHandedOver();
             });
         });
-        QCoreApplication::processEvents();
-        QCOMPARE(window->isVisible(), !handedOver);
+        // Handed over: no window is left, and so no event loop runs.
+        QCOMPARE(!window, handedOver);
+        if (handedOver)
+            return;
         // A hand-over through the File menu later leaves the window open.
-        if (!handedOver) {
-            emit window->studyHandedOver();
-            QCoreApplication::processEvents();
-            QVERIFY(window->isVisible());
-        }
+        emit window->studyHandedOver();
+        QCoreApplication::processEvents();
+        QVERIFY(window->isVisible());
+        window->close();
+    }
+
+    // Message boxes given no title show the application's name, which is the
+    // program's title; the program's own icon stands in every window's frame.
+    void titleAndIcon()
+    {
+        auto window = MainTravenor::Main({{"vigitrax", " "}});
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Vigitrax"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Vigitrax"));
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        for (int size : {16, 32, 48})
+            QVERIFY(!icon.pixmap(size).isNull());
+        QCOMPARE(window->windowIcon().cacheKey(), icon.cacheKey());
         window->close();
     }
 

@@ -245,6 +245,11 @@ void tst_frmMergeWizard::preview()
     const QString path = write(QStringLiteral("Reports.TXT"), bytes);
     choose(w, prompts, path);
     QCOMPARE(prompts.fileRequests.at(0).title, QStringLiteral("Select Sample Data File to Import"));
+    // The filter the dialog opens on shows the CSV files most import files are.
+    QVERIFY2(prompts.fileRequests.at(0)
+                 .filter.section(QStringLiteral(";;"), 0, 0)
+                 .contains(QStringLiteral("*.csv")),
+        qPrintable(prompts.fileRequests.at(0).filter));
     QCOMPARE(control<QLineEdit>(w, "txtFileName")->text(), path); // as on disk
     QVERIFY(control<QPushButton>(w, "cmdMerge")->isEnabled());
 

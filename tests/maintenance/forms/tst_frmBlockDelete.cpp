@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTest>
@@ -35,6 +36,8 @@ private slots:
     void countsAndDeletes();
     void deletesWhatTheQuestionNamed();
     void dateThatIsNoDateBlocksDelete();
+    void labelsNameTheOrderRead_data();
+    void labelsNameTheOrderRead();
     void collapsingAFrameMovesTheRest();
     void filterAndPlaceComeBack();
     void placeOffTheScreenComesBack_data();
@@ -194,7 +197,50 @@ void tst_frmBlockDelete::dateThatIsNoDateBlocksDelete()
     // A date is written back in the short form with a four-digit year.
     end->setText(QStringLiteral("5/1/01"));
     QVERIFY(w->ValidateDateBox(end));
-    QCOMPARE(end->text(), QStringLiteral("5/1/2001"));
+    QCOMPARE(end->text(), QStringLiteral("05/01/2001"));
+}
+
+// The labels under the date boxes name the order the boxes read and show:
+// month first in the C locale of a fresh machine, day first only where the
+// locale writes the day first.
+void tst_frmBlockDelete::labelsNameTheOrderRead_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("C") << "C"
+                       << "mm/dd/yyyy"
+                       << "12/28/2021"
+                       << "12/28/2021";
+    QTest::newRow("en_US") << "en_US"
+                           << "mm/dd/yyyy"
+                           << "12/28/21"
+                           << "12/28/2021";
+    QTest::newRow("de_DE") << "de_DE"
+                           << "dd/mm/yyyy"
+                           << "28.12.2021"
+                           << "28/12/2021";
+}
+
+void tst_frmBlockDelete::labelsNameTheOrderRead()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, label);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard(
+        [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    QPointer<frmBlockDelete> w = open();
+    for (const char* name : {"lblDate1", "lblDate2"})
+        QCOMPARE(child<QLabel>(w, name)->text(), label);
+    QLineEdit* end = child<QLineEdit>(w, "txtEndDate");
+    end->setText(typed);
+    QVERIFY(w->ValidateDateBox(end));
+    QCOMPARE(end->text(), shown);
+    QVERIFY(prompts->shown.isEmpty());
+    w->close();
 }
 
 void tst_frmBlockDelete::collapsingAFrameMovesTheRest()

@@ -1,5 +1,7 @@
 // tst_frmDataPrint: the export window through its named controls: the save
 // dialog it asks, the file it writes, and what stops it.
+#include "AppGlobals.h"
+#include "INISettings.h"
 #include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
@@ -8,12 +10,15 @@
 #include "frmStatus.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTest>
@@ -31,6 +36,8 @@ private slots:
 
     void exportsTheChosenFormat_data();
     void exportsTheChosenFormat();
+    void theSaveDialogStartsInTheStudysFolder_data();
+    void theSaveDialogStartsInTheStudysFolder();
     void nothingIsExported_data();
     void nothingIsExported();
     void cancelStopsTheRunAndKeepsWhatWasWritten();
@@ -108,13 +115,13 @@ void tst_frmDataPrint::exportsTheChosenFormat_data()
     QTest::newRow("csv") << true << "Save CSV Text"
                          << "Fixture"
                          << QByteArray("\"Adverse Event\",\"Drug\",\"Date\",\"# of AEs\",\"# at "
-                                       "Risk\"\r\n\"Rash\",\"Aspirin\",6/1/2001, 2.5 , 20 \r\n");
+                                       "Risk\"\r\n\"Rash\",\"Aspirin\",06/01/2001, 2.5 , 20 \r\n");
     QTest::newRow("formatted") << false << "Save Formatted Text"
                                << "Fixture"
                                << QByteArray("Database Records for Fixture\r\n"
                                              "Adverse Event Drug          Date # of AEs # at "
                                              "Risk\r\n"
-                                             "Rash          Aspirin   6/1/2001        3        "
+                                             "Rash          Aspirin 06/01/2001        3        "
                                              "20\r\n");
 }
 
@@ -138,6 +145,44 @@ void tst_frmDataPrint::exportsTheChosenFormat()
     QCOMPARE(TestEnvironment::readFile(path), content);
     QVERIFY(!frmStatus::isLoaded());
     QVERIFY(w->isEnabled());
+}
+
+// The save dialog starts in the folder the study remembers for its files, or
+// else in the study's own folder, never in the program folder (the current
+// one); the folder chosen becomes the study's.
+void tst_frmDataPrint::theSaveDialogStartsInTheStudysFolder_data()
+{
+    QTest::addColumn<bool>("remembered");
+    QTest::newRow("the study remembers no folder") << false;
+    QTest::newRow("the study remembers a folder") << true;
+}
+
+void tst_frmDataPrint::theSaveDialogStartsInTheStudysFolder()
+{
+    QFETCH(bool, remembered);
+    // The study's settings are kept under the program's settings name.
+    const QString help = AppGlobals::HelpFile();
+    AppGlobals::SetHelpFile(QStringLiteral("/nowhere/Vigitrax.html"));
+    const auto restore = qScopeGuard([help] { AppGlobals::SetHelpFile(help); });
+    const QString exports = study->file("exports/");
+    QVERIFY(QDir().mkpath(exports));
+    QVERIFY(TestEnvironment::writeFile(exports + "earlier.csv", "x"));
+    if (remembered)
+        study->db()->SaveINISetting(
+            QStringLiteral("File"), QStringLiteral("FileOpenDir"), exports, QString(), 1);
+    QPointer<frmDataPrint> w = open();
+    child<QRadioButton>(w, "optOutputFormat1")->click();
+    const QString path = exports + "out.csv";
+    prompts->chooseFile(path);
+    child<QPushButton>(w, "cmdExport")->click();
+    QCOMPARE(prompts->fileRequests.size(), 1);
+    const QString expected = remembered ? exports : study->folder();
+    QCOMPARE(QDir(prompts->fileRequests[0].folder).canonicalPath(), QDir(expected).canonicalPath());
+    QVERIFY(QFileInfo::exists(path));
+    QVariantList values;
+    study->db()->ReadINISetting(QStringLiteral("File"), QStringLiteral("FileOpenDir"), QString(),
+        QString(), values, 1, INISettings::TypeWholeText, 1);
+    QCOMPARE(QDir(values.value(0).toString()).canonicalPath(), QDir(exports).canonicalPath());
 }
 
 void tst_frmDataPrint::nothingIsExported_data()

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -37,6 +38,7 @@ private slots:
     void findRunsTheKeysInOrder();
     void addEditAndDeleteKeepTheRightRecordCurrent();
     void rightClickDeletesTheClickedRow();
+    void aWiderNameScrolledIntoViewWidensItsColumn();
     void closingSavesTheSettings();
     void layoutFollowsTheWindowSize_data();
     void layoutFollowsTheWindowSize();
@@ -156,7 +158,7 @@ void tst_frmEditData::choosingAKeyRebindsOnce()
     QCOMPARE(sort(w, 1)->currentText(), QStringLiteral("Drug"));
     QCOMPARE(sort(w, 2)->currentText(), QStringLiteral("Adverse Event"));
     QCOMPARE(visibleColumns(w).mid(0, 3), QStringList({"Date", "Drug", "Adverse Event"}));
-    QCOMPARE(cell(w, 0, 4), QStringLiteral("1/1/1999"));
+    QCOMPARE(cell(w, 0, 4), QStringLiteral("01/01/1999"));
 }
 
 void tst_frmEditData::findRunsTheKeysInOrder()
@@ -216,7 +218,7 @@ void tst_frmEditData::addEditAndDeleteKeepTheRightRecordCurrent()
     QCOMPARE(prompts->shown.last().title, QStringLiteral("Delete Entry"));
     QCOMPARE(prompts->shown.last().text,
         QStringLiteral("You are about to delete the entry for Asthma for Zeta reported on "
-                       "1/1/2000.  Are you sure you want to delete this entry?"));
+                       "01/01/2000.  Are you sure you want to delete this entry?"));
     QCOMPARE(prompts->shown.last().defaultButton, 2);
     QCOMPARE(column("SELECT COUNT(*) FROM Report WHERE ID = 1"), QStringList {"0"});
     QCOMPARE(w.currentRow(), 3);
@@ -241,6 +243,36 @@ void tst_frmEditData::rightClickDeletesTheClickedRow()
     QCOMPARE(column("SELECT ID FROM Report ORDER BY ID"), QStringList({"1", "3", "4"}));
     QCOMPARE(w.currentRow(), 1); // the next record took its place
     QCOMPARE(cell(w, 1, 0).toInt(), 3);
+    w.close();
+}
+
+// Columns are sized from the rows first shown; a wider name further down
+// widens its column when it scrolls into view, measured in the grid's font.
+void tst_frmEditData::aWiderNameScrolledIntoViewWidensItsColumn()
+{
+    const qint32 asthma = 1, aspirin = 1; // the first made by init()
+    const QString wide = QStringLiteral("Zygomatic arch fracture with extensive haematoma");
+    const qint32 last = study->addAE(wide, false);
+    for (int day = 0; day < 300; ++day)
+        study->addReport(asthma, aspirin, QDate(1990, 1, 1).addDays(day), 1, 10);
+    study->addReport(last, aspirin, QDate(2000, 1, 1), 1, 10);
+    frmEditData w;
+    w.setMyDB(study->wrapper());
+    w.show();
+    QTableView* view = grid(w);
+    const int column = 2; // Adverse Event
+    QCOMPARE(view->model()->headerData(column, Qt::Horizontal).toString(), "Adverse Event");
+    const int needed = view->fontMetrics().horizontalAdvance(wide);
+    QVERIFY(view->columnWidth(column) < needed);
+    int row = 0;
+    while (row < view->model()->rowCount() && cell(w, row, column) != wide)
+        ++row;
+    QVERIFY(row > 100);
+    QVERIFY(view->rowAt(view->viewport()->height()) < row);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    QVERIFY(view->rowAt(0) <= row);
+    QVERIFY2(view->columnWidth(column) >= needed,
+        qPrintable(QStringLiteral("%1 < %2").arg(view->columnWidth(column)).arg(needed)));
     w.close();
 }
 

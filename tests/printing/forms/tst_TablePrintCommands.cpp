@@ -9,6 +9,7 @@
 #include "ResultTableModel.h"
 #include "ScriptedPrompts.h"
 #include "TableDisplayOptions.h"
+#include "TableGridView.h"
 #include "TablePrintFixture.h"
 #include "TableWindowOpeners.h"
 #include "TestEnvironment.h"
@@ -40,7 +41,7 @@ private slots:
     void cleanup();
     void printCurrentTable();
     void printThroughTheDialog();
-    void pageLayoutRereadsTheFont();
+    void pageLayoutKeepsTheWindowsFont();
     void layoutFromThePrintDialog();
     void printSetupInTheDialog_data();
     void printSetupInTheDialog();
@@ -89,8 +90,8 @@ void tst_TablePrintCommands::initTestCase()
 void tst_TablePrintCommands::init()
 {
     UsePdfPrinter(true);
-    for (const auto& [section, key] :
-        {std::pair {"Tables", "FontSize"}, {"TablePrint", "Orientation"}})
+    for (const auto& [section, key] : {std::pair {"Tables", "FontSize"}, {"TablePrint", "FontSize"},
+             {"TablePrint", "Orientation"}})
         INISettings::SaveINISetting(
             QString::fromLatin1(section), QString::fromLatin1(key), QString());
     TableDisplayOptions::instance().ReReadFont();
@@ -169,8 +170,9 @@ void tst_TablePrintCommands::printThroughTheDialog()
     QCOMPARE(table->tableModel()->rowCount(), 3);
 }
 
-// The table window takes the font of the page layout once the dialog closes.
-void tst_TablePrintCommands::pageLayoutRereadsTheFont()
+// The font chosen in the page layout is the printer's: the table windows keep
+// theirs.
+void tst_TablePrintCommands::pageLayoutKeepsTheWindowsFont()
 {
     QCOMPARE(TableDisplayOptions::instance().TableFontSize(), 8.25);
     bool shown = false;
@@ -182,11 +184,16 @@ void tst_TablePrintCommands::pageLayoutRereadsTheFont()
         &shown);
     window()->findChild<QAction*>(QStringLiteral("mnuPageLayout"))->trigger();
     QVERIFY(shown);
-    QCOMPARE(TableDisplayOptions::instance().TableFontSize(), 12.0);
+    QCOMPARE(TableDisplayOptions::instance().TableFontSize(), 8.25);
+    QCOMPARE(window()->grid()->font().pointSizeF(), 8.25);
+    QCOMPARE(INISettings::ReadINIValue(QStringLiteral("TablePrint"), QStringLiteral("FontSize"),
+                 QString(), INISettings::TypeText)
+                 .toString(),
+        QStringLiteral("12"));
 }
 
-// "Layout..." in Print Review: the orientation chosen there is the dialog's, and
-// the font chosen there is the table window's once Print Review closes.
+// "Layout..." in Print Review: the orientation chosen there is the dialog's,
+// and the font chosen there is the printer's, not the table window's.
 void tst_TablePrintCommands::layoutFromThePrintDialog()
 {
     bool reviewShown = false;
@@ -212,7 +219,7 @@ void tst_TablePrintCommands::layoutFromThePrintDialog()
     window()->findChild<QAction*>(QStringLiteral("mnuPrint"))->trigger();
     QVERIFY(reviewShown);
     QVERIFY(layoutShown);
-    QCOMPARE(TableDisplayOptions::instance().TableFontSize(), 12.0);
+    QCOMPARE(TableDisplayOptions::instance().TableFontSize(), 8.25);
     QCOMPARE(INISettings::ReadINIValue(QStringLiteral("TablePrint"), QStringLiteral("Orientation"),
                  QString(), INISettings::TypeText)
                  .toString(),

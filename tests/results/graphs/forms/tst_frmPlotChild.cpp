@@ -17,6 +17,7 @@
 #include "frmBalloon.h"
 #include "frmPlotChild.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,6 +26,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -474,16 +476,52 @@ void tst_frmPlotChild::damagedFileIsNoFinding()
     QCOMPARE(pixel(*w), slotColour(GraphColourTable::GraphBackground));
 }
 
+// Keys typed into the program's window, as the user types them, reach the
+// active graph window wherever its focus is: the print keys, and the scroll
+// bar's keys, which step through the graphs.
 void tst_frmPlotChild::printKeys()
 {
-    auto w = open("intra.plt", {"A0"});
-    QSignalSpy print(w.get(), &frmPlotChild::printRequested);
-    QSignalSpy current(w.get(), &frmPlotChild::printCurrentRequested);
-    QTest::keyClick(w->scrollBar(), Qt::Key_P);
-    QTest::keyClick(w->scrollBar(), Qt::Key_P, Qt::ControlModifier);
-    QTest::keyClick(w->scrollBar(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(GraphFixture::write(work.file("intra.plt"), graphFile({"A0", "A0", "A0", "A0"})));
+    QVERIFY(GraphFixture::write(work.file("inter.plt"), graphFile({"A0", "A0"})));
+    QMdiArea area(host.get());
+    area.resize(1100, 700);
+    area.show();
+    frmPlotChild* windows[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        MainPlot::SetCurrentGraphFile(
+            i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt"));
+        windows[i] = new frmPlotChild();
+        area.addSubWindow(windows[i])->show();
+    }
+    host->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(host.get()));
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(windows[0]->parentWidget()));
+    frmPlotChild* w = windows[0];
+    QVERIFY(w->isAncestorOf(QApplication::focusWidget()));
+    QWindow* typedInto = host->windowHandle();
+
+    QSignalSpy print(w, &frmPlotChild::printRequested);
+    QSignalSpy current(w, &frmPlotChild::printCurrentRequested);
+    QSignalSpy otherPrint(windows[1], &frmPlotChild::printRequested);
+    QTest::keyClick(typedInto, Qt::Key_P);
+    QTest::keyClick(typedInto, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(typedInto, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(print.count(), 1);
     QCOMPARE(current.count(), 1);
+    QCOMPARE(otherPrint.count(), 0);
+
+    QCOMPARE(w->currentGraph(), 1);
+    QTest::keyClick(typedInto, Qt::Key_Right);
+    QCOMPARE(w->currentGraph(), 2);
+    QTest::keyClick(typedInto, Qt::Key_Left);
+    QCOMPARE(w->currentGraph(), 1);
+    QTest::keyClick(typedInto, Qt::Key_Right);
+    QCOMPARE(w->currentGraph(), 2);
+    QTest::keyClick(typedInto, Qt::Key_End);
+    QCOMPARE(w->currentGraph(), 4);
+    QTest::keyClick(typedInto, Qt::Key_Home);
+    QCOMPARE(w->currentGraph(), 1);
+    QCOMPARE(windows[1]->currentGraph(), 1);
 }
 
 void tst_frmPlotChild::minimumSize()
@@ -630,14 +668,33 @@ void tst_frmPlotChild::pressWithoutGraphOrInactive()
         windows[i] = new frmPlotChild();
         area.addSubWindow(windows[i])->show();
     }
+    area.tileSubWindows(); // side by side: a press lands where it is aimed
+    // The user's press, through the program's window: the area makes the
+    // window active as the press gives it the focus, before the press reaches
+    // the picture.
+    host->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(host.get()));
     area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(windows[1]->parentWidget()));
     QWidget* picture = windows[0]->findChild<QWidget*>("picGraph");
     const QPoint inGraph = graphPoint(*windows[0], 0.5, 0.5);
-    QTest::mousePress(picture, Qt::RightButton, {}, inGraph);
+    const auto press = [&](Qt::MouseButton button, QWidget* on, QPoint at) {
+        const QPoint inHost = on->mapTo(host.get(), at);
+        QTest::mousePress(host->windowHandle(), button, {}, inHost);
+        QTest::mouseRelease(host->windowHandle(), button, {}, inHost);
+    };
+    press(Qt::RightButton, picture, inGraph);
     QCOMPARE(area.activeSubWindow()->widget(), windows[0]);
     QCOMPARE(windows[0]->currentGraph(), 1);
-    QTest::mousePress(picture, Qt::RightButton, {}, inGraph);
+    press(Qt::RightButton, picture, inGraph);
     QCOMPARE(windows[0]->currentGraph(), 2);
+    // A first press on the value-axis strip of the window behind leaves its
+    // axis alone too.
+    QWidget* otherPicture = windows[1]->findChild<QWidget*>("picGraph");
+    press(Qt::LeftButton, otherPicture, graphPoint(*windows[1], -0.1, 0.5));
+    QCOMPARE(area.activeSubWindow()->widget(), windows[1]);
+    QCOMPARE(windows[1]->YstageSet(), 0);
+    QCOMPARE(windows[1]->currentGraph(), 1);
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(windows[0]->parentWidget()));
     // On the last graph a right press shows it again.
     QTest::mousePress(picture, Qt::RightButton, {}, inGraph);
     auto* graphPicture = windows[0]->findChild<GraphPicture*>("picGraph");

@@ -92,6 +92,7 @@ private slots:
     void goTo();
     void optionsReachEveryWindow();
     void setFont();
+    void columnsFitTheWidestTextAsDrawn();
     void snapsWhenTooNarrow_data();
     void snapsWhenTooNarrow();
     void refreshReReadsTheTableList();
@@ -350,6 +351,28 @@ void tst_frmTableChild::setFont()
     // Cancel changes nothing.
     intra->mnuFont_Click();
     QCOMPARE(intra->grid()->font().pointSizeF(), 24.0);
+}
+
+// A column is as wide as its widest text in the grid's font, which need not
+// be its longest text in characters: ten W's are wider than 24 i's.
+void tst_frmTableChild::columnsFitTheWidestTextAsDrawn()
+{
+    main.reset();
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(!TableFixture::Convert(folder->path(), "widths.tbl", "intra.tbl").isEmpty());
+    main = std::make_unique<frmMain>();
+    TableWindowOpeners::Register(*main);
+    main->resize(900, 700);
+    main->show();
+    main->ShowResultTables(Intra, false);
+    frmTableChild* window = TableWindow(*main, Intra);
+    QVERIFY(window);
+    QCOMPARE(window->tableModel()->rowCount(), 2);
+    const QFontMetricsF metrics(window->grid()->font());
+    const double wide = metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWW"));
+    QVERIFY(wide > metrics.horizontalAdvance(QString(24, QLatin1Char('i'))));
+    QVERIFY2(window->grid()->columnWidth(1) >= wide * 1.1,
+        qPrintable(QStringLiteral("%1 < %2").arg(window->grid()->columnWidth(1)).arg(wide * 1.1)));
 }
 
 void tst_frmTableChild::snapsWhenTooNarrow_data()
