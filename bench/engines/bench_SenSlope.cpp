@@ -52,6 +52,7 @@ void Keep(double value)
 {
     static volatile double kept;
     kept = value;
+    (void)kept;
 }
 
 } // namespace

@@ -119,7 +119,11 @@ std::span<const long long> senRanks(
     }
     neededRanks(result.rankLow);
     neededRanks(result.rankHigh);
-    std::sort(rankList.begin(), rankList.begin() + std::ptrdiff_t(rankCount));
+    // At most six ranks: an insertion sort (std::sort of so few draws a false
+    // -Warray-bounds from GCC 12).
+    for (std::size_t i = 1; i < rankCount; ++i)
+        for (std::size_t j = i; j > 0 && rankList[j - 1] > rankList[j]; --j)
+            std::swap(rankList[j - 1], rankList[j]);
     return {rankList.data(),
         std::size_t(std::unique(rankList.begin(), rankList.begin() + std::ptrdiff_t(rankCount))
             - rankList.begin())};

@@ -512,7 +512,7 @@ void tst_AnalysisRun::runInProgressLeavesTheOtherKindReachable()
     hooks.stepDone = [&](const QString& step) {
         if (step != QLatin1String("inputs"))
             return;
-        for (const QString& name : {"inter.plt", "inter.mdb", "intra.plt", "intra.mdb"})
+        for (const QString& name : QStringList {"inter.plt", "inter.mdb", "intra.plt", "intra.mdb"})
             if (ResultFiles::IsWholeResult(name))
                 wholeMidRun << name;
     };
@@ -793,7 +793,7 @@ void tst_AnalysisRun::fullDiskNeverReportsSuccess()
     QCOMPARE(prompts->titles(), QStringList {"Analysis Error"});
     QVERIFY2(prompts->shown[0].text.contains(message), qPrintable(prompts->shown[0].text));
     // Nothing of the run passes for a result.
-    for (const QString& name : {"intra.tbl", "intra.plt", "intra.mdb"}) {
+    for (const QString& name : QStringList {"intra.tbl", "intra.plt", "intra.mdb"}) {
         QVERIFY2(!QFileInfo(Path(name)).isFile(), qPrintable(name));
         QVERIFY(!ResultFiles::IsWholeResult(name));
     }

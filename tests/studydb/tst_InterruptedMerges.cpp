@@ -142,7 +142,7 @@ void tst_InterruptedMerges::killedMergeIsFoundAndEnded()
             QStringLiteral("To resume from this point, merge the file ") + continuation
                 + QStringLiteral(" at a later time."));
     } else {
-        for (const QString table : {QStringLiteral("Report"), QStringLiteral("AE"),
+        for (const QString& table : {QStringLiteral("Report"), QStringLiteral("AE"),
                  QStringLiteral("Drug"), QStringLiteral("SampleDate"), QStringLiteral("TimeWindow"),
                  QStringLiteral("Edits")})
             QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)), "0");

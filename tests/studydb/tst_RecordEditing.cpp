@@ -265,7 +265,7 @@ void tst_RecordEditing::filteredRecords_data()
 
     auto f = [](std::optional<QStringList> aes, std::optional<QStringList> drugs, QDate start = {},
                  QDate end = {}) {
-        return RecordFilter {std::move(aes), std::move(drugs), start, end};
+        return RecordFilter {std::move(aes), std::move(drugs), start, end, {}, {}};
     };
     QTest::newRow("no filter: every record") << f({}, {}) << QList<int> {2, 5, 4, 1, 3};
     QTest::newRow("one adverse event") << f(QStringList {"Rash"}, {}) << QList<int> {1, 3};

@@ -143,8 +143,8 @@ void tst_clsDB32API::creationWritesExactlyTheIdentityRows()
             .match(id)
             .hasMatch(),
         qPrintable(id));
-    for (const QString& table :
-        {"SampleDate", "Drug", "AE", "Report", "Edits", "SelectionList", "Selection", "TimeWindow"})
+    for (const QString& table : QStringList {"SampleDate", "Drug", "AE", "Report", "Edits",
+             "SelectionList", "Selection", "TimeWindow"})
         QCOMPARE(count(path, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)), 0);
     QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
 }

@@ -166,7 +166,7 @@ void tst_AnalysisCommands::intraRunFromTheMenuShowsItsTable()
     TableWindowOpeners::Register(main);
     GraphWindowOpeners::Register(main);
     main.setStudyAccess({[] { return true; }, [] { return QStringLiteral("Study"); },
-        [] { return QStringLiteral("study.vxs"); }, [](Command) { return true; }});
+        [] { return QStringLiteral("study.vxs"); }, [](Command) { return true; }, {}});
     main.show();
     main.findChild<QAction*>(QStringLiteral("mnuIntra"))->trigger();
     QDir::setCurrent(previous);

@@ -42,7 +42,7 @@ struct FakeStudy {
     frmMain::StudyAccess access()
     {
         return {[this] { return open; }, [this] { return name; }, [this] { return file; },
-            [this](Command command) { return !unsupported.contains(Commands::text(command)); }};
+            [this](Command command) { return !unsupported.contains(Commands::text(command)); }, {}};
     }
 };
 
@@ -381,7 +381,7 @@ private slots:
             w.registerResultWindow(
                 {k.caption, k.view, k.file, [](frmMain&) { return new QWidget; }, {}});
         w.mnuAnalysis_Click();
-        for (const QString& name : {"mnuViewInterGraphs", "mnuViewInterTables",
+        for (const QString& name : QStringList {"mnuViewInterGraphs", "mnuViewInterTables",
                  "mnuViewIntraGraphs", "mnuViewIntraTables"})
             QCOMPARE(action(w, name)->isEnabled(), enabled.contains(name));
 

@@ -139,7 +139,9 @@ private slots:
         QTest::newRow("blank in the date") << changed(63, " 1") << false;
         QTest::newRow("letter in the date") << changed(65, "1x") << false;
         QTest::newRow("code with a blank") << changed(1, "    4711") << true;
-        QTest::newRow("accent in a code: general") << changed(1, "0000\xc3\xa9001") << false;
+        QTest::newRow("accent in a code: general") << changed(1,
+            "0000\xc3\xa9"
+            "001") << false;
         QTest::newRow("accent after the record") << usual + "\xc3\xa9" << true;
         QTest::newRow("short line: general") << usual.left(60) << false;
         QTest::newRow("empty line: general") << QByteArray() << false;

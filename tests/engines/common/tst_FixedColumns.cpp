@@ -185,8 +185,13 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, digits);
         QFETCH(QString, expected);
-        const std::string notation = "(I" + std::to_string(width)
-            + (digits ? "." + std::to_string(digits) : std::string()) + ")";
+        std::string notation = "(I";
+        notation += std::to_string(width);
+        if (digits) {
+            notation += '.';
+            notation += std::to_string(digits);
+        }
+        notation += ')';
         QCOMPARE(QString::fromStdString(formatRecord(RecordLayout(notation), {value})), expected);
         // Iw.m reads as Iw.
         if (!expected.contains('*')) {

@@ -86,7 +86,7 @@ void tst_frmPlotChildMenus::init()
     main = std::make_unique<frmMain>();
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->setStudyAccess({[] { return true; }, [] { return QStringLiteral("Study"); },
-        [] { return QStringLiteral("/tmp/study.vgx"); }, [](Command) { return true; }});
+        [] { return QStringLiteral("/tmp/study.vgx"); }, [](Command) { return true; }, {}});
     for (int c = 0; c <= int(Command::Closing); ++c)
         main->setCommand(Command(c), [this, c] { calls << QStringLiteral("command %1").arg(c); });
     main->setResultTest([](const QString&) { return true; });

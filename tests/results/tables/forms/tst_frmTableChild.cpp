@@ -446,7 +446,7 @@ void tst_frmTableChild::anotherStudysTablesAreNotShown()
 void tst_frmTableChild::analysisMenuGreysItsOwnView()
 {
     main->setStudyAccess({[] { return true; }, [] { return QString("Study"); },
-        [] { return QString("study.vxs"); }, [](Command) { return true; }});
+        [] { return QString("study.vxs"); }, [](Command) { return true; }, {}});
     main->setCommand(frmMain::Command::RunInter, [] {});
     main->setCommand(frmMain::Command::RunIntra, [] {});
     main->ShowResultTables(Inter, false);
