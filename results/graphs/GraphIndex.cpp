@@ -171,18 +171,22 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, GraphIndex& i
     GraphFile file;
     if (std::optional<GraphFileError> error = file.open(path))
         return error;
-    return BuildGraphIndex(path, file.data(), file.size(), index, count);
+    return BuildGraphIndex(
+        path, file.data(), file.size(), index, count, {}, [&file] { return file.changed(); });
 }
 
 std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* data, qint64 size,
-    GraphIndex& index, int& count, const std::function<void(qint64)>& walked)
+    GraphIndex& index, int& count, const std::function<void(qint64)>& walked,
+    const std::function<std::optional<GraphFileError>()>& changed)
 {
+    const auto fileChanged
+        = [&]() -> std::optional<GraphFileError> { return changed ? changed() : std::nullopt; };
     GraphFileCursor cursor(data, size);
     GraphIndex built;
     // A file that changed while it was read fails as such, whatever its
     // lines looked like.
     auto fail = [&](const char* expected) {
-        return file.changed().value_or(
+        return fileChanged().value_or(
             GraphFileError {path, cursor.failureLine(), QString::fromLatin1(expected)});
     };
     // Reads a count line: a whole number of 0 or more.
@@ -255,7 +259,7 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* d
         if (walked)
             walked(cursor.position());
     }
-    if (std::optional<GraphFileError> error = file.changed())
+    if (std::optional<GraphFileError> error = fileChanged())
         return error;
     index = std::move(built);
     count = index.count();

@@ -88,6 +88,8 @@ private:
 // a sort order reads as sort order 0.
 std::optional<GraphFileError> BuildGraphIndex(const QString& path, GraphIndex& index, int& count);
 // The same walk over the file's bytes already in memory; walked(position) is called after
-// each record with the position reached.
+// each record with the position reached; changed() tells, when given, that the bytes are no
+// longer the file's (a failure then names that change).
 std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* data, qint64 size,
-    GraphIndex& index, int& count, const std::function<void(qint64)>& walked = {});
+    GraphIndex& index, int& count, const std::function<void(qint64)>& walked = {},
+    const std::function<std::optional<GraphFileError>()>& changed = {});

@@ -429,6 +429,8 @@ void tst_frmPlotChild::anotherStudysGraphsAreNotShown()
     QCOMPARE(w->graphCount(), 0);
     frmPlotChild::setPrintCommands({});
     ResultOwner::SetCurrent({});
+}
+
 void tst_frmPlotChild::damagedFileIsNoFinding_data()
 {
     QTest::addColumn<bool>("indexed"); // the index stands, the shown graph's record fails
