@@ -9,6 +9,7 @@
 #include "ResultTableModel.h"
 #include "ScriptedPrompts.h"
 #include "TableDisplayOptions.h"
+#include "TablePrintCommands.h"
 #include "TablePrintFixture.h"
 #include "TableWindowOpeners.h"
 #include "TestEnvironment.h"
@@ -84,6 +85,7 @@ void tst_TablePrintCommands::UsePdfPrinter(bool available)
 void tst_TablePrintCommands::initTestCase()
 {
     TestEnvironment::init();
+    TablePrintCommands::Install();
 }
 
 void tst_TablePrintCommands::init()
