@@ -134,8 +134,7 @@ ResultOwner DecodeResultOwner(const QString& stampText)
     return {fields.at(1).trimmed(), fields.mid(2).join(QLatin1Char(' '))};
 }
 
-bool StampResultFile(
-    const QString& path, int sortOrder, const ResultOwner& owner, QString* reason)
+bool StampResultFile(const QString& path, int sortOrder, const ResultOwner& owner, QString* reason)
 {
     QString temporary = FileUtils::StripFileExtension(path) + QStringLiteral(".tmp");
     if (temporary.compare(path, Qt::CaseInsensitive) == 0)
