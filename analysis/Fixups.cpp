@@ -58,22 +58,6 @@ constexpr int LowestTopCode = 9; // the highest symbol code is never below this
 // Thrown when a record cannot be read; caught in FixupPlotFile.
 struct ReadFailure { };
 
-// ASCII white space, as QByteArray::trimmed() takes it.
-bool IsSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-QByteArrayView Trimmed(QByteArrayView text)
-{
-    qsizetype from = 0, to = text.size();
-    while (from < to && IsSpace(text[from]))
-        ++from;
-    while (to > from && IsSpace(text[to - 1]))
-        --to;
-    return text.sliced(from, to - from);
-}
-
 // A whole number of at most nine digits, as the file's counts and codes are
 // written; -1 for any other text.
 int PlainNumber(QByteArrayView text)
@@ -190,7 +174,7 @@ public:
 
     void SeriesLine(QByteArrayView line)
     {
-        const QByteArrayView label = Trimmed(line);
+        const QByteArrayView label = line.trimmed();
         for (int slot = 1; slot <= 10; ++slot)
             if (label.compare(QByteArrayView(StatusTable[slot - 1].name), Qt::CaseInsensitive)
                 == 0) {
@@ -301,7 +285,7 @@ private:
     {
         const QByteArrayView line = Line();
         Keep(out, line);
-        return Number(Trimmed(line));
+        return Number(line.trimmed());
     }
 
     // Lines passed over, as many as given, leaving the reader where Line()
@@ -376,9 +360,9 @@ private:
     // The symbol code at the end of a point line (its last two characters).
     static int PointCode(QByteArrayView line)
     {
-        const QByteArrayView trimmed = Trimmed(line);
+        const QByteArrayView trimmed = line.trimmed();
         const QByteArrayView codeText
-            = Trimmed(trimmed.last(std::min<qsizetype>(2, trimmed.size())));
+            = trimmed.last(std::min<qsizetype>(2, trimmed.size())).trimmed();
         int code = PlainNumber(codeText);
         if (code < 0) {
             bool ok = false;
@@ -423,7 +407,7 @@ bool PlotReader::Record(PlotWriter& out)
     try {
         for (int i = 0; i < 3; ++i)
             Keep(out, Line());
-        const int seriesCount = Number(Trimmed(Line()));
+        const int seriesCount = Number(Line().trimmed());
         // The series-count line depends on the points that follow it: it is
         // written as a placeholder of its fixed width and filled in at the end.
         WriteKept(out);
@@ -483,12 +467,12 @@ bool PlotReader::Skip()
     at = begin;
     try {
         SkipLines(3);
-        SkipLines(Number(Trimmed(Line()))); // series lines
-        Line();                             // value-axis label
-        SkipLines(Number(Trimmed(Line())));
-        SkipLines(2 * qint64(Number(Trimmed(Line())))); // date labels
-        SkipLines(2 * qint64(Number(Trimmed(Line())))); // points
-        SkipLines(2 * qint64(Number(Trimmed(Line())))); // limit lines
+        SkipLines(Number(Line().trimmed())); // series lines
+        Line();                              // value-axis label
+        SkipLines(Number(Line().trimmed()));
+        SkipLines(2 * qint64(Number(Line().trimmed()))); // date labels
+        SkipLines(2 * qint64(Number(Line().trimmed()))); // points
+        SkipLines(2 * qint64(Number(Line().trimmed()))); // limit lines
     } catch (const MoreNeeded&) {
         return false;
     }

@@ -11,17 +11,6 @@
 
 namespace {
 
-// The running regression sums; zero at start and after ResetRegression.
-struct RegressionSums {
-    double sxy = 0; // sum of x*y
-    double sx = 0;  // sum of x
-    double sy = 0;  // sum of y
-    double sxx = 0; // sum of x*x
-    double syy = 0; // sum of y*y
-    qint32 n = 0;   // points added
-};
-RegressionSums g_sums;
-
 // A value's number for comparison: numbers, Booleans (True = -1), dates (as a
 // day count) and texts that read as numbers.
 std::optional<double> numberOf(const QVariant& v)
@@ -113,34 +102,6 @@ double RoundToSignificant(double x, int digits)
     double m = double(GetMantissa(x));
     m = StringUtils::RoundHalfEven(m, digits - 1);
     return std::pow(10.0, e) * m;
-}
-
-void ResetRegression()
-{
-    g_sums = RegressionSums();
-}
-
-void AddRegressionPoint(double x, double y)
-{
-    g_sums.sxy += x * y;
-    g_sums.sx += x;
-    g_sums.sy += y;
-    g_sums.sxx += x * x;
-    g_sums.syy += y * y;
-    g_sums.n += 1;
-}
-
-void ComputeRegression(double& slope, double& intercept, double& correlation)
-{
-    const RegressionSums& s = g_sums;
-    const double n = s.n;
-    const double dx = n * s.sxx - s.sx * s.sx;
-    const double dy = n * s.syy - s.sy * s.sy;
-    const double c = n * s.sxy - s.sy * s.sx;
-    slope = (dx == 0.0 || s.n <= 1) ? 0.0 : c / dx;
-    intercept = s.n <= 0 ? 0.0 : (s.sy - s.sx * slope) / n;
-    const double root = std::sqrt(std::fabs(dy * dx));
-    correlation = (root == 0.0 || s.n <= 1) ? -2.0 : c / root;
 }
 
 } // namespace MathUtils

@@ -1,6 +1,5 @@
 // MathUtils: the larger and smaller of two values, the decimal exponent and
-// mantissa of a number, rounding to significant digits, and a least-squares
-// line kept as running sums (one set for the whole program).
+// mantissa of a number and rounding to significant digits.
 #pragma once
 
 #include <QVariant>
@@ -29,13 +28,5 @@ float GetMantissa(double x);
 // x rounded to the given number of significant digits via its single-precision
 // mantissa (so about seven digits survive), a half to the even neighbour.
 double RoundToSignificant(double x, int digits);
-
-// Running regression: reset, add points, compute.
-void ResetRegression();
-void AddRegressionPoint(double x, double y);
-// slope = C / Dx (0 when Dx is 0 or n <= 1), intercept = (Sy - Sx*slope) / n
-// (0 when n <= 0), correlation = C / sqrt|Dy*Dx| (-2, "undefined", when that
-// root is 0 or n <= 1). The sums are left unchanged.
-void ComputeRegression(double& slope, double& intercept, double& correlation);
 
 } // namespace MathUtils

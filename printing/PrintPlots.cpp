@@ -18,7 +18,7 @@
 #include <QDir>
 #include <QScopeGuard>
 
-namespace MainPlot {
+namespace PrintPlots {
 
 namespace {
 
@@ -160,4 +160,4 @@ bool PrintPlots(int yScaling, int yOffset, int printSingle, const QString& graph
     return result.outcome == Plotsprt::JobResult::Printed;
 }
 
-} // namespace MainPlot
+} // namespace PrintPlots

@@ -31,7 +31,7 @@ struct GraphPrintChoices {
     QStringList SelectedGroups;                // lstCon's selected entries, in list order
 };
 
-namespace MainPlot {
+namespace PrintPlots {
 
 // Prints graph printSingle alone (0: the chosen ones) of graphFile (inter.plt
 // or intra.plt of the working folder, or dataPath when given) across × down to
@@ -48,4 +48,4 @@ bool Printing();
 using JobObserver = std::function<void(const PrintJobSettings&, const PlotsPrintSettings&)>;
 void SetJobObserver(JobObserver observer);
 
-} // namespace MainPlot
+} // namespace PrintPlots

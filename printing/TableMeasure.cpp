@@ -37,7 +37,7 @@ double ColumnWidthTable::columnWidth(int column) const
     return column >= 0 && column < width.size() ? width[column] : 0;
 }
 
-namespace Tablbase {
+namespace TableMeasure {
 
 namespace {
 
@@ -249,4 +249,4 @@ bool MeasureTableLength(QSqlDatabase& db, const QString& tableName, double title
     return true;
 }
 
-} // namespace Tablbase
+} // namespace TableMeasure

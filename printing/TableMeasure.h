@@ -51,7 +51,7 @@ struct PrintArea {
     double right = 0;
 };
 
-namespace Tablbase {
+namespace TableMeasure {
 
 // w * 1.1 + 200: the print width of a column whose widest text is w wide.
 double PadColumnWidth(double w);
@@ -96,4 +96,4 @@ bool MeasureTableLength(QSqlDatabase& db, const QString& tableName, double title
     double fontSize, double& titleHeight, double& footnoteHeight, qint64& rowCount,
     const PrintArea& area, double acrossFraction, DrawingSurface& surface);
 
-} // namespace Tablbase
+} // namespace TableMeasure

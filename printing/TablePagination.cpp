@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace Tablbase {
+namespace TablePagination {
 
 double ColumnsThatFit(bool repeatFirstColumn, const ColumnWidthTable& widths, int firstColumn,
     int& lastColumn, double available)
@@ -87,8 +87,8 @@ int CountPagesDown(QSqlDatabase& db, const QString& tableName, double fontSize,
     double titleHeight = 0;
     double footnoteHeight = 0;
     qint64 rowCount = 0;
-    MeasureTableLength(db, tableName, fontSize * 1.4, fontSize, titleHeight, footnoteHeight,
-        rowCount, area, pagesAcross, surface);
+    TableMeasure::MeasureTableLength(db, tableName, fontSize * 1.4, fontSize, titleHeight,
+        footnoteHeight, rowCount, area, pagesAcross, surface);
     const double remembered = surface.fontSize();
     surface.setFontSize(fontSize);
     const double lineHeight = surface.textHeight(QStringLiteral("X"));
@@ -101,4 +101,4 @@ int CountPagesDown(QSqlDatabase& db, const QString& tableName, double fontSize,
     return pages;
 }
 
-} // namespace Tablbase
+} // namespace TablePagination

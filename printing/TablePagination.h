@@ -8,7 +8,7 @@
 
 #include "TableMeasure.h"
 
-namespace Tablbase {
+namespace TablePagination {
 
 // The columns of one page column from firstColumn: lastColumn is the last
 // column placed, and the answer the total width of the page column (with the
@@ -40,4 +40,4 @@ int CountPagesDown(QSqlDatabase& db, const QString& tableName, double fontSize,
 int PagesDown(double top, double bottom, double titleHeight, int upperRow, double lineHeight,
     double footnoteHeight, qint64 rowCount, bool footnotesOnEachPage);
 
-} // namespace Tablbase
+} // namespace TablePagination

@@ -127,10 +127,10 @@ bool PrintTablesMain(int tableNumber, int orientation, TablePrintSetup& setup,
 
     // Everything printed comes from what the job file gives back.
     ViewrPrt::ReadWritePrintJob(ViewrPrt::JobFileMode::Write, job, jobFile);
-    Tablbase::ReadWriteTablePrintOptions(1, tableOptions, jobFile);
+    TablePrintOptions::ReadWriteTablePrintOptions(1, tableOptions, jobFile);
     PrintJobSettings read;
     TablePrintOptions readOptions;
-    Tablbase::ReadWriteTablePrintOptions(0, readOptions, jobFile);
+    TablePrintOptions::ReadWriteTablePrintOptions(0, readOptions, jobFile);
     ViewrPrt::ReadWritePrintJob(ViewrPrt::JobFileMode::Read, read, jobFile);
 
     TablePrintJobValues values;

@@ -3,8 +3,6 @@
 
 #include "INISettings.h"
 
-namespace Tablbase {
-
 namespace {
 
 const QString Section = QStringLiteral("TablePrint");
@@ -30,7 +28,8 @@ const Key Keys[] = {
 
 } // namespace
 
-void ReadWriteTablePrintOptions(int mode, TablePrintOptions& options, const QString& fileName)
+void TablePrintOptions::ReadWriteTablePrintOptions(
+    int mode, TablePrintOptions& options, const QString& fileName)
 {
     for (const Key& key : Keys) {
         const QString name = QString::fromLatin1(key.name);
@@ -50,5 +49,3 @@ void ReadWriteTablePrintOptions(int mode, TablePrintOptions& options, const QStr
             : text.compare(QLatin1String(key.whenTrue), Qt::CaseInsensitive) == 0;
     }
 }
-
-} // namespace Tablbase

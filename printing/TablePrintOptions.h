@@ -13,14 +13,11 @@ struct TablePrintOptions {
     bool Footnotes = true;     // at the bottom of each page ("Page") / once after the table
     bool Filter = true;        // every table ("All") / the selected ones
     bool NotedOnly = false;    // only noted rows
+
+    // mode 1 writes the options to section "TablePrint" of the INI file fileName
+    // (the settings store when fileName is empty); any other mode reads them,
+    // missing keys giving the defaults above. Texts compare without regard to
+    // case; Footnotes is true for anything but "Table".
+    static void ReadWriteTablePrintOptions(
+        int mode, TablePrintOptions& options, const QString& fileName);
 };
-
-namespace Tablbase {
-
-// mode 1 writes the options to section "TablePrint" of the INI file fileName
-// (the settings store when fileName is empty); any other mode reads them,
-// missing keys giving the defaults of TablePrintOptions. Texts compare
-// without regard to case; Footnotes is true for anything but "Table".
-void ReadWriteTablePrintOptions(int mode, TablePrintOptions& options, const QString& fileName);
-
-} // namespace Tablbase

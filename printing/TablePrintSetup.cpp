@@ -171,12 +171,12 @@ bool TablePrintSetup::CountPagesToPrint(
                 = device.pageArea(PageOrientation == 0 ? layout.portrait : layout.landscape);
             for (qsizetype i = 0; i < tables.size(); ++i) {
                 ColumnWidthTable widths;
-                if (!Tablbase::ComputeColumnWidths(widths, db, tables[i], surface))
+                if (!TableMeasure::ComputeColumnWidths(widths, db, tables[i], surface))
                     continue;
                 TablePageCount& count = counts[i];
-                count.across = Tablbase::CountPagesAcross(
+                count.across = TablePagination::CountPagesAcross(
                     layout.repeatFirstColumn, widths, area, FirstColumnShare);
-                count.down = Tablbase::CountPagesDown(db, tables[i], layout.fontSize,
+                count.down = TablePagination::CountPagesDown(db, tables[i], layout.fontSize,
                     layout.footnotesOnEachPage, area, widths, count.across, surface);
             }
             surface.setFontSize(remembered);

@@ -48,7 +48,7 @@ QStringList BlockLines(DrawingSurface& surface, const QStringList& footnotes, do
     const auto measure = [&surface](const QString& text) { return surface.textWidth(text); };
     QStringList lines;
     for (const QString& footnote : footnotes)
-        lines << Tablbase::FootnoteLines(footnote, available, measure);
+        lines << TableMeasure::FootnoteLines(footnote, available, measure);
     return lines;
 }
 
@@ -264,7 +264,7 @@ bool TableJobPrinter::PrintTable(const QString& table, bool lastTable)
         return false;
     }
     ResetFont();
-    Tablbase::ComputeColumnWidths(layout, db, table, s);
+    TableMeasure::ComputeColumnWidths(layout, db, table, s);
     const int C = layout.upper();
     if (C > 2) {
         double widest = 0;
@@ -278,7 +278,7 @@ bool TableJobPrinter::PrintTable(const QString& table, bool lastTable)
     s.setFontSize(fontSize * 1.4);
     s.setFontBold(true);
     const double titleLineHeight = s.textHeight(QStringLiteral("X"));
-    const QStringList titles = Tablbase::ReadTitles(db, table);
+    const QStringList titles = TableMeasure::ReadTitles(db, table);
     QString widestTitle;
     double widestWidth = -1;
     for (const QString& title : titles) {
@@ -291,7 +291,7 @@ bool TableJobPrinter::PrintTable(const QString& table, bool lastTable)
     const double titleSize = FitFontSize(s, widestTitle, s.fontSize(), printableWidth);
     s.setFontSize(fontSize);
     s.setFontBold(false);
-    const QStringList footnotes = Tablbase::ReadFootnotes(db, table);
+    const QStringList footnotes = TableMeasure::ReadFootnotes(db, table);
 
     bool firstPage = true;
     bool severalAcross = false;
@@ -311,8 +311,8 @@ bool TableJobPrinter::PrintTable(const QString& table, bool lastTable)
         } else {
             bookmarkHeld = false;
         }
-        const double pageTableWidth
-            = Tablbase::ColumnsThatFit(options.RepeatCol1, layout, first, last, printableWidth);
+        const double pageTableWidth = TablePagination::ColumnsThatFit(
+            options.RepeatCol1, layout, first, last, printableWidth);
         if (firstPage)
             severalAcross = last < C;
         const double tableX = severalAcross

@@ -50,7 +50,7 @@ bool IsNotedRow(const QVariant& rowFlags);
 double FitFontSize(DrawingSurface& surface, const QString& text, double size, double width);
 
 // Prints footnotes from (x, y) wrapped to width less the width of "II", each
-// line indented by the width of "I" (Tablbase::FootnoteLines).
+// line indented by the width of "I" (TableMeasure::FootnoteLines).
 void PrintTitleBlock(
     DrawingSurface& surface, const QStringList& footnotes, double x, double y, double width);
 // The height PrintTitleBlock takes for the footnotes at that width.

@@ -4,7 +4,7 @@
 #include "clsDBWrapper.h"
 #include "clsSite.h"
 
-namespace MainTravenor {
+namespace StudyChecks {
 
 namespace {
 
@@ -106,4 +106,4 @@ bool CheckPlotSite(clsSite& plot, const QString& purpose)
     return CheckPlotSite(DBWrapper(), plot, purpose);
 }
 
-} // namespace MainTravenor
+} // namespace StudyChecks

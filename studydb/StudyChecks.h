@@ -1,8 +1,7 @@
 // StudyChecks: the two guards a plot window calls before it touches the study:
 // is a usable study open, and does the plot belong to it. Both tell the user
 // what is wrong through the prompt service and answer true when the caller must
-// stop. They keep the start-up module's name, MainTravenor, under which the
-// plot windows know them.
+// stop.
 #pragma once
 
 #include "Prompt.h"
@@ -14,7 +13,7 @@
 class clsDBWrapper;
 class clsSite;
 
-namespace MainTravenor {
+namespace StudyChecks {
 
 // True (after a message) when no usable study is open: none open ("Missing
 // Database"), or the study's usability test (clsDB32API::DBOK) reports a
@@ -35,4 +34,4 @@ std::optional<Prompt::Message> DatabaseStatusMessage(
 bool CheckPlotSite(clsDBWrapper& wrapper, clsSite& plot, const QString& purpose);
 bool CheckPlotSite(clsSite& plot, const QString& purpose); // the program's wrapper
 
-} // namespace MainTravenor
+} // namespace StudyChecks

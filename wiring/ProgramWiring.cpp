@@ -9,6 +9,7 @@
 #include "ResultFiles.h"
 #include "StudyMergeRunner.h"
 #include "StudyWiring.h"
+#include "TablePrintCommands.h"
 #include "TableWindowOpeners.h"
 #include "clsDBWrapper.h"
 #include "frmMain.h"
@@ -70,6 +71,7 @@ void Install(frmMain& window, clsDBWrapper& wrapper)
     AnalysisCommands::Wire(window, wrapper);
     window.setResultTest(ResultFiles::IsWholeResult);
     TableWindowOpeners::Register(window);
+    TablePrintCommands::Install();
     GraphPrintCommands::Install(&window);
     GraphWindowOpeners::Register(window);
     // The time-series window's regression summary and sample list use the

@@ -1,6 +1,7 @@
 // AnimationFrames: pill and globe frames drawn with QPainter.
 #include "AnimationFrames.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -62,6 +63,18 @@ QPixmap globe(int frame)
     }
     p.drawLine(QPointF(ball.left(), ball.center().y()), QPointF(ball.right(), ball.center().y()));
     return pixmap;
+}
+
+void ShowNextPill(QLabel* picture, int& frame, int& cycle)
+{
+    if (picture->isHidden())
+        picture->show();
+    if (frame > FrameCount - 1) {
+        frame = 0;
+        ++cycle;
+    }
+    picture->setPixmap(pill(frame));
+    ++frame;
 }
 
 } // namespace AnimationFrames

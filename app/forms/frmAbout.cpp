@@ -190,14 +190,7 @@ void frmAbout::cmdOK_Click()
 
 void frmAbout::Timer2_Timer()
 {
-    if (imgSplash->isHidden())
-        imgSplash->show();
-    if (frame > AnimationFrames::FrameCount - 1) {
-        frame = 0;
-        ++cycle;
-    }
-    imgSplash->setPixmap(AnimationFrames::pill(frame));
-    ++frame;
+    AnimationFrames::ShowNextPill(imgSplash, frame, cycle);
     if (cycle >= 2 || (cycle >= 1 && frame >= stopFrame))
         Timer2->stop();
 }

@@ -75,14 +75,7 @@ frmSplash::~frmSplash()
 
 void frmSplash::Timer2_Timer()
 {
-    if (imgSplash->isHidden())
-        imgSplash->show();
-    if (frame > AnimationFrames::FrameCount - 1) {
-        frame = 0;
-        ++cycle;
-    }
-    imgSplash->setPixmap(AnimationFrames::pill(frame));
-    ++frame;
+    AnimationFrames::ShowNextPill(imgSplash, frame, cycle);
     if (cycle >= 2)
         close();
 }

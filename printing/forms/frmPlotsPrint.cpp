@@ -399,7 +399,7 @@ void frmPlotsPrint::cmdPrint_Click()
         return;
     }
     setEnabled(false);
-    const bool printed = MainPlot::PrintPlots(
+    const bool printed = PrintPlots::PrintPlots(
         YScaling, YOffset, 0, graphFile, Orientation, Across, Down, QString(), choices(), options);
     setEnabled(true);
     if (printed)

@@ -131,22 +131,6 @@ bool IsAscii(QByteArrayView bytes)
     return seen < 0x80;
 }
 
-// ASCII white space, which is all the white space an ASCII line can hold.
-bool IsSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-QByteArrayView Trimmed(QByteArrayView text)
-{
-    qsizetype from = 0, to = text.size();
-    while (from < to && IsSpace(text[from]))
-        ++from;
-    while (to > from && IsSpace(text[to - 1]))
-        --to;
-    return text.sliced(from, to - from);
-}
-
 QString TableFileConversion::ReadLine()
 {
     return Decoded(ReadBytes());
@@ -360,7 +344,7 @@ void TableFileConversion::ConvertTable(int ordinal)
     QByteArrayView bytes = pending;
     Begin();
     for (;;) {
-        const QByteArrayView trimmed = Trimmed(bytes);
+        const QByteArrayView trimmed = bytes.trimmed();
         const bool ascii = IsAscii(bytes);
         const QString decoded = ascii ? QString() : Decoded(bytes);
         const bool closing = ascii ? trimmed == "+" : decoded.trimmed() == QLatin1String("+");
@@ -506,7 +490,7 @@ void TableFileConversion::StoreRow(
     // Cells are trimmed as texts: beyond ASCII, white space is Unicode's.
     const auto trim = [ascii](QByteArrayView cell, QByteArray& holder) -> QByteArrayView {
         if (ascii)
-            return Trimmed(cell);
+            return cell.trimmed();
         holder = QString::fromUtf8(cell).trimmed().toUtf8();
         return holder;
     };

@@ -1,5 +1,5 @@
-// Tests of the variant minimum and maximum, exponent and mantissa, significant
-// digits and the running regression.
+// Tests of the variant minimum and maximum, exponent and mantissa and significant
+// digits.
 #include "MathUtils.h"
 #include "TestEnvironment.h"
 
@@ -90,41 +90,6 @@ private slots:
         else
             QVERIFY2(qAbs(actual - expected) <= qAbs(expected) * 1e-12,
                 qPrintable(QString::number(actual, 'g', 17)));
-    }
-
-    void regression_data()
-    {
-        QTest::addColumn<QList<QPointF>>("points");
-        QTest::addColumn<double>("slope");
-        QTest::addColumn<double>("intercept");
-        QTest::addColumn<double>("correlation");
-        QTest::newRow("perfect positive")
-            << QList<QPointF> {{1, 2}, {2, 4}, {3, 6}} << 2.0 << 0.0 << 1.0;
-        QTest::newRow("perfect negative") << QList<QPointF> {{1, 3}, {2, 1}} << -2.0 << 5.0 << -1.0;
-        QTest::newRow("one point") << QList<QPointF> {{4, 7}} << 0.0 << 7.0 << -2.0;
-        QTest::newRow("no points") << QList<QPointF> {} << 0.0 << 0.0 << -2.0;
-        QTest::newRow("same x") << QList<QPointF> {{2, 1}, {2, 5}} << 0.0 << 3.0 << -2.0;
-        QTest::newRow("same y") << QList<QPointF> {{1, 4}, {3, 4}} << 0.0 << 4.0 << -2.0;
-    }
-    void regression()
-    {
-        QFETCH(QList<QPointF>, points);
-        QFETCH(double, slope);
-        QFETCH(double, intercept);
-        QFETCH(double, correlation);
-        AddRegressionPoint(100, 100); // left over from an earlier sequence
-        ResetRegression();
-        for (const QPointF& p : points)
-            AddRegressionPoint(p.x(), p.y());
-        double s = 9, i = 9, r = 9;
-        ComputeRegression(s, i, r);
-        QCOMPARE(s, slope);
-        QCOMPARE(i, intercept);
-        QCOMPARE(r, correlation);
-        // The sums survive a computation.
-        double s2 = 0, i2 = 0, r2 = 0;
-        ComputeRegression(s2, i2, r2);
-        QCOMPARE(s2, s);
     }
 };
 

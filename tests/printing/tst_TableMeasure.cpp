@@ -66,15 +66,15 @@ void tst_TableMeasure::columnWidths()
     surface.setFontSize(10);
     ColumnWidthTable widths;
     const QString table = ResultTableDatabase::TableList(db).value(0);
-    QVERIFY(Tablbase::ComputeColumnWidths(widths, db, table, surface));
+    QVERIFY(TableMeasure::ComputeColumnWidths(widths, db, table, surface));
     QCOMPARE(widths.upper(), 4); // three columns: array columns 2, 3, 4
     QCOMPARE(widths.headerCount, 2);
     // The Longest cell wins over a shorter heading; a wider second-row
     // heading replaces the first row's; the style keeps only its low bits.
     QCOMPARE(widths.widest[2], QStringLiteral("A VERY LONG EVENT NAME"));
-    QCOMPARE(widths.width[2], Tablbase::PadColumnWidth(2200));
+    QCOMPARE(widths.width[2], TableMeasure::PadColumnWidth(2200));
     QCOMPARE(widths.widest[3], QStringLiteral("Name of the drug given"));
-    QCOMPARE(widths.width[3], Tablbase::PadColumnWidth(2200));
+    QCOMPARE(widths.width[3], TableMeasure::PadColumnWidth(2200));
     QCOMPARE(widths.widest[4], QStringLiteral("22.125"));
     QCOMPARE(widths.width[4], 600 * 1.1 + 200);
     QCOMPARE(widths.style.mid(2), (QList<int> {0, 1, 2}));
@@ -92,12 +92,12 @@ void tst_TableMeasure::missingSizesRow()
     QSqlDatabase db = Fixture::Open(path, QStringLiteral("missing"));
     RecordingSurface surface;
     ColumnWidthTable widths = Widths({1000});
-    QVERIFY(!Tablbase::ComputeColumnWidths(widths, db, QStringLiteral("no such"), surface));
+    QVERIFY(!TableMeasure::ComputeColumnWidths(widths, db, QStringLiteral("no such"), surface));
     QCOMPARE(widths.upper(), 2);
     double title = -1, footnotes = -1;
     qint64 rows = -1;
-    QVERIFY(!Tablbase::MeasureTableLength(db, QStringLiteral("no such"), 14, 10, title, footnotes,
-        rows, PrintArea {0, 10000, 0, 10000}, 1, surface));
+    QVERIFY(!TableMeasure::MeasureTableLength(db, QStringLiteral("no such"), 14, 10, title,
+        footnotes, rows, PrintArea {0, 10000, 0, 10000}, 1, surface));
     QCOMPARE(rows, -1);
     QCOMPARE(prompts.titles(),
         (QStringList {
@@ -133,7 +133,7 @@ void tst_TableMeasure::footnoteLines()
     QFETCH(double, width);
     QFETCH(QStringList, lines);
     const auto measure = [](const QString& text) { return double(text.size()); };
-    QCOMPARE(Tablbase::FootnoteLines(footnote, width, measure), lines);
+    QCOMPARE(TableMeasure::FootnoteLines(footnote, width, measure), lines);
 }
 
 void tst_TableMeasure::footnoteHeightAndLength()
@@ -145,18 +145,18 @@ void tst_TableMeasure::footnoteHeightAndLength()
     // "First footnote is here" (22 characters) and "Second": at 10 points
     // and 1500 twips (15 characters) the first takes two lines.
     surface.setFontSize(10);
-    QCOMPARE(Tablbase::FootnoteHeight(db, table, 1500, surface), 3 * 250.0);
-    QCOMPARE(Tablbase::FootnoteHeight(db, table, 3000, surface), 2 * 250.0);
+    QCOMPARE(TableMeasure::FootnoteHeight(db, table, 1500, surface), 3 * 250.0);
+    QCOMPARE(TableMeasure::FootnoteHeight(db, table, 3000, surface), 2 * 250.0);
     surface.setFontSize(8);
     double title = 0, footnotes = 0;
     qint64 rows = 0;
     // 0.5 pages across wraps the footnotes at half of 3000 twips.
-    QVERIFY(Tablbase::MeasureTableLength(
+    QVERIFY(TableMeasure::MeasureTableLength(
         db, table, 14, 10, title, footnotes, rows, PrintArea {0, 10000, 1000, 4000}, 0.5, surface));
     QCOMPARE(rows, 2);
     QCOMPARE(title, 14 * 25 * 2.5); // a 14-point line is 350 twips; 2 titles + 0.5
     QCOMPARE(footnotes, 3 * 250.0);
-    QVERIFY(Tablbase::MeasureTableLength(
+    QVERIFY(TableMeasure::MeasureTableLength(
         db, table, 14, 10, title, footnotes, rows, PrintArea {0, 10000, 1000, 4000}, 1.5, surface));
     QCOMPARE(footnotes, 2 * 250.0);
     QCOMPARE(surface.fontSize(), 8.0);
@@ -189,7 +189,7 @@ void tst_TableMeasure::pagesAcross()
     QFETCH(double, share);
     const ColumnWidthTable widths = Widths(columns);
     double firstColumnShare = -1;
-    QCOMPARE(Tablbase::CountPagesAcross(
+    QCOMPARE(TablePagination::CountPagesAcross(
                  repeat, widths, PrintArea {0, 1000, 500, 8500}, firstColumnShare),
         across);
     QCOMPARE(firstColumnShare, share);
@@ -222,9 +222,9 @@ void tst_TableMeasure::pagesDown()
     const double line = 250;
     const double bottom
         = 52.4 * line + 0.583333333 * line + 3.2 * line + (onEachPage ? footnotes : 0);
-    QCOMPARE(Tablbase::PagesDown(0, bottom, 0, 1, line, footnotes, rows, onEachPage), pages);
+    QCOMPARE(TablePagination::PagesDown(0, bottom, 0, 1, line, footnotes, rows, onEachPage), pages);
     // A body lower than a line counts 0 pages, reported as 1.
-    QCOMPARE(Tablbase::PagesDown(0, 4 * line, 0, 1, line, 0, rows, onEachPage), 1);
+    QCOMPARE(TablePagination::PagesDown(0, 4 * line, 0, 1, line, 0, rows, onEachPage), 1);
 }
 
 void tst_TableMeasure::countPagesDownOnTheRecorder()
@@ -242,7 +242,7 @@ void tst_TableMeasure::countPagesDownOnTheRecorder()
     RecordingSurface surface(QSize(816, 1056), 96, true);
     surface.setFontSize(9);
     ColumnWidthTable widths;
-    QVERIFY(Tablbase::ComputeColumnWidths(
+    QVERIFY(TableMeasure::ComputeColumnWidths(
         widths, db, ResultTableDatabase::TableList(db).value(0), surface));
     // Title block: 1.5 lines of 14 points = 525; headings: (2 + 7/12 - 1) lines.
     // Top and bottom lose a 10-point line each (250).
@@ -250,8 +250,9 @@ void tst_TableMeasure::countPagesDownOnTheRecorder()
     const double top = 1000;
     const double bottom
         = top + 250 + 525 + (2 + 0.583333333 - 1) * 250 + lines * 250 + 3.2 * 250 + 250;
-    const int pages = Tablbase::CountPagesDown(db, ResultTableDatabase::TableList(db).value(0), 10,
-        true, PrintArea {top, bottom, 0, 10000}, widths, 0.5, surface);
+    const int pages
+        = TablePagination::CountPagesDown(db, ResultTableDatabase::TableList(db).value(0), 10, true,
+            PrintArea {top, bottom, 0, 10000}, widths, 0.5, surface);
     QCOMPARE(pages, 3); // 60 / (20 + 2) = 2.7
     QCOMPARE(surface.fontSize(), 9.0);
     db.close();

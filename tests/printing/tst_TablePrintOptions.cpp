@@ -30,9 +30,9 @@ void tst_TablePrintOptions::roundTrip()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("job.tmp"));
     TablePrintOptions written {value, value, value, value, value, value};
-    Tablbase::ReadWriteTablePrintOptions(1, written, file);
+    TablePrintOptions::ReadWriteTablePrintOptions(1, written, file);
     TablePrintOptions read {!value, !value, !value, !value, !value, !value};
-    Tablbase::ReadWriteTablePrintOptions(0, read, file);
+    TablePrintOptions::ReadWriteTablePrintOptions(0, read, file);
     QCOMPARE(read.Range, value);
     QCOMPARE(read.RepeatCol1, value);
     QCOMPARE(read.PageSequence, value);
@@ -55,7 +55,8 @@ void tst_TablePrintOptions::missingSection()
 {
     QTemporaryDir dir;
     TablePrintOptions read {true, true, true, false, false, true};
-    Tablbase::ReadWriteTablePrintOptions(0, read, dir.filePath(QStringLiteral("empty.tmp")));
+    TablePrintOptions::ReadWriteTablePrintOptions(
+        0, read, dir.filePath(QStringLiteral("empty.tmp")));
     QCOMPARE(read.Range, false);
     QCOMPARE(read.RepeatCol1, false);
     QCOMPARE(read.PageSequence, false);
@@ -93,7 +94,7 @@ void tst_TablePrintOptions::storedTexts()
     QVERIFY(TestEnvironment::writeFile(
         file, QStringLiteral("[TablePrint]\r\n%1=%2\r\n").arg(key, text).toUtf8()));
     TablePrintOptions read;
-    Tablbase::ReadWriteTablePrintOptions(0, read, file);
+    TablePrintOptions::ReadWriteTablePrintOptions(0, read, file);
     const bool value = key == QLatin1String("Footnotes") ? read.Footnotes
         : key == QLatin1String("Range")                  ? read.Range
                                                          : read.NotedOnly;

@@ -45,7 +45,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, title);
         QFETCH(QString, text);
-        const auto message = MainTravenor::DatabaseStatusMessage(
+        const auto message = StudyChecks::DatabaseStatusMessage(
             qint16(status), 26, QStringLiteral("file is not a database"), "adding series");
         QCOMPARE(message.has_value(), !title.isEmpty());
         if (!message)
@@ -90,7 +90,7 @@ private slots:
             file.write(QByteArray(100, '\0'));
         }
         ScriptedPrompts prompts;
-        QCOMPARE(MainTravenor::CheckDatabaseOpen(wrapper, "date selection"), stop);
+        QCOMPARE(StudyChecks::CheckDatabaseOpen(wrapper, "date selection"), stop);
         QCOMPARE(prompts.titles(), title.isEmpty() ? QStringList {} : QStringList {title});
         if (state == QLatin1String("none"))
             QCOMPARE(prompts.shown.first().text,
@@ -102,7 +102,7 @@ private slots:
         // A plot check stops the same way before asking anything.
         if (stop) {
             clsSite plot;
-            QVERIFY(MainTravenor::CheckPlotSite(wrapper, plot, "date selection"));
+            QVERIFY(StudyChecks::CheckPlotSite(wrapper, plot, "date selection"));
             QCOMPARE(prompts.shown.size(), 2);
         }
     }
@@ -152,7 +152,7 @@ private slots:
         ScriptedPrompts prompts;
         for (int a : answers)
             prompts.answer(Prompt::Answer(a));
-        QCOMPARE(MainTravenor::CheckPlotSite(wrapper, plot, "adding series"), stop);
+        QCOMPARE(StudyChecks::CheckPlotSite(wrapper, plot, "adding series"), stop);
         QCOMPARE(prompts.titles(), asked);
         for (const Prompt::Message& m : prompts.shown) {
             QCOMPARE(m.icon, Prompt::Icon::Question);

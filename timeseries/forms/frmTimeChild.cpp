@@ -388,7 +388,7 @@ bool frmTimeChild::RefreshView(const QString& what, bool axesChanged)
     // A failed read leaves the plot as it was before the command.
     const PlotDocument before = Document;
     if (what.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0) {
-        if (MainTravenor::CheckPlotSite(Document.Site, QStringLiteral("a database requery")))
+        if (StudyChecks::CheckPlotSite(Document.Site, QStringLiteral("a database requery")))
             return false;
         QString error;
         if (!LoadAll(&error)) {

@@ -233,7 +233,7 @@ void frmTimeChild::SetSeriesDates(bool bothLists)
     Q_UNUSED(bothLists);
     // The date step of this program selects nothing, so the command ends
     // after the study check.
-    MainTravenor::CheckPlotSite(Document.Site, QStringLiteral("date selection"));
+    StudyChecks::CheckPlotSite(Document.Site, QStringLiteral("date selection"));
 }
 
 void frmTimeChild::SetSeriesSymbol(bool bothLists)

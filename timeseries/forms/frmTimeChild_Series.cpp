@@ -206,8 +206,8 @@ void frmTimeChild::mnuEmptyAdd_Click()
 {
     const bool empty = Document.TimeSeriesCount[0] <= 0 && Document.TimeSeriesCount[1] <= 0;
     const bool stop = empty
-        ? MainTravenor::CheckDatabaseOpen(QStringLiteral("adding series"))
-        : MainTravenor::CheckPlotSite(Document.Site, QStringLiteral("adding series"));
+        ? StudyChecks::CheckDatabaseOpen(QStringLiteral("adding series"))
+        : StudyChecks::CheckPlotSite(Document.Site, QStringLiteral("adding series"));
     if (stop)
         return;
     // The date selections of a plot are chosen by no dialog of this program,
@@ -219,7 +219,7 @@ void frmTimeChild::mnuEmptyAdd_Click()
 
 void frmTimeChild::AddSeries(bool replaceSelected, bool bothSides)
 {
-    if (MainTravenor::CheckPlotSite(Document.Site, QStringLiteral("adding series")))
+    if (StudyChecks::CheckPlotSite(Document.Site, QStringLiteral("adding series")))
         return;
     const int s0 = ActiveLegend;
     const bool byDrug = Document.ConGraph; // the series differ by drug
@@ -389,7 +389,7 @@ void frmTimeChild::AddSeries(bool replaceSelected, bool bothSides)
 
 void frmTimeChild::mnuSetMajor_Click()
 {
-    if (MainTravenor::CheckPlotSite(
+    if (StudyChecks::CheckPlotSite(
             Document.Site, QStringLiteral("switching the current constituent or sample point"))
         || ScatterGraph())
         return;

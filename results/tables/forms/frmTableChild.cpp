@@ -6,37 +6,27 @@
 #include "CloseHold.h"
 #include "Command.h"
 #include "File.h"
-#include "FormManipulation.h"
 #include "HelpService.h"
 #include "INISettings.h"
 #include "MainPlot.h"
 #include "MainTable.h"
-#include "MainTravenor.h"
 #include "MenuTable.h"
-#include "Print.h"
-#include "PrintDevice.h"
 #include "PrintKeys.h"
-#include "PrintOptions.h"
 #include "Prompt.h"
 #include "ResultOwner.h"
 #include "ResultTableDatabase.h"
 #include "ResultTableModel.h"
 #include "TableDisplayOptions.h"
 #include "TableGridView.h"
-#include "TablePrintJob.h"
-#include "TablePrinterDevice.h"
 #include "TableTextPanel.h"
 #include "Twips.h"
 #include "WindowHook.h"
 #include "clsMRU.h"
 #include "clsMRU_Menu.h"
 #include "frmGotoTable.h"
-#include "frmLayout.h"
 #include "frmMain.h"
-#include "frmTablePrint.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFontMetricsF>
@@ -598,30 +588,31 @@ void frmTableChild::RunAnalysisFromTable(bool Inter)
 
 // ---- printing -------------------------------------------------------------
 
-namespace {
-
-// The program's printer for one print command, given back in the orientation
-// it had (the print dialog turns it to count the pages).
-class PrinterOrientation {
-public:
-    PrinterOrientation() : printer(Print::Printer()), orientation(printer.orientation()) { }
-    ~PrinterOrientation()
-    {
-        if (!printer.isPrinting() && printer.orientation() != orientation)
-            printer.setOrientation(orientation);
-    }
-    PrintDevice& printer;
-
-private:
-    int orientation;
-};
-
-bool NoPrinter()
+frmTableChild::PrintCommands& frmTableChild::printCommands()
 {
-    return Print::GetDefaultPrinterName().trimmed().isEmpty();
+    static PrintCommands commands;
+    return commands;
 }
 
-} // namespace
+void frmTableChild::setPrintCommands(PrintCommands commands)
+{
+    printCommands() = std::move(commands);
+}
+
+QString frmTableChild::databasePath() const
+{
+    return model->databasePath();
+}
+
+bool frmTableChild::runPrintJob(const std::function<bool()>& job)
+{
+    boolRunning = true;
+    closeForPrinting();
+    const bool printed = job();
+    boolRunning = false;
+    Refresh_Table();
+    return printed;
+}
 
 void frmTableChild::keyPressEvent(QKeyEvent* event)
 {
@@ -641,21 +632,8 @@ void frmTableChild::closeForPrinting()
 
 void frmTableChild::mnuPageLayout_Click()
 {
-    if (NoPrinter()) {
-        Prompt::exclamation(QStringLiteral("Feature Unavailable"),
-            QStringLiteral("The page layouts are unavailable because there is no default printer "
-                           "selected."));
-        return;
-    }
-    PrintOptions options;
-    options.load(sortOrder);
-    frmLayout layout(options, 4626, this);
-    layout.Loading = true;
-    if (main)
-        FormManipulation::CenterFormOver(&layout, main);
-    layout.Loading = false;
-    // The font chosen there is the printer's: the table windows keep theirs.
-    layout.exec();
+    if (printCommands().pageLayout)
+        printCommands().pageLayout(*this);
 }
 
 void frmTableChild::mnuPrint_Click()
@@ -664,44 +642,8 @@ void frmTableChild::mnuPrint_Click()
         return;
     // The program stays open until the print and its dialogs are done.
     const CloseHold printing;
-    if (NoPrinter()) {
-        Prompt::exclamation(QStringLiteral("Printing Unavailable"),
-            QStringLiteral("There is no default printer selected, ")
-                + MainTravenor::ApplicationTitle + QStringLiteral(" cannot print."));
-        return;
-    }
-    PrinterOrientation printer;
-    PrintOptions options;
-    options.load(sortOrder);
-    const QString path = model->databasePath();
-    TablePrintServices services;
-    services.layout = [&options] { return TableLayoutFromOptions(options); };
-    services.measuring
-        = [&printer] { return std::make_unique<TablePrinterDevice>(printer.printer); };
-    services.showLayout = [&options](int orientation) {
-        options.TableOrient = orientation;
-        frmLayout layout(options, 4626, QApplication::activeModalWidget());
-        layout.exec();
-        return options.TableOrient;
-    };
-    services.printSetup = [&options] {
-        if (Print::ShowPrinterSetup(frmTablePrint::PrintSetupHelpContextID))
-            options.TableFonts = Print::FillPrinterFontList(options.tableFont(), false);
-    };
-    services.print = [this, &options, &printer](TablePrintSetup& setup) {
-        boolRunning = true;
-        closeForPrinting();
-        const bool printed
-            = MainTable::PrintTablesMain(0, setup.PageOrientation, setup, options, printer.printer);
-        boolRunning = false;
-        Refresh_Table();
-        return printed;
-    };
-    {
-        frmTablePrint dialog(path, services, this);
-        dialog.exec();
-    }
-    Refresh_Table();
+    if (printCommands().print)
+        printCommands().print(*this);
 }
 
 void frmTableChild::mnuPrintCurrent_Click()
@@ -709,31 +651,6 @@ void frmTableChild::mnuPrintCurrent_Click()
     if (showsAnotherStudy())
         return;
     const CloseHold printing;
-    const QString stored = INISettings::ReadINIValue(QStringLiteral("TablePrint"),
-        QStringLiteral("Orientation"), QStringLiteral("Portrait"), INISettings::TypeText)
-                               .toString();
-    const int landscape
-        = stored.compare(QLatin1String("Landscape"), Qt::CaseInsensitive) == 0 ? 1 : 0;
-    if (NoPrinter()) {
-        Prompt::exclamation(QStringLiteral("Printing Unavailable"),
-            QStringLiteral("There is no default printer selected, ")
-                + MainTravenor::ApplicationTitle + QStringLiteral(" cannot print!"));
-        return;
-    }
-    PrinterOrientation printer;
-    boolRunning = true;
-    PrintOptions options;
-    options.load(sortOrder);
-    const QString path = model->databasePath();
-    const int table = currentTable() + 1;
-    TablePrintSetup setup;
-    setup.Load(path);
-    {
-        TablePrinterDevice measuring(printer.printer);
-        setup.CountPagesToPrint(path, measuring, TableLayoutFromOptions(options));
-    }
-    closeForPrinting();
-    MainTable::PrintTablesMain(table, landscape, setup, options, printer.printer);
-    boolRunning = false;
-    Refresh_Table();
+    if (printCommands().printCurrent)
+        printCommands().printCurrent(*this);
 }

@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class frmMain;
 class QAction;
 class QFrame;
@@ -61,6 +63,25 @@ public:
 
     bool boolRunning = false;
 
+    // The print commands, installed by the program's wiring (printing sits
+    // above the result windows); a window without them prints nothing. Print
+    // and Print Current Table run only while the database holds this study's
+    // results, and hold the program open until they are done.
+    struct PrintCommands {
+        std::function<void(frmTableChild&)> pageLayout;
+        std::function<void(frmTableChild&)> print;
+        std::function<void(frmTableChild&)> printCurrent;
+    };
+    static void setPrintCommands(PrintCommands commands);
+    // The window's database file and the sort order of its result stamp.
+    QString databasePath() const;
+    int resultSortOrder() const { return sortOrder; }
+    frmMain* mainWindow() const { return main; }
+    // Runs a print job on the window's database: the window lets go of the
+    // database (the job copies the file whole) and marks it in use while the
+    // job runs, then shows the table afresh. Answers what the job answered.
+    bool runPrintJob(const std::function<bool()>& job);
+
 public slots:
     void mnuFont_Click();
     void mnuFooters_Click();
@@ -88,6 +109,7 @@ private slots:
     void scrPos_Change();
 
 private:
+    static PrintCommands& printCommands();
     // Closes the database so that a print job can copy the file whole.
     void closeForPrinting();
     void buildMenus();

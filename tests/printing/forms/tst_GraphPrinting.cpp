@@ -148,7 +148,7 @@ void tst_GraphPrinting::cleanup()
     DBWrapper().setClsDB32(nullptr);
     study.reset();
     ProgramPrinter::setSystem({});
-    MainPlot::SetJobObserver({});
+    PrintPlots::SetJobObserver({});
 }
 
 frmPlotChild* tst_GraphPrinting::open(const QStringList& graphs, const QString& file)
@@ -280,7 +280,7 @@ void tst_GraphPrinting::failedJobIsReported()
     QVERIFY(!QFile::exists(target));
     QVERIFY(tempFolderEmpty());
     QCOMPARE(MainPlot::GraphColours(), screen);
-    QVERIFY(!MainPlot::Printing());
+    QVERIFY(!PrintPlots::Printing());
 }
 
 void tst_GraphPrinting::landscapeRefused()
@@ -346,7 +346,7 @@ void tst_GraphPrinting::jobRoundTrip()
     PrintJobSettings seen;
     PlotsPrintSettings options;
     QByteArray selection;
-    MainPlot::SetJobObserver([&](const PrintJobSettings& job, const PlotsPrintSettings& o) {
+    PrintPlots::SetJobObserver([&](const PrintJobSettings& job, const PlotsPrintSettings& o) {
         seen = job;
         options = o;
         QFile f(job.SELFileName);
@@ -368,8 +368,8 @@ void tst_GraphPrinting::jobRoundTrip()
         choices.PrintAll = false;
         choices.SelectedGroups = {"AE A", "AE B", "AE C"};
         prompts->chooseFile(pdf("job.pdf"));
-        QVERIFY(
-            MainPlot::PrintPlots(1, 2, 0, "inter.plt", 1, 2, 1, QString(), choices, printOptions));
+        QVERIFY(PrintPlots::PrintPlots(
+            1, 2, 0, "inter.plt", 1, 2, 1, QString(), choices, printOptions));
         QCOMPARE(seen.PageCount, c.expectedCount);
         QCOMPARE(seen.StartNumber, c.expectedStart);
         QCOMPARE(seen.Orientation, 1);
@@ -384,7 +384,7 @@ void tst_GraphPrinting::jobRoundTrip()
     }
     GraphPrintChoices all;
     prompts->chooseFile(pdf("job.pdf"));
-    QVERIFY(MainPlot::PrintPlots(0, 0, 0, "inter.plt", 0, 1, 1, QString(), all, printOptions));
+    QVERIFY(PrintPlots::PrintPlots(0, 0, 0, "inter.plt", 0, 1, 1, QString(), all, printOptions));
     QCOMPARE(seen.SELFileName, QString());
     QVERIFY(tempFolderEmpty());
 }

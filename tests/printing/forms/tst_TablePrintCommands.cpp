@@ -10,6 +10,7 @@
 #include "ScriptedPrompts.h"
 #include "TableDisplayOptions.h"
 #include "TableGridView.h"
+#include "TablePrintCommands.h"
 #include "TablePrintFixture.h"
 #include "TableWindowOpeners.h"
 #include "TestEnvironment.h"
@@ -85,6 +86,7 @@ void tst_TablePrintCommands::UsePdfPrinter(bool available)
 void tst_TablePrintCommands::initTestCase()
 {
     TestEnvironment::init();
+    TablePrintCommands::Install();
 }
 
 void tst_TablePrintCommands::init()

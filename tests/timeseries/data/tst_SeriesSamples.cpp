@@ -3,6 +3,7 @@
 #include "SeriesFixture.h"
 #include "TestEnvironment.h"
 
+#include <QPointF>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -330,6 +331,37 @@ private slots:
         QVERIFY(qAbs(slope - 88.0 / 84.0) < 1e-12);
         QVERIFY(qAbs(intercept - (22 - 14 * 88.0 / 84.0) / 4) < 1e-12);
         QVERIFY(qAbs(r - 88.0 / std::sqrt(116.0 * 84.0)) < 1e-12);
+    }
+
+    // The edge cases of the formulas: too few points, no spread in x or in y.
+    void accumulatorEdgeCases_data()
+    {
+        QTest::addColumn<QList<QPointF>>("points");
+        QTest::addColumn<double>("slope");
+        QTest::addColumn<double>("intercept");
+        QTest::addColumn<double>("correlation");
+        QTest::newRow("perfect positive")
+            << QList<QPointF> {{1, 2}, {2, 4}, {3, 6}} << 2.0 << 0.0 << 1.0;
+        QTest::newRow("perfect negative") << QList<QPointF> {{1, 3}, {2, 1}} << -2.0 << 5.0 << -1.0;
+        QTest::newRow("one point") << QList<QPointF> {{4, 7}} << 0.0 << 7.0 << -2.0;
+        QTest::newRow("no points") << QList<QPointF> {} << 0.0 << 0.0 << -2.0;
+        QTest::newRow("same x") << QList<QPointF> {{2, 1}, {2, 5}} << 0.0 << 3.0 << -2.0;
+        QTest::newRow("same y") << QList<QPointF> {{1, 4}, {3, 4}} << 0.0 << 4.0 << -2.0;
+    }
+    void accumulatorEdgeCases()
+    {
+        QFETCH(QList<QPointF>, points);
+        QFETCH(double, slope);
+        QFETCH(double, intercept);
+        QFETCH(double, correlation);
+        RegressionAccumulator sums;
+        for (const QPointF& p : points)
+            sums.add(p.x(), p.y());
+        double s = 9, i = 9, r = 9;
+        sums.compute(s, i, r);
+        QCOMPARE(s, slope);
+        QCOMPARE(i, intercept);
+        QCOMPARE(r, correlation);
     }
 
     void axisUnits_data()

@@ -123,7 +123,7 @@ void mnuPrint_Click(frmPlotChild& window)
     if (!hasPrinter("Printing Unavailable",
             QStringLiteral("There is no default printer selected, Vigitrax cannot print.")))
         return;
-    if (window.graphCount() == 0 || MainPlot::Printing())
+    if (window.graphCount() == 0 || PrintPlots::Printing())
         return;
     MainPlot::SetActiveSortOrder(window.graphIndex().SortOrder);
     const AxisWords before = storedAxisWords();
@@ -141,7 +141,7 @@ void mnuPrintCurrent_Click(frmPlotChild& window)
     if (!hasPrinter("Printing Unavailable",
             QStringLiteral("There is no default printer selected, Vigitrax cannot print!")))
         return;
-    if (window.currentGraph() == 0 || MainPlot::Printing())
+    if (window.currentGraph() == 0 || PrintPlots::Printing())
         return;
     MainPlot::SetActiveSortOrder(window.graphIndex().SortOrder);
     PrintOptions options;
@@ -155,8 +155,8 @@ void mnuPrintCurrent_Click(frmPlotChild& window)
     // The print dialog's stored choices; no dialog is left behind.
     const GraphPrintChoices choices = frmPlotsPrint::storedChoices();
     const GraphRecord& shown = window.graphRecord();
-    MainPlot::PrintPlots(shown.LogScale ? 1 : 0, shown.FloatingAxis ? 1 : 0, window.currentGraph(),
-        window.graphFile(), orientation, 1, 1, QString(), choices, options);
+    PrintPlots::PrintPlots(shown.LogScale ? 1 : 0, shown.FloatingAxis ? 1 : 0,
+        window.currentGraph(), window.graphFile(), orientation, 1, 1, QString(), choices, options);
 }
 
 void Install(QWidget* ownerWindow)

@@ -1,0 +1,146 @@
+// TablePrintCommands: Page Layout, Print and Print Current Table of a table window.
+#include "TablePrintCommands.h"
+
+#include "FormManipulation.h"
+#include "INISettings.h"
+#include "MainTable.h"
+#include "MainTravenor.h"
+#include "Print.h"
+#include "PrintDevice.h"
+#include "PrintOptions.h"
+#include "Prompt.h"
+#include "TablePrintJob.h"
+#include "TablePrinterDevice.h"
+#include "frmLayout.h"
+#include "frmMain.h"
+#include "frmTableChild.h"
+#include "frmTablePrint.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace TablePrintCommands {
+
+namespace {
+
+// The program's printer for one print command, given back in the orientation
+// it had (the print dialog turns it to count the pages).
+class PrinterOrientation {
+public:
+    PrinterOrientation() : printer(Print::Printer()), orientation(printer.orientation()) { }
+    ~PrinterOrientation()
+    {
+        if (!printer.isPrinting() && printer.orientation() != orientation)
+            printer.setOrientation(orientation);
+    }
+    PrintDevice& printer;
+
+private:
+    int orientation;
+};
+
+bool NoPrinter()
+{
+    return Print::GetDefaultPrinterName().trimmed().isEmpty();
+}
+
+} // namespace
+
+void mnuPageLayout_Click(frmTableChild& window)
+{
+    if (NoPrinter()) {
+        Prompt::exclamation(QStringLiteral("Feature Unavailable"),
+            QStringLiteral("The page layouts are unavailable because there is no default printer "
+                           "selected."));
+        return;
+    }
+    PrintOptions options;
+    options.load(window.resultSortOrder());
+    frmLayout layout(options, 4626, &window);
+    layout.Loading = true;
+    if (frmMain* main = window.mainWindow())
+        FormManipulation::CenterFormOver(&layout, main);
+    layout.Loading = false;
+    // The font chosen there is the printer's: the table windows keep theirs.
+    layout.exec();
+}
+
+void mnuPrint_Click(frmTableChild& window)
+{
+    if (NoPrinter()) {
+        Prompt::exclamation(QStringLiteral("Printing Unavailable"),
+            QStringLiteral("There is no default printer selected, ")
+                + MainTravenor::ApplicationTitle + QStringLiteral(" cannot print."));
+        return;
+    }
+    PrinterOrientation printer;
+    PrintOptions options;
+    options.load(window.resultSortOrder());
+    const QString path = window.databasePath();
+    TablePrintServices services;
+    services.layout = [&options] { return TableLayoutFromOptions(options); };
+    services.measuring
+        = [&printer] { return std::make_unique<TablePrinterDevice>(printer.printer); };
+    services.showLayout = [&options](int orientation) {
+        options.TableOrient = orientation;
+        frmLayout layout(options, 4626, QApplication::activeModalWidget());
+        layout.exec();
+        return options.TableOrient;
+    };
+    services.printSetup = [&options] {
+        if (Print::ShowPrinterSetup(frmTablePrint::PrintSetupHelpContextID))
+            options.TableFonts = Print::FillPrinterFontList(options.tableFont(), false);
+    };
+    services.print = [&window, &options, &printer](TablePrintSetup& setup) {
+        return window.runPrintJob([&] {
+            return MainTable::PrintTablesMain(
+                0, setup.PageOrientation, setup, options, printer.printer);
+        });
+    };
+    {
+        frmTablePrint dialog(path, services, &window);
+        dialog.exec();
+    }
+    window.Refresh_Table();
+}
+
+void mnuPrintCurrent_Click(frmTableChild& window)
+{
+    const QString stored = INISettings::ReadINIValue(QStringLiteral("TablePrint"),
+        QStringLiteral("Orientation"), QStringLiteral("Portrait"), INISettings::TypeText)
+                               .toString();
+    const int landscape
+        = stored.compare(QLatin1String("Landscape"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+    if (NoPrinter()) {
+        Prompt::exclamation(QStringLiteral("Printing Unavailable"),
+            QStringLiteral("There is no default printer selected, ")
+                + MainTravenor::ApplicationTitle + QStringLiteral(" cannot print!"));
+        return;
+    }
+    PrinterOrientation printer;
+    PrintOptions options;
+    options.load(window.resultSortOrder());
+    const QString path = window.databasePath();
+    const int table = window.currentTable() + 1;
+    TablePrintSetup setup;
+    setup.Load(path);
+    {
+        TablePrinterDevice measuring(printer.printer);
+        setup.CountPagesToPrint(path, measuring, TableLayoutFromOptions(options));
+    }
+    window.runPrintJob([&] {
+        return MainTable::PrintTablesMain(table, landscape, setup, options, printer.printer);
+    });
+}
+
+void Install()
+{
+    frmTableChild::PrintCommands commands;
+    commands.pageLayout = mnuPageLayout_Click;
+    commands.print = mnuPrint_Click;
+    commands.printCurrent = mnuPrintCurrent_Click;
+    frmTableChild::setPrintCommands(commands);
+}
+
+} // namespace TablePrintCommands
