@@ -16,7 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeView>
+#include <QSignalBlocker>
+#include <QTableView>
 
 frmGotoGraph::frmGotoGraph(
     const GraphIndex& index, bool failuresOnly, int currentGraph, QWidget* parent)
@@ -41,7 +42,7 @@ frmGotoGraph::frmGotoGraph(
     lblMinorTitle->setObjectName(QStringLiteral("lblMinorTitle"));
     txtMinorSearch = new QLineEdit(this);
     txtMinorSearch->setObjectName(QStringLiteral("txtMinorSearch"));
-    lstGotoGraph = new QTreeView(this);
+    lstGotoGraph = new QTableView(this);
     lstGotoGraph->setObjectName(QStringLiteral("lstGotoGraph"));
     Label1 = new QLabel(QStringLiteral("* - significant difference"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -89,19 +90,24 @@ frmGotoGraph::frmGotoGraph(
     place(cmdCancel, 1320, 3240, 1035, 345);
     place(cmdHelp, 3600, 3240, 1035, 345);
 
-    // One line per graph, all alike, so that a list of 100,000 opens at once.
+    // One line per graph, all alike, in a table view drawn as a plain list: a tree view
+    // lays every row out (some 40 bytes each) before its first paint, which at a million
+    // graphs is most of the dialog's opening; a table view keeps 8 bytes a row.
     lstGotoGraph->setModel(m_model);
-    lstGotoGraph->setRootIsDecorated(false);
-    lstGotoGraph->setItemsExpandable(false);
-    lstGotoGraph->setUniformRowHeights(true);
-    lstGotoGraph->setAllColumnsShowFocus(true);
-    lstGotoGraph->setHeaderHidden(true);
+    lstGotoGraph->setShowGrid(false);
+    lstGotoGraph->setWordWrap(false);
+    lstGotoGraph->setCornerButtonEnabled(false);
+    lstGotoGraph->setTabKeyNavigation(false);
+    lstGotoGraph->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lstGotoGraph->horizontalHeader()->hide();
+    lstGotoGraph->verticalHeader()->hide();
     lstGotoGraph->setSelectionMode(QAbstractItemView::SingleSelection);
     lstGotoGraph->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstGotoGraph->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstGotoGraph->setTextElideMode(Qt::ElideRight);
-    lstGotoGraph->header()->setStretchLastSection(false);
-    lstGotoGraph->header()->setSectionResizeMode(QHeaderView::Fixed);
+    lstGotoGraph->horizontalHeader()->setStretchLastSection(false);
+    lstGotoGraph->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lstGotoGraph->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
     connect(txtMajorSearch, &QLineEdit::textChanged, this, &frmGotoGraph::txtSearch_Change);
     connect(txtMinorSearch, &QLineEdit::textChanged, this, &frmGotoGraph::txtSearch_Change);
@@ -111,7 +117,7 @@ frmGotoGraph::frmGotoGraph(
     connect(cmdGoto, &QPushButton::clicked, this, &frmGotoGraph::cmdGoto_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmGotoGraph::cmdCancel_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmGotoGraph::cmdHelp_Click);
-    connect(lstGotoGraph, &QTreeView::doubleClicked, this, &frmGotoGraph::cmdGoto_Click);
+    connect(lstGotoGraph, &QTableView::doubleClicked, this, &frmGotoGraph::cmdGoto_Click);
     connect(lstGotoGraph->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &frmGotoGraph::UpdateMajorButtons);
 
@@ -121,8 +127,16 @@ frmGotoGraph::frmGotoGraph(
     // when the window shows only those.
     m_model->setIndex(index, false);
     sizeColumns();
-    if (m_model->rowCount() > 0)
+    // Every row as high as the first one's text, as a list of uniform rows has it. The
+    // rows are not laid out yet: their resize signals (one per row) are not needed.
+    if (m_model->rowCount() > 0) {
+        QHeaderView* rows = lstGotoGraph->verticalHeader();
+        const int height = static_cast<QAbstractItemView*>(lstGotoGraph)->sizeHintForRow(0);
+        const QSignalBlocker quiet(rows);
+        rows->setMinimumSectionSize(std::min(height, rows->minimumSectionSize()));
+        rows->setDefaultSectionSize(height);
         select(std::max(0, m_model->rowOfGraph(currentGraph)));
+    }
     if (failuresOnly)
         chkFailuresOnly->setChecked(true);
     cmdGoto->setEnabled(selectedRow() >= 0);

@@ -17,7 +17,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeView;
+class QTableView;
 struct GraphIndex;
 
 class frmGotoGraph : public QDialog {
@@ -48,7 +48,7 @@ public:
     QLineEdit* txtMajorSearch = nullptr;
     QLabel* lblMinorTitle = nullptr;
     QLineEdit* txtMinorSearch = nullptr;
-    QTreeView* lstGotoGraph = nullptr;
+    QTableView* lstGotoGraph = nullptr;
     QLabel* Label1 = nullptr;
     QCheckBox* chkFailuresOnly = nullptr;
     QPushButton* cmdPreviousMajor = nullptr;
