@@ -40,7 +40,7 @@ function(vigitrax_add_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 300
     FIXTURES_REQUIRED vigitrax_test_folders
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/LeakSuppressions.txt")
   set_property(GLOBAL APPEND PROPERTY VIGITRAX_TEST_FOLDERS ${home}/run ${home}/tmp)
 endfunction()
 
