@@ -1,14 +1,14 @@
 // vigitrax: the program's entry point.
-#include "FileUtils.h"
-#include "FontFaces.h"
-#include "INISettings.h"
-#include "MainTravenor.h"
-#include "MousePointer.h"
-#include "ProgramWiring.h"
-#include "QtPromptBackend.h"
-#include "Twips.h"
-#include "frmMain.h"
-#include "frmTimeChild.h"
+#include "app/FileUtils.h"
+#include "app/INISettings.h"
+#include "app/forms/MainTravenor.h"
+#include "app/forms/MousePointer.h"
+#include "app/forms/Twips.h"
+#include "app/forms/frmMain.h"
+#include "platform/FontFaces.h"
+#include "platform/forms/QtPromptBackend.h"
+#include "timeseries/forms/frmTimeChild.h"
+#include "wiring/ProgramWiring.h"
 
 #include <QApplication>
 

@@ -1,18 +1,18 @@
 // AnalysisRun: the inter-drug and intra-drug analysis runs.
-#include "AnalysisRun.h"
+#include "analysis/AnalysisRun.h"
 
-#include "AnalysisError.h"
-#include "DatabaseError.h"
-#include "EngineLibrary.h"
-#include "File.h"
-#include "FileUtils.h"
-#include "Fixups.h"
-#include "GraphIndexFile.h"
-#include "Prompt.h"
-#include "ResultFiles.h"
-#include "Tablbase.h"
-#include "TravenorDB.h"
-#include "clsDB32API.h"
+#include "analysis/AnalysisError.h"
+#include "analysis/EngineLibrary.h"
+#include "analysis/Fixups.h"
+#include "analysis/ResultFiles.h"
+#include "analysis/TravenorDB.h"
+#include "app/File.h"
+#include "app/FileUtils.h"
+#include "platform/Prompt.h"
+#include "results/graphs/GraphIndexFile.h"
+#include "results/tables/Tablbase.h"
+#include "studydb/DatabaseError.h"
+#include "studydb/clsDB32API.h"
 
 #include <QDateTime>
 #include <QDir>

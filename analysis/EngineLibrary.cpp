@@ -1,8 +1,8 @@
 // EngineLibrary: loading the engine libraries and calling their entry points.
-#include "EngineLibrary.h"
+#include "analysis/EngineLibrary.h"
 
-#include "AnalysisError.h"
-#include "AppGlobals.h"
+#include "analysis/AnalysisError.h"
+#include "app/AppGlobals.h"
 
 #include <QDir>
 #include <QHash>

@@ -1,14 +1,14 @@
 // Fixups: the rewrite of an engine graph file after a run.
-#include "Fixups.h"
+#include "analysis/Fixups.h"
 
-#include "AppGlobals.h"
-#include "BlockLineReader.h"
-#include "File.h"
-#include "FileErrors.h"
-#include "FileUtils.h"
-#include "OrderedParallel.h"
-#include "Prompt.h"
-#include "StringUtils.h"
+#include "app/AppGlobals.h"
+#include "app/BlockLineReader.h"
+#include "app/File.h"
+#include "app/FileUtils.h"
+#include "app/StringUtils.h"
+#include "engines/common/OrderedParallel.h"
+#include "platform/FileErrors.h"
+#include "platform/Prompt.h"
 
 #include <QDir>
 #include <QFile>

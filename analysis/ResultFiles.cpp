@@ -1,10 +1,10 @@
 // ResultFiles: the test for a whole result file.
-#include "ResultFiles.h"
+#include "analysis/ResultFiles.h"
 
-#include "AnalysisRun.h"
-#include "File.h"
-#include "ResultTableDatabase.h"
-#include "TravenorDB.h"
+#include "analysis/AnalysisRun.h"
+#include "analysis/TravenorDB.h"
+#include "app/File.h"
+#include "results/tables/ResultTableDatabase.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

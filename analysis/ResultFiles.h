@@ -13,7 +13,7 @@
 // study than the one open (ResultOwner) is not this study's result.
 #pragma once
 
-#include "ResultOwner.h"
+#include "app/ResultOwner.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 // SampleGroup: the group reader of the sample-series reader, over the sample
 // rows read once.
-#include "SampleGroup.h"
+#include "analysis/SampleGroup.h"
 
-#include "DatabaseError.h"
-#include "TypeConvUtils.h"
+#include "app/TypeConvUtils.h"
+#include "studydb/DatabaseError.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -16,8 +16,8 @@
 // Results and limits are single precision, as is the running total.
 #pragma once
 
-#include "MemoryRecordset.h"
-#include "clsStatOptions.h"
+#include "analysis/clsStatOptions.h"
+#include "studydb/MemoryRecordset.h"
 
 #include <QString>
 

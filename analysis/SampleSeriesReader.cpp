@@ -1,12 +1,12 @@
 // SampleSeriesReader: a line's points from its samples and date ranges.
-#include "SampleSeriesReader.h"
+#include "analysis/SampleSeriesReader.h"
 
-#include "DatabaseError.h"
-#include "MathUtils.h"
-#include "Prompt.h"
-#include "SampleGroup.h"
-#include "SummaryDates.h"
-#include "TypeConvUtils.h"
+#include "analysis/SampleGroup.h"
+#include "analysis/SummaryDates.h"
+#include "app/MathUtils.h"
+#include "app/TypeConvUtils.h"
+#include "platform/Prompt.h"
+#include "studydb/DatabaseError.h"
 
 namespace TravenorDB {
 

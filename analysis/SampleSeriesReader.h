@@ -17,8 +17,8 @@
 // non-detect. A range finds its first sample by binary search on the dates.
 #pragma once
 
-#include "MemoryRecordset.h"
-#include "PlotLineSeries.h"
+#include "analysis/plotline/PlotLineSeries.h"
+#include "studydb/MemoryRecordset.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 // SelectionRole: drug roles and the selection dialogs' shared choices.
-#include "SelectionRole.h"
+#include "analysis/SelectionRole.h"
 
 namespace {
 QString g_role;          // the drug dialog's role letter

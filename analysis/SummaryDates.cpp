@@ -1,5 +1,5 @@
 // SummaryDates: date ranges from date-group codes.
-#include "SummaryDates.h"
+#include "analysis/SummaryDates.h"
 
 #include <QVariant>
 

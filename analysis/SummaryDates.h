@@ -8,7 +8,7 @@
 // other unselected row changes nothing.
 #pragma once
 
-#include "MemoryRecordset.h"
+#include "studydb/MemoryRecordset.h"
 
 #include <QStringList>
 

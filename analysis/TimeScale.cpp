@@ -1,5 +1,5 @@
 // TimeScale: decimal years and the two year scales of the time-window editor.
-#include "TimeScale.h"
+#include "analysis/TimeScale.h"
 
 #include <cmath>
 

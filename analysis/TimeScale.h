@@ -9,7 +9,7 @@
 // years or less, and month abbreviations between them on short scales.
 #pragma once
 
-#include "TimeWindowLists.h"
+#include "analysis/TimeWindowLists.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // TimeWindowDates: reading the editor's date boxes and keeping their order.
-#include "TimeWindowDates.h"
+#include "analysis/TimeWindowDates.h"
 
-#include "TypedDate.h"
+#include "app/TypedDate.h"
 
 namespace TimeWindowDates {
 

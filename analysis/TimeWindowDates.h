@@ -8,7 +8,7 @@
 // two-digit year above 50 is in the 1900s, 50 and below in the 2000s.
 #pragma once
 
-#include "TimeWindowLists.h"
+#include "analysis/TimeWindowLists.h"
 
 #include <QDate>
 #include <QString>

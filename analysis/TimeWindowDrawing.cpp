@@ -1,8 +1,8 @@
 // TimeWindowDrawing: the time-window editor's timeline, year scale, bars and
 // swatches on the drawing surface.
-#include "TimeWindowDrawing.h"
+#include "analysis/TimeWindowDrawing.h"
 
-#include "DrawingSurface.h"
+#include "platform/DrawingSurface.h"
 
 namespace TimeWindowDrawing {
 

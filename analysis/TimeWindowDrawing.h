@@ -7,8 +7,8 @@
 // 0x00BBGGRR values. Nothing here pumps events or touches a widget.
 #pragma once
 
-#include "TimeScale.h"
-#include "TimeWindowLists.h"
+#include "analysis/TimeScale.h"
+#include "analysis/TimeWindowLists.h"
 
 #include <QList>
 

@@ -1,10 +1,10 @@
 // TimeWindowEditor: the time-window editor's lists, selection, update and save.
-#include "TimeWindowEditor.h"
+#include "analysis/TimeWindowEditor.h"
 
-#include "StudySql.h"
-#include "StudyTransaction.h"
-#include "TypeConvUtils.h"
-#include "clsDB32API.h"
+#include "app/TypeConvUtils.h"
+#include "studydb/StudySql.h"
+#include "studydb/StudyTransaction.h"
+#include "studydb/clsDB32API.h"
 
 using TimeWindowLists::AETable;
 using TimeWindowLists::AEWindowRow;

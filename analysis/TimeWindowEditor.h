@@ -10,7 +10,7 @@
 // grid row r (rows start at 1; row 0 is the placeholder).
 #pragma once
 
-#include "TimeWindowLists.h"
+#include "analysis/TimeWindowLists.h"
 
 #include <QDate>
 #include <QList>

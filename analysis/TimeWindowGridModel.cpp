@@ -1,5 +1,5 @@
 // TimeWindowGridModel: the time-window editor's grid over its shown list.
-#include "TimeWindowGridModel.h"
+#include "analysis/TimeWindowGridModel.h"
 
 TimeWindowGridModel::TimeWindowGridModel(TimeWindowEditor* editor, QObject* parent)
     : QAbstractTableModel(parent), editor(editor)

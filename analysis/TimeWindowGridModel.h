@@ -4,7 +4,7 @@
 // the drug's name.
 #pragma once
 
-#include "TimeWindowEditor.h"
+#include "analysis/TimeWindowEditor.h"
 
 #include <QAbstractTableModel>
 

@@ -1,9 +1,9 @@
 // TimeWindowGridRows: grid rows, cell values and adverse-event sub-rows of the
 // time-window editor's tables.
-#include "TimeWindowGridRows.h"
+#include "analysis/TimeWindowGridRows.h"
 
-#include "DrawingSurface.h"
-#include "TimeWindowDrawing.h"
+#include "analysis/TimeWindowDrawing.h"
+#include "platform/DrawingSurface.h"
 
 #include <QDate>
 #include <QFile>

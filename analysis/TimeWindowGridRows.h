@@ -14,8 +14,8 @@
 // here touches a widget or pumps events.
 #pragma once
 
-#include "TimeScale.h"
-#include "TimeWindowLists.h"
+#include "analysis/TimeScale.h"
+#include "analysis/TimeWindowLists.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,7 +1,7 @@
 // TimeWindowLists: date cells, row numbering and the selected entry of a drug.
-#include "TimeWindowLists.h"
+#include "analysis/TimeWindowLists.h"
 
-#include "TypeConvUtils.h"
+#include "app/TypeConvUtils.h"
 
 namespace TimeWindowLists {
 

@@ -1,19 +1,19 @@
 // TravenorDB: the engine input files and the selection lists.
-#include "TravenorDB.h"
+#include "analysis/TravenorDB.h"
 
-#include "AnalysisError.h"
-#include "AppGlobals.h"
-#include "EngineInputs.h"
-#include "FixedColumns.h"
-#include "OrderedParallel.h"
-#include "SafeFile.h"
-#include "SelectionRole.h"
-#include "SortedReports.h"
-#include "SqliteStatement.h"
-#include "StringUtils.h"
-#include "StudySql.h"
-#include "TypeConvUtils.h"
-#include "clsDB32API.h"
+#include "analysis/AnalysisError.h"
+#include "analysis/SelectionRole.h"
+#include "app/AppGlobals.h"
+#include "app/StringUtils.h"
+#include "app/TypeConvUtils.h"
+#include "engines/common/EngineInputs.h"
+#include "engines/common/FixedColumns.h"
+#include "engines/common/OrderedParallel.h"
+#include "platform/SafeFile.h"
+#include "studydb/SortedReports.h"
+#include "studydb/SqliteStatement.h"
+#include "studydb/StudySql.h"
+#include "studydb/clsDB32API.h"
 
 #include <QDir>
 #include <QSqlQuery>

@@ -16,7 +16,7 @@
 // AnalysisError; a failing study query throws DatabaseError.
 #pragma once
 
-#include "AnalysisError.h"
+#include "analysis/AnalysisError.h"
 
 #include <QDate>
 #include <QList>

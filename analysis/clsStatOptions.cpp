@@ -1,8 +1,8 @@
 // clsStatOptions: the averaging options, their stored form and their row form.
-#include "clsStatOptions.h"
+#include "analysis/clsStatOptions.h"
 
-#include "DatabaseError.h"
-#include "INISettings.h"
+#include "app/INISettings.h"
+#include "studydb/DatabaseError.h"
 
 #include <QSqlField>
 #include <QVariantList>

@@ -14,7 +14,7 @@
 // for True and 0 for False.
 #pragma once
 
-#include "MemoryRecordset.h"
+#include "studydb/MemoryRecordset.h"
 
 #include <QSqlRecord>
 #include <QString>

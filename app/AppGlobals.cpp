@@ -1,5 +1,5 @@
 // AppGlobals: the program-wide folders and help file.
-#include "AppGlobals.h"
+#include "app/AppGlobals.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

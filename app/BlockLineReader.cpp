@@ -1,5 +1,5 @@
 // BlockLineReader: lines of a file as byte views over large blocks.
-#include "BlockLineReader.h"
+#include "app/BlockLineReader.h"
 
 #include <cstring>
 

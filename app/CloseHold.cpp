@@ -1,5 +1,5 @@
 // CloseHold: the count of the holds that keep the program open.
-#include "CloseHold.h"
+#include "app/CloseHold.h"
 
 namespace {
 

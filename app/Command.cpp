@@ -1,7 +1,7 @@
 // Command: captions and texts of the program's commands.
-#include "Command.h"
+#include "app/Command.h"
 
-#include "StringUtils.h"
+#include "app/StringUtils.h"
 
 #include <QHash>
 

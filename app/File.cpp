@@ -1,13 +1,13 @@
 // File: the result-file stamp of text result files and small file and array
 // utilities.
-#include "File.h"
+#include "app/File.h"
 
-#include "BlockLineReader.h"
-#include "FileErrors.h"
-#include "FileUtils.h"
-#include "MathUtils.h"
-#include "Prompt.h"
-#include "StringUtils.h"
+#include "app/BlockLineReader.h"
+#include "app/FileUtils.h"
+#include "app/MathUtils.h"
+#include "app/StringUtils.h"
+#include "platform/FileErrors.h"
+#include "platform/Prompt.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -14,7 +14,7 @@
 // the sort order from the stamp's start read such a stamp as before.
 #pragma once
 
-#include "ResultOwner.h"
+#include "app/ResultOwner.h"
 
 #include <QList>
 #include <QString>

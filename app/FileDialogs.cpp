@@ -1,10 +1,10 @@
 // FileDialogs: open and save dialogs on the prompt service.
-#include "FileDialogs.h"
+#include "app/FileDialogs.h"
 
-#include "AppGlobals.h"
-#include "FileUtils.h"
-#include "INISettings.h"
-#include "Prompt.h"
+#include "app/AppGlobals.h"
+#include "app/FileUtils.h"
+#include "app/INISettings.h"
+#include "platform/Prompt.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,11 +3,11 @@
 // The file-layer failures are POSIX errno values. FileErrors gives each its
 // run-time error number; each operation's table of reasons (and whether the
 // failure is repeated silently before asking) is keyed by those numbers.
-#include "FileUtils.h"
+#include "app/FileUtils.h"
 
-#include "FileErrors.h"
-#include "FileLayer.h"
-#include "Prompt.h"
+#include "platform/FileErrors.h"
+#include "platform/FileLayer.h"
+#include "platform/Prompt.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // GraphicsUtils: turned text, scalable faces and twips per unit.
-#include "GraphicsUtils.h"
+#include "app/GraphicsUtils.h"
 
-#include "DrawingSurface.h"
+#include "platform/DrawingSurface.h"
 
 #include <QFont>
 #include <QFontDatabase>

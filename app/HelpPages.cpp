@@ -1,5 +1,5 @@
 // HelpPages: the help folder's topic list, page titles and text search.
-#include "HelpPages.h"
+#include "app/HelpPages.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // INISettings: the settings store (QSettings or an INI file) and the
 // conversion of stored texts into typed values.
-#include "INISettings.h"
+#include "app/INISettings.h"
 
-#include "AppGlobals.h"
-#include "FileUtils.h"
-#include "IniFile.h"
-#include "StringUtils.h"
+#include "app/AppGlobals.h"
+#include "app/FileUtils.h"
+#include "app/StringUtils.h"
+#include "platform/IniFile.h"
 
 #include <QSettings>
 #include <QStandardPaths>

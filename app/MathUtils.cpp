@@ -1,8 +1,8 @@
 // MathUtils: variant minimum and maximum, exponent and mantissa, significant
 // digits, and the program's one running least-squares line.
-#include "MathUtils.h"
+#include "app/MathUtils.h"
 
-#include "StringUtils.h"
+#include "app/StringUtils.h"
 
 #include <QDateTime>
 

@@ -1,5 +1,5 @@
 // ResultOwner: the study that a result file belongs to.
-#include "ResultOwner.h"
+#include "app/ResultOwner.h"
 
 #include <QFileInfo>
 

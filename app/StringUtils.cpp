@@ -1,7 +1,7 @@
 // StringUtils: free text functions and the formatting of numbers and dates.
-#include "StringUtils.h"
+#include "app/StringUtils.h"
 
-#include "TypedDate.h"
+#include "app/TypedDate.h"
 
 #include <QLocale>
 

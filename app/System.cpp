@@ -1,5 +1,5 @@
 // System: GUID, computer name and user name.
-#include "System.h"
+#include "app/System.h"
 
 #include <QFile>
 #include <QStorageInfo>

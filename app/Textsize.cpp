@@ -1,7 +1,7 @@
 // Textsize: font fitting on a drawing surface.
-#include "Textsize.h"
+#include "app/Textsize.h"
 
-#include "DrawingSurface.h"
+#include "platform/DrawingSurface.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,7 +1,7 @@
 // TypeConvUtils: dates, YYYYMMDD numbers and 365-day decimal years.
-#include "TypeConvUtils.h"
+#include "app/TypeConvUtils.h"
 
-#include "StringUtils.h"
+#include "app/StringUtils.h"
 
 #include <cmath>
 

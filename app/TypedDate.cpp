@@ -1,5 +1,5 @@
 // TypedDate: reading typed dates and showing dates in boxes.
-#include "TypedDate.h"
+#include "app/TypedDate.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // clsMRU: the recent-studies list and its settings.
-#include "clsMRU.h"
+#include "app/clsMRU.h"
 
-#include "INISettings.h"
+#include "app/INISettings.h"
 
 namespace {
 

@@ -32,17 +32,17 @@
 // Usage: bench_EndToEnd [reports] [folder] [program folder] [merge]
 // (default 1000000, a temporary folder, the build's program folder; a fourth
 // argument "merge" stops after the merge)
-#include "AnalysisRun.h"
-#include "AppGlobals.h"
-#include "DatabaseCreation.h"
-#include "EngineInputs.h"
-#include "ImportTextReader.h"
-#include "MergeLineCutter.h"
-#include "ParseLabData.h"
-#include "SqliteStatement.h"
-#include "StudySql.h"
-#include "clsDB32API.h"
-#include "clsMergeFormat.h"
+#include "analysis/AnalysisRun.h"
+#include "app/AppGlobals.h"
+#include "engines/common/EngineInputs.h"
+#include "import/ImportTextReader.h"
+#include "import/MergeLineCutter.h"
+#include "import/ParseLabData.h"
+#include "import/clsMergeFormat.h"
+#include "studydb/DatabaseCreation.h"
+#include "studydb/SqliteStatement.h"
+#include "studydb/StudySql.h"
+#include "studydb/clsDB32API.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -6,8 +6,8 @@
 //
 // Usage: bench_FitText [runs]   (default 50)
 #include "BenchTiming.h"
-#include "ImageSurface.h"
-#include "Textsize.h"
+#include "app/Textsize.h"
+#include "platform/ImageSurface.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

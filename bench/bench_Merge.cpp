@@ -6,11 +6,11 @@
 // Usage: bench_Merge [lines]   (default 1000000)
 // The file has 2,000 adverse events, 300 drugs and ten years of dates, so the
 // merge adds names and dates early and then mostly finds them.
-#include "DatabaseCreation.h"
-#include "SqliteStatement.h"
-#include "StudySql.h"
-#include "clsDB32API.h"
-#include "clsMergeFormat.h"
+#include "import/clsMergeFormat.h"
+#include "studydb/DatabaseCreation.h"
+#include "studydb/SqliteStatement.h"
+#include "studydb/StudySql.h"
+#include "studydb/clsDB32API.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -4,10 +4,10 @@
 // the preview, producing the first screen of rows with their line checks,
 // jumping to the middle and the end, and re-cutting a screen after a format
 // change. Run on demand; not a test.
-#include "MergeColumnModel.h"
-#include "MergePreviewModel.h"
-#include "ParseLabData.h"
-#include "clsMergeFormat.h"
+#include "import/MergeColumnModel.h"
+#include "import/MergePreviewModel.h"
+#include "import/ParseLabData.h"
+#include "import/clsMergeFormat.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

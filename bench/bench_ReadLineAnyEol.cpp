@@ -2,7 +2,7 @@
 // next to `wc -l` on the same file. Run on demand:
 //   bench_ReadLineAnyEol [megabytes=100] [folder=temporary folder]
 // Prints both times and their ratio; the file is generated and removed.
-#include "FileUtils.h"
+#include "app/FileUtils.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

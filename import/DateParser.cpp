@@ -1,7 +1,7 @@
 // DateParser: date formats, the two-digit-year rule and the date parser.
-#include "DateParser.h"
+#include "import/DateParser.h"
 
-#include "INISettings.h"
+#include "app/INISettings.h"
 
 #include <limits>
 #include <optional>

@@ -1,5 +1,5 @@
 // ImportTextReader: import files read in blocks, decoded line by line.
-#include "ImportTextReader.h"
+#include "import/ImportTextReader.h"
 
 #include <QFileInfo>
 

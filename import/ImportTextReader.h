@@ -28,7 +28,7 @@
 // read.
 #pragma once
 
-#include "BlockLineReader.h"
+#include "app/BlockLineReader.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

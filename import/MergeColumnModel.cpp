@@ -1,8 +1,8 @@
 // MergeColumnModel: the preview grid's columns and the merge format they show.
-#include "MergeColumnModel.h"
+#include "import/MergeColumnModel.h"
 
-#include "MergeHeadings.h"
-#include "ParseLabData.h"
+#include "import/MergeHeadings.h"
+#include "import/ParseLabData.h"
 
 #include <algorithm>
 #include <cmath>

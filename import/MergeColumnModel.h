@@ -16,7 +16,7 @@
 // holds no widget: the grid window mirrors it.
 #pragma once
 
-#include "clsMergeFormat.h"
+#include "import/clsMergeFormat.h"
 
 #include <QList>
 #include <QString>

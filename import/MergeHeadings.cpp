@@ -1,7 +1,7 @@
 // MergeHeadings: column headings and bracket marks of the merge preview grid.
-#include "MergeHeadings.h"
+#include "import/MergeHeadings.h"
 
-#include "MergeColumnModel.h"
+#include "import/MergeColumnModel.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 // MergeLineCutter: report records cut from the bytes of import lines.
-#include "MergeLineCutter.h"
+#include "import/MergeLineCutter.h"
 
-#include "ImportTextReader.h"
-#include "StringUtils.h"
-#include "csv.h"
+#include "app/StringUtils.h"
+#include "import/ImportTextReader.h"
+#include "import/csv.h"
 
 #include <QHashFunctions>
 

@@ -14,8 +14,8 @@
 // Undecided for that plain path.
 #pragma once
 
-#include "ParseLabData.h"
-#include "clsMergeFormat.h"
+#include "import/ParseLabData.h"
+#include "import/clsMergeFormat.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

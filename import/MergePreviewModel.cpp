@@ -1,5 +1,5 @@
 // MergePreviewModel: on-demand rows of the merge preview.
-#include "MergePreviewModel.h"
+#include "import/MergePreviewModel.h"
 
 #include <QBrush>
 #include <QColor>

@@ -8,7 +8,7 @@
 // Before a file is chosen the model shows a fixed number of empty rows.
 #pragma once
 
-#include "PreviewLineIndex.h"
+#include "import/PreviewLineIndex.h"
 
 #include <QAbstractTableModel>
 #include <QCache>

@@ -1,5 +1,5 @@
 // MergeWizardLayout: the merge wizard's resize rules, from its design geometry.
-#include "MergeWizardLayout.h"
+#include "import/MergeWizardLayout.h"
 
 #include <algorithm>
 

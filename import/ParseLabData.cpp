@@ -1,10 +1,10 @@
 // ParseLabData: record cutter, record and value checks, editor check, captions.
-#include "ParseLabData.h"
+#include "import/ParseLabData.h"
 
-#include "Prompt.h"
-#include "StringUtils.h"
-#include "TypedDate.h"
-#include "csv.h"
+#include "app/StringUtils.h"
+#include "app/TypedDate.h"
+#include "import/csv.h"
+#include "platform/Prompt.h"
 
 #include <QLocale>
 

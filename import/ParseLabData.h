@@ -9,8 +9,8 @@
 // most 64, a drug at most 32, the widths of the names in the study.
 #pragma once
 
-#include "DateParser.h"
-#include "clsMergeFormat.h"
+#include "import/DateParser.h"
+#include "import/clsMergeFormat.h"
 
 #include <QDate>
 #include <QString>

@@ -1,9 +1,9 @@
 // PreviewLineIndex: one pass over the file records the line starts; lines are
 // read back on demand.
-#include "PreviewLineIndex.h"
+#include "import/PreviewLineIndex.h"
 
-#include "BlockLineReader.h"
-#include "ImportTextReader.h"
+#include "app/BlockLineReader.h"
+#include "import/ImportTextReader.h"
 
 #include <algorithm>
 

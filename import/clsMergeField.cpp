@@ -1,5 +1,5 @@
 // clsMergeField: one field of an import format.
-#include "clsMergeField.h"
+#include "import/clsMergeField.h"
 
 #include <QLocale>
 

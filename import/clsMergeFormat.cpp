@@ -1,9 +1,9 @@
 // clsMergeFormat: the import format, its persistent form and its checks.
-#include "clsMergeFormat.h"
+#include "import/clsMergeFormat.h"
 
-#include "INISettings.h"
-#include "ParseLabData.h"
-#include "Prompt.h"
+#include "app/INISettings.h"
+#include "import/ParseLabData.h"
+#include "platform/Prompt.h"
 
 #include <QVariantList>
 

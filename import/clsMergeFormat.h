@@ -13,7 +13,7 @@
 // ("1,1,16,16", "2,17,10,26", "3,27,10,36", "4,37,10,46", "5,47,10,56,5").
 #pragma once
 
-#include "clsMergeField.h"
+#include "import/clsMergeField.h"
 
 #include <QString>
 

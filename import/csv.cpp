@@ -1,5 +1,5 @@
 // csv: the token reader and the line splitter of delimited text.
-#include "csv.h"
+#include "import/csv.h"
 
 namespace csv {
 

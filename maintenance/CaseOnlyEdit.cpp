@@ -1,5 +1,5 @@
 // CaseOnlyEdit: letter-case-only editing of a name.
-#include "CaseOnlyEdit.h"
+#include "maintenance/CaseOnlyEdit.h"
 
 namespace CaseOnlyEdit {
 

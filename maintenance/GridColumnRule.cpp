@@ -1,5 +1,5 @@
 // GridColumnRule: column presentation by field name.
-#include "GridColumnRule.h"
+#include "maintenance/GridColumnRule.h"
 
 namespace GridColumnRule {
 

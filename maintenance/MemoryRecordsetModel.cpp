@@ -1,5 +1,5 @@
 // MemoryRecordsetModel: table model over in-memory rows.
-#include "MemoryRecordsetModel.h"
+#include "maintenance/MemoryRecordsetModel.h"
 
 #include <QCollator>
 

@@ -5,8 +5,8 @@
 // their order in the recordset.
 #pragma once
 
-#include "GridColumnRule.h"
-#include "MemoryRecordset.h"
+#include "maintenance/GridColumnRule.h"
+#include "studydb/MemoryRecordset.h"
 
 #include <QAbstractTableModel>
 

@@ -1,12 +1,12 @@
 // RecordExport: the export run.
-#include "RecordExport.h"
+#include "maintenance/RecordExport.h"
 
-#include "DatabaseError.h"
-#include "FileErrors.h"
-#include "SafeFile.h"
-#include "StudySql.h"
-#include "TypedDate.h"
-#include "clsDB32API.h"
+#include "app/TypedDate.h"
+#include "platform/FileErrors.h"
+#include "platform/SafeFile.h"
+#include "studydb/DatabaseError.h"
+#include "studydb/StudySql.h"
+#include "studydb/clsDB32API.h"
 
 #include <unordered_map>
 

@@ -13,8 +13,8 @@
 // from the study; none is held in memory.
 #pragma once
 
-#include "RecordExportFormat.h"
-#include "RecordFilter.h"
+#include "maintenance/RecordExportFormat.h"
+#include "studydb/RecordFilter.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // RecordExportFormat: the lines of the CSV and formatted record exports.
-#include "RecordExportFormat.h"
+#include "maintenance/RecordExportFormat.h"
 
-#include "TypedDate.h"
+#include "app/TypedDate.h"
 
 #include <charconv>
 #include <cmath>

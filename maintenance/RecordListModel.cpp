@@ -1,11 +1,11 @@
 // RecordListModel: the record browser's rows, ordered in memory, counts read
 // by blocks.
-#include "RecordListModel.h"
+#include "maintenance/RecordListModel.h"
 
-#include "DatabaseError.h"
-#include "RecordExportFormat.h"
-#include "TypedDate.h"
-#include "clsDB32API.h"
+#include "app/TypedDate.h"
+#include "maintenance/RecordExportFormat.h"
+#include "studydb/DatabaseError.h"
+#include "studydb/clsDB32API.h"
 
 #include <QHash>
 

@@ -17,8 +17,8 @@
 // record again (reloadRecord, removeRecord). It is read-only.
 #pragma once
 
-#include "RecordFilter.h"
-#include "RecordListKeys.h"
+#include "studydb/RecordFilter.h"
+#include "studydb/RecordListKeys.h"
 
 #include <QAbstractTableModel>
 #include <QCache>

@@ -1,8 +1,8 @@
 // RecordPickerPrint: the record picker's listing on a printer.
-#include "RecordPickerPrint.h"
+#include "maintenance/RecordPickerPrint.h"
 
-#include "DrawingSurface.h"
-#include "PrintDevice.h"
+#include "platform/DrawingSurface.h"
+#include "platform/PrintDevice.h"
 
 #include <QVariant>
 

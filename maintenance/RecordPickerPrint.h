@@ -6,8 +6,8 @@
 // by a quarter, and cut at the right edge of the page.
 #pragma once
 
-#include "GridColumnRule.h"
-#include "MemoryRecordset.h"
+#include "maintenance/GridColumnRule.h"
+#include "studydb/MemoryRecordset.h"
 
 #include <QList>
 #include <QString>

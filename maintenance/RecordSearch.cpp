@@ -1,7 +1,7 @@
 // RecordSearch: Find over the record browser's rows.
-#include "RecordSearch.h"
+#include "maintenance/RecordSearch.h"
 
-#include "RecordListModel.h"
+#include "maintenance/RecordListModel.h"
 
 namespace RecordSearch {
 

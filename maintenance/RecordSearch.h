@@ -10,7 +10,7 @@
 // in them are just characters.
 #pragma once
 
-#include "RecordFilter.h"
+#include "studydb/RecordFilter.h"
 
 #include <QDate>
 #include <QList>

@@ -1,5 +1,5 @@
 // RecordSortOrder: the record browser's sort lists as list indexes.
-#include "RecordSortOrder.h"
+#include "maintenance/RecordSortOrder.h"
 
 namespace RecordSortOrder {
 

@@ -4,7 +4,7 @@
 // another shows hands that other list the key that was free.
 #pragma once
 
-#include "RecordFilter.h"
+#include "studydb/RecordFilter.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,5 @@
 // DrawingSurface: coordinate system, state and primitives shared by every back end.
-#include "DrawingSurface.h"
+#include "platform/DrawingSurface.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,5 +1,5 @@
 // FileErrors: errno to number and reason.
-#include "FileErrors.h"
+#include "platform/FileErrors.h"
 
 #include <cerrno>
 #include <cstring>

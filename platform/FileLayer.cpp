@@ -1,5 +1,5 @@
 // FileLayer: the failure hook of the file layer.
-#include "FileLayer.h"
+#include "platform/FileLayer.h"
 
 namespace FileLayer {
 namespace {

@@ -1,5 +1,5 @@
 // FontFaces: the named faces and their Liberation twins.
-#include "FontFaces.h"
+#include "platform/FontFaces.h"
 
 #include <QFont>
 #include <QStringList>

@@ -1,5 +1,5 @@
 // ImageSurface: the surface over an off-screen image.
-#include "ImageSurface.h"
+#include "platform/ImageSurface.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -4,7 +4,7 @@
 // when its drawing area changes size.
 #pragma once
 
-#include "PainterSurface.h"
+#include "platform/PainterSurface.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // IniFile: Windows-style profile files read and written whole on every call.
-#include "IniFile.h"
+#include "platform/IniFile.h"
 
-#include "SafeFile.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

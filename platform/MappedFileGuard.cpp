@@ -1,6 +1,6 @@
 // MappedFileGuard: a SIGBUS handler that puts zero pages over the lost part of
 // a watched mapping.
-#include "MappedFileGuard.h"
+#include "platform/MappedFileGuard.h"
 
 #include <atomic>
 #include <csignal>

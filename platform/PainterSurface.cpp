@@ -1,5 +1,5 @@
 // PainterSurface: primitives through QPainter, in device pixels.
-#include "PainterSurface.h"
+#include "platform/PainterSurface.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -3,7 +3,7 @@
 // that device's font metrics.
 #pragma once
 
-#include "DrawingSurface.h"
+#include "platform/DrawingSurface.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -1,5 +1,5 @@
 // PrinterSurface: the surface over a paged device.
-#include "PrinterSurface.h"
+#include "platform/PrinterSurface.h"
 
 #include <QPagedPaintDevice>
 

@@ -6,7 +6,7 @@
 // drawWidth() is in dots and width()/height() are the printable area in twips.
 #pragma once
 
-#include "PainterSurface.h"
+#include "platform/PainterSurface.h"
 
 class QPagedPaintDevice;
 

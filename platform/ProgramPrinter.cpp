@@ -1,9 +1,9 @@
 // ProgramPrinter: the program's printer on QPrinter.
-#include "ProgramPrinter.h"
+#include "platform/ProgramPrinter.h"
 
-#include "PrinterSurface.h"
-#include "Prompt.h"
-#include "SafeFile.h"
+#include "platform/PrinterSurface.h"
+#include "platform/Prompt.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>

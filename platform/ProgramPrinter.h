@@ -19,7 +19,7 @@
 // real one, so tests print real PDF files.
 #pragma once
 
-#include "PrintDevice.h"
+#include "platform/PrintDevice.h"
 
 #include <QPainter>
 #include <QPrinter>

@@ -1,5 +1,5 @@
 // Prompt: dispatch of message boxes and common dialogs to the installed back end.
-#include "Prompt.h"
+#include "platform/Prompt.h"
 
 #include <QCoreApplication>
 #include <QDebug>

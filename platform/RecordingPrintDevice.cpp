@@ -1,5 +1,5 @@
 // RecordingPrintDevice: pages of recorded primitives.
-#include "RecordingPrintDevice.h"
+#include "platform/RecordingPrintDevice.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 // the page swaps both.
 #pragma once
 
-#include "PrintDevice.h"
-#include "RecordingSurface.h"
+#include "platform/PrintDevice.h"
+#include "platform/RecordingSurface.h"
 
 #include <QList>
 

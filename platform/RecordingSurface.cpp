@@ -1,5 +1,5 @@
 // RecordingSurface: primitives kept in a list, text measured by fixed rules.
-#include "RecordingSurface.h"
+#include "platform/RecordingSurface.h"
 
 RecordingSurface::RecordingSurface(QSize pixels, double dpi, bool printer)
     : m_pixels(pixels), m_dpi(dpi), m_printer(printer)

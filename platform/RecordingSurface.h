@@ -7,7 +7,7 @@
 // 300 twips), whatever the face, bold or italic.
 #pragma once
 
-#include "DrawingSurface.h"
+#include "platform/DrawingSurface.h"
 
 class RecordingSurface : public DrawingSurface {
 public:

@@ -1,8 +1,8 @@
 // SafeFile: temporary beside the target, checked writes, sync, rename.
-#include "SafeFile.h"
+#include "platform/SafeFile.h"
 
-#include "FileErrors.h"
-#include "FileLayer.h"
+#include "platform/FileErrors.h"
+#include "platform/FileLayer.h"
 
 #include <QDir>
 #include <QFile>

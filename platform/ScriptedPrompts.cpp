@@ -1,5 +1,5 @@
 // ScriptedPrompts: scripted answers and a record of every prompt, for tests.
-#include "ScriptedPrompts.h"
+#include "platform/ScriptedPrompts.h"
 
 ScriptedPrompts::ScriptedPrompts() : previous(Prompt::backend())
 {

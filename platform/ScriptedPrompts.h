@@ -4,7 +4,7 @@
 // removed on destruction.
 #pragma once
 
-#include "Prompt.h"
+#include "platform/Prompt.h"
 
 #include <QList>
 #include <QQueue>

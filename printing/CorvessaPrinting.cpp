@@ -1,8 +1,8 @@
 // CorvessaPrinting: print-job control.
-#include "CorvessaPrinting.h"
+#include "printing/CorvessaPrinting.h"
 
-#include "Print.h"
-#include "PrintDevice.h"
+#include "platform/PrintDevice.h"
+#include "printing/Print.h"
 
 namespace CorvessaPrinting {
 

@@ -1,10 +1,10 @@
 // GroupRangeScans: time and value ranges of a group of graphs.
-#include "GroupRangeScans.h"
+#include "printing/GroupRangeScans.h"
 
-#include "AxisScaling.h"
-#include "GraphFile.h"
-#include "GraphFileCursor.h"
-#include "GraphIndex.h"
+#include "results/graphs/AxisScaling.h"
+#include "results/graphs/GraphFile.h"
+#include "results/graphs/GraphFileCursor.h"
+#include "results/graphs/GraphIndex.h"
 
 #include <algorithm>
 #include <string_view>

@@ -9,7 +9,7 @@
 // consulted. A malformed record throws GraphFileError.
 #pragma once
 
-#include "GraphFileError.h"
+#include "results/graphs/GraphFileError.h"
 
 #include <QDate>
 #include <QList>

@@ -1,8 +1,8 @@
 // PageArea: page geometry on the printer.
-#include "PageArea.h"
+#include "printing/PageArea.h"
 
-#include "DrawingSurface.h"
-#include "PrintDevice.h"
+#include "platform/DrawingSurface.h"
+#include "platform/PrintDevice.h"
 
 #include <cmath>
 

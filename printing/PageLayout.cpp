@@ -1,9 +1,9 @@
 // PageLayout: the page layout and the selection list files.
-#include "PageLayout.h"
+#include "printing/PageLayout.h"
 
-#include "FileUtils.h"
-#include "INISettings.h"
-#include "SafeFile.h"
+#include "app/FileUtils.h"
+#include "app/INISettings.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 

@@ -1,12 +1,12 @@
 // PageText: page numbers, headings, titles and wrapped lines.
-#include "PageText.h"
+#include "printing/PageText.h"
 
-#include "DrawingSurface.h"
-#include "PrintDevice.h"
-#include "PrintJobSettings.h"
-#include "Textsize.h"
-#include "clsDB32API.h"
-#include "clsDBWrapper.h"
+#include "app/Textsize.h"
+#include "platform/DrawingSurface.h"
+#include "platform/PrintDevice.h"
+#include "printing/PrintJobSettings.h"
+#include "studydb/clsDB32API.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 // system's vertical axis, so an upward axis works the same.
 #pragma once
 
-#include "PageArea.h"
+#include "printing/PageArea.h"
 
 #include <QString>
 

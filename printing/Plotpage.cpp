@@ -1,5 +1,5 @@
 // Plotpage: graph page counts.
-#include "Plotpage.h"
+#include "printing/Plotpage.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 // product printed, are not counted: that mode is never on here.
 #pragma once
 
-#include "GraphLists.h"
+#include "results/graphs/GraphLists.h"
 
 #include <QList>
 #include <QString>

@@ -17,8 +17,8 @@
 // gets the pages again (a PDF of 2 copies has every page twice).
 #pragma once
 
-#include "PlotsPrintSettings.h"
-#include "PrintJobSettings.h"
+#include "printing/PrintJobSettings.h"
+#include "results/graphs/PlotsPrintSettings.h"
 
 #include <QDate>
 #include <QString>

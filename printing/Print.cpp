@@ -1,11 +1,11 @@
 // Print: the program's printer and the printer services.
-#include "Print.h"
+#include "printing/Print.h"
 
-#include "DrawingSurface.h"
-#include "FontFaces.h"
-#include "INISettings.h"
-#include "ProgramPrinter.h"
-#include "Prompt.h"
+#include "app/INISettings.h"
+#include "platform/DrawingSurface.h"
+#include "platform/FontFaces.h"
+#include "platform/ProgramPrinter.h"
+#include "platform/Prompt.h"
 
 namespace Print {
 

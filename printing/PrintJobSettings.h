@@ -3,7 +3,7 @@
 // "Main", "Analysis" and "Print"). Counts and graph numbers are 32-bit.
 #pragma once
 
-#include "PageArea.h"
+#include "printing/PageArea.h"
 
 #include <QString>
 

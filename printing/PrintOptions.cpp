@@ -1,8 +1,8 @@
 // PrintOptions: the print options between the settings store and the
 // print-options dialog.
-#include "PrintOptions.h"
+#include "printing/PrintOptions.h"
 
-#include "INISettings.h"
+#include "app/INISettings.h"
 
 #include <QLocale>
 #include <QVariantList>

@@ -19,8 +19,8 @@
 // unless noted; numbers are written with "." in every locale.
 #pragma once
 
-#include "PageArea.h"
-#include "Print.h"
+#include "printing/PageArea.h"
+#include "printing/Print.h"
 
 #include <QString>
 

@@ -1,19 +1,19 @@
 // PrintPlots: the graph print command.
-#include "PrintPlots.h"
+#include "printing/PrintPlots.h"
 
-#include "AppGlobals.h"
-#include "GraphColours.h"
-#include "MainPlot.h"
-#include "PageLayout.h"
-#include "PlotsPrintSettings.h"
-#include "Plotsprt.h"
-#include "Print.h"
-#include "PrintJobSettings.h"
-#include "PrintOptions.h"
-#include "PrintTempFile.h"
-#include "Prompt.h"
-#include "StringUtils.h"
-#include "ViewrPrt.h"
+#include "app/AppGlobals.h"
+#include "app/StringUtils.h"
+#include "platform/Prompt.h"
+#include "printing/PageLayout.h"
+#include "printing/Plotsprt.h"
+#include "printing/Print.h"
+#include "printing/PrintJobSettings.h"
+#include "printing/PrintOptions.h"
+#include "printing/PrintTempFile.h"
+#include "printing/ViewrPrt.h"
+#include "results/MainPlot.h"
+#include "results/graphs/GraphColours.h"
+#include "results/graphs/PlotsPrintSettings.h"
 
 #include <QDir>
 #include <QScopeGuard>

@@ -1,5 +1,5 @@
 // PrintTempFile: "Zlk" files in a private temporary folder.
-#include "PrintTempFile.h"
+#include "printing/PrintTempFile.h"
 
 #include <QDir>
 #include <QFile>

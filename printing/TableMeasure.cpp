@@ -1,9 +1,9 @@
 // TableMeasure: column widths, title and footnote heights of a result table.
-#include "TableMeasure.h"
+#include "printing/TableMeasure.h"
 
-#include "DrawingSurface.h"
-#include "Prompt.h"
-#include "ResultTableDatabase.h"
+#include "platform/DrawingSurface.h"
+#include "platform/Prompt.h"
+#include "results/tables/ResultTableDatabase.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

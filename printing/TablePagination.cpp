@@ -1,8 +1,8 @@
 // TablePagination: page columns and page rows of a result table.
-#include "TablePagination.h"
+#include "printing/TablePagination.h"
 
-#include "DrawingSurface.h"
-#include "StringUtils.h"
+#include "app/StringUtils.h"
+#include "platform/DrawingSurface.h"
 
 #include <cmath>
 

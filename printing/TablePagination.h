@@ -6,7 +6,7 @@
 // CountPagesAcross and CountPagesDown are the print dialog's estimate.
 #pragma once
 
-#include "TableMeasure.h"
+#include "printing/TableMeasure.h"
 
 namespace TablePagination {
 

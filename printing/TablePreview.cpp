@@ -1,8 +1,8 @@
 // TablePreview: sheet placement and page schematics of the table print preview.
-#include "TablePreview.h"
+#include "printing/TablePreview.h"
 
-#include "DrawingSurface.h"
-#include "StringUtils.h"
+#include "app/StringUtils.h"
+#include "platform/DrawingSurface.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // program's printer over through it; tests hand a recorder.
 #pragma once
 
-#include "TableMeasure.h"
+#include "printing/TableMeasure.h"
 
 #include <QString>
 

@@ -1,19 +1,19 @@
 // TablePrintJob: one table print job.
-#include "TablePrintJob.h"
+#include "printing/TablePrintJob.h"
 
-#include "CorvessaPrinting.h"
-#include "PageLayout.h"
-#include "Print.h"
-#include "PrintDevice.h"
-#include "PrintJobSettings.h"
-#include "PrintOptions.h"
-#include "PrintTempFile.h"
-#include "Prompt.h"
-#include "StringUtils.h"
-#include "TablePrintOptions.h"
-#include "TablePrinterDevice.h"
-#include "Tableprt.h"
-#include "ViewrPrt.h"
+#include "app/StringUtils.h"
+#include "platform/PrintDevice.h"
+#include "platform/Prompt.h"
+#include "printing/CorvessaPrinting.h"
+#include "printing/PageLayout.h"
+#include "printing/Print.h"
+#include "printing/PrintJobSettings.h"
+#include "printing/PrintOptions.h"
+#include "printing/PrintTempFile.h"
+#include "printing/TablePrintOptions.h"
+#include "printing/TablePrinterDevice.h"
+#include "printing/Tableprt.h"
+#include "printing/ViewrPrt.h"
 
 #include <QAtomicInt>
 #include <QScopeGuard>

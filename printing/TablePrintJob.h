@@ -9,7 +9,7 @@
 // output behind; the caller keeps its dialog open.
 #pragma once
 
-#include "TablePrintSetup.h"
+#include "printing/TablePrintSetup.h"
 
 class PrintDevice;
 struct PrintOptions;

@@ -1,7 +1,7 @@
 // TablePrintOptions: section "TablePrint" of a print-job file.
-#include "TablePrintOptions.h"
+#include "printing/TablePrintOptions.h"
 
-#include "INISettings.h"
+#include "app/INISettings.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // TablePrintSetup: the table print dialog's lists, settings and page count.
-#include "TablePrintSetup.h"
+#include "printing/TablePrintSetup.h"
 
-#include "SafeFile.h"
+#include "platform/SafeFile.h"
 
-#include "DrawingSurface.h"
-#include "INISettings.h"
-#include "MainTable.h"
-#include "ResultTableDatabase.h"
-#include "StringUtils.h"
-#include "TablePagination.h"
-#include "Tableprt.h"
+#include "app/INISettings.h"
+#include "app/StringUtils.h"
+#include "platform/DrawingSurface.h"
+#include "printing/TablePagination.h"
+#include "printing/Tableprt.h"
+#include "results/tables/MainTable.h"
+#include "results/tables/ResultTableDatabase.h"
 
 #include <QAtomicInt>
 #include <QFile>

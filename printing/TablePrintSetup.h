@@ -7,8 +7,8 @@
 // Print Current Table builds one without a window.
 #pragma once
 
-#include "TableMeasure.h"
-#include "TablePrintDevice.h"
+#include "printing/TableMeasure.h"
+#include "printing/TablePrintDevice.h"
 
 #include <QList>
 #include <QString>

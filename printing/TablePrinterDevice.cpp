@@ -1,10 +1,10 @@
 // TablePrinterDevice: table printing on the program's printer.
-#include "TablePrinterDevice.h"
+#include "printing/TablePrinterDevice.h"
 
-#include "DrawingSurface.h"
-#include "PageArea.h"
-#include "PageText.h"
-#include "PrintDevice.h"
+#include "platform/DrawingSurface.h"
+#include "platform/PrintDevice.h"
+#include "printing/PageArea.h"
+#include "printing/PageText.h"
 
 TablePrinterDevice::TablePrinterDevice(PrintDevice& printer, int copies)
     : printer(printer), copiesLeft(std::max(1, copies))

@@ -6,7 +6,7 @@
 // document: the end of a copy that is not the last one is a new page.
 #pragma once
 
-#include "TablePrintDevice.h"
+#include "printing/TablePrintDevice.h"
 
 class PrintDevice;
 

@@ -1,7 +1,7 @@
 // TableRowCursor: block reading of a result data table.
-#include "TableRowCursor.h"
+#include "printing/TableRowCursor.h"
 
-#include "ResultTableDatabase.h"
+#include "results/tables/ResultTableDatabase.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

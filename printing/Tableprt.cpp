@@ -1,10 +1,10 @@
 // Tableprt: page printing of result tables.
-#include "Tableprt.h"
+#include "printing/Tableprt.h"
 
-#include "DrawingSurface.h"
-#include "ResultTableDatabase.h"
-#include "TablePagination.h"
-#include "TableRowCursor.h"
+#include "platform/DrawingSurface.h"
+#include "printing/TablePagination.h"
+#include "printing/TableRowCursor.h"
+#include "results/tables/ResultTableDatabase.h"
 
 #include <QFile>
 #include <QSqlDatabase>

@@ -8,9 +8,9 @@
 // Positions are twips on the page surface, y growing downwards.
 #pragma once
 
-#include "TableMeasure.h"
-#include "TablePrintDevice.h"
-#include "TablePrintOptions.h"
+#include "printing/TableMeasure.h"
+#include "printing/TablePrintDevice.h"
+#include "printing/TablePrintOptions.h"
 
 #include <QSet>
 #include <QString>

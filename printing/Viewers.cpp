@@ -1,8 +1,8 @@
 // Viewers: the miniature printed page.
-#include "Viewers.h"
+#include "printing/Viewers.h"
 
-#include "DrawingSurface.h"
-#include "StringUtils.h"
+#include "app/StringUtils.h"
+#include "platform/DrawingSurface.h"
 
 namespace Viewers {
 

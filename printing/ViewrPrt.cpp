@@ -1,11 +1,11 @@
 // ViewrPrt: the print-job file and the disk-space check.
-#include "ViewrPrt.h"
+#include "printing/ViewrPrt.h"
 
-#include "FileUtils.h"
-#include "INISettings.h"
-#include "PrintTempFile.h"
-#include "Prompt.h"
-#include "StringUtils.h"
+#include "app/FileUtils.h"
+#include "app/INISettings.h"
+#include "app/StringUtils.h"
+#include "platform/Prompt.h"
+#include "printing/PrintTempFile.h"
 
 #include <QFile>
 #include <QFileInfo>

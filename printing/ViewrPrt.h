@@ -16,7 +16,7 @@
 //   Color "True", PrintSingle "0", SELFileName "".
 #pragma once
 
-#include "PrintJobSettings.h"
+#include "printing/PrintJobSettings.h"
 
 #include <QString>
 

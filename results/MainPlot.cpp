@@ -1,5 +1,5 @@
 // MainPlot: the shared sort order of the result windows.
-#include "MainPlot.h"
+#include "results/MainPlot.h"
 
 namespace {
 int activeSortOrder = 0; // user-interface thread only

@@ -4,8 +4,8 @@
 // record. Private to the database object's own files.
 #pragma once
 
-#include "SqliteStatement.h"
-#include "StringUtils.h"
+#include "app/StringUtils.h"
+#include "studydb/SqliteStatement.h"
 
 #include <QHash>
 #include <QString>

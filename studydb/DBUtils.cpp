@@ -1,9 +1,9 @@
 // DBUtils: record helpers and study-file probes.
-#include "DBUtils.h"
+#include "studydb/DBUtils.h"
 
-#include "StudyLock.h"
-#include "StudySql.h"
-#include "TypeConvUtils.h"
+#include "app/TypeConvUtils.h"
+#include "studydb/StudyLock.h"
+#include "studydb/StudySql.h"
 
 #include <QFileInfo>
 #include <QSqlField>

@@ -3,7 +3,7 @@
 // (by another process, or already open in this one).
 #pragma once
 
-#include "MemoryRecordset.h"
+#include "studydb/MemoryRecordset.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,9 +1,9 @@
 // DatabaseCreation: schema of a new study file.
-#include "DatabaseCreation.h"
+#include "studydb/DatabaseCreation.h"
 
-#include "StringUtils.h"
-#include "StudySchema.h"
-#include "StudySql.h"
+#include "app/StringUtils.h"
+#include "studydb/StudySchema.h"
+#include "studydb/StudySql.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
 // GroupMemberList: reading and writing a group's quoted member list.
-#include "GroupMemberList.h"
+#include "studydb/GroupMemberList.h"
 
 namespace GroupMemberList {
 

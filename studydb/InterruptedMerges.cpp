@@ -1,8 +1,8 @@
 // InterruptedMerges: the question about unfinished merges at a study's opening.
-#include "InterruptedMerges.h"
+#include "studydb/InterruptedMerges.h"
 
-#include "Prompt.h"
-#include "clsDB32API.h"
+#include "platform/Prompt.h"
+#include "studydb/clsDB32API.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // LegacyRecordsets: field structures of the time-series row sets.
-#include "LegacyRecordsets.h"
+#include "studydb/LegacyRecordsets.h"
 
 #include <QSqlField>
 

@@ -1,7 +1,7 @@
 // OpenStudyServer: local server of an open study.
-#include "OpenStudyServer.h"
+#include "studydb/OpenStudyServer.h"
 
-#include "StudyLock.h"
+#include "studydb/StudyLock.h"
 
 #include <QDir>
 #include <QEventLoop>

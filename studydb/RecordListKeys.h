@@ -4,7 +4,7 @@
 // each in their own order, and every report record as the IDs of its three.
 #pragma once
 
-#include "HugePageAllocator.h"
+#include "app/HugePageAllocator.h"
 
 #include <QDate>
 #include <QList>

@@ -5,7 +5,7 @@
 // both functions refuse them with a DatabaseError, so none reaches the study.
 #pragma once
 
-#include "DatabaseError.h"
+#include "studydb/DatabaseError.h"
 
 #include <QString>
 #include <QtGlobal>

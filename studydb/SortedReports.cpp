@@ -1,10 +1,10 @@
 // SortedReports: the data file's reports, ranked, read in parts and sorted.
-#include "SortedReports.h"
+#include "studydb/SortedReports.h"
 
-#include "DatabaseError.h"
-#include "HugePageAllocator.h"
-#include "SqliteStatement.h"
-#include "StudySql.h"
+#include "app/HugePageAllocator.h"
+#include "studydb/DatabaseError.h"
+#include "studydb/SqliteStatement.h"
+#include "studydb/StudySql.h"
 
 #include <QFile>
 

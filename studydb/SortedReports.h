@@ -15,7 +15,7 @@
 // Failures of the study's queries are thrown as DatabaseError.
 #pragma once
 
-#include "WriteDataSelection.h"
+#include "studydb/WriteDataSelection.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 // SqliteStatement: prepared sqlite3 statements on the study connection.
-#include "SqliteStatement.h"
+#include "studydb/SqliteStatement.h"
 
-#include "StudySql.h"
+#include "studydb/StudySql.h"
 
 #include <QSqlDriver>
 #include <QSqlError>

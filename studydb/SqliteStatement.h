@@ -3,7 +3,7 @@
 // overhead would dominate. Every failure is thrown as DatabaseError.
 #pragma once
 
-#include "DatabaseError.h"
+#include "studydb/DatabaseError.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

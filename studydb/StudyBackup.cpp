@@ -1,8 +1,8 @@
 // StudyBackup: consistent backups that know their study.
-#include "StudyBackup.h"
+#include "studydb/StudyBackup.h"
 
-#include "FileUtils.h"
-#include "StudySchema.h"
+#include "app/FileUtils.h"
+#include "studydb/StudySchema.h"
 
 #include <QFile>
 #include <QFileInfo>

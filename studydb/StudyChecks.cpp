@@ -1,8 +1,8 @@
 // StudyChecks: the usability and identity guards of the plot windows.
-#include "StudyChecks.h"
+#include "studydb/StudyChecks.h"
 
-#include "clsDBWrapper.h"
-#include "clsSite.h"
+#include "studydb/clsDBWrapper.h"
+#include "studydb/clsSite.h"
 
 namespace StudyChecks {
 

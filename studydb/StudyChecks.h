@@ -4,7 +4,7 @@
 // stop.
 #pragma once
 
-#include "Prompt.h"
+#include "platform/Prompt.h"
 
 #include <QString>
 

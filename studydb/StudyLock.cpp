@@ -1,5 +1,5 @@
 // StudyLock: flock on an open study file.
-#include "StudyLock.h"
+#include "studydb/StudyLock.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>

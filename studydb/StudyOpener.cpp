@@ -1,20 +1,20 @@
 // StudyOpener: opening and creating studies, with the busy test, the backup and
 // the revert.
-#include "StudyOpener.h"
+#include "studydb/StudyOpener.h"
 
-#include "AppGlobals.h"
-#include "FileDialogs.h"
-#include "FileUtils.h"
-#include "INISettings.h"
-#include "InterruptedMerges.h"
-#include "OpenStudyServer.h"
-#include "Prompt.h"
-#include "ResultOwner.h"
-#include "StudyBackup.h"
-#include "StudyLock.h"
-#include "StudySql.h"
-#include "clsDBWrapper.h"
-#include "clsMRU.h"
+#include "app/AppGlobals.h"
+#include "app/FileDialogs.h"
+#include "app/FileUtils.h"
+#include "app/INISettings.h"
+#include "app/ResultOwner.h"
+#include "app/clsMRU.h"
+#include "platform/Prompt.h"
+#include "studydb/InterruptedMerges.h"
+#include "studydb/OpenStudyServer.h"
+#include "studydb/StudyBackup.h"
+#include "studydb/StudyLock.h"
+#include "studydb/StudySql.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

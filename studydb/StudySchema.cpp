@@ -1,5 +1,5 @@
 // StudySchema: table, index and view statements of a study file.
-#include "StudySchema.h"
+#include "studydb/StudySchema.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 // StudySql: connections, statement execution and value forms of study files.
-#include "StudySql.h"
+#include "studydb/StudySql.h"
 
-#include "StudySchema.h"
+#include "studydb/StudySchema.h"
 
 #include <QAtomicInteger>
 #include <QFile>

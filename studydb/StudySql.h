@@ -3,7 +3,7 @@
 // a DatabaseError, and the study's value forms (ISO date text, never-Null text).
 #pragma once
 
-#include "DatabaseError.h"
+#include "studydb/DatabaseError.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // StudyTransaction: a scope guard over the study object's nested transactions.
-#include "StudyTransaction.h"
+#include "studydb/StudyTransaction.h"
 
-#include "clsDB32API.h"
+#include "studydb/clsDB32API.h"
 
 StudyTransaction::StudyTransaction(clsDB32API& study)
     : study(study), outerDepth(study.TransactionDepth()), active(study.BeginTrans())

@@ -1,15 +1,15 @@
 // clsDB32API: the study database object.
-#include "clsDB32API.h"
+#include "studydb/clsDB32API.h"
 
-#include "DatabaseCreation.h"
-#include "FileUtils.h"
-#include "INISettings.h"
-#include "SqliteStatement.h"
-#include "StudyBackup.h"
-#include "StudySql.h"
-#include "StudyTransaction.h"
-#include "System.h"
-#include "TypeConvUtils.h"
+#include "app/FileUtils.h"
+#include "app/INISettings.h"
+#include "app/System.h"
+#include "app/TypeConvUtils.h"
+#include "studydb/DatabaseCreation.h"
+#include "studydb/SqliteStatement.h"
+#include "studydb/StudyBackup.h"
+#include "studydb/StudySql.h"
+#include "studydb/StudyTransaction.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -12,16 +12,16 @@
 // (0 go on, -1 cancelled, 1 cancelled keeping results, 2 cancelled undoing).
 #pragma once
 
-#include "Command.h"
-#include "DatabaseError.h"
-#include "MemoryRecordset.h"
-#include "RecordExportRow.h"
-#include "RecordFilter.h"
-#include "RecordListKeys.h"
-#include "StudyLock.h"
-#include "TimeWindowRow.h"
-#include "WriteDataSelection.h"
-#include "clsSite.h"
+#include "app/Command.h"
+#include "studydb/DatabaseError.h"
+#include "studydb/MemoryRecordset.h"
+#include "studydb/RecordExportRow.h"
+#include "studydb/RecordFilter.h"
+#include "studydb/RecordListKeys.h"
+#include "studydb/StudyLock.h"
+#include "studydb/TimeWindowRow.h"
+#include "studydb/WriteDataSelection.h"
+#include "studydb/clsSite.h"
 
 #include <QDate>
 #include <QHash>

@@ -4,10 +4,10 @@
 // when it stands for itself). A report keeps the rows it was recorded with in
 // OrgAEID / OrgDrugID and the rows that stand for them in AEID / DrugID, so
 // moving reports between rows never loses where they came from.
-#include "clsDB32API.h"
+#include "studydb/clsDB32API.h"
 
-#include "StudySql.h"
-#include "StudyTransaction.h"
+#include "studydb/StudySql.h"
+#include "studydb/StudyTransaction.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 // memory (BatchAddState) and the rows written through prepared sqlite3
 // statements on the study connection. Work is committed every
 // RecordsPerCommit records; a discarded merge is removed by its identity.
-#include "clsDB32API.h"
+#include "studydb/clsDB32API.h"
 
-#include "BatchAddState.h"
-#include "SingleText.h"
-#include "StudySql.h"
-#include "StudyTransaction.h"
+#include "studydb/BatchAddState.h"
+#include "studydb/SingleText.h"
+#include "studydb/StudySql.h"
+#include "studydb/StudyTransaction.h"
 
 #include <sqlite3.h>
 

@@ -1,11 +1,11 @@
 // clsDB32API: the edit log. Every merge and every single record added, changed
 // or deleted leaves one row of Edits, written when the operation starts; the
 // row's BatchID is its own ID and is the batch identity of what it adds.
-#include "clsDB32API.h"
+#include "studydb/clsDB32API.h"
 
-#include "DBUtils.h"
-#include "StudySql.h"
-#include "System.h"
+#include "app/System.h"
+#include "studydb/DBUtils.h"
+#include "studydb/StudySql.h"
 
 #include <QSqlRecord>
 

@@ -3,16 +3,16 @@
 // earlier product's samples are the study's reports: an adverse event's
 // reports of one drug, Count standing for the result and AtRisk for the
 // limit. A study keeps no units and no ions.
-#include "clsDB32API.h"
+#include "studydb/clsDB32API.h"
 
-#include "BatchAddState.h"
-#include "FileUtils.h"
-#include "GroupMemberList.h"
-#include "LegacyRecordsets.h"
-#include "Prompt.h"
-#include "SqliteStatement.h"
-#include "StudySql.h"
-#include "StudyTransaction.h"
+#include "app/FileUtils.h"
+#include "platform/Prompt.h"
+#include "studydb/BatchAddState.h"
+#include "studydb/GroupMemberList.h"
+#include "studydb/LegacyRecordsets.h"
+#include "studydb/SqliteStatement.h"
+#include "studydb/StudySql.h"
+#include "studydb/StudyTransaction.h"
 
 #include <QHash>
 #include <QIODevice>

@@ -23,19 +23,19 @@
 // cancel code is looked at before every line; progress signals, which let the
 // progress window handle pending events, are raised at most once per
 // mergeProgressInterval milliseconds (every line when it is 0).
-#include "clsDB32API.h"
+#include "studydb/clsDB32API.h"
 
-#include "BatchAddState.h"
-#include "DBUtils.h"
-#include "FileUtils.h"
-#include "ImportTextReader.h"
-#include "MergeLineCutter.h"
-#include "ParseLabData.h"
-#include "StringUtils.h"
-#include "StudySchema.h"
-#include "StudySql.h"
-#include "StudyTransaction.h"
-#include "System.h"
+#include "app/FileUtils.h"
+#include "app/StringUtils.h"
+#include "app/System.h"
+#include "import/ImportTextReader.h"
+#include "import/MergeLineCutter.h"
+#include "import/ParseLabData.h"
+#include "studydb/BatchAddState.h"
+#include "studydb/DBUtils.h"
+#include "studydb/StudySchema.h"
+#include "studydb/StudySql.h"
+#include "studydb/StudyTransaction.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -5,13 +5,13 @@
 // report date. Filters arrive as RecordFilter values: name lists are bound as
 // one JSON array (so a list of any length is one parameter and a name with
 // quotes or commas is just a value), dates as ISO texts compared as dates.
-#include "clsDB32API.h"
+#include "studydb/clsDB32API.h"
 
-#include "BatchAddState.h"
-#include "SingleText.h"
-#include "SqliteStatement.h"
-#include "StudySql.h"
-#include "StudyTransaction.h"
+#include "studydb/BatchAddState.h"
+#include "studydb/SingleText.h"
+#include "studydb/SqliteStatement.h"
+#include "studydb/StudySql.h"
+#include "studydb/StudyTransaction.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,14 +5,14 @@
 // the ID of a second date). Lists written by the earlier product name its
 // tables ("Constituents", "SamplePoints", "SelectionLists"); those names are
 // read as the study's own, and new lists name the study's tables.
-#include "clsDB32API.h"
+#include "studydb/clsDB32API.h"
 
-#include "BatchAddState.h"
-#include "INISettings.h"
-#include "LegacyRecordsets.h"
-#include "StudySql.h"
-#include "StudyTransaction.h"
-#include "TypeConvUtils.h"
+#include "app/INISettings.h"
+#include "app/TypeConvUtils.h"
+#include "studydb/BatchAddState.h"
+#include "studydb/LegacyRecordsets.h"
+#include "studydb/StudySql.h"
+#include "studydb/StudyTransaction.h"
 
 #include <QSet>
 

@@ -2,10 +2,10 @@
 //
 // The rows are ranked and sorted in memory (SortedReports); the one ordered
 // query stays as WriteDataByQuery, the reference this is tested against.
-#include "clsDB32API.h"
+#include "studydb/clsDB32API.h"
 
-#include "SortedReports.h"
-#include "SqliteStatement.h"
+#include "studydb/SortedReports.h"
+#include "studydb/SqliteStatement.h"
 
 #include <sqlite3.h>
 

@@ -1,13 +1,13 @@
 // clsDBWrapper: owner of the open study, event relay and database menu commands.
-#include "clsDBWrapper.h"
+#include "studydb/clsDBWrapper.h"
 
-#include "AppGlobals.h"
-#include "FileDialogs.h"
-#include "FileUtils.h"
-#include "INISettings.h"
-#include "Prompt.h"
-#include "StudyBackup.h"
-#include "StudyLock.h"
+#include "app/AppGlobals.h"
+#include "app/FileDialogs.h"
+#include "app/FileUtils.h"
+#include "app/INISettings.h"
+#include "platform/Prompt.h"
+#include "studydb/StudyBackup.h"
+#include "studydb/StudyLock.h"
 
 #include <QFile>
 #include <QFileInfo>

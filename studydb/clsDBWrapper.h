@@ -11,8 +11,8 @@
 // made while one is open) finds the same windows.
 #pragma once
 
-#include "Command.h"
-#include "clsDB32API.h"
+#include "app/Command.h"
+#include "studydb/clsDB32API.h"
 
 #include <QDateTime>
 #include <QObject>

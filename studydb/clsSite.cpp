@@ -1,7 +1,7 @@
 // clsSite: the study identity record.
-#include "clsSite.h"
+#include "studydb/clsSite.h"
 
-#include "TypeConvUtils.h"
+#include "app/TypeConvUtils.h"
 
 #include <QSqlField>
 

@@ -1,19 +1,19 @@
 // GraphPrintCommands: Page Layout, Print and Print Current Graph of a graph window.
-#include "GraphPrintCommands.h"
+#include "wiring/GraphPrintCommands.h"
 
-#include "FormManipulation.h"
-#include "INISettings.h"
-#include "MainPlot.h"
-#include "PageLayout.h"
-#include "PlotWindows.h"
-#include "Print.h"
-#include "PrintOptions.h"
-#include "PrintPlots.h"
-#include "Prompt.h"
-#include "frmLayout.h"
-#include "frmPageLayout.h"
-#include "frmPlotChild.h"
-#include "frmPlotsPrint.h"
+#include "app/INISettings.h"
+#include "app/forms/FormManipulation.h"
+#include "platform/Prompt.h"
+#include "printing/PageLayout.h"
+#include "printing/Print.h"
+#include "printing/PrintOptions.h"
+#include "printing/PrintPlots.h"
+#include "printing/forms/frmLayout.h"
+#include "printing/forms/frmPageLayout.h"
+#include "printing/forms/frmPlotsPrint.h"
+#include "results/MainPlot.h"
+#include "results/graphs/forms/PlotWindows.h"
+#include "results/graphs/forms/frmPlotChild.h"
 
 #include <QPointer>
 

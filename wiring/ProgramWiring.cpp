@@ -1,19 +1,19 @@
 // ProgramWiring: the command table and the start-up wiring of the main window.
-#include "ProgramWiring.h"
+#include "wiring/ProgramWiring.h"
 
-#include "AnalysisCommands.h"
-#include "GraphPrintCommands.h"
-#include "GraphWindowOpeners.h"
-#include "MaintenanceCommands.h"
-#include "Print.h"
-#include "ResultFiles.h"
-#include "StudyMergeRunner.h"
-#include "StudyWiring.h"
-#include "TablePrintCommands.h"
-#include "TableWindowOpeners.h"
-#include "clsDBWrapper.h"
-#include "frmMain.h"
-#include "frmTimeChild.h"
+#include "analysis/ResultFiles.h"
+#include "analysis/forms/AnalysisCommands.h"
+#include "app/forms/frmMain.h"
+#include "maintenance/forms/MaintenanceCommands.h"
+#include "printing/Print.h"
+#include "results/graphs/forms/GraphWindowOpeners.h"
+#include "results/tables/forms/TableWindowOpeners.h"
+#include "studydb/clsDBWrapper.h"
+#include "studydb/forms/StudyMergeRunner.h"
+#include "studydb/forms/StudyWiring.h"
+#include "timeseries/forms/frmTimeChild.h"
+#include "wiring/GraphPrintCommands.h"
+#include "wiring/TablePrintCommands.h"
 
 namespace ProgramWiring {
 

@@ -6,7 +6,7 @@
 // its caption are in Command.h).
 #pragma once
 
-#include "Command.h"
+#include "app/Command.h"
 
 #include <span>
 

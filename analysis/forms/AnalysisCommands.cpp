@@ -1,19 +1,19 @@
 // AnalysisCommands: wiring of the analysis dialogs and runs into the program.
-#include "AnalysisCommands.h"
+#include "analysis/forms/AnalysisCommands.h"
 
-#include "AnalysisRun.h"
-#include "EngineLibrary.h"
-#include "EngineWorker.h"
-#include "FormManipulation.h"
-#include "HelpService.h"
-#include "MousePointer.h"
-#include "SelectionRole.h"
-#include "clsDBWrapper.h"
-#include "frmCons.h"
-#include "frmMain.h"
-#include "frmSetBackground.h"
-#include "frmStatOps.h"
-#include "frmWells.h"
+#include "analysis/AnalysisRun.h"
+#include "analysis/EngineLibrary.h"
+#include "analysis/SelectionRole.h"
+#include "analysis/forms/EngineWorker.h"
+#include "analysis/forms/frmCons.h"
+#include "analysis/forms/frmSetBackground.h"
+#include "analysis/forms/frmStatOps.h"
+#include "analysis/forms/frmWells.h"
+#include "app/forms/FormManipulation.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/MousePointer.h"
+#include "app/forms/frmMain.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

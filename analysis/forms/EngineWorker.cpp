@@ -1,7 +1,7 @@
 // EngineWorker: an engine call on a worker thread, the windows held meanwhile.
-#include "EngineWorker.h"
+#include "analysis/forms/EngineWorker.h"
 
-#include "frmStatus.h"
+#include "app/forms/frmStatus.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>

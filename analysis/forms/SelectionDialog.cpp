@@ -1,12 +1,12 @@
 // SelectionDialog: the shared behaviour of the selection dialogs.
-#include "SelectionDialog.h"
+#include "analysis/forms/SelectionDialog.h"
 
-#include "ControlManipulation.h"
-#include "DatabaseError.h"
-#include "HelpService.h"
-#include "Prompt.h"
-#include "TravenorDBLists.h"
-#include "clsDBWrapper.h"
+#include "analysis/forms/TravenorDBLists.h"
+#include "app/forms/ControlManipulation.h"
+#include "app/forms/HelpService.h"
+#include "platform/Prompt.h"
+#include "studydb/DatabaseError.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QEvent>
 #include <QLabel>

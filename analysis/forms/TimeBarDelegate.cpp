@@ -1,8 +1,8 @@
 // TimeBarDelegate: the time-bar column of the time-window editor's grid.
-#include "TimeBarDelegate.h"
+#include "analysis/forms/TimeBarDelegate.h"
 
-#include "ImageSurface.h"
-#include "TimeWindowGridModel.h"
+#include "analysis/TimeWindowGridModel.h"
+#include "platform/ImageSurface.h"
 
 #include <QPainter>
 

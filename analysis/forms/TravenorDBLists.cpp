@@ -1,7 +1,7 @@
 // TravenorDBLists: list controls filled from the study.
-#include "TravenorDBLists.h"
+#include "analysis/forms/TravenorDBLists.h"
 
-#include "TravenorDB.h"
+#include "analysis/TravenorDB.h"
 
 #include <QListWidget>
 

@@ -1,10 +1,10 @@
 // frmCons: the adverse-event selection dialog.
-#include "frmCons.h"
+#include "analysis/forms/frmCons.h"
 
-#include "ControlManipulation.h"
-#include "HelpService.h"
-#include "SelectionRole.h"
-#include "TravenorDB.h"
+#include "analysis/SelectionRole.h"
+#include "analysis/TravenorDB.h"
+#include "app/forms/ControlManipulation.h"
+#include "app/forms/HelpService.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // chosen at a time; IncludeGroups refills the list in groups mode.
 #pragma once
 
-#include "SelectionDialog.h"
+#include "analysis/forms/SelectionDialog.h"
 
 #include <QStringList>
 

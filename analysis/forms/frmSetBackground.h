@@ -11,10 +11,10 @@
 // two display colours are kept in the settings store on every close.
 #pragma once
 
-#include "TimeScale.h"
-#include "TimeWindowDates.h"
-#include "TimeWindowDrawing.h"
-#include "TimeWindowEditor.h"
+#include "analysis/TimeScale.h"
+#include "analysis/TimeWindowDates.h"
+#include "analysis/TimeWindowDrawing.h"
+#include "analysis/TimeWindowEditor.h"
 
 #include <QDialog>
 

@@ -1,11 +1,11 @@
 // frmStatOps: the statistical options dialog.
-#include "frmStatOps.h"
+#include "analysis/forms/frmStatOps.h"
 
-#include "DatabaseError.h"
-#include "HelpService.h"
-#include "Prompt.h"
-#include "StringUtils.h"
-#include "clsDB32API.h"
+#include "app/StringUtils.h"
+#include "app/forms/HelpService.h"
+#include "platform/Prompt.h"
+#include "studydb/DatabaseError.h"
+#include "studydb/clsDB32API.h"
 
 #include <QComboBox>
 #include <QEvent>

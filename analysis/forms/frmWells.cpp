@@ -1,11 +1,11 @@
 // frmWells: the drug selection dialog of one role.
-#include "frmWells.h"
+#include "analysis/forms/frmWells.h"
 
-#include "AppGlobals.h"
-#include "FileUtils.h"
-#include "Prompt.h"
-#include "SafeFile.h"
-#include "SelectionRole.h"
+#include "analysis/SelectionRole.h"
+#include "app/AppGlobals.h"
+#include "app/FileUtils.h"
+#include "platform/Prompt.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QGridLayout>

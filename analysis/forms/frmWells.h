@@ -3,7 +3,7 @@
 // and help number of the role. Items stay in the study's drug-name order.
 #pragma once
 
-#include "SelectionDialog.h"
+#include "analysis/forms/SelectionDialog.h"
 
 class frmWells : public SelectionDialog {
     Q_OBJECT

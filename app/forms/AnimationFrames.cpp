@@ -1,5 +1,5 @@
 // AnimationFrames: pill and globe frames drawn with QPainter.
-#include "AnimationFrames.h"
+#include "app/forms/AnimationFrames.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // Balloon: the shared help balloon and its flag.
-#include "Balloon.h"
+#include "app/forms/Balloon.h"
 
-#include "frmBalloon.h"
+#include "app/forms/frmBalloon.h"
 
 #include <QCursor>
 #include <QPointer>

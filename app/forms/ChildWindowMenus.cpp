@@ -1,11 +1,11 @@
 // ChildWindowMenus: the menus a result window shares with the main window.
-#include "ChildWindowMenus.h"
+#include "app/forms/ChildWindowMenus.h"
 
-#include "MainMenuTable.h"
-#include "MainTravenor.h"
-#include "clsMRU.h"
-#include "clsMRU_Menu.h"
-#include "frmMain.h"
+#include "app/clsMRU.h"
+#include "app/forms/MainMenuTable.h"
+#include "app/forms/MainTravenor.h"
+#include "app/forms/clsMRU_Menu.h"
+#include "app/forms/frmMain.h"
 
 #include <QAction>
 #include <QMenu>

@@ -12,7 +12,7 @@
 // print, page layout) call the window's hooks.
 #pragma once
 
-#include "MenuTable.h"
+#include "app/forms/MenuTable.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,8 +1,8 @@
 // ControlManipulation: searches, selections and settings of list, text and
 // option controls.
-#include "ControlManipulation.h"
+#include "app/forms/ControlManipulation.h"
 
-#include "StringUtils.h"
+#include "app/StringUtils.h"
 
 #include <QAbstractButton>
 #include <QApplication>

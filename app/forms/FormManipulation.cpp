@@ -1,8 +1,8 @@
 // FormManipulation: dialog placement in twips, waiting for windows, restoring.
-#include "FormManipulation.h"
+#include "app/forms/FormManipulation.h"
 
-#include "StringUtils.h"
-#include "Twips.h"
+#include "app/StringUtils.h"
+#include "app/forms/Twips.h"
 
 #include <QApplication>
 #include <QDateTime>

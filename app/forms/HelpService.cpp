@@ -1,10 +1,10 @@
 // HelpService: help pages, the guide and web addresses through the desktop.
-#include "HelpService.h"
+#include "app/forms/HelpService.h"
 
-#include "AppGlobals.h"
-#include "HelpPages.h"
-#include "Prompt.h"
-#include "frmHelp.h"
+#include "app/AppGlobals.h"
+#include "app/HelpPages.h"
+#include "app/forms/frmHelp.h"
+#include "platform/Prompt.h"
 
 #include <QApplication>
 #include <QDesktopServices>

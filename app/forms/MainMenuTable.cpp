@@ -1,5 +1,5 @@
 // MainMenuTable: the main window's menu bar as data.
-#include "MainMenuTable.h"
+#include "app/forms/MainMenuTable.h"
 
 namespace MainMenuTable {
 

@@ -5,7 +5,7 @@
 // window's enabling may still reach them by their command.
 #pragma once
 
-#include "MenuTable.h"
+#include "app/forms/MenuTable.h"
 
 #include <span>
 

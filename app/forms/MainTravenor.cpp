@@ -1,16 +1,16 @@
 // MainTravenor: the start-up sequence.
-#include "MainTravenor.h"
+#include "app/forms/MainTravenor.h"
 
-#include "AppGlobals.h"
-#include "FileUtils.h"
-#include "FormManipulation.h"
-#include "HelpService.h"
-#include "INISettings.h"
-#include "ProgramIcon.h"
-#include "Prompt.h"
-#include "Twips.h"
-#include "frmMain.h"
-#include "frmSplash.h"
+#include "app/AppGlobals.h"
+#include "app/FileUtils.h"
+#include "app/INISettings.h"
+#include "app/forms/FormManipulation.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/ProgramIcon.h"
+#include "app/forms/Twips.h"
+#include "app/forms/frmMain.h"
+#include "app/forms/frmSplash.h"
+#include "platform/Prompt.h"
 
 #include <QApplication>
 #include <QDir>

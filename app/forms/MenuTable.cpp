@@ -1,7 +1,7 @@
 // MenuTable: menus and their items built from a table of entries.
-#include "MenuTable.h"
+#include "app/forms/MenuTable.h"
 
-#include "HelpService.h"
+#include "app/forms/HelpService.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -2,7 +2,7 @@
 // main window and the child windows declare their menu bars.
 #pragma once
 
-#include "Command.h"
+#include "app/Command.h"
 
 #include <QHash>
 #include <QList>

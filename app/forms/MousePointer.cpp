@@ -1,5 +1,5 @@
 // MousePointer: one program-wide override cursor.
-#include "MousePointer.h"
+#include "app/forms/MousePointer.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,5 +1,5 @@
 // PrintKeys: the print keys of the result windows.
-#include "PrintKeys.h"
+#include "app/forms/PrintKeys.h"
 
 #include <QKeyEvent>
 

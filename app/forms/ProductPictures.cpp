@@ -1,5 +1,5 @@
 // ProductPictures: About box pictures drawn with QPainter.
-#include "ProductPictures.h"
+#include "app/forms/ProductPictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

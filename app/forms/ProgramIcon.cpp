@@ -1,5 +1,5 @@
 // ProgramIcon: the program's icon drawn with QPainter at each size.
-#include "ProgramIcon.h"
+#include "app/forms/ProgramIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>

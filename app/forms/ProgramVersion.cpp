@@ -1,7 +1,7 @@
 // ProgramVersion: version label of the splash and About windows.
-#include "ProgramVersion.h"
+#include "app/forms/ProgramVersion.h"
 
-#include "StringUtils.h"
+#include "app/StringUtils.h"
 
 namespace ProgramVersion {
 

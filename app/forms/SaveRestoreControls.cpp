@@ -1,8 +1,8 @@
 // ControlManipulation::SaveRestoreControls: a dialog's last choices kept in a
 // section of the settings store, one key per control (list boxes two).
-#include "ControlManipulation.h"
+#include "app/forms/ControlManipulation.h"
 
-#include "INISettings.h"
+#include "app/INISettings.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -1,9 +1,9 @@
 // TimeSeriesViews: opening views of the time-series and scatter-plot window.
-#include "TimeSeriesViews.h"
+#include "app/forms/TimeSeriesViews.h"
 
-#include "FormManipulation.h"
-#include "TimeSeriesWindow.h"
-#include "frmMain.h"
+#include "app/forms/FormManipulation.h"
+#include "app/forms/TimeSeriesWindow.h"
+#include "app/forms/frmMain.h"
 
 #include <QDebug>
 #include <QMdiArea>

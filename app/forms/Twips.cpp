@@ -1,5 +1,5 @@
 // Twips: conversions between twips and screen pixels.
-#include "Twips.h"
+#include "app/forms/Twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 // WindowHook: one event filter over the hooked windows.
-#include "WindowHook.h"
+#include "app/forms/WindowHook.h"
 
-#include "FormManipulation.h"
+#include "app/forms/FormManipulation.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 // clsMRU: showing the recent-studies list in a window's menu.
-#include "clsMRU_Menu.h"
+#include "app/forms/clsMRU_Menu.h"
 
-#include "clsMRU.h"
+#include "app/clsMRU.h"
 
 #include <QAction>
 #include <QMenu>

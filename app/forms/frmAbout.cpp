@@ -1,13 +1,13 @@
 // frmAbout: About box with information and support frames.
-#include "frmAbout.h"
+#include "app/forms/frmAbout.h"
 
-#include "AnimationFrames.h"
-#include "AppGlobals.h"
-#include "HelpService.h"
-#include "MousePointer.h"
-#include "ProgramVersion.h"
-#include "System.h"
-#include "Twips.h"
+#include "app/AppGlobals.h"
+#include "app/System.h"
+#include "app/forms/AnimationFrames.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/MousePointer.h"
+#include "app/forms/ProgramVersion.h"
+#include "app/forms/Twips.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -5,7 +5,7 @@
 // support frame.
 #pragma once
 
-#include "ProductPictures.h"
+#include "app/forms/ProductPictures.h"
 
 #include <QDialog>
 

@@ -1,5 +1,5 @@
 // frmBalloon: the help balloon window.
-#include "frmBalloon.h"
+#include "app/forms/frmBalloon.h"
 
 #include <QLabel>
 

@@ -1,9 +1,9 @@
 // frmHelp: the help window.
-#include "frmHelp.h"
+#include "app/forms/frmHelp.h"
 
-#include "AppGlobals.h"
-#include "HelpPages.h"
-#include "HelpService.h"
+#include "app/AppGlobals.h"
+#include "app/HelpPages.h"
+#include "app/forms/HelpService.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,8 +9,8 @@
 // public slots, which are the same operations as the menu items.
 #pragma once
 
-#include "Command.h"
-#include "ProductPictures.h"
+#include "app/Command.h"
+#include "app/forms/ProductPictures.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,11 +1,11 @@
 // frmSplash: start-up window with the pill animation.
-#include "frmSplash.h"
+#include "app/forms/frmSplash.h"
 
-#include "AnimationFrames.h"
-#include "FormManipulation.h"
-#include "MousePointer.h"
-#include "ProgramVersion.h"
-#include "Twips.h"
+#include "app/forms/AnimationFrames.h"
+#include "app/forms/FormManipulation.h"
+#include "app/forms/MousePointer.h"
+#include "app/forms/ProgramVersion.h"
+#include "app/forms/Twips.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,15 +1,15 @@
 // frmStatus: progress window with heading, progress line, information log,
 // gauge, turning globe and Cancel / Close button.
-#include "frmStatus.h"
+#include "app/forms/frmStatus.h"
 
-#include "AnimationFrames.h"
-#include "ControlManipulation.h"
-#include "FormManipulation.h"
-#include "MainTravenor.h"
-#include "MousePointer.h"
-#include "Prompt.h"
-#include "StringUtils.h"
-#include "Twips.h"
+#include "app/StringUtils.h"
+#include "app/forms/AnimationFrames.h"
+#include "app/forms/ControlManipulation.h"
+#include "app/forms/FormManipulation.h"
+#include "app/forms/MainTravenor.h"
+#include "app/forms/MousePointer.h"
+#include "app/forms/Twips.h"
+#include "platform/Prompt.h"
 
 #include <QApplication>
 #include <QCloseEvent>

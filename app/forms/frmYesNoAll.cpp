@@ -1,7 +1,7 @@
 // frmYesNoAll: Yes / No / No-to-All question window.
-#include "frmYesNoAll.h"
+#include "app/forms/frmYesNoAll.h"
 
-#include "Twips.h"
+#include "app/forms/Twips.h"
 
 #include <QLabel>
 #include <QPushButton>

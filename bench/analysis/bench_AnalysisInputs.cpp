@@ -3,13 +3,13 @@
 // selected), the engine run on them and the conversion of its table file.
 //
 // Usage: bench_AnalysisInputs [folder]   (default: a temporary folder)
-#include "AppGlobals.h"
 #include "BenchStudy.h"
-#include "EngineLibrary.h"
-#include "File.h"
-#include "Tablbase.h"
-#include "TravenorDB.h"
-#include "clsDB32API.h"
+#include "analysis/EngineLibrary.h"
+#include "analysis/TravenorDB.h"
+#include "app/AppGlobals.h"
+#include "app/File.h"
+#include "results/tables/Tablbase.h"
+#include "studydb/clsDB32API.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -7,9 +7,9 @@
 //
 // Usage: bench_PlotRewrite [records] [folder] (default 20000 records, about
 // 150 MB, as a run on 1,000,000 reports writes; a temporary folder)
-#include "AppGlobals.h"
 #include "BenchTiming.h"
-#include "Fixups.h"
+#include "analysis/Fixups.h"
+#include "app/AppGlobals.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,8 +7,8 @@
 //
 // Usage: bench_SampleSeries [runs]   (default 5)
 #include "BenchTiming.h"
-#include "LegacyRecordsets.h"
-#include "SampleSeriesReader.h"
+#include "analysis/SampleSeriesReader.h"
+#include "studydb/LegacyRecordsets.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -8,11 +8,11 @@
 //
 // Usage: bench_TimeWindows
 #include "BenchStudy.h"
-#include "ImageSurface.h"
-#include "StudySql.h"
-#include "TimeWindowDrawing.h"
-#include "TimeWindowEditor.h"
-#include "clsDB32API.h"
+#include "analysis/TimeWindowDrawing.h"
+#include "analysis/TimeWindowEditor.h"
+#include "platform/ImageSurface.h"
+#include "studydb/StudySql.h"
+#include "studydb/clsDB32API.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // the generated rows look to the program like merged ones.
 #include "BenchStudy.h"
 
-#include "StudySql.h"
-#include "clsDB32API.h"
+#include "studydb/StudySql.h"
+#include "studydb/clsDB32API.h"
 
 namespace BenchStudy {
 

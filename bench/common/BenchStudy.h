@@ -5,7 +5,7 @@
 // Every database failure is thrown as DatabaseError.
 #pragma once
 
-#include "SqliteStatement.h"
+#include "studydb/SqliteStatement.h"
 
 #include <QDate>
 #include <QString>

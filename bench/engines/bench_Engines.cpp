@@ -6,10 +6,10 @@
 // of the runs; the processor time of each run (all threads) is printed beside it, as it
 // varies less than the elapsed time on a loaded machine.
 // Run on demand: bench_Engines [working folder [reuse [8|1|12]]]
-#include "DataRecordReader.h"
-#include "EngineInputs.h"
-#include "EngineTextFile.h"
-#include "FixedColumns.h"
+#include "engines/common/DataRecordReader.h"
+#include "engines/common/EngineInputs.h"
+#include "engines/common/EngineTextFile.h"
+#include "engines/common/FixedColumns.h"
 
 #include <chrono>
 #include <cstdio>

@@ -7,8 +7,8 @@
 //
 // Usage: bench_SenSlope [rounds]  (default 5; the best round is shown)
 #include "BenchTiming.h"
-#include "NumericRoutines.h"
-#include "PairwiseSlopes.h"
+#include "engines/common/NumericRoutines.h"
+#include "engines/common/PairwiseSlopes.h"
 
 #include <cstdint>
 #include <cstdio>

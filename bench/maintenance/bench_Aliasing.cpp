@@ -12,12 +12,12 @@
 // Each figure is the best of three runs.
 #include "BenchStudy.h"
 #include "BenchTiming.h"
-#include "SqliteStatement.h"
-#include "clsDB32API.h"
-#include "clsDBWrapper.h"
-#include "frmAlias.h"
-#include "frmCapitalizeAny.h"
-#include "frmSamplePicker.h"
+#include "maintenance/forms/frmAlias.h"
+#include "maintenance/forms/frmCapitalizeAny.h"
+#include "maintenance/forms/frmSamplePicker.h"
+#include "studydb/SqliteStatement.h"
+#include "studydb/clsDB32API.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QApplication>
 #include <QSettings>

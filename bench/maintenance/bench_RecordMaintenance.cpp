@@ -21,16 +21,16 @@
 // Usage: bench_RecordMaintenance [browser|delete|export]  (default: all three)
 #include "BenchStudy.h"
 #include "BenchTiming.h"
-#include "DatabaseError.h"
-#include "INISettings.h"
-#include "RecordExport.h"
-#include "RecordListModel.h"
-#include "RecordSearch.h"
-#include "SqliteStatement.h"
-#include "clsDB32API.h"
-#include "clsDBWrapper.h"
-#include "frmEditData.h"
-#include "frmEditItem.h"
+#include "app/INISettings.h"
+#include "maintenance/RecordExport.h"
+#include "maintenance/RecordListModel.h"
+#include "maintenance/RecordSearch.h"
+#include "maintenance/forms/frmEditData.h"
+#include "maintenance/forms/frmEditItem.h"
+#include "studydb/DatabaseError.h"
+#include "studydb/SqliteStatement.h"
+#include "studydb/clsDB32API.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QApplication>
 #include <QComboBox>

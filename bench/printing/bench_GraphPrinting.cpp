@@ -5,17 +5,17 @@
 // (goal: 50 or more) and its ratio to the reference (goal: 3 or less).
 //
 // Usage: bench_GraphPrinting [graphs]   (default 1000)
-#include "GraphColours.h"
-#include "GraphDrawing.h"
-#include "GraphFile.h"
-#include "GraphIndex.h"
-#include "GraphReader.h"
-#include "ImageSurface.h"
-#include "LegendPanel.h"
-#include "MainPlot.h"
-#include "Plotsprt.h"
-#include "ProgramPrinter.h"
-#include "ScriptedPrompts.h"
+#include "platform/ImageSurface.h"
+#include "platform/ProgramPrinter.h"
+#include "platform/ScriptedPrompts.h"
+#include "printing/Plotsprt.h"
+#include "results/MainPlot.h"
+#include "results/graphs/GraphColours.h"
+#include "results/graphs/GraphDrawing.h"
+#include "results/graphs/GraphFile.h"
+#include "results/graphs/GraphIndex.h"
+#include "results/graphs/GraphReader.h"
+#include "results/graphs/LegendPanel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,15 +6,15 @@
 // (measuring every table on the program's printer), against 50 ms, beside the
 // same count on the 20,000-row database. Run on demand:
 //   bench_TablePrint [rows=200000]
-#include "AppGlobals.h"
-#include "Print.h"
-#include "PrintOptions.h"
-#include "ProgramPrinter.h"
-#include "ScriptedPrompts.h"
-#include "Tablbase.h"
-#include "TablePrintJob.h"
-#include "TablePrintSetup.h"
-#include "TablePrinterDevice.h"
+#include "app/AppGlobals.h"
+#include "platform/ProgramPrinter.h"
+#include "platform/ScriptedPrompts.h"
+#include "printing/Print.h"
+#include "printing/PrintOptions.h"
+#include "printing/TablePrintJob.h"
+#include "printing/TablePrintSetup.h"
+#include "printing/TablePrinterDevice.h"
+#include "results/tables/Tablbase.h"
 
 #include <QApplication>
 #include <QDir>

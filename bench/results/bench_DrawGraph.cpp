@@ -7,12 +7,12 @@
 //
 // Usage: bench_DrawGraph [runs]   (default 200)
 #include "BenchTiming.h"
-#include "GraphColours.h"
-#include "GraphDrawing.h"
-#include "GraphIndex.h"
-#include "GraphReader.h"
-#include "ImageSurface.h"
-#include "LegendPanel.h"
+#include "platform/ImageSurface.h"
+#include "results/graphs/GraphColours.h"
+#include "results/graphs/GraphDrawing.h"
+#include "results/graphs/GraphIndex.h"
+#include "results/graphs/GraphReader.h"
+#include "results/graphs/LegendPanel.h"
 
 #include <QElapsedTimer>
 #include <QFile>

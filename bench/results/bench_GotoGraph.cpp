@@ -7,9 +7,9 @@
 //
 // Usage: bench_GotoGraph [graphs]   (default 100000)
 #include "BenchTiming.h"
-#include "GotoGraphModel.h"
-#include "GraphIndex.h"
-#include "frmGotoGraph.h"
+#include "results/graphs/GotoGraphModel.h"
+#include "results/graphs/GraphIndex.h"
+#include "results/graphs/forms/frmGotoGraph.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 //
 // Usage: bench_GraphIndex [graphs]   (default 100000)
 #include "GraphFileGenerator.h"
-#include "GraphIndex.h"
+#include "results/graphs/GraphIndex.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,10 +7,10 @@
 // and hide of each step stay queued and grow the heap by about 0.7 kB a step.
 //
 // Usage: bench_GraphStepping [graphs]   (default 10000)
-#include "AppGlobals.h"
 #include "GraphFileGenerator.h"
-#include "PlotWindows.h"
-#include "frmPlotChild.h"
+#include "app/AppGlobals.h"
+#include "results/graphs/forms/PlotWindows.h"
+#include "results/graphs/forms/frmPlotChild.h"
 
 #include <QApplication>
 #include <QFile>

@@ -7,9 +7,9 @@
 //
 // Usage: QT_QPA_PLATFORM=offscreen bench_PowerChart [runs]   (default 200)
 #include "BenchTiming.h"
-#include "ImageSurface.h"
-#include "PowerBase.h"
-#include "PowerCurves.h"
+#include "platform/ImageSurface.h"
+#include "results/graphs/PowerBase.h"
+#include "results/graphs/PowerCurves.h"
 
 #include <QElapsedTimer>
 #include <QFile>

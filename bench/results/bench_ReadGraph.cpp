@@ -5,10 +5,10 @@
 // well under a millisecond.
 //
 // Usage: bench_ReadGraph [graphs] [reads]   (defaults 100000 and 2000)
-#include "GraphFile.h"
 #include "GraphFileGenerator.h"
-#include "GraphIndex.h"
-#include "GraphReader.h"
+#include "results/graphs/GraphFile.h"
+#include "results/graphs/GraphIndex.h"
+#include "results/graphs/GraphReader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

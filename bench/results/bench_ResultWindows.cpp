@@ -11,16 +11,16 @@
 //
 // Usage: bench_ResultWindows folder [runs]   (the best of the runs after the first, default
 // 3 runs, is shown)
-#include "AppGlobals.h"
-#include "GraphIndex.h"
-#include "GraphIndexFile.h"
-#include "GraphWindowOpeners.h"
-#include "PlotWindows.h"
-#include "TableWindowOpeners.h"
-#include "frmGotoGraph.h"
-#include "frmMain.h"
-#include "frmPlotChild.h"
-#include "frmTableChild.h"
+#include "app/AppGlobals.h"
+#include "app/forms/frmMain.h"
+#include "results/graphs/GraphIndex.h"
+#include "results/graphs/GraphIndexFile.h"
+#include "results/graphs/forms/GraphWindowOpeners.h"
+#include "results/graphs/forms/PlotWindows.h"
+#include "results/graphs/forms/frmGotoGraph.h"
+#include "results/graphs/forms/frmPlotChild.h"
+#include "results/tables/forms/TableWindowOpeners.h"
+#include "results/tables/forms/frmTableChild.h"
 
 #include <QApplication>
 #include <QDir>

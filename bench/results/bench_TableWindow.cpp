@@ -7,13 +7,13 @@
 // Targets: opening and switching under 50 ms and within 1.2 times the
 // 2,000-row figures; every scroll repaint under 16 ms. Each figure is the best
 // of five runs.
-#include "AppGlobals.h"
-#include "MainTable.h"
-#include "ResultTableDatabase.h"
-#include "ResultTableModel.h"
-#include "Tablbase.h"
-#include "TableGridView.h"
-#include "frmTableChild.h"
+#include "app/AppGlobals.h"
+#include "results/tables/MainTable.h"
+#include "results/tables/ResultTableDatabase.h"
+#include "results/tables/ResultTableModel.h"
+#include "results/tables/Tablbase.h"
+#include "results/tables/forms/TableGridView.h"
+#include "results/tables/forms/frmTableChild.h"
 
 #include <QApplication>
 #include <QDir>

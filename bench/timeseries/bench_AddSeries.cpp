@@ -7,12 +7,12 @@
 //
 // Usage: bench_AddSeries [runs]   (default 5; the median is printed)
 #include "BenchTiming.h"
-#include "SampleSource.h"
-#include "SeriesPickers.h"
-#include "TimeSeriesService.h"
-#include "clsDB32API.h"
-#include "clsDBWrapper.h"
-#include "frmTimeChild.h"
+#include "studydb/clsDB32API.h"
+#include "studydb/clsDBWrapper.h"
+#include "timeseries/data/SampleSource.h"
+#include "timeseries/forms/SeriesPickers.h"
+#include "timeseries/forms/TimeSeriesService.h"
+#include "timeseries/forms/frmTimeChild.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -11,9 +11,9 @@
 //
 // Usage: bench_PlotDocument [runs]   (default 5; the median is printed)
 #include "BenchTiming.h"
-#include "PlotDocumentFile.h"
 #include "PlotDocumentSamples.h"
-#include "PlotDocumentStore.h"
+#include "timeseries/model/PlotDocumentFile.h"
+#include "timeseries/model/PlotDocumentStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

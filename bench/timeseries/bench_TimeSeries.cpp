@@ -11,12 +11,12 @@
 // The series is a smooth curve with noise over 30 years, points in date order.
 //
 // Usage: bench_TimeSeries [runs]   (default 7; the median is printed)
-#include "AxisRescaling.h"
 #include "BenchTiming.h"
-#include "ImageSurface.h"
-#include "OffScaleList.h"
-#include "PlotRendering.h"
-#include "SeriesSamples.h"
+#include "platform/ImageSurface.h"
+#include "timeseries/data/AxisRescaling.h"
+#include "timeseries/data/OffScaleList.h"
+#include "timeseries/data/SeriesSamples.h"
+#include "timeseries/render/PlotRendering.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // DataChunkFile: chunks of whole lines read with positioned reads.
-#include "DataChunkFile.h"
+#include "engines/common/DataChunkFile.h"
 
-#include "EngineTextFile.h"
+#include "engines/common/EngineTextFile.h"
 
 #include <algorithm>
 #include <cerrno>

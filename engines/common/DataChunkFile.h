@@ -12,9 +12,9 @@
 // the caller builds, and the first error it meets, are those of a reading line by line.
 #pragma once
 
-#include "DataRecordReader.h"
-#include "OrderedParallel.h"
-#include "ReusePool.h"
+#include "engines/common/DataRecordReader.h"
+#include "engines/common/OrderedParallel.h"
+#include "engines/common/ReusePool.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,7 +1,7 @@
 // DataRecordReader: data.in cut at fixed byte positions, with the general reader behind it.
-#include "DataRecordReader.h"
+#include "engines/common/DataRecordReader.h"
 
-#include "EngineInputs.h"
+#include "engines/common/EngineInputs.h"
 
 #include <bit>
 #include <cstdint>

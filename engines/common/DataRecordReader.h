@@ -8,8 +8,8 @@
 // line gives exactly the values, and the errors, it gave before.
 #pragma once
 
-#include "EngineTextFile.h"
-#include "FixedColumns.h"
+#include "engines/common/EngineTextFile.h"
+#include "engines/common/FixedColumns.h"
 
 #include <optional>
 #include <string>

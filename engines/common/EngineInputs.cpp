@@ -1,7 +1,7 @@
 // EngineInputs: names, layouts and readers of the engine input files.
-#include "EngineInputs.h"
+#include "engines/common/EngineInputs.h"
 
-#include "EngineRunFrame.h"
+#include "engines/common/EngineRunFrame.h"
 
 #include <algorithm>
 #include <cstring>

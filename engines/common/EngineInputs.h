@@ -17,11 +17,11 @@
 // adverse events and drugs in the one order data.in is grouped in.
 #pragma once
 
-#include "DataRecordReader.h"
-#include "DrugWindow.h"
-#include "EngineOptions.h"
-#include "EngineTextFile.h"
-#include "FixedColumns.h"
+#include "engines/common/DataRecordReader.h"
+#include "engines/common/DrugWindow.h"
+#include "engines/common/EngineOptions.h"
+#include "engines/common/EngineTextFile.h"
+#include "engines/common/FixedColumns.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // EngineRunFrame: working folder, failure guard, outcome of the last run.
-#include "EngineRunFrame.h"
+#include "engines/common/EngineRunFrame.h"
 
-#include "EngineTextFile.h"
+#include "engines/common/EngineTextFile.h"
 
 #include <cstring>
 #include <exception>

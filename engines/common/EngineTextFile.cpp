@@ -1,5 +1,5 @@
 // EngineTextFile: whole-file reads and buffered CR LF writes.
-#include "EngineTextFile.h"
+#include "engines/common/EngineTextFile.h"
 
 #include <cerrno>
 #include <cstring>

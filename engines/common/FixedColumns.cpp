@@ -1,5 +1,5 @@
 // FixedColumns: fixed-column record notation, number formatting and parsing.
-#include "FixedColumns.h"
+#include "engines/common/FixedColumns.h"
 
 #include <bit>
 #include <cctype>

@@ -1,7 +1,7 @@
 // GraphFileWriter: axis labels and coordinate records of graph blocks.
-#include "GraphFileWriter.h"
+#include "engines/common/GraphFileWriter.h"
 
-#include "FixedColumns.h"
+#include "engines/common/FixedColumns.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 // a point.
 #pragma once
 
-#include "EngineTextFile.h"
+#include "engines/common/EngineTextFile.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // LimitsFile: the records of limits.in.
-#include "LimitsFile.h"
+#include "engines/common/LimitsFile.h"
 
-#include "FixedColumns.h"
+#include "engines/common/FixedColumns.h"
 
 namespace LimitsFile {
 

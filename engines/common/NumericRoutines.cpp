@@ -1,8 +1,8 @@
 // NumericRoutines: decimal years, trend test, normal probabilities.
-#include "NumericRoutines.h"
+#include "engines/common/NumericRoutines.h"
 
-#include "PairwiseSlopes.h"
-#include "ThreadScratch.h"
+#include "engines/common/PairwiseSlopes.h"
+#include "engines/common/ThreadScratch.h"
 
 #include <algorithm>
 #include <array>

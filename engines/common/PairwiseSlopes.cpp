@@ -1,5 +1,5 @@
 // PairwiseSlopes: counting, bracketing and listing of pairwise slopes.
-#include "PairwiseSlopes.h"
+#include "engines/common/PairwiseSlopes.h"
 
 #include <algorithm>
 #include <cmath>

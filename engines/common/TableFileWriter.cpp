@@ -1,7 +1,7 @@
 // TableFileWriter: copying the table templates into a table file.
-#include "TableFileWriter.h"
+#include "engines/common/TableFileWriter.h"
 
-#include "FixedColumns.h"
+#include "engines/common/FixedColumns.h"
 
 namespace TableFileWriter {
 

@@ -8,7 +8,7 @@
 // read by bare name; a missing or short template ends the run (EngineRunError).
 #pragma once
 
-#include "EngineTextFile.h"
+#include "engines/common/EngineTextFile.h"
 
 #include <string>
 #include <string_view>

@@ -1,9 +1,9 @@
 // InterTables: limits, table rows and limits records of the inter-drug comparison.
-#include "InterTables.h"
+#include "engines/ostrel1/InterTables.h"
 
-#include "FixedColumns.h"
-#include "LimitsFile.h"
-#include "TableFileWriter.h"
+#include "engines/common/FixedColumns.h"
+#include "engines/common/LimitsFile.h"
+#include "engines/common/TableFileWriter.h"
 
 #include <algorithm>
 #include <cmath>

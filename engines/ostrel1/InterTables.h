@@ -4,9 +4,9 @@
 // of the comparator's AEs; the two tables of inter.tbl and the records of limits.in.
 #pragma once
 
-#include "EngineInputs.h"
-#include "EngineOptions.h"
-#include "EngineTextFile.h"
+#include "engines/common/EngineInputs.h"
+#include "engines/common/EngineOptions.h"
+#include "engines/common/EngineTextFile.h"
 
 #include <string>
 #include <string_view>

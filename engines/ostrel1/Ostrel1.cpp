@@ -1,15 +1,15 @@
 // Ostrel1: the run of the inter-drug tables engine: read, count, compare, write.
-#include "Ostrel1.h"
+#include "engines/ostrel1/Ostrel1.h"
 
-#include "DataChunkFile.h"
-#include "EngineInputs.h"
-#include "EngineRunFrame.h"
-#include "EngineTextFile.h"
-#include "FixedColumns.h"
-#include "InterTables.h"
-#include "OrderedParallel.h"
-#include "ReusePool.h"
-#include "TableFileWriter.h"
+#include "engines/common/DataChunkFile.h"
+#include "engines/common/EngineInputs.h"
+#include "engines/common/EngineRunFrame.h"
+#include "engines/common/EngineTextFile.h"
+#include "engines/common/FixedColumns.h"
+#include "engines/common/OrderedParallel.h"
+#include "engines/common/ReusePool.h"
+#include "engines/common/TableFileWriter.h"
+#include "engines/ostrel1/InterTables.h"
 
 #include <algorithm>
 #include <cmath>

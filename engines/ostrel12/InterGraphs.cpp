@@ -1,9 +1,9 @@
 // InterGraphs: background period and graph block of one inter-drug pair.
-#include "InterGraphs.h"
+#include "engines/ostrel12/InterGraphs.h"
 
-#include "FixedColumns.h"
-#include "GraphFileWriter.h"
-#include "ThreadScratch.h"
+#include "engines/common/FixedColumns.h"
+#include "engines/common/GraphFileWriter.h"
+#include "engines/common/ThreadScratch.h"
 
 #include <algorithm>
 

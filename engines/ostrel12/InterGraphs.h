@@ -3,10 +3,10 @@
 // horizontal lines, and the background period of the adverse event along the top.
 #pragma once
 
-#include "DrugWindow.h"
-#include "EngineInputs.h"
-#include "EngineTextFile.h"
-#include "LimitsFile.h"
+#include "engines/common/DrugWindow.h"
+#include "engines/common/EngineInputs.h"
+#include "engines/common/EngineTextFile.h"
+#include "engines/common/LimitsFile.h"
 
 #include <string>
 #include <vector>

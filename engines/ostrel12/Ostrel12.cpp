@@ -1,16 +1,16 @@
 // Ostrel12: the run of the inter-drug graphs engine: read, then one block per pair.
-#include "Ostrel12.h"
+#include "engines/ostrel12/Ostrel12.h"
 
-#include "ChunkedList.h"
-#include "DataChunkFile.h"
-#include "EngineInputs.h"
-#include "EngineRunFrame.h"
-#include "EngineTextFile.h"
-#include "FixedColumns.h"
-#include "InterGraphs.h"
-#include "LimitsFile.h"
-#include "OrderedParallel.h"
-#include "ReusePool.h"
+#include "engines/common/ChunkedList.h"
+#include "engines/common/DataChunkFile.h"
+#include "engines/common/EngineInputs.h"
+#include "engines/common/EngineRunFrame.h"
+#include "engines/common/EngineTextFile.h"
+#include "engines/common/FixedColumns.h"
+#include "engines/common/LimitsFile.h"
+#include "engines/common/OrderedParallel.h"
+#include "engines/common/ReusePool.h"
+#include "engines/ostrel12/InterGraphs.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,11 +1,11 @@
 // IntraAnalysis: limits, trend, table row and graph block of one intra-drug pair.
-#include "IntraAnalysis.h"
+#include "engines/ostrel8/IntraAnalysis.h"
 
-#include "FixedColumns.h"
-#include "GraphFileWriter.h"
-#include "NumericRoutines.h"
-#include "TableFileWriter.h"
-#include "ThreadScratch.h"
+#include "engines/common/FixedColumns.h"
+#include "engines/common/GraphFileWriter.h"
+#include "engines/common/NumericRoutines.h"
+#include "engines/common/TableFileWriter.h"
+#include "engines/common/ThreadScratch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,9 @@
 // trend test, the table row of intra.tbl and the graph block of intra.plt.
 #pragma once
 
-#include "DrugWindow.h"
-#include "EngineOptions.h"
-#include "EngineTextFile.h"
+#include "engines/common/DrugWindow.h"
+#include "engines/common/EngineOptions.h"
+#include "engines/common/EngineTextFile.h"
 
 #include <array>
 #include <string>

@@ -1,16 +1,16 @@
 // Ostrel8: the run of the intra-drug engine: read, keep reports, pair loop.
-#include "Ostrel8.h"
+#include "engines/ostrel8/Ostrel8.h"
 
-#include "ChunkedList.h"
-#include "DataChunkFile.h"
-#include "EngineInputs.h"
-#include "EngineRunFrame.h"
-#include "EngineTextFile.h"
-#include "FixedColumns.h"
-#include "IntraAnalysis.h"
-#include "OrderedParallel.h"
-#include "ReusePool.h"
-#include "TableFileWriter.h"
+#include "engines/common/ChunkedList.h"
+#include "engines/common/DataChunkFile.h"
+#include "engines/common/EngineInputs.h"
+#include "engines/common/EngineRunFrame.h"
+#include "engines/common/EngineTextFile.h"
+#include "engines/common/FixedColumns.h"
+#include "engines/common/OrderedParallel.h"
+#include "engines/common/ReusePool.h"
+#include "engines/common/TableFileWriter.h"
+#include "engines/ostrel8/IntraAnalysis.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // TrendTable: exact Mann-Kendall null distribution by enumeration of all orders.
-#include "TrendTable.h"
+#include "engines/tools/TrendTable.h"
 
-#include "FixedColumns.h"
+#include "engines/common/FixedColumns.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,6 +1,6 @@
 // makeTrendTable: writes trendMK.inf (see TrendTable.h) to the path given, or to standard
 // output. The checked-in engines/data/trendMK.inf is this program's output.
-#include "TrendTable.h"
+#include "engines/tools/TrendTable.h"
 
 #include <cstdio>
 

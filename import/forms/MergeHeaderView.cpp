@@ -1,5 +1,5 @@
 // MergeHeaderView: two-line headings of the merge preview.
-#include "MergeHeaderView.h"
+#include "import/forms/MergeHeaderView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

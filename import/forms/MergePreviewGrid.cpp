@@ -1,8 +1,8 @@
 // MergePreviewGrid: field split and check split of the merge preview.
-#include "MergePreviewGrid.h"
+#include "import/forms/MergePreviewGrid.h"
 
-#include "MergeHeaderView.h"
-#include "MergePreviewModel.h"
+#include "import/MergePreviewModel.h"
+#include "import/forms/MergeHeaderView.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

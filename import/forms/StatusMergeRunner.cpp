@@ -1,7 +1,7 @@
 // StatusMergeRunner: the merge's progress in the program's progress window.
-#include "StatusMergeRunner.h"
+#include "import/forms/StatusMergeRunner.h"
 
-#include "frmStatus.h"
+#include "app/forms/frmStatus.h"
 
 void StatusMergeRunner::ShowStatus(const QString& strTitle)
 {

@@ -4,7 +4,7 @@
 // supplies MergeSampleData.
 #pragma once
 
-#include "MergeRunner.h"
+#include "import/MergeRunner.h"
 
 class StatusMergeRunner : public MergeRunner {
 public:

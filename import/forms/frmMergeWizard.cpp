@@ -1,19 +1,19 @@
 // frmMergeWizard: the merge wizard window.
-#include "frmMergeWizard.h"
+#include "import/forms/frmMergeWizard.h"
 
-#include "AppGlobals.h"
-#include "FormManipulation.h"
-#include "HelpService.h"
-#include "INISettings.h"
-#include "MergeHeaderView.h"
-#include "MergeHeadings.h"
-#include "MergePreviewModel.h"
-#include "MergeRunner.h"
-#include "MergeWizardLayout.h"
-#include "MousePointer.h"
-#include "ParseLabData.h"
-#include "Prompt.h"
-#include "csv.h"
+#include "app/AppGlobals.h"
+#include "app/INISettings.h"
+#include "app/forms/FormManipulation.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/MousePointer.h"
+#include "import/MergeHeadings.h"
+#include "import/MergePreviewModel.h"
+#include "import/MergeRunner.h"
+#include "import/MergeWizardLayout.h"
+#include "import/ParseLabData.h"
+#include "import/csv.h"
+#include "import/forms/MergeHeaderView.h"
+#include "platform/Prompt.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,9 +10,9 @@
 // sizes (SplitSize) and the format file in use (Name).
 #pragma once
 
-#include "MergeColumnModel.h"
-#include "MergePreviewGrid.h"
-#include "clsMergeFormat.h"
+#include "import/MergeColumnModel.h"
+#include "import/clsMergeFormat.h"
+#include "import/forms/MergePreviewGrid.h"
 
 #include <QPointer>
 #include <QWidget>

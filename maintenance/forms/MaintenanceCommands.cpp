@@ -1,16 +1,16 @@
 // MaintenanceCommands: opening the record maintenance windows.
-#include "MaintenanceCommands.h"
+#include "maintenance/forms/MaintenanceCommands.h"
 
-#include "FormManipulation.h"
-#include "MousePointer.h"
-#include "frmAlias.h"
-#include "frmBlockDelete.h"
-#include "frmCapitalizeAny.h"
-#include "frmChooseAlias.h"
-#include "frmDataPrint.h"
-#include "frmEditData.h"
-#include "frmSamplePicker.h"
-#include "frmYesNoAll.h"
+#include "app/forms/FormManipulation.h"
+#include "app/forms/MousePointer.h"
+#include "app/forms/frmYesNoAll.h"
+#include "maintenance/forms/frmAlias.h"
+#include "maintenance/forms/frmBlockDelete.h"
+#include "maintenance/forms/frmCapitalizeAny.h"
+#include "maintenance/forms/frmChooseAlias.h"
+#include "maintenance/forms/frmDataPrint.h"
+#include "maintenance/forms/frmEditData.h"
+#include "maintenance/forms/frmSamplePicker.h"
 
 #include <QEventLoop>
 

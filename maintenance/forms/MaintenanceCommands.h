@@ -5,8 +5,8 @@
 // capitalisation windows (modal).
 #pragma once
 
-#include "MemoryRecordset.h"
-#include "clsDBWrapper.h"
+#include "studydb/MemoryRecordset.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 // NameListDialog: the name-list windows' common part.
-#include "NameListDialog.h"
+#include "maintenance/forms/NameListDialog.h"
 
-#include "MemoryRecordsetModel.h"
-#include "StringUtils.h"
-#include "StudyTransaction.h"
-#include "Twips.h"
-#include "WindowTransaction.h"
-#include "clsDBWrapper.h"
+#include "app/StringUtils.h"
+#include "app/forms/Twips.h"
+#include "maintenance/MemoryRecordsetModel.h"
+#include "maintenance/forms/WindowTransaction.h"
+#include "studydb/StudyTransaction.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 // here.
 #pragma once
 
-#include "MemoryRecordset.h"
+#include "studydb/MemoryRecordset.h"
 
 #include <QDialog>
 

@@ -1,16 +1,16 @@
 // RecordFilterWindow: the filter panel of the block-delete and export windows.
-#include "RecordFilterWindow.h"
+#include "maintenance/forms/RecordFilterWindow.h"
 
-#include "ControlManipulation.h"
-#include "DateParser.h"
-#include "HelpService.h"
-#include "INISettings.h"
-#include "Prompt.h"
-#include "TravenorDBLists.h"
-#include "Twips.h"
-#include "TwipsLayout.h"
-#include "TypedDate.h"
-#include "clsDBWrapper.h"
+#include "analysis/forms/TravenorDBLists.h"
+#include "app/INISettings.h"
+#include "app/TypedDate.h"
+#include "app/forms/ControlManipulation.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/Twips.h"
+#include "import/DateParser.h"
+#include "maintenance/forms/TwipsLayout.h"
+#include "platform/Prompt.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -8,7 +8,7 @@
 // message and keeps the focus; for a live count such a box sets no bound.
 #pragma once
 
-#include "RecordFilter.h"
+#include "studydb/RecordFilter.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // TwipsLayout: controls placed in twips.
-#include "TwipsLayout.h"
+#include "maintenance/forms/TwipsLayout.h"
 
-#include "Twips.h"
+#include "app/forms/Twips.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
-#include "WindowTransaction.h"
+#include "maintenance/forms/WindowTransaction.h"
 
-#include "DatabaseError.h"
-#include "Prompt.h"
-#include "StudyTransaction.h"
+#include "platform/Prompt.h"
+#include "studydb/DatabaseError.h"
+#include "studydb/StudyTransaction.h"
 
 namespace WindowTransaction {
 

@@ -1,14 +1,14 @@
 // frmAlias: the aliasing window.
-#include "frmAlias.h"
+#include "maintenance/forms/frmAlias.h"
 
-#include "DBUtils.h"
-#include "HelpService.h"
-#include "MemoryRecordsetModel.h"
-#include "Prompt.h"
-#include "StudyTransaction.h"
-#include "Twips.h"
-#include "WindowTransaction.h"
-#include "clsDBWrapper.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/Twips.h"
+#include "maintenance/MemoryRecordsetModel.h"
+#include "maintenance/forms/WindowTransaction.h"
+#include "platform/Prompt.h"
+#include "studydb/DBUtils.h"
+#include "studydb/StudyTransaction.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

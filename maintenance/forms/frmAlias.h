@@ -7,7 +7,7 @@
 // A refused change shows "Database Error" and the window stays.
 #pragma once
 
-#include "NameListDialog.h"
+#include "maintenance/forms/NameListDialog.h"
 
 class QRadioButton;
 class QTableView;

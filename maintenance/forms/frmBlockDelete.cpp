@@ -1,13 +1,13 @@
 // frmBlockDelete: the block delete window.
-#include "frmBlockDelete.h"
+#include "maintenance/forms/frmBlockDelete.h"
 
-#include "DatabaseError.h"
-#include "Prompt.h"
-#include "StudyTransaction.h"
-#include "Twips.h"
-#include "TwipsLayout.h"
-#include "clsDBWrapper.h"
-#include "frmStatus.h"
+#include "app/forms/Twips.h"
+#include "app/forms/frmStatus.h"
+#include "maintenance/forms/TwipsLayout.h"
+#include "platform/Prompt.h"
+#include "studydb/DatabaseError.h"
+#include "studydb/StudyTransaction.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QDateTime>
 #include <QLabel>

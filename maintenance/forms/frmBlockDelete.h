@@ -9,7 +9,7 @@
 // nothing is deleted.
 #pragma once
 
-#include "RecordFilterWindow.h"
+#include "maintenance/forms/RecordFilterWindow.h"
 
 class QLabel;
 class QTimer;

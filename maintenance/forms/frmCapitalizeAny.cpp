@@ -1,14 +1,14 @@
 // frmCapitalizeAny: the capitalisation window.
-#include "frmCapitalizeAny.h"
+#include "maintenance/forms/frmCapitalizeAny.h"
 
-#include "CaseOnlyEdit.h"
-#include "DBUtils.h"
-#include "HelpService.h"
-#include "MemoryRecordsetModel.h"
-#include "Twips.h"
-#include "TypeConvUtils.h"
-#include "WindowTransaction.h"
-#include "clsDBWrapper.h"
+#include "app/TypeConvUtils.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/Twips.h"
+#include "maintenance/CaseOnlyEdit.h"
+#include "maintenance/MemoryRecordsetModel.h"
+#include "maintenance/forms/WindowTransaction.h"
+#include "studydb/DBUtils.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 // rename shows "Database Error".
 #pragma once
 
-#include "NameListDialog.h"
+#include "maintenance/forms/NameListDialog.h"
 
 class QRadioButton;
 class QTableView;

@@ -1,11 +1,11 @@
 // frmChooseAlias: the alias target chooser.
-#include "frmChooseAlias.h"
+#include "maintenance/forms/frmChooseAlias.h"
 
-#include "ControlManipulation.h"
-#include "HelpService.h"
-#include "MousePointer.h"
-#include "Twips.h"
-#include "TwipsLayout.h"
+#include "app/forms/ControlManipulation.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/MousePointer.h"
+#include "app/forms/Twips.h"
+#include "maintenance/forms/TwipsLayout.h"
 
 #include <QLabel>
 #include <QLineEdit>

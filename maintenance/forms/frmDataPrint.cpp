@@ -1,18 +1,18 @@
 // frmDataPrint: the record export window.
-#include "frmDataPrint.h"
+#include "maintenance/forms/frmDataPrint.h"
 
-#include "StudyOpener.h"
+#include "studydb/StudyOpener.h"
 
-#include "DatabaseError.h"
-#include "FileDialogs.h"
-#include "FileUtils.h"
-#include "INISettings.h"
-#include "Prompt.h"
-#include "RecordExport.h"
-#include "Twips.h"
-#include "TwipsLayout.h"
-#include "clsDBWrapper.h"
-#include "frmStatus.h"
+#include "app/FileDialogs.h"
+#include "app/FileUtils.h"
+#include "app/INISettings.h"
+#include "app/forms/Twips.h"
+#include "app/forms/frmStatus.h"
+#include "maintenance/RecordExport.h"
+#include "maintenance/forms/TwipsLayout.h"
+#include "platform/Prompt.h"
+#include "studydb/DatabaseError.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QButtonGroup>
 #include <QDir>

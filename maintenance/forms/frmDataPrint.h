@@ -3,7 +3,7 @@
 // (RecordExport), with the progress window showing the run.
 #pragma once
 
-#include "RecordFilterWindow.h"
+#include "maintenance/forms/RecordFilterWindow.h"
 
 class QButtonGroup;
 

@@ -1,19 +1,19 @@
 // frmEditData: the record browser.
-#include "frmEditData.h"
+#include "maintenance/forms/frmEditData.h"
 
-#include "DatabaseError.h"
-#include "DateParser.h"
-#include "HelpService.h"
-#include "INISettings.h"
-#include "MousePointer.h"
-#include "ParseLabData.h"
-#include "Prompt.h"
-#include "RecordListModel.h"
-#include "RecordSearch.h"
-#include "Twips.h"
-#include "TypedDate.h"
-#include "clsDBWrapper.h"
-#include "frmEditItem.h"
+#include "app/INISettings.h"
+#include "app/TypedDate.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/MousePointer.h"
+#include "app/forms/Twips.h"
+#include "import/DateParser.h"
+#include "import/ParseLabData.h"
+#include "maintenance/RecordListModel.h"
+#include "maintenance/RecordSearch.h"
+#include "maintenance/forms/frmEditItem.h"
+#include "platform/Prompt.h"
+#include "studydb/DatabaseError.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

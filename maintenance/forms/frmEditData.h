@@ -8,7 +8,7 @@
 // window stays.
 #pragma once
 
-#include "RecordSortOrder.h"
+#include "maintenance/RecordSortOrder.h"
 
 #include <QDialog>
 

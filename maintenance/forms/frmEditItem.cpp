@@ -1,11 +1,11 @@
 // frmEditItem: the record editor.
-#include "frmEditItem.h"
+#include "maintenance/forms/frmEditItem.h"
 
-#include "ControlManipulation.h"
-#include "HelpService.h"
-#include "Prompt.h"
-#include "Twips.h"
-#include "TwipsLayout.h"
+#include "app/forms/ControlManipulation.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/Twips.h"
+#include "maintenance/forms/TwipsLayout.h"
+#include "platform/Prompt.h"
 
 #include <QGroupBox>
 #include <QLabel>

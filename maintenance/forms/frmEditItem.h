@@ -11,7 +11,7 @@
 // close box is Cancel.
 #pragma once
 
-#include "ParseLabData.h"
+#include "import/ParseLabData.h"
 
 #include <QDate>
 #include <QDialog>

@@ -1,13 +1,13 @@
 // frmSamplePicker: the record picker.
-#include "frmSamplePicker.h"
+#include "maintenance/forms/frmSamplePicker.h"
 
-#include "HelpService.h"
-#include "INISettings.h"
-#include "MemoryRecordsetModel.h"
-#include "ProgramPrinter.h"
-#include "Prompt.h"
-#include "RecordPickerPrint.h"
-#include "Twips.h"
+#include "app/INISettings.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/Twips.h"
+#include "maintenance/MemoryRecordsetModel.h"
+#include "maintenance/RecordPickerPrint.h"
+#include "platform/ProgramPrinter.h"
+#include "platform/Prompt.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

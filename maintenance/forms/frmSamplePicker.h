@@ -6,7 +6,7 @@
 // Travenor/PickWindowPosition.
 #pragma once
 
-#include "MemoryRecordset.h"
+#include "studydb/MemoryRecordset.h"
 
 #include <QDialog>
 

@@ -1,5 +1,5 @@
 // QtPromptBackend: message boxes and common dialogs on Qt widgets.
-#include "QtPromptBackend.h"
+#include "platform/forms/QtPromptBackend.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -2,7 +2,7 @@
 // QFileDialog, QColorDialog, QFontDialog and QPrintDialog. Dialogs are modal to the active window.
 #pragma once
 
-#include "Prompt.h"
+#include "platform/Prompt.h"
 
 class QtPromptBackend final : public Prompt::PromptBackend {
 public:

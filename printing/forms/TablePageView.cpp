@@ -1,5 +1,5 @@
 // TablePageView: a miniature sheet of the table print preview.
-#include "TablePageView.h"
+#include "printing/forms/TablePageView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -4,7 +4,7 @@
 // is reported, so the dialog can turn the page.
 #pragma once
 
-#include "ImageSurface.h"
+#include "platform/ImageSurface.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 // frmLayout: the print-options dialog.
-#include "frmLayout.h"
+#include "printing/forms/frmLayout.h"
 
-#include "HelpService.h"
-#include "MainPlot.h"
-#include "MousePointer.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/MousePointer.h"
+#include "results/MainPlot.h"
 
 #include <QCheckBox>
 #include <QComboBox>

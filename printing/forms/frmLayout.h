@@ -14,7 +14,7 @@
 // (tables). Help topics 21610, 21620, 21630, 21640, 21650 by tab.
 #pragma once
 
-#include "PrintOptions.h"
+#include "printing/PrintOptions.h"
 
 #include <QDialog>
 

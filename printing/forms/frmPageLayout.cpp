@@ -1,15 +1,15 @@
 // frmPageLayout: the graphs-per-page dialog.
-#include "frmPageLayout.h"
+#include "printing/forms/frmPageLayout.h"
 
-#include "DrawingSurface.h"
-#include "FormManipulation.h"
-#include "GraphPicture.h"
-#include "HelpService.h"
-#include "INISettings.h"
-#include "Print.h"
-#include "Prompt.h"
-#include "StringUtils.h"
-#include "Twips.h"
+#include "app/INISettings.h"
+#include "app/StringUtils.h"
+#include "app/forms/FormManipulation.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/Twips.h"
+#include "platform/DrawingSurface.h"
+#include "platform/Prompt.h"
+#include "printing/Print.h"
+#include "results/graphs/forms/GraphPicture.h"
 
 #include <QGroupBox>
 #include <QIcon>

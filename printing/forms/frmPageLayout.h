@@ -6,7 +6,7 @@
 // box asks whether to save a changed layout.
 #pragma once
 
-#include "PageLayout.h"
+#include "printing/PageLayout.h"
 
 #include <QDialog>
 

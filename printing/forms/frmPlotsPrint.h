@@ -10,10 +10,10 @@
 // which the "Layout..." button edits.
 #pragma once
 
-#include "GraphIndex.h"
-#include "GraphLists.h"
-#include "PageLayout.h"
-#include "PrintPlots.h"
+#include "printing/PageLayout.h"
+#include "printing/PrintPlots.h"
+#include "results/graphs/GraphIndex.h"
+#include "results/graphs/GraphLists.h"
 
 #include <QDialog>
 

@@ -1,14 +1,14 @@
 // frmTablePrint: the "Print Review" dialog of the result-table window.
-#include "frmTablePrint.h"
+#include "printing/forms/frmTablePrint.h"
 
-#include "FormManipulation.h"
-#include "HelpService.h"
-#include "MousePointer.h"
-#include "Prompt.h"
-#include "ResultTableDatabase.h"
-#include "TablePageView.h"
-#include "TablePreview.h"
-#include "Twips.h"
+#include "app/forms/FormManipulation.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/MousePointer.h"
+#include "app/forms/Twips.h"
+#include "platform/Prompt.h"
+#include "printing/TablePreview.h"
+#include "printing/forms/TablePageView.h"
+#include "results/tables/ResultTableDatabase.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

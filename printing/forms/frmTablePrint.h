@@ -10,8 +10,8 @@
 // window supplies (tests supply their own).
 #pragma once
 
-#include "TablePrintDevice.h"
-#include "TablePrintSetup.h"
+#include "printing/TablePrintDevice.h"
+#include "printing/TablePrintSetup.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
 // AxisScaling: nice linear axes, logarithmic axes and value positions.
-#include "AxisScaling.h"
+#include "results/graphs/AxisScaling.h"
 
-#include "GraphRecord.h"
-#include "MathUtils.h"
-#include "StringUtils.h"
+#include "app/MathUtils.h"
+#include "app/StringUtils.h"
+#include "results/graphs/GraphRecord.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // ColourSwatches: the swatches of the colour editor.
-#include "ColourSwatches.h"
+#include "results/graphs/ColourSwatches.h"
 
-#include "GraphColours.h"
-#include "LegendEntries.h"
+#include "results/graphs/GraphColours.h"
+#include "results/graphs/LegendEntries.h"
 
 #include <Qt>
 

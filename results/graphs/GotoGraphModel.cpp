@@ -1,5 +1,5 @@
 // GotoGraphModel: the go-to dialog's list of graphs.
-#include "GotoGraphModel.h"
+#include "results/graphs/GotoGraphModel.h"
 
 #include <algorithm>
 

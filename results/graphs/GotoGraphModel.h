@@ -12,7 +12,7 @@
 // are never taken for one another.
 #pragma once
 
-#include "GraphIndex.h"
+#include "results/graphs/GraphIndex.h"
 
 #include <QAbstractTableModel>
 

@@ -1,9 +1,9 @@
 // GraphAxisPreparation: date axis, x conversion, value range and relabelling.
-#include "GraphAxisPreparation.h"
+#include "results/graphs/GraphAxisPreparation.h"
 
-#include "AxisScaling.h"
-#include "GraphReader.h"
-#include "StringUtils.h"
+#include "app/StringUtils.h"
+#include "results/graphs/AxisScaling.h"
+#include "results/graphs/GraphReader.h"
 
 #include <algorithm>
 #include <cmath>

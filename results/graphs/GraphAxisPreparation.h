@@ -6,7 +6,7 @@
 // beyond the written ones, and the logarithmic decades. Runs inside ReadGraph.
 #pragma once
 
-#include "GraphRecord.h"
+#include "results/graphs/GraphRecord.h"
 
 #include <QDate>
 

@@ -1,8 +1,8 @@
 // GraphCaptions: title captions and status texts.
-#include "GraphCaptions.h"
+#include "results/graphs/GraphCaptions.h"
 
-#include "GraphRecord.h"
-#include "StringUtils.h"
+#include "app/StringUtils.h"
+#include "results/graphs/GraphRecord.h"
 
 namespace plotbase {
 

@@ -1,7 +1,7 @@
 // GraphClicks: what a mouse press on a graph window's pictures means.
-#include "GraphClicks.h"
+#include "results/graphs/GraphClicks.h"
 
-#include "GraphColours.h"
+#include "results/graphs/GraphColours.h"
 
 namespace GraphClicks {
 

@@ -1,7 +1,7 @@
 // GraphColours: default tables and the "Plots"/"Colors" setting.
-#include "GraphColours.h"
+#include "results/graphs/GraphColours.h"
 
-#include "INISettings.h"
+#include "app/INISettings.h"
 
 #include <QStringList>
 #include <QVariantList>

@@ -1,13 +1,13 @@
 // GraphDrawing: frame, titles and axes of a result graph, then its layers.
-#include "GraphDrawing.h"
+#include "results/graphs/GraphDrawing.h"
 
-#include "AxisScaling.h"
-#include "DrawingSurface.h"
-#include "GraphColours.h"
-#include "GraphLayers.h"
-#include "GraphRecord.h"
-#include "MarkerSymbols.h"
-#include "Textsize.h"
+#include "app/Textsize.h"
+#include "platform/DrawingSurface.h"
+#include "results/graphs/AxisScaling.h"
+#include "results/graphs/GraphColours.h"
+#include "results/graphs/GraphLayers.h"
+#include "results/graphs/GraphRecord.h"
+#include "results/graphs/MarkerSymbols.h"
 
 #include <algorithm>
 #include <cmath>

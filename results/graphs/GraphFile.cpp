@@ -1,5 +1,5 @@
 // GraphFile: a mapped graph file.
-#include "GraphFile.h"
+#include "results/graphs/GraphFile.h"
 
 #include <sys/stat.h>
 

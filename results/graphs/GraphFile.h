@@ -8,8 +8,8 @@
 // afterwards that what it read is not the file it opened.
 #pragma once
 
-#include "GraphFileError.h"
-#include "MappedFileGuard.h"
+#include "platform/MappedFileGuard.h"
+#include "results/graphs/GraphFileError.h"
 
 #include <QByteArray>
 #include <QFile>

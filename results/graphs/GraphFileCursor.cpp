@@ -1,7 +1,7 @@
 // GraphFileCursor: lines and numbers of a graph file.
-#include "GraphFileCursor.h"
+#include "results/graphs/GraphFileCursor.h"
 
-#include "StringUtils.h"
+#include "app/StringUtils.h"
 
 #include <QString>
 

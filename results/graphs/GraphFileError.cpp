@@ -1,5 +1,5 @@
 // GraphFileError: the text of a graph-file failure.
-#include "GraphFileError.h"
+#include "results/graphs/GraphFileError.h"
 
 QString GraphFileError::message() const
 {

@@ -1,9 +1,9 @@
 // GraphIndex: one pass over a mapped graph file.
-#include "GraphIndex.h"
+#include "results/graphs/GraphIndex.h"
 
-#include "GraphCaptions.h"
-#include "GraphFile.h"
-#include "GraphFileCursor.h"
+#include "results/graphs/GraphCaptions.h"
+#include "results/graphs/GraphFile.h"
+#include "results/graphs/GraphFileCursor.h"
 
 #include <string>
 #include <unordered_map>

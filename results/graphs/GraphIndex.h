@@ -10,7 +10,7 @@
 // lines. Rows are numbered from 1 in file order; row 0 exists and is empty.
 #pragma once
 
-#include "GraphFileError.h"
+#include "results/graphs/GraphFileError.h"
 
 #include <QHash>
 #include <QString>

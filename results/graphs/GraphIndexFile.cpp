@@ -1,5 +1,5 @@
 // GraphIndexFile: writing, checking and reading the index file beside a graph file.
-#include "GraphIndexFile.h"
+#include "results/graphs/GraphIndexFile.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -10,8 +10,8 @@
 // when it finds none that fits.
 #pragma once
 
-#include "GraphFileError.h"
-#include "GraphIndex.h"
+#include "results/graphs/GraphFileError.h"
+#include "results/graphs/GraphIndex.h"
 
 #include <QString>
 

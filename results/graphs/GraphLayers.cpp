@@ -1,11 +1,11 @@
 // GraphLayers: limit lines and point layers of a result graph.
-#include "GraphLayers.h"
+#include "results/graphs/GraphLayers.h"
 
-#include "AxisScaling.h"
-#include "DrawingSurface.h"
-#include "GraphColours.h"
-#include "GraphRecord.h"
-#include "MarkerSymbols.h"
+#include "platform/DrawingSurface.h"
+#include "results/graphs/AxisScaling.h"
+#include "results/graphs/GraphColours.h"
+#include "results/graphs/GraphRecord.h"
+#include "results/graphs/MarkerSymbols.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // GraphLists: group lines of a graph index.
-#include "GraphLists.h"
+#include "results/graphs/GraphLists.h"
 
-#include "GraphIndex.h"
+#include "results/graphs/GraphIndex.h"
 
 namespace plotbase {
 

@@ -1,13 +1,13 @@
 // GraphReader: the record grammar, the series keyword table, the limit block
 // and the non-detect levels.
-#include "GraphReader.h"
+#include "results/graphs/GraphReader.h"
 
-#include "GraphAxisPreparation.h"
-#include "GraphCaptions.h"
-#include "GraphFile.h"
-#include "GraphFileCursor.h"
-#include "MainPlot.h"
-#include "StringUtils.h"
+#include "app/StringUtils.h"
+#include "results/MainPlot.h"
+#include "results/graphs/GraphAxisPreparation.h"
+#include "results/graphs/GraphCaptions.h"
+#include "results/graphs/GraphFile.h"
+#include "results/graphs/GraphFileCursor.h"
 
 #include <QFileInfo>
 

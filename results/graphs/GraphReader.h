@@ -18,9 +18,9 @@
 // the record is then partly filled and must not be drawn.
 #pragma once
 
-#include "GraphFileError.h"
-#include "GraphRecord.h"
-#include "MainPlot.h"
+#include "results/MainPlot.h"
+#include "results/graphs/GraphFileError.h"
+#include "results/graphs/GraphRecord.h"
 
 #include <QDate>
 #include <QList>

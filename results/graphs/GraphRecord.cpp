@@ -1,7 +1,7 @@
 // GraphRecord: kinds and small helpers of the in-memory graph.
-#include "GraphRecord.h"
+#include "results/graphs/GraphRecord.h"
 
-#include "StringUtils.h"
+#include "app/StringUtils.h"
 
 void ClearLimitLine(GraphLimitLine& line)
 {

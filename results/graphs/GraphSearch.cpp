@@ -1,8 +1,8 @@
 // GraphSearch: stepping between the graphs of an index.
-#include "GraphSearch.h"
+#include "results/graphs/GraphSearch.h"
 
-#include "GraphIndex.h"
-#include "StringUtils.h"
+#include "app/StringUtils.h"
+#include "results/graphs/GraphIndex.h"
 
 #include <cstdlib>
 

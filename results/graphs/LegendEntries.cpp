@@ -1,11 +1,11 @@
 // LegendEntries: legend rows and data-value markers.
-#include "LegendEntries.h"
+#include "results/graphs/LegendEntries.h"
 
-#include "AxisScaling.h"
-#include "DrawingSurface.h"
-#include "GraphRecord.h"
-#include "MarkerSymbols.h"
-#include "StringUtils.h"
+#include "app/StringUtils.h"
+#include "platform/DrawingSurface.h"
+#include "results/graphs/AxisScaling.h"
+#include "results/graphs/GraphRecord.h"
+#include "results/graphs/MarkerSymbols.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // LegendPanel: the legend panel of a result graph.
-#include "LegendPanel.h"
+#include "results/graphs/LegendPanel.h"
 
-#include "DrawingSurface.h"
-#include "GraphColours.h"
-#include "GraphRecord.h"
-#include "LegendEntries.h"
-#include "Textsize.h"
+#include "app/Textsize.h"
+#include "platform/DrawingSurface.h"
+#include "results/graphs/GraphColours.h"
+#include "results/graphs/GraphRecord.h"
+#include "results/graphs/LegendEntries.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 // this program never writes get no entries.
 #pragma once
 
-#include "GraphDrawing.h"
+#include "results/graphs/GraphDrawing.h"
 
 class DrawingSurface;
 struct GraphRecord;

@@ -1,8 +1,8 @@
 // MarkerSymbols: the marker frame and the shape catalogue.
-#include "MarkerSymbols.h"
+#include "results/graphs/MarkerSymbols.h"
 
-#include "DrawingSurface.h"
-#include "StringUtils.h"
+#include "app/StringUtils.h"
+#include "platform/DrawingSurface.h"
 
 #include <QPolygon>
 

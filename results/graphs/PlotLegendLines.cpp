@@ -1,7 +1,7 @@
 // PlotLegendLines: the lines of the legend window.
-#include "PlotLegendLines.h"
+#include "results/graphs/PlotLegendLines.h"
 
-#include "GraphRecord.h"
+#include "results/graphs/GraphRecord.h"
 
 namespace PlotLegend {
 

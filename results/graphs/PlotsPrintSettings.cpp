@@ -1,8 +1,8 @@
 // PlotsPrintSettings: the "PlotsPrint" section.
-#include "PlotsPrintSettings.h"
+#include "results/graphs/PlotsPrintSettings.h"
 
-#include "INISettings.h"
-#include "MainPlot.h"
+#include "app/INISettings.h"
+#include "results/MainPlot.h"
 
 #include <QVariantList>
 

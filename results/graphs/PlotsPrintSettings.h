@@ -3,7 +3,7 @@
 // "PlotsPrint", with the graph colours as "Plots"/"Colors").
 #pragma once
 
-#include "GraphColours.h"
+#include "results/graphs/GraphColours.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 // PowerBase: power-chart colours, power-file index and reader, print settings.
-#include "PowerBase.h"
+#include "results/graphs/PowerBase.h"
 
-#include "INISettings.h"
-#include "Prompt.h"
-#include "StringUtils.h"
+#include "app/INISettings.h"
+#include "app/StringUtils.h"
+#include "platform/Prompt.h"
 
 #include <QFile>
 

@@ -16,8 +16,8 @@
 // its text; the caller gets the failure as the result.
 #pragma once
 
-#include "GraphIndex.h"
-#include "PowerChartRecord.h"
+#include "results/graphs/GraphIndex.h"
+#include "results/graphs/PowerChartRecord.h"
 
 #include <QString>
 

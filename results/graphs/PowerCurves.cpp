@@ -1,10 +1,10 @@
 // PowerCurves: the power chart's axes, curve, captions and ticks.
-#include "PowerCurves.h"
+#include "results/graphs/PowerCurves.h"
 
-#include "DrawingSurface.h"
-#include "PowerBase.h"
-#include "StringUtils.h"
-#include "Textsize.h"
+#include "app/StringUtils.h"
+#include "app/Textsize.h"
+#include "platform/DrawingSurface.h"
+#include "results/graphs/PowerBase.h"
 
 #include <algorithm>
 #include <cmath>

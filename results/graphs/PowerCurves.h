@@ -16,7 +16,7 @@
 // 11.
 #pragma once
 
-#include "PowerChartRecord.h"
+#include "results/graphs/PowerChartRecord.h"
 
 class DrawingSurface;
 

@@ -1,7 +1,7 @@
 // MainTable: the table windows' shared state.
-#include "MainTable.h"
+#include "results/tables/MainTable.h"
 
-#include "ResultTableDatabase.h"
+#include "results/tables/ResultTableDatabase.h"
 
 #include <QAtomicInt>
 #include <QSqlDatabase>

@@ -1,10 +1,10 @@
 // ResultTableDatabase: names, sort prefixes and row flags of a result table
 // database.
-#include "ResultTableDatabase.h"
+#include "results/tables/ResultTableDatabase.h"
 
-#include "File.h"
-#include "StringUtils.h"
-#include "Tablbase.h"
+#include "app/File.h"
+#include "app/StringUtils.h"
+#include "results/tables/Tablbase.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -11,7 +11,7 @@
 // free text.
 #pragma once
 
-#include "ResultOwner.h"
+#include "app/ResultOwner.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 // ResultTableModel: a result table read block by block.
-#include "ResultTableModel.h"
+#include "results/tables/ResultTableModel.h"
 
-#include "ResultTableDatabase.h"
-#include "TableDisplayOptions.h"
+#include "results/tables/ResultTableDatabase.h"
+#include "results/tables/TableDisplayOptions.h"
 
 #include <QAtomicInt>
 #include <QColor>

@@ -1,13 +1,13 @@
 // Tablbase: conversion of an engine table file into a result table database.
-#include "Tablbase.h"
+#include "results/tables/Tablbase.h"
 
-#include "AppGlobals.h"
-#include "BlockLineReader.h"
-#include "File.h"
-#include "FileUtils.h"
-#include "Prompt.h"
-#include "ResultTableDatabase.h"
-#include "StringUtils.h"
+#include "app/AppGlobals.h"
+#include "app/BlockLineReader.h"
+#include "app/File.h"
+#include "app/FileUtils.h"
+#include "app/StringUtils.h"
+#include "platform/Prompt.h"
+#include "results/tables/ResultTableDatabase.h"
 
 #include <QAtomicInt>
 #include <QDir>

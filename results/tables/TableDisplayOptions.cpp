@@ -1,7 +1,7 @@
 // TableDisplayOptions: the table windows' shared display options.
-#include "TableDisplayOptions.h"
+#include "results/tables/TableDisplayOptions.h"
 
-#include "INISettings.h"
+#include "app/INISettings.h"
 
 #include <algorithm>
 

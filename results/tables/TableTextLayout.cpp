@@ -1,7 +1,7 @@
 // TableTextLayout: title and footnote lines of a result table.
-#include "TableTextLayout.h"
+#include "results/tables/TableTextLayout.h"
 
-#include "Tablbase.h"
+#include "results/tables/Tablbase.h"
 
 namespace TableTextLayout {
 

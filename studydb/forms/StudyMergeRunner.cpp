@@ -1,10 +1,10 @@
 // StudyMergeRunner: the merge wizard's runner on the open study.
-#include "StudyMergeRunner.h"
+#include "studydb/forms/StudyMergeRunner.h"
 
-#include "FormManipulation.h"
-#include "Prompt.h"
-#include "clsDBWrapper.h"
-#include "frmMergeWizard.h"
+#include "app/forms/FormManipulation.h"
+#include "import/forms/frmMergeWizard.h"
+#include "platform/Prompt.h"
+#include "studydb/clsDBWrapper.h"
 
 StudyMergeRunner::StudyMergeRunner(clsDBWrapper& owner) : wrapper(owner)
 {

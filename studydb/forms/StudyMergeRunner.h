@@ -4,7 +4,7 @@
 // also carries the user's Cancel answer back to the merge.
 #pragma once
 
-#include "StatusMergeRunner.h"
+#include "import/forms/StatusMergeRunner.h"
 
 class clsDBWrapper;
 

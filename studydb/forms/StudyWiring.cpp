@@ -1,15 +1,15 @@
 // StudyWiring: the main window's study commands, caption and recent files.
-#include "StudyWiring.h"
+#include "studydb/forms/StudyWiring.h"
 
-#include "FormManipulation.h"
-#include "HelpService.h"
-#include "StudyOpener.h"
-#include "clsDBWrapper.h"
-#include "clsMRU.h"
-#include "clsMRU_Menu.h"
-#include "frmMain.h"
-#include "frmNewSite.h"
-#include "frmStatus.h"
+#include "app/clsMRU.h"
+#include "app/forms/FormManipulation.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/clsMRU_Menu.h"
+#include "app/forms/frmMain.h"
+#include "app/forms/frmStatus.h"
+#include "studydb/StudyOpener.h"
+#include "studydb/clsDBWrapper.h"
+#include "studydb/forms/frmNewSite.h"
 
 #include <QAction>
 #include <QApplication>

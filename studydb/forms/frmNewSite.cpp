@@ -1,7 +1,7 @@
 // frmNewSite: the "Study Information" dialog.
-#include "frmNewSite.h"
+#include "studydb/forms/frmNewSite.h"
 
-#include "Prompt.h"
+#include "platform/Prompt.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 // tst_Fixups: the rewrite of engine graph files.
-#include "AppGlobals.h"
-#include "FileErrors.h"
-#include "Fixups.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "analysis/Fixups.h"
+#include "app/AppGlobals.h"
+#include "platform/FileErrors.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // tst_ResultFiles: which files in the working folder pass for whole results.
-#include "AppGlobals.h"
-#include "ResultFiles.h"
-#include "ResultOwner.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
+#include "analysis/ResultFiles.h"
+#include "app/AppGlobals.h"
+#include "app/ResultOwner.h"
 
 #include <QDir>
 #include <QFileInfo>

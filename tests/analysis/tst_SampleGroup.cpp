@@ -1,8 +1,8 @@
 // Tests of the sample-group averaging: which samples of a group count, what
 // non-detects contribute under each rule, and where a group ends.
-#include "DatabaseError.h"
-#include "SampleGroup.h"
 #include "TestEnvironment.h"
+#include "analysis/SampleGroup.h"
+#include "studydb/DatabaseError.h"
 
 #include <QDate>
 #include <QSqlField>

@@ -1,12 +1,12 @@
 // Tests of the sample-series reader: points per date and per date range, the
 // date-selection codes, summing lines, outliers, and a list it cannot read.
-#include "LegacyRecordsets.h"
-#include "MathUtils.h"
-#include "SampleSeriesReader.h"
-#include "ScriptedPrompts.h"
-#include "SummaryDates.h"
 #include "TestEnvironment.h"
-#include "TypeConvUtils.h"
+#include "analysis/SampleSeriesReader.h"
+#include "analysis/SummaryDates.h"
+#include "app/MathUtils.h"
+#include "app/TypeConvUtils.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/LegacyRecordsets.h"
 
 #include <QTest>
 

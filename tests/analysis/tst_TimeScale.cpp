@@ -1,7 +1,7 @@
 // Tests of the 365-day decimal years, the timeline's readout and the two year
 // scales of the time-window editor.
 #include "TestEnvironment.h"
-#include "TimeScale.h"
+#include "analysis/TimeScale.h"
 
 #include <QTest>
 

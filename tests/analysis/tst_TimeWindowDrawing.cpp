@@ -1,9 +1,9 @@
 // Tests of the time-window editor's drawings on the recording surface: the
 // timeline, the readout under the pointer, the year scale, a time bar and a
 // colour swatch, placed where their scales put them.
-#include "RecordingSurface.h"
 #include "TestEnvironment.h"
-#include "TimeWindowDrawing.h"
+#include "analysis/TimeWindowDrawing.h"
+#include "platform/RecordingSurface.h"
 
 #include <QTest>
 

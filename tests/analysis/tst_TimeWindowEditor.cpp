@@ -1,10 +1,10 @@
 // Tests of the time-window editor's lists: loading, selection, the update of
 // the selected rows, the row the date boxes show, and saving.
-#include "DatabaseError.h"
 #include "StudyFixture.h"
-#include "StudySql.h"
 #include "TestEnvironment.h"
-#include "TimeWindowEditor.h"
+#include "analysis/TimeWindowEditor.h"
+#include "studydb/DatabaseError.h"
+#include "studydb/StudySql.h"
 
 #include <QSqlQuery>
 #include <QTest>

@@ -1,10 +1,10 @@
 // Tests of the time-window editor's grid rows with adverse-event sub-rows: the
 // mapping of grid rows to table rows, cell values and icons, adding, removing
 // and expanding sub-rows, and reading the adverse-event window file.
-#include "RecordingSurface.h"
 #include "TestEnvironment.h"
-#include "TimeWindowGridRows.h"
 #include "WorkFolder.h"
+#include "analysis/TimeWindowGridRows.h"
+#include "platform/RecordingSurface.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
 // tst_TravenorDB: the engine input files, byte for byte, from small studies.
-#include "AnalysisError.h"
-#include "AppGlobals.h"
-#include "EngineInputs.h"
-#include "FileUtils.h"
-#include "FixedColumns.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "TravenorDB.h"
+#include "analysis/AnalysisError.h"
+#include "analysis/TravenorDB.h"
+#include "app/AppGlobals.h"
+#include "app/FileUtils.h"
+#include "engines/common/EngineInputs.h"
+#include "engines/common/FixedColumns.h"
 
 #include <QDir>
 #include <QSqlError>

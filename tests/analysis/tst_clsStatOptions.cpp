@@ -1,9 +1,9 @@
 // Tests of the averaging options: defaults, the stored form in section
 // "Averaging", and the row form.
-#include "DatabaseError.h"
-#include "INISettings.h"
 #include "TestEnvironment.h"
-#include "clsStatOptions.h"
+#include "analysis/clsStatOptions.h"
+#include "app/INISettings.h"
+#include "studydb/DatabaseError.h"
 
 #include <QSettings>
 #include <QTest>

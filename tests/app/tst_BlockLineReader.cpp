@@ -1,9 +1,9 @@
 // Tests of the block line reader against the line-at-a-time reader it stands
 // in for: the same lines, positions and CR LF flag on generated files whose
 // line ends fall on and around the edges of its blocks.
-#include "BlockLineReader.h"
-#include "FileUtils.h"
 #include "TestEnvironment.h"
+#include "app/BlockLineReader.h"
+#include "app/FileUtils.h"
 
 #include <QBuffer>
 #include <QTest>

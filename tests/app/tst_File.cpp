@@ -1,8 +1,8 @@
 // Tests of the result-file stamp of text result files and the small file and
 // array utilities beside it.
-#include "File.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "app/File.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QDir>
 #include <QFile>

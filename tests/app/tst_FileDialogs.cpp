@@ -1,11 +1,11 @@
 // Tests of the open and save dialogs through scripted file choices: the title,
 // start folder and filter shown, the remembered folder, the forced extension
 // and the question before an existing file is taken.
-#include "AppGlobals.h"
-#include "FileDialogs.h"
-#include "INISettings.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "app/AppGlobals.h"
+#include "app/FileDialogs.h"
+#include "app/INISettings.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QDir>
 #include <QTemporaryDir>

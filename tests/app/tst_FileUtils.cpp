@@ -1,9 +1,9 @@
 // Tests of the file and folder utilities: path splitting, unique names,
 // line reading with any line end, and failures reported through the prompt
 // service (driven by the file-layer hook).
-#include "FileUtils.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "app/FileUtils.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,9 +1,9 @@
 // Tests of turned text, scalable faces, the stand-in for "Small Fonts" and the
 // twips per unit of each scale mode.
-#include "GraphicsUtils.h"
-#include "ImageSurface.h"
-#include "RecordingSurface.h"
 #include "TestEnvironment.h"
+#include "app/GraphicsUtils.h"
+#include "platform/ImageSurface.h"
+#include "platform/RecordingSurface.h"
 
 #include <QFont>
 #include <QFontInfo>

@@ -1,6 +1,6 @@
 // tst_HugePageAllocator: vectors below and above the huge-page size keep their
 // values through growth, copies and release.
-#include "HugePageAllocator.h"
+#include "app/HugePageAllocator.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Tests of the settings store (QSettings and INI files) and of the conversion
 // of stored texts into typed values.
-#include "AppGlobals.h"
-#include "INISettings.h"
-#include "IniFile.h"
 #include "TestEnvironment.h"
+#include "app/AppGlobals.h"
+#include "app/INISettings.h"
+#include "platform/IniFile.h"
 
 #include <QFile>
 #include <QSettings>

@@ -1,7 +1,7 @@
 // Tests of the variant minimum and maximum, exponent and mantissa and significant
 // digits.
-#include "MathUtils.h"
 #include "TestEnvironment.h"
+#include "app/MathUtils.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // Tests of the text functions and the formatting of numbers and dates.
-#include "StringUtils.h"
 #include "TestEnvironment.h"
+#include "app/StringUtils.h"
 
 #include <QTest>
 

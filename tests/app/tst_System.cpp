@@ -1,6 +1,6 @@
 // Tests of the identity texts: GUID, computer name, user name.
-#include "System.h"
 #include "TestEnvironment.h"
+#include "app/System.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Tests of text fitting on the recording surface, whose fixed metrics make a
 // 10-character text at 10 points 1000 twips wide and 250 twips high.
-#include "RecordingSurface.h"
-#include "Textsize.h"
+#include "app/Textsize.h"
+#include "platform/RecordingSurface.h"
 
 #include <QTest>
 

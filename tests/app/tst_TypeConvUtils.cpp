@@ -1,6 +1,6 @@
 // Tests of the date, YYYYMMDD and 365-day decimal-year conversions.
 #include "TestEnvironment.h"
-#include "TypeConvUtils.h"
+#include "app/TypeConvUtils.h"
 
 #include <QTest>
 

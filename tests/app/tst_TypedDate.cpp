@@ -1,7 +1,7 @@
 // Tests of the typed-date reader, the text a box shows a date in and the
 // order's name.
 #include "TestEnvironment.h"
-#include "TypedDate.h"
+#include "app/TypedDate.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // Tests of the recent-studies list: adding with the size limit and without
 // duplicates, loading from and saving to the settings store, and surviving a
 // restart of the program.
-#include "AppGlobals.h"
-#include "INISettings.h"
 #include "TestEnvironment.h"
-#include "clsMRU.h"
+#include "app/AppGlobals.h"
+#include "app/INISettings.h"
+#include "app/clsMRU.h"
 
 #include <QTest>
 #include <QUuid>

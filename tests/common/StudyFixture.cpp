@@ -1,9 +1,9 @@
 // StudyFixture: test studies with rows inserted directly.
 #include "StudyFixture.h"
 
-#include "StudySql.h"
-#include "System.h"
-#include "clsDBWrapper.h"
+#include "app/System.h"
+#include "studydb/StudySql.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QFile>
 #include <QHash>

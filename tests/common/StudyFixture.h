@@ -10,7 +10,7 @@
 // next asks for the study (db(), shared(), wrapper()) or when the fixture ends.
 #pragma once
 
-#include "clsDB32API.h"
+#include "studydb/clsDB32API.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 // TestEnvironment: common set-up of the test executables.
 #include "TestEnvironment.h"
 
-#include "FontFaces.h"
+#include "platform/FontFaces.h"
 
 #include <QFile>
 #include <QLocale>

@@ -5,11 +5,11 @@
 // built help folder's topic list, pointing at a page with a title, real text
 // and the place named. Every page is reachable from the Contents, and the
 // help folder of the program folder holds what the sources hold.
-#include "HelpPages.h"
-#include "PrintOptions.h"
 #include "TestEnvironment.h"
-#include "frmEditPlot.h"
-#include "frmLayout.h"
+#include "app/HelpPages.h"
+#include "printing/PrintOptions.h"
+#include "printing/forms/frmLayout.h"
+#include "timeseries/forms/frmEditPlot.h"
 
 #include <QDir>
 #include <QDirIterator>

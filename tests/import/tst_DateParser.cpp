@@ -1,8 +1,8 @@
 // Tests of the twelve date formats, the two-digit-year rule and the refusal of
 // impossible dates.
-#include "DateParser.h"
-#include "INISettings.h"
 #include "TestEnvironment.h"
+#include "app/INISettings.h"
+#include "import/DateParser.h"
 
 #include <QTest>
 

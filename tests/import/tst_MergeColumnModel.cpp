@@ -1,8 +1,8 @@
 // Tests of MergeColumnModel and its headings: a merge format laid out as preview
 // columns, read back from them, and the bracket rulers of the headings.
-#include "MergeColumnModel.h"
-#include "MergeHeadings.h"
 #include "TestEnvironment.h"
+#include "import/MergeColumnModel.h"
+#include "import/MergeHeadings.h"
 
 #include <QtTest>
 

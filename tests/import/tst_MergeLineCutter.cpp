@@ -1,10 +1,10 @@
 // Tests of cutting merge lines from their bytes: every line the byte cutter
 // settles must come out as the plain path (decode the line, cut it, check it)
 // has it, whatever the format, the encoding or the order the values are met in.
-#include "ImportTextReader.h"
-#include "MergeLineCutter.h"
-#include "ParseLabData.h"
 #include "TestEnvironment.h"
+#include "import/ImportTextReader.h"
+#include "import/MergeLineCutter.h"
+#include "import/ParseLabData.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Tests of MergePreviewModel: rows produced on demand, cut per column, with the
 // line check shown and failed checks in red.
-#include "MergePreviewModel.h"
 #include "TestEnvironment.h"
+#include "import/MergePreviewModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QBrush>

@@ -1,6 +1,6 @@
 // Tests of MergeWizardLayout: where the merge wizard's controls stand.
-#include "MergeWizardLayout.h"
 #include "TestEnvironment.h"
+#include "import/MergeWizardLayout.h"
 
 #include <QtTest>
 

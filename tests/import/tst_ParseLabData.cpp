@@ -1,8 +1,8 @@
 // Tests of the record cutter, the record and value checks, the record editor
 // check and the field captions.
-#include "ParseLabData.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "import/ParseLabData.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Tests of PreviewLineIndex: the lines of an import file as the merge reads them.
-#include "ImportTextReader.h"
-#include "PreviewLineIndex.h"
 #include "TestEnvironment.h"
+#include "import/ImportTextReader.h"
+#include "import/PreviewLineIndex.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,9 +1,9 @@
 // Tests of the merge format: reading and writing section DataFormat, the
 // completeness check with its message, renumbering of shared columns and
 // comparison.
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
-#include "clsMergeFormat.h"
+#include "import/clsMergeFormat.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,6 +1,6 @@
 // Tests of the token reader and the line splitter.
 #include "TestEnvironment.h"
-#include "csv.h"
+#include "import/csv.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Tests of the carried-over windows' logic: column presentation by field
 // name, the letter-case-only edit rule, and the table model over rows in
 // memory with its header-click sorting.
-#include "CaseOnlyEdit.h"
-#include "GridColumnRule.h"
-#include "MemoryRecordsetModel.h"
+#include "maintenance/CaseOnlyEdit.h"
+#include "maintenance/GridColumnRule.h"
+#include "maintenance/MemoryRecordsetModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSqlField>

@@ -1,12 +1,12 @@
 // tst_RecordExport: the export files, byte for byte, and the export run's
 // messages, cancelling, failures and file replacement.
-#include "FileUtils.h"
-#include "RecordExport.h"
 #include "StudyFixture.h"
-#include "StudySql.h"
 #include "TestEnvironment.h"
-#include "TypedDate.h"
-#include "clsDB32API.h"
+#include "app/FileUtils.h"
+#include "app/TypedDate.h"
+#include "maintenance/RecordExport.h"
+#include "studydb/StudySql.h"
+#include "studydb/clsDB32API.h"
 
 #include <QDir>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 // tst_RecordSearch: the record list read on demand and Find over it.
-#include "RecordListModel.h"
-#include "RecordSearch.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "maintenance/RecordListModel.h"
+#include "maintenance/RecordSearch.h"
 
 #include <QAbstractItemModelTester>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 // tst_RecordSortOrder: the record browser's three sort lists.
-#include "RecordSortOrder.h"
 #include "TestEnvironment.h"
+#include "maintenance/RecordSortOrder.h"
 
 #include <QTest>
 

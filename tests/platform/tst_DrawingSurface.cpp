@@ -1,9 +1,9 @@
 // Tests of the drawing surface: coordinate systems, current position, text
 // measures, primitives as recorded, and the image and paged-device back ends.
-#include "DrawingSurface.h"
-#include "ImageSurface.h"
-#include "PrinterSurface.h"
-#include "RecordingSurface.h"
+#include "platform/DrawingSurface.h"
+#include "platform/ImageSurface.h"
+#include "platform/PrinterSurface.h"
+#include "platform/RecordingSurface.h"
 
 #include <QGuiApplication>
 #include <QPainter>

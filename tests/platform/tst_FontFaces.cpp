@@ -1,7 +1,7 @@
 // Tests of the faces the program names and the installed family each is drawn
 // in, on the screen and in a PDF alike.
-#include "FontFaces.h"
 #include "TestEnvironment.h"
+#include "platform/FontFaces.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,7 +1,7 @@
 // Tests of the INI file reader and writer with Windows profile semantics.
-#include "FileLayer.h"
-#include "IniFile.h"
 #include "TestEnvironment.h"
+#include "platform/FileLayer.h"
+#include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFile>

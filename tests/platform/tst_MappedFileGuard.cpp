@@ -1,7 +1,7 @@
 // Tests of MappedFileGuard: a mapped file that shrinks is read as zeros and
 // reported, and a SIGBUS of anything else still reaches the handler before.
-#include "MappedFileGuard.h"
 #include "TestEnvironment.h"
+#include "platform/MappedFileGuard.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // Tests of the program's printer: which printer it is, and PDF documents that
 // are whole or not there at all.
-#include "DrawingSurface.h"
-#include "FileLayer.h"
-#include "ProgramPrinter.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "platform/DrawingSurface.h"
+#include "platform/FileLayer.h"
+#include "platform/ProgramPrinter.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Tests of the prompt service: default answers and scripted answers.
-#include "Prompt.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "platform/Prompt.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QEventLoop>
 #include <QTest>

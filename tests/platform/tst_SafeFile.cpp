@@ -1,9 +1,9 @@
 // tst_SafeFile: the one way files are written whole or not at all, and the
 // table of reasons its failures are told with.
-#include "FileErrors.h"
-#include "FileLayer.h"
-#include "SafeFile.h"
 #include "TestEnvironment.h"
+#include "platform/FileErrors.h"
+#include "platform/FileLayer.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // TablePrintFixture: converted result table databases and a recording device.
 #include "TablePrintFixture.h"
 
-#include "AppGlobals.h"
-#include "Tablbase.h"
+#include "app/AppGlobals.h"
+#include "results/tables/Tablbase.h"
 
 #include <QDir>
 #include <QFile>

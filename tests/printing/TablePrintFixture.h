@@ -3,8 +3,8 @@
 // print device that records pages on the recording surface.
 #pragma once
 
-#include "RecordingSurface.h"
-#include "TablePrintDevice.h"
+#include "platform/RecordingSurface.h"
+#include "printing/TablePrintDevice.h"
 
 #include <QList>
 #include <QSqlDatabase>

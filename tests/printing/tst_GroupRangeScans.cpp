@@ -1,9 +1,9 @@
 // Tests of the time and value ranges of a group of graphs.
-#include "GraphFile.h"
 #include "GraphFixture.h"
-#include "GraphIndex.h"
-#include "GroupRangeScans.h"
 #include "TestEnvironment.h"
+#include "printing/GroupRangeScans.h"
+#include "results/graphs/GraphFile.h"
+#include "results/graphs/GraphIndex.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,9 +1,9 @@
 // Tests of the page geometry: the page area of margins and the system of a
 // page of graphs.
-#include "DrawingSurface.h"
-#include "PageArea.h"
-#include "RecordingPrintDevice.h"
 #include "TestEnvironment.h"
+#include "platform/DrawingSurface.h"
+#include "platform/RecordingPrintDevice.h"
+#include "printing/PageArea.h"
 
 #include <QTest>
 

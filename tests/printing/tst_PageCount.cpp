@@ -1,8 +1,8 @@
 // Tests of the graph page count and the miniature page.
-#include "Plotpage.h"
-#include "RecordingSurface.h"
 #include "TestEnvironment.h"
-#include "Viewers.h"
+#include "platform/RecordingSurface.h"
+#include "printing/Plotpage.h"
+#include "printing/Viewers.h"
 
 #include <QTest>
 

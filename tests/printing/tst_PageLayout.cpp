@@ -1,8 +1,8 @@
 // Tests of the page layout of the store and the selection list files.
-#include "FileUtils.h"
-#include "INISettings.h"
-#include "PageLayout.h"
 #include "TestEnvironment.h"
+#include "app/FileUtils.h"
+#include "app/INISettings.h"
+#include "printing/PageLayout.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 // block and the line breaker, on a recording printer (each character half the
 // font size wide, a line 1.25 times the font size high: at 10 points 100 by
 // 250 twips).
-#include "DrawingSurface.h"
-#include "PageText.h"
-#include "PrintJobSettings.h"
-#include "RecordingPrintDevice.h"
 #include "TestEnvironment.h"
+#include "platform/DrawingSurface.h"
+#include "platform/RecordingPrintDevice.h"
+#include "printing/PageText.h"
+#include "printing/PrintJobSettings.h"
 
 #include <QTest>
 

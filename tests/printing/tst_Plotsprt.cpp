@@ -1,12 +1,12 @@
 // Tests of the graph print driver on a recording printer: pages, cells, groups,
 // common axes, colours, copies and failures.
-#include "GraphColours.h"
 #include "GraphFixture.h"
-#include "MainPlot.h"
-#include "PageLayout.h"
-#include "Plotsprt.h"
-#include "RecordingPrintDevice.h"
 #include "TestEnvironment.h"
+#include "platform/RecordingPrintDevice.h"
+#include "printing/PageLayout.h"
+#include "printing/Plotsprt.h"
+#include "results/MainPlot.h"
+#include "results/graphs/GraphColours.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // Tests of the printer services: Print Setup through the prompt service and
 // the remembered printer, orientation, the printer font and the font lists.
-#include "DrawingSurface.h"
-#include "Print.h"
-#include "ProgramPrinter.h"
-#include "RecordingPrintDevice.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "platform/DrawingSurface.h"
+#include "platform/ProgramPrinter.h"
+#include "platform/RecordingPrintDevice.h"
+#include "platform/ScriptedPrompts.h"
+#include "printing/Print.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

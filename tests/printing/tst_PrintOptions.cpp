@@ -1,8 +1,8 @@
 // Tests of the print options between the settings store and their value.
-#include "INISettings.h"
-#include "PrintOptions.h"
-#include "RecordingPrintDevice.h"
 #include "TestEnvironment.h"
+#include "app/INISettings.h"
+#include "platform/RecordingPrintDevice.h"
+#include "printing/PrintOptions.h"
 
 #include <QLocale>
 #include <QSettings>

@@ -1,13 +1,13 @@
 // Tests of measuring and paginating result tables on the recording surface
 // (every character half the font size wide, lines 1.25 times the size high:
 // at 10 points 100 twips a character and 250 twips a line).
-#include "RecordingSurface.h"
-#include "ResultTableDatabase.h"
-#include "ScriptedPrompts.h"
-#include "TableMeasure.h"
-#include "TablePagination.h"
 #include "TablePrintFixture.h"
 #include "TestEnvironment.h"
+#include "platform/RecordingSurface.h"
+#include "platform/ScriptedPrompts.h"
+#include "printing/TableMeasure.h"
+#include "printing/TablePagination.h"
+#include "results/tables/ResultTableDatabase.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // Tests of the table print preview: which sheets show, and the page schematic
 // drawn on the recording surface.
-#include "RecordingSurface.h"
-#include "TablePreview.h"
+#include "platform/RecordingSurface.h"
+#include "printing/TablePreview.h"
 
 #include <QtTest>
 

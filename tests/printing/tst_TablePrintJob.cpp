@@ -1,19 +1,19 @@
 // Tests of the table print job: real result tables printed through the job
 // to PDF on the program's PDF printer and read back with poppler's tools, and
 // the job's refusals and failures on a recording printer.
-#include "INISettings.h"
 #include "PdfReader.h"
-#include "Print.h"
-#include "PrintOptions.h"
-#include "PrintTempFile.h"
-#include "ProgramPrinter.h"
-#include "RecordingPrintDevice.h"
-#include "ScriptedPrompts.h"
 #include "TablePrintFixture.h"
-#include "TablePrintJob.h"
-#include "TablePrinterDevice.h"
 #include "TestEnvironment.h"
-#include "ViewrPrt.h"
+#include "app/INISettings.h"
+#include "platform/ProgramPrinter.h"
+#include "platform/RecordingPrintDevice.h"
+#include "platform/ScriptedPrompts.h"
+#include "printing/Print.h"
+#include "printing/PrintOptions.h"
+#include "printing/PrintTempFile.h"
+#include "printing/TablePrintJob.h"
+#include "printing/TablePrinterDevice.h"
+#include "printing/ViewrPrt.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Tests of the table print options in a job file.
-#include "INISettings.h"
-#include "TablePrintOptions.h"
 #include "TestEnvironment.h"
+#include "app/INISettings.h"
+#include "printing/TablePrintOptions.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,12 +1,12 @@
 // Tests of the table print dialog's set-up object: settings of section
 // TablePrint, the selection file, the page total and the preview captions.
-#include "FileUtils.h"
-#include "INISettings.h"
-#include "ResultTableDatabase.h"
-#include "TablePagination.h"
 #include "TablePrintFixture.h"
-#include "TablePrintSetup.h"
 #include "TestEnvironment.h"
+#include "app/FileUtils.h"
+#include "app/INISettings.h"
+#include "printing/TablePagination.h"
+#include "printing/TablePrintSetup.h"
+#include "results/tables/ResultTableDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>

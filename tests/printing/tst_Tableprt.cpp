@@ -1,9 +1,9 @@
 // Tests of the table page printing on a recording device (letter paper, one
 // inch margins; at 10 points a character is 100 twips wide, a line 250 high).
-#include "ScriptedPrompts.h"
 #include "TablePrintFixture.h"
-#include "Tableprt.h"
 #include "TestEnvironment.h"
+#include "platform/ScriptedPrompts.h"
+#include "printing/Tableprt.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

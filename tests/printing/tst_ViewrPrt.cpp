@@ -1,8 +1,8 @@
 // Tests of the print-job file and the disk-space check.
-#include "PrintTempFile.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
-#include "ViewrPrt.h"
+#include "platform/ScriptedPrompts.h"
+#include "printing/PrintTempFile.h"
+#include "printing/ViewrPrt.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Tests of aliasing adverse events and drugs on the study's tables, and of
 // the wrapper's questions about new names at the end of a batch.
-#include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "clsDB32API.h"
-#include "clsDBWrapper.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/clsDB32API.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QSqlField>
 #include <QSqlQuery>

@@ -3,7 +3,7 @@
 // record gets from find-or-add.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "clsDB32API.h"
+#include "studydb/clsDB32API.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>

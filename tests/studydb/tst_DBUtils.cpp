@@ -1,9 +1,9 @@
 // Tests of the record helpers and the study-file probes: the stored study name
 // read without opening the study, and whether a study is held.
-#include "DBUtils.h"
 #include "StudyFixture.h"
-#include "StudySql.h"
 #include "TestEnvironment.h"
+#include "studydb/DBUtils.h"
+#include "studydb/StudySql.h"
 #include <QSqlQuery>
 
 #include <QProcess>

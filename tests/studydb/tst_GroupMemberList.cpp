@@ -1,5 +1,5 @@
 // Tests of reading a group's quoted member list.
-#include "GroupMemberList.h"
+#include "studydb/GroupMemberList.h"
 
 #include <QTest>
 

@@ -2,12 +2,12 @@
 // a child process, in the middle of a batch, is found at the next opening; the
 // user's answer keeps what it committed (the merge then ends as a kept cancel
 // ends, with a continuation file) or removes it whole.
-#include "InterruptedMerges.h"
-#include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "clsDB32API.h"
-#include "clsMergeFormat.h"
+#include "import/clsMergeFormat.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/InterruptedMerges.h"
+#include "studydb/clsDB32API.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

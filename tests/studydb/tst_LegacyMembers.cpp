@@ -1,11 +1,11 @@
 // Tests of the members the earlier product's windows and the time-series code
 // call, answered from the study's own tables: the time-series query and the
 // name, unit, alias and time-window lists.
-#include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "clsDB32API.h"
-#include "clsDBWrapper.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/clsDB32API.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QBuffer>
 #include <QFile>

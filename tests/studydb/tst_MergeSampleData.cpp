@@ -4,14 +4,14 @@
 // encodings and line ends, a record the study refuses, failures of the study
 // (a full disk, a busy study) and of the leftover files, and the progress
 // signals.
-#include "FileUtils.h"
 #include "SmallDiskVfs.h"
 #include "StudyFixture.h"
-#include "StudySql.h"
-#include "System.h"
 #include "TestEnvironment.h"
-#include "clsDB32API.h"
-#include "clsMergeFormat.h"
+#include "app/FileUtils.h"
+#include "app/System.h"
+#include "import/clsMergeFormat.h"
+#include "studydb/StudySql.h"
+#include "studydb/clsDB32API.h"
 #include <QSqlError>
 #include <QSqlQuery>
 

@@ -1,9 +1,9 @@
 // Tests of the local server of an open study: a request to come forward makes
 // the round trip within one process; without a server, or after it closed, the
 // request goes unanswered; names follow the study's canonical path.
-#include "OpenStudyServer.h"
-#include "StudyLock.h"
 #include "TestEnvironment.h"
+#include "studydb/OpenStudyServer.h"
+#include "studydb/StudyLock.h"
 
 #include <QDir>
 #include <QFile>

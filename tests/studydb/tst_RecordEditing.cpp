@@ -1,11 +1,11 @@
 // Tests of single-record editing with its edit-log rows, block counting and
 // deletion by structured filters, renames, stored list choices and the list
 // of alias targets.
-#include "SortedReports.h"
 #include "StudyFixture.h"
-#include "StudySql.h"
 #include "TestEnvironment.h"
-#include "clsDB32API.h"
+#include "studydb/SortedReports.h"
+#include "studydb/StudySql.h"
+#include "studydb/clsDB32API.h"
 
 #include <QFile>
 #include <QSqlError>

@@ -1,9 +1,9 @@
 // Tests of selection lists (find-or-add, replacing, deleting trees of lists)
 // and of date selections stored in them.
-#include "LegacyRecordsets.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "clsDB32API.h"
+#include "studydb/LegacyRecordsets.h"
+#include "studydb/clsDB32API.h"
 
 #include <QSqlField>
 #include <QSqlQuery>

@@ -1,10 +1,10 @@
 // Tests of the plot windows' guards: the messages for a missing, locked or
 // failing study, and the questions when a plot belongs to another study.
-#include "ScriptedPrompts.h"
-#include "StudyChecks.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "clsDBWrapper.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/StudyChecks.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,20 +6,20 @@
 // study's backup of the same name; a study another SQLite program holds; crashes
 // of real processes inside a transaction; files that are missing or not studies;
 // new studies with and without a study open; the remembered dialog folder.
-#include "AppGlobals.h"
-#include "DBUtils.h"
-#include "FileDialogs.h"
 #include "ForeignLockHolder.h"
-#include "INISettings.h"
-#include "OpenStudyServer.h"
-#include "ScriptedPrompts.h"
-#include "StudyBackup.h"
 #include "StudyFixture.h"
-#include "StudyOpener.h"
-#include "StudySql.h"
 #include "TestEnvironment.h"
-#include "clsDBWrapper.h"
-#include "clsMRU.h"
+#include "app/AppGlobals.h"
+#include "app/FileDialogs.h"
+#include "app/INISettings.h"
+#include "app/clsMRU.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/DBUtils.h"
+#include "studydb/OpenStudyServer.h"
+#include "studydb/StudyBackup.h"
+#include "studydb/StudyOpener.h"
+#include "studydb/StudySql.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Tests of a new study file's schema: tables, columns, defaults, keys, indexes,
 // the relation, the view Lab, and the constraints that follow from them.
-#include "DatabaseCreation.h"
 #include "StudyFixture.h"
-#include "StudySchema.h"
-#include "StudySql.h"
 #include "TestEnvironment.h"
+#include "studydb/DatabaseCreation.h"
+#include "studydb/StudySchema.h"
+#include "studydb/StudySql.h"
 #include <QSqlError>
 #include <QSqlQuery>
 

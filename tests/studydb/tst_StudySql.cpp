@@ -1,7 +1,7 @@
 // Tests of the study's date text forms: the quick readers and writer agree with
 // Qt's ISO parser and formatter on the stored form, on every near miss and on
 // every day of the years a study holds.
-#include "StudySql.h"
+#include "studydb/StudySql.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // Tests of the transaction guard: what it keeps, what it undoes, and how it
 // nests with levels opened around and inside it.
 #include "StudyFixture.h"
-#include "StudySql.h"
-#include "StudyTransaction.h"
 #include "TestEnvironment.h"
-#include "clsDB32API.h"
+#include "studydb/StudySql.h"
+#include "studydb/StudyTransaction.h"
+#include "studydb/clsDB32API.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,14 +2,14 @@
 // switching studies with their backups and lock, nested transactions, the
 // settings table and its accessors, the identity record, time windows, the
 // date range and the feature test.
-#include "AppGlobals.h"
-#include "DBUtils.h"
-#include "INISettings.h"
-#include "StudyBackup.h"
 #include "StudyFixture.h"
-#include "StudySql.h"
 #include "TestEnvironment.h"
-#include "clsDB32API.h"
+#include "app/AppGlobals.h"
+#include "app/INISettings.h"
+#include "studydb/DBUtils.h"
+#include "studydb/StudyBackup.h"
+#include "studydb/StudySql.h"
+#include "studydb/clsDB32API.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,15 +3,15 @@
 // opens, and the two commands done with the study-information dialog:
 // creating a study (built beside the chosen file, renamed over it only when
 // whole) and editing the study's identity.
-#include "AppGlobals.h"
-#include "FileDialogs.h"
 #include "ForeignLockHolder.h"
-#include "INISettings.h"
-#include "ScriptedPrompts.h"
-#include "StudyBackup.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "clsDBWrapper.h"
+#include "app/AppGlobals.h"
+#include "app/FileDialogs.h"
+#include "app/INISettings.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/StudyBackup.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Tests of the study identity record: comparison, clearing, and the record
 // form used by saved plot documents.
 #include "TestEnvironment.h"
-#include "clsSite.h"
+#include "studydb/clsSite.h"
 
 #include <QSqlField>
 #include <QTest>

@@ -6,22 +6,22 @@
 // holds unsaved edits. It is refused: the work runs to its end, the study stays
 // open with its backup, and the program closes afterwards. A time-series plot
 // with unsaved changes whose question is cancelled keeps the program open too.
-#include "AppGlobals.h"
-#include "ProgramPrinter.h"
-#include "ProgramWiring.h"
-#include "ScriptedPrompts.h"
 #include "SeriesFixture.h"
-#include "StudyBackup.h"
 #include "StudyFixture.h"
 #include "TablePrintFixture.h"
 #include "TestEnvironment.h"
-#include "TimeSeriesService.h"
-#include "clsDBWrapper.h"
-#include "frmMain.h"
-#include "frmMergeWizard.h"
-#include "frmStatus.h"
-#include "frmTableChild.h"
-#include "frmTimeChild.h"
+#include "app/AppGlobals.h"
+#include "app/forms/frmMain.h"
+#include "app/forms/frmStatus.h"
+#include "import/forms/frmMergeWizard.h"
+#include "platform/ProgramPrinter.h"
+#include "platform/ScriptedPrompts.h"
+#include "results/tables/forms/frmTableChild.h"
+#include "studydb/StudyBackup.h"
+#include "studydb/clsDBWrapper.h"
+#include "timeseries/forms/TimeSeriesService.h"
+#include "timeseries/forms/frmTimeChild.h"
+#include "wiring/ProgramWiring.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,14 +1,14 @@
 // Tests of the program's wiring: with a study open, every command of the
 // command table is enabled in the menus and its item opens its window for the
 // program's wrapper; the window commands without a row stay disabled.
-#include "AppGlobals.h"
-#include "HelpService.h"
-#include "ProgramWiring.h"
-#include "SelectionRole.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "clsDBWrapper.h"
-#include "frmMain.h"
+#include "analysis/SelectionRole.h"
+#include "app/AppGlobals.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/frmMain.h"
+#include "studydb/clsDBWrapper.h"
+#include "wiring/ProgramWiring.h"
 
 #include <QAbstractButton>
 #include <QAction>

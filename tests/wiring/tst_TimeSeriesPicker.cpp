@@ -2,15 +2,15 @@
 // regression summary opens the record picker on its table with the summary's
 // caption and instructions, and the picker's OK writes the ticks back into
 // the plot while Cancel leaves the plot as it was.
-#include "AppGlobals.h"
-#include "ProgramWiring.h"
-#include "ScriptedPrompts.h"
 #include "SeriesFixture.h"
 #include "TestEnvironment.h"
-#include "TimeSeriesService.h"
-#include "frmMain.h"
-#include "frmSamplePicker.h"
-#include "frmTimeChild.h"
+#include "app/AppGlobals.h"
+#include "app/forms/frmMain.h"
+#include "maintenance/forms/frmSamplePicker.h"
+#include "platform/ScriptedPrompts.h"
+#include "timeseries/forms/TimeSeriesService.h"
+#include "timeseries/forms/frmTimeChild.h"
+#include "wiring/ProgramWiring.h"
 
 #include <QApplication>
 #include <QFile>

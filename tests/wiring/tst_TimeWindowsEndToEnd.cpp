@@ -3,15 +3,15 @@
 // 2011 dates (every pair short of patients at risk, "*"), then windows inside
 // the reports set through Settings > Set Time Windows for all drugs but one,
 // and a second run in which only the skipped drug's pairs keep their "*".
-#include "AppGlobals.h"
-#include "ProgramWiring.h"
-#include "ResultTableDatabase.h"
-#include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "clsDBWrapper.h"
-#include "clsMergeFormat.h"
-#include "frmMain.h"
+#include "app/AppGlobals.h"
+#include "app/forms/frmMain.h"
+#include "import/clsMergeFormat.h"
+#include "platform/ScriptedPrompts.h"
+#include "results/tables/ResultTableDatabase.h"
+#include "studydb/clsDBWrapper.h"
+#include "wiring/ProgramWiring.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
 // AxisRescaling: value axes by mode and nice steps; the time axis by TimeTicks.
-#include "AxisRescaling.h"
+#include "timeseries/data/AxisRescaling.h"
 
-#include "AxisScaling.h"
-#include "MathUtils.h"
-#include "StringUtils.h"
-#include "TimeTicks.h"
-#include "TypeConvUtils.h"
+#include "app/MathUtils.h"
+#include "app/StringUtils.h"
+#include "app/TypeConvUtils.h"
+#include "results/graphs/AxisScaling.h"
+#include "timeseries/data/TimeTicks.h"
 
 #include <QLocale>
 

@@ -12,8 +12,8 @@
 // Labels are written with the user's decimal separator.
 #pragma once
 
-#include "PlotInfo.h"
-#include "PlotLines.h"
+#include "timeseries/model/PlotInfo.h"
+#include "timeseries/model/PlotLines.h"
 
 namespace TimeSeriesBase {
 

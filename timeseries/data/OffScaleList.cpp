@@ -1,7 +1,7 @@
 // OffScaleList: the off-scale test and the entry texts.
-#include "OffScaleList.h"
+#include "timeseries/data/OffScaleList.h"
 
-#include "StringUtils.h"
+#include "app/StringUtils.h"
 
 #include <QLocale>
 

@@ -3,7 +3,7 @@
 // values fit. Computed after the rescaling, from the current limits.
 #pragma once
 
-#include "PlotDocument.h"
+#include "timeseries/model/PlotDocument.h"
 
 #include <QStringList>
 

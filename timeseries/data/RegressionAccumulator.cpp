@@ -1,5 +1,5 @@
 // RegressionAccumulator: sums and the least-squares formulas.
-#include "RegressionAccumulator.h"
+#include "timeseries/data/RegressionAccumulator.h"
 
 #include <cmath>
 

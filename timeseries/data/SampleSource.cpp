@@ -1,7 +1,7 @@
 // SampleSource: request parsing and the row structure.
-#include "SampleSource.h"
+#include "timeseries/data/SampleSource.h"
 
-#include "GroupMemberList.h"
+#include "studydb/GroupMemberList.h"
 
 #include <QMetaType>
 #include <QSqlField>

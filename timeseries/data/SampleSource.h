@@ -13,7 +13,7 @@
 // name (a group's display name on every row of the group).
 #pragma once
 
-#include "MemoryRecordset.h"
+#include "studydb/MemoryRecordset.h"
 
 #include <QDateTime>
 #include <QSqlRecord>

@@ -1,8 +1,8 @@
 // SeriesSamples: line loading, scatter pairing, regressions and axis units.
-#include "SeriesSamples.h"
+#include "timeseries/data/SeriesSamples.h"
 
-#include "RegressionAccumulator.h"
-#include "SampleSource.h"
+#include "timeseries/data/RegressionAccumulator.h"
+#include "timeseries/data/SampleSource.h"
 
 #include <algorithm>
 #include <cmath>

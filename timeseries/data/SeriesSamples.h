@@ -6,7 +6,7 @@
 // points from index 1. Regressions use a local accumulator each.
 #pragma once
 
-#include "PlotDocument.h"
+#include "timeseries/model/PlotDocument.h"
 
 #include <QString>
 

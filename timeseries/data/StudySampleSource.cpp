@@ -1,8 +1,8 @@
 // StudySampleSource: the study's time-series query behind a sample source.
-#include "StudySampleSource.h"
+#include "timeseries/data/StudySampleSource.h"
 
-#include "DatabaseError.h"
-#include "clsDB32API.h"
+#include "studydb/DatabaseError.h"
+#include "studydb/clsDB32API.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // each request, so a study opened or closed meanwhile is followed.
 #pragma once
 
-#include "SampleSource.h"
+#include "timeseries/data/SampleSource.h"
 
 #include <functional>
 

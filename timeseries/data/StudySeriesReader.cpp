@@ -1,7 +1,7 @@
 // StudySeriesReader: LoadSeriesFromRecordset behind the SeriesReader seam.
-#include "StudySeriesReader.h"
+#include "timeseries/data/StudySeriesReader.h"
 
-#include "SampleSeriesReader.h"
+#include "analysis/SampleSeriesReader.h"
 
 namespace TimeSeriesBase {
 

@@ -2,7 +2,7 @@
 // LoadSeriesFromRecordset) as the reader a plot line is loaded with.
 #pragma once
 
-#include "SeriesSamples.h"
+#include "timeseries/data/SeriesSamples.h"
 
 namespace TimeSeriesBase {
 

@@ -1,8 +1,8 @@
 // TimeTicks: month and year snapping, tick counts and labels.
-#include "TimeTicks.h"
+#include "timeseries/data/TimeTicks.h"
 
-#include "StringUtils.h"
-#include "TypeConvUtils.h"
+#include "app/StringUtils.h"
+#include "app/TypeConvUtils.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 // Month labels are the locale's lower-case abbreviations.
 #pragma once
 
-#include "TimeAxis.h"
+#include "timeseries/model/TimeAxis.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 // LegendSymbolDelegate: legend rows with their markers.
-#include "LegendSymbolDelegate.h"
+#include "timeseries/forms/LegendSymbolDelegate.h"
 
-#include "DrawingSurface.h"
-#include "ImageSurface.h"
-#include "MarkerSymbols.h"
+#include "platform/DrawingSurface.h"
+#include "platform/ImageSurface.h"
+#include "results/graphs/MarkerSymbols.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
 // SeriesPickers: the selection dialogs as pickers.
-#include "SeriesPickers.h"
+#include "timeseries/forms/SeriesPickers.h"
 
-#include "clsDBWrapper.h"
-#include "frmCons.h"
-#include "frmWells.h"
+#include "analysis/forms/frmCons.h"
+#include "analysis/forms/frmWells.h"
+#include "studydb/clsDBWrapper.h"
 
 namespace SeriesPickers {
 

@@ -1,5 +1,5 @@
 // TimeChildMenus: the time-series window's menus as data.
-#include "TimeChildMenus.h"
+#include "timeseries/forms/TimeChildMenus.h"
 
 namespace TimeChildMenus {
 namespace {

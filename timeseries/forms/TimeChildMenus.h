@@ -6,7 +6,7 @@
 // is the main window's Merge Data).
 #pragma once
 
-#include "MenuTable.h"
+#include "app/forms/MenuTable.h"
 
 #include <span>
 

@@ -1,5 +1,5 @@
 // TimePlotPicture: the cached plot picture.
-#include "TimePlotPicture.h"
+#include "timeseries/forms/TimePlotPicture.h"
 
 #include <QMouseEvent>
 #include <QPainter>

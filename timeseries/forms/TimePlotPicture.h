@@ -3,7 +3,7 @@
 // picture's size changed; an ordinary paint copies the cached image.
 #pragma once
 
-#include "ImageSurface.h"
+#include "platform/ImageSurface.h"
 
 #include <QWidget>
 

@@ -1,12 +1,12 @@
 // TimeSeriesService: program-wide values of the time-series windows.
-#include "TimeSeriesService.h"
+#include "timeseries/forms/TimeSeriesService.h"
 
-#include "MainTravenor.h"
-#include "SelectionRole.h"
-#include "SeriesSamples.h"
-#include "StudySampleSource.h"
-#include "StudySeriesReader.h"
-#include "clsDBWrapper.h"
+#include "analysis/SelectionRole.h"
+#include "app/forms/MainTravenor.h"
+#include "studydb/clsDBWrapper.h"
+#include "timeseries/data/SeriesSamples.h"
+#include "timeseries/data/StudySampleSource.h"
+#include "timeseries/data/StudySeriesReader.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 // start-up; tests register their own).
 #pragma once
 
-#include "SeriesSamples.h"
+#include "timeseries/data/SeriesSamples.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 // frmEditPlot: the Plot Options dialog.
-#include "frmEditPlot.h"
+#include "timeseries/forms/frmEditPlot.h"
 
-#include "HelpService.h"
-#include "MainTravenor.h"
-#include "MousePointer.h"
-#include "PlotSettingsCompare.h"
-#include "Prompt.h"
-#include "TimeSeriesBase.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/MainTravenor.h"
+#include "app/forms/MousePointer.h"
+#include "platform/Prompt.h"
+#include "timeseries/model/PlotSettingsCompare.h"
+#include "timeseries/model/TimeSeriesBase.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

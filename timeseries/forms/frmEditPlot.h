@@ -9,7 +9,7 @@
 // differs from the settings last applied.
 #pragma once
 
-#include "PlotInfo.h"
+#include "timeseries/model/PlotInfo.h"
 
 #include <QDialog>
 

@@ -1,12 +1,12 @@
 // frmSymbols: the Select Symbol dialog.
-#include "frmSymbols.h"
+#include "timeseries/forms/frmSymbols.h"
 
-#include "HelpService.h"
-#include "INISettings.h"
-#include "ImageSurface.h"
-#include "MainTravenor.h"
-#include "MarkerSymbols.h"
-#include "Twips.h"
+#include "app/INISettings.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/MainTravenor.h"
+#include "app/forms/Twips.h"
+#include "platform/ImageSurface.h"
+#include "results/graphs/MarkerSymbols.h"
 
 #include <QApplication>
 #include <QCheckBox>

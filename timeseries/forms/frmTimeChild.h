@@ -10,10 +10,10 @@
 // axes' line numbers.
 #pragma once
 
-#include "MdiChildMenus.h"
-#include "PlotDocument.h"
-#include "TimeChildLayout.h"
-#include "TimeSeriesWindow.h"
+#include "app/forms/MdiChildMenus.h"
+#include "app/forms/TimeSeriesWindow.h"
+#include "timeseries/model/PlotDocument.h"
+#include "timeseries/operations/TimeChildLayout.h"
 
 #include <QHash>
 #include <QImage>

@@ -1,14 +1,14 @@
 // frmTimeChild: the document commands: opening a saved plot, Save, Save As
 // and the change test of the close question.
-#include "frmTimeChild.h"
+#include "timeseries/forms/frmTimeChild.h"
 
-#include "FileDialogs.h"
-#include "MainTravenor.h"
-#include "OffScaleList.h"
-#include "PlotDocumentStore.h"
-#include "Prompt.h"
-#include "StudyOpener.h"
-#include "clsDBWrapper.h"
+#include "app/FileDialogs.h"
+#include "app/forms/MainTravenor.h"
+#include "platform/Prompt.h"
+#include "studydb/StudyOpener.h"
+#include "studydb/clsDBWrapper.h"
+#include "timeseries/data/OffScaleList.h"
+#include "timeseries/model/PlotDocumentStore.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // writes, its units and the regression of all its lines.
 #pragma once
 
-#include "PlotEnums.h"
+#include "timeseries/model/PlotEnums.h"
 
 #include <QString>
 #include <QStringList>

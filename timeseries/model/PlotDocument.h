@@ -4,10 +4,10 @@
 // objects (PlotLine).
 #pragma once
 
-#include "MemoryRecordset.h"
-#include "PlotInfo.h"
-#include "PlotLines.h"
-#include "clsSite.h"
+#include "studydb/MemoryRecordset.h"
+#include "studydb/clsSite.h"
+#include "timeseries/model/PlotInfo.h"
+#include "timeseries/model/PlotLines.h"
 
 #include <QString>
 

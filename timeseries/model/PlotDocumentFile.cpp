@@ -1,8 +1,8 @@
 // PlotDocumentFile: writing and reading plot document files.
-#include "PlotDocumentFile.h"
+#include "timeseries/model/PlotDocumentFile.h"
 
-#include "XmlRowReader.h"
-#include "XmlRowWriter.h"
+#include "timeseries/model/XmlRowReader.h"
+#include "timeseries/model/XmlRowWriter.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -30,7 +30,7 @@
 // lines. Element and column names are found without regard to case.
 #pragma once
 
-#include "PlotDocument.h"
+#include "timeseries/model/PlotDocument.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,8 +1,8 @@
 // PlotDocumentStore: saving and opening plot documents.
-#include "PlotDocumentStore.h"
+#include "timeseries/model/PlotDocumentStore.h"
 
-#include "FileUtils.h"
-#include "SafeFile.h"
+#include "app/FileUtils.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 

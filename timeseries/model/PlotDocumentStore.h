@@ -8,8 +8,8 @@
 // never mapped, so that one changed underneath is at worst refused.
 #pragma once
 
-#include "PlotDocument.h"
-#include "PlotDocumentFile.h"
+#include "timeseries/model/PlotDocument.h"
+#include "timeseries/model/PlotDocumentFile.h"
 
 #include <QString>
 

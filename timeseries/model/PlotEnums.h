@@ -2,7 +2,7 @@
 // plot documents and read from the settings, so they never change.
 #pragma once
 
-#include "PlotLineSeries.h" // PointStatus and PlotPoint, shared with the series reader
+#include "analysis/plotline/PlotLineSeries.h" // PointStatus and PlotPoint, shared with the series reader
 
 #include <QtGlobal>
 

@@ -3,8 +3,8 @@
 // window's plot.
 #pragma once
 
-#include "PlotAxis.h"
-#include "TimeAxis.h"
+#include "timeseries/model/PlotAxis.h"
+#include "timeseries/model/TimeAxis.h"
 
 #include <QString>
 

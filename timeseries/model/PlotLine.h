@@ -9,8 +9,8 @@
 // change them for the others by accident.
 #pragma once
 
-#include "MemoryRecordset.h"
-#include "PlotLineSeries.h"
+#include "analysis/plotline/PlotLineSeries.h"
+#include "studydb/MemoryRecordset.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,5 @@
 // PlotLines: the two sides' growable line lists.
-#include "PlotLines.h"
+#include "timeseries/model/PlotLines.h"
 
 void PlotLines::resize(int n)
 {

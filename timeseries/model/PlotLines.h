@@ -6,7 +6,7 @@
 // resizing keeps the lines below the new bound.
 #pragma once
 
-#include "PlotLine.h"
+#include "timeseries/model/PlotLine.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 // PlotSettingsCompare: comparing and storing axis settings.
-#include "PlotSettingsCompare.h"
+#include "timeseries/model/PlotSettingsCompare.h"
 
-#include "INISettings.h"
+#include "app/INISettings.h"
 
 #include <QLocale>
 

@@ -3,7 +3,7 @@
 // case-sensitively.
 #pragma once
 
-#include "PlotInfo.h"
+#include "timeseries/model/PlotInfo.h"
 
 namespace TimeSeriesBase {
 

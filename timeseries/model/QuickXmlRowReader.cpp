@@ -6,10 +6,10 @@
 // longer than XmlValueLimit::MaxValueBytes), with a
 // bare failure: the caller then reads the file with QXmlStreamReader, whose
 // verdict and message count.
-#include "XmlRowReader.h"
+#include "timeseries/model/XmlRowReader.h"
 
-#include "PlotDocumentFile.h"
-#include "XmlValueLimit.h"
+#include "timeseries/model/PlotDocumentFile.h"
+#include "timeseries/model/XmlValueLimit.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 // RegressionSummary: the regression statistics table.
-#include "RegressionSummary.h"
+#include "timeseries/model/RegressionSummary.h"
 
-#include "MathUtils.h"
-#include "TimeSeriesBase.h"
+#include "app/MathUtils.h"
+#include "timeseries/model/TimeSeriesBase.h"
 
 #include <QSqlField>
 

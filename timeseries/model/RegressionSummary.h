@@ -9,8 +9,8 @@
 // Names are kept whole, however long.
 #pragma once
 
-#include "MemoryRecordset.h"
-#include "PlotDocument.h"
+#include "studydb/MemoryRecordset.h"
+#include "timeseries/model/PlotDocument.h"
 
 namespace RegressionSummary {
 

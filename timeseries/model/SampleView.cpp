@@ -1,7 +1,7 @@
 // SampleView: the sample rows of a series for the record picker.
-#include "SampleView.h"
+#include "timeseries/model/SampleView.h"
 
-#include "TimeSeriesBase.h"
+#include "timeseries/model/TimeSeriesBase.h"
 
 #include <QVariant>
 

@@ -3,8 +3,8 @@
 // include marks after OK.
 #pragma once
 
-#include "MemoryRecordset.h"
-#include "PlotLine.h"
+#include "studydb/MemoryRecordset.h"
+#include "timeseries/model/PlotLine.h"
 
 #include <optional>
 

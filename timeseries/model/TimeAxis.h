@@ -1,7 +1,7 @@
 // TimeAxis: the date axis of a time series, in decimal years.
 #pragma once
 
-#include "PlotEnums.h"
+#include "timeseries/model/PlotEnums.h"
 
 #include <QStringList>
 

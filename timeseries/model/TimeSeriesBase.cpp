@@ -1,7 +1,7 @@
 // TimeSeriesBase (model): settings defaults, the edit buffer and TextBeforeTab.
-#include "TimeSeriesBase.h"
+#include "timeseries/model/TimeSeriesBase.h"
 
-#include "INISettings.h"
+#include "app/INISettings.h"
 
 #include <QVariantList>
 

@@ -6,7 +6,7 @@
 // user's locale. Nothing here writes the section.
 #pragma once
 
-#include "PlotInfo.h"
+#include "timeseries/model/PlotInfo.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // XmlRowReader over QXmlStreamReader: any XML, with its messages.
-#include "XmlRowReader.h"
+#include "timeseries/model/XmlRowReader.h"
 
-#include "PlotDocumentFile.h"
-#include "XmlValueLimit.h"
+#include "timeseries/model/PlotDocumentFile.h"
+#include "timeseries/model/XmlValueLimit.h"
 
 #include <QXmlStreamReader>
 

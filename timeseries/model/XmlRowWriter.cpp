@@ -1,5 +1,5 @@
 // XmlRowWriter: XML elements and attributes written straight as UTF-8 bytes.
-#include "XmlRowWriter.h"
+#include "timeseries/model/XmlRowWriter.h"
 
 #include <charconv>
 #include <cmath>

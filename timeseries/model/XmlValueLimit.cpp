@@ -1,5 +1,5 @@
 // XmlValueLimit: the scan for oversized values.
-#include "XmlValueLimit.h"
+#include "timeseries/model/XmlValueLimit.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 // LegendRules: legend rows, drop targets and regression tooltips.
-#include "LegendRules.h"
+#include "timeseries/operations/LegendRules.h"
 
-#include "MathUtils.h"
-#include "PlotLine.h"
-#include "StringUtils.h"
+#include "app/MathUtils.h"
+#include "app/StringUtils.h"
+#include "timeseries/model/PlotLine.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // SeriesOperations: document side of the series commands.
-#include "SeriesOperations.h"
+#include "timeseries/operations/SeriesOperations.h"
 
-#include "AxisRescaling.h"
-#include "OffScaleList.h"
-#include "SeriesSamples.h"
+#include "timeseries/data/AxisRescaling.h"
+#include "timeseries/data/OffScaleList.h"
+#include "timeseries/data/SeriesSamples.h"
 
 #include <algorithm>
 #include <array>

@@ -9,7 +9,7 @@
 // window keeps its legend lists in step with the same rows.
 #pragma once
 
-#include "PlotDocument.h"
+#include "timeseries/model/PlotDocument.h"
 
 #include <QList>
 

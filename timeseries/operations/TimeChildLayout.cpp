@@ -1,5 +1,5 @@
 // TimeChildLayout: the layout pass of a time-series window.
-#include "TimeChildLayout.h"
+#include "timeseries/operations/TimeChildLayout.h"
 
 #include <algorithm>
 #include <cmath>

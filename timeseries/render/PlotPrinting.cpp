@@ -1,10 +1,10 @@
 // PlotPrinting: the printed page of a plot.
-#include "PlotPrinting.h"
+#include "timeseries/render/PlotPrinting.h"
 
-#include "DrawingSurface.h"
-#include "PageText.h"
-#include "PlotRendering.h"
-#include "PrintDevice.h"
+#include "platform/DrawingSurface.h"
+#include "platform/PrintDevice.h"
+#include "printing/PageText.h"
+#include "timeseries/render/PlotRendering.h"
 
 namespace PlotPrinting {
 namespace {

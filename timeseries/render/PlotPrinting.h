@@ -6,8 +6,8 @@
 // the same renderer as the window, filling the rest of the page.
 #pragma once
 
-#include "PageArea.h"
-#include "PlotDocument.h"
+#include "printing/PageArea.h"
+#include "timeseries/model/PlotDocument.h"
 
 #include <QString>
 

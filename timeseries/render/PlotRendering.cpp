@@ -1,13 +1,13 @@
 // PlotRendering: frame, axes, captions, labels, series and key.
-#include "PlotRendering.h"
+#include "timeseries/render/PlotRendering.h"
 
-#include "DrawingSurface.h"
-#include "MarkerSymbols.h"
-#include "RenderRules.h"
-#include "SeriesDrawing.h"
-#include "StringUtils.h"
-#include "Textsize.h"
-#include "VerticalAxis.h"
+#include "app/StringUtils.h"
+#include "app/Textsize.h"
+#include "platform/DrawingSurface.h"
+#include "results/graphs/MarkerSymbols.h"
+#include "timeseries/render/RenderRules.h"
+#include "timeseries/render/SeriesDrawing.h"
+#include "timeseries/render/VerticalAxis.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 // counts below 1 are drawn as 1.
 #pragma once
 
-#include "PlotDocument.h"
+#include "timeseries/model/PlotDocument.h"
 
 class DrawingSurface;
 

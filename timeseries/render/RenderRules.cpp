@@ -1,9 +1,9 @@
 // RenderRules: small fonts, widened pens and the scalable-face seam.
-#include "RenderRules.h"
+#include "timeseries/render/RenderRules.h"
 
-#include "DrawingSurface.h"
-#include "GraphicsUtils.h"
-#include "StringUtils.h"
+#include "app/GraphicsUtils.h"
+#include "app/StringUtils.h"
+#include "platform/DrawingSurface.h"
 
 namespace TimeSeriesBase {
 

@@ -1,9 +1,9 @@
 // SeriesDrawing: markers, joining lines (decimated on large lines), regression
 // lines and the clipping they share.
-#include "SeriesDrawing.h"
+#include "timeseries/render/SeriesDrawing.h"
 
-#include "DrawingSurface.h"
-#include "MarkerSymbols.h"
+#include "platform/DrawingSurface.h"
+#include "results/graphs/MarkerSymbols.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,8 +17,8 @@
 // as the shorter of the two goes.
 #pragma once
 
-#include "PlotInfo.h"
-#include "PlotLines.h"
+#include "timeseries/model/PlotInfo.h"
+#include "timeseries/model/PlotLines.h"
 
 class DrawingSurface;
 

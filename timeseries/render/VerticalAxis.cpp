@@ -1,13 +1,13 @@
 // VerticalAxis: axis line, rotated or stacked title, ticks and labels.
-#include "VerticalAxis.h"
+#include "timeseries/render/VerticalAxis.h"
 
-#include "DrawingSurface.h"
-#include "GraphicsUtils.h"
-#include "MarkerSymbols.h"
-#include "RenderRules.h"
-#include "StringUtils.h"
-#include "Textsize.h"
-#include "TimeSeriesBase.h"
+#include "app/GraphicsUtils.h"
+#include "app/StringUtils.h"
+#include "app/Textsize.h"
+#include "platform/DrawingSurface.h"
+#include "results/graphs/MarkerSymbols.h"
+#include "timeseries/model/TimeSeriesBase.h"
+#include "timeseries/render/RenderRules.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // scalable and is stacked one character per line otherwise.
 #pragma once
 
-#include "PlotAxis.h"
+#include "timeseries/model/PlotAxis.h"
 
 #include <QString>
 

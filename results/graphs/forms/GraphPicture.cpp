@@ -1,5 +1,5 @@
 // GraphPicture: the image of a drawing surface in a window.
-#include "GraphPicture.h"
+#include "results/graphs/forms/GraphPicture.h"
 
 #include <QPainter>
 

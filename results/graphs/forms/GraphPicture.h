@@ -2,7 +2,7 @@
 // draws into surface() (sized to the widget in pixels) and calls update().
 #pragma once
 
-#include "ImageSurface.h"
+#include "platform/ImageSurface.h"
 
 #include <QWidget>
 

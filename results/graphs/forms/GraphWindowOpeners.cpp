@@ -1,11 +1,11 @@
 // GraphWindowOpeners: the graph windows in the main window's opener table.
-#include "GraphWindowOpeners.h"
+#include "results/graphs/forms/GraphWindowOpeners.h"
 
-#include "AppGlobals.h"
-#include "PlotWindows.h"
-#include "ResultFiles.h"
-#include "frmMain.h"
-#include "frmPlotChild.h"
+#include "analysis/ResultFiles.h"
+#include "app/AppGlobals.h"
+#include "app/forms/frmMain.h"
+#include "results/graphs/forms/PlotWindows.h"
+#include "results/graphs/forms/frmPlotChild.h"
 
 #include <QDir>
 #include <QMdiArea>

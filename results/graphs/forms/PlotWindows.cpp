@@ -1,12 +1,12 @@
 // PlotWindows: the graph windows' shared state and the scroll tip.
-#include "PlotWindows.h"
+#include "results/graphs/forms/PlotWindows.h"
 
-#include "Balloon.h"
-#include "DrawingSurface.h"
-#include "Prompt.h"
-#include "Twips.h"
-#include "frmBalloon.h"
-#include "frmPlotChild.h"
+#include "app/forms/Balloon.h"
+#include "app/forms/Twips.h"
+#include "app/forms/frmBalloon.h"
+#include "platform/DrawingSurface.h"
+#include "platform/Prompt.h"
+#include "results/graphs/forms/frmPlotChild.h"
 
 #include <QLabel>
 #include <QMdiSubWindow>

@@ -1,14 +1,14 @@
 // frmGotoGraph: the go-to dialog of the graph windows.
-#include "frmGotoGraph.h"
+#include "results/graphs/forms/frmGotoGraph.h"
 
-#include "FormManipulation.h"
-#include "GotoGraphModel.h"
-#include "GraphCaptions.h"
-#include "GraphSearch.h"
-#include "HelpService.h"
-#include "MainPlot.h"
-#include "PlotWindows.h"
-#include "Twips.h"
+#include "app/forms/FormManipulation.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/Twips.h"
+#include "results/MainPlot.h"
+#include "results/graphs/GotoGraphModel.h"
+#include "results/graphs/GraphCaptions.h"
+#include "results/graphs/GraphSearch.h"
+#include "results/graphs/forms/PlotWindows.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>

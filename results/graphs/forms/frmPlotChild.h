@@ -11,9 +11,9 @@
 // one per paint).
 #pragma once
 
-#include "GraphIndex.h"
-#include "GraphRecord.h"
-#include "MdiChildMenus.h"
+#include "app/forms/MdiChildMenus.h"
+#include "results/graphs/GraphIndex.h"
+#include "results/graphs/GraphRecord.h"
 
 #include <QHash>
 #include <QWidget>

@@ -1,14 +1,14 @@
 // frmPlotLegend: the legend window of a graph's time-axis labels.
-#include "frmPlotLegend.h"
+#include "results/graphs/forms/frmPlotLegend.h"
 
-#include "AppGlobals.h"
-#include "FormManipulation.h"
-#include "GraphReader.h"
-#include "GraphRecord.h"
-#include "HelpService.h"
-#include "INISettings.h"
-#include "PlotLegendLines.h"
-#include "Twips.h"
+#include "app/AppGlobals.h"
+#include "app/INISettings.h"
+#include "app/forms/FormManipulation.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/Twips.h"
+#include "results/graphs/GraphReader.h"
+#include "results/graphs/GraphRecord.h"
+#include "results/graphs/PlotLegendLines.h"
 
 #include <QDir>
 #include <QListWidget>

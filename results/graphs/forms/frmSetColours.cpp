@@ -1,12 +1,12 @@
 // frmSetColours: the colour editor of the graph windows.
-#include "frmSetColours.h"
+#include "results/graphs/forms/frmSetColours.h"
 
-#include "ColourSwatches.h"
-#include "GraphPicture.h"
-#include "HelpService.h"
-#include "LegendEntries.h"
-#include "PlotWindows.h"
-#include "Twips.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/Twips.h"
+#include "results/graphs/ColourSwatches.h"
+#include "results/graphs/LegendEntries.h"
+#include "results/graphs/forms/GraphPicture.h"
+#include "results/graphs/forms/PlotWindows.h"
 
 #include <QFocusEvent>
 #include <QFrame>

@@ -12,7 +12,7 @@
 // selected name marks the box's focus.
 #pragma once
 
-#include "GraphColours.h"
+#include "results/graphs/GraphColours.h"
 
 #include <QDialog>
 

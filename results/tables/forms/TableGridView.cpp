@@ -1,5 +1,5 @@
 // TableGridView: the result table grid with its lockable first column.
-#include "TableGridView.h"
+#include "results/tables/forms/TableGridView.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

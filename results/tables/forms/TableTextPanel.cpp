@@ -1,7 +1,7 @@
 // TableTextPanel: titles and footnotes of a result table.
-#include "TableTextPanel.h"
+#include "results/tables/forms/TableTextPanel.h"
 
-#include "TableDisplayOptions.h"
+#include "results/tables/TableDisplayOptions.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -4,7 +4,7 @@
 // here, so what is measured is what is drawn.
 #pragma once
 
-#include "TableTextLayout.h"
+#include "results/tables/TableTextLayout.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 // TableWindowOpeners: the table windows in the main window's opener table.
-#include "TableWindowOpeners.h"
+#include "results/tables/forms/TableWindowOpeners.h"
 
-#include "MainTable.h"
-#include "frmMain.h"
-#include "frmTableChild.h"
+#include "app/forms/frmMain.h"
+#include "results/tables/MainTable.h"
+#include "results/tables/forms/frmTableChild.h"
 
 namespace TableWindowOpeners {
 

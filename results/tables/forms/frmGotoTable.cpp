@@ -1,10 +1,10 @@
 // frmGotoTable: choosing a result table by name.
-#include "frmGotoTable.h"
+#include "results/tables/forms/frmGotoTable.h"
 
-#include "FormManipulation.h"
-#include "HelpService.h"
-#include "MainTable.h"
-#include "ResultTableDatabase.h"
+#include "app/forms/FormManipulation.h"
+#include "app/forms/HelpService.h"
+#include "results/tables/MainTable.h"
+#include "results/tables/ResultTableDatabase.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

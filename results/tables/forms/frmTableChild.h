@@ -12,7 +12,7 @@
 // main window's; most commands are the main window's own handlers.
 #pragma once
 
-#include "MdiChildMenus.h"
+#include "app/forms/MdiChildMenus.h"
 
 #include <QHash>
 #include <QPointer>

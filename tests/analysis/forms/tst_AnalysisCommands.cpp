@@ -1,18 +1,18 @@
 // tst_AnalysisCommands: the analysis run from the main window, with its result
 // windows.
-#include "AnalysisCommands.h"
-#include "AppGlobals.h"
-#include "GraphWindowOpeners.h"
-#include "ResultTableModel.h"
-#include "ScriptedPrompts.h"
 #include "StudyFixture.h"
-#include "TableWindowOpeners.h"
 #include "TestEnvironment.h"
-#include "clsDBWrapper.h"
-#include "clsMergeFormat.h"
-#include "frmMain.h"
-#include "frmPlotChild.h"
-#include "frmTableChild.h"
+#include "analysis/forms/AnalysisCommands.h"
+#include "app/AppGlobals.h"
+#include "app/forms/frmMain.h"
+#include "import/clsMergeFormat.h"
+#include "platform/ScriptedPrompts.h"
+#include "results/graphs/forms/GraphWindowOpeners.h"
+#include "results/graphs/forms/frmPlotChild.h"
+#include "results/tables/ResultTableModel.h"
+#include "results/tables/forms/TableWindowOpeners.h"
+#include "results/tables/forms/frmTableChild.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QApplication>
 #include <QDir>

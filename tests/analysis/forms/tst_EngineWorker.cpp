@@ -1,10 +1,10 @@
 // tst_EngineWorker: an engine call runs off the user-interface thread, which keeps handling
 // events while the main window's parts are held and the progress window shows the engine.
-#include "AnalysisError.h"
-#include "EngineWorker.h"
 #include "TestEnvironment.h"
-#include "frmMain.h"
-#include "frmStatus.h"
+#include "analysis/AnalysisError.h"
+#include "analysis/forms/EngineWorker.h"
+#include "app/forms/frmMain.h"
+#include "app/forms/frmStatus.h"
 
 #include <QLineEdit>
 #include <QMdiArea>

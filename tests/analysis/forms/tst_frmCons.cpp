@@ -1,11 +1,11 @@
 // tst_frmCons: the adverse-event selection dialog through its named controls.
-#include "AppGlobals.h"
-#include "ScriptedPrompts.h"
-#include "SelectionRole.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "clsDBWrapper.h"
-#include "frmCons.h"
+#include "analysis/SelectionRole.h"
+#include "analysis/forms/frmCons.h"
+#include "app/AppGlobals.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QApplication>
 #include <QLineEdit>

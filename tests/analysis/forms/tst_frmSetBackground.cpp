@@ -1,13 +1,13 @@
 // tst_frmSetBackground: the time-window editor through its named controls:
 // opening, the date boxes, the update, the row the boxes show, the OK and
 // close questions, the colours, and a save the study refuses.
-#include "Balloon.h"
-#include "INISettings.h"
-#include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "frmBalloon.h"
-#include "frmSetBackground.h"
+#include "analysis/forms/frmSetBackground.h"
+#include "app/INISettings.h"
+#include "app/forms/Balloon.h"
+#include "app/forms/frmBalloon.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // tst_frmStatOps: the statistical options dialog through its named controls.
-#include "AppGlobals.h"
-#include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "frmStatOps.h"
+#include "analysis/forms/frmStatOps.h"
+#include "app/AppGlobals.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 // tst_frmWells: the drug selection dialog of each role through its named controls.
-#include "AppGlobals.h"
-#include "FileUtils.h"
-#include "ScriptedPrompts.h"
-#include "SelectionRole.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "clsDBWrapper.h"
-#include "frmWells.h"
+#include "analysis/SelectionRole.h"
+#include "analysis/forms/frmWells.h"
+#include "app/AppGlobals.h"
+#include "app/FileUtils.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Tests of the shared help balloon: showing at the pointer, moving and
 // resizing, hiding by an empty text and by the main window's scroll timer,
 // the focus staying where it is, and the flag outliving the window.
-#include "Balloon.h"
 #include "TestEnvironment.h"
-#include "frmBalloon.h"
-#include "frmMain.h"
+#include "app/forms/Balloon.h"
+#include "app/forms/frmBalloon.h"
+#include "app/forms/frmMain.h"
 
 #include <QApplication>
 #include <QLabel>

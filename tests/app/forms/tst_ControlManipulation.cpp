@@ -1,6 +1,6 @@
 // Tests of the list, option and text control helpers.
-#include "ControlManipulation.h"
 #include "TestEnvironment.h"
+#include "app/forms/ControlManipulation.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 // Tests of dialog placement (in twips) and of waiting for a window to close.
-#include "FormManipulation.h"
 #include "TestEnvironment.h"
+#include "app/forms/FormManipulation.h"
 
 #include <QApplication>
 #include <QDialog>

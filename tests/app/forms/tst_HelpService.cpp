@@ -1,12 +1,12 @@
 // Tests of the help service and the help window: which page a help number
 // opens, missing help, the help window's history, Contents, search and links,
 // help beside a modal dialog, the guide and F1.
-#include "AppGlobals.h"
-#include "HelpPages.h"
-#include "HelpService.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
-#include "frmHelp.h"
+#include "app/AppGlobals.h"
+#include "app/HelpPages.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/frmHelp.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDialog>

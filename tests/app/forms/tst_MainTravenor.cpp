@@ -1,12 +1,12 @@
 // Tests of the start-up sequence: command line, folders, splash, main window
 // position and the hand-over of the study named on the command line.
-#include "AppGlobals.h"
-#include "FormManipulation.h"
-#include "INISettings.h"
-#include "MainTravenor.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
-#include "frmMain.h"
+#include "app/AppGlobals.h"
+#include "app/INISettings.h"
+#include "app/forms/FormManipulation.h"
+#include "app/forms/MainTravenor.h"
+#include "app/forms/frmMain.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDir>

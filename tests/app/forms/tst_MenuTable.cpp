@@ -1,7 +1,7 @@
 // tst_MenuTable: menus built from a small table of entries.
-#include "HelpService.h"
-#include "MenuTable.h"
 #include "TestEnvironment.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/MenuTable.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,8 +1,8 @@
 // Tests of saving and restoring a dialog's control values through a section of
 // the settings store.
-#include "ControlManipulation.h"
-#include "INISettings.h"
 #include "TestEnvironment.h"
+#include "app/INISettings.h"
+#include "app/forms/ControlManipulation.h"
 
 #include <QApplication>
 #include <QButtonGroup>

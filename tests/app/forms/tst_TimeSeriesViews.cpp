@@ -1,11 +1,11 @@
 // Tests of opening time-series and scatter-plot views: reusing an open window,
 // making a new one for each kind of view, the legacy open dialog and the views
 // of the earlier product.
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
-#include "TimeSeriesViews.h"
-#include "TimeSeriesWindow.h"
-#include "frmMain.h"
+#include "app/forms/TimeSeriesViews.h"
+#include "app/forms/TimeSeriesWindow.h"
+#include "app/forms/frmMain.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -3,8 +3,8 @@
 // repaints at the end of a horizontal scroll, hooking and unhooking, and what
 // the session manager is told.
 #include "TestEnvironment.h"
-#include "WindowHook.h"
-#include "frmMain.h"
+#include "app/forms/WindowHook.h"
+#include "app/forms/frmMain.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
 // Tests of the recent-studies entries of a window's menu: entries made, kept
 // and removed as the list grows and shrinks, in the list's order after the
 // window's own first entry, which is only shown or hidden.
-#include "AppGlobals.h"
 #include "TestEnvironment.h"
-#include "clsMRU.h"
-#include "clsMRU_Menu.h"
+#include "app/AppGlobals.h"
+#include "app/clsMRU.h"
+#include "app/forms/clsMRU_Menu.h"
 
 #include <QAction>
 #include <QMenu>

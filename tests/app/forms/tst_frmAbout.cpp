@@ -1,10 +1,10 @@
 // Tests of the About and splash windows.
-#include "AnimationFrames.h"
-#include "HelpService.h"
-#include "ProgramVersion.h"
 #include "TestEnvironment.h"
-#include "frmAbout.h"
-#include "frmSplash.h"
+#include "app/forms/AnimationFrames.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/ProgramVersion.h"
+#include "app/forms/frmAbout.h"
+#include "app/forms/frmSplash.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,16 +1,16 @@
 // Tests of the main window: menu bar, enabling rules, caption, position,
 // child windows and the help commands.
-#include "AppGlobals.h"
-#include "Balloon.h"
-#include "HelpService.h"
-#include "INISettings.h"
-#include "MdiChildMenus.h"
-#include "ProductPictures.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
-#include "Twips.h"
-#include "frmHelp.h"
-#include "frmMain.h"
+#include "app/AppGlobals.h"
+#include "app/INISettings.h"
+#include "app/forms/Balloon.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/MdiChildMenus.h"
+#include "app/forms/ProductPictures.h"
+#include "app/forms/Twips.h"
+#include "app/forms/frmHelp.h"
+#include "app/forms/frmMain.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QAction>
 #include <QApplication>

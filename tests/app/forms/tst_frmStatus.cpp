@@ -1,8 +1,8 @@
 // Tests of the progress window: cancel codes, gauge, alerts and the closing
 // countdown.
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
-#include "frmStatus.h"
+#include "app/forms/frmStatus.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Tests of the Yes / No / No-to-All question window.
 #include "TestEnvironment.h"
-#include "Twips.h"
-#include "frmYesNoAll.h"
+#include "app/forms/Twips.h"
+#include "app/forms/frmYesNoAll.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // Tests of the chunked reading of data.in: the chunks' lines joined in order are the lines
 // of a reading line by line, wherever the chunk boundaries fall, and a parallel read hands
 // over the records, and the first error, of a reading in file order.
-#include "DataChunkFile.h"
-#include "EngineInputs.h"
-#include "EngineTextFile.h"
 #include "TestEnvironment.h"
+#include "engines/common/DataChunkFile.h"
+#include "engines/common/EngineInputs.h"
+#include "engines/common/EngineTextFile.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,9 +1,9 @@
 // Tests of the data.in reader's fast path against the general fixed-column reader: every
 // line gives the same values (the counts to the bit), and a line outside the usual form
 // still reads, through the general reader.
-#include "DataRecordReader.h"
-#include "EngineInputs.h"
 #include "TestEnvironment.h"
+#include "engines/common/DataRecordReader.h"
+#include "engines/common/EngineInputs.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

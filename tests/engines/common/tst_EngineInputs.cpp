@@ -1,8 +1,8 @@
 // Tests of the engine input files: the layouts the program writes and the engines read,
 // options.set, count lines, selection lists, window records and their lookups.
-#include "EngineInputs.h"
-#include "EngineTextFile.h"
 #include "TestEnvironment.h"
+#include "engines/common/EngineInputs.h"
+#include "engines/common/EngineTextFile.h"
 
 #include <QDir>
 #include <QFile>

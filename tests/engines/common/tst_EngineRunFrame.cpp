@@ -1,9 +1,9 @@
 // Tests of the run frame (working-folder paths, the guard and the outcome it records) and of
 // the table frame copied from templates.
-#include "EngineRunFrame.h"
-#include "EngineTextFile.h"
-#include "TableFileWriter.h"
 #include "TestEnvironment.h"
+#include "engines/common/EngineRunFrame.h"
+#include "engines/common/EngineTextFile.h"
+#include "engines/common/TableFileWriter.h"
 
 #include <QDir>
 #include <QFile>

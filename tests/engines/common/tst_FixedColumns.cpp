@@ -1,7 +1,7 @@
 // Tests of the fixed-column record notation: field formatting and parsing, layouts,
 // whole records and free-format lines.
-#include "FixedColumns.h"
 #include "TestEnvironment.h"
+#include "engines/common/FixedColumns.h"
 
 #include <QRandomGenerator>
 #include <QTest>

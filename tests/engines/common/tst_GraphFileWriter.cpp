@@ -1,8 +1,8 @@
 // Tests of the graph-block pieces: value-axis labels, date-axis labels, axis top rounding
 // and coordinate records, and the series and axes written from kept texts.
-#include "FixedColumns.h"
-#include "GraphFileWriter.h"
 #include "TestEnvironment.h"
+#include "engines/common/FixedColumns.h"
+#include "engines/common/GraphFileWriter.h"
 
 #include <QTest>
 

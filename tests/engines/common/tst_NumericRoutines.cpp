@@ -1,7 +1,7 @@
 // Tests of the numeric routines: decimal years, the trend routine (checked against a
 // straightforward full-sort reference and hand-worked series), normal probabilities.
-#include "NumericRoutines.h"
 #include "TestEnvironment.h"
+#include "engines/common/NumericRoutines.h"
 
 #include <QRandomGenerator>
 #include <QTest>

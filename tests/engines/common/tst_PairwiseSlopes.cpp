@@ -1,8 +1,8 @@
 // Tests of the selection of pairwise slopes: every order statistic against a sort of all
 // the slopes, and the trend routine against its plain form over all pairs, bit for bit,
 // on random, tied, sparse, linear and extreme series.
-#include "NumericRoutines.h"
-#include "PairwiseSlopes.h"
+#include "engines/common/NumericRoutines.h"
+#include "engines/common/PairwiseSlopes.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,9 +1,9 @@
 // Tests of the inter-drug tables engine, run through its C entry on hand-made input
 // folders, with the limit itself checked on its own; expected rows worked out by hand.
 #include "EngineFixture.h"
-#include "InterTables.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
+#include "engines/ostrel1/InterTables.h"
 
 #include <QDir>
 #include <QFile>

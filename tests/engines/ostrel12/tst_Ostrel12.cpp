@@ -1,9 +1,9 @@
 // Tests of the inter-drug graphs engine, run through its C entry on hand-made input folders
 // and limits files; expected blocks worked out by hand.
 #include "EngineFixture.h"
-#include "InterGraphs.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
+#include "engines/ostrel12/InterGraphs.h"
 
 #include <QDate>
 

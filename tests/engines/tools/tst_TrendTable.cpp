@@ -1,7 +1,7 @@
 // Tests of the trend table: the checked-in trendMK.inf is exactly the generator's output,
 // and the generator's distribution agrees with values worked out by hand.
 #include "TestEnvironment.h"
-#include "TrendTable.h"
+#include "engines/tools/TrendTable.h"
 
 #include <QFile>
 #include <QTest>

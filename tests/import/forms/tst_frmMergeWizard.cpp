@@ -1,16 +1,16 @@
 // Tests of frmMergeWizard driven through its named controls: choosing a file,
 // the preview with each line's check, the format controls, format files, the
 // altered status, the Close question, editing fields in the headings, merging.
-#include "AppGlobals.h"
-#include "HelpService.h"
-#include "INISettings.h"
-#include "MergeHeaderView.h"
-#include "MergePreviewModel.h"
-#include "MergeRunner.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
-#include "frmHelp.h"
-#include "frmMergeWizard.h"
+#include "app/AppGlobals.h"
+#include "app/INISettings.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/frmHelp.h"
+#include "import/MergePreviewModel.h"
+#include "import/MergeRunner.h"
+#include "import/forms/MergeHeaderView.h"
+#include "import/forms/frmMergeWizard.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

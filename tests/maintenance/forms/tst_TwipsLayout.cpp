@@ -1,9 +1,9 @@
 // tst_TwipsLayout: the frames of the windows whose controls are placed in
 // twips draw their caption on their top line, so no control stands on it.
 #include "TestEnvironment.h"
-#include "frmBlockDelete.h"
-#include "frmDataPrint.h"
-#include "frmEditItem.h"
+#include "maintenance/forms/frmBlockDelete.h"
+#include "maintenance/forms/frmDataPrint.h"
+#include "maintenance/forms/frmEditItem.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -2,11 +2,11 @@
 // chooser, Clear Alias with its question, the search, and the window's one
 // transaction (OK commits, Cancel asks, the close box is Cancel).
 #include "GridText.h"
-#include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "clsDBWrapper.h"
-#include "frmAlias.h"
+#include "maintenance/forms/frmAlias.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QApplication>
 #include <QLineEdit>

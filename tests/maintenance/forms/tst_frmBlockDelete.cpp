@@ -1,15 +1,15 @@
 // tst_frmBlockDelete: the block delete window and its filter panel through
 // their named controls: the count, the question, the deletion, the panel's
 // layout, date checking and the saved filter.
-#include "INISettings.h"
-#include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "Twips.h"
-#include "TwipsLayout.h"
-#include "clsDBWrapper.h"
-#include "frmBlockDelete.h"
-#include "frmStatus.h"
+#include "app/INISettings.h"
+#include "app/forms/Twips.h"
+#include "app/forms/frmStatus.h"
+#include "maintenance/forms/TwipsLayout.h"
+#include "maintenance/forms/frmBlockDelete.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QApplication>
 #include <QGroupBox>

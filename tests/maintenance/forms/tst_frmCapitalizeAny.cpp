@@ -2,11 +2,11 @@
 // changes only the letter case, a re-cased name is stored when the row is
 // left, and the window's one transaction ends as OK or Cancel says.
 #include "GridText.h"
-#include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "clsDBWrapper.h"
-#include "frmCapitalizeAny.h"
+#include "maintenance/forms/frmCapitalizeAny.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // tst_frmChooseAlias: the alias target chooser through its controls: the
 // sorted list with IDs, the incremental search, and which endings choose.
 #include "TestEnvironment.h"
-#include "frmChooseAlias.h"
+#include "maintenance/forms/frmChooseAlias.h"
 
 #include <QApplication>
 #include <QLabel>

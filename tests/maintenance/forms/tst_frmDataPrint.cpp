@@ -1,13 +1,13 @@
 // tst_frmDataPrint: the export window through its named controls: the save
 // dialog it asks, the file it writes, and what stops it.
-#include "AppGlobals.h"
-#include "INISettings.h"
-#include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "clsDBWrapper.h"
-#include "frmDataPrint.h"
-#include "frmStatus.h"
+#include "app/AppGlobals.h"
+#include "app/INISettings.h"
+#include "app/forms/frmStatus.h"
+#include "maintenance/forms/frmDataPrint.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,14 +1,14 @@
 // tst_frmEditData: the record browser through its named controls: sort lists
 // and columns, Find, and Add, Edit and Delete with the record that is current
 // afterwards.
-#include "INISettings.h"
-#include "ScriptedPrompts.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "Twips.h"
-#include "clsDBWrapper.h"
-#include "frmEditData.h"
-#include "frmEditItem.h"
+#include "app/INISettings.h"
+#include "app/forms/Twips.h"
+#include "maintenance/forms/frmEditData.h"
+#include "maintenance/forms/frmEditItem.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // tst_frmEditItem: the record editor's highlighting, change test, checking
 // and closing, through its named controls.
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
-#include "frmEditItem.h"
+#include "maintenance/forms/frmEditItem.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QLineEdit>

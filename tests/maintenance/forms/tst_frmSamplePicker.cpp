@@ -1,12 +1,12 @@
 // tst_frmSamplePicker: the record picker: columns by their field names,
 // ticking, header-click sorting, Cancel putting the rows back as handed over,
 // the kept window place, and printing to a PDF read back page by page.
-#include "INISettings.h"
 #include "PdfReader.h"
-#include "ProgramPrinter.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
-#include "frmSamplePicker.h"
+#include "app/INISettings.h"
+#include "maintenance/forms/frmSamplePicker.h"
+#include "platform/ProgramPrinter.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QHeaderView>

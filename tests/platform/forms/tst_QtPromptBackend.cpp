@@ -1,8 +1,8 @@
 // Tests of the message boxes of the running program: the Help button shows its
 // topic and leaves the box open for the answer.
-#include "Prompt.h"
-#include "QtPromptBackend.h"
 #include "TestEnvironment.h"
+#include "platform/Prompt.h"
+#include "platform/forms/QtPromptBackend.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,23 +1,23 @@
 // The table window's print commands end to end: Print Current Table and
 // Print through the "Print Review" dialog, printed to PDF on the program's PDF
 // printer, and the messages when not even that printer is there.
-#include "AppGlobals.h"
-#include "INISettings.h"
 #include "PdfReader.h"
-#include "Print.h"
-#include "ProgramPrinter.h"
-#include "ResultTableModel.h"
-#include "ScriptedPrompts.h"
-#include "TableDisplayOptions.h"
-#include "TableGridView.h"
-#include "TablePrintCommands.h"
 #include "TablePrintFixture.h"
-#include "TableWindowOpeners.h"
 #include "TestEnvironment.h"
-#include "frmLayout.h"
-#include "frmMain.h"
-#include "frmTableChild.h"
-#include "frmTablePrint.h"
+#include "app/AppGlobals.h"
+#include "app/INISettings.h"
+#include "app/forms/frmMain.h"
+#include "platform/ProgramPrinter.h"
+#include "platform/ScriptedPrompts.h"
+#include "printing/Print.h"
+#include "printing/forms/frmLayout.h"
+#include "printing/forms/frmTablePrint.h"
+#include "results/tables/ResultTableModel.h"
+#include "results/tables/TableDisplayOptions.h"
+#include "results/tables/forms/TableGridView.h"
+#include "results/tables/forms/TableWindowOpeners.h"
+#include "results/tables/forms/frmTableChild.h"
+#include "wiring/TablePrintCommands.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // Window tests of the print-options dialog.
-#include "INISettings.h"
-#include "MainPlot.h"
-#include "RecordingPrintDevice.h"
 #include "TestEnvironment.h"
-#include "frmLayout.h"
+#include "app/INISettings.h"
+#include "platform/RecordingPrintDevice.h"
+#include "printing/forms/frmLayout.h"
+#include "results/MainPlot.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // Window tests of the graphs-per-page dialog.
-#include "INISettings.h"
-#include "PageLayout.h"
-#include "Print.h"
-#include "RecordingPrintDevice.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
-#include "frmPageLayout.h"
+#include "app/INISettings.h"
+#include "platform/RecordingPrintDevice.h"
+#include "platform/ScriptedPrompts.h"
+#include "printing/PageLayout.h"
+#include "printing/Print.h"
+#include "printing/forms/frmPageLayout.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

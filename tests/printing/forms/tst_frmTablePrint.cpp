@@ -1,11 +1,11 @@
 // Tests of the "Print Review" dialog with a recording device for the count.
-#include "FileUtils.h"
-#include "INISettings.h"
-#include "ScriptedPrompts.h"
-#include "TablePageView.h"
 #include "TablePrintFixture.h"
 #include "TestEnvironment.h"
-#include "frmTablePrint.h"
+#include "app/FileUtils.h"
+#include "app/INISettings.h"
+#include "platform/ScriptedPrompts.h"
+#include "printing/forms/TablePageView.h"
+#include "printing/forms/frmTablePrint.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // graph indexes made without a file.
 #pragma once
 
-#include "GraphIndex.h"
+#include "results/graphs/GraphIndex.h"
 
 #include <QString>
 #include <QStringList>

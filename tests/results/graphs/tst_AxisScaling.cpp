@@ -1,6 +1,6 @@
 // Tests of nice linear axes, logarithmic axes, labels and value positions.
-#include "AxisScaling.h"
-#include "GraphRecord.h"
+#include "results/graphs/AxisScaling.h"
+#include "results/graphs/GraphRecord.h"
 
 #include <QLocale>
 #include <QTest>

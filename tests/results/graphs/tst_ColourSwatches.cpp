@@ -1,8 +1,8 @@
 // Tests of the colour editor's swatches: the slot each shows, which swatch a
 // press hits (the strict edges, the gaps between rows) and what the keys and
 // Tab do to the selection at the ends of the column.
-#include "ColourSwatches.h"
-#include "GraphColours.h"
+#include "results/graphs/ColourSwatches.h"
+#include "results/graphs/GraphColours.h"
 
 #include <QTest>
 

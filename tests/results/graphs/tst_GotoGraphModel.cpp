@@ -1,7 +1,7 @@
 // Tests of the go-to dialog's list of graphs: which graphs are listed, their
 // three columns, rows by graph number and the incremental search.
-#include "GotoGraphModel.h"
 #include "GraphFixture.h"
+#include "results/graphs/GotoGraphModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

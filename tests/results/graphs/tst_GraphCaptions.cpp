@@ -1,5 +1,5 @@
 // Tests of title captions, item names and result status texts.
-#include "GraphCaptions.h"
+#include "results/graphs/GraphCaptions.h"
 
 #include <QTest>
 

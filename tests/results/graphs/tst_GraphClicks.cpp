@@ -1,8 +1,8 @@
 // Tests of what a press on a graph window's pictures means: the regions of
 // the graph, the value-axis cycle, the layer orders a legend entry selects and
 // the legend's hit rows.
-#include "GraphClicks.h"
-#include "GraphColours.h"
+#include "results/graphs/GraphClicks.h"
+#include "results/graphs/GraphColours.h"
 
 #include <QTest>
 

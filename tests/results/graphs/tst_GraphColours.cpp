@@ -1,7 +1,7 @@
 // Tests of the graph colour table: defaults, reading with companions, saving.
-#include "GraphColours.h"
-#include "INISettings.h"
 #include "TestEnvironment.h"
+#include "app/INISettings.h"
+#include "results/graphs/GraphColours.h"
 
 #include <QTemporaryDir>
 #include <QTest>

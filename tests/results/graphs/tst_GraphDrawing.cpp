@@ -2,12 +2,12 @@
 // frame (background by status, time axis and caption, band, zero label of a
 // lifted logarithmic axis), the three layers and their order, the limit line
 // and overall-rate band, and the legend rows.
-#include "GraphColours.h"
-#include "GraphDrawing.h"
-#include "GraphLayers.h"
-#include "GraphRecord.h"
-#include "LegendPanel.h"
-#include "RecordingSurface.h"
+#include "platform/RecordingSurface.h"
+#include "results/graphs/GraphColours.h"
+#include "results/graphs/GraphDrawing.h"
+#include "results/graphs/GraphLayers.h"
+#include "results/graphs/GraphRecord.h"
+#include "results/graphs/LegendPanel.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // Tests of the graph index: where records start and end, what each row keeps,
 // and failures that name the line and leave the holder's index alone.
 #include "GraphFixture.h"
-#include "GraphIndex.h"
 #include "TestEnvironment.h"
+#include "results/graphs/GraphIndex.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,11 +1,11 @@
 // Tests of the index file beside a graph file and of the compact index: the rows read back
 // are those of a walk of the graph file, whose captions are those each row's titles give;
 // an index file that no longer fits its graph file, or is damaged, is made again.
-#include "GraphCaptions.h"
 #include "GraphFixture.h"
-#include "GraphIndex.h"
-#include "GraphIndexFile.h"
 #include "TestEnvironment.h"
+#include "results/graphs/GraphCaptions.h"
+#include "results/graphs/GraphIndex.h"
+#include "results/graphs/GraphIndexFile.h"
 
 #include <QDateTime>
 #include <QFile>

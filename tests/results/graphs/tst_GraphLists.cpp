@@ -1,9 +1,9 @@
 // Tests of graph group lists and the graph print settings.
-#include "GraphIndex.h"
-#include "GraphLists.h"
-#include "INISettings.h"
-#include "PlotsPrintSettings.h"
 #include "TestEnvironment.h"
+#include "app/INISettings.h"
+#include "results/graphs/GraphIndex.h"
+#include "results/graphs/GraphLists.h"
+#include "results/graphs/PlotsPrintSettings.h"
 
 #include <QTemporaryDir>
 #include <QTest>

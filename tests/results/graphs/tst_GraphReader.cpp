@@ -1,12 +1,12 @@
 // Tests of the graph reader: series lines, limit blocks, non-detect levels,
 // the date and value axes, legend rows, and failures that name their line.
-#include "GraphAxisPreparation.h"
-#include "GraphFile.h"
-#include "GraphFileCursor.h"
 #include "GraphFixture.h"
-#include "GraphIndex.h"
-#include "GraphReader.h"
 #include "TestEnvironment.h"
+#include "results/graphs/GraphAxisPreparation.h"
+#include "results/graphs/GraphFile.h"
+#include "results/graphs/GraphFileCursor.h"
+#include "results/graphs/GraphIndex.h"
+#include "results/graphs/GraphReader.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Tests of the graph search over small indexes: groups by major caption (case
 // ignored), significant graphs by status 1.
-#include "GraphIndex.h"
-#include "GraphSearch.h"
+#include "results/graphs/GraphIndex.h"
+#include "results/graphs/GraphSearch.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Tests of legend rows, slot centres, the widest caption, series markers and
 // data-value markers, on the recording surface (fixed text metrics: a 12-point
 // character is 120 twips wide and a line 300 twips high).
-#include "GraphRecord.h"
-#include "LegendEntries.h"
-#include "RecordingSurface.h"
+#include "platform/RecordingSurface.h"
+#include "results/graphs/GraphRecord.h"
+#include "results/graphs/LegendEntries.h"
 
 #include <QTest>
 

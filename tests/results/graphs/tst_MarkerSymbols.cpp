@@ -1,10 +1,10 @@
 // Tests of marker symbols: the code table, the frame's ratio and device
 // points, state kept across a call, and every shape drawn into one sheet that
 // is compared with a reference image.
-#include "DrawingSurface.h"
-#include "ImageSurface.h"
-#include "MarkerSymbols.h"
-#include "RecordingSurface.h"
+#include "platform/DrawingSurface.h"
+#include "platform/ImageSurface.h"
+#include "platform/RecordingSurface.h"
+#include "results/graphs/MarkerSymbols.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 // Tests of the power-chart data: the index and reader of power files, the
 // power colours and the power-chart print settings.
-#include "INISettings.h"
-#include "PowerBase.h"
-#include "ScriptedPrompts.h"
-#include "StringUtils.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
+#include "app/INISettings.h"
+#include "app/StringUtils.h"
+#include "platform/ScriptedPrompts.h"
+#include "results/graphs/PowerBase.h"
 
 #include <QTest>
 

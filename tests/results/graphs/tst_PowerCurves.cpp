@@ -1,10 +1,10 @@
 // Tests of the power-chart drawing on the recording surface: the curve's
 // pieces and its shape, the reference lines, the ticks and the message of a
 // chart without power values.
-#include "PowerBase.h"
-#include "PowerCurves.h"
-#include "RecordingSurface.h"
 #include "TestEnvironment.h"
+#include "platform/RecordingSurface.h"
+#include "results/graphs/PowerBase.h"
+#include "results/graphs/PowerCurves.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // TableFixture: converted result table databases for tests.
 #include "TableFixture.h"
 
-#include "AppGlobals.h"
-#include "ResultTableDatabase.h"
-#include "Tablbase.h"
+#include "app/AppGlobals.h"
+#include "results/tables/ResultTableDatabase.h"
+#include "results/tables/Tablbase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // tst_ResultTableDatabase: sort prefixes, row flags and the table list of a
 // result table database.
-#include "ResultTableDatabase.h"
-#include "ScriptedPrompts.h"
-#include "Tablbase.h"
 #include "TestEnvironment.h"
+#include "platform/ScriptedPrompts.h"
+#include "results/tables/ResultTableDatabase.h"
+#include "results/tables/Tablbase.h"
 
 #include <QFile>
 

@@ -1,10 +1,10 @@
 // tst_ResultTableModel: result tables as the grid sees them.
-#include "ResultTableDatabase.h"
-#include "ResultTableModel.h"
-#include "Tablbase.h"
-#include "TableDisplayOptions.h"
 #include "TableFixture.h"
 #include "TestEnvironment.h"
+#include "results/tables/ResultTableDatabase.h"
+#include "results/tables/ResultTableModel.h"
+#include "results/tables/Tablbase.h"
+#include "results/tables/TableDisplayOptions.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>

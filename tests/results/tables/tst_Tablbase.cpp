@@ -1,10 +1,10 @@
 // tst_Tablbase: conversion of engine table files into result table databases.
-#include "AppGlobals.h"
-#include "File.h"
-#include "ResultTableDatabase.h"
-#include "ScriptedPrompts.h"
-#include "Tablbase.h"
 #include "TestEnvironment.h"
+#include "app/AppGlobals.h"
+#include "app/File.h"
+#include "platform/ScriptedPrompts.h"
+#include "results/tables/ResultTableDatabase.h"
+#include "results/tables/Tablbase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // tst_TableDisplayOptions: the table windows' display options in the store.
-#include "INISettings.h"
-#include "TableDisplayOptions.h"
 #include "TestEnvironment.h"
+#include "app/INISettings.h"
+#include "results/tables/TableDisplayOptions.h"
 
 #include <QSignalSpy>
 #include <QTest>

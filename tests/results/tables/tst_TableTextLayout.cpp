@@ -1,6 +1,6 @@
 // tst_TableTextLayout: title and footnote lines on panels of given widths,
 // measured with a fixed font of 10 units a character.
-#include "TableTextLayout.h"
+#include "results/tables/TableTextLayout.h"
 
 #include <QTest>
 

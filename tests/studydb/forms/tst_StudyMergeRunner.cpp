@@ -2,14 +2,14 @@
 // progress in the real progress window through the program's relay, the
 // user's Cancel with keep or undo reaches the merge, and a failure of the study
 // is shown as a database error.
-#include "ScriptedPrompts.h"
 #include "StudyFixture.h"
-#include "StudyMergeRunner.h"
-#include "StudyWiring.h"
 #include "TestEnvironment.h"
-#include "clsDBWrapper.h"
-#include "clsMergeFormat.h"
-#include "frmStatus.h"
+#include "app/forms/frmStatus.h"
+#include "import/clsMergeFormat.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/clsDBWrapper.h"
+#include "studydb/forms/StudyMergeRunner.h"
+#include "studydb/forms/StudyWiring.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

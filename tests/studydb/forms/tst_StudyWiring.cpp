@@ -4,18 +4,18 @@
 // study-information dialog; items whose window is not there stay disabled; the
 // progress window shows the study's events only while it is loaded; a request
 // from another process brings the window forward.
-#include "AppGlobals.h"
-#include "OpenStudyServer.h"
-#include "ScriptedPrompts.h"
 #include "StudyFixture.h"
-#include "StudyOpener.h"
-#include "StudyWiring.h"
 #include "TestEnvironment.h"
-#include "clsDBWrapper.h"
-#include "clsMRU.h"
-#include "frmMain.h"
-#include "frmNewSite.h"
-#include "frmStatus.h"
+#include "app/AppGlobals.h"
+#include "app/clsMRU.h"
+#include "app/forms/frmMain.h"
+#include "app/forms/frmStatus.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/OpenStudyServer.h"
+#include "studydb/StudyOpener.h"
+#include "studydb/clsDBWrapper.h"
+#include "studydb/forms/StudyWiring.h"
+#include "studydb/forms/frmNewSite.h"
 
 #include <QAction>
 #include <QApplication>

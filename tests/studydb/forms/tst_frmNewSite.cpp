@@ -1,8 +1,8 @@
 // Tests of the "Study Information" dialog: its texts, limits and the checks of
 // its buttons.
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
-#include "frmNewSite.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/forms/frmNewSite.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // SeriesFixture: in-memory lines, rows, source and reader.
 #include "SeriesFixture.h"
 
-#include "TypeConvUtils.h"
+#include "app/TypeConvUtils.h"
 
 namespace SeriesFixture {
 

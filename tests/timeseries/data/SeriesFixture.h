@@ -2,9 +2,9 @@
 // held in memory for the time-series data tests.
 #pragma once
 
-#include "PlotDocument.h"
-#include "SampleSource.h"
-#include "SeriesSamples.h"
+#include "timeseries/data/SampleSource.h"
+#include "timeseries/data/SeriesSamples.h"
+#include "timeseries/model/PlotDocument.h"
 
 #include <QList>
 #include <QMap>

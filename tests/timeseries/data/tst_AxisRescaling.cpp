@@ -1,9 +1,9 @@
 // Tests of value-axis limits, nice scales and labels, and of the rescaling of
 // a whole plot.
-#include "AxisRescaling.h"
 #include "SeriesFixture.h"
 #include "TestEnvironment.h"
-#include "TypeConvUtils.h"
+#include "app/TypeConvUtils.h"
+#include "timeseries/data/AxisRescaling.h"
 
 #include <QLocale>
 #include <QTest>

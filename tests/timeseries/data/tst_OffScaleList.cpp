@@ -1,7 +1,7 @@
 // Tests of the off-scale list's texts.
-#include "OffScaleList.h"
 #include "SeriesFixture.h"
 #include "TestEnvironment.h"
+#include "timeseries/data/OffScaleList.h"
 
 #include <QLocale>
 #include <QTest>

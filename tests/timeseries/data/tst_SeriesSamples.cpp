@@ -1,7 +1,7 @@
 // Tests of line loading, scatter pairing, regressions and axis units.
-#include "RegressionAccumulator.h"
 #include "SeriesFixture.h"
 #include "TestEnvironment.h"
+#include "timeseries/data/RegressionAccumulator.h"
 
 #include <QPointF>
 #include <QRandomGenerator>

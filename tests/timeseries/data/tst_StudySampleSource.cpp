@@ -1,9 +1,9 @@
 // Tests of the study behind a sample source: rows of one adverse event and of
 // a group, names with quotes carried as values, and no study.
 #include "StudyFixture.h"
-#include "StudySampleSource.h"
 #include "TestEnvironment.h"
-#include "clsDB32API.h"
+#include "studydb/clsDB32API.h"
+#include "timeseries/data/StudySampleSource.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // Tests of a plot line loaded through the program's series reader: one point
 // per sample date from rows held in memory, and the line's own regression.
 #include "SeriesFixture.h"
-#include "StudySeriesReader.h"
 #include "TestEnvironment.h"
+#include "timeseries/data/StudySeriesReader.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Tests of time-axis snapping, tick counts, labels and manual tick counts.
 #include "TestEnvironment.h"
-#include "TimeTicks.h"
-#include "TypeConvUtils.h"
+#include "app/TypeConvUtils.h"
+#include "timeseries/data/TimeTicks.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,12 +1,12 @@
 // Tests of the Plot Options dialog: pages by mode value, the mode rules, the
 // unit list, reading the controls (time range exchange, tick counts, range
 // checks), Apply, OK and the questions on closing, and the stored defaults.
-#include "INISettings.h"
-#include "PlotSettingsCompare.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
-#include "TimeSeriesBase.h"
-#include "frmEditPlot.h"
+#include "app/INISettings.h"
+#include "platform/ScriptedPrompts.h"
+#include "timeseries/forms/frmEditPlot.h"
+#include "timeseries/model/PlotSettingsCompare.h"
+#include "timeseries/model/TimeSeriesBase.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // Tests of the Select Symbol dialog: start cell and size from the initial
 // code, choosing by click, slider and keys, the codes returned by OK and
 // Cancel, and the default-size settings.
-#include "INISettings.h"
-#include "MainTravenor.h"
 #include "TestEnvironment.h"
-#include "frmSymbols.h"
+#include "app/INISettings.h"
+#include "app/forms/MainTravenor.h"
+#include "timeseries/forms/frmSymbols.h"
 
 #include <QCheckBox>
 #include <QSlider>

@@ -1,7 +1,7 @@
 // PlotDocumentSamples: plot documents for the document-file tests.
 #include "PlotDocumentSamples.h"
 
-#include "LegacyRecordsets.h"
+#include "studydb/LegacyRecordsets.h"
 
 #include <QSqlField>
 

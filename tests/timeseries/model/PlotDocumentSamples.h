@@ -3,7 +3,7 @@
 // drug, each with points, date selections, sample rows and tick labels.
 #pragma once
 
-#include "PlotDocument.h"
+#include "timeseries/model/PlotDocument.h"
 
 namespace PlotDocumentSamples {
 

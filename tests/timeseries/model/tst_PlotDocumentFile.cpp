@@ -2,10 +2,10 @@
 // fixtures, field-by-field round trips, the order and reading of lines, the
 // columns an older file may lack, corrupt files, and a fuzz run over mutations
 // of the fixtures.
-#include "PlotDocumentFile.h"
 #include "PlotDocumentSamples.h"
 #include "TestEnvironment.h"
-#include "XmlValueLimit.h"
+#include "timeseries/model/PlotDocumentFile.h"
+#include "timeseries/model/XmlValueLimit.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

@@ -1,11 +1,11 @@
 // Tests of saving and opening plot documents: whole-or-nothing saves, the
 // change test against the file's bytes, opening, and the suggested names and
 // captions.
-#include "FileLayer.h"
 #include "PlotDocumentSamples.h"
-#include "PlotDocumentStore.h"
 #include "TestEnvironment.h"
-#include "XmlValueLimit.h"
+#include "platform/FileLayer.h"
+#include "timeseries/model/PlotDocumentStore.h"
+#include "timeseries/model/XmlValueLimit.h"
 
 #include <QDir>
 #include <QFile>

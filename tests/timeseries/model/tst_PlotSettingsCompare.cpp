@@ -1,9 +1,9 @@
 // Tests of the comparison of axis settings and of storing them as the
 // defaults of new plots.
-#include "INISettings.h"
-#include "PlotSettingsCompare.h"
 #include "TestEnvironment.h"
-#include "TimeSeriesBase.h"
+#include "app/INISettings.h"
+#include "timeseries/model/PlotSettingsCompare.h"
+#include "timeseries/model/TimeSeriesBase.h"
 
 #include <QLocale>
 #include <QTest>

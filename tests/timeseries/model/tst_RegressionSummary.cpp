@@ -1,7 +1,7 @@
 // Tests of the regression summary table and of copying its check marks back.
 #include "PlotDocumentSamples.h"
-#include "RegressionSummary.h"
 #include "TestEnvironment.h"
+#include "timeseries/model/RegressionSummary.h"
 
 #include <QTest>
 

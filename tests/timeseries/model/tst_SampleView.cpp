@@ -1,8 +1,8 @@
 // Tests of the sample view's table, its instructions and the writing back of
 // include marks.
 #include "PlotDocumentSamples.h"
-#include "SampleView.h"
 #include "TestEnvironment.h"
+#include "timeseries/model/SampleView.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Tests of the plot model: axis defaults from the settings, the line tables,
 // deep copies of the axis settings and TextBeforeTab.
-#include "INISettings.h"
-#include "PlotDocument.h"
 #include "TestEnvironment.h"
-#include "TimeSeriesBase.h"
+#include "app/INISettings.h"
+#include "timeseries/model/PlotDocument.h"
+#include "timeseries/model/TimeSeriesBase.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

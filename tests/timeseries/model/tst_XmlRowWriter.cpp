@@ -1,6 +1,6 @@
 // Tests of the byte writer of XML rows: the layout and escaping
 // QXmlStreamWriter gives, and numbers in their shortest exact C-locale form.
-#include "XmlRowWriter.h"
+#include "timeseries/model/XmlRowWriter.h"
 
 #include <QLocale>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 // Tests of the legend arithmetic: rows under the pointer, the list a drag ends
 // in, and the regression tooltip.
-#include "LegendRules.h"
-#include "PlotLine.h"
+#include "timeseries/model/PlotLine.h"
+#include "timeseries/operations/LegendRules.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // appending, removing, inserting and moving lines with their counts, table
 // sizes, axis numbers and units kept in step.
 #include "SeriesFixture.h"
-#include "SeriesOperations.h"
+#include "timeseries/operations/SeriesOperations.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // main window grown for a small maximised child, a minimised window left
 // alone, the bottom band (two equal legend lists 60 twips apart, strips inside
 // them), the user text's height and sizes that never go negative.
-#include "TimeChildLayout.h"
+#include "timeseries/operations/TimeChildLayout.h"
 
 #include <QTest>
 

@@ -3,10 +3,10 @@
 // colour inside the plot area.
 #include "PdfReader.h"
 #include "PlotDocumentSamples.h"
-#include "PlotPrinting.h"
-#include "ProgramPrinter.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
+#include "platform/ProgramPrinter.h"
+#include "platform/ScriptedPrompts.h"
+#include "timeseries/render/PlotPrinting.h"
 
 #include <QImage>
 #include <QProcess>

@@ -1,14 +1,14 @@
 // Tests of whole plots on the recording surface (frame, axes, captions, key,
 // rotated and stacked titles, small fonts) and a smoke test of each kind of
 // plot on the window and printer surfaces.
-#include "ImageSurface.h"
-#include "PlotRendering.h"
-#include "PrinterSurface.h"
-#include "RecordingSurface.h"
-#include "RenderRules.h"
 #include "TestEnvironment.h"
-#include "TypeConvUtils.h"
-#include "VerticalAxis.h"
+#include "app/TypeConvUtils.h"
+#include "platform/ImageSurface.h"
+#include "platform/PrinterSurface.h"
+#include "platform/RecordingSurface.h"
+#include "timeseries/render/PlotRendering.h"
+#include "timeseries/render/RenderRules.h"
+#include "timeseries/render/VerticalAxis.h"
 
 #include <QPainter>
 #include <QPdfWriter>

@@ -1,11 +1,11 @@
 // Tests of series drawing on the recording surface: clipping, marker codes,
 // the joining-line rules, regression lines, layer order, and the pixel grid of
 // large lines on the window surface.
-#include "ImageSurface.h"
-#include "PlotLineSeries.h"
-#include "RecordingSurface.h"
-#include "SeriesDrawing.h"
 #include "TestEnvironment.h"
+#include "analysis/plotline/PlotLineSeries.h"
+#include "platform/ImageSurface.h"
+#include "platform/RecordingSurface.h"
+#include "timeseries/render/SeriesDrawing.h"
 
 #include <QTest>
 

@@ -2,16 +2,16 @@
 // with and without the significant-only filter, typing into the search boxes,
 // the major-item buttons, the check box, and its answers; and the graph
 // window's Go To command.
-#include "AppGlobals.h"
-#include "GotoGraphModel.h"
 #include "GraphFixture.h"
-#include "INISettings.h"
-#include "PlotWindows.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
-#include "frmGotoGraph.h"
-#include "frmPlotChild.h"
+#include "app/AppGlobals.h"
+#include "app/INISettings.h"
+#include "platform/ScriptedPrompts.h"
+#include "results/graphs/GotoGraphModel.h"
+#include "results/graphs/forms/PlotWindows.h"
+#include "results/graphs/forms/frmGotoGraph.h"
+#include "results/graphs/forms/frmPlotChild.h"
 
 #include <QApplication>
 #include <QCheckBox>

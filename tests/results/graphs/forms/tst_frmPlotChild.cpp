@@ -3,19 +3,19 @@
 // the significant-only filter, modes carried to every graph window, the
 // status-bar toggle, the scroll tip, a file that goes away, the print keys and
 // the minimum size.
-#include "AppGlobals.h"
-#include "Balloon.h"
-#include "GraphColours.h"
 #include "GraphFixture.h"
-#include "GraphPicture.h"
-#include "INISettings.h"
-#include "PlotWindows.h"
-#include "ResultOwner.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
-#include "frmBalloon.h"
-#include "frmPlotChild.h"
+#include "app/AppGlobals.h"
+#include "app/INISettings.h"
+#include "app/ResultOwner.h"
+#include "app/forms/Balloon.h"
+#include "app/forms/frmBalloon.h"
+#include "platform/ScriptedPrompts.h"
+#include "results/graphs/GraphColours.h"
+#include "results/graphs/forms/GraphPicture.h"
+#include "results/graphs/forms/PlotWindows.h"
+#include "results/graphs/forms/frmPlotChild.h"
 
 #include <QApplication>
 #include <QLabel>

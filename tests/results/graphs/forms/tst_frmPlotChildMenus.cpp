@@ -2,17 +2,17 @@
 // caption, keys and help topic, the items that hand their command to the main
 // window, the Analysis menu's own View item, the recent-studies items, the Help
 // caption, Close, and runs started from a graph window.
-#include "AppGlobals.h"
 #include "GraphFixture.h"
-#include "GraphWindowOpeners.h"
-#include "HelpService.h"
-#include "PlotWindows.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
-#include "clsMRU.h"
-#include "frmMain.h"
-#include "frmPlotChild.h"
+#include "app/AppGlobals.h"
+#include "app/clsMRU.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/frmMain.h"
+#include "platform/ScriptedPrompts.h"
+#include "results/graphs/forms/GraphWindowOpeners.h"
+#include "results/graphs/forms/PlotWindows.h"
+#include "results/graphs/forms/frmPlotChild.h"
 
 #include <QAction>
 #include <QMdiArea>

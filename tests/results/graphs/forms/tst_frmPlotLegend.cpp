@@ -1,14 +1,14 @@
 // Tests of the legend window that nothing opens: its place from the setting,
 // the smallest size it keeps with the list and buttons following, the setting
 // it writes, and the numbered lines of a graph's time-axis labels.
-#include "AppGlobals.h"
 #include "GraphFixture.h"
-#include "GraphIndex.h"
-#include "INISettings.h"
 #include "TestEnvironment.h"
-#include "Twips.h"
 #include "WorkFolder.h"
-#include "frmPlotLegend.h"
+#include "app/AppGlobals.h"
+#include "app/INISettings.h"
+#include "app/forms/Twips.h"
+#include "results/graphs/GraphIndex.h"
+#include "results/graphs/forms/frmPlotLegend.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -2,19 +2,19 @@
 // then Cancel (or Escape, or the close box), Defaults then OK, the keys and
 // Tab order through the swatches, presses that hit and miss, a picked colour
 // shown at once, a cancelled colour dialog, and the Set Colors command.
-#include "AppGlobals.h"
-#include "GraphColours.h"
 #include "GraphFixture.h"
-#include "GraphPicture.h"
-#include "HelpService.h"
-#include "INISettings.h"
-#include "PlotWindows.h"
-#include "ScriptedPrompts.h"
 #include "TestEnvironment.h"
-#include "Twips.h"
 #include "WorkFolder.h"
-#include "frmPlotChild.h"
-#include "frmSetColours.h"
+#include "app/AppGlobals.h"
+#include "app/INISettings.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/Twips.h"
+#include "platform/ScriptedPrompts.h"
+#include "results/graphs/GraphColours.h"
+#include "results/graphs/forms/GraphPicture.h"
+#include "results/graphs/forms/PlotWindows.h"
+#include "results/graphs/forms/frmPlotChild.h"
+#include "results/graphs/forms/frmSetColours.h"
 
 #include <QAction>
 #include <QApplication>
