@@ -248,4 +248,10 @@ double UpperNormalQuantile(double p)
     return p <= 0.5 ? q : -q;
 }
 
+double PoissonUpperLimit(double aes, double ratio, double z)
+{
+    const double radicand = std::max(0.0, aes * (1.0 + 1.0 / ratio) + z * z / 4.0);
+    return ratio * aes + ratio * z * z / 2.0 + z * ratio * std::sqrt(radicand);
+}
+
 } // namespace NumericRoutines

@@ -1,6 +1,7 @@
 // NumericRoutines: the engines' numeric module: decimal years, the trend routine (Sen's
 // slope with its confidence limits, or the Mann-Kendall statistic), the standard normal
-// cumulative probability and the upper-tail normal quantile. 64-bit floating point throughout.
+// cumulative probability, the upper-tail normal quantile and the Poisson upper limit. 64-bit
+// floating point throughout.
 #pragma once
 
 #include <vector>
@@ -50,5 +51,12 @@ double NormalCdf(double x);
 // q = (0.0262 t + 1) * 1.238 t with t = sqrt(-ln(4 p (1 - p))). At p = 0 or 1, where the
 // logarithm has no value, the result is 0 (no engine passes such a p).
 double UpperNormalQuantile(double p);
+
+// The Poisson upper prediction limit of a group's AEs, given S AEs in the group it is compared
+// with and the ratio q of the group's exposure to that group's, at the one-sided normal point z:
+// L = q S + q z^2 / 2 + z q sqrt(S (1 + 1/q) + z^2 / 4). A negative radicand (negative AE
+// counts in the data) is taken as 0. Both engines' limits are this one routine, so they
+// round alike.
+double PoissonUpperLimit(double aes, double ratio, double z);
 
 } // namespace NumericRoutines

@@ -3,6 +3,7 @@
 
 #include "engines/common/FixedColumns.h"
 #include "engines/common/LimitsFile.h"
+#include "engines/common/NumericRoutines.h"
 #include "engines/common/TableFileWriter.h"
 
 #include <algorithm>
@@ -27,14 +28,6 @@ long long integerPart(double value)
 
 } // namespace
 
-double PoissonLimit(double backgroundAes, double ratio)
-{
-    const double s = backgroundAes;
-    const double q = ratio;
-    const double radicand = std::max(0.0, s * (1.0 + 1.0 / q) + kZ * kZ / 4.0);
-    return q * s + q * kZ * kZ / 2.0 + kZ * q * std::sqrt(radicand);
-}
-
 void ComputeLimits(InterData& data)
 {
     for (int i = 0; i < data.adverseEvents.size(); ++i) {
@@ -46,7 +39,7 @@ void ComputeLimits(InterData& data)
             if (p.atRisk <= 0)
                 continue;
             const double q = double(p.atRisk) / double(background.atRisk);
-            p.limit = PoissonLimit(background.aes, q);
+            p.limit = NumericRoutines::PoissonUpperLimit(background.aes, q, kZ);
             p.hasLimit = true;
             p.exceedance = double(p.aes) > p.limit ? 1 : 0;
         }

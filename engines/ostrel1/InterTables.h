@@ -75,14 +75,10 @@ struct InterData {
     }
 };
 
-// The Poisson upper prediction limit of the comparator's AEs, given S background AEs and
-// the exposure ratio q = R / B (z = 1.645, the one-sided 95 % point):
-// L = q S + q z^2 / 2 + z q sqrt(S (1 + 1/q) + z^2 / 4). A negative radicand (negative AE
-// counts in the data) is taken as 0.
-double PoissonLimit(double backgroundAes, double ratio);
-
-// Computes L and the exceedance flag of every pair whose adverse event is compared and
-// whose comparator has someone at risk.
+// Computes the Poisson upper limit L of the comparator's AEs (NumericRoutines::
+// PoissonUpperLimit with the background's S AEs, the exposure ratio q = R / B and z = 1.645,
+// the one-sided 95 % point) and the exceedance flag of every pair whose adverse event is compared
+// and whose comparator has someone at risk.
 void ComputeLimits(InterData& data);
 
 // The two tables and limits.in are written group by group; each group's text depends on

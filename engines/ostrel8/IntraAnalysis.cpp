@@ -142,9 +142,7 @@ PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName
     const double l = double(lastAtRisk);
     const bool limitComputed = l > 0 && a > 0;
     if (limitComputed) {
-        const double ratio = l / double(a);
-        const double radicand = std::max(0.0, x * (1.0 + double(a) / l) + z * z / 4.0);
-        result.limit = ratio * (x + z * z / 2.0) + z * ratio * std::sqrt(radicand);
+        result.limit = NumericRoutines::PoissonUpperLimit(x, l / double(a), z);
     }
     const std::string limitRate = rateText(result.limit, l);
     // Without a limit (nobody at risk in the latest report) nothing can exceed it.

@@ -285,6 +285,25 @@ private slots:
         QVERIFY(std::isfinite(z));
         QVERIFY2(std::fabs(z - expected) < 5e-5, qPrintable(QString::number(z, 'g', 10)));
     }
+
+    void poissonLimit_data()
+    {
+        QTest::addColumn<double>("backgroundAes");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<double>("expected");
+        // q S + q z²/2 + z q sqrt(S (1 + 1/q) + z²/4), z = 1.645
+        QTest::newRow("worked example") << 10.0 << 0.5 << 10.232036;
+        QTest::newRow("no background AEs, equal exposure") << 0.0 << 1.0 << 1.645 * 1.645;
+        QTest::newRow("negative AEs: radicand taken as 0")
+            << -50.0 << 1.0 << -50.0 + 1.645 * 1.645 / 2;
+    }
+    void poissonLimit()
+    {
+        QFETCH(double, backgroundAes);
+        QFETCH(double, ratio);
+        QFETCH(double, expected);
+        QVERIFY(std::fabs(PoissonUpperLimit(backgroundAes, ratio, 1.645) - expected) < 1e-6);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_NumericRoutines)

@@ -67,25 +67,6 @@ private slots:
     void initTestCase() { TestEnvironment::init(); }
     void init() { QVERIFY(m_work.reset()); }
 
-    void poissonLimit_data()
-    {
-        QTest::addColumn<double>("backgroundAes");
-        QTest::addColumn<double>("ratio");
-        QTest::addColumn<double>("expected");
-        // q S + q z²/2 + z q sqrt(S (1 + 1/q) + z²/4), z = 1.645
-        QTest::newRow("worked example") << 10.0 << 0.5 << 10.232036;
-        QTest::newRow("no background AEs, equal exposure") << 0.0 << 1.0 << 1.645 * 1.645;
-        QTest::newRow("negative AEs: radicand taken as 0")
-            << -50.0 << 1.0 << -50.0 + 1.645 * 1.645 / 2;
-    }
-    void poissonLimit()
-    {
-        QFETCH(double, backgroundAes);
-        QFETCH(double, ratio);
-        QFETCH(double, expected);
-        QVERIFY(std::fabs(InterTables::PoissonLimit(backgroundAes, ratio) - expected) < 1e-6);
-    }
-
     void workedExampleExactly()
     {
         prepare(100, 0, kWindows, workedReports());
