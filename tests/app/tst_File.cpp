@@ -1,25 +1,24 @@
 // Tests of the result-file stamp of text result files and the small file and
 // array utilities beside it.
 #include "TestEnvironment.h"
+#include "WorkFolder.h"
 #include "app/File.h"
 #include "platform/ScriptedPrompts.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 class tst_File : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir;
-    QString path(const QString& name) const { return dir.filePath(name); }
+    WorkFolder work;
 
 private slots:
     void initTestCase()
     {
         TestEnvironment::init();
-        QVERIFY(dir.isValid());
+        QVERIFY(work.reset());
     }
 
     void stampText_data()
@@ -59,7 +58,7 @@ private slots:
         QFETCH(int, sortOrder);
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
-        const QString file = path(name);
+        const QString file = work.file(name);
         QVERIFY(TestEnvironment::writeFile(file, before));
         QVERIFY(File::StampResultFile(file, sortOrder));
         QCOMPARE(TestEnvironment::readFile(file), after);
@@ -76,27 +75,27 @@ private slots:
     {
         // A file that already ends in .tmp is rewritten through .tm2; a file
         // of that name is replaced in the process, and no temporary is left.
-        QVERIFY(TestEnvironment::writeFile(path("results.tm2"), "old"));
-        QVERIFY(TestEnvironment::writeFile(path("results.tmp"), "x\r\n"));
-        QVERIFY(File::StampResultFile(path("results.tmp"), 0));
-        QVERIFY(!QFile::exists(path("results.tm2")));
-        QVERIFY(TestEnvironment::writeFile(path("graph.plt"), "x\r\n"));
-        QVERIFY(File::StampResultFile(path("graph.plt"), 0));
-        QVERIFY(!QFile::exists(path("graph.tmp")));
+        QVERIFY(TestEnvironment::writeFile(work.file("results.tm2"), "old"));
+        QVERIFY(TestEnvironment::writeFile(work.file("results.tmp"), "x\r\n"));
+        QVERIFY(File::StampResultFile(work.file("results.tmp"), 0));
+        QVERIFY(!QFile::exists(work.file("results.tm2")));
+        QVERIFY(TestEnvironment::writeFile(work.file("graph.plt"), "x\r\n"));
+        QVERIFY(File::StampResultFile(work.file("graph.plt"), 0));
+        QVERIFY(!QFile::exists(work.file("graph.tmp")));
     }
 
     void stampingAMissingFileDoesNothing()
     {
-        QVERIFY(File::StampResultFile(path("missing.tbl"), 1));
-        QVERIFY(!QFile::exists(path("missing.tbl")));
-        QVERIFY(!QFile::exists(path("missing.tmp")));
+        QVERIFY(File::StampResultFile(work.file("missing.tbl"), 1));
+        QVERIFY(!QFile::exists(work.file("missing.tbl")));
+        QVERIFY(!QFile::exists(work.file("missing.tmp")));
     }
 
     void tableDatabasesAreLeftToTheResultTables()
     {
         // This module does not open databases: a table database is refused
         // and left as it was.
-        const QString file = path("inter.mdb");
+        const QString file = work.file("inter.mdb");
         QVERIFY(TestEnvironment::writeFile(file, "SQLite format 3"));
         QVERIFY(!File::StampResultFile(file, 0));
         QCOMPARE(TestEnvironment::readFile(file), QByteArray("SQLite format 3"));
@@ -130,7 +129,7 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(QString, version);
         QFETCH(int, sortOrder);
-        const QString file = path("read.plt");
+        const QString file = work.file("read.plt");
         QVERIFY(TestEnvironment::writeFile(file, content));
         ScriptedPrompts prompts;
         QString v = "unset";
@@ -153,20 +152,20 @@ private slots:
         ScriptedPrompts prompts;
         QString v;
         int order = 5;
-        QVERIFY(!File::ReadResultFileStamp(path("missing.tbl"), "", v, order));
+        QVERIFY(!File::ReadResultFileStamp(work.file("missing.tbl"), "", v, order));
         QVERIFY(prompts.shown.isEmpty());
     }
 
     void killAndLength()
     {
-        const QString file = path("len.txt");
+        const QString file = work.file("len.txt");
         QVERIFY(TestEnvironment::writeFile(file, "12345"));
         QCOMPARE(File::FileLengthOrMinus1(file), qint64(5));
         File::KillFileIfExists(file);
         QVERIFY(!QFile::exists(file));
         QCOMPARE(File::FileLengthOrMinus1(file), qint64(-1));
         File::KillFileIfExists(file); // missing: nothing
-        QCOMPARE(File::FileLengthOrMinus1(dir.path()), qint64(-1));
+        QCOMPARE(File::FileLengthOrMinus1(work.path()), qint64(-1));
     }
 
     void sortRowsByColumn_data()

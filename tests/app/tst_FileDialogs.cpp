@@ -2,13 +2,13 @@
 // start folder and filter shown, the remembered folder, the forced extension
 // and the question before an existing file is taken.
 #include "TestEnvironment.h"
+#include "WorkFolder.h"
 #include "app/AppGlobals.h"
 #include "app/FileDialogs.h"
 #include "app/INISettings.h"
 #include "platform/ScriptedPrompts.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -34,14 +34,13 @@ void storeFolder(const QString& folder)
 class tst_FileDialogs : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir;
-    QString path(const QString& name) const { return dir.filePath(name); }
+    WorkFolder work;
 
 private slots:
     void initTestCase()
     {
         TestEnvironment::init();
-        QVERIFY(dir.isValid());
+        QVERIFY(work.reset());
     }
     void init()
     {
@@ -87,11 +86,11 @@ private slots:
         if (!remembered.isEmpty())
             storeFolder(remembered);
         ScriptedPrompts prompts;
-        prompts.chooseFile(path(QStringLiteral("chosen/Trial.VXS")));
+        prompts.chooseFile(work.file(QStringLiteral("chosen/Trial.VXS")));
         const QString chosen
             = ShowOpenFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"), QString(),
                 QStringLiteral("Vigitrax Studies (*.VXS)|*.VXS|All Files (*.*)|*.*"));
-        QCOMPARE(chosen, path(QStringLiteral("chosen/Trial.VXS")));
+        QCOMPARE(chosen, work.file(QStringLiteral("chosen/Trial.VXS")));
         QCOMPARE(prompts.fileRequests.size(), 1);
         const Prompt::FileRequest& request = prompts.fileRequests.first();
         QCOMPARE(request.kind, Prompt::FileDialogKind::Open);
@@ -99,7 +98,7 @@ private slots:
         QCOMPARE(request.folder, startsIn);
         QCOMPARE(request.fileName, QString());
         QCOMPARE(request.filter, QStringLiteral("Vigitrax Studies (*.VXS);;All Files (*.*)"));
-        QCOMPARE(storedFolder(), path(QStringLiteral("chosen/")));
+        QCOMPARE(storedFolder(), work.file(QStringLiteral("chosen/")));
     }
 
     void openCancelled()
@@ -138,10 +137,10 @@ private slots:
         QFETCH(int, pickedFilter);
         QFETCH(QString, saved);
         ScriptedPrompts prompts;
-        prompts.chooseFile({true, {path(typed)}, pickedFilter});
+        prompts.chooseFile({true, {work.file(typed)}, pickedFilter});
         QCOMPARE(ShowSaveFileDialog(QStringLiteral("CSV Text"), QStringLiteral("CSV"), QString(),
-                     false, QStringLiteral("Save"), filter, dir.path()),
-            path(saved));
+                     false, QStringLiteral("Save"), filter, work.path()),
+            work.file(saved));
         QCOMPARE(prompts.fileRequests.first().title, QStringLiteral("Save CSV Text"));
         QCOMPARE(prompts.fileRequests.first().overwritePrompt, false);
         if (filter.isEmpty())
@@ -167,17 +166,17 @@ private slots:
         QFETCH(QString, rememberedAfter);
         storeFolder(QStringLiteral("/before/"));
         ScriptedPrompts prompts;
-        prompts.chooseFile(path(QStringLiteral("out/New.VXS")));
+        prompts.chooseFile(work.file(QStringLiteral("out/New.VXS")));
         QCOMPARE(
             ShowSaveFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"),
                 QStringLiteral("Untitled"), false, QStringLiteral("New"), QString(), startFolder),
-            path(QStringLiteral("out/New.VXS")));
+            work.file(QStringLiteral("out/New.VXS")));
         const Prompt::FileRequest& request = prompts.fileRequests.first();
         QCOMPARE(request.folder, startsIn);
         QCOMPARE(request.fileName, QStringLiteral("Untitled.VXS"));
         QCOMPARE(request.title, QStringLiteral("New Vigitrax Study"));
         QCOMPARE(storedFolder(),
-            rememberedAfter == QLatin1String("CHOSEN") ? path(QStringLiteral("out/"))
+            rememberedAfter == QLatin1String("CHOSEN") ? work.file(QStringLiteral("out/"))
                                                        : rememberedAfter);
     }
 
@@ -204,17 +203,17 @@ private slots:
         QFETCH(QStringList, choices);
         QFETCH(QString, result);
         QFETCH(int, dialogs);
-        const QString old = path(QStringLiteral("old.VXS"));
+        const QString old = work.file(QStringLiteral("old.VXS"));
         QVERIFY(TestEnvironment::writeFile(old, "precious"));
         ScriptedPrompts prompts;
         for (int a : answers)
             prompts.answer(Prompt::Answer(a));
         for (const QString& c : choices)
-            prompts.chooseFile(path(c));
+            prompts.chooseFile(work.file(c));
         const QString chosen
             = ShowSaveFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"),
-                QStringLiteral("Untitled"), true, QStringLiteral("New"), QString(), dir.path());
-        QCOMPARE(chosen, result.isEmpty() ? QString() : path(result));
+                QStringLiteral("Untitled"), true, QStringLiteral("New"), QString(), work.path());
+        QCOMPARE(chosen, result.isEmpty() ? QString() : work.file(result));
         QCOMPARE(prompts.fileRequests.size(), dialogs);
         QCOMPARE(TestEnvironment::readFile(old), QByteArray("precious"));
         QCOMPARE(prompts.shown.size(), 1);
@@ -228,7 +227,7 @@ private slots:
         QCOMPARE(question.buttons, Prompt::Buttons::YesNoCancel);
         QCOMPARE(question.defaultButton, 2);
         if (dialogs > 1) {
-            QCOMPARE(prompts.fileRequests.at(1).folder, dir.path() + QLatin1Char('/'));
+            QCOMPARE(prompts.fileRequests.at(1).folder, work.folder());
             QCOMPARE(prompts.fileRequests.at(1).fileName, QStringLiteral("old.VXS"));
         }
     }

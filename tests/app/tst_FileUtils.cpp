@@ -2,6 +2,7 @@
 // line reading with any line end, and failures reported through the prompt
 // service (driven by the file-layer hook).
 #include "TestEnvironment.h"
+#include "WorkFolder.h"
 #include "app/FileUtils.h"
 #include "platform/ScriptedPrompts.h"
 
@@ -18,14 +19,13 @@ using namespace FileUtils;
 class tst_FileUtils : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir;
-    QString path(const QString& name) const { return dir.filePath(name); }
+    WorkFolder work;
 
 private slots:
     void initTestCase()
     {
         TestEnvironment::init();
-        QVERIFY(dir.isValid());
+        QVERIFY(work.reset());
     }
     void cleanup() { SetFileLayerHook({}); }
 
@@ -92,8 +92,8 @@ private slots:
 
     void folderOfAnExistingFolder()
     {
-        QCOMPARE(GetFolderOfPath(dir.path()), dir.path() + "/");
-        QCOMPARE(GetFolderOfPath(dir.path() + "/"), dir.path() + "/");
+        QCOMPARE(GetFolderOfPath(work.path()), work.path() + "/");
+        QCOMPARE(GetFolderOfPath(work.path() + "/"), work.path() + "/");
     }
 
     void driveLetterAndIllegalCharacters()
@@ -195,7 +195,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QStringList, lines);
         QFETCH(bool, crlfSeen);
-        const QString file = path("lines.txt");
+        const QString file = work.file("lines.txt");
         QVERIFY(TestEnvironment::writeFile(file, content));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -241,13 +241,13 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, file);
         QFETCH(bool, dir);
-        QVERIFY(TestEnvironment::writeFile(path("exists.txt"), "x"));
-        QVERIFY(TestEnvironment::writeFile(path(".hidden"), "x"));
-        QVERIFY(QDir().mkpath(path("sub")));
+        QVERIFY(TestEnvironment::writeFile(work.file("exists.txt"), "x"));
+        QVERIFY(TestEnvironment::writeFile(work.file(".hidden"), "x"));
+        QVERIFY(QDir().mkpath(work.file("sub")));
         ScriptedPrompts prompts;
-        QCOMPARE(FileExists(path(name)), file);
-        QCOMPARE(FileExistsByVal(path(name)), file);
-        QCOMPARE(DirExists(path(name)), dir);
+        QCOMPARE(FileExists(work.file(name)), file);
+        QCOMPARE(FileExistsByVal(work.file(name)), file);
+        QCOMPARE(DirExists(work.file(name)), dir);
         QVERIFY(prompts.shown.isEmpty());
         QVERIFY(DirExists("/"));
     }
@@ -267,7 +267,7 @@ private slots:
         QFETCH(int, error);
         QFETCH(QString, title);
         QFETCH(QString, textEnd);
-        const QString file = path("exists.txt");
+        const QString file = work.file("exists.txt");
         QVERIFY(TestEnvironment::writeFile(file, "x"));
         int calls = 0;
         SetFileLayerHook([&](const QString& op, const QString&) {
@@ -288,8 +288,8 @@ private slots:
     void deleteAndCopy()
     {
         ScriptedPrompts prompts;
-        const QString a = path("a.txt");
-        const QString b = path("b.txt");
+        const QString a = work.file("a.txt");
+        const QString b = work.file("b.txt");
         QVERIFY(TestEnvironment::writeFile(a, "hello"));
         QVERIFY(CopyFileIfExists(a, b));
         QCOMPARE(TestEnvironment::readFile(b), QByteArray("hello"));
@@ -298,12 +298,13 @@ private slots:
         QCOMPARE(TestEnvironment::readFile(b), QByteArray("new"));
         DeleteFileIfExists(b);
         QVERIFY(!QFile::exists(b));
-        DeleteFileIfExists(b);                          // missing: nothing, no message
-        QVERIFY(CopyFileIfExists(path("none.txt"), b)); // missing source: true, nothing copied
+        DeleteFileIfExists(b);                               // missing: nothing, no message
+        QVERIFY(CopyFileIfExists(work.file("none.txt"), b)); // missing source: true, nothing copied
         QVERIFY(!QFile::exists(b));
         QVERIFY(prompts.shown.isEmpty());
         // Nothing of a temporary copy is left behind.
-        QCOMPARE(QDir(dir.path()).entryList({"b.txt*"}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(
+            QDir(work.path()).entryList({"b.txt*"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     void deleteFailures_data()
@@ -349,7 +350,7 @@ private slots:
         QFETCH(int, messages);
         QFETCH(QString, reason);
         QFETCH(bool, deleted);
-        const QString file = path("victim.txt");
+        const QString file = work.file("victim.txt");
         QVERIFY(TestEnvironment::writeFile(file, "x"));
         int left = failures;
         SetFileLayerHook([&](const QString& op, const QString&) {
@@ -396,8 +397,8 @@ private slots:
         QFETCH(QList<int>, answers);
         QFETCH(QString, title);
         QFETCH(bool, result);
-        const QString source = path("src.txt");
-        const QString destination = path("dst.txt");
+        const QString source = work.file("src.txt");
+        const QString destination = work.file("dst.txt");
         QFile::remove(destination);
         QVERIFY(TestEnvironment::writeFile(source, "data"));
         int left = failures;
@@ -419,11 +420,11 @@ private slots:
     {
         // A destination in a folder that does not exist: "Invalid Path", asked
         // after the silent repeats.
-        const QString source = path("src2.txt");
+        const QString source = work.file("src2.txt");
         QVERIFY(TestEnvironment::writeFile(source, "data"));
         ScriptedPrompts prompts;
         prompts.answer(Prompt::Cancel);
-        QVERIFY(!CopyFileIfExists(source, path("no/such/folder/x.txt")));
+        QVERIFY(!CopyFileIfExists(source, work.file("no/such/folder/x.txt")));
         QCOMPARE(prompts.titles(), QStringList({"Invalid Path"}));
     }
 
@@ -461,17 +462,17 @@ private slots:
     void createDirectoryPath()
     {
         ScriptedPrompts prompts;
-        const QString deep = path("a/b/c");
+        const QString deep = work.file("a/b/c");
         QVERIFY(CreateDirectoryPath(deep));
         QVERIFY(QFileInfo(deep).isDir());
         QVERIFY(CreateDirectoryPath(deep + "/")); // existing levels are fine
         QVERIFY(prompts.shown.isEmpty());
         // A level that is a file cannot become a folder.
-        QVERIFY(TestEnvironment::writeFile(path("plain"), "x"));
-        QVERIFY(!CreateDirectoryPath(path("plain/sub")));
+        QVERIFY(TestEnvironment::writeFile(work.file("plain"), "x"));
+        QVERIFY(!CreateDirectoryPath(work.file("plain/sub")));
         QCOMPARE(prompts.titles(), QStringList({"Directory Creation Error"}));
         QCOMPARE(prompts.shown.at(0).text,
-            "Error while attempting to create the directory " + path("plain/sub") + "/.");
+            "Error while attempting to create the directory " + work.file("plain/sub") + "/.");
     }
 
     void textFilesEqual_data()
@@ -497,8 +498,8 @@ private slots:
         QFETCH(QByteArray, second);
         QFETCH(bool, caseSensitive);
         QFETCH(bool, equal);
-        const QString a = path("cmp1.txt");
-        const QString b = path("cmp2.txt");
+        const QString a = work.file("cmp1.txt");
+        const QString b = work.file("cmp2.txt");
         QFile::remove(a);
         QFile::remove(b);
         if (first != "-")
@@ -514,8 +515,8 @@ private slots:
         QVERIFY(QFile::exists(temp));
         QVERIFY(GetFileNameOfPath(temp).startsWith("mer"));
         QFile::remove(temp);
-        QVERIFY(GetDiskFreeBytes(dir.path()) > 0);
-        QCOMPARE(GetDiskFreeBytes(path("no/such/folder")), -1.0);
+        QVERIFY(GetDiskFreeBytes(work.path()) > 0);
+        QCOMPARE(GetDiskFreeBytes(work.file("no/such/folder")), -1.0);
     }
 };
 

@@ -11,6 +11,11 @@ bool WorkFolder::reset()
     return m_dir->isValid();
 }
 
+QString WorkFolder::path() const
+{
+    return m_dir->path();
+}
+
 QString WorkFolder::folder() const
 {
     return m_dir->path() + QLatin1Char('/');

@@ -1,5 +1,6 @@
-// WorkFolder: a fresh temporary working folder per test case, with the paths and the file
-// writes the tests of folder-based runs (engines, analysis) need. Call reset() in init().
+// WorkFolder: a fresh temporary working folder, with the paths and the file writes the tests
+// of files and folder-based runs need. Call reset() in init() for a folder per test case, or
+// in initTestCase() for one per test class.
 #pragma once
 
 #include <QByteArray>
@@ -13,6 +14,8 @@ public:
     // Replaces the folder with a new empty one; false when it cannot be made.
     bool reset();
 
+    // The folder without a trailing "/".
+    QString path() const;
     // The folder with a trailing "/", as the engines and the run take it.
     QString folder() const;
     // The path of a file in the folder.

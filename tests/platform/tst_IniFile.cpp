@@ -1,11 +1,11 @@
 // Tests of the INI file reader and writer with Windows profile semantics.
 #include "TestEnvironment.h"
+#include "WorkFolder.h"
 #include "platform/FileLayer.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -13,17 +13,16 @@
 class tst_IniFile : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir;
-    QString path(const QString& name) const { return dir.filePath(name); }
+    WorkFolder work;
 
 private slots:
     void initTestCase()
     {
         TestEnvironment::init();
-        QVERIFY(dir.isValid());
+        QVERIFY(work.reset());
         // Bare names resolve below HOME: keep them in this test's own folder
         // even when the executable is run by hand.
-        qputenv("HOME", dir.filePath("home").toLocal8Bit());
+        qputenv("HOME", work.file("home").toLocal8Bit());
     }
     void cleanup() { FileLayer::SetHook({}); }
 
@@ -88,7 +87,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(bool, found);
         QFETCH(QString, expected);
-        const QString file = path(QStringLiteral("read.ini"));
+        const QString file = work.file(QStringLiteral("read.ini"));
         QVERIFY(TestEnvironment::writeFile(file, content));
         bool wasFound = !found;
         QCOMPARE(
@@ -99,13 +98,13 @@ private slots:
     void missingFileGivesDefault()
     {
         bool found = true;
-        QCOMPARE(IniFile::ReadString(path("none.ini"), "A", "k", "d", &found), QString("d"));
+        QCOMPARE(IniFile::ReadString(work.file("none.ini"), "A", "k", "d", &found), QString("d"));
         QVERIFY(!found);
     }
 
     void reportsTheStrippedQuote()
     {
-        const QString file = path(QStringLiteral("quote.ini"));
+        const QString file = work.file(QStringLiteral("quote.ini"));
         QVERIFY(TestEnvironment::writeFile(file, "[A]\r\nd=\"x\"\r\ns='y'\r\nn=z\r\n"));
         QChar q;
         IniFile::ReadString(file, "A", "d", "", nullptr, &q);
@@ -156,7 +155,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, value);
         QFETCH(QByteArray, after);
-        const QString file = path(QStringLiteral("write.ini"));
+        const QString file = work.file(QStringLiteral("write.ini"));
         QFile::remove(file);
         if (!before.isEmpty())
             QVERIFY(TestEnvironment::writeFile(file, before));
@@ -168,14 +167,14 @@ private slots:
     void writeFailsInAMissingPlace()
     {
         // A path below an ordinary file cannot be created.
-        const QString blocker = path(QStringLiteral("blocker"));
+        const QString blocker = work.file(QStringLiteral("blocker"));
         QVERIFY(TestEnvironment::writeFile(blocker, "x"));
         QVERIFY(!IniFile::WriteString(blocker + "/sub/x.ini", "A", "k", "v"));
     }
 
     void removeKeyAndSection()
     {
-        const QString file = path(QStringLiteral("remove.ini"));
+        const QString file = work.file(QStringLiteral("remove.ini"));
         QVERIFY(TestEnvironment::writeFile(file, "[A]\r\nk=1\r\nj=2\r\n[B]\r\nk=3\r\n"));
         QVERIFY(IniFile::RemoveKey(file, "a", "K"));
         QCOMPARE(IniFile::Keys(file, "A"), QStringList({"j"}));
@@ -212,20 +211,20 @@ private slots:
         QVERIFY(IniFile::WriteString(QStringLiteral("Formats"), "DataFormat", "Name", "x"));
         QVERIFY(QFile::exists(IniFile::ConfigFolder() + "/Formats.INI"));
         QVERIFY(IniFile::ConfigFolder().endsWith("/Arbelon Systems/Vigitrax"));
-        QVERIFY(IniFile::ConfigFolder().startsWith(dir.path()));
+        QVERIFY(IniFile::ConfigFolder().startsWith(work.path()));
     }
 
     void fileNameMatchesWithoutRegardToCase()
     {
-        const QString lower = path(QStringLiteral("mixed.ini"));
+        const QString lower = work.file(QStringLiteral("mixed.ini"));
         QVERIFY(TestEnvironment::writeFile(lower, "[A]\r\nk=lower\r\n"));
-        QCOMPARE(IniFile::ResolvePath(path(QStringLiteral("MIXED.INI"))), lower);
-        QCOMPARE(IniFile::ReadString(path(QStringLiteral("Mixed.Ini")), "A", "k", "d"),
+        QCOMPARE(IniFile::ResolvePath(work.file(QStringLiteral("MIXED.INI"))), lower);
+        QCOMPARE(IniFile::ReadString(work.file(QStringLiteral("Mixed.Ini")), "A", "k", "d"),
             QString("lower"));
         // Writing through another spelling updates the same file.
-        QVERIFY(IniFile::WriteString(path(QStringLiteral("MIXED")), "A", "k", "upper"));
+        QVERIFY(IniFile::WriteString(work.file(QStringLiteral("MIXED")), "A", "k", "upper"));
         QCOMPARE(IniFile::ReadString(lower, "A", "k", "d"), QString("upper"));
-        QVERIFY(!QFile::exists(path(QStringLiteral("MIXED.INI"))));
+        QVERIFY(!QFile::exists(work.file(QStringLiteral("MIXED.INI"))));
     }
 
     // A file that cannot be rewritten keeps every byte it had, and says why.
@@ -238,7 +237,7 @@ private slots:
     void failedWriteKeepsTheFile()
     {
         QFETCH(QString, step);
-        const QString file = path("kept.ini");
+        const QString file = work.file("kept.ini");
         const QByteArray old = "; a comment\r\n[Main]\r\nKey=old\r\n[Other]\r\nA=1\r\n";
         QVERIFY(TestEnvironment::writeFile(file, old));
         FileLayer::SetHook([&](const QString& operation, const QString& p) {
@@ -250,7 +249,7 @@ private slots:
         QVERIFY(!IniFile::RemoveSection(file, "Main", &reason));
         FileLayer::SetHook({});
         QCOMPARE(TestEnvironment::readFile(file), old);
-        QCOMPARE(QDir(dir.path()).entryList({"*kept*"}, QDir::Files | QDir::Hidden),
+        QCOMPARE(QDir(work.path()).entryList({"*kept*"}, QDir::Files | QDir::Hidden),
             QStringList {"kept.ini"});
     }
 };

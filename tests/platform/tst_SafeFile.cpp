@@ -1,13 +1,13 @@
 // tst_SafeFile: the one way files are written whole or not at all, and the
 // table of reasons its failures are told with.
 #include "TestEnvironment.h"
+#include "WorkFolder.h"
 #include "platform/FileErrors.h"
 #include "platform/FileLayer.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -20,20 +20,15 @@
 class tst_SafeFile : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> dir;
-    QString path(const QString& name) const { return dir->filePath(name); }
+    WorkFolder work;
     QStringList files() const
     {
-        return QDir(dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return QDir(work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
 private slots:
     void initTestCase() { TestEnvironment::init(); }
-    void init()
-    {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-    }
+    void init() { QVERIFY(work.reset()); }
     void cleanup() { FileLayer::SetHook({}); }
 
     void reasons_data()
@@ -62,7 +57,7 @@ private slots:
 
     void writesTheWholeFile()
     {
-        const QString target = path("settings.ini");
+        const QString target = work.file("settings.ini");
         QVERIFY(TestEnvironment::writeFile(target, "old"));
         QVERIFY(
             QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
@@ -85,12 +80,12 @@ private slots:
 
     void aLinkIsReplacedWhereItPoints()
     {
-        QVERIFY(QDir(dir->path()).mkdir("real"));
-        QVERIFY(TestEnvironment::writeFile(path("real/file.txt"), "old"));
-        QVERIFY(QFile::link(path("real/file.txt"), path("link.txt")));
-        QVERIFY(SafeFile::Write(path("link.txt"), "new"));
-        QVERIFY(QFileInfo(path("link.txt")).isSymLink());
-        QCOMPARE(TestEnvironment::readFile(path("real/file.txt")), QByteArray("new"));
+        QVERIFY(QDir(work.path()).mkdir("real"));
+        QVERIFY(TestEnvironment::writeFile(work.file("real/file.txt"), "old"));
+        QVERIFY(QFile::link(work.file("real/file.txt"), work.file("link.txt")));
+        QVERIFY(SafeFile::Write(work.file("link.txt"), "new"));
+        QVERIFY(QFileInfo(work.file("link.txt")).isSymLink());
+        QCOMPARE(TestEnvironment::readFile(work.file("real/file.txt")), QByteArray("new"));
     }
 
     // Every step that can fail leaves the old file byte for byte, no
@@ -111,7 +106,7 @@ private slots:
         QFETCH(QString, step);
         QFETCH(int, error);
         QFETCH(QString, reason);
-        const QString target = path("export.csv");
+        const QString target = work.file("export.csv");
         const QByteArray old = "the user's earlier file\r\n";
         QVERIFY(TestEnvironment::writeFile(target, old));
         FileLayer::SetHook([&](const QString& operation, const QString& p) {
@@ -142,7 +137,7 @@ private slots:
     // says why, and nothing is put in place.
     void aShortWriteIsAFailure()
     {
-        const QString target = path("data.in");
+        const QString target = work.file("data.in");
         QVERIFY(TestEnvironment::writeFile(target, "old"));
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit saved {};
@@ -167,7 +162,7 @@ private slots:
 
     void discardedWithoutCommit()
     {
-        const QString target = path("plot.TS");
+        const QString target = work.file("plot.TS");
         {
             SafeFile file(target);
             QVERIFY(file.open());
@@ -179,10 +174,10 @@ private slots:
     // Temporaries of writers that were killed go; one being written stays.
     void staleTemporariesAreRemoved()
     {
-        const QString stale = path(".report.pdf.part-a1b2c3");
-        const QString other = path(".notes.txt.part-zz9900");
-        const QString live = path(".report.pdf.part-000000");
-        const QString userFile = path(".report.pdf.part-old"); // not the pattern
+        const QString stale = work.file(".report.pdf.part-a1b2c3");
+        const QString other = work.file(".notes.txt.part-zz9900");
+        const QString live = work.file(".report.pdf.part-000000");
+        const QString userFile = work.file(".report.pdf.part-old"); // not the pattern
         for (const QString& name : {stale, other, live, userFile})
             QVERIFY(TestEnvironment::writeFile(name, "%PDF-1.4 partial"));
         const int held = ::open(QFile::encodeName(live).constData(), O_RDONLY);
@@ -190,12 +185,12 @@ private slots:
         QVERIFY(::flock(held, LOCK_EX) == 0);
 
         // Opening a file removes its own target's.
-        QVERIFY(SafeFile::Write(path("report.pdf"), "%PDF"));
+        QVERIFY(SafeFile::Write(work.file("report.pdf"), "%PDF"));
         QVERIFY(!QFile::exists(stale));
         QVERIFY(QFile::exists(other));
         QVERIFY(QFile::exists(live));
         // A folder's of any target.
-        SafeFile::RemoveStaleTemporaries(dir->path());
+        SafeFile::RemoveStaleTemporaries(work.path());
         QVERIFY(!QFile::exists(other));
         QVERIFY(QFile::exists(live));
         QVERIFY(QFile::exists(userFile));

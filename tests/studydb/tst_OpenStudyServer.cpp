@@ -2,29 +2,28 @@
 // the round trip within one process; without a server, or after it closed, the
 // request goes unanswered; names follow the study's canonical path.
 #include "TestEnvironment.h"
+#include "WorkFolder.h"
 #include "studydb/OpenStudyServer.h"
 #include "studydb/StudyLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 class tst_OpenStudyServer : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir dir;
-    QString path(const QString& name) const { return dir.filePath(name); }
+    WorkFolder work;
 
 private slots:
     void initTestCase()
     {
         TestEnvironment::init();
-        QVERIFY(dir.isValid());
-        QVERIFY(TestEnvironment::writeFile(path(QStringLiteral("A.VXS")), "a"));
-        QVERIFY(TestEnvironment::writeFile(path(QStringLiteral("B.VXS")), "b"));
-        QVERIFY(QDir().mkpath(path(QStringLiteral("sub"))));
+        QVERIFY(work.reset());
+        QVERIFY(TestEnvironment::writeFile(work.file(QStringLiteral("A.VXS")), "a"));
+        QVERIFY(TestEnvironment::writeFile(work.file(QStringLiteral("B.VXS")), "b"));
+        QVERIFY(QDir().mkpath(work.file(QStringLiteral("sub"))));
     }
 
     void roundTrip_data()
@@ -48,13 +47,13 @@ private slots:
         QFETCH(bool, answered);
         OpenStudyServer server;
         QSignalSpy raise(&server, &OpenStudyServer::raiseRequested);
-        QVERIFY(server.listen(path(served)));
-        QVERIFY(
-            server.serverName().endsWith(QLatin1Char('/') + StudyLock::serverName(path(served))));
-        QCOMPARE(OpenStudyServer::askToRaise(path(asked), 1000), answered);
+        QVERIFY(server.listen(work.file(served)));
+        QVERIFY(server.serverName().endsWith(
+            QLatin1Char('/') + StudyLock::serverName(work.file(served))));
+        QCOMPARE(OpenStudyServer::askToRaise(work.file(asked), 1000), answered);
         QCOMPARE(raise.count(), answered ? 1 : 0);
         // Asked again: answered again.
-        QCOMPARE(OpenStudyServer::askToRaise(path(asked), 1000), answered);
+        QCOMPARE(OpenStudyServer::askToRaise(work.file(asked), 1000), answered);
         QCOMPARE(raise.count(), answered ? 2 : 0);
     }
 
@@ -62,7 +61,7 @@ private slots:
     void socketPathFits()
     {
         OpenStudyServer server;
-        QVERIFY(server.listen(path(QStringLiteral("A.VXS"))));
+        QVERIFY(server.listen(work.file(QStringLiteral("A.VXS"))));
         QVERIFY(QFile::encodeName(server.serverName()).size() < 108);
         QVERIFY(QFileInfo(server.serverName()).isAbsolute());
     }
@@ -70,10 +69,10 @@ private slots:
     void closedServerDoesNotAnswer()
     {
         OpenStudyServer server;
-        QVERIFY(server.listen(path(QStringLiteral("A.VXS"))));
+        QVERIFY(server.listen(work.file(QStringLiteral("A.VXS"))));
         server.close();
         QVERIFY(!server.isListening());
-        QVERIFY(!OpenStudyServer::askToRaise(path(QStringLiteral("A.VXS")), 500));
+        QVERIFY(!OpenStudyServer::askToRaise(work.file(QStringLiteral("A.VXS")), 500));
     }
 
     // A server of the same name left behind (here: still present) is taken over
@@ -81,11 +80,11 @@ private slots:
     void takesOverALeftServer()
     {
         OpenStudyServer left;
-        QVERIFY(left.listen(path(QStringLiteral("B.VXS"))));
+        QVERIFY(left.listen(work.file(QStringLiteral("B.VXS"))));
         OpenStudyServer now;
         QSignalSpy raise(&now, &OpenStudyServer::raiseRequested);
-        QVERIFY(now.listen(path(QStringLiteral("B.VXS"))));
-        QVERIFY(OpenStudyServer::askToRaise(path(QStringLiteral("B.VXS")), 1000));
+        QVERIFY(now.listen(work.file(QStringLiteral("B.VXS"))));
+        QVERIFY(OpenStudyServer::askToRaise(work.file(QStringLiteral("B.VXS")), 1000));
         QCOMPARE(raise.count(), 1);
     }
 };

@@ -9,6 +9,7 @@
 #include "ForeignLockHolder.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "WorkFolder.h"
 #include "app/AppGlobals.h"
 #include "app/FileDialogs.h"
 #include "app/INISettings.h"
@@ -26,7 +27,6 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSocketNotifier>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -121,25 +121,24 @@ QByteArray lineFrom(QProcess& process)
 class tst_StudyOpener : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> dir;
+    WorkFolder work;
     std::unique_ptr<ScriptedPrompts> prompts;
     std::unique_ptr<clsDBWrapper> wrapper;
     std::unique_ptr<clsMRU> mru;
     std::unique_ptr<StudyOpener> opener;
     QList<QStringList> started; // arguments of every process started
     bool startSucceeds = true;
-
-    QString path(const QString& name) const { return dir->filePath(name); }
     QString study(const QString& file, const QString& name)
     {
-        const QString p = path(file);
+        const QString p = work.file(file);
         QDir().mkpath(QFileInfo(p).path());
         StudyFixture::makeStudy(p, name);
         return p;
     }
     QStringList filesInFolder(const QString& sub = QString()) const
     {
-        return QDir(path(sub)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        return QDir(work.file(sub))
+            .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
     QStringList storedRecentList() const
     {
@@ -155,8 +154,7 @@ private slots:
     void initTestCase() { TestEnvironment::init(); }
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
+        QVERIFY(work.reset());
         // A settings store of its own; the study keeps the name in a column of
         // twelve characters.
         AppGlobals::SetHelpFile(QStringLiteral("/nowhere/op")
@@ -193,11 +191,11 @@ private slots:
         QCOMPARE(openName(), QStringLiteral("Trial one"));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Own);
-        QCOMPARE(DBUtils::GetStudyName(path(QStringLiteral("studies/Trial.BSS"))),
+        QCOMPARE(DBUtils::GetStudyName(work.file(QStringLiteral("studies/Trial.BSS"))),
             QStringLiteral("Trial one"));
         QCOMPARE(mru->ITEM(1), s);
         QCOMPARE(storedRecentList(), QStringList {s});
-        QCOMPARE(AppGlobals::UserDataFolder(), path(QStringLiteral("studies/")));
+        QCOMPARE(AppGlobals::UserDataFolder(), work.file(QStringLiteral("studies/")));
 
         // Another process asking for the study brings this one forward.
         QSignalSpy raise(opener.get(), &StudyOpener::raiseRequested);
@@ -255,7 +253,7 @@ private slots:
         QFETCH(int, position);
         QFETCH(int, answer);
         QFETCH(QStringList, listAfter);
-        const QString gone = path(QStringLiteral("gone/Lost.VXS"));
+        const QString gone = work.file(QStringLiteral("gone/Lost.VXS"));
         for (const char* p : {"/a.VXS", "/b.VXS", "GONE", "/d.VXS"})
             mru->Add(
                 QString::fromLatin1(p) == QLatin1String("GONE") ? gone : QString::fromLatin1(p),
@@ -306,17 +304,18 @@ private slots:
     {
         QFETCH(QString, spelling);
         const QString s = study(QStringLiteral("studies/Trial.VXS"), QStringLiteral("Trial"));
-        QVERIFY(QDir().mkpath(path(QStringLiteral("studies/sub"))));
-        QVERIFY(QFile::link(path(QStringLiteral("studies")), path(QStringLiteral("link"))));
+        QVERIFY(QDir().mkpath(work.file(QStringLiteral("studies/sub"))));
+        QVERIFY(
+            QFile::link(work.file(QStringLiteral("studies")), work.file(QStringLiteral("link"))));
         opener->OpenTravenorSite(s, -1);
         QVERIFY(opener->StudyOpen());
         const QStringList listBefore = mru->NewEnum();
 
-        opener->OpenTravenorSite(path(spelling), -1);
+        opener->OpenTravenorSite(work.file(spelling), -1);
         QCOMPARE(prompts->shown.size(), 1);
         QCOMPARE(prompts->shown.first().title, QStringLiteral("Vigitrax"));
         QCOMPARE(prompts->shown.first().text,
-            QStringLiteral("You already have the ") + path(spelling)
+            QStringLiteral("You already have the ") + work.file(spelling)
                 + QStringLiteral(" study open."));
         QCOMPARE(prompts->shown.first().icon, Prompt::Icon::Information);
         QVERIFY(started.isEmpty());
@@ -381,7 +380,7 @@ private slots:
 
         // Given relative to the current folder, handed on in full.
         const QString previous = QDir::currentPath();
-        QDir::setCurrent(path(QStringLiteral("b")));
+        QDir::setCurrent(work.file(QStringLiteral("b")));
         opener->OpenTravenorSite(QStringLiteral("Second.VXS"), -1);
         QDir::setCurrent(previous);
 
@@ -390,7 +389,7 @@ private slots:
         QCOMPARE(storedRecentList(), (QStringList {b, a}));
         QCOMPARE(openName(), QStringLiteral("First"));
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(AppGlobals::UserDataFolder(), path(QStringLiteral("a/")));
+        QCOMPARE(AppGlobals::UserDataFolder(), work.file(QStringLiteral("a/")));
         QCOMPARE(filesInFolder(QStringLiteral("b")), QStringList {QStringLiteral("Second.VXS")});
         QCOMPARE(
             prompts->titles(), starts ? QStringList {} : QStringList {QStringLiteral("Vigitrax")});
@@ -411,7 +410,7 @@ private slots:
         QFETCH(QString, openedAs);
         // The backup of the study as it was saved; the study has changed since.
         const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Saved"));
-        const QString backup = path(QStringLiteral("Crash.BSS"));
+        const QString backup = work.file(QStringLiteral("Crash.BSS"));
         QVERIFY(StudyBackup::Make(s));
         const QString current = study(QStringLiteral("new/Crash.VXS"), QStringLiteral("Current"));
         QVERIFY(QFile::remove(s));
@@ -467,7 +466,7 @@ private slots:
     void revertThatFails()
     {
         const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Current"));
-        const QString backup = path(QStringLiteral("Crash.BSS"));
+        const QString backup = work.file(QStringLiteral("Crash.BSS"));
         QVERIFY(StudyBackup::Make(s));
         const QByteArray studyBytes = TestEnvironment::readFile(s);
         opener->setFileRenamer([&](const QString& from, const QString& to) {
@@ -515,7 +514,7 @@ private slots:
         QFETCH(QStringList, damage);
         QFETCH(QString, reason);
         const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Current"));
-        const QString backup = path(QStringLiteral("Crash.BSS"));
+        const QString backup = work.file(QStringLiteral("Crash.BSS"));
         QVERIFY(StudyBackup::Make(s));
         StudyFixture::run(backup, damage);
         const QByteArray studyBytes = TestEnvironment::readFile(s);
@@ -551,7 +550,7 @@ private slots:
         QFETCH(bool, siblingBackup);
         const QString s = study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial"));
         const QString sibling = study(QStringLiteral("Trial.v2"), QStringLiteral("Sibling"));
-        const QString backup = path(QStringLiteral("Trial.BSS"));
+        const QString backup = work.file(QStringLiteral("Trial.BSS"));
         if (siblingBackup)
             QVERIFY(StudyBackup::Make(sibling));
         else
@@ -571,17 +570,17 @@ private slots:
                                    "%3 and is left as it is.\r\n\r\nThis study's own backup is "
                                    "kept in %4.")
                         .arg(backup, s, QFileInfo(sibling).canonicalFilePath(),
-                            path(QStringLiteral("Trial.VXS.BSS"))));
+                            work.file(QStringLiteral("Trial.VXS.BSS"))));
             } else {
                 QCOMPARE(prompts->titles(), QStringList());
             }
             prompts->shown.clear();
-            QCOMPARE(StudyBackup::OwnBackupOf(s), path(QStringLiteral("Trial.VXS.BSS")));
+            QCOMPARE(StudyBackup::OwnBackupOf(s), work.file(QStringLiteral("Trial.VXS.BSS")));
             QCOMPARE(DBUtils::GetStudyName(StudyBackup::OwnBackupOf(s)), QStringLiteral("Trial"));
             QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
             opener->CloseStudy();
             QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
-            QVERIFY(!QFileInfo::exists(path(QStringLiteral("Trial.VXS.BSS"))));
+            QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("Trial.VXS.BSS"))));
         }
 
         if (!siblingBackup)
@@ -617,14 +616,15 @@ private slots:
         StudyFixture::run(first,
             {QStringLiteral("UPDATE INISettings SET Value = 'Current' WHERE Section = 'Study' AND "
                             "Tag = 'Name'")});
-        const QString s = path(QStringLiteral("after/Crash.VXS"));
-        const QString backup = path(QStringLiteral("after/Crash.BSS"));
+        const QString s = work.file(QStringLiteral("after/Crash.VXS"));
+        const QString backup = work.file(QStringLiteral("after/Crash.BSS"));
         if (copied) {
-            QVERIFY(QDir().mkpath(path(QStringLiteral("after"))));
+            QVERIFY(QDir().mkpath(work.file(QStringLiteral("after"))));
             QVERIFY(QFile::copy(first, s));
-            QVERIFY(QFile::copy(path(QStringLiteral("before/Crash.BSS")), backup));
+            QVERIFY(QFile::copy(work.file(QStringLiteral("before/Crash.BSS")), backup));
         } else {
-            QVERIFY(QDir().rename(path(QStringLiteral("before")), path(QStringLiteral("after"))));
+            QVERIFY(QDir().rename(
+                work.file(QStringLiteral("before")), work.file(QStringLiteral("after"))));
         }
         QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Own);
         prompts->answer(Prompt::Answer(answer));
@@ -689,7 +689,7 @@ private slots:
                     "that program before you can open it in Vigitrax."));
         QVERIFY(!opener->StudyOpen());
         QCOMPARE(mru->Count(), 0);
-        QVERIFY(!QFileInfo::exists(path(QStringLiteral("Busy.BSS"))));
+        QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("Busy.BSS"))));
     }
 
     // Real processes killed inside a transaction: one crash, the study kept; a
@@ -757,7 +757,7 @@ private slots:
             opener->OpenTravenorSite(first, -1);
         const QStringList listBefore = mru->NewEnum();
         const QString folderBefore = AppGlobals::UserDataFolder();
-        const QString file = path(QStringLiteral("Other.VXS"));
+        const QString file = work.file(QStringLiteral("Other.VXS"));
         if (content == "SQLITE") {
             QSqlDatabase db = StudySql::Create(file);
             StudySql::Run(db, QStringLiteral("CREATE TABLE Drug (ID INTEGER PRIMARY KEY)"));
@@ -816,8 +816,8 @@ private slots:
         const QString first = study(QStringLiteral("open/First.VXS"), QStringLiteral("First"));
         if (studyOpen)
             opener->OpenTravenorSite(first, -1);
-        const QString fresh = path(QStringLiteral("new/Fresh.VXS"));
-        QVERIFY(QDir().mkpath(path(QStringLiteral("new"))));
+        const QString fresh = work.file(QStringLiteral("new/Fresh.VXS"));
+        QVERIFY(QDir().mkpath(work.file(QStringLiteral("new"))));
         prompts->chooseFile(fresh);
         clsDBWrapper::setDetailsDialog([created](const clsDBWrapper::StudyDetails&, int) {
             return created ? std::optional(clsDBWrapper::StudyDetails {
@@ -833,7 +833,7 @@ private slots:
         QCOMPARE(QFileInfo::exists(fresh), created);
         // A study created here has its runs beside it.
         QCOMPARE(AppGlobals::UserDataFolder(),
-            created && !studyOpen ? path(QStringLiteral("new/")) : folderBefore);
+            created && !studyOpen ? work.file(QStringLiteral("new/")) : folderBefore);
         if (studyOpen) {
             QCOMPARE(openName(), QStringLiteral("First"));
             QCOMPARE(started,
@@ -884,7 +884,7 @@ private slots:
         QVariantList values;
         wrapper->clsMyDB()->ReadINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey,
             QStringLiteral("none"), QString(), values, 1, INISettings::TypeWholeText, 1);
-        QCOMPARE(values.value(0).toString(), path(QStringLiteral("b/")));
+        QCOMPARE(values.value(0).toString(), work.file(QStringLiteral("b/")));
     }
 
     // The same roads across two real processes: the holder comes forward when
@@ -907,7 +907,7 @@ private slots:
 
         holder.kill();
         QVERIFY(holder.waitForFinished());
-        QVERIFY(QFileInfo::exists(path(QStringLiteral("Shared.BSS"))));
+        QVERIFY(QFileInfo::exists(work.file(QStringLiteral("Shared.BSS"))));
         prompts->answer(Prompt::No);
         opener->OpenTravenorSite(s, -1);
         QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
@@ -931,13 +931,13 @@ private slots:
         QFETCH(bool, fromStudy);
         QFETCH(QString, folder);
         QFETCH(bool, carried);
-        QVERIFY(QDir().mkpath(path(QStringLiteral("files"))));
-        QVERIFY(QDir().mkpath(path(QStringLiteral("empty"))));
-        QVERIFY(TestEnvironment::writeFile(path(QStringLiteral("files/x.txt")), "x"));
+        QVERIFY(QDir().mkpath(work.file(QStringLiteral("files"))));
+        QVERIFY(QDir().mkpath(work.file(QStringLiteral("empty"))));
+        QVERIFY(TestEnvironment::writeFile(work.file(QStringLiteral("files/x.txt")), "x"));
         if (folder == QLatin1String("FILES"))
-            folder = path(QStringLiteral("files/"));
+            folder = work.file(QStringLiteral("files/"));
         else if (folder == QLatin1String("EMPTY"))
-            folder = path(QStringLiteral("empty/"));
+            folder = work.file(QStringLiteral("empty/"));
 
         opener->RestoreFileOpenDir(true); // no study open: nothing happens
         const QString s = study(QStringLiteral("S.VXS"), QStringLiteral("S"));

@@ -6,6 +6,7 @@
 #include "ForeignLockHolder.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "WorkFolder.h"
 #include "app/AppGlobals.h"
 #include "app/FileDialogs.h"
 #include "app/INISettings.h"
@@ -14,7 +15,6 @@
 #include "studydb/clsDBWrapper.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -59,22 +59,20 @@ QString storedName(const QString& study)
 class tst_clsDBWrapper : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> dir;
-    QString path(const QString& name) const { return dir->filePath(name); }
+    WorkFolder work;
     QStringList filesInFolder() const
     {
-        return QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        return QDir(work.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
 
 private slots:
     void initTestCase() { TestEnvironment::init(); }
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
+        QVERIFY(work.reset());
         AppGlobals::SetHelpFile(QStringLiteral("/nowhere/wrapper-")
             + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".chm"));
-        AppGlobals::SetUserDataFolder(dir->path() + QLatin1Char('/'));
+        AppGlobals::SetUserDataFolder(work.folder());
     }
     void cleanup()
     {
@@ -228,7 +226,7 @@ private slots:
         QFETCH(bool, chooseFile);
         QFETCH(bool, detailsOk);
         QFETCH(bool, created);
-        const QString target = path(QStringLiteral("New.VXS"));
+        const QString target = work.file(QStringLiteral("New.VXS"));
         if (!existing.isEmpty()) {
             // The replaced study's backup must not follow the new one.
             StudyFixture::makeStudy(target);
@@ -287,22 +285,21 @@ private slots:
     void newSiteStartFolder()
     {
         QFETCH(bool, remembered);
-        const QString other = path(QStringLiteral("elsewhere/"));
+        const QString other = work.file(QStringLiteral("elsewhere/"));
         QVERIFY(QDir().mkpath(other));
         if (remembered)
             INISettings::SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, other,
                 QString(), INISettings::UseStore);
         ScriptedPrompts prompts;
-        prompts.chooseFile(path(QStringLiteral("sub/Made.VXS")));
-        QVERIFY(QDir().mkpath(path(QStringLiteral("sub"))));
+        prompts.chooseFile(work.file(QStringLiteral("sub/Made.VXS")));
+        QVERIFY(QDir().mkpath(work.file(QStringLiteral("sub"))));
         ScriptedDetails details;
         details.answer = Details {QStringLiteral("S"), QString(), QString()};
         details.install();
         clsDBWrapper wrapper;
         wrapper.setClsDB32(std::make_shared<clsDB32API>());
         QVERIFY(wrapper.mnuNewSite_Click());
-        QCOMPARE(prompts.fileRequests.first().folder,
-            remembered ? other : dir->path() + QLatin1Char('/'));
+        QCOMPARE(prompts.fileRequests.first().folder, remembered ? other : work.folder());
         // A dialog given its start folder remembers nothing.
         QCOMPARE(INISettings::ReadINIValue(FileUtils::FileSection, FileUtils::FileOpenDirKey,
                      QStringLiteral("<none>"), INISettings::TypeWholeText, QString(),
@@ -323,7 +320,7 @@ private slots:
     void newSiteRefused()
     {
         QFETCH(QString, road);
-        const QString target = path(QStringLiteral("Busy.VXS"));
+        const QString target = work.file(QStringLiteral("Busy.VXS"));
         StudyFixture::makeStudy(target, QStringLiteral("Busy"));
         const QByteArray original = TestEnvironment::readFile(target);
         std::unique_ptr<ForeignHolder> foreign;
@@ -367,7 +364,7 @@ private slots:
     void databaseProperties()
     {
         QFETCH(bool, ok);
-        const QString study = path(QStringLiteral("Props.VXS"));
+        const QString study = work.file(QStringLiteral("Props.VXS"));
         StudyFixture::makeStudy(
             study, QStringLiteral("Before"), QStringLiteral("Auth"), QStringLiteral("Note"));
         ScriptedDetails details;

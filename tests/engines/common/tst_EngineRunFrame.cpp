@@ -1,13 +1,13 @@
 // Tests of the run frame (working-folder paths, the guard and the outcome it records) and of
 // the table frame copied from templates.
 #include "TestEnvironment.h"
+#include "WorkFolder.h"
 #include "engines/common/EngineRunFrame.h"
 #include "engines/common/EngineTextFile.h"
 #include "engines/common/TableFileWriter.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace EngineRunFrame;
@@ -15,15 +15,14 @@ using namespace EngineRunFrame;
 class tst_EngineRunFrame : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
-    QString path(const QString& name) const { return m_dir.filePath(name); }
-    std::string file(const QString& name) const { return path(name).toStdString(); }
+    WorkFolder work;
+    std::string file(const QString& name) const { return work.file(name).toStdString(); }
 
 private slots:
     void initTestCase()
     {
         TestEnvironment::init();
-        QVERIFY(m_dir.isValid());
+        QVERIFY(work.reset());
     }
 
     void folderText_data()
@@ -107,8 +106,8 @@ private slots:
         QFETCH(QByteArray, header);
         QFETCH(QByteArray, footer);
         QFETCH(QStringList, expected);
-        QVERIFY(TestEnvironment::writeFile(path("tex.inf"), header));
-        QVERIFY(TestEnvironment::writeFile(path("end.inf"), footer));
+        QVERIFY(TestEnvironment::writeFile(work.file("tex.inf"), header));
+        QVERIFY(TestEnvironment::writeFile(work.file("end.inf"), footer));
         {
             EngineTextWriter out(file("out.tbl"));
             if (expected.isEmpty()) {
@@ -120,7 +119,7 @@ private slots:
             TableFileWriter::writeTableFrame(out, file("tex.inf"), file("end.inf"));
             out.close();
         }
-        QCOMPARE(TestEnvironment::readFile(path("out.tbl")),
+        QCOMPARE(TestEnvironment::readFile(work.file("out.tbl")),
             (expected.join("\r\n") + "\r\n").toLatin1());
     }
 
@@ -130,7 +129,7 @@ private slots:
         QVERIFY_EXCEPTION_THROWN(
             TableFileWriter::writeTableFrame(out, file("nothing.inf"), file("end.inf")),
             EngineRunError);
-        QVERIFY(!QFile::exists(path("nothing.inf"))); // installed files are never created
+        QVERIFY(!QFile::exists(work.file("nothing.inf"))); // installed files are never created
     }
 };
 

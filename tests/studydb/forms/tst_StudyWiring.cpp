@@ -6,6 +6,7 @@
 // from another process brings the window forward.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "WorkFolder.h"
 #include "app/AppGlobals.h"
 #include "app/clsMRU.h"
 #include "app/forms/frmMain.h"
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -51,12 +51,11 @@ QAction* item(QWidget* window, const char* name)
 class tst_StudyWiring : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> dir;
-    QString path(const QString& name) const { return dir->filePath(name); }
+    WorkFolder work;
     QString study(const QString& file, const QString& name)
     {
-        StudyFixture::makeStudy(path(file), name);
-        return path(file);
+        StudyFixture::makeStudy(work.file(file), name);
+        return work.file(file);
     }
 
 private slots:
@@ -67,11 +66,10 @@ private slots:
     }
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
+        QVERIFY(work.reset());
         AppGlobals::SetHelpFile(QStringLiteral("/nowhere/w")
             + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".chm"));
-        AppGlobals::SetUserDataFolder(dir->path() + QLatin1Char('/'));
+        AppGlobals::SetUserDataFolder(work.folder());
     }
     void cleanup()
     {
@@ -102,12 +100,12 @@ private slots:
 
         QCOMPARE(entryCaptions(window.get()), QStringList {s});
         QVERIFY(item(window.get(), "mnuSep10")->isVisible());
-        QCOMPARE(AppGlobals::UserDataFolder(), dir->path() + QLatin1Char('/'));
+        QCOMPARE(AppGlobals::UserDataFolder(), work.folder());
 
         // Closing the window closes the study and its backup.
         window->close();
         QVERIFY(!DBWrapper().clsMyDB());
-        QVERIFY(!QFileInfo::exists(path(QStringLiteral("Trial.BSS"))));
+        QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("Trial.BSS"))));
     }
 
     // The entries follow the list; a click opens its study.
@@ -160,7 +158,7 @@ private slots:
     // entries and their separator.
     void missingEntryRemoved()
     {
-        const QString gone = path(QStringLiteral("Gone.VXS"));
+        const QString gone = work.file(QStringLiteral("Gone.VXS"));
         {
             clsMRU list;
             list.Add(gone, false);
@@ -190,7 +188,7 @@ private slots:
         auto window = std::make_unique<frmMain>();
         StudyWiring::install(*window);
         ScriptedPrompts prompts;
-        const QString target = path(QStringLiteral("Made.VXS"));
+        const QString target = work.file(QStringLiteral("Made.VXS"));
         prompts.chooseFile(target);
         bool dialogSeen = false;
         QTimer::singleShot(0, [&] {
