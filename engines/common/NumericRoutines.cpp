@@ -1,7 +1,7 @@
 // NumericRoutines: decimal years, trend test, normal probabilities.
 #include "engines/common/NumericRoutines.h"
 
-#include "engines/common/PairwiseSlopes.h"
+#include "engines/common/OrderStatistics.h"
 #include "engines/common/ThreadScratch.h"
 
 #include <algorithm>
@@ -142,8 +142,35 @@ void senResult(TrendResult& result, long long n, std::span<const long long> rank
     result.upper = interpolatedRank(result.rankHigh, n, at);
 }
 
-// Below this many points the list of all pairs is the quicker way.
-constexpr int kFewestForSelection = 64;
+// The pairs' slopes in `slopes` (when it is not null), and S and the ties of the values.
+// False when a slope is NaN or -0: among equal slopes a selection may then give another
+// of them than the plain routine's does.
+bool listPairs(const TrendPoints& points, double* slopes, long long& s, long long& ties)
+{
+    const int m = points.m;
+    const double* x = points.x;
+    const double* t = points.t;
+    s = 0;
+    ties = 0; // the sum of r (r - 1) (2 r + 5) over runs of r equal values
+    bool unordered = false;
+    for (int l = 1; l <= m; ++l) {
+        long long equalBefore = 0; // earlier points of the same value
+        for (int k = 1; k < l; ++k) {
+            const double difference = x[l] - x[k];
+            const bool sameTime = t[k] == t[l];
+            s += sameTime ? 0 : (difference > 0) - (difference < 0);
+            equalBefore += difference == 0;
+            if (slopes) {
+                const double value = sameTime ? 0.0 : (1.0 / (t[l] - t[k])) * difference;
+                *slopes++ = value;
+                unordered |= value != value || (value == 0 && std::signbit(value));
+            }
+        }
+        // A run growing from c to c + 1 equal values adds 6 c (c + 2) to the sum.
+        ties += 6 * equalBefore * (equalBefore + 2);
+    }
+    return !unordered;
+}
 
 } // namespace
 
@@ -205,25 +232,40 @@ TrendResult SenSlopeMannKendallAllPairs(const std::vector<double>& values,
 TrendResult SenSlopeMannKendall(const std::vector<double>& values, const std::vector<double>& times,
     int first, int last, double critical)
 {
+    TrendResult result;
     const TrendPoints points = trendPoints(values, times, first, last);
     const int m = points.m;
-    PairwiseSlopes::SlopeOrder& order
-        = threadScratch<PairwiseSlopes::SlopeOrder, struct SlopeOrders>();
-    if (m < kFewestForSelection || !order.assign(points.x + 1, points.t + 1, m))
+    if (m == 0)
+        return result;
+    // A value that is not finite makes a difference NaN, which the ties would miss.
+    for (int i = 1; i <= m; ++i)
+        if (!std::isfinite(points.x[i]))
+            return SenSlopeMannKendallAllPairs(values, times, first, last, critical);
+    const bool sen = critical >= 0;
+    const long long n = static_cast<long long>(m) * (m - 1) / 2;
+    // The slopes, then as much room to partition them.
+    std::vector<double>& slopes = threadScratch<std::vector<double>, struct ListedSlopes>();
+    if (sen)
+        slopes.resize(std::size_t(2 * n));
+    long long s = 0;
+    long long ties = 0;
+    if (!listPairs(points, sen ? slopes.data() : nullptr, s, ties))
         return SenSlopeMannKendallAllPairs(values, times, first, last, critical);
-
-    TrendResult result;
-    result.variance = varianceOfS(points.x, m);
-    if (critical < 0) {
-        mannKendall(result, order.rising() - order.falling(), m);
+    // The plain routine's expression, its sum of ties being the same whole number.
+    result.variance = ((2.0 * m + 5) * m * (m - 1) - double(ties)) * (1.0 / 18.0);
+    if (!sen) {
+        mannKendall(result, s, m);
         return result;
     }
-    const long long n = order.count();
     std::array<long long, 6> rankList {};
     const std::span<const long long> ranks = senRanks(result, n, critical, rankList);
+    std::array<long long, 6> fromZero {};
+    for (std::size_t i = 0; i < ranks.size(); ++i)
+        fromZero[i] = ranks[i] - 1;
     std::array<double, 6> rankValues {};
-    if (!order.select(ranks, std::span<double>(rankValues.data(), ranks.size())))
-        return SenSlopeMannKendallAllPairs(values, times, first, last, critical);
+    OrderStatistics::select(slopes.data(), slopes.data() + n, std::size_t(n),
+        std::span<const long long>(fromZero.data(), ranks.size()),
+        std::span<double>(rankValues.data(), ranks.size()));
     senResult(result, n, ranks, rankValues);
     return result;
 }

@@ -30,9 +30,10 @@ struct TrendResult {
 // are used. Pairs of equal times give slope 0 and no term of S. The Mann-Kendall Z (with
 // continuity correction) is computed only for more than 10 points. Sen's confidence
 // limits interpolate the sorted slopes at ranks (N -+ critical * sqrt(variance)) / 2,
-// bounded to 1..N. The needed order statistics of the slopes, and S, are found from the
-// order of the points (PairwiseSlopes) without forming every pair where that is proven
-// exact, else as SenSlopeMannKendallAllPairs finds them; the results are the same bits.
+// bounded to 1..N. The slopes of all pairs are listed, S and the ties counted in the same
+// pass, and the needed order statistics selected without data-dependent branches
+// (OrderStatistics); the results are the same bits as SenSlopeMannKendallAllPairs gives,
+// which answers itself where a value is not finite or a slope NaN or -0.
 // Reference: Gilbert, Statistical Methods for Environmental Pollution Monitoring (1987),
 // chapters 16 and 17.
 TrendResult SenSlopeMannKendall(const std::vector<double>& values, const std::vector<double>& times,

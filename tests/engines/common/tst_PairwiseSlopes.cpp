@@ -23,7 +23,8 @@ enum class Shape {
     Linear,      // exactly on a line: every slope alike up to rounding
     Constant,    // one value: every slope 0
     OneTime,     // every point on one date
-    Extreme      // values beyond the proven range (the plain routine takes over)
+    Extreme,     // values beyond the proven range (the plain routine takes over)
+    SignedZeros  // 0 and -0 (slopes of -0 among those of 0), two points a month
 };
 
 struct Series {
@@ -71,6 +72,12 @@ Series makeSeries(Shape shape, int points, quint32 seed)
         case Shape::Extreme:
             x = random.generateDouble() * 1e120;
             break;
+        case Shape::SignedZeros: {
+            const double choices[4] = {0.0, -0.0, -0.0, 1.0};
+            x = choices[random.bounded(4)];
+            month = i / 2;
+            break;
+        }
         }
         s.x.push_back(x);
         // Decimal years as the engine makes them: the 15th of each month.
@@ -87,6 +94,26 @@ bool sameBits(double a, double b)
 QString bits(double a)
 {
     return QString::number(a, 'g', 17);
+}
+
+// The trend routine and its plain form give the same bits in every field (NaN alike).
+bool sameTrend(const Series& s, int points, double critical)
+{
+    const NumericRoutines::TrendResult got
+        = NumericRoutines::SenSlopeMannKendall(s.x, s.t, 1, points, critical);
+    const NumericRoutines::TrendResult want
+        = NumericRoutines::SenSlopeMannKendallAllPairs(s.x, s.t, 1, points, critical);
+    const double gotFields[6]
+        = {got.lower, got.upper, got.slope, got.variance, got.rankLow, got.rankHigh};
+    const double wantFields[6]
+        = {want.lower, want.upper, want.slope, want.variance, want.rankLow, want.rankHigh};
+    for (int f = 0; f < 6; ++f)
+        if (!sameBits(gotFields[f], wantFields[f])) {
+            qWarning("field %d: %s instead of %s", f, qPrintable(bits(gotFields[f])),
+                qPrintable(bits(wantFields[f])));
+            return false;
+        }
+    return true;
 }
 
 } // namespace
@@ -185,6 +212,54 @@ private slots:
                                    .arg(f)
                                    .arg(bits(gotFields[f]), bits(wantFields[f]))));
         }
+    }
+
+    // Every length a trend may have up to 80 points, on distinct and on tied values, on
+    // equal times and on -0 beside 0: the bits of the plain routine.
+    void everyShortLengthMatchesAllPairs_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<double>("critical");
+        for (Shape shape : {Shape::Random, Shape::SmallCounts, Shape::Sparse, Shape::Rising,
+                 Shape::Linear, Shape::Constant, Shape::OneTime, Shape::SignedZeros})
+            for (double critical : {0.0, 2.326, -1.645})
+                QTest::addRow("shape %d, critical %g", int(shape), critical)
+                    << int(shape) << critical;
+    }
+    void everyShortLengthMatchesAllPairs()
+    {
+        QFETCH(int, shape);
+        QFETCH(double, critical);
+        for (int points = 0; points <= 80; ++points)
+            for (quint32 seed = 1; seed <= 3; ++seed) {
+                const Series s = makeSeries(Shape(shape), points, seed * 104729 + quint32(points));
+                QVERIFY2(sameTrend(s, points, critical),
+                    qPrintable(QStringLiteral("%1 points, seed %2").arg(points).arg(seed)));
+            }
+    }
+
+    // Values that are not finite: the plain routine's bits.
+    void unusualValuesMatchAllPairs_data()
+    {
+        QTest::addColumn<std::vector<double>>("x");
+        QTest::addColumn<double>("critical");
+        const std::vector<double> infinite {1.0, INFINITY, 2.0, 3.0, 0.5, 4.0};
+        const std::vector<double> notANumber {1.0, 2.0, NAN, 3.0, 0.5, 4.0};
+        for (double critical : {2.326, -2.326}) {
+            QTest::addRow("infinite, critical %g", critical) << infinite << critical;
+            QTest::addRow("NaN, critical %g", critical) << notANumber << critical;
+        }
+    }
+    void unusualValuesMatchAllPairs()
+    {
+        QFETCH(std::vector<double>, x);
+        QFETCH(double, critical);
+        Series s;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            s.x.push_back(x[i]);
+            s.t.push_back(2010.0 + double(i / 2)); // pairs of equal times
+        }
+        QVERIFY(sameTrend(s, int(x.size()), critical));
     }
 
     // Points the selection is not proven exact for are refused, so the caller sorts.
