@@ -2,13 +2,11 @@
 // study (monthly dates, several reports a month for a busy pair, rates of counts that are
 // mostly 0 to 2 and sometimes up to 39 over 100 to 4999 at risk), beside its plain form
 // over all pairs on the same series in the same run. Each series length from 8 to 200
-// is shown, then the mix of a run, also beside the selection from the order of the points
-// (PairwiseSlopes), with the count of series it refused.
+// is shown, then the mix of a run.
 //
 // Usage: bench_SenSlope [rounds]  (default 5; the best round is shown)
 #include "BenchTiming.h"
 #include "engines/common/NumericRoutines.h"
-#include "engines/common/PairwiseSlopes.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -100,30 +98,6 @@ int main(int argc, char** argv)
     BenchTiming::PrintLine(QStringLiteral("all %1 series").arg(mix.size()), fast,
         QStringLiteral("all pairs"), plain, QString());
 
-    // The selection from the order of the points (PairwiseSlopes), which the trend routine
-    // no longer uses: six ranks as the trend asks for them, beside the trend routine, to
-    // show where (if anywhere) it would pay. Series it refuses count as all pairs.
-    int refused = 0;
-    PairwiseSlopes::SlopeOrder order;
-    const auto bySlopeOrder = [&](const Series& s) {
-        const int m = int(s.x.size()) - 1;
-        const long long n = static_cast<long long>(m) * (m - 1) / 2;
-        const long long ranks[6] = {n / 4, n / 4 + 1, n / 2, n / 2 + 1, 3 * n / 4, 3 * n / 4 + 1};
-        double values[6];
-        if (!order.assign(s.x.data() + 1, s.t.data() + 1, m) || !order.select(ranks, values)) {
-            ++refused;
-            return NumericRoutines::SenSlopeMannKendallAllPairs(s.x, s.t, 1, m, critical).lower;
-        }
-        return values[2];
-    };
-    const BenchTiming::Time selected = BenchTiming::Best(rounds, [&] {
-        for (const Series& s : mix)
-            sink += bySlopeOrder(s);
-    });
-    BenchTiming::PrintLine(QStringLiteral("all %1 series").arg(mix.size()), fast,
-        QStringLiteral("order selection"), selected, QString());
-    refused /= rounds;
     Keep(sink);
-    std::printf("refused: %d of %zu series\n", refused, mix.size());
     return 0;
 }

@@ -1,8 +1,7 @@
-// Tests of the selection of pairwise slopes: every order statistic against a sort of all
-// the slopes, and the trend routine against its plain form over all pairs, bit for bit,
-// on random, tied, sparse, linear and extreme series.
+// Tests of Sen's slope: the trend routine, which selects the order statistics of the
+// pairwise slopes, against its plain form over all pairs, bit for bit, on random, tied,
+// sparse, linear and extreme series.
 #include "engines/common/NumericRoutines.h"
-#include "engines/common/PairwiseSlopes.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -118,66 +117,10 @@ bool sameTrend(const Series& s, int points, double critical)
 
 } // namespace
 
-class tst_PairwiseSlopes : public QObject {
+class tst_SenSlope : public QObject {
     Q_OBJECT
 
 private slots:
-    // Every rank, one at a time and all at once, is the slope a full sort puts there.
-    void everyRankMatchesFullSort_data()
-    {
-        QTest::addColumn<int>("shape");
-        QTest::addColumn<int>("points");
-        for (int points : {24, 61, 140})
-            for (Shape shape : {Shape::Random, Shape::SmallCounts, Shape::Sparse, Shape::Rising,
-                     Shape::Falling, Shape::Linear, Shape::Constant, Shape::OneTime})
-                QTest::addRow("shape %d, %d points", int(shape), points) << int(shape) << points;
-    }
-    void everyRankMatchesFullSort()
-    {
-        QFETCH(int, shape);
-        QFETCH(int, points);
-        const Series s = makeSeries(Shape(shape), points, quint32(shape * 1000 + points));
-        const double* x = s.x.data() + 1;
-        const double* t = s.t.data() + 1;
-        std::vector<double> all;
-        for (int j = 0; j < points; ++j)
-            for (int i = 0; i < j; ++i)
-                all.push_back(t[i] != t[j] ? (1.0 / (t[j] - t[i])) * (x[j] - x[i]) : 0.0);
-        std::sort(all.begin(), all.end());
-
-        PairwiseSlopes::SlopeOrder order;
-        QVERIFY(order.assign(x, t, points));
-        QCOMPARE(order.count(), static_cast<long long>(all.size()));
-        long long rising = 0;
-        long long falling = 0;
-        for (int j = 0; j < points; ++j)
-            for (int i = 0; i < j; ++i)
-                if (t[i] != t[j]) {
-                    rising += x[j] > x[i];
-                    falling += x[j] < x[i];
-                }
-        QCOMPARE(order.rising(), rising);
-        QCOMPARE(order.falling(), falling);
-
-        const int step = points > 100 ? 7 : 1; // every rank of the smaller sets
-        for (long long rank = 1; rank <= order.count(); rank += step) {
-            double value = 0.0;
-            QVERIFY2(order.select({&rank, 1}, {&value, 1}), qPrintable(QString::number(rank)));
-            QVERIFY2(sameBits(value, all[std::size_t(rank - 1)]),
-                qPrintable(QStringLiteral("rank %1: %2 instead of %3")
-                               .arg(rank)
-                               .arg(bits(value), bits(all[std::size_t(rank - 1)]))));
-        }
-        // Six ranks spread over the classes at once, as the trend asks for them.
-        const long long n = order.count();
-        const long long ranks[6] = {1, n / 5, n / 2, n / 2 + 1, n - n / 5, n};
-        double values[6] = {};
-        QVERIFY(order.select(ranks, values));
-        for (int i = 0; i < 6; ++i)
-            QVERIFY(sameBits(values[i], all[std::size_t(ranks[i] - 1)]));
-    }
-
-    // The trend routine gives the bits of its plain form over all pairs.
     void trendMatchesAllPairs_data()
     {
         QTest::addColumn<int>("shape");
@@ -261,29 +204,7 @@ private slots:
         }
         QVERIFY(sameTrend(s, int(x.size()), critical));
     }
-
-    // Points the selection is not proven exact for are refused, so the caller sorts.
-    void refusesUnprovenPoints_data()
-    {
-        QTest::addColumn<std::vector<double>>("x");
-        QTest::addColumn<std::vector<double>>("t");
-        const std::vector<double> t {2001, 2002, 2003, 2004};
-        QTest::newRow("times not ascending")
-            << std::vector<double> {1, 2, 3, 4} << std::vector<double> {2001, 2003, 2002, 2004};
-        QTest::newRow("value not finite") << std::vector<double> {1, NAN, 3, 4} << t;
-        QTest::newRow("value too large") << std::vector<double> {1, 1e101, 3, 4} << t;
-        QTest::newRow("value too small") << std::vector<double> {1, 1e-101, 3, 4} << t;
-        QTest::newRow("time too late")
-            << std::vector<double> {1, 2, 3, 4} << std::vector<double> {1, 2, 3, 2e7};
-    }
-    void refusesUnprovenPoints()
-    {
-        QFETCH(std::vector<double>, x);
-        QFETCH(std::vector<double>, t);
-        PairwiseSlopes::SlopeOrder order;
-        QVERIFY(!order.assign(x.data(), t.data(), int(x.size())));
-    }
 };
 
-QTEST_GUILESS_MAIN(tst_PairwiseSlopes)
-#include "tst_PairwiseSlopes.moc"
+QTEST_GUILESS_MAIN(tst_SenSlope)
+#include "tst_SenSlope.moc"
