@@ -1,6 +1,7 @@
 // PlotDocumentFile: writing and reading plot document files.
 #include "timeseries/model/PlotDocumentFile.h"
 
+#include "timeseries/model/PlotDocumentFields.h"
 #include "timeseries/model/XmlRowReader.h"
 #include "timeseries/model/XmlRowWriter.h"
 
@@ -19,10 +20,16 @@
 #include <limits>
 #include <optional>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace PlotDocumentFile {
 namespace {
+
+using namespace PlotDocumentFields;
+
+// A field type the lists may not use: the writer and reader know no form for it.
+template <typename> constexpr bool UnknownFieldType = false;
 
 // ---- columns of the copied levels ---------------------------------------------------------
 
@@ -115,6 +122,7 @@ private:
     void startRow() { m_xml.startElement("row"); }
     void end() { m_xml.endElement(); }
 
+    template <typename Record> void fields(const Record& record);
     template <std::size_t N>
     void copiedRows(const char* level, const Column (&columns)[N], const MemoryRecordset* rows,
         qint64 parentkey);
@@ -132,21 +140,7 @@ void Writer::document(const PlotDocument& doc)
     integer("version", FormatVersion);
     startRow();
     integer("PlotIndex", 1);
-    text("FileName", doc.FileName.left(128));
-    text("UserTitle", doc.UserTitle.left(128));
-    text("UserText", doc.UserText.left(255));
-    integer("ConGraph", doc.ConGraph ? -1 : 0);
-    text("MajorItem", doc.MajorItem);
-    integer("TimeSeriesCount0", doc.TimeSeriesCount[0]);
-    integer("TimeSeriesCount1", doc.TimeSeriesCount[1]);
-    text("MajorItemDateTimeWindow", doc.MajorItemDateTimeWindow.left(12));
-    // The study identity follows the root's own columns.
-    text("SiteName", doc.Site.Name.left(32));
-    text("SiteID", doc.Site.StudyID.left(40));
-    date("DBModTime", doc.Site.DBModTime);
-    text("DBModDescription", doc.Site.DBModDescription.left(128));
-    date("DBAddTime", doc.Site.DBAddTime);
-    text("DBAddDescription", doc.Site.DBAddDescription.left(128));
+    fields(doc);
 
     copiedRows(
         "MajorItemDateSelections", DateSelectionColumns, doc.MajorItemDateSelections.get(), 1);
@@ -162,6 +156,35 @@ void Writer::document(const PlotDocument& doc)
     }
     end(); // root row
     end(); // PlotDocument
+}
+
+// A record's fields, each in the form its entry gives.
+template <typename Record> void Writer::fields(const Record& record)
+{
+    ForEachField(
+        [this](const Field& field, const auto& value) {
+            using T = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                if (field.Form == MinusOneForTrue)
+                    integer(field.Column, value ? -1 : 0);
+                else
+                    truth(field.Column, value);
+            } else if constexpr (std::is_integral_v<T>) {
+                if (field.Form == TickCount)
+                    real(field.Column, value);
+                else
+                    integer(field.Column, value);
+            } else if constexpr (std::is_same_v<T, double>) {
+                real(field.Column, value);
+            } else if constexpr (std::is_same_v<T, QString>) {
+                text(field.Column, field.Width > 0 ? value.left(field.Width) : value);
+            } else if constexpr (std::is_same_v<T, QDateTime>) {
+                date(field.Column, value);
+            } else {
+                static_assert(UnknownFieldType<T>, "no file form for this field type");
+            }
+        },
+        record);
 }
 
 template <std::size_t N>
@@ -225,15 +248,10 @@ void Writer::plotInfo(const PlotInfo& info)
     startRow();
     integer("InfoIndex", 1);
     integer("parentkey", 1);
-    truth("ScatterGraph", info.ScatterGraph);
-    truth("ManualOutliers", info.ManualOutliers);
-    truth("ScatterConGraph", info.ScatterConGraph);
-    text("ScatterAxisCon", info.ScatterAxisCon);
-    text("ScatterAxisWell", info.ScatterAxisWell);
+    fields(info);
     startLevel("Axes");
-    axis(info.LeftAxis, 1);
-    axis(info.RightAxis, 2);
-    axis(info.ScatterXAxis, 3);
+    for (const ValueAxis& valueAxis : ValueAxes)
+        axis(info.*valueAxis.Member, valueAxis.Index);
     end();
     startLevel("TimeAxis");
     timeAxis(info.TimeAxis);
@@ -246,22 +264,7 @@ void Writer::axis(const PlotAxis& a, int axisIndex)
     startRow();
     integer("AxisIndex", axisIndex);
     integer("parentkey", 1);
-    truth("ShowAxis", a.ShowAxis);
-    integer("Min", a.Min);
-    real("ManualMinVal", a.ManualMinVal);
-    real("MinVal", a.MinVal);
-    integer("Max", a.Max);
-    real("ManualMaxVal", a.ManualMaxVal);
-    real("MaxVal", a.MaxVal);
-    integer("Ticks", a.Ticks);
-    real("ManualTicksVal", a.ManualTicksVal);
-    real("TicksVal", a.TicksVal);
-    text("Units", a.Units);
-    integer("AxisNumber", a.AxisNumber);
-    truth("ShowRegressionLine", a.ShowRegressionLine);
-    real("RegressionSlope", a.RegressionSlope);
-    real("RegressionYIntercept", a.RegressionYIntercept);
-    real("CorrelationCoefficient", a.CorrelationCoefficient);
+    fields(a);
     labels("YLabel", a.YLabel, axisIndex);
     end();
 }
@@ -271,16 +274,7 @@ void Writer::timeAxis(const TimeAxis& t)
     startRow();
     integer("AxisIndex", 1);
     integer("parentkey", 1);
-    integer("TimeEntry", t.TimeEntry);
-    integer("TimeMonthStart", t.TimeMonthStart);
-    integer("TimeYearStart", t.TimeYearStart);
-    integer("TimeMonthEnd", t.TimeMonthEnd);
-    integer("TimeYearEnd", t.TimeYearEnd);
-    real("MinVal", t.MinVal);
-    real("MaxVal", t.MaxVal);
-    integer("TimeTicks", t.TimeTicks);
-    real("ManualTimeTicksVal", t.ManualTimeTicksVal);
-    real("TimeTicksVal", t.TimeTicksVal);
+    fields(t);
     labels("XLabel1", t.XLabel1, 1);
     labels("XLabel2", t.XLabel2, 1);
     end();
@@ -350,19 +344,7 @@ void Writer::line(int index, const PlotLine& line)
     startRow();
     integer("LineIndex", index);
     integer("parentkey", 1);
-    integer("Colour", line.Colour);
-    integer("Symbol", line.Symbol);
-    integer("Line", line.Line);
-    integer("Position", line.Position);
-    text("Constituent", line.Constituent);
-    text("Well", line.Well);
-    text("Units", line.Units);
-    truth("ContainsData", line.ContainsData);
-    truth("ShowRegressionLine", line.ShowRegressionLine);
-    real("RegressionSlope", line.RegressionSlope);
-    real("RegressionYIntercept", line.RegressionYIntercept);
-    real("CorrelationCoefficient", line.CorrelationCoefficient);
-    text("DateTimeWindow", line.DateTimeWindow.left(12));
+    fields(line);
     startLevel("Points");
     if (line.ContainsData)
         for (qsizetype p = 1; p < line.Points.size(); ++p) {
@@ -370,10 +352,7 @@ void Writer::line(int index, const PlotLine& line)
             startRow();
             integer("PointIndex", p);
             integer("parentkey", index);
-            integer("Status", point.Status);
-            real("Concentration", point.Concentration);
-            integer("RawDate", point.RawDate);
-            real("DecimalDate", point.DecimalDate);
+            fields(point);
             end();
         }
     end();
@@ -589,22 +568,67 @@ template <typename T> bool readInteger(const Row& row, const char* name, T& fiel
     });
 }
 
-bool readReal(const Row& row, const char* name, double& field)
-{
-    return readColumn(
-        row, name, field, [&](std::string_view value) { return parseReal(row, name, value); });
-}
-
-bool readTruth(const Row& row, const char* name, bool& field)
-{
-    return readColumn(
-        row, name, field, [&](std::string_view value) { return parseTruth(row, name, value); });
-}
-
 bool readText(const Row& row, const char* name, QString& field)
 {
     return readColumn(
         row, name, field, [](std::string_view value) { return utf8Text(value).trimmed(); });
+}
+
+// A field's value from its column's text, in the form its entry gives.
+template <typename T> T parseField(const Row& row, const Field& field, std::string_view value)
+{
+    const char* name = field.Column;
+    if constexpr (std::is_same_v<T, bool>) {
+        if (field.Form == MinusOneForTrue)
+            return parseInteger(row, name, value, INT_MIN, INT_MAX) != 0;
+        return parseTruth(row, name, value);
+    } else if constexpr (std::is_integral_v<T>) {
+        constexpr T low = std::numeric_limits<T>::min();
+        constexpr T high = std::numeric_limits<T>::max();
+        if (field.Form == TickCount) {
+            const double count = parseReal(row, name, value);
+            if (!(count >= low && count <= high))
+                badValue(row, name, XmlRowWriter::realText(count), "a tick count");
+            return T(std::lround(count));
+        }
+        return T(parseInteger(row, name, value, low, high));
+    } else if constexpr (std::is_same_v<T, double>) {
+        return parseReal(row, name, value);
+    } else if constexpr (std::is_same_v<T, QString>) {
+        return utf8Text(value).trimmed();
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+        return parseDate(row, name, value);
+    } else {
+        static_assert(UnknownFieldType<T>, "no file form for this field type");
+    }
+}
+
+// Reads a row's fields into record, each as its entry says when the row lacks
+// its column. False when the row lacks a Required column: that field and all
+// after it keep their values.
+template <typename Record> bool readFields(const Row& row, Record& record)
+{
+    static const Record fresh {}; // a Cleared field's value
+    bool complete = true;
+    ForEachField(
+        [&](const Field& field, auto& value, const auto& freshValue) {
+            if (!complete || field.Read == NotRead)
+                return;
+            using T = std::remove_cvref_t<decltype(value)>;
+            const std::optional<std::string_view> text = column(row, field.Column);
+            if (text)
+                value = parseField<T>(row, field, *text);
+            else if (field.Read == Required)
+                complete = false;
+            else if (field.Read == Cleared)
+                value = freshValue;
+            else if constexpr (std::is_same_v<T, bool>) {
+                if (field.Read == TrueWhenAbsent)
+                    value = true;
+            }
+        },
+        record, fresh);
+    return complete;
 }
 
 // The file as a stream of elements, with the checks every level shares.
@@ -761,17 +785,7 @@ QStringList readLabels(Stream& stream)
 // keep their values), and then its labels are not read.
 void readAxis(Stream& stream, const Row& row, PlotAxis& a)
 {
-    const bool complete = readTruth(row, "ShowAxis", a.ShowAxis) && readInteger(row, "Min", a.Min)
-        && readReal(row, "ManualMinVal", a.ManualMinVal) && readReal(row, "MinVal", a.MinVal)
-        && readInteger(row, "Max", a.Max) && readReal(row, "ManualMaxVal", a.ManualMaxVal)
-        && readReal(row, "MaxVal", a.MaxVal) && readInteger(row, "Ticks", a.Ticks)
-        && readReal(row, "ManualTicksVal", a.ManualTicksVal)
-        && readReal(row, "TicksVal", a.TicksVal) && readText(row, "Units", a.Units)
-        && readInteger(row, "AxisNumber", a.AxisNumber)
-        && readTruth(row, "ShowRegressionLine", a.ShowRegressionLine)
-        && readReal(row, "RegressionSlope", a.RegressionSlope)
-        && readReal(row, "RegressionYIntercept", a.RegressionYIntercept)
-        && readReal(row, "CorrelationCoefficient", a.CorrelationCoefficient);
+    const bool complete = readFields(row, a);
     Levels levels(stream, {"YLabel"});
     while (stream.nextChild()) {
         levels.which();
@@ -784,18 +798,7 @@ void readAxis(Stream& stream, const Row& row, PlotAxis& a)
 
 void readTimeAxis(Stream& stream, const Row& row, TimeAxis& t)
 {
-    double ticks = t.TimeTicksVal;
-    const bool complete = readInteger(row, "TimeEntry", t.TimeEntry)
-        && readInteger(row, "TimeMonthStart", t.TimeMonthStart)
-        && readInteger(row, "TimeYearStart", t.TimeYearStart)
-        && readInteger(row, "TimeMonthEnd", t.TimeMonthEnd)
-        && readInteger(row, "TimeYearEnd", t.TimeYearEnd) && readReal(row, "MinVal", t.MinVal)
-        && readReal(row, "MaxVal", t.MaxVal) && readInteger(row, "TimeTicks", t.TimeTicks)
-        && readReal(row, "ManualTimeTicksVal", t.ManualTimeTicksVal)
-        && readReal(row, "TimeTicksVal", ticks);
-    if (!(ticks >= -32768 && ticks <= 32767))
-        badValue(row, "TimeTicksVal", XmlRowWriter::realText(ticks), "a tick count");
-    t.TimeTicksVal = qint16(std::lround(ticks));
+    const bool complete = readFields(row, t);
     Levels levels(stream, {"XLabel1", "XLabel2"});
     while (stream.nextChild()) {
         const int level = levels.which();
@@ -817,18 +820,11 @@ void readPlotInfo(Stream& stream, PlotInfo& info)
             fail(ErrorUnexpectedElement,
                 QStringLiteral("PlotInfo row repeated at line %1").arg(row.Line));
         first = false;
-        readTruth(row, "ScatterGraph", info.ScatterGraph);
-        info.ManualOutliers = false;
-        readTruth(row, "ManualOutliers", info.ManualOutliers);
-        info.ScatterConGraph = true;
-        readTruth(row, "ScatterConGraph", info.ScatterConGraph);
-        readText(row, "ScatterAxisCon", info.ScatterAxisCon);
-        readText(row, "ScatterAxisWell", info.ScatterAxisWell);
+        readFields(row, info);
         Levels levels(stream, {"Axes", "TimeAxis"});
         while (stream.nextChild()) {
             if (levels.which() == 0) {
-                bool seen[3] = {false, false, false};
-                PlotAxis* targets[3] = {&info.LeftAxis, &info.RightAxis, &info.ScatterXAxis};
+                bool seen[std::size(ValueAxes)] = {};
                 while (stream.nextChild()) {
                     const Row axisRow = stream.expectRow();
                     qint32 index = 0;
@@ -836,13 +832,14 @@ void readPlotInfo(Stream& stream, PlotInfo& info)
                         stream.skip();
                         continue;
                     }
-                    if (index < 1 || index > 3 || seen[index - 1])
+                    // The axes are listed by their index, from 1.
+                    if (index < 1 || index > qint32(std::size(ValueAxes)) || seen[index - 1])
                         fail(ErrorBadIndex,
                             QStringLiteral("Axis index %1 at line %2")
                                 .arg(index)
                                 .arg(axisRow.Line));
                     seen[index - 1] = true;
-                    readAxis(stream, axisRow, *targets[index - 1]);
+                    readAxis(stream, axisRow, info.*ValueAxes[index - 1].Member);
                 }
             } else {
                 bool firstTime = true;
@@ -871,10 +868,7 @@ QList<PlotPoint> readPoints(Stream& stream)
             fail(ErrorBadIndex,
                 QStringLiteral("Point index out of sequence at line %1").arg(row.Line));
         PlotPoint point;
-        readInteger(row, "Status", point.Status);
-        readReal(row, "Concentration", point.Concentration);
-        readInteger(row, "RawDate", point.RawDate);
-        readReal(row, "DecimalDate", point.DecimalDate);
+        readFields(row, point);
         result.append(point);
     }
     return result;
@@ -904,18 +898,7 @@ std::array<int, 2> readLines(Stream& stream, PlotLines& lines)
             fail(ErrorBadIndex,
                 QStringLiteral("Line index %1 repeated at line %2").arg(index).arg(row.Line));
         PlotLine line;
-        const bool complete = readInteger(row, "Colour", line.Colour)
-            && readInteger(row, "Symbol", line.Symbol) && readInteger(row, "Line", line.Line)
-            && readInteger(row, "Position", line.Position)
-            && readText(row, "Constituent", line.Constituent) && readText(row, "Well", line.Well)
-            && readText(row, "Units", line.Units)
-            && readTruth(row, "ContainsData", line.ContainsData)
-            && readTruth(row, "ShowRegressionLine", line.ShowRegressionLine)
-            && readReal(row, "RegressionSlope", line.RegressionSlope)
-            && readReal(row, "RegressionYIntercept", line.RegressionYIntercept)
-            && readReal(row, "CorrelationCoefficient", line.CorrelationCoefficient)
-            && readText(row, "DateTimeWindow", line.DateTimeWindow);
-        if (!complete) {
+        if (!readFields(row, line)) {
             ended = true;
             stream.skip();
             continue;
@@ -976,26 +959,11 @@ void readDocument(Stream& stream, const QString& path, PlotDocument& doc)
         const Row root = stream.expectRow();
         if (++roots > 1)
             fail(ErrorUnexpectedElement, QStringLiteral("The document must hold one row"));
-        doc.UserTitle.clear();
-        doc.UserText.clear();
+        // The study identity is the file's alone: the study file's path,
+        // which the file does not hold, is cleared with the rest.
+        doc.Site = clsSite();
+        readFields(root, doc);
         doc.FileName = path;
-        clsSite site;
-        readText(root, "SiteName", site.Name);
-        readText(root, "SiteID", site.StudyID);
-        if (const std::optional<std::string_view> value = column(root, "DBModTime"))
-            site.DBModTime = parseDate(root, "DBModTime", *value);
-        readText(root, "DBModDescription", site.DBModDescription);
-        if (const std::optional<std::string_view> value = column(root, "DBAddTime"))
-            site.DBAddTime = parseDate(root, "DBAddTime", *value);
-        readText(root, "DBAddDescription", site.DBAddDescription);
-        doc.Site = site;
-        readText(root, "UserTitle", doc.UserTitle);
-        readText(root, "UserText", doc.UserText);
-        qint32 conGraph = doc.ConGraph ? -1 : 0;
-        if (readInteger(root, "ConGraph", conGraph))
-            doc.ConGraph = conGraph != 0;
-        readText(root, "MajorItem", doc.MajorItem);
-        readText(root, "MajorItemDateTimeWindow", doc.MajorItemDateTimeWindow);
         // A file without the level still leaves the document with an (empty)
         // date selection of its own.
         doc.MajorItemDateSelections = std::make_shared<MemoryRecordset>();

@@ -1,40 +1,53 @@
-// PlotSettingsCompare: comparing and storing axis settings.
+// PlotSettingsCompare: comparing and storing axis settings, by the field lists
+// of PlotDocumentFields.
 #include "timeseries/model/PlotSettingsCompare.h"
 
 #include "app/INISettings.h"
+#include "timeseries/model/PlotDocumentFields.h"
 
 #include <QLocale>
 
 #include <cmath>
+#include <type_traits>
 
 namespace TimeSeriesBase {
 
+using namespace PlotDocumentFields;
+
+namespace {
+
+// The fields of two records that the comparison looks at are equal; vertical:
+// the records are the left or right axis.
+template <typename Record> bool settingsEqual(const Record& a, const Record& b, bool vertical)
+{
+    bool equal = true;
+    ForEachField(
+        [&](const Field& field, const auto& x, const auto& y) {
+            if (field.Compare == Compared || (field.Compare == ComparedOnVerticalAxes && vertical))
+                equal = equal && x == y;
+        },
+        a, b);
+    return equal;
+}
+
+} // namespace
+
 bool AxisSettingsEqual(const PlotAxis& a, const PlotAxis& b)
 {
-    return a.Min == b.Min && a.ManualMinVal == b.ManualMinVal && a.Max == b.Max
-        && a.ManualMaxVal == b.ManualMaxVal && a.Ticks == b.Ticks
-        && a.ManualTicksVal == b.ManualTicksVal && a.Units == b.Units
-        && a.AxisNumber == b.AxisNumber && a.ShowRegressionLine == b.ShowRegressionLine
-        && a.RegressionSlope == b.RegressionSlope
-        && a.RegressionYIntercept == b.RegressionYIntercept
-        && a.CorrelationCoefficient == b.CorrelationCoefficient;
+    return settingsEqual(a, b, false);
 }
 
 bool TimeAxisSettingsEqual(const TimeAxis& a, const TimeAxis& b)
 {
-    return a.TimeEntry == b.TimeEntry && a.TimeYearStart == b.TimeYearStart
-        && a.TimeMonthStart == b.TimeMonthStart && a.TimeYearEnd == b.TimeYearEnd
-        && a.TimeMonthEnd == b.TimeMonthEnd && a.TimeTicks == b.TimeTicks
-        && a.ManualTimeTicksVal == b.ManualTimeTicksVal;
+    return settingsEqual(a, b, false);
 }
 
 bool PlotSettingsEqual(const PlotInfo& a, const PlotInfo& b)
 {
-    return AxisSettingsEqual(a.LeftAxis, b.LeftAxis) && AxisSettingsEqual(a.RightAxis, b.RightAxis)
-        && AxisSettingsEqual(a.ScatterXAxis, b.ScatterXAxis)
-        && TimeAxisSettingsEqual(a.TimeAxis, b.TimeAxis) && a.ScatterAxisCon == b.ScatterAxisCon
-        && a.ScatterAxisWell == b.ScatterAxisWell && a.LeftAxis.ShowAxis == b.LeftAxis.ShowAxis
-        && a.RightAxis.ShowAxis == b.RightAxis.ShowAxis && a.ScatterGraph == b.ScatterGraph;
+    for (const ValueAxis& axis : ValueAxes)
+        if (!settingsEqual(a.*axis.Member, b.*axis.Member, axis.Vertical))
+            return false;
+    return settingsEqual(a.TimeAxis, b.TimeAxis, false) && settingsEqual(a, b, false);
 }
 
 namespace {
@@ -50,44 +63,47 @@ QString tickWord(qint32 mode)
     return mode == TicksManual ? QStringLiteral("Manual") : QStringLiteral("Auto");
 }
 
-QString number(double value)
+// The stored text of a value.
+QString settingText(SettingForm form, double value)
 {
-    return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+    switch (form) {
+    case LimitWord:
+        return limitWord(qint32(value));
+    case TickWord:
+        return tickWord(qint32(value));
+    case Number:
+        return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+    case WholeNumber:
+    case NotStored:
+        break;
+    }
+    // The reader takes these as whole numbers.
+    return QString::number(qint64(std::nearbyint(value)));
 }
 
-void save(const QString& section, const QString& key, const QString& value)
+// The stored fields of a record, under prefix.
+template <typename Record>
+void saveFields(const Record& record, const QString& prefix, const QString& section)
 {
-    INISettings::SaveINISetting(section, key, value, QString(), INISettings::UseStore);
-}
-
-void saveAxis(const PlotAxis& axis, const QString& prefix, const QString& section)
-{
-    save(section, prefix + "Min", limitWord(axis.Min));
-    save(section, prefix + "MinVal", number(axis.ManualMinVal));
-    save(section, prefix + "Max", limitWord(axis.Max));
-    save(section, prefix + "MaxVal", number(axis.ManualMaxVal));
-    save(section, prefix + "Ticks", tickWord(axis.Ticks));
-    // The reader takes tick counts as whole numbers.
-    save(
-        section, prefix + "TicksVal", QString::number(qint64(std::nearbyint(axis.ManualTicksVal))));
+    ForEachField(
+        [&](const Field& field, const auto& value) {
+            if constexpr (std::is_arithmetic_v<std::remove_cvref_t<decltype(value)>>) {
+                if (field.Stored.Form != NotStored)
+                    INISettings::SaveINISetting(section, prefix + QLatin1String(field.Stored.Key),
+                        settingText(field.Stored.Form, double(value)), QString(),
+                        INISettings::UseStore);
+            }
+        },
+        record);
 }
 
 } // namespace
 
 void SaveDefaultAxesToIni(const PlotInfo& info, const QString& section)
 {
-    saveAxis(info.LeftAxis, QStringLiteral("Left"), section);
-    saveAxis(info.RightAxis, QStringLiteral("Right"), section);
-    saveAxis(info.ScatterXAxis, QStringLiteral("ScatterX"), section);
-    const TimeAxis& time = info.TimeAxis;
-    save(section, QStringLiteral("TimeEntry"), limitWord(time.TimeEntry));
-    save(section, QStringLiteral("TimeYearStart"), QString::number(time.TimeYearStart));
-    save(section, QStringLiteral("TimeYearEnd"), QString::number(time.TimeYearEnd));
-    save(section, QStringLiteral("TimeMonthStart"), QString::number(time.TimeMonthStart));
-    save(section, QStringLiteral("TimeMonthEnd"), QString::number(time.TimeMonthEnd));
-    save(section, QStringLiteral("TimeTicks"), tickWord(time.TimeTicks));
-    save(section, QStringLiteral("TimeTicksVal"),
-        QString::number(qint64(std::nearbyint(time.ManualTimeTicksVal))));
+    for (const ValueAxis& axis : ValueAxes)
+        saveFields(info.*axis.Member, QLatin1String(axis.Prefix), section);
+    saveFields(info.TimeAxis, QString(), section);
 }
 
 } // namespace TimeSeriesBase

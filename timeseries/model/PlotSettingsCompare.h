@@ -1,6 +1,7 @@
 // PlotSettingsCompare: whether two sets of axis settings differ in what the
-// Plot Options dialog edits. Floating-point fields are compared exactly, texts
-// case-sensitively.
+// Plot Options dialog edits, and storing them as the defaults of new plots. The
+// fields compared and stored are those PlotDocumentFields marks so.
+// Floating-point fields are compared exactly, texts case-sensitively.
 #pragma once
 
 #include "timeseries/model/PlotInfo.h"

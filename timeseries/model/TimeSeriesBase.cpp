@@ -1,9 +1,13 @@
-// TimeSeriesBase (model): settings defaults, the edit buffer and TextBeforeTab.
+// TimeSeriesBase (model): settings defaults (the stored fields of
+// PlotDocumentFields), the edit buffer and TextBeforeTab.
 #include "timeseries/model/TimeSeriesBase.h"
 
 #include "app/INISettings.h"
+#include "timeseries/model/PlotDocumentFields.h"
 
 #include <QVariantList>
+
+#include <type_traits>
 
 namespace TimeSeriesBase {
 
@@ -19,19 +23,51 @@ QVariant readValue(const QString& section, const QString& key, const QString& de
     return values.value(0);
 }
 
-qint32 readTickMode(const QString& section, const QString& key, const QString& fileName)
+qint32 readTickMode(
+    const QString& section, const QString& key, const QString& defaultText, const QString& fileName)
 {
     const QString word
-        = readValue(section, key, QStringLiteral("Auto"), fileName, INISettings::TypeText)
-              .toString();
+        = readValue(section, key, defaultText, fileName, INISettings::TypeText).toString();
     return word.compare(QLatin1String("Manual"), Qt::CaseInsensitive) == 0 ? TicksManual
                                                                            : TicksAuto;
 }
 
-qint16 readInteger(
-    const QString& section, const QString& key, const QString& defaultText, const QString& fileName)
+// The stored fields of a record, under prefix; fields not stored stay as they
+// are.
+template <typename Record>
+void loadFields(
+    Record& record, const QString& prefix, const QString& section, const QString& fileName)
 {
-    return qint16(readValue(section, key, defaultText, fileName, INISettings::TypeInteger).toInt());
+    using namespace PlotDocumentFields;
+    ForEachField(
+        [&](const Field& field, auto& value) {
+            using T = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_arithmetic_v<T>) {
+                const QString key = prefix + QLatin1String(field.Stored.Key);
+                const QString defaultText = QLatin1String(field.Stored.Default);
+                switch (field.Stored.Form) {
+                case NotStored:
+                    break;
+                case LimitWord:
+                    value = T(ReadAxisLimitMode(section, key, defaultText, fileName));
+                    break;
+                case TickWord:
+                    value = T(readTickMode(section, key, defaultText, fileName));
+                    break;
+                case Number:
+                    value
+                        = T(readValue(section, key, defaultText, fileName, INISettings::TypeDouble)
+                                .toDouble());
+                    break;
+                case WholeNumber:
+                    value = T(qint16(
+                        readValue(section, key, defaultText, fileName, INISettings::TypeInteger)
+                            .toInt()));
+                    break;
+                }
+            }
+        },
+        record);
 }
 
 } // namespace
@@ -51,38 +87,14 @@ qint32 ReadAxisLimitMode(
 void LoadYAxisDefaultsFromIni(
     PlotAxis& axis, const QString& prefix, const QString& section, const QString& fileName)
 {
-    axis.Min = ReadAxisLimitMode(section, prefix + "Min", QStringLiteral("Zero"), fileName);
-    axis.ManualMinVal = readValue(
-        section, prefix + "MinVal", QStringLiteral("0"), fileName, INISettings::TypeDouble)
-                            .toDouble();
-    axis.Max = ReadAxisLimitMode(section, prefix + "Max", QStringLiteral("Fit Data"), fileName);
-    axis.ManualMaxVal = readValue(
-        section, prefix + "MaxVal", QStringLiteral("100"), fileName, INISettings::TypeDouble)
-                            .toDouble();
-    axis.Ticks = readTickMode(section, prefix + "Ticks", fileName);
-    axis.ManualTicksVal = readInteger(section, prefix + "TicksVal", QStringLiteral("10"), fileName);
+    loadFields(axis, prefix, section, fileName);
 }
 
 void LoadDefaultAxesFromIni(PlotInfo& info, const QString& fileName, const QString& section)
 {
-    LoadYAxisDefaultsFromIni(info.LeftAxis, QStringLiteral("Left"), section, fileName);
-    LoadYAxisDefaultsFromIni(info.RightAxis, QStringLiteral("Right"), section, fileName);
-    LoadYAxisDefaultsFromIni(info.ScatterXAxis, QStringLiteral("ScatterX"), section, fileName);
-
-    ::TimeAxis& time = info.TimeAxis;
-    time.TimeEntry = ReadAxisLimitMode(
-        section, QStringLiteral("TimeEntry"), QStringLiteral("Fit Data"), fileName);
-    time.TimeYearStart
-        = readInteger(section, QStringLiteral("TimeYearStart"), QStringLiteral("1990"), fileName);
-    time.TimeYearEnd
-        = readInteger(section, QStringLiteral("TimeYearEnd"), QStringLiteral("2002"), fileName);
-    time.TimeMonthStart
-        = readInteger(section, QStringLiteral("TimeMonthStart"), QStringLiteral("1"), fileName);
-    time.TimeMonthEnd
-        = readInteger(section, QStringLiteral("TimeMonthEnd"), QStringLiteral("12"), fileName);
-    time.TimeTicks = readTickMode(section, QStringLiteral("TimeTicks"), fileName);
-    time.ManualTimeTicksVal
-        = readInteger(section, QStringLiteral("TimeTicksVal"), QStringLiteral("10"), fileName);
+    for (const PlotDocumentFields::ValueAxis& axis : PlotDocumentFields::ValueAxes)
+        LoadYAxisDefaultsFromIni(info.*axis.Member, QLatin1String(axis.Prefix), section, fileName);
+    loadFields(info.TimeAxis, QString(), section, fileName);
 }
 
 QString TextBeforeTab(const QString& text)
