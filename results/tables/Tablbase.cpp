@@ -124,7 +124,7 @@ bool StoreRows(const RowStatements& insert, const RowChunk& chunk)
 // Stores the chunks of rows handed to it on a thread of its own, in the
 // order they were handed, while the caller reads and cuts the next lines:
 // the inserts are most of a conversion's time, and the reading no longer
-// adds to them. The caller does not use the connection until finish() has
+// adds to them. The caller does not use the connection until Finish() has
 // answered. Chunks are recycled, so their memory serves chunk after chunk.
 class RowStorer {
 public:
