@@ -32,6 +32,7 @@
 // Usage: bench_EndToEnd [reports] [folder] [program folder] [merge]
 // (default 1000000, a temporary folder, the build's program folder; a fourth
 // argument "merge" stops after the merge)
+#include "BenchReferences.h"
 #include "analysis/AnalysisRun.h"
 #include "app/AppGlobals.h"
 #include "engines/common/EngineInputs.h"
@@ -201,149 +202,6 @@ double CountLines(const QString& path, qint64& lines)
     return Seconds(timer);
 }
 
-// A plain copy of the file (1 MiB blocks, flushed to the page cache).
-double CopyFile(const QString& path)
-{
-    const QString copy = path + QStringLiteral(".copy");
-    QElapsedTimer timer;
-    timer.start();
-    std::FILE* in = std::fopen(QFile::encodeName(path).constData(), "rb");
-    std::FILE* out = std::fopen(QFile::encodeName(copy).constData(), "wb");
-    std::vector<char> block(1 << 20);
-    for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), in)) > 0;)
-        std::fwrite(block.data(), 1, n, out);
-    std::fclose(in);
-    std::fclose(out);
-    const double seconds = Seconds(timer);
-    QFile::remove(copy);
-    return seconds;
-}
-
-// A raw load of the rows of a table database into a new one: each table
-// created as it stands, its rows bound from memory into one prepared
-// statement of 64 rows (a single-row one for the rest) in one transaction,
-// no journal, no syncing. Only the creating, binding, stepping and the commit
-// are timed; the rows are read out of the database beforehand in slices of
-// 65,536 so the reference needs little memory.
-double RawLoad(const QString& databasePath)
-{
-    const QString loadPath = databasePath + QStringLiteral(".load");
-    QFile::remove(loadPath);
-    sqlite3* source = nullptr;
-    sqlite3* target = nullptr;
-    sqlite3_open_v2(
-        QFile::encodeName(databasePath).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_open(QFile::encodeName(loadPath).constData(), &target);
-    double seconds = 0;
-    QElapsedTimer timer;
-    const auto timed = [&](auto&& work) {
-        timer.start();
-        work();
-        seconds += Seconds(timer);
-    };
-    timed([&] {
-        SqliteStatement::exec(target, "PRAGMA journal_mode = OFF");
-        SqliteStatement::exec(target, "PRAGMA synchronous = OFF");
-        SqliteStatement::exec(target, "BEGIN");
-    });
-    std::vector<std::pair<std::string, std::string>> tables; // name, CREATE statement
-    {
-        sqlite3_stmt* list = nullptr;
-        sqlite3_prepare_v2(source,
-            "SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid", -1, &list,
-            nullptr);
-        while (sqlite3_step(list) == SQLITE_ROW)
-            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)),
-                reinterpret_cast<const char*>(sqlite3_column_text(list, 1)));
-        sqlite3_finalize(list);
-    }
-    struct Value {
-        int type;         // SQLITE_INTEGER, SQLITE_NULL or SQLITE_TEXT
-        qint64 number;    // an integer's value
-        std::size_t from; // a text's bytes in the slice's text buffer
-        int size;
-    };
-    for (const auto& [name, create] : tables) {
-        timed([&] { SqliteStatement::exec(target, create.c_str()); });
-        std::string quoted = "\"";
-        for (const char c : name)
-            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        quoted += '"';
-        sqlite3_stmt* read = nullptr;
-        sqlite3_prepare_v2(
-            source, ("SELECT * FROM " + quoted + " ORDER BY rowid").c_str(), -1, &read, nullptr);
-        const int columns = sqlite3_column_count(read);
-        const auto prepare = [&](int rows) {
-            std::string row = "(?";
-            for (int c = 1; c < columns; ++c)
-                row += ", ?";
-            row += ')';
-            std::string sql = "INSERT INTO " + quoted + " VALUES " + row;
-            for (int r = 1; r < rows; ++r)
-                sql += ", " + row;
-            sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2(target, sql.c_str(), int(sql.size()), &statement, nullptr);
-            return statement;
-        };
-        const int batch = std::clamp(32766 / columns, 1, 64);
-        sqlite3_stmt* many = nullptr;
-        sqlite3_stmt* one = nullptr;
-        timed([&] {
-            many = prepare(batch);
-            one = prepare(1);
-        });
-        std::vector<Value> values;
-        std::string texts;
-        for (bool more = true; more;) {
-            values.clear();
-            texts.clear();
-            int rows = 0;
-            while (rows < 65536 && (more = sqlite3_step(read) == SQLITE_ROW)) {
-                for (int c = 0; c < columns; ++c) {
-                    const int type = sqlite3_column_type(read, c);
-                    if (type == SQLITE_TEXT) {
-                        const int size = sqlite3_column_bytes(read, c);
-                        values.push_back({type, 0, texts.size(), size});
-                        texts.append(
-                            reinterpret_cast<const char*>(sqlite3_column_text(read, c)), size);
-                    } else {
-                        values.push_back({type, sqlite3_column_int64(read, c), 0, 0});
-                    }
-                }
-                ++rows;
-            }
-            timed([&] {
-                std::size_t v = 0;
-                for (int r = 0; r < rows;) {
-                    sqlite3_stmt* statement = rows - r >= batch ? many : one;
-                    const int take = statement == many ? batch : 1;
-                    for (int i = 1; i <= take * columns; ++i, ++v) {
-                        const Value& value = values[v];
-                        if (value.type == SQLITE_TEXT)
-                            sqlite3_bind_text(
-                                statement, i, texts.data() + value.from, value.size, SQLITE_STATIC);
-                        else if (value.type == SQLITE_NULL)
-                            sqlite3_bind_null(statement, i);
-                        else
-                            sqlite3_bind_int64(statement, i, value.number);
-                    }
-                    sqlite3_step(statement);
-                    sqlite3_reset(statement);
-                    r += take;
-                }
-            });
-        }
-        sqlite3_finalize(read);
-        sqlite3_finalize(many);
-        sqlite3_finalize(one);
-    }
-    timed([&] { SqliteStatement::exec(target, "COMMIT"); });
-    sqlite3_close(source);
-    sqlite3_close(target);
-    QFile::remove(loadPath);
-    return seconds;
-}
-
 // The engines' own reading of data.in: every record read as they read it.
 double ParseDataIn(const QString& path, bool inter)
 {
@@ -509,7 +367,7 @@ bool Run(clsDB32API& db, bool inter, const QString& folder)
         step.restart();
         // The references need the files the steps leave before the run deletes them.
         if (name == QLatin1String("data.in")) {
-            const double copy = CopyFile(folder + QStringLiteral("data.in"));
+            const double copy = BenchReferences::CopyFile(folder + QStringLiteral("data.in"));
             const double parse = ParseDataIn(folder + QStringLiteral("data.in"), inter);
             steps.emplace_back(QStringLiteral("#copy"), copy);
             steps.emplace_back(QStringLiteral("#parse"), parse);
@@ -540,14 +398,14 @@ bool Run(clsDB32API& db, bool inter, const QString& folder)
         else if (name.startsWith(QLatin1String("Ostrel")))
             Line(n, seconds, "engines' parse of data.in", parse);
         else if (name == QLatin1String("rewrite"))
-            Line(n, seconds, "copy of the graph file", CopyFile(graph));
+            Line(n, seconds, "copy of the graph file", BenchReferences::CopyFile(graph));
         else if (name == QLatin1String("stamp"))
             Line(n, seconds, "", 0);
         else if (name == QLatin1String("conversion")) {
             // A copy of the database is no fair reference for building it: the
             // raw load of its rows is the one to compare with.
-            Line(n, seconds, "raw load of the table rows", RawLoad(database));
-            Line("", 0, "copy of the table database", CopyFile(database));
+            Line(n, seconds, "raw load of the table rows", BenchReferences::RawLoad(database));
+            Line("", 0, "copy of the table database", BenchReferences::CopyFile(database));
         } else
             Line(n, seconds, "", 0);
     }

@@ -6,6 +6,7 @@
 #include "app/File.h"
 #include "app/FileUtils.h"
 #include "app/StringUtils.h"
+#include "engines/common/OrderedParallel.h"
 #include "platform/Prompt.h"
 #include "results/tables/ResultTableDatabase.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -23,8 +25,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace RTD = ResultTableDatabase;
@@ -49,6 +56,158 @@ bool Exec(QSqlDatabase& db, const QString& sql)
     QSqlQuery query(db);
     return query.exec(sql);
 }
+
+constexpr int NullFlags = -1;     // a row whose flags are Null
+constexpr int MostBatchRows = 64; // rows of a full batch, when the columns allow it
+constexpr int ChunkBatches = 16;  // full batches of rows handed on at a time
+
+// Data rows of a table, cut from their lines and waiting to be stored.
+struct RowChunk {
+    std::string cellBytes;             // the cells, one after another
+    std::vector<std::size_t> cellEnds; // where each cell ends in cellBytes
+    std::vector<int> rowFlags;         // each row's flags, NullFlags for none
+
+    int rows() const { return int(rowFlags.size()); }
+    void clear()
+    {
+        cellBytes.clear();
+        cellEnds.clear();
+        rowFlags.clear();
+    }
+};
+
+// The inserts of a data table's rows: batchRows rows a step through batch,
+// one a step through one for the rows that do not fill a batch.
+struct RowStatements {
+    sqlite3_stmt* batch = nullptr;
+    sqlite3_stmt* one = nullptr;
+    int batchRows = 1;
+    int columns = 0; // cells of a row, its flags not counted
+};
+
+// Stores the rows of the chunk in order: full batches in one step each, the
+// rest one by one. False when a step failed.
+bool StoreRows(const RowStatements& insert, const RowChunk& chunk)
+{
+    const char* base = chunk.cellBytes.data();
+    std::size_t from = 0; // where the next cell begins
+    std::size_t cell = 0;
+    const int rows = chunk.rows();
+    for (int r = 0; r < rows;) {
+        sqlite3_stmt* statement = rows - r >= insert.batchRows ? insert.batch : insert.one;
+        const int take = statement == insert.batch ? insert.batchRows : 1;
+        int index = 0; // the statement's last bound parameter
+        for (const int end = r + take; r < end; ++r) {
+            const int flags = chunk.rowFlags[std::size_t(r)];
+            if ((flags == NullFlags ? sqlite3_bind_null(statement, ++index)
+                                    : sqlite3_bind_int(statement, ++index, flags))
+                != SQLITE_OK)
+                return false;
+            for (int c = 0; c < insert.columns; ++c, ++cell) {
+                const std::size_t to = chunk.cellEnds[cell];
+                // Zero-length texts are stored as texts, never as Null.
+                if (sqlite3_bind_text(statement, ++index, to > from ? base + from : "",
+                        int(to - from), SQLITE_STATIC)
+                    != SQLITE_OK)
+                    return false;
+                from = to;
+            }
+        }
+        const int rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        if (rc != SQLITE_DONE)
+            return false;
+    }
+    return true;
+}
+
+// Stores the chunks of rows handed to it on a thread of its own, in the
+// order they were handed, while the caller reads and cuts the next lines:
+// the inserts are most of a conversion's time, and the reading no longer
+// adds to them. The caller does not use the connection until Finish() has
+// answered. Chunks are recycled, so their memory serves chunk after chunk.
+class RowStorer {
+public:
+    explicit RowStorer(const RowStatements& insert) : insert(insert), worker([this] { Work(); }) { }
+
+    // Stops (dropping what is not yet stored) and waits for the thread.
+    ~RowStorer()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        worker.join();
+    }
+
+    RowStorer(const RowStorer&) = delete;
+    RowStorer& operator=(const RowStorer&) = delete;
+
+    // Takes the chunk's rows for storing and hands back an empty chunk. Waits
+    // while two chunks are pending; throws ConversionFailure once a step failed.
+    void Hand(RowChunk& chunk)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return failed || pending.size() < 2; });
+        if (failed)
+            throw ConversionFailure {};
+        pending.push_back(std::move(chunk));
+        if (spare.empty()) {
+            chunk = RowChunk();
+        } else {
+            chunk = std::move(spare.back());
+            spare.pop_back();
+        }
+        lock.unlock();
+        changed.notify_all();
+    }
+
+    // Waits until every chunk handed is stored; throws ConversionFailure when
+    // a step failed.
+    void Finish()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return failed || (pending.empty() && !storing); });
+        if (failed)
+            throw ConversionFailure {};
+    }
+
+private:
+    void Work()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stopping || !pending.empty(); });
+            if (stopping)
+                return;
+            RowChunk chunk = std::move(pending.front());
+            pending.pop_front();
+            storing = true;
+            lock.unlock();
+            const bool stored = StoreRows(insert, chunk);
+            chunk.clear();
+            lock.lock();
+            storing = false;
+            spare.push_back(std::move(chunk));
+            if (!stored) {
+                failed = true;
+                pending.clear();
+            }
+            changed.notify_all();
+        }
+    }
+
+    const RowStatements insert;
+    std::mutex mutex;
+    std::condition_variable changed; // anything below changed
+    std::deque<RowChunk> pending;    // chunks handed and not yet taken
+    std::vector<RowChunk> spare;     // stored chunks, emptied for reuse
+    bool storing = false;            // the thread is storing a chunk
+    bool failed = false;             // a step failed: nothing more is stored
+    bool stopping = false;
+    std::thread worker; // last: it starts once the rest is made
+};
 
 // One conversion: the table file being read and the database being built.
 class TableFileConversion {
@@ -77,7 +236,7 @@ private:
 
     using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
     Statement Prepare(const QString& name, int columnCount, int rows);
-    void InsertBatch();
+    void HandRows();
 
     BlockLineReader lines; // the table file after its stamp line
     QSqlDatabase& db;
@@ -90,18 +249,15 @@ private:
     // statement of many rows: a statement's step costs about as much as the
     // rows it stores, so fewer, wider steps halve the cost of the inserts.
     // The cells are copied out of the line (whose view ends with the next
-    // read) into one buffer that is reused from batch to batch.
+    // read) into a chunk of several batches, handed to the storer when full
+    // (or stored here when the run is to use one thread).
     Statement insertBatch {nullptr, &sqlite3_finalize}; // batchRows rows a step
     Statement insertOne {nullptr, &sqlite3_finalize};   // one row a step, for the last rows
-    int batchRows = 1;                                  // rows of a full batch
-    int rowColumns = 0;                                 // cells of a row, its flags not counted
-    std::string cellBytes;                              // the batch's cells, one after another
-    std::vector<std::size_t> cellEnds; // where each cell of the batch ends in cellBytes
-    std::vector<int> rowFlags;         // each row's flags, NullFlags for none
+    RowStatements insert;                               // the two, for storing
+    int chunkRows = 1;                                  // rows of a full chunk
+    RowChunk chunk;                                     // rows cut and not yet handed on
+    RowStorer* storer = nullptr; // the current table's storer; none: stored here
 };
-
-constexpr int NullFlags = -1;     // a row whose flags are Null
-constexpr int MostBatchRows = 64; // rows of a full batch, when the columns allow it
 
 QByteArrayView TableFileConversion::ReadBytes()
 {
@@ -330,13 +486,17 @@ void TableFileConversion::ConvertTable(int ordinal)
     // protect nothing and each commit costs a round of locks and page writes.
     sqlite3* handle = *static_cast<sqlite3* const*>(db.driver()->handle().constData());
     const int variables = sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
-    rowColumns = columnCount;
-    batchRows = std::clamp(variables / (columnCount + 1), 1, MostBatchRows);
+    const int batchRows = std::clamp(variables / (columnCount + 1), 1, MostBatchRows);
     insertBatch = Prepare(name, columnCount, batchRows);
     insertOne = Prepare(name, columnCount, 1);
-    cellBytes.clear();
-    cellEnds.clear();
-    rowFlags.clear();
+    insert = {insertBatch.get(), insertOne.get(), batchRows, columnCount};
+    chunkRows = batchRows * ChunkBatches;
+    chunk.clear();
+    // Beside the reading on a thread of its own, unless the run is to use one.
+    std::optional<RowStorer> ownStorer;
+    if (OrderedParallel::threadCount() > 1)
+        storer = &ownStorer.emplace(insert);
+    const auto storerGone = qScopeGuard([this] { storer = nullptr; });
     QStringList longest(columnCount);
     int recordCount = 0;
     bool rowStored = false; // a row was stored since the table began or the band last changed
@@ -371,8 +531,11 @@ void TableFileConversion::ConvertTable(int ordinal)
             throw ConversionFailure {};
         bytes = ReadBytes();
     }
-    InsertBatch();
+    HandRows();
+    if (storer != nullptr)
+        storer->Finish();
     Commit();
+    ownStorer.reset();
     insertBatch.reset();
     insertOne.reset();
 
@@ -432,49 +595,18 @@ TableFileConversion::Statement TableFileConversion::Prepare(
     return owner;
 }
 
-// Stores the rows of the batch: a full batch in one step, fewer rows (the
-// last of a table) one by one.
-void TableFileConversion::InsertBatch()
+// Hands the rows cut so far to the storer, or stores them here.
+void TableFileConversion::HandRows()
 {
-    const int rows = int(rowFlags.size());
-    if (rows == 0)
+    if (chunk.rows() == 0)
         return;
-    sqlite3_stmt* statement = rows == batchRows ? insertBatch.get() : insertOne.get();
-    const auto run = [&] {
-        const int rc = sqlite3_step(statement);
-        sqlite3_reset(statement);
-        if (rc != SQLITE_DONE)
+    if (storer != nullptr) {
+        storer->Hand(chunk);
+    } else {
+        if (!StoreRows(insert, chunk))
             throw ConversionFailure {};
-    };
-    const char* base = cellBytes.data();
-    int index = 0;        // the statement's last bound parameter
-    std::size_t from = 0; // where the next cell begins
-    std::size_t cell = 0;
-    for (int r = 0; r < rows; ++r) {
-        const int flags = rowFlags[std::size_t(r)];
-        if ((flags == NullFlags ? sqlite3_bind_null(statement, ++index)
-                                : sqlite3_bind_int(statement, ++index, flags))
-            != SQLITE_OK)
-            throw ConversionFailure {};
-        for (int c = 0; c < rowColumns; ++c, ++cell) {
-            const std::size_t to = cellEnds[cell];
-            // Zero-length texts are stored as texts, never as Null.
-            if (sqlite3_bind_text(
-                    statement, ++index, to > from ? base + from : "", int(to - from), SQLITE_STATIC)
-                != SQLITE_OK)
-                throw ConversionFailure {};
-            from = to;
-        }
-        if (statement == insertOne.get()) {
-            run();
-            index = 0;
-        }
+        chunk.clear();
     }
-    if (statement == insertBatch.get())
-        run();
-    cellBytes.clear();
-    cellEnds.clear();
-    rowFlags.clear();
 }
 
 // One data row: its cells between the "&" marks, the last one before the
@@ -496,8 +628,8 @@ void TableFileConversion::StoreRow(
     };
     QByteArray holders[2];
     const auto keep = [&](QByteArrayView cell) {
-        cellBytes.append(cell.data(), std::size_t(cell.size()));
-        cellEnds.push_back(cellBytes.size());
+        chunk.cellBytes.append(cell.data(), std::size_t(cell.size()));
+        chunk.cellEnds.push_back(chunk.cellBytes.size());
     };
     qsizetype from = 0;
     for (int c = 1; c < columnCount; ++c) {
@@ -526,9 +658,9 @@ void TableFileConversion::StoreRow(
     // The engines put a row's marks into its last cell; a "*" in a
     // name elsewhere on the row is no mark.
     const QVariant flags = RTD::TableRowFlags(bandBit, int(last.count('*')));
-    rowFlags.push_back(flags.isNull() ? NullFlags : flags.toInt());
-    if (int(rowFlags.size()) == batchRows)
-        InsertBatch();
+    chunk.rowFlags.push_back(flags.isNull() ? NullFlags : flags.toInt());
+    if (chunk.rows() == chunkRows)
+        HandRows();
 }
 
 QString NewConnectionName()

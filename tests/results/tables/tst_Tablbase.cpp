@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -76,6 +77,37 @@ QString Show(const Rows& rows)
     return lines.join(QLatin1Char('\n'));
 }
 
+// Everything a database holds: its schema, then each table's rows in order,
+// every value with its storage type.
+QStringList Dump(const QString& path)
+{
+    QStringList lines;
+    for (const QVariantList& entry :
+        Query(path, QStringLiteral("SELECT name, sql, type FROM sqlite_master ORDER BY rowid"))) {
+        lines << entry.value(1).toString();
+        if (entry.value(2).toString() != QLatin1String("table"))
+            continue;
+        const QString quoted = ResultTableDatabase::QuoteName(entry.value(0).toString());
+        const Rows columns = Query(path,
+            QStringLiteral("SELECT name FROM pragma_table_info('%1')")
+                .arg(entry.value(0).toString().replace('\'', "''")));
+        QStringList typed;
+        for (const QVariantList& column : columns) {
+            const QString name = ResultTableDatabase::QuoteName(column.value(0).toString());
+            typed << QStringLiteral("typeof(%1)").arg(name) << name;
+        }
+        for (const QVariantList& row :
+            Query(path,
+                QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(typed.join(", "), quoted))) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            lines << cells.join(QStringLiteral(" | "));
+        }
+    }
+    return lines;
+}
+
 // A table file of one table with columns "lr", one heading row, no
 // footnotes, the given data lines and "+" (lines joined with CR LF).
 QByteArray OneTable(const QByteArrayList& dataLines)
@@ -107,6 +139,8 @@ private slots:
     void refusesMalformedFiles_data();
     void refusesMalformedFiles();
     void rowsAcrossManyReadBlocksStayWhole();
+    void storingOnItsOwnThreadMatchesStoringInLine_data();
+    void storingOnItsOwnThreadMatchesStoringInLine();
     void keepsOrRebuildsExistingDatabase_data();
     void keepsOrRebuildsExistingDatabase();
     void refusesFileWithoutStamp();
@@ -437,6 +471,78 @@ void tst_Tablbase::rowsAcrossManyReadBlocksStayWhole()
         stored << row.value(0).toString() + QLatin1Char('|') + row.value(1).toString();
     QCOMPARE(stored.size(), expected.size());
     QCOMPARE(stored, expected);
+}
+
+// The rows of a table are stored on a thread of their own while the next
+// lines are read; with one thread (VIGITRAX_ENGINE_THREADS=1) they are stored
+// as they are read. Both give the same database, or fail at the same place.
+void tst_Tablbase::storingOnItsOwnThreadMatchesStoringInLine_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("converts");
+
+    // Many chunks of rows and a last one part full, separators, rows beyond
+    // ASCII, rows without marks and a second table too small for a chunk.
+    QByteArrayList first {"1.0.0AS00", " 2", "Table A", "Second title", " 4", "lrrc", " 1", "Name",
+        "Count", "Rate", "Flag", " 1", "A footnote."};
+    for (int i = 0; i < 5000; ++i) {
+        if (i % 700 == 699)
+            first << " -";
+        else if (i % 53 == 0)
+            first << QStringLiteral("Ménière %1 & %2 &  & **\\\\").arg(i).arg(i * 3).toUtf8();
+        else
+            first << QByteArray("Row ") + QByteArray::number(i) + " & " + QByteArray::number(i % 17)
+                    + " & " + QByteArray::number(i * 0.25) + " & " + QByteArray(i % 3, '*')
+                    + "\\\\";
+    }
+    first << "+";
+    const QByteArray two = first.join("\r\n") + "\r\n"
+        + QByteArray(" 1\r\nTable B\r\n 2\r\nlr\r\n 1\r\nName\r\nMark\r\n 0\r\nX & *\\\\\r\n"
+                     "Y & \\\\\r\n+\r\n");
+    QTest::newRow("two tables, many chunks") << two << true;
+    // A row without its end after some chunks were handed on.
+    QByteArray broken = two;
+    broken.replace("Row 4321 & ", "Row 4321 &\r\n");
+    QTest::newRow("row without end after many chunks") << broken << false;
+}
+
+void tst_Tablbase::storingOnItsOwnThreadMatchesStoringInLine()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, converts);
+
+    const QByteArray threads = qgetenv("VIGITRAX_ENGINE_THREADS");
+    const auto restore = qScopeGuard([&] {
+        if (threads.isNull())
+            qunsetenv("VIGITRAX_ENGINE_THREADS");
+        else
+            qputenv("VIGITRAX_ENGINE_THREADS", threads);
+    });
+    QStringList dumps[2];
+    QStringList messages[2];
+    for (const int run : {0, 1}) {
+        if (run == 0)
+            qputenv("VIGITRAX_ENGINE_THREADS", "1");
+        else
+            qputenv("VIGITRAX_ENGINE_THREADS", "4");
+        QFile::remove(Path("inter.mdb"));
+        QVERIFY(TestEnvironment::writeFile(Path("inter.tbl"), content));
+        ScriptedPrompts prompts;
+        QCOMPARE(Tablbase::ConvertTableFile(false, "inter.tbl"),
+            converts ? QStringLiteral("inter.mdb") : QString());
+        for (const auto& shown : prompts.shown)
+            messages[run] << shown.text;
+        if (converts)
+            dumps[run] = Dump(Path("inter.mdb"));
+        else
+            QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden),
+                QStringList {"inter.tbl"});
+    }
+    QCOMPARE(messages[1], messages[0]);
+    QCOMPARE(messages[0].size(), converts ? 0 : 1);
+    QCOMPARE(dumps[1], dumps[0]);
+    if (converts)
+        QVERIFY(dumps[0].size() > 5000);
 }
 
 void tst_Tablbase::refusesMalformedFiles_data()
