@@ -34,6 +34,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -93,6 +95,7 @@ private slots:
     void optionsReachEveryWindow();
     void setFont();
     void columnsFitTheWidestTextAsDrawn();
+    void widthScanLetsGoWithTheDatabase();
     void snapsWhenTooNarrow_data();
     void snapsWhenTooNarrow();
     void refreshReReadsTheTableList();
@@ -371,8 +374,66 @@ void tst_frmTableChild::columnsFitTheWidestTextAsDrawn()
     const QFontMetricsF metrics(window->grid()->font());
     const double wide = metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWW"));
     QVERIFY(wide > metrics.horizontalAdvance(QString(24, QLatin1Char('i'))));
-    QVERIFY2(window->grid()->columnWidth(1) >= wide * 1.1,
+    // The rows are measured after the first paint.
+    QTRY_VERIFY2(window->grid()->columnWidth(1) >= wide * 1.1,
         qPrintable(QStringLiteral("%1 < %2").arg(window->grid()->columnWidth(1)).arg(wide * 1.1)));
+    const int fitted = window->grid()->columnWidth(1);
+
+    // Shown again, the table is sized at once from the measure kept.
+    main->mdiArea()->closeAllSubWindows();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main->ShowResultTables(Intra, false);
+    window = TableWindow(*main, Intra);
+    QVERIFY(window);
+    QCOMPARE(window->grid()->columnWidth(1), fitted);
+}
+
+// The scan of a large table reads through a connection of its own, which is
+// gone as soon as the window lets go of its database (a run or a print job
+// needs the file).
+void tst_frmTableChild::widthScanLetsGoWithTheDatabase()
+{
+    main.reset();
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(!TableFixture::Convert(folder->path(), "widths.tbl", "intra.tbl").isEmpty());
+    // Many rows, so the window opens while the scan is still reading.
+    const QString path = QDir(folder->path()).filePath(QStringLiteral("intra.mdb"));
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("grow"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("SELECT \"Table\" FROM \"Sizes\"")));
+        QVERIFY(query.next());
+        const QString table = query.value(0).toString();
+        query.finish();
+        QVERIFY(query.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                          "FROM n WHERE i < 400000) INSERT INTO \"%1\" "
+                                          "(\"0\", \"1\", \"2\") SELECT 1, 'i' || i, i FROM n")
+                               .arg(table)));
+        QVERIFY(query.exec(QStringLiteral("UPDATE \"Sizes\" SET \"RecordCount\" = 400002")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("grow"));
+    main = std::make_unique<frmMain>();
+    TableWindowOpeners::Register(*main);
+    main->resize(900, 700);
+    main->show();
+    main->ShowResultTables(Intra, false);
+    frmTableChild* window = TableWindow(*main, Intra);
+    QVERIFY(window);
+    QCOMPARE(window->tableModel()->rowCount(), 400002);
+    const auto scanning = [] {
+        for (const QString& name : QSqlDatabase::connectionNames())
+            if (name.startsWith(QStringLiteral("ColumnWidthScan")))
+                return true;
+        return false;
+    };
+    QVERIFY(scanning());
+
+    window->tableModel()->closeDatabase();
+    QVERIFY(!scanning());
 }
 
 void tst_frmTableChild::snapsWhenTooNarrow_data()
