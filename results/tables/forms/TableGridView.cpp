@@ -59,11 +59,17 @@ TableGridView::TableGridView(QWidget* parent) : QTableView(parent)
     // The locked view shows the same window of rows; a scroll it makes of
     // its own (the wheel over it, a click on the part-shown last row) scrolls
     // the grid instead.
+    // Its own scroll bar rests at 0, or at its end while the grid's is at
+    // its end, so that it places the rows as the grid does.
     connect(frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) {
-        if (value == 0)
+        QScrollBar* own = frozen->verticalScrollBar();
+        const int rest = atEnd ? own->maximum() : 0;
+        if (aligning || value == rest)
             return;
-        frozen->verticalScrollBar()->setValue(0);
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + value);
+        aligning = true;
+        own->setValue(rest);
+        aligning = false;
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + value - rest);
         alignRows();
     });
 }
@@ -225,8 +231,13 @@ void TableGridView::alignRows()
         verticalHeader()->setOffsetToLastSection();
     else
         verticalHeader()->setOffset(0);
-    if (frozen && frozen->isVisible())
+    if (frozen && frozen->isVisible()) {
+        QScrollBar* own = frozen->verticalScrollBar();
+        aligning = true;
+        own->setValue(atEnd ? own->maximum() : 0);
+        aligning = false;
         frozen->verticalHeader()->setOffset(verticalHeader()->offset());
+    }
 }
 
 void TableGridView::bringIntoView(int row)

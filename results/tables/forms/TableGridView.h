@@ -87,6 +87,7 @@ private:
     QPersistentModelIndex tableCurrent; // table cell of the current index
     QPersistentModelIndex anchor;       // where a Shift selection starts
     bool atEnd = false;                 // the scroll bar is at its end
+    bool aligning = false;              // the locked view's scroll bar is being set
     bool adjusting = false;             // the base class is moving the scroll bar
     bool syncing = false;               // the view's selection is being set from the table's
 };

@@ -493,6 +493,22 @@ void tst_frmTableChild::everyRowReachable()
             grid->viewport()->height());
     QVERIFY(shown.bottom() < grid->viewport()->height());
 
+    // The locked column shows the same rows in the same places, also after
+    // the window grows.
+    Item(window, "mnuLockCol")->trigger();
+    QTableView* lockedView = grid->lockedView();
+    for (const int height : {0, 120}) {
+        window->parentWidget()->resize(window->parentWidget()->size() + QSize(40, height));
+        QApplication::processEvents();
+        QCOMPARE(grid->verticalScrollBar()->value(), grid->verticalScrollBar()->maximum());
+        QCOMPARE(
+            lockedView->rowViewportPosition(last.row()), grid->rowViewportPosition(last.row()));
+        QCOMPARE(lockedView->indexAt(QPoint(lockedView->columnViewportPosition(1) + 2,
+                     grid->rowViewportPosition(last.row()) + 2)),
+            last.sibling(last.row(), 1));
+    }
+    grid->setFocus();
+
     // Up from the last row moves within the view; Ctrl+Home goes back to 1.
     QTest::keyClick(grid, Qt::Key_Up);
     QCOMPARE(grid->currentTableIndex().row(), rows - 2);
