@@ -193,23 +193,6 @@ void ResultTableModel::readCatalog()
     byRowid = rows == 0 || (end("min") == 1 && end("max") == rows);
 }
 
-QStringList ResultTableModel::columnTexts(int column, int minLength) const
-{
-    QStringList texts;
-    if (!isOpen() || tableName.isEmpty() || column < 1 || column > columns)
-        return texts;
-    QSqlQuery query(QSqlDatabase::database(connection, false));
-    query.setForwardOnly(true);
-    const QString field = RTD::QuoteName(QString::number(column));
-    query.prepare(QStringLiteral("SELECT DISTINCT trim(%1) FROM %2 WHERE length(trim(%1)) >= ?")
-                      .arg(field, RTD::QuoteName(tableName)));
-    query.addBindValue(minLength);
-    if (query.exec())
-        while (query.next())
-            texts << query.value(0).toString().trimmed();
-    return texts;
-}
-
 const ResultTableModel::Block* ResultTableModel::block(int number) const
 {
     const auto found = blocks.constFind(number);

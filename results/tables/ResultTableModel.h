@@ -61,9 +61,6 @@ public:
     int tableColumnCount() const { return columns; }
     // The longest cell text of table column 1..C as the conversion noted it.
     QString longest(int column) const { return longestCells.value(column); }
-    // The distinct texts of table column 1..C, trimmed, that have at least
-    // minLength characters, in no particular order.
-    QStringList columnTexts(int column, int minLength) const;
     // The heading shown for table column 1..C.
     QString heading(int column) const { return headings.value(column); }
 

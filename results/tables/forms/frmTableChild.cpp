@@ -18,6 +18,7 @@
 #include "app/forms/frmMain.h"
 #include "platform/Prompt.h"
 #include "results/MainPlot.h"
+#include "results/tables/ColumnWidthScan.h"
 #include "results/tables/MainTable.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "results/tables/ResultTableModel.h"
@@ -83,7 +84,10 @@ QFont PanelFont(bool bold)
 } // namespace
 
 frmTableChild::frmTableChild(frmMain* mainWindow, QWidget* parent)
-    : QWidget(parent), main(mainWindow), model(new ResultTableModel(this))
+    : QWidget(parent),
+      main(mainWindow),
+      model(new ResultTableModel(this)),
+      widthScan(new ColumnWidthScan(this))
 {
     setObjectName(QStringLiteral("frmTableChild"));
     setProperty("Tag", QStringLiteral("MDIChildTable"));
@@ -135,6 +139,10 @@ frmTableChild::frmTableChild(frmMain* mainWindow, QWidget* parent)
     // Rows are read while the grid paints: the message waits for the paint.
     connect(model, &ResultTableModel::readFailed, this, &frmTableChild::reportFailure,
         Qt::QueuedConnection);
+    // The scan lets go of the database whenever the model does (another
+    // table, a run or a print job that needs the file).
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, widthScan, &ColumnWidthScan::cancel);
+    connect(widthScan, &ColumnWidthScan::finished, this, &frmTableChild::widenColumns);
 
     // Load: the options, the database, its tables, the font, the selector.
     TableDisplayOptions& options = TableDisplayOptions::instance();
@@ -373,27 +381,47 @@ void frmTableChild::SetDisplayFont(const QString& fontName, double fontSize)
 
 // Column widths from the widest cell text as drawn in the grid's font x 1.1,
 // at least the heading x 1.25. The row numbers take the row count's width
-// x 1.25. The longest cell by characters, which the conversion noted, need not
-// be the widest ("iiii" against "WW"); a text no wider than it in characters
-// times the font's widest glyph cannot beat it, so only longer texts are
-// measured against it.
+// x 1.25. The longest cell by characters, which the conversion noted, sizes
+// the columns for the first paint; the texts of a column that could be wider
+// in the font are measured over every row by a scan that widens the columns
+// when it is done (at once when the same table was measured before).
 void frmTableChild::fitColumns()
+{
+    widthScan->cancel();
+    const QFontMetricsF metrics(fpsView->font());
+    ColumnWidthScan::Job job {model->databasePath(), model->table(), fpsView->font(), {}};
+    for (int c = 1; c <= model->tableColumnCount(); ++c)
+        job.known << metrics.horizontalAdvance(model->longest(c).trimmed());
+    const std::optional<QList<double>> kept = ColumnWidthScan::Kept(job);
+    const QList<double>& widest = kept ? *kept : job.known;
+    for (int c = 1; c <= model->tableColumnCount(); ++c)
+        fpsView->setColumnWidth(c, columnWidthFor(c, widest.at(c - 1)));
+    const double padding
+        = 2 * fpsView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fpsView) + 6;
+    const QString rows = QString::number(model->rowCount());
+    fpsView->verticalHeader()->setFixedWidth(
+        int(std::ceil(metrics.horizontalAdvance(rows) * 1.25 + padding)));
+    if (!kept && model->isOpen() && model->tableColumnCount() > 0)
+        widthScan->start(job);
+}
+
+int frmTableChild::columnWidthFor(int column, double widestText) const
 {
     const QFontMetricsF metrics(fpsView->font());
     const double padding
         = 2 * fpsView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fpsView) + 6;
-    const double widestGlyph = std::max(1.0, metrics.maxWidth());
-    for (int c = 1; c <= model->tableColumnCount(); ++c) {
-        double widest = metrics.horizontalAdvance(model->longest(c).trimmed());
-        for (const QString& text : model->columnTexts(c, int(widest / widestGlyph)))
-            widest = std::max(widest, metrics.horizontalAdvance(text));
-        const double cell = widest * 1.1;
-        const double heading = metrics.horizontalAdvance(model->heading(c)) * 1.25;
-        fpsView->setColumnWidth(c, int(std::ceil(std::max(cell, heading) + padding)));
+    const double cell = widestText * 1.1;
+    const double heading = metrics.horizontalAdvance(model->heading(column)) * 1.25;
+    return int(std::ceil(std::max(cell, heading) + padding));
+}
+
+void frmTableChild::widenColumns(const QList<double>& widest)
+{
+    for (int c = 1; c <= std::min(model->tableColumnCount(), int(widest.size())); ++c) {
+        const int width = columnWidthFor(c, widest.at(c - 1));
+        if (width != fpsView->columnWidth(c))
+            fpsView->setColumnWidth(c, width);
     }
-    const QString rows = QString::number(model->rowCount());
-    fpsView->verticalHeader()->setFixedWidth(
-        int(std::ceil(metrics.horizontalAdvance(rows) * 1.25 + padding)));
 }
 
 void frmTableChild::applyLock()
@@ -455,6 +483,7 @@ void frmTableChild::closeEvent(QCloseEvent* event)
     if (model->isOpen() && MainTable::TableDatabase() == model->databasePath())
         MainTable::SetTableDatabase(QString());
     model->closeDatabase();
+    widthScan->cancel();
     event->accept();
 }
 

@@ -27,6 +27,7 @@ class QFrame;
 class QMdiSubWindow;
 class QMenu;
 class QScrollBar;
+class ColumnWidthScan;
 class ResultTableModel;
 class TableGridView;
 class TableTextPanel;
@@ -117,6 +118,9 @@ private:
     void showCurrentTable();
     void layOutPanels();
     void fitColumns();
+    // Widens the columns to the widest texts the scan found.
+    void widenColumns(const QList<double>& widest);
+    int columnWidthFor(int column, double widestText) const;
     void applyLock();
     void publish();
     void activated(QMdiSubWindow* window);
@@ -128,16 +132,17 @@ private:
     bool showsAnotherStudy();
     void reportFailure(const QString& reason);
 
-    frmMain* main;             // the main window, not owned
-    ResultTableModel* model;   // the bound table
-    TableTextPanel* picHeader; // titles
-    QFrame* pnlGrid;           // frame around the grid
-    TableGridView* fpsView;    // the rows
-    QFrame* pnlFooter;         // frame around the footnotes
-    TableTextPanel* picFooter; // footnotes
-    QWidget* picScroll;        // strip holding the selector
-    QScrollBar* scrPos;        // the table selector
-    QList<QMenu*> menus;       // menu-bar menus, in order
+    frmMain* main;              // the main window, not owned
+    ResultTableModel* model;    // the bound table
+    ColumnWidthScan* widthScan; // measures the bound table's widest texts
+    TableTextPanel* picHeader;  // titles
+    QFrame* pnlGrid;            // frame around the grid
+    TableGridView* fpsView;     // the rows
+    QFrame* pnlFooter;          // frame around the footnotes
+    TableTextPanel* picFooter;  // footnotes
+    QWidget* picScroll;         // strip holding the selector
+    QScrollBar* scrPos;         // the table selector
+    QList<QMenu*> menus;        // menu-bar menus, in order
     QHash<QString, QAction*> items;
     QString strDatabaseFile;   // "inter.mdb" / "intra.mdb"
     QString strRecordSource;   // the table bound to the grid, "" to rebind

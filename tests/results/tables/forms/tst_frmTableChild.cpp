@@ -34,9 +34,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace {
 
@@ -79,6 +82,7 @@ void AnswerGoto(int line)
 
 class tst_frmTableChild : public QObject {
     Q_OBJECT
+    frmTableChild* OpenLongTable(int extra);
 private slots:
     void initTestCase();
     void init();
@@ -93,6 +97,11 @@ private slots:
     void optionsReachEveryWindow();
     void setFont();
     void columnsFitTheWidestTextAsDrawn();
+    void widthScanLetsGoWithTheDatabase();
+    void everyRowReachable_data();
+    void everyRowReachable();
+    void scrollBarMovesTheRows();
+    void selectionKeepsItsRows();
     void snapsWhenTooNarrow_data();
     void snapsWhenTooNarrow();
     void refreshReReadsTheTableList();
@@ -108,6 +117,48 @@ private:
     std::unique_ptr<frmMain> main;
     std::unique_ptr<ScriptedPrompts> prompts;
 };
+
+// The intra window on the widths fixture grown by `extra` rows (2 + extra in
+// all): row r + 1 of the grown part holds "i<r>" and r.
+frmTableChild* tst_frmTableChild::OpenLongTable(int extra)
+{
+    main.reset();
+    folder = std::make_unique<QTemporaryDir>();
+    if (TableFixture::Convert(folder->path(), "widths.tbl", "intra.tbl").isEmpty())
+        return nullptr;
+    const QString path = QDir(folder->path()).filePath(QStringLiteral("intra.mdb"));
+    bool grown = false;
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("grow"));
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (db.open() && query.exec(QStringLiteral("SELECT \"Table\" FROM \"Sizes\""))
+            && query.next()) {
+            const QString table = query.value(0).toString();
+            query.finish();
+            grown = query.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                                              "i + 1 FROM n WHERE i < %2) INSERT INTO \"%1\" "
+                                              "(\"0\", \"1\", \"2\") SELECT 1, 'i' || i, i FROM n")
+                                   .arg(table)
+                                   .arg(extra))
+                && query.exec(
+                    QStringLiteral("UPDATE \"Sizes\" SET \"RecordCount\" = %1").arg(extra + 2));
+        }
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("grow"));
+    if (!grown)
+        return nullptr;
+    main = std::make_unique<frmMain>();
+    TableWindowOpeners::Register(*main);
+    main->resize(900, 700);
+    main->show();
+    main->ShowResultTables(Intra, false);
+    QApplication::processEvents();
+    return TableWindow(*main, Intra);
+}
 
 void tst_frmTableChild::initTestCase()
 {
@@ -371,8 +422,169 @@ void tst_frmTableChild::columnsFitTheWidestTextAsDrawn()
     const QFontMetricsF metrics(window->grid()->font());
     const double wide = metrics.horizontalAdvance(QStringLiteral("WWWWWWWWWW"));
     QVERIFY(wide > metrics.horizontalAdvance(QString(24, QLatin1Char('i'))));
-    QVERIFY2(window->grid()->columnWidth(1) >= wide * 1.1,
+    // The rows are measured after the first paint.
+    QTRY_VERIFY2(window->grid()->columnWidth(1) >= wide * 1.1,
         qPrintable(QStringLiteral("%1 < %2").arg(window->grid()->columnWidth(1)).arg(wide * 1.1)));
+    const int fitted = window->grid()->columnWidth(1);
+
+    // Shown again, the table is sized at once from the measure kept.
+    main->mdiArea()->closeAllSubWindows();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main->ShowResultTables(Intra, false);
+    window = TableWindow(*main, Intra);
+    QVERIFY(window);
+    QCOMPARE(window->grid()->columnWidth(1), fitted);
+}
+
+// The scan of a large table reads through a connection of its own, which is
+// gone as soon as the window lets go of its database (a run or a print job
+// needs the file).
+void tst_frmTableChild::widthScanLetsGoWithTheDatabase()
+{
+    // Many rows, so the window opens while the scan is still reading.
+    frmTableChild* window = OpenLongTable(400000);
+    QVERIFY(window);
+    const auto scanning = [] {
+        for (const QString& name : QSqlDatabase::connectionNames())
+            if (name.startsWith(QStringLiteral("ColumnWidthScan")))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(scanning());
+
+    window->tableModel()->closeDatabase();
+    QVERIFY(!scanning());
+}
+
+// The grid holds only the rows in view, yet Ctrl+End, the keys and the scroll
+// bar reach every row, each shown with its own number; at the end the last
+// row sits on the grid's bottom edge.
+void tst_frmTableChild::everyRowReachable_data()
+{
+    QTest::addColumn<int>("extra"); // rows added to the fixture's two
+    QTest::newRow("fewer rows than fit") << 3;
+    QTest::newRow("many rows") << 100000;
+}
+
+void tst_frmTableChild::everyRowReachable()
+{
+    QFETCH(int, extra);
+    frmTableChild* window = OpenLongTable(extra);
+    QVERIFY(window);
+    TableGridView* grid = window->grid();
+    const int rows = extra + 2;
+    QCOMPARE(window->tableModel()->rowCount(), rows);
+    // The view's own rows are the ones in view, not the table's.
+    QVERIFY(grid->model()->rowCount() <= grid->viewport()->height() / grid->rowHeight(0) + 1);
+    QCOMPARE(grid->model()->headerData(0, Qt::Vertical).toInt(), 1);
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid->currentTableIndex().row(), rows - 1);
+    QCOMPARE(grid->verticalScrollBar()->value(), grid->verticalScrollBar()->maximum());
+    const QModelIndex last = grid->currentIndex();
+    QVERIFY(last.isValid());
+    QCOMPARE(grid->model()->headerData(last.row(), Qt::Vertical).toInt(), rows);
+    QCOMPARE(last.data().toString(), QStringLiteral("%1").arg(extra));
+    const QRect shown = grid->visualRect(last);
+    QVERIFY(shown.top() >= 0);
+    if (extra > 100)
+        QCOMPARE(grid->rowViewportPosition(last.row()) + grid->rowHeight(last.row()),
+            grid->viewport()->height());
+    QVERIFY(shown.bottom() < grid->viewport()->height());
+
+    // The locked column shows the same rows in the same places, also after
+    // the window grows.
+    Item(window, "mnuLockCol")->trigger();
+    QTableView* lockedView = grid->lockedView();
+    for (const int height : {0, 120}) {
+        window->parentWidget()->resize(window->parentWidget()->size() + QSize(40, height));
+        QApplication::processEvents();
+        QCOMPARE(grid->verticalScrollBar()->value(), grid->verticalScrollBar()->maximum());
+        QCOMPARE(
+            lockedView->rowViewportPosition(last.row()), grid->rowViewportPosition(last.row()));
+        QCOMPARE(lockedView->indexAt(QPoint(lockedView->columnViewportPosition(1) + 2,
+                     grid->rowViewportPosition(last.row()) + 2)),
+            last.sibling(last.row(), 1));
+    }
+    grid->setFocus();
+
+    // Up from the last row moves within the view; Ctrl+Home goes back to 1.
+    QTest::keyClick(grid, Qt::Key_Up);
+    QCOMPARE(grid->currentTableIndex().row(), rows - 2);
+    QCOMPARE(grid->model()->headerData(grid->currentIndex().row(), Qt::Vertical).toInt(), rows - 1);
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(grid->currentTableIndex().row(), 0);
+    QCOMPARE(grid->verticalScrollBar()->value(), 0);
+    QCOMPARE(grid->currentIndex().row(), 0);
+
+    // Page Down moves a page of rows; Down at the bottom of the view scrolls
+    // one row.
+    const int page = grid->viewport()->height() / grid->rowHeight(0);
+    QTest::keyClick(grid, Qt::Key_PageDown);
+    QCOMPARE(grid->currentTableIndex().row(), std::min(rows - 1, page));
+    if (extra > 100) {
+        const int top = grid->verticalScrollBar()->value();
+        const int bottomRow = top + page - 1;
+        while (grid->currentTableIndex().row() < bottomRow)
+            QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->verticalScrollBar()->value(), top + 1);
+        QCOMPARE(grid->currentTableIndex().row(), bottomRow + 1);
+    }
+}
+
+// Moving the thumb shows the rows from the one it points at, with their
+// numbers and cells.
+void tst_frmTableChild::scrollBarMovesTheRows()
+{
+    frmTableChild* window = OpenLongTable(100000);
+    QVERIFY(window);
+    TableGridView* grid = window->grid();
+    QCOMPARE(grid->verticalScrollBar()->maximum(),
+        100002 - grid->viewport()->height() / grid->rowHeight(0));
+    for (const int top : {50000, 1, grid->verticalScrollBar()->maximum() - 1, 0}) {
+        grid->verticalScrollBar()->setValue(top);
+        QCOMPARE(grid->topRow(), top);
+        const QModelIndex first = grid->indexAt(QPoint(grid->columnViewportPosition(1) + 2, 2));
+        QCOMPARE(grid->model()->headerData(first.row(), Qt::Vertical).toInt(), top + 1);
+        QCOMPARE(first.data().toString(), window->tableModel()->index(top, 1).data().toString());
+    }
+    // The wheel scrolls as the scroll bar does.
+    QWheelEvent wheel(QPointF(50, 50), grid->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+        QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &wheel);
+    QVERIFY(grid->topRow() > 0);
+}
+
+// Cells selected stay selected, by table row, while they are scrolled out
+// of view and back; Shift+click selects from the anchor across rows never
+// in view together.
+void tst_frmTableChild::selectionKeepsItsRows()
+{
+    frmTableChild* window = OpenLongTable(100000);
+    QVERIFY(window);
+    TableGridView* grid = window->grid();
+    const auto cellPoint = [grid](int viewRow) {
+        return QPoint(grid->columnViewportPosition(1) + 2, grid->rowViewportPosition(viewRow) + 2);
+    };
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(2));
+    QCOMPARE(grid->currentTableIndex().row(), 2);
+    grid->verticalScrollBar()->setValue(5000);
+    QVERIFY(!grid->currentIndex().isValid());
+    QVERIFY(grid->selectionModel()->selectedIndexes().isEmpty());
+    grid->verticalScrollBar()->setValue(0);
+    QCOMPARE(grid->currentIndex().row(), 2);
+    QVERIFY(grid->selectionModel()->isSelected(grid->model()->index(2, 1)));
+
+    grid->verticalScrollBar()->setValue(5000);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, cellPoint(3));
+    QCOMPARE(grid->currentTableIndex().row(), 5003);
+    const QItemSelection selected = grid->tableSelection();
+    for (const int row : {2, 2500, 5003})
+        QVERIFY(selected.contains(window->tableModel()->index(row, 1)));
+    QVERIFY(!selected.contains(window->tableModel()->index(5004, 1)));
+    QVERIFY(!selected.contains(window->tableModel()->index(1, 1)));
 }
 
 void tst_frmTableChild::snapsWhenTooNarrow_data()
