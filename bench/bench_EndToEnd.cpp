@@ -33,7 +33,7 @@
 // (default 1000000, a temporary folder, the build's program folder; a fourth
 // argument "merge" stops after the merge)
 #include "analysis/AnalysisRun.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "engines/common/EngineInputs.h"
 #include "import/ImportTextReader.h"
 #include "import/MergeLineCutter.h"
@@ -573,10 +573,10 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    AppGlobals::SetUserDataFolder(folder);
+    ProgramState::Current().userDataFolder = folder;
     const QString program
         = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(VIGITRAX_PROGRAM_DIR);
-    AppGlobals::SetAppFolder(program);
+    ProgramState::Current().appFolder = program;
     QDir::setCurrent(program); // the engines' templates
 
     const QString importPath = folder + QStringLiteral("reports.csv");

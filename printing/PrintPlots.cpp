@@ -1,7 +1,7 @@
 // PrintPlots: the graph print command.
 #include "printing/PrintPlots.h"
 
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "app/StringUtils.h"
 #include "platform/Prompt.h"
 #include "printing/PageLayout.h"
@@ -72,7 +72,7 @@ bool PrintPlots(int yScaling, int yOffset, int printSingle, const QString& graph
         running = false;
     });
 
-    const QString original = QDir(AppGlobals::UserDataFolder()).filePath(graphFile);
+    const QString original = QDir(ProgramState::Current().userDataFolder).filePath(graphFile);
     const QString source = dataPath.isEmpty() ? original : dataPath;
     if (orientation == 1 && !Print::CheckPrinterState()) {
         Prompt::Message message;

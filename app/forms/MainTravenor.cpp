@@ -4,6 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/FileUtils.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/ProgramIcon.h"
@@ -126,20 +127,20 @@ std::unique_ptr<frmMain> Main(
     QGuiApplication::setWindowIcon(ProgramIcon::Icon());
 
     // 2. Program folder.
-    AppGlobals::SetAppFolder(QCoreApplication::applicationDirPath());
+    ProgramState::Current().appFolder = QCoreApplication::applicationDirPath();
 
     // 3. Per-user data folder, created when missing (a failure has been
     // reported by CreateDirectoryPath; start-up goes on).
     const QString userData = UserDataFolderFor(
         INISettings::GetPersonalFolder(), qEnvironmentVariable("ALLUSERSPROFILE"));
-    AppGlobals::SetUserDataFolder(userData);
+    ProgramState::Current().userDataFolder = userData;
     if (!FileUtils::DirExists(userData))
         FileUtils::CreateDirectoryPath(userData);
 
     // 4. Help file: the start page of the help folder; its base name also
     // names the settings store.
-    AppGlobals::SetHelpFile(
-        QDir(AppGlobals::AppFolder()).filePath(QStringLiteral("help/Vigitrax.html")));
+    ProgramState::Current().helpFile
+        = QDir(AppGlobals::AppFolder()).filePath(QStringLiteral("help/Vigitrax.html"));
     HelpService::installF1Handler();
     Prompt::setHelpHandler([](int topic) { HelpService::showTopic(topic); });
 

@@ -8,7 +8,7 @@
 //
 // Usage: bench_GraphStepping [graphs]   (default 10000)
 #include "GraphFileGenerator.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "results/graphs/forms/PlotWindows.h"
 #include "results/graphs/forms/frmPlotChild.h"
 
@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int graphs = argc > 1 ? std::max(200, atoi(argv[1])) : 10000;
     QTemporaryDir dir;
-    AppGlobals::SetUserDataFolder(dir.path());
+    ProgramState::Current().userDataFolder = dir.path();
     if (!GraphFileGenerator::write(dir.filePath(QStringLiteral("intra.plt")), graphs)) {
         std::fprintf(stderr, "cannot write the graph file\n");
         return 1;

@@ -7,7 +7,7 @@
 // Targets: opening and switching under 50 ms and within 1.2 times the
 // 2,000-row figures; every scroll repaint under 16 ms. Each figure is the best
 // of five runs.
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "results/tables/MainTable.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "results/tables/ResultTableModel.h"
@@ -200,7 +200,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    AppGlobals::SetUserDataFolder(dir.path());
+    ProgramState::Current().userDataFolder = dir.path();
     if (!MakeDatabase(dir.filePath(QStringLiteral("large.mdb")), 200000)
         || !MakeDatabase(dir.filePath(QStringLiteral("small.mdb")), 2000)) {
         std::fprintf(stderr, "could not make the databases\n");

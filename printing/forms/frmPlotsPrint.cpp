@@ -1,8 +1,8 @@
 // frmPlotsPrint: the graph print dialog.
 #include "printing/forms/frmPlotsPrint.h"
 
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/Twips.h"
@@ -82,8 +82,8 @@ frmPlotsPrint::frmPlotsPrint(PrintOptions& options, const GraphIndex& printGraph
     setWindowTitle(QStringLiteral("Print Review"));
     setModal(true);
     loading = true;
-    selectionFile
-        = QDir(AppGlobals::UserDataFolder()).filePath(graphFile.left(graphFile.size() - 4))
+    selectionFile = QDir(ProgramState::Current().userDataFolder)
+                        .filePath(graphFile.left(graphFile.size() - 4))
         + QStringLiteral(".sel");
     build();
     setProperty(HelpService::ContextProperty, 11160);

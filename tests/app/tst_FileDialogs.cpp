@@ -2,9 +2,9 @@
 // start folder and filter shown, the remembered folder, the forced extension
 // and the question before an existing file is taken.
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
 #include "app/FileDialogs.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
 
 #include <QDir>
@@ -45,8 +45,8 @@ private slots:
     }
     void init()
     {
-        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/dialogs-")
-            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".chm"));
+        ProgramState::Current().helpFile = QStringLiteral("/nowhere/dialogs-")
+            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".chm");
     }
 
     void qtFilter_data()
@@ -83,7 +83,7 @@ private slots:
     {
         QFETCH(QString, remembered);
         QFETCH(QString, startsIn);
-        AppGlobals::SetUserDataFolder(QStringLiteral("/work/user/"));
+        ProgramState::Current().userDataFolder = QStringLiteral("/work/user/");
         if (!remembered.isEmpty())
             storeFolder(remembered);
         ScriptedPrompts prompts;

@@ -6,9 +6,9 @@
 #include "ForeignLockHolder.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
 #include "app/FileDialogs.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/clsDBWrapper.h"
@@ -72,9 +72,9 @@ private slots:
     {
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
-        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/wrapper-")
-            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".chm"));
-        AppGlobals::SetUserDataFolder(dir->path() + QLatin1Char('/'));
+        ProgramState::Current().helpFile = QStringLiteral("/nowhere/wrapper-")
+            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".chm");
+        ProgramState::Current().userDataFolder = dir->path() + QLatin1Char('/');
     }
     void cleanup()
     {

@@ -4,7 +4,7 @@
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "analysis/SelectionRole.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/frmMain.h"
 #include "studydb/clsDBWrapper.h"
@@ -43,7 +43,7 @@ void tst_ProgramWiring::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    AppGlobals::SetUserDataFolder(dir->path() + QLatin1Char('/'));
+    ProgramState::Current().userDataFolder = dir->path() + QLatin1Char('/');
     const QString study = dir->filePath(QStringLiteral("study.vxs"));
     StudyFixture::makeStudy(study);
     main = std::make_unique<frmMain>();

@@ -2,10 +2,10 @@
 #include "results/graphs/forms/frmPlotChild.h"
 
 #include "analysis/ResultFiles.h"
-#include "app/AppGlobals.h"
 #include "app/CloseHold.h"
 #include "app/File.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/ResultOwner.h"
 #include "app/forms/Balloon.h"
 #include "app/forms/ChildWindowMenus.h"
@@ -360,7 +360,7 @@ void frmPlotChild::Refresh_Plot()
     MousePointer::setHourglass();
     m_reportedFailure.clear(); // a refresh reports its file's state afresh
     m_unreadable.clear();
-    const QString path = QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile);
+    const QString path = QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile);
     if (showsAnotherStudy(path)) {
         MousePointer::setDefault();
         return;
@@ -420,7 +420,7 @@ void frmPlotChild::Form_Paint()
 {
     if (m_running || !m_paintReady)
         return;
-    if (showsAnotherStudy(QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile)))
+    if (showsAnotherStudy(QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile)))
         return;
     MainPlot::SetActiveSortOrder(m_sortOrder);
     const int previous = m_currentGraph;
@@ -445,7 +445,7 @@ void frmPlotChild::Form_Paint()
         options.yScalingMode = m_logYAxis;
         options.yOffsetMode = m_offYAxis;
         options.sortOrder = m_sortOrder;
-        const QString path = QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile);
+        const QString path = QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile);
         if (const std::optional<GraphFileError> error
             = ReadGraph(m_graph, m_legendRows, path, m_index.position(m_currentGraph), options)) {
             reportFailure(*error);
@@ -919,7 +919,7 @@ void frmPlotChild::mnuPrint_Click()
     // The program stays open until the print and its dialogs are done.
     const CloseHold printing;
     emit printRequested();
-    if (showsAnotherStudy(QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile)))
+    if (showsAnotherStudy(QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile)))
         return;
     if (printCommands().print)
         printCommands().print(*this);
@@ -929,7 +929,7 @@ void frmPlotChild::mnuPrintCurrent_Click()
 {
     const CloseHold printing;
     emit printCurrentRequested();
-    if (showsAnotherStudy(QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile)))
+    if (showsAnotherStudy(QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile)))
         return;
     if (printCommands().printCurrent)
         printCommands().printCurrent(*this);

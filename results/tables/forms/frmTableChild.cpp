@@ -1,11 +1,11 @@
 // frmTableChild: the result-table window.
 #include "results/tables/forms/frmTableChild.h"
 
-#include "app/AppGlobals.h"
 #include "app/CloseHold.h"
 #include "app/Command.h"
 #include "app/File.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/ResultOwner.h"
 #include "app/clsMRU.h"
 #include "app/forms/ChildWindowMenus.h"
@@ -231,7 +231,7 @@ void frmTableChild::connectMenus()
 
 bool frmTableChild::showsAnotherStudy()
 {
-    const QString path = QDir(AppGlobals::UserDataFolder()).filePath(strDatabaseFile);
+    const QString path = QDir(ProgramState::Current().userDataFolder).filePath(strDatabaseFile);
     const std::optional<QString> stamp = ResultTableDatabase::ReadStampText(path);
     const ResultOwner owner = stamp ? File::DecodeResultOwner(*stamp) : ResultOwner();
     if (ResultOwner::IsCurrent(owner)) {
@@ -271,7 +271,7 @@ void frmTableChild::Refresh_Table()
     reportedFailure.clear(); // a refresh reports its file's state afresh
     if (showsAnotherStudy())
         return;
-    const QString path = QDir(AppGlobals::UserDataFolder()).filePath(strDatabaseFile);
+    const QString path = QDir(ProgramState::Current().userDataFolder).filePath(strDatabaseFile);
     if (!model->openDatabase(path))
         model->closeDatabase();
     strTableNames = model->tableNames();

@@ -3,7 +3,7 @@
 #include "TestEnvironment.h"
 #include "analysis/SelectionRole.h"
 #include "analysis/forms/frmCons.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/clsDBWrapper.h"
 
@@ -82,7 +82,7 @@ private:
 void tst_frmCons::init()
 {
     study = std::make_unique<StudyFixture>();
-    AppGlobals::SetUserDataFolder(study->folder());
+    ProgramState::Current().userDataFolder = study->folder();
     study->addAE(QStringLiteral("rash"), true);
     study->addAE(QStringLiteral("Itch  "), false);
     study->addAE(QStringLiteral("abdominal pain"), true);

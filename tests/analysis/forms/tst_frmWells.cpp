@@ -3,8 +3,8 @@
 #include "TestEnvironment.h"
 #include "analysis/SelectionRole.h"
 #include "analysis/forms/frmWells.h"
-#include "app/AppGlobals.h"
 #include "app/FileUtils.h"
+#include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/clsDBWrapper.h"
 
@@ -62,8 +62,8 @@ private:
 void tst_frmWells::init()
 {
     study = std::make_unique<StudyFixture>();
-    AppGlobals::SetUserDataFolder(study->folder());
-    AppGlobals::SetAppFolder(study->folder());
+    ProgramState::Current().userDataFolder = study->folder();
+    ProgramState::Current().appFolder = study->folder();
     study->addDrug(QStringLiteral("Beta"), true, false, true);
     study->addDrug(QStringLiteral("alpha"), false, true, false);
     study->addDrug(QStringLiteral("Gamma"), true, true, false);

@@ -5,8 +5,8 @@
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "platform/ProgramPrinter.h"
 #include "platform/ScriptedPrompts.h"
 #include "printing/Print.h"
@@ -124,7 +124,7 @@ void tst_GraphPrinting::init()
     QVERIFY(work.reset());
     settings = std::make_unique<QTemporaryDir>();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings->filePath("s"));
-    AppGlobals::SetUserDataFolder(work.folder());
+    ProgramState::Current().userDataFolder = work.folder();
     prompts = std::make_unique<ScriptedPrompts>();
     ProgramPrinter::System system;
     system.installed = [] { return QStringList(); };

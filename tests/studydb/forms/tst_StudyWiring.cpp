@@ -6,7 +6,7 @@
 // from another process brings the window forward.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "app/clsMRU.h"
 #include "app/forms/frmMain.h"
 #include "app/forms/frmStatus.h"
@@ -69,9 +69,9 @@ private slots:
     {
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
-        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/w")
-            + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".chm"));
-        AppGlobals::SetUserDataFolder(dir->path() + QLatin1Char('/'));
+        ProgramState::Current().helpFile = QStringLiteral("/nowhere/w")
+            + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".chm");
+        ProgramState::Current().userDataFolder = dir->path() + QLatin1Char('/');
     }
     void cleanup()
     {
@@ -102,7 +102,7 @@ private slots:
 
         QCOMPARE(entryCaptions(window.get()), QStringList {s});
         QVERIFY(item(window.get(), "mnuSep10")->isVisible());
-        QCOMPARE(AppGlobals::UserDataFolder(), dir->path() + QLatin1Char('/'));
+        QCOMPARE(ProgramState::Current().userDataFolder, dir->path() + QLatin1Char('/'));
 
         // Closing the window closes the study and its backup.
         window->close();

@@ -5,8 +5,8 @@
 #include "GraphFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
 #include "results/graphs/GotoGraphModel.h"
 #include "results/graphs/forms/PlotWindows.h"
@@ -244,7 +244,7 @@ void tst_frmGotoGraph::gotoCommand()
     QFETCH(bool, filterAfter);
     WorkFolder work;
     QVERIFY(work.reset());
-    AppGlobals::SetUserDataFolder(work.folder());
+    ProgramState::Current().userDataFolder = work.folder();
     ScriptedPrompts prompts;
     QVERIFY(GraphFixture::write(work.file("intra.plt"), fileLines()));
     QVERIFY(GraphFixture::write(work.file("inter.plt"), fileLines()));

@@ -6,8 +6,8 @@
 #include "GraphFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/ResultOwner.h"
 #include "app/forms/Balloon.h"
 #include "app/forms/frmBalloon.h"
@@ -132,7 +132,7 @@ void tst_frmPlotChild::initTestCase()
 void tst_frmPlotChild::init()
 {
     QVERIFY(work.reset());
-    AppGlobals::SetUserDataFolder(work.folder());
+    ProgramState::Current().userDataFolder = work.folder();
     prompts = new ScriptedPrompts();
     host = std::make_unique<QWidget>();
     host->resize(1200, 800);
@@ -405,7 +405,7 @@ void tst_frmPlotChild::vanishedFileShowsOneMessage()
 // and prints nothing.
 void tst_frmPlotChild::anotherStudysGraphsAreNotShown()
 {
-    ResultOwner::SetCurrent({QStringLiteral("{A}"), QStringLiteral("a.vxs")});
+    ProgramState::Current().openStudy = {QStringLiteral("{A}"), QStringLiteral("a.vxs")};
     auto w = open("inter.plt", {"A0", "A1"});
     QCOMPARE(w->graphCount(), 2);
     QCOMPARE(w->currentGraph(), 1);
@@ -430,7 +430,7 @@ void tst_frmPlotChild::anotherStudysGraphsAreNotShown()
     w->Refresh_Plot();
     QCOMPARE(w->graphCount(), 0);
     frmPlotChild::setPrintCommands({});
-    ResultOwner::SetCurrent({});
+    ProgramState::Current().openStudy = {};
 }
 
 void tst_frmPlotChild::damagedFileIsNoFinding_data()

@@ -5,8 +5,8 @@
 #include "GraphFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/Twips.h"
 #include "platform/ScriptedPrompts.h"
@@ -102,7 +102,7 @@ void tst_frmSetColours::initTestCase()
 void tst_frmSetColours::init()
 {
     QVERIFY(work.reset());
-    AppGlobals::SetUserDataFolder(work.folder());
+    ProgramState::Current().userDataFolder = work.folder();
     prompts = std::make_unique<ScriptedPrompts>();
     // The colours the windows load and, for an editor without windows, those in force.
     plotbase::SavePlotColours(oddColours(), QString());

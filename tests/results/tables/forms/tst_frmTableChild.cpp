@@ -3,8 +3,8 @@
 // shared by all table windows, and runs started from a table window.
 #include "TableFixture.h"
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/ResultOwner.h"
 #include "app/forms/Twips.h"
 #include "app/forms/frmMain.h"
@@ -423,7 +423,7 @@ void tst_frmTableChild::refreshReReadsTheTableList()
 // study's caption, and say so once.
 void tst_frmTableChild::anotherStudysTablesAreNotShown()
 {
-    ResultOwner::SetCurrent({QStringLiteral("{A}"), QStringLiteral("a.vxs")});
+    ProgramState::Current().openStudy = {QStringLiteral("{A}"), QStringLiteral("a.vxs")};
     main->ShowResultTables(Intra, false);
     frmTableChild* window = TableWindow(*main, Intra);
     QVERIFY(window->tableModel()->rowCount() > 0);
@@ -440,7 +440,7 @@ void tst_frmTableChild::anotherStudysTablesAreNotShown()
             .arg(QDir::toNativeSeparators(path)));
     QVERIFY(!window->tableModel()->isOpen());
     QCOMPARE(window->tableModel()->rowCount(), 0);
-    ResultOwner::SetCurrent({});
+    ProgramState::Current().openStudy = {};
 }
 
 void tst_frmTableChild::analysisMenuGreysItsOwnView()

@@ -1,0 +1,35 @@
+// ProgramState: the state that several windows and subsystems of the program
+// share, kept in one object: the folders start-up fixes and the study open in
+// this process.
+//
+// The program's top (main) owns the instance for the whole run and installs it;
+// the layers below read and change it through Current(). A process that
+// installs none (a test, a benchmark, a tool) gets one made on first use.
+// User-interface thread only.
+#pragma once
+
+#include "app/ResultOwner.h"
+
+#include <QString>
+
+struct ProgramState {
+    // Folder holding the program file and its engines ("/" separators, no
+    // trailing "/"); empty means the folder of the running executable
+    // (AppGlobals::AppFolder).
+    QString appFolder;
+    // The user's data folder, where analysis inputs and results are written;
+    // empty until start-up or an opened study sets it.
+    QString userDataFolder;
+    // Full path of the help file (for example ".../Vigitrax.chm"); empty until
+    // set. The settings store derives its name from it.
+    QString helpFile;
+    // The study open in this process, set when a study opens and cleared when
+    // it closes; unknown while none is open.
+    ResultOwner openStudy;
+
+    // The installed state, else the process's own.
+    static ProgramState& Current();
+    // Makes state the one Current() answers for as long as it is installed;
+    // nullptr goes back to the process's own.
+    static void Install(ProgramState* state);
+};
