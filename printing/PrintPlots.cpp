@@ -11,7 +11,6 @@
 #include "printing/PrintOptions.h"
 #include "printing/PrintTempFile.h"
 #include "printing/ViewrPrt.h"
-#include "results/MainPlot.h"
 #include "results/graphs/GraphColours.h"
 #include "results/graphs/PlotsPrintSettings.h"
 
@@ -121,7 +120,7 @@ bool PrintPlots(int yScaling, int yOffset, int printSingle, const QString& graph
     print.Across = across;
     print.Down = down;
     print.FailuresOnly = choices.FailuresOnly ? 1 : 0;
-    print.SortOrder = MainPlot::ActiveSortOrder();
+    print.SortOrder = ProgramState::Current().activeSortOrder;
     print.Colours = MainPlot::GraphColours();
     print.Filter = choices.PrintAll ? -1 : 0;
     print.YScaling = yScaling;

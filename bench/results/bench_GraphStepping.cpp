@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const double before = residentMB();
-    MainPlot::SetCurrentGraphFile(QStringLiteral("intra.plt"));
+    ProgramState::Current().currentGraphFile = QStringLiteral("intra.plt");
     auto* window = new frmPlotChild();
     window->resize(1000, 700);
     window->show();

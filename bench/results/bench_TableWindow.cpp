@@ -8,7 +8,6 @@
 // 2,000-row figures; every scroll repaint under 16 ms. Each figure is the best
 // of five runs.
 #include "app/ProgramState.h"
-#include "results/tables/MainTable.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "results/tables/ResultTableModel.h"
 #include "results/tables/Tablbase.h"
@@ -144,7 +143,7 @@ Figures Measure(const QString& folder, const QString& file)
 {
     Figures f;
     f.reference = SelectFirstScreen(QDir(folder).filePath(file), BigTable, 40);
-    MainTable::SetTableDatabaseName(file);
+    ProgramState::Current().tableDatabaseName = file;
     QElapsedTimer t;
     t.start();
     frmTableChild window(nullptr);

@@ -12,7 +12,6 @@
 #include "printing/PrintOptions.h"
 #include "printing/Viewers.h"
 #include "printing/forms/frmLayout.h"
-#include "results/MainPlot.h"
 #include "results/graphs/GraphCaptions.h"
 #include "results/graphs/forms/GraphPicture.h"
 
@@ -105,7 +104,7 @@ frmPlotsPrint::frmPlotsPrint(PrintOptions& options, const GraphIndex& printGraph
     readSettings();
     layout = Settings::ReadPageLayout();
     fraPrintRange->setTitle(
-        plotbase::MajorItemName(1, MainPlot::ActiveSortOrder()) + QLatin1Char('s'));
+        plotbase::MajorItemName(1, ProgramState::Current().activeSortOrder) + QLatin1Char('s'));
     chkPageNumbers_Click();
     ApplyPageLayout();
     if (parent)

@@ -3,7 +3,6 @@
 // program's wrapper; the window commands without a row stay disabled.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "analysis/SelectionRole.h"
 #include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/frmMain.h"
@@ -112,7 +111,7 @@ void tst_ProgramWiring::itemOpensItsWindow()
             shown = true;
             shownTitle = w->windowTitle();
             shownHelp = w->property(HelpService::ContextProperty).toInt();
-            shownRole = SelectionRole::Current();
+            shownRole = ProgramState::Current().selectionRole;
             watch.stop();
             w->close();
         }

@@ -1,7 +1,7 @@
 // TimeSeriesService: program-wide values of the time-series windows.
 #include "timeseries/forms/TimeSeriesService.h"
 
-#include "analysis/SelectionRole.h"
+#include "app/ProgramState.h"
 #include "app/forms/MainTravenor.h"
 #include "studydb/clsDBWrapper.h"
 #include "timeseries/data/SeriesSamples.h"
@@ -35,11 +35,11 @@ State& state()
 // the preselection lives there.
 QString ConstituentPreselection()
 {
-    return SelectionRole::PreselectItem();
+    return ProgramState::Current().preselectItem;
 }
 void SetConstituentPreselection(const QString& name)
 {
-    SelectionRole::SetPreselectItem(name);
+    ProgramState::Current().preselectItem = name;
 }
 QString WellPreselection()
 {

@@ -24,9 +24,9 @@ void Register(frmMain& main)
                     if (!ResultFiles::IsWholeResult(
                             QDir(ProgramState::Current().userDataFolder).filePath(file)))
                         return nullptr;
-                    MainPlot::SetCurrentGraphFile(file);
+                    ProgramState::Current().currentGraphFile = file;
                     auto* plot = new frmPlotChild(&m);
-                    MainPlot::PlotWindows(isInter ? 0 : 1) = plot;
+                    ProgramState::Current().plotWindows[isInter ? 0 : 1] = plot;
                     QObject::connect(m.mdiArea(), &QMdiArea::subWindowActivated, plot,
                         [plot](QMdiSubWindow* active) {
                             if (active && active->widget() == plot)

@@ -15,7 +15,6 @@
 #include "app/forms/WindowHook.h"
 #include "app/forms/frmMain.h"
 #include "platform/Prompt.h"
-#include "results/MainPlot.h"
 #include "results/graphs/AxisScaling.h"
 #include "results/graphs/GraphCaptions.h"
 #include "results/graphs/GraphClicks.h"
@@ -276,7 +275,7 @@ int frmPlotChild::find(int direction, int level, int current) const
 void frmPlotChild::Form_Load()
 {
     m_running = false;
-    m_graphFile = MainPlot::CurrentGraphFile();
+    m_graphFile = ProgramState::Current().currentGraphFile;
     m_paintReady = false;
     // The settings store never fails a read, so no setting needs a retry.
     plotbase::ReadPlotColours(MainPlot::GraphColours(), QString());
@@ -367,7 +366,7 @@ void frmPlotChild::Refresh_Plot()
     }
     QString version;
     File::ReadResultFileStamp(path, QString(), version, m_sortOrder);
-    MainPlot::SetActiveSortOrder(m_sortOrder);
+    ProgramState::Current().activeSortOrder = m_sortOrder;
     const QString major = plotbase::MajorItemName(1, m_sortOrder);
     mnuNextMajor->setText(QStringLiteral("&Next ") + major);
     mnuPreviousMajor->setText(QStringLiteral("&Previous ") + major);
@@ -399,8 +398,8 @@ void frmPlotChild::Refresh_Plot()
 
 void frmPlotChild::Form_Activate()
 {
-    MainPlot::SetCurrentGraphFile(m_graphFile);
-    MainPlot::SetActiveSortOrder(m_sortOrder);
+    ProgramState::Current().currentGraphFile = m_graphFile;
+    ProgramState::Current().activeSortOrder = m_sortOrder;
     if (m_running)
         return;
     m_currentGraph = find(MainPlot::NearestGraph, MainPlot::ItemLevel, scrPos->value());
@@ -422,7 +421,7 @@ void frmPlotChild::Form_Paint()
         return;
     if (showsAnotherStudy(QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile)))
         return;
-    MainPlot::SetActiveSortOrder(m_sortOrder);
+    ProgramState::Current().activeSortOrder = m_sortOrder;
     const int previous = m_currentGraph;
     m_currentGraph = find(MainPlot::NearestGraph, MainPlot::ItemLevel, m_currentGraph);
     if (m_currentGraph > 0) {
@@ -750,9 +749,8 @@ void frmPlotChild::mnuGoto_Click()
         MainPlot::ShowResourcesMessage();
         return;
     }
-    MainPlot::SetActiveSortOrder(m_sortOrder);
-    frmGotoGraph::ShowGotoGraph(m_index, failuresOnly(), m_currentGraph, this);
-    const int chosen = MainPlot::GotoGraphNumber();
+    ProgramState::Current().activeSortOrder = m_sortOrder;
+    const int chosen = frmGotoGraph::ShowGotoGraph(m_index, failuresOnly(), m_currentGraph, this);
     if (chosen > 0) {
         const int g = MainPlot::FindGraph(
             MainPlot::NearestGraph, MainPlot::ItemLevel, false, chosen, m_index);
@@ -770,7 +768,6 @@ void frmPlotChild::mnuGoto_Click()
             m_userScroll = true;
         }
     }
-    MainPlot::SetGotoGraphNumber(0);
 }
 
 void frmPlotChild::mnuColours_Click()

@@ -17,8 +17,6 @@
 #include "app/forms/clsMRU_Menu.h"
 #include "app/forms/frmMain.h"
 #include "platform/Prompt.h"
-#include "results/MainPlot.h"
-#include "results/tables/MainTable.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "results/tables/ResultTableModel.h"
 #include "results/tables/TableDisplayOptions.h"
@@ -143,7 +141,7 @@ frmTableChild::frmTableChild(frmMain* mainWindow, QWidget* parent)
     item(QStringLiteral("mnuDispColor"))->setChecked(options.ShowTableColours());
     item(QStringLiteral("mnuLockCol"))->setChecked(options.LockFirstColumn());
     model->setShowColours(options.ShowTableColours());
-    strDatabaseFile = MainTable::TableDatabaseName();
+    strDatabaseFile = ProgramState::Current().tableDatabaseName;
     SetDisplayFont(options.TableFontName(), options.TableFontSize());
     Refresh_Table();
     ChildWindowMenus::RefreshRecentFiles(main, this, items);
@@ -238,8 +236,8 @@ bool frmTableChild::showsAnotherStudy()
         reportedOwner.clear();
         return false;
     }
-    if (MainTable::TableDatabase() == model->databasePath())
-        MainTable::SetTableDatabase(QString());
+    if (ProgramState::Current().tableDatabase == model->databasePath())
+        ProgramState::Current().tableDatabase = QString();
     model->closeDatabase();
     strTableNames = QStringList {QString()};
     {
@@ -408,9 +406,9 @@ void frmTableChild::publish()
     const bool active = !main || !mine || main->mdiArea()->activeSubWindow() == mine;
     if (boolRunning || !active)
         return;
-    MainTable::SetTableDatabase(model->isOpen() ? model->databasePath() : QString());
-    MainTable::SetTableDatabaseName(strDatabaseFile);
-    MainPlot::SetActiveSortOrder(sortOrder);
+    ProgramState::Current().tableDatabase = model->isOpen() ? model->databasePath() : QString();
+    ProgramState::Current().tableDatabaseName = strDatabaseFile;
+    ProgramState::Current().activeSortOrder = sortOrder;
 }
 
 void frmTableChild::activated(QMdiSubWindow* window)
@@ -452,8 +450,8 @@ void frmTableChild::closeEvent(QCloseEvent* event)
                 .arg(std::lround(Twips::fromPixelsX(r.width())))
                 .arg(std::lround(Twips::fromPixelsY(r.height()))));
     }
-    if (model->isOpen() && MainTable::TableDatabase() == model->databasePath())
-        MainTable::SetTableDatabase(QString());
+    if (model->isOpen() && ProgramState::Current().tableDatabase == model->databasePath())
+        ProgramState::Current().tableDatabase = QString();
     model->closeDatabase();
     event->accept();
 }
@@ -502,14 +500,15 @@ void frmTableChild::mnuBack_Click()
 void frmTableChild::mnuGoto_Click()
 {
     publish();
-    MainTable::SetGotoTableIndex(scrPos->value());
+    int index = scrPos->value();
     {
-        frmGotoTable dialog(this);
+        frmGotoTable dialog(index, this);
         dialog.exec();
+        index = dialog.chosenIndex();
     }
     // The dialog lists the database as it is now; an index past this
     // window's list goes to its last table.
-    const int chosen = std::clamp(MainTable::GotoTableIndex(), 0, scrPos->maximum());
+    const int chosen = std::clamp(index, 0, scrPos->maximum());
     if (chosen != scrPos->value())
         scrPos->setValue(chosen);
 }
@@ -562,8 +561,8 @@ void frmTableChild::RunAnalysisFromTable(bool Inter)
     const bool mine = windowTitle().compare(target, Qt::CaseInsensitive) == 0;
     if (mine) {
         boolRunning = true;
-        if (MainTable::TableDatabase() == model->databasePath())
-            MainTable::SetTableDatabase(QString());
+        if (ProgramState::Current().tableDatabase == model->databasePath())
+            ProgramState::Current().tableDatabase = QString();
         model->closeDatabase();
     }
     // A run of the other kind may close this window: nothing of it is used
@@ -625,8 +624,8 @@ void frmTableChild::keyPressEvent(QKeyEvent* event)
 
 void frmTableChild::closeForPrinting()
 {
-    if (MainTable::TableDatabase() == model->databasePath())
-        MainTable::SetTableDatabase(QString());
+    if (ProgramState::Current().tableDatabase == model->databasePath())
+        ProgramState::Current().tableDatabase = QString();
     model->closeDatabase();
 }
 

@@ -1,7 +1,6 @@
 // tst_frmCons: the adverse-event selection dialog through its named controls.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "analysis/SelectionRole.h"
 #include "analysis/forms/frmCons.h"
 #include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
@@ -88,7 +87,7 @@ void tst_frmCons::init()
     study->addAE(QStringLiteral("abdominal pain"), true);
     study->addAE(QStringLiteral("Zoster"), false);
     prompts = std::make_unique<ScriptedPrompts>();
-    SelectionRole::SetPreselectItem(QString());
+    ProgramState::Current().preselectItem = QString();
 }
 
 void tst_frmCons::cleanup()
@@ -237,7 +236,7 @@ void tst_frmCons::singleSelectKeepsOneItem()
 
 void tst_frmCons::groupsModePreselectsItem()
 {
-    SelectionRole::SetPreselectItem(QStringLiteral("ITCH"));
+    ProgramState::Current().preselectItem = QStringLiteral("ITCH");
     frmCons dialog(study->wrapper());
     dialog.setIncludeGroups(true);
     QCOMPARE(Texts(dialog), (QStringList {"abdominal pain", "Itch", "rash", "Zoster"}));

@@ -15,7 +15,6 @@
 #include "printing/PrintPlots.h"
 #include "printing/PrintTempFile.h"
 #include "printing/forms/frmPlotsPrint.h"
-#include "results/MainPlot.h"
 #include "results/graphs/GraphColours.h"
 #include "results/graphs/PlotsPrintSettings.h"
 #include "results/graphs/forms/PlotWindows.h"
@@ -156,7 +155,7 @@ frmPlotChild* tst_GraphPrinting::open(const QStringList& graphs, const QString& 
     if (!GraphFixture::write(
             work.file(file), GraphFixture::letteredGraphs(graphs, QStringLiteral("FOR DRUG D"))))
         return nullptr;
-    MainPlot::SetCurrentGraphFile(file);
+    ProgramState::Current().currentGraphFile = file;
     auto* w = new frmPlotChild(nullptr, host.get());
     w->resize(800, 500);
     w->show();

@@ -109,7 +109,7 @@ void tst_frmPlotChildMenus::cleanup()
 {
     main.reset();
     prompts.reset();
-    QVERIFY(MainPlot::OpenPlotWindows().isEmpty());
+    QVERIFY(ProgramState::Current().openPlotWindows.isEmpty());
 }
 
 frmPlotChild* tst_frmPlotChildMenus::open(const QString& caption)

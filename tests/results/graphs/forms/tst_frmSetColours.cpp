@@ -117,14 +117,14 @@ void tst_frmSetColours::cleanup()
     editor.reset();
     host.reset();
     prompts.reset();
-    QVERIFY(MainPlot::OpenPlotWindows().isEmpty());
+    QVERIFY(ProgramState::Current().openPlotWindows.isEmpty());
 }
 
 frmPlotChild* tst_frmSetColours::openWindow(const QString& file)
 {
     if (!GraphFixture::write(work.file(file), oneGraph()))
         return nullptr;
-    MainPlot::SetCurrentGraphFile(file);
+    ProgramState::Current().currentGraphFile = file;
     auto* w = new frmPlotChild(nullptr, host.get());
     w->resize(600, 400);
     w->show();

@@ -9,8 +9,6 @@
 #include "app/forms/Twips.h"
 #include "app/forms/frmMain.h"
 #include "platform/ScriptedPrompts.h"
-#include "results/MainPlot.h"
-#include "results/tables/MainTable.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "results/tables/ResultTableModel.h"
 #include "results/tables/TableDisplayOptions.h"
@@ -149,16 +147,16 @@ void tst_frmTableChild::opensOnItsDatabase()
     QCOMPARE(window->tableModel()->headerData(2, Qt::Horizontal).toString(), "Comparator Drug");
     QCOMPARE(window->property("boolRunning").toBool(), false);
     // Published for the go-to list and printing, with the stamp's sort order.
-    QCOMPARE(MainTable::TableDatabase(), QDir(folder->path()).filePath("intra.mdb"));
-    QCOMPARE(MainPlot::ActiveSortOrder(), 1);
+    QCOMPARE(ProgramState::Current().tableDatabase, QDir(folder->path()).filePath("intra.mdb"));
+    QCOMPARE(ProgramState::Current().activeSortOrder, 1);
 
     // The inter window publishes its own when it comes forward, and the
     // intra window again when it is activated.
     main->ShowResultTables(Inter, false);
-    QCOMPARE(MainTable::TableDatabase(), QDir(folder->path()).filePath("inter.mdb"));
-    QCOMPARE(MainPlot::ActiveSortOrder(), 1);
+    QCOMPARE(ProgramState::Current().tableDatabase, QDir(folder->path()).filePath("inter.mdb"));
+    QCOMPARE(ProgramState::Current().activeSortOrder, 1);
     main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
-    QCOMPARE(MainTable::TableDatabase(), QDir(folder->path()).filePath("intra.mdb"));
+    QCOMPARE(ProgramState::Current().tableDatabase, QDir(folder->path()).filePath("intra.mdb"));
     QCOMPARE(main->mdiArea()->subWindowList().size(), 2);
 }
 
