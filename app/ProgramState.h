@@ -31,6 +31,10 @@ struct ProgramState {
     // The study open in this process, set when a study opens and cleared when
     // it closes; unknown while none is open.
     ResultOwner openStudy;
+    // The marker size of new time-series series: the setting "DefaultSymbolSize"
+    // of section "Main" read at start-up, or the size the symbol dialog's "Use
+    // as default" made the default since; 5 until read.
+    int defaultSymbolSize = 5;
 
     // The role letter the drug dialog edits: "B" background, "C" comparator,
     // "I" intra, in either letter case. Set before the dialog opens; it stays

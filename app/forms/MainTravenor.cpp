@@ -26,8 +26,6 @@ namespace MainTravenor {
 
 namespace {
 
-int defaultSymbolSize = 5;
-
 QString withSlash(QString folder)
 {
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
@@ -39,16 +37,6 @@ QString withSlash(QString folder)
 constexpr int SplashWaitSeconds = 10;
 
 } // namespace
-
-int DefaultSymbolSize()
-{
-    return defaultSymbolSize;
-}
-
-void SetDefaultSymbolSize(int size)
-{
-    defaultSymbolSize = size;
-}
 
 QString CommandLineText(const QStringList& arguments)
 {
@@ -153,9 +141,9 @@ std::unique_ptr<frmMain> Main(
                 .arg(QDir::toNativeSeparators(appFolder)));
 
     // 6. Default marker size.
-    defaultSymbolSize = INISettings::ReadINIValue(QStringLiteral("Main"),
+    ProgramState::Current().defaultSymbolSize = INISettings::ReadINIValue(QStringLiteral("Main"),
         QStringLiteral("DefaultSymbolSize"), QStringLiteral("5"), INISettings::TypeInteger)
-                            .toInt();
+                                                    .toInt();
 
     // 7. Splash, only with an empty command line.
     const QString commandLine = CommandLineText(options.arguments);

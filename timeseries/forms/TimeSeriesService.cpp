@@ -2,7 +2,6 @@
 #include "timeseries/forms/TimeSeriesService.h"
 
 #include "app/ProgramState.h"
-#include "app/forms/MainTravenor.h"
 #include "studydb/clsDBWrapper.h"
 #include "timeseries/data/SeriesSamples.h"
 #include "timeseries/data/StudySampleSource.h"
@@ -59,7 +58,7 @@ void SetLegendDragPointer(int shape)
 }
 int DefaultSymbolSize()
 {
-    return state().defaultSymbolSize.value_or(MainTravenor::DefaultSymbolSize());
+    return state().defaultSymbolSize.value_or(ProgramState::Current().defaultSymbolSize);
 }
 void SetDefaultSymbolSize(int size)
 {

@@ -226,7 +226,7 @@ private slots:
         QVERIFY(ProgramState::Current().userDataFolder.endsWith("/Vigitrax/"));
         QVERIFY(QDir(ProgramState::Current().userDataFolder).exists());
         QCOMPARE(ProgramState::Current().helpFile, QDir(appFolder).filePath("help/Vigitrax.html"));
-        QCOMPARE(MainTravenor::DefaultSymbolSize(), 9);
+        QCOMPARE(ProgramState::Current().defaultSymbolSize, 9);
         window->close();
     }
 
