@@ -1,6 +1,7 @@
 // vigitrax: the program's entry point.
 #include "app/FileUtils.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/forms/MainTravenor.h"
 #include "app/forms/MousePointer.h"
 #include "app/forms/Twips.h"
@@ -15,6 +16,10 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // The state the windows and subsystems share lives as long as the program
+    // runs; start-up fills in its folders.
+    ProgramState state;
+    ProgramState::Install(&state);
     FontFaces::Install();
     QtPromptBackend prompts;
     Prompt::setBackend(&prompts);
@@ -32,5 +37,6 @@ int main(int argc, char* argv[])
             rc = app.exec();
     }
     Prompt::setBackend(nullptr);
+    ProgramState::Install(nullptr);
     return rc;
 }

@@ -1,6 +1,6 @@
 // AnalysisRun: one inter-drug or intra-drug analysis of the open study, from the
 // engine input files to the stamped outputs and the table database, all in the
-// working folder (AppGlobals::UserDataFolder).
+// working folder (the program state's userDataFolder).
 //
 // Studies in one folder share its result files: a run whose outputs would replace
 // results stamped by another study asks first, naming that study ("Results of Another

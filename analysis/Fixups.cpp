@@ -1,10 +1,10 @@
 // Fixups: the rewrite of an engine graph file after a run.
 #include "analysis/Fixups.h"
 
-#include "app/AppGlobals.h"
 #include "app/BlockLineReader.h"
 #include "app/File.h"
 #include "app/FileUtils.h"
+#include "app/ProgramState.h"
 #include "app/StringUtils.h"
 #include "engines/common/OrderedParallel.h"
 #include "platform/FileErrors.h"
@@ -737,7 +737,7 @@ void ReportWriteFailure(const QString& name, const QString& reason, QString* wri
 {
     const QString text
         = QStringLiteral("The file %1 could not be written in the working folder %2: %3")
-              .arg(name, QDir::toNativeSeparators(AppGlobals::UserDataFolder()), reason);
+              .arg(name, QDir::toNativeSeparators(ProgramState::Current().userDataFolder), reason);
     if (writeFailure) {
         *writeFailure = text;
         return;
@@ -767,7 +767,7 @@ void ShowRenameError(const QString& fileName, int errorNumber)
 bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteArray& firstLine,
     qsizetype chunkSize)
 {
-    const QDir folder(AppGlobals::UserDataFolder());
+    const QDir folder(ProgramState::Current().userDataFolder);
     const QString graphPath = folder.filePath(fileName);
     const QString workName = QStringLiteral("plot.tmp");
     const QString workPath = folder.filePath(workName);

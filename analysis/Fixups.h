@@ -15,7 +15,7 @@
 namespace Fixups {
 
 // Rewrites the graph file fileName (a bare name) of the working folder
-// (AppGlobals::UserDataFolder). The new text is written to plot.tmp in that
+// (the program state's userDataFolder). The new text is written to plot.tmp in that
 // folder and renamed over the graph file in one step, so the graph file is
 // either the engine's or the rewritten one, never lost. True when rewritten.
 //

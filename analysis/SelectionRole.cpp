@@ -1,29 +1,7 @@
-// SelectionRole: drug roles and the selection dialogs' shared choices.
+// SelectionRole: drug roles.
 #include "analysis/SelectionRole.h"
 
-namespace {
-QString g_role;          // the drug dialog's role letter
-QString g_preselectItem; // the groups mode's item to select
-} // namespace
-
 namespace SelectionRole {
-
-QString Current()
-{
-    return g_role;
-}
-void SetCurrent(const QString& role)
-{
-    g_role = role;
-}
-QString PreselectItem()
-{
-    return g_preselectItem;
-}
-void SetPreselectItem(const QString& item)
-{
-    g_preselectItem = item;
-}
 
 QString FieldName(const QString& role)
 {

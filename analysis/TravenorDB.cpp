@@ -3,7 +3,7 @@
 
 #include "analysis/AnalysisError.h"
 #include "analysis/SelectionRole.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "app/StringUtils.h"
 #include "app/TypeConvUtils.h"
 #include "engines/common/EngineInputs.h"
@@ -349,7 +349,7 @@ QDate LastReportDate(clsDB32API* db)
 
 QString WorkingFolder()
 {
-    QString folder = AppGlobals::UserDataFolder();
+    QString folder = ProgramState::Current().userDataFolder;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;

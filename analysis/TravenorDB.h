@@ -1,5 +1,5 @@
 // TravenorDB: the engine input files an analysis run writes from the open study
-// into the working folder (AppGlobals::UserDataFolder), and the lists of adverse
+// into the working folder (the program state's userDataFolder), and the lists of adverse
 // events and drugs the selection dialogs show.
 //
 // The files' names and record layouts are those of EngineInputs (engines/common),

@@ -1,7 +1,6 @@
-// AppGlobals: the program-wide folders and help file that start-up fixes once
-// and every subsystem reads: the program's own folder, the user's data folder
-// (where analysis results are written) and the help file, whose base name is
-// also the name of the settings store.
+// AppGlobals: the program's own folder and name, as the program state and the
+// running executable give them. The folders themselves are kept in the
+// program state (ProgramState).
 #pragma once
 
 #include <QString>
@@ -9,18 +8,9 @@
 namespace AppGlobals {
 
 // Folder holding the program file and its engines ("/" separators, no trailing
-// "/"). Until start-up sets it, the folder of the running executable.
+// "/"): the program state's appFolder, or until start-up sets it, the folder
+// of the running executable.
 QString AppFolder();
-void SetAppFolder(const QString& folder);
-
-// The user's data folder (analysis inputs and results). Empty until set.
-QString UserDataFolder();
-void SetUserDataFolder(const QString& folder);
-
-// Full path of the help file (for example ".../Vigitrax.chm"). Empty until set;
-// the settings store derives its name from it.
-QString HelpFile();
-void SetHelpFile(const QString& path);
 
 // The program's file name without folder and extension ("vigitrax" when no
 // application object exists); the settings name when no help file is set.

@@ -1,9 +1,9 @@
 // FileDialogs: open and save dialogs on the prompt service.
 #include "app/FileDialogs.h"
 
-#include "app/AppGlobals.h"
 #include "app/FileUtils.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "platform/Prompt.h"
 
 #include <QDir>
@@ -57,7 +57,7 @@ QString ShowOpenFileDialog(const QString& kind, const QString& extension,
     Prompt::FileRequest request;
     request.kind = Prompt::FileDialogKind::Open;
     request.title = QStringLiteral("Open ") + kind;
-    request.folder = storedFolder(AppGlobals::UserDataFolder());
+    request.folder = storedFolder(ProgramState::Current().userDataFolder);
     if (!defaultName.isEmpty())
         request.fileName = defaultName + QLatin1Char('.') + extension;
     request.filter = QtFilterOf(filter);

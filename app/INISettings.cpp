@@ -4,6 +4,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/FileUtils.h"
+#include "app/ProgramState.h"
 #include "app/StringUtils.h"
 #include "platform/IniFile.h"
 
@@ -194,7 +195,7 @@ QString ResolveSettingsFileName(const QString& fileName, int& useINIFile)
         if (useINIFile == UseAutomatic)
             useINIFile = UseIniFile;
     } else {
-        const QString help = AppGlobals::HelpFile();
+        const QString help = ProgramState::Current().helpFile;
         if (!help.isEmpty())
             name = FileUtils::StripFileExtension(FileUtils::GetFileNameOfPath(help));
         else

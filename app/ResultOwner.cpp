@@ -1,11 +1,11 @@
 // ResultOwner: the study that a result file belongs to.
 #include "app/ResultOwner.h"
 
+#include "app/ProgramState.h"
+
 #include <QFileInfo>
 
 namespace {
-
-ResultOwner g_current; // the study open in this process
 
 // Tabs and line ends would cut the stamp line into pieces.
 QString OneField(QString text)
@@ -27,19 +27,9 @@ ResultOwner ResultOwner::Of(const QString& uniqueID, const QString& studyPath)
     return {file.isEmpty() ? QString() : QStringLiteral("file:") + file, file};
 }
 
-ResultOwner ResultOwner::Current()
-{
-    return g_current;
-}
-
-void ResultOwner::SetCurrent(const ResultOwner& owner)
-{
-    g_current = owner;
-}
-
 bool ResultOwner::IsCurrent(const ResultOwner& stamped)
 {
-    return !IsOtherStudy(stamped, g_current);
+    return !IsOtherStudy(stamped, ProgramState::Current().openStudy);
 }
 
 bool ResultOwner::IsOtherStudy(const ResultOwner& stamped, const ResultOwner& own)

@@ -22,13 +22,9 @@ struct ResultOwner {
     // blank "UniqueID" gives "file:" and the file's bare name as identity.
     static ResultOwner Of(const QString& uniqueID, const QString& studyPath);
 
-    // The study open in this process (set when a study opens, cleared when it
-    // closes); unknown while none is open.
-    static ResultOwner Current();
-    static void SetCurrent(const ResultOwner& owner);
-
     // True when results stamped with `stamped` may be shown as the open
-    // study's: not known to be another study's (IsOtherStudy).
+    // study's (ProgramState's openStudy): not known to be another study's
+    // (IsOtherStudy).
     static bool IsCurrent(const ResultOwner& stamped);
     // True when both owners are known and differ.
     static bool IsOtherStudy(const ResultOwner& stamped, const ResultOwner& own);

@@ -34,7 +34,7 @@
 // argument "merge" stops after the merge)
 #include "BenchReferences.h"
 #include "analysis/AnalysisRun.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "engines/common/EngineInputs.h"
 #include "import/ImportTextReader.h"
 #include "import/MergeLineCutter.h"
@@ -431,10 +431,10 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    AppGlobals::SetUserDataFolder(folder);
+    ProgramState::Current().userDataFolder = folder;
     const QString program
         = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(VIGITRAX_PROGRAM_DIR);
-    AppGlobals::SetAppFolder(program);
+    ProgramState::Current().appFolder = program;
     QDir::setCurrent(program); // the engines' templates
 
     const QString importPath = folder + QStringLiteral("reports.csv");

@@ -2,6 +2,7 @@
 #include "printing/Plotsprt.h"
 
 #include "app/FileUtils.h"
+#include "app/ProgramState.h"
 #include "app/StringUtils.h"
 #include "app/Textsize.h"
 #include "platform/DrawingSurface.h"
@@ -10,7 +11,6 @@
 #include "printing/PageArea.h"
 #include "printing/PageLayout.h"
 #include "printing/PageText.h"
-#include "results/MainPlot.h"
 #include "results/graphs/AxisScaling.h"
 #include "results/graphs/GraphCaptions.h"
 #include "results/graphs/GraphColours.h"
@@ -156,15 +156,15 @@ JobResult GraphJob::run()
     const bool orientationChanged = printer.orientation() != job.Orientation + 1;
     if (orientationChanged)
         printer.setOrientation(job.Orientation + 1);
-    const int sortOrder = MainPlot::ActiveSortOrder();
+    const int sortOrder = ProgramState::Current().activeSortOrder;
     const GraphColourTable screenColours = MainPlot::GraphColours();
     const auto restore = qScopeGuard([&] {
         MainPlot::GraphColours() = screenColours;
-        MainPlot::SetActiveSortOrder(sortOrder);
+        ProgramState::Current().activeSortOrder = sortOrder;
         if (orientationChanged)
             printer.setOrientation(2 - job.Orientation);
     });
-    MainPlot::SetActiveSortOrder(options.SortOrder);
+    ProgramState::Current().activeSortOrder = options.SortOrder;
     if (printer.fontNames().contains(job.Font.trimmed()))
         s.setFontName(job.Font);
     MainPlot::GraphColours() = options.Colours;

@@ -1,7 +1,7 @@
 // PrintPlots: the graph print command.
 #include "printing/PrintPlots.h"
 
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "app/StringUtils.h"
 #include "platform/Prompt.h"
 #include "printing/PageLayout.h"
@@ -11,7 +11,6 @@
 #include "printing/PrintOptions.h"
 #include "printing/PrintTempFile.h"
 #include "printing/ViewrPrt.h"
-#include "results/MainPlot.h"
 #include "results/graphs/GraphColours.h"
 #include "results/graphs/PlotsPrintSettings.h"
 
@@ -72,7 +71,7 @@ bool PrintPlots(int yScaling, int yOffset, int printSingle, const QString& graph
         running = false;
     });
 
-    const QString original = QDir(AppGlobals::UserDataFolder()).filePath(graphFile);
+    const QString original = QDir(ProgramState::Current().userDataFolder).filePath(graphFile);
     const QString source = dataPath.isEmpty() ? original : dataPath;
     if (orientation == 1 && !Print::CheckPrinterState()) {
         Prompt::Message message;
@@ -121,7 +120,7 @@ bool PrintPlots(int yScaling, int yOffset, int printSingle, const QString& graph
     print.Across = across;
     print.Down = down;
     print.FailuresOnly = choices.FailuresOnly ? 1 : 0;
-    print.SortOrder = MainPlot::ActiveSortOrder();
+    print.SortOrder = ProgramState::Current().activeSortOrder;
     print.Colours = MainPlot::GraphColours();
     print.Filter = choices.PrintAll ? -1 : 0;
     print.YScaling = yScaling;

@@ -2,10 +2,10 @@
 // the revert.
 #include "studydb/StudyOpener.h"
 
-#include "app/AppGlobals.h"
 #include "app/FileDialogs.h"
 #include "app/FileUtils.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/ResultOwner.h"
 #include "app/clsMRU.h"
 #include "platform/Prompt.h"
@@ -213,8 +213,8 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
 
     MRU.Add(path, false);
     MRU.Save();
-    AppGlobals::SetUserDataFolder(FileUtils::GetFolderOfPath(path));
-    ResultOwner::SetCurrent(ResultOwner::Of(DBWrapper.clsMyDB()->Site().StudyID, path));
+    ProgramState::Current().userDataFolder = FileUtils::GetFolderOfPath(path);
+    ProgramState::Current().openStudy = ResultOwner::Of(DBWrapper.clsMyDB()->Site().StudyID, path);
     serve(path);
     emit studyChanged();
     showRecentList();
@@ -407,8 +407,9 @@ void StudyOpener::mnuNewTravenorSite_Click()
             MRU.Save();
             // The new study's runs write beside it, never into a folder that
             // other studies share.
-            AppGlobals::SetUserDataFolder(FileUtils::GetFolderOfPath(file));
-            ResultOwner::SetCurrent(ResultOwner::Of(DBWrapper.clsMyDB()->Site().StudyID, file));
+            ProgramState::Current().userDataFolder = FileUtils::GetFolderOfPath(file);
+            ProgramState::Current().openStudy
+                = ResultOwner::Of(DBWrapper.clsMyDB()->Site().StudyID, file);
             serve(file);
             emit studyChanged();
         } else {
@@ -490,6 +491,6 @@ void StudyOpener::CloseStudy()
     if (!StudyOpen())
         return;
     DBWrapper.setClsDB32(nullptr);
-    ResultOwner::SetCurrent({});
+    ProgramState::Current().openStudy = {};
     emit studyChanged();
 }

@@ -1,10 +1,10 @@
 // clsDBWrapper: owner of the open study, event relay and database menu commands.
 #include "studydb/clsDBWrapper.h"
 
-#include "app/AppGlobals.h"
 #include "app/FileDialogs.h"
 #include "app/FileUtils.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "platform/Prompt.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyLock.h"
@@ -143,7 +143,7 @@ void clsDBWrapper::setClsDB32(std::shared_ptr<clsDB32API> database)
 
 void clsDBWrapper::HelpFile(const QString& NewFile)
 {
-    AppGlobals::SetHelpFile(NewFile);
+    ProgramState::Current().helpFile = NewFile;
 }
 
 void clsDBWrapper::ActivateWizard()
@@ -221,7 +221,7 @@ bool clsDBWrapper::mnuNewSite_Click()
         QString(), INISettings::TypeWholeText, QString(), INISettings::UseStore)
                          .toString();
     if (folder.isEmpty())
-        folder = AppGlobals::UserDataFolder();
+        folder = ProgramState::Current().userDataFolder;
     const QString path
         = FileUtils::ShowSaveFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"),
             QStringLiteral("Untitled"), true, QStringLiteral("New"), QString(), folder)

@@ -2,6 +2,7 @@
 #include "wiring/GraphPrintCommands.h"
 
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/forms/FormManipulation.h"
 #include "platform/Prompt.h"
 #include "printing/PageLayout.h"
@@ -11,7 +12,6 @@
 #include "printing/forms/frmLayout.h"
 #include "printing/forms/frmPageLayout.h"
 #include "printing/forms/frmPlotsPrint.h"
-#include "results/MainPlot.h"
 #include "results/graphs/forms/PlotWindows.h"
 #include "results/graphs/forms/frmPlotChild.h"
 
@@ -102,11 +102,11 @@ void mnuPageLayout_Click(frmPlotChild& window)
             QStringLiteral("The page layouts are unavailable because there is no default printer "
                            "selected.")))
         return;
-    MainPlot::SetActiveSortOrder(window.graphIndex().SortOrder);
+    ProgramState::Current().activeSortOrder = window.graphIndex().SortOrder;
     const AxisWords before = storedAxisWords();
     {
         PrintOptions options;
-        options.load(MainPlot::ActiveSortOrder());
+        options.load(ProgramState::Current().activeSortOrder);
         frmLayout dialog(options, 273, owner(window));
         dialog.Loading = true;
         FormManipulation::CenterFormOver(&dialog, owner(window));
@@ -125,11 +125,11 @@ void mnuPrint_Click(frmPlotChild& window)
         return;
     if (window.graphCount() == 0 || PrintPlots::Printing())
         return;
-    MainPlot::SetActiveSortOrder(window.graphIndex().SortOrder);
+    ProgramState::Current().activeSortOrder = window.graphIndex().SortOrder;
     const AxisWords before = storedAxisWords();
     {
         PrintOptions options;
-        options.load(MainPlot::ActiveSortOrder());
+        options.load(ProgramState::Current().activeSortOrder);
         frmPlotsPrint dialog(options, window.graphIndex(), window.graphFile(), owner(window));
         dialog.exec();
     }
@@ -143,9 +143,9 @@ void mnuPrintCurrent_Click(frmPlotChild& window)
         return;
     if (window.currentGraph() == 0 || PrintPlots::Printing())
         return;
-    MainPlot::SetActiveSortOrder(window.graphIndex().SortOrder);
+    ProgramState::Current().activeSortOrder = window.graphIndex().SortOrder;
     PrintOptions options;
-    options.load(MainPlot::ActiveSortOrder());
+    options.load(ProgramState::Current().activeSortOrder);
     const GraphPageLayout layout = Settings::ReadPageLayout();
     int orientation = 0;
     if (layout.GraphsPerPage == 0)

@@ -3,12 +3,12 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/EngineLibrary.h"
-#include "analysis/SelectionRole.h"
 #include "analysis/forms/EngineWorker.h"
 #include "analysis/forms/frmCons.h"
 #include "analysis/forms/frmSetBackground.h"
 #include "analysis/forms/frmStatOps.h"
 #include "analysis/forms/frmWells.h"
+#include "app/ProgramState.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/MousePointer.h"
@@ -47,7 +47,7 @@ void CloseResultWindow(frmMain& main, const QString& caption)
 // help topic.
 void ShowDrugSelection(clsDBWrapper& wrapper, const QString& role, Command command, int help)
 {
-    SelectionRole::SetCurrent(role);
+    ProgramState::Current().selectionRole = role;
     frmWells dialog(&wrapper, FormManipulation::MainWindow());
     dialog.setWindowTitle(Commands::text(command));
     dialog.setProperty(HelpService::ContextProperty, help);

@@ -1,8 +1,8 @@
 // frmCons: the adverse-event selection dialog.
 #include "analysis/forms/frmCons.h"
 
-#include "analysis/SelectionRole.h"
 #include "analysis/TravenorDB.h"
+#include "app/ProgramState.h"
 #include "app/forms/ControlManipulation.h"
 #include "app/forms/HelpService.h"
 
@@ -110,7 +110,7 @@ void frmCons::setIncludeGroups(bool include)
         Fill(QStringLiteral("AE"), false, QStringLiteral("I"));
     }
     SortList();
-    const QString preselect = SelectionRole::PreselectItem();
+    const QString preselect = ProgramState::Current().preselectItem;
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->text().compare(preselect, Qt::CaseInsensitive) == 0)
             list->item(i)->setSelected(true);

@@ -4,6 +4,7 @@
 #include "analysis/SelectionRole.h"
 #include "app/AppGlobals.h"
 #include "app/FileUtils.h"
+#include "app/ProgramState.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
 
@@ -41,7 +42,7 @@ frmWells::frmWells(clsDBWrapper* wrapper, QWidget* parent)
     setTabOrder(cmdHelp, txtSearch);
 
     bIgnoreClick = true;
-    Fill(QStringLiteral("Drug"), true, SelectionRole::Current());
+    Fill(QStringLiteral("Drug"), true, ProgramState::Current().selectionRole);
     bIgnoreClick = false;
     list->setFocus();
 }
@@ -55,7 +56,7 @@ void frmWells::setSingleSelect(bool single)
 
 void frmWells::cmdOK_Click()
 {
-    Save(SelectionRole::FieldName(SelectionRole::Current()), QStringLiteral("Drug"));
+    Save(SelectionRole::FieldName(ProgramState::Current().selectionRole), QStringLiteral("Drug"));
     accept();
 }
 

@@ -1,5 +1,5 @@
 // frmWells: the modal dialog that marks the drugs of one role (background,
-// comparator or intra, by SelectionRole::Current()); its opener sets the title
+// comparator or intra, by the program state's selectionRole); its opener sets the title
 // and help number of the role. Items stay in the study's drug-name order.
 #pragma once
 

@@ -3,6 +3,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/HelpPages.h"
+#include "app/ProgramState.h"
 #include "app/forms/frmHelp.h"
 #include "platform/Prompt.h"
 
@@ -64,7 +65,7 @@ protected:
 
 QUrl topicUrl(int contextId)
 {
-    const QString helpFile = AppGlobals::HelpFile();
+    const QString helpFile = ProgramState::Current().helpFile;
     if (helpFile.isEmpty())
         return {};
     const QFileInfo start(helpFile);
@@ -90,7 +91,7 @@ bool showTopic(int contextId)
 {
     const QUrl page = topicUrl(contextId);
     if (page.isEmpty()) {
-        const QString folder = QFileInfo(AppGlobals::HelpFile()).absolutePath();
+        const QString folder = QFileInfo(ProgramState::Current().helpFile).absolutePath();
         Prompt::information(QStringLiteral("Vigitrax Help"),
             QStringLiteral("The help for Vigitrax is not installed on this computer.\r\n"
                            "It was expected in the folder %1.")

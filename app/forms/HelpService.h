@@ -1,5 +1,5 @@
 // HelpService: the program's help. The help folder (the folder of
-// AppGlobals::HelpFile(), "help" in the program folder) holds the pages and
+// ProgramState::Current().helpFile, "help" in the program folder) holds the pages and
 // their topic list (HelpPages): a help-context number opens the page the list
 // gives it, else a page "<number>.html", else the help's start page, the help
 // file itself (the Contents). Pages open in the program's own help window

@@ -4,6 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/FileUtils.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/ProgramIcon.h"
@@ -25,8 +26,6 @@ namespace MainTravenor {
 
 namespace {
 
-int defaultSymbolSize = 5;
-
 QString withSlash(QString folder)
 {
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
@@ -38,16 +37,6 @@ QString withSlash(QString folder)
 constexpr int SplashWaitSeconds = 10;
 
 } // namespace
-
-int DefaultSymbolSize()
-{
-    return defaultSymbolSize;
-}
-
-void SetDefaultSymbolSize(int size)
-{
-    defaultSymbolSize = size;
-}
 
 QString CommandLineText(const QStringList& arguments)
 {
@@ -126,20 +115,20 @@ std::unique_ptr<frmMain> Main(
     QGuiApplication::setWindowIcon(ProgramIcon::Icon());
 
     // 2. Program folder.
-    AppGlobals::SetAppFolder(QCoreApplication::applicationDirPath());
+    ProgramState::Current().appFolder = QCoreApplication::applicationDirPath();
 
     // 3. Per-user data folder, created when missing (a failure has been
     // reported by CreateDirectoryPath; start-up goes on).
     const QString userData = UserDataFolderFor(
         INISettings::GetPersonalFolder(), qEnvironmentVariable("ALLUSERSPROFILE"));
-    AppGlobals::SetUserDataFolder(userData);
+    ProgramState::Current().userDataFolder = userData;
     if (!FileUtils::DirExists(userData))
         FileUtils::CreateDirectoryPath(userData);
 
     // 4. Help file: the start page of the help folder; its base name also
     // names the settings store.
-    AppGlobals::SetHelpFile(
-        QDir(AppGlobals::AppFolder()).filePath(QStringLiteral("help/Vigitrax.html")));
+    ProgramState::Current().helpFile
+        = QDir(AppGlobals::AppFolder()).filePath(QStringLiteral("help/Vigitrax.html"));
     HelpService::installF1Handler();
     Prompt::setHelpHandler([](int topic) { HelpService::showTopic(topic); });
 
@@ -152,9 +141,9 @@ std::unique_ptr<frmMain> Main(
                 .arg(QDir::toNativeSeparators(appFolder)));
 
     // 6. Default marker size.
-    defaultSymbolSize = INISettings::ReadINIValue(QStringLiteral("Main"),
+    ProgramState::Current().defaultSymbolSize = INISettings::ReadINIValue(QStringLiteral("Main"),
         QStringLiteral("DefaultSymbolSize"), QStringLiteral("5"), INISettings::TypeInteger)
-                            .toInt();
+                                                    .toInt();
 
     // 7. Splash, only with an empty command line.
     const QString commandLine = CommandLineText(options.arguments);

@@ -22,12 +22,6 @@ inline const QString ApplicationTitle = QStringLiteral("Vigitrax");
 // Offset in twips of the main window of a process started with a study.
 inline constexpr int CommandLineShift = 500;
 
-// The default marker size read at start-up (section "Main", key
-// "DefaultSymbolSize"; 5 until read).
-int DefaultSymbolSize();
-// Makes a size the default of new series (the symbol dialog's "Use as default").
-void SetDefaultSymbolSize(int size);
-
 // The command-line text: the arguments after the program name joined by one
 // blank, untrimmed (a lone argument of blanks stays blanks).
 QString CommandLineText(const QStringList& arguments);

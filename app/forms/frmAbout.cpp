@@ -1,7 +1,7 @@
 // frmAbout: About box with information and support frames.
 #include "app/forms/frmAbout.h"
 
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "app/System.h"
 #include "app/forms/AnimationFrames.h"
 #include "app/forms/HelpService.h"
@@ -96,7 +96,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
         = {"Windows Version:", "Computer CPU:", "Available Memory:", "Available Resources:"};
     const char* values[] = {"lblWindowsVersion", "lblCPU", "lblFreeMem", "lblResources"};
     const QString texts[] = {System::OperatingSystemText(), System::ProcessorText(),
-        System::MemoryText(), System::DiskSpaceText(AppGlobals::UserDataFolder())};
+        System::MemoryText(), System::DiskSpaceText(ProgramState::Current().userDataFolder)};
     for (int i = 0; i < 4; ++i) {
         label(QString::fromLatin1(captions[i]), fraInfo,
             Twips::toPixels(120, 840 + i * 420, 2100, 300));

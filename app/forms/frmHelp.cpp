@@ -1,8 +1,8 @@
 // frmHelp: the help window.
 #include "app/forms/frmHelp.h"
 
-#include "app/AppGlobals.h"
 #include "app/HelpPages.h"
+#include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
 
 #include <QApplication>
@@ -140,7 +140,7 @@ QUrl frmHelp::source() const
 
 QString frmHelp::folder() const
 {
-    return QFileInfo(AppGlobals::HelpFile()).absolutePath();
+    return QFileInfo(ProgramState::Current().helpFile).absolutePath();
 }
 
 void frmHelp::showPage(const QUrl& page)

@@ -1,12 +1,12 @@
 // frmMain: the main multiple-document window.
 #include "app/forms/frmMain.h"
 
-#include "app/AppGlobals.h"
 #include "app/CloseHold.h"
 #include "app/Command.h"
 #include "app/FileDialogs.h"
 #include "app/FileUtils.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/StringUtils.h"
 #include "app/forms/Balloon.h"
 #include "app/forms/FormManipulation.h"
@@ -747,12 +747,13 @@ bool frmMain::resultAvailable(const ResultWindowKind& kind) const
 {
     if (resultTest)
         return resultTest(kind.resultFile);
-    return QFileInfo(QDir(AppGlobals::UserDataFolder()).filePath(kind.resultFile)).isFile();
+    return QFileInfo(QDir(ProgramState::Current().userDataFolder).filePath(kind.resultFile))
+        .isFile();
 }
 
 void frmMain::runAnalysis(Command command)
 {
-    QString folder = AppGlobals::UserDataFolder();
+    QString folder = ProgramState::Current().userDataFolder;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     if (folder.size() < MaximumWorkingFolderLength) {

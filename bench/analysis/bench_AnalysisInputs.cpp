@@ -6,8 +6,8 @@
 #include "BenchStudy.h"
 #include "analysis/EngineLibrary.h"
 #include "analysis/TravenorDB.h"
-#include "app/AppGlobals.h"
 #include "app/File.h"
+#include "app/ProgramState.h"
 #include "results/tables/Tablbase.h"
 #include "studydb/clsDB32API.h"
 
@@ -64,8 +64,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir temporary;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
-    AppGlobals::SetUserDataFolder(folder);
-    AppGlobals::SetAppFolder(QStringLiteral(VIGITRAX_PROGRAM_DIR));
+    ProgramState::Current().userDataFolder = folder;
+    ProgramState::Current().appFolder = QStringLiteral(VIGITRAX_PROGRAM_DIR);
     const QString study = QDir(folder).filePath(QStringLiteral("bench.vxs"));
     QFile::remove(study);
 

@@ -9,7 +9,7 @@
 // 150 MB, as a run on 1,000,000 reports writes; a temporary folder)
 #include "BenchTiming.h"
 #include "analysis/Fixups.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     const int records = BenchTiming::CountArgument(argc, argv, 20000);
     QTemporaryDir temporary;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
-    AppGlobals::SetUserDataFolder(folder);
+    ProgramState::Current().userDataFolder = folder;
     const QDir dir(folder);
     const QString engine = dir.filePath(QStringLiteral("engine.plt"));
     const QString graph = dir.filePath(QStringLiteral("intra.plt"));

@@ -17,7 +17,7 @@
 // or "conversion" times that step alone)
 #include "BenchReferences.h"
 #include "analysis/TravenorDB.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "results/tables/Tablbase.h"
 #include "studydb/clsDB32API.h"
 
@@ -68,7 +68,7 @@ int main(int argc, char** argv)
         folder += QLatin1Char('/');
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const QByteArray only = argc > 3 ? QByteArray(argv[3]) : QByteArray();
-    AppGlobals::SetUserDataFolder(folder);
+    ProgramState::Current().userDataFolder = folder;
 
     clsDB32API db;
     if (!db.LoadSite(folder + QStringLiteral("bench.vxs"))) {

@@ -6,7 +6,7 @@
 // (measuring every table on the program's printer), against 50 ms, beside the
 // same count on the 20,000-row database. Run on demand:
 //   bench_TablePrint [rows=200000]
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "platform/ProgramPrinter.h"
 #include "platform/ScriptedPrompts.h"
 #include "printing/Print.h"
@@ -174,7 +174,7 @@ int main(int argc, char** argv)
     if (args.size() > 2 && args[1] == QLatin1String("--job")) {
         // One job in this process: print the peak memory.
         const QString folder = args[2];
-        AppGlobals::SetUserDataFolder(folder);
+        ProgramState::Current().userDataFolder = folder;
         const int pages = PrintJob(QDir(folder).filePath(QStringLiteral("intra.mdb")),
             dir.filePath(QStringLiteral("job.pdf")));
         std::printf("%d %ld\n", pages, PeakKilobytes());
@@ -184,7 +184,7 @@ int main(int argc, char** argv)
     const auto convert = [&](const QString& name, int n) {
         QDir(dir.path()).mkpath(name);
         const QString folder = dir.filePath(name);
-        AppGlobals::SetUserDataFolder(folder);
+        ProgramState::Current().userDataFolder = folder;
         if (!WriteTableFile(QDir(folder).filePath(QStringLiteral("intra.tbl")), n)
             || Tablbase::ConvertTableFile(true, QStringLiteral("intra.tbl")).isEmpty())
             return QString();

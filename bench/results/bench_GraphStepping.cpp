@@ -8,7 +8,7 @@
 //
 // Usage: bench_GraphStepping [graphs]   (default 10000)
 #include "GraphFileGenerator.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "results/graphs/forms/PlotWindows.h"
 #include "results/graphs/forms/frmPlotChild.h"
 
@@ -39,13 +39,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int graphs = argc > 1 ? std::max(200, atoi(argv[1])) : 10000;
     QTemporaryDir dir;
-    AppGlobals::SetUserDataFolder(dir.path());
+    ProgramState::Current().userDataFolder = dir.path();
     if (!GraphFileGenerator::write(dir.filePath(QStringLiteral("intra.plt")), graphs)) {
         std::fprintf(stderr, "cannot write the graph file\n");
         return 1;
     }
     const double before = residentMB();
-    MainPlot::SetCurrentGraphFile(QStringLiteral("intra.plt"));
+    ProgramState::Current().currentGraphFile = QStringLiteral("intra.plt");
     auto* window = new frmPlotChild();
     window->resize(1000, 700);
     window->show();

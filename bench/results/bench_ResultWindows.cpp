@@ -11,7 +11,7 @@
 //
 // Usage: bench_ResultWindows folder [runs]   (the best of the runs after the first, default
 // 3 runs, is shown)
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "app/forms/frmMain.h"
 #include "results/graphs/GraphIndex.h"
 #include "results/graphs/GraphIndexFile.h"
@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    AppGlobals::SetUserDataFolder(folder + QLatin1Char('/'));
+    ProgramState::Current().userDataFolder = folder + QLatin1Char('/');
 
     frmMain main;
     GraphWindowOpeners::Register(main);

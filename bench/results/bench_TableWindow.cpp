@@ -7,8 +7,7 @@
 // Targets: opening and switching under 50 ms and within 1.2 times the
 // 2,000-row figures; every scroll repaint under 16 ms. Each figure is the best
 // of five runs.
-#include "app/AppGlobals.h"
-#include "results/tables/MainTable.h"
+#include "app/ProgramState.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "results/tables/ResultTableModel.h"
 #include "results/tables/Tablbase.h"
@@ -144,7 +143,7 @@ Figures Measure(const QString& folder, const QString& file)
 {
     Figures f;
     f.reference = SelectFirstScreen(QDir(folder).filePath(file), BigTable, 40);
-    MainTable::SetTableDatabaseName(file);
+    ProgramState::Current().tableDatabaseName = file;
     QElapsedTimer t;
     t.start();
     frmTableChild window(nullptr);
@@ -200,7 +199,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    AppGlobals::SetUserDataFolder(dir.path());
+    ProgramState::Current().userDataFolder = dir.path();
     if (!MakeDatabase(dir.filePath(QStringLiteral("large.mdb")), 200000)
         || !MakeDatabase(dir.filePath(QStringLiteral("small.mdb")), 2000)) {
         std::fprintf(stderr, "could not make the databases\n");

@@ -1,9 +1,9 @@
 // frmLayout: the print-options dialog.
 #include "printing/forms/frmLayout.h"
 
+#include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/MousePointer.h"
-#include "results/MainPlot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,7 +103,7 @@ frmLayout::frmLayout(PrintOptions& options, int tag, QWidget* parent)
     MousePointer::HourglassScope hourglass;
     build();
     // The captions follow the grouping of the graphs.
-    if (MainPlot::ActiveSortOrder() != 0) {
+    if (ProgramState::Current().activeSortOrder != 0) {
         chkIsolateCon->setText(QStringLiteral("Isolate Drugs"));
         chkIsolateWrkCon->setText(chkIsolateCon->text());
         chkIsolatePowerCon->setText(chkIsolateCon->text());
@@ -507,7 +507,7 @@ void frmLayout::cmdOK_Click()
 void frmLayout::cmdCancel_Click()
 {
     if (m_keepLoaded) {
-        options.load(MainPlot::ActiveSortOrder());
+        options.load(ProgramState::Current().activeSortOrder);
         showOptions();
     }
     reject();

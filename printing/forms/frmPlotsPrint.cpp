@@ -1,8 +1,8 @@
 // frmPlotsPrint: the graph print dialog.
 #include "printing/forms/frmPlotsPrint.h"
 
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/Twips.h"
@@ -12,7 +12,6 @@
 #include "printing/PrintOptions.h"
 #include "printing/Viewers.h"
 #include "printing/forms/frmLayout.h"
-#include "results/MainPlot.h"
 #include "results/graphs/GraphCaptions.h"
 #include "results/graphs/forms/GraphPicture.h"
 
@@ -82,8 +81,8 @@ frmPlotsPrint::frmPlotsPrint(PrintOptions& options, const GraphIndex& printGraph
     setWindowTitle(QStringLiteral("Print Review"));
     setModal(true);
     loading = true;
-    selectionFile
-        = QDir(AppGlobals::UserDataFolder()).filePath(graphFile.left(graphFile.size() - 4))
+    selectionFile = QDir(ProgramState::Current().userDataFolder)
+                        .filePath(graphFile.left(graphFile.size() - 4))
         + QStringLiteral(".sel");
     build();
     setProperty(HelpService::ContextProperty, 11160);
@@ -105,7 +104,7 @@ frmPlotsPrint::frmPlotsPrint(PrintOptions& options, const GraphIndex& printGraph
     readSettings();
     layout = Settings::ReadPageLayout();
     fraPrintRange->setTitle(
-        plotbase::MajorItemName(1, MainPlot::ActiveSortOrder()) + QLatin1Char('s'));
+        plotbase::MajorItemName(1, ProgramState::Current().activeSortOrder) + QLatin1Char('s'));
     chkPageNumbers_Click();
     ApplyPageLayout();
     if (parent)

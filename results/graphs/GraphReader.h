@@ -18,7 +18,7 @@
 // the record is then partly filled and must not be drawn.
 #pragma once
 
-#include "results/MainPlot.h"
+#include "app/ProgramState.h"
 #include "results/graphs/GraphFileError.h"
 #include "results/graphs/GraphRecord.h"
 
@@ -30,16 +30,16 @@
 class GraphFile;
 
 struct ReadGraphOptions {
-    float xMinForced = 0;                        // > 0 replaces the date-axis start
-    float xMaxForced = 0;                        // > 0 replaces the date-axis end
-    bool prepareValueAxis = true;                // range, log/linear, floating, relabelling
-    bool allowAutoLog = false;                   // with yScalingMode 2 the reader chooses LogScale
-    bool includeUserLimit = false;               // the user limit counts for the range
-    int yScalingMode = 0;                        // 0 linear, 1 logarithmic, 2 automatic
-    int yOffsetMode = 0;                         // 0 fixed, 1 floating, 2 automatic
-    bool showThirdLimit = false;                 // copied into ShowThirdLimit
-    bool headerOnly = false;                     // stop after the series lines
-    int sortOrder = MainPlot::ActiveSortOrder(); // for Caption1 and Caption2
+    float xMinForced = 0;          // > 0 replaces the date-axis start
+    float xMaxForced = 0;          // > 0 replaces the date-axis end
+    bool prepareValueAxis = true;  // range, log/linear, floating, relabelling
+    bool allowAutoLog = false;     // with yScalingMode 2 the reader chooses LogScale
+    bool includeUserLimit = false; // the user limit counts for the range
+    int yScalingMode = 0;          // 0 linear, 1 logarithmic, 2 automatic
+    int yOffsetMode = 0;           // 0 fixed, 1 floating, 2 automatic
+    bool showThirdLimit = false;   // copied into ShowThirdLimit
+    bool headerOnly = false;       // stop after the series lines
+    int sortOrder = ProgramState::Current().activeSortOrder; // for Caption1 and Caption2
     QDate today; // the date axis of a record without dates; invalid: today
 };
 

@@ -1,4 +1,4 @@
-// MainTable: the table windows' shared state.
+// MainTable: the tables of a result table database.
 #include "results/tables/MainTable.h"
 
 #include "results/tables/ResultTableDatabase.h"
@@ -7,34 +7,6 @@
 #include <QSqlDatabase>
 
 namespace MainTable {
-
-namespace {
-
-QString databaseName;
-QString database;
-int gotoIndex = 0;
-
-} // namespace
-
-QString TableDatabaseName()
-{
-    return databaseName;
-}
-
-void SetTableDatabaseName(const QString& name)
-{
-    databaseName = name;
-}
-
-QString TableDatabase()
-{
-    return database;
-}
-
-void SetTableDatabase(const QString& path)
-{
-    database = path;
-}
 
 QStringList ListResultTables(const QString& path)
 {
@@ -54,16 +26,6 @@ QStringList ListResultTables(const QString& path)
     if (names.isEmpty())
         names << QString();
     return names;
-}
-
-int GotoTableIndex()
-{
-    return gotoIndex;
-}
-
-void SetGotoTableIndex(int index)
-{
-    gotoIndex = index;
 }
 
 } // namespace MainTable

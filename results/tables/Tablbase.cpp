@@ -1,10 +1,10 @@
 // Tablbase: conversion of an engine table file into a result table database.
 #include "results/tables/Tablbase.h"
 
-#include "app/AppGlobals.h"
 #include "app/BlockLineReader.h"
 #include "app/File.h"
 #include "app/FileUtils.h"
+#include "app/ProgramState.h"
 #include "app/StringUtils.h"
 #include "engines/common/OrderedParallel.h"
 #include "platform/Prompt.h"
@@ -717,7 +717,7 @@ QString ConvertTableFile(bool quiet, const QString& tableFileName)
 {
     if (tableFileName.isEmpty())
         return QString();
-    const QDir folder(AppGlobals::UserDataFolder());
+    const QDir folder(ProgramState::Current().userDataFolder);
     const QString databaseName = RTD::DatabaseFileName(tableFileName);
     const QString databasePath = folder.filePath(databaseName);
     const QString tablePath = folder.filePath(tableFileName);

@@ -16,7 +16,7 @@ class QSqlDatabase;
 namespace Tablbase {
 
 // Converts the table file tableFileName (a bare name such as "intra.tbl") of
-// the working folder (AppGlobals::UserDataFolder) into the table database
+// the working folder (the program state's userDataFolder) into the table database
 // beside it and returns the database's bare name ("intra.mdb"); "" on every
 // failure and for an empty name.
 //

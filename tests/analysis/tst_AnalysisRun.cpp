@@ -6,8 +6,8 @@
 #include "analysis/EngineLibrary.h"
 #include "analysis/ResultFiles.h"
 #include "analysis/TimeWindowEditor.h"
-#include "app/AppGlobals.h"
 #include "app/FileUtils.h"
+#include "app/ProgramState.h"
 #include "app/ResultOwner.h"
 #include "app/TypeConvUtils.h"
 #include "engines/common/EngineInputs.h"
@@ -122,7 +122,7 @@ private:
 void tst_AnalysisRun::init()
 {
     folder = std::make_unique<QTemporaryDir>();
-    AppGlobals::SetUserDataFolder(folder->path());
+    ProgramState::Current().userDataFolder = folder->path();
     study = std::make_unique<StudyFixture>(Path(QStringLiteral("study.vxs")));
     prompts = std::make_unique<ScriptedPrompts>();
     calls.clear();
@@ -478,12 +478,12 @@ void tst_AnalysisRun::twoStudiesInOneFolder()
     QVERIFY(first.known() && second.known() && first.studyID != second.studyID);
     const QStringList outputs = {"intra.plt", "intra.mdb"};
     const auto offered = [&](const ResultOwner& open) {
-        ResultOwner::SetCurrent(open);
+        ProgramState::Current().openStudy = open;
         QStringList whole;
         for (const QString& name : outputs)
             if (ResultFiles::IsWholeResult(name))
                 whole << name;
-        ResultOwner::SetCurrent({});
+        ProgramState::Current().openStudy = {};
         return whole;
     };
 
@@ -707,7 +707,7 @@ bool tst_AnalysisRun::RealStudy(bool inter)
                 __FILE__, __LINE__);
             return false;
         }
-    AppGlobals::SetAppFolder(programFolder.path());
+    ProgramState::Current().appFolder = programFolder.path();
     // The engines read their templates by bare name from the current directory.
     previousFolder = QDir::currentPath();
     QDir::setCurrent(programFolder.path());

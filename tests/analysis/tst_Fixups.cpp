@@ -1,7 +1,7 @@
 // tst_Fixups: the rewrite of engine graph files.
 #include "TestEnvironment.h"
 #include "analysis/Fixups.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "platform/FileErrors.h"
 #include "platform/ScriptedPrompts.h"
 
@@ -82,7 +82,7 @@ void tst_Fixups::init()
 {
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
-    AppGlobals::SetUserDataFolder(folder->path());
+    ProgramState::Current().userDataFolder = folder->path();
 }
 
 void tst_Fixups::rewritesEngineFile_data()

@@ -2,7 +2,7 @@
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
 #include "analysis/ResultFiles.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "app/ResultOwner.h"
 
 #include <QDir>
@@ -19,7 +19,7 @@ private slots:
     void init()
     {
         QVERIFY(work.reset());
-        AppGlobals::SetUserDataFolder(work.folder());
+        ProgramState::Current().userDataFolder = work.folder();
     }
 
     void wholeResults_data()
@@ -137,10 +137,10 @@ private slots:
         }
         if (!marker.isNull())
             work.write(QStringLiteral("running.tmp"), marker.toUtf8());
-        ResultOwner::SetCurrent({own, QStringLiteral("a.vxs")});
+        ProgramState::Current().openStudy = {own, QStringLiteral("a.vxs")};
         QCOMPARE(ResultFiles::IsWholeResult(name), whole);
         QCOMPARE(ResultFiles::IsWholeResult(work.file(name)), whole); // a path alike
-        ResultOwner::SetCurrent({});
+        ProgramState::Current().openStudy = {};
         // The test creates nothing.
         QCOMPARE(QFileInfo::exists(work.file(name)), !content.isNull());
     }

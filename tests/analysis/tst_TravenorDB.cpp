@@ -3,8 +3,8 @@
 #include "TestEnvironment.h"
 #include "analysis/AnalysisError.h"
 #include "analysis/TravenorDB.h"
-#include "app/AppGlobals.h"
 #include "app/FileUtils.h"
+#include "app/ProgramState.h"
 #include "engines/common/EngineInputs.h"
 #include "engines/common/FixedColumns.h"
 
@@ -100,7 +100,7 @@ private:
 void tst_TravenorDB::init()
 {
     study = std::make_unique<StudyFixture>();
-    AppGlobals::SetUserDataFolder(study->folder());
+    ProgramState::Current().userDataFolder = study->folder();
 }
 
 void tst_TravenorDB::cleanup()

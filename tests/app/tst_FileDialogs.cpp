@@ -3,9 +3,9 @@
 // and the question before an existing file is taken.
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
-#include "app/AppGlobals.h"
 #include "app/FileDialogs.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
 
 #include <QDir>
@@ -44,8 +44,8 @@ private slots:
     }
     void init()
     {
-        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/dialogs-")
-            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".chm"));
+        ProgramState::Current().helpFile = QStringLiteral("/nowhere/dialogs-")
+            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".chm");
     }
 
     void qtFilter_data()
@@ -82,7 +82,7 @@ private slots:
     {
         QFETCH(QString, remembered);
         QFETCH(QString, startsIn);
-        AppGlobals::SetUserDataFolder(QStringLiteral("/work/user/"));
+        ProgramState::Current().userDataFolder = QStringLiteral("/work/user/");
         if (!remembered.isEmpty())
             storeFolder(remembered);
         ScriptedPrompts prompts;

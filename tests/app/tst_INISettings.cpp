@@ -1,8 +1,8 @@
 // Tests of the settings store (QSettings and INI files) and of the conversion
 // of stored texts into typed values.
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "platform/IniFile.h"
 
 #include <QFile>
@@ -40,7 +40,10 @@ private slots:
         QVERIFY(storeFile("Vigitrax").startsWith(dir.path()));
         SetScreenSizeFunction([] { return QSizeF(15360, 11520); });
     }
-    void init() { AppGlobals::SetHelpFile(QStringLiteral("/opt/vigitrax/help/Vigitrax.chm")); }
+    void init()
+    {
+        ProgramState::Current().helpFile = QStringLiteral("/opt/vigitrax/help/Vigitrax.chm");
+    }
 
     void resolveSettingsFileName_data()
     {
@@ -71,7 +74,7 @@ private slots:
         QFETCH(QString, helpFile);
         QFETCH(QString, name);
         QFETCH(int, resolvedUse);
-        AppGlobals::SetHelpFile(helpFile);
+        ProgramState::Current().helpFile = helpFile;
         QCOMPARE(ResolveSettingsFileName(fileName, use), name);
         QCOMPARE(use, resolvedUse);
     }

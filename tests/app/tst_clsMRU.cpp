@@ -2,8 +2,8 @@
 // duplicates, loading from and saving to the settings store, and surviving a
 // restart of the program.
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/clsMRU.h"
 
 #include <QTest>
@@ -34,8 +34,8 @@ private slots:
     // Every case starts on a settings store of its own.
     void init()
     {
-        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/mru-")
-            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".chm"));
+        ProgramState::Current().helpFile = QStringLiteral("/nowhere/mru-")
+            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".chm");
     }
 
     void add_data()

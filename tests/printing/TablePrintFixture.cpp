@@ -1,7 +1,7 @@
 // TablePrintFixture: converted result table databases and a recording device.
 #include "TablePrintFixture.h"
 
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "results/tables/Tablbase.h"
 
 #include <QDir>
@@ -39,7 +39,7 @@ QByteArray TableFileText(const QList<Table>& tables)
 QString MakeDatabase(
     const QString& folder, const QString& tableFileName, const QList<Table>& tables)
 {
-    AppGlobals::SetUserDataFolder(folder);
+    ProgramState::Current().userDataFolder = folder;
     const QDir dir(folder);
     const QString tablePath = dir.filePath(tableFileName);
     const QString dbName = QFileInfo(tableFileName).completeBaseName() + QStringLiteral(".mdb");

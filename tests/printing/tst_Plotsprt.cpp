@@ -2,10 +2,10 @@
 // common axes, colours, copies and failures.
 #include "GraphFixture.h"
 #include "TestEnvironment.h"
+#include "app/ProgramState.h"
 #include "platform/RecordingPrintDevice.h"
 #include "printing/PageLayout.h"
 #include "printing/Plotsprt.h"
-#include "results/MainPlot.h"
 #include "results/graphs/GraphColours.h"
 
 #include <QRegularExpression>
@@ -283,8 +283,8 @@ void tst_Plotsprt::failureAbandonsTheDocument()
     job.Orientation = 1; // the job turns the printer and must turn it back
     const GraphColourTable screen = MainPlot::GraphColours();
     printer.failNewPage = QStringLiteral("The printer is out of paper.");
-    const int sortOrder = MainPlot::ActiveSortOrder();
-    MainPlot::SetActiveSortOrder(1);
+    const int sortOrder = ProgramState::Current().activeSortOrder;
+    ProgramState::Current().activeSortOrder = 1;
     QList<Graph> list;
     for (int i = 0; i < 6; ++i)
         list << Graph {"HEADACHE"};
@@ -296,8 +296,8 @@ void tst_Plotsprt::failureAbandonsTheDocument()
     QVERIFY(printer.pages.isEmpty());
     QCOMPARE(MainPlot::GraphColours(), screen);
     QCOMPARE(printer.orientation(), 1);
-    QCOMPARE(MainPlot::ActiveSortOrder(), 1);
-    MainPlot::SetActiveSortOrder(sortOrder);
+    QCOMPARE(ProgramState::Current().activeSortOrder, 1);
+    ProgramState::Current().activeSortOrder = sortOrder;
 
     // A malformed graph file fails the same way, with its cause.
     printer.failNewPage.clear();

@@ -10,9 +10,9 @@
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
-#include "app/AppGlobals.h"
 #include "app/FileDialogs.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/clsMRU.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/DBUtils.h"
@@ -49,7 +49,7 @@ const char HoldVariable[] = "VIGITRAX_TEST_HOLD";
 int holdStudy(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    AppGlobals::SetHelpFile(QStringLiteral("/nowhere/holder.chm"));
+    ProgramState::Current().helpFile = QStringLiteral("/nowhere/holder.chm");
     clsDBWrapper wrapper;
     clsMRU mru;
     StudyOpener opener(wrapper, mru);
@@ -79,7 +79,7 @@ const char TearVariable[] = "VIGITRAX_TEST_TEAR";
 int tearStudy(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    AppGlobals::SetHelpFile(QStringLiteral("/nowhere/tearer.chm"));
+    ProgramState::Current().helpFile = QStringLiteral("/nowhere/tearer.chm");
     ScriptedPrompts prompts;
     prompts.answer(Prompt::No);
     clsDBWrapper wrapper;
@@ -157,9 +157,9 @@ private slots:
         QVERIFY(work.reset());
         // A settings store of its own; the study keeps the name in a column of
         // twelve characters.
-        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/op")
-            + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".chm"));
-        AppGlobals::SetUserDataFolder(StartFolder);
+        ProgramState::Current().helpFile = QStringLiteral("/nowhere/op")
+            + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".chm");
+        ProgramState::Current().userDataFolder = StartFolder;
         prompts = std::make_unique<ScriptedPrompts>();
         wrapper = std::make_unique<clsDBWrapper>();
         mru = std::make_unique<clsMRU>();
@@ -195,7 +195,7 @@ private slots:
             QStringLiteral("Trial one"));
         QCOMPARE(mru->ITEM(1), s);
         QCOMPARE(storedRecentList(), QStringList {s});
-        QCOMPARE(AppGlobals::UserDataFolder(), work.file(QStringLiteral("studies/")));
+        QCOMPARE(ProgramState::Current().userDataFolder, work.file(QStringLiteral("studies/")));
 
         // Another process asking for the study brings this one forward.
         QSignalSpy raise(opener.get(), &StudyOpener::raiseRequested);
@@ -359,7 +359,7 @@ private slots:
         }
         QVERIFY(!opener->StudyOpen());
         QCOMPARE(mru->Count(), 0);
-        QCOMPARE(AppGlobals::UserDataFolder(), StartFolder);
+        QCOMPARE(ProgramState::Current().userDataFolder, StartFolder);
         QCOMPARE(filesInFolder(), QStringList {QStringLiteral("Busy.VXS")});
     }
 
@@ -389,7 +389,7 @@ private slots:
         QCOMPARE(storedRecentList(), (QStringList {b, a}));
         QCOMPARE(openName(), QStringLiteral("First"));
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(AppGlobals::UserDataFolder(), work.file(QStringLiteral("a/")));
+        QCOMPARE(ProgramState::Current().userDataFolder, work.file(QStringLiteral("a/")));
         QCOMPARE(filesInFolder(QStringLiteral("b")), QStringList {QStringLiteral("Second.VXS")});
         QCOMPARE(
             prompts->titles(), starts ? QStringList {} : QStringList {QStringLiteral("Vigitrax")});
@@ -445,7 +445,7 @@ private slots:
             QCOMPARE(TestEnvironment::readFile(s), studyBytes);
             QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
             QCOMPARE(mru->Count(), 0);
-            QCOMPARE(AppGlobals::UserDataFolder(), StartFolder);
+            QCOMPARE(ProgramState::Current().userDataFolder, StartFolder);
             return;
         }
         QCOMPARE(openName(), openedAs);
@@ -756,7 +756,7 @@ private slots:
         if (studyOpenHere)
             opener->OpenTravenorSite(first, -1);
         const QStringList listBefore = mru->NewEnum();
-        const QString folderBefore = AppGlobals::UserDataFolder();
+        const QString folderBefore = ProgramState::Current().userDataFolder;
         const QString file = work.file(QStringLiteral("Other.VXS"));
         if (content == "SQLITE") {
             QSqlDatabase db = StudySql::Create(file);
@@ -775,7 +775,7 @@ private slots:
         QVERIFY(started.isEmpty());
         QCOMPARE(changed.count(), 0);
         QCOMPARE(mru->NewEnum(), listBefore);
-        QCOMPARE(AppGlobals::UserDataFolder(), folderBefore);
+        QCOMPARE(ProgramState::Current().userDataFolder, folderBefore);
         QCOMPARE(filesInFolder(), QStringList {QStringLiteral("Other.VXS")});
     }
 
@@ -824,7 +824,7 @@ private slots:
                        QStringLiteral("Fresh study"), QString(), QString()})
                            : std::nullopt;
         });
-        const QString folderBefore = AppGlobals::UserDataFolder();
+        const QString folderBefore = ProgramState::Current().userDataFolder;
         QSignalSpy changed(opener.get(), &StudyOpener::studyChanged);
 
         opener->mnuNewTravenorSite_Click();
@@ -832,7 +832,7 @@ private slots:
         QVERIFY(prompts->shown.isEmpty());
         QCOMPARE(QFileInfo::exists(fresh), created);
         // A study created here has its runs beside it.
-        QCOMPARE(AppGlobals::UserDataFolder(),
+        QCOMPARE(ProgramState::Current().userDataFolder,
             created && !studyOpen ? work.file(QStringLiteral("new/")) : folderBefore);
         if (studyOpen) {
             QCOMPARE(openName(), QStringLiteral("First"));

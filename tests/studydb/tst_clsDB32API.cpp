@@ -4,8 +4,8 @@
 // date range and the feature test.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "studydb/DBUtils.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudySql.h"
@@ -91,7 +91,7 @@ void tst_clsDB32API::initTestCase()
 {
     TestEnvironment::init();
     // Settings saved under an empty file name take the help file's base name.
-    AppGlobals::SetHelpFile(dir.filePath(QStringLiteral("Vigitrax.chm")));
+    ProgramState::Current().helpFile = dir.filePath(QStringLiteral("Vigitrax.chm"));
     QVERIFY(dir.isValid());
 }
 

@@ -7,9 +7,9 @@
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
-#include "app/AppGlobals.h"
 #include "app/FileDialogs.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/clsDBWrapper.h"
@@ -70,9 +70,9 @@ private slots:
     void init()
     {
         QVERIFY(work.reset());
-        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/wrapper-")
-            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".chm"));
-        AppGlobals::SetUserDataFolder(work.folder());
+        ProgramState::Current().helpFile = QStringLiteral("/nowhere/wrapper-")
+            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".chm");
+        ProgramState::Current().userDataFolder = work.folder();
     }
     void cleanup()
     {

@@ -10,7 +10,7 @@
 #include "StudyFixture.h"
 #include "TablePrintFixture.h"
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "app/forms/frmMain.h"
 #include "app/forms/frmStatus.h"
 #include "import/forms/frmMergeWizard.h"
@@ -166,7 +166,7 @@ void tst_CloseDuringWork::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    AppGlobals::SetUserDataFolder(dir->path() + QLatin1Char('/'));
+    ProgramState::Current().userDataFolder = dir->path() + QLatin1Char('/');
     study = dir->filePath(QStringLiteral("study.vxs"));
     main = std::make_unique<frmMain>();
     ProgramWiring::Install(*main);

@@ -3,8 +3,7 @@
 // program's wrapper; the window commands without a row stay disabled.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "analysis/SelectionRole.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/frmMain.h"
 #include "studydb/clsDBWrapper.h"
@@ -43,7 +42,7 @@ void tst_ProgramWiring::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    AppGlobals::SetUserDataFolder(dir->path() + QLatin1Char('/'));
+    ProgramState::Current().userDataFolder = dir->path() + QLatin1Char('/');
     const QString study = dir->filePath(QStringLiteral("study.vxs"));
     StudyFixture::makeStudy(study);
     main = std::make_unique<frmMain>();
@@ -112,7 +111,7 @@ void tst_ProgramWiring::itemOpensItsWindow()
             shown = true;
             shownTitle = w->windowTitle();
             shownHelp = w->property(HelpService::ContextProperty).toInt();
-            shownRole = SelectionRole::Current();
+            shownRole = ProgramState::Current().selectionRole;
             watch.stop();
             w->close();
         }

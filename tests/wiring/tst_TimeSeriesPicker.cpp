@@ -4,7 +4,7 @@
 // the plot while Cancel leaves the plot as it was.
 #include "SeriesFixture.h"
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "app/forms/frmMain.h"
 #include "maintenance/forms/frmSamplePicker.h"
 #include "platform/ScriptedPrompts.h"
@@ -37,7 +37,7 @@ void tst_TimeSeriesPicker::initTestCase()
 {
     TestEnvironment::init();
     QVERIFY(dir.isValid());
-    AppGlobals::SetUserDataFolder(dir.path() + QLatin1Char('/'));
+    ProgramState::Current().userDataFolder = dir.path() + QLatin1Char('/');
     RegisterTimeSeriesWindow();
     TimeSeriesService::SetReader(SeriesFixture::readRows);
     source = std::make_unique<SeriesFixture::FakeSource>();

@@ -5,7 +5,7 @@
 // and a second run in which only the skipped drug's pairs keep their "*".
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "app/forms/frmMain.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
@@ -91,7 +91,7 @@ void tst_TimeWindowsEndToEnd::windowsSetInTheEditorReachTheRun()
     const QDir programFolder(QStringLiteral(VIGITRAX_PROGRAM_DIR));
     if (!programFolder.exists(QStringLiteral("libOstrel8.so")))
         QSKIP("libOstrel8.so is not built in the program folder");
-    AppGlobals::SetAppFolder(programFolder.path());
+    ProgramState::Current().appFolder = programFolder.path();
     // The engines read their templates by bare name from the current folder.
     previousFolder = QDir::currentPath();
     QDir::setCurrent(programFolder.path());

@@ -1,8 +1,7 @@
 // TimeSeriesService: program-wide values of the time-series windows.
 #include "timeseries/forms/TimeSeriesService.h"
 
-#include "analysis/SelectionRole.h"
-#include "app/forms/MainTravenor.h"
+#include "app/ProgramState.h"
 #include "studydb/clsDBWrapper.h"
 #include "timeseries/data/SeriesSamples.h"
 #include "timeseries/data/StudySampleSource.h"
@@ -35,11 +34,11 @@ State& state()
 // the preselection lives there.
 QString ConstituentPreselection()
 {
-    return SelectionRole::PreselectItem();
+    return ProgramState::Current().preselectItem;
 }
 void SetConstituentPreselection(const QString& name)
 {
-    SelectionRole::SetPreselectItem(name);
+    ProgramState::Current().preselectItem = name;
 }
 QString WellPreselection()
 {
@@ -59,7 +58,7 @@ void SetLegendDragPointer(int shape)
 }
 int DefaultSymbolSize()
 {
-    return state().defaultSymbolSize.value_or(MainTravenor::DefaultSymbolSize());
+    return state().defaultSymbolSize.value_or(ProgramState::Current().defaultSymbolSize);
 }
 void SetDefaultSymbolSize(int size)
 {

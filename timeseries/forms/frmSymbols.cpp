@@ -2,8 +2,8 @@
 #include "timeseries/forms/frmSymbols.h"
 
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
-#include "app/forms/MainTravenor.h"
 #include "app/forms/Twips.h"
 #include "platform/ImageSurface.h"
 #include "results/graphs/MarkerSymbols.h"
@@ -273,7 +273,7 @@ void frmSymbols::cmdOK_Click()
     if (UserSelection == NoSymbolCell)
         UserSelection = -1;
     if (chkSizeDef->isChecked()) {
-        MainTravenor::SetDefaultSymbolSize(sldSize->value());
+        ProgramState::Current().defaultSymbolSize = sldSize->value();
         INISettings::SaveINISetting(QStringLiteral("Main"), QStringLiteral("DefaultSymbolSize"),
             QString::number(sldSize->value()), QString(), INISettings::UseStore);
         INISettings::SaveINISetting(QStringLiteral("Main"), QStringLiteral("UseAsDefSymbolSize"),

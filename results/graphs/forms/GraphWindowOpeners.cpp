@@ -2,7 +2,7 @@
 #include "results/graphs/forms/GraphWindowOpeners.h"
 
 #include "analysis/ResultFiles.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "app/forms/frmMain.h"
 #include "results/graphs/forms/PlotWindows.h"
 #include "results/graphs/forms/frmPlotChild.h"
@@ -17,26 +17,27 @@ void Register(frmMain& main)
 {
     for (const bool isInter : {true, false}) {
         const QString file = ResultFiles::GraphFileName(isInter);
-        main.registerResultWindow({isInter ? QStringLiteral("Inter-Drug Graphs")
-                                           : QStringLiteral("Intra-Drug Graphs"),
-            isInter ? Command::ViewInterGraphs : Command::ViewIntraGraphs, file,
-            [file, isInter](frmMain& m) -> QWidget* {
-                if (!ResultFiles::IsWholeResult(QDir(AppGlobals::UserDataFolder()).filePath(file)))
-                    return nullptr;
-                MainPlot::SetCurrentGraphFile(file);
-                auto* plot = new frmPlotChild(&m);
-                MainPlot::PlotWindows(isInter ? 0 : 1) = plot;
-                QObject::connect(m.mdiArea(), &QMdiArea::subWindowActivated, plot,
-                    [plot](QMdiSubWindow* active) {
-                        if (active && active->widget() == plot)
-                            plot->Form_Activate();
-                    });
-                return plot;
-            },
-            [](QWidget* window) {
-                if (auto* plot = qobject_cast<frmPlotChild*>(window))
-                    plot->Refresh_Plot();
-            }});
+        main.registerResultWindow(
+            {isInter ? QStringLiteral("Inter-Drug Graphs") : QStringLiteral("Intra-Drug Graphs"),
+                isInter ? Command::ViewInterGraphs : Command::ViewIntraGraphs, file,
+                [file, isInter](frmMain& m) -> QWidget* {
+                    if (!ResultFiles::IsWholeResult(
+                            QDir(ProgramState::Current().userDataFolder).filePath(file)))
+                        return nullptr;
+                    ProgramState::Current().currentGraphFile = file;
+                    auto* plot = new frmPlotChild(&m);
+                    ProgramState::Current().plotWindows[isInter ? 0 : 1] = plot;
+                    QObject::connect(m.mdiArea(), &QMdiArea::subWindowActivated, plot,
+                        [plot](QMdiSubWindow* active) {
+                            if (active && active->widget() == plot)
+                                plot->Form_Activate();
+                        });
+                    return plot;
+                },
+                [](QWidget* window) {
+                    if (auto* plot = qobject_cast<frmPlotChild*>(window))
+                        plot->Refresh_Plot();
+                }});
     }
 }
 

@@ -1,6 +1,7 @@
 // PlotWindows: the graph windows' shared state and the scroll tip.
 #include "results/graphs/forms/PlotWindows.h"
 
+#include "app/ProgramState.h"
 #include "app/forms/Balloon.h"
 #include "app/forms/Twips.h"
 #include "app/forms/frmBalloon.h"
@@ -14,50 +15,24 @@
 #include <QStatusBar>
 #include <QTimer>
 
-namespace {
-// User-interface thread only.
-QString currentGraphFile;
-int gotoGraphNumber = 0;
-QPointer<frmPlotChild> plotWindows[3];
-QList<frmPlotChild*> openWindows;
-} // namespace
-
 namespace MainPlot {
-
-QString CurrentGraphFile()
-{
-    return currentGraphFile;
-}
-
-void SetCurrentGraphFile(const QString& fileName)
-{
-    currentGraphFile = fileName;
-}
-
-QPointer<frmPlotChild>& PlotWindows(int slot)
-{
-    return plotWindows[std::clamp(slot, 0, 2)];
-}
-
-QList<frmPlotChild*> OpenPlotWindows()
-{
-    return openWindows;
-}
 
 void RegisterPlotWindow(frmPlotChild* window)
 {
+    QList<frmPlotChild*>& openWindows = ProgramState::Current().openPlotWindows;
     if (!openWindows.contains(window))
         openWindows.append(window);
 }
 
 void UnregisterPlotWindow(frmPlotChild* window)
 {
-    openWindows.removeAll(window);
+    ProgramState::Current().openPlotWindows.removeAll(window);
 }
 
 void ApplyPlotOptions(int yScaling, int yOffset, int failuresOnly, int showUserLimit)
 {
     Q_UNUSED(showUserLimit) // graph windows have no user-limit item
+    const QList<frmPlotChild*>& openWindows = ProgramState::Current().openPlotWindows;
     const QList<frmPlotChild*> windows = openWindows;
     for (frmPlotChild* w : windows) {
         if (!openWindows.contains(w))
@@ -120,16 +95,6 @@ void ShowResourcesMessage()
                        "your selection.  You must close some windows before anything else can be "
                        "displayed."),
         Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
-}
-
-int GotoGraphNumber()
-{
-    return gotoGraphNumber;
-}
-
-void SetGotoGraphNumber(int graph)
-{
-    gotoGraphNumber = graph;
 }
 
 void PickColour(qint32& colour)

@@ -1,12 +1,10 @@
-// PlotWindows: what the graph windows share besides the colours: the graph
-// file of the window being opened or last activated, the windows the opener
-// made (slot 0 inter-drug, 1 intra-drug), every open graph window in the
-// order it opened, carrying a mode or filter change to all of them, and the
-// scroll tip under a graph window's scroll bar.
+// PlotWindows: what the graph windows do together: keeping the list of open
+// graph windows (in the program state, ProgramState, with the graph file of
+// the window being opened and the windows the opener made), carrying a mode
+// or filter change to all of them, and the scroll tip under a graph window's
+// scroll bar.
 #pragma once
 
-#include <QList>
-#include <QPointer>
 #include <QString>
 
 class frmPlotChild;
@@ -14,21 +12,8 @@ class QTimer;
 
 namespace MainPlot {
 
-// Bare name of the graph file ("inter.plt", "intra.plt"); "" at start.
-QString CurrentGraphFile();
-void SetCurrentGraphFile(const QString& fileName);
-
-// The window the opener last made for a slot (0 inter, 1 intra, 2 unused);
-// null once that window is gone.
-QPointer<frmPlotChild>& PlotWindows(int slot);
-
-// The graph chosen in the go-to dialog, 0 when it was cancelled; 0 at rest
-// (the go-to command sets it back after use).
-int GotoGraphNumber();
-void SetGotoGraphNumber(int graph);
-
-// Every open graph window, in the order they opened.
-QList<frmPlotChild*> OpenPlotWindows();
+// Adds a graph window to the program state's open windows (once) and takes
+// it out again.
 void RegisterPlotWindow(frmPlotChild* window);
 void UnregisterPlotWindow(frmPlotChild* window);
 

@@ -1,10 +1,10 @@
 // frmGotoGraph: the go-to dialog of the graph windows.
 #include "results/graphs/forms/frmGotoGraph.h"
 
+#include "app/ProgramState.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/Twips.h"
-#include "results/MainPlot.h"
 #include "results/graphs/GotoGraphModel.h"
 #include "results/graphs/GraphCaptions.h"
 #include "results/graphs/GraphSearch.h"
@@ -29,7 +29,7 @@ frmGotoGraph::frmGotoGraph(
     const auto place = [](QWidget* w, double left, double top, double width, double height) {
         w->setGeometry(Twips::toPixels(left, top, width, height));
     };
-    const int sortOrder = MainPlot::ActiveSortOrder();
+    const int sortOrder = ProgramState::Current().activeSortOrder;
     const QString major = plotbase::MajorItemName(1, sortOrder);
     const QString minor = plotbase::MajorItemName(2, sortOrder);
 
@@ -148,14 +148,12 @@ frmGotoGraph::~frmGotoGraph() = default;
 int frmGotoGraph::ShowGotoGraph(
     const GraphIndex& index, bool failuresOnly, int currentGraph, QWidget* parent)
 {
-    MainPlot::SetGotoGraphNumber(0);
     if (!MainPlot::ResourcesAvailable()) {
         MainPlot::ShowResourcesMessage();
         return 0;
     }
     frmGotoGraph dialog(index, failuresOnly, currentGraph, parent);
     dialog.exec();
-    MainPlot::SetGotoGraphNumber(dialog.chosenGraph());
     return dialog.chosenGraph();
 }
 

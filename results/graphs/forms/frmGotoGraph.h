@@ -28,7 +28,7 @@ public:
     // Loads the dialog on a copy of index: every graph listed, the entry of
     // currentGraph selected; with failuresOnly the check box is then checked,
     // which lists the significant graphs and selects the one nearest to it.
-    // The captions follow MainPlot::ActiveSortOrder.
+    // The captions follow the program state's activeSortOrder.
     frmGotoGraph(
         const GraphIndex& index, bool failuresOnly, int currentGraph, QWidget* parent = nullptr);
     ~frmGotoGraph() override;

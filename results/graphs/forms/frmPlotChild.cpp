@@ -2,10 +2,10 @@
 #include "results/graphs/forms/frmPlotChild.h"
 
 #include "analysis/ResultFiles.h"
-#include "app/AppGlobals.h"
 #include "app/CloseHold.h"
 #include "app/File.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/ResultOwner.h"
 #include "app/forms/Balloon.h"
 #include "app/forms/ChildWindowMenus.h"
@@ -15,7 +15,6 @@
 #include "app/forms/WindowHook.h"
 #include "app/forms/frmMain.h"
 #include "platform/Prompt.h"
-#include "results/MainPlot.h"
 #include "results/graphs/AxisScaling.h"
 #include "results/graphs/GraphCaptions.h"
 #include "results/graphs/GraphClicks.h"
@@ -276,7 +275,7 @@ int frmPlotChild::find(int direction, int level, int current) const
 void frmPlotChild::Form_Load()
 {
     m_running = false;
-    m_graphFile = MainPlot::CurrentGraphFile();
+    m_graphFile = ProgramState::Current().currentGraphFile;
     m_paintReady = false;
     // The settings store never fails a read, so no setting needs a retry.
     plotbase::ReadPlotColours(MainPlot::GraphColours(), QString());
@@ -360,14 +359,14 @@ void frmPlotChild::Refresh_Plot()
     MousePointer::setHourglass();
     m_reportedFailure.clear(); // a refresh reports its file's state afresh
     m_unreadable.clear();
-    const QString path = QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile);
+    const QString path = QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile);
     if (showsAnotherStudy(path)) {
         MousePointer::setDefault();
         return;
     }
     QString version;
     File::ReadResultFileStamp(path, QString(), version, m_sortOrder);
-    MainPlot::SetActiveSortOrder(m_sortOrder);
+    ProgramState::Current().activeSortOrder = m_sortOrder;
     const QString major = plotbase::MajorItemName(1, m_sortOrder);
     mnuNextMajor->setText(QStringLiteral("&Next ") + major);
     mnuPreviousMajor->setText(QStringLiteral("&Previous ") + major);
@@ -399,8 +398,8 @@ void frmPlotChild::Refresh_Plot()
 
 void frmPlotChild::Form_Activate()
 {
-    MainPlot::SetCurrentGraphFile(m_graphFile);
-    MainPlot::SetActiveSortOrder(m_sortOrder);
+    ProgramState::Current().currentGraphFile = m_graphFile;
+    ProgramState::Current().activeSortOrder = m_sortOrder;
     if (m_running)
         return;
     m_currentGraph = find(MainPlot::NearestGraph, MainPlot::ItemLevel, scrPos->value());
@@ -420,9 +419,9 @@ void frmPlotChild::Form_Paint()
 {
     if (m_running || !m_paintReady)
         return;
-    if (showsAnotherStudy(QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile)))
+    if (showsAnotherStudy(QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile)))
         return;
-    MainPlot::SetActiveSortOrder(m_sortOrder);
+    ProgramState::Current().activeSortOrder = m_sortOrder;
     const int previous = m_currentGraph;
     m_currentGraph = find(MainPlot::NearestGraph, MainPlot::ItemLevel, m_currentGraph);
     if (m_currentGraph > 0) {
@@ -445,7 +444,7 @@ void frmPlotChild::Form_Paint()
         options.yScalingMode = m_logYAxis;
         options.yOffsetMode = m_offYAxis;
         options.sortOrder = m_sortOrder;
-        const QString path = QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile);
+        const QString path = QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile);
         if (const std::optional<GraphFileError> error
             = ReadGraph(m_graph, m_legendRows, path, m_index.position(m_currentGraph), options)) {
             reportFailure(*error);
@@ -750,9 +749,8 @@ void frmPlotChild::mnuGoto_Click()
         MainPlot::ShowResourcesMessage();
         return;
     }
-    MainPlot::SetActiveSortOrder(m_sortOrder);
-    frmGotoGraph::ShowGotoGraph(m_index, failuresOnly(), m_currentGraph, this);
-    const int chosen = MainPlot::GotoGraphNumber();
+    ProgramState::Current().activeSortOrder = m_sortOrder;
+    const int chosen = frmGotoGraph::ShowGotoGraph(m_index, failuresOnly(), m_currentGraph, this);
     if (chosen > 0) {
         const int g = MainPlot::FindGraph(
             MainPlot::NearestGraph, MainPlot::ItemLevel, false, chosen, m_index);
@@ -770,7 +768,6 @@ void frmPlotChild::mnuGoto_Click()
             m_userScroll = true;
         }
     }
-    MainPlot::SetGotoGraphNumber(0);
 }
 
 void frmPlotChild::mnuColours_Click()
@@ -919,7 +916,7 @@ void frmPlotChild::mnuPrint_Click()
     // The program stays open until the print and its dialogs are done.
     const CloseHold printing;
     emit printRequested();
-    if (showsAnotherStudy(QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile)))
+    if (showsAnotherStudy(QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile)))
         return;
     if (printCommands().print)
         printCommands().print(*this);
@@ -929,7 +926,7 @@ void frmPlotChild::mnuPrintCurrent_Click()
 {
     const CloseHold printing;
     emit printCurrentRequested();
-    if (showsAnotherStudy(QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile)))
+    if (showsAnotherStudy(QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile)))
         return;
     if (printCommands().printCurrent)
         printCommands().printCurrent(*this);

@@ -33,7 +33,7 @@ class frmPlotChild : public QWidget, public MdiChildMenus {
     // Read by the analysis run, which keeps the window that started it open.
     Q_PROPERTY(bool boolRunning READ boolRunning WRITE setBoolRunning)
 public:
-    // Loads the window on MainPlot::CurrentGraphFile(). The window's menus
+    // Loads the window on the program state's currentGraphFile. The window's menus
     // repeat the main window's and reach its handlers (none when main is null).
     explicit frmPlotChild(frmMain* main = nullptr, QWidget* parent = nullptr);
     ~frmPlotChild() override;

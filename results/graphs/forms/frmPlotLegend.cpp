@@ -1,8 +1,8 @@
 // frmPlotLegend: the legend window of a graph's time-axis labels.
 #include "results/graphs/forms/frmPlotLegend.h"
 
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/Twips.h"
@@ -117,7 +117,7 @@ void frmPlotLegend::Load_data()
         return;
     GraphRecord graph;
     int legendRows = 0;
-    const QString path = QDir(AppGlobals::UserDataFolder()).filePath(m_graphFile);
+    const QString path = QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile);
     if (ReadGraph(graph, legendRows, path, m_position, ReadGraphOptions()))
         return;
     lstLegend->addItems(PlotLegend::Lines(graph));

@@ -1,8 +1,8 @@
 // TableWindowOpeners: the table windows in the main window's opener table.
 #include "results/tables/forms/TableWindowOpeners.h"
 
+#include "app/ProgramState.h"
 #include "app/forms/frmMain.h"
-#include "results/tables/MainTable.h"
 #include "results/tables/forms/frmTableChild.h"
 
 namespace TableWindowOpeners {
@@ -21,7 +21,7 @@ void Register(frmMain& main)
         const QString file = QString::fromLatin1(k.file);
         main.registerResultWindow({QString::fromLatin1(k.caption), k.view, file,
             [file](frmMain& m) -> QWidget* {
-                MainTable::SetTableDatabaseName(file);
+                ProgramState::Current().tableDatabaseName = file;
                 return new frmTableChild(&m);
             },
             [](QWidget* window) {

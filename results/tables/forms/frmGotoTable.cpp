@@ -1,6 +1,7 @@
 // frmGotoTable: choosing a result table by name.
 #include "results/tables/forms/frmGotoTable.h"
 
+#include "app/ProgramState.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "results/tables/MainTable.h"
@@ -12,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmGotoTable::frmGotoTable(QWidget* parent) : QDialog(parent)
+frmGotoTable::frmGotoTable(int current, QWidget* parent) : QDialog(parent), m_index(current)
 {
     setObjectName(QStringLiteral("frmGotoTable"));
     setWindowTitle(QStringLiteral("Go To"));
@@ -53,9 +54,8 @@ frmGotoTable::frmGotoTable(QWidget* parent) : QDialog(parent)
     // Form_Load: the active window's tables, the current one selected.
     if (QWidget* main = FormManipulation::MainWindow())
         FormManipulation::PositionFormOver(this, main);
-    for (const QString& name : MainTable::ListResultTables(MainTable::TableDatabase()))
+    for (const QString& name : MainTable::ListResultTables(ProgramState::Current().tableDatabase))
         lstGoto->addItem(ResultTableDatabase::DisplayName(name));
-    const int current = MainTable::GotoTableIndex();
     if (current >= 0 && current < lstGoto->count())
         lstGoto->setCurrentRow(current);
     cmdGoto->setEnabled(lstGoto->currentRow() >= 0);
@@ -75,7 +75,7 @@ void frmGotoTable::cmdGoto_Click()
 {
     if (lstGoto->currentRow() < 0)
         return;
-    MainTable::SetGotoTableIndex(lstGoto->currentRow());
+    m_index = lstGoto->currentRow();
     accept();
 }
 

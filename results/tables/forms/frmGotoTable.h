@@ -1,8 +1,8 @@
 // frmGotoTable: the modal "Go To" dialog of the table windows. It lists the
-// tables of the active table window's database (MainTable::TableDatabase) by
-// their shown names, selects the line MainTable::GotoTableIndex, and on Go To
-// (or a double click) hands the chosen line back in GotoTableIndex. Cancel
-// leaves GotoTableIndex as it was.
+// tables of the active table window's database (the program state's
+// tableDatabase) by their shown names, selects the line it is given, and on
+// Go To (or a double click) hands the chosen line back in chosenIndex. Cancel
+// leaves chosenIndex at the line it was given.
 #pragma once
 
 #include <QDialog>
@@ -16,7 +16,11 @@ class frmGotoTable : public QDialog {
 public:
     static constexpr int HelpContextID = 15760;
 
-    explicit frmGotoTable(QWidget* parent = nullptr);
+    // Lists the tables with line `current` (0-based) selected.
+    explicit frmGotoTable(int current, QWidget* parent = nullptr);
+
+    // The line chosen with Go To, else the one the dialog was given.
+    int chosenIndex() const { return m_index; }
 
     QLabel* lblAvailable = nullptr;
     QListWidget* lstGoto = nullptr;
@@ -30,4 +34,7 @@ private slots:
     void cmdGoto_Click();
     void cmdCancel_Click();
     void cmdHelp_Click();
+
+private:
+    int m_index = 0; // the line given, then the line chosen
 };

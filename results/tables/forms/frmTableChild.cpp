@@ -1,11 +1,11 @@
 // frmTableChild: the result-table window.
 #include "results/tables/forms/frmTableChild.h"
 
-#include "app/AppGlobals.h"
 #include "app/CloseHold.h"
 #include "app/Command.h"
 #include "app/File.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/ResultOwner.h"
 #include "app/clsMRU.h"
 #include "app/forms/ChildWindowMenus.h"
@@ -17,9 +17,7 @@
 #include "app/forms/clsMRU_Menu.h"
 #include "app/forms/frmMain.h"
 #include "platform/Prompt.h"
-#include "results/MainPlot.h"
 #include "results/tables/ColumnWidthScan.h"
-#include "results/tables/MainTable.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "results/tables/ResultTableModel.h"
 #include "results/tables/TableDisplayOptions.h"
@@ -151,7 +149,7 @@ frmTableChild::frmTableChild(frmMain* mainWindow, QWidget* parent)
     item(QStringLiteral("mnuDispColor"))->setChecked(options.ShowTableColours());
     item(QStringLiteral("mnuLockCol"))->setChecked(options.LockFirstColumn());
     model->setShowColours(options.ShowTableColours());
-    strDatabaseFile = MainTable::TableDatabaseName();
+    strDatabaseFile = ProgramState::Current().tableDatabaseName;
     SetDisplayFont(options.TableFontName(), options.TableFontSize());
     Refresh_Table();
     ChildWindowMenus::RefreshRecentFiles(main, this, items);
@@ -239,15 +237,15 @@ void frmTableChild::connectMenus()
 
 bool frmTableChild::showsAnotherStudy()
 {
-    const QString path = QDir(AppGlobals::UserDataFolder()).filePath(strDatabaseFile);
+    const QString path = QDir(ProgramState::Current().userDataFolder).filePath(strDatabaseFile);
     const std::optional<QString> stamp = ResultTableDatabase::ReadStampText(path);
     const ResultOwner owner = stamp ? File::DecodeResultOwner(*stamp) : ResultOwner();
     if (ResultOwner::IsCurrent(owner)) {
         reportedOwner.clear();
         return false;
     }
-    if (MainTable::TableDatabase() == model->databasePath())
-        MainTable::SetTableDatabase(QString());
+    if (ProgramState::Current().tableDatabase == model->databasePath())
+        ProgramState::Current().tableDatabase = QString();
     model->closeDatabase();
     strTableNames = QStringList {QString()};
     {
@@ -279,7 +277,7 @@ void frmTableChild::Refresh_Table()
     reportedFailure.clear(); // a refresh reports its file's state afresh
     if (showsAnotherStudy())
         return;
-    const QString path = QDir(AppGlobals::UserDataFolder()).filePath(strDatabaseFile);
+    const QString path = QDir(ProgramState::Current().userDataFolder).filePath(strDatabaseFile);
     if (!model->openDatabase(path))
         model->closeDatabase();
     strTableNames = model->tableNames();
@@ -436,9 +434,9 @@ void frmTableChild::publish()
     const bool active = !main || !mine || main->mdiArea()->activeSubWindow() == mine;
     if (boolRunning || !active)
         return;
-    MainTable::SetTableDatabase(model->isOpen() ? model->databasePath() : QString());
-    MainTable::SetTableDatabaseName(strDatabaseFile);
-    MainPlot::SetActiveSortOrder(sortOrder);
+    ProgramState::Current().tableDatabase = model->isOpen() ? model->databasePath() : QString();
+    ProgramState::Current().tableDatabaseName = strDatabaseFile;
+    ProgramState::Current().activeSortOrder = sortOrder;
 }
 
 void frmTableChild::activated(QMdiSubWindow* window)
@@ -480,8 +478,8 @@ void frmTableChild::closeEvent(QCloseEvent* event)
                 .arg(std::lround(Twips::fromPixelsX(r.width())))
                 .arg(std::lround(Twips::fromPixelsY(r.height()))));
     }
-    if (model->isOpen() && MainTable::TableDatabase() == model->databasePath())
-        MainTable::SetTableDatabase(QString());
+    if (model->isOpen() && ProgramState::Current().tableDatabase == model->databasePath())
+        ProgramState::Current().tableDatabase = QString();
     model->closeDatabase();
     widthScan->cancel();
     event->accept();
@@ -531,14 +529,15 @@ void frmTableChild::mnuBack_Click()
 void frmTableChild::mnuGoto_Click()
 {
     publish();
-    MainTable::SetGotoTableIndex(scrPos->value());
+    int index = scrPos->value();
     {
-        frmGotoTable dialog(this);
+        frmGotoTable dialog(index, this);
         dialog.exec();
+        index = dialog.chosenIndex();
     }
     // The dialog lists the database as it is now; an index past this
     // window's list goes to its last table.
-    const int chosen = std::clamp(MainTable::GotoTableIndex(), 0, scrPos->maximum());
+    const int chosen = std::clamp(index, 0, scrPos->maximum());
     if (chosen != scrPos->value())
         scrPos->setValue(chosen);
 }
@@ -591,8 +590,8 @@ void frmTableChild::RunAnalysisFromTable(bool Inter)
     const bool mine = windowTitle().compare(target, Qt::CaseInsensitive) == 0;
     if (mine) {
         boolRunning = true;
-        if (MainTable::TableDatabase() == model->databasePath())
-            MainTable::SetTableDatabase(QString());
+        if (ProgramState::Current().tableDatabase == model->databasePath())
+            ProgramState::Current().tableDatabase = QString();
         model->closeDatabase();
     }
     // A run of the other kind may close this window: nothing of it is used
@@ -654,8 +653,8 @@ void frmTableChild::keyPressEvent(QKeyEvent* event)
 
 void frmTableChild::closeForPrinting()
 {
-    if (MainTable::TableDatabase() == model->databasePath())
-        MainTable::SetTableDatabase(QString());
+    if (ProgramState::Current().tableDatabase == model->databasePath())
+        ProgramState::Current().tableDatabase = QString();
     model->closeDatabase();
 }
 

@@ -4,11 +4,11 @@
 // footnotes below it, the rows shaded by band and coloured by flag, and a
 // scroll bar along the bottom that selects the table.
 //
-// The window opens the database named by MainTable::TableDatabaseName when it
+// The window opens the database named by the program state's tableDatabaseName when it
 // is made and keeps it open read-only, except while it runs an analysis of its
 // own kind (boolRunning, which the run reads to keep it open). When it is
-// active it publishes its database (MainTable::TableDatabase) and the sort
-// order of its result stamp (MainPlot::ActiveSortOrder). Its menus mirror the
+// active it publishes its database (tableDatabase) and the sort
+// order of its result stamp (activeSortOrder). Its menus mirror the
 // main window's; most commands are the main window's own handlers.
 #pragma once
 
@@ -37,7 +37,7 @@ class frmTableChild : public QWidget, public MdiChildMenus {
     // True while this window runs an analysis that rebuilds its own database.
     Q_PROPERTY(bool boolRunning MEMBER boolRunning)
 public:
-    // Loads the window on MainTable::TableDatabaseName of the working folder.
+    // Loads the window on the program state's tableDatabaseName of the working folder.
     explicit frmTableChild(frmMain* main, QWidget* parent = nullptr);
     ~frmTableChild() override;
 

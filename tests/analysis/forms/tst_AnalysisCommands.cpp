@@ -3,7 +3,7 @@
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "analysis/forms/AnalysisCommands.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "app/forms/frmMain.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
@@ -44,7 +44,7 @@ private:
 void tst_AnalysisCommands::init()
 {
     study = std::make_unique<StudyFixture>();
-    AppGlobals::SetUserDataFolder(study->folder());
+    ProgramState::Current().userDataFolder = study->folder();
     prompts = std::make_unique<ScriptedPrompts>();
 }
 
@@ -117,7 +117,7 @@ void tst_AnalysisCommands::runsFromTheAnalysisMenu()
     const QString working = base + QString(length - base.size() - 1, QLatin1Char('w'));
     QVERIFY(QDir().mkpath(working));
     QCOMPARE(working.size() + 1, length);
-    AppGlobals::SetUserDataFolder(working);
+    ProgramState::Current().userDataFolder = working;
 
     frmMain main;
     clsDBWrapper wrapper;
@@ -135,7 +135,7 @@ void tst_AnalysisCommands::intraRunFromTheMenuShowsItsTable()
     const QDir programFolder(QStringLiteral(VIGITRAX_PROGRAM_DIR));
     if (!programFolder.exists(QStringLiteral("libOstrel8.so")))
         QSKIP("libOstrel8.so is not built in the program folder yet");
-    AppGlobals::SetAppFolder(programFolder.path());
+    ProgramState::Current().appFolder = programFolder.path();
     const QString previous = QDir::currentPath();
     QDir::setCurrent(programFolder.path());
 

@@ -1,9 +1,8 @@
 // tst_frmCons: the adverse-event selection dialog through its named controls.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "analysis/SelectionRole.h"
 #include "analysis/forms/frmCons.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/clsDBWrapper.h"
 
@@ -82,13 +81,13 @@ private:
 void tst_frmCons::init()
 {
     study = std::make_unique<StudyFixture>();
-    AppGlobals::SetUserDataFolder(study->folder());
+    ProgramState::Current().userDataFolder = study->folder();
     study->addAE(QStringLiteral("rash"), true);
     study->addAE(QStringLiteral("Itch  "), false);
     study->addAE(QStringLiteral("abdominal pain"), true);
     study->addAE(QStringLiteral("Zoster"), false);
     prompts = std::make_unique<ScriptedPrompts>();
-    SelectionRole::SetPreselectItem(QString());
+    ProgramState::Current().preselectItem = QString();
 }
 
 void tst_frmCons::cleanup()
@@ -237,7 +236,7 @@ void tst_frmCons::singleSelectKeepsOneItem()
 
 void tst_frmCons::groupsModePreselectsItem()
 {
-    SelectionRole::SetPreselectItem(QStringLiteral("ITCH"));
+    ProgramState::Current().preselectItem = QStringLiteral("ITCH");
     frmCons dialog(study->wrapper());
     dialog.setIncludeGroups(true);
     QCOMPARE(Texts(dialog), (QStringList {"abdominal pain", "Itch", "rash", "Zoster"}));

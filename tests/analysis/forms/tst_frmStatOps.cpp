@@ -2,7 +2,7 @@
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "analysis/forms/frmStatOps.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
 
 #include <QApplication>
@@ -58,7 +58,7 @@ private:
 void tst_frmStatOps::init()
 {
     study = std::make_unique<StudyFixture>();
-    AppGlobals::SetUserDataFolder(study->folder());
+    ProgramState::Current().userDataFolder = study->folder();
     prompts = std::make_unique<ScriptedPrompts>();
 }
 

@@ -1,10 +1,9 @@
 // tst_frmWells: the drug selection dialog of each role through its named controls.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "analysis/SelectionRole.h"
 #include "analysis/forms/frmWells.h"
-#include "app/AppGlobals.h"
 #include "app/FileUtils.h"
+#include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/clsDBWrapper.h"
 
@@ -62,8 +61,8 @@ private:
 void tst_frmWells::init()
 {
     study = std::make_unique<StudyFixture>();
-    AppGlobals::SetUserDataFolder(study->folder());
-    AppGlobals::SetAppFolder(study->folder());
+    ProgramState::Current().userDataFolder = study->folder();
+    ProgramState::Current().appFolder = study->folder();
     study->addDrug(QStringLiteral("Beta"), true, false, true);
     study->addDrug(QStringLiteral("alpha"), false, true, false);
     study->addDrug(QStringLiteral("Gamma"), true, true, false);
@@ -102,7 +101,7 @@ void tst_frmWells::preselectsAndStoresTheRole()
     QFETCH(QList<bool>, preselected);
     QFETCH(QStringList, afterTogglingAlpha);
 
-    SelectionRole::SetCurrent(role);
+    ProgramState::Current().selectionRole = role;
     frmWells dialog(study->wrapper());
     dialog.show();
     QList<bool> states;
@@ -125,7 +124,7 @@ void tst_frmWells::preselectsAndStoresTheRole()
 
 void tst_frmWells::cancelChangesNothing()
 {
-    SelectionRole::SetCurrent(QStringLiteral("B"));
+    ProgramState::Current().selectionRole = QStringLiteral("B");
     const QStringList before = Stored();
     frmWells dialog(study->wrapper());
     dialog.show();
@@ -136,7 +135,7 @@ void tst_frmWells::cancelChangesNothing()
 
 void tst_frmWells::singleSelectHidesAllAndNone()
 {
-    SelectionRole::SetCurrent(QStringLiteral("I"));
+    ProgramState::Current().selectionRole = QStringLiteral("I");
     frmWells dialog(study->wrapper());
     dialog.setSingleSelect(true);
     dialog.show();
@@ -165,7 +164,7 @@ void tst_frmWells::writesTheSelectedListFile()
 
     const QString path = study->file(QStringLiteral("travenor.spt"));
     TestEnvironment::writeFile(path, "an earlier pick\r\n");
-    SelectionRole::SetCurrent(role);
+    ProgramState::Current().selectionRole = role;
     frmWells dialog(study->wrapper());
     dialog.WriteSelectedListFile();
     QCOMPARE(QFile::exists(path), !expected.isEmpty());
@@ -177,7 +176,7 @@ void tst_frmWells::failedWriteKeepsTheEarlierPick()
 {
     const QString path = study->file(QStringLiteral("travenor.spt"));
     TestEnvironment::writeFile(path, "an earlier pick\r\n");
-    SelectionRole::SetCurrent(QStringLiteral("B"));
+    ProgramState::Current().selectionRole = QStringLiteral("B");
     frmWells dialog(study->wrapper());
     FileUtils::SetFileLayerHook([&](const QString& operation, const QString& file) {
         return operation == QLatin1String("write") && file.endsWith(QLatin1String("travenor.spt"))

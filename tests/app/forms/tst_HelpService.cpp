@@ -2,8 +2,8 @@
 // opens, missing help, the help window's history, Contents, search and links,
 // help beside a modal dialog, the guide and F1.
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
 #include "app/HelpPages.h"
+#include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/frmHelp.h"
 #include "platform/ScriptedPrompts.h"
@@ -78,7 +78,7 @@ private slots:
             QVERIFY(TestEnvironment::writeFile(dir.filePath(f), page(qPrintable(f))));
         if (!list.isEmpty())
             QVERIFY(TestEnvironment::writeFile(dir.filePath("topics.txt"), list));
-        AppGlobals::SetHelpFile(dir.filePath("Vigitrax.html"));
+        ProgramState::Current().helpFile = dir.filePath("Vigitrax.html");
         QList<QUrl> desktop;
         HelpService::setUrlOpener([&](const QUrl& u) {
             desktop << u;
@@ -112,7 +112,7 @@ private slots:
         QVERIFY(TestEnvironment::writeFile(dir.filePath("a.html"),
             page("Page A", "<a href='b.html'>B</a> <a href='https://example.org/x'>web</a>")));
         QVERIFY(TestEnvironment::writeFile(dir.filePath("b.html"), page("Page B")));
-        AppGlobals::SetHelpFile(dir.filePath("Vigitrax.html"));
+        ProgramState::Current().helpFile = dir.filePath("Vigitrax.html");
         QList<QUrl> desktop;
         HelpService::setUrlOpener([&](const QUrl& u) {
             desktop << u;
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(titles("absent"), QStringList {});
         QCOMPARE(titles(""), QStringList {});
 
-        AppGlobals::SetHelpFile(dir.filePath("Vigitrax.html"));
+        ProgramState::Current().helpFile = dir.filePath("Vigitrax.html");
         QVERIFY(HelpService::showTopic(HelpService::ContentsTopic));
         frmHelp* help = frmHelp::Current();
         auto* results = help->findChild<QListWidget*>("lstResults");
@@ -185,7 +185,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(TestEnvironment::writeFile(dir.filePath("Vigitrax.html"), page("Contents")));
-        AppGlobals::SetHelpFile(dir.filePath("Vigitrax.html"));
+        ProgramState::Current().helpFile = dir.filePath("Vigitrax.html");
         QVERIFY(HelpService::showTopic(HelpService::ContentsTopic));
         QPointer<frmHelp> before = frmHelp::Current();
         QVERIFY(!before->parentWidget());
@@ -242,7 +242,7 @@ private slots:
         const QString guide = dir.filePath("Vigitrax.pdf");
         if (present)
             QVERIFY(TestEnvironment::writeFile(guide, "%PDF-1.4"));
-        AppGlobals::SetAppFolder(dir.path());
+        ProgramState::Current().appFolder = dir.path();
         QList<QUrl> opened;
         HelpService::setUrlOpener([&](const QUrl& u) {
             opened << u;
@@ -266,7 +266,7 @@ private slots:
         QVERIFY(TestEnvironment::writeFile(dir.filePath("Vigitrax.html"), page("Contents")));
         QVERIFY(TestEnvironment::writeFile(dir.filePath("times.html"), page("Time windows")));
         QVERIFY(TestEnvironment::writeFile(dir.filePath("topics.txt"), "5100 times.html\n"));
-        AppGlobals::SetHelpFile(dir.filePath("Vigitrax.html"));
+        ProgramState::Current().helpFile = dir.filePath("Vigitrax.html");
         QWidget dialog;
         dialog.setProperty(HelpService::ContextProperty, 5100);
         auto* edit = new QLineEdit(&dialog);

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/MainTravenor.h"
 #include "app/forms/frmMain.h"
@@ -22,7 +23,7 @@ private slots:
     {
         TestEnvironment::init();
         // The settings store is named after the help file, as once start-up has run.
-        AppGlobals::SetHelpFile(QStringLiteral("/opt/vigitrax/help/Vigitrax.html"));
+        ProgramState::Current().helpFile = QStringLiteral("/opt/vigitrax/help/Vigitrax.html");
         INISettings::SetScreenSizeFunction([] { return QSizeF(19200, 14400); });
     }
     void cleanup() { QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty()); }
@@ -222,10 +223,10 @@ private slots:
         auto window = MainTravenor::Main({{"vigitrax", " "}});
         const QString appFolder = AppGlobals::AppFolder();
         QCOMPARE(QDir::current().canonicalPath(), QDir(appFolder).canonicalPath());
-        QVERIFY(AppGlobals::UserDataFolder().endsWith("/Vigitrax/"));
-        QVERIFY(QDir(AppGlobals::UserDataFolder()).exists());
-        QCOMPARE(AppGlobals::HelpFile(), QDir(appFolder).filePath("help/Vigitrax.html"));
-        QCOMPARE(MainTravenor::DefaultSymbolSize(), 9);
+        QVERIFY(ProgramState::Current().userDataFolder.endsWith("/Vigitrax/"));
+        QVERIFY(QDir(ProgramState::Current().userDataFolder).exists());
+        QCOMPARE(ProgramState::Current().helpFile, QDir(appFolder).filePath("help/Vigitrax.html"));
+        QCOMPARE(ProgramState::Current().defaultSymbolSize, 9);
         window->close();
     }
 

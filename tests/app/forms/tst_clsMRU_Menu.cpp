@@ -2,7 +2,7 @@
 // and removed as the list grows and shrinks, in the list's order after the
 // window's own first entry, which is only shown or hidden.
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "app/clsMRU.h"
 #include "app/forms/clsMRU_Menu.h"
 
@@ -59,8 +59,8 @@ private slots:
     void initTestCase() { TestEnvironment::init(); }
     void init()
     {
-        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/menu-")
-            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".chm"));
+        ProgramState::Current().helpFile = QStringLiteral("/nowhere/menu-")
+            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".chm");
     }
 
     void entries_data()

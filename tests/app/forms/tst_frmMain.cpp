@@ -1,8 +1,8 @@
 // Tests of the main window: menu bar, enabling rules, caption, position,
 // child windows and the help commands.
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/forms/Balloon.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/MdiChildMenus.h"
@@ -120,7 +120,7 @@ private slots:
     void initTestCase()
     {
         TestEnvironment::init();
-        AppGlobals::SetHelpFile(QStringLiteral("/nonexistent/help/Vigitrax.html"));
+        ProgramState::Current().helpFile = QStringLiteral("/nonexistent/help/Vigitrax.html");
         INISettings::SetScreenSizeFunction([] { return QSizeF(19200, 14400); });
     }
     void cleanup()
@@ -361,7 +361,7 @@ private slots:
         QTemporaryDir dir;
         for (const QString& f : files)
             QVERIFY(TestEnvironment::writeFile(dir.filePath(f), "x"));
-        AppGlobals::SetUserDataFolder(dir.path() + "/");
+        ProgramState::Current().userDataFolder = dir.path() + "/";
         frmMain w;
         FakeStudy study;
         study.open = open;
@@ -447,7 +447,7 @@ private slots:
         QTemporaryDir dir;
         if (file)
             QVERIFY(TestEnvironment::writeFile(dir.filePath("inter.mdb"), "x"));
-        AppGlobals::SetUserDataFolder(dir.path());
+        ProgramState::Current().userDataFolder = dir.path();
         frmMain w;
         int makes = 0;
         int refreshes = 0;
@@ -537,7 +537,7 @@ private slots:
         QFETCH(bool, runs);
         const QString folder = "/" + QString(length - 2, QLatin1Char('f')) + "/";
         QCOMPARE(folder.size(), length);
-        AppGlobals::SetUserDataFolder(folder);
+        ProgramState::Current().userDataFolder = folder;
         frmMain w;
         FakeStudy study;
         w.setStudyAccess(study.access());
@@ -728,10 +728,10 @@ private slots:
                 return w.mnuIntra_Click();
             }
         };
-        const QString folder = AppGlobals::UserDataFolder();
-        AppGlobals::SetUserDataFolder(QDir::tempPath() + QLatin1Char('/'));
+        const QString folder = ProgramState::Current().userDataFolder;
+        ProgramState::Current().userDataFolder = QDir::tempPath() + QLatin1Char('/');
         click();
-        AppGlobals::SetUserDataFolder(folder);
+        ProgramState::Current().userDataFolder = folder;
         QVERIFY(refused);
         QCOMPARE(log, QStringList {"command ends"});
         QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
@@ -830,7 +830,7 @@ private slots:
         QDir(dir.path()).mkdir("help");
         QVERIFY(TestEnvironment::writeFile(dir.filePath("help/Vigitrax.html"), "<html/>"));
         QVERIFY(TestEnvironment::writeFile(dir.filePath("help/" + page), "<html/>"));
-        AppGlobals::SetHelpFile(dir.filePath("help/Vigitrax.html"));
+        ProgramState::Current().helpFile = dir.filePath("help/Vigitrax.html");
         QList<QUrl> opened;
         HelpService::setUrlOpener([&](const QUrl& u) {
             opened << u;
@@ -900,8 +900,8 @@ private slots:
         QDir(dir.path()).mkdir("help");
         for (const char* page : {"Vigitrax.html", "17100.html", "17500.html"})
             QVERIFY(TestEnvironment::writeFile(dir.filePath("help/") + page, "<html/>"));
-        AppGlobals::SetHelpFile(dir.filePath("help/Vigitrax.html"));
-        AppGlobals::SetAppFolder(dir.path()); // no Vigitrax.pdf
+        ProgramState::Current().helpFile = dir.filePath("help/Vigitrax.html");
+        ProgramState::Current().appFolder = dir.path(); // no Vigitrax.pdf
         QStringList log;
         HelpService::setUrlOpener([&](const QUrl& u) {
             log << "open "

@@ -2,8 +2,8 @@
 // the preview with each line's check, the format controls, format files, the
 // altered status, the Close question, editing fields in the headings, merging.
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/frmHelp.h"
 #include "import/MergePreviewModel.h"
@@ -772,7 +772,7 @@ void tst_frmMergeWizard::helpOpensTheWizardsPage()
     QTemporaryDir help;
     QVERIFY(TestEnvironment::writeFile(help.filePath("Vigitrax.chm"), "start"));
     QVERIFY(TestEnvironment::writeFile(help.filePath("13500.html"), "merge"));
-    AppGlobals::SetHelpFile(help.filePath("Vigitrax.chm"));
+    ProgramState::Current().helpFile = help.filePath("Vigitrax.chm");
     QList<QUrl> opened;
     HelpService::setUrlOpener([&](const QUrl& url) {
         opened << url;
@@ -781,7 +781,7 @@ void tst_frmMergeWizard::helpOpensTheWizardsPage()
     frmMergeWizard* w = open();
     QTest::mouseClick(control<QPushButton>(w, "cmdHelp"), Qt::LeftButton);
     HelpService::setUrlOpener({});
-    AppGlobals::SetHelpFile(QString());
+    ProgramState::Current().helpFile = QString();
     QVERIFY(opened.isEmpty()); // shown in the program's own help window
     QVERIFY(frmHelp::Current());
     QCOMPARE(frmHelp::Current()->source().fileName(), QStringLiteral("13500.html"));

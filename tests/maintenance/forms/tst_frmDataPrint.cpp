@@ -2,8 +2,8 @@
 // dialog it asks, the file it writes, and what stops it.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/forms/frmStatus.h"
 #include "maintenance/forms/frmDataPrint.h"
 #include "platform/ScriptedPrompts.h"
@@ -161,9 +161,9 @@ void tst_frmDataPrint::theSaveDialogStartsInTheStudysFolder()
 {
     QFETCH(bool, remembered);
     // The study's settings are kept under the program's settings name.
-    const QString help = AppGlobals::HelpFile();
-    AppGlobals::SetHelpFile(QStringLiteral("/nowhere/Vigitrax.html"));
-    const auto restore = qScopeGuard([help] { AppGlobals::SetHelpFile(help); });
+    const QString help = ProgramState::Current().helpFile;
+    ProgramState::Current().helpFile = QStringLiteral("/nowhere/Vigitrax.html");
+    const auto restore = qScopeGuard([help] { ProgramState::Current().helpFile = help; });
     const QString exports = study->file("exports/");
     QVERIFY(QDir().mkpath(exports));
     QVERIFY(TestEnvironment::writeFile(exports + "earlier.csv", "x"));

@@ -5,8 +5,8 @@
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "platform/ProgramPrinter.h"
 #include "platform/ScriptedPrompts.h"
 #include "printing/Print.h"
@@ -15,7 +15,6 @@
 #include "printing/PrintPlots.h"
 #include "printing/PrintTempFile.h"
 #include "printing/forms/frmPlotsPrint.h"
-#include "results/MainPlot.h"
 #include "results/graphs/GraphColours.h"
 #include "results/graphs/PlotsPrintSettings.h"
 #include "results/graphs/forms/PlotWindows.h"
@@ -124,7 +123,7 @@ void tst_GraphPrinting::init()
     QVERIFY(work.reset());
     settings = std::make_unique<QTemporaryDir>();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings->filePath("s"));
-    AppGlobals::SetUserDataFolder(work.folder());
+    ProgramState::Current().userDataFolder = work.folder();
     prompts = std::make_unique<ScriptedPrompts>();
     ProgramPrinter::System system;
     system.installed = [] { return QStringList(); };
@@ -156,7 +155,7 @@ frmPlotChild* tst_GraphPrinting::open(const QStringList& graphs, const QString& 
     if (!GraphFixture::write(
             work.file(file), GraphFixture::letteredGraphs(graphs, QStringLiteral("FOR DRUG D"))))
         return nullptr;
-    MainPlot::SetCurrentGraphFile(file);
+    ProgramState::Current().currentGraphFile = file;
     auto* w = new frmPlotChild(nullptr, host.get());
     w->resize(800, 500);
     w->show();

@@ -1,9 +1,9 @@
 // Window tests of the print-options dialog.
 #include "TestEnvironment.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "platform/RecordingPrintDevice.h"
 #include "printing/forms/frmLayout.h"
-#include "results/MainPlot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,7 +54,7 @@ void tst_frmLayout::init()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir->filePath("settings"));
     printer.fonts = {"Courier New", "Arial", "Times"};
     Print::SetPrinter(&printer);
-    MainPlot::SetActiveSortOrder(0);
+    ProgramState::Current().activeSortOrder = 0;
     options = PrintOptions();
     options.load(0);
 }
@@ -62,7 +62,7 @@ void tst_frmLayout::init()
 void tst_frmLayout::cleanup()
 {
     Print::SetPrinter(nullptr);
-    MainPlot::SetActiveSortOrder(0);
+    ProgramState::Current().activeSortOrder = 0;
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -187,7 +187,7 @@ void tst_frmLayout::drugMajorOrder()
 {
     INISettings::SaveINISetting(
         QStringLiteral("PlotsPrint"), QStringLiteral("VertScaling"), QStringLiteral("Fixed"));
-    MainPlot::SetActiveSortOrder(1);
+    ProgramState::Current().activeSortOrder = 1;
     options.load(1);
     frmLayout dialog(options, 273);
     QVERIFY(!dialog.chkFixVert->isChecked());

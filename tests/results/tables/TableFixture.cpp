@@ -1,7 +1,7 @@
 // TableFixture: converted result table databases for tests.
 #include "TableFixture.h"
 
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "results/tables/Tablbase.h"
 
@@ -13,7 +13,7 @@ namespace TableFixture {
 
 QString Convert(const QString& folder, const QString& fixture, const QString& tableFileName)
 {
-    AppGlobals::SetUserDataFolder(folder);
+    ProgramState::Current().userDataFolder = folder;
     const QDir dir(folder);
     QFile::remove(dir.filePath(tableFileName));
     // A database made in the same second would pass for the new file's.

@@ -1,7 +1,7 @@
 // tst_Tablbase: conversion of engine table files into result table databases.
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
 #include "app/File.h"
+#include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "results/tables/Tablbase.h"
@@ -162,7 +162,7 @@ void tst_Tablbase::init()
 {
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
-    AppGlobals::SetUserDataFolder(folder->path());
+    ProgramState::Current().userDataFolder = folder->path();
 }
 
 void tst_Tablbase::CopyFixture(const QString& name)

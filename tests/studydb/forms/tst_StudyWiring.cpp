@@ -7,7 +7,7 @@
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "app/clsMRU.h"
 #include "app/forms/frmMain.h"
 #include "app/forms/frmStatus.h"
@@ -67,9 +67,9 @@ private slots:
     void init()
     {
         QVERIFY(work.reset());
-        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/w")
-            + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".chm"));
-        AppGlobals::SetUserDataFolder(work.folder());
+        ProgramState::Current().helpFile = QStringLiteral("/nowhere/w")
+            + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".chm");
+        ProgramState::Current().userDataFolder = work.folder();
     }
     void cleanup()
     {
@@ -100,7 +100,7 @@ private slots:
 
         QCOMPARE(entryCaptions(window.get()), QStringList {s});
         QVERIFY(item(window.get(), "mnuSep10")->isVisible());
-        QCOMPARE(AppGlobals::UserDataFolder(), work.folder());
+        QCOMPARE(ProgramState::Current().userDataFolder, work.folder());
 
         // Closing the window closes the study and its backup.
         window->close();

@@ -6,9 +6,9 @@
 #include "SeriesFixture.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
 #include "app/FileDialogs.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/forms/MenuTable.h"
 #include "app/forms/ProductPictures.h"
 #include "app/forms/TimeSeriesViews.h"
@@ -273,8 +273,8 @@ private slots:
     {
         ScriptedPrompts prompts;
         // The settings' file name, as the study stores it, is the program's.
-        const QString helpFile = AppGlobals::HelpFile();
-        AppGlobals::SetHelpFile(QStringLiteral("/nowhere/ts.chm"));
+        const QString helpFile = ProgramState::Current().helpFile;
+        ProgramState::Current().helpFile = QStringLiteral("/nowhere/ts.chm");
         StudyFixture study;
         DBWrapper().setClsDB32(study.shared());
         // Folders as the dialogs store them, each holding a file.
@@ -286,7 +286,7 @@ private slots:
         QVERIFY(QFile::copy(fixture("TimeSeries.TS"), chosenFolder + QStringLiteral("b.TS")));
         const auto restore = qScopeGuard([&] {
             DBWrapper().setClsDB32({});
-            AppGlobals::SetHelpFile(helpFile);
+            ProgramState::Current().helpFile = helpFile;
         });
         study.db()->SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, studyFolder,
             QString(), INISettings::UseAutomatic);

@@ -3,6 +3,7 @@
 // Cancel, and the default-size settings.
 #include "TestEnvironment.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/forms/MainTravenor.h"
 #include "timeseries/forms/frmSymbols.h"
 
@@ -133,7 +134,7 @@ private slots:
         dialog->cmdOK_Click();
         QCOMPARE(setting("DefaultSymbolSize"), QStringLiteral("8"));
         QCOMPARE(setting("UseAsDefSymbolSize"), QStringLiteral("True"));
-        QCOMPARE(MainTravenor::DefaultSymbolSize(), 8);
+        QCOMPARE(ProgramState::Current().defaultSymbolSize, 8);
 
         dialog = open(5 * 256 + 1);
         box = dialog->findChild<QCheckBox*>(QStringLiteral("chkSizeDef"));

@@ -5,8 +5,8 @@
 #include "GraphFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
 #include "results/graphs/GotoGraphModel.h"
 #include "results/graphs/forms/PlotWindows.h"
@@ -223,8 +223,6 @@ void tst_frmGotoGraph::answers()
             dialog->close();
     });
     QCOMPARE(frmGotoGraph::ShowGotoGraph(GraphFixture::indexOf(graphs), false, 3), answer);
-    QCOMPARE(MainPlot::GotoGraphNumber(), answer);
-    MainPlot::SetGotoGraphNumber(0);
 }
 
 void tst_frmGotoGraph::gotoCommand_data()
@@ -244,7 +242,7 @@ void tst_frmGotoGraph::gotoCommand()
     QFETCH(bool, filterAfter);
     WorkFolder work;
     QVERIFY(work.reset());
-    AppGlobals::SetUserDataFolder(work.folder());
+    ProgramState::Current().userDataFolder = work.folder();
     ScriptedPrompts prompts;
     QVERIFY(GraphFixture::write(work.file("intra.plt"), fileLines()));
     QVERIFY(GraphFixture::write(work.file("inter.plt"), fileLines()));
@@ -253,9 +251,9 @@ void tst_frmGotoGraph::gotoCommand()
     QWidget host;
     host.resize(1000, 700);
     host.show();
-    MainPlot::SetCurrentGraphFile(QStringLiteral("intra.plt"));
+    ProgramState::Current().currentGraphFile = QStringLiteral("intra.plt");
     auto* intra = new frmPlotChild(nullptr, &host);
-    MainPlot::SetCurrentGraphFile(QStringLiteral("inter.plt"));
+    ProgramState::Current().currentGraphFile = QStringLiteral("inter.plt");
     auto* inter = new frmPlotChild(nullptr, &host);
     for (frmPlotChild* w : {intra, inter}) {
         w->resize(800, 500);
@@ -272,7 +270,6 @@ void tst_frmGotoGraph::gotoCommand()
     QCOMPARE(intra->currentGraph(), target);
     QCOMPARE(intra->failuresOnly(), filterAfter);
     QCOMPARE(inter->failuresOnly(), filterAfter);
-    QCOMPARE(MainPlot::GotoGraphNumber(), 0);
     if (filter && !filterAfter)
         QCOMPARE(
             INISettings::ReadINIValue(QStringLiteral("Plots"), QStringLiteral("Show"), QString(), 8)

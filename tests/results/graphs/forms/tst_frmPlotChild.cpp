@@ -6,8 +6,8 @@
 #include "GraphFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/ResultOwner.h"
 #include "app/forms/Balloon.h"
 #include "app/forms/frmBalloon.h"
@@ -132,7 +132,7 @@ void tst_frmPlotChild::initTestCase()
 void tst_frmPlotChild::init()
 {
     QVERIFY(work.reset());
-    AppGlobals::SetUserDataFolder(work.folder());
+    ProgramState::Current().userDataFolder = work.folder();
     prompts = new ScriptedPrompts();
     host = std::make_unique<QWidget>();
     host->resize(1200, 800);
@@ -147,14 +147,14 @@ void tst_frmPlotChild::cleanup()
     delete prompts;
     prompts = nullptr;
     Balloon::Unload();
-    QVERIFY(MainPlot::OpenPlotWindows().isEmpty());
+    QVERIFY(ProgramState::Current().openPlotWindows.isEmpty());
 }
 
 std::unique_ptr<frmPlotChild> tst_frmPlotChild::open(const QString& file, const QStringList& graphs)
 {
     if (!GraphFixture::write(work.file(file), graphFile(graphs)))
         return nullptr;
-    MainPlot::SetCurrentGraphFile(file);
+    ProgramState::Current().currentGraphFile = file;
     auto w = std::make_unique<frmPlotChild>(nullptr, host.get());
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(800, 500);
@@ -405,7 +405,7 @@ void tst_frmPlotChild::vanishedFileShowsOneMessage()
 // and prints nothing.
 void tst_frmPlotChild::anotherStudysGraphsAreNotShown()
 {
-    ResultOwner::SetCurrent({QStringLiteral("{A}"), QStringLiteral("a.vxs")});
+    ProgramState::Current().openStudy = {QStringLiteral("{A}"), QStringLiteral("a.vxs")};
     auto w = open("inter.plt", {"A0", "A1"});
     QCOMPARE(w->graphCount(), 2);
     QCOMPARE(w->currentGraph(), 1);
@@ -430,7 +430,7 @@ void tst_frmPlotChild::anotherStudysGraphsAreNotShown()
     w->Refresh_Plot();
     QCOMPARE(w->graphCount(), 0);
     frmPlotChild::setPrintCommands({});
-    ResultOwner::SetCurrent({});
+    ProgramState::Current().openStudy = {};
 }
 
 void tst_frmPlotChild::damagedFileIsNoFinding_data()
@@ -460,7 +460,7 @@ void tst_frmPlotChild::damagedFileIsNoFinding()
     else
         lines = lines.mid(0, lines.size() - 5);
     QVERIFY(GraphFixture::write(work.file("intra.plt"), lines));
-    MainPlot::SetCurrentGraphFile(QStringLiteral("intra.plt"));
+    ProgramState::Current().currentGraphFile = QStringLiteral("intra.plt");
     auto w = std::make_unique<frmPlotChild>(nullptr, host.get());
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(800, 500);
@@ -488,8 +488,8 @@ void tst_frmPlotChild::printKeys()
     area.show();
     frmPlotChild* windows[2] = {};
     for (int i = 0; i < 2; ++i) {
-        MainPlot::SetCurrentGraphFile(
-            i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt"));
+        ProgramState::Current().currentGraphFile
+            = i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt");
         windows[i] = new frmPlotChild();
         area.addSubWindow(windows[i])->show();
     }
@@ -545,7 +545,7 @@ void tst_frmPlotChild::opensAtItsOwnSize()
     // A new window in the main window's area opens at 10500 x 6600 twips, not
     // squeezed to its minimum; a smaller area bounds it.
     QVERIFY(GraphFixture::write(work.file("intra.plt"), graphFile({"A0"})));
-    MainPlot::SetCurrentGraphFile(QStringLiteral("intra.plt"));
+    ProgramState::Current().currentGraphFile = QStringLiteral("intra.plt");
     for (const QSize area : {QSize(1100, 800), QSize(600, 400)}) {
         QMdiArea mdi(host.get());
         mdi.resize(area);
@@ -618,7 +618,7 @@ void tst_frmPlotChild::valueAxisCycles()
     QFETCH(QList<int>, stages);
     if (negative) {
         QVERIFY(GraphFixture::write(work.file("intra.plt"), negativeGraph()));
-        MainPlot::SetCurrentGraphFile(QStringLiteral("intra.plt"));
+        ProgramState::Current().currentGraphFile = QStringLiteral("intra.plt");
     }
     auto w = negative ? std::make_unique<frmPlotChild>(nullptr, host.get())
                       : open("intra.plt", {"A0"});
@@ -663,8 +663,8 @@ void tst_frmPlotChild::pressWithoutGraphOrInactive()
     area.show();
     frmPlotChild* windows[2] = {};
     for (int i = 0; i < 2; ++i) {
-        MainPlot::SetCurrentGraphFile(
-            i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt"));
+        ProgramState::Current().currentGraphFile
+            = i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt");
         windows[i] = new frmPlotChild();
         area.addSubWindow(windows[i])->show();
     }

@@ -5,7 +5,7 @@
 #include "GraphFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
-#include "app/AppGlobals.h"
+#include "app/ProgramState.h"
 #include "app/clsMRU.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/frmMain.h"
@@ -78,7 +78,7 @@ void tst_frmPlotChildMenus::initTestCase()
 void tst_frmPlotChildMenus::init()
 {
     QVERIFY(work.reset());
-    AppGlobals::SetUserDataFolder(work.folder());
+    ProgramState::Current().userDataFolder = work.folder();
     QVERIFY(GraphFixture::write(work.file("inter.plt"), oneGraph()));
     QVERIFY(GraphFixture::write(work.file("intra.plt"), oneGraph()));
     prompts = std::make_unique<ScriptedPrompts>();
@@ -109,7 +109,7 @@ void tst_frmPlotChildMenus::cleanup()
 {
     main.reset();
     prompts.reset();
-    QVERIFY(MainPlot::OpenPlotWindows().isEmpty());
+    QVERIFY(ProgramState::Current().openPlotWindows.isEmpty());
 }
 
 frmPlotChild* tst_frmPlotChildMenus::open(const QString& caption)

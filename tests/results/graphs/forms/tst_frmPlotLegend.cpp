@@ -4,8 +4,8 @@
 #include "GraphFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/forms/Twips.h"
 #include "results/graphs/GraphIndex.h"
 #include "results/graphs/forms/frmPlotLegend.h"
@@ -50,7 +50,7 @@ void tst_frmPlotLegend::initTestCase()
 void tst_frmPlotLegend::init()
 {
     QVERIFY(work.reset());
-    AppGlobals::SetUserDataFolder(work.folder());
+    ProgramState::Current().userDataFolder = work.folder();
 }
 
 void tst_frmPlotLegend::placement_data()

@@ -5,8 +5,8 @@
 #include "GraphFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/Twips.h"
 #include "platform/ScriptedPrompts.h"
@@ -102,7 +102,7 @@ void tst_frmSetColours::initTestCase()
 void tst_frmSetColours::init()
 {
     QVERIFY(work.reset());
-    AppGlobals::SetUserDataFolder(work.folder());
+    ProgramState::Current().userDataFolder = work.folder();
     prompts = std::make_unique<ScriptedPrompts>();
     // The colours the windows load and, for an editor without windows, those in force.
     plotbase::SavePlotColours(oddColours(), QString());
@@ -117,14 +117,14 @@ void tst_frmSetColours::cleanup()
     editor.reset();
     host.reset();
     prompts.reset();
-    QVERIFY(MainPlot::OpenPlotWindows().isEmpty());
+    QVERIFY(ProgramState::Current().openPlotWindows.isEmpty());
 }
 
 frmPlotChild* tst_frmSetColours::openWindow(const QString& file)
 {
     if (!GraphFixture::write(work.file(file), oneGraph()))
         return nullptr;
-    MainPlot::SetCurrentGraphFile(file);
+    ProgramState::Current().currentGraphFile = file;
     auto* w = new frmPlotChild(nullptr, host.get());
     w->resize(600, 400);
     w->show();

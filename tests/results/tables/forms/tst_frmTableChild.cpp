@@ -3,14 +3,12 @@
 // shared by all table windows, and runs started from a table window.
 #include "TableFixture.h"
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
+#include "app/ProgramState.h"
 #include "app/ResultOwner.h"
 #include "app/forms/Twips.h"
 #include "app/forms/frmMain.h"
 #include "platform/ScriptedPrompts.h"
-#include "results/MainPlot.h"
-#include "results/tables/MainTable.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "results/tables/ResultTableModel.h"
 #include "results/tables/TableDisplayOptions.h"
@@ -200,16 +198,16 @@ void tst_frmTableChild::opensOnItsDatabase()
     QCOMPARE(window->tableModel()->headerData(2, Qt::Horizontal).toString(), "Comparator Drug");
     QCOMPARE(window->property("boolRunning").toBool(), false);
     // Published for the go-to list and printing, with the stamp's sort order.
-    QCOMPARE(MainTable::TableDatabase(), QDir(folder->path()).filePath("intra.mdb"));
-    QCOMPARE(MainPlot::ActiveSortOrder(), 1);
+    QCOMPARE(ProgramState::Current().tableDatabase, QDir(folder->path()).filePath("intra.mdb"));
+    QCOMPARE(ProgramState::Current().activeSortOrder, 1);
 
     // The inter window publishes its own when it comes forward, and the
     // intra window again when it is activated.
     main->ShowResultTables(Inter, false);
-    QCOMPARE(MainTable::TableDatabase(), QDir(folder->path()).filePath("inter.mdb"));
-    QCOMPARE(MainPlot::ActiveSortOrder(), 1);
+    QCOMPARE(ProgramState::Current().tableDatabase, QDir(folder->path()).filePath("inter.mdb"));
+    QCOMPARE(ProgramState::Current().activeSortOrder, 1);
     main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
-    QCOMPARE(MainTable::TableDatabase(), QDir(folder->path()).filePath("intra.mdb"));
+    QCOMPARE(ProgramState::Current().tableDatabase, QDir(folder->path()).filePath("intra.mdb"));
     QCOMPARE(main->mdiArea()->subWindowList().size(), 2);
 }
 
@@ -635,7 +633,7 @@ void tst_frmTableChild::refreshReReadsTheTableList()
 // study's caption, and say so once.
 void tst_frmTableChild::anotherStudysTablesAreNotShown()
 {
-    ResultOwner::SetCurrent({QStringLiteral("{A}"), QStringLiteral("a.vxs")});
+    ProgramState::Current().openStudy = {QStringLiteral("{A}"), QStringLiteral("a.vxs")};
     main->ShowResultTables(Intra, false);
     frmTableChild* window = TableWindow(*main, Intra);
     QVERIFY(window->tableModel()->rowCount() > 0);
@@ -652,7 +650,7 @@ void tst_frmTableChild::anotherStudysTablesAreNotShown()
             .arg(QDir::toNativeSeparators(path)));
     QVERIFY(!window->tableModel()->isOpen());
     QCOMPARE(window->tableModel()->rowCount(), 0);
-    ResultOwner::SetCurrent({});
+    ProgramState::Current().openStudy = {};
 }
 
 void tst_frmTableChild::analysisMenuGreysItsOwnView()

@@ -1,0 +1,73 @@
+// ProgramState: the state that several windows and subsystems of the program
+// share, kept in one object: the folders start-up fixes, the study open in
+// this process, the choices the selection dialogs hand on, and the result
+// windows that are open with what they publish to each other.
+//
+// The program's top (main) owns the instance for the whole run and installs it;
+// the layers below read and change it through Current(). A process that
+// installs none (a test, a benchmark, a tool) gets one made on first use.
+// User-interface thread only.
+#pragma once
+
+#include "app/ResultOwner.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class frmPlotChild;
+
+struct ProgramState {
+    // Folder holding the program file and its engines ("/" separators, no
+    // trailing "/"); empty means the folder of the running executable
+    // (AppGlobals::AppFolder).
+    QString appFolder;
+    // The user's data folder, where analysis inputs and results are written;
+    // empty until start-up or an opened study sets it.
+    QString userDataFolder;
+    // Full path of the help file (for example ".../Vigitrax.chm"); empty until
+    // set. The settings store derives its name from it.
+    QString helpFile;
+    // The study open in this process, set when a study opens and cleared when
+    // it closes; unknown while none is open.
+    ResultOwner openStudy;
+    // The marker size of new time-series series: the setting "DefaultSymbolSize"
+    // of section "Main" read at start-up, or the size the symbol dialog's "Use
+    // as default" made the default since; 5 until read.
+    int defaultSymbolSize = 5;
+
+    // The role letter the drug dialog edits: "B" background, "C" comparator,
+    // "I" intra, in either letter case. Set before the dialog opens; it stays
+    // set, so the time-series window's drug picker edits the last role chosen.
+    QString selectionRole;
+    // The item the adverse-event dialog selects after it refills its list in
+    // groups mode (compared without regard to case); empty selects nothing.
+    QString preselectItem;
+
+    // Sort order of the active result window as its result-file stamp gives
+    // it: 0 adverse-event major (grouped by adverse event), anything else drug
+    // major. Captions, graph lists and graph printing read it.
+    int activeSortOrder = 0;
+    // Bare file name ("inter.mdb", "intra.mdb") of the table database a new
+    // table window opens from the working folder; set before the window is
+    // made and by a table window that becomes active.
+    QString tableDatabaseName;
+    // Full path of the database the active table window has open (for the
+    // go-to list); "" when no table window is active or its database is closed.
+    QString tableDatabase;
+    // Bare name of the graph file ("inter.plt", "intra.plt") of the graph
+    // window being opened or last activated; "" at start.
+    QString currentGraphFile;
+    // The graph window the opener last made for a slot (0 inter, 1 intra, 2
+    // unused); null once that window is gone.
+    QPointer<frmPlotChild> plotWindows[3];
+    // Every open graph window, in the order they opened (MainPlot's
+    // RegisterPlotWindow and UnregisterPlotWindow keep it).
+    QList<frmPlotChild*> openPlotWindows;
+
+    // The installed state, else the process's own.
+    static ProgramState& Current();
+    // Makes state the one Current() answers for as long as it is installed;
+    // nullptr goes back to the process's own.
+    static void Install(ProgramState* state);
+};
