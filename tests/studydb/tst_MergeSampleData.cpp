@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -1065,6 +1066,7 @@ void tst_MergeSampleData::mergesWithoutTheReportIndexEndWithIt()
     clsDB32API other;
     QVERIFY(other.LoadSite(otherPath));
     other.SetRecordsPerCommit(25);
+    other.SetMergeIndexThreshold(std::numeric_limits<qint64>::max());
     db->SetRecordsPerCommit(25);
     db->SetMergeIndexThreshold(0);
     bool indexMissingMeanwhile = false;
