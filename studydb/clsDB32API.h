@@ -241,9 +241,10 @@ public:
     void SetMergeProgressInterval(int milliseconds) { mergeProgressInterval = milliseconds; }
     // Records a batch adds between two commits (tests make it small).
     void SetRecordsPerCommit(int records) { recordsPerCommit = records; }
-    // A merge whose file may hold at least this many records, and as many as
-    // the study holds already, adds them without the report index "Key" and
-    // builds the index again before it ends (0: every merge does).
+    // A merge whose file may hold at least this many records, and at least a
+    // quarter as many as the study holds already, adds them without the
+    // report index "Key" and builds the index again before it ends (the
+    // largest number: no merge does).
     void SetMergeIndexThreshold(qint64 records) { mergeIndexThreshold = records; }
 
     // ---- unfinished merges (clsDB32API_Merge.cpp) -----------------------------
@@ -467,7 +468,6 @@ private:
     // Large enough that commits cost little, small enough that an interrupted
     // program loses little.
     int recordsPerCommit = 100000;
-    // Inserting into the report index in random order costs more than
-    // building it once, from about this many records on.
-    qint64 mergeIndexThreshold = 200000;
+    // No floor: in a small study, building the index is cheap as well.
+    qint64 mergeIndexThreshold = 0;
 };

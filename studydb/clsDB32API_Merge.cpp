@@ -163,6 +163,10 @@ bool isBlank(QByteArrayView line)
 // Bytes of the shortest plausible record line, for the estimate of a file's records.
 constexpr qint64 ShortestLine = 32;
 
+// A merge that may add at least 1/ReportKeyShare of the records the study
+// holds builds the report index again rather than keep it.
+constexpr qint64 ReportKeyShare = 4;
+
 // Copies the lines from offset `from` to the end of the import file into the
 // continuation file, leaving out the lines that begin at an offset in `skip`
 // (they are in the leftover file already). Whole or not at all: false, with
@@ -265,7 +269,14 @@ bool clsDB32API::mergeDropsReportKey(qint64 fileLength)
     SqliteStatement highest(SqliteStatement::handleOf(cnnCurrentSiteConnection),
         "SELECT COALESCE(MAX(\"ID\"), 0) FROM \"Report\"");
     const qint64 held = highest.step() ? highest.intAt(0) : 0;
-    return fileLength / ShortestLine >= std::max(mergeIndexThreshold, held);
+    // Building the index costs a little for every record the study will
+    // hold; keeping it costs more for every record added, since each lands
+    // on a page of its own somewhere in the index, which is read, changed,
+    // journaled and written. Measured, building wins from about a fifth as
+    // many records added as held (a quarter in this estimate, which counts
+    // short lines), and always in a study still empty.
+    const qint64 records = fileLength / ShortestLine;
+    return records >= mergeIndexThreshold && records >= held / ReportKeyShare;
 }
 
 qint16 clsDB32API::restoreReportKey()

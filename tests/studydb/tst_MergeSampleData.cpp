@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -260,6 +261,8 @@ private slots:
     void mergesWithoutTheReportIndexEndWithIt();
     void aCancelWhileTheIndexIsBuiltIsTakenUp_data();
     void aCancelWhileTheIndexIsBuiltIsTakenUp();
+    void theIndexIsKeptOnlyForASmallShareOfTheStudy_data();
+    void theIndexIsKeptOnlyForASmallShareOfTheStudy();
     void openingRebuildsAMissingReportIndex();
 
 private:
@@ -1065,6 +1068,7 @@ void tst_MergeSampleData::mergesWithoutTheReportIndexEndWithIt()
     clsDB32API other;
     QVERIFY(other.LoadSite(otherPath));
     other.SetRecordsPerCommit(25);
+    other.SetMergeIndexThreshold(std::numeric_limits<qint64>::max());
     db->SetRecordsPerCommit(25);
     db->SetMergeIndexThreshold(0);
     bool indexMissingMeanwhile = false;
@@ -1088,6 +1092,43 @@ void tst_MergeSampleData::mergesWithoutTheReportIndexEndWithIt()
     };
     QCOMPARE(untimed(merged), untimed(kept));
     QVERIFY(count(*db, QStringLiteral("Report")) > 0 || code == 2);
+}
+
+void tst_MergeSampleData::theIndexIsKeptOnlyForASmallShareOfTheStudy_data()
+{
+    QTest::addColumn<int>("heldLines"); // lines merged before, a tenth of them bad
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("a few records into a new study") << 0 << 40 << true;
+    QTest::newRow("a third of the study") << 300 << 100 << true;
+    QTest::newRow("a twentieth of the study") << 2000 << 100 << false;
+}
+
+// Building the report index after the rows is cheaper than keeping it unless
+// the merge adds only a small share of what the study holds.
+void tst_MergeSampleData::theIndexIsKeptOnlyForASmallShareOfTheStudy()
+{
+    QFETCH(int, heldLines);
+    QFETCH(int, lines);
+    QFETCH(bool, dropped);
+    const QString freshKey = reportKeyOf(db->connection());
+    QList<QByteArray> bad;
+    if (heldLines > 0)
+        merge(*db, writeImport(QStringLiteral("held.csv"), recordsWithBadLines(heldLines, bad)));
+    const int held = count(*db, QStringLiteral("Report"));
+    bool indexMissingMeanwhile = false;
+    const auto watching
+        = QObject::connect(db.get(), &clsDB32API::PercentComplete, [&](float fraction, qint16&) {
+              if (fraction < 1.0f && reportKeyOf(db->connection()).isEmpty())
+                  indexMissingMeanwhile = true;
+          });
+    bad.clear();
+    merge(*db, writeImport(QStringLiteral("more.csv"), recordsWithBadLines(lines, bad)));
+    QObject::disconnect(watching);
+
+    QCOMPARE(indexMissingMeanwhile, dropped);
+    QCOMPARE(reportKeyOf(db->connection()), freshKey);
+    QCOMPARE(count(*db, QStringLiteral("Report")), held + lines - bad.size());
 }
 
 void tst_MergeSampleData::aCancelWhileTheIndexIsBuiltIsTakenUp_data()
