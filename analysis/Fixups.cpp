@@ -610,6 +610,11 @@ bool PlotSplitter::Next(PlotChunk& chunk)
 // chunk, with the errno that stopped it in writeError. Either stops the run once the chunks before
 // it are written. Each chunk in flight has a slot whose buffers are reused from chunk to chunk, so
 // the run takes its memory once, not a fresh (page-faulting) block a chunk.
+//
+// One thread reading, rewriting and writing blocks in turn (with or without a
+// second thread for the writes) takes half the processor time of this, and is
+// faster while the other cores are busy; with cores free this is faster: 0.7 s
+// against 1.2 s for a 10-million-report graph file of 1.4 GB.
 qint64 RewriteInOrder(QFile& in, QFile& out, qsizetype chunkSize, bool& writing, int& writeError)
 {
     struct Slot {

@@ -1,12 +1,15 @@
 // bench_PlotRewrite: the rewrite of an engine graph file on all cores and on
 // one, beside a plain copy of the same file measured in the
-// same run (1 MiB blocks through the page cache). Best of three each.
+// same run (1 MiB blocks through the page cache). The three are taken in turn,
+// five rounds, and the best of each is shown.
 //
-// The file holds records as the intra-drug engine writes them: four series
-// lines, eleven value labels, monthly dates and points, two limit pairs.
+// The file is either one an engine wrote (a run's graph file saved before its
+// rewrite) or generated: records as the intra-drug engine writes them, four
+// series lines, eleven value labels, monthly dates and points, two limit pairs.
 //
-// Usage: bench_PlotRewrite [records] [folder] (default 20000 records, about
-// 150 MB, as a run on 1,000,000 reports writes; a temporary folder)
+// Usage: bench_PlotRewrite [records | engine graph file] [folder] (default 20000
+// generated records, about 150 MB, as a run on 1,000,000 reports writes; a
+// temporary folder)
 #include "BenchTiming.h"
 #include "analysis/Fixups.h"
 #include "app/ProgramState.h"
@@ -14,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -67,14 +71,16 @@ bool CopyFile(const QString& from, const QString& to)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int records = BenchTiming::CountArgument(argc, argv, 20000);
+    const QString given = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const bool engineFile = !given.isEmpty() && QFileInfo(given).isFile();
+    const int records = engineFile ? 0 : BenchTiming::CountArgument(argc, argv, 20000);
     QTemporaryDir temporary;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
     ProgramState::Current().userDataFolder = folder;
     const QDir dir(folder);
-    const QString engine = dir.filePath(QStringLiteral("engine.plt"));
+    const QString engine = engineFile ? given : dir.filePath(QStringLiteral("engine.plt"));
     const QString graph = dir.filePath(QStringLiteral("intra.plt"));
-    {
+    if (!engineFile) {
         QFile out(engine);
         if (!out.open(QIODevice::WriteOnly))
             return 1;
@@ -82,39 +88,41 @@ int main(int argc, char** argv)
             out.write(Record(i, 120));
     }
     const qint64 size = QFileInfo(engine).size();
-    std::printf("%d records, %.0f MB\n", records, size / 1e6);
+    if (engineFile)
+        std::printf("%s, %.0f MB\n", qPrintable(engine), size / 1e6);
+    else
+        std::printf("%d records, %.0f MB\n", records, size / 1e6);
 
-    const BenchTiming::Time copy = BenchTiming::Best(3, [&] {
-        CopyFile(engine, graph);
-        QFile::remove(graph);
-    });
     // Each rewrite starts from a fresh copy of the engine's file, not timed.
-    const auto rewrite = [&](qsizetype chunkSize) {
-        BenchTiming::Time best;
-        for (int run = 0; run < 3; ++run) {
-            CopyFile(engine, graph);
-            const double cpu = BenchTiming::CpuMs();
-            bool done = false;
-            const double wall = BenchTiming::Ms([&] {
-                done = Fixups::FixupPlotFile("intra.plt", nullptr, "1.0.0AS00", chunkSize);
-            });
-            if (!done)
-                std::printf("the rewrite failed\n");
-            if (wall < best.wall)
-                best = {wall, BenchTiming::CpuMs() - cpu};
-        }
-        return best;
+    const auto rewrite = [&](BenchTiming::Time& best) {
+        CopyFile(engine, graph);
+        const double cpu = BenchTiming::CpuMs();
+        bool done = false;
+        const double wall = BenchTiming::Ms(
+            [&] { done = Fixups::FixupPlotFile("intra.plt", nullptr, "1.0.0AS00"); });
+        if (!done)
+            std::printf("the rewrite failed\n");
+        if (wall < best.wall)
+            best = {wall, BenchTiming::CpuMs() - cpu};
     };
-    const BenchTiming::Time allCores = rewrite(Fixups::DefaultChunkSize);
-    // One thread rewrites the chunks one after the other.
-    qputenv("VIGITRAX_ENGINE_THREADS", "1");
-    const BenchTiming::Time oneCore = rewrite(Fixups::DefaultChunkSize);
-    qunsetenv("VIGITRAX_ENGINE_THREADS");
+    BenchTiming::Time copy, allCores, oneCore;
+    for (int round = 0; round < 5; ++round) {
+        const BenchTiming::Time copied = BenchTiming::Best(1, [&] { CopyFile(engine, graph); });
+        QFile::remove(graph);
+        if (copied.wall < copy.wall)
+            copy = copied;
+        rewrite(allCores);
+        // One thread rewrites the chunks one after the other.
+        qputenv("VIGITRAX_ENGINE_THREADS", "1");
+        rewrite(oneCore);
+        qunsetenv("VIGITRAX_ENGINE_THREADS");
+    }
     BenchTiming::PrintLine(QStringLiteral("rewrite, one core"), oneCore,
         QStringLiteral("copy of the file"), copy, QString());
     BenchTiming::PrintLine(QStringLiteral("rewrite, all cores"), allCores,
         QStringLiteral("copy of the file"), copy, QStringLiteral("about a copy"));
-    QFile::remove(engine);
+    if (!engineFile)
+        QFile::remove(engine);
     QFile::remove(graph);
     return 0;
 }
