@@ -7,6 +7,7 @@
 #include "SmallDiskVfs.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "WorkFolder.h"
 #include "app/FileUtils.h"
 #include "app/System.h"
 #include "import/clsMergeFormat.h"
@@ -21,7 +22,6 @@
 #include <QScopeGuard>
 #include <QSqlRecord>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -266,13 +266,12 @@ private slots:
     void openingRebuildsAMissingReportIndex();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir;
+    WorkFolder work;
     std::unique_ptr<clsDB32API> db;
     QString studyPath;
-    QString path(const QString& name) const { return dir->filePath(name); }
     QString writeImport(const QString& name, const QByteArray& bytes)
     {
-        const QString file = path(name);
+        const QString file = work.file(name);
         if (!TestEnvironment::writeFile(file, bytes))
             qFatal("cannot write the import file");
         return file;
@@ -292,9 +291,8 @@ void tst_MergeSampleData::cleanup()
 void tst_MergeSampleData::init()
 {
     db.reset();
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    studyPath = path(QStringLiteral("study.vxs"));
+    QVERIFY(work.reset());
+    studyPath = work.file(QStringLiteral("study.vxs"));
     StudyFixture::makeStudy(studyPath);
     db = std::make_unique<clsDB32API>();
     QVERIFY(db->LoadSite(studyPath));
@@ -330,13 +328,13 @@ void tst_MergeSampleData::fixtureCountsAgreeWithTheStudy()
         "0");
 
     // Nothing lost: merged + leftover = the lines that hold something.
-    const QStringList leftoverFiles = filesLike(dir->path(), QStringLiteral("*.REC"));
+    const QStringList leftoverFiles = filesLike(work.path(), QStringLiteral("*.REC"));
     QCOMPARE(leftoverFiles, QStringList {QStringLiteral("REPORTS.REC")});
-    QCOMPARE(TestEnvironment::readFile(path(leftoverFiles.first())),
+    QCOMPARE(TestEnvironment::readFile(work.file(leftoverFiles.first())),
         linesOf(fixtureLines(), FixtureLeftover));
-    QVERIFY(filesLike(dir->path(), QStringLiteral("*.DAT")).isEmpty());
+    QVERIFY(filesLike(work.path(), QStringLiteral("*.DAT")).isEmpty());
     QVERIFY(told.alerts.contains(QStringLiteral("Leftover records are being saved to the file ")
-        + path(QStringLiteral("REPORTS.REC")) + QStringLiteral(".")));
+        + work.file(QStringLiteral("REPORTS.REC")) + QStringLiteral(".")));
     QCOMPARE(told.alerts.last(), file + QStringLiteral(" merged with 5 leftovers"));
     QVERIFY(told.infos.contains(QStringLiteral("DONE.  Merged 6 records in 0 seconds"))
         || told.infos.contains(QStringLiteral("DONE.  Merged 6 records in 1 seconds")));
@@ -378,7 +376,7 @@ void tst_MergeSampleData::encodingsAndLineEndsMergeAlike()
             QStringLiteral("Crohn's disease/Ibuprofen/3"),
             QStringLiteral("Ménière's disease/Aspirin/0.5"), QStringLiteral("Rash/Aspirin/4"),
             QStringLiteral("Ménière's disease/Paracetamol/1")}));
-    QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("REPORTS.REC"))), leftovers);
+    QCOMPARE(TestEnvironment::readFile(work.file(QStringLiteral("REPORTS.REC"))), leftovers);
 }
 
 void tst_MergeSampleData::namesMatchIgnoringCaseFirstSpellingKept_data()
@@ -522,13 +520,13 @@ void tst_MergeSampleData::mergeLog()
         QStringLiteral("MergeFileLength=") + QString::number(bytes.size()),
         QStringLiteral("Computer=") + System::GetComputerNameString()};
     for (QString line : closing)
-        expected << line.replace(QStringLiteral("{rec}"), path(QStringLiteral("LOG.REC")))
-                        .replace(QStringLiteral("{dat}"), path(QStringLiteral("LOG.DAT")));
+        expected << line.replace(QStringLiteral("{rec}"), work.file(QStringLiteral("LOG.REC")))
+                        .replace(QStringLiteral("{dat}"), work.file(QStringLiteral("LOG.DAT")));
     QCOMPARE(row.value(4).toString(), expected.join(QStringLiteral("\r\n")));
     QVERIFY(!row.next());
 
     // The leftover file exists exactly when the log names it; never empty.
-    QCOMPARE(QFileInfo::exists(path(QStringLiteral("LOG.REC"))),
+    QCOMPARE(QFileInfo::exists(work.file(QStringLiteral("LOG.REC"))),
         closing.contains(QStringLiteral("RejectFile={rec}")));
     // The study's modification time is stamped by a completed or kept merge.
     QVERIFY(db->Site().DBModTime.secsTo(QDateTime::currentDateTime()) < 60);
@@ -560,18 +558,18 @@ void tst_MergeSampleData::cancelKeep()
     const QString file = writeImport(QStringLiteral("keep.csv"), joinLines(all, "\n"));
     const Told told = merge(*db, file, cancelBeforeLine, 1);
 
-    QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("KEEP.DAT"))),
+    QCOMPARE(TestEnvironment::readFile(work.file(QStringLiteral("KEEP.DAT"))),
         joinLines(all.mid(cancelBeforeLine - 1), "\r\n"));
     const int merged = qMax(0, cancelBeforeLine - 2); // line 1 fails
     QCOMPARE(count(*db, QStringLiteral("Report")), merged);
-    QCOMPARE(QFileInfo::exists(path(QStringLiteral("KEEP.REC"))), cancelBeforeLine > 1);
+    QCOMPARE(QFileInfo::exists(work.file(QStringLiteral("KEEP.REC"))), cancelBeforeLine > 1);
     QVERIFY(
         told.alerts.contains(QStringLiteral("Merge cancelled, keeping samples merged so far...")));
     QVERIFY(told.alerts.contains(QStringLiteral("To resume from this point, merge the file ")
-        + path(QStringLiteral("KEEP.DAT")) + QStringLiteral(" at a later time.")));
+        + work.file(QStringLiteral("KEEP.DAT")) + QStringLiteral(" at a later time.")));
 
     // Merging the continuation file finishes the job: every good line is in.
-    merge(*db, path(QStringLiteral("KEEP.DAT")));
+    merge(*db, work.file(QStringLiteral("KEEP.DAT")));
     QCOMPARE(count(*db, QStringLiteral("Report")), lines - 1);
 }
 
@@ -618,9 +616,9 @@ void tst_MergeSampleData::cancelDiscardRestoresTheStudy()
         QStringList({QStringLiteral("Merge cancelled, discarding any items merged so far..."),
             QStringLiteral("Merged items removed.")}));
     // The leftover file written so far stays; no continuation file.
-    QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("DISCARD.REC"))),
+    QCOMPARE(TestEnvironment::readFile(work.file(QStringLiteral("DISCARD.REC"))),
         cancelBeforeLine > 1 ? QByteArray("bad line\r\n") : QByteArray());
-    QVERIFY(!QFileInfo::exists(path(QStringLiteral("DISCARD.DAT"))));
+    QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("DISCARD.DAT"))));
     QCOMPARE(db->TransactionDepth(), 0);
 }
 
@@ -643,11 +641,11 @@ void tst_MergeSampleData::refusedRecordGoesToTheLeftoverFile()
     QCOMPARE(column(*db, QStringLiteral("SELECT \"Name\" FROM \"Drug\"")), QStringList {"Aspirin"});
     QCOMPARE(count(*db, QStringLiteral("SampleDate")), 2);
     QCOMPARE(count(*db, QStringLiteral("TimeWindow")), 2);
-    QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("REFUSE.REC"))), refused + "\r\n");
+    QCOMPARE(TestEnvironment::readFile(work.file(QStringLiteral("REFUSE.REC"))), refused + "\r\n");
     QVERIFY(column(*db, QStringLiteral("SELECT \"Settings\" FROM \"Edits\""))
                 .value(0)
                 .endsWith(QStringLiteral("RecordsMerged=2\r\nRejectFile=%1\r\nRejectCount=1")
-                              .arg(path(QStringLiteral("REFUSE.REC")))));
+                              .arg(work.file(QStringLiteral("REFUSE.REC")))));
     const QRegularExpression failure(QStringLiteral(
         "^Error # \\d+: 'refused by the study' occurred during merging the record; Adverse Event: "
         "Only here,"
@@ -688,11 +686,11 @@ void tst_MergeSampleData::invalidLinesAddNothing()
     QCOMPARE(column(*db, QStringLiteral("SELECT \"Name\" FROM \"Drug\"")), QStringList {"Aspirin"});
     QCOMPARE(count(*db, QStringLiteral("SampleDate")), 1);
     QCOMPARE(count(*db, QStringLiteral("Report")), 2);
-    QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("INVALID.REC"))), refused + "\r\n");
+    QCOMPARE(TestEnvironment::readFile(work.file(QStringLiteral("INVALID.REC"))), refused + "\r\n");
     QVERIFY(column(*db, QStringLiteral("SELECT \"Settings\" FROM \"Edits\""))
                 .value(0)
                 .endsWith(QStringLiteral("RecordsMerged=2\r\nRejectFile=%1\r\nRejectCount=1")
-                              .arg(path(QStringLiteral("INVALID.REC")))));
+                              .arg(work.file(QStringLiteral("INVALID.REC")))));
 }
 
 // An import file cut short during the merge ends the merge with a message: the
@@ -734,7 +732,7 @@ void tst_MergeSampleData::longLineCostsItsTextOnly()
     QSKIP("AddressSanitizer's shadow memory and quarantine make the peak size meaningless");
 #endif
     const qint64 tail = qint64(48) << 20; // characters after the fields
-    const QString file = path(QStringLiteral("long.txt"));
+    const QString file = work.file(QStringLiteral("long.txt"));
     {
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
@@ -765,12 +763,12 @@ void tst_MergeSampleData::secondMergeWritesItsOwnLeftoverFile()
     merge(*db, file);
     writeImport(QStringLiteral("twice.csv"), "second bad\n");
     merge(*db, file);
-    const QStringList recs = filesLike(dir->path(), QStringLiteral("*.REC"));
+    const QStringList recs = filesLike(work.path(), QStringLiteral("*.REC"));
     QCOMPARE(recs.size(), 2);
-    QCOMPARE(
-        TestEnvironment::readFile(path(QStringLiteral("TWICE.REC"))), QByteArray("first bad\r\n"));
+    QCOMPARE(TestEnvironment::readFile(work.file(QStringLiteral("TWICE.REC"))),
+        QByteArray("first bad\r\n"));
     const QString second = recs.at(recs.at(0) == QLatin1String("TWICE.REC") ? 1 : 0);
-    QCOMPARE(TestEnvironment::readFile(path(second)), QByteArray("second bad\r\n"));
+    QCOMPARE(TestEnvironment::readFile(work.file(second)), QByteArray("second bad\r\n"));
 }
 
 void tst_MergeSampleData::progressMessages_data()
@@ -805,7 +803,7 @@ void tst_MergeSampleData::progressMessages()
     QVERIFY(done > 0);
     QStringList loop;
     for (QString message : loopMessages) {
-        message.replace(QStringLiteral("{rec}"), path(QStringLiteral("PROGRESS.REC")));
+        message.replace(QStringLiteral("{rec}"), work.file(QStringLiteral("PROGRESS.REC")));
         loop << (message.startsWith(QLatin1String("alert: "))
                 ? message
                 : QStringLiteral("progress: ") + message);
@@ -836,7 +834,7 @@ void tst_MergeSampleData::throttledProgressStillSeesCancel()
     // before the next line.
     QCOMPARE(percents, 1);
     QCOMPARE(count(*db, QStringLiteral("Report")), 1);
-    QCOMPARE(TestEnvironment::readFile(path(QStringLiteral("SLOW.DAT"))).count('\n'), 2999);
+    QCOMPARE(TestEnvironment::readFile(work.file(QStringLiteral("SLOW.DAT"))).count('\n'), 2999);
 }
 
 void tst_MergeSampleData::missingFileOrStudyMergesNothing()
@@ -849,9 +847,9 @@ void tst_MergeSampleData::missingFileOrStudyMergesNothing()
     closed.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"));
     QCOMPARE(signals_, 0);
 
-    const Told told = merge(*db, path(QStringLiteral("missing.csv")));
+    const Told told = merge(*db, work.file(QStringLiteral("missing.csv")));
     QVERIFY(told.alerts.value(0).startsWith(
-        QStringLiteral("Couldn't open the file ") + path(QStringLiteral("missing.csv"))));
+        QStringLiteral("Couldn't open the file ") + work.file(QStringLiteral("missing.csv"))));
     QCOMPARE(count(*db, QStringLiteral("Edits")), 0);
     QCOMPARE(db->TransactionDepth(), 0);
 }
@@ -938,19 +936,19 @@ void tst_MergeSampleData::studyFailureKeepsWhatWasCommitted()
 
     // Nothing lost, nothing twice: merged + leftovers + continuation = the
     // file's lines, and the leftover file holds only lines that fail.
-    const QList<QByteArray> leftovers = filledLines(path(QStringLiteral("BIG.REC")));
-    const QList<QByteArray> rest = filledLines(path(QStringLiteral("BIG.DAT")));
+    const QList<QByteArray> leftovers = filledLines(work.file(QStringLiteral("BIG.REC")));
+    const QList<QByteArray> rest = filledLines(work.file(QStringLiteral("BIG.DAT")));
     QCOMPARE(merged + leftovers.size() + rest.size(), lines);
     for (const QByteArray& line : leftovers)
         QVERIFY2(bad.contains(line), line.constData());
-    QVERIFY(log.endsWith(QStringLiteral("ContinueFile=") + path(QStringLiteral("BIG.DAT"))));
+    QVERIFY(log.endsWith(QStringLiteral("ContinueFile=") + work.file(QStringLiteral("BIG.DAT"))));
     // Only a completed or kept merge is the study's last modification.
     QCOMPARE(column(*db, modTime), modifiedBefore);
 
     // With room again, merging the continuation completes the study.
     if (disk)
         disk->quota = -1;
-    merge(*db, path(QStringLiteral("BIG.DAT")));
+    merge(*db, work.file(QStringLiteral("BIG.DAT")));
     QCOMPARE(column(*db, modTime).size(), 1);
     QVERIFY(column(*db, modTime) != modifiedBefore);
     QCOMPARE(count(*db, QStringLiteral("Report")), lines - bad.size());
@@ -993,16 +991,16 @@ void tst_MergeSampleData::leftoverFilesThatCannotBeWrittenEndTheMerge()
     const Told told = merge(*db, file);
     FileUtils::SetFileLayerHook({});
 
-    alert.replace(QStringLiteral("{rec}"), path(QStringLiteral("FILES.REC")))
-        .replace(QStringLiteral("{dat}"), path(QStringLiteral("FILES.DAT")));
+    alert.replace(QStringLiteral("{rec}"), work.file(QStringLiteral("FILES.REC")))
+        .replace(QStringLiteral("{dat}"), work.file(QStringLiteral("FILES.DAT")));
     QVERIFY2(told.alerts.contains(alert), qPrintable(told.alerts.join('\n')));
     QCOMPARE(count(*db, QStringLiteral("Report")), merged);
     QCOMPARE(count(*db, QStringLiteral("Edits")), status.isEmpty() ? 0 : 1);
     if (!status.isEmpty())
         QVERIFY(mergeLogOf(*db).contains(QStringLiteral("\r\n") + status + QStringLiteral("\r\n")));
     QVERIFY(told.infos.filter(QStringLiteral("DONE")).isEmpty());
-    const int saved = filledLines(path(QStringLiteral("FILES.REC"))).size()
-        + filledLines(path(QStringLiteral("FILES.DAT"))).size();
+    const int saved = filledLines(work.file(QStringLiteral("FILES.REC"))).size()
+        + filledLines(work.file(QStringLiteral("FILES.DAT"))).size();
     QCOMPARE(merged + saved, status.isEmpty() ? 0 : 5);
     QCOMPARE(column(*db, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
 }
@@ -1063,7 +1061,7 @@ void tst_MergeSampleData::mergesWithoutTheReportIndexEndWithIt()
     const QString freshKey = reportKeyOf(db->connection());
     QVERIFY(freshKey.contains(QLatin1String("\"AEID\", \"DrugID\", \"SampleDateID\"")));
 
-    const QString otherPath = path(QStringLiteral("other.vxs"));
+    const QString otherPath = work.file(QStringLiteral("other.vxs"));
     StudyFixture::makeStudy(otherPath);
     clsDB32API other;
     QVERIFY(other.LoadSite(otherPath));

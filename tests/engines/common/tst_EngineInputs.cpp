@@ -1,13 +1,13 @@
 // Tests of the engine input files: the layouts the program writes and the engines read,
 // options.set, count lines, selection lists, window records and their lookups.
 #include "TestEnvironment.h"
+#include "WorkFolder.h"
 #include "engines/common/EngineInputs.h"
 #include "engines/common/EngineTextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -18,15 +18,14 @@ using namespace EngineInputs;
 class tst_EngineInputs : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
-    QString path(const QString& name) const { return m_dir.filePath(name); }
-    std::string file(const QString& name) const { return path(name).toStdString(); }
+    WorkFolder work;
+    std::string file(const QString& name) const { return work.file(name).toStdString(); }
 
 private slots:
     void initTestCase()
     {
         TestEnvironment::init();
-        QVERIFY(m_dir.isValid());
+        QVERIFY(work.reset());
     }
 
     // What the program writes is what the engines read, field by field, and the written
@@ -104,7 +103,7 @@ private slots:
     void options()
     {
         QFETCH(QByteArray, content);
-        QVERIFY(TestEnvironment::writeFile(path("options.set"), content));
+        QVERIFY(TestEnvironment::writeFile(work.file("options.set"), content));
         const EngineOptions o = readEngineOptions(file("options.set"));
         QTEST(o.backgroundMinimum, "minimum");
         QTEST(o.sort, "sort");
@@ -114,21 +113,21 @@ private slots:
 
     void missingOptionsFileIsCreatedAndGivesDefaults()
     {
-        QFile::remove(path("missing.set"));
+        QFile::remove(work.file("missing.set"));
         const EngineOptions o = readEngineOptions(file("missing.set"));
         QCOMPARE(o.backgroundMinimum, 100LL);
         QCOMPARE(o.sort, 0LL);
         QCOMPARE(o.trendConfLevel, 99LL);
         QCOMPARE(o.trendEstimator, 0LL);
-        QVERIFY(QFile::exists(path("missing.set")));
-        QCOMPARE(QFileInfo(path("missing.set")).size(), 0);
+        QVERIFY(QFile::exists(work.file("missing.set")));
+        QCOMPARE(QFileInfo(work.file("missing.set")).size(), 0);
     }
 
     void optionValueMissingEndsTheRun()
     {
-        QVERIFY(TestEnvironment::writeFile(path("options.set"), "Sort\r\n"));
+        QVERIFY(TestEnvironment::writeFile(work.file("options.set"), "Sort\r\n"));
         QVERIFY_THROWS_EXCEPTION(EngineRunError, readEngineOptions(file("options.set")));
-        QVERIFY(TestEnvironment::writeFile(path("options.set"), "Sort\r\nnone\r\n"));
+        QVERIFY(TestEnvironment::writeFile(work.file("options.set"), "Sort\r\nnone\r\n"));
         QVERIFY_THROWS_EXCEPTION(EngineRunError, readEngineOptions(file("options.set")));
     }
 
@@ -156,7 +155,7 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QStringList, codes);
         QFETCH(bool, valid);
-        QVERIFY(TestEnvironment::writeFile(path("pcode.in"), content));
+        QVERIFY(TestEnvironment::writeFile(work.file("pcode.in"), content));
         if (!valid) {
             QVERIFY_EXCEPTION_THROWN(readCodeNameList(file("pcode.in"), 64), std::exception);
             return;
@@ -176,7 +175,7 @@ private slots:
     void firstEqualCodeWins()
     {
         QVERIFY(TestEnvironment::writeFile(
-            path("well.sit"), "3\r\n00000005 A\r\n00000006 B\r\n00000005 C\r\n"));
+            work.file("well.sit"), "3\r\n00000005 A\r\n00000006 B\r\n00000005 C\r\n"));
         const CodeNameList list = readCodeNameList(file("well.sit"), 32);
         QCOMPARE(list.find("00000005"), 1);
         QCOMPARE(findName(list.names, FixedColumns::formatText("C", 32), -1), 3);
@@ -257,7 +256,7 @@ private slots:
 
     void missingWorkingFileIsCreatedEmpty()
     {
-        const QString name = path("time.sit");
+        const QString name = work.file("time.sit");
         QFile::remove(name);
         QCOMPARE(countLines(name.toStdString()), 0LL);
         QVERIFY(QFile::exists(name));
