@@ -4,7 +4,6 @@
 #include "PdfReader.h"
 #include "TablePrintFixture.h"
 #include "TestEnvironment.h"
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
 #include "app/forms/frmMain.h"
 #include "platform/ProgramPrinter.h"
