@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libgl-dev
   libsqlite3-dev sqlite3
   xvfb xauth poppler-utils
-  fonts-liberation
+  fonts-liberation fonts-dejavu-extra
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -70,6 +70,8 @@ void tst_TablePrintJob::initTestCase()
     system.fonts = [] { return QFontDatabase::families(); };
     system.canTurn = [](const QString&) { return true; };
     ProgramPrinter::setSystem(system);
+    // The font the page breaks below were worked out for (fonts-dejavu-extra).
+    QVERIFY(QFontDatabase::families().contains(QStringLiteral("DejaVu Sans Condensed")));
 
     Fixture::Table table;
     table.titles = {QStringLiteral("Wide table")};
@@ -107,6 +109,7 @@ void tst_TablePrintJob::init()
     QFile::remove(pdf);
     Print::SetPrinter(nullptr);
     Print::Printer().setOrientation(1);
+    ProgramPrinter::instance().setPaperKey(QStringLiteral("Letter"));
 }
 
 void tst_TablePrintJob::cleanup()
@@ -164,9 +167,10 @@ static PrintOptions Options(bool repeat = false, bool sideBySide = false, bool e
     PrintOptions options;
     options.load(0);
     options.FontSize = QStringLiteral("10");
-    // The page breaks below were worked out for the printer's first font
-    // (wider than Arial's twin, which a table prints in by default).
-    options.TableFonts.selected = 0;
+    // The page breaks below were worked out for this font on Letter paper
+    // (see init), both named: the machine's first font and default paper vary.
+    options.TableFonts.selected
+        = int(options.TableFonts.entries.indexOf(QStringLiteral("DejaVu Sans Condensed")));
     options.LockColumn = repeat;
     options.PageSequence = sideBySide ? 0 : 1;
     options.Footnotes = eachPage ? 0 : 1;
@@ -338,8 +342,9 @@ void tst_TablePrintJob::fontTooLarge()
     TablePrintSetup setup = setupFor(tables);
     PrintOptions options = Options();
     options.FontSize = QStringLiteral("24");
+    // Left, right, top, bottom: 2.5 by 3 inches of Letter paper for the table.
     for (int i = 0; i < 4; ++i)
-        options.PortMargin[i] = QStringLiteral("3");
+        options.PortMargin[i] = i < 2 ? QStringLiteral("3") : QStringLiteral("4");
     QVERIFY(printPdf(tables, setup, options, 1));
     const QString text = PdfReader::Text(pdf, 1).simplified();
     QVERIFY2(text.contains(QStringLiteral("Selected font is too large - no room to print!")),
