@@ -31,7 +31,9 @@
 //
 // Usage: bench_EndToEnd [reports] [folder] [program folder] [merge]
 // (default 1000000, a temporary folder, the build's program folder; a fourth
-// argument "merge" stops after the merge)
+// argument "merge" stops after the merge, "keep" keeps each engine's graph file
+// as it was before its rewrite, "intra.plt.engine" and "inter.plt.engine", for
+// bench_PlotRewrite; the copies are not timed)
 #include "BenchReferences.h"
 #include "analysis/AnalysisRun.h"
 #include "app/ProgramState.h"
@@ -354,7 +356,7 @@ void SelectAll(clsDB32API& db)
 }
 
 // One run through the program's own code, its steps timed with their references.
-bool Run(clsDB32API& db, bool inter, const QString& folder)
+bool Run(clsDB32API& db, bool inter, const QString& folder, bool keepEngineGraphs)
 {
     std::printf("%s run\n", inter ? "inter-drug" : "intra-drug");
     std::vector<std::pair<QString, double>> steps;
@@ -371,6 +373,13 @@ bool Run(clsDB32API& db, bool inter, const QString& folder)
             const double parse = ParseDataIn(folder + QStringLiteral("data.in"), inter);
             steps.emplace_back(QStringLiteral("#copy"), copy);
             steps.emplace_back(QStringLiteral("#parse"), parse);
+            step.restart();
+        }
+        if (keepEngineGraphs
+            && (name == QLatin1String("Ostrel8") || name == QLatin1String("Ostrel12"))) {
+            const QString graph = folder + (inter ? "inter.plt" : "intra.plt");
+            QFile::remove(graph + QStringLiteral(".engine"));
+            QFile::copy(graph, graph + QStringLiteral(".engine"));
             step.restart();
         }
     };
@@ -425,6 +434,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const qint64 reports = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     const bool mergeOnly = argc > 4 && QByteArray(argv[4]) == "merge";
+    const bool keepEngineGraphs = argc > 4 && QByteArray(argv[4]) == "keep";
     Pairs = std::max<qint64>(1000, reports / 10);
     QTemporaryDir temporary;
     QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
@@ -493,8 +503,8 @@ int main(int argc, char** argv)
     if (mergeOnly)
         return merged == reports ? 0 : 2;
     SelectAll(db);
-    const bool intra = Run(db, false, folder);
-    const bool inter = Run(db, true, folder);
+    const bool intra = Run(db, false, folder, keepEngineGraphs);
+    const bool inter = Run(db, true, folder, keepEngineGraphs);
 
     std::printf("peak memory %ld MB\n", PeakMB());
     return merged == reports && intra && inter ? 0 : 2;

@@ -4,8 +4,9 @@
 // five rounds, and the best of each is shown.
 //
 // The file is either one an engine wrote (a run's graph file saved before its
-// rewrite) or generated: records as the intra-drug engine writes them, four
-// series lines, eleven value labels, monthly dates and points, two limit pairs.
+// rewrite, as bench_EndToEnd's "keep" saves it) or generated: records as the
+// intra-drug engine writes them, four series lines, eleven value labels, monthly
+// dates and points, two limit pairs.
 //
 // Usage: bench_PlotRewrite [records | engine graph file] [folder] (default 20000
 // generated records, about 150 MB, as a run on 1,000,000 reports writes; a
