@@ -140,20 +140,8 @@ private slots:
         QFETCH(double, critical);
         for (quint32 seed = 1; seed <= 5; ++seed) {
             const Series s = makeSeries(Shape(shape), points, seed * 7919 + quint32(points));
-            const NumericRoutines::TrendResult got
-                = NumericRoutines::SenSlopeMannKendall(s.x, s.t, 1, points, critical);
-            const NumericRoutines::TrendResult want
-                = NumericRoutines::SenSlopeMannKendallAllPairs(s.x, s.t, 1, points, critical);
-            const double gotFields[6]
-                = {got.lower, got.upper, got.slope, got.variance, got.rankLow, got.rankHigh};
-            const double wantFields[6]
-                = {want.lower, want.upper, want.slope, want.variance, want.rankLow, want.rankHigh};
-            for (int f = 0; f < 6; ++f)
-                QVERIFY2(sameBits(gotFields[f], wantFields[f]),
-                    qPrintable(QStringLiteral("seed %1, field %2: %3 instead of %4")
-                                   .arg(seed)
-                                   .arg(f)
-                                   .arg(bits(gotFields[f]), bits(wantFields[f]))));
+            QVERIFY2(
+                sameTrend(s, points, critical), qPrintable(QStringLiteral("seed %1").arg(seed)));
         }
     }
 
