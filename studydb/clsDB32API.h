@@ -454,8 +454,10 @@ private:
     qint32 findAddDate(const QDate& date);
     // Runs the two alias members' shared steps on AE or Drug.
     void aliasRows(bool drug, qint32 source, qint32 target, bool destructive, bool revert);
+    // dropReportKey: mergeDropsReportKey's answer, asked once before the batch.
     void mergeBatch(ImportTextReader& reader, const QString& DatFileName,
-        const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength);
+        const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength,
+        bool dropReportKey);
 
     clsSite site;                          // identity of the open study
     QSqlDatabase cnnCurrentSiteConnection; // the one connection to the study file

@@ -237,8 +237,9 @@ void clsDB32API::MergeSampleData(
     // transaction (it is left as it is otherwise) and comes back after the
     // merge.
     sqlite3* handle = SqliteStatement::handleOf(cnnCurrentSiteConnection);
+    const bool dropReportKey = mergeDropsReportKey(fileLength);
     qint64 tempStore = -1;
-    if (!mergeDropsReportKey(fileLength)) {
+    if (!dropReportKey) {
         qint64 before = -1;
         {
             SqliteStatement current(handle, "PRAGMA temp_store");
@@ -261,7 +262,7 @@ void clsDB32API::MergeSampleData(
     // statements are let go before its levels roll back.
     StudyTransaction uncommitted(*this, StudyTransaction::LaterLevels {});
     const auto dropBatch = qScopeGuard([this] { batch.reset(); });
-    mergeBatch(reader, DatFileName, MergeFormat, strComment, fileLength);
+    mergeBatch(reader, DatFileName, MergeFormat, strComment, fileLength, dropReportKey);
 }
 
 bool clsDB32API::mergeDropsReportKey(qint64 fileLength)
@@ -350,7 +351,8 @@ void clsDB32API::abandonTransactions(int depth)
 }
 
 void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName,
-    const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength)
+    const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength,
+    bool dropReportKey)
 {
     qint16 cancel = 0;
     qint32 unused = 0;
@@ -370,7 +372,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
 
     // A large batch adds its records without the report index and builds it
     // again before the merge ends (restoreReportKey in every way out).
-    if (mergeDropsReportKey(fileLength)) {
+    if (dropReportKey) {
         sqlite3* handle = SqliteStatement::handleOf(cnnCurrentSiteConnection);
         SqliteStatement::exec(handle, "DROP INDEX IF EXISTS \"Key\"");
         // Rows that only go to the end of the table need no large page
