@@ -12,7 +12,6 @@
 #include "app/ResultOwner.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 class frmPlotChild;
@@ -58,9 +57,6 @@ struct ProgramState {
     // Bare name of the graph file ("inter.plt", "intra.plt") of the graph
     // window being opened or last activated; "" at start.
     QString currentGraphFile;
-    // The graph window the opener last made for a slot (0 inter, 1 intra, 2
-    // unused); null once that window is gone.
-    QPointer<frmPlotChild> plotWindows[3];
     // Every open graph window, in the order they opened (MainPlot's
     // RegisterPlotWindow and UnregisterPlotWindow keep it).
     QList<frmPlotChild*> openPlotWindows;

@@ -26,7 +26,6 @@ void Register(frmMain& main)
                         return nullptr;
                     ProgramState::Current().currentGraphFile = file;
                     auto* plot = new frmPlotChild(&m);
-                    ProgramState::Current().plotWindows[isInter ? 0 : 1] = plot;
                     QObject::connect(m.mdiArea(), &QMdiArea::subWindowActivated, plot,
                         [plot](QMdiSubWindow* active) {
                             if (active && active->widget() == plot)
