@@ -217,8 +217,9 @@ void TableGridView::showRowsFrom(int first)
     const int rows = fit + 1;
     const bool moved
         = from != window->firstRow() || window->rowCount() != std::min(rows, total - from);
+    // Rows that leave the window leave the view's selection, not the table's.
     if (moved)
-        window->setWindow(from, rows);
+        follow([&] { window->setWindow(from, rows); });
     atEnd = end;
     alignRows();
     if (moved)
@@ -258,36 +259,51 @@ QItemSelection TableGridView::tableRange(int top, int left, int bottom, int righ
         return range;
     const int rows = table->rowCount();
     const int columns = table->columnCount();
+    if (rows == 0 || columns == 0)
+        return range;
     top = std::clamp(top, 0, rows - 1);
     bottom = std::clamp(bottom, 0, rows - 1);
     left = std::clamp(left, 0, columns - 1);
     right = std::clamp(right, 0, columns - 1);
-    if (rows == 0 || columns == 0)
-        return range;
     range.select(table->index(std::min(top, bottom), std::min(left, right)),
         table->index(std::max(top, bottom), std::max(left, right)));
     return range;
+}
+
+void TableGridView::follow(const std::function<void()>& change)
+{
+    const bool wasSyncing = syncing;
+    const bool autoScrolls = hasAutoScroll();
+    syncing = true;
+    setAutoScroll(false);
+    if (frozen)
+        frozen->setAutoScroll(false);
+    change();
+    setAutoScroll(autoScrolls);
+    if (frozen)
+        frozen->setAutoScroll(autoScrolls);
+    syncing = wasSyncing;
 }
 
 void TableGridView::showSelection()
 {
     if (!selectionModel())
         return;
-    syncing = true;
-    const int first = window->firstRow();
-    const int last = first + window->rowCount() - 1;
-    QItemSelection shown;
-    for (const QItemSelectionRange& range : selected) {
-        const int top = std::max(range.top(), first);
-        const int bottom = std::min(range.bottom(), last);
-        if (top <= bottom)
-            shown.select(window->index(top - first, range.left()),
-                window->index(bottom - first, range.right()));
-    }
-    selectionModel()->select(shown, QItemSelectionModel::ClearAndSelect);
-    selectionModel()->setCurrentIndex(
-        window->mapFromSource(tableCurrent), QItemSelectionModel::NoUpdate);
-    syncing = false;
+    follow([this] {
+        const int first = window->firstRow();
+        const int last = first + window->rowCount() - 1;
+        QItemSelection shown;
+        for (const QItemSelectionRange& range : selected) {
+            const int top = std::max(range.top(), first);
+            const int bottom = std::min(range.bottom(), last);
+            if (top <= bottom)
+                shown.select(window->index(top - first, range.left()),
+                    window->index(bottom - first, range.right()));
+        }
+        selectionModel()->select(shown, QItemSelectionModel::ClearAndSelect);
+        selectionModel()->setCurrentIndex(
+            window->mapFromSource(tableCurrent), QItemSelectionModel::NoUpdate);
+    });
 }
 
 void TableGridView::windowSelectionChanged(const QItemSelection& on, const QItemSelection& off)
@@ -333,8 +349,9 @@ void TableGridView::setSelection(const QRect& rect, QItemSelectionModel::Selecti
     if (!table || !selectionModel())
         return;
     const QRect r = rect.normalized();
-    const int first = window->firstRow();
-    const auto rowAtY = [&](int y) { return first + int(std::floor(double(y) / rowPixels())); };
+    // At the end of the table the rows sit lower by the header's offset.
+    const auto rowAtY
+        = [&](int y) { return int(std::floor(double(y + verticalOffset()) / rowPixels())); };
     const auto columnAtX = [&](int x, bool right) {
         int column = columnAt(x);
         if (column < 0)

@@ -17,6 +17,8 @@
 #include <QPersistentModelIndex>
 #include <QTableView>
 
+#include <functional>
+
 class RowWindowModel;
 
 class TableGridView : public QTableView {
@@ -72,6 +74,10 @@ private:
     void bringIntoView(int row);
     // The view's selection and current index from the table's.
     void showSelection();
+    // Runs a change that makes the view follow the table (its window moved,
+    // the table's selection shown): what the view signals meanwhile is no
+    // choice of the user's and no request to scroll.
+    void follow(const std::function<void()>& change);
     void windowSelectionChanged(const QItemSelection& on, const QItemSelection& off);
     void windowCurrentChanged(const QModelIndex& current);
     // Selects the table cells from the anchor to (row, column) (or that cell

@@ -100,6 +100,7 @@ private slots:
     void everyRowReachable();
     void scrollBarMovesTheRows();
     void selectionKeepsItsRows();
+    void gridStaysWhereItIsPut();
     void snapsWhenTooNarrow_data();
     void snapsWhenTooNarrow();
     void refreshReReadsTheTableList();
@@ -583,6 +584,61 @@ void tst_frmTableChild::selectionKeepsItsRows()
         QVERIFY(selected.contains(window->tableModel()->index(row, 1)));
     QVERIFY(!selected.contains(window->tableModel()->index(5004, 1)));
     QVERIFY(!selected.contains(window->tableModel()->index(1, 1)));
+}
+
+// The grid stays where the user puts it: scrolling does not pull the current
+// cell back into view, a click at the end of the table selects the row
+// clicked, and rows that leave a shrinking grid stay selected.
+void tst_frmTableChild::gridStaysWhereItIsPut()
+{
+    frmTableChild* window = OpenLongTable(100000);
+    QVERIFY(window);
+    TableGridView* grid = window->grid();
+    // Wide enough to scroll sideways (the scroll bar this brings takes its height).
+    grid->setColumnWidth(2, grid->viewport()->width() * 3);
+    QTRY_VERIFY(grid->horizontalScrollBar()->isVisible());
+    const int fit = grid->viewport()->height() / grid->rowHeight(0);
+    QCOMPARE(grid->verticalScrollBar()->pageStep(), fit);
+    QVERIFY(fit > 4);
+    const auto cellPoint = [grid](int viewRow) {
+        return QPoint(grid->columnViewportPosition(1) + 2, grid->rowViewportPosition(viewRow) + 2);
+    };
+    QScrollBar* rows = grid->verticalScrollBar();
+    QScrollBar* across = grid->horizontalScrollBar();
+
+    // The current cell just below the rows in view, the grid scrolled sideways:
+    // a step up leaves the current cell on the row shown in part, and the
+    // grid where the step put it.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(0));
+    for (int r = 0; r < fit + 5; ++r)
+        QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentTableIndex().row(), fit + 5);
+    QCOMPARE(rows->value(), 6);
+    across->setValue(across->maximum());
+    QVERIFY(across->value() > 0);
+    rows->setValue(5);
+    QCOMPARE(rows->value(), 5);
+    QCOMPARE(across->value(), across->maximum());
+    across->setValue(0);
+
+    // At the end the top row shows in part; a click near a row's top
+    // selects that row.
+    rows->setValue(rows->maximum());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(3));
+    const int clicked = grid->currentTableIndex().row();
+    QCOMPARE(
+        grid->model()->headerData(grid->currentIndex().row(), Qt::Vertical).toInt(), clicked + 1);
+    QVERIFY(grid->tableSelection().contains(window->tableModel()->index(clicked, 1)));
+    QVERIFY(!grid->tableSelection().contains(window->tableModel()->index(clicked - 1, 1)));
+
+    // A row selected at the bottom stays selected, and current, while the
+    // grid is too short to show it.
+    rows->setValue(0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellPoint(fit - 1));
+    window->resize(window->width(), window->height() - grid->viewport()->height() / 2);
+    QTRY_VERIFY(grid->viewport()->height() / grid->rowHeight(0) < fit - 1);
+    QVERIFY(grid->tableSelection().contains(window->tableModel()->index(fit - 1, 1)));
+    QCOMPARE(grid->currentTableIndex().row(), fit - 1);
 }
 
 void tst_frmTableChild::snapsWhenTooNarrow_data()
