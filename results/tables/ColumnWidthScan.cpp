@@ -88,8 +88,9 @@ std::optional<QList<double>> ColumnWidthScan::Measure(const Job& job, const std:
         std::vector<QSet<QString>> seen(columns);
         qint64 after = 0;
         while (read && !stop.load(std::memory_order_relaxed)) {
+            // The columns found wider so far ask for longer texts.
             for (int c = 0; c < columns; ++c)
-                query.bindValue(c, minLength.at(c));
+                query.bindValue(c, std::max(minLength.at(c), int(widest.at(c) / widestGlyph)));
             query.bindValue(columns, after);
             if (!query.exec()) {
                 read = false;
@@ -97,7 +98,9 @@ std::optional<QList<double>> ColumnWidthScan::Measure(const Job& job, const std:
             }
             int got = 0;
             while (query.next()) {
-                ++got;
+                // A stop is heard within a chunk, since the window waits for it.
+                if (++got % 1024 == 0 && stop.load(std::memory_order_relaxed))
+                    break;
                 after = query.value(0).toLongLong();
                 for (int c = 0; c < columns; ++c) {
                     const QVariant cell = query.value(c + 1);
