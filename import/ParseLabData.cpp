@@ -75,11 +75,15 @@ bool hasForbiddenCharacter(const QString& name)
         || name.contains(QLatin1Char('~'));
 }
 
-// Line breaks, tabs and the other control characters (C0, DEL, C1).
+// Line breaks (the line and paragraph separators among them), tabs and the
+// other control characters (C0, DEL, C1).
 bool hasControlCharacter(const QString& name)
 {
-    return std::any_of(
-        name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+        const QChar::Category category = c.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph;
+    });
 }
 
 // A date typed in the record editor; two-digit years follow the same century
@@ -197,11 +201,11 @@ bool FieldAccepted(int position, QString& text, int dateFormat, double* number, 
         return false;
     switch (position) {
     case clsMergeFormat::AdverseEvent:
-    case clsMergeFormat::Drug:
-        return charCount(text)
-            <= (position == clsMergeFormat::Drug ? MaxDrugLength : MaxAdverseEventLength)
-            && !text.isEmpty() && !hasForbiddenCharacter(text) && !text.startsWith(QLatin1Char('['))
-            && text.trimmed() != QLatin1String("~");
+    case clsMergeFormat::Drug: {
+        const bool drug = position == clsMergeFormat::Drug;
+        return charCount(text) <= (drug ? MaxDrugLength : MaxAdverseEventLength)
+            && NameProblem(text, drug, QStringLiteral("Drug")).isEmpty();
+    }
     case clsMergeFormat::NumAEs:
     case clsMergeFormat::NumRisk: {
         bool ok = false;
@@ -243,29 +247,39 @@ bool ValidateSampleValues(const RecordFields& record, QString& error, const QStr
         fail(QStringLiteral("Number of Adverse Events is too large: an analysis takes at most 17 "
                             "digits before the decimal point."));
 
-    const QString& ae = record.adverseEvent;
-    if (ae.isEmpty())
-        fail(QStringLiteral("Missing Adverse Event name."));
-    if (hasForbiddenCharacter(ae))
-        fail(QStringLiteral("The characters |*~ may not appear as Adverse Events."));
-    if (ae.startsWith(QLatin1Char('[')))
-        fail(QStringLiteral("Cannot have '[' as first character for Adverse Events."));
-    if (ae.trimmed() == QLatin1String("~"))
-        fail(QStringLiteral("Cannot have '~' as the only character in Adverse Events."));
-
-    const QString& drug = record.drug;
-    if (drug.isEmpty())
-        fail(QStringLiteral("Missing ") + entityName + QStringLiteral(" name."));
-    if (hasForbiddenCharacter(drug))
-        fail(QStringLiteral("The characters |*~ may not appear as ") + entityName
-            + QStringLiteral("s."));
-    if (drug.startsWith(QLatin1Char('[')))
-        fail(QStringLiteral("Cannot have '[' as first character for  ") + entityName
-            + QStringLiteral("s."));
-    if (drug.trimmed() == QLatin1String("~"))
-        fail(QStringLiteral("Cannot have '~' as the only character in ") + entityName
-            + QStringLiteral("s."));
+    for (const bool drug : {false, true}) {
+        const QString problem
+            = NameProblem(drug ? record.drug : record.adverseEvent, drug, entityName);
+        if (!problem.isEmpty())
+            fail(problem);
+    }
     return valid;
+}
+
+QString NameProblem(const QString& name, bool drug, const QString& entityName)
+{
+    // Every check runs; the last failing one gives the reason.
+    const QString kind = drug ? entityName + QStringLiteral("s") : QStringLiteral("Adverse Events");
+    QString problem;
+    if (name.isEmpty())
+        problem = QStringLiteral("Missing ") + (drug ? entityName : QStringLiteral("Adverse Event"))
+            + QStringLiteral(" name.");
+    if (hasForbiddenCharacter(name))
+        problem = QStringLiteral("The characters |*~ may not appear as ") + kind + QLatin1Char('.');
+    if (name.startsWith(QLatin1Char('[')))
+        problem = drug
+            ? QStringLiteral("Cannot have '[' as first character for  ") + kind + QLatin1Char('.')
+            : QStringLiteral("Cannot have '[' as first character for Adverse Events.");
+    if (name.trimmed() == QLatin1String("~"))
+        problem
+            = QStringLiteral("Cannot have '~' as the only character in ") + kind + QLatin1Char('.');
+    // A line break or tab would split the record wherever the name is written
+    // out line by line or in columns.
+    if (hasControlCharacter(name))
+        problem
+            = QStringLiteral("Line breaks, tabs and other control characters may not appear in ")
+            + kind + QLatin1Char('.');
+    return problem;
 }
 
 double CountValue(const QString& text, bool* ok)
@@ -310,17 +324,6 @@ bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* da
     QString error;
     QDate parsed;
     if (ValidateSampleValues(record, error, entityName)) {
-        // A pasted line break or tab would split the record wherever the name
-        // is written out line by line or in columns; the merge refuses a NUL.
-        if (hasControlCharacter(record.adverseEvent))
-            error = QStringLiteral(
-                "Line breaks, tabs and other control characters may not appear in Adverse Events.");
-        else if (hasControlCharacter(record.drug))
-            error = QStringLiteral(
-                        "Line breaks, tabs and other control characters may not appear in ")
-                + entityName + QStringLiteral("s.");
-    }
-    if (error.isEmpty()) {
         parsed = editorDate(fields.date);
         if (!parsed.isValid())
             error = QStringLiteral("Invalid Date entry.");

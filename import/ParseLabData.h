@@ -76,9 +76,19 @@ bool FieldAccepted(
     int position, QString& text, int dateFormat, double* number = nullptr, QDate* date = nullptr);
 
 // The value checks of the names and counts (a count is a number that an
-// analysis can take, CountFitsAnalysis), all run in order; the message of the
-// last failing one is left in error and the result is false.
+// analysis can take, CountFitsAnalysis; a name passes NameProblem), all run in
+// order; the message of the last failing one is left in error and the result
+// is false.
 bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName);
+
+// The one rule for the name of an adverse event (drug false) or a drug,
+// wherever a name enters the study (the merge, its preview, the record
+// editor): a name is not empty, holds none of |*~, does not start with '[',
+// is not '~' alone, and holds no line break (the line and paragraph
+// separators included), tab or other control character. Answers the reason
+// of the last failing check, or an empty text when the name passes.
+// entityName names the drug in the reasons ("Drug"). Lengths are the callers'.
+QString NameProblem(const QString& name, bool drug, const QString& entityName);
 
 // The number a count text stands for: surrounding blanks (not tabs), a sign,
 // digits and a decimal point, read in the C locale; only a text the C locale
@@ -98,8 +108,8 @@ bool CountFitsAnalysis(double value);
 
 // Checks the record editor's texts. Names lose their double quotes and
 // surrounding blanks and are cut to 64 and 32 characters, counts lose their
-// surrounding blanks; then the value checks run, a name may hold no control
-// character (a pasted line break or tab), and the date must be a date by
+// surrounding blanks; then the value checks run (a name passes NameProblem, so
+// a pasted line break or tab is refused), and the date must be a date by
 // the user's date settings, read by TypedDate ("Invalid Date entry."). On
 // success the four normalised texts are written back into fields, date
 // receives the date and the result is true. On failure the reason + CR LF +

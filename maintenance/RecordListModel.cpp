@@ -157,10 +157,12 @@ void RecordListModel::showLists(const RecordListKeys& keys)
 }
 
 bool RecordListModel::listsFollow(
-    const RecordListKeys& keys, std::vector<qint32> (&renumbered)[3]) const
+    const RecordListKeys& keys, qint32 pkid, std::vector<qint32> (&renumbered)[3]) const
 {
     // Every entry listed now must be there still, with its name or date, and
-    // in the same order among the others; new ones may come between them.
+    // in the same order among the others; new ones may come between them. A
+    // date may have left with the last report that had it (only the changed
+    // record can have had it): it is numbered -1.
     const QList<qint32>* const before[3] = {&aeIDs, &drugIDs, &dateIDs};
     const QList<qint32>* const after[3] = {&keys.aeIDs, &keys.drugIDs, &keys.dateIDs};
     for (int k = 0; k < 3; ++k) {
@@ -169,6 +171,14 @@ bool RecordListModel::listsFollow(
         qint32 previous = -1;
         for (int i = 0; i < before[k]->size(); ++i) {
             const qint32 p = at.of(before[k]->at(i));
+            if (p < 0 && k == 2) {
+                const bool used = std::any_of(entries.begin(), entries.end(),
+                    [&](const ReportKeyRow& e) { return e.id != pkid && e.dateID == i; });
+                if (used)
+                    return false;
+                renumbered[k].push_back(-1);
+                continue;
+            }
             if (p <= previous)
                 return false;
             const bool same = k == 0 ? keys.aeNames.at(p).trimmed() == aeNames.at(i)
@@ -189,7 +199,7 @@ bool RecordListModel::reloadRecord(qint32 pkid)
         return false;
     const RecordListKeys keys = db->ListKeys();
     std::vector<qint32> renumbered[3];
-    if (!listsFollow(keys, renumbered))
+    if (!listsFollow(keys, pkid, renumbered))
         return false;
     ReportKeyRow fresh;
     bool listed = db->ReportKey(pkid, fresh);
@@ -201,8 +211,12 @@ bool RecordListModel::reloadRecord(qint32 pkid)
 
     // The other entries take the positions of their names and dates in the
     // new lists; their order stays.
-    const bool added[3] = {keys.aeIDs.size() != aeIDs.size(), keys.drugIDs.size() != drugIDs.size(),
-        keys.dateIDs.size() != dateIDs.size()};
+    bool added[3];
+    for (int k = 0; k < 3; ++k) {
+        added[k] = false;
+        for (size_t i = 0; i < renumbered[k].size() && !added[k]; ++i)
+            added[k] = renumbered[k][i] != qint32(i);
+    }
     if (added[0] || added[1] || added[2])
         for (ReportKeyRow& entry : entries) {
             if (added[0])
@@ -232,8 +246,21 @@ bool RecordListModel::reloadRecord(qint32 pkid)
                 return keyAt(a, k) < keyAt(b, k);
         return a.id < b.id;
     };
-    const int at
-        = int(std::lower_bound(entries.cbegin(), entries.cend(), fresh, before) - entries.cbegin());
+    // The record's old entry is left out of the search: its date may have
+    // left the lists with it, so it may stand out of order until it moves.
+    const auto goesBefore = [&](const ReportKeyRow& e) { return before(e, fresh); };
+    int at = 0;
+    if (from < 0) {
+        at = int(
+            std::partition_point(entries.cbegin(), entries.cend(), goesBefore) - entries.cbegin());
+    } else {
+        entries[size_t(from)] = fresh;
+        at = int(std::partition_point(entries.cbegin(), entries.cbegin() + from, goesBefore)
+            - entries.cbegin());
+        if (at == from)
+            at = int(std::partition_point(entries.cbegin() + from + 1, entries.cend(), goesBefore)
+                - entries.cbegin());
+    }
     if (from < 0) {
         beginInsertRows({}, at, at);
         entries.insert(entries.begin() + at, fresh);

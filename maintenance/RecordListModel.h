@@ -61,8 +61,9 @@ public:
     // where a fresh load would put it (rows move, the others keep their
     // order), or takes it out when the study no longer lists it, reading only
     // that record and the lists of names and dates. False, the model
-    // unchanged, when those lists changed otherwise than by additions: load
-    // again then. DatabaseError when the study refuses.
+    // unchanged, when those lists changed otherwise than by additions and by
+    // the loss of a date only this record had: load again then. DatabaseError
+    // when the study refuses.
     bool reloadRecord(qint32 pkid);
     // After the study deleted the record with this ID: takes its row out.
     void removeRecord(qint32 pkid);
@@ -97,7 +98,8 @@ private:
     };
 
     const Counts* countsOf(int row) const;
-    bool listsFollow(const RecordListKeys& keys, std::vector<qint32> (&renumbered)[3]) const;
+    bool listsFollow(
+        const RecordListKeys& keys, qint32 pkid, std::vector<qint32> (&renumbered)[3]) const;
     void showLists(const RecordListKeys& keys);
     template <typename Matches> int findFrom(int from, int key, Matches matches) const;
 

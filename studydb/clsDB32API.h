@@ -186,6 +186,9 @@ public:
     void DeleteSample(qint32 PKId);
     // Counts (DeleteFlag false) or deletes the report records the filter takes;
     // the number goes to DeletionCount. Not logged. Always false.
+    // A report date stays in the study only while a report has it: deleting or
+    // editing the last report of a date removes the date too, so the study's
+    // latest date is always its latest report's.
     bool DeleteRecords(const RecordFilter& filter, qint32& DeletionCount, bool DeleteFlag);
     // Renames the first adverse event / drug of that name (letter case aside).
     bool SetConstituentName(
@@ -425,6 +428,10 @@ private:
     bool mergeDropsReportKey(qint64 fileLength);
     void closeConnection();
     void deleteBackup();
+    // Removes the report date dateID, or every report date, that no report
+    // has any more, unless a date list of the study names it.
+    void dropUnusedDate(qint32 dateID);
+    void dropUnusedDates();
     void LoadSiteInfo();
     void CloseRecordsets();
     // A statement prepared once per open study and reused.

@@ -415,11 +415,15 @@ bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QStrin
     const qint32 editID = adding
         ? NextEditLogRecord(QStringLiteral("Add Record"), QStringLiteral(" "), 0)
         : NextEditLogRecord(QStringLiteral("Modify Record"), QStringLiteral(" "), 2);
+    qint32 oldDateID = 0;
     if (!adding) {
-        QSqlQuery& exists = statement(QStringLiteral("SELECT 1 FROM \"Report\" WHERE \"ID\" = ?"));
+        QSqlQuery& exists
+            = statement(QStringLiteral("SELECT \"SampleDateID\" FROM \"Report\" WHERE \"ID\" = ?"));
         exists.bindValue(0, PKId);
         StudySql::Exec(exists);
         const bool found = exists.next();
+        if (found)
+            oldDateID = exists.value(0).toInt();
         exists.finish();
         if (!found) {
             // Checked before the names are looked up, so that a missing record
@@ -466,6 +470,8 @@ bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QStrin
         for (int i = 0; i < values.size(); ++i)
             update.bindValue(i, values.at(i));
         StudySql::Exec(update);
+        if (oldDateID != dateID)
+            dropUnusedDate(oldDateID);
     }
     transaction.commit();
     if (adding && AddedID)
@@ -481,11 +487,19 @@ void clsDB32API::DeleteSample(qint32 PKId)
     // leaves no log row.
     StudyTransaction transaction(*this);
     NextEditLogRecord(QStringLiteral("Delete Record"), QStringLiteral(" "), 1);
+    QSqlQuery& date
+        = statement(QStringLiteral("SELECT \"SampleDateID\" FROM \"Report\" WHERE \"ID\" = ?"));
+    date.bindValue(0, PKId);
+    StudySql::Exec(date);
+    const qint32 dateID = date.next() ? date.value(0).toInt() : 0;
+    date.finish();
     QSqlQuery& remove = statement(QStringLiteral("DELETE FROM \"Report\" WHERE \"ID\" = ?"));
     remove.bindValue(0, PKId);
     StudySql::Exec(remove);
-    if (remove.numRowsAffected() > 0)
+    if (remove.numRowsAffected() > 0) {
+        dropUnusedDate(dateID);
         transaction.commit();
+    }
 }
 
 bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount, bool DeleteFlag)
@@ -501,11 +515,49 @@ bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount
     for (int i = 0; i < c.values.size(); ++i)
         query.bindValue(i, c.values.at(i));
     StudySql::Exec(query);
-    if (DeleteFlag)
+    if (DeleteFlag) {
         DeletionCount = query.numRowsAffected();
-    else if (query.next())
+        if (DeletionCount > 0)
+            dropUnusedDates();
+    } else if (query.next()) {
         DeletionCount = query.value(0).toInt();
+    }
     return false;
+}
+
+namespace {
+
+// A date list of the study (date groups, selected dates) keeps the report
+// dates it names, with or without reports.
+const QString UnlistedDate
+    = QStringLiteral(" AND \"ID\" NOT IN (SELECT \"Selection\".\"Table1ID\" FROM \"Selection\""
+                     " INNER JOIN \"SelectionList\""
+                     " ON \"SelectionList\".\"ID\" = \"Selection\".\"SelectionListID\""
+                     " WHERE \"SelectionList\".\"Type\" IN (2, 3)"
+                     " UNION SELECT \"Selection\".\"Table2ID\" FROM \"Selection\""
+                     " INNER JOIN \"SelectionList\""
+                     " ON \"SelectionList\".\"ID\" = \"Selection\".\"SelectionListID\""
+                     " WHERE \"SelectionList\".\"Type\" = 2)");
+
+} // namespace
+
+void clsDB32API::dropUnusedDate(qint32 dateID)
+{
+    // The search for a report of the date stops at the first it meets.
+    QSqlQuery& drop = statement(QStringLiteral("DELETE FROM \"SampleDate\" WHERE \"ID\" = ?"
+                                               " AND NOT EXISTS (SELECT 1 FROM \"Report\""
+                                               " WHERE \"SampleDateID\" = \"SampleDate\".\"ID\")")
+        + UnlistedDate);
+    drop.bindValue(0, dateID);
+    StudySql::Exec(drop);
+}
+
+void clsDB32API::dropUnusedDates()
+{
+    // The reports are read once, whatever the number of dates that lost theirs.
+    StudySql::Exec(statement(QStringLiteral("DELETE FROM \"SampleDate\" WHERE \"ID\" NOT IN"
+                                            " (SELECT \"SampleDateID\" FROM \"Report\")")
+        + UnlistedDate));
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "app/forms/ControlManipulation.h"
 #include "app/forms/HelpService.h"
 
+#include <QCollator>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,18 +73,37 @@ void frmCons::setSingleSelect(bool single)
     LayoutButtons();
 }
 
+namespace {
+
+// The user's language orders the list, letter case aside, so that "ähnlich"
+// stands beside "ahnlich" and not after "Zeta". The C locale names no
+// language: it takes the common order of the Latin letters, as English has it.
+QCollator listCollator()
+{
+    const QLocale locale;
+    QCollator collator(locale.language() == QLocale::C
+            ? QLocale(QLocale::English, QLocale::UnitedStates)
+            : locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+} // namespace
+
 void frmCons::SortList()
 {
-    // Names come in the study's order already; groups and names typed with other
-    // capitals find their place by the list's own case-blind order.
+    // The study keeps its names in code-point order, which its engine files
+    // follow; the list shows them in the user's order instead. Names the
+    // collation holds equal keep the study's order.
     // A taken item loses its selection, which lives in the list's model.
     QList<QPair<QListWidgetItem*, bool>> items;
     while (list->count() > 0) {
         const bool selected = list->item(0)->isSelected();
         items.append({list->takeItem(0), selected});
     }
-    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
-        return ControlManipulation::TextCompare(a.first->text(), b.first->text()) < 0;
+    const QCollator collator = listCollator();
+    std::stable_sort(items.begin(), items.end(), [&collator](const auto& a, const auto& b) {
+        return collator.compare(a.first->text(), b.first->text()) < 0;
     });
     for (const auto& [item, selected] : items) {
         list->addItem(item);

@@ -1,7 +1,7 @@
 // frmCons: "Select Adverse Events", the modal dialog that marks the adverse
-// events an analysis runs on (AE.Selected). The list keeps its items in
-// alphabetical order, letter case aside. As a picker (SingleSelect) one item is
-// chosen at a time; IncludeGroups refills the list in groups mode.
+// events an analysis runs on (AE.Selected). The list keeps its items in the
+// alphabetical order of the user's language, letter case aside. As a picker (SingleSelect) one item
+// is chosen at a time; IncludeGroups refills the list in groups mode.
 #pragma once
 
 #include "analysis/forms/SelectionDialog.h"

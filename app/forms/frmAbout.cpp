@@ -83,7 +83,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     Label1->setFont(big);
     Label2 = label(ProgramVersion::label(), this, Twips::toPixels(1560, 760, 5000, 300), "Label2");
 
-    const QRect frameRect = Twips::toPixels(1560, 1140, 5100, 2640);
+    QRect frameRect = Twips::toPixels(1560, 1140, 5100, 2640);
     fraInfo = new QFrame(this);
     fraInfo->setObjectName(QStringLiteral("fraInfo"));
     fraInfo->setFrameShape(QFrame::StyledPanel);
@@ -97,16 +97,30 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     const char* values[] = {"lblWindowsVersion", "lblCPU", "lblFreeMem", "lblResources"};
     const QString texts[] = {System::OperatingSystemText(), System::ProcessorText(),
         System::MemoryText(), System::DiskSpaceText(ProgramState::Current().userDataFolder)};
+    // A value longer than its line (an operating system's or processor's full
+    // name) goes on over as many lines as it needs, and the lines below move
+    // down to make room.
+    int top = Twips::toPixelsY(840);
     for (int i = 0; i < 4; ++i) {
-        label(QString::fromLatin1(captions[i]), fraInfo,
-            Twips::toPixels(120, 840 + i * 420, 2100, 300));
-        // A value longer than its line (an operating system's or processor's
-        // full name) is cut with an ellipsis and shown whole as its tip.
-        QLabel* value
-            = label(QString(), fraInfo, Twips::toPixels(2280, 840 + i * 420, 2700, 300), values[i]);
-        value->setText(value->fontMetrics().elidedText(texts[i], Qt::ElideRight, value->width()));
+        const QRect line = Twips::toPixels(2280, 0, 2700, 300);
+        QLabel* value = label(texts[i], fraInfo, line, values[i]);
+        value->setWordWrap(true);
+        value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        const int height = qMax(line.height(), value->heightForWidth(line.width()));
+        value->setGeometry(line.x(), top, line.width(), height);
         value->setToolTip(texts[i]);
+        QLabel* caption
+            = label(QString::fromLatin1(captions[i]), fraInfo, Twips::toPixels(120, 0, 2100, 300));
+        caption->move(caption->x(), top);
+        caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        top += qMax(Twips::toPixelsY(420), height + Twips::toPixelsY(60));
     }
+    // Lines that need more room than the frame has make the frame and the
+    // window taller by the difference; the buttons keep their place below.
+    const int grow = qMax(0, top - frameRect.height());
+    frameRect.setHeight(frameRect.height() + grow);
+    fraInfo->setGeometry(frameRect);
+    setFixedSize(Twips::toPixels(6900, 4500).grownBy({0, 0, 0, grow}));
 
     fraSupport = new QFrame(this);
     fraSupport->setObjectName(QStringLiteral("fraSupport"));
@@ -136,10 +150,10 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
 
     cmdToggle = new QPushButton(QStringLiteral("&Support"), this);
     cmdToggle->setObjectName(QStringLiteral("cmdToggle"));
-    cmdToggle->setGeometry(Twips::toPixels(3960, 3900, 1215, 405));
+    cmdToggle->setGeometry(Twips::toPixels(3960, 3900, 1215, 405).translated(0, grow));
     cmdOK = new QPushButton(QStringLiteral("&Close"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(Twips::toPixels(5445, 3900, 1215, 405));
+    cmdOK->setGeometry(Twips::toPixels(5445, 3900, 1215, 405).translated(0, grow));
     cmdOK->setDefault(true);
     connect(cmdToggle, &QPushButton::clicked, this, &frmAbout::cmdToggle_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);

@@ -508,11 +508,16 @@ void frmMergeWizard::cmdSaveSettings_Click()
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".FMT");
         FormatFileName = path;
+        // The file holds the whole format in use, the fixed-width places a
+        // delimited format keeps included, so that it reads back equal to the
+        // format the next opening restores.
         clsMergeFormat fmt;
+        fmt.copy(CurrentMergeFormat());
         GetFormatFromControls(fmt, false);
         if (fmt.TestMergeFormat()) {
             fmt.SaveToFile(FormatFileName, true);
-            m_LoadedFormat.copy(CurrentMergeFormat());
+            CurrentMergeFormat().copy(fmt);
+            m_LoadedFormat.copy(fmt);
             FormatFileLoaded = true;
             Altered = AlteredWhenOpened = false;
         }

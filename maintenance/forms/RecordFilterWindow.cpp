@@ -93,6 +93,10 @@ RecordFilterWindow::RecordFilterWindow(
         TwipsLayout::place(txtStartDate, 1200, 300, 1515, 285);
         TwipsLayout::place(lblEnd, 60, 660, 975, 195);
         TwipsLayout::place(txtEndDate, 1200, 660, 1515, 285);
+        // The frame has no room for the order's labels beside its boxes: an
+        // empty box shows the order it reads in place of the date.
+        for (QLineEdit* box : {txtStartDate, txtEndDate})
+            box->setPlaceholderText(TypedDate::OrderName());
     }
     TwipsLayout::captionOnTopLine(fraDate);
     const double conTop = del ? 960 : 1200;
@@ -158,10 +162,7 @@ RecordFilterWindow::RecordFilterWindow(
 
     for (QLineEdit* box : {txtStartDate, txtEndDate}) {
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
-            if (TypedDate::Read(text, ParseLabData::CenturyLimit()).isValid())
-                filterChanged();
-        });
+        connect(box, &QLineEdit::textChanged, this, [this] { filterChanged(); });
     }
 }
 
@@ -251,6 +252,14 @@ RecordFilter RecordFilterWindow::currentFilter() const
     if (optWell->checkedId() == 1)
         filter.drugIDs = selectedIDs(lstWell);
     return filter;
+}
+
+bool RecordFilterWindow::holdsRefusedDate() const
+{
+    for (const QLineEdit* box : {txtStartDate, txtEndDate})
+        if (!box->text().isEmpty() && !dateOf(box).isValid())
+            return true;
+    return false;
 }
 
 bool RecordFilterWindow::checkedFilter(RecordFilter& filter)

@@ -5,7 +5,7 @@
 //
 // The name lists select by the rows' IDs, so the filter never depends on how a
 // name is spelt. A date box that holds no date is refused with the panel's
-// message and keeps the focus; for a live count such a box sets no bound.
+// message and keeps the focus; a live count tells that it selects nothing.
 #pragma once
 
 #include "studydb/RecordFilter.h"
@@ -30,6 +30,8 @@ public:
 
     // The records the panel selects; a date box without a date sets no bound.
     RecordFilter currentFilter() const;
+    // Whether a date box holds text that is no date, which checkedFilter refuses.
+    bool holdsRefusedDate() const;
     // The same after checking both date boxes: false (after the message, the
     // focus back in the box) when one holds text that is no date.
     bool checkedFilter(RecordFilter& filter);

@@ -20,6 +20,12 @@ namespace {
 const QString Caption = QStringLiteral("Delete Database Records");
 int countDelay = 400;
 
+// "1 record", "39 records".
+QString records(qint32 n)
+{
+    return QString::number(n) + (n == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
+}
+
 void showDatabaseError(const DatabaseError& e)
 {
     Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
@@ -96,10 +102,14 @@ void frmBlockDelete::RefreshDeleteCount()
     countTimer->stop();
     if (!myDB)
         return;
-    count(currentFilter(), DeletionCount);
+    // A date the window refuses selects nothing: Delete would delete nothing.
+    if (holdsRefusedDate())
+        DeletionCount = 0;
+    else
+        count(currentFilter(), DeletionCount);
     lblDeleteCount->setText(DeletionCount < 1
             ? QStringLiteral("no records selected for deletion")
-            : QString::number(DeletionCount) + QStringLiteral(" records selected for deletion"));
+            : records(DeletionCount) + QStringLiteral(" selected for deletion"));
 }
 
 void frmBlockDelete::DeleteSelectedRecords()
@@ -122,8 +132,8 @@ void frmBlockDelete::DeleteSelectedRecords()
         return;
     }
     if (Prompt::show({Caption,
-            QStringLiteral("Permanently delete ") + QString::number(confirmed)
-                + QStringLiteral(" records from the database?"),
+            QStringLiteral("Permanently delete ") + records(confirmed)
+                + QStringLiteral(" from the database?"),
             Prompt::Icon::Exclamation, Prompt::Buttons::YesNo, 2})
         != Prompt::Yes)
         return;
@@ -153,8 +163,9 @@ void frmBlockDelete::DeleteSelectedRecords()
     }
     status->PercentComplete(1, cancelled);
     const QDateTime now = QDateTime::currentDateTime();
-    status->InfoMessage(QStringLiteral("Done.  ") + QString::number(deleted)
-            + QStringLiteral(" records have been deleted from database at ")
+    status->InfoMessage(QStringLiteral("Done.  ") + records(deleted)
+            + (deleted == 1 ? QStringLiteral(" has") : QStringLiteral(" have"))
+            + QStringLiteral(" been deleted from database at ")
             + now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" on ")
             + now.toString(QStringLiteral("MM-dd-yyyy")) + QLatin1Char('.'),
         cancelled);

@@ -366,9 +366,9 @@ void frmEditData::cmdAdd_Click()
         RefreshGrid();
         return;
     }
-    // As a fresh list would: the first screen's columns, the first record current.
-    setCurrentRow(0);
-    sizeColumns();
+    // The new record is current where the order puts it; the columns keep the
+    // widths the user sees.
+    setCurrentRow(qMax(0, model->rowOfRecord(added)));
 }
 
 void frmEditData::cmdEdit_Click()

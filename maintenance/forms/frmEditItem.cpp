@@ -127,6 +127,9 @@ frmEditItem::frmEditItem(QWidget* parent) : QDialog(parent)
     connect(cmdHelp, &QPushButton::clicked, this,
         [this] { HelpService::showTopic(HelpService::contextOf(this)); });
     setEditFlag(true);
+    // The original values only show what was there: typing starts in the
+    // first box that takes it.
+    cur[Con]->setFocus();
 }
 
 void frmEditItem::setEditFlag(bool edit)

@@ -491,6 +491,71 @@ private slots:
         }
     }
 
+    // One rule for a name wherever it enters the study: the record editor, the
+    // merge's record check and the check of a single cut value (the merge's
+    // fast path and its preview) accept and refuse alike, for the same reason.
+    void aNameFollowsOneRuleEverywhere_data()
+    {
+        QTest::addColumn<bool>("drug");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason"); // empty when accepted
+        const QString controls
+            = QStringLiteral("Line breaks, tabs and other control characters may not appear in ");
+        const QString aes = controls + "Adverse Events.";
+        QTest::newRow("plain") << false << "Ménière, severe"
+                               << "";
+        QTest::newRow("zero-width joiner") << false << QStringLiteral("a\u200Db") << "";
+        QTest::newRow("no-break space") << true << QStringLiteral("Asp\u00A0irin") << "";
+        QTest::newRow("tab") << false << "Ra\tsh" << aes;
+        QTest::newRow("line feed") << false << "Ra\nsh" << aes;
+        QTest::newRow("carriage return") << true << "Asp\ririn" << controls + "Drugs.";
+        QTest::newRow("C0 control") << false << "Ra\x01sh" << aes;
+        QTest::newRow("DEL") << true << "Asp\x7Firin" << controls + "Drugs.";
+        QTest::newRow("C1 control") << false << QStringLiteral("Ra\u0085sh") << aes;
+        QTest::newRow("line separator") << false << QStringLiteral("Ra\u2028sh") << aes;
+        QTest::newRow("paragraph separator")
+            << true << QStringLiteral("Asp\u2029irin") << controls + "Drugs.";
+        QTest::newRow("forbidden character") << true << "Asp|irin"
+                                             << "The characters |*~ may not appear as Drugs.";
+        QTest::newRow("leading bracket")
+            << false << "[Rash"
+            << "Cannot have '[' as first character for Adverse Events.";
+        QTest::newRow("bracket and tab: the last check speaks") << false << "[Ra\tsh" << aes;
+    }
+    void aNameFollowsOneRuleEverywhere()
+    {
+        QFETCH(bool, drug);
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QCOMPARE(ParseLabData::NameProblem(name, drug, QStringLiteral("Drug")), reason);
+
+        // The record editor.
+        ScriptedPrompts prompts;
+        ParseLabData::EditFields fields {drug ? QStringLiteral("Rash") : name,
+            drug ? name : QStringLiteral("Aspirin"), "3", "120", "2001-01-01"};
+        QCOMPARE(
+            ParseLabData::ValidateEditFields(fields, QStringLiteral("Drug")), reason.isEmpty());
+        QCOMPARE(
+            prompts.shown.isEmpty() ? QString() : prompts.shown.first().text.section('\r', 0, 0),
+            reason);
+
+        // The merge's record check.
+        RecordFields record;
+        record.adverseEvent = drug ? QStringLiteral("Rash") : name;
+        record.drug = drug ? name : QStringLiteral("Aspirin");
+        record.numAEs = QStringLiteral("3");
+        record.numRisk = QStringLiteral("120");
+        record.date = QStringLiteral("01/01/2001");
+        QString error;
+        QCOMPARE(ParseLabData::ValidateRecord(record, fixedFormat(), error, QStringLiteral("Drug")),
+            reason.isEmpty());
+        QCOMPARE(error, reason);
+
+        // One cut value on its own.
+        QString value = name;
+        QCOMPARE(ParseLabData::FieldAccepted(drug ? 2 : 1, value, 5), reason.isEmpty());
+    }
+
     void captions_data()
     {
         QTest::addColumn<int>("position");

@@ -390,9 +390,10 @@ void tst_MergeSampleData::namesMatchIgnoringCaseFirstSpellingKept_data()
         << QStringList()
         << QByteArray("Rash,D,1,2,01/01/2001\nRASH,D,1,2,01/01/2001\nrash,D,1,2,01/01/2001\n")
         << QStringList {"Rash"} << QStringList {"Rash", "Rash", "Rash"};
-    QTest::newRow("a tab at the edge is part of the name")
+    // A tab is not trimmed: it stays in the name, which the name rule refuses.
+    QTest::newRow("a tab at the edge refuses the line")
         << QStringList() << QByteArray("Rash,D,1,2,01/01/2001\n\tRash,D,1,2,01/01/2001\n")
-        << QStringList {"Rash", "\tRash"} << QStringList {"Rash", "\tRash"};
+        << QStringList {"Rash"} << QStringList {"Rash"};
     QTest::newRow("accented capitals fold to the small letters")
         << QStringList()
         << QByteArray(
@@ -671,6 +672,16 @@ void tst_MergeSampleData::invalidLinesAddNothing_data()
     QTest::newRow("NUL in a name")
         << QByteArray("Go") + '\0' + QByteArray("ut,Colchicine,1,2,03/03/2003");
     QTest::newRow("a line of tabs") << QByteArray("\t\t");
+    // A name follows the record editor's rule, on the fast path and the plain
+    // one (a quoted value) alike.
+    QTest::newRow("tab in a name") << QByteArray("Go\tut,Colchicine,1,2,03/03/2003");
+    QTest::newRow("tab in a quoted name") << QByteArray("\"Go\tut\",Colchicine,1,2,03/03/2003");
+    QTest::newRow("line separator in a drug")
+        << QByteArray("Gout,Colch\xE2\x80\xA8icine,1,2,03/03/2003");
+    QTest::newRow("paragraph separator in a quoted drug")
+        << QByteArray("Gout,\"Colch\xE2\x80\xA9icine\",1,2,03/03/2003");
+    QTest::newRow("C1 control in a name") << QByteArray("Go\xC2\x85ut,Colchicine,1,2,03/03/2003");
+    QTest::newRow("DEL in a drug") << QByteArray("Gout,Colch\x7Ficine,1,2,03/03/2003");
     QTest::newRow("a Latin-1 line among UTF-8 ones") << QByteArray("G\xF6ut,,1,2,03/03/2003");
 }
 

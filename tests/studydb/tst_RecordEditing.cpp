@@ -3,6 +3,7 @@
 // of alias targets.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "studydb/LegacyRecordsets.h"
 #include "studydb/SortedReports.h"
 #include "studydb/StudySql.h"
 #include "studydb/clsDB32API.h"
@@ -59,6 +60,8 @@ private slots:
     void changingKeepsTheOriginalTextsAndBatch();
     void changingAMissingRecordLeavesNoTrace();
     void deletingLogsOnlyWhatIsDeleted();
+    void reportDatesFollowTheReports_data();
+    void reportDatesFollowTheReports();
     void logRowsWithoutASettingsColumn();
     void editsNeedAnOpenStudy();
     void overlongNamesAreRefusedWhole_data();
@@ -161,9 +164,9 @@ void tst_RecordEditing::changingKeepsTheOriginalTextsAndBatch()
             " || ' ' || \"AtRisk\" || ' ' || \"OrgCount\" || ' ' || \"OrgAtRisk\" || ' ' ||"
             " \"BatchID\" FROM \"Report\" WHERE \"ID\" = 1")),
         QStringList {"2 2 2 7.0 9.5 2 100 1"});
-    // Nothing new was needed.
+    // Nothing new was needed; the date the record left had no other report.
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList {"4"});
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList {"5"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList {"4"});
 }
 
 void tst_RecordEditing::changingAMissingRecordLeavesNoTrace()
@@ -306,10 +309,12 @@ void tst_RecordEditing::filteredRecords()
         if (!records.contains(id))
             remaining << QString::number(id);
     QCOMPARE(column(QStringLiteral("SELECT \"ID\" FROM \"Report\" ORDER BY \"ID\"")), remaining);
-    // Block deletes are not logged and leave names and dates alone.
+    // Block deletes are not logged and leave the names alone; a date goes
+    // with its last report (each record has a date of its own).
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Edits\"")).value(0), edits);
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"AE\"")), QStringList {"4"});
-    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")), QStringList {"5"});
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"SampleDate\"")),
+        QStringList {QString::number(remaining.size())});
 }
 
 void tst_RecordEditing::editGridOrders_data()
@@ -339,6 +344,62 @@ void tst_RecordEditing::editGridOrders()
     // The grid may go back to its first row.
     QVERIFY(grid->first());
     QCOMPARE(grid->value(0).toInt(), records.first());
+}
+
+// A report date lives as long as a report has it: a deleted or moved record
+// takes its date along when it was the date's last, so the study's latest
+// date is its latest report's.
+void tst_RecordEditing::reportDatesFollowTheReports_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("dates"); // the SampleDate data member afterwards
+    const QString dec31 = QStringLiteral("2000-12-31"), jan15 = QStringLiteral("2001-01-15"),
+                  jan20 = QStringLiteral("2001-01-20"), feb1 = QStringLiteral("2001-02-01"),
+                  mar1 = QStringLiteral("2001-03-01");
+    QTest::newRow("deleting the latest date's only record")
+        << "delete 4" << QStringList {dec31, jan15, jan20, feb1};
+    QTest::newRow("moving the latest date's only record back")
+        << "move 4" << QStringList {dec31, jan15, jan20, feb1};
+    QTest::newRow("deleting by date range")
+        << "delete from 2001-01-20" << QStringList {dec31, jan15};
+    QTest::newRow("a date another record still has")
+        << "add on 2001-03-01, delete 4" << QStringList {dec31, jan15, jan20, feb1, mar1};
+    QTest::newRow("a date a date list names")
+        << "list 2001-03-01, delete 4" << QStringList {dec31, jan15, jan20, feb1, mar1};
+}
+
+void tst_RecordEditing::reportDatesFollowTheReports()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, dates);
+    const QDate mar1(2001, 3, 1);
+    if (change.startsWith(QLatin1String("add")))
+        QVERIFY(db->UpdateSample(0, mar1, QStringLiteral("Rash"), QStringLiteral("Aspirin"), 1, 9));
+    if (change.startsWith(QLatin1String("list"))) {
+        MemoryRecordset list;
+        list.structure = LegacyRecordsets::DateSelectionFields();
+        QSqlRecord row = list.structure;
+        row.setValue(QStringLiteral("Selected"), 1);
+        row.setValue(QStringLiteral("DateGroupCode"), 0);
+        row.setValue(QStringLiteral("Date"), QStringLiteral("20010301"));
+        list.rows << row;
+        db->SaveDateSelections(QStringLiteral("Chosen"), list, 30, false);
+    }
+    if (change.endsWith(QLatin1String("delete 4")))
+        db->DeleteSample(4);
+    if (change == QLatin1String("move 4"))
+        QVERIFY(db->UpdateSample(4, QDate(2001, 1, 15), QStringLiteral("Ménière, severe"),
+            QStringLiteral("O'Brien's"), 4, 80));
+    if (change == QLatin1String("delete from 2001-01-20")) {
+        qint32 deleted = 0;
+        db->DeleteRecords(RecordFilter {{}, {}, QDate(2001, 1, 20), {}, {}, {}}, deleted, true);
+        QCOMPARE(deleted, 3);
+    }
+    std::optional<QSqlQuery> member = db->DataMember(NamedRecordset::SampleDate);
+    QStringList shown;
+    while (member->next())
+        shown << StudySql::DateOf(member->value(0)).toString(Qt::ISODate);
+    QCOMPARE(shown, dates);
 }
 
 void tst_RecordEditing::dataMembers()

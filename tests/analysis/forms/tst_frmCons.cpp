@@ -1,15 +1,18 @@
 // tst_frmCons: the adverse-event selection dialog through its named controls.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "analysis/TravenorDB.h"
 #include "analysis/forms/frmCons.h"
 #include "app/ProgramState.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -22,6 +25,8 @@ private slots:
     void cleanup();
 
     void listsTheStudysAdverseEvents();
+    void sortsAsTheUsersLanguageDoes_data();
+    void sortsAsTheUsersLanguageDoes();
     void okStoresEveryItem_data();
     void okStoresEveryItem();
     void cancelChangesNothing();
@@ -108,6 +113,46 @@ void tst_frmCons::listsTheStudysAdverseEvents()
     QVERIFY(Button(dialog, "cmdOK")->isDefault());
     for (int i = 0; i < List(dialog)->count(); ++i)
         QVERIFY(List(dialog)->item(i)->data(Qt::UserRole).toInt() > 0);
+}
+
+void tst_frmCons::sortsAsTheUsersLanguageDoes_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList latin {
+        "ábc", "abdominal pain", "ähnlich", "ÉÉÉ", "Itch", "rash", "Zeta", "Zoster"};
+    QTest::newRow("C: the common Latin order") << "C" << latin;
+    QTest::newRow("German") << "de_DE" << latin;
+    // Swedish puts its letters å, ä and ö after z.
+    QTest::newRow("Swedish") << "sv_SE"
+                             << QStringList {"ábc", "abdominal pain", "ÉÉÉ", "Itch", "rash", "Zeta",
+                                    "Zoster", "ähnlich"};
+}
+
+void tst_frmCons::sortsAsTheUsersLanguageDoes()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, shown);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    for (const char* name : {"Zeta", "ábc", "ähnlich", "ÉÉÉ"})
+        study->addAE(QString::fromUtf8(name), true);
+    frmCons dialog(study->wrapper());
+    QCOMPARE(Texts(dialog), shown);
+
+    // The engines' list keeps the study's order, whatever the list shows.
+    dialog.findChild<QPushButton*>(QStringLiteral("cmdSelectAll"))->click();
+    dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    const QString file = QDir(study->folder()).filePath(QStringLiteral("pcode.in"));
+    QCOMPARE(TravenorDB::WriteSelectionFile(study->db(), QStringLiteral("AE"), file, 0), QString());
+    QStringList written;
+    for (const QByteArray& line : TestEnvironment::readFile(file).split('\n').mid(1))
+        if (!line.trimmed().isEmpty())
+            written << QString::fromUtf8(line).mid(8).trimmed();
+    QCOMPARE(written,
+        (QStringList {
+            "abdominal pain", "Itch", "rash", "Zeta", "Zoster", "ÉÉÉ", "ábc", "ähnlich"}));
 }
 
 void tst_frmCons::okStoresEveryItem_data()

@@ -48,6 +48,7 @@ private slots:
     void cleanup();
 
     void opensOnTheIntraListWithRowOne();
+    void theLatestDataIsTheLatestReportsAfterADeletion();
     void opensOnTheScreenWithNoControlOverAnother_data();
     void opensOnTheScreenWithNoControlOverAnother();
     void dateBoxesCompleteAndKeepOrder_data();
@@ -187,6 +188,18 @@ void tst_frmSetBackground::opensOnTheIntraListWithRowOne()
     dialog.reject();
     QCOMPARE(prompts->titles(), QStringList());
     QCOMPARE(Stored(false), intraStored);
+}
+
+void tst_frmSetBackground::theLatestDataIsTheLatestReportsAfterADeletion()
+{
+    // A record added in the record editor and deleted again leaves no date.
+    qint32 added = 0;
+    QVERIFY(study->db()->UpdateSample(
+        0, QDate(2022, 3, 28), QStringLiteral("Rash"), QStringLiteral("Alpha"), 1, 10, &added));
+    study->db()->DeleteSample(added);
+    frmSetBackground dialog(study->db());
+    QCOMPARE(Child<QLineEdit>(dialog, "txtAllData_1")->text(), QStringLiteral("05/01/2021"));
+    dialog.reject();
 }
 
 void tst_frmSetBackground::opensOnTheScreenWithNoControlOverAnother_data()

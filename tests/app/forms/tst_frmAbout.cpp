@@ -7,6 +7,7 @@
 #include "app/forms/frmSplash.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -78,16 +79,21 @@ private slots:
         QCOMPARE(splash.findChild<QLabel*>("Label11")->text(),
             QStringLiteral("Statistical methods for large-scale drug-AE screening"));
         QCOMPARE(about.windowTitle(), QStringLiteral("About Vigitrax"));
-        // The information lines describe this system; each fits its line, and
-        // a cut one is whole in its tip.
+        // The information lines describe this system, each whole (a long one
+        // over several lines), one below the other inside their frame.
+        const QRect frame = about.findChild<QFrame*>("fraInfo")->contentsRect();
+        int below = 0;
         for (const char* name : {"lblWindowsVersion", "lblCPU", "lblFreeMem", "lblResources"}) {
             const QLabel* value = about.findChild<QLabel*>(name);
             QVERIFY2(!value->text().isEmpty(), name);
-            QVERIFY2(value->fontMetrics().horizontalAdvance(value->text()) <= value->width(), name);
-            QVERIFY2(value->toolTip().startsWith(value->text().remove(QChar(0x2026))), name);
+            QCOMPARE(value->text(), value->toolTip());
+            QVERIFY2(value->heightForWidth(value->width()) <= value->height(), name);
+            QVERIFY2(frame.contains(value->geometry()), name);
+            QVERIFY2(value->y() >= below, name);
+            below = value->geometry().bottom();
         }
         QVERIFY(about.findChild<QLabel*>("lblWindowsVersion")
-                    ->toolTip()
+                    ->text()
                     .contains(QSysInfo::kernelVersion()));
         QVERIFY(about.findChild<QLabel*>("lblFreeMem")->text().endsWith(QStringLiteral(" MB")));
     }

@@ -96,6 +96,8 @@ private slots:
     void dateFormatAltersAndRestores();
     void controlsKeepTheirTextAtLeastWidth();
     void saveAndRestoreFormatFile();
+    void aSavedFormatIsNotAlteredAtTheNextOpening_data();
+    void aSavedFormatIsNotAlteredAtTheNextOpening();
     void outOfRangeFormatFileRefused_data();
     void outOfRangeFormatFileRefused();
     void closeAsksToUpdateFormatFile_data();
@@ -359,6 +361,41 @@ void tst_frmMergeWizard::saveAndRestoreFormatFile()
     QCOMPARE(w->statusText(), u' ' + saved);
     QVERIFY(!w->isAltered());
     w->close();
+}
+
+// A format saved to a file and merged (or closed with OK) unchanged opens
+// again under the file's name alone.
+void tst_frmMergeWizard::aSavedFormatIsNotAlteredAtTheNextOpening_data()
+{
+    QTest::addColumn<QString>("delimiter"); // empty: fixed width
+    QTest::newRow("fixed width") << "";
+    QTest::newRow("tabs") << "<tab>";
+    QTest::newRow("commas") << "<comma>";
+}
+
+void tst_frmMergeWizard::aSavedFormatIsNotAlteredAtTheNextOpening()
+{
+    QFETCH(QString, delimiter);
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    choose(w, prompts, write(QStringLiteral("reports.txt"), "Rash\tAspirin\t1\t2\t01/02/2003\r\n"));
+    if (!delimiter.isEmpty()) {
+        QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
+        control<QComboBox>(w, "cboDelimiter")->setCurrentText(delimiter);
+        settle();
+    }
+    const QString path = dir.filePath(QStringLiteral("saved%1.fmt").arg(delimiter.size()));
+    prompts.chooseFile(path);
+    QTest::mouseClick(control<QPushButton>(w, "cmdSaveSettings"), Qt::LeftButton);
+    QCOMPARE(w->statusText(), u' ' + path);
+    QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    settle();
+    QCOMPARE(prompts.titles(), QStringList());
+
+    frmMergeWizard* again = open();
+    QCOMPARE(again->statusText(), u' ' + path);
+    QVERIFY(!again->isAltered());
+    again->close();
 }
 
 void tst_frmMergeWizard::outOfRangeFormatFileRefused_data()

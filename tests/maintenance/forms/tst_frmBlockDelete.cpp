@@ -125,7 +125,7 @@ void tst_frmBlockDelete::countsAndDeletes_data()
                                                               << "no records selected for deletion"
                                                               << "1,2,3";
     QTest::newRow("a name with an apostrophe, one record") << false << QStringList {"O'Brien"} << ""
-                                                           << "1 records selected for deletion"
+                                                           << "1 record selected for deletion"
                                                            << "1,3";
     QTest::newRow("from a start date") << true << QStringList {} << "6/1/2001"
                                        << "2 records selected for deletion"
@@ -155,8 +155,9 @@ void tst_frmBlockDelete::countsAndDeletes()
         QCOMPARE(asked.text, QStringLiteral("There are no records selected for deletion."));
         QCOMPARE(child<QPushButton>(w, "cmdCancel")->text(), QStringLiteral("Cancel"));
     } else {
-        QCOMPARE(asked.text,
-            "Permanently delete " + label.section(' ', 0, 0) + " records from the database?");
+        // "1 record", "2 records": the count with its noun, as the label has it.
+        QCOMPARE(
+            asked.text, "Permanently delete " + label.section(' ', 0, 1) + " from the database?");
         QCOMPARE(asked.defaultButton, 2);
         QCOMPARE(child<QPushButton>(w, "cmdCancel")->text(), QStringLiteral("Close"));
         QCOMPARE(tst_frmBlockDelete::label(w), QStringLiteral("no records selected for deletion"));
@@ -170,10 +171,10 @@ void tst_frmBlockDelete::deletesWhatTheQuestionNamed()
     child<QRadioButton>(w, "optCon0")->click();
     child<QRadioButton>(w, "optWell0")->click();
     child<QLineEdit>(w, "txtStartDate")->setText(QStringLiteral("1/1/2002"));
-    QTRY_COMPARE(label(w), QStringLiteral("1 records selected for deletion"));
-    // Emptying the box does not recount; Delete counts again before it asks.
+    QTRY_COMPARE(label(w), QStringLiteral("1 record selected for deletion"));
+    // The label follows the box; Delete counts again before it asks.
     child<QLineEdit>(w, "txtStartDate")->clear();
-    QCOMPARE(label(w), QStringLiteral("1 records selected for deletion"));
+    QTRY_COMPARE(label(w), QStringLiteral("3 records selected for deletion"));
     prompts->answer(Prompt::No);
     child<QPushButton>(w, "cmdDelete")->click();
     QCOMPARE(prompts->shown.last().text,
@@ -187,7 +188,10 @@ void tst_frmBlockDelete::dateThatIsNoDateBlocksDelete()
     child<QRadioButton>(w, "optCon0")->click();
     child<QRadioButton>(w, "optWell0")->click();
     QLineEdit* end = child<QLineEdit>(w, "txtEndDate");
+    QTRY_COMPARE(label(w), QStringLiteral("3 records selected for deletion"));
+    // The label does not go on counting under a date the window refuses.
     end->setText(QStringLiteral("13/45/2003"));
+    QTRY_COMPARE(label(w), QStringLiteral("no records selected for deletion"));
     child<QPushButton>(w, "cmdDelete")->click();
     QCOMPARE(prompts->shown.size(), 1);
     QCOMPARE(prompts->shown[0].text,
@@ -198,6 +202,7 @@ void tst_frmBlockDelete::dateThatIsNoDateBlocksDelete()
     end->setText(QStringLiteral("5/1/01"));
     QVERIFY(w->ValidateDateBox(end));
     QCOMPARE(end->text(), QStringLiteral("05/01/2001"));
+    QTRY_COMPARE(label(w), QStringLiteral("1 record selected for deletion"));
 }
 
 // The labels under the date boxes name the order the boxes read and show:
@@ -282,7 +287,7 @@ void tst_frmBlockDelete::filterAndPlaceComeBack()
     QCOMPARE(child<QListWidget>(w, "lstWell")->selectedItems().size(), 1);
     QCOMPARE(child<QListWidget>(w, "lstWell")->selectedItems()[0]->text(), QStringLiteral("Beta"));
     QCOMPARE(child<QLineEdit>(w, "txtStartDate")->text(), QStringLiteral("1/1/2001"));
-    QTRY_COMPARE(label(w), QStringLiteral("1 records selected for deletion"));
+    QTRY_COMPARE(label(w), QStringLiteral("1 record selected for deletion"));
 }
 
 void tst_frmBlockDelete::placeOffTheScreenComesBack_data()

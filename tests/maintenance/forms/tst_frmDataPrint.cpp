@@ -34,6 +34,8 @@ private slots:
     void init();
     void cleanup();
 
+    void dateBoxesShowTheOrderTheyRead_data();
+    void dateBoxesShowTheOrderTheyRead();
     void exportsTheChosenFormat_data();
     void exportsTheChosenFormat();
     void theSaveDialogStartsInTheStudysFolder_data();
@@ -104,6 +106,33 @@ void tst_frmDataPrint::cleanup()
     prompts.reset();
     study.reset();
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+// An empty date box shows the order it reads, as the delete window's labels do.
+void tst_frmDataPrint::dateBoxesShowTheOrderTheyRead_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("C") << "C"
+                       << "mm/dd/yyyy";
+    QTest::newRow("de_DE") << "de_DE"
+                           << "dd/mm/yyyy";
+}
+
+void tst_frmDataPrint::dateBoxesShowTheOrderTheyRead()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, hint);
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard(
+        [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    QPointer<frmDataPrint> w = open();
+    for (const char* name : {"txtStartDate", "txtEndDate"}) {
+        QLineEdit* box = child<QLineEdit>(w, name);
+        box->clear();
+        QCOMPARE(box->placeholderText(), hint);
+    }
+    w->close();
 }
 
 void tst_frmDataPrint::exportsTheChosenFormat_data()

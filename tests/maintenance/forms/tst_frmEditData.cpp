@@ -181,7 +181,13 @@ void tst_frmEditData::addEditAndDeleteKeepTheRightRecordCurrent()
     frmEditData w; // Drug, Adverse Event, Date
     w.setMyDB(study->wrapper());
 
-    // Add: the first record is current.
+    // Add: the new record is current where the order puts it, and a column
+    // the user widened keeps its width.
+    QTableView* view = grid(w);
+    view->setColumnWidth(2, view->columnWidth(2) + 40);
+    QList<int> widths;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        widths << view->columnWidth(c);
     frmEditData::setEditorRunner([](frmEditItem& editor) {
         editor.findChild<QLineEdit*>(QStringLiteral("txtCurCon"))->setText("Zoster");
         editor.findChild<QLineEdit*>(QStringLiteral("txtCurWell"))->setText("Beta");
@@ -193,12 +199,15 @@ void tst_frmEditData::addEditAndDeleteKeepTheRightRecordCurrent()
     w.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
     QCOMPARE(column("SELECT COUNT(*) FROM Report"), QStringList {"5"});
     QCOMPARE(column("SELECT Count FROM Report WHERE ID = 5"), QStringList {"1.5"});
-    QCOMPARE(w.currentRow(), 0);
+    QCOMPARE(w.currentRow(), 4);
     QCOMPARE(cell(w, 4, 0).toInt(), 5); // Beta/Zoster, last
     QCOMPARE(cell(w, 4, 2), QStringLiteral("Zoster"));
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        QCOMPARE(view->columnWidth(c), widths.at(c));
 
     // Edit row 0 (Aspirin/Asthma): its drug becomes "Zeta", so it moves last
     // and is current there.
+    view->setCurrentIndex(view->model()->index(0, 2));
     frmEditData::setEditorRunner([](frmEditItem& editor) {
         QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("txtOrgWell"))->text(),
             QStringLiteral("Aspirin"));

@@ -22,6 +22,8 @@ private slots:
     void invalidValuesKeepTheDialogOpen_data();
     void invalidValuesKeepTheDialogOpen();
     void closeBoxIsCancel();
+    void opensInTheFirstBoxThatTakesTyping_data();
+    void opensInTheFirstBoxThatTakesTyping();
 
 private:
     static QLineEdit* box(frmEditItem& d, const char* name)
@@ -149,6 +151,29 @@ void tst_frmEditItem::closeBoxIsCancel()
     QCOMPARE(prompts.shown[0].text,
         QStringLiteral("You have edited this item.  Do you wish to save your changes?"));
     QVERIFY(!dialog.SaveNeeded());
+}
+
+void tst_frmEditItem::opensInTheFirstBoxThatTakesTyping_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::newRow("Edit Record") << true;
+    QTest::newRow("Add Record") << false;
+}
+
+void tst_frmEditItem::opensInTheFirstBoxThatTakesTyping()
+{
+    QFETCH(bool, edit);
+    frmEditItem dialog;
+    dialog.setOriginal(original());
+    dialog.setEditFlag(edit);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), box(dialog, "txtCurCon"));
+    // The box is entered with its text selected: typing replaces it.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Itch"));
+    QCOMPARE(box(dialog, "txtCurCon")->text(), QStringLiteral("Itch"));
+    QCOMPARE(box(dialog, "txtOrgCon")->text(), QStringLiteral("Rash"));
+    dialog.reject();
 }
 
 QTEST_MAIN(tst_frmEditItem)
