@@ -2,6 +2,7 @@
 #include "app/forms/HelpService.h"
 
 #include "app/AppGlobals.h"
+#include "app/DesktopOpener.h"
 #include "app/HelpPages.h"
 #include "app/ProgramState.h"
 #include "app/forms/frmHelp.h"
@@ -107,9 +108,14 @@ int contextOf(const QObject* object)
     return object ? object->property(ContextProperty).toInt() : 0;
 }
 
+QString guideFile()
+{
+    return QDir(AppGlobals::AppFolder()).filePath(QStringLiteral("Vigitrax.pdf"));
+}
+
 bool showGettingStartedGuide()
 {
-    const QString guide = QDir(AppGlobals::AppFolder()).filePath(QStringLiteral("Vigitrax.pdf"));
+    const QString guide = guideFile();
     if (!QFileInfo(guide).isFile()) {
         Prompt::exclamation(QStringLiteral("Getting Started Guide Missing"),
             QStringLiteral(
@@ -121,15 +127,19 @@ bool showGettingStartedGuide()
                 .arg(QDir::toNativeSeparators(guide)));
         return false;
     }
-    if (!openUrl(QUrl::fromLocalFile(guide))) {
+    DesktopOpener::open(guide, [guide](const DesktopOpener::Result& result) {
+        if (result.outcome == DesktopOpener::Outcome::Opened)
+            return;
+        const bool noProgram = result.outcome == DesktopOpener::Outcome::NoProgram;
         Prompt::exclamation(QStringLiteral("Viewing Error"),
             QStringLiteral("Unable to view the Getting Started Guide. Error # %1\r\n"
-                           "No program for PDF files is set up on this computer. The guide is "
-                           "the file %2; open it with any PDF viewer.")
-                .arg(NoAssociationError)
-                .arg(QDir::toNativeSeparators(guide)));
-        return false;
-    }
+                           "%2 The guide is the file %3; open it with any PDF viewer.")
+                .arg(noProgram ? NoAssociationError : result.status)
+                .arg(noProgram
+                        ? QStringLiteral("No program for PDF files is set up on this computer.")
+                        : QStringLiteral("The program for PDF files could not open it."),
+                    QDir::toNativeSeparators(guide)));
+    });
     return true;
 }
 

@@ -36,9 +36,13 @@ bool showTopic(int contextId);
 // The help number of an object (its "HelpContextID" property), or 0.
 int contextOf(const QObject* object);
 
-// Opens "Vigitrax.pdf" of the program folder. A missing guide gives "Getting
-// Started Guide Missing"; a desktop without a program for PDF files gives
-// "Viewing Error" with the number 31 (no program associated) and says where
+// The Getting Started Guide: "Vigitrax.pdf" of the program folder.
+QString guideFile();
+// Opens the guide with the desktop's PDF viewer (DesktopOpener). A missing guide
+// gives "Getting Started Guide Missing" at once and false. Otherwise true, and
+// when the desktop has no program for PDF files (or its program fails), which
+// is known only once the desktop's opener ends, "Viewing Error" with the
+// number 31 (no program associated; else the opener's exit status) says where
 // the guide is, so that it can be opened by hand.
 bool showGettingStartedGuide();
 

@@ -34,6 +34,15 @@ bool isHelpPage(const QUrl& url)
     return suffix == QLatin1String("html") || suffix == QLatin1String("htm");
 }
 
+// A page's link to the Getting Started Guide opens it as the Help menu does,
+// with the same messages when it cannot be shown.
+bool isGuide(const QUrl& url)
+{
+    return url.isLocalFile()
+        && QFileInfo(url.toLocalFile()).fileName()
+        == QFileInfo(HelpService::guideFile()).fileName();
+}
+
 QPushButton* button(const QString& text, const char* name)
 {
     auto* b = new QPushButton(text);
@@ -155,6 +164,8 @@ void frmHelp::linkClicked(const QUrl& link)
     const QUrl target = txtPage->source().resolved(link);
     if (isHelpPage(target))
         showPage(target);
+    else if (isGuide(target))
+        HelpService::showGettingStartedGuide();
     else
         HelpService::openWebAddress(target.toString());
 }

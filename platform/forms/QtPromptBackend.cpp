@@ -143,7 +143,8 @@ Prompt::FontChoice QtPromptBackend::font(const QString& title, const QFont& init
 // The printer dialog works on a scratch QPrinter set up like the program's
 // printer, so that a cancelled dialog changes nothing; the PDF printer is the
 // dialog's own "print to file" entry. Qt's dialog has no help button: the
-// help topic of the request is not reachable from it.
+// help topic of the request is reached with F1, which looks for the help
+// number ("HelpContextID") of the window around the focus.
 Prompt::PrinterChoice QtPromptBackend::printerSetup(const Prompt::PrinterSetupRequest& request)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -164,6 +165,7 @@ Prompt::PrinterChoice QtPromptBackend::printerSetup(const Prompt::PrinterSetupRe
     }
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(request.title);
+    dialog.setProperty("HelpContextID", request.helpContext);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile);
     // The dialog only chooses the printer: its confirming button says so
     // rather than "Print", which would promise a print that never comes.

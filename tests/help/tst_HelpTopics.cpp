@@ -35,9 +35,10 @@ QString read(const QString& path)
 const QRegularExpression& pattern(int which)
 {
     static const QRegularExpression patterns[] = {
-        // A menu table row {level, "name", caption, "shortcut", hidden, disabled, help, ...}.
+        // A menu table row {level, "name", caption, "shortcut", hidden, disabled, help, ...};
+        // the caption may be handed on from elsewhere (design.printCaption).
         QRegularExpression(QStringLiteral("\\{\\s*[123]\\s*,\\s*\"\\w+\"\\s*,\\s*(?:nullptr|\"(?:[^"
-                                          "\"\\\\]|\\\\.)*\")\\s*,\\s*\"[^\"]*\"\\s*,"
+                                          "\"\\\\]|\\\\.)*\"|[\\w.:>-]+)\\s*,\\s*\"[^\"]*\"\\s*,"
                                           "\\s*[HV]\\s*,\\s*[HV]\\s*,\\s*(\\d+)\\s*,")),
         // A window's or control's help property, also chosen by a condition.
         QRegularExpression(QStringLiteral("(?:ContextProperty|\"HelpContextID\")\\s*,\\s*(?:[^;]*?"
@@ -118,7 +119,8 @@ private slots:
     void numbersAreGathered()
     {
         const QSet<int> found = numbersInSources();
-        for (int n : {17100, 17500, 11700, 12500, 5100, 15760, 11850, 300000, 231350, 2700, 13750})
+        for (int n :
+            {17100, 17500, 11700, 12500, 5100, 15760, 11850, 300000, 231350, 2700, 13750, 11170})
             QVERIFY2(found.contains(n), qPrintable(QString::number(n)));
         const QSet<int> tabbed = numbersOfTabbedDialogs();
         for (int n : {21610, 21620, 21650, 44110, 44120, 44130})

@@ -9,6 +9,7 @@
 #include "app/ResultOwner.h"
 #include "app/forms/Balloon.h"
 #include "app/forms/ChildWindowMenus.h"
+#include "app/forms/HelpService.h"
 #include "app/forms/MenuTable.h"
 #include "app/forms/MousePointer.h"
 #include "app/forms/Twips.h"
@@ -103,6 +104,7 @@ frmPlotChild::frmPlotChild(frmMain* main, QWidget* parent) : QWidget(parent), m_
 {
     setObjectName(QStringLiteral("frmPlotChild"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setProperty(HelpService::ContextProperty, HelpContextID);
 
     lblTitle = new QLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));

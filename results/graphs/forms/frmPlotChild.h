@@ -33,6 +33,9 @@ class frmPlotChild : public QWidget, public MdiChildMenus {
     // Read by the analysis run, which keeps the window that started it open.
     Q_PROPERTY(bool boolRunning READ boolRunning WRITE setBoolRunning)
 public:
+    // The help topic F1 opens from anywhere in the window: the page on the graphs.
+    static constexpr int HelpContextID = 17504;
+
     // Loads the window on the program state's currentGraphFile. The window's menus
     // repeat the main window's and reach its handlers (none when main is null).
     explicit frmPlotChild(frmMain* main = nullptr, QWidget* parent = nullptr);

@@ -89,6 +89,7 @@ frmTableChild::frmTableChild(frmMain* mainWindow, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmTableChild"));
     setProperty("Tag", QStringLiteral("MDIChildTable"));
+    setProperty(HelpService::ContextProperty, HelpContextID);
     setAttribute(Qt::WA_DeleteOnClose);
 
     picHeader = new TableTextPanel(this);

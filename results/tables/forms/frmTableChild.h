@@ -37,6 +37,10 @@ class frmTableChild : public QWidget, public MdiChildMenus {
     // True while this window runs an analysis that rebuilds its own database.
     Q_PROPERTY(bool boolRunning MEMBER boolRunning)
 public:
+    // The help topic F1 opens from anywhere in the window (the grid included)
+    // when no control nearer the focus has one: the page on the tables.
+    static constexpr int HelpContextID = 17502;
+
     // Loads the window on the program state's tableDatabaseName of the working folder.
     explicit frmTableChild(frmMain* main, QWidget* parent = nullptr);
     ~frmTableChild() override;

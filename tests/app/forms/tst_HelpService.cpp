@@ -2,6 +2,7 @@
 // opens, missing help, the help window's history, Contents, search and links,
 // help beside a modal dialog, the guide and F1.
 #include "TestEnvironment.h"
+#include "app/DesktopOpener.h"
 #include "app/HelpPages.h"
 #include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
@@ -11,9 +12,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -212,47 +215,92 @@ private slots:
         QCOMPARE(frmHelp::Current(), before.data()); // the same window, history kept
     }
 
+    // The guide goes to the desktop's opener, here a stand-in for xdg-open on
+    // the search path that ends with the given status; what the user is told
+    // follows from that status, known only once the opener ends.
     void guide_data()
     {
         QTest::addColumn<bool>("present");
-        QTest::addColumn<bool>("viewer");
+        QTest::addColumn<int>("opener");    // its exit status; -1: no opener on the path
+        QTest::addColumn<bool>("fromPage"); // through the help page's link, not the menu
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text"); // %1: the guide's path
-        QTest::newRow("shown") << true << true << ""
+        const QString noProgram
+            = "Unable to view the Getting Started Guide. Error # 31\r\n"
+              "No program for PDF files is set up on this computer. The guide is the file "
+              "%1; open it with any PDF viewer.";
+        QTest::newRow("shown") << true << 0 << false << ""
                                << "";
+        QTest::newRow("shown from the help page") << true << 0 << true << ""
+                                                  << "";
         QTest::newRow("missing")
-            << false << true << "Getting Started Guide Missing"
+            << false << 0 << false << "Getting Started Guide Missing"
             << "The Getting Started Guide for Vigitrax is missing and cannot be displayed.\r\n"
                "It was expected at %1.\r\n"
                "Please reinstall the Vigitrax package, or run ./run.sh in the Vigitrax source "
                "folder to build it again; none of your data files will be overwritten.";
         QTest::newRow("no program for PDF files")
-            << true << false << "Viewing Error"
-            << "Unable to view the Getting Started Guide. Error # 31\r\n"
-               "No program for PDF files is set up on this computer. The guide is the file "
+            << true << 3 << false << "Viewing Error" << noProgram;
+        QTest::newRow("no program, from the help page")
+            << true << 3 << true << "Viewing Error" << noProgram;
+        QTest::newRow("no opener at all") << true << -1 << false << "Viewing Error" << noProgram;
+        QTest::newRow("the viewer fails")
+            << true << 4 << false << "Viewing Error"
+            << "Unable to view the Getting Started Guide. Error # 4\r\n"
+               "The program for PDF files could not open it. The guide is the file "
                "%1; open it with any PDF viewer.";
     }
     void guide()
     {
         QFETCH(bool, present);
-        QFETCH(bool, viewer);
+        QFETCH(int, opener);
+        QFETCH(bool, fromPage);
         QFETCH(QString, title);
         QFETCH(QString, text);
         QTemporaryDir dir;
         const QString guide = dir.filePath("Vigitrax.pdf");
         if (present)
             QVERIFY(TestEnvironment::writeFile(guide, "%PDF-1.4"));
+        const QString bin = dir.filePath("bin");
+        QVERIFY(QDir().mkpath(bin));
+        const QString handed = dir.filePath("handed");
+        if (opener >= 0) {
+            const QString script = bin + "/xdg-open";
+            QVERIFY(TestEnvironment::writeFile(script,
+                QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+                    .arg(handed)
+                    .arg(opener)
+                    .toUtf8()));
+            QVERIFY(
+                QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin));
+        const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
         ProgramState::Current().appFolder = dir.path();
-        QList<QUrl> opened;
+        QDir(dir.path()).mkdir("help");
+        QVERIFY(TestEnvironment::writeFile(dir.filePath("help/Vigitrax.html"),
+            page("Contents", "<a href='../Vigitrax.pdf'>Open the guide</a>")));
+        ProgramState::Current().helpFile = dir.filePath("help/Vigitrax.html");
+        QList<QUrl> desktop;
         HelpService::setUrlOpener([&](const QUrl& u) {
-            opened << u;
-            return viewer;
+            desktop << u;
+            return true;
         });
         ScriptedPrompts prompts;
-        QCOMPARE(HelpService::showGettingStartedGuide(), title.isEmpty());
+        if (fromPage) {
+            QVERIFY(HelpService::showTopic(HelpService::ContentsTopic));
+            emit frmHelp::Current()->findChild<QTextBrowser*>("txtPage")->anchorClicked(
+                QUrl("../Vigitrax.pdf"));
+        } else {
+            QCOMPARE(HelpService::showGettingStartedGuide(), present);
+        }
+        QTRY_COMPARE(DesktopOpener::pending(), 0);
+        QVERIFY(desktop.isEmpty()); // never handed on as a web address
+        if (present && opener >= 0)
+            QCOMPARE(TestEnvironment::readFile(handed), QFile::encodeName(guide));
         if (title.isEmpty()) {
             QVERIFY(prompts.shown.isEmpty());
-            QCOMPARE(opened, QList<QUrl> {QUrl::fromLocalFile(guide)});
         } else {
             QCOMPARE(prompts.titles(), QStringList {title});
             QCOMPARE(prompts.shown.at(0).text, text.arg(QDir::toNativeSeparators(guide)));
