@@ -274,7 +274,7 @@ bool TableJobPrinter::NewPage(bool countIt)
 
 bool TableJobPrinter::PrintTable(const QString& table, bool lastTable)
 {
-    TableRowCursor rows(db, table);
+    TableRowCursor rows(db, table, counting);
     if (!rows.open()) {
         error = QStringLiteral("The table \"%1\" cannot be read: %2")
                     .arg(ResultTableDatabase::DisplayName(table), rows.lastError());
