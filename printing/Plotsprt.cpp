@@ -22,6 +22,7 @@
 #include "results/graphs/GraphRecord.h"
 #include "results/graphs/LegendPanel.h"
 
+#include <QDir>
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
@@ -67,6 +68,8 @@ private:
     void newPageIfPending();
     QString captionOf(int g) const;
     bool passes(int g) const;
+    // The failure's text naming the user's graph file, not the copy printed.
+    QString userMessage(GraphFileError error) const;
 
     PrintDevice& printer;
     DrawingSurface& s;
@@ -101,6 +104,14 @@ QString folded(const QString& caption)
     return caption.toCaseFolded();
 }
 
+QString GraphJob::userMessage(GraphFileError error) const
+{
+    // The copy is the whole file, so its line numbers are the file's.
+    if (!job.OriginalDataFile.isEmpty())
+        error.file = QDir::toNativeSeparators(job.OriginalDataFile);
+    return error.message();
+}
+
 QString GraphJob::captionOf(int g) const
 {
     const GraphIndexRow& r = index.row(g);
@@ -116,9 +127,9 @@ bool GraphJob::passes(int g) const
 void GraphJob::prepare()
 {
     if (std::optional<GraphFileError> error = file.open(job.TempDataFile))
-        throw Failure {error->message()};
+        throw Failure {userMessage(*error)};
     if (std::optional<GraphFileError> error = BuildGraphIndex(job.TempDataFile, index, count))
-        throw Failure {error->message()};
+        throw Failure {userMessage(*error)};
     printGraphFile = FileUtils::GetFileNameOfPath(job.OriginalDataFile);
     includeAll = options.FailuresOnly == 0;
 
@@ -196,7 +207,7 @@ JobResult GraphJob::run()
     } catch (const GraphFileError& error) {
         printer.abort();
         result.outcome = JobResult::Failed;
-        result.error = error.message();
+        result.error = userMessage(error);
         return result;
     }
     result.pages = pages;
@@ -347,7 +358,7 @@ void GraphJob::readGraph(int g)
     }
     if (std::optional<GraphFileError> error
         = ReadGraph(record, legendRows, file, index.position(g), printGraphFile, read))
-        throw Failure {error->message()};
+        throw Failure {userMessage(*error)};
     if (!options.VertScaling) {
         if (record.FloatingAxis) {
             float low = record.ValueMin;

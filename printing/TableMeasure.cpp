@@ -214,39 +214,4 @@ QStringList ReadTitles(QSqlDatabase& db, const QString& tableName)
     return ReadTitleRows(db, tableName, false);
 }
 
-double FootnoteHeight(const QStringList& footnotes, double width, DrawingSurface& surface)
-{
-    const auto measure = [&surface](const QString& text) { return surface.textWidth(text); };
-    qsizetype lines = 0;
-    for (const QString& footnote : footnotes)
-        lines += FootnoteLines(footnote, width, measure).size();
-    return lines == 0 ? 0 : surface.textHeight(QStringLiteral("X")) * double(lines);
-}
-
-double FootnoteHeight(
-    QSqlDatabase& db, const QString& tableName, double width, DrawingSurface& surface)
-{
-    return FootnoteHeight(ReadFootnotes(db, tableName), width, surface);
-}
-
-bool MeasureTableLength(QSqlDatabase& db, const QString& tableName, double titleFontSize,
-    double fontSize, double& titleHeight, double& footnoteHeight, qint64& rowCount,
-    const PrintArea& area, double acrossFraction, DrawingSurface& surface)
-{
-    SizesRow sizes;
-    if (!ReadSizesRow(db, tableName, sizes))
-        return false;
-    rowCount = sizes.recordCount;
-    const double remembered = surface.fontSize();
-    surface.setFontSize(titleFontSize);
-    titleHeight = surface.textHeight(QStringLiteral("X")) * (sizes.titleCount + 0.5);
-    surface.setFontSize(fontSize);
-    double width = area.right - area.left;
-    if (acrossFraction <= 1)
-        width *= acrossFraction;
-    footnoteHeight = FootnoteHeight(db, tableName, width, surface);
-    surface.setFontSize(remembered);
-    return true;
-}
-
 } // namespace TableMeasure

@@ -1,7 +1,7 @@
 // TableMeasure: measuring one result table of a result table database on the
-// printer: the print width and widest text of every column, the height of the
-// title block and of the footnote block, and the number of data rows. The
-// page count of the print dialog and the page printing both measure with it.
+// printer: the print width and widest text of every column, its titles and its
+// footnotes wrapped to a width. The page printing measures with it, and so its
+// page count in the print dialog.
 //
 // Widths and heights are in the surface's current scale unit (twips while
 // tables are counted or printed) and in its current font: the caller sets the
@@ -80,20 +80,5 @@ QStringList FootnoteLines(
 QStringList ReadFootnotes(QSqlDatabase& db, const QString& tableName);
 // The title lines (Footer 0) of a table in stored order, trimmed; Null as "".
 QStringList ReadTitles(QSqlDatabase& db, const QString& tableName);
-
-// Height of the table's footnote block wrapped to width: the height of "X"
-// times the number of lines; 0 without footnotes.
-double FootnoteHeight(
-    QSqlDatabase& db, const QString& tableName, double width, DrawingSurface& surface);
-double FootnoteHeight(const QStringList& footnotes, double width, DrawingSurface& surface);
-
-// Measures a table's length on the printer: the title block at titleFontSize
-// (the height of "X" times TitleCount + 0.5), the footnote block at fontSize
-// wrapped to the area's width (times acrossFraction when that is at most 1)
-// and the row count. A table without a Sizes row shows the message of
-// ComputeColumnWidths and leaves the outputs unchanged (false).
-bool MeasureTableLength(QSqlDatabase& db, const QString& tableName, double titleFontSize,
-    double fontSize, double& titleHeight, double& footnoteHeight, qint64& rowCount,
-    const PrintArea& area, double acrossFraction, DrawingSurface& surface);
 
 } // namespace TableMeasure

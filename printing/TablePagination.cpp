@@ -1,10 +1,5 @@
-// TablePagination: page columns and page rows of a result table.
+// TablePagination: the page columns of a result table.
 #include "printing/TablePagination.h"
-
-#include "app/StringUtils.h"
-#include "platform/DrawingSurface.h"
-
-#include <cmath>
 
 namespace TablePagination {
 
@@ -49,56 +44,6 @@ double CountPagesAcross(bool repeatFirstColumn, const ColumnWidthTable& widths,
             ++pages;
     } while (last < upper);
     return pages + total / available;
-}
-
-int PagesDown(double top, double bottom, double titleHeight, int upperRow, double lineHeight,
-    double footnoteHeight, qint64 rowCount, bool footnotesOnEachPage)
-{
-    const double bodyTop = top + titleHeight + (upperRow + 0.583333333 - 1) * lineHeight;
-    double bodyBottom = bottom - 3.2 * lineHeight;
-    if (footnotesOnEachPage)
-        bodyBottom -= footnoteHeight;
-    const double available = bodyBottom - bodyTop;
-    double pages = 0;
-    if (lineHeight > 0 && available >= lineHeight) {
-        const double rowsPerPage = StringUtils::RoundHalfEven(available / lineHeight) + 2;
-        pages = double(rowCount) / rowsPerPage;
-        if (!footnotesOnEachPage) {
-            if (pages == std::floor(pages)) {
-                pages += 1;
-            } else {
-                const double whole = std::floor(pages);
-                const double left
-                    = (rowsPerPage - (double(rowCount) - whole * rowsPerPage)) * lineHeight;
-                if (left <= footnoteHeight)
-                    pages += 1;
-            }
-        }
-        if (pages != std::floor(pages))
-            pages = std::floor(pages + 1);
-    }
-    return std::max(1, int(std::min(pages, 2147483647.0)));
-}
-
-int CountPagesDown(QSqlDatabase& db, const QString& tableName, double fontSize,
-    bool footnotesOnEachPage, const PrintArea& area, const ColumnWidthTable& widths,
-    double pagesAcross, DrawingSurface& surface)
-{
-    double titleHeight = 0;
-    double footnoteHeight = 0;
-    qint64 rowCount = 0;
-    TableMeasure::MeasureTableLength(db, tableName, fontSize * 1.4, fontSize, titleHeight,
-        footnoteHeight, rowCount, area, pagesAcross, surface);
-    const double remembered = surface.fontSize();
-    surface.setFontSize(fontSize);
-    const double lineHeight = surface.textHeight(QStringLiteral("X"));
-    surface.setFontSize(10);
-    const double furniture = std::abs(surface.textHeight(QStringLiteral("A")));
-    surface.setFontSize(fontSize);
-    const int pages = PagesDown(area.top + furniture, area.bottom - furniture, titleHeight,
-        widths.headerCount + 1, lineHeight, footnoteHeight, rowCount, footnotesOnEachPage);
-    surface.setFontSize(remembered);
-    return pages;
 }
 
 } // namespace TablePagination

@@ -7,6 +7,7 @@
 #include "app/StringUtils.h"
 #include "platform/DrawingSurface.h"
 #include "printing/TablePagination.h"
+#include "printing/TablePrintOptions.h"
 #include "printing/Tableprt.h"
 #include "results/tables/MainTable.h"
 #include "results/tables/ResultTableDatabase.h"
@@ -58,6 +59,19 @@ QString ReadMargins(const QString& key, const QString& defaultText)
     for (const QVariant& value : values)
         texts << ShortestSingle(value.toFloat());
     return texts.join(QLatin1Char(','));
+}
+
+// A number as the print job reads it back from its job file: written with
+// seven digits, read as a single-precision number.
+double AsJobReadsIt(double value)
+{
+    return double(QString::number(value, 'g', 7).toFloat());
+}
+
+TablePageMargins AsJobReadsIt(const TablePageMargins& m)
+{
+    return {
+        AsJobReadsIt(m.top), AsJobReadsIt(m.bottom), AsJobReadsIt(m.left), AsJobReadsIt(m.right)};
 }
 
 } // namespace
@@ -151,6 +165,17 @@ bool TablePrintSetup::WillPrint(int i) const
 bool TablePrintSetup::CountPagesToPrint(
     const QString& databasePath, TablePrintDevice& device, const TableLayoutValues& layout)
 {
+    // The job the print will run, with its numbers as its job file gives them back.
+    TablePrintJobValues job;
+    job.Orientation = PageOrientation;
+    job.PortraitMargins = AsJobReadsIt(layout.portrait);
+    job.LandscapeMargins = AsJobReadsIt(layout.landscape);
+    const double fontSize = AsJobReadsIt(layout.fontSize);
+    TablePrintOptions options;
+    options.RepeatCol1 = layout.repeatFirstColumn;
+    options.PageSequence = layout.sideBySide;
+    options.Footnotes = layout.footnotesOnEachPage;
+
     static QAtomicInt number;
     const QString connection
         = QStringLiteral("TablePrintSetup.%1").arg(number.fetchAndAddRelaxed(1));
@@ -165,21 +190,40 @@ bool TablePrintSetup::CountPagesToPrint(
             surface.setScaleMode(Surface::ScaleMode::Twips);
             device.setOrientation(PageOrientation);
             device.setFontName(layout.fontName);
-            const double remembered = surface.fontSize();
-            surface.setFontSize(layout.fontSize);
+            const double rememberedSize = surface.fontSize();
+            const bool rememberedBold = surface.fontBold();
             const PrintArea area
                 = device.pageArea(PageOrientation == 0 ? layout.portrait : layout.landscape);
+            bool repeatEnds = false;
             for (qsizetype i = 0; i < tables.size(); ++i) {
+                surface.setFontSize(layout.fontSize);
+                surface.setFontBold(rememberedBold);
                 ColumnWidthTable widths;
                 if (!TableMeasure::ComputeColumnWidths(widths, db, tables[i], surface))
                     continue;
                 TablePageCount& count = counts[i];
                 count.across = TablePagination::CountPagesAcross(
                     layout.repeatFirstColumn, widths, area, FirstColumnShare);
-                count.down = TablePagination::CountPagesDown(db, tables[i], layout.fontSize,
-                    layout.footnotesOnEachPage, area, widths, count.across, surface);
+                TablePrintOptions tableOptions = options;
+                count.pages = Tableprt::CountTablePages(
+                    job, tableOptions, db, layout.fontName, fontSize, device, tables[i]);
+                count.endsRepeat = options.RepeatCol1 && !tableOptions.RepeatCol1;
+                count.pagesUnrepeated = count.pages;
+                repeatEnds = repeatEnds || count.endsRepeat;
             }
-            surface.setFontSize(remembered);
+            // The tables after one that stops the repeat print without it.
+            if (repeatEnds) {
+                options.RepeatCol1 = false;
+                for (qsizetype i = 0; i < tables.size(); ++i) {
+                    if (counts[i].endsRepeat)
+                        continue;
+                    TablePrintOptions tableOptions = options;
+                    counts[i].pagesUnrepeated = Tableprt::CountTablePages(
+                        job, tableOptions, db, layout.fontName, fontSize, device, tables[i]);
+                }
+            }
+            surface.setFontSize(rememberedSize);
+            surface.setFontBold(rememberedBold);
         }
         db.close();
     }
@@ -190,10 +234,14 @@ bool TablePrintSetup::CountPagesToPrint(
 qint64 TablePrintSetup::TotalPagesToPrint()
 {
     double sum = 0;
+    bool repeating = true; // the first column's repeat as laid out, until a table stops it
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const TablePageCount& count = counts.value(i);
-        if (WillPrint(int(i)))
-            sum += std::ceil(count.across) * count.down;
+        if (WillPrint(int(i))) {
+            sum += repeating ? count.pages : count.pagesUnrepeated;
+            if (count.endsRepeat)
+                repeating = false;
+        }
         if (i == current)
             PagesAcross = count.across;
     }

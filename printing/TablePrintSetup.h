@@ -25,10 +25,15 @@ struct TableLayoutValues {
     TablePageMargins landscape;                 // inches
 };
 
-// A table's pages: whole page rows, and page columns with the last one's share.
+// A table's pages as its print makes them, and its page columns with the last
+// one's share. A table whose first column and widest other column do not fit
+// a page together stops the repeat of the first column, for itself and for
+// the tables printed after it.
 struct TablePageCount {
-    int down = 0;      // page rows
-    double across = 0; // page columns, the last as a share (2.37)
+    int pages = 0;           // pages the table prints
+    double across = 0;       // page columns, the last as a share (2.37)
+    int pagesUnrepeated = 0; // pages once an earlier table stopped the repeat
+    bool endsRepeat = false; // the table stops the repeat of the first column
 };
 
 class TablePrintSetup {
@@ -68,12 +73,15 @@ public:
 
     // True when table i will print (Print All, or it is selected).
     bool WillPrint(int i) const;
-    // Measures every table on the device in the layout's font, orientation
-    // PageOrientation and margins; false when the database cannot be read.
+    // Counts every table's pages by running its print on the device, drawing
+    // nothing, in the layout's font, orientation PageOrientation and margins
+    // (as the print job reads them back); noted rows only is not counted in.
+    // False when the database cannot be read.
     bool CountPagesToPrint(
         const QString& databasePath, TablePrintDevice& device, const TableLayoutValues& layout);
-    // Copies times the sum over the tables that print of (pages across rounded
-    // up) times pages down; sets PagesAcross of the current table.
+    // Copies times the sum of the pages of the tables that print, in the list's
+    // order (a table after one that stops the first column's repeat counts its
+    // pages without it); sets PagesAcross of the current table.
     qint64 TotalPagesToPrint();
     // Copies as a number: the text read as a number, else 0.
     double CopiesValue() const;

@@ -7,11 +7,13 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-TableRowCursor::TableRowCursor(QSqlDatabase& db, const QString& tableName) : m_query(db)
+TableRowCursor::TableRowCursor(QSqlDatabase& db, const QString& tableName, bool flagsOnly)
+    : m_query(db)
 {
     m_query.setForwardOnly(true);
-    if (!m_query.prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid")
-                             .arg(ResultTableDatabase::QuoteName(tableName))))
+    if (!m_query.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid >= ? ORDER BY rowid")
+                             .arg(flagsOnly ? QStringLiteral("\"0\"") : QStringLiteral("*"),
+                                 ResultTableDatabase::QuoteName(tableName))))
         m_error = m_query.lastError().text();
 }
 

@@ -12,7 +12,9 @@ class QSqlDatabase;
 
 class TableRowCursor {
 public:
-    TableRowCursor(QSqlDatabase& db, const QString& tableName);
+    // flagsOnly reads field 0 alone (the row flags), for a pass that needs
+    // no cell.
+    TableRowCursor(QSqlDatabase& db, const QString& tableName, bool flagsOnly = false);
 
     // Starts at the first row; false when the table cannot be read.
     bool open();

@@ -117,8 +117,14 @@ public:
     }
 
     QString Run();
+    // The pages PrintTable makes of one table, drawing no rows or frames and
+    // beginning no document; 0 when the table cannot be read.
+    int Count(const QString& table);
 
 private:
+    // The page area of the job's orientation and margins, and the part of it
+    // below and above the page furniture.
+    void SetPageArea();
     // Prints one table; false when the job has to stop (error set).
     bool PrintTable(const QString& table, bool lastTable);
     void ResetFont();
@@ -145,6 +151,8 @@ private:
     int pageCounter = 1;     // runs on across the tables of the job
     int previousBand = 0;    // band bit of the row read before
     bool rulePending = false;
+    bool counting = false; // pages are counted, not printed
+    int pagesCounted = 0;  // new pages while counting
     QString error;
 };
 
@@ -192,6 +200,9 @@ void TableJobPrinter::PrintHeadings(int first, int last, double tableX, double t
 void TableJobPrinter::PrintRow(
     const TableRowCursor& rows, int first, int last, double tableX, double y)
 {
+    // A row takes one line whatever it holds: counting needs no cell of it.
+    if (counting)
+        return;
     const double xWidth = s.textWidth(QStringLiteral("X"));
     double left = tableX;
     for (const int c : PrintedColumns(first, last)) {
@@ -225,6 +236,8 @@ void TableJobPrinter::PrintRow(
 void TableJobPrinter::PrintFrames(int first, int last, double tableX, double pageTableWidth,
     double headingTop, double headingHeight, double rowsHeight)
 {
+    if (counting)
+        return;
     const double rowsTop = headingTop + headingHeight;
     s.box(tableX - 40, headingTop - 40, tableX + pageTableWidth + 40, rowsTop + rowsHeight + 40);
     s.box(tableX, headingTop, tableX + pageTableWidth, rowsTop);
@@ -248,6 +261,10 @@ bool TableJobPrinter::NewPage(bool countIt)
 {
     if (countIt)
         ++pageCounter;
+    if (counting) {
+        ++pagesCounted;
+        return true;
+    }
     if (!device.newPage()) {
         error = QStringLiteral("The printer did not take a new page. ") + device.failure();
         return false;
@@ -257,7 +274,7 @@ bool TableJobPrinter::NewPage(bool countIt)
 
 bool TableJobPrinter::PrintTable(const QString& table, bool lastTable)
 {
-    TableRowCursor rows(db, table);
+    TableRowCursor rows(db, table, counting);
     if (!rows.open()) {
         error = QStringLiteral("The table \"%1\" cannot be read: %2")
                     .arg(ResultTableDatabase::DisplayName(table), rows.lastError());
@@ -428,6 +445,34 @@ bool TableJobPrinter::PrintTable(const QString& table, bool lastTable)
     }
 }
 
+void TableJobPrinter::SetPageArea()
+{
+    R = device.pageArea(job.Orientation == 0 ? job.PortraitMargins : job.LandscapeMargins);
+    s.setFontSize(10);
+    W = R;
+    W.top = R.top + std::abs(s.textHeight(QStringLiteral("A")));
+    W.bottom = R.bottom - std::abs(s.textHeight(QString()));
+    printableWidth = W.right - W.left;
+}
+
+// The same steps as Run's up to its first table, without the document.
+int TableJobPrinter::Count(const QString& table)
+{
+    counting = true;
+    pagesCounted = 0;
+    s.setScaleMode(Surface::ScaleMode::Twips);
+    const bool turned = device.setOrientation(job.Orientation);
+    device.setFontName(fontName);
+    s.setFontSize(fontSize);
+    SetPageArea();
+    // As the last table of a job: no page break after it.
+    const bool read = PrintTable(table, true);
+    if (turned)
+        device.setOrientation(1 - job.Orientation);
+    layout = ColumnWidthTable();
+    return read ? pagesCounted + 1 : 0;
+}
+
 QString TableJobPrinter::Run()
 {
     QStringList names;
@@ -454,13 +499,7 @@ QString TableJobPrinter::Run()
         tables = names;
     }
 
-    R = device.pageArea(job.Orientation == 0 ? job.PortraitMargins : job.LandscapeMargins);
-    s.setFontSize(10);
-    W = R;
-    W.top = R.top + std::abs(s.textHeight(QStringLiteral("A")));
-    W.bottom = R.bottom - std::abs(s.textHeight(QString()));
-    printableWidth = W.right - W.left;
-
+    SetPageArea();
     for (qsizetype i = 0; i < tables.size() && error.isEmpty(); ++i)
         if (!PrintTable(tables[i], i + 1 == tables.size()))
             break;
@@ -480,6 +519,12 @@ QString PrintTables(const TablePrintJobValues& job, TablePrintOptions& options, 
     const QString& fontName, double fontSize, TablePrintDevice& device)
 {
     return TableJobPrinter(job, options, db, fontName, fontSize, device).Run();
+}
+
+int CountTablePages(const TablePrintJobValues& job, TablePrintOptions& options, QSqlDatabase& db,
+    const QString& fontName, double fontSize, TablePrintDevice& device, const QString& table)
+{
+    return TableJobPrinter(job, options, db, fontName, fontSize, device).Count(table);
 }
 
 } // namespace Tableprt

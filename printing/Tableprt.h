@@ -68,6 +68,14 @@ QString JobCaption(const QString& site, const QString& zone);
 QString PrintTables(const TablePrintJobValues& job, TablePrintOptions& options, QSqlDatabase& db,
     const QString& fontName, double fontSize, TablePrintDevice& device);
 
+// The pages a print of the one table `table` makes with the job's orientation
+// and margins and these options: the page printing itself runs, drawing no
+// rows or frames, and counts its new pages instead of asking the device for
+// them (the device begins no document). options changes as in PrintTables.
+// 0 when the table cannot be read.
+int CountTablePages(const TablePrintJobValues& job, TablePrintOptions& options, QSqlDatabase& db,
+    const QString& fontName, double fontSize, TablePrintDevice& device, const QString& table);
+
 // Reads a selection list file: the trimmed lines matching a name (without
 // regard to case) select that name. A missing file selects nothing.
 QSet<QString> LoadSelection(const QString& fileName, const QStringList& names);

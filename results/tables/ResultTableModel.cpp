@@ -11,6 +11,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <utility>
+
 namespace RTD = ResultTableDatabase;
 
 namespace {
@@ -144,11 +147,21 @@ void ResultTableModel::readCatalog()
                                  "\"Headings\" WHERE \"Table\" = ? ORDER BY rowid"));
     query.addBindValue(tableName);
     if (query.exec()) {
+        // The catalog holds the heading rows one after another, each from
+        // its first column on: a column number lower than the one before
+        // begins the next row.
+        int headingRow = 0;
+        int previous = -1;
         while (query.next()) {
             const int column = query.value(0).toInt();
-            // Every heading row of a column replaces the one before: the grid
-            // shows the last row. The first row carries the widest cell.
-            headings.insert(column, query.value(2).toString());
+            if (column < previous)
+                ++headingRow;
+            previous = column;
+            QStringList& rows = headings[column];
+            if (rows.size() <= headingRow)
+                rows.resize(headingRow + 1);
+            rows[headingRow] = query.value(2).toString();
+            // The first row carries the widest cell.
             if (!longestCells.contains(column))
                 longestCells.insert(column, query.value(3).toString());
             const int style = query.value(1).toInt() & 15;
@@ -156,6 +169,16 @@ void ResultTableModel::readCatalog()
                 : style == 1                            ? Qt::AlignHCenter
                                                         : Qt::AlignRight;
             alignments.insert(column, horizontal | Qt::AlignVCenter);
+        }
+        // Every column gets as many lines as the table has heading rows.
+        qsizetype lines = 0;
+        for (const QStringList& rows : std::as_const(headings))
+            lines = std::max(lines, rows.size());
+        for (QStringList& rows : headings) {
+            rows.resize(lines);
+            for (QString& text : rows)
+                if (text.isEmpty())
+                    text = QStringLiteral(" ");
         }
     }
     check();
@@ -320,8 +343,8 @@ QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, 
         return section >= 0 && section < rows ? QVariant(section + 1) : QVariant();
     if (section < 0 || section > columns)
         return {};
-    const QString text = headings.value(section);
-    return text.isEmpty() ? QStringLiteral(" ") : text;
+    const QStringList rows = headings.value(section);
+    return rows.isEmpty() ? QStringLiteral(" ") : rows.join(QLatin1Char('\n'));
 }
 
 Qt::ItemFlags ResultTableModel::flags(const QModelIndex& index) const

@@ -14,8 +14,10 @@
 // (224,224,224) for a row with the band bit, white otherwise; ForegroundRole
 // TableDisplayOptions::FooterColour(flags & 255) while colours are shown and
 // the flags are 2 or more, black otherwise. A row whose flag field is Null has
-// neither colour. The horizontal header shows the last heading row of each
-// column, the vertical header the row number from 1. Nothing is editable.
+// neither colour. The horizontal header shows every heading row of a column,
+// one line each (a blank line for an empty heading, so that the rows line up
+// across the columns), as the printout does; the vertical header the row
+// number from 1. Nothing is editable.
 //
 // A database that cannot be read (the file is no database, or a damaged one)
 // leaves the model empty or short of rows, as before, and says why through
@@ -61,8 +63,9 @@ public:
     int tableColumnCount() const { return columns; }
     // The longest cell text of table column 1..C as the conversion noted it.
     QString longest(int column) const { return longestCells.value(column); }
-    // The heading shown for table column 1..C.
-    QString heading(int column) const { return headings.value(column); }
+    // The heading rows of table column 1..C, top first, as many for every
+    // column (an empty heading is a single blank).
+    QStringList headingRows(int column) const { return headings.value(column); }
 
     // Text colours from the row flags on or off (the shading stays).
     void setShowColours(bool show);
@@ -102,7 +105,7 @@ private:
     bool colours = true;
     QStringList titles;
     QStringList notes;
-    QHash<int, QString> headings;     // column -> last heading row's text
+    QHash<int, QStringList> headings; // column -> its heading rows
     QHash<int, QString> longestCells; // column -> Longest
     QHash<int, Qt::Alignment> alignments;
     mutable QHash<int, Block> blocks; // block number -> rows

@@ -299,12 +299,14 @@ void tst_Plotsprt::failureAbandonsTheDocument()
     QCOMPARE(ProgramState::Current().activeSortOrder, 1);
     ProgramState::Current().activeSortOrder = sortOrder;
 
-    // A malformed graph file fails the same way, with its cause.
+    // A malformed graph file fails the same way, with its cause, naming the
+    // user's file and its line rather than the copy printed.
     printer.failNewPage.clear();
     TestEnvironment::writeFile(job.TempDataFile, "1.0.0AS00\r\n1\r\nA\r\nB\r\nnot a count\r\n");
     const Plotsprt::JobResult broken = Plotsprt::PrintGraphJob(printer, job, options);
     QCOMPARE(broken.outcome, Plotsprt::JobResult::Failed);
-    QVERIFY(broken.error.contains(QStringLiteral("copy.tmp")));
+    QVERIFY2(broken.error.startsWith(job.OriginalDataFile + ", line 5:"), qPrintable(broken.error));
+    QVERIFY(!broken.error.contains(QStringLiteral("copy.tmp")));
 }
 
 void tst_Plotsprt::copies()

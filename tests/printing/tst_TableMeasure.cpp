@@ -22,12 +22,8 @@ private slots:
     void missingSizesRow();
     void footnoteLines_data();
     void footnoteLines();
-    void footnoteHeightAndLength();
     void pagesAcross_data();
     void pagesAcross();
-    void pagesDown_data();
-    void pagesDown();
-    void countPagesDownOnTheRecorder();
 
 private:
     QTemporaryDir dir;
@@ -94,14 +90,7 @@ void tst_TableMeasure::missingSizesRow()
     ColumnWidthTable widths = Widths({1000});
     QVERIFY(!TableMeasure::ComputeColumnWidths(widths, db, QStringLiteral("no such"), surface));
     QCOMPARE(widths.upper(), 2);
-    double title = -1, footnotes = -1;
-    qint64 rows = -1;
-    QVERIFY(!TableMeasure::MeasureTableLength(db, QStringLiteral("no such"), 14, 10, title,
-        footnotes, rows, PrintArea {0, 10000, 0, 10000}, 1, surface));
-    QCOMPARE(rows, -1);
-    QCOMPARE(prompts.titles(),
-        (QStringList {
-            QStringLiteral("Table File Format Error"), QStringLiteral("Table File Format Error")}));
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Table File Format Error")});
     QCOMPARE(prompts.shown[0].text,
         QStringLiteral("The current DB file no such is missing a 'size' entry!  Printing aborted"));
     QCOMPARE(prompts.shown[0].icon, Prompt::Icon::Exclamation);
@@ -136,33 +125,6 @@ void tst_TableMeasure::footnoteLines()
     QCOMPARE(TableMeasure::FootnoteLines(footnote, width, measure), lines);
 }
 
-void tst_TableMeasure::footnoteHeightAndLength()
-{
-    QSqlDatabase db = Fixture::Open(path, QStringLiteral("length"));
-    RecordingSurface surface(QSize(816, 1056), 96, true);
-    surface.setFontSize(8);
-    const QString table = ResultTableDatabase::TableList(db).value(0);
-    // "First footnote is here" (22 characters) and "Second": at 10 points
-    // and 1500 twips (15 characters) the first takes two lines.
-    surface.setFontSize(10);
-    QCOMPARE(TableMeasure::FootnoteHeight(db, table, 1500, surface), 3 * 250.0);
-    QCOMPARE(TableMeasure::FootnoteHeight(db, table, 3000, surface), 2 * 250.0);
-    surface.setFontSize(8);
-    double title = 0, footnotes = 0;
-    qint64 rows = 0;
-    // 0.5 pages across wraps the footnotes at half of 3000 twips.
-    QVERIFY(TableMeasure::MeasureTableLength(
-        db, table, 14, 10, title, footnotes, rows, PrintArea {0, 10000, 1000, 4000}, 0.5, surface));
-    QCOMPARE(rows, 2);
-    QCOMPARE(title, 14 * 25 * 2.5); // a 14-point line is 350 twips; 2 titles + 0.5
-    QCOMPARE(footnotes, 3 * 250.0);
-    QVERIFY(TableMeasure::MeasureTableLength(
-        db, table, 14, 10, title, footnotes, rows, PrintArea {0, 10000, 1000, 4000}, 1.5, surface));
-    QCOMPARE(footnotes, 2 * 250.0);
-    QCOMPARE(surface.fontSize(), 8.0);
-    db.close();
-}
-
 void tst_TableMeasure::pagesAcross_data()
 {
     QTest::addColumn<QList<double>>("columns");
@@ -193,69 +155,6 @@ void tst_TableMeasure::pagesAcross()
                  repeat, widths, PrintArea {0, 1000, 500, 8500}, firstColumnShare),
         across);
     QCOMPARE(firstColumnShare, share);
-}
-
-void tst_TableMeasure::pagesDown_data()
-{
-    QTest::addColumn<qint64>("rows");
-    QTest::addColumn<double>("footnotes");
-    QTest::addColumn<bool>("onEachPage");
-    QTest::addColumn<int>("pages");
-    // Body of 52.4 lines of 250 twips: 52 + 2 = 54 rows a page.
-    QTest::newRow("108 rows, footnotes at the end: a page of their own")
-        << qint64(108) << 0.0 << false << 3;
-    QTest::newRow("108 rows, footnotes on each page") << qint64(108) << 0.0 << true << 2;
-    QTest::newRow("100 rows, footnotes fit the last page") << qint64(100) << 1999.0 << false << 2;
-    QTest::newRow("100 rows, footnotes fill the room left") << qint64(100) << 2000.0 << false << 3;
-    QTest::newRow("0 rows") << qint64(0) << 0.0 << false << 1;
-    QTest::newRow("0 rows, on each page") << qint64(0) << 0.0 << true << 1;
-    QTest::newRow("55 rows") << qint64(55) << 0.0 << true << 2;
-}
-
-void tst_TableMeasure::pagesDown()
-{
-    QFETCH(qint64, rows);
-    QFETCH(double, footnotes);
-    QFETCH(bool, onEachPage);
-    QFETCH(int, pages);
-    // bodyTop = 7/12 line (no heading row, no title), bodyBottom = bottom - 3.2 lines.
-    const double line = 250;
-    const double bottom
-        = 52.4 * line + 0.583333333 * line + 3.2 * line + (onEachPage ? footnotes : 0);
-    QCOMPARE(TablePagination::PagesDown(0, bottom, 0, 1, line, footnotes, rows, onEachPage), pages);
-    // A body lower than a line counts 0 pages, reported as 1.
-    QCOMPARE(TablePagination::PagesDown(0, 4 * line, 0, 1, line, 0, rows, onEachPage), 1);
-}
-
-void tst_TableMeasure::countPagesDownOnTheRecorder()
-{
-    // 60 rows at 10 points on a page whose body holds 20 lines.
-    QTemporaryDir folder;
-    Fixture::Table table;
-    table.titles = {QStringLiteral("T")};
-    table.styles = QStringLiteral("ll");
-    table.headings = {{QStringLiteral("A"), QStringLiteral("B")}};
-    table.rows = Fixture::Rows(60, 2);
-    const QString db60 = Fixture::MakeDatabase(folder.path(), QStringLiteral("inter.tbl"), {table});
-    QVERIFY(!db60.isEmpty());
-    QSqlDatabase db = Fixture::Open(db60, QStringLiteral("down"));
-    RecordingSurface surface(QSize(816, 1056), 96, true);
-    surface.setFontSize(9);
-    ColumnWidthTable widths;
-    QVERIFY(TableMeasure::ComputeColumnWidths(
-        widths, db, ResultTableDatabase::TableList(db).value(0), surface));
-    // Title block: 1.5 lines of 14 points = 525; headings: (2 + 7/12 - 1) lines.
-    // Top and bottom lose a 10-point line each (250).
-    const double lines = 20.0;
-    const double top = 1000;
-    const double bottom
-        = top + 250 + 525 + (2 + 0.583333333 - 1) * 250 + lines * 250 + 3.2 * 250 + 250;
-    const int pages
-        = TablePagination::CountPagesDown(db, ResultTableDatabase::TableList(db).value(0), 10, true,
-            PrintArea {top, bottom, 0, 10000}, widths, 0.5, surface);
-    QCOMPARE(pages, 3); // 60 / (20 + 2) = 2.7
-    QCOMPARE(surface.fontSize(), 9.0);
-    db.close();
 }
 
 QTEST_GUILESS_MAIN(tst_TableMeasure)

@@ -6,6 +6,7 @@
 #include "app/INISettings.h"
 #include "printing/TablePagination.h"
 #include "printing/TablePrintSetup.h"
+#include "printing/Tableprt.h"
 #include "results/tables/ResultTableDatabase.h"
 
 #include <QFile>
@@ -155,17 +156,23 @@ void tst_TablePrintSetup::total_data()
     QTest::addColumn<bool>("printSelected");
     QTest::addColumn<QList<bool>>("selected");
     QTest::addColumn<QString>("copies");
+    QTest::addColumn<bool>("firstEndsRepeat"); // the first table stops the first column's repeat
     QTest::addColumn<qint64>("total");
-    // Tables of 2.3 x 4, 1 x 2 and 0.5 x 1 pages (across x down).
+    // Tables of 12, 2 and 1 pages; without the repeat 10, 3 and 1.
     QTest::newRow("all, 3 copies")
-        << false << QList<bool> {false, false, false} << "3" << qint64(3 * (12 + 2 + 1));
+        << false << QList<bool> {false, false, false} << "3" << false << qint64(3 * (12 + 2 + 1));
     QTest::newRow("the first alone, 3 copies")
-        << true << QList<bool> {true, false, false} << "3" << qint64(36);
+        << true << QList<bool> {true, false, false} << "3" << false << qint64(36);
     QTest::newRow("nothing selected")
-        << true << QList<bool> {false, false, false} << "1" << qint64(0);
+        << true << QList<bool> {false, false, false} << "1" << false << qint64(0);
     QTest::newRow("copies not a number")
-        << false << QList<bool> {false, false, false} << "x" << qint64(15);
-    QTest::newRow("1.5 copies") << true << QList<bool> {false, false, true} << "1.5" << qint64(2);
+        << false << QList<bool> {false, false, false} << "x" << false << qint64(15);
+    QTest::newRow("1.5 copies") << true << QList<bool> {false, false, true} << "1.5" << false
+                                << qint64(2);
+    QTest::newRow("the first stops the repeat for the tables after it")
+        << false << QList<bool> {false, false, false} << "1" << true << qint64(12 + 3 + 1);
+    QTest::newRow("the first stops it, but does not print")
+        << true << QList<bool> {false, true, true} << "1" << true << qint64(2 + 1);
 }
 
 void tst_TablePrintSetup::total()
@@ -173,10 +180,11 @@ void tst_TablePrintSetup::total()
     QFETCH(bool, printSelected);
     QFETCH(QList<bool>, selected);
     QFETCH(QString, copies);
+    QFETCH(bool, firstEndsRepeat);
     QFETCH(qint64, total);
     TablePrintSetup setup;
     setup.tables = {QStringLiteral("00001a"), QStringLiteral("00002b"), QStringLiteral("00003c")};
-    setup.counts = {{4, 2.3}, {2, 1}, {1, 0.5}};
+    setup.counts = {{12, 2.3, 12, firstEndsRepeat}, {2, 1, 3, false}, {1, 0.5, 1, false}};
     setup.selected = selected;
     setup.PrintSelected = printSelected;
     setup.Copies = copies;
@@ -228,24 +236,44 @@ void tst_TablePrintSetup::captions()
     QCOMPARE(setup.HowWide(), QString());
 }
 
+// The count is the pages the print makes, table by table, in either
+// orientation.
 void tst_TablePrintSetup::countOnTheRecorder()
 {
     TablePrintSetup setup;
     setup.Load(path);
-    RecordingTableDevice device;
     TableLayoutValues layout;
     layout.fontSize = 10;
-    QVERIFY(setup.CountPagesToPrint(path, device, layout));
-    // The wide table: five 2400-twip columns in 6.5 inches (9360): 1 + 4800/9360.
-    QCOMPARE(setup.counts[1].across, 1 + 4800.0 / 9360);
-    QVERIFY(setup.counts[1].down >= 2);
-    QCOMPARE(setup.counts[0].down, 1);
-    QCOMPARE(setup.FirstColumnShare, 750.0 / 9360); // "r30c1" of the last table counted
-    // Landscape lays the wide table on one page across.
-    setup.PageOrientation = 1;
-    QVERIFY(setup.CountPagesToPrint(path, device, layout));
-    QCOMPARE(device.orientation, 1);
-    QVERIFY(setup.counts[1].across < 1.5);
+    for (const int orientation : {0, 1}) {
+        setup.PageOrientation = orientation;
+        RecordingTableDevice device;
+        QVERIFY(setup.CountPagesToPrint(path, device, layout));
+        QCOMPARE(device.orientation, orientation);
+        QCOMPARE(device.begun, 0); // no document
+        QSqlDatabase db = Fixture::Open(path, QStringLiteral("print"));
+        for (qsizetype i = 0; i < setup.tables.size(); ++i) {
+            TablePrintJobValues job;
+            job.Orientation = orientation;
+            job.PrintSingle = int(i) + 1;
+            TablePrintOptions options;
+            RecordingTableDevice printer;
+            QCOMPARE(
+                Tableprt::PrintTables(job, options, db, layout.fontName, 10, printer), QString());
+            QCOMPARE(setup.counts[i].pages, printer.pageCount());
+        }
+        db.close();
+        QSqlDatabase::removeDatabase(QStringLiteral("print"));
+        if (orientation == 0) {
+            // The wide table: five 2400-twip columns in 6.5 inches (9360): 1 + 4800/9360.
+            QCOMPARE(setup.counts[1].across, 1 + 4800.0 / 9360);
+            QVERIFY(setup.counts[1].pages >= 4);
+            QCOMPARE(setup.counts[0].pages, 1);
+            QCOMPARE(setup.FirstColumnShare, 750.0 / 9360); // "r30c1" of the last table counted
+        } else {
+            // Landscape lays the wide table on one page across.
+            QVERIFY(setup.counts[1].across < 1.5);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_TablePrintSetup)

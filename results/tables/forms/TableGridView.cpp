@@ -404,6 +404,34 @@ void TableGridView::selectTo(int row, int column, bool extend)
     scrollTo(window->mapFromSource(cell));
 }
 
+int TableGridView::firstShownColumn() const
+{
+    for (int v = 0; v < horizontalHeader()->count(); ++v)
+        if (!isColumnHidden(horizontalHeader()->logicalIndex(v)))
+            return horizontalHeader()->logicalIndex(v);
+    return 0;
+}
+
+int TableGridView::lastShownColumn() const
+{
+    for (int v = horizontalHeader()->count() - 1; v >= 0; --v)
+        if (!isColumnHidden(horizontalHeader()->logicalIndex(v)))
+            return horizontalHeader()->logicalIndex(v);
+    return 0;
+}
+
+void TableGridView::showStart()
+{
+    horizontalScrollBar()->setValue(0);
+    // The scroll bar may stand at 0 already while the window of rows still
+    // holds the rows of the table before.
+    verticalScrollBar()->setValue(0);
+    showRowsFrom(0);
+    const QAbstractItemModel* table = tableModel();
+    if (table && table->rowCount() > 0 && table->columnCount() > 0)
+        selectTo(0, firstShownColumn(), false);
+}
+
 // Up, Down, Page Up, Page Down and Ctrl+Home, Ctrl+End move the current cell
 // by table rows, scrolling as far as they need; Shift extends the selection
 // from where it began. Other keys are the view's.
@@ -420,19 +448,6 @@ void TableGridView::keyPressEvent(QKeyEvent* event)
     const int page = viewport()->height() / rowPixels();
     int row = tableCurrent.isValid() ? tableCurrent.row() : -1;
     int column = tableCurrent.isValid() ? tableCurrent.column() : -1;
-    const int firstColumn = 0;
-    const auto firstShown = [&] {
-        for (int v = 0; v < horizontalHeader()->count(); ++v)
-            if (!isColumnHidden(horizontalHeader()->logicalIndex(v)))
-                return horizontalHeader()->logicalIndex(v);
-        return firstColumn;
-    };
-    const auto lastShown = [&] {
-        for (int v = horizontalHeader()->count() - 1; v >= 0; --v)
-            if (!isColumnHidden(horizontalHeader()->logicalIndex(v)))
-                return horizontalHeader()->logicalIndex(v);
-        return firstColumn;
-    };
     std::optional<int> target;
     switch (event->key()) {
     case Qt::Key_Up:
@@ -454,13 +469,13 @@ void TableGridView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Home:
         if (control) {
             target = 0;
-            column = firstShown();
+            column = firstShownColumn();
         }
         break;
     case Qt::Key_End:
         if (control) {
             target = rows - 1;
-            column = lastShown();
+            column = lastShownColumn();
         }
         break;
     default:
@@ -472,7 +487,7 @@ void TableGridView::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (column < 0 || isColumnHidden(column))
-        column = firstShown();
+        column = firstShownColumn();
     selectTo(*target, column, shift && selectionMode() != SingleSelection);
     event->accept();
 }

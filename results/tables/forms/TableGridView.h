@@ -44,6 +44,9 @@ public:
     int lockedColumn() const { return locked; }
     // The view that draws the locked column (hidden while none is locked).
     QTableView* lockedView() const { return frozen; }
+    // Shows a table bound anew from its start: its first rows and columns in
+    // view and its first shown cell current, as Ctrl+Home leaves it.
+    void showStart();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -62,6 +65,9 @@ private:
     void syncLockedView();
     void placeLockedView();
     int rowPixels() const;
+    // The first and the last column not hidden, in the header's order.
+    int firstShownColumn() const;
+    int lastShownColumn() const;
     // Whole rows that fit the viewport (at least 1).
     int rowsInView() const;
     // Shows the table rows from `first` on: the window, its selection and

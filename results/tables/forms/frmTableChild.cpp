@@ -332,6 +332,10 @@ void frmTableChild::showCurrentTable()
         SetDisplayFont(options.TableFontName(), options.TableFontSize());
     applyLock();
     layOutPanels();
+    // A table bound anew starts at its first cell, wherever the grid stood
+    // in the table before.
+    if (changed)
+        fpsView->showStart();
 }
 
 int frmTableChild::DisplayTitles(bool display, bool footerflag)
@@ -379,7 +383,7 @@ void frmTableChild::SetDisplayFont(const QString& fontName, double fontSize)
 }
 
 // Column widths from the widest cell text as drawn in the grid's font x 1.1,
-// at least the heading x 1.25. The row numbers take the row count's width
+// at least the widest heading row x 1.25. The row numbers take the row count's width
 // x 1.25. The longest cell by characters, which the conversion noted, sizes
 // the columns for the first paint; the texts of a column that could be wider
 // in the font are measured over every row by a scan that widens the columns
@@ -410,7 +414,10 @@ int frmTableChild::columnWidthFor(int column, double widestText) const
     const double padding
         = 2 * fpsView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fpsView) + 6;
     const double cell = widestText * 1.1;
-    const double heading = metrics.horizontalAdvance(model->heading(column)) * 1.25;
+    double widestHeading = 0;
+    for (const QString& row : model->headingRows(column))
+        widestHeading = std::max(widestHeading, metrics.horizontalAdvance(row));
+    const double heading = widestHeading * 1.25;
     return int(std::ceil(std::max(cell, heading) + padding));
 }
 

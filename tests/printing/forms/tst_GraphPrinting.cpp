@@ -23,6 +23,7 @@
 #include "studydb/clsDBWrapper.h"
 #include "wiring/GraphPrintCommands.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -88,6 +89,7 @@ private slots:
     void printDialogPages();
     void blackAndWhiteBandsAndColoursBack();
     void failedJobIsReported();
+    void damagedFileNamedAsTheUsers();
     void landscapeRefused();
     void noPrinterMessages_data();
     void noPrinterMessages();
@@ -280,6 +282,24 @@ void tst_GraphPrinting::failedJobIsReported()
     QVERIFY(tempFolderEmpty());
     QCOMPARE(MainPlot::GraphColours(), screen);
     QVERIFY(!PrintPlots::Printing());
+}
+
+// The graph file damaged after its window opened: the failed print names the
+// user's intra.plt and the line, not the temporary copy the job reads.
+void tst_GraphPrinting::damagedFileNamedAsTheUsers()
+{
+    frmPlotChild* w = open({"A1", "B1"}, QStringLiteral("intra.plt"));
+    QVERIFY(w);
+    QVERIFY(TestEnvironment::writeFile(
+        work.file("intra.plt"), "1.0.0AS00\r\n1\r\nA\r\nB\r\nnot a count\r\n"));
+    prompts->chooseFile(pdf("damaged.pdf"));
+    w->findChild<QAction*>(QStringLiteral("mnuPrintCurrent"))->trigger();
+    QCOMPARE(prompts->titles(), QStringList {"Graph Printing"});
+    const QString text = prompts->shown[0].text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(work.file("intra.plt")) + ", line 5:"),
+        qPrintable(text));
+    QVERIFY2(!text.contains(QDir::toNativeSeparators(PrintTempFile::Folder())), qPrintable(text));
+    QVERIFY(tempFolderEmpty());
 }
 
 void tst_GraphPrinting::landscapeRefused()

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +42,8 @@ private slots:
     void cleanup();
     void printCurrentTable();
     void printThroughTheDialog();
+    void dialogShowsThePagesPrinted_data();
+    void dialogShowsThePagesPrinted();
     void pageLayoutKeepsTheWindowsFont();
     void layoutFromThePrintDialog();
     void printSetupInTheDialog_data();
@@ -92,7 +95,8 @@ void tst_TablePrintCommands::init()
 {
     UsePdfPrinter(true);
     for (const auto& [section, key] : {std::pair {"Tables", "FontSize"}, {"TablePrint", "FontSize"},
-             {"TablePrint", "Orientation"}})
+             {"TablePrint", "Orientation"}, {"TablePrint", "RepeatCol1"},
+             {"TablePrint", "Footnotes"}})
         INISettings::SaveINISetting(
             QString::fromLatin1(section), QString::fromLatin1(key), QString());
     TableDisplayOptions::instance().ReReadFont();
@@ -169,6 +173,80 @@ void tst_TablePrintCommands::printThroughTheDialog()
     QCOMPARE(PdfReader::Pages(pdf), 3);
     QVERIFY(PdfReader::Text(pdf, 2).contains(QStringLiteral("Table 2 second")));
     QCOMPARE(table->tableModel()->rowCount(), 3);
+}
+
+void tst_TablePrintCommands::dialogShowsThePagesPrinted_data()
+{
+    QTest::addColumn<QString>("orientation");
+    QTest::addColumn<QString>("footnotes"); // "Page": on each page, "Table": after the table
+    QTest::addColumn<bool>("repeatFirstColumn");
+    QTest::addColumn<int>("rows"); // of the long table; the wide one has half as many
+    QTest::newRow("portrait, footnotes on each page") << "Portrait"
+                                                      << "Page" << false << 183;
+    QTest::newRow("portrait, footnotes after the table") << "Portrait"
+                                                         << "Table" << false << 317;
+    QTest::newRow("landscape, footnotes after the table") << "Landscape"
+                                                          << "Table" << false << 79;
+    QTest::newRow("first column repeated") << "Portrait"
+                                           << "Page" << true << 365;
+}
+
+// Long tables, one wider than the page, with footnotes of several lines: the
+// page count the print dialog shows is the number of pages in the PDF.
+void tst_TablePrintCommands::dialogShowsThePagesPrinted()
+{
+    QFETCH(QString, orientation);
+    QFETCH(QString, footnotes);
+    QFETCH(bool, repeatFirstColumn);
+    QFETCH(int, rows);
+    main.reset();
+    const QStringList notes {QStringLiteral("Rows marked ** exceed the upper limit of the "
+                                            "background rate for this adverse event and drug"),
+        QStringLiteral("Rates are per 1000 reports of the drug within its time window")};
+    Fixture::Table longTable;
+    longTable.titles = {QStringLiteral("Table 1 long"), QStringLiteral("Second title line")};
+    longTable.styles = QStringLiteral("lcr");
+    longTable.headings
+        = {{QStringLiteral("Adverse"), QStringLiteral("Drug"), QStringLiteral("Rate")},
+            {QStringLiteral("Event"), QStringLiteral("Name"), QStringLiteral("per 1000")}};
+    longTable.footnotes = notes;
+    longTable.rows = Fixture::Rows(rows, 3);
+    Fixture::Table wide;
+    wide.titles = {QStringLiteral("Table 2 wide")};
+    wide.styles = QStringLiteral("lrrrrrr");
+    wide.headings = {{QStringLiteral("Event"), QStringLiteral("A"), QStringLiteral("B"),
+        QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")}};
+    wide.footnotes = notes;
+    wide.rows = Fixture::Rows(rows / 2, 7, 24);
+    QVERIFY(!Fixture::MakeDatabase(folder->path(), QStringLiteral("intra.tbl"), {longTable, wide})
+                 .isEmpty());
+    const auto store = [](const char* key, const QString& value) {
+        INISettings::SaveINISetting(QStringLiteral("TablePrint"), QString::fromLatin1(key), value);
+    };
+    store("Orientation", orientation);
+    store("Footnotes", footnotes);
+    store("RepeatCol1", repeatFirstColumn ? QStringLiteral("True") : QStringLiteral("False"));
+    main = std::make_unique<frmMain>();
+    TableWindowOpeners::Register(*main);
+    main->show();
+    main->ShowResultTables(QStringLiteral("Intra-Drug Table"), false);
+    QVERIFY(window());
+
+    prompts->chooseFile(pdf);
+    qint64 shownPages = 0;
+    bool shown = false;
+    OnModal<frmTablePrint>(
+        [&shownPages](frmTablePrint* dialog) {
+            shownPages = dialog->shownPages();
+            QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lblNumPages"))->text(),
+                QString::number(shownPages));
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+        },
+        &shown);
+    window()->findChild<QAction*>(QStringLiteral("mnuPrint"))->trigger();
+    QVERIFY(shown);
+    QVERIFY(shownPages > 3);
+    QCOMPARE(PdfReader::Pages(pdf), shownPages);
 }
 
 // The font chosen in the page layout is the printer's: the table windows keep

@@ -1,8 +1,9 @@
 // Tests of a whole result graph and its legend on the recording surface: the
-// frame (background by status, time axis and caption, band, zero label of a
-// lifted logarithmic axis), the three layers and their order, the limit line
+// frame (background by status, time axis and caption, band, the labels of a
+// logarithmic axis), the three layers and their order, the limit line
 // and overall-rate band, and the legend rows.
 #include "platform/RecordingSurface.h"
+#include "results/graphs/AxisScaling.h"
 #include "results/graphs/GraphColours.h"
 #include "results/graphs/GraphDrawing.h"
 #include "results/graphs/GraphLayers.h"
@@ -101,8 +102,8 @@ private slots:
     void background();
     void timeAxis_data();
     void timeAxis();
-    void liftedLogZeroLabel_data();
-    void liftedLogZeroLabel();
+    void logAxisLabelsOnlyItsTicks_data();
+    void logAxisLabelsOnlyItsTicks();
     void layerOrder_data();
     void layerOrder();
     void limitLayer_data();
@@ -194,47 +195,54 @@ void tst_GraphDrawing::timeAxis()
     QVERIFY(band[0].p2.y() < (subTicks.join("").isEmpty() ? -0.02 : -0.035));
 }
 
-void tst_GraphDrawing::liftedLogZeroLabel_data()
+void tst_GraphDrawing::logAxisLabelsOnlyItsTicks_data()
 {
-    QTest::addColumn<bool>("lifted");
-    QTest::addColumn<QStringList>("labels");
-    QTest::addColumn<QString>("zero"); // empty: none
-    QTest::newRow("lifted, bottom 0.1") << true << QStringList {"10", "1", "0.1"} << "0.0";
-    QTest::newRow("lifted, bottom 1") << true << QStringList {"100", "10", "1"} << "0";
-    QTest::newRow("not lifted") << false << QStringList {"10", "1", "0.1"} << "";
+    QTest::addColumn<bool>("lifted"); // zeros present: the axis stands above the time axis
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    QTest::newRow("lifted, 1 to 10") << true << 0 << 1;
+    QTest::newRow("lifted, 0.1 to 100") << true << -1 << 2;
+    QTest::newRow("not lifted, 1 to 10") << false << 0 << 1;
 }
 
-void tst_GraphDrawing::liftedLogZeroLabel()
+// The labels left of a logarithmic axis are its tick labels, each at its
+// tick; a lifted axis gets no "0.00" under its bottom label, for it holds no
+// zero.
+void tst_GraphDrawing::logAxisLabelsOnlyItsTicks()
 {
     QFETCH(bool, lifted);
-    QFETCH(QStringList, labels);
-    QFETCH(QString, zero);
+    QFETCH(int, low);
+    QFETCH(int, high);
     GraphRecord g = intraGraph();
     g.LogScale = true;
+    g.FloatingAxis = false;
     g.ZeroPresent = lifted;
-    g.HighDecade = 1;
-    g.LowDecade = 0;
-    // Nine labels a decade: use ticks 0 and 9 of a one-decade axis.
-    g.ValueLabels = QList<QString>(10, QString());
-    g.ValueLabels[0] = labels[0];
-    g.ValueLabels[9] = labels[2];
-    g.ValueLabelCount = 10;
+    g.LowDecade = low;
+    g.HighDecade = high;
+    plotbase::MakeLogAxisLabels(true, g.ValueLabelCount, g.ValueLabels, low, high);
     RecordingSurface s;
     draw(s, g);
-    // The zero label stands left of the axis, right of the vertical title
-    // (whose characters include zeros).
-    QList<DrawOp> zeros;
-    for (const DrawOp& op : s.ops(Kind::Text))
-        if ((op.text == "0" || op.text == "0.0") && op.p1.x() > -0.15)
-            zeros.append(op);
-    if (zero.isEmpty()) {
-        QVERIFY(zeros.isEmpty());
-        return;
+
+    QStringList ticks;
+    for (const QString& label : std::as_const(g.ValueLabels))
+        if (!label.trimmed().isEmpty())
+            ticks << label;
+    QVERIFY(ticks.contains("1.00"));
+    // Value labels end at x = -0.02, above the time axis; the vertical title
+    // stands further left, the time labels below.
+    QStringList shown;
+    for (const DrawOp& op : s.ops(Kind::Text)) {
+        if (op.p1.x() >= -0.02 || op.p1.x() < -0.15 || op.p1.y() <= 0)
+            continue;
+        shown << op.text;
+        const qsizetype k = g.ValueLabels.indexOf(op.text);
+        QVERIFY2(k >= 0, qPrintable(op.text));
+        const float tick = plotbase::LogTickPosition(true, int(k), low, high, lifted);
+        QVERIFY2(op.p1.y() > tick && op.p1.y() < tick + 0.1, qPrintable(op.text));
     }
-    QCOMPARE(zeros.size(), 1);
-    QCOMPARE(zeros[0].text, zero);
-    QVERIFY(zeros[0].p1.y() > 0 && zeros[0].p1.y() < 0.05); // just above the origin
-    QVERIFY(zeros[0].p1.x() < -0.02);
+    shown.sort();
+    ticks.sort();
+    QCOMPARE(shown, ticks);
 }
 
 void tst_GraphDrawing::layerOrder_data()

@@ -53,10 +53,10 @@ void tst_ResultTableModel::listsAndShowsTables_data()
     QTest::addColumn<QStringList>("firstRow");
     QTest::addColumn<QString>("longestOfColumn1");
 
-    // Two heading rows: the grid header is the last one.
+    // Two heading rows: the grid header shows both, a line each.
     QTest::newRow("two heading rows, eight rows")
         << 0 << "Table 1 Rates by drug" << 7
-        << QStringList {" ", "Name", "Comparator Drug", "per 1000"}
+        << QStringList {" ", "Adverse Event\nName", "Drug\nComparator Drug", "Rate\nper 1000"}
         << QStringList {"Table 1 Rates by drug", "Second title line"} << 2
         << QStringList {"HEADACHE", "ASPIRIN", "1.500"} << "HEADACHE";
     QTest::newRow("one row") << 1 << "Table 2 One row" << 1 << QStringList {" ", "Drug", "Count"}

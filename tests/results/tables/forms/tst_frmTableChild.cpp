@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -76,6 +77,50 @@ void AnswerGoto(int line)
     });
 }
 
+// Appends `extra` rows of long cells to the data table number `table`
+// (0-based, catalog order) of the database at path, and counts them in.
+bool GrowTable(const QString& path, int table, int extra)
+{
+    bool grown = false;
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("grow"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            const QString name = ResultTableDatabase::TableList(db).value(table);
+            QSqlQuery query(db);
+            int columns = 0;
+            if (query.exec(QStringLiteral("SELECT \"ColumnCount\" FROM \"Sizes\" WHERE "
+                                          "\"Table\" = '%1'")
+                               .arg(name))
+                && query.next())
+                columns = query.value(0).toInt();
+            query.finish();
+            QStringList fields {QStringLiteral("\"0\"")};
+            QStringList values {QStringLiteral("1")};
+            for (int c = 1; c <= columns; ++c) {
+                fields << QStringLiteral("\"%1\"").arg(c);
+                values << QStringLiteral("'grown row ' || i || ', a cell wider than the "
+                                         "grid is wide, so that it scrolls sideways'");
+            }
+            grown = columns > 0
+                && query.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                                             "i + 1 FROM n WHERE i < %1) INSERT INTO \"%2\" (%3) "
+                                             "SELECT %4 FROM n")
+                                  .arg(extra)
+                                  .arg(name, fields.join(','), values.join(',')))
+                && query.exec(QStringLiteral("UPDATE \"Sizes\" SET \"RecordCount\" = "
+                                             "\"RecordCount\" + %1 WHERE \"Table\" = '%2'")
+                                  .arg(extra)
+                                  .arg(name));
+            query.finish();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("grow"));
+    return grown;
+}
+
 } // namespace
 
 class tst_frmTableChild : public QObject {
@@ -88,10 +133,13 @@ private slots:
 
     void opensOnItsDatabase();
     void titlesCentredFootnotesWrapped();
+    void everyHeadingRowShown();
     void navigation_data();
     void navigation();
     void goTo_data();
     void goTo();
+    void newTableStartsAtItsFirstCell_data();
+    void newTableStartsAtItsFirstCell();
     void optionsReachEveryWindow();
     void setFont();
     void columnsFitTheWidestTextAsDrawn();
@@ -196,7 +244,8 @@ void tst_frmTableChild::opensOnItsDatabase()
     QCOMPARE(window->currentTable(), 0);
     QCOMPARE(window->tableModel()->rowCount(), 7);
     QVERIFY(window->grid()->isColumnHidden(0));
-    QCOMPARE(window->tableModel()->headerData(2, Qt::Horizontal).toString(), "Comparator Drug");
+    QCOMPARE(
+        window->tableModel()->headerData(2, Qt::Horizontal).toString(), "Drug\nComparator Drug");
     QCOMPARE(window->property("boolRunning").toBool(), false);
     // Published for the go-to list and printing, with the stamp's sort order.
     QCOMPARE(ProgramState::Current().tableDatabase, QDir(folder->path()).filePath("intra.mdb"));
@@ -242,6 +291,43 @@ void tst_frmTableChild::titlesCentredFootnotesWrapped()
         QVERIFY2(line.x + metrics.horizontalAdvance(line.text) <= footer->width() + 1,
             qPrintable(line.text));
     QVERIFY(footer->height() >= int((lines.size() + 0.5) * metrics.height()));
+}
+
+// An intra table as the intra-drug run writes it, with the time window's and
+// the most recent report's columns under a first heading row: the grid's
+// header shows both rows, so that its "Rate/1000" columns are told apart.
+void tst_frmTableChild::everyHeadingRowShown()
+{
+    QVERIFY(!TableFixture::Convert(folder->path(), "intra-run.tbl", "intra.tbl").isEmpty());
+    main->ShowResultTables(Intra, false);
+    frmTableChild* window = TableWindow(*main, Intra);
+    QVERIFY(window);
+    const QList<QStringList> expected {{"", "Adverse Event"}, {"", "Drug"}, {"Window", "# of AEs"},
+        {"Window", "# at Risk"}, {"Window", "Rate/1000"}, {"Upper", "Limit"},
+        {"Limit", "Rate/1000"}, {"Last", "# of AEs"}, {"Last", "# at Risk"}, {"Last", "Rate/1000"},
+        {"", "Flag"}};
+    QCOMPARE(window->tableModel()->tableColumnCount(), expected.size());
+    TableGridView* grid = window->grid();
+    QSet<QString> headers;
+    for (int c = 1; c <= expected.size(); ++c) {
+        const QString header = grid->model()->headerData(c, Qt::Horizontal).toString();
+        QStringList rows = header.split('\n');
+        for (QString& row : rows)
+            row = row.trimmed();
+        QCOMPARE(rows, expected.at(c - 1));
+        headers.insert(header);
+        // The column is wide enough for its widest heading row.
+        const QFontMetrics metrics(grid->horizontalHeader()->font());
+        for (const QString& row : std::as_const(rows))
+            QVERIFY2(grid->columnWidth(c) > metrics.horizontalAdvance(row), qPrintable(row));
+    }
+    QCOMPARE(headers.size(), expected.size());
+    // The header is high enough for two lines, in the locked column too.
+    const QFontMetrics metrics(grid->horizontalHeader()->font());
+    QVERIFY(grid->horizontalHeader()->height() >= 2 * metrics.height());
+    Item(window, "mnuLockCol")->trigger();
+    QVERIFY(grid->lockedView()->isVisible());
+    QCOMPARE(grid->lockedView()->horizontalHeader()->height(), grid->horizontalHeader()->height());
 }
 
 void tst_frmTableChild::navigation_data()
@@ -327,6 +413,63 @@ void tst_frmTableChild::goTo()
     QCOMPARE(listed, (QStringList {"Table 1 Rates by drug", "Table 2 One row", "Table 3 No rows"}));
     QCOMPARE(window->currentTable(), table);
     QCOMPARE(resets.size() > 0, rebound);
+}
+
+void tst_frmTableChild::newTableStartsAtItsFirstCell_data()
+{
+    QTest::addColumn<QString>("command"); // the Display menu item
+    QTest::addColumn<int>("from");        // the table the grid is moved in
+    QTest::addColumn<int>("to");
+    QTest::newRow("Forward") << "mnuForward" << 0 << 1;
+    QTest::newRow("Back") << "mnuBack" << 1 << 0;
+    QTest::newRow("Go To") << "mnuGoto" << 0 << 1;
+}
+
+// After Ctrl+End in one long table, the table that Forward, Back or Go To
+// binds shows its first rows and columns with its first cell current.
+void tst_frmTableChild::newTableStartsAtItsFirstCell()
+{
+    QFETCH(QString, command);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    main.reset();
+    const QString path = QDir(folder->path()).filePath("intra.mdb");
+    QVERIFY(GrowTable(path, 0, 1200));
+    QVERIFY(GrowTable(path, 1, 1200));
+    main = std::make_unique<frmMain>();
+    TableWindowOpeners::Register(*main);
+    main->resize(900, 700);
+    main->show();
+    main->ShowResultTables(Intra, false);
+    frmTableChild* window = TableWindow(*main, Intra);
+    QVERIFY(window);
+    if (from == 1)
+        Item(window, "mnuForward")->trigger();
+    QCOMPARE(window->currentTable(), from);
+    TableGridView* grid = window->grid();
+    // The grown rows' cells reach past the grid's right edge.
+    QTRY_VERIFY(grid->horizontalScrollBar()->maximum() > 0);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid->currentTableIndex().row(), window->tableModel()->rowCount() - 1);
+    QVERIFY(grid->topRow() > 1000);
+    QVERIFY(grid->horizontalScrollBar()->value() > 0);
+
+    if (command == "mnuGoto")
+        AnswerGoto(to);
+    OpenMenu(window, "mnuDisplay");
+    QVERIFY(Item(window, qPrintable(command))->isEnabled());
+    Item(window, qPrintable(command))->trigger();
+    QCOMPARE(window->currentTable(), to);
+    QVERIFY(window->tableModel()->rowCount() > 1000);
+    QCOMPARE(grid->verticalScrollBar()->value(), 0);
+    QCOMPARE(grid->topRow(), 0);
+    QCOMPARE(grid->horizontalScrollBar()->value(), 0);
+    QCOMPARE(grid->currentTableIndex(), window->tableModel()->index(0, 1));
+    // The first row is the one at the top of the grid, its first cell current.
+    const QModelIndex top = grid->indexAt(QPoint(grid->columnViewportPosition(1) + 2, 2));
+    QCOMPARE(grid->model()->headerData(top.row(), Qt::Vertical).toInt(), 1);
+    QCOMPARE(grid->currentIndex(), top);
 }
 
 void tst_frmTableChild::optionsReachEveryWindow()
