@@ -232,13 +232,6 @@ void SetFileLayerHook(FileLayerHook hook)
     FileLayer::SetHook(std::move(hook));
 }
 
-bool OpenForAppend(QFile& file)
-{
-    if (injected("append", file.fileName()) != 0)
-        return false;
-    return file.open(QIODevice::Append);
-}
-
 int AppendWhole(const QString& path, QByteArrayView bytes)
 {
     if (const int e = injected("append", path))
