@@ -232,11 +232,25 @@ void SetFileLayerHook(FileLayerHook hook)
     FileLayer::SetHook(std::move(hook));
 }
 
-bool OpenForAppend(QFile& file)
+int AppendWhole(const QString& path, QByteArrayView bytes)
 {
-    if (injected("append", file.fileName()) != 0)
-        return false;
-    return file.open(QIODevice::Append);
+    if (const int e = injected("append", path))
+        return e;
+    const int fd = ::open(
+        QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    struct stat st { };
+    int error = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (!error) {
+        error = FileErrors::WriteAll(fd, bytes.data(), bytes.size());
+        // What did go in is taken out again: the file keeps whole pieces only.
+        if (error)
+            while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) { }
+    }
+    if (::close(fd) != 0 && !error && errno != EINTR)
+        error = errno;
+    return error;
 }
 
 void SetBusyHook(BusyHook hook)

@@ -78,9 +78,12 @@ void ReadLineAnyEol(QIODevice& file, QString& line, bool& crlfSeen);
 // The same, giving the line's bytes undecoded (no mark skipped).
 void ReadRawLineAnyEol(QIODevice& file, QByteArray& line, bool& crlfSeen);
 
-// Opens the named file for appending, creating it when missing; false when it
-// cannot be opened. Reports nothing: the caller says what the file was for.
-bool OpenForAppend(QFile& file);
+// Appends bytes to the named file (made when missing) as one piece: when not
+// every byte can be written (a full disk), the file is cut back to the length
+// it had, so it never ends in part of what was appended. 0, or the errno of the
+// failure (FileErrors gives its reason). Empty bytes make the file and write
+// nothing.
+int AppendWhole(const QString& path, QByteArrayView bytes);
 
 // Seam for tests, in the manner of an OS layer that can fail on demand: when
 // set, the hook is asked before each file-layer step ("stat", "delete", "copy",

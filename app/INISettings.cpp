@@ -5,9 +5,12 @@
 #include "app/AppGlobals.h"
 #include "app/FileUtils.h"
 #include "app/ProgramState.h"
+#include "app/SettingsStoreFile.h"
 #include "app/StringUtils.h"
 #include "platform/IniFile.h"
+#include "platform/Prompt.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -183,6 +186,20 @@ QString storedGroup(QSettings& settings, const QString& section)
     return section;
 }
 
+// A settings write that failed leaves its file as it was; the user hears of it
+// once in a run, as every later write would most likely fail the same way.
+void reportWriteFailure(const QString& path, const QString& reason)
+{
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    Prompt::exclamation(QStringLiteral("Settings Not Saved"),
+        QStringLiteral("The settings could not be saved in the file %1: %2.\r\n\r\n"
+                       "The file keeps the settings it held before.")
+            .arg(QDir::toNativeSeparators(path), reason));
+}
+
 } // namespace
 
 namespace INISettings {
@@ -288,15 +305,23 @@ void SaveINISetting(const QString& section, const QString& key, const QString& v
                 = listDelimiter.isEmpty() ? -1 : text.lastIndexOf(listDelimiter, kMaxIniValue - 1);
             text = p >= 0 ? text.left(p) : text.left(kMaxIniValue);
         }
-        IniFile::WriteString(name, section, key, text); // a failed write is not reported
+        QString reason;
+        if (!IniFile::WriteString(name, section, key, text, &reason))
+            reportWriteFailure(IniFile::ResolvePath(name), reason);
         return;
     }
+    // Read through QSettings (which finds the stored spelling of the section
+    // and key), written through SafeFile: QSettings' own write puts a file cut
+    // short by a full disk in place of the whole one.
     QSettings settings(
         QSettings::IniFormat, QSettings::UserScope, kOrganisation, settingsStoreName(name));
-    settings.beginGroup(storedGroup(settings, section));
-    settings.setValue(storedKey(settings, key), value);
+    const QString group = storedGroup(settings, section);
+    settings.beginGroup(group);
+    const QString stored = storedKey(settings, key);
     settings.endGroup();
-    settings.sync();
+    QString reason;
+    if (!SettingsStoreFile::Write(settings.fileName(), group, stored, value, &reason))
+        reportWriteFailure(settings.fileName(), reason);
 }
 
 void ConvertSettingValues(const QString& text, int count, const QString& defaultText,

@@ -8,8 +8,11 @@
 // cannot silently vanish. A caller that names a file (store choice 1 with a
 // file name, or -1) uses that INI file through IniFile, with Windows profile
 // semantics. The store keeps text; ConvertSettingValues turns a text into up to
-// Count values of one SettingTypeCode. No operation shows a message: a missing
-// or unreadable setting gives the default, a failed write is silent.
+// Count values of one SettingTypeCode. A missing or unreadable setting gives the
+// default. Every write goes through SafeFile, so a write that fails (a full
+// disk) leaves the file byte for byte as it was; the first such failure of a
+// run is told in a message that names the file and the reason, later ones are
+// silent.
 #pragma once
 
 #include <QSizeF>

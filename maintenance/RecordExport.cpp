@@ -8,6 +8,8 @@
 #include "studydb/StudySql.h"
 #include "studydb/clsDB32API.h"
 
+#include <QFileInfo>
+
 #include <unordered_map>
 
 namespace RecordExport {
@@ -86,6 +88,10 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
 {
     RecordExportOutcome outcome;
     int cancelled = 0;
+    // Exports that were killed left their hidden partial files beside the
+    // user's; those of the program's own temporary name, whose writer is gone,
+    // are removed.
+    SafeFile::RemoveStaleTemporaries(QFileInfo(job.path).absolutePath());
     SafeFile file(job.path);
     LineWriter out(file);
     ExportFailure failure;

@@ -8,6 +8,8 @@
 // cannot be written whole (a full disk, no such folder) is not put in place:
 // an existing target keeps its bytes, and the alert says the file has not
 // been written, with the number and reason of the failure (61 'Disk full').
+// Hidden partial files that killed exports left in the target's folder (of the
+// program's own temporary name, SafeFile) are removed before the export.
 // Files are
 // UTF-8 without byte-order mark, every line ending in CR LF. Records stream
 // from the study; none is held in memory.

@@ -12,12 +12,6 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinterInfo>
-#include <QRegularExpression>
-
-#include <algorithm>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,32 +23,6 @@ ProgramPrinter::System realSystem()
     system.fonts = [] { return QFontDatabase::families(); };
     system.canTurn = [](const QString&) { return true; };
     return system;
-}
-
-// Removes what killed prints of earlier versions left beside their PDFs:
-// ".<name>.pdf.<up to five letters or digits>", empty or the start of a PDF,
-// that no writer holds.
-void removeOldPartialPdfs(const QString& folder)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\..+\\.pdf\\.[0-9a-z]{1,5}$"), QRegularExpression::CaseInsensitiveOption);
-    const QDir dir(folder);
-    const QStringList names
-        = dir.entryList({QStringLiteral(".*.*")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        if (!pattern.match(name).hasMatch())
-            continue;
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        char head[5] = {};
-        const ssize_t n = ::read(fd, head, sizeof head);
-        const bool partialPdf = n == 0 || (n == 5 && std::equal(head, head + 5, "%PDF-"));
-        if (partialPdf && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.constData());
-        ::close(fd);
-    }
 }
 
 ProgramPrinter::System& theSystem()
@@ -271,9 +239,9 @@ bool ProgramPrinter::begin(QString* error)
         m_target = choice.files.constFirst();
         if (QFileInfo(m_target).suffix().isEmpty())
             m_target += QStringLiteral(".pdf");
-        const QString folder = QFileInfo(m_target).absolutePath();
-        SafeFile::RemoveStaleTemporaries(folder);
-        removeOldPartialPdfs(folder);
+        // Prints that were killed left their temporaries; only files of the
+        // program's own temporary name are removed, never a user's file.
+        SafeFile::RemoveStaleTemporaries(QFileInfo(m_target).absolutePath());
         // The document is written beside the chosen file and put in its place
         // when it is whole.
         m_file = std::make_unique<SafeFile>(m_target);

@@ -20,7 +20,10 @@ namespace {
 
 constexpr qsizetype kBlock = 1 << 16; // writes smaller than this are gathered
 
-const QLatin1String kPartTag(".part-");
+// The temporaries' names end in this tag and six letters or digits: a name a
+// user would not give a file, so what the clean-up removes is the program's
+// own beyond doubt.
+const QLatin1String kPartTag(".vigitrax-part-");
 
 QByteArray native(const QString& path)
 {
@@ -225,7 +228,7 @@ bool SafeFile::Write(const QString& target, QByteArrayView bytes, QString* reaso
 
 void SafeFile::RemoveStaleTemporaries(const QString& folder, const QString& targetName)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.part-[0-9a-z]{6}$"));
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.vigitrax-part-[0-9a-z]{6}$"));
     const QString prefix
         = targetName.isEmpty() ? QStringLiteral(".") : QLatin1Char('.') + targetName + kPartTag;
     const QDir dir(folder);

@@ -3,7 +3,7 @@
 // settings files, selection lists, engine input files).
 //
 // The bytes go to a hidden temporary beside the target,
-// ".<name>.part-XXXXXX", held locked while it is written. Every write is
+// ".<name>.vigitrax-part-XXXXXX", held locked while it is written. Every write is
 // checked (a short write is carried on until the system says why it stopped),
 // and commit() flushes, syncs the file to the disk and closes it, checking
 // each step, before the temporary is renamed over the target. A failure at
@@ -19,9 +19,10 @@
 //
 // Writers killed while writing leave their temporaries behind; opening a
 // SafeFile removes those of its own target, and RemoveStaleTemporaries those
-// of a whole folder. Only temporaries whose writer is gone (the lock is free)
-// are removed, so two programs writing beside each other never remove each
-// other's files.
+// of a whole folder. Only files of that name pattern, which no user would
+// choose, are looked at, and only those whose writer is gone (the lock is
+// free) are removed, so two programs writing beside each other never remove
+// each other's files, and a user's own hidden files are never touched.
 #pragma once
 
 #include <QByteArray>

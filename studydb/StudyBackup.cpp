@@ -2,17 +2,26 @@
 #include "studydb/StudyBackup.h"
 
 #include "app/FileUtils.h"
+#include "platform/FileErrors.h"
 #include "studydb/StudySchema.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -152,6 +161,70 @@ void removeWithJournal(const QString& path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
+// A backup is built under a hidden name of the program's own in the study's
+// folder, ".vxb-" and ten hexadecimal digits, held locked (flock) by its maker
+// until it is renamed into place. A maker that was killed leaves it (and
+// perhaps SQLite's journal of it) behind.
+const QLatin1String kBuildingPrefix("/.vxb-");
+
+// Removes what killed makers left in the folder: copies of that name that no
+// maker holds, and journals of such copies that are gone. A copy another
+// process is building is locked, and stays.
+void removeAbandonedCopies(const QString& folder)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.vxb-[0-9a-f]{10}(-journal)?$"));
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(
+        {QStringLiteral(".vxb-*")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!pattern.match(name).hasMatch())
+            continue;
+        const QString path = dir.filePath(name);
+        if (name.endsWith(QLatin1String("-journal"))) {
+            if (!QFileInfo::exists(path.chopped(8)))
+                QFile::remove(path);
+            continue;
+        }
+        const QByteArray native = QFile::encodeName(path);
+        const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st { };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            removeWithJournal(path);
+        ::close(fd);
+    }
+}
+
+// Makes the hidden file a backup is built in, locked for as long as the
+// returned descriptor is open; -1 (errno set) when it cannot be made.
+int makeBuildingFile(const QString& folder, QString& building)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // A short name, so that a study name near the file system's limit still
+        // leaves room for it; the folder is the study's, so the rename stays on
+        // one file system.
+        building = folder + kBuildingPrefix + QUuid::createUuid().toString(QUuid::Id128).left(10);
+        const int fd = ::open(QFile::encodeName(building).constData(),
+            O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        ::flock(fd, LOCK_EX);
+        struct stat st { };
+        if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+            // Taken for abandoned by another clean-up between making and locking it.
+            ::close(fd);
+            continue;
+        }
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 } // namespace
 
 namespace StudyBackup {
@@ -207,11 +280,16 @@ bool Make(const QString& studyPath, QString* reason)
     const QString owner = canonical(studyPath);
     if (owner.isEmpty())
         return fail(QStringLiteral("the study file is not there"));
-    // A short name, so that a study name near the file system's limit still
-    // leaves room for it; the folder is the study's, so the rename stays on
-    // one file system.
-    const QString building = QFileInfo(owner).path() + QStringLiteral("/.vxb-")
-        + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    const QString folder = QFileInfo(owner).path();
+    removeAbandonedCopies(folder);
+    QString building;
+    const int held = makeBuildingFile(folder, building);
+    if (held < 0)
+        return fail(FileErrors::Text(errno));
+    // Closed (which lets the lock go) only after SQLite has closed its
+    // connections on the file: closing a descriptor of a file drops every
+    // fcntl lock the process holds on it, SQLite's among them.
+    const auto letGo = qScopeGuard([held] { ::close(held); });
     {
         Connection study(studyPath, SQLITE_OPEN_READWRITE);
         if (!study.ok())

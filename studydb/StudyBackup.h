@@ -5,8 +5,11 @@
 // connection on the study, so a journal left by a crashed session is rolled back
 // before a page is copied; a raw copy of the file would take the half-written
 // pages without the journal that undoes them. The copy is written under a short
-// temporary name in the study's folder and renamed into place, so a copy cut
-// short is never taken for a backup.
+// hidden name of the program's own in the study's folder (".vxb-" and ten
+// hexadecimal digits), held locked while it is made, and renamed into place,
+// so a copy cut short is never taken for a backup. Copies that a killed
+// program left behind are removed when the next backup in that folder is
+// made; one that another program is still making is locked and stays.
 //
 // A backup belongs to the study it is a copy of, by the study's identity (its
 // "UniqueID", which the copy carries too): a study whose folder was moved or

@@ -31,6 +31,8 @@
 #include "import/ImportTextReader.h"
 #include "import/MergeLineCutter.h"
 #include "import/ParseLabData.h"
+#include "platform/FileErrors.h"
+#include "platform/SafeFile.h"
 #include "studydb/BatchAddState.h"
 #include "studydb/DBUtils.h"
 #include "studydb/StudySchema.h"
@@ -84,6 +86,22 @@ DatabaseError asDatabaseError(const std::exception& failure)
     return DatabaseError(QString::fromUtf8(failure.what()));
 }
 
+// The message of a leftover file that could not be written, with the reason.
+QString leftoverFailure(const QString& name, int error)
+{
+    return QStringLiteral("Couldn't write the file ") + name
+        + QStringLiteral(" for saving a leftover record: ") + FileErrors::Text(error)
+        + QLatin1Char('.');
+}
+
+// The message of a continuation file that could not be written, with the
+// reason.
+QString continuationFailure(const QString& name, const QString& reason)
+{
+    return QStringLiteral("Couldn't write the file ") + name + QStringLiteral(": ") + reason
+        + QLatin1Char('.');
+}
+
 // The leftover file of one merge: named at its first line, opened for each
 // line (so a half-finished merge leaves whole lines).
 class LeftoverFile {
@@ -107,15 +125,12 @@ public:
                         + QStringLiteral("."),
                     cancel);
         }
-        QFile file(name);
-        bool written = !name.isEmpty() && FileUtils::OpenForAppend(file)
-            && file.write(line) == line.size() && file.write("\r\n", 2) == 2;
-        file.close();
-        written = written && file.error() == QFileDevice::NoError;
-        if (!written) {
-            emit owner.AlertMessage(QStringLiteral("Couldn't open the file ") + name
-                    + QStringLiteral(" for saving a leftover record."),
-                cancel);
+        // The line goes in whole or not at all, so the file never ends in
+        // part of a record.
+        const int error
+            = name.isEmpty() ? ENOENT : FileUtils::AppendWhole(name, line + QByteArray("\r\n"));
+        if (error) {
+            emit owner.AlertMessage(leftoverFailure(name, error), cancel);
             return false;
         }
         ++count;
@@ -170,12 +185,19 @@ constexpr qint64 ReportKeyShare = 4;
 // Copies the lines from offset `from` to the end of the import file into the
 // continuation file, leaving out the lines that begin at an offset in `skip`
 // (they are in the leftover file already). Whole or not at all: false, with
-// the file removed, when it could not be written whole.
-bool writeContinuation(
-    ImportTextReader& reader, const QString& name, qint64 from, const QSet<qint64>& skip)
+// the reason in *reason and no file left, when it could not be written whole.
+// The name is one that no file has (FileUtils::MakeUniqueFileName), so the
+// file is made new rather than appended to.
+bool writeContinuation(ImportTextReader& reader, const QString& name, qint64 from,
+    const QSet<qint64>& skip, QString* reason = nullptr)
 {
-    QFile rest(name);
-    bool copied = FileUtils::OpenForAppend(rest) && reader.seek(from);
+    SafeFile rest(name);
+    if (!rest.open(QIODevice::WriteOnly)) {
+        if (reason)
+            *reason = rest.errorText();
+        return false;
+    }
+    bool copied = reader.seek(from);
     QString line;
     while (copied) {
         const qint64 at = reader.pos();
@@ -185,11 +207,22 @@ bool writeContinuation(
             copied = rest.write(reader.rawLine()) == reader.rawLine().size()
                 && rest.write("\r\n", 2) == 2;
     }
-    rest.close();
-    copied = copied && rest.error() == QFileDevice::NoError;
-    if (!copied)
-        QFile::remove(name);
-    return copied;
+    if (copied && !reader.failed() && rest.commit())
+        return true;
+    if (reason)
+        *reason = rest.errorNumber() != 0 ? rest.errorText() : reader.errorString();
+    return false;
+}
+
+// The number (from 1) of the import file's line that begins at offset.
+qint64 lineNumberAt(ImportTextReader& reader, qint64 offset)
+{
+    qint64 line = 1;
+    if (!reader.seek(reader.dataStart()))
+        return line;
+    while (reader.pos() < offset && reader.skipLine())
+        ++line;
+    return line;
 }
 
 } // namespace
@@ -217,17 +250,15 @@ void clsDB32API::MergeSampleData(
     // Where those cannot be made, lines would be lost: nothing is merged.
     for (const QString& extension : {QStringLiteral("rec"), QStringLiteral("dat")}) {
         const QString name = FileUtils::MakeUniqueFileName(DatFileName, extension);
-        QFile probe(name);
-        if (name.isEmpty() || !FileUtils::OpenForAppend(probe)) {
+        const int error = name.isEmpty() ? ENOENT : FileUtils::AppendWhole(name, {});
+        if (error) {
             emit AlertMessage(extension == QLatin1String("rec")
-                    ? QStringLiteral("Couldn't open the file ") + name
-                        + QStringLiteral(" for saving a leftover record.")
-                    : QStringLiteral("Couldn't write the file ") + name + QStringLiteral("."),
+                    ? leftoverFailure(name, error)
+                    : continuationFailure(name, FileErrors::Text(error)),
                 cancel);
             return;
         }
-        probe.close();
-        probe.remove();
+        QFile::remove(name);
     }
 
     // A merge that keeps the report index changes index pages all over it:
@@ -594,13 +625,21 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         if (outcome == Outcome::Keep)
             emit AlertMessage(
                 QStringLiteral("Merge cancelled, keeping samples merged so far..."), cancel);
+        // The file is announced only once it holds every line it should: a
+        // file that could not be written is never offered to resume from;
+        // the user is told why, and from which line the import file was not
+        // merged.
         continuation = FileUtils::MakeUniqueFileName(DatFileName, QStringLiteral("dat"));
-        emit AlertMessage(QStringLiteral("To resume from this point, merge the file ")
-                + continuation + QStringLiteral(" at a later time."),
-            cancel);
-        if (!writeContinuation(reader, continuation, resumeAt, skip)) {
-            emit AlertMessage(
-                QStringLiteral("Couldn't write the file ") + continuation + QStringLiteral("."),
+        QString reason;
+        if (writeContinuation(reader, continuation, resumeAt, skip, &reason)) {
+            emit AlertMessage(QStringLiteral("To resume from this point, merge the file ")
+                    + continuation + QStringLiteral(" at a later time."),
+                cancel);
+        } else {
+            emit AlertMessage(continuationFailure(continuation, reason)
+                    + QStringLiteral(" The lines of ") + DatFileName + QStringLiteral(" from line ")
+                    + QString::number(lineNumberAt(reader, resumeAt))
+                    + QStringLiteral(" on were not merged."),
                 cancel);
             continuation.clear();
         }

@@ -1,11 +1,16 @@
 // Tests of the settings store (QSettings and INI files) and of the conversion
 // of stored texts into typed values.
+#include "SmallDisk.h"
 #include "TestEnvironment.h"
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
 #include "platform/IniFile.h"
+#include "platform/ScriptedPrompts.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -358,6 +363,48 @@ private slots:
         QVariantList values;
         ReadINISetting("H", "K", "", ini, values, 1, TypeWholeText);
         QCOMPARE(values.value(0).toString(), value.left(32767));
+    }
+
+    // On a nearly full disk a settings write that does not fit leaves the
+    // file byte for byte as it was, and the user is told once; with room
+    // again the next write goes in.
+    void fullDiskLeavesTheFileAsItWas()
+    {
+        const QString mounted = dir.filePath("small");
+        SmallDisk disk;
+        const QString why = disk.mount(mounted, 64);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        QDir config = QFileInfo(storeFile("Vigitrax")).dir();
+        config.cdUp();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, mounted);
+        const auto back = qScopeGuard(
+            [&] { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path()); });
+        for (int i = 1; i <= 181; ++i)
+            SaveINISetting(QStringLiteral("Section%1").arg(i % 6), QStringLiteral("Key%1").arg(i),
+                QStringLiteral("value %1 of the settings").arg(i));
+        const QString file = storeFile("Vigitrax");
+        QVERIFY(file.startsWith(mounted));
+        const QByteArray before = TestEnvironment::readFile(file);
+        QVERIFY(before.size() > 4096);
+
+        QVERIFY(disk.fill(4096));
+        ScriptedPrompts prompts;
+        SaveINISetting("Window", "Left", "1234");
+        SaveINISetting("Section1", "Key1", "changed");
+        QCOMPARE(TestEnvironment::readFile(file), before);
+        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList {"Vigitrax.ini"});
+        QCOMPARE(ReadINIValue("Section1", "Key1", "", TypeText).toString(),
+            QString("value 1 of the settings"));
+        QCOMPARE(prompts.titles(), QStringList {"Settings Not Saved"});
+        QVERIFY2(prompts.shown.first().text.contains(": Disk full."),
+            qPrintable(prompts.shown.first().text));
+
+        disk.empty();
+        SaveINISetting("Section1", "Key1", "changed");
+        QCOMPARE(ReadINIValue("Section1", "Key1", "", TypeText).toString(), QString("changed"));
+        QCOMPARE(prompts.shown.size(), 1);
     }
 
     void getPersonalFolder()

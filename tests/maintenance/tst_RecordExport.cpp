@@ -9,11 +9,16 @@
 #include "studydb/clsDB32API.h"
 
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +55,7 @@ private slots:
     void columnsAndLines();
     void writesWholeFiles_data();
     void writesWholeFiles();
+    void killedExportsAreCleanedUp();
     void linesMatchTheWholeLineFormat_data();
     void linesMatchTheWholeLineFormat();
     void filterTakesTheRecords_data();
@@ -168,6 +174,31 @@ void tst_RecordExport::writesWholeFiles()
             {"Assembling records for export...", "2 records found.", "Exporting to " + j.path}));
     QCOMPARE(progress.progress, QStringList {"2 records output."});
     QVERIFY(progress.alerts.isEmpty());
+}
+
+// Exports that were killed left their hidden partial files in the folder; the
+// next export there removes those of the program's own name that no export
+// is still writing, and none of the user's files.
+void tst_RecordExport::killedExportsAreCleanedUp()
+{
+    const RecordExportJob j = job(true);
+    const QDir folder(study->folder());
+    const QStringList killed {".out.csv.vigitrax-part-a1b2c3", ".all.txt.vigitrax-part-0z9y8x"};
+    const QString live = QStringLiteral(".other.csv.vigitrax-part-000000");
+    const QStringList users {".out.csv.part-a1b2c3", ".notes.csv.bak", ".out.csv.old"};
+    for (const QString& name : killed + users + QStringList {live})
+        QVERIFY(TestEnvironment::writeFile(folder.filePath(name), "\"Adverse Event\",\"Dr"));
+    const int held = ::open(QFile::encodeName(folder.filePath(live)).constData(), O_RDONLY);
+    QVERIFY(held >= 0);
+    const auto letGo = qScopeGuard([held] { ::close(held); });
+    QVERIFY(::flock(held, LOCK_EX) == 0);
+    Recorder progress;
+    QCOMPARE(
+        RecordExport::Run(*study->db(), j, progress).result, RecordExportOutcome::Result::Written);
+    for (const QString& name : killed)
+        QVERIFY2(!folder.exists(name), qPrintable(name));
+    for (const QString& name : users + QStringList {live})
+        QVERIFY2(folder.exists(name), qPrintable(name));
 }
 
 void tst_RecordExport::linesMatchTheWholeLineFormat_data()

@@ -8,10 +8,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 class tst_ProgramPrinter : public QObject {
     Q_OBJECT
@@ -203,27 +207,41 @@ void tst_ProgramPrinter::failedPdfKeepsTheOldFile()
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"tables.pdf"});
 }
 
-// Prints that were killed left hidden partial PDFs beside the user's files;
-// the next print into that folder removes them, and nothing else.
+// Prints that were killed left their hidden temporaries beside the user's
+// files; the next print into that folder removes those of the program's own
+// name whose writer is gone, and nothing else: a hidden file of the user's
+// stays whatever its name and content.
 void tst_ProgramPrinter::killedPrintsAreCleanedUp()
 {
     ProgramPrinter& printer = ProgramPrinter::instance();
     printer.select(ProgramPrinter::pdfPrinterTitle());
     ScriptedPrompts prompts;
-    const QStringList leftovers {".graphs.pdf.x7k2q", ".tables.pdf.a1", ".graphs.pdf.part-0a1b2c"};
-    for (const QString& name : leftovers)
+    const QStringList stale {".graphs.pdf.vigitrax-part-x7k2q0", ".new.pdf.vigitrax-part-a1b2c3"};
+    for (const QString& name : stale)
         QVERIFY(TestEnvironment::writeFile(dir->filePath(name), "%PDF-1.4\n% cut off"));
-    QVERIFY(TestEnvironment::writeFile(dir->filePath(".empty.pdf.zz9"), ""));
-    // Not the program's: another extension, or not a PDF inside.
-    QVERIFY(TestEnvironment::writeFile(dir->filePath(".notes.txt.1"), "%PDF-"));
-    QVERIFY(TestEnvironment::writeFile(dir->filePath(".diary.pdf.bak"), "my own words"));
+    // Being written by another print: locked by its writer.
+    const QString live = dir->filePath(".tables.pdf.vigitrax-part-000000");
+    QVERIFY(TestEnvironment::writeFile(live, "%PDF-1.4\n% being written"));
+    const int held = ::open(QFile::encodeName(live).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    const auto letGo = qScopeGuard([held] { ::close(held); });
+    QVERIFY(::flock(held, LOCK_EX) == 0);
+    // The user's own, empty or a PDF, in names a partial PDF once had.
+    const QStringList users {
+        ".diary.pdf.bak", ".graphs.pdf.x7k2q", ".empty.pdf.zz9", ".tables.pdf.part-0a1b2c"};
+    for (const QString& name : users)
+        QVERIFY(TestEnvironment::writeFile(
+            dir->filePath(name), name.startsWith(".empty") ? "" : "%PDF-1.4 mine"));
     prompts.chooseFile(dir->filePath("new.pdf"));
     QString failure;
     QVERIFY(printer.begin(&failure));
     printer.surface().print(QStringLiteral("one page"));
     QVERIFY2(printer.end(&failure), qPrintable(failure));
-    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-        (QStringList {".diary.pdf.bak", ".notes.txt.1", "new.pdf"}));
+    QStringList expected = users;
+    expected << ".tables.pdf.vigitrax-part-000000"
+             << "new.pdf";
+    expected.sort();
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 void tst_ProgramPrinter::pdfFileHasOrdinaryPermissions_data()

@@ -174,11 +174,13 @@ private slots:
     // Temporaries of writers that were killed go; one being written stays.
     void staleTemporariesAreRemoved()
     {
-        const QString stale = work.file(".report.pdf.part-a1b2c3");
-        const QString other = work.file(".notes.txt.part-zz9900");
-        const QString live = work.file(".report.pdf.part-000000");
-        const QString userFile = work.file(".report.pdf.part-old"); // not the pattern
-        for (const QString& name : {stale, other, live, userFile})
+        const QString stale = work.file(".report.pdf.vigitrax-part-a1b2c3");
+        const QString other = work.file(".notes.txt.vigitrax-part-zz9900");
+        const QString live = work.file(".report.pdf.vigitrax-part-000000");
+        // Not the program's: names a user or another program may give.
+        const QStringList userFiles {work.file(".report.pdf.part-a1b2c3"),
+            work.file(".report.pdf.vigitrax-part-old"), work.file(".report.pdf.bak")};
+        for (const QString& name : QStringList {stale, other, live} + userFiles)
             QVERIFY(TestEnvironment::writeFile(name, "%PDF-1.4 partial"));
         const int held = ::open(QFile::encodeName(live).constData(), O_RDONLY);
         QVERIFY(held >= 0);
@@ -193,7 +195,8 @@ private slots:
         SafeFile::RemoveStaleTemporaries(work.path());
         QVERIFY(!QFile::exists(other));
         QVERIFY(QFile::exists(live));
-        QVERIFY(QFile::exists(userFile));
+        for (const QString& name : userFiles)
+            QVERIFY2(QFile::exists(name), qPrintable(name));
         ::close(held);
     }
 };

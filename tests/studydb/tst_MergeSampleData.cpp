@@ -4,6 +4,7 @@
 // encodings and line ends, a record the study refuses, failures of the study
 // (a full disk, a busy study) and of the leftover files, and the progress
 // signals.
+#include "SmallDisk.h"
 #include "SmallDiskVfs.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
@@ -255,6 +256,7 @@ private slots:
     void studyFailureKeepsWhatWasCommitted();
     void leftoverFilesThatCannotBeWrittenEndTheMerge_data();
     void leftoverFilesThatCannotBeWrittenEndTheMerge();
+    void fullDiskUnderTheLeftoverFiles();
     void alreadyMerged_data();
     void alreadyMerged();
     void mergesWithoutTheReportIndexEndWithIt_data();
@@ -978,13 +980,15 @@ void tst_MergeSampleData::leftoverFilesThatCannotBeWrittenEndTheMerge_data()
     QTest::addColumn<QString>("status");
     // The first use is the check, before the first record.
     QTest::newRow("no leftover file can be made")
-        << ".REC" << 1 << 0 << "Couldn't open the file {rec} for saving a leftover record."
+        << ".REC" << 1 << 0
+        << "Couldn't write the file {rec} for saving a leftover record: Disk full."
         << "";
     QTest::newRow("no continuation file can be made")
-        << ".DAT" << 1 << 0 << "Couldn't write the file {dat}."
+        << ".DAT" << 1 << 0 << "Couldn't write the file {dat}: Disk full."
         << "";
     QTest::newRow("a later leftover line cannot be written")
-        << ".REC" << 3 << 2 << "Couldn't open the file {rec} for saving a leftover record."
+        << ".REC" << 3 << 2
+        << "Couldn't write the file {rec} for saving a leftover record: Disk full."
         << "Status=Merge interrupted after 2 records, with leftovers";
 }
 
@@ -1014,6 +1018,52 @@ void tst_MergeSampleData::leftoverFilesThatCannotBeWrittenEndTheMerge()
         + filledLines(work.file(QStringLiteral("FILES.DAT"))).size();
     QCOMPARE(merged + saved, status.isEmpty() ? 0 : 5);
     QCOMPARE(column(*db, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+}
+
+// The import file on a disk that fills up during the merge: the leftover file
+// keeps whole records only, the message says the disk is full, and no
+// continuation file is offered that could not be written: the user is told
+// from which line the import file was not merged.
+void tst_MergeSampleData::fullDiskUnderTheLeftoverFiles()
+{
+    const QString folder = work.file(QStringLiteral("small"));
+    SmallDisk disk;
+    const QString why = disk.mount(folder, 64);
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    // Long lines that fail: the second goes past the leftover file's first block.
+    const QByteArray bad1 = "bad " + QByteArray(2500, 'a');
+    const QByteArray bad2 = "bad " + QByteArray(2500, 'b');
+    const QString file = folder + QStringLiteral("/in.csv");
+    QVERIFY(TestEnvironment::writeFile(file,
+        "A,D,1,2,01/01/2001\n" + bad1 + "\nB,D,1,2,01/01/2001\n" + bad2
+            + "\nC,D,1,2,01/01/2001\n"));
+    int lines = 0;
+    const auto fillAtLine3
+        = connect(db.get(), &clsDB32API::PercentComplete, this, [&](float fraction, qint16&) {
+              if (fraction < 1.0f && ++lines == 3)
+                  QVERIFY(disk.fill());
+          });
+    const Told told = merge(*db, file);
+    disconnect(fillAtLine3);
+
+    const QString rec = folder + QStringLiteral("/IN.REC");
+    const QString dat = folder + QStringLiteral("/IN.DAT");
+    QCOMPARE(TestEnvironment::readFile(rec), bad1 + "\r\n");
+    QVERIFY(!QFile::exists(dat));
+    QVERIFY2(told.alerts.contains(QStringLiteral("Couldn't write the file ") + rec
+                 + QStringLiteral(" for saving a leftover record: Disk full.")),
+        qPrintable(told.alerts.join('\n')));
+    QVERIFY(told.alerts.contains(QStringLiteral("Couldn't write the file ") + dat
+        + QStringLiteral(": Disk full. The lines of ") + file
+        + QStringLiteral(" from line 4 on were not merged.")));
+    QVERIFY(told.alerts.filter(QStringLiteral("To resume")).isEmpty());
+    QCOMPARE(count(*db, QStringLiteral("Report")), 2);
+    const QString log = mergeLogOf(*db);
+    QVERIFY2(log.endsWith(QStringLiteral("Status=Merge interrupted after 2 records, with "
+                                         "leftovers\r\nRecordsMerged=2\r\nRejectFile=")
+                 + rec + QStringLiteral("\r\nRejectCount=1")),
+        qPrintable(log));
 }
 
 void tst_MergeSampleData::alreadyMerged_data()

@@ -237,6 +237,30 @@ private slots:
         QCOMPARE(filesInFolder(), QStringList {".Hidden.VXS"});
     }
 
+    // Opening a study makes its backup under a hidden name of the program's
+    // own, ".vxb-" and ten hexadecimal digits; a program killed meanwhile
+    // leaves it behind. The next backup in the folder removes those (with
+    // their journals) that no program is still making, and no other file.
+    void copiesLeftByAKilledOpeningAreRemoved()
+    {
+        const QString s = study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial"));
+        const QStringList stale {
+            ".vxb-0123456789", ".vxb-0123456789-journal", ".vxb-aaaaaaaaaa-journal"};
+        const QString live = QStringLiteral(".vxb-fedcba9876");
+        const QStringList users {".vxb-notes", ".vxb-0123456789.bak", ".vxb-ABCDEF0123"};
+        for (const QString& name : stale + users + QStringList {live})
+            work.write(name, "SQLite format 3");
+        ForeignHolder making(work.file(live));
+        QVERIFY(making.fd >= 0);
+
+        opener->OpenTravenorSite(s, -1);
+        QVERIFY2(prompts->shown.isEmpty(), qPrintable(prompts->titles().join('|')));
+        QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Own);
+        QStringList expected = users + QStringList {live, "Trial.BSS", "Trial.VXS"};
+        expected.sort();
+        QCOMPARE(filesInFolder(), expected);
+    }
+
     void missingFile_data()
     {
         QTest::addColumn<int>("position");

@@ -88,6 +88,7 @@ private slots:
     void printDialogPages_data();
     void printDialogPages();
     void blackAndWhiteBandsAndColoursBack();
+    void usersHiddenFilesBesideThePdfStay();
     void failedJobIsReported();
     void damagedFileNamedAsTheUsers();
     void landscapeRefused();
@@ -262,6 +263,26 @@ void tst_GraphPrinting::blackAndWhiteBandsAndColoursBack()
 // A PDF that cannot be written: "Graph Printing" with the cause, failure,
 // the dialog stays, nothing under the chosen name, no temporary file, the
 // screen colours back.
+// Printing into a folder leaves the user's own hidden files there as they
+// were, even those named and filled like a partial PDF; what a killed print of
+// the program left is removed.
+void tst_GraphPrinting::usersHiddenFilesBesideThePdfStay()
+{
+    const QList<QPair<QString, QByteArray>> users {{".thesis.pdf.bak", ""},
+        {".report.pdf.v2", "%PDF-1.7\n% an earlier draft"}, {".notes.pdf.old", "%PDF-"}};
+    for (const auto& [name, bytes] : users)
+        work.write(name, bytes);
+    const QString killed = QStringLiteral(".graphs.pdf.vigitrax-part-4k2x9q");
+    work.write(killed, "%PDF-1.4\n% cut off");
+    frmPlotChild* w = open({"A1"});
+    prompts->chooseFile(pdf("graphs.pdf"));
+    w->mnuPrintCurrent_Click();
+    QCOMPARE(pdfPages(pdf("graphs.pdf")), 1);
+    for (const auto& [name, bytes] : users)
+        QCOMPARE(TestEnvironment::readFile(work.file(name)), bytes);
+    QVERIFY(!QFile::exists(work.file(killed)));
+}
+
 void tst_GraphPrinting::failedJobIsReported()
 {
     setting("PlotsPrint", "Color", "False");

@@ -1,0 +1,132 @@
+// Tests of the settings store's file writer: each change gives the bytes
+// QSettings itself writes for it, and every other line stays as it was.
+#include "TestEnvironment.h"
+#include "WorkFolder.h"
+#include "app/SettingsStoreFile.h"
+
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+// A store file as QSettings writes it, with a section after the one changed.
+QByteArray baseFile(const QString& path)
+{
+    {
+        QSettings s(path, QSettings::IniFormat);
+        s.setValue("Main/Left", "10");
+        s.setValue("Main/Top", "20");
+        s.setValue("MRUFiles/1", "C:/studies/trial.vxs");
+        s.sync();
+    }
+    return TestEnvironment::readFile(path);
+}
+
+} // namespace
+
+class tst_SettingsStoreFile : public QObject {
+    Q_OBJECT
+private:
+    WorkFolder work;
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void init() { QVERIFY(work.reset()); }
+
+    void sameBytesAsQSettings_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("a value replaced") << "Main"
+                                          << "Left"
+                                          << "30";
+        QTest::newRow("a key added to a section, last") << "Main"
+                                                        << "Width"
+                                                        << "5";
+        QTest::newRow("a key added to a section, first") << "Main"
+                                                         << "Height"
+                                                         << "5";
+        QTest::newRow("a section added, last") << "Print Options"
+                                               << "Font Size"
+                                               << "12";
+        QTest::newRow("a section added, first") << "Colours"
+                                                << "Back"
+                                                << "1";
+        QTest::newRow("a section added, between") << "MRUList"
+                                                  << "1"
+                                                  << "x";
+        QTest::newRow("the root") << ""
+                                  << "Version"
+                                  << "3";
+        QTest::newRow("a section named General") << "General"
+                                                 << "k"
+                                                 << "v";
+        QTest::newRow("key with blanks, accents, percent") << "Main"
+                                                           << "kéy 100%"
+                                                           << "v";
+        QTest::newRow("a list: quoted") << "Main"
+                                        << "Left"
+                                        << "\"a,b\",c";
+        QTest::newRow("semicolon and equals: quoted") << "Main"
+                                                      << "Left"
+                                                      << "a;b=c";
+        QTest::newRow("blanks at the ends: quoted") << "Main"
+                                                    << "Left"
+                                                    << " x ";
+        QTest::newRow("quote and backslash") << "Main"
+                                             << "Left"
+                                             << "say \"C:\\dir\"";
+        QTest::newRow("control characters") << "Main"
+                                            << "Left"
+                                            << "a\tb\nc\r\x01"
+                                               "1f\x7f";
+        QTest::newRow("NUL") << "Main"
+                             << "Left" << QString("a") + QChar(0) + "1";
+        QTest::newRow("leading @") << "Main"
+                                   << "Left"
+                                   << "@home";
+        QTest::newRow("accents and beyond the BMP") << "Main"
+                                                    << "Left"
+                                                    << "Ménière 日本 😀";
+        QTest::newRow("empty") << "Main"
+                               << "Left"
+                               << "";
+    }
+    void sameBytesAsQSettings()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QString path = work.file("qt.ini");
+        const QByteArray base = baseFile(path);
+        {
+            QSettings s(path, QSettings::IniFormat);
+            s.beginGroup(section);
+            s.setValue(key, value);
+        }
+        QCOMPARE(SettingsStoreFile::WithValue(base, section, key, value),
+            TestEnvironment::readFile(path));
+    }
+
+    // Lines QSettings would drop or rewrite (comments, CR LF, spacing) stay
+    // byte for byte; the changed value reads back through QSettings.
+    void otherLinesStayAsTheyWere()
+    {
+        const QByteArray edited = "; kept by hand\r\n[Main]\r\nLeft = 10\r\nTop=20\r\n\r\n"
+                                  "[Other]\r\nLeft=1";
+        const QString path = work.file("edited.ini");
+        work.write("edited.ini", edited);
+        QVERIFY(SettingsStoreFile::Write(path, "Main", "Left", "a,b"));
+        QVERIFY(SettingsStoreFile::Write(path, "Other", "Right", "2"));
+        QCOMPARE(TestEnvironment::readFile(path),
+            QByteArray("; kept by hand\r\n[Main]\r\nLeft=\"a,b\"\r\nTop=20\r\n\r\n"
+                       "[Other]\r\nLeft=1\nRight=2\n"));
+        QSettings s(path, QSettings::IniFormat);
+        QCOMPARE(s.value("Main/Left").toString(), QString("a,b"));
+        QCOMPARE(s.value("Other/Right").toString(), QString("2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SettingsStoreFile)
+#include "tst_SettingsStoreFile.moc"
