@@ -24,6 +24,21 @@ qint32 RangeDate(const QString& text)
     return n;
 }
 
+// The date a point names: its samples' own date, or the middle day of its
+// range (the earlier of two). Never rebuilt from the point's decimal year,
+// whose 365-day years give 29 February and 1 March one value and put
+// 31 December on the next year's whole number.
+qint32 PointDate(qint32 start, qint32 end)
+{
+    if (start == end)
+        return start;
+    const QDate first = TypeConvUtils::YYYYMMDDToDate(start);
+    const QDate last = TypeConvUtils::YYYYMMDDToDate(end);
+    if (!first.isValid() || !last.isValid())
+        return start;
+    return TypeConvUtils::DateToYYYYMMDD(first.addDays(first.daysTo(last) / 2));
+}
+
 } // namespace
 
 SeriesLoadResult LoadSeriesFromRecordset(PlotLineSeries& line, const QString& Constituent,
@@ -110,7 +125,7 @@ SeriesLoadResult LoadSeriesFromRecordset(PlotLineSeries& line, const QString& Co
                 line.ContainsData = true;
                 PlotPoint p;
                 p.DecimalDate = date;
-                p.RawDate = TypeConvUtils::DecimalYearToYYYYMMDD(date);
+                p.RawDate = PointDate(start, end);
                 p.Status = group.AllOutliers && ManualOutliers ? PointOutlier
                     : group.Detected                           ? PointDetected
                                                                : PointNotDetected;

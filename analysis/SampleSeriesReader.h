@@ -11,10 +11,11 @@
 // its Constituent) -- and outliers left out while ManualOutliers is on.
 //
 // A point is dated at the middle of its group's dates in decimal years
-// (rounded to 8 significant digits); its value is the group's average, or its
-// sum for a summing line (rounded to 7); its status 2 when all its samples are
-// outliers and ManualOutliers is on, else 1 for a detect and 0 for a
-// non-detect. A range finds its first sample by binary search on the dates.
+// (rounded to 8 significant digits) and names its calendar date as a YYYYMMDD
+// number: its samples' date, or the middle day of its range. Its value is the
+// group's average, or its sum for a summing line (rounded to 7); its status 2
+// when all its samples are outliers and ManualOutliers is on, else 1 for a
+// detect and 0 for a non-detect. A range finds its first sample by binary search on the dates.
 #pragma once
 
 #include "analysis/plotline/PlotLineSeries.h"

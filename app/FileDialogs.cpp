@@ -6,7 +6,6 @@
 #include "app/ProgramState.h"
 #include "platform/Prompt.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace FileUtils {
@@ -74,7 +73,10 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
     Prompt::FileRequest request;
     request.kind = Prompt::FileDialogKind::Save;
     request.title = titleWord + QLatin1Char(' ') + kind;
-    request.folder = startFolder.isEmpty() ? storedFolder(QDir::currentPath()) : startFolder;
+    // Never the current folder, which is the program's: where the dialogs
+    // last were, else the user's documents.
+    request.folder
+        = startFolder.isEmpty() ? storedFolder(INISettings::GetPersonalFolder()) : startFolder;
     if (!defaultName.isEmpty())
         request.fileName
             = filter.isEmpty() ? defaultName + QLatin1Char('.') + extension : defaultName;

@@ -31,8 +31,8 @@ QString ShowOpenFileDialog(const QString& kind, const QString& extension,
 // <kind>": Yes takes the name, No shows the dialog again, Cancel gives "".
 // Yes does not delete the file: the caller replaces it only once its new
 // content is complete, so an abandoned save never costs the old file.
-// startFolder empty: the dialog starts in FileOpenDir (else the current
-// folder) and stores the chosen folder there; otherwise it starts in
+// startFolder empty: the dialog starts in FileOpenDir (else the user's
+// documents folder) and stores the chosen folder there; otherwise it starts in
 // startFolder and stores nothing.
 QString ShowSaveFileDialog(const QString& kind, const QString& extension,
     const QString& defaultName, bool askBeforeOverwrite, const QString& titleWord,

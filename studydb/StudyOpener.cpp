@@ -485,6 +485,14 @@ QString StudyOpener::StudyDialogFolder(clsDB32API& study)
     }
 }
 
+void StudyOpener::StartDialogsInStudyFolder(clsDB32API& study)
+{
+    const QString folder = StudyDialogFolder(study);
+    if (!folder.isEmpty())
+        INISettings::SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, folder,
+            QString(), INISettings::UseStore);
+}
+
 void StudyOpener::CloseStudy()
 {
     server->close();

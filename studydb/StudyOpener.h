@@ -62,6 +62,9 @@ public:
     // study file's own folder (never the program folder). Empty without an
     // open study.
     static QString StudyDialogFolder(clsDB32API& study);
+    // Makes StudyDialogFolder the program's remembered folder, where the
+    // shared open and save dialogs start. Nothing without an open study.
+    static void StartDialogsInStudyFolder(clsDB32API& study);
     // Closes the open study (its backup goes with it) and stops serving it.
     void CloseStudy();
 

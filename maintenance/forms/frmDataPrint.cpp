@@ -5,7 +5,6 @@
 
 #include "app/FileDialogs.h"
 #include "app/FileUtils.h"
-#include "app/INISettings.h"
 #include "app/forms/Twips.h"
 #include "app/forms/frmStatus.h"
 #include "maintenance/RecordExport.h"
@@ -132,12 +131,8 @@ void frmDataPrint::ExportRecords()
     // The dialog starts in the study's remembered folder, else in the
     // study's own folder (not in the program folder, the current one), and the
     // folder chosen becomes the study's.
-    if (db) {
-        const QString folder = StudyOpener::StudyDialogFolder(*db);
-        if (!folder.isEmpty())
-            INISettings::SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, folder,
-                QString(), INISettings::UseStore);
-    }
+    if (db)
+        StudyOpener::StartDialogsInStudyFolder(*db);
     job.path = job.csv ? FileUtils::ShowSaveFileDialog(QStringLiteral("CSV Text"),
                    QStringLiteral("CSV"), defaultName, true, QStringLiteral("Save"),
                    QStringLiteral("(*.csv)|*.csv|All Files (*.*)|*.*"), QString())

@@ -92,9 +92,42 @@ private slots:
         QCOMPARE(Values(line), QList<double>({5, 3, 100}));
         const PlotPoint& p = line.Points.at(1);
         QCOMPARE(p.DecimalDate, MidDate(20040105, 20040105));
-        QCOMPARE(p.RawDate, TypeConvUtils::DecimalYearToYYYYMMDD(p.DecimalDate));
+        QCOMPARE(p.RawDate, 20040105);
         QCOMPARE(p.Status, qint16(PointDetected));
         QCOMPARE(line.Points.at(3).Status, qint16(PointNotDetected));
+    }
+
+    // A point names its own calendar date: its reports' date, or the middle
+    // day of its range, even where 365-day decimal years cannot tell two days
+    // apart (29 February and 1 March) or put the date on the next year's whole
+    // number (31 December, on either side of 2048, where single precision
+    // holds fewer digits of the fraction).
+    void pointsNameTheirOwnDate_data()
+    {
+        QTest::addColumn<qint32>("start");
+        QTest::addColumn<qint32>("end"); // the same as start: a report date
+        QTest::addColumn<qint32>("named");
+        QTest::newRow("31 December 2011") << 20111231 << 20111231 << 20111231;
+        QTest::newRow("31 December 2099") << 20991231 << 20991231 << 20991231;
+        QTest::newRow("29 February 2004") << 20040229 << 20040229 << 20040229;
+        QTest::newRow("1 March 2004") << 20040301 << 20040301 << 20040301;
+        QTest::newRow("range over the new year") << 20111230 << 20120102 << 20111231;
+        QTest::newRow("range over 29 February") << 20040228 << 20040301 << 20040229;
+    }
+    void pointsNameTheirOwnDate()
+    {
+        QFETCH(qint32, start);
+        QFETCH(qint32, end);
+        QFETCH(qint32, named);
+        const MemoryRecordset rs = Samples({{start, 4}, {end, 6}});
+        const MemoryRecordset dates = Selection({{1, 1, start}, {1, 2, end}});
+        PlotLineSeries line;
+        QVERIFY(
+            LoadSeriesFromRecordset(line, "Rash", rs, start == end ? nullptr : &dates, false, false)
+                .Ok);
+        QCOMPARE(line.PointCount(), 1);
+        QCOMPARE(line.Points.at(1).RawDate, named);
+        QCOMPARE(line.Points.at(1).DecimalDate, MidDate(start, end));
     }
 
     void onePointPerRangeThatHoldsSamples()

@@ -147,24 +147,40 @@ private slots:
             QCOMPARE(prompts.fileRequests.first().filter, QStringLiteral("CSV Text (*.CSV)"));
     }
 
+    // DOCUMENTS stands for the user's documents folder, CHOSEN for the folder
+    // of the file chosen; an empty remembered folder is none stored.
     void saveFolder_data()
     {
+        QTest::addColumn<QString>("remembered");
         QTest::addColumn<QString>("startFolder");
         QTest::addColumn<QString>("startsIn");
         QTest::addColumn<QString>("rememberedAfter");
-        QTest::newRow("own start folder: nothing remembered") << "/given/"
+        QTest::newRow("own start folder: nothing remembered") << "/before/"
+                                                              << "/given/"
                                                               << "/given/"
                                                               << "/before/";
-        QTest::newRow("no start folder: the chosen one remembered") << ""
+        QTest::newRow("no start folder: the chosen one remembered") << "/before/"
+                                                                    << ""
                                                                     << "/before/"
                                                                     << "CHOSEN";
+        QTest::newRow("no folder yet: the documents folder") << ""
+                                                             << ""
+                                                             << "DOCUMENTS"
+                                                             << "CHOSEN";
     }
     void saveFolder()
     {
+        QFETCH(QString, remembered);
         QFETCH(QString, startFolder);
         QFETCH(QString, startsIn);
         QFETCH(QString, rememberedAfter);
-        storeFolder(QStringLiteral("/before/"));
+        if (startsIn == QLatin1String("DOCUMENTS")) {
+            startsIn = INISettings::GetPersonalFolder();
+            QVERIFY(!startsIn.isEmpty());
+            QVERIFY(startsIn != QDir::currentPath());
+        }
+        if (!remembered.isEmpty())
+            storeFolder(remembered);
         ScriptedPrompts prompts;
         prompts.chooseFile(work.file(QStringLiteral("out/New.VXS")));
         QCOMPARE(

@@ -101,6 +101,14 @@ SideExtent scanSide(const PlotLines& lines, int side, int lineCount)
     return e;
 }
 
+// The range of a time axis without dates: 2000 to 2001, from the first day of
+// each (a whole number is the year before's 31 December).
+void emptyTimeRange(::TimeAxis& time)
+{
+    time.MinVal = 2000 + TypeConvUtils::MonthStartInYear(1);
+    time.MaxVal = 2001 + TypeConvUtils::MonthStartInYear(1);
+}
+
 } // namespace
 
 bool RescaleAxes(const PlotLines& timeSeriesLines, const PlotLines& scatterLines, PlotInfo& info)
@@ -147,10 +155,8 @@ bool RescaleAxes(const PlotLines& timeSeriesLines, const PlotLines& scatterLines
                 time.MaxVal = std::max(time.MaxVal, e.maxDate);
             }
         }
-        if (time.MinVal > time.MaxVal) {
-            time.MinVal = 2000;
-            time.MaxVal = 2001;
-        }
+        if (time.MinVal > time.MaxVal)
+            emptyTimeRange(time);
         break;
     case LimitManual:
         time.MinVal = time.TimeYearStart + TypeConvUtils::MonthStartInYear(time.TimeMonthStart);
@@ -159,10 +165,8 @@ bool RescaleAxes(const PlotLines& timeSeriesLines, const PlotLines& scatterLines
     default:
         // Fixed: the range as it stands, which an earlier snap made.
         snapped = true;
-        if (!std::isfinite(time.MinVal) || !std::isfinite(time.MaxVal)) {
-            time.MinVal = 2000;
-            time.MaxVal = 2001;
-        }
+        if (!std::isfinite(time.MinVal) || !std::isfinite(time.MaxVal))
+            emptyTimeRange(time);
         break;
     }
     MakeTimeTicks(time, time.MinVal, time.MaxVal, snapped);

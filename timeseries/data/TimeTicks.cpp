@@ -4,6 +4,7 @@
 #include "app/StringUtils.h"
 #include "app/TypeConvUtils.h"
 
+#include <QDate>
 #include <QString>
 
 #include <cmath>
@@ -26,6 +27,43 @@ bool isMonthStart(double decimalYear)
         return false;
     const double start = wholeYear(decimalYear) + TypeConvUtils::MonthStartInYear(month);
     return std::fabs(decimalYear - start) < 1e-9;
+}
+
+// A calendar month.
+struct YearMonth {
+    int year = 0;  // the calendar year
+    int month = 1; // 1..12
+};
+
+YearMonth nextMonth(YearMonth m)
+{
+    return m.month == 12 ? YearMonth {m.year + 1, 1} : YearMonth {m.year, m.month + 1};
+}
+
+double monthStart(YearMonth m)
+{
+    return m.year + TypeConvUtils::MonthStartInYear(m.month);
+}
+
+// The month of the day a decimal year stands for, such that the month's first
+// day is not after the value and the next month's first day not before it.
+// A date's decimal year is year + day of the year / 365, so 31 December lies
+// on the next year's whole number and belongs to December of the year before.
+// A point's decimal date is rounded through a single-precision mantissa, up
+// to a tenth of a day off, and a range's middle falls between two days: a
+// value within a quarter of a day before a day counts as that day.
+YearMonth monthOfDate(double decimalYear)
+{
+    constexpr double DayTolerance = 0.25;
+    int year = int(std::floor(decimalYear));
+    int day = int(std::floor((decimalYear - year) * 365.0 + DayTolerance));
+    if (day < 1) {
+        --year;
+        day = 365;
+    }
+    day = std::min(day, 365);
+    // The days of a 365-day year fall in the months of a common year.
+    return {year, QDate(2001, 1, 1).addDays(day - 1).month()};
 }
 
 // A value passed through 15-digit text, which drops floating-point noise.
@@ -98,18 +136,19 @@ void MakeTimeTicks(TimeAxis& axis, double min, double max, bool snapped)
         ticks = MakeYearTicks(int(min), yearCount, axis.XLabel1, axis.XLabel2);
         max = min + yearCount;
     } else {
-        const int startMonth = TypeConvUtils::DecimalYearMonth(min);
-        int endMonth = TypeConvUtils::DecimalYearMonth(max) + (keepMonths ? 0 : 1);
-        int endYear = wholeYear(max);
-        const int startYear = wholeYear(min);
+        // From the first day of min's month to the first day of the month
+        // after max's month, so that the axis holds every point of the range.
+        const YearMonth first = monthOfDate(min);
+        YearMonth last = monthOfDate(max);
         if (!keepMonths) {
-            min = startYear + TypeConvUtils::MonthStartInYear(startMonth);
-            max = endYear + TypeConvUtils::MonthStartInYear(endMonth);
+            last = nextMonth(last);
+            min = monthStart(first);
+            max = monthStart(last);
         }
-        if (endMonth > 12) {
-            endMonth -= 12;
-            ++endYear;
-        }
+        const int startMonth = first.month;
+        const int startYear = first.year;
+        int endMonth = last.month;
+        int endYear = last.year;
         double years = throughText(max) - throughText(min);
         int months = (endYear * 12 + endMonth) - (startYear * 12 + startMonth);
         if (years <= 0 || months <= 0) {

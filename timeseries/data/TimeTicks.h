@@ -19,7 +19,9 @@ namespace TimeSeriesBase {
 // (MakeYearTicks); others run from the first day of min's month to the first
 // day of the month after max's month, with monthly ticks up to a year and
 // two-monthly ticks beyond, a two-monthly range always holding an even number
-// of months (so its last label names the month the axis ends on).
+// of months (so its last label names the month the axis ends on). The month
+// of a value is that of the day it stands for (31 December lies on the next
+// year's whole number), so the snapped range holds [min, max].
 //
 // snapped true says the range is one this function made before (a Fixed
 // range taken over as it stands): a range whose ends both fall on month

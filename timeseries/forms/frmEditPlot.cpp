@@ -274,7 +274,10 @@ void frmEditPlot::ReadAxisSettings(int i, PlotAxis& axis)
     if (const auto value = localeNumber(txtMax[i]->text()))
         axis.ManualMaxVal = *value;
     axis.Ticks = cboTicks[i]->currentIndex();
-    if (const auto value = localeNumber(txtTicks[i]->text()); value && *value >= 1)
+    // A count outside the box's check keeps the value it had, as on the time
+    // axis: a document holds no tick count beyond 32767.
+    if (const auto value = localeNumber(txtTicks[i]->text());
+        value && *value >= 1 && *value <= 32767)
         axis.ManualTicksVal = *value;
 }
 

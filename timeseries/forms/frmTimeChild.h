@@ -13,6 +13,7 @@
 #include "app/forms/MdiChildMenus.h"
 #include "app/forms/TimeSeriesWindow.h"
 #include "timeseries/model/PlotDocument.h"
+#include "timeseries/model/PlotDocumentStore.h"
 #include "timeseries/operations/TimeChildLayout.h"
 
 #include <QHash>
@@ -87,7 +88,8 @@ public:
     QString PickWell(const QString& currentName, const QString& caption);
 
     // True when closing would lose something: a plot without a file that has
-    // a series (documents saved to files are compared by the document code).
+    // a series; one with a file that differs from it and from the plot as it
+    // was opened (compared by the document code).
     bool DocumentChanged() const;
     // Save (Save As without a file name) and Save As; true when written.
     bool mnuSave_Click();
@@ -235,6 +237,7 @@ private:
     QHash<QString, QAction*> actions;
     QList<QMenu*> documentMenus; // File, then Database, Settings, Window, Help
 
+    PlotDocumentStore::OpenedState opened; // the document file as OpenFile read it
     TimeChildLayout::Controls geometry;
     bool loaded = false;
     bool layingOut = false;

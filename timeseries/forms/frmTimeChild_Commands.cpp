@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMenu>
 
 namespace {
@@ -94,7 +95,15 @@ void frmTimeChild::BuildDocumentMenus()
     shared.remove(QStringLiteral("mnuTile"));
     shared.remove(QStringLiteral("mnuSupport"));
     ChildWindowMenus::Hooks hooks;
-    hooks.close = [this] { close(); };
+    // Close closes the window's frame in the main window, which asks the
+    // question on closing as the frame's close box does; closing only this
+    // widget would leave its frame behind, empty.
+    hooks.close = [this] {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->close();
+        else
+            close();
+    };
     hooks.pageLayout = [this] { mnuPageLayout_Click(); };
     hooks.print = [this] { mnuPrint_Click(); };
     ChildWindowMenus::Connect(main, this, shared, hooks);

@@ -19,7 +19,7 @@ bool frmTimeChild::OpenFile(const QString& file)
 {
     Form_Load();
     PlotDocumentFile::ReadError error;
-    if (!PlotDocumentStore::OpenDocument(file, Document, error)) {
+    if (!PlotDocumentStore::OpenDocument(file, Document, error, &opened)) {
         // The document is as it was; the dispatcher discards the window.
         Prompt::show({MainTravenor::ApplicationTitle, PlotDocumentFile::CorruptFileMessage(error),
             Prompt::Icon::None, Prompt::Buttons::Ok});
@@ -88,10 +88,12 @@ bool frmTimeChild::SaveDocumentAs()
     const QString filter = scatter ? QStringLiteral("Scatter Plots (*.SP)|*.SP")
                                    : QStringLiteral("Time Series Plots (*.TS)|*.TS");
     // The dialog starts in the folder the open study last used for its files,
-    // and the folder chosen becomes the study's.
+    // else in the study's own folder (without a study, where the dialogs
+    // last were, else in the user's documents), and the folder chosen
+    // becomes the study's.
     clsDB32API* study = DBWrapper().clsMyDB();
     if (study)
-        StudyOpener::CarryFileOpenDir(*study, true);
+        StudyOpener::StartDialogsInStudyFolder(*study);
     const QString path = FileUtils::ShowSaveFileDialog(kind, extension,
         PlotDocumentStore::SuggestedFileName(Document), true, QStringLiteral("Save"), filter,
         QString());
@@ -109,5 +111,5 @@ bool frmTimeChild::SaveDocumentAs()
 
 bool frmTimeChild::DocumentChanged() const
 {
-    return PlotDocumentStore::DocumentChanged(Document);
+    return PlotDocumentStore::DocumentChanged(Document, &opened);
 }

@@ -42,7 +42,7 @@ enum FileForm : quint8 {
 enum Reading : quint8 {
     Keeps,          // the field keeps the value it had
     Required,       // the row is incomplete: no later field of it is read, nor its levels
-                    // (an axis keeps what it had from there on, a line is dropped)
+                    // (a line is dropped)
     Cleared,        // the field takes the value a new document has
     TrueWhenAbsent, // the field becomes true
     NotRead,        // never read: the reader sets it (the path read, the lines counted)
@@ -65,6 +65,17 @@ enum SettingForm : quint8 {
     WholeNumber, // a 16-bit whole number; a double is stored rounded half to even
 };
 
+// Which values the reader takes for a field; any other makes the file corrupt.
+// The bounds keep the drawing and the rescaling of any document read to a
+// bounded amount of work.
+enum ValueRange : quint8 {
+    AnyValue,   // whatever the field's type holds
+    CountRange, // a tick count: a finite number from -32768 to 32767, as the time axis'
+                // 16-bit count holds
+    YearRange,  // a position on the time axis: a finite decimal year from -65536 to
+                // 65536, beyond any the program makes (its years are 16-bit numbers)
+};
+
 struct Setting {
     const char* Key = nullptr;     // after the axis' prefix ("Left", "Right", "ScatterX")
     SettingForm Form = NotStored;  // how the value is kept
@@ -78,6 +89,7 @@ struct Field {
     Reading Read = Keeps;             // what the reader does with it
     Comparison Compare = NotCompared; // whether the settings comparison looks at it
     Setting Stored = {};              // kept as a default of new plots
+    ValueRange Values = AnyValue;     // the values the reader takes
 };
 
 // The value axes of the axis settings, in the file's order.
@@ -134,102 +146,81 @@ void ForEachField(Visit&& visit, Info&... i)
 }
 
 // A value axis' row. The current scale and the labels are the drawing's, not
-// the user's settings: neither compared nor stored.
+// the user's settings: neither compared nor stored. A column the row lacks
+// leaves only its own field as it was; the others and the labels are read, so
+// that saving the plot again keeps all the file held.
 template <typename Visit, typename... Axis>
 requires AllOf<PlotAxis, Axis...>
 void ForEachField(Visit&& visit, Axis&... a)
 {
-    visit(Field {.Column = "ShowAxis", .Read = Required, .Compare = ComparedOnVerticalAxes},
-        a.ShowAxis...);
-    visit(Field {.Column = "Min",
-              .Read = Required,
-              .Compare = Compared,
-              .Stored = {"Min", LimitWord, "Zero"}},
+    visit(Field {.Column = "ShowAxis", .Compare = ComparedOnVerticalAxes}, a.ShowAxis...);
+    visit(Field {.Column = "Min", .Compare = Compared, .Stored = {"Min", LimitWord, "Zero"}},
         a.Min...);
-    visit(Field {.Column = "ManualMinVal",
-              .Read = Required,
-              .Compare = Compared,
-              .Stored = {"MinVal", Number, "0"}},
+    visit(Field {.Column = "ManualMinVal", .Compare = Compared, .Stored = {"MinVal", Number, "0"}},
         a.ManualMinVal...);
-    visit(Field {.Column = "MinVal", .Read = Required}, a.MinVal...);
-    visit(Field {.Column = "Max",
-              .Read = Required,
-              .Compare = Compared,
-              .Stored = {"Max", LimitWord, "Fit Data"}},
+    visit(Field {.Column = "MinVal"}, a.MinVal...);
+    visit(Field {.Column = "Max", .Compare = Compared, .Stored = {"Max", LimitWord, "Fit Data"}},
         a.Max...);
-    visit(Field {.Column = "ManualMaxVal",
-              .Read = Required,
-              .Compare = Compared,
-              .Stored = {"MaxVal", Number, "100"}},
+    visit(
+        Field {.Column = "ManualMaxVal", .Compare = Compared, .Stored = {"MaxVal", Number, "100"}},
         a.ManualMaxVal...);
-    visit(Field {.Column = "MaxVal", .Read = Required}, a.MaxVal...);
-    visit(Field {.Column = "Ticks",
-              .Read = Required,
-              .Compare = Compared,
-              .Stored = {"Ticks", TickWord, "Auto"}},
+    visit(Field {.Column = "MaxVal"}, a.MaxVal...);
+    visit(Field {.Column = "Ticks", .Compare = Compared, .Stored = {"Ticks", TickWord, "Auto"}},
         a.Ticks...);
     visit(Field {.Column = "ManualTicksVal",
-              .Read = Required,
               .Compare = Compared,
-              .Stored = {"TicksVal", WholeNumber, "10"}},
+              .Stored = {"TicksVal", WholeNumber, "10"},
+              .Values = CountRange},
         a.ManualTicksVal...);
-    visit(Field {.Column = "TicksVal", .Read = Required}, a.TicksVal...);
-    visit(Field {.Column = "Units", .Read = Required, .Compare = Compared}, a.Units...);
-    visit(Field {.Column = "AxisNumber", .Read = Required, .Compare = Compared}, a.AxisNumber...);
-    visit(Field {.Column = "ShowRegressionLine", .Read = Required, .Compare = Compared},
-        a.ShowRegressionLine...);
-    visit(Field {.Column = "RegressionSlope", .Read = Required, .Compare = Compared},
-        a.RegressionSlope...);
-    visit(Field {.Column = "RegressionYIntercept", .Read = Required, .Compare = Compared},
-        a.RegressionYIntercept...);
-    visit(Field {.Column = "CorrelationCoefficient", .Read = Required, .Compare = Compared},
+    visit(Field {.Column = "TicksVal", .Values = CountRange}, a.TicksVal...);
+    visit(Field {.Column = "Units", .Compare = Compared}, a.Units...);
+    visit(Field {.Column = "AxisNumber", .Compare = Compared}, a.AxisNumber...);
+    visit(Field {.Column = "ShowRegressionLine", .Compare = Compared}, a.ShowRegressionLine...);
+    visit(Field {.Column = "RegressionSlope", .Compare = Compared}, a.RegressionSlope...);
+    visit(Field {.Column = "RegressionYIntercept", .Compare = Compared}, a.RegressionYIntercept...);
+    visit(Field {.Column = "CorrelationCoefficient", .Compare = Compared},
         a.CorrelationCoefficient...);
 }
 
 // The time axis' row; its settings keys have no prefix. The current range and
-// tick count are the drawing's.
+// tick count are the drawing's. A column the row lacks leaves only its own
+// field as it was, as on a value axis.
 template <typename Visit, typename... Axis>
 requires AllOf<TimeAxis, Axis...>
 void ForEachField(Visit&& visit, Axis&... t)
 {
     visit(Field {.Column = "TimeEntry",
-              .Read = Required,
               .Compare = Compared,
               .Stored = {"TimeEntry", LimitWord, "Fit Data"}},
         t.TimeEntry...);
     visit(Field {.Column = "TimeMonthStart",
-              .Read = Required,
               .Compare = Compared,
               .Stored = {"TimeMonthStart", WholeNumber, "1"}},
         t.TimeMonthStart...);
     visit(Field {.Column = "TimeYearStart",
-              .Read = Required,
               .Compare = Compared,
               .Stored = {"TimeYearStart", WholeNumber, "1990"}},
         t.TimeYearStart...);
     visit(Field {.Column = "TimeMonthEnd",
-              .Read = Required,
               .Compare = Compared,
               .Stored = {"TimeMonthEnd", WholeNumber, "12"}},
         t.TimeMonthEnd...);
     visit(Field {.Column = "TimeYearEnd",
-              .Read = Required,
               .Compare = Compared,
               .Stored = {"TimeYearEnd", WholeNumber, "2002"}},
         t.TimeYearEnd...);
-    visit(Field {.Column = "MinVal", .Read = Required}, t.MinVal...);
-    visit(Field {.Column = "MaxVal", .Read = Required}, t.MaxVal...);
-    visit(Field {.Column = "TimeTicks",
-              .Read = Required,
-              .Compare = Compared,
-              .Stored = {"TimeTicks", TickWord, "Auto"}},
+    visit(Field {.Column = "MinVal", .Values = YearRange}, t.MinVal...);
+    visit(Field {.Column = "MaxVal", .Values = YearRange}, t.MaxVal...);
+    visit(
+        Field {
+            .Column = "TimeTicks", .Compare = Compared, .Stored = {"TimeTicks", TickWord, "Auto"}},
         t.TimeTicks...);
     visit(Field {.Column = "ManualTimeTicksVal",
-              .Read = Required,
               .Compare = Compared,
-              .Stored = {"TimeTicksVal", WholeNumber, "10"}},
+              .Stored = {"TimeTicksVal", WholeNumber, "10"},
+              .Values = CountRange},
         t.ManualTimeTicksVal...);
-    visit(Field {.Column = "TimeTicksVal", .Form = TickCount, .Read = Required}, t.TimeTicksVal...);
+    visit(Field {.Column = "TimeTicksVal", .Form = TickCount}, t.TimeTicksVal...);
 }
 
 // A line's row. Its points and rows are levels below it.
@@ -261,7 +252,7 @@ void ForEachField(Visit&& visit, Point&... p)
     visit(Field {.Column = "Status"}, p.Status...);
     visit(Field {.Column = "Concentration"}, p.Concentration...);
     visit(Field {.Column = "RawDate"}, p.RawDate...);
-    visit(Field {.Column = "DecimalDate"}, p.DecimalDate...);
+    visit(Field {.Column = "DecimalDate", .Values = YearRange}, p.DecimalDate...);
 }
 
 } // namespace PlotDocumentFields

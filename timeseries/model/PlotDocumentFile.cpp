@@ -593,7 +593,12 @@ template <typename T> T parseField(const Row& row, const Field& field, std::stri
         }
         return T(parseInteger(row, name, value, low, high));
     } else if constexpr (std::is_same_v<T, double>) {
-        return parseReal(row, name, value);
+        const double number = parseReal(row, name, value);
+        if (field.Values == CountRange && !(number >= -32768 && number <= 32767))
+            badValue(row, name, utf8Text(value), "a count from -32768 to 32767");
+        if (field.Values == YearRange && !(number >= -65536 && number <= 65536))
+            badValue(row, name, utf8Text(value), "a year from -65536 to 65536");
+        return number;
     } else if constexpr (std::is_same_v<T, QString>) {
         return utf8Text(value).trimmed();
     } else if constexpr (std::is_same_v<T, QDateTime>) {
@@ -761,11 +766,13 @@ std::shared_ptr<MemoryRecordset> readCopiedRows(Stream& stream, const Column (&c
     return result;
 }
 
-// Labels: LabelIndex must run 0, 1, 2, ... in order. A level without rows
-// gives an empty list, as a new axis has, so that a document read back writes
-// the same file again (and the change test finds it unchanged).
+// Labels: LabelIndex must run 0, 1, 2, ... in order, one label per tick of an
+// axis of at most 32767 ticks. A level without rows gives an empty list, as a
+// new axis has, so that a document read back writes the same file again (and
+// the change test finds it unchanged).
 QStringList readLabels(Stream& stream)
 {
+    constexpr qint32 MostLabels = 32768;
     QStringList result;
     while (stream.nextChild()) {
         const Row row = stream.expectRow();
@@ -774,6 +781,8 @@ QStringList readLabels(Stream& stream)
         if (!readInteger(row, "LabelIndex", index) || index != result.size())
             fail(ErrorBadIndex,
                 QStringLiteral("Label index out of sequence at line %1").arg(row.Line));
+        if (index >= MostLabels)
+            fail(ErrorBadIndex, QStringLiteral("Too many labels at line %1").arg(row.Line));
         QString label;
         readText(row, "TickLabel", label);
         result.append(label);
@@ -781,30 +790,24 @@ QStringList readLabels(Stream& stream)
     return result;
 }
 
-// One value axis; the first missing column ends the axis (the fields after it
-// keep their values), and then its labels are not read.
+// One value axis with its labels; a column the row lacks leaves its field as
+// it was.
 void readAxis(Stream& stream, const Row& row, PlotAxis& a)
 {
-    const bool complete = readFields(row, a);
+    readFields(row, a);
     Levels levels(stream, {"YLabel"});
     while (stream.nextChild()) {
         levels.which();
-        if (complete)
-            a.YLabel = readLabels(stream);
-        else
-            stream.skip();
+        a.YLabel = readLabels(stream);
     }
 }
 
 void readTimeAxis(Stream& stream, const Row& row, TimeAxis& t)
 {
-    const bool complete = readFields(row, t);
+    readFields(row, t);
     Levels levels(stream, {"XLabel1", "XLabel2"});
     while (stream.nextChild()) {
-        const int level = levels.which();
-        if (!complete)
-            stream.skip();
-        else if (level == 0)
+        if (levels.which() == 0)
             t.XLabel1 = readLabels(stream);
         else
             t.XLabel2 = readLabels(stream);

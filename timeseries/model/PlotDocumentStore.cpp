@@ -4,6 +4,7 @@
 #include "app/FileUtils.h"
 #include "platform/SafeFile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <optional>
@@ -47,6 +48,23 @@ std::optional<QByteArray> AsReadBack(QByteArrayView bytes, const QString& path)
     return PlotDocumentFile::Write(read);
 }
 
+QByteArray digestOf(QByteArrayView bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// The digest of the document's file as a save would write it, made piece by
+// piece without holding the file.
+QByteArray writtenDigest(const PlotDocument& document)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    PlotDocumentFile::Write(document, [&hash](QByteArrayView piece) {
+        hash.addData(piece);
+        return true;
+    });
+    return hash.result();
+}
+
 } // namespace
 
 bool SaveDocument(const PlotDocument& document, const QString& path, QString& error)
@@ -78,7 +96,8 @@ bool SaveDocument(const PlotDocument& document, const QString& path, QString& er
     return true;
 }
 
-bool OpenDocument(const QString& path, PlotDocument& document, PlotDocumentFile::ReadError& error)
+bool OpenDocument(const QString& path, PlotDocument& document, PlotDocumentFile::ReadError& error,
+    OpenedState* opened)
 {
     QByteArray bytes;
     QString reason;
@@ -86,10 +105,14 @@ bool OpenDocument(const QString& path, PlotDocument& document, PlotDocumentFile:
         error = {PlotDocumentFile::ErrorFileAccess, reason};
         return false;
     }
-    return PlotDocumentFile::Read(bytes, path, document, error);
+    if (!PlotDocumentFile::Read(bytes, path, document, error))
+        return false;
+    if (opened)
+        *opened = {path, digestOf(bytes), writtenDigest(document)};
+    return true;
 }
 
-bool DocumentChanged(const PlotDocument& document)
+bool DocumentChanged(const PlotDocument& document, const OpenedState* opened)
 {
     if (document.FileName.trimmed().isEmpty())
         return document.TimeSeriesCount[0] >= 1 || document.TimeSeriesCount[1] >= 1;
@@ -116,6 +139,10 @@ bool DocumentChanged(const PlotDocument& document)
         if (same && compared == saved.size())
             return false;
     }
+    // A document as it was opened, from its file as it was then.
+    if (opened && opened->path == document.FileName && digestOf(saved) == opened->fileDigest
+        && writtenDigest(document) == opened->documentDigest)
+        return false;
     // Otherwise the plot may still be what the file holds, written with
     // texts the reader trims (the " " units of a plot read from a study, a
     // user text ending in a blank): the document counts as changed only when

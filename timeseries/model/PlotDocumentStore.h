@@ -21,16 +21,29 @@ namespace PlotDocumentStore {
 // the reason in error; the file at path is then unchanged.
 bool SaveDocument(const PlotDocument& document, const QString& path, QString& error);
 
-// Reads the file at path into document. False when the file cannot be opened or
-// read (ErrorFileAccess) or is no plot document; document is then unchanged.
-bool OpenDocument(const QString& path, PlotDocument& document, PlotDocumentFile::ReadError& error);
+// A document as it was opened: digests of its file's bytes and of the
+// document read from them, written again.
+struct OpenedState {
+    QString path;              // the file opened; empty: nothing opened
+    QByteArray fileDigest;     // of the file's bytes
+    QByteArray documentDigest; // of the document's write right after reading
+};
+
+// Reads the file at path into document, and describes it in opened when given.
+// False when the file cannot be opened or read (ErrorFileAccess) or is no plot
+// document; document and opened are then unchanged.
+bool OpenDocument(const QString& path, PlotDocument& document, PlotDocumentFile::ReadError& error,
+    OpenedState* opened = nullptr);
 
 // True when the plot differs from its file: without a file name, when it has a
 // line; with one, when a fresh write, read back, differs from the file read
 // back (texts trimmed as the reader trims them), or the file cannot be read (a
 // file that has gone counts as changed). The file's own FileName column is not
-// compared, so a moved or copied file is unchanged.
-bool DocumentChanged(const PlotDocument& document);
+// compared, so a moved or copied file is unchanged. A document that still
+// writes what it wrote when opened, from a file still as it was opened, is
+// unchanged too, though its file lacks columns a save would write (a file of
+// an older writer).
+bool DocumentChanged(const PlotDocument& document, const OpenedState* opened = nullptr);
 
 // The file name offered by Save As: the title, or without one the study's
 // name, with \ / : * ? < > | and " removed.

@@ -1,5 +1,6 @@
 // Tests of time-axis snapping, tick counts, labels and manual tick counts.
 #include "TestEnvironment.h"
+#include "app/MathUtils.h"
 #include "app/TypeConvUtils.h"
 #include "timeseries/data/TimeTicks.h"
 
@@ -13,6 +14,12 @@ namespace {
 double dec(qint32 yyyymmdd)
 {
     return TypeConvUtils::YYYYMMDDToDecimalYear(yyyymmdd);
+}
+
+// A report date as its point carries it, rounded as the series reader rounds.
+double pointDate(qint32 yyyymmdd)
+{
+    return MathUtils::RoundToSignificant(dec(yyyymmdd), 8);
 }
 
 // The first day of a month as a decimal year.
@@ -64,6 +71,30 @@ private slots:
         QTest::newRow("single point")
             << dec(20001205) << dec(20001205) << monthStart(2000, 12) << monthStart(2001, 1) << 1
             << split("dec,jan") << split("2000,2001");
+        // 31 December lies on the next year's whole number; above 2048 single
+        // precision holds fewer digits of it. 29 February shares 1 March's
+        // decimal year.
+        QTest::newRow("31 December 2011, single point")
+            << pointDate(20111231) << pointDate(20111231) << monthStart(2011, 12)
+            << monthStart(2012, 1) << 1 << split("dec,jan") << split("2011,2012");
+        QTest::newRow("31 December 2099, single point")
+            << pointDate(20991231) << pointDate(20991231) << monthStart(2099, 12)
+            << monthStart(2100, 1) << 1 << split("dec,jan") << split("2099,2100");
+        QTest::newRow("29 February 2004, single point")
+            << pointDate(20040229) << pointDate(20040229) << monthStart(2004, 3)
+            << monthStart(2004, 4) << 1 << split("mar,apr") << split("2004,");
+        QTest::newRow("from 31 December 2011, monthly")
+            << pointDate(20111231) << pointDate(20120315) << monthStart(2011, 12)
+            << monthStart(2012, 4) << 4 << split("dec,jan,feb,mar,apr") << split("2011,2012,,,");
+        QTest::newRow("to 31 December 2099, monthly")
+            << pointDate(20991015) << pointDate(20991231) << monthStart(2099, 10)
+            << monthStart(2100, 1) << 3 << split("oct,nov,dec,jan") << split("2099,,,2100");
+        QTest::newRow("last day of a month, rounded up")
+            << pointDate(20110430) << pointDate(20110430) << monthStart(2011, 4)
+            << monthStart(2011, 5) << 1 << split("apr,may") << split("2011,");
+        QTest::newRow("first day of a month, rounded down")
+            << pointDate(20110401) << pointDate(20110401) << monthStart(2011, 4)
+            << monthStart(2011, 5) << 1 << split("apr,may") << split("2011,");
         QTest::newRow("December across the year, monthly")
             << dec(20001201) << dec(20010210) << monthStart(2000, 12) << monthStart(2001, 3) << 3
             << split("dec,jan,feb,mar") << split("2000,2001,,");
@@ -103,6 +134,8 @@ private slots:
         QFETCH(QStringList, row2);
         TimeAxis axis;
         MakeTimeTicks(axis, min, max);
+        // The axis holds the whole range, to the rounding of a point's date.
+        QVERIFY(axis.MinVal <= min + 0.5e-4 && axis.MaxVal >= max - 0.5e-4);
         QVERIFY2(qAbs(axis.MinVal - snappedMin) < 1e-9,
             qPrintable(QString::number(axis.MinVal, 'g', 12)));
         QVERIFY2(qAbs(axis.MaxVal - snappedMax) < 1e-9,

@@ -9,6 +9,7 @@
 #include "app/FileDialogs.h"
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
+#include "app/forms/MainTravenor.h"
 #include "app/forms/MenuTable.h"
 #include "app/forms/ProductPictures.h"
 #include "app/forms/TimeSeriesViews.h"
@@ -35,9 +36,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -144,6 +148,35 @@ private slots:
         QByteArray oversized = plot;
         oversized.replace("MajorItem=\"Headache\"",
             "MajorItem=\"" + QByteArray(XmlValueLimit::MaxValueBytes + 1, 'H') + "\"");
+        // Counts and time-axis positions past their bounds, which would keep
+        // the drawing or the rescaling busy without end.
+        const auto changed = [&plot](const char* from, const QByteArray& to) {
+            QByteArray bytes = plot;
+            const qsizetype at = bytes.indexOf(from);
+            return at < 0 ? QByteArray() : bytes.replace(at, qstrlen(from), to);
+        };
+        QByteArray labels;
+        for (int i = 0; i <= 32768; ++i)
+            labels += "<row LabelIndex=\"" + QByteArray::number(i) + "\" TickLabel=\"\"/>";
+        QTest::newRow("left tick count of a billion")
+            << changed(" TicksVal=\"5\"", " TicksVal=\"1e9\"") << false
+            << "Error 5 (Column TicksVal holds \"1e9\", not a count from -32768 to 32767";
+        QTest::newRow("manual tick count past 32767")
+            << changed("ManualTicksVal=\"7.5\"", "ManualTicksVal=\"32768\"") << false
+            << "Error 5 (Column ManualTicksVal holds \"32768\"";
+        QTest::newRow("manual time ticks of 1e20")
+            << changed("ManualTimeTicksVal=\"10\"", "ManualTimeTicksVal=\"1e20\"") << false
+            << "Error 5 (Column ManualTimeTicksVal holds \"1e20\"";
+        QTest::newRow("time axis a million years long")
+            << changed("MaxVal=\"2003\"", "MaxVal=\"1002003\"") << false
+            << "Error 5 (Column MaxVal holds \"1002003\", not a year from -65536 to 65536";
+        QTest::newRow("point dated nan")
+            << changed("DecimalDate=\"2001.123287671233\"", "DecimalDate=\"nan\"") << false
+            << "Error 5 (Column DecimalDate holds \"nan\"";
+        const qsizetype firstLabel = plot.indexOf("<XLabel1>") + 9;
+        QTest::newRow("32769 time labels")
+            << QByteArray(plot).replace(firstLabel, plot.indexOf("</XLabel1>") - firstLabel, labels)
+            << false << "Error 6 (Too many labels at line ";
         QTest::newRow("plain text") << QByteArray("plain text\n") << false << "Error 1 (";
         QTest::newRow("shrinks while read") << plot << true << "Error 1 (";
         QTest::newRow("oversized value")
@@ -198,6 +231,61 @@ private slots:
         QCOMPARE(main.mdiArea()->subWindowList().size(), 0);
         QCOMPARE(prompts.titles(), QStringList());
         QCOMPARE(TestEnvironment::readFile(path), saved);
+        main.close();
+    }
+
+    // A document whose left axis lacks one value opens with everything else it
+    // holds; closed untouched it asks nothing and stays as it is, and saved it
+    // keeps all it held: the manual maximum, the units and the tick labels.
+    // A change made in the window is still a change.
+    void documentMissingAnAxisValue_data()
+    {
+        QTest::addColumn<QByteArray>("column");
+        for (const char* column : {"Min", "Max", "MinVal", "MaxVal", "Ticks"})
+            QTest::newRow(column) << QByteArray(column);
+    }
+    void documentMissingAnAxisValue()
+    {
+        QFETCH(QByteArray, column);
+        ScriptedPrompts prompts;
+        frmMain main;
+        main.show();
+        QByteArray bytes = TestEnvironment::readFile(fixture("TimeSeries.TS"));
+        const qsizetype axis = bytes.indexOf("<row AxisIndex=\"1\"");
+        const qsizetype at = bytes.indexOf(" " + column + "=\"", axis);
+        QVERIFY(axis > 0 && at > axis && at < bytes.indexOf('\n', axis));
+        bytes.remove(at, bytes.indexOf('"', at + column.size() + 3) + 1 - at);
+        const QString path = dir.filePath(QStringLiteral("missing.TS"));
+        QVERIFY(TestEnvironment::writeFile(path, bytes));
+        const auto open = [&] {
+            prompts.chooseFile(path);
+            main.mnuOpen_Click();
+            QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+        };
+        open();
+        QCOMPARE(main.mdiArea()->subWindowList().first()->close(), true);
+        QCOMPARE(prompts.titles(), QStringList());
+        QCOMPARE(TestEnvironment::readFile(path), bytes);
+
+        open();
+        auto* w = qobject_cast<frmTimeChild*>(main.mdiArea()->subWindowList().first()->widget());
+        const PlotAxis& left = w->Document.PlotInfo.LeftAxis;
+        QCOMPARE(left.ManualMaxVal, 125.5);
+        QCOMPARE(left.Units, QStringLiteral("reports"));
+        QCOMPARE(left.YLabel, (QStringList {"125.5", "100", "75", "50", "25", "0"}));
+        w->action(QStringLiteral("mnuSave"))->trigger();
+        QCOMPARE(prompts.titles(), QStringList());
+        const QByteArray saved = TestEnvironment::readFile(path);
+        for (const char* kept : {"ManualMaxVal=\"125.5\"", "Units=\"reports\"",
+                 "TickLabel=\"125.5\"", "TickLabel=\"25\"", "ManualTicksVal=\"7.5\""})
+            QVERIFY2(saved.contains(kept), kept);
+
+        w->Document.UserTitle = QStringLiteral("Changed");
+        prompts.answer(Prompt::Cancel);
+        QCOMPARE(main.mdiArea()->subWindowList().first()->close(), false);
+        QCOMPARE(prompts.titles(), QStringList {MainTravenor::ApplicationTitle});
+        w->Document.FileName.clear();
+        w->Document.TimeSeriesCount = {0, 0};
         main.close();
     }
 
@@ -303,6 +391,49 @@ private slots:
             QString(), values, 1, INISettings::TypeWholeText, INISettings::UseAutomatic);
         QCOMPARE(QDir(values.value(0).toString()), QDir(chosenFolder));
         w->close();
+    }
+
+    // With no folder used before, File > Save As of a new plot starts in the
+    // open study's folder, else in the user's documents folder; never in the
+    // program's folder.
+    void saveAsStartsOutsideTheProgramFolder_data()
+    {
+        QTest::addColumn<bool>("withStudy");
+        QTest::newRow("study open: its folder") << true;
+        QTest::newRow("no study: the documents folder") << false;
+    }
+    void saveAsStartsOutsideTheProgramFolder()
+    {
+        QFETCH(bool, withStudy);
+        ScriptedPrompts prompts;
+        // A settings store of its own: no folder remembered.
+        const QString helpFile = ProgramState::Current().helpFile;
+        ProgramState::Current().helpFile
+            = QStringLiteral("/nowhere/") + QTest::currentDataTag() + QStringLiteral(".chm");
+        std::optional<StudyFixture> study;
+        if (withStudy) {
+            study.emplace();
+            DBWrapper().setClsDB32(study->shared());
+        }
+        const auto restore = qScopeGuard([&] {
+            DBWrapper().setClsDB32({});
+            ProgramState::Current().helpFile = helpFile;
+        });
+        frmMain main;
+        main.show();
+        MainTravenor::ShowPlotWindow(
+            main, QStringLiteral("Time Series for Con").leftJustified(30) + "Aspirin~Drug A", {});
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+        auto* w = qobject_cast<frmTimeChild*>(main.mdiArea()->subWindowList().first()->widget());
+        w->action(QStringLiteral("mnuSaveAs"))->trigger(); // cancelled
+        QCOMPARE(prompts.fileRequests.size(), 1);
+        const QDir expected(withStudy
+                ? study->folder()
+                : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QCOMPARE(QDir(prompts.fileRequests[0].folder), expected);
+        QVERIFY(QDir(prompts.fileRequests[0].folder) != QDir::current());
+        w->Document.TimeSeriesCount = {0, 0};
+        main.close();
     }
 
     // The menu bar: File, the two Edit menus, View, Database, Settings,

@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 #include "analysis/forms/frmCons.h"
 #include "app/AppGlobals.h"
+#include "app/INISettings.h"
 #include "app/forms/TimeSeriesViews.h"
 #include "app/forms/Twips.h"
 #include "app/forms/frmMain.h"
@@ -33,6 +34,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -217,6 +219,72 @@ private slots:
         QCOMPARE(line.pointCount(), 3);
         QCOMPARE(line.Points.at(3).Concentration, 8.0);
         w.Document.FileName = "x";
+    }
+
+    // A series read from the study: the fitted time axis holds every point,
+    // and the off-scale list names each point's own report date, also where
+    // 365-day decimal years put 31 December on the next year's whole number
+    // or give 29 February the value of 1 March.
+    void everyReportOnItsAxisAndDate_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("second");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("first report on 31 December 2011") << QDate(2011, 12,
+            31) << QDate(2012, 2, 15) << QStringList {"on 12/31/2011 was 3", "on 2/15/2012 was 5"};
+        QTest::newRow("last report on 31 December 2099")
+            << QDate(2099, 10, 15) << QDate(2099, 12, 31)
+            << QStringList {"on 10/15/2099 was 3", "on 12/31/2099 was 5"};
+        QTest::newRow("first report on 29 February 2004") << QDate(2004, 2,
+            29) << QDate(2004, 4, 10) << QStringList {"on 2/29/2004 was 3", "on 4/10/2004 was 5"};
+        QTest::newRow("years apart, from 31 December 2011") << QDate(2011, 12,
+            31) << QDate(2015, 6, 1) << QStringList {"on 12/31/2011 was 3", "on 6/01/2015 was 5"};
+    }
+    void everyReportOnItsAxisAndDate()
+    {
+        QFETCH(QDate, first);
+        QFETCH(QDate, second);
+        QFETCH(QStringList, listed);
+        TimeSeriesService::SetSource(nullptr);
+        TimeSeriesService::SetReader({});
+        // New plots scale their left axis from 0 to 1, below every count.
+        const auto setLeftMax = [](const QString& mode, const QString& value) {
+            INISettings::SaveINISetting(
+                "TimeSeries", "LeftMax", mode, QString(), INISettings::UseStore);
+            INISettings::SaveINISetting(
+                "TimeSeries", "LeftMaxVal", value, QString(), INISettings::UseStore);
+        };
+        setLeftMax("Manual", "1");
+        const auto restore = qScopeGuard([&] {
+            setLeftMax("Fit Data", "100");
+            TimeSeriesService::SetReader(SeriesFixture::readRows);
+        });
+        const qint32 ae = study->addAE("Aspirin", true);
+        const qint32 drug = study->addDrug("Drug A", true, false, false);
+        study->addReport(ae, drug, first, 3, 100);
+        study->addReport(ae, drug, second, 5, 100);
+        ScriptedPrompts prompts;
+        frmMain main;
+        main.show();
+        QVERIFY(
+            MainTravenor::ShowPlotWindow(main, view("Time Series for Con", "Aspirin~Drug A"), {}));
+        auto* w = qobject_cast<frmTimeChild*>(main.mdiArea()->subWindowList().first()->widget());
+        QVERIFY(w);
+        QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.titles().join(",")));
+        const TimeAxis& time = w->Document.PlotInfo.TimeAxis;
+        const PlotLine& line = w->Document.TimeSeriesLines(0, 1);
+        QCOMPARE(line.pointCount(), 2);
+        for (int p = 1; p <= 2; ++p)
+            QVERIFY2(time.MinVal <= line.Points[p].DecimalDate
+                    && line.Points[p].DecimalDate <= time.MaxVal,
+                qPrintable(QString::number(line.Points[p].DecimalDate, 'g', 17)));
+        auto* offScale = w->findChild<QComboBox*>(QStringLiteral("cboOffScale"));
+        QCOMPARE(offScale->count(), listed.size());
+        for (int i = 0; i < listed.size(); ++i)
+            QVERIFY2(offScale->itemText(i).startsWith("Drug A " + listed[i]),
+                qPrintable(offScale->itemText(i)));
+        markSaved(*w);
+        main.close();
     }
 
     // A refused study check takes the first series back: the window stays empty.
@@ -426,6 +494,66 @@ private slots:
             alive->Document.FileName = "saved";
             delete alive;
         }
+    }
+
+    // File > Close in the main window's menu bar closes the window's frame,
+    // after the question on closing when the plot changed; the main window's
+    // own menus come back. Cancel keeps the window, its frame and its menus.
+    void fileCloseClosesTheFrame_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("unchanged: no question") << false << int(Prompt::Cancel) << true;
+        QTest::newRow("changed, No") << true << int(Prompt::No) << true;
+        QTest::newRow("changed, Cancel") << true << int(Prompt::Cancel) << false;
+    }
+    void fileCloseClosesTheFrame()
+    {
+        QFETCH(bool, changed);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        ScriptedPrompts prompts;
+        frmMain main;
+        main.show();
+        QVERIFY(
+            MainTravenor::ShowPlotWindow(main, view("Time Series for Con", "Aspirin~Drug A"), {}));
+        QMdiSubWindow* frame = main.mdiArea()->subWindowList().value(0);
+        QVERIFY(frame);
+        auto* w = qobject_cast<frmTimeChild*>(frame->widget());
+        if (!changed)
+            markSaved(*w);
+        prompts.answer(Prompt::Answer(answer));
+        const auto menuNamed = [&main](const QString& name) -> QMenu* {
+            for (QAction* a : main.menuBar()->actions())
+                if (a->menu() && a->menu()->objectName() == name)
+                    return a->menu();
+            return nullptr;
+        };
+        QMenu* file = menuNamed(QStringLiteral("mnuFile"));
+        QVERIFY(file && w->childMenus().contains(file));
+        QAction* close = nullptr;
+        for (QAction* a : file->actions())
+            if (a->objectName() == QLatin1String("mnuClose"))
+                close = a;
+        QVERIFY(close);
+        close->trigger();
+        QCOMPARE(prompts.shown.size(), changed ? 1 : 0);
+        QList<QAction*> expected;
+        if (closes) {
+            QTRY_VERIFY(main.mdiArea()->subWindowList().isEmpty());
+            for (QMenu* m : main.ownMenuList())
+                expected << m->menuAction();
+        } else {
+            QCOMPARE(main.mdiArea()->subWindowList(), QList<QMdiSubWindow*> {frame});
+            QVERIFY(w->isVisible());
+            QCOMPARE(frame->windowTitle(), QStringLiteral("Time Series Plot for Aspirin"));
+            for (QMenu* m : w->childMenus())
+                expected << m->menuAction();
+            markSaved(*w);
+        }
+        QCOMPARE(main.menuBar()->actions(), expected);
+        main.close();
     }
 
     void unchangedPlotClosesWithoutQuestion()
