@@ -3,6 +3,7 @@
 
 #include "app/INISettings.h"
 
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -70,30 +71,46 @@ QStringView right(QStringView text, int n)
 
 enum class YearDigits { Two, Four };
 
-struct FormatRule {
-    bool slashes;    // parts separated by "/" (else fixed character positions)
-    YearDigits year; // two-digit years go through the century limit
-    int dayPart;     // slashed formats: which part (1-3) is day, month, year
-    int monthPart;
-    int yearPart;
+// Where a part of a date text without slashes lies: `length` characters from
+// 1-based position `from`, or with `from` 0 the last `length` characters.
+struct Cut {
+    int from;
+    int length;
 };
 
-// Index -> rule; the character positions of formats without slashes are in
-// cutWithoutSlashes().
-constexpr FormatRule Rules[DateFormatCount] = {
-    {true, YearDigits::Two, 1, 2, 3},   // 0 dd/mm/yy
-    {true, YearDigits::Four, 1, 2, 3},  // 1 dd/mm/yyyy
-    {false, YearDigits::Two, 0, 0, 0},  // 2 ddmmyy
-    {false, YearDigits::Four, 0, 0, 0}, // 3 ddmmyyyy
-    {true, YearDigits::Two, 2, 1, 3},   // 4 mm/dd/yy
-    {true, YearDigits::Four, 2, 1, 3},  // 5 mm/dd/yyyy
-    {false, YearDigits::Two, 0, 0, 0},  // 6 mmddyy
-    {false, YearDigits::Four, 0, 0, 0}, // 7 mmddyyyy
-    {true, YearDigits::Two, 3, 2, 1},   // 8 yy/mm/dd
-    {true, YearDigits::Four, 3, 2, 1},  // 9 yyyy/mm/dd
-    {false, YearDigits::Two, 0, 0, 0},  // 10 yymmdd
-    {false, YearDigits::Four, 0, 0, 0}, // 11 yyyymmdd
+// One date format of an import file. Slashed formats name which of the three
+// "/"-separated parts (1-3) is the day, month and year; the others cut the
+// parts at fixed character positions.
+struct DateFormatRow {
+    const char* name; // as the merge wizard lists it
+    bool slashes;
+    YearDigits year; // two-digit years go through the century limit
+    int dayPart, monthPart, yearPart;
+    Cut dayCut, monthCut, yearCut;
 };
+
+constexpr Cut none {0, 0};
+
+// The position of a row is the format's index, which saved merge formats
+// store: a new format goes at the end, never between rows.
+constexpr DateFormatRow Formats[] = {
+    {"dd/mm/yy", true, YearDigits::Two, 1, 2, 3, none, none, none},
+    {"dd/mm/yyyy", true, YearDigits::Four, 1, 2, 3, none, none, none},
+    {"ddmmyy", false, YearDigits::Two, 0, 0, 0, {1, 2}, {3, 2}, {0, 2}},
+    {"ddmmyyyy", false, YearDigits::Four, 0, 0, 0, {1, 2}, {3, 2}, {0, 4}},
+    {"mm/dd/yy", true, YearDigits::Two, 2, 1, 3, none, none, none},
+    {"mm/dd/yyyy", true, YearDigits::Four, 2, 1, 3, none, none, none},
+    {"mmddyy", false, YearDigits::Two, 0, 0, 0, {3, 2}, {1, 2}, {0, 2}},
+    {"mmddyyyy", false, YearDigits::Four, 0, 0, 0, {3, 2}, {1, 2}, {0, 4}},
+    {"yy/mm/dd", true, YearDigits::Two, 3, 2, 1, none, none, none},
+    {"yyyy/mm/dd", true, YearDigits::Four, 3, 2, 1, none, none, none},
+    {"yymmdd", false, YearDigits::Two, 0, 0, 0, {0, 2}, {3, 2}, {1, 2}},
+    {"yyyymmdd", false, YearDigits::Four, 0, 0, 0, {0, 2}, {5, 2}, {1, 4}},
+};
+static_assert(std::size(Formats) == DateFormatCount);
+
+// The eight-digit form itself: a text of this format is its own result.
+constexpr int EightDigitFormat = DateFormatCount - 1;
 
 // The three parts of a date text, as views into it. Slashed formats write day
 // and month (and a two-digit year) in two-digit form: `pad` is then 2.
@@ -104,42 +121,25 @@ struct DateParts {
     int pad = 0;
 };
 
-DateParts cutWithSlashes(QStringView text, const FormatRule& rule)
+DateParts cutWithSlashes(QStringView text, const DateFormatRow& format)
 {
     const qsizetype first = text.indexOf(QLatin1Char('/'));
     const qsizetype second = text.indexOf(QLatin1Char('/'), first + 1);
     const QStringView parts[3] = {text.left(first).trimmed(),
         text.mid(first + 1, second - first - 1).trimmed(), text.mid(second + 1).trimmed()};
-    return {parts[rule.dayPart - 1], parts[rule.monthPart - 1], parts[rule.yearPart - 1], 2};
+    return {parts[format.dayPart - 1], parts[format.monthPart - 1], parts[format.yearPart - 1], 2};
 }
 
-DateParts cutWithoutSlashes(QStringView text, int index)
+QStringView cut(QStringView text, Cut c)
 {
-    DateParts p;
-    switch (index) {
-    case 2:
-        p = {mid(text, 1, 2), mid(text, 3, 2), right(text, 2)};
-        break;
-    case 3:
-        p = {mid(text, 1, 2), mid(text, 3, 2), right(text, 4)};
-        break;
-    case 6:
-        p = {mid(text, 3, 2), mid(text, 1, 2), right(text, 2)};
-        break;
-    case 7:
-        p = {mid(text, 3, 2), mid(text, 1, 2), right(text, 4)};
-        break;
-    case 10:
-        p = {right(text, 2), mid(text, 3, 2), mid(text, 1, 2)};
-        break;
-    case 11:
-        p = {right(text, 2), mid(text, 5, 2), text.left(std::min<qsizetype>(4, text.size()))};
-        break;
-    default:
-        break;
-    }
+    return c.from == 0 ? right(text, c.length) : mid(text, c.from, c.length);
+}
+
+DateParts cutWithoutSlashes(QStringView text, const DateFormatRow& format)
+{
+    DateParts p {cut(text, format.dayCut), cut(text, format.monthCut), cut(text, format.yearCut)};
     // Only a four-character year loses its surrounding blanks.
-    if (Rules[index].year == YearDigits::Four)
+    if (format.year == YearDigits::Four)
         p.year = p.year.trimmed();
     return p;
 }
@@ -163,10 +163,10 @@ QString expand(QStringView year, QStringView month, QStringView day, int pad)
 
 QStringList DateFormatNames()
 {
-    return {QStringLiteral("dd/mm/yy"), QStringLiteral("dd/mm/yyyy"), QStringLiteral("ddmmyy"),
-        QStringLiteral("ddmmyyyy"), QStringLiteral("mm/dd/yy"), QStringLiteral("mm/dd/yyyy"),
-        QStringLiteral("mmddyy"), QStringLiteral("mmddyyyy"), QStringLiteral("yy/mm/dd"),
-        QStringLiteral("yyyy/mm/dd"), QStringLiteral("yymmdd"), QStringLiteral("yyyymmdd")};
+    QStringList names;
+    for (const DateFormatRow& format : Formats)
+        names << QLatin1String(format.name);
+    return names;
 }
 
 int CenturyLimit()
@@ -200,24 +200,24 @@ QString ParseDateByFormat(QString& dateText, int dateFormat)
 {
     if (dateFormat < 0 || dateFormat >= DateFormatCount)
         return QStringLiteral("Unsupported Date Format Selected.");
-    const FormatRule& rule = Rules[dateFormat];
+    const DateFormatRow& format = Formats[dateFormat];
 
     DateParts p;
-    if (rule.slashes) {
+    if (format.slashes) {
         if (!HasTwoSlashes(dateText))
             return QStringLiteral("Missing slashes between month,day, and year");
-        p = cutWithSlashes(dateText, rule);
+        p = cutWithSlashes(dateText, format);
     } else {
         if (HasTwoSlashes(dateText))
             return QStringLiteral("Date contains illegal slashes - check format specifier");
-        p = cutWithoutSlashes(dateText, dateFormat);
+        p = cutWithoutSlashes(dateText, format);
     }
 
     QString result;
-    if (rule.year == YearDigits::Two) {
+    if (format.year == YearDigits::Two) {
         result = expand(p.year, p.month, p.day, p.pad);
     } else if (p.year.size() >= 3) {
-        if (dateFormat == 11) {
+        if (dateFormat == EightDigitFormat) {
             result = dateText;
         } else {
             result.reserve(8);

@@ -19,7 +19,8 @@
 
 namespace ParseLabData {
 
-// Number of date formats; an index runs from 0 to DateFormatCount - 1.
+// Number of date formats; an index runs from 0 to DateFormatCount - 1. Saved
+// merge formats store the index, so a new format is added at the end.
 constexpr int DateFormatCount = 12;
 
 // The names of the date formats by index, as the merge wizard lists them:

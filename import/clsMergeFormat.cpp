@@ -104,8 +104,10 @@ QString clsMergeFormat::RangeProblem() const
                     .arg(l.high);
         }
     }
-    if (DateFormat < 0 || DateFormat > 11)
-        return QStringLiteral("the date format %1 lies outside 0 to 11").arg(DateFormat);
+    if (DateFormat < 0 || DateFormat >= ParseLabData::DateFormatCount)
+        return QStringLiteral("the date format %1 lies outside 0 to %2")
+            .arg(DateFormat)
+            .arg(ParseLabData::DateFormatCount - 1);
     return {};
 }
 
