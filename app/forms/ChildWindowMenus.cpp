@@ -19,8 +19,8 @@ constexpr bool V = false; // visible / enabled
 
 // What a result window's File menu has that the main window's has not.
 const MenuEntry closeItems[] = {
-    {2, "mnuClose", "&Close", "", V, V, 11600, {}},
-    {2, "mnuOpen", "&Open", "", H, H, 11105, {}},
+    {2, "mnuClose", "&Close", "", V, V, HelpTopic::CloseWindow, {}},
+    {2, "mnuOpen", "&Open", "", H, H, HelpTopic::OpenView, {}},
 };
 
 // Items without a command of their own that hand their work to the main window.
@@ -61,9 +61,9 @@ std::vector<MenuEntry> Table(const Design& design)
         if (name == QLatin1String("mnuOpenTravenorSite")) {
             table.insert(table.end(), std::begin(closeItems), std::end(closeItems));
         } else if (name == QLatin1String("mnuPrintSetup")) {
-            table.push_back({2, "mnuPrint", design.printCaption, "", V, H, 11160, {}});
-            table.push_back(
-                {2, "mnuPrintCurrent", design.printCurrentCaption, "", V, H, 11170, {}});
+            table.push_back({2, "mnuPrint", design.printCaption, "", V, H, HelpTopic::Print, {}});
+            table.push_back({2, "mnuPrintCurrent", design.printCurrentCaption, "", V, H,
+                HelpTopic::PrintCurrent, {}});
         } else if (name == QLatin1String("mnuCascade") || name == QLatin1String("mnuTile")) {
             table.back().disabled = false; // a result window is there to arrange
         }

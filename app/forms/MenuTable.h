@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/Command.h"
+#include "app/HelpTopic.h"
 
 #include <QHash>
 #include <QList>
@@ -24,7 +25,7 @@ struct MenuEntry {
     const char* shortcut; // key sequence or ""
     bool hidden;
     bool disabled;
-    int help;                       // help-context number, 0 for none
+    HelpTopic help;                 // the item's help topic
     std::optional<Command> command; // the main window's command the item stands for
 };
 

@@ -868,11 +868,11 @@ void frmMain::mnuViewIntraTables_Click()
 
 void frmMain::mnuContents_Click()
 {
-    HelpService::showTopic(17100);
+    HelpService::showTopic(HelpTopic::Contents);
 }
 void frmMain::mnuOverview_Click()
 {
-    HelpService::showTopic(17500);
+    HelpService::showTopic(HelpTopic::Overview);
 }
 void frmMain::mnuHelpSearch_Click()
 {

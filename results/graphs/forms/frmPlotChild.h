@@ -11,6 +11,8 @@
 // one per paint).
 #pragma once
 
+#include "app/HelpTopic.h"
+
 #include "app/forms/MdiChildMenus.h"
 #include "results/graphs/GraphIndex.h"
 #include "results/graphs/GraphRecord.h"
@@ -34,7 +36,7 @@ class frmPlotChild : public QWidget, public MdiChildMenus {
     Q_PROPERTY(bool boolRunning READ boolRunning WRITE setBoolRunning)
 public:
     // The help topic F1 opens from anywhere in the window: the page on the graphs.
-    static constexpr int HelpContextID = 17504;
+    static constexpr HelpTopic HelpContextID = HelpTopic::GraphWindow;
 
     // Loads the window on the program state's currentGraphFile. The window's menus
     // repeat the main window's and reach its handlers (none when main is null).
