@@ -1,8 +1,8 @@
 // ChildWindowMenus: the menus a result window shares with the main window.
 #include "app/forms/ChildWindowMenus.h"
 
+#include "app/MainMenuTable.h"
 #include "app/clsMRU.h"
-#include "app/forms/MainMenuTable.h"
 #include "app/forms/MainTravenor.h"
 #include "app/forms/clsMRU_Menu.h"
 #include "app/forms/frmMain.h"
