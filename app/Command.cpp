@@ -55,6 +55,12 @@ std::optional<Command> fromText(const QString& text)
     return *it;
 }
 
+Launch launch(Command command)
+{
+    const MenuEntry* row = rowOf(command);
+    return row ? row->launch : Launch::Plain;
+}
+
 StudyUse studyUse(Command command)
 {
     const MenuEntry* row = rowOf(command);

@@ -24,6 +24,15 @@ enum class StudyUse {
     Withheld, // it would work on the open study, which does not offer it
 };
 
+// How the main window carries a command out.
+enum class Launch {
+    Plain,        // runs the command's handler
+    Modal,        // the same while the main window takes no input (its tool window waits)
+    Analysis,     // runs it once the working folder leaves the engines room for their files
+    ResultWindow, // opens, or brings forward, the result window registered for it
+    Renames,      // runs it; then the main window's caption follows the study's name
+};
+
 enum class Command {
     NewStudy,             // File > New Study
     OpenStudy,            // File > Open Existing Study (the dialog)
@@ -67,6 +76,8 @@ QString caption(Command command);
 QString text(Command command);
 // The command whose text is exactly `text` (letter case counts).
 std::optional<Command> fromText(const QString& text);
+// How the main window carries the command out (Plain without a row).
+Launch launch(Command command);
 // How the command depends on the study (None without a row).
 StudyUse studyUse(Command command);
 // A command that works on the open study: its menu items are enabled only

@@ -21,6 +21,8 @@ struct MenuEntry {
     HelpTopic help;                 // the item's help topic
     std::optional<Command> command; // the main window's command the item stands for
     // A command's own row (its first in the main window's table) says how it
-    // depends on the study; other rows leave it out.
+    // depends on the study and how the main window carries it out; other rows
+    // leave them out.
     StudyUse study = StudyUse::None;
+    Launch launch = Launch::Plain;
 };

@@ -738,7 +738,7 @@ void frmPlotChild::RunAnalysisFromWindow(bool isInter)
     // after the run unless it is still there.
     const QPointer<frmPlotChild> self(this);
     if (m_main)
-        isInter ? m_main->mnuInter_Click() : m_main->mnuIntra_Click();
+        m_main->runCommand(isInter ? Command::RunInter : Command::RunIntra);
     if (!self)
         return;
     m_running = false;

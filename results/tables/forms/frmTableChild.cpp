@@ -606,7 +606,7 @@ void frmTableChild::RunAnalysisFromTable(bool Inter)
     // after the run unless it is still there.
     const QPointer<frmTableChild> self(this);
     if (main)
-        Inter ? main->mnuInter_Click() : main->mnuIntra_Click();
+        main->runCommand(Inter ? Command::RunInter : Command::RunIntra);
     if (!self)
         return;
     boolRunning = false;
