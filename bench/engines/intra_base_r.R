@@ -47,6 +47,7 @@ pairOf <- pair[order]
 firsts <- which(!duplicated(pairOf))
 lasts <- c(firsts[-1] - 1L, length(order))
 lastRow <- order[lasts]
+pairs <- factor(pairOf, levels = unique(pairOf))
 pa <- ae[lastRow]; pd <- drug[lastRow]
 
 # The table rows, all pairs at once.
@@ -73,12 +74,12 @@ senLower <- function(x, t) {
   upper <- upper.tri(matrix(0, m, m))
   dt <- outer(t, t, "-")[upper]
   slopes <- ifelse(dt != 0, outer(x, x, "-")[upper] / dt, 0)
-  ties <- table(x)
+  ties <- tabulate(match(x, x))
   variance <- (m * (m - 1) * (2 * m + 5) - sum(ties * (ties - 1) * (2 * ties + 5))) / 18
-  sorted <- sort(slopes)
-  sorted[min(max(round((length(sorted) - critical * sqrt(variance)) / 2), 1), length(sorted))]
+  rank <- min(max(round((length(slopes) - critical * sqrt(variance)) / 2), 1), length(slopes))
+  sort(slopes, partial = rank)[rank]
 }
-rows <- split(order, factor(pairOf, levels = unique(pairOf)))
+rows <- split(order, pairs)
 lower <- numeric(length(rows))
 lower[sufficient] <- vapply(rows[sufficient], function(r) senLower(rate[r], time[r]), 0)
 status <- as.integer(lower > 0 | exceeds)
@@ -96,14 +97,14 @@ axisLabels <- function(top) {
     else if (top >= 1) sprintf("%8.2f  ", values) else sprintf("%8.4f  ", values))
 }
 limitRate <- ifelse(limit != 0, limit / atRisk[lastRow] * 1000, 0)
-top <- valueAxisTop(pmax(tapply(rate[order], factor(pairOf, levels = unique(pairOf)), max), limitRate))
-firstYear <- tapply(year[order], factor(pairOf, levels = unique(pairOf)), min)
-lastYear <- tapply(year[order], factor(pairOf, levels = unique(pairOf)), max)
+top <- valueAxisTop(pmax(tapply(rate[order], pairs, max), limitRate))
+firstYear <- tapply(year[order], pairs, min)
+lastYear <- tapply(year[order], pairs, max)
 xs <- plotTime[order]
 xs <- ifelse(xs == rep(firstYear, lasts - firsts + 1), xs + 0.001, xs)
 ys <- rate[order] / rep(top, lasts - firsts + 1)
-pointLines <- split(sprintf("%15.6f%15.6f   1", xs, ys), factor(pairOf, levels = unique(pairOf)))
-baseLines <- split(sprintf("%15.6f%15.6f   5", xs, 0), factor(pairOf, levels = unique(pairOf)))
+pointLines <- split(sprintf("%15.6f%15.6f   1", xs, ys), pairs)
+baseLines <- split(sprintf("%15.6f%15.6f   5", xs, 0), pairs)
 plotBlocks <- lapply(seq_along(rows), function(k) {
   labels <- c("DETECT ", if (exceeds[k]) "EXCEEDANCE", if (sufficient[k]) "POISSON",
     if (lower[k] > 0) "SIG. TREND")
