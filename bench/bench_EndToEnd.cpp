@@ -20,7 +20,10 @@
 //                 graph file, table database), for an engine the time to
 //                 read and parse its data.in with the engines' own reader, and
 //                 for the table conversion a raw load of the database's rows
-//                 (bound from memory, 64 rows a statement).
+//                 (bound from memory, 64 rows a statement). The table is stamped
+//                 and converted while the graphs are made and rewritten: its step
+//                 is what is left of that work once the rewrite is done. The
+//                 whole run stands beside the sum of the references.
 //
 // The file has 2,000 adverse events (some spelt with other letter case, some
 // with accents), 1,000 drugs and ten years of monthly dates; a tenth as many
