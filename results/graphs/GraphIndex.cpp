@@ -173,11 +173,20 @@ void GraphIndexRecorder::add(qint64 position, qint32 status, std::string_view ti
     row.position = position;
     row.status = status;
     row.locationCount = locationCount;
-    row.title = m_builder->textOf(GraphText::trim(titleLine));
-    row.subtitle = m_builder->textOf(GraphText::trim(subtitleLine));
+    row.title = textOf(GraphText::trim(titleLine), m_lastTitle, m_lastTitleNumber);
+    row.subtitle = textOf(GraphText::trim(subtitleLine), m_lastSubtitle, m_lastSubtitleNumber);
     row.major = m_builder->caption(1, row.title, row.subtitle);
     row.minor = m_builder->caption(2, row.title, row.subtitle);
     m_builder->add(row);
+}
+
+qint32 GraphIndexRecorder::textOf(std::string_view line, std::string& last, qint32& lastNumber)
+{
+    if (lastNumber >= 0 && line == last)
+        return lastNumber;
+    last.assign(line);
+    lastNumber = m_builder->textOf(line);
+    return lastNumber;
 }
 
 GraphIndex GraphIndexRecorder::take()

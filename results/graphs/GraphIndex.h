@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -110,8 +111,16 @@ public:
     static bool IsLocationLine(std::string_view line);
 
 private:
+    // The number of a title line, the same as the last of its kind when it repeats it
+    // (neighbouring records mostly share one of their titles).
+    qint32 textOf(std::string_view line, std::string& last, qint32& lastNumber);
+
     GraphIndex m_index;
     std::unique_ptr<GraphIndexBuilder> m_builder;
+    std::string m_lastTitle; // the last record's trimmed title, and its number
+    qint32 m_lastTitleNumber = -1;
+    std::string m_lastSubtitle; // the same for the second title
+    qint32 m_lastSubtitleNumber = -1;
 };
 
 // Indexes the file at path. On success index and count hold the new index and
