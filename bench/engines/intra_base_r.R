@@ -67,57 +67,90 @@ tableRows <- ifelse(sufficient,
     latest, sprintf("%-3s\\\\", ifelse(exceeds, "**", ""))),
   paste0(names, strrep(" ", 10), " & ", strrep(" ", 10), " & ", strrep(" ", 10), latest, "*  \\\\"))
 
-# The trend of each pair with enough at risk: Sen's slope and its lower confidence limit.
-senLower <- function(x, t) {
-  m <- length(x)
-  if (m < 4) return(0)
-  upper <- upper.tri(matrix(0, m, m))
-  dt <- outer(t, t, "-")[upper]
-  slopes <- ifelse(dt != 0, outer(x, x, "-")[upper] / dt, 0)
-  ties <- tabulate(match(x, x))
-  variance <- (m * (m - 1) * (2 * m + 5) - sum(ties * (ties - 1) * (2 * ties + 5))) / 18
-  rank <- min(max(round((length(slopes) - critical * sqrt(variance)) / 2), 1), length(slopes))
-  sort(slopes, partial = rank)[rank]
+# The trend of each pair with enough at risk: Sen's slope's lower confidence limit, for
+# all pairs at once. Every two points of a pair give a slope (pairs of the same number of
+# points share their index pattern); the slopes sorted within their pair give the rank
+# wanted, and the ties of the rates the variance of S.
+size <- lasts - firsts + 1L
+lower <- numeric(length(firsts))
+trended <- which(sufficient & size >= 4)
+slopeFrom <- integer(0); slopeTo <- integer(0); slopePair <- integer(0)
+for (m in unique(size[trended])) {
+  these <- trended[size[trended] == m]
+  ij <- combn(m, 2)
+  slopeFrom <- c(slopeFrom, rep(firsts[these], each = ncol(ij)) + ij[1, ] - 1L)
+  slopeTo <- c(slopeTo, rep(firsts[these], each = ncol(ij)) + ij[2, ] - 1L)
+  slopePair <- c(slopePair, rep(these, each = ncol(ij)))
 }
-rows <- split(order, pairs)
-lower <- numeric(length(rows))
-lower[sufficient] <- vapply(rows[sufficient], function(r) senLower(rate[r], time[r]), 0)
+dt <- time[order][slopeTo] - time[order][slopeFrom]
+slopes <- ifelse(dt != 0, (rate[order][slopeTo] - rate[order][slopeFrom]) / dt, 0)
+sorted <- slopes[order(slopePair, slopes)]
+slopeStart <- match(trended, sort(slopePair))
+inTrend <- rep(seq_along(firsts), size) %in% trended
+tiePair <- pairOf[inTrend]
+tieRate <- rate[order][inTrend]
+tieOrder <- order(tiePair, tieRate)
+same <- c(FALSE, diff(tiePair[tieOrder]) == 0 & diff(tieRate[tieOrder]) == 0)
+run <- cumsum(!same)
+runSize <- tabulate(run)
+runPair <- tiePair[tieOrder][!same]
+tieTerm <- rowsum(runSize * (runSize - 1) * (2 * runSize + 5), runPair, reorder = FALSE)[, 1]
+m <- size[trended]
+variance <- (m * (m - 1) * (2 * m + 5) - tieTerm) / 18
+count <- m * (m - 1) / 2
+rank <- pmin(pmax(round((count - critical * sqrt(variance)) / 2), 1), count)
+lower[trended] <- sorted[slopeStart + rank - 1]
 status <- as.integer(lower > 0 | exceeds)
 
-# The graph blocks: the point and base lines of all pairs formatted at once, then each
-# pair's block put together.
-valueAxisTop <- function(v) {
-  members <- as.vector(outer(c(1, 2, 5), 10^(-3:10)))
-  vapply(v, function(value) if (value <= 0.001) 0.001 else if (value > 5e10) value
-    else members[members >= value][1], 0)
-}
-axisLabels <- function(top) {
-  values <- top - (0:10) * top / 10
-  paste0(" ", if (top >= 50) sprintf("%10.0f", values) else if (top >= 10) sprintf("%8.1f  ", values)
-    else if (top >= 1) sprintf("%8.2f  ", values) else sprintf("%8.4f  ", values))
-}
+# The graph blocks, every line of every block at once: each line is made with its block,
+# its part of the block and its place in the part, and the lines are put in that order.
+members <- as.vector(outer(c(1, 2, 5), 10^(-3:10)))
 limitRate <- ifelse(limit != 0, limit / atRisk[lastRow] * 1000, 0)
-top <- valueAxisTop(pmax(tapply(rate[order], pairs, max), limitRate))
-firstYear <- tapply(year[order], pairs, min)
-lastYear <- tapply(year[order], pairs, max)
+highest <- pmax(tapply(rate[order], pairs, max), limitRate)
+top <- ifelse(highest <= 0.001, 0.001, ifelse(highest > 5e10, highest,
+  members[findInterval(highest, members, left.open = TRUE) + 1]))
+firstYear <- as.vector(tapply(year[order], pairs, min))
+lastYear <- as.vector(tapply(year[order], pairs, max))
 xs <- plotTime[order]
-xs <- ifelse(xs == rep(firstYear, lasts - firsts + 1), xs + 0.001, xs)
-ys <- rate[order] / rep(top, lasts - firsts + 1)
-pointLines <- split(sprintf("%15.6f%15.6f   1", xs, ys), pairs)
-baseLines <- split(sprintf("%15.6f%15.6f   5", xs, 0), pairs)
-plotBlocks <- lapply(seq_along(rows), function(k) {
-  labels <- c("DETECT ", if (exceeds[k]) "EXCEEDANCE", if (sufficient[k]) "POISSON",
-    if (lower[k] > 0) "SIG. TREND")
-  years <- seq(firstYear[k], lastYear[k])
-  c(sprintf(" %d", status[k]), sprintf("%-64s", aeList$name[pa[k]]),
-    sprintf("FOR DRUG %-32s", drugList$name[pd[k]]),
-    sprintf(" %d", length(labels)), paste0(" ", labels), " AE Rate/1000",
-    " 11", axisLabels(top[k]),
-    sprintf(" %d", length(years) + 1), sprintf(" %-10d", years), sprintf(" %10s", ""),
-    sprintf(" %-10s", rep("", length(years))), sprintf(" %10s", ""),
-    sprintf(" %d", length(rows[[k]])), pointLines[[k]], baseLines[[k]],
-    " 2", sprintf("%15.6f%15.6f", c(firstYear[k], xs[lasts[k]], 2001, 2011),
-      c(limitRate[k], limitRate[k], top[k], top[k]) / top[k]))
-})
+xs <- ifelse(xs == rep(firstYear, size), xs + 0.001, xs)
+ys <- rate[order] / rep(top, size)
+blocks <- seq_along(firsts)
+parts <- list()
+part <- function(block, text)
+  parts[[length(parts) + 1]] <<- list(block = block, text = rep_len(text, length(block)))
+part(blocks, sprintf(" %d", status))
+part(blocks, sprintf("%-64s", aeList$name[pa]))
+part(blocks, sprintf("FOR DRUG %-32s", drugList$name[pd]))
+part(blocks, sprintf(" %d", 1L + exceeds + sufficient + (lower > 0)))
+part(blocks, " DETECT ")
+part(which(exceeds), " EXCEEDANCE")
+part(which(sufficient), " POISSON")
+part(which(lower > 0), " SIG. TREND")
+part(blocks, " AE Rate/1000")
+part(blocks, " 11")
+label <- rep(0:10, length(blocks))
+labelTop <- rep(top, each = 11)
+format <- ifelse(labelTop >= 50, " %10.0f", ifelse(labelTop >= 10, " %8.1f  ",
+  ifelse(labelTop >= 1, " %8.2f  ", " %8.4f  ")))
+part(rep(blocks, each = 11), sprintf(format, labelTop - label * labelTop / 10))
+years <- lastYear - firstYear + 1L
+part(blocks, sprintf(" %d", years + 1L))
+yearBlock <- rep(blocks, years)
+part(yearBlock, sprintf(" %-10d", firstYear[yearBlock] + sequence(years) - 1L))
+part(blocks, sprintf(" %10s", ""))
+part(yearBlock, sprintf(" %-10s", ""))
+part(blocks, sprintf(" %10s", ""))
+part(blocks, sprintf(" %d", size))
+pointBlock <- rep(blocks, size)
+part(pointBlock, sprintf("%15.6f%15.6f   1", xs, ys))
+part(pointBlock, sprintf("%15.6f%15.6f   5", xs, 0))
+part(blocks, " 2")
+limitBlock <- rep(blocks, each = 4)
+part(limitBlock, sprintf("%15.6f%15.6f",
+  as.vector(rbind(firstYear, xs[lasts], 2001, 2011)),
+  as.vector(rbind(limitRate, limitRate, top, top)) / rep(top, each = 4)))
+lineBlock <- unlist(lapply(parts, `[[`, "block"))
+linePart <- rep(seq_along(parts), vapply(parts, function(p) length(p$text), 0L))
+lineText <- unlist(lapply(parts, `[[`, "text"))
 writeLines(tableRows, file.path(folder, "intra_r.tbl"), sep = "\r\n")
-writeLines(unlist(plotBlocks), file.path(folder, "intra_r.plt"), sep = "\r\n")
+writeLines(lineText[order(lineBlock, linePart)], file.path(folder, "intra_r.plt"), sep = "\r\n")
