@@ -4,11 +4,12 @@
 #
 # It reads data.in and the adverse-event and drug lists, and for every adverse event and
 # drug pair (adverse event major) builds the series of its reports, the window's totals and
-# rate, the Poisson upper limit of the latest report, the trend (Sen's slope with its
-# confidence limits from the variance of Mann-Kendall's S, corrected for ties), the table
-# row, and the graph block (status, titles, series labels, value and date axes, point and
-# base lines, limit lines), written to intra_r.tbl and intra_r.plt. The inputs' windows
-# span every report, so every report lies inside its window.
+# rate, the Poisson upper limit of the latest report, the trend (the lower confidence limit
+# of Sen's slope, from the variance of Mann-Kendall's S corrected for ties), the table row,
+# and the graph block (status, titles, series labels, value and date axes, point and base
+# lines, limit lines), all pairs at once as vectorised R does it, written to intra_r.tbl
+# and intra_r.plt. The inputs' windows span every report (2001 to 2010), so every report
+# lies inside its window.
 #
 # Usage: Rscript intra_base_r.R <working folder>
 
