@@ -111,8 +111,7 @@ bool RunAnalysis(frmMain& main, clsDB32API* db, bool IsInter)
             ? QStringLiteral("The reports are being written for the engines.")
             : step == QLatin1String("rewrite")
             ? QStringLiteral("The graph file is being rewritten.")
-            : step == QLatin1String("stamp") ? QStringLiteral("The result files are being stamped.")
-                                             : QStringLiteral("The table database is being made.");
+            : QStringLiteral("The table database is being made.");
         EngineWorker::Run(&main, title, message, work);
     };
     return AnalysisRun(db, hooks).RunAnalysis(IsInter);

@@ -13,6 +13,7 @@
 #include "app/forms/frmBalloon.h"
 #include "platform/ScriptedPrompts.h"
 #include "results/graphs/GraphColours.h"
+#include "results/graphs/GraphIndexFile.h"
 #include "results/graphs/forms/GraphPicture.h"
 #include "results/graphs/forms/PlotWindows.h"
 #include "results/graphs/forms/frmPlotChild.h"
@@ -22,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -97,6 +99,8 @@ private slots:
     void emptyState();
     void menuSteps_data();
     void menuSteps();
+    void opensBeforeItsIndexIsMade_data();
+    void opensBeforeItsIndexIsMade();
     void scrollSteps_data();
     void scrollSteps();
     void modesReachEveryWindow();
@@ -287,6 +291,51 @@ void tst_frmPlotChild::menuSteps()
     QVERIFY(Viewers::ScrollTipTimer().isActive());
     QCOMPARE(Viewers::ScrollTipTimer().interval(), 3000);
     QVERIFY(!Balloon::Window()->isActiveWindow());
+}
+
+void tst_frmPlotChild::opensBeforeItsIndexIsMade_data()
+{
+    QTest::addColumn<bool>("failures");
+    QTest::addColumn<int>("first"); // the graph shown at once
+    // Significant graphs 3 and 5.
+    QTest::newRow("every graph") << false << 1;
+    QTest::newRow("significant graphs") << true << 3;
+}
+
+void tst_frmPlotChild::opensBeforeItsIndexIsMade()
+{
+    QFETCH(bool, failures);
+    QFETCH(int, first);
+    if (failures)
+        INISettings::SaveINISetting("Plots", "Show", "Failures");
+    // Every file counts as large here, and the index is held back until the test lets it go.
+    frmPlotChild::SetIndexBehindFrom(0);
+    QSemaphore go;
+    frmPlotChild::SetBeforeIndexing([&go] { go.acquire(); });
+    const auto restore = qScopeGuard([] {
+        frmPlotChild::SetIndexBehindFrom(qint64(32) << 20);
+        frmPlotChild::SetBeforeIndexing({});
+    });
+    auto w = open("intra.plt", {"A0", "A0", "A1", "B0", "B1", "B0"});
+    const QString index = GraphIndexFile::IndexPath(work.file("intra.plt"));
+
+    // The first graph to show is on screen with no index of the whole file yet.
+    QVERIFY(w->indexing());
+    QCOMPARE(w->currentGraph(), first);
+    QCOMPARE(w->graphRecord().Title, QStringLiteral("AE A"));
+    QCOMPARE(w->graphCount(), first); // the records up to it, no more
+    QVERIFY(!QFileInfo::exists(index));
+
+    // Once made, the whole index is the window's and lies beside the file, and the graph
+    // on display stays.
+    go.release();
+    QTRY_VERIFY(!w->indexing());
+    QVERIFY(QFileInfo::exists(index));
+    QCOMPARE(w->currentGraph(), first);
+    w->mnuNextMajor->trigger();
+    QCOMPARE(w->currentGraph(), failures ? 5 : 4);
+    QCOMPARE(w->graphCount(), 6);
+    QCOMPARE(w->scrollBar()->maximum(), 6);
 }
 
 void tst_frmPlotChild::scrollSteps_data()
