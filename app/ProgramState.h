@@ -35,9 +35,9 @@ struct ProgramState {
     // as default" made the default since; 5 until read.
     int defaultSymbolSize = 5;
 
-    // The role letter the drug dialog edits: "B" background, "C" comparator,
-    // "I" intra, in either letter case. Set before the dialog opens; it stays
-    // set, so the time-series window's drug picker edits the last role chosen.
+    // The role letter the drug dialog last edited: "B" background, "C"
+    // comparator, "I" intra, in either letter case. The time-series window's
+    // drug picker edits this role too.
     QString selectionRole;
     // The item the adverse-event dialog selects after it refills its list in
     // groups mode (compared without regard to case); empty selects nothing.
