@@ -47,10 +47,6 @@ struct ProgramState {
     // it: 0 adverse-event major (grouped by adverse event), anything else drug
     // major. Captions, graph lists and graph printing read it.
     int activeSortOrder = 0;
-    // Bare file name ("inter.mdb", "intra.mdb") of the table database a new
-    // table window opens from the working folder; set before the window is
-    // made and by a table window that becomes active.
-    QString tableDatabaseName;
     // Full path of the database the active table window has open (for the
     // go-to list); "" when no table window is active or its database is closed.
     QString tableDatabase;
