@@ -50,9 +50,6 @@ struct ProgramState {
     // Full path of the database the active table window has open (for the
     // go-to list); "" when no table window is active or its database is closed.
     QString tableDatabase;
-    // Bare name of the graph file ("inter.plt", "intra.plt") of the graph
-    // window being opened or last activated; "" at start.
-    QString currentGraphFile;
     // Every open graph window, in the order they opened (MainPlot's
     // RegisterPlotWindow and UnregisterPlotWindow keep it).
     QList<frmPlotChild*> openPlotWindows;
