@@ -1,7 +1,7 @@
 // ProgramState: the state that several windows and subsystems of the program
 // share, kept in one object: the folders start-up fixes, the study open in
-// this process, the choices the selection dialogs hand on, and the result
-// windows that are open with what they publish to each other.
+// this process, the choices the selection dialogs hand on, and what the
+// active result window publishes to the windows that follow it.
 //
 // The program's top (main) owns the instance for the whole run and installs it;
 // the layers below read and change it through Current(). A process that
@@ -11,10 +11,7 @@
 
 #include "app/ResultOwner.h"
 
-#include <QList>
 #include <QString>
-
-class frmPlotChild;
 
 struct ProgramState {
     // Folder holding the program file and its engines ("/" separators, no
@@ -50,9 +47,6 @@ struct ProgramState {
     // Full path of the database the active table window has open (for the
     // go-to list); "" when no table window is active or its database is closed.
     QString tableDatabase;
-    // Every open graph window, in the order they opened (MainPlot's
-    // RegisterPlotWindow and UnregisterPlotWindow keep it).
-    QList<frmPlotChild*> openPlotWindows;
 
     // The installed state, else the process's own.
     static ProgramState& Current();

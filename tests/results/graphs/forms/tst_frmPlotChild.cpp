@@ -147,7 +147,7 @@ void tst_frmPlotChild::cleanup()
     delete prompts;
     prompts = nullptr;
     Balloon::Unload();
-    QVERIFY(ProgramState::Current().openPlotWindows.isEmpty());
+    QVERIFY(MainPlot::OpenPlotWindows().isEmpty());
 }
 
 std::unique_ptr<frmPlotChild> tst_frmPlotChild::open(const QString& file, const QStringList& graphs)

@@ -117,7 +117,7 @@ void tst_frmSetColours::cleanup()
     editor.reset();
     host.reset();
     prompts.reset();
-    QVERIFY(ProgramState::Current().openPlotWindows.isEmpty());
+    QVERIFY(MainPlot::OpenPlotWindows().isEmpty());
 }
 
 frmPlotChild* tst_frmSetColours::openWindow(const QString& file)
