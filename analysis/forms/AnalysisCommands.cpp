@@ -47,8 +47,9 @@ void CloseResultWindow(frmMain& main, const QString& caption)
 // help topic.
 void ShowDrugSelection(clsDBWrapper& wrapper, const QString& role, Command command, int help)
 {
+    // The time-series window's drug picker edits the last role chosen here.
     ProgramState::Current().selectionRole = role;
-    frmWells dialog(&wrapper, FormManipulation::MainWindow());
+    frmWells dialog(&wrapper, role, FormManipulation::MainWindow());
     dialog.setWindowTitle(Commands::text(command));
     dialog.setProperty(HelpService::ContextProperty, help);
     ShowModal(dialog);

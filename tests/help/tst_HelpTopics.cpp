@@ -86,7 +86,7 @@ QSet<int> numbersOfTabbedDialogs()
 {
     QSet<int> numbers;
     PrintOptions options;
-    frmLayout layout(options, 0x1F); // every tab enabled
+    frmLayout layout(options, 0, 0x1F); // every tab enabled
     auto* tabs = layout.findChild<QTabWidget*>(QStringLiteral("tabLayout"));
     for (int i = 0; tabs && i < tabs->count(); ++i) {
         if (!tabs->isTabVisible(i))

@@ -101,7 +101,8 @@ const QString IntraCaption = QStringLiteral("Intra-Drug Graphs");
 
 } // namespace
 
-frmPlotChild::frmPlotChild(frmMain* main, QWidget* parent) : QWidget(parent), m_main(main)
+frmPlotChild::frmPlotChild(frmMain* main, const QString& graphFile, QWidget* parent)
+    : QWidget(parent), m_main(main), m_graphFile(graphFile)
 {
     setObjectName(QStringLiteral("frmPlotChild"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -297,7 +298,6 @@ int frmPlotChild::find(int direction, int level, int current) const
 void frmPlotChild::Form_Load()
 {
     m_running = false;
-    m_graphFile = ProgramState::Current().currentGraphFile;
     m_paintReady = false;
     // The settings store never fails a read, so no setting needs a retry.
     plotbase::ReadPlotColours(MainPlot::GraphColours(), QString());
@@ -489,7 +489,6 @@ void frmPlotChild::indexBuilt(const std::shared_ptr<IndexJob>& job)
 
 void frmPlotChild::Form_Activate()
 {
-    ProgramState::Current().currentGraphFile = m_graphFile;
     ProgramState::Current().activeSortOrder = m_sortOrder;
     if (m_running)
         return;

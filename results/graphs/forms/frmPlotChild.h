@@ -45,9 +45,10 @@ public:
     // The help topic F1 opens from anywhere in the window: the page on the graphs.
     static constexpr int HelpContextID = 17504;
 
-    // Loads the window on the program state's currentGraphFile. The window's menus
-    // repeat the main window's and reach its handlers (none when main is null).
-    explicit frmPlotChild(frmMain* main = nullptr, QWidget* parent = nullptr);
+    // Loads the window on graphFile ("inter.plt", "intra.plt") of the working
+    // folder. The window's menus repeat the main window's and reach its
+    // handlers (none when main is null).
+    frmPlotChild(frmMain* main, const QString& graphFile, QWidget* parent = nullptr);
     ~frmPlotChild() override;
 
     QList<QMenu*> childMenus() const override;
@@ -86,8 +87,8 @@ public:
     void Form_Paint();
     // Lays out the pictures and the bottom strip; keeps the minimum size.
     void Form_Resize();
-    // The window became the active child: it names the shared graph file and
-    // sort order and shows its nearest qualifying graph.
+    // The window became the active child: it names the shared sort order and
+    // shows its nearest qualifying graph.
     void Form_Activate();
 
     // The print commands of every graph window (File > Page Layout, Print,

@@ -151,15 +151,14 @@ void tst_frmPlotChild::cleanup()
     delete prompts;
     prompts = nullptr;
     Balloon::Unload();
-    QVERIFY(ProgramState::Current().openPlotWindows.isEmpty());
+    QVERIFY(MainPlot::OpenPlotWindows().isEmpty());
 }
 
 std::unique_ptr<frmPlotChild> tst_frmPlotChild::open(const QString& file, const QStringList& graphs)
 {
     if (!GraphFixture::write(work.file(file), graphFile(graphs)))
         return nullptr;
-    ProgramState::Current().currentGraphFile = file;
-    auto w = std::make_unique<frmPlotChild>(nullptr, host.get());
+    auto w = std::make_unique<frmPlotChild>(nullptr, file, host.get());
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(800, 500);
     w->show();
@@ -509,8 +508,7 @@ void tst_frmPlotChild::damagedFileIsNoFinding()
     else
         lines = lines.mid(0, lines.size() - 5);
     QVERIFY(GraphFixture::write(work.file("intra.plt"), lines));
-    ProgramState::Current().currentGraphFile = QStringLiteral("intra.plt");
-    auto w = std::make_unique<frmPlotChild>(nullptr, host.get());
+    auto w = std::make_unique<frmPlotChild>(nullptr, QStringLiteral("intra.plt"), host.get());
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(800, 500);
     w->show();
@@ -537,9 +535,8 @@ void tst_frmPlotChild::printKeys()
     area.show();
     frmPlotChild* windows[2] = {};
     for (int i = 0; i < 2; ++i) {
-        ProgramState::Current().currentGraphFile
-            = i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt");
-        windows[i] = new frmPlotChild();
+        windows[i] = new frmPlotChild(
+            nullptr, i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt"));
         area.addSubWindow(windows[i])->show();
     }
     host->activateWindow();
@@ -594,12 +591,11 @@ void tst_frmPlotChild::opensAtItsOwnSize()
     // A new window in the main window's area opens at 10500 x 6600 twips, not
     // squeezed to its minimum; a smaller area bounds it.
     QVERIFY(GraphFixture::write(work.file("intra.plt"), graphFile({"A0"})));
-    ProgramState::Current().currentGraphFile = QStringLiteral("intra.plt");
     for (const QSize area : {QSize(1100, 800), QSize(600, 400)}) {
         QMdiArea mdi(host.get());
         mdi.resize(area);
         mdi.show();
-        auto* w = new frmPlotChild();
+        auto* w = new frmPlotChild(nullptr, QStringLiteral("intra.plt"));
         QMdiSubWindow* sub = mdi.addSubWindow(w);
         sub->show();
         QCOMPARE(w->sizeHint(), QSize(700, 440));
@@ -665,12 +661,11 @@ void tst_frmPlotChild::valueAxisCycles()
 {
     QFETCH(bool, negative);
     QFETCH(QList<int>, stages);
-    if (negative) {
+    if (negative)
         QVERIFY(GraphFixture::write(work.file("intra.plt"), negativeGraph()));
-        ProgramState::Current().currentGraphFile = QStringLiteral("intra.plt");
-    }
-    auto w = negative ? std::make_unique<frmPlotChild>(nullptr, host.get())
-                      : open("intra.plt", {"A0"});
+    auto w = negative
+        ? std::make_unique<frmPlotChild>(nullptr, QStringLiteral("intra.plt"), host.get())
+        : open("intra.plt", {"A0"});
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(800, 500);
     w->show();
@@ -712,9 +707,8 @@ void tst_frmPlotChild::pressWithoutGraphOrInactive()
     area.show();
     frmPlotChild* windows[2] = {};
     for (int i = 0; i < 2; ++i) {
-        ProgramState::Current().currentGraphFile
-            = i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt");
-        windows[i] = new frmPlotChild();
+        windows[i] = new frmPlotChild(
+            nullptr, i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt"));
         area.addSubWindow(windows[i])->show();
     }
     area.tileSubWindows(); // side by side: a press lands where it is aimed
