@@ -33,6 +33,7 @@ struct RunFiles {
     QStringList inputsAfter;  // kind-specific inputs deleted after the run
     QString graphOutput;      // the graph file the engines write
     QString tableOutput;      // the table file the engines write
+    QString graphIndex;       // the graph windows' index beside the graph file
 };
 
 RunFiles FilesOf(bool isInter)
@@ -40,9 +41,10 @@ RunFiles FilesOf(bool isInter)
     if (isInter)
         return {{"up.sit", "down.sit", "time3.sit", "time4.sit", "limits.in"},
             {"inter.tbl", "inter.mdb", "inter.plt"},
-            {"up.sit", "down.sit", "time3.sit", "limits.in"}, "inter.plt", "inter.tbl"};
+            {"up.sit", "down.sit", "time3.sit", "limits.in"}, "inter.plt", "inter.tbl",
+            "inter.plt.idx"};
     return {{"well.sit", "time.sit", "time2.sit"}, {"intra.tbl", "intra.mdb", "intra.plt"},
-        {"well.sit", "time.sit"}, "intra.plt", "intra.tbl"};
+        {"well.sit", "time.sit"}, "intra.plt", "intra.tbl", "intra.plt.idx"};
 }
 
 const QStringList CommonInputsBefore = {"options.set", "pcode.in", "dcode.in", "data.in"};
@@ -195,6 +197,9 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
         hooks.closeResultWindow(GraphCaption(IsInter));
     }
 
+    // An index left beside the graph file fits no graph file of this run; it goes with
+    // the outputs, quietly, as a window would make it again anyway.
+    deleteQuietly({files.graphIndex});
     QString undeleted;
     if (!deleteFiles(CommonInputsBefore + files.inputsBefore + files.outputs, undeleted)) {
         File::KillFileIfExists(path(Marker));
@@ -251,67 +256,64 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
                 hooks.callEngine(library, entry, folder);
                 stepDone(library);
             };
-            if (IsInter) {
+            // The table file is whole once the engine that writes it ends (Ostrel1, or
+            // Ostrel8 that writes both). It is stamped and converted into its database
+            // while the graphs are made (Ostrel12) and rewritten: they are separate
+            // files, and the marker keeps any of them from passing for a result until
+            // the run has ended. Should a later step fail, the tables are
+            // waited for as the run unwinds (the future's end waits), and then removed.
+            if (IsInter)
                 engine(QStringLiteral("Ostrel1"), "runOstrel1");
-                engine(QStringLiteral("Ostrel12"), "runOstrel12");
-            } else {
+            else
                 engine(QStringLiteral("Ostrel8"), "runOstrel8");
-            }
-            // The table file is stamped while the graph file is rewritten: they are
-            // separate files, and the stamp's copy then costs the run no time of its own.
-            // (Should the rewrite fail, the stamp is waited for as the run unwinds.)
-            QString stampFailure; // read only once the stamp is done
-            std::future<bool> tableStamped = std::async(
-                std::launch::async, [table = path(files.tableOutput), order, owner, &stampFailure] {
-                    return File::StampResultFile(table, order, owner, &stampFailure);
+            QString stampFailure; // read only once the tables are done
+            bool stamped = false;
+            bool converted = true;
+            std::future<void> tables = std::async(std::launch::async,
+                [this, table = files.tableOutput, order, owner, &stampFailure, &stamped,
+                    &converted] {
+                    stamped = File::StampResultFile(path(table), order, owner, &stampFailure);
+                    // Without a table output there is nothing to convert: the run ends
+                    // as one that produced no output, not as a failed conversion.
+                    if (stamped && exists(table))
+                        converted = !Tablbase::ConvertTableFile(true, table).isEmpty();
                 });
+            if (IsInter)
+                engine(QStringLiteral("Ostrel12"), "runOstrel12");
             // A graph file that could not be rewritten is not a result (the rewrite has
             // told why when it could not read the file).
-            // The rewrite puts the graph file's stamp in front as it goes.
+            // The rewrite puts the graph file's stamp in front as it goes, and makes the
+            // graph windows' index of the rewritten file from the lines it reads, to be
+            // written beside it.
             runStep(QStringLiteral("rewrite"), [&] {
+                if (!exists(files.graphOutput))
+                    return;
                 QString writeFailure;
-                if (exists(files.graphOutput)
-                    && !Fixups::FixupPlotFile(files.graphOutput, &writeFailure,
-                        File::ResultFileStamp(order, owner).toUtf8()))
+                std::optional<GraphIndex> index;
+                if (!Fixups::FixupPlotFile(files.graphOutput, &writeFailure,
+                        File::ResultFileStamp(order, owner).toUtf8(), Fixups::DefaultChunkSize,
+                        &index))
                     throw AnalysisError(!writeFailure.isEmpty()
                             ? writeFailure
                             : QStringLiteral("The graph file %1 could not be rewritten.")
                                   .arg(files.graphOutput));
+                // Without the index file a graph window makes the index when it opens.
+                if (index)
+                    GraphIndexFile::Write(path(files.graphOutput), *index);
             });
             stepDone(QStringLiteral("rewrite"));
-            runStep(QStringLiteral("stamp"), [&] {
-                if (!tableStamped.get())
-                    throw AnalysisError(
-                        QStringLiteral("The result file %1 could not be stamped%2.")
-                            .arg(files.tableOutput,
-                                stampFailure.isEmpty() ? QString()
-                                                       : QStringLiteral(": ") + stampFailure));
-            });
-            stepDone(QStringLiteral("stamp"));
-            // The graph windows' index of the finished graph file is made beside it while
-            // the table file is converted.
-            std::future<bool> graphIndexed;
-            if (exists(files.graphOutput))
-                graphIndexed = std::async(std::launch::async,
-                    [graph = path(files.graphOutput)] { return GraphIndexFile::Refresh(graph); });
-            // Without a table output there is nothing to convert: the run ends
-            // as one that produced no output, not as a failed conversion.
-            if (failure.isEmpty() && exists(files.tableOutput)) {
-                bool converted = true;
-                runStep(QStringLiteral("conversion"), [&] {
-                    converted = !Tablbase::ConvertTableFile(true, files.tableOutput).isEmpty();
-                });
-                if (!converted) {
-                    errorText = QStringLiteral("Could not create table database.");
-                    conversionFailed = true;
-                }
+            runStep(QStringLiteral("conversion"), [&] { tables.get(); });
+            if (!stamped)
+                throw AnalysisError(
+                    QStringLiteral("The result file %1 could not be stamped%2.")
+                        .arg(files.tableOutput,
+                            stampFailure.isEmpty() ? QString()
+                                                   : QStringLiteral(": ") + stampFailure));
+            if (!converted) {
+                errorText = QStringLiteral("Could not create table database.");
+                conversionFailed = true;
             }
             stepDone(QStringLiteral("conversion"));
-            // Without the index file a graph window makes the index when it opens.
-            if (graphIndexed.valid()) {
-                runStep(QStringLiteral("graph index"), [&] { graphIndexed.get(); });
-                stepDone(QStringLiteral("graph index"));
-            }
         }
     } catch (const AnalysisError& e) {
         failure = e.description();
@@ -328,7 +330,7 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
     // Outputs of a run that failed are never results: the View items and the result
     // windows must not find them.
     if (!failure.isEmpty()) {
-        deleteQuietly(files.outputs);
+        deleteQuietly(files.outputs + QStringList {files.graphIndex});
         deleteQuietly(inputs);
         Prompt::show({QStringLiteral("Analysis Error"),
             QStringLiteral(
@@ -342,7 +344,7 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
     if (errorText.isEmpty())
         result = exists(files.tableOutput) && exists(files.graphOutput);
     if (!result) {
-        deleteQuietly(files.outputs);
+        deleteQuietly(files.outputs + QStringList {files.graphIndex});
         Prompt::show({QStringLiteral("Analysis Error"),
             QStringLiteral("There was an error running the analysis. There is no output to view."),
             Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});

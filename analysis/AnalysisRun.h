@@ -9,9 +9,10 @@
 // A run is guarded by the marker file running.tmp, deletes the inputs and the
 // outputs of its kind first (and stops, saying so, when one of them cannot be
 // deleted, so that last run's results never pass for this run's), writes the
-// inputs, calls the engines (Ostrel1 then Ostrel12, or Ostrel8), rewrites and
-// stamps the graph and table outputs, converts the table output into inter.mdb
-// or intra.mdb and deletes the inputs again. Every outcome is told to the user
+// inputs, calls the engines (Ostrel1 then Ostrel12, or Ostrel8), stamps the
+// table output and converts it into inter.mdb or intra.mdb while the graph
+// output is made and rewritten (stamped, with the graph windows' index written
+// beside it), and deletes the inputs again. Every outcome is told to the user
 // through the prompt service; the run's value says whether both outputs exist
 // and no step failed. A run that fails (an engine that stops, on a full disk
 // for example, an output missing, a rewrite or stamp that fails) removes the
@@ -41,13 +42,14 @@ public:
         std::function<void(const QString& library, const char* entry, const QString& folder)>
             callEngine;
         // Runs a step that tells nothing while it works ("data.in", "rewrite",
-        // "stamp", "conversion"); without it the step runs in place. The
+        // "conversion", which waits for the table's stamp and conversion);
+        // without it the step runs in place. The
         // windows run it off the user-interface thread behind the progress
         // window. The step touches no window and not the study's connection;
         // what it throws comes back here.
         std::function<void(const QString& step, const std::function<void()>& work)> runStep;
         // Told as each step of a run ends ("inputs", "data.in", an engine's
-        // name, "rewrite", "stamp", "conversion"), for timing the steps from outside.
+        // name, "rewrite", "conversion"), for timing the steps from outside.
         std::function<void(const QString& step)> stepDone;
     };
 

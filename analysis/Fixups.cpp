@@ -9,6 +9,8 @@
 #include "engines/common/OrderedParallel.h"
 #include "platform/FileErrors.h"
 #include "platform/Prompt.h"
+#include "results/graphs/GraphFileCursor.h"
+#include "results/graphs/GraphIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +59,24 @@ constexpr int LowestTopCode = 9; // the highest symbol code is never below this
 
 // Thrown when a record cannot be read; caught in FixupPlotFile.
 struct ReadFailure { };
+
+// What the graph index needs of a record rewritten, noted as the rewrite reads its lines.
+// The title lines point into the chunk read, which is kept until the chunk is written.
+struct RecordNote {
+    qint64 position = 0;      // where the record starts in the chunk's rewritten text
+    qint32 status = 0;        // as the index reads the status line
+    qint32 locationCount = 0; // the tick count of a LOCATION record, else 0
+    QByteArrayView title;     // the title lines as they stand
+    QByteArrayView subtitle;
+};
+
+// The notes of a chunk's records; indexable turns false at a line the index would read
+// otherwise than the rewrite (a count such as " 2.0", a status that is no number), and
+// the run then leaves the index to the graph window, which meets the line itself.
+struct RecordNotes {
+    std::vector<RecordNote> records;
+    bool indexable = true;
+};
 
 // A whole number of at most nine digits, as the file's counts and codes are
 // written; -1 for any other text.
@@ -213,8 +233,14 @@ private:
 // read again once more bytes are in.
 class PlotReader {
 public:
-    PlotReader(const char* data, qsizetype begin, qsizetype end, bool deviceEnd, bool readFailed)
-        : data(data), begin(begin), end(end), deviceEnd(deviceEnd), readFailed(readFailed)
+    PlotReader(const char* data, qsizetype begin, qsizetype end, bool deviceEnd, bool readFailed,
+        RecordNotes* notes = nullptr)
+        : data(data),
+          begin(begin),
+          end(end),
+          deviceEnd(deviceEnd),
+          readFailed(readFailed),
+          notes(notes)
     {
     }
 
@@ -285,7 +311,13 @@ private:
     {
         const QByteArrayView line = Line();
         Keep(out, line);
-        return Number(line.trimmed());
+        const int count = Number(line.trimmed());
+        if (notes && notes->indexable) {
+            const std::optional<qint32> indexed
+                = GraphText::integer(std::string_view(line.data(), size_t(line.size())));
+            notes->indexable = indexed && *indexed == count;
+        }
+        return count;
     }
 
     // Lines passed over, as many as given, leaving the reader where Line()
@@ -397,6 +429,7 @@ private:
     bool lineCrLf = false;          // the line just read ended with CR LF
     const char* keptFrom = nullptr; // a run of kept lines not yet written
     const char* keptTo = nullptr;
+    RecordNotes* notes; // where each record rewritten is noted, if anywhere
 };
 
 bool PlotReader::Record(PlotWriter& out)
@@ -405,16 +438,28 @@ bool PlotReader::Record(PlotWriter& out)
     at = begin;
     keptFrom = keptTo = nullptr;
     try {
-        for (int i = 0; i < 3; ++i)
-            Keep(out, Line());
+        const QByteArrayView statusLine = Line();
+        Keep(out, statusLine);
+        const QByteArrayView title = Line();
+        Keep(out, title);
+        const QByteArrayView subtitle = Line();
+        Keep(out, subtitle);
         const int seriesCount = Number(Line().trimmed());
         // The series-count line depends on the points that follow it: it is
         // written as a placeholder of its fixed width and filled in at the end.
         WriteKept(out);
         const qsizetype countsAt = out.Size();
         out.Grow(CountsWidth);
-        for (int i = 0; i < seriesCount; ++i)
-            out.SeriesLine(Line());
+        bool location = false; // a series line names LOCATION
+        for (int i = 0; i < seriesCount; ++i) {
+            const QByteArrayView line = Line();
+            // The line is written trimmed; the index reads it so.
+            if (notes)
+                location = location
+                    || GraphIndexRecorder::IsLocationLine(
+                        std::string_view(line.trimmed().data(), size_t(line.trimmed().size())));
+            out.SeriesLine(line);
+        }
         const qsizetype seriesEnd = out.Size();
         Keep(out, Line()); // value-axis label
         const int valueLabels = Count(out);
@@ -451,6 +496,13 @@ bool PlotReader::Record(PlotWriter& out)
         // moving the rest of the record.
         if (hasCode10)
             out.Insert(seriesEnd, AddedSeriesLine());
+        if (notes && notes->indexable) {
+            const std::optional<qint32> status
+                = GraphText::status(std::string_view(statusLine.data(), size_t(statusLine.size())));
+            notes->indexable = status.has_value();
+            notes->records.push_back(
+                {start, status.value_or(0), location ? dateLabels : 0, title, subtitle});
+        }
     } catch (const MoreNeeded&) {
         out.Truncate(start);
         return false;
@@ -495,13 +547,17 @@ struct PlotChunk {
 struct RewrittenChunk {
     QByteArray bytes;
     qint64 failedAt = 0;
+    RecordNotes notes; // of the records rewritten, when an index is made
 };
 
-// Rewrites the chunk into result, reusing its buffer.
-void Rewrite(const PlotChunk& chunk, RewrittenChunk& result)
+// Rewrites the chunk into result, reusing its buffers.
+void Rewrite(const PlotChunk& chunk, RewrittenChunk& result, bool noting)
 {
+    result.notes.records.clear();
+    result.notes.indexable = true;
     // Every record in the chunk is whole, so the reader never asks for more.
-    PlotReader reader(chunk.bytes.constData(), 0, chunk.size, true, chunk.readFailed);
+    PlotReader reader(chunk.bytes.constData(), 0, chunk.size, true, chunk.readFailed,
+        noting ? &result.notes : nullptr);
     PlotWriter writer(std::move(result.bytes), chunk.size + chunk.size / 8);
     result.failedAt = 0;
     try {
@@ -615,7 +671,12 @@ bool PlotSplitter::Next(PlotChunk& chunk)
 // second thread for the writes) takes half the processor time of this, and is
 // faster while the other cores are busy; with cores free this is faster: 0.7 s
 // against 1.2 s for a 10-million-report graph file of 1.4 GB.
-qint64 RewriteInOrder(QFile& in, QFile& out, qsizetype chunkSize, bool& writing, int& writeError)
+//
+// With a recorder, each chunk's records are told to it as the chunk is written (at their
+// places in out, whose first outputOffset bytes are already written); indexable turns
+// false when a record would be indexed otherwise than the rewrite reads it.
+qint64 RewriteInOrder(QFile& in, QFile& out, qsizetype chunkSize, bool& writing, int& writeError,
+    GraphIndexRecorder* recorder, qint64 outputOffset, bool& indexable)
 {
     struct Slot {
         PlotChunk chunk;
@@ -649,6 +710,20 @@ qint64 RewriteInOrder(QFile& in, QFile& out, qsizetype chunkSize, bool& writing,
                 // Straight to the (unbuffered) file, so a full disk is told as such.
                 const int error
                     = FileErrors::WriteAll(out.handle(), bytes.constData(), bytes.size());
+                // The chunk read stays in its slot until the slot is taken again, after
+                // this, so the notes' title lines are still there.
+                if (recorder && error == 0 && slot.result.failedAt == 0) {
+                    const RecordNotes& notes = slot.result.notes;
+                    indexable = indexable && notes.indexable;
+                    if (indexable)
+                        for (const RecordNote& note : notes.records)
+                            recorder->add(outputOffset + note.position, note.status,
+                                std::string_view(note.title.data(), size_t(note.title.size())),
+                                std::string_view(
+                                    note.subtitle.data(), size_t(note.subtitle.size())),
+                                note.locationCount);
+                }
+                outputOffset += bytes.size();
                 lock.lock();
                 writing = error == 0;
                 writeError = error;
@@ -670,7 +745,7 @@ qint64 RewriteInOrder(QFile& in, QFile& out, qsizetype chunkSize, bool& writing,
             Slot& slot = inFlight[taken++ % inFlight.size()];
             lock.unlock();
             try {
-                Rewrite(slot.chunk, slot.result);
+                Rewrite(slot.chunk, slot.result, recorder != nullptr);
             } catch (...) {
                 lock.lock();
                 if (!failure)
@@ -770,8 +845,10 @@ void ShowRenameError(const QString& fileName, int errorNumber)
 } // namespace
 
 bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteArray& firstLine,
-    qsizetype chunkSize)
+    qsizetype chunkSize, std::optional<GraphIndex>* index)
 {
+    if (index)
+        index->reset();
     const QDir folder(ProgramState::Current().userDataFolder);
     const QString graphPath = folder.filePath(fileName);
     const QString workName = QStringLiteral("plot.tmp");
@@ -790,10 +867,17 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteAr
         writeError = FileErrors::WriteAll(out.handle(), line.constData(), line.size());
     }
     bool writing = writeError == 0;
+    // The index names the stamp line as the file's first line.
+    std::optional<GraphIndexRecorder> recorder;
+    if (index && !firstLine.isEmpty())
+        recorder.emplace(std::string_view(firstLine.constData(), size_t(firstLine.size())));
+    bool indexable = recorder.has_value();
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         failedAt = 1;
     } else if (writing) {
-        failedAt = RewriteInOrder(in, out, chunkSize, writing, writeError);
+        failedAt = RewriteInOrder(in, out, chunkSize, writing, writeError,
+            recorder ? &*recorder : nullptr, firstLine.isEmpty() ? 0 : firstLine.size() + 2,
+            indexable);
     }
     in.close();
     // A file that cannot be written whole (a full disk) is a write failure, not a read one:
@@ -824,6 +908,8 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteAr
         ShowRenameError(fileName, error);
         return false;
     }
+    if (indexable)
+        *index = recorder->take();
     return true;
 }
 

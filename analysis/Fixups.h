@@ -9,8 +9,12 @@
 // columns 17-28. Every other line keeps its text. Lines end with CR LF.
 #pragma once
 
+#include "results/graphs/GraphIndex.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace Fixups {
 
@@ -36,8 +40,14 @@ namespace Fixups {
 // Records are rewritten apart from each other: the file is cut at record
 // boundaries into chunks of about chunkSize bytes, rewritten on all cores and
 // written in their order, so the result is the same bytes for any chunk size.
+//
+// With index given and a firstLine, the rewrite also makes the graph index of the
+// rewritten file from the lines it reads anyway (the same index BuildGraphIndex makes of
+// the file); *index holds it when the file is rewritten, and stays empty when the rewrite
+// fails or meets a line the index would read otherwise than the rewrite does.
 inline constexpr qsizetype DefaultChunkSize = qsizetype(1) << 18;
 bool FixupPlotFile(const QString& fileName, QString* writeFailure = nullptr,
-    const QByteArray& firstLine = QByteArray(), qsizetype chunkSize = DefaultChunkSize);
+    const QByteArray& firstLine = QByteArray(), qsizetype chunkSize = DefaultChunkSize,
+    std::optional<GraphIndex>* index = nullptr);
 
 } // namespace Fixups

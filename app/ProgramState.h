@@ -1,7 +1,7 @@
 // ProgramState: the state that several windows and subsystems of the program
 // share, kept in one object: the folders start-up fixes, the study open in
-// this process, the choices the selection dialogs hand on, and the result
-// windows that are open with what they publish to each other.
+// this process, the choices the selection dialogs hand on, and what the
+// active result window publishes to the windows that follow it.
 //
 // The program's top (main) owns the instance for the whole run and installs it;
 // the layers below read and change it through Current(). A process that
@@ -11,10 +11,7 @@
 
 #include "app/ResultOwner.h"
 
-#include <QList>
 #include <QString>
-
-class frmPlotChild;
 
 struct ProgramState {
     // Folder holding the program file and its engines ("/" separators, no
@@ -35,9 +32,9 @@ struct ProgramState {
     // as default" made the default since; 5 until read.
     int defaultSymbolSize = 5;
 
-    // The role letter the drug dialog edits: "B" background, "C" comparator,
-    // "I" intra, in either letter case. Set before the dialog opens; it stays
-    // set, so the time-series window's drug picker edits the last role chosen.
+    // The role letter the drug dialog last edited: "B" background, "C"
+    // comparator, "I" intra, in either letter case. The time-series window's
+    // drug picker edits this role too.
     QString selectionRole;
     // The item the adverse-event dialog selects after it refills its list in
     // groups mode (compared without regard to case); empty selects nothing.
@@ -47,19 +44,9 @@ struct ProgramState {
     // it: 0 adverse-event major (grouped by adverse event), anything else drug
     // major. Captions, graph lists and graph printing read it.
     int activeSortOrder = 0;
-    // Bare file name ("inter.mdb", "intra.mdb") of the table database a new
-    // table window opens from the working folder; set before the window is
-    // made and by a table window that becomes active.
-    QString tableDatabaseName;
     // Full path of the database the active table window has open (for the
     // go-to list); "" when no table window is active or its database is closed.
     QString tableDatabase;
-    // Bare name of the graph file ("inter.plt", "intra.plt") of the graph
-    // window being opened or last activated; "" at start.
-    QString currentGraphFile;
-    // Every open graph window, in the order they opened (MainPlot's
-    // RegisterPlotWindow and UnregisterPlotWindow keep it).
-    QList<frmPlotChild*> openPlotWindows;
 
     // The installed state, else the process's own.
     static ProgramState& Current();

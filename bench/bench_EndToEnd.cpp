@@ -20,7 +20,10 @@
 //                 graph file, table database), for an engine the time to
 //                 read and parse its data.in with the engines' own reader, and
 //                 for the table conversion a raw load of the database's rows
-//                 (bound from memory, 64 rows a statement).
+//                 (bound from memory, 64 rows a statement). The table is stamped
+//                 and converted while the graphs are made and rewritten: its step
+//                 is what is left of that work once the rewrite is done. The
+//                 whole run stands beside the sum of the references.
 //
 // The file has 2,000 adverse events (some spelt with other letter case, some
 // with accents), 1,000 drugs and ten years of monthly dates; a tenth as many
@@ -398,28 +401,37 @@ bool Run(clsDB32API& db, bool inter, const QString& folder, bool keepEngineGraph
     const QString graph = folder + (inter ? "inter.plt" : "intra.plt");
     const QString table = folder + (inter ? "inter.tbl" : "intra.tbl");
     const QString database = folder + (inter ? "inter.mdb" : "intra.mdb");
+    // The whole run is set beside the sum of its steps' references: what writing data.in,
+    // parsing it once for each engine, copying the graph file and loading the table rows
+    // would cost if nothing else were done.
+    double references = 0;
     for (const auto& [name, seconds] : steps) {
         const QByteArray n = name.toUtf8();
         if (name.startsWith(QLatin1Char('#')))
             continue;
+        double reference = 0;
         if (name == QLatin1String("data.in"))
-            Line(n, seconds, "copy of data.in", copyDataIn);
+            Line(n, seconds, "copy of data.in", reference = copyDataIn);
         else if (name.startsWith(QLatin1String("Ostrel")))
-            Line(n, seconds, "engines' parse of data.in", parse);
+            Line(n, seconds, "engines' parse of data.in", reference = parse);
         else if (name == QLatin1String("rewrite"))
-            Line(n, seconds, "copy of the graph file", BenchReferences::CopyFile(graph));
-        else if (name == QLatin1String("stamp"))
-            Line(n, seconds, "", 0);
+            Line(
+                n, seconds, "copy of the graph file", reference = BenchReferences::CopyFile(graph));
         else if (name == QLatin1String("conversion")) {
             // A copy of the database is no fair reference for building it: the
-            // raw load of its rows is the one to compare with.
-            Line(n, seconds, "raw load of the table rows", BenchReferences::RawLoad(database));
+            // raw load of its rows is the one to compare with. The step is what is left
+            // of the table's stamp and conversion once the graphs are done.
+            Line(n, seconds, "raw load of the table rows",
+                reference = BenchReferences::RawLoad(database));
             Line("", 0, "copy of the table database", BenchReferences::CopyFile(database));
         } else
             Line(n, seconds, "", 0);
+        references += reference;
     }
-    std::printf("  %-26s %8.3f s   (graph file %lld MB, table file %lld MB)\n", "whole run",
-        total - excluded, QFileInfo(graph).size() >> 20, QFileInfo(table).size() >> 20);
+    std::printf("  %-26s %8.3f s   %-30s %8.3f s   %6.2f x\n", "whole run", total - excluded,
+        "sum of the references", references, (total - excluded) / references);
+    std::printf("  %-26s (graph file %lld MB, table file %lld MB)\n", "",
+        QFileInfo(graph).size() >> 20, QFileInfo(table).size() >> 20);
     std::printf("  peak memory so far after");
     for (const auto& [name, peak] : peaks)
         std::printf(" %s %ld,", name.toUtf8().constData(), peak);

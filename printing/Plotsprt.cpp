@@ -2,7 +2,6 @@
 #include "printing/Plotsprt.h"
 
 #include "app/FileUtils.h"
-#include "app/ProgramState.h"
 #include "app/StringUtils.h"
 #include "app/Textsize.h"
 #include "platform/DrawingSurface.h"
@@ -167,15 +166,12 @@ JobResult GraphJob::run()
     const bool orientationChanged = printer.orientation() != job.Orientation + 1;
     if (orientationChanged)
         printer.setOrientation(job.Orientation + 1);
-    const int sortOrder = ProgramState::Current().activeSortOrder;
     const GraphColourTable screenColours = MainPlot::GraphColours();
     const auto restore = qScopeGuard([&] {
         MainPlot::GraphColours() = screenColours;
-        ProgramState::Current().activeSortOrder = sortOrder;
         if (orientationChanged)
             printer.setOrientation(2 - job.Orientation);
     });
-    ProgramState::Current().activeSortOrder = options.SortOrder;
     if (printer.fontNames().contains(job.Font.trimmed()))
         s.setFontName(job.Font);
     MainPlot::GraphColours() = options.Colours;

@@ -55,7 +55,7 @@ void SetJobObserver(JobObserver observer)
     jobObserver = std::move(observer);
 }
 
-bool PrintPlots(int yScaling, int yOffset, int printSingle, const QString& graphFile,
+bool PrintPlots(int yScaling, int yOffset, int printSingle, const QString& graphFile, int sortOrder,
     int orientation, int across, int down, const QString& dataPath,
     const GraphPrintChoices& choices, const PrintOptions& options)
 {
@@ -120,7 +120,7 @@ bool PrintPlots(int yScaling, int yOffset, int printSingle, const QString& graph
     print.Across = across;
     print.Down = down;
     print.FailuresOnly = choices.FailuresOnly ? 1 : 0;
-    print.SortOrder = ProgramState::Current().activeSortOrder;
+    print.SortOrder = sortOrder;
     print.Colours = MainPlot::GraphColours();
     print.Filter = choices.PrintAll ? -1 : 0;
     print.YScaling = yScaling;

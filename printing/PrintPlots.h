@@ -34,9 +34,10 @@ struct GraphPrintChoices {
 namespace PrintPlots {
 
 // Prints graph printSingle alone (0: the chosen ones) of graphFile (inter.plt
-// or intra.plt of the working folder, or dataPath when given) across × down to
-// a page in orientation (0 portrait, 1 landscape). True when the job printed.
-bool PrintPlots(int yScaling, int yOffset, int printSingle, const QString& graphFile,
+// or intra.plt of the working folder, or dataPath when given), whose graphs are
+// in result order sortOrder, across × down to a page in orientation (0
+// portrait, 1 landscape). True when the job printed.
+bool PrintPlots(int yScaling, int yOffset, int printSingle, const QString& graphFile, int sortOrder,
     int orientation, int across, int down, const QString& dataPath,
     const GraphPrintChoices& choices, const PrintOptions& options);
 

@@ -2,7 +2,6 @@
 #include "wiring/GraphPrintCommands.h"
 
 #include "app/INISettings.h"
-#include "app/ProgramState.h"
 #include "app/forms/FormManipulation.h"
 #include "platform/Prompt.h"
 #include "printing/PageLayout.h"
@@ -102,12 +101,12 @@ void mnuPageLayout_Click(frmPlotChild& window)
             QStringLiteral("The page layouts are unavailable because there is no default printer "
                            "selected.")))
         return;
-    ProgramState::Current().activeSortOrder = window.graphIndex().SortOrder;
+    const int sortOrder = window.graphIndex().SortOrder;
     const AxisWords before = storedAxisWords();
     {
         PrintOptions options;
-        options.load(ProgramState::Current().activeSortOrder);
-        frmLayout dialog(options, 273, owner(window));
+        options.load(sortOrder);
+        frmLayout dialog(options, sortOrder, 273, owner(window));
         dialog.Loading = true;
         FormManipulation::CenterFormOver(&dialog, owner(window));
         dialog.Loading = false;
@@ -125,11 +124,10 @@ void mnuPrint_Click(frmPlotChild& window)
         return;
     if (window.graphCount() == 0 || PrintPlots::Printing())
         return;
-    ProgramState::Current().activeSortOrder = window.graphIndex().SortOrder;
     const AxisWords before = storedAxisWords();
     {
         PrintOptions options;
-        options.load(ProgramState::Current().activeSortOrder);
+        options.load(window.graphIndex().SortOrder);
         frmPlotsPrint dialog(options, window.graphIndex(), window.graphFile(), owner(window));
         dialog.exec();
     }
@@ -143,9 +141,9 @@ void mnuPrintCurrent_Click(frmPlotChild& window)
         return;
     if (window.currentGraph() == 0 || PrintPlots::Printing())
         return;
-    ProgramState::Current().activeSortOrder = window.graphIndex().SortOrder;
+    const int sortOrder = window.graphIndex().SortOrder;
     PrintOptions options;
-    options.load(ProgramState::Current().activeSortOrder);
+    options.load(sortOrder);
     const GraphPageLayout layout = Settings::ReadPageLayout();
     int orientation = 0;
     if (layout.GraphsPerPage == 0)
@@ -156,7 +154,8 @@ void mnuPrintCurrent_Click(frmPlotChild& window)
     const GraphPrintChoices choices = frmPlotsPrint::storedChoices();
     const GraphRecord& shown = window.graphRecord();
     PrintPlots::PrintPlots(shown.LogScale ? 1 : 0, shown.FloatingAxis ? 1 : 0,
-        window.currentGraph(), window.graphFile(), orientation, 1, 1, QString(), choices, options);
+        window.currentGraph(), window.graphFile(), sortOrder, orientation, 1, 1, QString(), choices,
+        options);
 }
 
 void Install(QWidget* ownerWindow)

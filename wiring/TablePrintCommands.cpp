@@ -57,7 +57,7 @@ void mnuPageLayout_Click(frmTableChild& window)
     }
     PrintOptions options;
     options.load(window.resultSortOrder());
-    frmLayout layout(options, 4626, &window);
+    frmLayout layout(options, window.resultSortOrder(), 4626, &window);
     layout.Loading = true;
     if (frmMain* main = window.mainWindow())
         FormManipulation::CenterFormOver(&layout, main);
@@ -82,9 +82,9 @@ void mnuPrint_Click(frmTableChild& window)
     services.layout = [&options] { return TableLayoutFromOptions(options); };
     services.measuring
         = [&printer] { return std::make_unique<TablePrinterDevice>(printer.printer); };
-    services.showLayout = [&options](int orientation) {
+    services.showLayout = [&options, sortOrder = window.resultSortOrder()](int orientation) {
         options.TableOrient = orientation;
-        frmLayout layout(options, 4626, QApplication::activeModalWidget());
+        frmLayout layout(options, sortOrder, 4626, QApplication::activeModalWidget());
         layout.exec();
         return options.TableOrient;
     };

@@ -47,8 +47,9 @@ void CloseResultWindow(frmMain& main, const QString& caption)
 // help topic.
 void ShowDrugSelection(clsDBWrapper& wrapper, const QString& role, Command command, HelpTopic help)
 {
+    // The time-series window's drug picker edits the last role chosen here.
     ProgramState::Current().selectionRole = role;
-    frmWells dialog(&wrapper, FormManipulation::MainWindow());
+    frmWells dialog(&wrapper, role, FormManipulation::MainWindow());
     dialog.setWindowTitle(Commands::text(command));
     HelpService::setContext(&dialog, help);
     ShowModal(dialog);
@@ -114,8 +115,7 @@ bool RunAnalysis(frmMain& main, clsDB32API* db, bool IsInter)
             ? QStringLiteral("The reports are being written for the engines.")
             : step == QLatin1String("rewrite")
             ? QStringLiteral("The graph file is being rewritten.")
-            : step == QLatin1String("stamp") ? QStringLiteral("The result files are being stamped.")
-                                             : QStringLiteral("The table database is being made.");
+            : QStringLiteral("The table database is being made.");
         EngineWorker::Run(&main, title, message, work);
     };
     return AnalysisRun(db, hooks).RunAnalysis(IsInter);

@@ -4,7 +4,6 @@
 #include "analysis/SelectionRole.h"
 #include "app/AppGlobals.h"
 #include "app/FileUtils.h"
-#include "app/ProgramState.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
 
@@ -17,8 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmWells::frmWells(clsDBWrapper* wrapper, QWidget* parent)
-    : SelectionDialog(QStringLiteral("lstWells"), parent)
+frmWells::frmWells(clsDBWrapper* wrapper, const QString& role, QWidget* parent)
+    : SelectionDialog(QStringLiteral("lstWells"), parent), m_role(role)
 {
     setObjectName(QStringLiteral("frmWells"));
     setMyDB(wrapper);
@@ -42,7 +41,7 @@ frmWells::frmWells(clsDBWrapper* wrapper, QWidget* parent)
     setTabOrder(cmdHelp, txtSearch);
 
     bIgnoreClick = true;
-    Fill(QStringLiteral("Drug"), true, ProgramState::Current().selectionRole);
+    Fill(QStringLiteral("Drug"), true, m_role);
     bIgnoreClick = false;
     list->setFocus();
 }
@@ -56,7 +55,7 @@ void frmWells::setSingleSelect(bool single)
 
 void frmWells::cmdOK_Click()
 {
-    Save(SelectionRole::FieldName(ProgramState::Current().selectionRole), QStringLiteral("Drug"));
+    Save(SelectionRole::FieldName(m_role), QStringLiteral("Drug"));
     accept();
 }
 

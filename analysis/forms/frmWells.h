@@ -1,6 +1,6 @@
 // frmWells: the modal dialog that marks the drugs of one role (background,
-// comparator or intra, by the program state's selectionRole); its opener sets the title
-// and help number of the role. Items stay in the study's drug-name order.
+// comparator or intra, by the role letter it is made with); its opener sets the
+// title and help number of the role. Items stay in the study's drug-name order.
 #pragma once
 
 #include "analysis/forms/SelectionDialog.h"
@@ -8,8 +8,12 @@
 class frmWells : public SelectionDialog {
     Q_OBJECT
 public:
-    // Loads the drugs of the wrapper's study, preselected by the current role.
-    explicit frmWells(clsDBWrapper* wrapper, QWidget* parent = nullptr);
+    // Loads the drugs of the wrapper's study, preselected by role ("B"
+    // background, "C" comparator, "I" intra, either case); OK stores the
+    // selection under that role.
+    frmWells(clsDBWrapper* wrapper, const QString& role, QWidget* parent = nullptr);
+
+    QString role() const { return m_role; }
 
     // True hides All and None, so Help stands directly below Cancel.
     void setSingleSelect(bool single);
@@ -19,4 +23,6 @@ public:
 
 private:
     void cmdOK_Click() override;
+
+    QString m_role;
 };

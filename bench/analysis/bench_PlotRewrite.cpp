@@ -1,7 +1,9 @@
 // bench_PlotRewrite: the rewrite of an engine graph file on all cores and on
 // one, beside a plain copy of the same file measured in the
-// same run (1 MiB blocks through the page cache). The three are taken in turn,
-// five rounds, and the best of each is shown.
+// same run (1 MiB blocks through the page cache). The rewrite on all cores is also
+// taken as a run does it, making the graph index from the lines it reads, and, as
+// runs did before, followed by a walk of the rewritten file for the index. They are
+// taken in turn, five rounds, and the best of each is shown.
 //
 // The file is either one an engine wrote (a run's graph file saved before its
 // rewrite, as bench_EndToEnd's "keep" saves it) or generated: records as the
@@ -14,6 +16,7 @@
 #include "BenchTiming.h"
 #include "analysis/Fixups.h"
 #include "app/ProgramState.h"
+#include "results/graphs/GraphIndexFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,24 +98,34 @@ int main(int argc, char** argv)
         std::printf("%d records, %.0f MB\n", records, size / 1e6);
 
     // Each rewrite starts from a fresh copy of the engine's file, not timed.
-    const auto rewrite = [&](BenchTiming::Time& best) {
+    enum class Index { None, FromRewrite, WalkAfter };
+    const auto rewrite = [&](BenchTiming::Time& best, Index index = Index::None) {
         CopyFile(engine, graph);
         const double cpu = BenchTiming::CpuMs();
         bool done = false;
-        const double wall = BenchTiming::Ms(
-            [&] { done = Fixups::FixupPlotFile("intra.plt", nullptr, "1.0.0AS00"); });
+        const double wall = BenchTiming::Ms([&] {
+            std::optional<GraphIndex> made;
+            done = Fixups::FixupPlotFile("intra.plt", nullptr, "1.0.0AS00",
+                Fixups::DefaultChunkSize, index == Index::FromRewrite ? &made : nullptr);
+            if (made)
+                done = GraphIndexFile::Write(graph, *made);
+            else if (done && index != Index::None)
+                done = GraphIndexFile::Refresh(graph);
+        });
         if (!done)
             std::printf("the rewrite failed\n");
         if (wall < best.wall)
             best = {wall, BenchTiming::CpuMs() - cpu};
     };
-    BenchTiming::Time copy, allCores, oneCore;
+    BenchTiming::Time copy, allCores, oneCore, indexed, walked;
     for (int round = 0; round < 5; ++round) {
         const BenchTiming::Time copied = BenchTiming::Best(1, [&] { CopyFile(engine, graph); });
         QFile::remove(graph);
         if (copied.wall < copy.wall)
             copy = copied;
         rewrite(allCores);
+        rewrite(indexed, Index::FromRewrite);
+        rewrite(walked, Index::WalkAfter);
         // One thread rewrites the chunks one after the other.
         qputenv("VIGITRAX_ENGINE_THREADS", "1");
         rewrite(oneCore);
@@ -122,6 +135,10 @@ int main(int argc, char** argv)
         QStringLiteral("copy of the file"), copy, QString());
     BenchTiming::PrintLine(QStringLiteral("rewrite, all cores"), allCores,
         QStringLiteral("copy of the file"), copy, QStringLiteral("about a copy"));
+    BenchTiming::PrintLine(QStringLiteral("rewrite making the index"), indexed,
+        QStringLiteral("copy of the file"), copy, QString());
+    BenchTiming::PrintLine(QStringLiteral("rewrite, then a walk"), walked,
+        QStringLiteral("copy of the file"), copy, QString());
     if (!engineFile)
         QFile::remove(engine);
     QFile::remove(graph);

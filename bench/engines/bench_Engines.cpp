@@ -5,14 +5,21 @@
 // 100 as comparators. The engines' own reader of data.in on one thread is the reference
 // of the runs; the processor time of each run (all threads) is printed beside it, as it
 // varies less than the elapsed time on a loaded machine.
-// Run on demand: bench_Engines [working folder [reuse [8|1|12]]]
+//
+// With "R" in place of an engine, the intra-drug run is set beside the same work written in
+// base R (intra_base_r.R beside this file, run with Rscript on the same inputs; elapsed and
+// processor time of both). R is needed only for that comparison.
+// Run on demand: bench_Engines [working folder [reuse [8|1|12|R]]]
 #include "engines/common/DataRecordReader.h"
 #include "engines/common/EngineInputs.h"
 #include "engines/common/EngineTextFile.h"
 #include "engines/common/FixedColumns.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -106,6 +113,32 @@ double seconds(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The processor time of the children waited for so far.
+double childProcessorSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+void compareWithBaseR(const std::string& folder, double engine, double engineProcessor)
+{
+    const std::string command
+        = std::string("Rscript '") + VIGITRAX_INTRA_BASE_R + "' '" + folder + "'";
+    const double processorBefore = childProcessorSeconds();
+    int status = 0;
+    const double r = seconds([&] { status = std::system(command.c_str()); });
+    const double rProcessor = childProcessorSeconds() - processorBefore;
+    if (status != 0) {
+        std::printf("base R: %s failed (is R installed?)\n", command.c_str());
+        return;
+    }
+    std::printf("base R, the same work:   %8.3f s, processor %.3f s\n", r, rProcessor);
+    std::printf("  the engine is %.1f x base R (%.1f x per processor second)\n", r / engine,
+        rProcessor / engineProcessor);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -152,11 +185,13 @@ int main(int argc, char** argv)
         intraParse, interParse);
     // A third argument runs one engine only (for profiling): 8, 1 or 12.
     const std::string only = argc > 3 ? argv[3] : "";
-    if (only.empty() || only == "8") {
+    if (only.empty() || only == "8" || only == "R") {
         const double intra
             = seconds([&] { runOstrel8(folder.c_str(), std::int32_t(folder.size())); });
         std::printf("Ostrel8 whole run:       %8.3f s (%.2f x its reader), processor %.3f s\n",
             intra, intra / intraParse, g_processor);
+        if (only == "R")
+            compareWithBaseR(folder, intra, g_processor);
     }
     double tables = 0, graphs = 0;
     if (only.empty() || only == "1") {

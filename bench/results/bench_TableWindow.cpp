@@ -143,10 +143,9 @@ Figures Measure(const QString& folder, const QString& file)
 {
     Figures f;
     f.reference = SelectFirstScreen(QDir(folder).filePath(file), BigTable, 40);
-    ProgramState::Current().tableDatabaseName = file;
     QElapsedTimer t;
     t.start();
-    frmTableChild window(nullptr);
+    frmTableChild window(nullptr, file);
     window.resize(1000, 800);
     window.show();
     QApplication::processEvents();

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <tuple>
@@ -217,6 +219,16 @@ void writeSeriesLines(
     }();
     constexpr std::size_t pointSize = 2 * kWidth + kPointEnd;
     constexpr std::size_t baseSize = kWidth + kBaseEnd;
+    // The times of the points are the same few months in pair after pair: each thread
+    // keeps the text of the times it formatted last, by their bits, so most x fields are
+    // a copy of 15 bytes rather than a formatting.
+    struct KnownX {
+        std::uint64_t bits = 0;
+        bool known = false;
+        char text[kWidth];
+    };
+    static constexpr std::size_t kKnownXs = 512;
+    thread_local std::array<KnownX, kKnownXs> knownXs;
     const std::size_t count = xs.size();
     std::string& text = out.text();
     const std::size_t at = text.size();
@@ -225,7 +237,14 @@ void writeSeriesLines(
     char* const bases = points + count * pointSize;
     for (std::size_t i = 0; i < count; ++i) {
         char* const line = points + i * pointSize;
-        FixedColumns::writeReal(line, xs[i], int(kWidth), 6);
+        const auto bits = std::bit_cast<std::uint64_t>(xs[i]);
+        KnownX& known = knownXs[((bits * 0x9E3779B97F4A7C15u) >> 40) % kKnownXs];
+        if (!known.known || known.bits != bits) {
+            FixedColumns::writeReal(known.text, xs[i], int(kWidth), 6);
+            known.bits = bits;
+            known.known = true;
+        }
+        std::memcpy(line, known.text, kWidth);
         FixedColumns::writeReal(line + kWidth, ys[i], int(kWidth), 6);
         std::memcpy(line + 2 * kWidth, pointEnd.data(), kPointEnd);
     }

@@ -1,7 +1,6 @@
 // frmLayout: the print-options dialog.
 #include "printing/forms/frmLayout.h"
 
-#include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/MousePointer.h"
 
@@ -94,8 +93,8 @@ void frmLayout::setGraphicalLayoutOpener(void (*opener)(QWidget*))
     graphicalLayoutOpener = opener;
 }
 
-frmLayout::frmLayout(PrintOptions& options, int tag, QWidget* parent)
-    : QDialog(parent), options(options), m_tag(tag)
+frmLayout::frmLayout(PrintOptions& options, int sortOrder, int tag, QWidget* parent)
+    : QDialog(parent), options(options), m_sortOrder(sortOrder), m_tag(tag)
 {
     setObjectName(QStringLiteral("frmLayout"));
     setWindowTitle(QStringLiteral("Page Layouts"));
@@ -103,7 +102,7 @@ frmLayout::frmLayout(PrintOptions& options, int tag, QWidget* parent)
     MousePointer::HourglassScope hourglass;
     build();
     // The captions follow the grouping of the graphs.
-    if (ProgramState::Current().activeSortOrder != 0) {
+    if (m_sortOrder != 0) {
         chkIsolateCon->setText(QStringLiteral("Isolate Drugs"));
         chkIsolateWrkCon->setText(chkIsolateCon->text());
         chkIsolatePowerCon->setText(chkIsolateCon->text());
@@ -512,7 +511,7 @@ void frmLayout::cmdOK_Click()
 void frmLayout::cmdCancel_Click()
 {
     if (m_keepLoaded) {
-        options.load(ProgramState::Current().activeSortOrder);
+        options.load(m_sortOrder);
         showOptions();
     }
     reject();

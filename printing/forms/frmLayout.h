@@ -44,8 +44,11 @@ public:
     };
 
     // The dialog over the caller's options value (not owned; it must outlive
-    // the dialog), configured by the tab request.
-    frmLayout(PrintOptions& options, int tag, QWidget* parent = nullptr);
+    // the dialog), configured by the tab request. sortOrder is the result
+    // order of the graphs printed (0 adverse-event major, else drug major): it
+    // names what "Isolate" keeps apart, and a kept dialog's Cancel reloads the
+    // options for it.
+    frmLayout(PrintOptions& options, int sortOrder, int tag, QWidget* parent = nullptr);
 
     int tag() const { return m_tag; }
     // Runs a new tab request, as activating the dialog again does.
@@ -87,6 +90,7 @@ private:
     static Print::FontList listOf(const QComboBox* combo);
 
     PrintOptions& options;
+    int m_sortOrder = 0;
     int m_tag = 0;
     bool m_keepLoaded = false;
     int PowerOrient = 1, WorkOrient = 0, TableOrient = 0;

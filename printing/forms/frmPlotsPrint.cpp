@@ -104,7 +104,7 @@ frmPlotsPrint::frmPlotsPrint(PrintOptions& options, const GraphIndex& printGraph
     readSettings();
     layout = Settings::ReadPageLayout();
     fraPrintRange->setTitle(
-        plotbase::MajorItemName(1, ProgramState::Current().activeSortOrder) + QLatin1Char('s'));
+        plotbase::MajorItemName(1, printGraphList.SortOrder) + QLatin1Char('s'));
     chkPageNumbers_Click();
     ApplyPageLayout();
     if (parent)
@@ -398,8 +398,8 @@ void frmPlotsPrint::cmdPrint_Click()
         return;
     }
     setEnabled(false);
-    const bool printed = PrintPlots::PrintPlots(
-        YScaling, YOffset, 0, graphFile, Orientation, Across, Down, QString(), choices(), options);
+    const bool printed = PrintPlots::PrintPlots(YScaling, YOffset, 0, graphFile,
+        printGraphList.SortOrder, Orientation, Across, Down, QString(), choices(), options);
     setEnabled(true);
     if (printed)
         accept();
@@ -408,7 +408,7 @@ void frmPlotsPrint::cmdPrint_Click()
 void frmPlotsPrint::cmdPageLayout_Click()
 {
     saveSettings();
-    frmLayout dialog(options, 4369, this);
+    frmLayout dialog(options, printGraphList.SortOrder, 4369, this);
     FormManipulation::CenterFormOver(&dialog, this);
     dialog.exec();
     layout = Settings::ReadPageLayout();

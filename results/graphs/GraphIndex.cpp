@@ -10,13 +10,6 @@
 
 namespace {
 
-bool isLocationLine(std::string_view line)
-{
-    const std::string_view t = GraphText::trim(line);
-    return t.size() == 8
-        && QLatin1String(t.data(), 8).compare(QLatin1String("LOCATION"), Qt::CaseInsensitive) == 0;
-}
-
 // The sort order in the last two characters of a 9-character stamp.
 int stampSortOrder(std::string_view stamp)
 {
@@ -166,7 +159,56 @@ private:
     std::vector<qint32> m_fromSubtitle; // the same by subtitle number
 };
 
+GraphIndexRecorder::GraphIndexRecorder(std::string_view stampLine)
+    : m_builder(std::make_unique<GraphIndexBuilder>(m_index, stampSortOrder(stampLine)))
+{
+}
+
+GraphIndexRecorder::~GraphIndexRecorder() = default;
+
+void GraphIndexRecorder::add(qint64 position, qint32 status, std::string_view titleLine,
+    std::string_view subtitleLine, qint32 locationCount)
+{
+    GraphIndex::CompactRow row;
+    row.position = position;
+    row.status = status;
+    row.locationCount = locationCount;
+    row.title = textOf(GraphText::trim(titleLine), m_lastTitle, m_lastTitleNumber);
+    row.subtitle = textOf(GraphText::trim(subtitleLine), m_lastSubtitle, m_lastSubtitleNumber);
+    row.major = m_builder->caption(1, row.title, row.subtitle);
+    row.minor = m_builder->caption(2, row.title, row.subtitle);
+    m_builder->add(row);
+}
+
+qint32 GraphIndexRecorder::textOf(std::string_view line, std::string& last, qint32& lastNumber)
+{
+    if (lastNumber >= 0 && line == last)
+        return lastNumber;
+    last.assign(line);
+    lastNumber = m_builder->textOf(line);
+    return lastNumber;
+}
+
+GraphIndex GraphIndexRecorder::take()
+{
+    m_builder.reset();
+    return std::move(m_index);
+}
+
+bool GraphIndexRecorder::IsLocationLine(std::string_view line)
+{
+    const std::string_view t = GraphText::trim(line);
+    return t.size() == 8
+        && QLatin1String(t.data(), 8).compare(QLatin1String("LOCATION"), Qt::CaseInsensitive) == 0;
+}
+
 std::optional<GraphFileError> BuildGraphIndex(const QString& path, GraphIndex& index, int& count)
+{
+    return BuildGraphIndex(path, index, count, {});
+}
+
+std::optional<GraphFileError> BuildGraphIndex(
+    const QString& path, GraphIndex& index, int& count, const GraphWalkStep& walked)
 {
     GraphFile file;
     if (std::optional<GraphFileError> error = file.open(path))
@@ -174,7 +216,7 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, GraphIndex& i
     GraphIndex built;
     int builtCount = 0;
     const std::optional<GraphFileError> error
-        = BuildGraphIndex(path, file.data(), file.size(), built, builtCount);
+        = BuildGraphIndex(path, file.data(), file.size(), built, builtCount, walked);
     // A file that changed while it was read fails as such, whatever its lines
     // looked like.
     if (std::optional<GraphFileError> changed = file.changed())
@@ -187,10 +229,9 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, GraphIndex& i
 }
 
 std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* data, qint64 size,
-    GraphIndex& index, int& count, const std::function<void(qint64)>& walked)
+    GraphIndex& index, int& count, const GraphWalkStep& walked)
 {
     GraphFileCursor cursor(data, size);
-    GraphIndex built;
     auto fail = [&](const char* expected) {
         return GraphFileError {path, cursor.failureLine(), QString::fromLatin1(expected)};
     };
@@ -208,21 +249,17 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* d
     const auto stamp = cursor.next();
     if (!stamp)
         return fail("the result-file stamp");
-    GraphIndexBuilder builder(built, stampSortOrder(*stamp));
+    GraphIndexRecorder recorder(*stamp);
 
     while (!cursor.atEnd()) {
-        GraphIndex::CompactRow row;
-        row.position = cursor.position();
+        const qint64 position = cursor.position();
         const std::optional<qint32> status = GraphText::status(*cursor.next());
         if (!status)
             return fail("a status number");
-        row.status = *status;
         const auto title = cursor.next();
         const auto subtitle = title ? cursor.next() : std::nullopt;
         if (!subtitle)
             return fail("two title lines");
-        row.title = builder.textOf(GraphText::trim(*title));
-        row.subtitle = builder.textOf(GraphText::trim(*subtitle));
 
         const std::optional<qint32> n = countLine(firstTwelve);
         if (!n)
@@ -232,7 +269,7 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* d
             const auto line = cursor.next();
             if (!line)
                 return fail("a series line");
-            location = location || isLocationLine(*line);
+            location = location || GraphIndexRecorder::IsLocationLine(*line);
         }
         if (!cursor.skip(1))
             return fail("the value-axis title");
@@ -244,7 +281,7 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* d
         const std::optional<qint32> p = countLine(whole);
         if (!p)
             return fail("a tick count");
-        row.locationCount = location ? *p : 0;
+        const qint32 locationCount = location ? *p : 0;
         if (!cursor.skip(2 * qint64(*p)))
             return fail("a tick label");
         const std::optional<qint32> q = countLine(whole);
@@ -258,13 +295,11 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* d
         if (!cursor.skip(2 * qint64(*r)))
             return fail("a limit line");
 
-        row.major = builder.caption(1, row.title, row.subtitle);
-        row.minor = builder.caption(2, row.title, row.subtitle);
-        builder.add(row);
-        if (walked)
-            walked(cursor.position());
+        recorder.add(position, *status, *title, *subtitle, locationCount);
+        if (walked && !walked(cursor.position(), *status))
+            break;
     }
-    index = std::move(built);
+    index = recorder.take();
     count = index.count();
     return std::nullopt;
 }

@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 struct GraphIndexRow {
@@ -72,6 +74,7 @@ public:
 
 private:
     friend class GraphIndexBuilder;
+    friend class GraphIndexRecorder;
     const CompactRow& at(int graph) const { return m_rows->at(std::size_t(graph)); }
     const QString& text(qint32 number) const { return (*m_texts)[std::size_t(number)]; }
     std::vector<CompactRow>& rowsToChange();
@@ -82,12 +85,55 @@ private:
     std::shared_ptr<QHash<QString, qint32>> m_numbers; // text numbers while appending
 };
 
+class GraphIndexBuilder;
+
+// An index made from its records told in file order, as the walk of BuildGraphIndex makes
+// it: the same rows and the same numbering of texts. A writer of a graph file that reads
+// every line anyway (the rewrite after a run) tells its records here instead of having the
+// file walked once more.
+class GraphIndexRecorder {
+public:
+    // stampLine: the file's first line, which gives the sort order.
+    explicit GraphIndexRecorder(std::string_view stampLine);
+    ~GraphIndexRecorder();
+    GraphIndexRecorder(const GraphIndexRecorder&) = delete;
+    GraphIndexRecorder& operator=(const GraphIndexRecorder&) = delete;
+
+    // The next record: its 0-based byte offset, its status (GraphText::status of its
+    // first line), its two title lines as they stand in the file and its location count
+    // (the tick count of a record with a LOCATION series line, else 0).
+    void add(qint64 position, qint32 status, std::string_view titleLine,
+        std::string_view subtitleLine, qint32 locationCount);
+    // The index of the records told so far; the recorder is spent.
+    GraphIndex take();
+
+    // Whether a series line makes its record a LOCATION record.
+    static bool IsLocationLine(std::string_view line);
+
+private:
+    // The number of a title line, the same as the last of its kind when it repeats it
+    // (neighbouring records mostly share one of their titles).
+    qint32 textOf(std::string_view line, std::string& last, qint32& lastNumber);
+
+    GraphIndex m_index;
+    std::unique_ptr<GraphIndexBuilder> m_builder;
+    std::string m_lastTitle; // the last record's trimmed title, and its number
+    qint32 m_lastTitleNumber = -1;
+    std::string m_lastSubtitle; // the same for the second title
+    qint32 m_lastSubtitleNumber = -1;
+};
+
 // Indexes the file at path. On success index and count hold the new index and
 // the number of graphs; on failure they keep their old contents and the error
 // names the file, the line and what was expected there. A stamp line without
 // a sort order reads as sort order 0.
 std::optional<GraphFileError> BuildGraphIndex(const QString& path, GraphIndex& index, int& count);
-// The same walk over the file's bytes already in memory; walked(position) is called after
-// each record with the position reached.
+// The same walk over the file's bytes already in memory. walked(position, status) is called
+// after each record with the position reached and the record's status; when it answers
+// false the walk ends there, and the index holds the records walked so far.
+using GraphWalkStep = std::function<bool(qint64 position, qint32 status)>;
 std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* data, qint64 size,
-    GraphIndex& index, int& count, const std::function<void(qint64)>& walked = {});
+    GraphIndex& index, int& count, const GraphWalkStep& walked = {});
+// The walk of the file at path, ending where walked says so, as above.
+std::optional<GraphFileError> BuildGraphIndex(
+    const QString& path, GraphIndex& index, int& count, const GraphWalkStep& walked);

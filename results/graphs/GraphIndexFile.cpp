@@ -267,27 +267,47 @@ bool Refresh(const QString& graphPath)
 {
     GraphIndex built;
     int count = 0;
+    return !Build(graphPath, built, count, nullptr) && Write(graphPath, built);
+}
+
+std::optional<GraphFileError> Build(
+    const QString& graphPath, GraphIndex& index, int& count, const std::atomic<bool>* stop)
+{
     QFile file(graphPath);
     const qint64 size = file.open(QIODevice::ReadOnly) ? file.size() : 0;
     uchar* const mapped = size > 0 ? file.map(0, size) : nullptr;
     if (!mapped)
-        return !BuildGraphIndex(graphPath, built, count) && Write(graphPath, built);
+        return BuildGraphIndex(graphPath, index, count);
     // The pages walked are let go as the walk goes on, so that a file of a GB does not
     // stay in the run's memory (they stay in the page cache).
     constexpr qint64 kLetGoEvery = qint64(64) << 20;
     const qint64 page = qint64(::sysconf(_SC_PAGESIZE));
     qint64 letGo = 0;
-    const auto walked = [&](qint64 position) {
+    const auto walked = [&](qint64 position, qint32) {
         const qint64 end = position / page * page;
         if (end - letGo >= kLetGoEvery) {
             ::madvise(mapped + letGo, std::size_t(end - letGo), MADV_DONTNEED);
             letGo = end;
         }
+        return !stop || !stop->load(std::memory_order_relaxed);
     };
-    const bool indexed = !BuildGraphIndex(
-        graphPath, reinterpret_cast<const char*>(mapped), size, built, count, walked);
+    GraphIndex built;
+    int builtCount = 0;
+    std::optional<GraphFileError> error = BuildGraphIndex(
+        graphPath, reinterpret_cast<const char*>(mapped), size, built, builtCount, walked);
     file.unmap(mapped);
-    return indexed && Write(graphPath, built);
+    if (!error && !(stop && stop->load())) {
+        index = std::move(built);
+        count = builtCount;
+    }
+    return error;
+}
+
+std::optional<GraphFileError> FirstGraphs(const QString& graphPath, GraphIndex& index, int& count,
+    const std::function<bool(qint32 status)>& wanted)
+{
+    return BuildGraphIndex(
+        graphPath, index, count, [&](qint64, qint32 status) { return !wanted(status); });
 }
 
 } // namespace GraphIndexFile

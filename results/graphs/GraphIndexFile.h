@@ -6,8 +6,8 @@
 // inode and device, and its first and last bytes. An index file that does not name the
 // graph file as it is now, or that cannot be read whole, is ignored and made again. It is
 // written under a temporary name and renamed into place, so it is either whole or absent.
-// The run makes it after the graph file is rewritten and stamped; a graph window makes it
-// when it finds none that fits.
+// The run makes it from the lines its rewrite of the graph file reads; a graph window makes
+// it when it finds none that fits.
 #pragma once
 
 #include "results/graphs/GraphFileError.h"
@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <optional>
 
 namespace GraphIndexFile {
@@ -38,5 +40,17 @@ std::optional<GraphFileError> LoadGraphIndex(
 // Builds the index of the graph file and writes it beside the file, for the windows that
 // open it later; false when the file cannot be indexed or the index not written.
 bool Refresh(const QString& graphPath);
+
+// Builds the index of the graph file (walking it, the index file aside), letting go of
+// the pages walked as it goes. Index and count are left alone on failure, and when stop
+// (if given) turns true during the walk, which then ends early.
+std::optional<GraphFileError> Build(
+    const QString& graphPath, GraphIndex& index, int& count, const std::atomic<bool>* stop);
+
+// The index of the graph file's first records only: up to and with the first record for
+// whose status wanted answers true (all records when none does). What a window shows at
+// once while the whole index is made behind it.
+std::optional<GraphFileError> FirstGraphs(const QString& graphPath, GraphIndex& index, int& count,
+    const std::function<bool(qint32 status)>& wanted);
 
 } // namespace GraphIndexFile

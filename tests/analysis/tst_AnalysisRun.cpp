@@ -14,6 +14,7 @@
 #include "engines/common/FixedColumns.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
+#include "results/graphs/GraphIndexFile.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "studydb/clsDB32API.h"
 
@@ -614,8 +615,7 @@ void tst_AnalysisRun::runsTheRealEngines()
     QVERIFY2(result, qPrintable(prompts->titles().join(QLatin1String(", "))));
     QCOMPARE(prompts->titles(), QStringList());
     if (onWorker)
-        QCOMPARE(
-            workerSteps, QStringList({"data.in", "rewrite", "stamp", "conversion", "graph index"}));
+        QCOMPARE(workerSteps, QStringList({"data.in", "rewrite", "conversion"}));
 
     // Wherever it was written, the data file holds the study's reports as the
     // plain ordered query hands them out, in the record layout.
@@ -643,6 +643,14 @@ void tst_AnalysisRun::runsTheRealEngines()
     QCOMPARE(Present(AllInputs + QStringList {"running.tmp"}), QStringList());
     for (const QString& text : {kind + ".tbl", kind + ".plt"})
         QVERIFY(TestEnvironment::readFile(Path(text)).startsWith(StampOf(0) + "\r\n"));
+    // The graph windows' index lies beside the graph file, the same bytes as an index
+    // made by walking the finished file.
+    const QString graph = Path(kind + ".plt");
+    const QByteArray index = TestEnvironment::readFile(GraphIndexFile::IndexPath(graph));
+    QVERIFY(!index.isEmpty());
+    QVERIFY(QFile::remove(GraphIndexFile::IndexPath(graph)));
+    QVERIFY(GraphIndexFile::Refresh(graph));
+    QCOMPARE(TestEnvironment::readFile(GraphIndexFile::IndexPath(graph)), index);
 
     // The table database holds a row per adverse event and drug, the names as
     // the selection files carry them.
@@ -781,6 +789,8 @@ void tst_AnalysisRun::fullDiskNeverReportsSuccess()
         QSKIP("no /dev/full to stand for a full disk");
     if (!RealStudy(false))
         return;
+    // An earlier run's index beside its graph file.
+    QVERIFY(TestEnvironment::writeFile(Path("intra.plt.idx"), "an earlier run's index"));
     AnalysisRun::Hooks hooks;
     // The file is put in place after the run has cleared the folder, just before the engine.
     hooks.callEngine = [&](const QString& library, const char* entry, const QString& dir) {
@@ -795,6 +805,7 @@ void tst_AnalysisRun::fullDiskNeverReportsSuccess()
     // Nothing of the run passes for a result.
     for (const QString& name : QStringList {"intra.tbl", "intra.plt", "intra.mdb"}) {
         QVERIFY2(!QFileInfo(Path(name)).isFile(), qPrintable(name));
+        QVERIFY2(!QFileInfo(Path(name + ".idx")).exists(), qPrintable(name));
         QVERIFY(!ResultFiles::IsWholeResult(name));
     }
     QVERIFY(!Exists(QStringLiteral("running.tmp")));

@@ -4,6 +4,7 @@
 #include "app/ProgramState.h"
 #include "platform/FileErrors.h"
 #include "platform/ScriptedPrompts.h"
+#include "results/graphs/GraphIndexFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,6 +64,8 @@ private slots:
     void refusesUnreadableRecords();
     void chunksGiveTheBytesOfOneChunk_data();
     void chunksGiveTheBytesOfOneChunk();
+    void indexesAsAWalkOfTheRewrittenFile_data();
+    void indexesAsAWalkOfTheRewrittenFile();
     void removesLeftoverWorkFiles();
     void namesTheWorkFileOnAFullDisk_data();
     void namesTheWorkFileOnAFullDisk();
@@ -287,6 +290,80 @@ void tst_Fixups::chunksGiveTheBytesOfOneChunk()
     const QByteArrayList oneChunk = rewrite(input.size() + 1);
     QVERIFY(!oneChunk.isEmpty());
     QCOMPARE(rewrite(chunkSize), oneChunk);
+}
+
+void tst_Fixups::indexesAsAWalkOfTheRewrittenFile_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::addColumn<int>("chunkSize");
+
+    // Records with repeated and new titles, LOCATION series (in any letter case, with
+    // blanks around), points of code 10 that add a series, statuses of every kind and
+    // line ends of every kind, cut into chunks at every kind of place.
+    const QByteArray engine = TestEnvironment::readFile(VIGITRAX_TEST_DATA "/engine.plt");
+    QVERIFY(!engine.isEmpty());
+    const QByteArrayList ends {"\r\n", "\n", "\r"};
+    const QByteArrayList series[] = {{"DETECT", "nd"}, {" location "}, {"Location", "Verify"}, {}};
+    QByteArray records;
+    for (int i = 0; i < 40; ++i) {
+        records += QByteArray(engine).replace("\r\n", ends[i % 3]);
+        QByteArrayList record = Record(series[i % 4], QList<int>(2 * (i % 5), 6 + i % 5));
+        record[0] = QByteArray::number(i % 3) + (i % 2 ? " " : "");
+        record[1] = "EVENT " + QByteArray::number(i % 6) + (i % 4 ? "" : "  ");
+        record[2] = "  FOR DRUG " + QByteArray::number(i % 9);
+        records += Text(record);
+    }
+    for (const int size : {1, 333, 1 << 20})
+        for (const QByteArray& stamp : {QByteArray("1.0.0AS00"), QByteArray("1.0.0AS01\tS")})
+            QTest::addRow("records, sort order %s, chunks of %d", stamp.mid(7, 2).constData(), size)
+                << records << stamp << size;
+    QTest::newRow("no records") << QByteArray() << QByteArray("1.0.0AS01") << 100;
+    // A status the index cannot read: the rewrite keeps the line, and the index is left
+    // to the graph window, which says where the file went wrong.
+    QByteArrayList noStatus = Record({"DETECT"}, {1, 1});
+    noStatus[0] = "x";
+    QTest::newRow("a status that is no number")
+        << records + Text(noStatus) << QByteArray("1.0.0AS00") << 333;
+    // Counts the rewrite reads as whole numbers whatever their form: the index reads
+    // them alike, or leaves the index to the window.
+    QByteArrayList decimalCount = Record({"DETECT"}, {1, 1});
+    decimalCount[6] = " 1.0";
+    QTest::newRow("a count written as a decimal")
+        << records + Text(decimalCount) << QByteArray("1.0.0AS00") << 333;
+    QByteArrayList tabbedCount = Record({"DETECT"}, {1, 1});
+    tabbedCount[6] = "\t1";
+    QTest::newRow("a count after a tab")
+        << records + Text(tabbedCount) << QByteArray("1.0.0AS00") << 333;
+    QTest::newRow("no first line") << records << QByteArray() << 333;
+}
+
+void tst_Fixups::indexesAsAWalkOfTheRewrittenFile()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, firstLine);
+    QFETCH(int, chunkSize);
+
+    QVERIFY(TestEnvironment::writeFile(Path("intra.plt"), input));
+    ScriptedPrompts prompts;
+    std::optional<GraphIndex> made;
+    QVERIFY(Fixups::FixupPlotFile("intra.plt", nullptr, firstLine, chunkSize, &made));
+    // The rewrite makes the index whenever a walk of the file it wrote can (and the file
+    // has its stamp line), and then the index file written from the rewrite is the very
+    // bytes of the one written from the walk.
+    const QString graph = Path("intra.plt");
+    GraphIndex walked;
+    int count = 0;
+    const bool walks = !BuildGraphIndex(graph, walked, count);
+    QCOMPARE(made.has_value(), walks && !firstLine.isEmpty());
+    if (!made)
+        return;
+    QVERIFY(GraphIndexFile::Write(graph, *made));
+    const QByteArray fromRewrite = TestEnvironment::readFile(GraphIndexFile::IndexPath(graph));
+    QVERIFY(QFile::remove(GraphIndexFile::IndexPath(graph)));
+    QVERIFY(GraphIndexFile::Refresh(graph));
+    QCOMPARE(fromRewrite, TestEnvironment::readFile(GraphIndexFile::IndexPath(graph)));
+    QVERIFY(made->count() > 0 || input.isEmpty());
 }
 
 void tst_Fixups::removesLeftoverWorkFiles()

@@ -3,6 +3,7 @@
 // program's wrapper; the window commands without a row stay disabled.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "analysis/forms/frmWells.h"
 #include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/frmMain.h"
@@ -111,7 +112,8 @@ void tst_ProgramWiring::itemOpensItsWindow()
             shown = true;
             shownTitle = w->windowTitle();
             shownHelp = w->property(HelpService::ContextProperty).toInt();
-            shownRole = ProgramState::Current().selectionRole;
+            if (auto* wells = qobject_cast<frmWells*>(w))
+                shownRole = wells->role();
             watch.stop();
             w->close();
         }

@@ -3,6 +3,7 @@
 
 #include "analysis/forms/frmCons.h"
 #include "analysis/forms/frmWells.h"
+#include "app/ProgramState.h"
 #include "studydb/clsDBWrapper.h"
 
 namespace SeriesPickers {
@@ -35,7 +36,8 @@ std::optional<QStringList> Pick(const Request& request, QWidget* parent)
         cons->setIncludeGroups(true);
         dialog.reset(cons);
     } else {
-        auto* wells = new frmWells(wrapper, parent);
+        // The drugs of the role the drug dialog last edited.
+        auto* wells = new frmWells(wrapper, ProgramState::Current().selectionRole, parent);
         if (request.Single)
             wells->setSingleSelect(true);
         dialog.reset(wells);

@@ -4,6 +4,7 @@
 #include "timeseries/forms/frmTimeChild.h"
 
 #include "app/CloseHold.h"
+#include "app/ProgramState.h"
 #include "app/forms/ChildWindowMenus.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/MainTravenor.h"
@@ -335,7 +336,8 @@ void frmTimeChild::mnuPageLayout_Click()
     }
     PrintOptions options;
     options.load(0);
-    frmLayout dialog(options, 780, mainWindow());
+    // Its captions follow the result window last active.
+    frmLayout dialog(options, ProgramState::Current().activeSortOrder, 780, mainWindow());
     dialog.exec();
 }
 

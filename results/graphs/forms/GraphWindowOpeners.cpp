@@ -24,8 +24,7 @@ void Register(frmMain& main)
                     if (!ResultFiles::IsWholeResult(
                             QDir(ProgramState::Current().userDataFolder).filePath(file)))
                         return nullptr;
-                    ProgramState::Current().currentGraphFile = file;
-                    auto* plot = new frmPlotChild(&m);
+                    auto* plot = new frmPlotChild(&m, file);
                     QObject::connect(m.mdiArea(), &QMdiArea::subWindowActivated, plot,
                         [plot](QMdiSubWindow* active) {
                             if (active && active->widget() == plot)

@@ -1,7 +1,6 @@
 // PlotWindows: the graph windows' shared state and the scroll tip.
 #include "results/graphs/forms/PlotWindows.h"
 
-#include "app/ProgramState.h"
 #include "app/forms/Balloon.h"
 #include "app/forms/Twips.h"
 #include "app/forms/frmBalloon.h"
@@ -17,22 +16,37 @@
 
 namespace MainPlot {
 
+namespace {
+
+QList<frmPlotChild*>& openWindowList()
+{
+    static QList<frmPlotChild*> windows;
+    return windows;
+}
+
+} // namespace
+
 void RegisterPlotWindow(frmPlotChild* window)
 {
-    QList<frmPlotChild*>& openWindows = ProgramState::Current().openPlotWindows;
+    QList<frmPlotChild*>& openWindows = openWindowList();
     if (!openWindows.contains(window))
         openWindows.append(window);
 }
 
 void UnregisterPlotWindow(frmPlotChild* window)
 {
-    ProgramState::Current().openPlotWindows.removeAll(window);
+    openWindowList().removeAll(window);
+}
+
+const QList<frmPlotChild*>& OpenPlotWindows()
+{
+    return openWindowList();
 }
 
 void ApplyPlotOptions(int yScaling, int yOffset, int failuresOnly, int showUserLimit)
 {
     Q_UNUSED(showUserLimit) // graph windows have no user-limit item
-    const QList<frmPlotChild*>& openWindows = ProgramState::Current().openPlotWindows;
+    const QList<frmPlotChild*>& openWindows = openWindowList();
     const QList<frmPlotChild*> windows = openWindows;
     for (frmPlotChild* w : windows) {
         if (!openWindows.contains(w))

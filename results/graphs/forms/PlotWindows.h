@@ -1,10 +1,9 @@
 // PlotWindows: what the graph windows do together: keeping the list of open
-// graph windows (in the program state, ProgramState, with the graph file of
-// the window being opened and the windows the opener made), carrying a mode
-// or filter change to all of them, and the scroll tip under a graph window's
-// scroll bar.
+// graph windows, carrying a mode or filter change to all of them, and the
+// scroll tip under a graph window's scroll bar.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class frmPlotChild;
@@ -12,10 +11,11 @@ class QTimer;
 
 namespace MainPlot {
 
-// Adds a graph window to the program state's open windows (once) and takes
-// it out again.
+// Adds a graph window to the open windows (once) and takes it out again.
 void RegisterPlotWindow(frmPlotChild* window);
 void UnregisterPlotWindow(frmPlotChild* window);
+// Every open graph window, in the order they opened.
+const QList<frmPlotChild*>& OpenPlotWindows();
 
 // Carries a change to every open graph window once, in opening order, and
 // repaints each: yScaling and yOffset 0, 1, 2 or -1 for unchanged;

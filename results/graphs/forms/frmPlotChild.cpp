@@ -46,6 +46,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 
 #include <cmath>
@@ -101,7 +102,8 @@ const QString IntraCaption = QStringLiteral("Intra-Drug Graphs");
 
 } // namespace
 
-frmPlotChild::frmPlotChild(frmMain* main, QWidget* parent) : QWidget(parent), m_main(main)
+frmPlotChild::frmPlotChild(frmMain* main, const QString& graphFile, QWidget* parent)
+    : QWidget(parent), m_main(main), m_graphFile(graphFile)
 {
     setObjectName(QStringLiteral("frmPlotChild"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -165,8 +167,27 @@ frmPlotChild::frmPlotChild(frmMain* main, QWidget* parent) : QWidget(parent), m_
     WindowHook::HookWindow(picScroll);
 }
 
+namespace {
+
+// A walk runs at some hundreds of MB a second: below this a file is walked at once.
+qint64 IndexBehindFrom = qint64(32) << 20;
+std::function<void()> BeforeIndexing;
+
+} // namespace
+
+void frmPlotChild::SetIndexBehindFrom(qint64 bytes)
+{
+    IndexBehindFrom = bytes;
+}
+
+void frmPlotChild::SetBeforeIndexing(std::function<void()> hook)
+{
+    BeforeIndexing = std::move(hook);
+}
+
 frmPlotChild::~frmPlotChild()
 {
+    stopIndexing();
     WindowHook::UnhookWindow(picScroll);
     WindowHook::UnhookWindow(this);
     MainPlot::UnregisterPlotWindow(this);
@@ -278,7 +299,6 @@ int frmPlotChild::find(int direction, int level, int current) const
 void frmPlotChild::Form_Load()
 {
     m_running = false;
-    m_graphFile = ProgramState::Current().currentGraphFile;
     m_paintReady = false;
     // The settings store never fails a read, so no setting needs a retry.
     plotbase::ReadPlotColours(MainPlot::GraphColours(), QString());
@@ -374,10 +394,23 @@ void frmPlotChild::Refresh_Plot()
     mnuNextMajor->setText(QStringLiteral("&Next ") + major);
     mnuPreviousMajor->setText(QStringLiteral("&Previous ") + major);
 
+    stopIndexing();
     GraphIndex index;
     int count = 0;
-    if (const std::optional<GraphFileError> error
-        = GraphIndexFile::LoadGraphIndex(path, index, count)) {
+    std::optional<GraphFileError> error;
+    bool behind = false; // the whole index is to be made behind the window
+    if (!GraphIndexFile::Read(path, index, count)) {
+        if (QFileInfo(path).size() >= IndexBehindFrom) {
+            // The records up to the first graph the window would show.
+            const bool failures = failuresOnly();
+            error = GraphIndexFile::FirstGraphs(
+                path, index, count, [failures](qint32 status) { return !failures || status == 1; });
+            behind = !error;
+        } else {
+            error = GraphIndexFile::LoadGraphIndex(path, index, count);
+        }
+    }
+    if (error) {
         m_index = GraphIndex();
         m_graphCount = 0;
         reportFailure(*error);
@@ -395,13 +428,68 @@ void frmPlotChild::Refresh_Plot()
         setScrollValue(m_currentGraph);
     m_previousScrollValue = m_currentGraph;
     MousePointer::setDefault();
+    if (behind)
+        startIndexing(path);
+    if (m_paintReady)
+        Form_Paint();
+}
+
+void frmPlotChild::startIndexing(const QString& path)
+{
+    auto job = std::make_shared<IndexJob>();
+    m_indexJob = job;
+    m_indexThread = QThread::create([job, path, before = BeforeIndexing] {
+        if (before)
+            before();
+        job->error = GraphIndexFile::Build(path, job->index, job->count, &job->stop);
+        // Written beside the file, a later opening reads it instead of walking the file.
+        if (!job->error && !job->stop)
+            GraphIndexFile::Write(path, job->index);
+    });
+    connect(m_indexThread, &QThread::finished, this, [this, job] { indexBuilt(job); });
+    m_indexThread->start();
+}
+
+void frmPlotChild::stopIndexing()
+{
+    if (!m_indexThread)
+        return;
+    m_indexJob->stop = true;
+    m_indexThread->wait();
+    delete m_indexThread;
+    m_indexThread = nullptr;
+    m_indexJob.reset();
+}
+
+void frmPlotChild::indexBuilt(const std::shared_ptr<IndexJob>& job)
+{
+    if (job != m_indexJob)
+        return; // stopped and given up before its end was heard
+    m_indexThread->wait();
+    delete m_indexThread;
+    m_indexThread = nullptr;
+    m_indexJob.reset();
+    if (job->error) {
+        m_index = GraphIndex();
+        m_graphCount = 0;
+        m_currentGraph = 0;
+        reportFailure(*job->error);
+    } else {
+        // The rows the window holds are the first rows of the whole index: the graph on
+        // display keeps its number.
+        m_index = std::move(job->index);
+        m_graphCount = job->count;
+    }
+    {
+        const QSignalBlocker blocker(scrPos);
+        scrPos->setMaximum(std::max(m_graphCount, 1));
+    }
     if (m_paintReady)
         Form_Paint();
 }
 
 void frmPlotChild::Form_Activate()
 {
-    ProgramState::Current().currentGraphFile = m_graphFile;
     ProgramState::Current().activeSortOrder = m_sortOrder;
     if (m_running)
         return;

@@ -9,6 +9,11 @@
 // from the file again. A file that has gone, cannot be read or is malformed
 // gives the empty state and one message naming the file and the reason (not
 // one per paint).
+//
+// A large graph file with no index file that fits it (results of a version that made
+// none, or an index removed) opens at once on the graphs its first records hold; the
+// whole index is made on a thread of its own and written beside the file, and the window
+// takes it when it is done.
 #pragma once
 
 #include "app/HelpTopic.h"
@@ -20,7 +25,10 @@
 #include <QHash>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class GraphPicture;
 class frmMain;
@@ -29,6 +37,7 @@ class QLabel;
 class QMenu;
 class QScrollBar;
 class QStatusBar;
+class QThread;
 
 class frmPlotChild : public QWidget, public MdiChildMenus {
     Q_OBJECT
@@ -38,9 +47,10 @@ public:
     // The help topic F1 opens from anywhere in the window: the page on the graphs.
     static constexpr HelpTopic HelpContextID = HelpTopic::GraphWindow;
 
-    // Loads the window on the program state's currentGraphFile. The window's menus
-    // repeat the main window's and reach its handlers (none when main is null).
-    explicit frmPlotChild(frmMain* main = nullptr, QWidget* parent = nullptr);
+    // Loads the window on graphFile ("inter.plt", "intra.plt") of the working
+    // folder. The window's menus repeat the main window's and reach its
+    // handlers (none when main is null).
+    frmPlotChild(frmMain* main, const QString& graphFile, QWidget* parent = nullptr);
     ~frmPlotChild() override;
 
     QList<QMenu*> childMenus() const override;
@@ -68,12 +78,19 @@ public:
     // Re-reads the file's stamp and index and goes to the first graph that
     // qualifies.
     void Refresh_Plot();
+    // Graph files of this size or more with no index file beside them open on their
+    // first graphs while the index is made behind; smaller ones are walked at once.
+    static void SetIndexBehindFrom(qint64 bytes);
+    // Called on the indexing thread before it starts (tests hold it there).
+    static void SetBeforeIndexing(std::function<void()> hook);
+    // The whole index is being made behind the window.
+    bool indexing() const { return m_indexThread != nullptr; }
     // Chooses the graph to show, reads and draws it (or the empty state).
     void Form_Paint();
     // Lays out the pictures and the bottom strip; keeps the minimum size.
     void Form_Resize();
-    // The window became the active child: it names the shared graph file and
-    // sort order and shows its nearest qualifying graph.
+    // The window became the active child: it names the shared sort order and
+    // shows its nearest qualifying graph.
     void Form_Activate();
 
     // The print commands of every graph window (File > Page Layout, Print,
@@ -195,6 +212,17 @@ private:
     bool showsAnotherStudy(const QString& path);
     void reportFailure(const GraphFileError& error);
     int find(int direction, int level, int current) const;
+    void startIndexing(const QString& path);
+    void stopIndexing();
+
+    // The index made on the indexing thread.
+    struct IndexJob {
+        std::atomic<bool> stop {false}; // the window no longer wants it
+        GraphIndex index;
+        int count = 0;
+        std::optional<GraphFileError> error;
+    };
+    void indexBuilt(const std::shared_ptr<IndexJob>& job);
 
     frmMain* m_main = nullptr;        // the main window, not owned
     QList<QMenu*> m_menus;            // menu-bar menus, in order
@@ -227,5 +255,7 @@ private:
     QString m_reportedFailure; // the last failure shown, so it is shown once
     QString m_unreadable;      // why the file or the graph could not be read, drawn instead
     bool m_activeOnce = false;
-    bool m_activatingPress = false; // a mouse press is making the window active
+    bool m_activatingPress = false;       // a mouse press is making the window active
+    std::shared_ptr<IndexJob> m_indexJob; // the index being made behind, if any
+    QThread* m_indexThread = nullptr;     // the thread making it, owned
 };

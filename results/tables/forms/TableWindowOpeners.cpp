@@ -1,7 +1,6 @@
 // TableWindowOpeners: the table windows in the main window's opener table.
 #include "results/tables/forms/TableWindowOpeners.h"
 
-#include "app/ProgramState.h"
 #include "app/forms/frmMain.h"
 #include "results/tables/forms/frmTableChild.h"
 
@@ -20,10 +19,7 @@ void Register(frmMain& main)
     for (const auto& k : kinds) {
         const QString file = QString::fromLatin1(k.file);
         main.registerResultWindow({QString::fromLatin1(k.caption), k.view, file,
-            [file](frmMain& m) -> QWidget* {
-                ProgramState::Current().tableDatabaseName = file;
-                return new frmTableChild(&m);
-            },
+            [file](frmMain& m) -> QWidget* { return new frmTableChild(&m, file); },
             [](QWidget* window) {
                 if (auto* table = qobject_cast<frmTableChild*>(window))
                     table->Refresh_Table();

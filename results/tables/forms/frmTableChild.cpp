@@ -81,11 +81,12 @@ QFont PanelFont(bool bold)
 
 } // namespace
 
-frmTableChild::frmTableChild(frmMain* mainWindow, QWidget* parent)
+frmTableChild::frmTableChild(frmMain* mainWindow, const QString& databaseFile, QWidget* parent)
     : QWidget(parent),
       main(mainWindow),
       model(new ResultTableModel(this)),
-      widthScan(new ColumnWidthScan(this))
+      widthScan(new ColumnWidthScan(this)),
+      strDatabaseFile(databaseFile)
 {
     setObjectName(QStringLiteral("frmTableChild"));
     setProperty("Tag", QStringLiteral("MDIChildTable"));
@@ -150,7 +151,6 @@ frmTableChild::frmTableChild(frmMain* mainWindow, QWidget* parent)
     item(QStringLiteral("mnuDispColor"))->setChecked(options.ShowTableColours());
     item(QStringLiteral("mnuLockCol"))->setChecked(options.LockFirstColumn());
     model->setShowColours(options.ShowTableColours());
-    strDatabaseFile = ProgramState::Current().tableDatabaseName;
     SetDisplayFont(options.TableFontName(), options.TableFontSize());
     Refresh_Table();
     ChildWindowMenus::RefreshRecentFiles(main, this, items);
@@ -443,7 +443,6 @@ void frmTableChild::publish()
     if (boolRunning || !active)
         return;
     ProgramState::Current().tableDatabase = model->isOpen() ? model->databasePath() : QString();
-    ProgramState::Current().tableDatabaseName = strDatabaseFile;
     ProgramState::Current().activeSortOrder = sortOrder;
 }
 

@@ -4,8 +4,8 @@
 // footnotes below it, the rows shaded by band and coloured by flag, and a
 // scroll bar along the bottom that selects the table.
 //
-// The window opens the database named by the program state's tableDatabaseName when it
-// is made and keeps it open read-only, except while it runs an analysis of its
+// The window opens the database it is made for when it is made and keeps it
+// open read-only, except while it runs an analysis of its
 // own kind (boolRunning, which the run reads to keep it open). When it is
 // active it publishes its database (tableDatabase) and the sort
 // order of its result stamp (activeSortOrder). Its menus mirror the
@@ -43,8 +43,8 @@ public:
     // when no control nearer the focus has one: the page on the tables.
     static constexpr HelpTopic HelpContextID = HelpTopic::TableWindow;
 
-    // Loads the window on the program state's tableDatabaseName of the working folder.
-    explicit frmTableChild(frmMain* main, QWidget* parent = nullptr);
+    // Loads the window on databaseFile ("inter.mdb", "intra.mdb") of the working folder.
+    frmTableChild(frmMain* main, const QString& databaseFile, QWidget* parent = nullptr);
     ~frmTableChild() override;
 
     QList<QMenu*> childMenus() const override { return menus; }

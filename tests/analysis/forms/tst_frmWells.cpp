@@ -101,8 +101,7 @@ void tst_frmWells::preselectsAndStoresTheRole()
     QFETCH(QList<bool>, preselected);
     QFETCH(QStringList, afterTogglingAlpha);
 
-    ProgramState::Current().selectionRole = role;
-    frmWells dialog(study->wrapper());
+    frmWells dialog(study->wrapper(), role);
     dialog.show();
     QList<bool> states;
     QStringList texts;
@@ -124,9 +123,8 @@ void tst_frmWells::preselectsAndStoresTheRole()
 
 void tst_frmWells::cancelChangesNothing()
 {
-    ProgramState::Current().selectionRole = QStringLiteral("B");
     const QStringList before = Stored();
-    frmWells dialog(study->wrapper());
+    frmWells dialog(study->wrapper(), QStringLiteral("B"));
     dialog.show();
     QTest::mouseClick(Button(dialog, "cmdDeselectAll"), Qt::LeftButton);
     QTest::mouseClick(Button(dialog, "cmdCancel"), Qt::LeftButton);
@@ -135,8 +133,7 @@ void tst_frmWells::cancelChangesNothing()
 
 void tst_frmWells::singleSelectHidesAllAndNone()
 {
-    ProgramState::Current().selectionRole = QStringLiteral("I");
-    frmWells dialog(study->wrapper());
+    frmWells dialog(study->wrapper(), QStringLiteral("I"));
     dialog.setSingleSelect(true);
     dialog.show();
     QVERIFY(!Button(dialog, "cmdSelectAll")->isVisible());
@@ -164,8 +161,7 @@ void tst_frmWells::writesTheSelectedListFile()
 
     const QString path = study->file(QStringLiteral("travenor.spt"));
     TestEnvironment::writeFile(path, "an earlier pick\r\n");
-    ProgramState::Current().selectionRole = role;
-    frmWells dialog(study->wrapper());
+    frmWells dialog(study->wrapper(), role);
     dialog.WriteSelectedListFile();
     QCOMPARE(QFile::exists(path), !expected.isEmpty());
     QCOMPARE(TestEnvironment::readFile(path), expected);
@@ -176,8 +172,7 @@ void tst_frmWells::failedWriteKeepsTheEarlierPick()
 {
     const QString path = study->file(QStringLiteral("travenor.spt"));
     TestEnvironment::writeFile(path, "an earlier pick\r\n");
-    ProgramState::Current().selectionRole = QStringLiteral("B");
-    frmWells dialog(study->wrapper());
+    frmWells dialog(study->wrapper(), QStringLiteral("B"));
     FileUtils::SetFileLayerHook([&](const QString& operation, const QString& file) {
         return operation == QLatin1String("write") && file.endsWith(QLatin1String("travenor.spt"))
             ? ENOSPC

@@ -188,11 +188,16 @@ private slots:
     }
 
     // A series written at once is the lines of its points written one by one: the points,
-    // then the base lines; overflowing and negative coordinates included.
+    // then the base lines; overflowing and negative coordinates included, and times met
+    // again after many others (the texts of times met before are kept, a few hundred).
     void seriesLinesAsPointLines()
     {
+        std::vector<double> manyTimes;
+        for (int i = 0; i < 4000; ++i)
+            manyTimes.push_back(1900 + (i % 1500) * (1.0 / 12) + (i % 7 == 0 ? 0.001 : 0.0));
+        manyTimes.insert(manyTimes.end(), {0.0, -0.0, std::nan(""), 0.0, -0.0, 1900.0});
         const std::vector<std::vector<double>> coordinates {{}, {2010.5}, {2010.0, 2011.25, -3.5},
-            {1e20, 0.0, -0.0000001}, {2001.001, 2001.084, 2001.167, 2001.25}};
+            {1e20, 0.0, -0.0000001}, {2001.001, 2001.084, 2001.167, 2001.25}, manyTimes, manyTimes};
         for (const std::vector<double>& xs : coordinates) {
             std::vector<double> ys;
             for (std::size_t i = 0; i < xs.size(); ++i)

@@ -158,8 +158,7 @@ frmPlotChild* tst_GraphPrinting::open(const QStringList& graphs, const QString& 
     if (!GraphFixture::write(
             work.file(file), GraphFixture::letteredGraphs(graphs, QStringLiteral("FOR DRUG D"))))
         return nullptr;
-    ProgramState::Current().currentGraphFile = file;
-    auto* w = new frmPlotChild(nullptr, host.get());
+    auto* w = new frmPlotChild(nullptr, file, host.get());
     w->resize(800, 500);
     w->show();
     return w;
@@ -409,7 +408,7 @@ void tst_GraphPrinting::jobRoundTrip()
         choices.SelectedGroups = {"AE A", "AE B", "AE C"};
         prompts->chooseFile(pdf("job.pdf"));
         QVERIFY(PrintPlots::PrintPlots(
-            1, 2, 0, "inter.plt", 1, 2, 1, QString(), choices, printOptions));
+            1, 2, 0, "inter.plt", 0, 1, 2, 1, QString(), choices, printOptions));
         QCOMPARE(seen.PageCount, c.expectedCount);
         QCOMPARE(seen.StartNumber, c.expectedStart);
         QCOMPARE(seen.Orientation, 1);
@@ -424,7 +423,7 @@ void tst_GraphPrinting::jobRoundTrip()
     }
     GraphPrintChoices all;
     prompts->chooseFile(pdf("job.pdf"));
-    QVERIFY(PrintPlots::PrintPlots(0, 0, 0, "inter.plt", 0, 1, 1, QString(), all, printOptions));
+    QVERIFY(PrintPlots::PrintPlots(0, 0, 0, "inter.plt", 0, 0, 1, 1, QString(), all, printOptions));
     QCOMPARE(seen.SELFileName, QString());
     QVERIFY(tempFolderEmpty());
 }

@@ -1,7 +1,6 @@
 // Window tests of the print-options dialog.
 #include "TestEnvironment.h"
 #include "app/INISettings.h"
-#include "app/ProgramState.h"
 #include "platform/RecordingPrintDevice.h"
 #include "printing/forms/frmLayout.h"
 
@@ -54,7 +53,6 @@ void tst_frmLayout::init()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir->filePath("settings"));
     printer.fonts = {"Courier New", "Arial", "Times"};
     Print::SetPrinter(&printer);
-    ProgramState::Current().activeSortOrder = 0;
     options = PrintOptions();
     options.load(0);
 }
@@ -62,7 +60,6 @@ void tst_frmLayout::init()
 void tst_frmLayout::cleanup()
 {
     Print::SetPrinter(nullptr);
-    ProgramState::Current().activeSortOrder = 0;
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -84,7 +81,7 @@ void tst_frmLayout::tabRequest()
     QFETCH(QList<int>, usable);
     QFETCH(int, shown);
     QFETCH(bool, keep);
-    frmLayout dialog(options, tag);
+    frmLayout dialog(options, 0, tag);
     QList<int> enabled;
     for (int i = 0; i < dialog.tabLayout->count(); ++i)
         if (dialog.tabLayout->isTabEnabled(i))
@@ -102,7 +99,7 @@ void tst_frmLayout::tabRequest()
 
 void tst_frmLayout::okSavesAndKeepsTheValue()
 {
-    frmLayout dialog(options, 4369);
+    frmLayout dialog(options, 0, 4369);
     dialog.chkIncludeTitles->setChecked(true);
     dialog.optYScaling[2]->setChecked(true);
     dialog.sldSymbol[0]->setValue(8);
@@ -126,7 +123,7 @@ void tst_frmLayout::cancelOfAKeptDialogRestoresStoredValues()
     INISettings::SaveINISetting(
         QStringLiteral("PlotsPrint"), QStringLiteral("Isolate"), QStringLiteral("True"));
     options.IsolateCon = false; // the value drifted from the store
-    frmLayout dialog(options, 4369);
+    frmLayout dialog(options, 0, 4369);
     dialog.chkIsolateCon->setChecked(false);
     dialog.chkFixHoriz->setChecked(true);
     QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
@@ -140,7 +137,7 @@ void tst_frmLayout::cancelOfAKeptDialogRestoresStoredValues()
 void tst_frmLayout::cancelOfAPlainDialogChangesNothing()
 {
     options.IsolateCon = true;
-    frmLayout dialog(options, 273);
+    frmLayout dialog(options, 0, 273);
     QVERIFY(dialog.chkIsolateCon->isChecked());
     dialog.chkIsolateCon->setChecked(false);
     QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
@@ -166,7 +163,7 @@ void tst_frmLayout::marginBoxesCorrectOnLeaving()
 {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
-    frmLayout dialog(options, 273);
+    frmLayout dialog(options, 0, 273);
     dialog.show();
     dialog.tabLayout->setCurrentIndex(frmLayout::MarginsTab);
     QLineEdit* box = dialog.txtLandMargin[1];
@@ -187,9 +184,8 @@ void tst_frmLayout::drugMajorOrder()
 {
     INISettings::SaveINISetting(
         QStringLiteral("PlotsPrint"), QStringLiteral("VertScaling"), QStringLiteral("Fixed"));
-    ProgramState::Current().activeSortOrder = 1;
     options.load(1);
-    frmLayout dialog(options, 273);
+    frmLayout dialog(options, 1, 273);
     QVERIFY(!dialog.chkFixVert->isChecked());
     QVERIFY(!dialog.chkFixVert->isEnabled());
     QCOMPARE(dialog.chkIsolateCon->text(), QStringLiteral("Isolate Drugs"));
@@ -199,7 +195,7 @@ void tst_frmLayout::drugMajorOrder()
 
 void tst_frmLayout::screenSafeWhileLoading()
 {
-    frmLayout dialog(options, 273);
+    frmLayout dialog(options, 0, 273);
     dialog.cboPlotFont->setCurrentText(QStringLiteral("Times"));
     printer.fonts = {"Times"};
     dialog.Loading = true;
@@ -217,7 +213,7 @@ void tst_frmLayout::graphicalLayoutKeepsTheTab()
     static int* counter = nullptr;
     counter = &opened;
     frmLayout::setGraphicalLayoutOpener([](QWidget*) { ++*counter; });
-    frmLayout dialog(options, 0x1511); // Graphs and Margins, Margins shown, kept loaded
+    frmLayout dialog(options, 0, 0x1511); // Graphs and Margins, Margins shown, kept loaded
     dialog.tabLayout->setCurrentIndex(frmLayout::GraphsTab);
     dialog.cmdGraphicalLayout->click();
     frmLayout::setGraphicalLayoutOpener(nullptr);

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using GraphFixture::Record;
 
 class tst_GraphIndex : public QObject {
@@ -17,6 +19,7 @@ private slots:
     void walk_data();
     void walk();
     void positionsSeekToStatusLines();
+    void titlesRepeatedAndMetAgain();
     void failures_data();
     void failures();
 
@@ -112,6 +115,34 @@ void tst_GraphIndex::positionsSeekToStatusLines()
     QCOMPARE(index.row(1).MajorCaption, QStringLiteral("ASPIRIN"));
     QCOMPARE(index.row(1).MinorCaption, QStringLiteral("HEADACHE"));
     QCOMPARE(index.row(2).MajorCaption, QStringLiteral("MORPHINE FOR DRUG USE"));
+}
+
+// Neighbouring records share a title or not, and titles come back after others: each row
+// names its own, and each distinct text is kept once.
+void tst_GraphIndex::titlesRepeatedAndMetAgain()
+{
+    const QList<QPair<QString, QString>> titles {{"RASH", "FOR DRUG A"}, {"RASH", "FOR DRUG B"},
+        {" RASH  ", "FOR DRUG B"}, {"ITCH", "FOR DRUG B"}, {"RASH", "FOR DRUG A"},
+        {"ITCH", "FOR DRUG A "}};
+    QStringList lines;
+    for (const auto& [title, subtitle] : titles) {
+        Record r;
+        r.title1 = title;
+        r.title2 = subtitle;
+        lines += r.lines();
+    }
+    const QString path = m_dir.filePath(QStringLiteral("titles.plt"));
+    QVERIFY(GraphFixture::write(path, lines));
+    GraphIndex index;
+    int count = 0;
+    QVERIFY(!BuildGraphIndex(path, index, count));
+    QCOMPARE(count, int(titles.size()));
+    for (int n = 1; n <= count; ++n) {
+        QCOMPARE(index.row(n).Title, titles[n - 1].first.trimmed());
+        QCOMPARE(index.row(n).Subtitle, titles[n - 1].second.trimmed());
+    }
+    for (const char* text : {"RASH", "ITCH", "FOR DRUG A", "FOR DRUG B"})
+        QCOMPARE(std::count(index.texts().begin(), index.texts().end(), QString(text)), 1);
 }
 
 void tst_GraphIndex::failures_data()

@@ -251,10 +251,8 @@ void tst_frmGotoGraph::gotoCommand()
     QWidget host;
     host.resize(1000, 700);
     host.show();
-    ProgramState::Current().currentGraphFile = QStringLiteral("intra.plt");
-    auto* intra = new frmPlotChild(nullptr, &host);
-    ProgramState::Current().currentGraphFile = QStringLiteral("inter.plt");
-    auto* inter = new frmPlotChild(nullptr, &host);
+    auto* intra = new frmPlotChild(nullptr, QStringLiteral("intra.plt"), &host);
+    auto* inter = new frmPlotChild(nullptr, QStringLiteral("inter.plt"), &host);
     for (frmPlotChild* w : {intra, inter}) {
         w->resize(800, 500);
         w->show();

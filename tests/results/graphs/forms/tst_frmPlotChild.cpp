@@ -13,6 +13,7 @@
 #include "app/forms/frmBalloon.h"
 #include "platform/ScriptedPrompts.h"
 #include "results/graphs/GraphColours.h"
+#include "results/graphs/GraphIndexFile.h"
 #include "results/graphs/forms/GraphPicture.h"
 #include "results/graphs/forms/PlotWindows.h"
 #include "results/graphs/forms/frmPlotChild.h"
@@ -22,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -97,6 +99,8 @@ private slots:
     void emptyState();
     void menuSteps_data();
     void menuSteps();
+    void opensBeforeItsIndexIsMade_data();
+    void opensBeforeItsIndexIsMade();
     void scrollSteps_data();
     void scrollSteps();
     void modesReachEveryWindow();
@@ -147,15 +151,14 @@ void tst_frmPlotChild::cleanup()
     delete prompts;
     prompts = nullptr;
     Balloon::Unload();
-    QVERIFY(ProgramState::Current().openPlotWindows.isEmpty());
+    QVERIFY(MainPlot::OpenPlotWindows().isEmpty());
 }
 
 std::unique_ptr<frmPlotChild> tst_frmPlotChild::open(const QString& file, const QStringList& graphs)
 {
     if (!GraphFixture::write(work.file(file), graphFile(graphs)))
         return nullptr;
-    ProgramState::Current().currentGraphFile = file;
-    auto w = std::make_unique<frmPlotChild>(nullptr, host.get());
+    auto w = std::make_unique<frmPlotChild>(nullptr, file, host.get());
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(800, 500);
     w->show();
@@ -287,6 +290,51 @@ void tst_frmPlotChild::menuSteps()
     QVERIFY(Viewers::ScrollTipTimer().isActive());
     QCOMPARE(Viewers::ScrollTipTimer().interval(), 3000);
     QVERIFY(!Balloon::Window()->isActiveWindow());
+}
+
+void tst_frmPlotChild::opensBeforeItsIndexIsMade_data()
+{
+    QTest::addColumn<bool>("failures");
+    QTest::addColumn<int>("first"); // the graph shown at once
+    // Significant graphs 3 and 5.
+    QTest::newRow("every graph") << false << 1;
+    QTest::newRow("significant graphs") << true << 3;
+}
+
+void tst_frmPlotChild::opensBeforeItsIndexIsMade()
+{
+    QFETCH(bool, failures);
+    QFETCH(int, first);
+    if (failures)
+        INISettings::SaveINISetting("Plots", "Show", "Failures");
+    // Every file counts as large here, and the index is held back until the test lets it go.
+    frmPlotChild::SetIndexBehindFrom(0);
+    QSemaphore go;
+    frmPlotChild::SetBeforeIndexing([&go] { go.acquire(); });
+    const auto restore = qScopeGuard([] {
+        frmPlotChild::SetIndexBehindFrom(qint64(32) << 20);
+        frmPlotChild::SetBeforeIndexing({});
+    });
+    auto w = open("intra.plt", {"A0", "A0", "A1", "B0", "B1", "B0"});
+    const QString index = GraphIndexFile::IndexPath(work.file("intra.plt"));
+
+    // The first graph to show is on screen with no index of the whole file yet.
+    QVERIFY(w->indexing());
+    QCOMPARE(w->currentGraph(), first);
+    QCOMPARE(w->graphRecord().Title, QStringLiteral("AE A"));
+    QCOMPARE(w->graphCount(), first); // the records up to it, no more
+    QVERIFY(!QFileInfo::exists(index));
+
+    // Once made, the whole index is the window's and lies beside the file, and the graph
+    // on display stays.
+    go.release();
+    QTRY_VERIFY(!w->indexing());
+    QVERIFY(QFileInfo::exists(index));
+    QCOMPARE(w->currentGraph(), first);
+    w->mnuNextMajor->trigger();
+    QCOMPARE(w->currentGraph(), failures ? 5 : 4);
+    QCOMPARE(w->graphCount(), 6);
+    QCOMPARE(w->scrollBar()->maximum(), 6);
 }
 
 void tst_frmPlotChild::scrollSteps_data()
@@ -460,8 +508,7 @@ void tst_frmPlotChild::damagedFileIsNoFinding()
     else
         lines = lines.mid(0, lines.size() - 5);
     QVERIFY(GraphFixture::write(work.file("intra.plt"), lines));
-    ProgramState::Current().currentGraphFile = QStringLiteral("intra.plt");
-    auto w = std::make_unique<frmPlotChild>(nullptr, host.get());
+    auto w = std::make_unique<frmPlotChild>(nullptr, QStringLiteral("intra.plt"), host.get());
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(800, 500);
     w->show();
@@ -488,9 +535,8 @@ void tst_frmPlotChild::printKeys()
     area.show();
     frmPlotChild* windows[2] = {};
     for (int i = 0; i < 2; ++i) {
-        ProgramState::Current().currentGraphFile
-            = i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt");
-        windows[i] = new frmPlotChild();
+        windows[i] = new frmPlotChild(
+            nullptr, i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt"));
         area.addSubWindow(windows[i])->show();
     }
     host->activateWindow();
@@ -545,12 +591,11 @@ void tst_frmPlotChild::opensAtItsOwnSize()
     // A new window in the main window's area opens at 10500 x 6600 twips, not
     // squeezed to its minimum; a smaller area bounds it.
     QVERIFY(GraphFixture::write(work.file("intra.plt"), graphFile({"A0"})));
-    ProgramState::Current().currentGraphFile = QStringLiteral("intra.plt");
     for (const QSize area : {QSize(1100, 800), QSize(600, 400)}) {
         QMdiArea mdi(host.get());
         mdi.resize(area);
         mdi.show();
-        auto* w = new frmPlotChild();
+        auto* w = new frmPlotChild(nullptr, QStringLiteral("intra.plt"));
         QMdiSubWindow* sub = mdi.addSubWindow(w);
         sub->show();
         QCOMPARE(w->sizeHint(), QSize(700, 440));
@@ -616,12 +661,11 @@ void tst_frmPlotChild::valueAxisCycles()
 {
     QFETCH(bool, negative);
     QFETCH(QList<int>, stages);
-    if (negative) {
+    if (negative)
         QVERIFY(GraphFixture::write(work.file("intra.plt"), negativeGraph()));
-        ProgramState::Current().currentGraphFile = QStringLiteral("intra.plt");
-    }
-    auto w = negative ? std::make_unique<frmPlotChild>(nullptr, host.get())
-                      : open("intra.plt", {"A0"});
+    auto w = negative
+        ? std::make_unique<frmPlotChild>(nullptr, QStringLiteral("intra.plt"), host.get())
+        : open("intra.plt", {"A0"});
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(800, 500);
     w->show();
@@ -663,9 +707,8 @@ void tst_frmPlotChild::pressWithoutGraphOrInactive()
     area.show();
     frmPlotChild* windows[2] = {};
     for (int i = 0; i < 2; ++i) {
-        ProgramState::Current().currentGraphFile
-            = i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt");
-        windows[i] = new frmPlotChild();
+        windows[i] = new frmPlotChild(
+            nullptr, i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt"));
         area.addSubWindow(windows[i])->show();
     }
     area.tileSubWindows(); // side by side: a press lands where it is aimed

@@ -109,7 +109,7 @@ void tst_frmPlotChildMenus::cleanup()
 {
     main.reset();
     prompts.reset();
-    QVERIFY(ProgramState::Current().openPlotWindows.isEmpty());
+    QVERIFY(MainPlot::OpenPlotWindows().isEmpty());
 }
 
 frmPlotChild* tst_frmPlotChildMenus::open(const QString& caption)

@@ -117,15 +117,14 @@ void tst_frmSetColours::cleanup()
     editor.reset();
     host.reset();
     prompts.reset();
-    QVERIFY(ProgramState::Current().openPlotWindows.isEmpty());
+    QVERIFY(MainPlot::OpenPlotWindows().isEmpty());
 }
 
 frmPlotChild* tst_frmSetColours::openWindow(const QString& file)
 {
     if (!GraphFixture::write(work.file(file), oneGraph()))
         return nullptr;
-    ProgramState::Current().currentGraphFile = file;
-    auto* w = new frmPlotChild(nullptr, host.get());
+    auto* w = new frmPlotChild(nullptr, file, host.get());
     w->resize(600, 400);
     w->show();
     return w;
