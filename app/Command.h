@@ -3,15 +3,35 @@
 // the caption a menu shows, so a caption can change without disabling the
 // command behind it.
 //
-// Each command with a menu item has its caption here, exactly as the menus show
-// it ("&Merge Data..."). Its text is that caption without "&" and without a
-// trailing "..." ("Merge Data"): the name by which callers that work with text
-// (the feature test's text form, a child window's own menu items) find it.
+// A command with a menu item has one row in the main window's menu table
+// (MainMenuTable), which is the table of commands: its place in the menus, its
+// caption exactly as the menus show it ("&Merge Data..."), shortcut, help
+// topic and how it depends on the study. Its text is that caption without "&"
+// and without a trailing "..." ("Merge Data"): the name by which callers that
+// work with text (the feature test's text form, a child window's own menu
+// items) find it. A new command is a name here and a row there (and, when it
+// opens a window, the window's opener in the wiring's table).
 #pragma once
 
 #include <QString>
 
 #include <optional>
+
+// How a command depends on the open study.
+enum class StudyUse {
+    None,     // not at all: its item is enabled when its command is wired
+    Offered,  // it works on the open study, which offers it
+    Withheld, // it would work on the open study, which does not offer it
+};
+
+// How the main window carries a command out.
+enum class Launch {
+    Plain,        // runs the command's handler
+    Modal,        // the same while the main window takes no input (its tool window waits)
+    Analysis,     // runs it once the working folder leaves the engines room for their files
+    ResultWindow, // opens, or brings forward, the result window registered for it
+    Renames,      // runs it; then the main window's caption follows the study's name
+};
 
 enum class Command {
     NewStudy,             // File > New Study
@@ -56,6 +76,10 @@ QString caption(Command command);
 QString text(Command command);
 // The command whose text is exactly `text` (letter case counts).
 std::optional<Command> fromText(const QString& text);
+// How the main window carries the command out (Plain without a row).
+Launch launch(Command command);
+// How the command depends on the study (None without a row).
+StudyUse studyUse(Command command);
 // A command that works on the open study: its menu items are enabled only
 // while a study is open that supports it.
 bool isStudyCommand(Command command);

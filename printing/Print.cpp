@@ -81,12 +81,12 @@ void SelectDefaultPrinter()
             : 1);
 }
 
-void ShowPrinterDialog(int)
+void ShowPrinterDialog(HelpTopic)
 {
-    ShowPrinterSetup(21700);
+    ShowPrinterSetup(HelpTopic::PrintSetup);
 }
 
-bool ShowPrinterSetup(int helpContext)
+bool ShowPrinterSetup(HelpTopic helpContext)
 {
     const int count = ProgramPrinter::installedPrinters().size()
         + (ProgramPrinter::pdfPrinterAvailable() ? 1 : 0);
@@ -103,7 +103,7 @@ bool ShowPrinterSetup(int helpContext)
     request.printerName = printer.printerName();
     request.orientation = printer.orientation();
     request.paperSize = printer.paperKey();
-    request.helpContext = helpContext;
+    request.helpContext = HelpTopics::number(helpContext);
     const Prompt::PrinterChoice choice = Prompt::printerSetup(request);
     if (!choice.accepted)
         return false;

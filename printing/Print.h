@@ -13,6 +13,8 @@
 // the program's printer is its own and is named by its device name.
 #pragma once
 
+#include "app/HelpTopic.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -39,10 +41,10 @@ void SelectDefaultPrinter();
 // all, the message "There are no printers attached to your system."; OK makes
 // the chosen printer, orientation and paper the program's and remembers them;
 // Cancel changes nothing. True when the user confirmed a choice.
-bool ShowPrinterSetup(int helpContext);
-// The program's Print Setup command: ShowPrinterSetup with help topic 21700
-// whatever is passed.
-void ShowPrinterDialog(int helpContext = 21700);
+bool ShowPrinterSetup(HelpTopic helpContext);
+// The program's Print Setup command: ShowPrinterSetup with the topic of Print
+// Setup whatever is passed.
+void ShowPrinterDialog(HelpTopic helpContext = HelpTopic::PrintSetup);
 
 // True when the printer can print landscape; the printer is left in portrait
 // unless it already was in landscape.

@@ -9,7 +9,7 @@ namespace StudyChecks {
 namespace {
 
 // The help topic of the identity questions.
-constexpr int SiteHelpTopic = 11850;
+constexpr HelpTopic SiteHelpTopic = HelpTopic::StudyIdentity;
 
 Prompt::Message exclamation(const QString& title, const QString& text)
 {
@@ -19,7 +19,8 @@ Prompt::Message exclamation(const QString& title, const QString& text)
 Prompt::Message question(const QString& title, const QString& text)
 {
     // No is the default: going on with a plot of another study is a choice.
-    return {title, text, Prompt::Icon::Question, Prompt::Buttons::YesNo, 2, SiteHelpTopic};
+    return {title, text, Prompt::Icon::Question, Prompt::Buttons::YesNo, 2,
+        HelpTopics::number(SiteHelpTopic)};
 }
 
 } // namespace

@@ -512,24 +512,8 @@ void clsDB32API::GetDateRange(QString& strStartDate, QString& strEndDate)
 
 bool clsDB32API::Supports(Command command) const
 {
-    switch (command) {
-    case Command::MergeSampleData:
-    case Command::EditDatabase:
-    case Command::ExportDatabase:
-    case Command::DeleteDBRecords:
-    case Command::DatabaseProperties:
-    case Command::StatOps:
-    case Command::SelectAE:
-    case Command::SelectBackgroundDrug:
-    case Command::SelectComparatorDrug:
-    case Command::SelectIntraDrug:
-    case Command::SetTime:
-    case Command::RunInter:
-    case Command::RunIntra:
-        return true;
-    default:
-        return false;
-    }
+    // A study offers the commands whose row says so.
+    return Commands::studyUse(command) == StudyUse::Offered;
 }
 
 bool clsDB32API::Supports(const QString& FeatureName) const

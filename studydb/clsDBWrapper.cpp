@@ -40,7 +40,7 @@ clsDBWrapper::DetailsDialog& detailsDialog()
 }
 
 // Help topic of the study-information dialog.
-constexpr int StudyInformationHelp = 11800;
+constexpr HelpTopic StudyInformationHelp = HelpTopic::StudyInformation;
 
 // The files SQLite may keep beside a database; a leftover one would be
 // replayed onto whatever file takes the database's name.
@@ -230,7 +230,7 @@ bool clsDBWrapper::mnuNewSite_Click()
         return false;
 
     const DetailsDialog dialog = detailsDialog();
-    const std::optional<StudyDetails> details = dialog(StudyDetails {}, 0);
+    const std::optional<StudyDetails> details = dialog(StudyDetails {}, HelpTopic::None);
     if (!details)
         return false;
 
@@ -360,7 +360,7 @@ void clsDBWrapper::clsDB32_NewSamplePoint(
 
 void clsDBWrapper::clsDB32_HandPickSamples(MemoryRecordset& rstSampleValues)
 {
-    constexpr int PickerHelp = 300000;
+    constexpr HelpTopic PickerHelp = HelpTopic::RecordPicker;
     if (const auto pick = aliasWindows().pickRecords)
         pick(rstSampleValues, PickerHelp);
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/Command.h"
+#include "app/HelpTopic.h"
 #include "studydb/clsDB32API.h"
 
 #include <QDateTime>
@@ -42,8 +43,8 @@ public:
     };
     // Shows the study-information dialog modally, filled with `initial`, under
     // the help topic; the texts when closed with OK, no value otherwise.
-    using DetailsDialog
-        = std::function<std::optional<StudyDetails>(const StudyDetails& initial, int helpContext)>;
+    using DetailsDialog = std::function<std::optional<StudyDetails>(
+        const StudyDetails& initial, HelpTopic helpContext)>;
     static void setDetailsDialog(DetailsDialog dialog); // empty unregisters
     static bool hasDetailsDialog();
 
@@ -60,7 +61,7 @@ public:
             const QString& title, const QList<QPair<QString, qint32>>& targets)>
             chooseTarget;
         // The record picker shown modally on the rows under the help topic.
-        std::function<void(MemoryRecordset& rows, int helpContext)> pickRecords;
+        std::function<void(MemoryRecordset& rows, HelpTopic helpContext)> pickRecords;
     };
     static void setAliasWindows(AliasWindows windows); // empty members unregister
 

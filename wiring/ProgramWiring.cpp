@@ -66,7 +66,7 @@ void Install(frmMain& window, clsDBWrapper& wrapper)
         const Command command = row.command;
         window.setCommand(command, [w, command] { w->openWindow(command); });
     }
-    window.setCommand(Command::PrintSetup, [] { Print::ShowPrinterDialog(21700); });
+    window.setCommand(Command::PrintSetup, [] { Print::ShowPrinterDialog(HelpTopic::PrintSetup); });
     StudyWiring::install(window);
     AnalysisCommands::Wire(window, wrapper);
     window.setResultTest(ResultFiles::IsWholeResult);

@@ -3,7 +3,7 @@
 // a window, the function that opens it. The menus and the database wrapper
 // reach the windows through this table only, so a new window is one row here
 // and its opener function in its subsystem's forms library (the command and
-// its caption are in Command.h).
+// its row are in Command.h and MainMenuTable).
 #pragma once
 
 #include "app/Command.h"
@@ -17,7 +17,7 @@ namespace ProgramWiring {
 
 // One row of the command table.
 struct CommandWindow {
-    Command command;                   // the command, with its caption in Command.h
+    Command command;                   // the command, with its row in MainMenuTable
     void (*open)(clsDBWrapper& study); // shows the window; returns once it has closed
 };
 

@@ -45,13 +45,13 @@ void CloseResultWindow(frmMain& main, const QString& caption)
 
 // frmWells for one drug role, titled with its command's text, under its own
 // help topic.
-void ShowDrugSelection(clsDBWrapper& wrapper, const QString& role, Command command, int help)
+void ShowDrugSelection(clsDBWrapper& wrapper, const QString& role, Command command, HelpTopic help)
 {
     // The time-series window's drug picker edits the last role chosen here.
     ProgramState::Current().selectionRole = role;
     frmWells dialog(&wrapper, role, FormManipulation::MainWindow());
     dialog.setWindowTitle(Commands::text(command));
-    dialog.setProperty(HelpService::ContextProperty, help);
+    HelpService::setContext(&dialog, help);
     ShowModal(dialog);
 }
 
@@ -65,17 +65,20 @@ void ShowAESelection(clsDBWrapper& wrapper)
 
 void ShowBackgroundDrugSelection(clsDBWrapper& wrapper)
 {
-    ShowDrugSelection(wrapper, QStringLiteral("B"), Command::SelectBackgroundDrug, 12500);
+    ShowDrugSelection(wrapper, QStringLiteral("B"), Command::SelectBackgroundDrug,
+        HelpTopic::SelectBackgroundDrugs);
 }
 
 void ShowComparatorDrugSelection(clsDBWrapper& wrapper)
 {
-    ShowDrugSelection(wrapper, QStringLiteral("C"), Command::SelectComparatorDrug, 12600);
+    ShowDrugSelection(wrapper, QStringLiteral("C"), Command::SelectComparatorDrug,
+        HelpTopic::SelectComparatorDrugs);
 }
 
 void ShowIntraDrugSelection(clsDBWrapper& wrapper)
 {
-    ShowDrugSelection(wrapper, QStringLiteral("I"), Command::SelectIntraDrug, 12700);
+    ShowDrugSelection(
+        wrapper, QStringLiteral("I"), Command::SelectIntraDrug, HelpTopic::SelectIntraDrugs);
 }
 
 void ShowStatOps(clsDBWrapper& wrapper)

@@ -21,7 +21,7 @@ frmCons::frmCons(clsDBWrapper* wrapper, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmCons"));
     setWindowTitle(QStringLiteral("Select Adverse Events"));
-    setProperty(HelpService::ContextProperty, 12400);
+    HelpService::setContext(this, HelpTopic::SelectAdverseEvents);
     setMyDB(wrapper);
 
     auto* grid = new QGridLayout(this);

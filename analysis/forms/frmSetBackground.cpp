@@ -91,7 +91,7 @@ void frmSetBackground::buildControls()
     setWindowTitle(QStringLiteral("Set Time Windows"));
     setWindowFlags(
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setProperty(HelpService::ContextProperty, 5100);
+    HelpService::setContext(this, HelpTopic::TimeWindows);
 
     picMaster = Named(new QWidget(this), QStringLiteral("picMaster"));
     picMaster->setMinimumWidth(Twips::toPixelsX(7515));
@@ -408,7 +408,7 @@ void frmSetBackground::cmdOK_Click()
 
 void frmSetBackground::cmdHelp_Click()
 {
-    HelpService::showTopic(5100);
+    HelpService::showTopic(HelpTopic::TimeWindows);
 }
 
 // ---- lists and selection ------------------------------------------------------

@@ -60,7 +60,7 @@ frmStatOps::frmStatOps(clsDB32API* db, QWidget* parent) : QDialog(parent), db(db
     setWindowTitle(QStringLiteral("Set Statistical Options"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setProperty(HelpService::ContextProperty, 12300);
+    HelpService::setContext(this, HelpTopic::StatisticalOptions);
 
     lblSort = Named(new QLabel(QStringLiteral("Sorting Order of Output:"), this), "lblSort");
     cboSort = Named(new QComboBox(this), "cboSort");
@@ -185,5 +185,5 @@ void frmStatOps::cmdOK_Click()
 
 void frmStatOps::cmdHelp_Click()
 {
-    HelpService::showTopic(12300);
+    HelpService::showTopic(HelpTopic::StatisticalOptions);
 }

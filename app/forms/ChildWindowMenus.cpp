@@ -1,14 +1,15 @@
 // ChildWindowMenus: the menus a result window shares with the main window.
 #include "app/forms/ChildWindowMenus.h"
 
+#include "app/MainMenuTable.h"
 #include "app/clsMRU.h"
-#include "app/forms/MainMenuTable.h"
 #include "app/forms/MainTravenor.h"
 #include "app/forms/clsMRU_Menu.h"
 #include "app/forms/frmMain.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QSet>
 
 namespace ChildWindowMenus {
 
@@ -19,8 +20,8 @@ constexpr bool V = false; // visible / enabled
 
 // What a result window's File menu has that the main window's has not.
 const MenuEntry closeItems[] = {
-    {2, "mnuClose", "&Close", "", V, V, 11600, {}},
-    {2, "mnuOpen", "&Open", "", H, H, 11105, {}},
+    {2, "mnuClose", "&Close", "", V, V, HelpTopic::CloseWindow, {}},
+    {2, "mnuOpen", "&Open", "", H, H, HelpTopic::OpenView, {}},
 };
 
 // Items without a command of their own that hand their work to the main window.
@@ -35,6 +36,10 @@ const NamedForward namedForwards[] = {
     {"mnuStartGuidePDF", &frmMain::mnuStartGuidePDF_Click},
     {"mnuSupport", &frmMain::mnuSupport_Click},
 };
+
+// Shared items whose command the window does not simply hand on.
+const QSet<Command> ownCommands {Command::NewStudy, Command::OpenStudy, Command::PageLayout,
+    Command::RunInter, Command::RunIntra};
 
 QMenu* menuOf(QWidget* window, const char* name)
 {
@@ -61,9 +66,9 @@ std::vector<MenuEntry> Table(const Design& design)
         if (name == QLatin1String("mnuOpenTravenorSite")) {
             table.insert(table.end(), std::begin(closeItems), std::end(closeItems));
         } else if (name == QLatin1String("mnuPrintSetup")) {
-            table.push_back({2, "mnuPrint", design.printCaption, "", V, H, 11160, {}});
-            table.push_back(
-                {2, "mnuPrintCurrent", design.printCurrentCaption, "", V, H, 11170, {}});
+            table.push_back({2, "mnuPrint", design.printCaption, "", V, H, HelpTopic::Print, {}});
+            table.push_back({2, "mnuPrintCurrent", design.printCurrentCaption, "", V, H,
+                HelpTopic::PrintCurrent, {}});
         } else if (name == QLatin1String("mnuCascade") || name == QLatin1String("mnuTile")) {
             table.back().disabled = false; // a result window is there to arrange
         }
@@ -75,71 +80,9 @@ std::function<void()> Forward(frmMain* main, Command command)
 {
     if (!main)
         return {};
-    void (frmMain::*handler)() = nullptr;
-    switch (command) {
-    case Command::PrintSetup:
-        handler = &frmMain::mnuPrintSetup_Click;
-        break;
-    case Command::MergeSampleData:
-        handler = &frmMain::mnuMergeSampleData_Click;
-        break;
-    case Command::EditDatabase:
-        handler = &frmMain::mnuEditDatabase_Click;
-        break;
-    case Command::ExportDatabase:
-        handler = &frmMain::mnuExportDatabase_Click;
-        break;
-    case Command::DeleteDBRecords:
-        handler = &frmMain::mnuDeleteDBRecords_Click;
-        break;
-    case Command::DatabaseProperties:
-        handler = &frmMain::mnuDatabaseProperties_Click;
-        break;
-    case Command::StatOps:
-        handler = &frmMain::mnuStatOps_Click;
-        break;
-    case Command::SelectAE:
-        handler = &frmMain::mnuSelectAE_Click;
-        break;
-    case Command::SelectBackgroundDrug:
-        handler = &frmMain::mnuSelectBackgroundDrug_Click;
-        break;
-    case Command::SelectComparatorDrug:
-        handler = &frmMain::mnuSelectComparatorDrug_Click;
-        break;
-    case Command::SelectIntraDrug:
-        handler = &frmMain::mnuSelectIntraDrug_Click;
-        break;
-    case Command::SetTime:
-        handler = &frmMain::mnuSetTime_Click;
-        break;
-    case Command::ViewInterGraphs:
-        handler = &frmMain::mnuViewInterGraphs_Click;
-        break;
-    case Command::ViewInterTables:
-        handler = &frmMain::mnuViewInterTables_Click;
-        break;
-    case Command::ViewIntraGraphs:
-        handler = &frmMain::mnuViewIntraGraphs_Click;
-        break;
-    case Command::ViewIntraTables:
-        handler = &frmMain::mnuViewIntraTables_Click;
-        break;
-    case Command::Capitalize:
-        handler = &frmMain::mnuCapitalize_Click;
-        break;
-    case Command::AliasConstituents:
-        handler = &frmMain::mnuAliasConstituents_Click;
-        break;
-    case Command::AliasSamplePoints:
-        handler = &frmMain::mnuAliasSamplePoints_Click;
-        break;
-    default:
-        return {};
-    }
-    return [main = QPointer<frmMain>(main), handler] {
+    return [main = QPointer<frmMain>(main), command] {
         if (main)
-            (main->*handler)();
+            main->runCommand(command);
     };
 }
 
@@ -188,10 +131,11 @@ void Connect(frmMain* main, QWidget* window, const QHash<QString, QAction*>& ite
     if (!main)
         return;
 
-    // Items that stand for a command reach the main window's handler of it.
-    // (Forward leaves out the commands the window carries out itself.)
+    // Items that stand for a command run it in the main window, but for those
+    // the window carries out itself (page layout, the runs) or follows up
+    // (the study items, below).
     for (const MenuEntry& e : MainMenuTable::Entries())
-        if (e.command)
+        if (e.command && !ownCommands.contains(*e.command))
             onItem(e.name, Forward(main, *e.command));
     for (const NamedForward& f : namedForwards)
         onItem(f.name, [main = QPointer<frmMain>(main), handler = f.handler] {
@@ -202,17 +146,17 @@ void Connect(frmMain* main, QWidget* window, const QHash<QString, QAction*>& ite
     // The study items refresh this window's recent-studies list afterwards.
     const QPointer<frmMain> host(main);
     const QPointer<QWidget> self(window);
-    const auto studyCommand = [host, self, kept](void (frmMain::*handler)()) {
-        return [host, self, kept, handler] {
+    const auto studyCommand = [host, self, kept](Command command) {
+        return [host, self, kept, command] {
             if (!host)
                 return;
-            (host->*handler)();
+            host->runCommand(command);
             if (self)
                 RefreshRecentFiles(host, self, kept);
         };
     };
-    onItem("mnuNewTravenorSite", studyCommand(&frmMain::mnuNewTravenorSite_Click));
-    onItem("mnuOpenTravenorSite", studyCommand(&frmMain::mnuOpenTravenorSite_Click));
+    onItem("mnuNewTravenorSite", studyCommand(Command::NewStudy));
+    onItem("mnuOpenTravenorSite", studyCommand(Command::OpenStudy));
     if (QMenu* file = menuOf(window, "mnuFile")) {
         QObject::connect(file, &QMenu::triggered, window, [host, self, kept](QAction* action) {
             if (action->objectName() != QLatin1String("mnuMRU") || !host || !host->MRU())

@@ -7,9 +7,9 @@
 // table (MainMenuTable), with Close and the two print items added to File; a
 // window adds its Display menu and the captions of its print items, builds the
 // whole table with MenuTable::Build and connects it here. The shared items
-// reach the main window's public handlers by the command they stand for, not
-// by their captions; the items that act on the window itself (Close, Run,
-// print, page layout) call the window's hooks.
+// run the command they stand for in the main window, not found by their
+// captions; the items that act on the window itself (Close, Run, print, page
+// layout) call the window's hooks.
 #pragma once
 
 #include "app/forms/MenuTable.h"
@@ -64,8 +64,8 @@ void Connect(frmMain* main, QWidget* window, const QHash<QString, QAction*>& ite
 // separator above it shows only while the list has entries.
 void RefreshRecentFiles(frmMain* main, QWidget* window, const QHash<QString, QAction*>& items);
 
-// The main window's handler of a command that a shared item stands for, or
-// nothing for a command the shared menus do not forward.
+// Runs a command in the main window (frmMain::runCommand); nothing without a
+// main window.
 std::function<void()> Forward(frmMain* main, Command command);
 
 } // namespace ChildWindowMenus

@@ -47,15 +47,15 @@ protected:
         if (event->type() != QEvent::KeyPress
             || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
             return false;
-        int id = 0;
+        HelpTopic id = HelpTopic::None;
         if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->activeAction())
             id = contextOf(menu->activeAction());
-        if (id == 0) {
+        if (id == HelpTopic::None) {
             for (QObject* o = QApplication::focusWidget() ? QApplication::focusWidget() : watched;
-                 o && id == 0; o = o->parent())
+                 o && id == HelpTopic::None; o = o->parent())
                 id = contextOf(o);
         }
-        if (id == 0)
+        if (id == HelpTopic::None)
             return false;
         showTopic(id);
         return true;
@@ -64,8 +64,9 @@ protected:
 
 } // namespace
 
-QUrl topicUrl(int contextId)
+QUrl topicUrl(HelpTopic topic)
 {
+    const int contextId = HelpTopics::number(topic);
     const QString helpFile = ProgramState::Current().helpFile;
     if (helpFile.isEmpty())
         return {};
@@ -88,9 +89,9 @@ QUrl topicUrl(int contextId)
     return start.isFile() ? QUrl::fromLocalFile(start.absoluteFilePath()) : QUrl();
 }
 
-bool showTopic(int contextId)
+bool showTopic(HelpTopic topic)
 {
-    const QUrl page = topicUrl(contextId);
+    const QUrl page = topicUrl(topic);
     if (page.isEmpty()) {
         const QString folder = QFileInfo(ProgramState::Current().helpFile).absolutePath();
         Prompt::information(QStringLiteral("Vigitrax Help"),
@@ -103,9 +104,14 @@ bool showTopic(int contextId)
     return true;
 }
 
-int contextOf(const QObject* object)
+HelpTopic contextOf(const QObject* object)
 {
-    return object ? object->property(ContextProperty).toInt() : 0;
+    return HelpTopic(object ? object->property(ContextProperty).toInt() : 0);
+}
+
+void setContext(QObject* object, HelpTopic topic)
+{
+    object->setProperty(ContextProperty, HelpTopics::number(topic));
 }
 
 QString guideFile()

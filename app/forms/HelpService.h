@@ -7,10 +7,13 @@
 // user is told so plainly. The Getting Started Guide and web addresses open
 // with the desktop's programs.
 //
-// Windows and menu items carry their help number in the dynamic property
-// "HelpContextID" (an int); F1 shows the number of the highlighted menu item or
-// of the nearest widget around the focus that has one (installF1Handler).
+// Windows and menu items carry their help topic (HelpTopic.h) in the dynamic
+// property "HelpContextID" (its number, an int); F1 shows the topic of the
+// highlighted menu item or of the nearest widget around the focus that has one
+// (installF1Handler).
 #pragma once
+
+#include "app/HelpTopic.h"
 
 #include <QString>
 #include <QUrl>
@@ -24,17 +27,17 @@ namespace HelpService {
 // Name of the dynamic property holding an object's help-context number.
 inline constexpr char ContextProperty[] = "HelpContextID";
 
-// The help number of the Contents, whose page is the help file itself.
-inline constexpr int ContentsTopic = 17100;
-
-// The page a help number opens (a local file URL, with the place on the page as
-// its fragment), or an empty URL when neither its page nor the start page exists.
-QUrl topicUrl(int contextId);
-// Opens the page of a help number in the help window; false (after telling the
-// user) when the help is not installed.
-bool showTopic(int contextId);
-// The help number of an object (its "HelpContextID" property), or 0.
-int contextOf(const QObject* object);
+// The page a topic opens (a local file URL, with the place on the page as its
+// fragment), or an empty URL when neither its page nor the start page exists.
+// The Contents' page is the help file itself.
+QUrl topicUrl(HelpTopic topic);
+// Opens the page of a topic in the help window; false (after telling the user)
+// when the help is not installed.
+bool showTopic(HelpTopic topic);
+// The help topic of an object (its "HelpContextID" property), or None.
+HelpTopic contextOf(const QObject* object);
+// Gives an object its help topic.
+void setContext(QObject* object, HelpTopic topic);
 
 // The Getting Started Guide: "Vigitrax.pdf" of the program folder.
 QString guideFile();

@@ -130,7 +130,8 @@ std::unique_ptr<frmMain> Main(
     ProgramState::Current().helpFile
         = QDir(AppGlobals::AppFolder()).filePath(QStringLiteral("help/Vigitrax.html"));
     HelpService::installF1Handler();
-    Prompt::setHelpHandler([](int topic) { HelpService::showTopic(topic); });
+    // Prompts carry a topic's number (they sit below the topic names).
+    Prompt::setHelpHandler([](int topic) { HelpService::showTopic(HelpTopic(topic)); });
 
     // 5. The engines read their templates by bare name from the current folder.
     const QString appFolder = AppGlobals::AppFolder().trimmed();

@@ -45,8 +45,8 @@ MenuTableBuild Build(QWidget* owner, std::span<const MenuEntry> table)
         }
         action->setVisible(!e.hidden);
         action->setEnabled(!e.disabled);
-        if (e.help)
-            action->setProperty(HelpService::ContextProperty, e.help);
+        if (e.help != HelpTopic::None)
+            HelpService::setContext(action, e.help);
         if (e.command)
             action->setProperty(CommandProperty, static_cast<int>(*e.command));
         built.items.insert(name, action);

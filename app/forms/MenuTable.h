@@ -2,31 +2,17 @@
 // main window and the child windows declare their menu bars.
 #pragma once
 
-#include "app/Command.h"
+#include "app/MenuEntry.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 
-#include <optional>
 #include <span>
 
 class QAction;
 class QMenu;
 class QWidget;
-
-// One entry of a menu bar: level 1 a menu, level 2 an item of the menu above,
-// level 3 an item of a submenu (the level-2 entry just before it opens it).
-struct MenuEntry {
-    int level;
-    const char* name;     // control name (objectName)
-    const char* caption;  // "-" is a separator; a command's item shows the command's caption
-    const char* shortcut; // key sequence or ""
-    bool hidden;
-    bool disabled;
-    int help;                       // help-context number, 0 for none
-    std::optional<Command> command; // the main window's command the item stands for
-};
 
 // The menus of a table and every entry's action by its control name.
 struct MenuTableBuild {

@@ -186,7 +186,7 @@ void frmAbout::setProductPicture(ProductPictures::Product product)
 
 void frmAbout::showFrame()
 {
-    setProperty(HelpService::ContextProperty, DisplayTech ? 17600 : 7700);
+    HelpService::setContext(this, DisplayTech ? HelpTopic::About : HelpTopic::AboutInformation);
     fraSupport->setVisible(DisplayTech);
     fraInfo->setVisible(!DisplayTech);
     cmdToggle->setText(DisplayTech ? QStringLiteral("&Info") : QStringLiteral("&Support"));

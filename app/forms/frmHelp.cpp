@@ -127,7 +127,7 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(cmdBack, &QPushButton::clicked, txtPage, &QTextBrowser::backward);
     connect(cmdForward, &QPushButton::clicked, txtPage, &QTextBrowser::forward);
     connect(cmdContents, &QPushButton::clicked, this,
-        [this] { showPage(HelpService::topicUrl(HelpService::ContentsTopic)); });
+        [this] { showPage(HelpService::topicUrl(HelpTopic::Contents)); });
     connect(cmdSearch, &QPushButton::clicked, this, &frmHelp::Search);
     connect(txtSearch, &QLineEdit::returnPressed, this, &frmHelp::Search);
     connect(txtPage, &QTextBrowser::anchorClicked, this, &frmHelp::linkClicked);

@@ -6,12 +6,12 @@
 #include "app/FileDialogs.h"
 #include "app/FileUtils.h"
 #include "app/INISettings.h"
+#include "app/MainMenuTable.h"
 #include "app/ProgramState.h"
 #include "app/StringUtils.h"
 #include "app/forms/Balloon.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
-#include "app/forms/MainMenuTable.h"
 #include "app/forms/MainTravenor.h"
 #include "app/forms/MdiChildMenus.h"
 #include "app/forms/MenuTable.h"
@@ -155,32 +155,15 @@ void frmMain::connectMenus()
     connect(mnuAnalysis, &QMenu::aboutToShow, this, &frmMain::mnuAnalysis_Click);
     connect(mnuWindow, &QMenu::aboutToShow, this, &frmMain::mnuWindow_Click);
 
-    on("mnuNewTravenorSite", &frmMain::mnuNewTravenorSite_Click);
-    on("mnuOpenTravenorSite", &frmMain::mnuOpenTravenorSite_Click);
-    on("mnuPageLayout", &frmMain::mnuPageLayout_Click);
-    on("mnuPrintSetup", &frmMain::mnuPrintSetup_Click);
+    // Every item that stands for a command runs it.
+    for (const MenuEntry& e : MainMenuTable::Entries())
+        if (e.command)
+            connect(item(QString::fromLatin1(e.name)), &QAction::triggered, this,
+                [this, command = *e.command] { runCommand(command); });
     on("mnuExit", &frmMain::mnuExit_Click);
-    on("mnuMergeSampleData", &frmMain::mnuMergeSampleData_Click);
-    on("mnuEditDatabase", &frmMain::mnuEditDatabase_Click);
-    on("mnuExportDatabase", &frmMain::mnuExportDatabase_Click);
-    on("mnuDeleteDBRecords", &frmMain::mnuDeleteDBRecords_Click);
-    on("mnuCapitalize", &frmMain::mnuCapitalize_Click);
-    on("mnuAliasConstituents", &frmMain::mnuAliasConstituents_Click);
-    on("mnuAliasSamplePoints", &frmMain::mnuAliasSamplePoints_Click);
-    on("mnuDatabaseProperties", &frmMain::mnuDatabaseProperties_Click);
-    on("mnuStatOps", &frmMain::mnuStatOps_Click);
-    on("mnuSelectAE", &frmMain::mnuSelectAE_Click);
-    on("mnuSelectBackgroundDrug", &frmMain::mnuSelectBackgroundDrug_Click);
-    on("mnuSelectComparatorDrug", &frmMain::mnuSelectComparatorDrug_Click);
-    on("mnuSelectIntraDrug", &frmMain::mnuSelectIntraDrug_Click);
-    on("mnuSetTime", &frmMain::mnuSetTime_Click);
-    on("mnuExportDatabaseSettings", &frmMain::mnuExportDatabaseSettings_Click);
-    on("mnuInter", &frmMain::mnuInter_Click);
-    on("mnuIntra", &frmMain::mnuIntra_Click);
-    on("mnuViewInterGraphs", &frmMain::mnuViewInterGraphs_Click);
-    on("mnuViewInterTables", &frmMain::mnuViewInterTables_Click);
-    on("mnuViewIntraGraphs", &frmMain::mnuViewIntraGraphs_Click);
-    on("mnuViewIntraTables", &frmMain::mnuViewIntraTables_Click);
+    // A hidden second place of Export Records.
+    connect(item(QStringLiteral("mnuExportDatabaseSettings")), &QAction::triggered, this,
+        [this] { runCommand(Command::ExportDatabase); });
     on("mnuContents", &frmMain::mnuContents_Click);
     on("mnuHelpSearch", &frmMain::mnuHelpSearch_Click);
     on("mnuHowToUseHelp", &frmMain::mnuHowToUseHelp_Click);
@@ -235,6 +218,36 @@ void frmMain::run(Command command)
     if (command != Command::Closing)
         hold.emplace();
     (*it)();
+}
+
+void frmMain::runCommand(Command command)
+{
+    switch (Commands::launch(command)) {
+    case Launch::Plain:
+        run(command);
+        return;
+    case Launch::Modal:
+        runGuarded(command);
+        return;
+    case Launch::Analysis:
+        runAnalysis(command);
+        return;
+    case Launch::ResultWindow:
+        for (const ResultWindowKind& kind : resultKinds) {
+            if (kind.view == command) {
+                ShowResultWindow(kind.caption, false);
+                return;
+            }
+        }
+        return;
+    case Launch::Renames:
+        run(command);
+        if (studyOpen())
+            refreshCaption();
+        else
+            setWindowTitle(QStringLiteral("Vigitrax"));
+        return;
+    }
 }
 
 // The merge, export and block-delete commands show their tool window and wait
@@ -534,11 +547,6 @@ void frmMain::mnuFile_Click()
 {
 }
 
-void frmMain::mnuNewTravenorSite_Click()
-{
-    run(Command::NewStudy);
-}
-
 void frmMain::OpenTravenorSite(const QString& SiteFile, int MRUnum)
 {
     if (studyOpener)
@@ -547,22 +555,6 @@ void frmMain::OpenTravenorSite(const QString& SiteFile, int MRUnum)
         qWarning().noquote() << "no study opener installed; not opened:" << SiteFile;
 }
 
-void frmMain::mnuOpenTravenorSite_Click()
-{
-    run(Command::OpenStudy);
-}
-void frmMain::mnuOtherSite_Click()
-{
-    run(Command::OtherSite);
-}
-void frmMain::mnuPageLayout_Click()
-{
-    run(Command::PageLayout);
-}
-void frmMain::mnuPrintSetup_Click()
-{
-    run(Command::PrintSetup);
-}
 void frmMain::mnuExit_Click()
 {
     close();
@@ -639,72 +631,6 @@ void frmMain::mnuSettings_Click()
 {
     SetDatabaseMenu(this);
 }
-void frmMain::mnuMergeSampleData_Click()
-{
-    runGuarded(Command::MergeSampleData);
-}
-void frmMain::mnuEditDatabase_Click()
-{
-    run(Command::EditDatabase);
-}
-void frmMain::mnuExportDatabase_Click()
-{
-    runGuarded(Command::ExportDatabase);
-}
-void frmMain::mnuExportDatabaseSettings_Click()
-{
-    mnuExportDatabase_Click();
-}
-void frmMain::mnuDeleteDBRecords_Click()
-{
-    runGuarded(Command::DeleteDBRecords);
-}
-void frmMain::mnuCapitalize_Click()
-{
-    run(Command::Capitalize);
-}
-void frmMain::mnuAliasConstituents_Click()
-{
-    run(Command::AliasConstituents);
-}
-void frmMain::mnuAliasSamplePoints_Click()
-{
-    run(Command::AliasSamplePoints);
-}
-
-void frmMain::mnuDatabaseProperties_Click()
-{
-    run(Command::DatabaseProperties);
-    if (studyOpen())
-        refreshCaption();
-    else
-        setWindowTitle(QStringLiteral("Vigitrax"));
-}
-
-void frmMain::mnuStatOps_Click()
-{
-    run(Command::StatOps);
-}
-void frmMain::mnuSelectAE_Click()
-{
-    run(Command::SelectAE);
-}
-void frmMain::mnuSelectBackgroundDrug_Click()
-{
-    run(Command::SelectBackgroundDrug);
-}
-void frmMain::mnuSelectComparatorDrug_Click()
-{
-    run(Command::SelectComparatorDrug);
-}
-void frmMain::mnuSelectIntraDrug_Click()
-{
-    run(Command::SelectIntraDrug);
-}
-void frmMain::mnuSetTime_Click()
-{
-    run(Command::SetTime);
-}
 
 // ---- Analysis -----------------------------------------------------------
 
@@ -768,15 +694,6 @@ void frmMain::runAnalysis(Command command)
                 "Please close the program, move the study file to a folder with a simpler name "
                 "and reload it from there before running an analysis."),
         Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
-}
-
-void frmMain::mnuInter_Click()
-{
-    runAnalysis(Command::RunInter);
-}
-void frmMain::mnuIntra_Click()
-{
-    runAnalysis(Command::RunIntra);
 }
 
 void frmMain::registerResultWindow(ResultWindowKind kind)
@@ -844,35 +761,15 @@ void frmMain::ShowResultTables(const QString& Caption, bool Refresh)
         ShowResultWindow(Caption, Refresh);
 }
 
-void frmMain::mnuViewInterGraphs_Click()
-{
-    ShowResultWindow(QStringLiteral("Inter-Drug Graphs"), false);
-}
-
-void frmMain::mnuViewInterTables_Click()
-{
-    ShowResultTables(QStringLiteral("Inter-Drug Tables"), false);
-}
-
-void frmMain::mnuViewIntraGraphs_Click()
-{
-    ShowResultWindow(QStringLiteral("Intra-Drug Graphs"), false);
-}
-
-void frmMain::mnuViewIntraTables_Click()
-{
-    ShowResultTables(QStringLiteral("Intra-Drug Table"), false);
-}
-
 // ---- Help ---------------------------------------------------------------
 
 void frmMain::mnuContents_Click()
 {
-    HelpService::showTopic(17100);
+    HelpService::showTopic(HelpTopic::Contents);
 }
 void frmMain::mnuOverview_Click()
 {
-    HelpService::showTopic(17500);
+    HelpService::showTopic(HelpTopic::Overview);
 }
 void frmMain::mnuHelpSearch_Click()
 {

@@ -5,8 +5,9 @@
 // Commands that other parts of the program carry out (the study, database,
 // analysis and printing commands) are wired in with setCommand; an item whose
 // command is not wired stays disabled. The study's state (open, name, file,
-// supported features) comes through setStudyAccess. Child windows call the
-// public slots, which are the same operations as the menu items.
+// supported features) comes through setStudyAccess. Every menu item that
+// stands for a command runs it through runCommand, which carries it out as
+// the command's row says (Launch); child windows call runCommand too.
 #pragma once
 
 #include "app/Command.h"
@@ -121,41 +122,22 @@ signals:
     void studyHandedOver();
 
 public slots:
+    // Carries a command out as its row says: its handler (while the main
+    // window takes no input, for a command whose tool window waits), an
+    // analysis run after the working-folder check, or the result window
+    // registered for a View command; Study Information then renews the caption.
+    void runCommand(Command command);
+
     // Operations the child windows' menus call too.
-    void mnuAliasConstituents_Click();
-    void mnuAliasSamplePoints_Click();
-    void mnuCapitalize_Click();
     void mnuDatabase_Click();
-    void mnuDatabaseProperties_Click();
-    void mnuDeleteDBRecords_Click();
-    void mnuEditDatabase_Click();
-    void mnuExportDatabase_Click();
-    void mnuInter_Click();
-    void mnuIntra_Click();
-    void mnuMergeSampleData_Click();
-    void mnuNewTravenorSite_Click();
     void OpenTravenorSite(const QString& SiteFile, int MRUnum);
-    void mnuOpenTravenorSite_Click();
-    void mnuOtherSite_Click();
-    void mnuPageLayout_Click();
-    void mnuPrintSetup_Click();
-    void mnuSelectAE_Click();
-    void mnuSelectBackgroundDrug_Click();
-    void mnuSelectComparatorDrug_Click();
-    void mnuSelectIntraDrug_Click();
-    void mnuSetTime_Click();
     void mnuContents_Click();
     void mnuExit_Click();
     // Opens a saved time-series or scatter-plot view chosen in a file dialog.
     void mnuOpen_Click();
     void mnuOverview_Click();
     void mnuStartGuidePDF_Click();
-    void mnuStatOps_Click();
     void mnuSupport_Click();
-    void mnuViewInterGraphs_Click();
-    void mnuViewInterTables_Click();
-    void mnuViewIntraGraphs_Click();
-    void mnuViewIntraTables_Click();
     void mnuWebMaker_Click();
     void mnuWebFAQs_Click();
     void mnuWebHome_Click();
@@ -170,7 +152,6 @@ protected:
 private slots:
     void mnuFile_Click();
     void mnuSettings_Click();
-    void mnuExportDatabaseSettings_Click();
     void mnuHelpSearch_Click();
     void mnuHowToUseHelp_Click();
     void mnuShortcuts_Click();

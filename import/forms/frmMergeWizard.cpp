@@ -57,7 +57,7 @@ frmMergeWizard::frmMergeWizard(QWidget* main) : QWidget(nullptr, Qt::Window), ma
     setObjectName(QStringLiteral("frmMergeWizard"));
     setWindowTitle(QStringLiteral("Merge Data"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setProperty(HelpService::ContextProperty, kHelpContext);
+    HelpService::setContext(this, kHelpContext);
     buildControls();
     theWizard = this;
 

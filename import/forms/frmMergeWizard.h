@@ -10,6 +10,8 @@
 // sizes (SplitSize) and the format file in use (Name).
 #pragma once
 
+#include "app/HelpTopic.h"
+
 #include "import/MergeColumnModel.h"
 #include "import/clsMergeFormat.h"
 #include "import/forms/MergePreviewGrid.h"
@@ -32,7 +34,8 @@ class QStatusBar;
 class frmMergeWizard : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kHelpContext = 13500; // the help page of Database > Merge Data
+    static constexpr HelpTopic kHelpContext
+        = HelpTopic::MergeData; // the help page of Database > Merge Data
 
     // Opens the window (restoring the format and the window's settings);
     // mainWindow, when given, is the window it is centred over the first time.

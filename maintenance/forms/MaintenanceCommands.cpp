@@ -2,6 +2,7 @@
 #include "maintenance/forms/MaintenanceCommands.h"
 
 #include "app/forms/FormManipulation.h"
+#include "app/forms/HelpService.h"
 #include "app/forms/MousePointer.h"
 #include "app/forms/frmYesNoAll.h"
 #include "maintenance/forms/frmAlias.h"
@@ -104,22 +105,22 @@ clsDBWrapper::AliasWindows AliasWindows()
     windows.chooseTarget = [](const QString& title, const QList<QPair<QString, qint32>>& targets) {
         return frmChooseAlias::Choose(FormManipulation::MainWindow(), title, targets);
     };
-    windows.pickRecords = [](MemoryRecordset& rows, int helpContext) {
+    windows.pickRecords = [](MemoryRecordset& rows, HelpTopic helpContext) {
         frmSamplePicker picker(FormManipulation::MainWindow());
-        picker.setProperty("HelpContextID", helpContext);
+        HelpService::setContext(&picker, helpContext);
         picker.setRecordset(&rows);
         picker.exec();
     };
     return windows;
 }
 
-bool PickRecords(
-    MemoryRecordset& rows, const QString& caption, const QString& instructions, int helpContext)
+bool PickRecords(MemoryRecordset& rows, const QString& caption, const QString& instructions,
+    HelpTopic helpContext)
 {
     frmSamplePicker picker(FormManipulation::MainWindow());
     picker.setWindowTitle(caption);
     picker.setInstructions(instructions);
-    picker.setProperty("HelpContextID", helpContext);
+    HelpService::setContext(&picker, helpContext);
     picker.setRecordset(&rows);
     picker.exec();
     return picker.OKPressed;

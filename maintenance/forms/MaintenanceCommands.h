@@ -26,7 +26,7 @@ clsDBWrapper::AliasWindows AliasWindows();
 // The record picker, modal, on rows the caller owns: its caption, the text
 // above the grid and its help number. The ticks stay in the rows after OK
 // (true); after Cancel the rows are as they were handed over.
-bool PickRecords(
-    MemoryRecordset& rows, const QString& caption, const QString& instructions, int helpContext);
+bool PickRecords(MemoryRecordset& rows, const QString& caption, const QString& instructions,
+    HelpTopic helpContext);
 
 } // namespace MaintenanceCommands

@@ -63,10 +63,10 @@ QList<qint32> selectedIDs(const QListWidget* list)
 } // namespace
 
 RecordFilterWindow::RecordFilterWindow(
-    Kind kind, const QString& section, int helpContext, QWidget* parent)
+    Kind kind, const QString& section, HelpTopic helpContext, QWidget* parent)
     : QDialog(parent), section(section)
 {
-    setProperty(HelpService::ContextProperty, helpContext);
+    HelpService::setContext(this, helpContext);
     const bool del = kind == Kind::BlockDelete;
 
     fraDate = new QGroupBox(QStringLiteral("Da&te Filter"), this);

@@ -8,6 +8,7 @@
 // message and keeps the focus; a live count tells that it selects nothing.
 #pragma once
 
+#include "app/HelpTopic.h"
 #include "studydb/RecordFilter.h"
 
 #include <QDialog>
@@ -47,7 +48,7 @@ public:
 
 protected:
     enum class Kind { BlockDelete, Export };
-    RecordFilterWindow(Kind kind, const QString& section, int helpContext, QWidget* parent);
+    RecordFilterWindow(Kind kind, const QString& section, HelpTopic helpContext, QWidget* parent);
 
     // Lays out the button row: the reference button first (it follows the drug
     // frame), then the others, which keep its top.

@@ -49,7 +49,7 @@ frmAlias::frmAlias(QWidget* parent) : NameListDialog(parent)
     cmdCancel = makeButton("cmdCancel", QStringLiteral("Cancel"));
     cmdSetAlias = makeButton("cmdSetAlias", QStringLiteral("Set &Alias..."));
     cmdSetAlias->setToolTip(QStringLiteral(" Replace the selected item with another."));
-    cmdSetAlias->setProperty(HelpService::ContextProperty, 13225);
+    HelpService::setContext(cmdSetAlias, HelpTopic::ChooseAlias);
     cmdClearAlias = makeButton("cmdClearAlias", QStringLiteral("&Clear Alias..."));
     cmdClearAlias->setToolTip(QStringLiteral(" Revert to the orginal name."));
     cmdHelp = makeButton("cmdHelp", QStringLiteral("&Help"));
@@ -99,7 +99,8 @@ int frmAlias::listIndex() const
 void frmAlias::optNameList_Click(int index)
 {
     (index == 1 ? optSamplePoints : optConstituents)->setChecked(true);
-    setProperty(HelpService::ContextProperty, index == 1 ? 13250 : 13200);
+    HelpService::setContext(
+        this, index == 1 ? HelpTopic::AliasDrugs : HelpTopic::AliasAdverseEvents);
     clearSearchQuietly();
     rebind(0);
 }

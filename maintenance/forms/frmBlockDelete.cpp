@@ -40,7 +40,8 @@ void frmBlockDelete::setCountDelay(int milliseconds)
 }
 
 frmBlockDelete::frmBlockDelete(QWidget* parent)
-    : RecordFilterWindow(Kind::BlockDelete, QStringLiteral("DeleteRecords"), 13750, parent)
+    : RecordFilterWindow(
+        Kind::BlockDelete, QStringLiteral("DeleteRecords"), HelpTopic::DeleteRecords, parent)
 {
     setObjectName(QStringLiteral("frmBlockDelete"));
     setWindowTitle(Caption);

@@ -23,7 +23,7 @@
 namespace {
 
 const char* const Captions[] = {"Constituents", "Sample Points", "Units"};
-constexpr int CapitalizeHelp = 13600;
+constexpr HelpTopic CapitalizeHelp = HelpTopic::Capitalization;
 
 } // namespace
 
@@ -31,7 +31,7 @@ frmCapitalizeAny::frmCapitalizeAny(QWidget* parent) : NameListDialog(parent)
 {
     setObjectName(QStringLiteral("frmCapitalizeAny"));
     setWindowTitle(QStringLiteral("Set Capitalization"));
-    setProperty(HelpService::ContextProperty, CapitalizeHelp);
+    HelpService::setContext(this, CapitalizeHelp);
 
     auto* top = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int ChooserHelp = 13225;
+constexpr HelpTopic ChooserHelp = HelpTopic::ChooseAlias;
 
 // The list sorts as the list boxes of the program do: letter case aside.
 class TargetItem : public QListWidgetItem {
@@ -32,7 +32,7 @@ frmChooseAlias::frmChooseAlias(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmChooseAlias"));
     setWindowTitle(QStringLiteral("Select Alias"));
-    setProperty(HelpService::ContextProperty, ChooserHelp);
+    HelpService::setContext(this, ChooserHelp);
     setFixedSize(Twips::toPixels(6855, 2865));
 
     Label1 = new QLabel(QStringLiteral("&Available: "), this);

@@ -53,7 +53,8 @@ private:
 } // namespace
 
 frmDataPrint::frmDataPrint(QWidget* parent)
-    : RecordFilterWindow(Kind::Export, QStringLiteral("DataExport"), 13800, parent)
+    : RecordFilterWindow(
+        Kind::Export, QStringLiteral("DataExport"), HelpTopic::ExportRecords, parent)
 {
     setObjectName(QStringLiteral("frmDataPrint"));
     setWindowTitle(QStringLiteral("Export Database Records"));

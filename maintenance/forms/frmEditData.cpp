@@ -88,7 +88,7 @@ frmEditData::frmEditData(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmEditData"));
     setWindowTitle(QStringLiteral("Edit Database"));
-    setProperty(HelpService::ContextProperty, 13100);
+    HelpService::setContext(this, HelpTopic::EditRecords);
     sortChangeGuard = true;
 
     model = new RecordListModel(this);
@@ -124,7 +124,7 @@ frmEditData::frmEditData(QWidget* parent) : QDialog(parent)
             [this, i](int value) { cboSort_Click(i, value); });
     }
     cmd_Sort = button(frmOrder, "cmd_Sort", QStringLiteral("&Sort"));
-    cmd_Sort->setProperty(HelpService::ContextProperty, 13130);
+    HelpService::setContext(cmd_Sort, HelpTopic::SortRecords);
     atLeast(cmd_Sort, 675);
     orderRow->addWidget(cmd_Sort);
     orderRow->addStretch();
@@ -147,16 +147,16 @@ frmEditData::frmEditData(QWidget* parent) : QDialog(parent)
     for (QLineEdit* box : {txtCon, txtWell, txtDate})
         box->setMinimumWidth(Twips::toPixelsX(1335));
     cmdSearch = button(frmSearch, "cmdSearch", QStringLiteral("&Find"));
-    cmdSearch->setProperty(HelpService::ContextProperty, 13150);
+    HelpService::setContext(cmdSearch, HelpTopic::SearchRecords);
     atLeast(cmdSearch, 675);
     searchRow->addWidget(cmdSearch);
     searchRow->addStretch();
 
     cmdClose = button(this, "cmdClose", QStringLiteral("&Close"));
     cmdEdit = button(this, "cmdEdit", QStringLiteral("&Edit..."));
-    cmdEdit->setProperty(HelpService::ContextProperty, 13120);
+    HelpService::setContext(cmdEdit, HelpTopic::EditRecord);
     cmdAdd = button(this, "cmdAdd", QStringLiteral("&Add..."));
-    cmdAdd->setProperty(HelpService::ContextProperty, 13140);
+    HelpService::setContext(cmdAdd, HelpTopic::AddRecord);
     cmdDelete = button(this, "cmdDelete", QStringLiteral("&Delete"));
     cmdHelp = button(this, "cmdHelp", QStringLiteral("&Help"));
     // The buttons keep to the right edge, Help last.

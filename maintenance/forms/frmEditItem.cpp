@@ -47,7 +47,7 @@ frmEditItem::frmEditItem(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmEditItem"));
     setWindowTitle(QStringLiteral("Edit Record"));
-    setProperty(HelpService::ContextProperty, 13120);
+    HelpService::setContext(this, HelpTopic::EditRecord);
 
     fraOrg = new QGroupBox(QStringLiteral(" Original Values "), this);
     fraOrg->setObjectName(QStringLiteral("fraOrg"));
@@ -137,7 +137,7 @@ void frmEditItem::setEditFlag(bool edit)
     editLayout = edit;
     const double height = 2970 + 345 + 120;
     if (edit) {
-        setProperty(HelpService::ContextProperty, 13120);
+        HelpService::setContext(this, HelpTopic::EditRecord);
         setFixedSize(Twips::toPixels(7455 + extraWidth, height));
     } else {
         TwipsLayout::place(fraCur, TwipsLayout::of(fraOrg));
@@ -151,7 +151,7 @@ void frmEditItem::setEditFlag(bool edit)
         setFixedSize(Twips::toPixels(7455 + extraWidth, height - up));
         setWindowTitle(QStringLiteral("Add Record"));
         fraCur->setTitle(QString());
-        setProperty(HelpService::ContextProperty, 13140);
+        HelpService::setContext(this, HelpTopic::AddRecord);
     }
     for (QLineEdit* box : cur)
         highlight(box);

@@ -379,20 +379,25 @@ void frmLayout::activate()
     const int shown = ((m_tag >> 8) & 0xF) - 1;
     if (shown >= 0 && shown < tabLayout->count())
         tabLayout->setCurrentIndex(shown);
-    setProperty(HelpService::ContextProperty, helpTopic());
+    HelpService::setContext(this, helpTopic());
     m_keepLoaded = (m_tag >> 12) & 1;
 }
 
-int frmLayout::helpTopic() const
+HelpTopic frmLayout::helpTopic() const
 {
-    return 21600 + 10 * (tabLayout->currentIndex() + 1);
+    // The tabs in their order: Graphs, Tables, Worksheets, Power Charts, Margins.
+    static constexpr HelpTopic tabTopics[] = {HelpTopic::PageLayoutGraphs,
+        HelpTopic::PageLayoutTables, HelpTopic::PageLayoutWorksheets,
+        HelpTopic::PageLayoutPowerCharts, HelpTopic::PageLayoutMargins};
+    const int tab = tabLayout->currentIndex();
+    return tab >= 0 && tab < int(std::size(tabTopics)) ? tabTopics[tab] : HelpTopic::PageLayout;
 }
 
 void frmLayout::tabLayout_Click()
 {
     if (tabLayout->currentIndex() == MarginsTab)
         DrawMarginPages();
-    setProperty(HelpService::ContextProperty, helpTopic());
+    HelpService::setContext(this, helpTopic());
 }
 
 // ---- the value and the controls ----------------------------------------------

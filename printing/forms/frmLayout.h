@@ -14,6 +14,7 @@
 // (tables). Help topics 21610, 21620, 21630, 21640, 21650 by tab.
 #pragma once
 
+#include "app/HelpTopic.h"
 #include "printing/PrintOptions.h"
 
 #include <QDialog>
@@ -54,7 +55,7 @@ public:
     void setTag(int tag);
     bool keepLoaded() const { return m_keepLoaded; }
     // The help topic of the tab shown.
-    int helpTopic() const;
+    HelpTopic helpTopic() const;
 
     // Opens the graphs-per-page dialog (set by the graph print code; without
     // one the button does nothing).

@@ -160,7 +160,7 @@ void frmPageLayout::Configure(int powerFlag)
     power = powerFlag;
     loaded = Settings::ReadPageLayout(
         power != 0 ? QStringLiteral("PowerPageLayout") : QStringLiteral("PageLayout"));
-    setProperty(HelpService::ContextProperty, 11155);
+    HelpService::setContext(this, HelpTopic::GraphicalLayout);
     okPressed = false;
     for (QRadioButton* option : optLayout) {
         option->setAutoExclusive(false);
@@ -359,7 +359,7 @@ void frmPageLayout::cmdCancel_Click()
 
 void frmPageLayout::cmdHelp_Click()
 {
-    HelpService::showTopic(11155);
+    HelpService::showTopic(HelpTopic::GraphicalLayout);
 }
 
 bool frmPageLayout::changed() const

@@ -85,8 +85,8 @@ frmPlotsPrint::frmPlotsPrint(PrintOptions& options, const GraphIndex& printGraph
                         .filePath(graphFile.left(graphFile.size() - 4))
         + QStringLiteral(".sel");
     build();
-    setProperty(HelpService::ContextProperty, 11160);
-    cmdPageLayout->setProperty(HelpService::ContextProperty, 21600);
+    HelpService::setContext(this, HelpTopic::Print);
+    HelpService::setContext(cmdPageLayout, HelpTopic::PageLayout);
 
     // One entry per group, the groups saved last time selected again.
     const QList<plotbase::GraphGroupLine> lines = plotbase::FillGraphList(printGraphList);
@@ -430,13 +430,13 @@ void frmPlotsPrint::ShowPageLayoutDialog()
 
 void frmPlotsPrint::cmdPrintSetup_Click()
 {
-    if (Print::ShowPrinterSetup(2700))
+    if (Print::ShowPrinterSetup(HelpTopic::GraphPrintSetup))
         options.PlotFonts = Print::FillPrinterFontList(options.plotFont(), false);
 }
 
 void frmPlotsPrint::cmdHelp_Click()
 {
-    HelpService::showTopic(11160);
+    HelpService::showTopic(HelpTopic::Print);
 }
 
 void frmPlotsPrint::cmdClose_Click()

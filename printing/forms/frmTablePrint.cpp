@@ -72,7 +72,7 @@ frmTablePrint::frmTablePrint(const QString& path, TablePrintServices services, Q
     MousePointer::HourglassScope hourglass;
     setObjectName(QStringLiteral("frmTablePrint"));
     setWindowTitle(QStringLiteral("Print Review"));
-    setProperty(HelpService::ContextProperty, HelpContextID);
+    HelpService::setContext(this, HelpContextID);
     buildControls();
     layout()->activate(); // the panel's width places the warning
 

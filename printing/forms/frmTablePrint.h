@@ -10,6 +10,8 @@
 // window supplies (tests supply their own).
 #pragma once
 
+#include "app/HelpTopic.h"
+
 #include "printing/TablePrintDevice.h"
 #include "printing/TablePrintSetup.h"
 
@@ -48,8 +50,9 @@ struct TablePrintServices {
 class frmTablePrint : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int HelpContextID = 11160;
-    static constexpr int PrintSetupHelpContextID = 3600; // "Print &Setup..."
+    static constexpr HelpTopic HelpContextID = HelpTopic::Print;
+    static constexpr HelpTopic PrintSetupHelpContextID
+        = HelpTopic::TablePrintSetup; // "Print &Setup..."
 
     // Loads the dialog on the table database at databasePath (Form_Load).
     frmTablePrint(

@@ -37,14 +37,15 @@ struct Session : QObject {
 QPointer<Session> session;
 
 std::optional<clsDBWrapper::StudyDetails> askDetails(
-    const clsDBWrapper::StudyDetails& initial, int helpContext)
+    const clsDBWrapper::StudyDetails& initial, HelpTopic helpContext)
 {
     frmNewSite dialog(QApplication::activeWindow());
     dialog.txtSiteName->setText(initial.name);
     dialog.txtAuthor->setText(initial.author);
     dialog.txtComment->setPlainText(initial.comment);
-    const int topic = helpContext != 0 ? helpContext : frmNewSite::HelpContextID;
-    dialog.setProperty(HelpService::ContextProperty, topic);
+    const HelpTopic topic
+        = helpContext != HelpTopic::None ? helpContext : frmNewSite::HelpContextID;
+    HelpService::setContext(&dialog, topic);
     QObject::connect(&dialog, &frmNewSite::helpRequested, &dialog,
         [topic](int) { HelpService::showTopic(topic); });
     FormManipulation::CenterFormOver(&dialog, QApplication::activeWindow());

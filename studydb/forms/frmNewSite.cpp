@@ -97,5 +97,5 @@ void frmNewSite::cmdCancel_Click()
 
 void frmNewSite::cmdHelp_Click()
 {
-    emit helpRequested(HelpContextID);
+    emit helpRequested(HelpTopics::number(HelpContextID));
 }

@@ -4,6 +4,8 @@
 // shows it modally and reads OKPressed and the three texts afterwards.
 #pragma once
 
+#include "app/HelpTopic.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -16,7 +18,7 @@ public:
     explicit frmNewSite(QWidget* parent = nullptr);
 
     // Help topic of the dialog in the program's help file.
-    static constexpr int HelpContextID = 11800;
+    static constexpr HelpTopic HelpContextID = HelpTopic::StudyInformation;
 
     bool OKPressed = false; // true when the dialog was closed with OK
 

@@ -1,106 +1,29 @@
-// Every help number the program can show has a page of its own content: the
-// numbers are gathered from the program's sources (menu tables, windows'
-// help properties, Help buttons, prompts and dialogs' help constants) and from
-// the dialogs whose number follows their tab, and each must be listed in the
-// built help folder's topic list, pointing at a page with a title, real text
-// and the place named. Every page is reachable from the Contents, and the
-// help folder of the program folder holds what the sources hold.
+// Every help topic the program can show has a page of its own content: each
+// named topic (app/HelpTopic.h, the one list the menus, windows, Help buttons
+// and prompts take their topics from) must be listed in the built help
+// folder's topic list, pointing at a page with a title, real text and the
+// place named. Every page is reachable from the Contents, and the help folder
+// of the program folder holds what the sources hold.
 #include "TestEnvironment.h"
 #include "app/HelpPages.h"
-#include "printing/PrintOptions.h"
-#include "printing/forms/frmLayout.h"
-#include "timeseries/forms/frmEditPlot.h"
+#include "app/HelpTopic.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTabWidget>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QUrl>
 
 namespace {
 
-const QString SourceDir = QStringLiteral(VIGITRAX_SOURCE_DIR);
 const QString HelpFolder = QStringLiteral(VIGITRAX_PROGRAM_DIR "/help");
+const QString SourceDir = QStringLiteral(VIGITRAX_SOURCE_DIR);
 
 QString read(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// Where the program's sources give a help number, and the number's capture.
-const QRegularExpression& pattern(int which)
-{
-    static const QRegularExpression patterns[] = {
-        // A menu table row {level, "name", caption, "shortcut", hidden, disabled, help, ...};
-        // the caption may be handed on from elsewhere (design.printCaption).
-        QRegularExpression(QStringLiteral("\\{\\s*[123]\\s*,\\s*\"\\w+\"\\s*,\\s*(?:nullptr|\"(?:[^"
-                                          "\"\\\\]|\\\\.)*\"|[\\w.:>-]+)\\s*,\\s*\"[^\"]*\"\\s*,"
-                                          "\\s*[HV]\\s*,\\s*[HV]\\s*,\\s*(\\d+)\\s*,")),
-        // A window's or control's help property, also chosen by a condition.
-        QRegularExpression(QStringLiteral("(?:ContextProperty|\"HelpContextID\")\\s*,\\s*(?:[^;]*?"
-                                          "\\?\\s*(\\d+)\\s*:\\s*)?(\\d+)\\s*\\)")),
-        // A Help button or menu item opening its topic.
-        QRegularExpression(QStringLiteral("showTopic\\((\\d+)\\)")),
-        // Help constants, members, defaults and message fields.
-        QRegularExpression(QStringLiteral("\\b\\w*[Hh]elp\\w*\\s*=\\s*(\\d{3,})\\b")),
-        // Openers that take the help number of the dialog they show.
-        QRegularExpression(QStringLiteral("\\b(?:ShowPrinterSetup|ShowPrinterDialog|"
-                                          "ShowDrugSelection|RecordFilterWindow)\\s*\\("
-                                          "[^;{]*?\\b(\\d{4,6})\\b")),
-    };
-    return patterns[which];
-}
-
-QSet<int> numbersInSources()
-{
-    QSet<int> numbers;
-    const QStringList skipped {QStringLiteral("tests"), QStringLiteral("bench"),
-        QStringLiteral("help"), QStringLiteral("engines")};
-    QDirIterator it(SourceDir, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-        QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(SourceDir).relativeFilePath(path);
-        const QString top = relative.section(QLatin1Char('/'), 0, 0);
-        if (skipped.contains(top) || top.startsWith(QLatin1String("build")))
-            continue;
-        const QString text = read(path);
-        for (int p = 0; p < 5; ++p) {
-            for (auto m = pattern(p).globalMatch(text); m.hasNext();) {
-                const QRegularExpressionMatch match = m.next();
-                for (int c = 1; c <= match.lastCapturedIndex(); ++c)
-                    if (const int n = match.captured(c).toInt(); n > 0)
-                        numbers.insert(n);
-            }
-        }
-    }
-    return numbers;
-}
-
-// The dialogs whose help number follows the tab shown.
-QSet<int> numbersOfTabbedDialogs()
-{
-    QSet<int> numbers;
-    PrintOptions options;
-    frmLayout layout(options, 0, 0x1F); // every tab enabled
-    auto* tabs = layout.findChild<QTabWidget*>(QStringLiteral("tabLayout"));
-    for (int i = 0; tabs && i < tabs->count(); ++i) {
-        if (!tabs->isTabVisible(i))
-            continue;
-        tabs->setCurrentIndex(i);
-        numbers.insert(layout.helpTopic());
-    }
-    frmEditPlot plot;
-    auto* pages = plot.findChild<QTabWidget*>(QStringLiteral("cmdTab"));
-    for (int i = 0; pages && i < pages->count(); ++i) {
-        pages->setCurrentIndex(i);
-        numbers.insert(plot.helpTopic());
-    }
-    return numbers;
 }
 
 QString plainText(const QString& html)
@@ -115,34 +38,45 @@ class tst_HelpTopics : public QObject {
 private slots:
     void initTestCase() { TestEnvironment::init(); }
 
-    // The gathering itself finds the numbers of each kind of source.
-    void numbersAreGathered()
+    // Each topic has a name and a number of its own: two names for one
+    // number would let the number be written twice.
+    void topicsAreNamedOnce()
     {
-        const QSet<int> found = numbersInSources();
-        for (int n :
-            {17100, 17500, 11700, 12500, 5100, 15760, 11850, 300000, 231350, 2700, 13750, 11170})
-            QVERIFY2(found.contains(n), qPrintable(QString::number(n)));
-        const QSet<int> tabbed = numbersOfTabbedDialogs();
-        for (int n : {21610, 21620, 21650, 44110, 44120, 44130})
-            QVERIFY2(tabbed.contains(n), qPrintable(QString::number(n)));
+        QHash<int, QString> names;
+        QSet<QString> seen;
+        for (const HelpTopics::Named& t : HelpTopics::All) {
+            const int n = HelpTopics::number(t.topic);
+            const QString name = QString::fromLatin1(t.name);
+            QVERIFY2(n > 0, qPrintable(name));
+            QVERIFY2(!names.contains(n),
+                qPrintable(
+                    QStringLiteral("%1 and %2 are both %3").arg(names.value(n), name).arg(n)));
+            QVERIFY2(!seen.contains(name), qPrintable(name));
+            names.insert(n, name);
+            seen.insert(name);
+        }
     }
 
-    void everyNumberHasItsPage()
+    void everyTopicHasItsPage()
     {
         const QHash<int, QString> topics = HelpPages::ReadTopicList(HelpFolder);
         QVERIFY2(!topics.isEmpty(), "the help folder has no topic list");
         QStringList missing;
-        for (int n : numbersInSources() + numbersOfTabbedDialogs()) {
+        for (const HelpTopics::Named& t : HelpTopics::All) {
+            const int n = HelpTopics::number(t.topic);
             const QString listed = topics.value(n);
             const QString page = listed.section(QLatin1Char('#'), 0, 0);
             const QString place = listed.section(QLatin1Char('#'), 1);
             const QString html = page.isEmpty() ? QString() : read(HelpFolder + '/' + page);
             if (html.isEmpty()) {
-                missing << QStringLiteral("%1: no page").arg(n);
+                missing << QStringLiteral("%1 (%2): no page").arg(QLatin1String(t.name)).arg(n);
                 continue;
             }
             if (!place.isEmpty() && !html.contains(QStringLiteral("name=\"%1\"").arg(place)))
-                missing << QStringLiteral("%1: %2 has no place %3").arg(n).arg(page, place);
+                missing << QStringLiteral("%1 (%2): %3 has no place %4")
+                               .arg(QLatin1String(t.name))
+                               .arg(n)
+                               .arg(page, place);
         }
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String("; "))));
     }

@@ -55,7 +55,7 @@ void tst_Print::printSetupChoosesAndRemembers()
     Print::SelectDefaultPrinter();
     QCOMPARE(Print::GetDefaultPrinterName(), QStringLiteral("Laser"));
     prompts.choosePrinter({true, QStringLiteral("Ink"), 2, QStringLiteral("A4")});
-    Print::ShowPrinterDialog(0);
+    Print::ShowPrinterDialog(HelpTopic::None);
     QCOMPARE(prompts.printerRequests.size(), 1);
     QCOMPARE(prompts.printerRequests[0].helpContext, 21700);
     QCOMPARE(prompts.printerRequests[0].printerName, QStringLiteral("Laser"));
@@ -72,7 +72,7 @@ void tst_Print::printSetupChoosesAndRemembers()
 
     // The PDF printer is remembered as such; a dialog's own set-up has its topic.
     prompts.choosePrinter({true, QString(), 1, QString()});
-    QVERIFY(Print::ShowPrinterSetup(2700));
+    QVERIFY(Print::ShowPrinterSetup(HelpTopic::GraphPrintSetup));
     QCOMPARE(prompts.printerRequests.last().helpContext, 2700);
     ProgramPrinter::instance().select(QStringLiteral("Laser"));
     Print::SelectDefaultPrinter();
@@ -80,7 +80,7 @@ void tst_Print::printSetupChoosesAndRemembers()
 
     // A remembered printer that has gone gives the default.
     prompts.choosePrinter({true, QStringLiteral("Ink"), 1, QString()});
-    Print::ShowPrinterDialog(0);
+    Print::ShowPrinterDialog(HelpTopic::None);
     ProgramPrinter::System none;
     none.installed = [] { return QStringList(); };
     none.defaultPrinter = [] { return QString(); };
@@ -95,7 +95,7 @@ void tst_Print::printSetupCancelChangesNothing()
     ScriptedPrompts prompts; // no choice: Cancel
     Print::SelectDefaultPrinter();
     ProgramPrinter::instance().setOrientation(1);
-    QVERIFY(!Print::ShowPrinterSetup(3600));
+    QVERIFY(!Print::ShowPrinterSetup(HelpTopic::TablePrintSetup));
     QCOMPARE(prompts.printerRequests.size(), 1);
     QCOMPARE(Print::GetDefaultPrinterName(), QStringLiteral("Laser"));
     QCOMPARE(Print::Printer().orientation(), 1);
@@ -109,7 +109,7 @@ void tst_Print::noPrinterAtAll()
     none.pdfPrinter = false;
     ProgramPrinter::setSystem(none);
     ScriptedPrompts prompts;
-    Print::ShowPrinterDialog(0);
+    Print::ShowPrinterDialog(HelpTopic::None);
     QCOMPARE(prompts.printerRequests.size(), 0);
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(

@@ -305,9 +305,9 @@ void tst_Aliasing::handPickShowsThePickerOnTheRows()
     MemoryRecordset* shown = nullptr;
     int help = 0;
     clsDBWrapper::AliasWindows windows;
-    windows.pickRecords = [&](MemoryRecordset& picked, int helpContext) {
+    windows.pickRecords = [&](MemoryRecordset& picked, HelpTopic helpContext) {
         shown = &picked;
-        help = helpContext;
+        help = HelpTopics::number(helpContext);
     };
     clsDBWrapper::setAliasWindows(windows);
     study->wrapper()->clsDB32_HandPickSamples(rows);

@@ -843,7 +843,7 @@ private slots:
         const QString fresh = work.file(QStringLiteral("new/Fresh.VXS"));
         QVERIFY(QDir().mkpath(work.file(QStringLiteral("new"))));
         prompts->chooseFile(fresh);
-        clsDBWrapper::setDetailsDialog([created](const clsDBWrapper::StudyDetails&, int) {
+        clsDBWrapper::setDetailsDialog([created](const clsDBWrapper::StudyDetails&, HelpTopic) {
             return created ? std::optional(clsDBWrapper::StudyDetails {
                        QStringLiteral("Fresh study"), QString(), QString()})
                            : std::nullopt;

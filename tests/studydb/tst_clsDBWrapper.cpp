@@ -38,9 +38,9 @@ struct ScriptedDetails {
     QList<int> helpContexts;
     void install()
     {
-        clsDBWrapper::setDetailsDialog([this](const Details& initial, int help) {
+        clsDBWrapper::setDetailsDialog([this](const Details& initial, HelpTopic help) {
             shownWith << initial;
-            helpContexts << help;
+            helpContexts << HelpTopics::number(help);
             return answer;
         });
     }

@@ -252,7 +252,7 @@ void tst_CloseDuringWork::mergeRunsToItsEnd()
             merged = true;
             wizard->close();
         });
-    main->mnuMergeSampleData_Click();
+    main->runCommand(Command::MergeSampleData);
     disconnect(link);
 
     QVERIFY(merged);
@@ -293,7 +293,7 @@ void tst_CloseDuringWork::exportRunsToItsEnd()
             control<QPushButton>(window, "cmdExport")->click();
             control<QPushButton>(window, "cmdClose")->click();
         });
-    main->mnuExportDatabase_Click();
+    main->runCommand(Command::ExportDatabase);
 
     QVERIFY(windowStayed);
     QVERIFY(attempt.made);
@@ -326,7 +326,7 @@ void tst_CloseDuringWork::blockDeleteRunsToItsEnd()
             control<QPushButton>(window, "cmdDelete")->click();
             window->close();
         });
-    main->mnuDeleteDBRecords_Click();
+    main->runCommand(Command::DeleteDBRecords);
 
     QVERIFY(windowStayed);
     QVERIFY(attempt.made);
@@ -392,7 +392,7 @@ void tst_CloseDuringWork::timeWindowEditsAreKeptByTheEditor()
             prompts.answer(Prompt::Yes);
             editor->close();
         });
-    main->mnuSetTime_Click();
+    main->runCommand(Command::SetTime);
 
     QVERIFY(attempt.made);
     QVERIFY(attempt.refused);

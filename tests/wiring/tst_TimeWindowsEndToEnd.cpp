@@ -124,7 +124,7 @@ void tst_TimeWindowsEndToEnd::windowsSetInTheEditorReachTheRun()
     study->SaveSelectionsFromListbox(drugs, QStringLiteral("Intra"), QStringLiteral("Drug"));
 
     // The default windows of 2011 hold no reports: every pair is short.
-    main->mnuIntra_Click();
+    main->runCommand(Command::RunIntra);
     QCOMPARE(prompts.titles(), QStringList());
     const QMap<QString, bool> before = ShortPairs();
     QCOMPARE(before.keys(), QStringList({"Aspirin", "Beta", "Cobalt"}));
@@ -176,7 +176,7 @@ void tst_TimeWindowsEndToEnd::windowsSetInTheEditorReachTheRun()
         QStringList({"Aspirin 2019-01-01 2021-12-31", "Beta 2019-01-01 2021-12-31",
             "Cobalt 2011-01-01 2011-12-31"}));
 
-    main->mnuIntra_Click();
+    main->runCommand(Command::RunIntra);
     QCOMPARE(prompts.titles(), QStringList());
     const QMap<QString, bool> after = ShortPairs();
     QCOMPARE(after.value(QStringLiteral("Aspirin"), true), false);

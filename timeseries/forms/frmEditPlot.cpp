@@ -74,7 +74,7 @@ frmEditPlot::frmEditPlot(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmEditPlot"));
     setWindowTitle(QStringLiteral("Plot Options"));
     setModal(true);
-    setProperty(HelpService::ContextProperty, 44100);
+    HelpService::setContext(this, HelpTopic::PlotOptions);
     build();
 
     // Load.
@@ -386,8 +386,12 @@ void frmEditPlot::cboTimeTicks_Click()
 
 void frmEditPlot::cmdTab_Click(int page)
 {
-    m_helpTopic = 44110 + 10 * page;
-    setProperty(HelpService::ContextProperty, m_helpTopic);
+    // The pages in their order: Vertical Axes, Time Axis, Scatter Plot X Axis.
+    static constexpr HelpTopic pageTopics[] = {
+        HelpTopic::PlotOptionsVertical, HelpTopic::PlotOptionsTime, HelpTopic::PlotOptionsScatter};
+    m_helpTopic = page >= 0 && page < int(std::size(pageTopics)) ? pageTopics[page]
+                                                                 : HelpTopic::PlotOptions;
+    HelpService::setContext(this, m_helpTopic);
 }
 
 void frmEditPlot::Activate(int tag)

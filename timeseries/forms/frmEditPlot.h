@@ -9,6 +9,7 @@
 // differs from the settings last applied.
 #pragma once
 
+#include "app/HelpTopic.h"
 #include "timeseries/model/PlotInfo.h"
 
 #include <QDialog>
@@ -38,7 +39,7 @@ public:
     // (value without its low byte) / 256 - 1 is the page shown.
     void Activate(int tag);
     // The help topic of the page shown (44110 + 10 x page; 44100 before).
-    int helpTopic() const { return m_helpTopic; }
+    HelpTopic helpTopic() const { return m_helpTopic; }
 
     // The controls from a record, and back into one.
     void ShowSettings(const PlotInfo& info);
@@ -82,7 +83,7 @@ private:
     bool Applied = false;
     bool OKPressed = false;
     bool m_closing = false; // the unload rules ran and allowed closing
-    int m_helpTopic = 44100;
+    HelpTopic m_helpTopic = HelpTopic::PlotOptions;
 
     QTabWidget* cmdTab = nullptr;
     std::array<QComboBox*, 3> cboUnits {}, cboMin {}, cboMax {}, cboTicks {};

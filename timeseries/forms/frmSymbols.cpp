@@ -102,7 +102,7 @@ frmSymbols::frmSymbols(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmSymbols"));
     setWindowTitle(QStringLiteral("Select Symbol"));
     setModal(true);
-    setProperty(HelpService::ContextProperty, 231350);
+    HelpService::setContext(this, HelpTopic::PlotSymbols);
     setFixedSize(px(5535), px(5340));
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
@@ -300,7 +300,7 @@ void frmSymbols::reject()
 
 void frmSymbols::cmdHelp_Click()
 {
-    HelpService::showTopic(231350);
+    HelpService::showTopic(HelpTopic::PlotSymbols);
     FocusCell(
         UserSelection == NoSymbolCell || UserSelection < 0 ? NoSymbolCell : (UserSelection & 0xFF));
 }

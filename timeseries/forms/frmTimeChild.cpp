@@ -70,7 +70,7 @@ frmTimeChild::frmTimeChild(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmTimeChild"));
     setProperty("Tag", QStringLiteral("MDIChild"));
-    setProperty(HelpService::ContextProperty, 17506);
+    HelpService::setContext(this, HelpTopic::TimeSeriesWindow);
     setAttribute(Qt::WA_DeleteOnClose);
 
     txtTitle = new QLineEdit(QStringLiteral("Title"), this);
@@ -243,7 +243,7 @@ void frmTimeChild::setMajorItem(const QString& item)
 void frmTimeChild::setScatterGraph(bool on)
 {
     Document.PlotInfo.ScatterGraph = on;
-    setProperty(HelpService::ContextProperty, on ? 17508 : 17506);
+    HelpService::setContext(this, on ? HelpTopic::ScatterPlotWindow : HelpTopic::TimeSeriesWindow);
     // A scatter plot carries the program's icon; a time-series plot keeps its own.
     if (on)
         FormManipulation::SetFormIcon(this, 101);

@@ -10,6 +10,7 @@
 // axes' line numbers.
 #pragma once
 
+#include "app/HelpTopic.h"
 #include "app/forms/MdiChildMenus.h"
 #include "app/forms/TimeSeriesWindow.h"
 #include "timeseries/model/PlotDocument.h"
@@ -116,8 +117,8 @@ public:
     // The record picker that shows a table and hands back its edits in it:
     // true after OK. Set by the program's wiring (tests set their own);
     // without one the summary and the sample view show nothing.
-    using RecordPicker = std::function<bool(
-        MemoryRecordset& rows, const QString& caption, const QString& instructions, int help)>;
+    using RecordPicker = std::function<bool(MemoryRecordset& rows, const QString& caption,
+        const QString& instructions, HelpTopic help)>;
     static void setRecordPicker(RecordPicker picker);
     // Tests choose the symbol instead of the Select Symbol dialog: the code, or
     // nothing for Cancel. Empty: the dialog.

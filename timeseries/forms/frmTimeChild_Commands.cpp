@@ -115,7 +115,7 @@ void frmTimeChild::BuildDocumentMenus()
     on("mnuExportDatabaseSettings", ChildWindowMenus::Forward(main, Command::ExportDatabase));
     on("mnuOtherSite", [] {
         if (frmMain* m = mainWindow())
-            m->mnuOtherSite_Click();
+            m->runCommand(Command::OtherSite);
     });
     on("mnuOpen", [] {
         if (frmMain* m = mainWindow())

@@ -9,6 +9,8 @@
 // Names are kept whole, however long.
 #pragma once
 
+#include "app/HelpTopic.h"
+
 #include "studydb/MemoryRecordset.h"
 #include "timeseries/model/PlotDocument.h"
 
@@ -29,6 +31,6 @@ void Apply(const MemoryRecordset& table, PlotDocument& document);
 // The picker's texts.
 QString Caption(const QString& windowCaption);
 QString Instructions();
-inline constexpr int HelpContext = 43200;
+inline constexpr HelpTopic HelpContext = HelpTopic::RegressionSummary;
 
 } // namespace RegressionSummary

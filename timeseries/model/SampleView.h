@@ -3,6 +3,8 @@
 // include marks after OK.
 #pragma once
 
+#include "app/HelpTopic.h"
+
 #include "studydb/MemoryRecordset.h"
 #include "timeseries/model/PlotLine.h"
 
@@ -24,6 +26,6 @@ QString Instructions(const PlotLine& series, const PlotLine* companion);
 // written; a table shorter than the rows leaves the rest as they were.
 void WriteBack(const MemoryRecordset& table, PlotLine& series, PlotLine* companion);
 
-inline constexpr int HelpContext = 241500;
+inline constexpr HelpTopic HelpContext = HelpTopic::PlotSamples;
 
 } // namespace SampleView

@@ -61,8 +61,8 @@ frmGotoGraph::frmGotoGraph(
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
     lblMajorTitle->setBuddy(txtMajorSearch);
     lblMinorTitle->setBuddy(txtMinorSearch);
-    setProperty(HelpService::ContextProperty, HelpContextID);
-    cmdHelp->setProperty(HelpService::ContextProperty, HelpContextID);
+    HelpService::setContext(this, HelpContextID);
+    HelpService::setContext(cmdHelp, HelpContextID);
 
     lblMajorTitle->adjustSize();
     lblMinorTitle->adjustSize();

@@ -10,6 +10,8 @@
 // box, Next and Previous), never by a prefix search on their captions.
 #pragma once
 
+#include "app/HelpTopic.h"
+
 #include <QDialog>
 
 class GotoGraphModel;
@@ -23,7 +25,7 @@ struct GraphIndex;
 class frmGotoGraph : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int HelpContextID = 15600;
+    static constexpr HelpTopic HelpContextID = HelpTopic::GraphGoTo;
 
     // Loads the dialog on a copy of index: every graph listed, the entry of
     // currentGraph selected; with failuresOnly the check box is then checked,

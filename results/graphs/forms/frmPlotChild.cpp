@@ -76,24 +76,25 @@ constexpr bool V = false; // visible / enabled
 
 // The graph window's own menu; the others are shared with the main window.
 const MenuEntry displayMenu[] = {
-    {1, "mnuDisplay", "Dis&play", "", V, V, 15000, {}},
-    {2, "mnuColours", "Set &Colors...", "", V, V, 15110, {}},
-    {2, "mnuCheckFailures", "&Display Significant Only", "", V, V, 15120, {}},
-    {2, "mnuScaling", "&Scaling", "", V, V, 15130, {}},
-    {3, "mnuLinear", "Li&near", "", V, V, 15130, {}},
-    {3, "mnuLogarithmic", "&Logarithmic", "", V, V, 15130, {}},
-    {3, "mnuAutoScale", "&Auto", "", V, V, 15130, {}},
-    {2, "mnuOffset", "&Offset", "", V, V, 15180, {}},
-    {3, "mnuOffFixed", "Fixed at &0", "", V, V, 15180, {}},
-    {3, "mnuOffFloat", "&Floating", "", V, V, 15180, {}},
-    {3, "mnuOffAuto", "&Auto", "", V, V, 15180, {}},
-    {2, "mnuSep8", "-", "", V, V, 0, {}},
-    {2, "mnuForward", "&Forward", "Ctrl+F", V, V, 15500, {}},
-    {2, "mnuBack", "&Back", "Ctrl+B", V, V, 15510, {}},
-    {2, "mnuNextMajor", "&Next Drug", "Ctrl+X", V, V, 15520, {}},
-    {2, "mnuPreviousMajor", "&Previous Drug", "Ctrl+V", V, V, 15530, {}},
-    {2, "mnuSep16", "-", "", V, V, 0, {}},
-    {2, "mnuGoto", "&Go To...", "Ctrl+G", V, V, 15600, {}},
+    {1, "mnuDisplay", "Dis&play", "", V, V, HelpTopic::DisplayMenu, {}},
+    {2, "mnuColours", "Set &Colors...", "", V, V, HelpTopic::GraphColours, {}},
+    {2, "mnuCheckFailures", "&Display Significant Only", "", V, V, HelpTopic::GraphSignificantOnly,
+        {}},
+    {2, "mnuScaling", "&Scaling", "", V, V, HelpTopic::GraphScaling, {}},
+    {3, "mnuLinear", "Li&near", "", V, V, HelpTopic::GraphScaling, {}},
+    {3, "mnuLogarithmic", "&Logarithmic", "", V, V, HelpTopic::GraphScaling, {}},
+    {3, "mnuAutoScale", "&Auto", "", V, V, HelpTopic::GraphScaling, {}},
+    {2, "mnuOffset", "&Offset", "", V, V, HelpTopic::GraphOffset, {}},
+    {3, "mnuOffFixed", "Fixed at &0", "", V, V, HelpTopic::GraphOffset, {}},
+    {3, "mnuOffFloat", "&Floating", "", V, V, HelpTopic::GraphOffset, {}},
+    {3, "mnuOffAuto", "&Auto", "", V, V, HelpTopic::GraphOffset, {}},
+    {2, "mnuSep8", "-", "", V, V, HelpTopic::None, {}},
+    {2, "mnuForward", "&Forward", "Ctrl+F", V, V, HelpTopic::GraphForward, {}},
+    {2, "mnuBack", "&Back", "Ctrl+B", V, V, HelpTopic::GraphBack, {}},
+    {2, "mnuNextMajor", "&Next Drug", "Ctrl+X", V, V, HelpTopic::NextDrug, {}},
+    {2, "mnuPreviousMajor", "&Previous Drug", "Ctrl+V", V, V, HelpTopic::PreviousDrug, {}},
+    {2, "mnuSep16", "-", "", V, V, HelpTopic::None, {}},
+    {2, "mnuGoto", "&Go To...", "Ctrl+G", V, V, HelpTopic::GraphGoTo, {}},
 };
 
 const QString InterCaption = QStringLiteral("Inter-Drug Graphs");
@@ -106,7 +107,7 @@ frmPlotChild::frmPlotChild(frmMain* main, const QString& graphFile, QWidget* par
 {
     setObjectName(QStringLiteral("frmPlotChild"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setProperty(HelpService::ContextProperty, HelpContextID);
+    HelpService::setContext(this, HelpContextID);
 
     lblTitle = new QLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -825,7 +826,7 @@ void frmPlotChild::RunAnalysisFromWindow(bool isInter)
     // after the run unless it is still there.
     const QPointer<frmPlotChild> self(this);
     if (m_main)
-        isInter ? m_main->mnuInter_Click() : m_main->mnuIntra_Click();
+        m_main->runCommand(isInter ? Command::RunInter : Command::RunIntra);
     if (!self)
         return;
     m_running = false;

@@ -16,6 +16,8 @@
 // takes it when it is done.
 #pragma once
 
+#include "app/HelpTopic.h"
+
 #include "app/forms/MdiChildMenus.h"
 #include "results/graphs/GraphIndex.h"
 #include "results/graphs/GraphRecord.h"
@@ -43,7 +45,7 @@ class frmPlotChild : public QWidget, public MdiChildMenus {
     Q_PROPERTY(bool boolRunning READ boolRunning WRITE setBoolRunning)
 public:
     // The help topic F1 opens from anywhere in the window: the page on the graphs.
-    static constexpr int HelpContextID = 17504;
+    static constexpr HelpTopic HelpContextID = HelpTopic::GraphWindow;
 
     // Loads the window on graphFile ("inter.plt", "intra.plt") of the working
     // folder. The window's menus repeat the main window's and reach its

@@ -70,7 +70,7 @@ frmPlotLegend::frmPlotLegend(QWidget* parent) : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("frmPlotLegend"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setProperty(HelpService::ContextProperty, HelpContextID);
+    HelpService::setContext(this, HelpContextID);
     lstLegend = new QListWidget(this);
     lstLegend->setObjectName(QStringLiteral("lstLegend"));
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);

@@ -7,6 +7,8 @@
 // once something does (setGraph, then Load_data).
 #pragma once
 
+#include "app/HelpTopic.h"
+
 #include <QWidget>
 
 class QListWidget;
@@ -15,7 +17,7 @@ class QPushButton;
 class frmPlotLegend : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int HelpContextID = 13350;
+    static constexpr HelpTopic HelpContextID = HelpTopic::GraphLegend;
 
     // Places the window from "Plots"/"LegendPos": as stored when all four
     // numbers are non-zero, else 3500 by 4000 twips over the main window.

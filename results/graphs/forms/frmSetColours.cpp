@@ -35,7 +35,7 @@ frmSetColours::frmSetColours(QWidget* parent) : QDialog(parent)
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Set Graph Colors"));
     setFixedSize(Twips::toPixels(3720, 3030));
-    setProperty(HelpService::ContextProperty, HelpContextID);
+    HelpService::setContext(this, HelpContextID);
 
     picColourBox = new QFrame(this);
     picColourBox->setObjectName(QStringLiteral("picColourBox"));
@@ -82,7 +82,7 @@ frmSetColours::frmSetColours(QWidget* parent) : QDialog(parent)
     cmdApply = button("cmdApply", "&Apply", 1560);
     cmdDefault = button("cmdDefault", "&Defaults", 2040);
     cmdHelp = button("cmdHelp", "&Help", 2520);
-    cmdHelp->setProperty(HelpService::ContextProperty, HelpContextID);
+    HelpService::setContext(cmdHelp, HelpContextID);
     // The box first, so that Tab from Help wraps round to the first swatch.
     setTabOrder(picColourBox, cmdOK);
     setTabOrder(cmdOK, cmdCancel);

@@ -12,6 +12,8 @@
 // selected name marks the box's focus.
 #pragma once
 
+#include "app/HelpTopic.h"
+
 #include "results/graphs/GraphColours.h"
 
 #include <QDialog>
@@ -24,7 +26,7 @@ class QPushButton;
 class frmSetColours : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int HelpContextID = 15110;
+    static constexpr HelpTopic HelpContextID = HelpTopic::GraphColours;
 
     // Loads the editor on the colours in force (MainPlot::GraphColours).
     explicit frmSetColours(QWidget* parent = nullptr);

@@ -17,7 +17,7 @@ frmGotoTable::frmGotoTable(int current, QWidget* parent) : QDialog(parent), m_in
 {
     setObjectName(QStringLiteral("frmGotoTable"));
     setWindowTitle(QStringLiteral("Go To"));
-    setProperty(HelpService::ContextProperty, HelpContextID);
+    HelpService::setContext(this, HelpContextID);
 
     lblAvailable = new QLabel(QStringLiteral("&Available Tables:"), this);
     lblAvailable->setObjectName(QStringLiteral("lblAvailable"));

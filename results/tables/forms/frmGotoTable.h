@@ -5,6 +5,8 @@
 // leaves chosenIndex at the line it was given.
 #pragma once
 
+#include "app/HelpTopic.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -14,7 +16,7 @@ class QPushButton;
 class frmGotoTable : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int HelpContextID = 15760;
+    static constexpr HelpTopic HelpContextID = HelpTopic::TableGoTo;
 
     // Lists the tables with line `current` (0-based) selected.
     explicit frmGotoTable(int current, QWidget* parent = nullptr);

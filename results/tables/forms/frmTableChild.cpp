@@ -48,18 +48,18 @@ constexpr bool V = false; // visible / enabled
 
 // The table window's own menu; the others are the shared ones.
 const MenuEntry displayMenu[] = {
-    {1, "mnuDisplay", "Dis&play", "", V, V, 15000, {}},
-    {2, "mnuFont", "Se&t Font...", "", V, V, 15700, {}},
-    {2, "mnuFooters", "&Display Footers", "", V, V, 15710, {}},
-    {2, "mnuDispColor", "Display in &Color", "", V, V, 15720, {}},
-    {2, "mnuLockCol", "&Lock First Column", "", V, V, 15730, {}},
-    {2, "mnuSep5", "-", "", V, V, 0, {}},
-    {2, "mnuForward", "&Forward", "Ctrl+F", V, V, 15740, {}},
-    {2, "mnuBack", "&Back", "Ctrl+B", V, V, 15750, {}},
-    {2, "mnuNextMajor", "&Next Drug", "Ctrl+X", H, H, 15520, {}},
-    {2, "mnuPreviousMajor", "&Previous Drug", "Ctrl+V", H, H, 15530, {}},
-    {2, "mnuSep6", "-", "", V, V, 0, {}},
-    {2, "mnuGoto", "&Go To...", "Ctrl+G", V, V, 15760, {}},
+    {1, "mnuDisplay", "Dis&play", "", V, V, HelpTopic::DisplayMenu, {}},
+    {2, "mnuFont", "Se&t Font...", "", V, V, HelpTopic::TableFont, {}},
+    {2, "mnuFooters", "&Display Footers", "", V, V, HelpTopic::TableFooters, {}},
+    {2, "mnuDispColor", "Display in &Color", "", V, V, HelpTopic::TableColour, {}},
+    {2, "mnuLockCol", "&Lock First Column", "", V, V, HelpTopic::TableLockColumn, {}},
+    {2, "mnuSep5", "-", "", V, V, HelpTopic::None, {}},
+    {2, "mnuForward", "&Forward", "Ctrl+F", V, V, HelpTopic::TableForward, {}},
+    {2, "mnuBack", "&Back", "Ctrl+B", V, V, HelpTopic::TableBack, {}},
+    {2, "mnuNextMajor", "&Next Drug", "Ctrl+X", H, H, HelpTopic::NextDrug, {}},
+    {2, "mnuPreviousMajor", "&Previous Drug", "Ctrl+V", H, H, HelpTopic::PreviousDrug, {}},
+    {2, "mnuSep6", "-", "", V, V, HelpTopic::None, {}},
+    {2, "mnuGoto", "&Go To...", "Ctrl+G", V, V, HelpTopic::TableGoTo, {}},
 };
 
 const QString InterCaption = QStringLiteral("Inter-Drug Tables");
@@ -90,7 +90,7 @@ frmTableChild::frmTableChild(frmMain* mainWindow, const QString& databaseFile, Q
 {
     setObjectName(QStringLiteral("frmTableChild"));
     setProperty("Tag", QStringLiteral("MDIChildTable"));
-    setProperty(HelpService::ContextProperty, HelpContextID);
+    HelpService::setContext(this, HelpContextID);
     setAttribute(Qt::WA_DeleteOnClose);
 
     picHeader = new TableTextPanel(this);
@@ -605,7 +605,7 @@ void frmTableChild::RunAnalysisFromTable(bool Inter)
     // after the run unless it is still there.
     const QPointer<frmTableChild> self(this);
     if (main)
-        Inter ? main->mnuInter_Click() : main->mnuIntra_Click();
+        main->runCommand(Inter ? Command::RunInter : Command::RunIntra);
     if (!self)
         return;
     boolRunning = false;

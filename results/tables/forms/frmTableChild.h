@@ -12,6 +12,8 @@
 // main window's; most commands are the main window's own handlers.
 #pragma once
 
+#include "app/HelpTopic.h"
+
 #include "app/forms/MdiChildMenus.h"
 
 #include <QHash>
@@ -39,7 +41,7 @@ class frmTableChild : public QWidget, public MdiChildMenus {
 public:
     // The help topic F1 opens from anywhere in the window (the grid included)
     // when no control nearer the focus has one: the page on the tables.
-    static constexpr int HelpContextID = 17502;
+    static constexpr HelpTopic HelpContextID = HelpTopic::TableWindow;
 
     // Loads the window on databaseFile ("inter.mdb", "intra.mdb") of the working folder.
     frmTableChild(frmMain* main, const QString& databaseFile, QWidget* parent = nullptr);

@@ -123,7 +123,7 @@ void tst_AnalysisCommands::runsFromTheAnalysisMenu()
     clsDBWrapper wrapper;
     wrapper.setClsDB32(study->shared());
     AnalysisCommands::Wire(main, wrapper);
-    main.mnuIntra_Click();
+    main.runCommand(Command::RunIntra);
     QCOMPARE(prompts->titles(), QStringList {title});
     QVERIFY(!QFileInfo::exists(working + QStringLiteral("/running.tmp")));
 }

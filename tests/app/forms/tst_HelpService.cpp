@@ -88,7 +88,7 @@ private slots:
             return true;
         });
         ScriptedPrompts prompts;
-        QCOMPARE(HelpService::showTopic(topic), !opened.isEmpty());
+        QCOMPARE(HelpService::showTopic(HelpTopic(topic)), !opened.isEmpty());
         QVERIFY(desktop.isEmpty()); // help never needs the desktop's browser
         if (opened.isEmpty()) {
             QVERIFY(!frmHelp::Current());
@@ -101,7 +101,7 @@ private slots:
             if (opened.contains('#'))
                 expected.setFragment(opened.section('#', 1));
             QCOMPARE(frmHelp::Current()->source(), expected);
-            QCOMPARE(HelpService::topicUrl(topic), expected);
+            QCOMPARE(HelpService::topicUrl(HelpTopic(topic)), expected);
         }
     }
 
@@ -121,7 +121,7 @@ private slots:
             desktop << u;
             return true;
         });
-        QVERIFY(HelpService::showTopic(4242)); // no page of its own: Contents
+        QVERIFY(HelpService::showTopic(HelpTopic(4242))); // no page of its own: Contents
         frmHelp* help = frmHelp::Current();
         auto* browser = help->findChild<QTextBrowser*>("txtPage");
         auto* back = help->findChild<QPushButton*>("cmdBack");
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(titles(""), QStringList {});
 
         ProgramState::Current().helpFile = dir.filePath("Vigitrax.html");
-        QVERIFY(HelpService::showTopic(HelpService::ContentsTopic));
+        QVERIFY(HelpService::showTopic(HelpTopic::Contents));
         frmHelp* help = frmHelp::Current();
         auto* results = help->findChild<QListWidget*>("lstResults");
         QVERIFY(!results->isVisibleTo(help));
@@ -189,14 +189,14 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(TestEnvironment::writeFile(dir.filePath("Vigitrax.html"), page("Contents")));
         ProgramState::Current().helpFile = dir.filePath("Vigitrax.html");
-        QVERIFY(HelpService::showTopic(HelpService::ContentsTopic));
+        QVERIFY(HelpService::showTopic(HelpTopic::Contents));
         QPointer<frmHelp> before = frmHelp::Current();
         QVERIFY(!before->parentWidget());
         QDialog dialog;
         QPointer<QWidget> owner;
         QString typed;
         QTimer::singleShot(0, &dialog, [&] {
-            HelpService::showTopic(HelpService::ContentsTopic);
+            HelpService::showTopic(HelpTopic::Contents);
             frmHelp* help = frmHelp::Current();
             owner = help->parentWidget();
             // Typing reaches the help window through the window system, which
@@ -289,7 +289,7 @@ private slots:
         });
         ScriptedPrompts prompts;
         if (fromPage) {
-            QVERIFY(HelpService::showTopic(HelpService::ContentsTopic));
+            QVERIFY(HelpService::showTopic(HelpTopic::Contents));
             emit frmHelp::Current()->findChild<QTextBrowser*>("txtPage")->anchorClicked(
                 QUrl("../Vigitrax.pdf"));
         } else {

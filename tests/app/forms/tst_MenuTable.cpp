@@ -14,12 +14,12 @@ constexpr bool V = false; // shown / enabled
 constexpr bool H = true;  // hidden / disabled
 
 const MenuEntry table[] = {
-    {1, "mnuFirst", "&First", "", V, V, 100, {}},
-    {2, "mnuMerge", "not shown", "Ctrl+M", V, H, 110, Command::MergeSampleData},
-    {2, "mnuSep", "-", "", H, V, 0, {}},
-    {2, "mnuPlain", "&Plain", "", V, V, 0, {}},
-    {1, "mnuSecond", "&Second", "", H, V, 200, {}},
-    {2, "mnuHidden", "&Hidden", "Ctrl+H", H, H, 210, {}},
+    {1, "mnuFirst", "&First", "", V, V, HelpTopic(100), {}},
+    {2, "mnuMerge", "not shown", "Ctrl+M", V, H, HelpTopic(110), Command::MergeSampleData},
+    {2, "mnuSep", "-", "", H, V, HelpTopic::None, {}},
+    {2, "mnuPlain", "&Plain", "", V, V, HelpTopic::None, {}},
+    {1, "mnuSecond", "&Second", "", H, V, HelpTopic(200), {}},
+    {2, "mnuHidden", "&Hidden", "Ctrl+H", H, H, HelpTopic(210), {}},
 };
 
 } // namespace
@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(a->shortcut(), QKeySequence(shortcut));
         QCOMPARE(a->isVisible(), visible);
         QCOMPARE(a->isEnabled(), enabled); // Qt disables hidden actions
-        QCOMPARE(HelpService::contextOf(a), help);
+        QCOMPARE(HelpTopics::number(HelpService::contextOf(a)), help);
     }
 };
 

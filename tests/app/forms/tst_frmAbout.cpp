@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(about.findChild<QWidget*>("fraSupport")->isVisible(), support);
         QCOMPARE(about.findChild<QWidget*>("fraInfo")->isVisible(), !support);
         QCOMPARE(about.findChild<QPushButton*>("cmdToggle")->text(), caption);
-        QCOMPARE(HelpService::contextOf(&about), help);
+        QCOMPARE(HelpTopics::number(HelpService::contextOf(&about)), help);
         QTest::mouseClick(about.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
         QVERIFY(!about.isVisible());
     }

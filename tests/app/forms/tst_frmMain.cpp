@@ -326,7 +326,8 @@ private slots:
         frmMain w;
         bool enabledDuring = true;
         w.setCommand(frmMain::Command(command), [&] { enabledDuring = w.isEnabled(); });
-        QVERIFY(QMetaObject::invokeMethod(&w, QString(item + "_Click").toLatin1().constData()));
+        // The item's own signal: without a study its item is disabled.
+        emit action(w, item)->triggered();
         QCOMPARE(enabledDuring, !guarded);
         QVERIFY(w.isEnabled());
     }
@@ -390,7 +391,7 @@ private slots:
         w.setResultTest([](const QString& file) { return file != QLatin1String("inter.mdb"); });
         w.mnuAnalysis_Click();
         QVERIFY(!action(w, "mnuViewInterTables")->isEnabled());
-        w.mnuViewInterTables_Click();
+        w.runCommand(Command::ViewInterTables);
         QVERIFY(w.mdiArea()->subWindowList().isEmpty());
     }
 
@@ -545,8 +546,8 @@ private slots:
         w.setCommand(frmMain::Command::RunInter, [&] { log << "inter"; });
         w.setCommand(frmMain::Command::RunIntra, [&] { log << "intra"; });
         ScriptedPrompts prompts;
-        w.mnuInter_Click();
-        w.mnuIntra_Click();
+        w.runCommand(Command::RunInter);
+        w.runCommand(Command::RunIntra);
         if (runs) {
             QCOMPARE(log, QStringList({"inter", "intra"}));
             QVERIFY(prompts.shown.isEmpty());
@@ -632,32 +633,20 @@ private slots:
     void guardedCommandThatThrows_data()
     {
         QTest::addColumn<int>("command");
-        QTest::addColumn<QString>("slot");
-        QTest::newRow("merge") << int(frmMain::Command::MergeSampleData)
-                               << "mnuMergeSampleData_Click";
-        QTest::newRow("export") << int(frmMain::Command::ExportDatabase)
-                                << "mnuExportDatabase_Click";
-        QTest::newRow("block delete")
-            << int(frmMain::Command::DeleteDBRecords) << "mnuDeleteDBRecords_Click";
+        QTest::newRow("merge") << int(frmMain::Command::MergeSampleData);
+        QTest::newRow("export") << int(frmMain::Command::ExportDatabase);
+        QTest::newRow("block delete") << int(frmMain::Command::DeleteDBRecords);
     }
     void guardedCommandThatThrows()
     {
         QFETCH(int, command);
-        QFETCH(QString, slot);
         frmMain w;
         bool disabledMeanwhile = false;
         w.setCommand(frmMain::Command(command), [&] {
             disabledMeanwhile = !w.isEnabled();
             throw std::runtime_error("failed");
         });
-        const auto click = [&] {
-            if (slot == QLatin1String("mnuMergeSampleData_Click"))
-                w.mnuMergeSampleData_Click();
-            else if (slot == QLatin1String("mnuExportDatabase_Click"))
-                w.mnuExportDatabase_Click();
-            else
-                w.mnuDeleteDBRecords_Click();
-        };
+        const auto click = [&] { w.runCommand(frmMain::Command(command)); };
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, click());
         QVERIFY(disabledMeanwhile);
         QVERIFY(w.isEnabled());
@@ -712,25 +701,9 @@ private slots:
         });
         w.show();
         child->show();
-        const auto click = [&] {
-            switch (Command(command)) {
-            case Command::MergeSampleData:
-                return w.mnuMergeSampleData_Click();
-            case Command::ExportDatabase:
-                return w.mnuExportDatabase_Click();
-            case Command::DeleteDBRecords:
-                return w.mnuDeleteDBRecords_Click();
-            case Command::SetTime:
-                return w.mnuSetTime_Click();
-            case Command::EditDatabase:
-                return w.mnuEditDatabase_Click();
-            default:
-                return w.mnuIntra_Click();
-            }
-        };
         const QString folder = ProgramState::Current().userDataFolder;
         ProgramState::Current().userDataFolder = QDir::tempPath() + QLatin1Char('/');
-        click();
+        w.runCommand(Command(command));
         ProgramState::Current().userDataFolder = folder;
         QVERIFY(refused);
         QCOMPARE(log, QStringList {"command ends"});
@@ -843,10 +816,11 @@ private slots:
         QCOMPARE(frmHelp::Current()->source(), QUrl::fromLocalFile(dir.filePath("help/" + page)));
     }
 
-    // Every command handler of the main window and what it does, with every
-    // command wired (the log says "run <command>", or "guarded <command>" when
-    // the main window takes no input meanwhile), no study open, the help pages
-    // installed and no guide.
+    // Every handler of the main window and what it does, with every command
+    // wired (the log says "run <command>", or "guarded <command>" when the main
+    // window takes no input meanwhile), no study open, the help pages installed
+    // and no guide. A command's item is fired by its own signal (its item is
+    // disabled without a study); a command without an item runs by runCommand.
     void commandHandlers_data()
     {
         QTest::addColumn<QString>("handler");
@@ -857,26 +831,26 @@ private slots:
             QTest::newRow(handler) << QString::fromLatin1(handler) << effects;
         };
         row("mnuFile_Click", {});
-        row("mnuPageLayout_Click", {run(Command::PageLayout)});
-        row("mnuPrintSetup_Click", {run(Command::PrintSetup)});
+        row("mnuPageLayout", {run(Command::PageLayout)});
+        row("mnuPrintSetup", {run(Command::PrintSetup)});
         row("mnuExit_Click", {"closed"});
         row("mnuDatabase_Click", {"study commands greyed"});
         row("mnuSettings_Click", {"study commands greyed"});
-        row("mnuMergeSampleData_Click", {guarded(Command::MergeSampleData)});
-        row("mnuEditDatabase_Click", {run(Command::EditDatabase)});
-        row("mnuExportDatabase_Click", {guarded(Command::ExportDatabase)});
-        row("mnuExportDatabaseSettings_Click", {guarded(Command::ExportDatabase)});
-        row("mnuDeleteDBRecords_Click", {guarded(Command::DeleteDBRecords)});
-        row("mnuCapitalize_Click", {run(Command::Capitalize)});
-        row("mnuAliasConstituents_Click", {run(Command::AliasConstituents)});
-        row("mnuAliasSamplePoints_Click", {run(Command::AliasSamplePoints)});
-        row("mnuDatabaseProperties_Click", {run(Command::DatabaseProperties), "caption Vigitrax"});
-        row("mnuStatOps_Click", {run(Command::StatOps)});
-        row("mnuSelectAE_Click", {run(Command::SelectAE)});
-        row("mnuSelectBackgroundDrug_Click", {run(Command::SelectBackgroundDrug)});
-        row("mnuSelectComparatorDrug_Click", {run(Command::SelectComparatorDrug)});
-        row("mnuSelectIntraDrug_Click", {run(Command::SelectIntraDrug)});
-        row("mnuSetTime_Click", {run(Command::SetTime)});
+        row("mnuMergeSampleData", {guarded(Command::MergeSampleData)});
+        row("mnuEditDatabase", {run(Command::EditDatabase)});
+        row("mnuExportDatabase", {guarded(Command::ExportDatabase)});
+        row("mnuExportDatabaseSettings", {guarded(Command::ExportDatabase)});
+        row("mnuDeleteDBRecords", {guarded(Command::DeleteDBRecords)});
+        row("mnuCapitalize", {run(Command::Capitalize)});
+        row("mnuAliasConstituents", {run(Command::AliasConstituents)});
+        row("mnuAliasSamplePoints", {run(Command::AliasSamplePoints)});
+        row("mnuDatabaseProperties", {run(Command::DatabaseProperties), "caption Vigitrax"});
+        row("mnuStatOps", {run(Command::StatOps)});
+        row("mnuSelectAE", {run(Command::SelectAE)});
+        row("mnuSelectBackgroundDrug", {run(Command::SelectBackgroundDrug)});
+        row("mnuSelectComparatorDrug", {run(Command::SelectComparatorDrug)});
+        row("mnuSelectIntraDrug", {run(Command::SelectIntraDrug)});
+        row("mnuSetTime", {run(Command::SetTime)});
         row("mnuContents_Click", {"help 17100.html"});
         row("mnuOverview_Click", {"help 17500.html"});
         row("mnuHelpSearch_Click", {});
@@ -889,7 +863,7 @@ private slots:
         row("mnuWebFAQs_Click", {"open https://www.arbelon.example/travenor/faq/"});
         row("mnuWebHome_Click", {"open https://www.arbelon.example/travenor/"});
         row("mnuWebNews_Click", {"open https://www.arbelon.example/news/"});
-        row("mnuOtherSite_Click", {run(Command::OtherSite)});
+        row("runCommand OtherSite", {run(Command::OtherSite)});
         row("timScroll_Timer", {run(Command::ScrollTimer), "balloon hidden"});
     }
     void commandHandlers()
@@ -940,7 +914,13 @@ private slots:
         });
         watch.start(0);
 
-        QVERIFY(QMetaObject::invokeMethod(&w, handler.toLatin1().constData()));
+        if (handler == QLatin1String("runCommand OtherSite"))
+            w.runCommand(Command::OtherSite);
+        else if (handler.endsWith(QLatin1String("_Click"))
+            || handler.endsWith(QLatin1String("_Timer")))
+            QVERIFY(QMetaObject::invokeMethod(&w, handler.toLatin1().constData()));
+        else
+            emit action(w, handler)->triggered();
         watch.stop();
         if (frmHelp* help = frmHelp::Current()) {
             log << "help " + QFileInfo(help->source().toLocalFile()).fileName();

@@ -89,7 +89,7 @@ void tst_frmLayout::tabRequest()
     QCOMPARE(enabled, usable);
     QCOMPARE(dialog.tabLayout->currentIndex(), shown);
     QCOMPARE(dialog.keepLoaded(), keep);
-    QCOMPARE(dialog.helpTopic(), 21610 + 10 * shown);
+    QCOMPARE(HelpTopics::number(dialog.helpTopic()), 21610 + 10 * shown);
     QVERIFY(!dialog.tabLayout->isTabVisible(frmLayout::WorksheetsTab));
     QVERIFY(!dialog.tabLayout->isTabVisible(frmLayout::PowerChartsTab));
     QVERIFY(dialog.tabLayout->isTabVisible(frmLayout::MarginsTab));

@@ -505,20 +505,20 @@ private slots:
         auto w = opened(copy("TimeSeries.TS", QStringLiteral("summary.TS")));
         QVERIFY(w);
         QString caption;
-        frmTimeChild::setRecordPicker(
-            [&caption](MemoryRecordset& rows, const QString& title, const QString&, int help) {
-                caption = title;
-                Q_UNUSED(help);
-                for (QSqlRecord& row : rows.rows) {
-                    const int check = row.indexOf(QStringLiteral("chkShow Line"));
-                    if (check >= 0)
-                        row.setValue(check, true);
-                    const int include = row.indexOf(QStringLiteral("chkIncludeSample"));
-                    if (include >= 0)
-                        row.setValue(include, false);
-                }
-                return true;
-            });
+        frmTimeChild::setRecordPicker([&caption](MemoryRecordset& rows, const QString& title,
+                                          const QString&, HelpTopic help) {
+            caption = title;
+            Q_UNUSED(help);
+            for (QSqlRecord& row : rows.rows) {
+                const int check = row.indexOf(QStringLiteral("chkShow Line"));
+                if (check >= 0)
+                    row.setValue(check, true);
+                const int include = row.indexOf(QStringLiteral("chkIncludeSample"));
+                if (include >= 0)
+                    row.setValue(include, false);
+            }
+            return true;
+        });
         w->mnuSummary_Click();
         QCOMPARE(caption, QStringLiteral("Regression Statistics for Time Series: summary.TS"));
         QVERIFY(w->Document.TimeSeriesLines(0, 2).ShowRegressionLine);
@@ -551,7 +551,7 @@ private slots:
         QVERIFY(w);
         MemoryRecordset summary;
         frmTimeChild::setRecordPicker(
-            [&summary](MemoryRecordset& rows, const QString& caption, const QString&, int) {
+            [&summary](MemoryRecordset& rows, const QString& caption, const QString&, HelpTopic) {
                 if (caption.startsWith(QLatin1String("Regression Statistics"))) {
                     summary = rows;
                     return false;

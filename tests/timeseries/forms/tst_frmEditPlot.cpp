@@ -99,7 +99,7 @@ private slots:
         for (int page = 0; page < 3; ++page)
             QCOMPARE(tabs->isTabEnabled(page), enabled[page]);
         QCOMPARE(tabs->currentIndex(), shown);
-        QCOMPARE(dialog->helpTopic(), help);
+        QCOMPARE(HelpTopics::number(dialog->helpTopic()), help);
     }
 
     void storedFixedBecomesManual()
