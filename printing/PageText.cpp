@@ -112,7 +112,7 @@ QString StudyName()
 
 } // namespace Print
 
-namespace Fixups {
+namespace PageText {
 
 double PrintPageTitle(PrintDevice& printer, const PrintJobSettings& job, const QString&)
 {
@@ -209,4 +209,4 @@ int PrintWrappedLines(DrawingSurface& s, const QString& text, double x, double y
     return count;
 }
 
-} // namespace Fixups
+} // namespace PageText

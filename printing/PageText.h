@@ -51,7 +51,7 @@ QString StudyName();
 
 } // namespace Print
 
-namespace Fixups {
+namespace PageText {
 
 // Prints the job's Description, trimmed, bold and underlined, fitted into nine
 // tenths of the page area's width from 14 points down, centred a little below
@@ -68,4 +68,4 @@ double PrintPageTitle(PrintDevice& printer, const PrintJobSettings& job, const Q
 int PrintWrappedLines(DrawingSurface& target, const QString& text, double x, double y, double width,
     bool centred, bool doPrint);
 
-} // namespace Fixups
+} // namespace PageText

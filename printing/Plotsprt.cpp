@@ -248,7 +248,7 @@ bool GraphJob::printGraphPages(int g)
     anyPage = true;
     double titleBottom = 0;
     if (column == 0 && row == 0)
-        titleBottom = Fixups::PrintPageTitle(printer, job, QString());
+        titleBottom = PageText::PrintPageTitle(printer, job, QString());
 
     if (options.HorizScaling || options.VertScaling || options.Isolate) {
         const QString caption = captionOf(g);

@@ -9,8 +9,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace RTD = ResultTableDatabase;
-
 void ColumnWidthTable::reset(int headerRows, int columns)
 {
     headerCount = std::max(0, headerRows);
@@ -55,7 +53,7 @@ bool ReadSizesRow(QSqlDatabase& db, const QString& tableName, SizesRow& row)
     query.prepare(
         QStringLiteral("SELECT \"ColumnCount\", \"HeaderCount\", \"TitleCount\", "
                        "\"RecordCount\" FROM %1 WHERE \"Table\" = ? ORDER BY rowid LIMIT 1")
-            .arg(RTD::QuoteName(RTD::SizesTable)));
+            .arg(ResultTableDatabase::QuoteName(ResultTableDatabase::SizesTable)));
     query.addBindValue(tableName);
     if (query.exec() && query.next()) {
         row.columnCount = query.value(0).toInt();
@@ -77,7 +75,7 @@ QStringList ReadTitleRows(QSqlDatabase& db, const QString& tableName, bool foote
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT \"Footer\", \"Title\" FROM %1 WHERE \"Table\" = ? "
                                  "ORDER BY rowid")
-                      .arg(RTD::QuoteName(RTD::TitlesTable)));
+                      .arg(ResultTableDatabase::QuoteName(ResultTableDatabase::TitlesTable)));
     query.addBindValue(tableName);
     if (!query.exec())
         return lines;
@@ -121,7 +119,7 @@ bool ComputeColumnWidths(
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT \"FieldNum\", \"Style\", \"Heading\", \"Longest\" "
                                  "FROM %1 WHERE \"Table\" = ? ORDER BY rowid")
-                      .arg(RTD::QuoteName(RTD::HeadingsTable)));
+                      .arg(ResultTableDatabase::QuoteName(ResultTableDatabase::HeadingsTable)));
     query.addBindValue(tableName);
     if (!query.exec())
         return true;

@@ -34,7 +34,7 @@ TableLayoutValues TableLayoutFromOptions(const PrintOptions& options)
     return layout;
 }
 
-namespace MainTable {
+namespace TablePrintJob {
 
 namespace {
 
@@ -196,4 +196,4 @@ bool PrintTablesMain(int tableNumber, int orientation, TablePrintSetup& setup,
     return true;
 }
 
-} // namespace MainTable
+} // namespace TablePrintJob

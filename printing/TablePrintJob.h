@@ -17,7 +17,7 @@ struct PrintOptions;
 // The page layout values of the print options.
 TableLayoutValues TableLayoutFromOptions(const PrintOptions& options);
 
-namespace MainTable {
+namespace TablePrintJob {
 
 // Prints tableNumber (1-based, in the window's order) alone, or with 0 the
 // tables the set-up chooses, in orientation (1 landscape, else portrait) on
@@ -26,4 +26,4 @@ namespace MainTable {
 bool PrintTablesMain(int tableNumber, int orientation, TablePrintSetup& setup,
     const PrintOptions& options, PrintDevice& printer);
 
-} // namespace MainTable
+} // namespace TablePrintJob

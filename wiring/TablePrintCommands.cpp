@@ -94,7 +94,7 @@ void mnuPrint_Click(frmTableChild& window)
     };
     services.print = [&window, &options, &printer](TablePrintSetup& setup) {
         return window.runPrintJob([&] {
-            return MainTable::PrintTablesMain(
+            return TablePrintJob::PrintTablesMain(
                 0, setup.PageOrientation, setup, options, printer.printer);
         });
     };
@@ -130,7 +130,7 @@ void mnuPrintCurrent_Click(frmTableChild& window)
         setup.CountPagesToPrint(path, measuring, TableLayoutFromOptions(options));
     }
     window.runPrintJob([&] {
-        return MainTable::PrintTablesMain(table, landscape, setup, options, printer.printer);
+        return TablePrintJob::PrintTablesMain(table, landscape, setup, options, printer.printer);
     });
 }
 

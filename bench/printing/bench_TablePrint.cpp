@@ -114,7 +114,7 @@ int PrintJob(const QString& database, const QString& pdf)
     setup.Load(database);
     setup.PrintSelected = false;
     setup.Copies = QStringLiteral("1");
-    if (!MainTable::PrintTablesMain(0, 0, setup, options, Print::Printer()))
+    if (!TablePrintJob::PrintTablesMain(0, 0, setup, options, Print::Printer()))
         return 0;
     return PdfPages(pdf);
 }

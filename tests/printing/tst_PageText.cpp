@@ -178,7 +178,7 @@ void tst_PageText::pageTitle()
     job.Orientation = 0;
     job.PortraitMargins = {1, 1, 1, 1};
     job.LandscapeMargins = {2, 2, 2, 2};
-    const double result = Fixups::PrintPageTitle(printer, job, QStringLiteral("not printed"));
+    const double result = PageText::PrintPageTitle(printer, job, QStringLiteral("not printed"));
     QVERIFY2(qAbs(result - bottom) < 1e-6, qPrintable(QString::number(result)));
     const QList<Surface::DrawOp> printed = printer.recording().ops(Kind::Text);
     if (description.trimmed().isEmpty()) {
@@ -226,8 +226,8 @@ void tst_PageText::wrappedLines()
     RecordingPrintDevice printer(QSizeF(12240, 15840), QSizeF(11520, 15120), 1440); // exact widths
     DrawingSurface& s = printer.surface();
     s.setFontSize(10);
-    const int counted = Fixups::PrintWrappedLines(s, text, 0, 0, width, centred, false);
-    const int printed = Fixups::PrintWrappedLines(s, text, 0, 500, width, centred, true);
+    const int counted = PageText::PrintWrappedLines(s, text, 0, 0, width, centred, false);
+    const int printed = PageText::PrintWrappedLines(s, text, 0, 500, width, centred, true);
     QCOMPARE(counted, int(lines.size()));
     QCOMPARE(printed, counted);
     // An empty line draws nothing but takes its line.
@@ -255,7 +255,8 @@ void tst_PageText::countingLeavesThePosition()
     s.setCurrentX(123);
     s.setCurrentY(456);
     QCOMPARE(
-        Fixups::PrintWrappedLines(s, QStringLiteral("one two three"), 0, 0, 450, false, false), 3);
+        PageText::PrintWrappedLines(s, QStringLiteral("one two three"), 0, 0, 450, false, false),
+        3);
     QCOMPARE(s.currentX(), 123.0);
     QCOMPARE(s.currentY(), 456.0);
     QVERIFY(printer.recording().ops().isEmpty());

@@ -151,7 +151,8 @@ bool tst_TablePrintJob::printPdf(const QString& database, TablePrintSetup& setup
         setup.CountPagesToPrint(database, measuring, TableLayoutFromOptions(options));
     }
     Print::Printer().setOrientation(turned);
-    return MainTable::PrintTablesMain(tableNumber, orientation, setup, options, Print::Printer());
+    return TablePrintJob::PrintTablesMain(
+        tableNumber, orientation, setup, options, Print::Printer());
 }
 
 QStringList tst_TablePrintJob::pageTexts() const
@@ -393,7 +394,7 @@ void tst_TablePrintJob::cancelPrintsNothing()
 {
     TablePrintSetup setup = setupFor(tables);
     PrintOptions options = Options();
-    QVERIFY(!MainTable::PrintTablesMain(0, 0, setup, options, Print::Printer()));
+    QVERIFY(!TablePrintJob::PrintTablesMain(0, 0, setup, options, Print::Printer()));
     QVERIFY(!QFile::exists(pdf));
     QVERIFY(prompts->shown.isEmpty());
 }
@@ -403,7 +404,7 @@ void tst_TablePrintJob::diskFull()
     ViewrPrt::SetDiskFreeHook([](const QString&) { return 100.0; });
     TablePrintSetup setup = setupFor(tables);
     PrintOptions options = Options();
-    QVERIFY(!MainTable::PrintTablesMain(0, 0, setup, options, Print::Printer()));
+    QVERIFY(!TablePrintJob::PrintTablesMain(0, 0, setup, options, Print::Printer()));
     QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Disk Full")});
     QVERIFY(!QFile::exists(pdf));
 }
@@ -415,14 +416,14 @@ void tst_TablePrintJob::landscapeRefused()
     Print::SetPrinter(&recorder);
     TablePrintSetup setup = setupFor(tables);
     PrintOptions options = Options();
-    QVERIFY(!MainTable::PrintTablesMain(0, 1, setup, options, recorder));
+    QVERIFY(!TablePrintJob::PrintTablesMain(0, 1, setup, options, recorder));
     QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Print")});
     QCOMPARE(prompts->shown[0].text,
         QStringLiteral("The current default printer does not support Landscape mode.  Change the "
                        "default printer using Print Setup or select a Portrait page layout."));
     QCOMPARE(recorder.begins, 0);
     // Portrait prints on it.
-    QVERIFY(MainTable::PrintTablesMain(0, 0, setup, options, recorder));
+    QVERIFY(TablePrintJob::PrintTablesMain(0, 0, setup, options, recorder));
     QCOMPARE(recorder.ends, 1);
 }
 
@@ -433,7 +434,7 @@ void tst_TablePrintJob::failureReported()
     Print::SetPrinter(&recorder);
     TablePrintSetup setup = setupFor(tables);
     PrintOptions options = Options();
-    QVERIFY(!MainTable::PrintTablesMain(0, 0, setup, options, recorder));
+    QVERIFY(!TablePrintJob::PrintTablesMain(0, 0, setup, options, recorder));
     QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Table Printing")});
     QVERIFY(prompts->shown[0].text.contains(QStringLiteral("paper jam")));
     QCOMPARE(recorder.aborts, 1);

@@ -570,7 +570,8 @@ frmTimeChild::UserTextMeasure frmTimeChild::MeasureUserText(const QString& text,
     surface.setFontSize(txtUserText->font().pointSizeF());
     surface.setScaleMode(Surface::ScaleMode::Twips);
     UserTextMeasure measured;
-    measured.Lines = Fixups::PrintWrappedLines(surface, crlfLines(text), 0, 0, width, false, false);
+    measured.Lines
+        = PageText::PrintWrappedLines(surface, crlfLines(text), 0, 0, width, false, false);
     measured.LineHeight = surface.textHeight(QStringLiteral("X"));
     surface.setFont(plotFont);
     if (mode == Surface::ScaleMode::User) {

@@ -53,14 +53,16 @@ bool PrintPlot(
     if (!title.isEmpty()) {
         target.setFontBold(true);
         target.setFontSize(14);
-        const int lines = Fixups::PrintWrappedLines(target, title, area.left, y, width, true, true);
+        const int lines
+            = PageText::PrintWrappedLines(target, title, area.left, y, width, true, true);
         y += lines * target.textHeight(QStringLiteral("Xy"));
         target.setFontBold(false);
     }
     const QString text = document.UserText.trimmed();
     if (!text.isEmpty()) {
         target.setFontSize(10);
-        const int lines = Fixups::PrintWrappedLines(target, text, area.left, y, width, false, true);
+        const int lines
+            = PageText::PrintWrappedLines(target, text, area.left, y, width, false, true);
         y += lines * target.textHeight(QStringLiteral("Xy"));
     }
     y += Gap;

@@ -120,7 +120,7 @@ void PickColour(qint32& colour)
 
 } // namespace MainPlot
 
-namespace Viewers {
+namespace PlotWindows {
 
 QTimer& ScrollTipTimer()
 {
@@ -169,4 +169,4 @@ void ShowScrollTip(frmPlotChild& window, const QString& text)
     ScrollTipTimer().start();
 }
 
-} // namespace Viewers
+} // namespace PlotWindows

@@ -39,7 +39,7 @@ void PickColour(qint32& colour);
 
 } // namespace MainPlot
 
-namespace Viewers {
+namespace PlotWindows {
 
 // Shows text (every "&" shown literally) in the help balloon under the scroll
 // bar of window, over its scroll position, kept within the window; the tip
@@ -48,4 +48,4 @@ void ShowScrollTip(frmPlotChild& window, const QString& text);
 // The timer that hides the tip (for tests: started, interval 3000 ms).
 QTimer& ScrollTipTimer();
 
-} // namespace Viewers
+} // namespace PlotWindows

@@ -726,7 +726,7 @@ void frmPlotChild::scrPos_Change(int value)
     m_currentGraph = target;
     m_previousScrollValue = scrPos->value();
     if (target >= 1 && target <= m_graphCount) {
-        Viewers::ShowScrollTip(*this,
+        PlotWindows::ShowScrollTip(*this,
             MainPlot::PositionText(m_index.majorCaption(target), m_index.minorCaption(target)));
     }
     Form_Paint();
@@ -737,7 +737,7 @@ void frmPlotChild::scrPos_Scroll(int value)
 {
     const int g = find(MainPlot::NearestGraph, MainPlot::ItemLevel, value);
     if (g > 0) {
-        Viewers::ShowScrollTip(
+        PlotWindows::ShowScrollTip(
             *this, MainPlot::PositionText(m_index.majorCaption(g), m_index.minorCaption(g)));
     }
     m_userScroll = false; // the release snaps to the nearest graph

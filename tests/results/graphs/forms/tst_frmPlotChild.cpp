@@ -287,8 +287,8 @@ void tst_frmPlotChild::menuSteps()
     QVERIFY(Balloon::BalloonShowing());
     QCOMPARE(Balloon::Window()->lblHelp()->text(),
         QStringLiteral("AE %1 / D&%2").arg(graphs.last() > 3 ? "B" : "A").arg(graphs.last()));
-    QVERIFY(Viewers::ScrollTipTimer().isActive());
-    QCOMPARE(Viewers::ScrollTipTimer().interval(), 3000);
+    QVERIFY(PlotWindows::ScrollTipTimer().isActive());
+    QCOMPARE(PlotWindows::ScrollTipTimer().interval(), 3000);
     QVERIFY(!Balloon::Window()->isActiveWindow());
 }
 
