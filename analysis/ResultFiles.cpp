@@ -7,23 +7,8 @@
 #include "results/tables/ResultTableDatabase.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace ResultFiles {
-
-namespace {
-
-// The stamp of any sort order: the program's stamp text with its two order digits open,
-// then, from a run that named its study, a tab and the study's identity.
-bool IsStamp(const QString& text)
-{
-    static const QRegularExpression pattern(QLatin1Char('^')
-        + QRegularExpression::escape(File::ResultFileStamp(0).chopped(2))
-        + QStringLiteral("[0-9]{2}(\t.*)?$"));
-    return pattern.match(text).hasMatch();
-}
-
-} // namespace
 
 QString TableDatabaseName(bool IsInter)
 {
@@ -51,7 +36,7 @@ bool IsWholeResult(const QString& fileName)
             return false;
     }
     const std::optional<QString> stamp = ResultTableDatabase::ReadStampText(path);
-    if (!stamp || !IsStamp(*stamp))
+    if (!stamp || !ResultTableDatabase::IsResultStamp(*stamp))
         return false;
     return ResultOwner::IsCurrent(File::DecodeResultOwner(*stamp));
 }
@@ -60,10 +45,7 @@ ResultOwner OwnerOf(const QString& fileName)
 {
     const QString path
         = QFileInfo(fileName).isAbsolute() ? fileName : TravenorDB::WorkingFolder() + fileName;
-    const std::optional<QString> stamp = ResultTableDatabase::ReadStampText(path);
-    if (!stamp || !IsStamp(*stamp))
-        return {};
-    return File::DecodeResultOwner(*stamp);
+    return ResultTableDatabase::ReadStampOwner(path);
 }
 
 } // namespace ResultFiles

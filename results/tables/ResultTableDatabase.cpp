@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -130,6 +131,22 @@ std::optional<QString> ReadStampText(const QString& path)
     }
     QSqlDatabase::removeDatabase(name);
     return text;
+}
+
+bool IsResultStamp(const QString& text)
+{
+    static const QRegularExpression pattern(QLatin1Char('^')
+        + QRegularExpression::escape(File::ResultFileStamp(0).chopped(2))
+        + QStringLiteral("[0-9]{2}(\t.*)?$"));
+    return pattern.match(text).hasMatch();
+}
+
+ResultOwner ReadStampOwner(const QString& path)
+{
+    const std::optional<QString> stamp = ReadStampText(path);
+    if (!stamp || !IsResultStamp(*stamp))
+        return {};
+    return File::DecodeResultOwner(*stamp);
 }
 
 QString DatabaseFileName(const QString& tableFileName)

@@ -79,5 +79,12 @@ bool ReadResultFileStamp(
 // changing anything; nothing for a missing or unreadable file or a database
 // without a stamp.
 std::optional<QString> ReadStampText(const QString& path);
+// True when text is the program's result-file stamp of any sort order: its
+// stamp text with the two order digits, then, from a run that named its
+// study, a tab and the study's identity.
+bool IsResultStamp(const QString& text);
+// The study named by the stamp of the result file at path; unknown for a file
+// without a stamp or whose stamp names none. Silent.
+ResultOwner ReadStampOwner(const QString& path);
 
 } // namespace ResultTableDatabase

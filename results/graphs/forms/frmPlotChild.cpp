@@ -1,7 +1,6 @@
 // frmPlotChild: the result-graph window.
 #include "results/graphs/forms/frmPlotChild.h"
 
-#include "analysis/ResultFiles.h"
 #include "app/CloseHold.h"
 #include "app/File.h"
 #include "app/INISettings.h"
@@ -30,6 +29,7 @@
 #include "results/graphs/forms/PlotWindows.h"
 #include "results/graphs/forms/frmGotoGraph.h"
 #include "results/graphs/forms/frmSetColours.h"
+#include "results/tables/ResultTableDatabase.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -352,7 +352,7 @@ void frmPlotChild::reportFailure(const QString& text)
 
 bool frmPlotChild::showsAnotherStudy(const QString& path)
 {
-    const ResultOwner owner = ResultFiles::OwnerOf(path);
+    const ResultOwner owner = ResultTableDatabase::ReadStampOwner(path);
     if (ResultOwner::IsCurrent(owner))
         return false;
     m_index = GraphIndex();
