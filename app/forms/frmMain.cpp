@@ -565,7 +565,10 @@ void frmMain::mnuPrintSetup_Click()
 }
 void frmMain::mnuExit_Click()
 {
-    close();
+    // Closing deletes the child windows, and with them the menu whose Exit
+    // item may be the one running: the close waits until that menu is done.
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void frmMain::mnuOpen_Click()

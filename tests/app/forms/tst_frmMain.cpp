@@ -675,7 +675,9 @@ private slots:
         tool->setAttribute(Qt::WA_DeleteOnClose);
         tool->show();
         w.mnuExit_Click();
-        QVERIFY(!w.isVisible());
+        // The close waits for the menu that asked to be done.
+        QVERIFY(w.isVisible());
+        QTRY_VERIFY(!w.isVisible());
         QCOMPARE(log, QStringList {"closing"});
         QTRY_VERIFY(child.isNull());
         QTRY_VERIFY(tool.isNull());
@@ -941,6 +943,8 @@ private slots:
         watch.start(0);
 
         QVERIFY(QMetaObject::invokeMethod(&w, handler.toLatin1().constData()));
+        // What the handler leaves for the event loop (Exit's close) is done too.
+        QCoreApplication::sendPostedEvents();
         watch.stop();
         if (frmHelp* help = frmHelp::Current()) {
             log << "help " + QFileInfo(help->source().toLocalFile()).fileName();
