@@ -86,9 +86,10 @@ QMenu* openFileMenu(frmMain& main, bool keys)
     if (!file)
         return nullptr;
     if (keys)
-        QTest::keyClick(&main, Qt::Key_F, Qt::AltModifier);
+        QTest::keyClick(main.windowHandle(), Qt::Key_F, Qt::AltModifier);
     else
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+        QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {},
+            bar->mapTo(&main, bar->actionGeometry(file).center()));
     QMenu* shown = nullptr;
     const bool opened = QTest::qWaitFor([&] {
         shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -103,10 +104,19 @@ class tst_ProgramExit : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { TestEnvironment::init(); }
+    // A case that failed half way leaves no window or study to the next.
+    void cleanup()
+    {
+        main.reset();
+        DBWrapper().setClsDB32(nullptr);
+    }
     void exitFromAResultWindowsMenu_data();
     void exitFromAResultWindowsMenu();
     void studyOpenAtTheEnd_data();
     void studyOpenAtTheEnd();
+
+private:
+    std::unique_ptr<frmMain> main;
 };
 
 void tst_ProgramExit::exitFromAResultWindowsMenu_data()
@@ -138,7 +148,7 @@ void tst_ProgramExit::exitFromAResultWindowsMenu()
     QVERIFY(GraphFixture::write(dir.filePath(QStringLiteral("intra.plt")),
         GraphFixture::letteredGraphs({QStringLiteral("A0")}, QStringLiteral("FOR DRUG D"))));
 
-    auto main = std::make_unique<frmMain>();
+    main = std::make_unique<frmMain>();
     ProgramWiring::Install(*main);
     main->setResultTest({}); // the table fixture carries no result stamp
     main->show();
@@ -155,16 +165,25 @@ void tst_ProgramExit::exitFromAResultWindowsMenu()
     QMenu* file = openFileMenu(*main, keys);
     QVERIFY(file);
     QCOMPARE(file, result->findChild<QMenu*>(QStringLiteral("mnuFile")));
-    if (keys) {
-        QTest::keyClick(file, Qt::Key_X);
-    } else {
-        QAction* exit = result->findChild<QAction*>(QStringLiteral("mnuExit"));
-        QVERIFY(exit && file->actions().contains(exit));
-        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exit).center());
-    }
+    QAction* exit = result->findChild<QAction*>(QStringLiteral("mnuExit"));
+    QVERIFY(exit && file->actions().contains(exit));
+    // The menu outlives its own Exit: freed under the item still running, it
+    // was written to afterwards (inside Qt, where the sanitizer does not look),
+    // and the heap broke by the program's end. This runs after the program's
+    // own handling of the item, unless that deleted the item.
+    const QPointer<QMenu> shown(file);
+    bool outlived = false;
+    connect(exit, &QAction::triggered, exit, [&] { outlived = !shown.isNull(); });
+    if (keys)
+        QTest::keyClick(file->windowHandle(), Qt::Key_X);
+    else
+        QTest::mouseClick(
+            file->windowHandle(), Qt::LeftButton, {}, file->actionGeometry(exit).center());
 
+    QVERIFY(outlived);
     QTRY_VERIFY(!main->isVisible());
     QVERIFY(!result);
+    QVERIFY(!shown);
     QVERIFY(!DBWrapper().clsMyDB());
     QVERIFY(!QFileInfo::exists(StudyBackup::PathOf(study)));
     main.reset();
