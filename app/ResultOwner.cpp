@@ -34,5 +34,13 @@ bool ResultOwner::IsCurrent(const ResultOwner& stamped)
 
 bool ResultOwner::IsOtherStudy(const ResultOwner& stamped, const ResultOwner& own)
 {
-    return stamped.known() && own.known() && stamped.studyID != own.studyID;
+    if (!stamped.known() || !own.known())
+        return false;
+    if (stamped.studyID != own.studyID)
+        return true;
+    // A copy of a study in the same folder keeps its "UniqueID"; the file name
+    // tells the two apart. A stamp without one (an older version's) goes by
+    // the ID alone.
+    return !stamped.studyFile.isEmpty() && !own.studyFile.isEmpty()
+        && stamped.studyFile != own.studyFile;
 }

@@ -2,9 +2,11 @@
 //
 // Studies in one folder share its result files (inter.mdb, inter.plt, ...), so
 // a run stamps its outputs with its study's identity: the study's "UniqueID"
-// and, to name it to the user, the bare name of its file (a study without a
-// "UniqueID" goes by its file name alone). A result is the open study's when
-// its stamp carries that study's identity. Results stamped before stamps
+// and the bare name of its file (a study without a "UniqueID" goes by its
+// file name alone). A result is the open study's when its stamp carries that
+// study's ID and file name: a file manager's copy of a study in the same folder
+// has the same ID under another name. A stamp that carries an ID but no file
+// name (an older version's) goes by the ID alone. Results stamped before stamps
 // carried an identity are of unknown owner: they are treated as results always
 // were (offered to the study open in their folder, and replaced by its runs
 // without a question), since nothing tells whose they are.
@@ -26,6 +28,7 @@ struct ResultOwner {
     // study's (ProgramState's openStudy): not known to be another study's
     // (IsOtherStudy).
     static bool IsCurrent(const ResultOwner& stamped);
-    // True when both owners are known and differ.
+    // True when both owners are known and differ in ID, or in file name where
+    // both carry one.
     static bool IsOtherStudy(const ResultOwner& stamped, const ResultOwner& own);
 };

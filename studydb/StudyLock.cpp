@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 QMutex& heldMutex()
@@ -30,6 +32,23 @@ QSet<QString>& heldPaths()
 StudyLock::~StudyLock()
 {
     release();
+}
+
+StudyLock::StudyLock(StudyLock&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), canonicalPath(std::move(other.canonicalPath))
+{
+    other.canonicalPath.clear();
+}
+
+StudyLock& StudyLock::operator=(StudyLock&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        fd = std::exchange(other.fd, -1);
+        canonicalPath = std::move(other.canonicalPath);
+        other.canonicalPath.clear();
+    }
+    return *this;
 }
 
 bool StudyLock::acquire(const QString& path)

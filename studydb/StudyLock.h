@@ -18,6 +18,10 @@ public:
     ~StudyLock();
     StudyLock(const StudyLock&) = delete;
     StudyLock& operator=(const StudyLock&) = delete;
+    // Hands a held lock on without letting go of the file in between; the lock
+    // the target held before is released.
+    StudyLock(StudyLock&& other) noexcept;
+    StudyLock& operator=(StudyLock&& other) noexcept;
 
     // Takes the lock on an existing file; false when another holder has it or
     // the file cannot be opened. A lock already held by this object is first

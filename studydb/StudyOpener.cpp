@@ -18,10 +18,13 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <QUuid>
 
 #include <cerrno>
@@ -160,15 +163,7 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
             announceOpenStudy(SiteFile);
             return;
         }
-        if (OpenStudyServer::askToRaise(path))
-            emit handedOver();
-        else
-            Prompt::exclamation(AppTitle,
-                QStringLiteral("The requested study file (") + SiteFile
-                    + QStringLiteral(") is in use by an unknown program.\r\n"
-                                     "You will have to close the file in that program "
-                                     "before you can open it in Vigitrax."));
-        showRecentList();
+        handOver(path, SiteFile);
         return;
     }
 
@@ -191,17 +186,31 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
         return;
     }
 
-    if (!checkBackup(path))
+    // The lock comes before the backup is looked at or made, so both are this
+    // process's alone. Two launches at once (a double-click that fires twice)
+    // both pass the test above; the one that finds the lock taken hands the
+    // study to the other, which serves it from now on.
+    StudyLock claim;
+    if (!claim.acquire(path)) {
+        handOver(path, SiteFile);
         return;
+    }
+    serve(path);
+    if (!checkBackup(path, claim)) {
+        server->close();
+        return;
+    }
     makeBackup(path);
 
     auto database = std::make_shared<clsDB32API>();
+    database->AdoptLock(std::move(claim));
     try {
         if (!database->LoadSite(path))
             throw DatabaseError(QStringLiteral("The file is no longer there."));
     } catch (const DatabaseError& e) {
-        // Dropping the object deletes the backup just made.
+        // The failed opening has deleted the backup just made.
         database.reset();
+        server->close();
         Prompt::exclamation(ErrorTitle,
             QStringLiteral("The study file %1 could not be opened:\r\n%2")
                 .arg(path, e.description()));
@@ -215,8 +224,31 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
     MRU.Save();
     ProgramState::Current().userDataFolder = FileUtils::GetFolderOfPath(path);
     ProgramState::Current().openStudy = ResultOwner::Of(DBWrapper.clsMyDB()->Site().StudyID, path);
-    serve(path);
     emit studyChanged();
+    showRecentList();
+}
+
+void StudyOpener::handOver(const QString& path, const QString& SiteFile)
+{
+    // A process that has only just taken the study's lock starts serving it a
+    // moment later. The wait runs events, as the asking does, so that a server
+    // in this thread can answer too.
+    const QDeadlineTimer deadline(HolderStartMs);
+    bool answered = OpenStudyServer::askToRaise(path);
+    while (!answered && !deadline.hasExpired() && StudyLock::heldByAnyone(path)) {
+        QEventLoop pause;
+        QTimer::singleShot(RetryMs, &pause, &QEventLoop::quit);
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
+        answered = OpenStudyServer::askToRaise(path);
+    }
+    if (answered)
+        emit handedOver();
+    else
+        Prompt::exclamation(AppTitle,
+            QStringLiteral("The requested study file (") + SiteFile
+                + QStringLiteral(") is in use by an unknown program.\r\n"
+                                 "You will have to close the file in that program "
+                                 "before you can open it in Vigitrax."));
     showRecentList();
 }
 
@@ -276,7 +308,7 @@ void StudyOpener::reportForeignBackup(const QString& path)
                           .arg(alternate)));
 }
 
-bool StudyOpener::checkBackup(const QString& path)
+bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
 {
     // Another study's backup of the same name is not this study's concern
     // beyond being told of it once.
@@ -296,7 +328,7 @@ bool StudyOpener::checkBackup(const QString& path)
                 "For further assistance, select 'Cancel' and contact Arbelon Systems for help."),
         Prompt::Icon::Exclamation, Prompt::Buttons::YesNoCancel, 2});
     if (answer == Prompt::Yes)
-        return revertToBackup(path, backup);
+        return revertToBackup(path, backup, claim);
     if (answer == Prompt::No) {
         FileUtils::DeleteFileIfExists(backup);
         return true;
@@ -304,7 +336,7 @@ bool StudyOpener::checkBackup(const QString& path)
     return false;
 }
 
-bool StudyOpener::revertToBackup(const QString& path, const QString& backup)
+bool StudyOpener::revertToBackup(const QString& path, const QString& backup, StudyLock& claim)
 {
     QString reason;
     if (!StudyBackup::Check(path, backup, &reason)) {
@@ -345,6 +377,15 @@ bool StudyOpener::revertToBackup(const QString& path, const QString& backup)
     }
     for (const QString& suffix : moved)
         QFile::remove(aside + suffix);
+    // The lock went with the replaced file; the study at the path is the
+    // backup's file now.
+    if (!claim.acquire(path)) {
+        Prompt::exclamation(AppTitle,
+            QStringLiteral("The study %1 was taken by another program while it was being "
+                           "replaced by its saved copy.")
+                .arg(path));
+        return false;
+    }
     StudyBackup::Adopted(path);
     return true;
 }

@@ -6,6 +6,9 @@
 //   program when nobody answers;
 // - a free study opens here when none is open here, else in a new process of
 //   the program started with the study's path.
+// A study is locked (StudyLock) and served before its backup is looked at, so
+// of two processes asked to open it at the same moment one opens it and the
+// other hands it over as above.
 // Opening guards against a run that ended badly: a backup (StudyBackup) is made
 // beside the study (when it is below 10,000,000 bytes and the disk has more than
 // 1.5 times its size free) and deleted when the study closes, so the study's own
@@ -30,6 +33,7 @@ class clsDB32API;
 class clsDBWrapper;
 class clsMRU;
 class OpenStudyServer;
+class StudyLock;
 
 class StudyOpener : public QObject {
     Q_OBJECT
@@ -97,12 +101,23 @@ signals:
     void handedOver();
 
 private:
-    bool checkBackup(const QString& path);
+    // How long a study held elsewhere is asked for again while its holder may
+    // still be starting to serve it, and how often (ms).
+    static constexpr int HolderStartMs = 3000;
+    static constexpr int RetryMs = 50;
+
+    // Asks the holder of the study to come forward, again while it stays held
+    // and no one answered for up to HolderStartMs; tells the user when no one
+    // answers.
+    void handOver(const QString& path, const QString& SiteFile);
+    // The backup question and its answer, under the study's lock (claim, which
+    // follows the study file when a revert replaces it).
+    bool checkBackup(const QString& path, StudyLock& claim);
     // Tells once that the file at the study's backup name is another study's
     // backup, kept where it is while this study's goes under its alternate name.
     void reportForeignBackup(const QString& path);
     void makeBackup(const QString& path);
-    bool revertToBackup(const QString& path, const QString& backup);
+    bool revertToBackup(const QString& path, const QString& backup, StudyLock& claim);
     void showRecentList();
     void missingFile(const QString& SiteFile, int MRUnum);
     void announceOpenStudy(const QString& path);

@@ -17,6 +17,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace {
 
 // File name of the study's own rows in its settings table.
@@ -116,10 +118,15 @@ bool clsDB32API::RefreshMergeRecordsets()
     return hasOpenStudy();
 }
 
+void clsDB32API::AdoptLock(StudyLock&& held)
+{
+    lock = std::move(held);
+}
+
 void clsDB32API::OpenSiteConnection(const QString& file)
 {
     site.filename = file;
-    if (!lock.acquire(file))
+    if (!lock.stillAt(file) && !lock.acquire(file))
         throw DatabaseError(QStringLiteral("%1 is in use by another program.").arg(file));
     try {
         cnnCurrentSiteConnection = StudySql::Open(file);
@@ -134,6 +141,8 @@ void clsDB32API::OpenSiteConnection(const QString& file)
         } catch (const DatabaseError&) {
         }
     } catch (const DatabaseError& failure) {
+        // The backup made for this opening goes while the study is still ours.
+        deleteBackup();
         closeConnection();
         if (StudySql::IsBusyError(failure))
             throw StudySql::OpenFailure(file, failure);
@@ -155,7 +164,8 @@ void clsDB32API::closeConnection()
 
 void clsDB32API::deleteBackup()
 {
-    if (site.filename.trimmed().isEmpty())
+    // Without the lock the study, and its backup, may be another holder's.
+    if (!lock.held() || site.filename.trimmed().isEmpty())
         return;
     // A backup whose study file is gone is the only copy left of that study.
     if (!QFileInfo(site.filename).isFile())

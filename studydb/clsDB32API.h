@@ -48,7 +48,8 @@ class clsDB32API : public QObject {
 public:
     explicit clsDB32API(QObject* parent = nullptr);
     // Deletes the study's own backup (StudyBackup) when the study file still
-    // exists, then closes the study.
+    // exists, then closes the study. An object that never took the study's lock
+    // leaves the backup alone: it belongs to whoever holds the study.
     ~clsDB32API() override;
 
     // Whether the open study can be used: status 0 when it can; -1 when no
@@ -67,6 +68,10 @@ public:
     // missing file; DatabaseError for a file that cannot be opened as a study
     // (nothing is then left open).
     bool LoadSite(const QString& NewStudyFile);
+    // Takes over a lock already held on the study LoadSite is to open, so that
+    // the study is not let go between the checks made under it and the
+    // opening. A lock on any other file is released when the study opens.
+    void AdoptLock(StudyLock&& held);
     // True when a study is open: the guard of every member that needs one.
     bool hasOpenStudy() const { return cnnCurrentSiteConnection.isOpen(); }
     // Readies the cached recordsets of the open study; true when one is open.

@@ -9,6 +9,7 @@
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyLock.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -70,6 +71,15 @@ QString buildingName(const QString& path)
 clsDBWrapper& DBWrapper()
 {
     static clsDBWrapper wrapper;
+    // A study still open when the program's main returns (its event loop
+    // ended without the main window's close, as at a desktop logout) closes
+    // as the application object goes. Left to the end of the process, it would
+    // close after the lock list and the database driver it needs are gone.
+    static const bool closedWithTheApplication = [] {
+        qAddPostRoutine([] { DBWrapper().setClsDB32(nullptr); });
+        return true;
+    }();
+    Q_UNUSED(closedWithTheApplication);
     return wrapper;
 }
 

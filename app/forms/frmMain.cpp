@@ -557,7 +557,10 @@ void frmMain::OpenTravenorSite(const QString& SiteFile, int MRUnum)
 
 void frmMain::mnuExit_Click()
 {
-    close();
+    // Closing deletes the child windows, and with them the menu whose Exit
+    // item may be the one running: the close waits until that menu is done.
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void frmMain::mnuOpen_Click()

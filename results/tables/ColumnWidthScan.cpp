@@ -50,7 +50,8 @@ ColumnWidthScan::~ColumnWidthScan()
     cancel();
 }
 
-std::optional<QList<double>> ColumnWidthScan::Measure(const Job& job, const std::atomic<bool>& stop)
+std::optional<QList<double>> ColumnWidthScan::Measure(
+    const Job& job, const std::atomic<bool>& stop, QString* failure)
 {
     const QFontMetricsF metrics(job.font);
     const double widestGlyph = std::max(1.0, metrics.maxWidth());
@@ -75,16 +76,21 @@ std::optional<QList<double>> ColumnWidthScan::Measure(const Job& job, const std:
     const QString connection
         = QStringLiteral("ColumnWidthScan.%1").arg(connectionNumber.fetchAndAddRelaxed(1));
     bool read = true;
+    QString reason;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(job.path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open())
+        if (!db.open()) {
             read = false;
+            reason = db.lastError().text();
+        }
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        if (read && !query.prepare(sql))
+        if (read && !query.prepare(sql)) {
             read = false;
+            reason = query.lastError().text();
+        }
         std::vector<QSet<QString>> seen(columns);
         qint64 after = 0;
         while (read && !stop.load(std::memory_order_relaxed)) {
@@ -94,6 +100,7 @@ std::optional<QList<double>> ColumnWidthScan::Measure(const Job& job, const std:
             query.bindValue(columns, after);
             if (!query.exec()) {
                 read = false;
+                reason = query.lastError().text();
                 break;
             }
             int got = 0;
@@ -113,8 +120,10 @@ std::optional<QList<double>> ColumnWidthScan::Measure(const Job& job, const std:
                     seen[c].insert(std::move(text));
                 }
             }
-            if (query.lastError().isValid())
+            if (query.lastError().isValid()) {
                 read = false;
+                reason = query.lastError().text();
+            }
             if (got < ChunkRows)
                 break;
         }
@@ -122,8 +131,13 @@ std::optional<QList<double>> ColumnWidthScan::Measure(const Job& job, const std:
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    if (!read || stop.load())
+    if (stop.load())
         return std::nullopt;
+    if (!read) {
+        if (failure)
+            *failure = job.path + QStringLiteral(": ") + reason;
+        return std::nullopt;
+    }
     return widest;
 }
 
@@ -142,7 +156,17 @@ void ColumnWidthScan::start(const Job& job)
     const quint64 mine = generation;
     const QString key = Key(job);
     worker = std::thread([this, job, mine, key] {
-        const std::optional<QList<double>> widest = Measure(job, stopping);
+        QString failure;
+        const std::optional<QList<double>> widest = Measure(job, stopping, &failure);
+        if (!widest && !failure.isEmpty()) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, mine, failure] {
+                    if (mine == generation)
+                        emit failed(failure);
+                },
+                Qt::QueuedConnection);
+        }
         if (!widest)
             return;
         // Handed to the GUI thread; dropped there when the scan was stopped

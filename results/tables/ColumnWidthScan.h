@@ -40,14 +40,19 @@ public:
     };
 
     // The widest text of each column (index c - 1), at least the known width;
-    // nothing when the database could not be read or `stop` was raised.
-    static std::optional<QList<double>> Measure(const Job& job, const std::atomic<bool>& stop);
+    // nothing when the database could not be read (with the reason in
+    // *failure, when given: the file's path, ": " and SQLite's message) or
+    // `stop` was raised.
+    static std::optional<QList<double>> Measure(
+        const Job& job, const std::atomic<bool>& stop, QString* failure = nullptr);
 
     // The answer kept from an earlier scan of the same file, table and font.
     static std::optional<QList<double>> Kept(const Job& job);
 
     // Starts measuring on a thread (a scan under way is stopped first);
-    // finished() follows unless the scan is stopped or fails.
+    // finished() follows unless the scan is stopped or fails, failed() when it
+    // fails. Reading every row, the scan is what first meets a damaged page
+    // beyond the rows in view.
     void start(const Job& job);
     // Stops a scan under way and waits for its thread: its connection is
     // closed when this returns, and no finished() follows.
@@ -56,6 +61,8 @@ public:
 
 signals:
     void finished(const QList<double>& widest);
+    // The table could not be read to its end: the file's path and the reason.
+    void failed(const QString& reason);
 
 private:
     std::thread worker;

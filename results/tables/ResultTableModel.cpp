@@ -213,7 +213,12 @@ void ResultTableModel::readCatalog()
             return query.value(0).toLongLong();
         return -1;
     };
-    byRowid = rows == 0 || (end("min") == 1 && end("max") == rows);
+    // An end that cannot be read (a damaged page) leaves reading by rowid,
+    // which reaches the rows beyond the damage; reading by position does not.
+    const qint64 low = end("min");
+    const qint64 high = end("max");
+    byRowid = rows == 0 || ((low == 1 || low < 0) && (high == rows || high < 0));
+    check();
 }
 
 const ResultTableModel::Block* ResultTableModel::block(int number) const
@@ -247,21 +252,19 @@ const ResultTableModel::Block* ResultTableModel::block(int number) const
     Block rowsRead;
     if (query.exec()) {
         rowsRead.reserve(BlockRows);
-        while (query.next()) {
-            Row r;
-            const QVariant flags = query.value(0);
-            if (!flags.isNull())
-                r.flags = flags.toInt();
-            r.cells.reserve(columns);
-            for (int c = 1; c <= columns; ++c)
-                r.cells << query.value(c).toString();
-            rowsRead << r;
-        }
+        while (query.next())
+            rowsRead << rowOf(query);
     }
-    if (query.lastError().isValid())
-        fail(path + QStringLiteral(": ") + query.lastError().text());
     const int expected = std::min(BlockRows, rows - first);
-    if (byRowid && rowsRead.size() != expected) {
+    if (query.lastError().isValid()) {
+        fail(path + QStringLiteral(": ") + query.lastError().text());
+        // A damaged page cut the block short: the rows after it that still
+        // read (on other pages) are read one at a time, the others stay blank.
+        if (byRowid) {
+            query.finish();
+            readOneByOne(rowsRead, first, expected);
+        }
+    } else if (byRowid && rowsRead.size() != expected) {
         byRowid = false;
         blocks.clear();
         recent.clear();
@@ -271,6 +274,31 @@ const ResultTableModel::Block* ResultTableModel::block(int number) const
         blocks.remove(recent.takeFirst());
     recent.append(number);
     return &*blocks.insert(number, rowsRead);
+}
+
+ResultTableModel::Row ResultTableModel::rowOf(const QSqlQuery& query) const
+{
+    Row r;
+    const QVariant flags = query.value(0);
+    if (!flags.isNull())
+        r.flags = flags.toInt();
+    r.cells.reserve(columns);
+    for (int c = 1; c <= columns; ++c)
+        r.cells << query.value(c).toString();
+    return r;
+}
+
+void ResultTableModel::readOneByOne(Block& rowsRead, int first, int expected) const
+{
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(RTD::QuoteName(tableName)));
+    for (qsizetype at = rowsRead.size(); at < expected; ++at) {
+        query.addBindValue(first + at + 1);
+        rowsRead << (query.exec() && query.next() ? rowOf(query) : Row());
+        query.finish();
+    }
 }
 
 const ResultTableModel::Row* ResultTableModel::row(int r) const

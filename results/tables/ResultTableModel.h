@@ -20,15 +20,18 @@
 // number from 1. Nothing is editable.
 //
 // A database that cannot be read (the file is no database, or a damaged one)
-// leaves the model empty or short of rows, as before, and says why through
-// readFailed: the open (of a file that exists), the table list, the catalog and
-// every block read report their failure, each naming the file.
+// leaves the model empty or short of rows, and says why through readFailed: the
+// open (of a file that exists), the table list, the catalog and every block
+// read report their failure, each naming the file. Rows on damaged pages stay
+// blank; every row SQLite still reads by its rowid is shown.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QStringList>
+
+class QSqlQuery;
 
 class ResultTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -94,6 +97,10 @@ private:
     void fail(const QString& reason) const;
     void readCatalog();
     const Row* row(int r) const;
+    Row rowOf(const QSqlQuery& query) const;
+    // Reads the rows of a block from rowsRead.size() up to expected by rowid,
+    // one at a time; a row that cannot be read is added blank.
+    void readOneByOne(Block& rowsRead, int first, int expected) const;
     const Block* block(int number) const;
 
     QString connection;          // this model's connection name

@@ -413,8 +413,10 @@ void tst_AnalysisRun::replacesOnlyItsOwnKindsOutputs()
 
 void tst_AnalysisRun::asksBeforeReplacingAnotherStudysResults_data()
 {
-    QTest::addColumn<QString>("stamp"); // of the intra.plt found; "" for this study's
-    QTest::addColumn<int>("answer");    // to the question, when asked
+    // The stamp of the intra.plt found ("" for this study's own; "%ID" stands
+    // for this study's "UniqueID").
+    QTest::addColumn<QString>("stamp");
+    QTest::addColumn<int>("answer"); // to the question, when asked
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("result");
 
@@ -425,6 +427,11 @@ void tst_AnalysisRun::asksBeforeReplacingAnotherStudysResults_data()
     QTest::newRow("this study's own: no question") << "" << int(Prompt::No) << false << true;
     QTest::newRow("unknown study (older stamp): no question")
         << "1.0.0AS00" << int(Prompt::No) << false << true;
+    // A file manager's copy of this study beside it keeps the "UniqueID".
+    QTest::newRow("a copy of this study under another name: No keeps them")
+        << "1.0.0AS00\t%ID\tother study.vxs" << int(Prompt::No) << true << false;
+    QTest::newRow("this study's ID without a file name (older stamp): no question")
+        << "1.0.0AS00\t%ID" << int(Prompt::No) << false << true;
 }
 
 void tst_AnalysisRun::asksBeforeReplacingAnotherStudysResults()
@@ -435,6 +442,7 @@ void tst_AnalysisRun::asksBeforeReplacingAnotherStudysResults()
     QFETCH(bool, result);
 
     Selections();
+    stamp.replace(QLatin1String("%ID"), study->db()->Site().StudyID.trimmed());
     const QByteArray old = (stamp.isEmpty() ? StampOf(0) : stamp.toUtf8()) + "\r\n 1\r\n";
     TestEnvironment::writeFile(Path(QStringLiteral("intra.plt")), old);
     prompts->answer(Prompt::Answer(answer));

@@ -23,11 +23,13 @@
 #include "studydb/clsDBWrapper.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
 
 #include <fcntl.h>
@@ -106,6 +108,76 @@ int tearStudy(int argc, char** argv)
     for (char c; ::read(0, &c, 1) > 0;) { }
     return 0;
 }
+
+// This test program started again as a second launch of the program on the
+// study named in VIGITRAX_TEST_LAUNCH: it asks to open it, answering every
+// question with its default button, and says "handed over" when the study went
+// to the process that holds it, then "asked:" and the questions it was asked,
+// then "open" or "not open".
+const char LaunchVariable[] = "VIGITRAX_TEST_LAUNCH";
+
+int launchAgain(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ProgramState::Current().helpFile = QStringLiteral("/nowhere/launch.chm");
+    ScriptedPrompts prompts;
+    clsDBWrapper wrapper;
+    clsMRU mru;
+    StudyOpener opener(wrapper, mru);
+    QFile out;
+    out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    QObject::connect(&opener, &StudyOpener::handedOver, [&out] { out.write("handed over\n"); });
+    opener.OpenTravenorSite(qEnvironmentVariable(LaunchVariable), -1);
+    out.write("asked:" + prompts.titles().join(QLatin1Char(',')).toUtf8() + "\n");
+    out.write(opener.StudyOpen() ? "open\n" : "not open\n");
+    opener.CloseStudy();
+    return 0;
+}
+
+// Answers from the script; the first message starts a second launch of the
+// program on a study and waits (with events running, as a message box lets
+// them run) until it has ended, keeping what it said.
+class LaunchDuringQuestion final : public Prompt::PromptBackend {
+public:
+    LaunchDuringQuestion(ScriptedPrompts& script, const QString& study)
+        : script(script), study(study)
+    {
+        Prompt::setBackend(this);
+    }
+    ~LaunchDuringQuestion() override { Prompt::setBackend(&script); }
+    Prompt::Answer message(const Prompt::Message& m) override
+    {
+        if (!launched) {
+            launched = true;
+            QProcess second;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QString::fromLatin1(LaunchVariable), study);
+            second.setProcessEnvironment(env);
+            QEventLoop loop;
+            QObject::connect(&second, &QProcess::finished, &loop, &QEventLoop::quit);
+            QObject::connect(&second, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+            QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+            second.start(QCoreApplication::applicationFilePath(), {});
+            loop.exec();
+            said = QString::fromUtf8(second.readAllStandardOutput())
+                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
+        return script.message(m);
+    }
+    Prompt::FileChoice file(const Prompt::FileRequest& r) override { return script.file(r); }
+    Prompt::ColourChoice colour(const QString& t, const QColor& c) override
+    {
+        return script.colour(t, c);
+    }
+    Prompt::FontChoice font(const QString& t, const QFont& f) override { return script.font(t, f); }
+
+    QStringList said; // the second launch's lines
+
+private:
+    ScriptedPrompts& script;
+    QString study;
+    bool launched = false;
+};
 
 // Waits for a line from the helper process.
 QByteArray lineFrom(QProcess& process)
@@ -352,19 +424,25 @@ private slots:
     void heldElsewhere_data()
     {
         QTest::addColumn<bool>("serverAnswers");
-        QTest::newRow("its process answers") << true;
-        QTest::newRow("nobody answers") << false;
+        QTest::addColumn<int>("serverStartsAfter"); // ms, -1 when it is serving already
+        QTest::newRow("its process answers") << true << -1;
+        // A process that has just taken the study serves it a moment later.
+        QTest::newRow("its process answers once it serves") << true << 300;
+        QTest::newRow("nobody answers") << false << -1;
     }
     void heldElsewhere()
     {
         QFETCH(bool, serverAnswers);
+        QFETCH(int, serverStartsAfter);
         const QString s = study(QStringLiteral("Busy.VXS"), QStringLiteral("Busy"));
         ForeignHolder holder(s);
         QVERIFY(holder.fd >= 0);
         OpenStudyServer other;
         QSignalSpy raise(&other, &OpenStudyServer::raiseRequested);
-        if (serverAnswers)
+        if (serverAnswers && serverStartsAfter < 0)
             QVERIFY(other.listen(s));
+        else if (serverAnswers)
+            QTimer::singleShot(serverStartsAfter, &other, [&other, s] { other.listen(s); });
 
         opener->OpenTravenorSite(s, -1);
 
@@ -484,6 +562,39 @@ private slots:
             QStringList {QStringLiteral("0")});
         QCOMPARE(filesInFolder(), QStringList {QStringLiteral("Crash.VXS")});
         QCOMPARE(mru->ITEM(1), s);
+    }
+
+    // Two launches at once (a double-click that fires twice) on a study a crash
+    // left with its backup: while the first asks about the backup, the second
+    // finds the study taken, asks nothing, touches no file, and brings the
+    // first forward.
+    void twoLaunchesAtOnce_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("the first reverts") << int(Prompt::Yes);
+        QTest::newRow("the first keeps the study") << int(Prompt::No);
+    }
+    void twoLaunchesAtOnce()
+    {
+        QFETCH(int, answer);
+        const QString s = study(QStringLiteral("Twice.VXS"), QStringLiteral("Twice"));
+        QVERIFY(StudyBackup::Make(s));
+        QSignalSpy raise(opener.get(), &StudyOpener::raiseRequested);
+        prompts->answer(Prompt::Answer(answer));
+        LaunchDuringQuestion launches(*prompts, s);
+
+        opener->OpenTravenorSite(s, -1);
+
+        QCOMPARE(launches.said, (QStringList {"handed over", "asked:", "not open"}));
+        QCOMPARE(raise.count(), 1);
+        QCOMPARE(prompts->titles(), QStringList {"Study Backup Detected"});
+        QCOMPARE(openName(), QStringLiteral("Twice"));
+        // The study keeps a backup of itself as it opened, and its lock.
+        QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Own);
+        QCOMPARE(ForeignHolder(s).fd, -1);
+        QVERIFY(OpenStudyServer::askToRaise(s));
+        opener->CloseStudy();
+        QCOMPARE(filesInFolder(), QStringList {QStringLiteral("Twice.VXS")});
     }
 
     // When the saved copy cannot take the study's place, both stay as they were.
@@ -1000,6 +1111,8 @@ int main(int argc, char** argv)
         return holdStudy(argc, argv);
     if (qEnvironmentVariableIsSet(TearVariable))
         return tearStudy(argc, argv);
+    if (qEnvironmentVariableIsSet(LaunchVariable))
+        return launchAgain(argc, argv);
     QCoreApplication app(argc, argv);
     tst_StudyOpener test;
     return QTest::qExec(&test, argc, argv);

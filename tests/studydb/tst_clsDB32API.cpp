@@ -346,6 +346,8 @@ void tst_clsDB32API::destructionRemovesOnlyTheStudysOwnBackup()
     QVERIFY(QFile::exists(folder + QStringLiteral("/Other.BSS")));
 }
 
+// A second object cannot open a held study, and when it goes it leaves the
+// holder's backup alone (as a second launch that lost the study to the first).
 void tst_clsDB32API::openStudyIsLockedUntilDestroyed()
 {
     const QString path = freshStudy();
@@ -353,15 +355,19 @@ void tst_clsDB32API::openStudyIsLockedUntilDestroyed()
     {
         clsDB32API db;
         QVERIFY(db.LoadSite(path));
+        QVERIFY(StudyBackup::Make(path));
         QVERIFY(DBUtils::IsDatabaseLocked(path));
-        clsDB32API second;
-        try {
-            second.LoadSite(path);
-            QFAIL("a held study was opened twice");
-        } catch (const DatabaseError& error) {
-            QVERIFY2(error.description().contains(QStringLiteral("in use")),
-                qPrintable(error.description()));
+        {
+            clsDB32API second;
+            try {
+                second.LoadSite(path);
+                QFAIL("a held study was opened twice");
+            } catch (const DatabaseError& error) {
+                QVERIFY2(error.description().contains(QStringLiteral("in use")),
+                    qPrintable(error.description()));
+            }
         }
+        QCOMPARE(StudyBackup::KindOf(path), StudyBackup::Kind::Own);
         QVERIFY(db.RefreshMergeRecordsets()); // the holder is unaffected
         QCOMPARE(db.Site().Name, QStringLiteral("Trial"));
     }

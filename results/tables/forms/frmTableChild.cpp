@@ -143,6 +143,7 @@ frmTableChild::frmTableChild(frmMain* mainWindow, const QString& databaseFile, Q
     // table, a run or a print job that needs the file).
     connect(model, &QAbstractItemModel::modelAboutToBeReset, widthScan, &ColumnWidthScan::cancel);
     connect(widthScan, &ColumnWidthScan::finished, this, &frmTableChild::widenColumns);
+    connect(widthScan, &ColumnWidthScan::failed, this, &frmTableChild::reportFailure);
 
     // Load: the options, the database, its tables, the font, the selector.
     TableDisplayOptions& options = TableDisplayOptions::instance();
@@ -255,8 +256,9 @@ bool frmTableChild::showsAnotherStudy()
     }
     strRecordSource.clear();
     showCurrentTable();
-    if (reportedOwner != owner.studyID) {
-        reportedOwner = owner.studyID;
+    const QString told = owner.studyID + QLatin1Char('\t') + owner.studyFile;
+    if (reportedOwner != told) {
+        reportedOwner = told;
         Prompt::exclamation(QStringLiteral("Tables Not Available"),
             QStringLiteral("The table database %1 now holds the results of the study %2, not of "
                            "this study.")
@@ -267,7 +269,9 @@ bool frmTableChild::showsAnotherStudy()
 
 void frmTableChild::reportFailure(const QString& reason)
 {
-    if (reason == reportedFailure)
+    // A damaged file fails every read that meets the damage (the scan, and the
+    // grid's blocks as they come into view): the first reason is told once.
+    if (!reportedFailure.isEmpty())
         return;
     reportedFailure = reason;
     Prompt::exclamation(QStringLiteral("Tables Not Available"), reason);

@@ -157,5 +157,5 @@ private:
     double sngAppliedSize = 0; // its size
     int sortOrder = 0;         // from the database's result stamp
     QString reportedOwner;     // the other study last reported, so it is reported once
-    QString reportedFailure;   // the last read failure shown, so it is shown once
+    QString reportedFailure;   // the read failure told since the last refresh ("" for none)
 };

@@ -664,7 +664,9 @@ private slots:
         tool->setAttribute(Qt::WA_DeleteOnClose);
         tool->show();
         w.mnuExit_Click();
-        QVERIFY(!w.isVisible());
+        // The close waits for the menu that asked to be done.
+        QVERIFY(w.isVisible());
+        QTRY_VERIFY(!w.isVisible());
         QCOMPARE(log, QStringList {"closing"});
         QTRY_VERIFY(child.isNull());
         QTRY_VERIFY(tool.isNull());
@@ -921,6 +923,8 @@ private slots:
             QVERIFY(QMetaObject::invokeMethod(&w, handler.toLatin1().constData()));
         else
             emit action(w, handler)->triggered();
+        // What the handler leaves for the event loop (Exit's close) is done too.
+        QCoreApplication::sendPostedEvents();
         watch.stop();
         if (frmHelp* help = frmHelp::Current()) {
             log << "help " + QFileInfo(help->source().toLocalFile()).fileName();

@@ -125,7 +125,9 @@ bool GrowTable(const QString& path, int table, int extra)
 
 class tst_frmTableChild : public QObject {
     Q_OBJECT
+    QString GrowLongTable(int extra);
     frmTableChild* OpenLongTable(int extra);
+    frmTableChild* OpenIntraWindow();
 private slots:
     void initTestCase();
     void init();
@@ -152,12 +154,14 @@ private slots:
     void snapsWhenTooNarrow_data();
     void snapsWhenTooNarrow();
     void refreshReReadsTheTableList();
+    void anotherStudysTablesAreNotShown_data();
     void anotherStudysTablesAreNotShown();
     void analysisMenuGreysItsOwnView();
     void runFromATableWindow_data();
     void runFromATableWindow();
     void damagedDatabaseSaysWhy_data();
     void damagedDatabaseSaysWhy();
+    void damagedPageLeavesTheOtherRows();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -165,14 +169,15 @@ private:
     std::unique_ptr<ScriptedPrompts> prompts;
 };
 
-// The intra window on the widths fixture grown by `extra` rows (2 + extra in
-// all): row r + 1 of the grown part holds "i<r>" and r.
-frmTableChild* tst_frmTableChild::OpenLongTable(int extra)
+// The widths fixture grown by `extra` rows (2 + extra in all) as the working
+// folder's intra.mdb, its path ("" on failure): row r + 1 of the grown part
+// holds "i<r>" and r.
+QString tst_frmTableChild::GrowLongTable(int extra)
 {
     main.reset();
     folder = std::make_unique<QTemporaryDir>();
     if (TableFixture::Convert(folder->path(), "widths.tbl", "intra.tbl").isEmpty())
-        return nullptr;
+        return QString();
     const QString path = QDir(folder->path()).filePath(QStringLiteral("intra.mdb"));
     bool grown = false;
     {
@@ -196,8 +201,19 @@ frmTableChild* tst_frmTableChild::OpenLongTable(int extra)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("grow"));
-    if (!grown)
+    return grown ? path : QString();
+}
+
+// The intra window on GrowLongTable(extra).
+frmTableChild* tst_frmTableChild::OpenLongTable(int extra)
+{
+    if (GrowLongTable(extra).isEmpty())
         return nullptr;
+    return OpenIntraWindow();
+}
+
+frmTableChild* tst_frmTableChild::OpenIntraWindow()
+{
     main = std::make_unique<frmMain>();
     TableWindowOpeners::Register(*main);
     main->resize(900, 700);
@@ -829,24 +845,36 @@ void tst_frmTableChild::refreshReReadsTheTableList()
 
 // Another study in the same folder ran and replaced the table database: a
 // refresh (as after a print) and a print show none of its rows under this
-// study's caption, and say so once.
+// study's caption, and say so once. A file manager's copy of the study in the
+// same folder has the same "UniqueID" and is another study all the same.
+void tst_frmTableChild::anotherStudysTablesAreNotShown_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("another study") << "{B}"
+                                   << "b.vxs";
+    QTest::newRow("a copy of this study") << "{A}"
+                                          << "a (copy).vxs";
+}
+
 void tst_frmTableChild::anotherStudysTablesAreNotShown()
 {
+    QFETCH(QString, id);
+    QFETCH(QString, file);
     ProgramState::Current().openStudy = {QStringLiteral("{A}"), QStringLiteral("a.vxs")};
     main->ShowResultTables(Intra, false);
     frmTableChild* window = TableWindow(*main, Intra);
     QVERIFY(window->tableModel()->rowCount() > 0);
 
     const QString path = QDir(folder->path()).filePath("intra.mdb");
-    QVERIFY(ResultTableDatabase::StampResultFile(
-        path, 0, {QStringLiteral("{B}"), QStringLiteral("b.vxs")}));
+    QVERIFY(ResultTableDatabase::StampResultFile(path, 0, {id, file}));
     window->Refresh_Table();
     window->mnuPrintCurrent_Click();
     QCOMPARE(prompts->titles(), QStringList {"Tables Not Available"});
     QCOMPARE(prompts->shown[0].text,
-        QStringLiteral("The table database %1 now holds the results of the study b.vxs, not of "
+        QStringLiteral("The table database %1 now holds the results of the study %2, not of "
                        "this study.")
-            .arg(QDir::toNativeSeparators(path)));
+            .arg(QDir::toNativeSeparators(path), file));
     QVERIFY(!window->tableModel()->isOpen());
     QCOMPARE(window->tableModel()->rowCount(), 0);
     ProgramState::Current().openStudy = {};
@@ -945,6 +973,51 @@ void tst_frmTableChild::damagedDatabaseSaysWhy()
     window->repaint();
     QTest::qWait(20);
     QCOMPARE(prompts->shown.size(), shown);
+}
+
+// A damaged page amid a long table: the window tells why as soon as the
+// damage is met (by the reading of every row that sizes the columns, before
+// the grid gets there), once, and shows every row on the other pages.
+void tst_frmTableChild::damagedPageLeavesTheOtherRows()
+{
+    const int extra = 3000;
+    const QString path = GrowLongTable(extra);
+    QVERIFY(!path.isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray bytes = file.readAll();
+    const int pageSize = (quint8(bytes.at(16)) << 8) | quint8(bytes.at(17));
+    const qsizetype at = bytes.indexOf("i1500");
+    QVERIFY(pageSize >= 512 && at > 0);
+    QVERIFY(file.seek(at / pageSize * pageSize));
+    QCOMPARE(file.write(QByteArray(pageSize, '\x55')), qint64(pageSize));
+    file.close();
+
+    frmTableChild* window = OpenIntraWindow();
+    QVERIFY(window);
+    QTRY_COMPARE(prompts->titles(), QStringList {"Tables Not Available"});
+    QVERIFY(prompts->shown[0].text.startsWith(path + ": "));
+
+    // The last row, at the end of the grid.
+    TableGridView* grid = window->grid();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    const QModelIndex last = grid->currentIndex();
+    QCOMPARE(last.sibling(last.row(), 1).data().toString(), QStringLiteral("i%1").arg(extra));
+    // Only the damaged page's rows are blank, and they are told no more.
+    const ResultTableModel* model = window->tableModel();
+    QCOMPARE(model->rowCount(), extra + 2);
+    int blank = 0;
+    for (int row = 2; row < model->rowCount(); ++row) {
+        const QString text = model->index(row, 1).data().toString();
+        if (text.isEmpty())
+            ++blank;
+        else
+            QCOMPARE(text, QStringLiteral("i%1").arg(row - 1));
+    }
+    QVERIFY2(blank > 0 && blank < pageSize / 8, qPrintable(QString::number(blank)));
+    QApplication::processEvents();
+    QCOMPARE(prompts->shown.size(), 1);
 }
 
 QTEST_MAIN(tst_frmTableChild)
