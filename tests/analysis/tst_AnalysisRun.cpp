@@ -572,7 +572,9 @@ void tst_AnalysisRun::closesPreviousResultWindowsFirst()
         log << caption;
     };
     hooks.setBusy = [&](bool busy) { log << (busy ? "busy" : "idle"); };
-    QVERIFY(AnalysisRun(study->db(), hooks).RunAnalysis(true));
+    // A run that stops says why in a message: name it when this fails.
+    QVERIFY2(AnalysisRun(study->db(), hooks).RunAnalysis(true),
+        qPrintable(prompts->shown.isEmpty() ? QString() : prompts->shown.last().text));
     QCOMPARE(log, (QStringList {"busy", "Inter-Drug Tables", "Inter-Drug Graphs", "idle"}));
 }
 
