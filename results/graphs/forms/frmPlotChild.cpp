@@ -567,11 +567,11 @@ void frmPlotChild::Form_Paint()
             }
             RenderGraph::GraphArea graphArea;
             RenderGraph::DrawGraph(
-                picGraph->surface(), m_graph, m_layerOrder, false, graphArea, 1.0f, 5, 1);
+                picGraph->surface(), m_graph, colours, m_layerOrder, false, graphArea, 1.0f, 5, 1);
             RenderGraph::GraphArea legendArea;
             picLegend->surface().resetScale();
             RenderGraph::DrawLegend(
-                picLegend->surface(), m_graph, m_legendRows, false, legendArea, true);
+                picLegend->surface(), m_graph, colours, m_legendRows, false, legendArea, true);
             drawn = true;
         }
     }
