@@ -336,11 +336,10 @@ void GraphJob::commonValueAxis()
 
 void GraphJob::readGraph(int g)
 {
-    ReadGraphOptions read;
+    ReadGraphOptions read(options.SortOrder);
     read.xMinForced = groupXMin;
     read.xMaxForced = groupXMax;
     read.includeUserLimit = false;
-    read.sortOrder = options.SortOrder;
     read.today = today;
     if (options.VertScaling) {
         read.prepareValueAxis = false;

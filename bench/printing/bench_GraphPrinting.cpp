@@ -107,7 +107,7 @@ int main(int argc, char** argv)
         GraphRecord record;
         for (int g = 1; g <= count; ++g) {
             int rows = 13;
-            ReadGraphOptions options;
+            ReadGraphOptions options(0);
             if (ReadGraph(record, rows, file, index.row(g).Position, QStringLiteral("inter.plt"),
                     options))
                 return 1;

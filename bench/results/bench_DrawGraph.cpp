@@ -89,8 +89,7 @@ int main(int argc, char** argv)
         timer.start();
         GraphRecord record;
         int rows = 13;
-        ReadGraphOptions options;
-        options.sortOrder = 0;
+        ReadGraphOptions options(0);
         if (ReadGraph(record, rows, path, index.row(1).Position, options)) {
             std::fprintf(stderr, "cannot read the graph\n");
             return 1;
