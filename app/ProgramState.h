@@ -45,9 +45,6 @@ struct ProgramState {
     // major. The time-series window's Page Layouts dialog words its captions
     // by it; the result windows themselves pass their own order.
     int activeSortOrder = 0;
-    // Full path of the database the active table window has open (for the
-    // go-to list); "" when no table window is active or its database is closed.
-    QString tableDatabase;
 
     // The installed state, else the process's own.
     static ProgramState& Current();
