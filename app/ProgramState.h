@@ -42,11 +42,9 @@ struct ProgramState {
 
     // Sort order of the active result window as its result-file stamp gives
     // it: 0 adverse-event major (grouped by adverse event), anything else drug
-    // major. Captions, graph lists and graph printing read it.
+    // major. The time-series window's Page Layouts dialog words its captions
+    // by it; the result windows themselves pass their own order.
     int activeSortOrder = 0;
-    // Full path of the database the active table window has open (for the
-    // go-to list); "" when no table window is active or its database is closed.
-    QString tableDatabase;
 
     // The installed state, else the process's own.
     static ProgramState& Current();

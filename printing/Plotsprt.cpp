@@ -85,6 +85,7 @@ private:
     QHash<QString, QList<int>> groups; // folded caption -> its graphs, in order
     QList<int> nextPrinted;            // per graph: the next graph this job prints, or 0
     GraphRecord record;                // one record for every graph of the job
+    GraphColourTable colours;          // the job's colours, or the black-and-white ones
     int legendRows = 13;
     QString groupCaption;
     float groupXMin = 0, groupXMax = 0;
@@ -166,17 +167,15 @@ JobResult GraphJob::run()
     const bool orientationChanged = printer.orientation() != job.Orientation + 1;
     if (orientationChanged)
         printer.setOrientation(job.Orientation + 1);
-    const GraphColourTable screenColours = MainPlot::GraphColours();
     const auto restore = qScopeGuard([&] {
-        MainPlot::GraphColours() = screenColours;
         if (orientationChanged)
             printer.setOrientation(2 - job.Orientation);
     });
     if (printer.fontNames().contains(job.Font.trimmed()))
         s.setFontName(job.Font);
-    MainPlot::GraphColours() = options.Colours;
+    colours = options.Colours;
     if (!job.Color)
-        plotbase::DefaultPrintColours(MainPlot::GraphColours());
+        plotbase::DefaultPrintColours(colours);
 
     try {
         prepare();
@@ -337,11 +336,10 @@ void GraphJob::commonValueAxis()
 
 void GraphJob::readGraph(int g)
 {
-    ReadGraphOptions read;
+    ReadGraphOptions read(options.SortOrder);
     read.xMinForced = groupXMin;
     read.xMaxForced = groupXMax;
     read.includeUserLimit = false;
-    read.sortOrder = options.SortOrder;
     read.today = today;
     if (options.VertScaling) {
         read.prepareValueAxis = false;
@@ -401,9 +399,9 @@ void GraphJob::printGraphCell(int g, double titleBottom)
 
     RenderGraph::GraphArea graphArea {-0.25f, 1.45f, 1.3f, -1.85f};
     RenderGraph::DrawGraph(
-        s, record, 0, false, graphArea, valueScale, options.SymbolSize, options.LineThick);
+        s, record, colours, 0, false, graphArea, valueScale, options.SymbolSize, options.LineThick);
     RenderGraph::GraphArea legendArea {CellLeft, 1.45f, 0.3f, -1.85f};
-    RenderGraph::DrawLegend(s, record, legendRows, false, legendArea, false);
+    RenderGraph::DrawLegend(s, record, colours, legendRows, false, legendArea, false);
 
     if (titles) {
         const QSizeF paper = printer.paperSize();

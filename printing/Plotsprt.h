@@ -7,11 +7,10 @@
 // page, the heading line and page numbers from StartNumber.
 //
 // The job pumps no events and nothing can abandon it: it runs to its end or
-// to its first failure. While it runs the graphs are drawn with the print
-// colours (the job's colours, or the black-and-white ones when Color is off)
-// in MainPlot::GraphColours; the screen colours, the printer's orientation and
-// the active sort order are back afterwards on every path. A failure abandons
-// the document, so no partial output is left.
+// to its first failure. The graphs are drawn with the print colours (the job's
+// colours, or the black-and-white ones when Color is off), never the screen's;
+// the printer's orientation is back afterwards on every path. A failure
+// abandons the document, so no partial output is left.
 //
 // Copies: a device that prints copies itself is told the number; any other
 // gets the pages again (a PDF of 2 copies has every page twice).

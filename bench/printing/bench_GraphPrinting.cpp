@@ -90,7 +90,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return 1;
     }
-    plotbase::DefaultPlotColours(MainPlot::GraphColours());
+    GraphColourTable colours;
+    plotbase::DefaultPlotColours(colours);
 
     // Reference: each graph read and drawn with its legend into images the
     // size of a printed cell (a quarter of a Letter page at 300 dots an inch).
@@ -106,16 +107,16 @@ int main(int argc, char** argv)
         GraphRecord record;
         for (int g = 1; g <= count; ++g) {
             int rows = 13;
-            ReadGraphOptions options;
+            ReadGraphOptions options(0);
             if (ReadGraph(record, rows, file, index.row(g).Position, QStringLiteral("inter.plt"),
                     options))
                 return 1;
             record.DisplayMax = float(record.TopLabelValue());
             RenderGraph::GraphArea a, b;
             graph.clear();
-            RenderGraph::DrawGraph(graph, record, 0, false, a, 1, 5, 1);
+            RenderGraph::DrawGraph(graph, record, colours, 0, false, a, 1, 5, 1);
             legend.resetScale();
-            RenderGraph::DrawLegend(legend, record, rows, false, b, false);
+            RenderGraph::DrawLegend(legend, record, colours, rows, false, b, false);
         }
     }
     const double reference = timer.nsecsElapsed() / 1e9;
@@ -142,7 +143,7 @@ int main(int argc, char** argv)
     options.ShowTitles = 1;
     options.Across = options.Down = 2;
     options.SortOrder = 0;
-    options.Colours = MainPlot::GraphColours();
+    options.Colours = colours;
     timer.restart();
     const Plotsprt::JobResult result = Plotsprt::PrintGraphJob(printer, job, options);
     const double print = timer.nsecsElapsed() / 1e9;

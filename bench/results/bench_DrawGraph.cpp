@@ -78,7 +78,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write or index the graph file\n");
         return 1;
     }
-    plotbase::DefaultPlotColours(MainPlot::GraphColours());
+    GraphColourTable colours;
+    plotbase::DefaultPlotColours(colours);
     ImageSurface graph(QSize(1000, 700));
     ImageSurface legend(QSize(250, 700));
 
@@ -88,17 +89,16 @@ int main(int argc, char** argv)
         timer.start();
         GraphRecord record;
         int rows = 13;
-        ReadGraphOptions options;
-        options.sortOrder = 0;
+        ReadGraphOptions options(0);
         if (ReadGraph(record, rows, path, index.row(1).Position, options)) {
             std::fprintf(stderr, "cannot read the graph\n");
             return 1;
         }
         record.DisplayMax = float(record.TopLabelValue());
         RenderGraph::GraphArea area, legendArea;
-        RenderGraph::DrawGraph(graph, record, 0, false, area, 1, 5, 1);
+        RenderGraph::DrawGraph(graph, record, colours, 0, false, area, 1, 5, 1);
         legend.resetScale();
-        RenderGraph::DrawLegend(legend, record, rows, false, legendArea, true);
+        RenderGraph::DrawLegend(legend, record, colours, rows, false, legendArea, true);
         drawn.push_back(timer.nsecsElapsed() / 1e6);
 
         timer.start();

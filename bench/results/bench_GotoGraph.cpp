@@ -50,7 +50,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
-    auto* dialog = new frmGotoGraph(index, false, graphs / 2);
+    auto* dialog = new frmGotoGraph(index, 0, false, graphs / 2);
     dialog->show();
     QApplication::processEvents();
     const double opening = timer.nsecsElapsed() / 1e6;

@@ -39,7 +39,7 @@ int main(int argc, char** argv)
 
     QRandomGenerator random(42);
     std::vector<double> readTimes, plainTimes;
-    ReadGraphOptions options;
+    ReadGraphOptions options(0);
     options.yScalingMode = 2;
     options.yOffsetMode = 2;
     options.allowAutoLog = true;

@@ -196,7 +196,7 @@ int main(int argc, char** argv)
                 // The go-to dialog as the window's Go To opens it, closed once painted.
                 QElapsedTimer gotoTimer;
                 gotoTimer.start();
-                frmGotoGraph dialog(plot->graphIndex(), false, 1, plot);
+                frmGotoGraph dialog(plot->graphIndex(), 0, false, 1, plot);
                 PaintWatch gotoWatch;
                 WatchAll(&dialog, gotoWatch);
                 dialog.show();

@@ -52,6 +52,7 @@ void SavePlotColours(const GraphColourTable& table, const QString& fileName);
 } // namespace plotbase
 
 namespace MainPlot {
-// The live colour table of all graph windows and graph printing.
+// The live colour table of all graph windows; a graph print draws with its
+// own table.
 GraphColourTable& GraphColours();
 } // namespace MainPlot

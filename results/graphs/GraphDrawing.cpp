@@ -169,13 +169,14 @@ void drawTimeLabels(DrawingSurface& t, const GraphRecord& g, bool hasSecondRow)
     }
 }
 
-void drawLayers(DrawingSurface& t, const GraphRecord& g, int layerOrder, bool showUserLimit,
-    float valueScale, int symbolSize, int lineThickness)
+void drawLayers(DrawingSurface& t, const GraphRecord& g, const GraphColourTable& colours,
+    int layerOrder, bool showUserLimit, float valueScale, int symbolSize, int lineThickness)
 {
-    auto limits
-        = [&] { DrawLimitLines(g, t, showUserLimit, valueScale, symbolSize, lineThickness); };
-    auto data = [&] { DrawDataSeries(g, t, valueScale, symbolSize, lineThickness); };
-    auto second = [&] { DrawSecondSeries(g, t, valueScale, symbolSize, lineThickness); };
+    auto limits = [&] {
+        DrawLimitLines(g, t, colours, showUserLimit, valueScale, symbolSize, lineThickness);
+    };
+    auto data = [&] { DrawDataSeries(g, t, colours, valueScale, symbolSize, lineThickness); };
+    auto second = [&] { DrawSecondSeries(g, t, colours, valueScale, symbolSize, lineThickness); };
     switch (layerOrder) {
     case 1:
         limits(), second(), data();
@@ -200,11 +201,11 @@ void drawLayers(DrawingSurface& t, const GraphRecord& g, int layerOrder, bool sh
 
 } // namespace
 
-void DrawGraph(DrawingSurface& target, const GraphRecord& graph, int layerOrder, bool showUserLimit,
-    GraphArea& area, float valueScale, int symbolSize, int lineThickness)
+void DrawGraph(DrawingSurface& target, const GraphRecord& graph, const GraphColourTable& colours,
+    int layerOrder, bool showUserLimit, GraphArea& area, float valueScale, int symbolSize,
+    int lineThickness)
 {
     DrawingSurface& t = target;
-    const GraphColourTable& colours = MainPlot::GraphColours();
 
     const bool standard = area.Width == 0 || area.Height == 0;
     if (standard) {
@@ -269,7 +270,7 @@ void DrawGraph(DrawingSurface& target, const GraphRecord& graph, int layerOrder,
     drawTimeLabels(t, graph, hasSecondRow);
 
     t.setFontName(fontName);
-    drawLayers(t, graph, layerOrder, showUserLimit, valueScale, symbolSize, lineThickness);
+    drawLayers(t, graph, colours, layerOrder, showUserLimit, valueScale, symbolSize, lineThickness);
 }
 
 } // namespace RenderGraph

@@ -15,6 +15,7 @@
 #pragma once
 
 class DrawingSurface;
+struct GraphColourTable;
 struct GraphRecord;
 
 namespace RenderGraph {
@@ -31,7 +32,9 @@ struct GraphArea {
 // The order of the three layers, last on top:
 // 1 limit, second, data; 2 second, limit, data; 3 second, data, limit;
 // 4 data, second, limit; 5 data, limit, second; any other limit, data, second.
-void DrawGraph(DrawingSurface& target, const GraphRecord& graph, int layerOrder, bool showUserLimit,
-    GraphArea& area, float valueScale, int symbolSize, int lineThickness);
+// Every colour comes from colours.
+void DrawGraph(DrawingSurface& target, const GraphRecord& graph, const GraphColourTable& colours,
+    int layerOrder, bool showUserLimit, GraphArea& area, float valueScale, int symbolSize,
+    int lineThickness);
 
 } // namespace RenderGraph

@@ -95,10 +95,10 @@ float PlacedValue(const GraphRecord& graph, float value, float valueScale)
         float(graph.TopLabelValue()), graph.FloatingAxis ? 1 : 0, value, valueScale);
 }
 
-void DrawLimitLines(const GraphRecord& graph, DrawingSurface& target, bool showUserLimit,
-    float valueScale, int symbolSize, int lineThickness)
+void DrawLimitLines(const GraphRecord& graph, DrawingSurface& target,
+    const GraphColourTable& colours, bool showUserLimit, float valueScale, int symbolSize,
+    int lineThickness)
 {
-    const GraphColourTable& colours = MainPlot::GraphColours();
     const float half = SymbolSizeFactor(symbolSize) * 0.01f;
     const int width = LineWidthTable(lineThickness);
     const GraphLimitLine& limit = graph.LimitLines[1];
@@ -142,11 +142,11 @@ void DrawLimitLines(const GraphRecord& graph, DrawingSurface& target, bool showU
     target.setDrawWidth(saved);
 }
 
-void DrawDataSeries(const GraphRecord& graph, DrawingSurface& target, float valueScale,
-    int symbolSize, int lineThickness)
+void DrawDataSeries(const GraphRecord& graph, DrawingSurface& target,
+    const GraphColourTable& colours, float valueScale, int symbolSize, int lineThickness)
 {
     const float s = SymbolSizeFactor(symbolSize) * 0.01f;
-    const qint32 colour = MainPlot::GraphColours()[GraphColourTable::Rates];
+    const qint32 colour = colours[GraphColourTable::Rates];
     const int count = std::min<int>(graph.PointCount, int(graph.MainPoints.size()));
 
     if (count > 0 && !graph.Average) {
@@ -173,11 +173,11 @@ void DrawDataSeries(const GraphRecord& graph, DrawingSurface& target, float valu
     }
 }
 
-void DrawSecondSeries(const GraphRecord& graph, DrawingSurface& target, float valueScale,
-    int symbolSize, int lineThickness)
+void DrawSecondSeries(const GraphRecord& graph, DrawingSurface& target,
+    const GraphColourTable& colours, float valueScale, int symbolSize, int lineThickness)
 {
     const float s = SymbolSizeFactor(symbolSize) * 0.01f;
-    const qint32 colour = MainPlot::GraphColours()[GraphColourTable::SecondSeries];
+    const qint32 colour = colours[GraphColourTable::SecondSeries];
     const int count = std::min<int>(graph.PointCount, int(graph.SecondPoints.size()));
     const int start = std::max(graph.FirstPositiveIndex, 0);
     if (start > count - 1)

@@ -6,12 +6,13 @@
 // to 1 up the value axis); nothing is clipped.
 //
 // Sizes come from the 1-to-9 settings: markers SymbolSizeFactor x 0.01 of the
-// plot width, lines LineWidthTable device pixels. Colours come from
-// MainPlot::GraphColours() at every call. Draw width and draw style are as
-// they were afterwards (the user limit leaves the style solid).
+// plot width, lines LineWidthTable device pixels. Colours come from the
+// table the caller gives (the window's or the print's). Draw width and draw
+// style are as they were afterwards (the user limit leaves the style solid).
 #pragma once
 
 class DrawingSurface;
+struct GraphColourTable;
 struct GraphRecord;
 
 namespace RenderGraph {
@@ -24,11 +25,12 @@ int LineWidthTable(int lineThickness);
 // The vertical plot position of a value stored as a fraction of the top label.
 float PlacedValue(const GraphRecord& graph, float value, float valueScale);
 
-void DrawLimitLines(const GraphRecord& graph, DrawingSurface& target, bool showUserLimit,
-    float valueScale, int symbolSize, int lineThickness);
-void DrawDataSeries(const GraphRecord& graph, DrawingSurface& target, float valueScale,
-    int symbolSize, int lineThickness);
-void DrawSecondSeries(const GraphRecord& graph, DrawingSurface& target, float valueScale,
-    int symbolSize, int lineThickness);
+void DrawLimitLines(const GraphRecord& graph, DrawingSurface& target,
+    const GraphColourTable& colours, bool showUserLimit, float valueScale, int symbolSize,
+    int lineThickness);
+void DrawDataSeries(const GraphRecord& graph, DrawingSurface& target,
+    const GraphColourTable& colours, float valueScale, int symbolSize, int lineThickness);
+void DrawSecondSeries(const GraphRecord& graph, DrawingSurface& target,
+    const GraphColourTable& colours, float valueScale, int symbolSize, int lineThickness);
 
 } // namespace RenderGraph

@@ -18,7 +18,6 @@
 // the record is then partly filled and must not be drawn.
 #pragma once
 
-#include "app/ProgramState.h"
 #include "results/graphs/GraphFileError.h"
 #include "results/graphs/GraphRecord.h"
 
@@ -30,6 +29,10 @@
 class GraphFile;
 
 struct ReadGraphOptions {
+    // sortOrder is the order of the graph file's result stamp: 0 adverse-event
+    // major, anything else drug major. It words Caption1 and Caption2.
+    explicit ReadGraphOptions(int sortOrder) : sortOrder(sortOrder) { }
+
     float xMinForced = 0;          // > 0 replaces the date-axis start
     float xMaxForced = 0;          // > 0 replaces the date-axis end
     bool prepareValueAxis = true;  // range, log/linear, floating, relabelling
@@ -39,7 +42,7 @@ struct ReadGraphOptions {
     int yOffsetMode = 0;           // 0 fixed, 1 floating, 2 automatic
     bool showThirdLimit = false;   // copied into ShowThirdLimit
     bool headerOnly = false;       // stop after the series lines
-    int sortOrder = ProgramState::Current().activeSortOrder; // for Caption1 and Caption2
+    int sortOrder = 0;
     QDate today; // the date axis of a record without dates; invalid: today
 };
 

@@ -31,8 +31,8 @@ float LegendRowHeight(const DrawingSurface& target, float rows)
     return two > slot ? (two - slot) / slot : 0;
 }
 
-void DrawLegend(DrawingSurface& target, GraphRecord& graph, int legendRows, bool showUserLimit,
-    GraphArea& area, bool colourKey)
+void DrawLegend(DrawingSurface& target, GraphRecord& graph, const GraphColourTable& colours,
+    int legendRows, bool showUserLimit, GraphArea& area, bool colourKey)
 {
     DrawingSurface& t = target;
     int rows = legendRows;
@@ -111,7 +111,6 @@ void DrawLegend(DrawingSurface& target, GraphRecord& graph, int legendRows, bool
     default:
         break;
     }
-    const GraphColourTable& colours = MainPlot::GraphColours();
     for (const Entry& e : entries) {
         const LegendRect box {x, SlotCenter(area.Top, area.Height, e.row, float(rows)), w, h};
         DrawLegendEntry(

@@ -11,6 +11,7 @@
 #include "results/graphs/GraphDrawing.h"
 
 class DrawingSurface;
+struct GraphColourTable;
 struct GraphRecord;
 
 namespace RenderGraph {
@@ -19,10 +20,10 @@ namespace RenderGraph {
 // which is cleared unless it is a printer, and area then holds its scale; a
 // given area gets an outline). legendRows is the reader's count (at least 1);
 // on a printer it loses one row above 13 unless the user limit is shown.
-// colourKey draws every entry as a square swatch of its colour. The record is
-// not changed for the kinds this program writes.
-void DrawLegend(DrawingSurface& target, GraphRecord& graph, int legendRows, bool showUserLimit,
-    GraphArea& area, bool colourKey);
+// colourKey draws every entry as a square swatch of its colour, taken from
+// colours. The record is not changed for the kinds this program writes.
+void DrawLegend(DrawingSurface& target, GraphRecord& graph, const GraphColourTable& colours,
+    int legendRows, bool showUserLimit, GraphArea& area, bool colourKey);
 
 // How far, in rows, two text lines overflow one of rows slots of the surface's
 // height: (2 x text height - slot) / slot, 0 when they fit.

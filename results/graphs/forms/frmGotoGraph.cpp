@@ -1,7 +1,6 @@
 // frmGotoGraph: the go-to dialog of the graph windows.
 #include "results/graphs/forms/frmGotoGraph.h"
 
-#include "app/ProgramState.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/Twips.h"
@@ -20,7 +19,7 @@
 #include <QTableView>
 
 frmGotoGraph::frmGotoGraph(
-    const GraphIndex& index, bool failuresOnly, int currentGraph, QWidget* parent)
+    const GraphIndex& index, int sortOrder, bool failuresOnly, int currentGraph, QWidget* parent)
     : QDialog(parent), m_model(new GotoGraphModel(this))
 {
     setObjectName(QStringLiteral("frmGotoGraph"));
@@ -29,7 +28,6 @@ frmGotoGraph::frmGotoGraph(
     const auto place = [](QWidget* w, double left, double top, double width, double height) {
         w->setGeometry(Twips::toPixels(left, top, width, height));
     };
-    const int sortOrder = ProgramState::Current().activeSortOrder;
     const QString major = plotbase::MajorItemName(1, sortOrder);
     const QString minor = plotbase::MajorItemName(2, sortOrder);
 
@@ -146,13 +144,13 @@ frmGotoGraph::frmGotoGraph(
 frmGotoGraph::~frmGotoGraph() = default;
 
 int frmGotoGraph::ShowGotoGraph(
-    const GraphIndex& index, bool failuresOnly, int currentGraph, QWidget* parent)
+    const GraphIndex& index, int sortOrder, bool failuresOnly, int currentGraph, QWidget* parent)
 {
     if (!MainPlot::ResourcesAvailable()) {
         MainPlot::ShowResourcesMessage();
         return 0;
     }
-    frmGotoGraph dialog(index, failuresOnly, currentGraph, parent);
+    frmGotoGraph dialog(index, sortOrder, failuresOnly, currentGraph, parent);
     dialog.exec();
     return dialog.chosenGraph();
 }

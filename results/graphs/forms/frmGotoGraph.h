@@ -30,14 +30,15 @@ public:
     // Loads the dialog on a copy of index: every graph listed, the entry of
     // currentGraph selected; with failuresOnly the check box is then checked,
     // which lists the significant graphs and selects the one nearest to it.
-    // The captions follow the program state's activeSortOrder.
-    frmGotoGraph(
-        const GraphIndex& index, bool failuresOnly, int currentGraph, QWidget* parent = nullptr);
+    // sortOrder is the graph file's (0 adverse-event major, else drug major):
+    // the search boxes' titles and the major-item buttons name its items.
+    frmGotoGraph(const GraphIndex& index, int sortOrder, bool failuresOnly, int currentGraph,
+        QWidget* parent = nullptr);
     ~frmGotoGraph() override;
 
     // Shows the dialog modally; the graph chosen, 0 when it was cancelled.
-    static int ShowGotoGraph(
-        const GraphIndex& index, bool failuresOnly, int currentGraph, QWidget* parent = nullptr);
+    static int ShowGotoGraph(const GraphIndex& index, int sortOrder, bool failuresOnly,
+        int currentGraph, QWidget* parent = nullptr);
 
     // The chosen graph after Go To, else 0.
     int chosenGraph() const { return m_chosen; }

@@ -529,12 +529,11 @@ void frmPlotChild::Form_Paint()
     const GraphColourTable& colours = MainPlot::GraphColours();
     bool drawn = false;
     if (m_currentGraph > 0) {
-        ReadGraphOptions options;
+        ReadGraphOptions options(m_sortOrder);
         options.prepareValueAxis = true;
         options.allowAutoLog = m_ystageSet == 0;
         options.yScalingMode = m_logYAxis;
         options.yOffsetMode = m_offYAxis;
-        options.sortOrder = m_sortOrder;
         const QString path = QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile);
         if (const std::optional<GraphFileError> error
             = ReadGraph(m_graph, m_legendRows, path, m_index.position(m_currentGraph), options)) {
@@ -567,11 +566,11 @@ void frmPlotChild::Form_Paint()
             }
             RenderGraph::GraphArea graphArea;
             RenderGraph::DrawGraph(
-                picGraph->surface(), m_graph, m_layerOrder, false, graphArea, 1.0f, 5, 1);
+                picGraph->surface(), m_graph, colours, m_layerOrder, false, graphArea, 1.0f, 5, 1);
             RenderGraph::GraphArea legendArea;
             picLegend->surface().resetScale();
             RenderGraph::DrawLegend(
-                picLegend->surface(), m_graph, m_legendRows, false, legendArea, true);
+                picLegend->surface(), m_graph, colours, m_legendRows, false, legendArea, true);
             drawn = true;
         }
     }
@@ -840,8 +839,8 @@ void frmPlotChild::mnuGoto_Click()
         MainPlot::ShowResourcesMessage();
         return;
     }
-    ProgramState::Current().activeSortOrder = m_sortOrder;
-    const int chosen = frmGotoGraph::ShowGotoGraph(m_index, failuresOnly(), m_currentGraph, this);
+    const int chosen
+        = frmGotoGraph::ShowGotoGraph(m_index, m_sortOrder, failuresOnly(), m_currentGraph, this);
     if (chosen > 0) {
         const int g = MainPlot::FindGraph(
             MainPlot::NearestGraph, MainPlot::ItemLevel, false, chosen, m_index);

@@ -118,7 +118,8 @@ void frmPlotLegend::Load_data()
     GraphRecord graph;
     int legendRows = 0;
     const QString path = QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile);
-    if (ReadGraph(graph, legendRows, path, m_position, ReadGraphOptions()))
+    // The order words only the captions, which the legend does not list.
+    if (ReadGraph(graph, legendRows, path, m_position, ReadGraphOptions(0)))
         return;
     lstLegend->addItems(PlotLegend::Lines(graph));
 }

@@ -1,7 +1,6 @@
 // frmGotoTable: choosing a result table by name.
 #include "results/tables/forms/frmGotoTable.h"
 
-#include "app/ProgramState.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "results/tables/MainTable.h"
@@ -13,7 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmGotoTable::frmGotoTable(int current, QWidget* parent) : QDialog(parent), m_index(current)
+frmGotoTable::frmGotoTable(const QString& databasePath, int current, QWidget* parent)
+    : QDialog(parent), m_index(current)
 {
     setObjectName(QStringLiteral("frmGotoTable"));
     setWindowTitle(QStringLiteral("Go To"));
@@ -54,7 +54,7 @@ frmGotoTable::frmGotoTable(int current, QWidget* parent) : QDialog(parent), m_in
     // Form_Load: the active window's tables, the current one selected.
     if (QWidget* main = FormManipulation::MainWindow())
         FormManipulation::PositionFormOver(this, main);
-    for (const QString& name : MainTable::ListResultTables(ProgramState::Current().tableDatabase))
+    for (const QString& name : MainTable::ListResultTables(databasePath))
         lstGoto->addItem(ResultTableDatabase::DisplayName(name));
     if (current >= 0 && current < lstGoto->count())
         lstGoto->setCurrentRow(current);

@@ -1,8 +1,7 @@
 // frmGotoTable: the modal "Go To" dialog of the table windows. It lists the
-// tables of the active table window's database (the program state's
-// tableDatabase) by their shown names, selects the line it is given, and on
-// Go To (or a double click) hands the chosen line back in chosenIndex. Cancel
-// leaves chosenIndex at the line it was given.
+// tables of the calling window's database by their shown names, selects the
+// line it is given, and on Go To (or a double click) hands the chosen line
+// back in chosenIndex. Cancel leaves chosenIndex at the line it was given.
 #pragma once
 
 #include "app/HelpTopic.h"
@@ -18,8 +17,9 @@ class frmGotoTable : public QDialog {
 public:
     static constexpr HelpTopic HelpContextID = HelpTopic::TableGoTo;
 
-    // Lists the tables with line `current` (0-based) selected.
-    explicit frmGotoTable(int current, QWidget* parent = nullptr);
+    // Lists the tables of the database at databasePath ("" lists none) with
+    // line `current` (0-based) selected.
+    frmGotoTable(const QString& databasePath, int current, QWidget* parent = nullptr);
 
     // The line chosen with Go To, else the one the dialog was given.
     int chosenIndex() const { return m_index; }

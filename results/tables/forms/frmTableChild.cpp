@@ -246,8 +246,6 @@ bool frmTableChild::showsAnotherStudy()
         reportedOwner.clear();
         return false;
     }
-    if (ProgramState::Current().tableDatabase == model->databasePath())
-        ProgramState::Current().tableDatabase = QString();
     model->closeDatabase();
     strTableNames = QStringList {QString()};
     {
@@ -446,7 +444,6 @@ void frmTableChild::publish()
     const bool active = !main || !mine || main->mdiArea()->activeSubWindow() == mine;
     if (boolRunning || !active)
         return;
-    ProgramState::Current().tableDatabase = model->isOpen() ? model->databasePath() : QString();
     ProgramState::Current().activeSortOrder = sortOrder;
 }
 
@@ -489,8 +486,6 @@ void frmTableChild::closeEvent(QCloseEvent* event)
                 .arg(std::lround(Twips::fromPixelsX(r.width())))
                 .arg(std::lround(Twips::fromPixelsY(r.height()))));
     }
-    if (model->isOpen() && ProgramState::Current().tableDatabase == model->databasePath())
-        ProgramState::Current().tableDatabase = QString();
     model->closeDatabase();
     widthScan->cancel();
     event->accept();
@@ -539,10 +534,9 @@ void frmTableChild::mnuBack_Click()
 
 void frmTableChild::mnuGoto_Click()
 {
-    publish();
     int index = scrPos->value();
     {
-        frmGotoTable dialog(index, this);
+        frmGotoTable dialog(model->isOpen() ? model->databasePath() : QString(), index, this);
         dialog.exec();
         index = dialog.chosenIndex();
     }
@@ -601,8 +595,6 @@ void frmTableChild::RunAnalysisFromTable(bool Inter)
     const bool mine = windowTitle().compare(target, Qt::CaseInsensitive) == 0;
     if (mine) {
         boolRunning = true;
-        if (ProgramState::Current().tableDatabase == model->databasePath())
-            ProgramState::Current().tableDatabase = QString();
         model->closeDatabase();
     }
     // A run of the other kind may close this window: nothing of it is used
@@ -664,8 +656,6 @@ void frmTableChild::keyPressEvent(QKeyEvent* event)
 
 void frmTableChild::closeForPrinting()
 {
-    if (ProgramState::Current().tableDatabase == model->databasePath())
-        ProgramState::Current().tableDatabase = QString();
     model->closeDatabase();
 }
 

@@ -7,9 +7,9 @@
 // The window opens the database it is made for when it is made and keeps it
 // open read-only, except while it runs an analysis of its
 // own kind (boolRunning, which the run reads to keep it open). When it is
-// active it publishes its database (tableDatabase) and the sort
-// order of its result stamp (activeSortOrder). Its menus mirror the
-// main window's; most commands are the main window's own handlers.
+// active it publishes the sort order of its result stamp (activeSortOrder).
+// Its menus mirror the main window's; most commands are the main window's own
+// handlers.
 #pragma once
 
 #include "app/HelpTopic.h"

@@ -24,6 +24,19 @@ qint32 slotColour(int i)
     return rgb(10 + i, 20 + i, 30 + i);
 }
 
+// The table drawn with; unlike the live table's defaults, so a colour read
+// from anywhere but the given table shows.
+const GraphColourTable& colours()
+{
+    static const GraphColourTable table = [] {
+        GraphColourTable t;
+        for (int i = 0; i < 11; ++i)
+            t[i] = slotColour(i);
+        return t;
+    }();
+    return table;
+}
+
 // An intra-drug graph: value labels 50 .. 0, two ticks with one row, three
 // points of series 1 (plain circles), a limit at 0.5, a background band.
 GraphRecord intraGraph()
@@ -87,7 +100,7 @@ const DrawOp* textOp(const RecordingSurface& s, const QString& text)
 RecordingSurface* draw(RecordingSurface& s, const GraphRecord& g, int layerOrder = 0)
 {
     GraphArea area;
-    DrawGraph(s, g, layerOrder, false, area, 1, 5, 1);
+    DrawGraph(s, g, colours(), layerOrder, false, area, 1, 5, 1);
     return &s;
 }
 
@@ -97,7 +110,6 @@ class tst_GraphDrawing : public QObject {
     Q_OBJECT
 
 private slots:
-    void init();
     void background_data();
     void background();
     void timeAxis_data();
@@ -114,12 +126,6 @@ private slots:
     void legendRows_data();
     void legendRows();
 };
-
-void tst_GraphDrawing::init()
-{
-    for (int i = 0; i < 11; ++i)
-        MainPlot::GraphColours()[i] = slotColour(i);
-}
 
 void tst_GraphDrawing::background_data()
 {
@@ -324,7 +330,7 @@ void tst_GraphDrawing::limitLayer()
     RecordingSurface s;
     s.scale(-0.25, 1.45, 1.05, -0.4);
     s.setDrawWidth(3);
-    DrawLimitLines(g, s, false, 1, 5, 1);
+    DrawLimitLines(g, s, colours(), false, 1, 5, 1);
     QCOMPARE(s.drawWidth(), 3);
     const QList<DrawOp> lines = opsOf(s, Kind::Line, slotColour(2));
     QCOMPARE(lines.size(), limitLines);
@@ -350,8 +356,8 @@ void tst_GraphDrawing::dataLayers()
     s.scale(-0.25, 1.45, 1.05, -0.4);
     s.setDrawWidth(4);
     s.setDrawStyle(DrawStyle::Dash);
-    DrawDataSeries(g, s, 1, 5, 1);
-    DrawSecondSeries(g, s, 1, 5, 1); // all values 0: nothing at all
+    DrawDataSeries(g, s, colours(), 1, 5, 1);
+    DrawSecondSeries(g, s, colours(), 1, 5, 1); // all values 0: nothing at all
     QCOMPARE(s.drawWidth(), 4);
     QCOMPARE(s.drawStyle(), DrawStyle::Dash);
 
@@ -373,7 +379,7 @@ void tst_GraphDrawing::dataLayers()
     // One time slot centres the markers; the polyline keeps the points' x.
     g.TickCount = 1;
     s.forget();
-    DrawDataSeries(g, s, 1, 9, 9);
+    DrawDataSeries(g, s, colours(), 1, 9, 9);
     for (const DrawOp& op : opsOf(s, Kind::Circle, slotColour(3)))
         QCOMPARE(op.p1.x(), 0.5);
     QCOMPARE(opsOf(s, Kind::Line, slotColour(3)).first().p1.x(), 0.0);
@@ -442,7 +448,7 @@ void tst_GraphDrawing::legendRows()
     g.SymbolTable[1] = QList<int>(series + 1, 0);
     RecordingSurface s(QSize(200, 600));
     GraphArea area;
-    DrawLegend(s, g, legendRows, false, area, true);
+    DrawLegend(s, g, colours(), legendRows, false, area, true);
     QCOMPARE(s.ops(Kind::Clear).size(), 1);
     QCOMPARE(area.Height, float(s.scaleHeight()));
 

@@ -83,12 +83,18 @@ void tst_GraphReader::engineRecord()
     GraphRecord g;
     g.SeriesLabels = QList<QString>(20, QStringLiteral("stale"));
     int rows = 0;
-    const auto error = read({r}, 1, g, rows, ReadGraphOptions(), QStringLiteral("INTER.PLT"));
+    const auto error = read({r}, 1, g, rows, ReadGraphOptions(0), QStringLiteral("INTER.PLT"));
     QVERIFY2(!error, error ? qPrintable(error->message()) : "");
     QCOMPARE(g.Status, 1);
     QCOMPARE(g.Title, QStringLiteral("HEADACHE"));
     QCOMPARE(g.ItemName, QStringLiteral("ASPIRIN"));
+    QCOMPARE(g.Caption1, QStringLiteral("HEADACHE"));
     QCOMPARE(g.Caption2, QStringLiteral("for drug ASPIRIN"));
+    // A drug-major file's captions put the drug first.
+    GraphRecord drugMajor;
+    QVERIFY(!read({r}, 1, drugMajor, rows, ReadGraphOptions(1), QStringLiteral("INTER.PLT")));
+    QCOMPARE(drugMajor.Caption1, QStringLiteral("ASPIRIN"));
+    QCOMPARE(drugMajor.Caption2, QStringLiteral("HEADACHE"));
     QCOMPARE(g.SeriesCount, 1);
     QCOMPARE(g.SeriesLabels.size(), 10);
     QCOMPARE(g.SeriesLabels[1], QStringLiteral("Detect"));
@@ -155,7 +161,7 @@ void tst_GraphReader::seriesLines()
     r.seriesLines = QStringList {line};
     GraphRecord g;
     g.StatusText = QStringLiteral("kept");
-    ReadGraphOptions options;
+    ReadGraphOptions options(0);
     options.headerOnly = true;
     int rows = 0;
     const auto error = read({r}, 1, g, rows, options);
@@ -178,11 +184,11 @@ void tst_GraphReader::legendRows()
     Record r;
     GraphRecord g;
     int rows = 0;
-    QVERIFY(!read({r}, 1, g, rows, ReadGraphOptions()));
+    QVERIFY(!read({r}, 1, g, rows, ReadGraphOptions(0)));
     QCOMPARE(rows, 13); // max(1 + 3 + 1, 11) + 2
     for (int s = 2; s <= 8; ++s)
         r.seriesLines << series(QStringLiteral("S%1").arg(s), s, 1, 0);
-    QVERIFY(!read({r}, 1, g, rows, ReadGraphOptions()));
+    QVERIFY(!read({r}, 1, g, rows, ReadGraphOptions(0)));
     QCOMPARE(g.SeriesCount, 8);
     QCOMPARE(rows, 14); // 8 + 3 + 1 + 2
 }
@@ -198,7 +204,7 @@ void tst_GraphReader::nonDetectLineAndRelabelling()
         limit(2019, 0.25, "~~medND~~"), limit(2019.5, 0.25), limit(2019.2, 1), limit(2019.9, 1)};
     GraphRecord g;
     int rows = 0;
-    const auto error = read({r}, 1, g, rows, ReadGraphOptions());
+    const auto error = read({r}, 1, g, rows, ReadGraphOptions(0));
     QVERIFY2(!error, error ? qPrintable(error->message()) : "");
     QCOMPARE(g.NDLine.Label, QStringLiteral("~~medND~~"));
     QCOMPARE(g.LimitLines[2].Label, QString());
@@ -292,7 +298,7 @@ void tst_GraphReader::dateAxis()
     }
     // The limit line runs from well before to well after the axis.
     r.limitLines = QStringList {limit(1990, 0.5), limit(2050, 0.5), limit(1990, 1), limit(2050, 1)};
-    ReadGraphOptions options;
+    ReadGraphOptions options(0);
     options.xMinForced = forced[0];
     options.xMaxForced = forced[1];
     options.today = QDate(2026, 12, 12);
@@ -346,7 +352,7 @@ void tst_GraphReader::valueAxisDecisions()
     r.secondPoints = QStringList {point(2019.2, 0, 5), point(2019.6, 0, 5)};
     r.limitLines
         = QStringList {limit(2019, high), limit(2019.6, high), limit(2019, 1), limit(2019.6, 1)};
-    ReadGraphOptions options;
+    ReadGraphOptions options(0);
     options.yScalingMode = scaling;
     options.yOffsetMode = offset;
     options.allowAutoLog = true;
@@ -434,7 +440,7 @@ void tst_GraphReader::failures()
     const qint64 first = QByteArray("1.0.0AS00\r\n").size();
     GraphRecord g;
     int rows = 0;
-    const auto error = ReadGraph(g, rows, path, first + shift, ReadGraphOptions());
+    const auto error = ReadGraph(g, rows, path, first + shift, ReadGraphOptions(0));
     QVERIFY(error);
     QCOMPARE(error->expected, expected);
     QCOMPARE(error->line, line);
@@ -478,7 +484,7 @@ void tst_GraphReader::fileShrinksWhileOpen()
     GraphRecord g;
     int rows = 0;
     const auto error = ReadGraph(
-        g, rows, file, index.row(graph).Position, QStringLiteral("intra.plt"), ReadGraphOptions());
+        g, rows, file, index.row(graph).Position, QStringLiteral("intra.plt"), ReadGraphOptions(0));
     QVERIFY(error);
     QCOMPARE(error->file, path);
     QCOMPARE(error->line, qint64(0));

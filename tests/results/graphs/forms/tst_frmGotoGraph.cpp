@@ -85,12 +85,19 @@ void tst_frmGotoGraph::opening_data()
     QTest::addColumn<int>("current");
     QTest::addColumn<int>("selected"); // graph
     QTest::addColumn<int>("rows");
-    QTest::newRow("all, on graph 3") << false << 3 << 3 << 7;
-    QTest::newRow("all, on graph 7") << false << 7 << 7 << 7;
-    QTest::newRow("significant only, on graph 3: the nearest") << true << 3 << 2 << 3;
-    QTest::newRow("significant only, on graph 4: the nearest") << true << 4 << 5 << 3;
+    QTest::addColumn<int>("sortOrder");
+    QTest::addColumn<QString>("major"); // the items the boxes and buttons name
+    QTest::addColumn<QString>("minor");
+    const QString ae = QStringLiteral("Adverse Event"), drug = QStringLiteral("Drug");
+    QTest::newRow("all, on graph 3") << false << 3 << 3 << 7 << 0 << ae << drug;
+    QTest::newRow("all, on graph 7") << false << 7 << 7 << 7 << 0 << ae << drug;
+    QTest::newRow("significant only, on graph 3: the nearest")
+        << true << 3 << 2 << 3 << 0 << ae << drug;
+    QTest::newRow("significant only, on graph 4: the nearest")
+        << true << 4 << 5 << 3 << 0 << ae << drug;
     // Located by number, not by the caption "AE HEAD", which begins graph 2's.
-    QTest::newRow("significant only, on graph 6") << true << 6 << 6 << 3;
+    QTest::newRow("significant only, on graph 6") << true << 6 << 6 << 3 << 0 << ae << drug;
+    QTest::newRow("drug major") << false << 3 << 3 << 7 << 1 << drug << ae;
 }
 
 void tst_frmGotoGraph::opening()
@@ -99,13 +106,17 @@ void tst_frmGotoGraph::opening()
     QFETCH(int, current);
     QFETCH(int, selected);
     QFETCH(int, rows);
-    frmGotoGraph dialog(GraphFixture::indexOf(graphs), failuresOnly, current);
+    QFETCH(int, sortOrder);
+    QFETCH(QString, major);
+    QFETCH(QString, minor);
+    frmGotoGraph dialog(GraphFixture::indexOf(graphs), sortOrder, failuresOnly, current);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Go To"));
     QCOMPARE(dialog.chkFailuresOnly->isChecked(), failuresOnly);
     QCOMPARE(dialog.model()->rowCount(), rows);
     QCOMPARE(dialog.SelectedGraph(), selected);
-    QCOMPARE(dialog.cmdNextMajor->text(), QStringLiteral("&Next Adverse Event"));
-    QCOMPARE(dialog.lblMinorTitle->text(), QStringLiteral("&Drug:"));
+    QCOMPARE(dialog.lblMajorTitle->text(), "&" + major + ":");
+    QCOMPARE(dialog.cmdNextMajor->text(), "&Next " + major);
+    QCOMPARE(dialog.lblMinorTitle->text(), "&" + minor + ":");
     QVERIFY(dialog.cmdGoto->isEnabled());
 }
 
@@ -129,7 +140,7 @@ void tst_frmGotoGraph::typing()
     QFETCH(QString, major);
     QFETCH(QString, minor);
     QFETCH(int, selected);
-    frmGotoGraph dialog(GraphFixture::indexOf(graphs), false, 1);
+    frmGotoGraph dialog(GraphFixture::indexOf(graphs), 0, false, 1);
     dialog.show();
     QTest::keyClicks(dialog.txtMajorSearch, major);
     QTest::keyClicks(dialog.txtMinorSearch, minor);
@@ -142,7 +153,7 @@ void tst_frmGotoGraph::typing()
 
 void tst_frmGotoGraph::majorButtons()
 {
-    frmGotoGraph dialog(GraphFixture::indexOf(graphs), false, 1);
+    frmGotoGraph dialog(GraphFixture::indexOf(graphs), 0, false, 1);
     dialog.show();
     QVERIFY(!dialog.cmdPreviousMajor->isEnabled()); // the first entry
     QVERIFY(dialog.cmdNextMajor->isEnabled());
@@ -160,7 +171,7 @@ void tst_frmGotoGraph::majorButtons()
 
 void tst_frmGotoGraph::checkBoxKeepsTheGraph()
 {
-    frmGotoGraph dialog(GraphFixture::indexOf(graphs), true, 6);
+    frmGotoGraph dialog(GraphFixture::indexOf(graphs), 0, true, 6);
     QCOMPARE(dialog.SelectedGraph(), 6);
     dialog.chkFailuresOnly->setChecked(false);
     QCOMPARE(dialog.model()->rowCount(), 7);
@@ -172,7 +183,7 @@ void tst_frmGotoGraph::checkBoxKeepsTheGraph()
 void tst_frmGotoGraph::emptyList()
 {
     const QStringList none = {"AE A/D1/0", "AE B/D2/0"};
-    frmGotoGraph dialog(GraphFixture::indexOf(none), true, 1);
+    frmGotoGraph dialog(GraphFixture::indexOf(none), 0, true, 1);
     dialog.show();
     QCOMPARE(dialog.model()->rowCount(), 0);
     QCOMPARE(dialog.SelectedGraph(), 0);
@@ -185,7 +196,7 @@ void tst_frmGotoGraph::columnsHoldTheWidestCaptions()
 {
     // Captions of equal length but unequal width: the wider one comes second.
     const QStringList list = {"AE iiiiiiii/Drug iiii/0", "AE MMMMMMMM/Drug MMMM/0"};
-    frmGotoGraph dialog(GraphFixture::indexOf(list), false, 1);
+    frmGotoGraph dialog(GraphFixture::indexOf(list), 0, false, 1);
     const QFontMetrics metrics(dialog.lstGotoGraph->font());
     QVERIFY(dialog.lstGotoGraph->columnWidth(GotoGraphModel::MajorColumn)
         > metrics.horizontalAdvance(QStringLiteral("AE MMMMMMMM")));
@@ -222,7 +233,7 @@ void tst_frmGotoGraph::answers()
         else
             dialog->close();
     });
-    QCOMPARE(frmGotoGraph::ShowGotoGraph(GraphFixture::indexOf(graphs), false, 3), answer);
+    QCOMPARE(frmGotoGraph::ShowGotoGraph(GraphFixture::indexOf(graphs), 0, false, 3), answer);
 }
 
 void tst_frmGotoGraph::gotoCommand_data()
@@ -245,7 +256,9 @@ void tst_frmGotoGraph::gotoCommand()
     ProgramState::Current().userDataFolder = work.folder();
     ScriptedPrompts prompts;
     QVERIFY(GraphFixture::write(work.file("intra.plt"), fileLines()));
-    QVERIFY(GraphFixture::write(work.file("inter.plt"), fileLines()));
+    // The other window's results are drug major: the dialog follows the
+    // window it was opened from.
+    QVERIFY(GraphFixture::write(work.file("inter.plt"), fileLines(), 1));
     INISettings::SaveINISetting(QStringLiteral("Plots"), QStringLiteral("Show"),
         filter ? QStringLiteral("Failures") : QStringLiteral("All"));
     QWidget host;
@@ -257,14 +270,18 @@ void tst_frmGotoGraph::gotoCommand()
         w->resize(800, 500);
         w->show();
     }
-    QTimer::singleShot(0, [target] {
+    QString majorTitle;
+    QTimer::singleShot(0, [target, &majorTitle] {
         auto* dialog = qobject_cast<frmGotoGraph*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
+        majorTitle = dialog->lblMajorTitle->text();
         dialog->chkFailuresOnly->setChecked(false);
         dialog->lstGotoGraph->setCurrentIndex(dialog->model()->index(target - 1, 0));
         dialog->cmdGoto->click();
     });
+    QCOMPARE(ProgramState::Current().activeSortOrder, 1); // the drug-major window came last
     intra->menuItem(QStringLiteral("mnuGoto"))->trigger();
+    QCOMPARE(majorTitle, QStringLiteral("&Adverse Event:"));
     QCOMPARE(intra->currentGraph(), target);
     QCOMPARE(intra->failuresOnly(), filterAfter);
     QCOMPARE(inter->failuresOnly(), filterAfter);

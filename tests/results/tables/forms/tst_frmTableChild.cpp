@@ -263,17 +263,17 @@ void tst_frmTableChild::opensOnItsDatabase()
     QCOMPARE(
         window->tableModel()->headerData(2, Qt::Horizontal).toString(), "Drug\nComparator Drug");
     QCOMPARE(window->property("boolRunning").toBool(), false);
-    // Published for the go-to list and printing, with the stamp's sort order.
-    QCOMPARE(ProgramState::Current().tableDatabase, QDir(folder->path()).filePath("intra.mdb"));
+    // The stamp's sort order is published for the windows that follow.
     QCOMPARE(ProgramState::Current().activeSortOrder, 1);
 
     // The inter window publishes its own when it comes forward, and the
     // intra window again when it is activated.
+    ProgramState::Current().activeSortOrder = 0;
     main->ShowResultTables(Inter, false);
-    QCOMPARE(ProgramState::Current().tableDatabase, QDir(folder->path()).filePath("inter.mdb"));
     QCOMPARE(ProgramState::Current().activeSortOrder, 1);
+    ProgramState::Current().activeSortOrder = 0;
     main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
-    QCOMPARE(ProgramState::Current().tableDatabase, QDir(folder->path()).filePath("intra.mdb"));
+    QCOMPARE(ProgramState::Current().activeSortOrder, 1);
     QCOMPARE(main->mdiArea()->subWindowList().size(), 2);
 }
 
