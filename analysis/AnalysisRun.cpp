@@ -36,9 +36,9 @@ struct RunFiles {
     QString graphIndex;       // the graph windows' index beside the graph file
 };
 
-RunFiles FilesOf(bool isInter)
+RunFiles FilesOf(RunKind kind)
 {
-    if (isInter)
+    if (kind == RunKind::Inter)
         return {{"up.sit", "down.sit", "time3.sit", "time4.sit", "limits.in"},
             {"inter.tbl", "inter.mdb", "inter.plt"},
             {"up.sit", "down.sit", "time3.sit", "limits.in"}, "inter.plt", "inter.tbl",
@@ -57,13 +57,13 @@ QString AnalysisRun::MarkerName()
     return Marker;
 }
 
-QByteArray AnalysisRun::MarkerText(bool IsInter)
+QByteArray AnalysisRun::MarkerText(RunKind kind)
 {
     return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toUtf8()
-        + "\r\n" + (IsInter ? "inter" : "intra") + "\r\n";
+        + "\r\n" + (kind == RunKind::Inter ? "inter" : "intra") + "\r\n";
 }
 
-std::optional<bool> AnalysisRun::MarkerKind(const QString& markerPath)
+std::optional<RunKind> AnalysisRun::MarkerKind(const QString& markerPath)
 {
     QFile marker(markerPath);
     if (!marker.open(QIODevice::ReadOnly))
@@ -73,21 +73,23 @@ std::optional<bool> AnalysisRun::MarkerKind(const QString& markerPath)
     for (const QByteArray& line : lines) {
         const QByteArray kind = line.trimmed().toLower();
         if (kind == "inter")
-            return true;
+            return RunKind::Inter;
         if (kind == "intra")
-            return false;
+            return RunKind::Intra;
     }
     return std::nullopt;
 }
 
-QString AnalysisRun::TableCaption(bool IsInter)
+QString AnalysisRun::TableCaption(RunKind kind)
 {
-    return IsInter ? QStringLiteral("Inter-Drug Tables") : QStringLiteral("Intra-Drug Table");
+    return kind == RunKind::Inter ? QStringLiteral("Inter-Drug Tables")
+                                  : QStringLiteral("Intra-Drug Table");
 }
 
-QString AnalysisRun::GraphCaption(bool IsInter)
+QString AnalysisRun::GraphCaption(RunKind kind)
 {
-    return IsInter ? QStringLiteral("Inter-Drug Graphs") : QStringLiteral("Intra-Drug Graphs");
+    return kind == RunKind::Inter ? QStringLiteral("Inter-Drug Graphs")
+                                  : QStringLiteral("Intra-Drug Graphs");
 }
 
 AnalysisRun::AnalysisRun(clsDB32API* db, Hooks hooks)
@@ -147,9 +149,10 @@ void AnalysisRun::deleteQuietly(const QStringList& names) const
         File::KillFileIfExists(path(name));
 }
 
-bool AnalysisRun::RunAnalysis(bool IsInter)
+bool AnalysisRun::RunAnalysis(RunKind kind)
 {
-    const RunFiles files = FilesOf(IsInter);
+    const bool inter = kind == RunKind::Inter;
+    const RunFiles files = FilesOf(kind);
     QString errorText;
     bool conversionFailed = false;
     QString failure; // a step that failed outright (not a missing selection)
@@ -166,7 +169,7 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
             QStringLiteral("The working folder holds the %1 results of the study %2, which "
                            "this analysis will replace.\r\n\r\n"
                            "Would you like to run the analysis anyway?")
-                .arg(IsInter ? QStringLiteral("inter-drug") : QStringLiteral("intra-drug"),
+                .arg(inter ? QStringLiteral("inter-drug") : QStringLiteral("intra-drug"),
                     previous.studyFile),
             Prompt::Icon::Question, Prompt::Buttons::YesNo, 2});
         if (answer != Prompt::Yes)
@@ -189,12 +192,12 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
     {
         QFile marker(path(Marker));
         if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            marker.write(MarkerText(IsInter));
+            marker.write(MarkerText(kind));
     }
 
     if (hooks.closeResultWindow) {
-        hooks.closeResultWindow(TableCaption(IsInter));
-        hooks.closeResultWindow(GraphCaption(IsInter));
+        hooks.closeResultWindow(TableCaption(kind));
+        hooks.closeResultWindow(GraphCaption(kind));
     }
 
     // An index left beside the graph file fits no graph file of this run; it goes with
@@ -225,19 +228,20 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
             db->GetBackgroundSettings(backgroundWindow, clipData, ignoreAfter);
         const bool useLastDate = errorText.isEmpty() && backgroundWindow == 0;
 
-        if (IsInter) {
+        if (inter) {
             if (errorText.isEmpty())
                 errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("Drug"),
                     QStringLiteral("up.sit"), TravenorDB::BackgroundDrugs);
             if (errorText.isEmpty())
                 errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("Drug"),
                     QStringLiteral("down.sit"), TravenorDB::ComparatorDrugs);
-            TravenorDB::WriteTimeWindowsFile(db, QStringLiteral("time3.sit"), true, useLastDate);
+            TravenorDB::WriteTimeWindowsFile(
+                db, QStringLiteral("time3.sit"), RunKind::Inter, useLastDate);
         } else {
             if (errorText.isEmpty())
                 errorText = TravenorDB::WriteSelectionFile(
                     db, QStringLiteral("Drug"), QStringLiteral("well.sit"), TravenorDB::IntraDrugs);
-            TravenorDB::WriteTimeWindowsFile(db, QStringLiteral("time.sit"), false, false);
+            TravenorDB::WriteTimeWindowsFile(db, QStringLiteral("time.sit"), RunKind::Intra, false);
         }
 
         stepDone(QStringLiteral("inputs"));
@@ -245,7 +249,7 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
             // The reports are read through connections of the writer's own, so
             // the data file can be written off the study's thread.
             const std::function<qint64()> writeDataIn
-                = TravenorDB::DataInWriter(db, IsInter, clipData, ignoreAfter, order);
+                = TravenorDB::DataInWriter(db, kind, clipData, ignoreAfter, order);
             try {
                 runStep(QStringLiteral("data.in"), [&] { writeDataIn(); });
             } catch (const TravenorDB::ReportCountError& report) {
@@ -262,7 +266,7 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
             // files, and the marker keeps any of them from passing for a result until
             // the run has ended. Should a later step fail, the tables are
             // waited for as the run unwinds (the future's end waits), and then removed.
-            if (IsInter)
+            if (inter)
                 engine(QStringLiteral("Ostrel1"), "runOstrel1");
             else
                 engine(QStringLiteral("Ostrel8"), "runOstrel8");
@@ -278,7 +282,7 @@ bool AnalysisRun::RunAnalysis(bool IsInter)
                     if (stamped && exists(table))
                         converted = !Tablbase::ConvertTableFile(true, table).isEmpty();
                 });
-            if (IsInter)
+            if (inter)
                 engine(QStringLiteral("Ostrel12"), "runOstrel12");
             // A graph file that could not be rewritten is not a result (the rewrite has
             // told why when it could not read the file).

@@ -20,6 +20,8 @@
 // message names the file that could not be written.
 #pragma once
 
+#include "app/RunKind.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -58,21 +60,21 @@ public:
     // The marker's text: the date and time of the run's start, then the kind of the run
     // ("inter" or "intra"), each on a line of its own; a marker left by a run that ended
     // badly tells which kind's results it cut short.
-    static QByteArray MarkerText(bool IsInter);
-    // The kind a marker file names: true for inter-drug, false for intra-drug; nothing
-    // when it names none (a marker of an earlier version) or cannot be read.
-    static std::optional<bool> MarkerKind(const QString& markerPath);
+    static QByteArray MarkerText(RunKind kind);
+    // The kind a marker file names; nothing when it names none (a marker of an earlier
+    // version) or cannot be read.
+    static std::optional<RunKind> MarkerKind(const QString& markerPath);
 
     // Window captions of the result windows of a kind.
-    static QString TableCaption(bool IsInter); // "Inter-Drug Tables" / "Intra-Drug Table"
-    static QString GraphCaption(bool IsInter); // "Inter-Drug Graphs" / "Intra-Drug Graphs"
+    static QString TableCaption(RunKind kind); // "Inter-Drug Tables" / "Intra-Drug Table"
+    static QString GraphCaption(RunKind kind); // "Inter-Drug Graphs" / "Intra-Drug Graphs"
 
     // db: the open study (null when none is open; the run then finds nothing selected).
     explicit AnalysisRun(clsDB32API* db, Hooks hooks = {});
 
     // Runs the analysis of the kind; true when the table and graph outputs
     // exist and no step failed; false also when the user declines to run.
-    bool RunAnalysis(bool IsInter);
+    bool RunAnalysis(RunKind kind);
 
 private:
     bool deleteFiles(const QStringList& names, QString& undeleted) const;

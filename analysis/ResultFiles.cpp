@@ -10,16 +10,6 @@
 
 namespace ResultFiles {
 
-QString TableDatabaseName(bool IsInter)
-{
-    return IsInter ? QStringLiteral("inter.mdb") : QStringLiteral("intra.mdb");
-}
-
-QString GraphFileName(bool IsInter)
-{
-    return IsInter ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt");
-}
-
 bool IsWholeResult(const QString& fileName)
 {
     const QString folder = TravenorDB::WorkingFolder();
@@ -28,11 +18,11 @@ bool IsWholeResult(const QString& fileName)
     if (QFileInfo::exists(marker)) {
         // Only the kind the marker names is in progress or was cut short; a marker that
         // names no kind leaves both kinds in doubt.
-        const std::optional<bool> running = AnalysisRun::MarkerKind(marker);
+        const std::optional<RunKind> running = AnalysisRun::MarkerKind(marker);
         const QString name = QFileInfo(path).fileName();
         const bool inter = name.startsWith(QLatin1String("inter"), Qt::CaseInsensitive);
         const bool intra = name.startsWith(QLatin1String("intra"), Qt::CaseInsensitive);
-        if (!running || !(inter || intra) || *running == inter)
+        if (!running || !(inter || intra) || (*running == RunKind::Inter) == inter)
             return false;
     }
     const std::optional<QString> stamp = ResultTableDatabase::ReadStampText(path);

@@ -19,10 +19,6 @@
 
 namespace ResultFiles {
 
-// The bare names of the result files of a kind.
-QString TableDatabaseName(bool IsInter); // "inter.mdb" / "intra.mdb"
-QString GraphFileName(bool IsInter);     // "inter.plt" / "intra.plt"
-
 // True when fileName (a bare name in the working folder, or a path) is a whole, stamped
 // result as above, not another study's. Silent: it shows no message and changes nothing.
 bool IsWholeResult(const QString& fileName);

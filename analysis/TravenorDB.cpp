@@ -420,14 +420,14 @@ QString WriteSelectionFile(
     return records.isEmpty() ? EmptyMessage(Kind) : QString();
 }
 
-void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, bool IsInter, bool UseLastDate)
+void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, RunKind kind, bool UseLastDate)
 {
     const QDate lastDate = UseLastDate ? LastReportDate(db) : QDate();
 
     InputFile file(FileName);
     std::optional<QList<TimeWindowRow>> windows;
     if (db != nullptr)
-        windows = db->GetTimeWindows(IsInter);
+        windows = db->GetTimeWindows(kind == RunKind::Inter);
     for (const TimeWindowRow& w : windows.value_or(QList<TimeWindowRow>())) {
         const QDate end = UseLastDate ? lastDate : w.EndWindow;
         const QString what = QStringLiteral("The time window of the drug %1").arg(w.Name.trimmed());
@@ -446,10 +446,11 @@ void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, bool IsInter,
 }
 
 std::function<qint64()> DataInWriter(
-    clsDB32API* db, bool IsInter, bool ClipData, const QString& IgnoreAfter, int Order)
+    clsDB32API* db, RunKind kind, bool ClipData, const QString& IgnoreAfter, int Order)
 {
     WriteDataSelection selection;
-    selection.run = IsInter ? WriteDataSelection::Run::Inter : WriteDataSelection::Run::Intra;
+    selection.run
+        = kind == RunKind::Inter ? WriteDataSelection::Run::Inter : WriteDataSelection::Run::Intra;
     selection.order = Order == 0 ? WriteDataSelection::Order::AdverseEventDrugDate
                                  : WriteDataSelection::Order::DrugAdverseEventDate;
     if (ClipData) {
@@ -477,10 +478,10 @@ std::function<qint64()> DataInWriter(
 }
 
 qint64 WriteDataInFile(
-    clsDB32API* db, bool IsInter, bool ClipData, const QString& IgnoreAfter, int Order)
+    clsDB32API* db, RunKind kind, bool ClipData, const QString& IgnoreAfter, int Order)
 {
     try {
-        return DataInWriter(db, IsInter, ClipData, IgnoreAfter, Order)();
+        return DataInWriter(db, kind, ClipData, IgnoreAfter, Order)();
     } catch (const ReportCountError& report) {
         throw AnalysisError(DescribeReport(db, report));
     }

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "analysis/AnalysisError.h"
+#include "app/RunKind.h"
 
 #include <QDate>
 #include <QList>
@@ -60,18 +61,18 @@ void WriteOptionsFile(clsDB32API* db, qint16& Order);
 QString WriteSelectionFile(
     clsDB32API* db, const QString& TableName, const QString& FileName, int Kind);
 
-// Writes FileName with the inter-drug (IsInter) or intra-drug windows in drug
-// name order. UseLastDate ends every window at the latest report date of the
-// study (today when it has none) instead of its stored end.
-void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, bool IsInter, bool UseLastDate);
+// Writes FileName with the time windows of the run's kind in drug name order. UseLastDate ends
+// every window at the latest report date of the study (today when it has none) instead of its
+// stored end.
+void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, RunKind kind, bool UseLastDate);
 
 // Writes data.in: the reports of the selected adverse events with the drugs of
-// the run (background or comparator for IsInter, intra otherwise), without the
+// the run (background or comparator for an inter-drug run, intra otherwise), without the
 // reports dated after IgnoreAfter (YYYYMMDD) when ClipData, in Order. Answers
 // the number of lines written. A report whose count no engine can read
 // throws an AnalysisError that names its adverse event, drug and date.
 qint64 WriteDataInFile(
-    clsDB32API* db, bool IsInter, bool ClipData, const QString& IgnoreAfter, int Order);
+    clsDB32API* db, RunKind kind, bool ClipData, const QString& IgnoreAfter, int Order);
 
 // WriteDataInFile in two halves. This one runs on the study's thread: it
 // checks IgnoreAfter and takes what it needs of db. The writer it answers does
@@ -80,7 +81,7 @@ qint64 WriteDataInFile(
 // study's connection is inside a transaction, works from reports read here).
 // A report whose count no engine can read stops it with ReportCountError.
 std::function<qint64()> DataInWriter(
-    clsDB32API* db, bool IsInter, bool ClipData, const QString& IgnoreAfter, int Order);
+    clsDB32API* db, RunKind kind, bool ClipData, const QString& IgnoreAfter, int Order);
 
 // A report of data.in whose count does not fit the 19 columns the engines read
 // it from: the writer off the study's thread knows its IDs and date only.

@@ -388,7 +388,7 @@ bool Run(clsDB32API& db, bool inter, const QString& folder, bool keepEngineGraph
     };
     whole.start();
     step.start();
-    const bool ran = AnalysisRun(&db, hooks).RunAnalysis(inter);
+    const bool ran = AnalysisRun(&db, hooks).RunAnalysis(inter ? RunKind::Inter : RunKind::Intra);
     const double total = Seconds(whole);
 
     double copyDataIn = 0, parse = 0, excluded = 0;

@@ -93,7 +93,7 @@ void ShowSetTime(clsDBWrapper& wrapper)
     ShowModal(dialog);
 }
 
-bool RunAnalysis(frmMain& main, clsDB32API* db, bool IsInter)
+bool RunAnalysis(frmMain& main, clsDB32API* db, RunKind kind)
 {
     AnalysisRun::Hooks hooks;
     hooks.setBusy
@@ -101,8 +101,8 @@ bool RunAnalysis(frmMain& main, clsDB32API* db, bool IsInter)
     hooks.closeResultWindow = [&main](const QString& caption) { CloseResultWindow(main, caption); };
     // An engine reports nothing while it runs: it runs off the user-interface thread, so the
     // program stays responsive and the progress window says which engine is at work.
-    const QString title
-        = IsInter ? QStringLiteral("Inter-Drug Analysis") : QStringLiteral("Intra-Drug Analysis");
+    const QString title = kind == RunKind::Inter ? QStringLiteral("Inter-Drug Analysis")
+                                                 : QStringLiteral("Intra-Drug Analysis");
     hooks.callEngine
         = [&main, title](const QString& library, const char* entry, const QString& folder) {
               EngineWorker::Run(&main, title,
@@ -118,7 +118,7 @@ bool RunAnalysis(frmMain& main, clsDB32API* db, bool IsInter)
             : QStringLiteral("The table database is being made.");
         EngineWorker::Run(&main, title, message, work);
     };
-    return AnalysisRun(db, hooks).RunAnalysis(IsInter);
+    return AnalysisRun(db, hooks).RunAnalysis(kind);
 }
 
 void Wire(frmMain& main, clsDBWrapper& wrapper)
@@ -126,14 +126,14 @@ void Wire(frmMain& main, clsDBWrapper& wrapper)
     clsDBWrapper* w = &wrapper;
     frmMain* m = &main;
     // A successful run opens or refreshes its result windows.
-    const auto runAndShow = [w, m](bool inter) {
-        if (!RunAnalysis(*m, w->clsMyDB(), inter))
+    const auto runAndShow = [w, m](RunKind kind) {
+        if (!RunAnalysis(*m, w->clsMyDB(), kind))
             return;
-        m->ShowResultTables(AnalysisRun::TableCaption(inter), true);
-        m->ShowResultWindow(AnalysisRun::GraphCaption(inter), true);
+        m->ShowResultTables(AnalysisRun::TableCaption(kind), true);
+        m->ShowResultWindow(AnalysisRun::GraphCaption(kind), true);
     };
-    main.setCommand(frmMain::Command::RunInter, [runAndShow] { runAndShow(true); });
-    main.setCommand(frmMain::Command::RunIntra, [runAndShow] { runAndShow(false); });
+    main.setCommand(frmMain::Command::RunInter, [runAndShow] { runAndShow(RunKind::Inter); });
+    main.setCommand(frmMain::Command::RunIntra, [runAndShow] { runAndShow(RunKind::Intra); });
 }
 
 } // namespace AnalysisCommands

@@ -4,6 +4,8 @@
 // pointer.
 #pragma once
 
+#include "app/RunKind.h"
+
 class clsDB32API;
 class clsDBWrapper;
 class frmMain;
@@ -27,7 +29,7 @@ void ShowSetTime(clsDBWrapper& wrapper);
 // kind closed (except one that issued the run: its "boolRunning" property is
 // true). The engines run on a worker thread (EngineWorker) while the progress
 // window names the engine at work. True when the run produced its outputs.
-bool RunAnalysis(frmMain& main, clsDB32API* db, bool IsInter);
+bool RunAnalysis(frmMain& main, clsDB32API* db, RunKind kind);
 
 // Wires the two run items of the main window to the wrapper's open study; a
 // successful run opens or refreshes its table and graph windows

@@ -109,8 +109,8 @@ void Connect(frmMain* main, QWidget* window, const QHash<QString, QAction*>& ite
     // The window's own work.
     onItem("mnuClose", hooks.close);
     if (hooks.runAnalysis) {
-        onItem("mnuInter", [run = hooks.runAnalysis] { run(true); });
-        onItem("mnuIntra", [run = hooks.runAnalysis] { run(false); });
+        onItem("mnuInter", [run = hooks.runAnalysis] { run(RunKind::Inter); });
+        onItem("mnuIntra", [run = hooks.runAnalysis] { run(RunKind::Intra); });
     }
     const std::pair<const char*, std::function<void()>> printing[] = {
         {"mnuPageLayout", hooks.pageLayout},

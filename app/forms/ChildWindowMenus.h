@@ -12,6 +12,7 @@
 // layout) call the window's hooks.
 #pragma once
 
+#include "app/RunKind.h"
 #include "app/forms/MenuTable.h"
 
 #include <QHash>
@@ -46,12 +47,12 @@ std::vector<MenuEntry> Table(const Design& design);
 // What the window does itself. The print and page-layout items are enabled
 // exactly when their hook is set.
 struct Hooks {
-    std::function<void()> close;             // File > Close
-    std::function<void(bool)> runAnalysis;   // Analysis > Run (true: inter-drug)
-    std::function<void()> pageLayout;        // File > Page Layout
-    std::function<void()> print;             // File > Print
-    std::function<void()> printCurrent;      // File > Print Current
-    std::function<void()> analysisMenuShown; // after the shared enabling of the Analysis menu
+    std::function<void()> close;              // File > Close
+    std::function<void(RunKind)> runAnalysis; // Analysis > Run Inter-Drug / Intra-Drug
+    std::function<void()> pageLayout;         // File > Page Layout
+    std::function<void()> print;              // File > Print
+    std::function<void()> printCurrent;       // File > Print Current
+    std::function<void()> analysisMenuShown;  // after the shared enabling of the Analysis menu
 };
 
 // Connects the items of a menu bar built from Table() in window: the shared

@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         &db, QStringLiteral("AE"), QStringLiteral("pcode.in"), TravenorDB::AdverseEventsSelected);
     TravenorDB::WriteSelectionFile(
         &db, QStringLiteral("Drug"), QStringLiteral("well.sit"), TravenorDB::IntraDrugs);
-    TravenorDB::WriteTimeWindowsFile(&db, QStringLiteral("time.sit"), false, false);
+    TravenorDB::WriteTimeWindowsFile(&db, QStringLiteral("time.sit"), RunKind::Intra, false);
     Report("options, lists, time windows", timer);
     {
         WriteDataSelection all;
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
         db.WriteData(all, [&](const WriteDataRow&) { ++n; });
         Report("study query alone", timer);
     }
-    const qint64 lines = TravenorDB::WriteDataInFile(&db, false, false, QString(), order);
+    const qint64 lines = TravenorDB::WriteDataInFile(&db, RunKind::Intra, false, QString(), order);
     Report(qPrintable(QStringLiteral("data.in (%1 lines)").arg(lines)), timer,
         dir + QStringLiteral("data.in"));
 

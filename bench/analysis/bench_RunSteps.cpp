@@ -88,7 +88,8 @@ int main(int argc, char** argv)
         double best = 1e300, bestCpu = 0, bestCopy = 1e300;
         for (int run = 0; run < runs; ++run) {
             QFile::remove(dataIn);
-            const auto writer = TravenorDB::DataInWriter(&db, inter, clipData, ignoreAfter, order);
+            const auto writer = TravenorDB::DataInWriter(
+                &db, inter ? RunKind::Inter : RunKind::Intra, clipData, ignoreAfter, order);
             QElapsedTimer timer;
             timer.start();
             const double cpu = CpuSeconds();

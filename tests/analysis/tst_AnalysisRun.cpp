@@ -196,7 +196,7 @@ void tst_AnalysisRun::asksBeforeRunningOverAMarker()
     prompts->answer(Prompt::Answer(answer));
 
     AnalysisRun run(study->db(), Engines({"intra.tbl", "intra.plt"}));
-    QCOMPARE(run.RunAnalysis(false), result);
+    QCOMPARE(run.RunAnalysis(RunKind::Intra), result);
 
     const Prompt::Message& asked = prompts->shown.value(0);
     QCOMPARE(asked.title, QStringLiteral("Analysis Conflict"));
@@ -248,7 +248,7 @@ void tst_AnalysisRun::refusesMissingSelections()
         QSqlQuery(study->db()->connection()).exec(sql);
 
     AnalysisRun run(study->db(), Engines({"inter.tbl", "inter.plt", "intra.tbl", "intra.plt"}));
-    QVERIFY(!run.RunAnalysis(inter));
+    QVERIFY(!run.RunAnalysis(inter ? RunKind::Inter : RunKind::Intra));
     QVERIFY(calls.isEmpty());
     QCOMPARE(prompts->titles(), QStringList {"Unable to Run Analysis"});
     QCOMPARE(prompts->shown[0].text,
@@ -300,7 +300,7 @@ void tst_AnalysisRun::reportsEngineOutcomes()
     Selections();
     study->db()->SaveStatisticalOptions(1, 100, 0, 99);
     AnalysisRun run(study->db(), Engines(write, tableClosed));
-    QCOMPARE(run.RunAnalysis(inter), result);
+    QCOMPARE(run.RunAnalysis(inter ? RunKind::Inter : RunKind::Intra), result);
 
     const QStringList engines = inter ? QStringList {"Ostrel1.runOstrel1", "Ostrel12.runOstrel12"}
                                       : QStringList {"Ostrel8.runOstrel8"};
@@ -369,7 +369,7 @@ void tst_AnalysisRun::seesTheSavedTimeWindowSettings()
         }
     };
     AnalysisRun run(study->db(), hooks);
-    run.RunAnalysis(true);
+    run.RunAnalysis(RunKind::Inter);
 
     // "00000002 01 2010 01 2011 mm yyyy 01 01 dd": the end's month, year and day.
     const QList<QByteArray> fields = time3.trimmed().simplified().split(' ');
@@ -403,7 +403,7 @@ void tst_AnalysisRun::replacesOnlyItsOwnKindsOutputs()
 
     // The engines leave nothing: no old output may pass for this run's.
     AnalysisRun run(study->db(), Engines({}));
-    QVERIFY(!run.RunAnalysis(inter));
+    QVERIFY(!run.RunAnalysis(inter ? RunKind::Inter : RunKind::Intra));
     QCOMPARE(prompts->titles(), QStringList {"Analysis Error"});
     QCOMPARE(Present(mine), QStringList());
     for (const QString& name : other)
@@ -448,7 +448,7 @@ void tst_AnalysisRun::asksBeforeReplacingAnotherStudysResults()
     prompts->answer(Prompt::Answer(answer));
 
     AnalysisRun run(study->db(), Engines({"intra.tbl", "intra.plt"}));
-    QCOMPARE(run.RunAnalysis(false), result);
+    QCOMPARE(run.RunAnalysis(RunKind::Intra), result);
     QCOMPARE(prompts->titles(), asked ? QStringList {"Results of Another Study"} : QStringList());
     if (asked) {
         QCOMPARE(prompts->shown[0].text,
@@ -496,12 +496,14 @@ void tst_AnalysisRun::twoStudiesInOneFolder()
         return whole;
     };
 
-    QVERIFY(AnalysisRun(study->db(), Engines({"intra.tbl", "intra.plt"})).RunAnalysis(false));
+    QVERIFY(
+        AnalysisRun(study->db(), Engines({"intra.tbl", "intra.plt"})).RunAnalysis(RunKind::Intra));
     QCOMPARE(offered(first), outputs);
     QCOMPARE(offered(second), QStringList());
 
     prompts->answer(Prompt::Yes);
-    QVERIFY(AnalysisRun(other.db(), Engines({"intra.tbl", "intra.plt"})).RunAnalysis(false));
+    QVERIFY(
+        AnalysisRun(other.db(), Engines({"intra.tbl", "intra.plt"})).RunAnalysis(RunKind::Intra));
     QCOMPARE(prompts->titles(), QStringList {"Results of Another Study"});
     QVERIFY(prompts->shown[0].text.contains(QLatin1String("of the study study.vxs,")));
     QCOMPARE(offered(first), QStringList());
@@ -514,8 +516,10 @@ void tst_AnalysisRun::twoStudiesInOneFolder()
 void tst_AnalysisRun::runInProgressLeavesTheOtherKindReachable()
 {
     Selections();
-    QVERIFY(AnalysisRun(study->db(), Engines({"inter.tbl", "inter.plt"})).RunAnalysis(true));
-    QVERIFY(AnalysisRun(study->db(), Engines({"intra.tbl", "intra.plt"})).RunAnalysis(false));
+    QVERIFY(
+        AnalysisRun(study->db(), Engines({"inter.tbl", "inter.plt"})).RunAnalysis(RunKind::Inter));
+    QVERIFY(
+        AnalysisRun(study->db(), Engines({"intra.tbl", "intra.plt"})).RunAnalysis(RunKind::Intra));
     QStringList wholeMidRun;
     AnalysisRun::Hooks hooks = Engines({"intra.tbl", "intra.plt"});
     hooks.stepDone = [&](const QString& step) {
@@ -534,7 +538,7 @@ void tst_AnalysisRun::runInProgressLeavesTheOtherKindReachable()
                 QFile::copy(Path(QStringLiteral("intra.old")), Path(QStringLiteral("intra.plt"))));
         inner(step);
     };
-    QVERIFY(AnalysisRun(study->db(), hooks).RunAnalysis(false));
+    QVERIFY(AnalysisRun(study->db(), hooks).RunAnalysis(RunKind::Intra));
     QCOMPARE(wholeMidRun, (QStringList {"inter.plt", "inter.mdb"}));
 }
 
@@ -550,7 +554,7 @@ void tst_AnalysisRun::stopsWhenAnOldOutputCannotBeDeleted()
     prompts->answer(Prompt::Cancel); // the file layer's Retry/Cancel question
 
     AnalysisRun run(study->db(), Engines({"intra.tbl"}));
-    QVERIFY(!run.RunAnalysis(false));
+    QVERIFY(!run.RunAnalysis(RunKind::Intra));
     QVERIFY(calls.isEmpty());
     QCOMPARE(prompts->titles().last(), QStringLiteral("Unable to Run Analysis"));
     QVERIFY(prompts->shown.last().text.contains(QLatin1String("intra.plt")));
@@ -573,7 +577,7 @@ void tst_AnalysisRun::closesPreviousResultWindowsFirst()
     };
     hooks.setBusy = [&](bool busy) { log << (busy ? "busy" : "idle"); };
     // A run that stops says why in a message: name it when this fails.
-    QVERIFY2(AnalysisRun(study->db(), hooks).RunAnalysis(true),
+    QVERIFY2(AnalysisRun(study->db(), hooks).RunAnalysis(RunKind::Inter),
         qPrintable(prompts->shown.isEmpty() ? QString() : prompts->shown.last().text));
     QCOMPARE(log, (QStringList {"busy", "Inter-Drug Tables", "Inter-Drug Graphs", "idle"}));
 }
@@ -620,7 +624,8 @@ void tst_AnalysisRun::runsTheRealEngines()
         if (step == QLatin1String("data.in"))
             dataIn = TestEnvironment::readFile(Path(QStringLiteral("data.in")));
     };
-    const bool result = AnalysisRun(study->db(), hooks).RunAnalysis(inter);
+    const bool result
+        = AnalysisRun(study->db(), hooks).RunAnalysis(inter ? RunKind::Inter : RunKind::Intra);
     RestoreFolder();
     QVERIFY2(result, qPrintable(prompts->titles().join(QLatin1String(", "))));
     QCOMPARE(prompts->titles(), QStringList());
@@ -807,7 +812,7 @@ void tst_AnalysisRun::fullDiskNeverReportsSuccess()
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), dir + full));
         EngineLibrary::Call(library, entry, dir);
     };
-    const bool result = AnalysisRun(study->db(), hooks).RunAnalysis(false);
+    const bool result = AnalysisRun(study->db(), hooks).RunAnalysis(RunKind::Intra);
     RestoreFolder();
     QVERIFY(!result);
     QCOMPARE(prompts->titles(), QStringList {"Analysis Error"});

@@ -287,7 +287,8 @@ void tst_TravenorDB::writesTimeWindows()
                 + " 15 15 " + today.toString(QStringLiteral("dd")).toLatin1()};
     }
 
-    TravenorDB::WriteTimeWindowsFile(study->db(), QStringLiteral("time.sit"), inter, useLastDate);
+    TravenorDB::WriteTimeWindowsFile(study->db(), QStringLiteral("time.sit"),
+        inter ? RunKind::Inter : RunKind::Intra, useLastDate);
     const QByteArray text = Read(QStringLiteral("time.sit"));
     QCOMPARE(text, Lines(expected));
     for (const QByteArray& line : text.split('\n'))
@@ -372,7 +373,8 @@ void tst_TravenorDB::writesDataIn()
     if (!prepare.isEmpty())
         QVERIFY(Run(prepare));
 
-    QCOMPARE(TravenorDB::WriteDataInFile(study->db(), inter, clip, ignoreAfter, order),
+    QCOMPARE(TravenorDB::WriteDataInFile(
+                 study->db(), inter ? RunKind::Inter : RunKind::Intra, clip, ignoreAfter, order),
         qint64(expected.size()));
     const QByteArray text = Read(QStringLiteral("data.in"));
     QCOMPARE(text, Lines(expected));
@@ -409,7 +411,8 @@ void tst_TravenorDB::dataInLinesFollowTheRecordLayout()
     study->addAE(QStringLiteral("Rash"), true, ae);
     study->addDrug(QStringLiteral("Aspirin"), false, false, true, drug);
     study->addReport(ae, drug, date, count, atRisk);
-    QCOMPARE(TravenorDB::WriteDataInFile(study->db(), false, false, QString(), 0), qint64(1));
+    QCOMPARE(
+        TravenorDB::WriteDataInFile(study->db(), RunKind::Intra, false, QString(), 0), qint64(1));
     const std::string expected = FixedColumns::formatRecord(EngineInputs::dataRecordWritten(),
         {qint64(ae), qint64(drug), count, atRisk,
             qint64(date.year() * 10000 + date.month() * 100 + date.day())});
@@ -436,7 +439,7 @@ void tst_TravenorDB::dataInFollowsTheStudyNotTheCurrentFolder()
     QDir::setCurrent(elsewhere.path());
     qint64 lines = -1;
     try {
-        lines = TravenorDB::WriteDataInFile(&copy, false, false, QString(), 0);
+        lines = TravenorDB::WriteDataInFile(&copy, RunKind::Intra, false, QString(), 0);
     } catch (const std::exception& e) {
         qWarning("%s", e.what());
     }
@@ -477,7 +480,7 @@ void tst_TravenorDB::refusesValuesTheFilesCannotHold()
         if (file == QLatin1String("pcode.in"))
             TravenorDB::WriteSelectionFile(study->db(), QStringLiteral("AE"), file, 0);
         else
-            TravenorDB::WriteDataInFile(study->db(), false, true,
+            TravenorDB::WriteDataInFile(study->db(), RunKind::Intra, true,
                 what == QLatin1String("clipDate") ? "20091340" : "20101231", 0);
     } catch (const AnalysisError& e) {
         refused = !e.description().isEmpty();
@@ -511,7 +514,7 @@ void tst_TravenorDB::countTheEnginesCannotReadNamesItsReport()
     study->addReport(4, 5, QDate(2010, 2, 3), count, atRisk);
     QString message;
     try {
-        TravenorDB::WriteDataInFile(study->db(), false, false, QString(), 0);
+        TravenorDB::WriteDataInFile(study->db(), RunKind::Intra, false, QString(), 0);
     } catch (const AnalysisError& e) {
         message = e.description();
     }
@@ -537,7 +540,7 @@ void tst_TravenorDB::fullDiskIsToldAsSuch()
     });
     QString failure;
     try {
-        TravenorDB::WriteDataInFile(study->db(), false, true, "20101231", 0);
+        TravenorDB::WriteDataInFile(study->db(), RunKind::Intra, true, "20101231", 0);
     } catch (const AnalysisError& e) {
         failure = e.description();
     }

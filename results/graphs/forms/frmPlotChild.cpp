@@ -254,7 +254,7 @@ void frmPlotChild::buildMenus()
         hooks.print = [this] { mnuPrint_Click(); };
     if (printCommands().printCurrent)
         hooks.printCurrent = [this] { mnuPrintCurrent_Click(); };
-    hooks.runAnalysis = [this](bool inter) { RunAnalysisFromWindow(inter); };
+    hooks.runAnalysis = [this](RunKind kind) { RunAnalysisFromWindow(kind); };
     hooks.analysisMenuShown = [this] { mnuAnalysis_Click(); };
     ChildWindowMenus::Connect(m_main, this, m_items, hooks);
 }
@@ -815,17 +815,18 @@ void frmPlotChild::mnuAnalysis_Click()
         menuItem(QStringLiteral("mnuViewIntraGraphs"))->setEnabled(false);
 }
 
-void frmPlotChild::RunAnalysisFromWindow(bool isInter)
+void frmPlotChild::RunAnalysisFromWindow(RunKind kind)
 {
-    const bool mine
-        = windowTitle().compare(isInter ? InterCaption : IntraCaption, Qt::CaseInsensitive) == 0;
+    const bool mine = windowTitle().compare(
+                          kind == RunKind::Inter ? InterCaption : IntraCaption, Qt::CaseInsensitive)
+        == 0;
     if (mine)
         m_running = true;
     // A run of the other kind may close this window: nothing of it is used
     // after the run unless it is still there.
     const QPointer<frmPlotChild> self(this);
     if (m_main)
-        m_main->runCommand(isInter ? Command::RunInter : Command::RunIntra);
+        m_main->runCommand(kind == RunKind::Inter ? Command::RunInter : Command::RunIntra);
     if (!self)
         return;
     m_running = false;

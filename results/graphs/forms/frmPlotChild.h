@@ -17,6 +17,7 @@
 #pragma once
 
 #include "app/HelpTopic.h"
+#include "app/RunKind.h"
 
 #include "app/forms/MdiChildMenus.h"
 #include "results/graphs/GraphIndex.h"
@@ -194,7 +195,7 @@ private:
     // Runs an analysis through the main window. A run of this window's own
     // kind marks it busy, so the run keeps and refreshes it; a run of the other
     // kind may close it.
-    void RunAnalysisFromWindow(bool isInter);
+    void RunAnalysisFromWindow(RunKind kind);
     void Form_Load();
     void Form_Unload();
     void picScroll_Resize();

@@ -227,7 +227,7 @@ void frmTableChild::connectMenus()
 
     ChildWindowMenus::Hooks hooks;
     hooks.close = [this] { mnuClose_Click(); };
-    hooks.runAnalysis = [this](bool inter) { RunAnalysisFromTable(inter); };
+    hooks.runAnalysis = [this](RunKind kind) { RunAnalysisFromTable(kind); };
     hooks.analysisMenuShown = [this] { mnuAnalysis_Click(); };
     hooks.pageLayout = [this] { mnuPageLayout_Click(); };
     hooks.print = [this] { mnuPrint_Click(); };
@@ -578,20 +578,20 @@ void frmTableChild::mnuFont_Click()
 
 void frmTableChild::mnuInter_Click()
 {
-    RunAnalysisFromTable(true);
+    RunAnalysisFromTable(RunKind::Inter);
 }
 
 void frmTableChild::mnuIntra_Click()
 {
-    RunAnalysisFromTable(false);
+    RunAnalysisFromTable(RunKind::Intra);
 }
 
 // A run of this window's own kind rebuilds its database: the window keeps out
 // of the run's way (closed database, marked running, so the run keeps it
 // open) and shows the new tables afterwards.
-void frmTableChild::RunAnalysisFromTable(bool Inter)
+void frmTableChild::RunAnalysisFromTable(RunKind kind)
 {
-    const QString target = Inter ? InterCaption : IntraCaption;
+    const QString target = kind == RunKind::Inter ? InterCaption : IntraCaption;
     const bool mine = windowTitle().compare(target, Qt::CaseInsensitive) == 0;
     if (mine) {
         boolRunning = true;
@@ -601,7 +601,7 @@ void frmTableChild::RunAnalysisFromTable(bool Inter)
     // after the run unless it is still there.
     const QPointer<frmTableChild> self(this);
     if (main)
-        main->runCommand(Inter ? Command::RunInter : Command::RunIntra);
+        main->runCommand(kind == RunKind::Inter ? Command::RunInter : Command::RunIntra);
     if (!self)
         return;
     boolRunning = false;

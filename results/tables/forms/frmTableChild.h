@@ -13,6 +13,7 @@
 #pragma once
 
 #include "app/HelpTopic.h"
+#include "app/RunKind.h"
 
 #include "app/forms/MdiChildMenus.h"
 
@@ -130,7 +131,7 @@ private:
     void applyLock();
     void publish();
     void activated(QMdiSubWindow* window);
-    void RunAnalysisFromTable(bool Inter);
+    void RunAnalysisFromTable(RunKind kind);
     QAction* item(const QString& name) const;
     // True when the table database now holds another study's results (a run of
     // a study in the same folder replaced it): the window lets go of it, says

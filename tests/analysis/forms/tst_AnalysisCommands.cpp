@@ -89,7 +89,8 @@ void tst_AnalysisCommands::closesThePreviousResultWindows()
         child->show();
     }
     // Nothing is selected: the run stops after closing the windows.
-    QVERIFY(!AnalysisCommands::RunAnalysis(main, study->db(), inter));
+    QVERIFY(
+        !AnalysisCommands::RunAnalysis(main, study->db(), inter ? RunKind::Inter : RunKind::Intra));
     QCOMPARE(prompts->titles(), QStringList {"Unable to Run Analysis"});
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QStringList left;
