@@ -273,14 +273,26 @@ bool AnalysisRun::RunAnalysis(RunKind kind)
             QString stampFailure; // read only once the tables are done
             bool stamped = false;
             bool converted = true;
+            // The stamp is written in front of a copy of the table file while the
+            // conversion reads the file as the engine left it; the database takes its
+            // name only after the stamped file has taken the table file's.
             std::future<void> tables = std::async(std::launch::async,
                 [this, table = files.tableOutput, order, owner, &stampFailure, &stamped,
                     &converted] {
-                    stamped = File::StampResultFile(path(table), order, owner, &stampFailure);
-                    // Without a table output there is nothing to convert: the run ends
-                    // as one that produced no output, not as a failed conversion.
-                    if (stamped && exists(table))
-                        converted = !Tablbase::ConvertTableFile(true, table).isEmpty();
+                    // Without a table output there is nothing to stamp or convert: the run
+                    // ends as one that produced no output, not as a failed conversion.
+                    if (!QFileInfo(path(table)).isFile()) {
+                        stamped = true;
+                        return;
+                    }
+                    const bool built = !Tablbase::ConvertTableFileWhileStamping(
+                        table, File::ResultFileStamp(order, owner),
+                        [&] {
+                            return File::StampResultFile(path(table), order, owner, &stampFailure);
+                        },
+                        stamped)
+                                            .isEmpty();
+                    converted = !stamped || built;
                 });
             if (inter)
                 engine(QStringLiteral("Ostrel12"), "runOstrel12");

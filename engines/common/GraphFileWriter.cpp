@@ -2,6 +2,7 @@
 #include "engines/common/GraphFileWriter.h"
 
 #include "engines/common/FixedColumns.h"
+#include "engines/common/ThreadScratch.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -230,10 +232,20 @@ void writeSeriesLines(
     static constexpr std::size_t kKnownXs = 512;
     thread_local std::array<KnownX, kKnownXs> knownXs;
     const std::size_t count = xs.size();
-    std::string& text = out.text();
-    const std::size_t at = text.size();
-    text.resize(at + count * (pointSize + baseSize));
-    char* const points = text.data() + at;
+    const std::size_t bytes = count * (pointSize + baseSize);
+    // The lines are formatted into room of the thread's own, kept from pair to pair and
+    // never filled beforehand (a string's resize would write zeros over every byte only
+    // for them to be overwritten at once), then appended whole.
+    struct Room {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+    };
+    Room& room = threadScratch<Room, struct SeriesRoom>();
+    if (room.size < bytes) {
+        room.size = std::max(bytes, 2 * room.size);
+        room.bytes.reset(new char[room.size]);
+    }
+    char* const points = room.bytes.get();
     char* const bases = points + count * pointSize;
     for (std::size_t i = 0; i < count; ++i) {
         char* const line = points + i * pointSize;
@@ -253,7 +265,7 @@ void writeSeriesLines(
         std::memcpy(line, points + i * pointSize, kWidth);
         std::memcpy(line + kWidth, baseEnd.data(), kBaseEnd);
     }
-    out.endLines();
+    out.writeText(std::string_view(points, bytes));
 }
 
 void writeCells(EngineTextWriter& out, const std::vector<std::string>& cells)

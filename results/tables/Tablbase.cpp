@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -711,16 +712,84 @@ bool BuildDatabase(QFile& tableFile, const QString& buildPath, bool& readFailed,
     return built;
 }
 
+// Where a table file of the user's data folder and its database lie.
+struct ConversionFiles {
+    explicit ConversionFiles(const QString& tableFileName)
+        : folder(ProgramState::Current().userDataFolder),
+          tableName(tableFileName),
+          databaseName(RTD::DatabaseFileName(tableFileName)),
+          databasePath(folder.filePath(databaseName)),
+          tablePath(folder.filePath(tableFileName))
+    {
+    }
+    QDir folder;
+    QString tableName;
+    QString databaseName;
+    QString databasePath;
+    QString tablePath;
+};
+
+// Builds the database of the open table file from its position on and gives it
+// its name once whole and stamped with sortOrder and the study of stampLine.
+// With `stamped`, the table file is being stamped elsewhere meanwhile: that is
+// waited for before the database is stamped, so the database is never older
+// than its table file, and a stamp that failed leaves no database.
+QString BuildAndPublish(QFile& tableFile, const ConversionFiles& files, const QString& stampLine,
+    int sortOrder, bool quiet, const std::function<bool()>* stamped)
+{
+    const QDir& folder = files.folder;
+    const QString& databaseName = files.databaseName;
+    if (QFileInfo::exists(files.databasePath))
+        return QString();
+
+    // Built beside the database under a name of its own kind ("mdb" at the
+    // end, which is what the stamp goes by), renamed when whole.
+    const QString buildPath
+        = folder.filePath(databaseName.chopped(4) + QStringLiteral(".build.mdb"));
+    const auto discard = [&] {
+        QFile::remove(buildPath);
+        QFile::remove(buildPath + QStringLiteral("-journal"));
+    };
+    discard();
+
+    bool readFailed = false;
+    qint64 consumed = 0;
+    const qint64 stampEnd = tableFile.pos();
+    const bool built = BuildDatabase(tableFile, buildPath, readFailed, consumed);
+    const qint64 failurePosition = stampEnd + consumed + 1;
+    tableFile.close();
+    // The database is stamped as its table file was, with the study the run named.
+    if (built && (!stamped || (*stamped)())
+        && ResultTableDatabase::StampResultFile(
+            buildPath, sortOrder, File::DecodeResultOwner(stampLine))
+        && QFile::rename(buildPath, files.databasePath))
+        return databaseName;
+
+    discard();
+    if (readFailed && !quiet) {
+        Prompt::Message message;
+        message.title = QStringLiteral("Error reading file ") + files.tableName;
+        message.text
+            = QStringLiteral("Unable to read data file at position %1.").arg(failurePosition)
+            + QStringLiteral("\nRe-run the analysis and if the problem recurs, contact Arbelon "
+                             "Systems.");
+        message.icon = Prompt::Icon::Exclamation;
+        message.buttons = Prompt::Buttons::Ok;
+        Prompt::show(message);
+    }
+    return QString();
+}
+
 } // namespace
 
 QString ConvertTableFile(bool quiet, const QString& tableFileName)
 {
     if (tableFileName.isEmpty())
         return QString();
-    const QDir folder(ProgramState::Current().userDataFolder);
-    const QString databaseName = RTD::DatabaseFileName(tableFileName);
-    const QString databasePath = folder.filePath(databaseName);
-    const QString tablePath = folder.filePath(tableFileName);
+    const ConversionFiles files(tableFileName);
+    const QString& databaseName = files.databaseName;
+    const QString& databasePath = files.databasePath;
+    const QString& tablePath = files.tablePath;
 
     // A database at least as new as its table file was made from it already.
     if (FileUtils::FileExists(databasePath)) {
@@ -747,46 +816,37 @@ QString ConvertTableFile(bool quiet, const QString& tableFileName)
     QString stampLine;
     bool crlfSeen = false;
     FileUtils::ReadLineAnyEol(tableFile, stampLine, crlfSeen);
+    return BuildAndPublish(tableFile, files, stampLine, sortOrder, quiet, nullptr);
+}
 
-    if (QFileInfo::exists(databasePath))
+QString ConvertTableFileWhileStamping(const QString& tableFileName, const QString& stampLine,
+    const std::function<bool()>& stamp, bool& stamped)
+{
+    const ConversionFiles files(tableFileName);
+    QFile tableFile(files.tablePath);
+    QString version;
+    int sortOrder = 0;
+    // The file is opened before the stamp can take its name, so the conversion reads the
+    // engine's file, whatever the stamp's pace.
+    if (tableFileName.isEmpty() || !tableFile.open(QIODevice::ReadOnly)
+        || !File::DecodeResultFileStamp(files.tablePath, stampLine, version, sortOrder)) {
+        stamped = stamp();
         return QString();
-
-    // Built beside the database under a name of its own kind ("mdb" at the
-    // end, which is what the stamp goes by), renamed when whole.
-    const QString buildPath
-        = folder.filePath(databaseName.chopped(4) + QStringLiteral(".build.mdb"));
-    const auto discard = [&] {
-        QFile::remove(buildPath);
-        QFile::remove(buildPath + QStringLiteral("-journal"));
-    };
-    discard();
-
-    bool readFailed = false;
-    qint64 consumed = 0;
-    const qint64 stampEnd = tableFile.pos();
-    const bool built = BuildDatabase(tableFile, buildPath, readFailed, consumed);
-    const qint64 failurePosition = stampEnd + consumed + 1;
-    tableFile.close();
-    // The database is stamped as its table file was, with the study the run named.
-    if (built
-        && ResultTableDatabase::StampResultFile(
-            buildPath, sortOrder, File::DecodeResultOwner(stampLine))
-        && QFile::rename(buildPath, databasePath))
-        return databaseName;
-
-    discard();
-    if (readFailed && !quiet) {
-        Prompt::Message message;
-        message.title = QStringLiteral("Error reading file ") + tableFileName;
-        message.text
-            = QStringLiteral("Unable to read data file at position %1.").arg(failurePosition)
-            + QStringLiteral("\nRe-run the analysis and if the problem recurs, contact Arbelon "
-                             "Systems.");
-        message.icon = Prompt::Icon::Exclamation;
-        message.buttons = Prompt::Buttons::Ok;
-        Prompt::show(message);
     }
-    return QString();
+    std::future<bool> stamping = std::async(std::launch::async, stamp);
+    std::optional<bool> stampDone;
+    const std::function<bool()> waitForStamp = [&] {
+        if (!stampDone)
+            stampDone = stamping.get();
+        return *stampDone;
+    };
+    // Any database there was made from the table file as it was before.
+    File::KillFileIfExists(files.databasePath);
+    File::KillFileIfExists(files.databasePath + QStringLiteral("-journal"));
+    const QString converted
+        = BuildAndPublish(tableFile, files, stampLine, sortOrder, true, &waitForStamp);
+    stamped = waitForStamp();
+    return converted;
 }
 
 bool CreateTitlesTable(QSqlDatabase& db, const QString& name)

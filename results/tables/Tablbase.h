@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QSqlDatabase;
 
 namespace Tablbase {
@@ -36,6 +38,17 @@ namespace Tablbase {
 // quiet, the message "Error reading file <name>" naming the byte position
 // (from 1) of the next read.
 QString ConvertTableFile(bool quiet, const QString& tableFileName);
+
+// The same conversion, quiet, of a table file that stamp() stamps meanwhile (as
+// File::StampResultFile does: a stamped copy renamed over it), run on a thread of
+// its own. The file is opened first and read from its first line, as the engine
+// left it; stampLine is the stamp it is getting. Any database of the table file
+// is deleted. The new one is stamped and named only once stamp() has returned
+// true, so it is never older than the stamped table file; a false leaves no
+// database. stamp() runs exactly once, also when nothing can be converted, and
+// `stamped` takes its answer.
+QString ConvertTableFileWhileStamping(const QString& tableFileName, const QString& stampLine,
+    const std::function<bool()>& stamp, bool& stamped);
 
 // The catalog tables of a result table database, created under the given name
 // with their columns in order and their (non-unique) indexes. False when the

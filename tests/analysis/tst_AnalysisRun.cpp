@@ -167,9 +167,14 @@ AnalysisRun::Hooks tst_AnalysisRun::Engines(const QStringList& write, bool table
             markerSeen = TestEnvironment::readFile(Path(QStringLiteral("running.tmp")));
         }
         calls << library + QLatin1Char('.') + QLatin1String(entry);
-        for (const QString& name : write)
+        for (const QString& name : write) {
+            // The graphs engine leaves the table file alone: the run stamps and
+            // converts it while that engine works.
+            if (library == QLatin1String("Ostrel12") && name.endsWith(QLatin1String(".tbl")))
+                continue;
             TestEnvironment::writeFile(Path(name),
                 name.endsWith(QLatin1String(".plt")) ? EngineGraph() : EngineTable(tableClosed));
+        }
     };
     return hooks;
 }

@@ -144,6 +144,8 @@ private slots:
     void keepsOrRebuildsExistingDatabase_data();
     void keepsOrRebuildsExistingDatabase();
     void refusesFileWithoutStamp();
+    void convertsWhileTheTableFileIsStamped_data();
+    void convertsWhileTheTableFileIsStamped();
     void answersWithoutTableFile();
 
 private:
@@ -650,6 +652,68 @@ void tst_Tablbase::refusesFileWithoutStamp()
     ScriptedPrompts prompts;
     QCOMPARE(Tablbase::ConvertTableFile(true, "intra.tbl"), QString());
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"intra.tbl"});
+}
+
+void tst_Tablbase::convertsWhileTheTableFileIsStamped_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("sortOrder");
+    QTest::addColumn<bool>("stampWorks");
+
+    QTest::newRow("drug major") << "intra.tbl" << 1 << true;
+    QTest::newRow("adverse-event major") << "inter.tbl" << 0 << true;
+    QTest::newRow("stamp failed") << "intra.tbl" << 1 << false;
+}
+
+void tst_Tablbase::convertsWhileTheTableFileIsStamped()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, sortOrder);
+    QFETCH(bool, stampWorks);
+
+    // The file as the engine leaves it, without a stamp.
+    CopyFixture(fixture);
+    QByteArray unstamped = TestEnvironment::readFile(Path(fixture));
+    unstamped.remove(0, unstamped.indexOf("\r\n") + 2);
+    const ResultOwner owner = ResultOwner::Of("{study}", "study.vxs");
+    const QString stampLine = File::ResultFileStamp(sortOrder, owner);
+    // What stamping first and converting after makes.
+    QVERIFY(TestEnvironment::writeFile(Path(fixture), unstamped));
+    QVERIFY(File::StampResultFile(Path(fixture), sortOrder, owner));
+    const QString name = Tablbase::ConvertTableFile(true, fixture);
+    QVERIFY(!name.isEmpty());
+    const QStringList expected = Dump(Path(name));
+    const QByteArray stampedFile = TestEnvironment::readFile(Path(fixture));
+
+    // The same again from the engine's file, a database of an earlier run beside it.
+    QVERIFY(TestEnvironment::writeFile(Path(fixture), unstamped));
+    QVERIFY(TestEnvironment::writeFile(Path(name), "an earlier run's database"));
+    int stamps = 0;
+    bool stamped = !stampWorks;
+    const QString converted = Tablbase::ConvertTableFileWhileStamping(
+        fixture, stampLine,
+        [&] {
+            ++stamps;
+            return stampWorks && File::StampResultFile(Path(fixture), sortOrder, owner);
+        },
+        stamped);
+    QCOMPARE(stamps, 1);
+    QCOMPARE(stamped, stampWorks);
+    if (!stampWorks) {
+        QCOMPARE(converted, QString());
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList {fixture});
+        return;
+    }
+    QCOMPARE(converted, name);
+    QCOMPARE(TestEnvironment::readFile(Path(fixture)), stampedFile);
+    QCOMPARE(Dump(Path(name)), expected);
+    // The database is no older than its stamped table file, so opening the table keeps it.
+    QVERIFY(QFileInfo(Path(name)).lastModified() >= QFileInfo(Path(fixture)).lastModified());
+    QStringList files = QDir(folder->path()).entryList(QDir::Files | QDir::Hidden);
+    QStringList expectedFiles {fixture, name};
+    files.sort();
+    expectedFiles.sort();
+    QCOMPARE(files, expectedFiles);
 }
 
 void tst_Tablbase::answersWithoutTableFile()
