@@ -26,8 +26,13 @@ namespace {
 
 const QString Marker = QStringLiteral("running.tmp");
 
+const QStringList CommonInputsBefore = {"options.set", "pcode.in", "dcode.in", "data.in"};
+const QStringList CommonInputsAfter = {"options.set", "pcode.in", "data.in"};
+
+} // namespace
+
 // The files of a run kind, in the order they are deleted and written.
-struct RunFiles {
+struct AnalysisRun::Files {
     QStringList inputsBefore; // kind-specific inputs deleted before the run
     QStringList outputs;      // outputs deleted before the run
     QStringList inputsAfter;  // kind-specific inputs deleted after the run
@@ -36,7 +41,7 @@ struct RunFiles {
     QString graphIndex;       // the graph windows' index beside the graph file
 };
 
-RunFiles FilesOf(RunKind kind)
+AnalysisRun::Files AnalysisRun::filesOf(RunKind kind)
 {
     if (kind == RunKind::Inter)
         return {{"up.sit", "down.sit", "time3.sit", "time4.sit", "limits.in"},
@@ -46,11 +51,6 @@ RunFiles FilesOf(RunKind kind)
     return {{"well.sit", "time.sit", "time2.sit"}, {"intra.tbl", "intra.mdb", "intra.plt"},
         {"well.sit", "time.sit"}, "intra.plt", "intra.tbl", "intra.plt.idx"};
 }
-
-const QStringList CommonInputsBefore = {"options.set", "pcode.in", "dcode.in", "data.in"};
-const QStringList CommonInputsAfter = {"options.set", "pcode.in", "data.in"};
-
-} // namespace
 
 QString AnalysisRun::MarkerName()
 {
@@ -151,16 +151,41 @@ void AnalysisRun::deleteQuietly(const QStringList& names) const
 
 bool AnalysisRun::RunAnalysis(RunKind kind)
 {
-    const bool inter = kind == RunKind::Inter;
-    const RunFiles files = FilesOf(kind);
-    QString errorText;
-    bool conversionFailed = false;
-    QString failure; // a step that failed outright (not a missing selection)
-
-    // The outputs of this kind may be another study's of the same folder: they go only
-    // when the user says so.
+    const Files files = filesOf(kind);
     const ResultOwner owner
         = db != nullptr ? ResultOwner::Of(db->Site().StudyID, db->Site().filename) : ResultOwner();
+    if (!mayReplaceOtherStudysResults(kind, files, owner) || !mayRunOverMarker())
+        return false;
+    startRun(kind);
+    if (!clearPreviousFiles(files))
+        return false;
+
+    Outcome outcome;
+    try {
+        const Inputs inputs = writeInputs(kind);
+        outcome.errorText = inputs.missingSelection;
+        if (outcome.errorText.isEmpty()) {
+            writeDataIn(kind, inputs);
+            makeResults(kind, files, owner, inputs, outcome);
+        }
+    } catch (const AnalysisError& e) {
+        outcome.failure = e.description();
+    } catch (const DatabaseError& e) {
+        outcome.failure = e.description();
+    } catch (const std::exception& e) {
+        outcome.failure = QString::fromLocal8Bit(e.what());
+    }
+
+    File::KillFileIfExists(path(Marker));
+    setBusy(false);
+    return finishRun(files, outcome);
+}
+
+// The outputs of this kind may be another study's of the same folder: they go only
+// when the user says so.
+bool AnalysisRun::mayReplaceOtherStudysResults(
+    RunKind kind, const Files& files, const ResultOwner& owner) const
+{
     for (const QString& output : files.outputs) {
         const ResultOwner previous = ResultFiles::OwnerOf(path(output));
         if (!ResultOwner::IsOtherStudy(previous, owner))
@@ -169,195 +194,210 @@ bool AnalysisRun::RunAnalysis(RunKind kind)
             QStringLiteral("The working folder holds the %1 results of the study %2, which "
                            "this analysis will replace.\r\n\r\n"
                            "Would you like to run the analysis anyway?")
-                .arg(inter ? QStringLiteral("inter-drug") : QStringLiteral("intra-drug"),
+                .arg(kind == RunKind::Inter ? QStringLiteral("inter-drug")
+                                            : QStringLiteral("intra-drug"),
                     previous.studyFile),
             Prompt::Icon::Question, Prompt::Buttons::YesNo, 2});
-        if (answer != Prompt::Yes)
-            return false;
-        break;
+        return answer == Prompt::Yes;
     }
+    return true;
+}
 
-    if (exists(Marker)) {
-        const Prompt::Answer answer = Prompt::show({QStringLiteral("Analysis Conflict"),
-            QStringLiteral("An analysis seems to be running already. Would you like to start a new "
-                           "one even though "
-                           "it will conflict?"),
-            Prompt::Icon::Question, Prompt::Buttons::YesNo, 1});
-        if (answer != Prompt::Yes)
-            return false;
-        FileUtils::DeleteFileIfExists(path(Marker));
-    }
+bool AnalysisRun::mayRunOverMarker() const
+{
+    if (!exists(Marker))
+        return true;
+    const Prompt::Answer answer = Prompt::show({QStringLiteral("Analysis Conflict"),
+        QStringLiteral("An analysis seems to be running already. Would you like to start a new "
+                       "one even though "
+                       "it will conflict?"),
+        Prompt::Icon::Question, Prompt::Buttons::YesNo, 1});
+    if (answer != Prompt::Yes)
+        return false;
+    FileUtils::DeleteFileIfExists(path(Marker));
+    return true;
+}
 
+// The marker keeps every file of the run from passing for a result until the run ends;
+// the windows of this kind close before the files they show go.
+void AnalysisRun::startRun(RunKind kind) const
+{
     setBusy(true);
     {
         QFile marker(path(Marker));
         if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
             marker.write(MarkerText(kind));
     }
-
     if (hooks.closeResultWindow) {
         hooks.closeResultWindow(TableCaption(kind));
         hooks.closeResultWindow(GraphCaption(kind));
     }
+}
 
+bool AnalysisRun::clearPreviousFiles(const Files& files) const
+{
     // An index left beside the graph file fits no graph file of this run; it goes with
     // the outputs, quietly, as a window would make it again anyway.
     deleteQuietly({files.graphIndex});
     QString undeleted;
-    if (!deleteFiles(CommonInputsBefore + files.inputsBefore + files.outputs, undeleted)) {
-        File::KillFileIfExists(path(Marker));
-        setBusy(false);
-        Prompt::show({QStringLiteral("Unable to Run Analysis"),
-            QStringLiteral("The file ") + undeleted
-                + QStringLiteral(
-                    " in the working folder could not be deleted, so the analysis was not run."
-                    "\r\n\r\nClose any program that uses the file and try again."),
-            Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
-        return false;
-    }
-
-    try {
-        qint16 order = 0;
-        TravenorDB::WriteOptionsFile(db, order);
-        errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("AE"),
-            QStringLiteral("pcode.in"), TravenorDB::AdverseEventsSelected);
-        qint16 backgroundWindow = 0;
-        bool clipData = false;
-        QString ignoreAfter;
-        if (errorText.isEmpty() && db != nullptr)
-            db->GetBackgroundSettings(backgroundWindow, clipData, ignoreAfter);
-        const bool useLastDate = errorText.isEmpty() && backgroundWindow == 0;
-
-        if (inter) {
-            if (errorText.isEmpty())
-                errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("Drug"),
-                    QStringLiteral("up.sit"), TravenorDB::BackgroundDrugs);
-            if (errorText.isEmpty())
-                errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("Drug"),
-                    QStringLiteral("down.sit"), TravenorDB::ComparatorDrugs);
-            TravenorDB::WriteTimeWindowsFile(
-                db, QStringLiteral("time3.sit"), RunKind::Inter, useLastDate);
-        } else {
-            if (errorText.isEmpty())
-                errorText = TravenorDB::WriteSelectionFile(
-                    db, QStringLiteral("Drug"), QStringLiteral("well.sit"), TravenorDB::IntraDrugs);
-            TravenorDB::WriteTimeWindowsFile(db, QStringLiteral("time.sit"), RunKind::Intra, false);
-        }
-
-        stepDone(QStringLiteral("inputs"));
-        if (errorText.isEmpty()) {
-            // The reports are read through connections of the writer's own, so
-            // the data file can be written off the study's thread.
-            const std::function<qint64()> writeDataIn
-                = TravenorDB::DataInWriter(db, kind, clipData, ignoreAfter, order);
-            try {
-                runStep(QStringLiteral("data.in"), [&] { writeDataIn(); });
-            } catch (const TravenorDB::ReportCountError& report) {
-                throw AnalysisError(TravenorDB::DescribeReport(db, report));
-            }
-            stepDone(QStringLiteral("data.in"));
-            const auto engine = [&](const QString& library, const char* entry) {
-                hooks.callEngine(library, entry, folder);
-                stepDone(library);
-            };
-            // The table file is whole once the engine that writes it ends (Ostrel1, or
-            // Ostrel8 that writes both). It is stamped and converted into its database
-            // while the graphs are made (Ostrel12) and rewritten: they are separate
-            // files, and the marker keeps any of them from passing for a result until
-            // the run has ended. Should a later step fail, the tables are
-            // waited for as the run unwinds (the future's end waits), and then removed.
-            if (inter)
-                engine(QStringLiteral("Ostrel1"), "runOstrel1");
-            else
-                engine(QStringLiteral("Ostrel8"), "runOstrel8");
-            QString stampFailure; // read only once the tables are done
-            bool stamped = false;
-            bool converted = true;
-            // The stamp is written in front of a copy of the table file while the
-            // conversion reads the file as the engine left it; the database takes its
-            // name only after the stamped file has taken the table file's.
-            std::future<void> tables = std::async(std::launch::async,
-                [this, table = files.tableOutput, order, owner, &stampFailure, &stamped,
-                    &converted] {
-                    // Without a table output there is nothing to stamp or convert: the run
-                    // ends as one that produced no output, not as a failed conversion.
-                    if (!QFileInfo(path(table)).isFile()) {
-                        stamped = true;
-                        return;
-                    }
-                    const bool built = !Tablbase::ConvertTableFileWhileStamping(
-                        table, File::ResultFileStamp(order, owner),
-                        [&] {
-                            return File::StampResultFile(path(table), order, owner, &stampFailure);
-                        },
-                        stamped)
-                                            .isEmpty();
-                    converted = !stamped || built;
-                });
-            if (inter)
-                engine(QStringLiteral("Ostrel12"), "runOstrel12");
-            // A graph file that could not be rewritten is not a result (the rewrite has
-            // told why when it could not read the file).
-            // The rewrite puts the graph file's stamp in front as it goes, and makes the
-            // graph windows' index of the rewritten file from the lines it reads, to be
-            // written beside it.
-            runStep(QStringLiteral("rewrite"), [&] {
-                if (!exists(files.graphOutput))
-                    return;
-                QString writeFailure;
-                std::optional<GraphIndex> index;
-                if (!Fixups::FixupPlotFile(files.graphOutput, &writeFailure,
-                        File::ResultFileStamp(order, owner).toUtf8(), Fixups::DefaultChunkSize,
-                        &index))
-                    throw AnalysisError(!writeFailure.isEmpty()
-                            ? writeFailure
-                            : QStringLiteral("The graph file %1 could not be rewritten.")
-                                  .arg(files.graphOutput));
-                // Without the index file a graph window makes the index when it opens.
-                if (index)
-                    GraphIndexFile::Write(path(files.graphOutput), *index);
-            });
-            stepDone(QStringLiteral("rewrite"));
-            runStep(QStringLiteral("conversion"), [&] { tables.get(); });
-            if (!stamped)
-                throw AnalysisError(
-                    QStringLiteral("The result file %1 could not be stamped%2.")
-                        .arg(files.tableOutput,
-                            stampFailure.isEmpty() ? QString()
-                                                   : QStringLiteral(": ") + stampFailure));
-            if (!converted) {
-                errorText = QStringLiteral("Could not create table database.");
-                conversionFailed = true;
-            }
-            stepDone(QStringLiteral("conversion"));
-        }
-    } catch (const AnalysisError& e) {
-        failure = e.description();
-    } catch (const DatabaseError& e) {
-        failure = e.description();
-    } catch (const std::exception& e) {
-        failure = QString::fromLocal8Bit(e.what());
-    }
-
+    if (deleteFiles(CommonInputsBefore + files.inputsBefore + files.outputs, undeleted))
+        return true;
     File::KillFileIfExists(path(Marker));
     setBusy(false);
+    Prompt::show({QStringLiteral("Unable to Run Analysis"),
+        QStringLiteral("The file ") + undeleted
+            + QStringLiteral(
+                " in the working folder could not be deleted, so the analysis was not run."
+                "\r\n\r\nClose any program that uses the file and try again."),
+        Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+    return false;
+}
 
+// Writes the options, the selections and the time windows for the engines. A missing
+// selection is told in the answer, not thrown: the run then ends with its own message.
+AnalysisRun::Inputs AnalysisRun::writeInputs(RunKind kind) const
+{
+    Inputs inputs;
+    TravenorDB::WriteOptionsFile(db, inputs.order);
+    QString& errorText = inputs.missingSelection;
+    errorText = TravenorDB::WriteSelectionFile(
+        db, QStringLiteral("AE"), QStringLiteral("pcode.in"), TravenorDB::AdverseEventsSelected);
+    qint16 backgroundWindow = 0;
+    if (errorText.isEmpty() && db != nullptr)
+        db->GetBackgroundSettings(backgroundWindow, inputs.clipData, inputs.ignoreAfter);
+    const bool useLastDate = errorText.isEmpty() && backgroundWindow == 0;
+
+    if (kind == RunKind::Inter) {
+        if (errorText.isEmpty())
+            errorText = TravenorDB::WriteSelectionFile(
+                db, QStringLiteral("Drug"), QStringLiteral("up.sit"), TravenorDB::BackgroundDrugs);
+        if (errorText.isEmpty())
+            errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("Drug"),
+                QStringLiteral("down.sit"), TravenorDB::ComparatorDrugs);
+        TravenorDB::WriteTimeWindowsFile(
+            db, QStringLiteral("time3.sit"), RunKind::Inter, useLastDate);
+    } else {
+        if (errorText.isEmpty())
+            errorText = TravenorDB::WriteSelectionFile(
+                db, QStringLiteral("Drug"), QStringLiteral("well.sit"), TravenorDB::IntraDrugs);
+        TravenorDB::WriteTimeWindowsFile(db, QStringLiteral("time.sit"), RunKind::Intra, false);
+    }
+
+    stepDone(QStringLiteral("inputs"));
+    return inputs;
+}
+
+void AnalysisRun::writeDataIn(RunKind kind, const Inputs& inputs) const
+{
+    // The reports are read through connections of the writer's own, so
+    // the data file can be written off the study's thread.
+    const std::function<qint64()> writer
+        = TravenorDB::DataInWriter(db, kind, inputs.clipData, inputs.ignoreAfter, inputs.order);
+    try {
+        runStep(QStringLiteral("data.in"), [&] { writer(); });
+    } catch (const TravenorDB::ReportCountError& report) {
+        throw AnalysisError(TravenorDB::DescribeReport(db, report));
+    }
+    stepDone(QStringLiteral("data.in"));
+}
+
+// Runs the engines, stamps and converts the table file and rewrites the graph file.
+void AnalysisRun::makeResults(RunKind kind, const Files& files, const ResultOwner& owner,
+    const Inputs& inputs, Outcome& outcome) const
+{
+    const auto engine = [&](const QString& library, const char* entry) {
+        hooks.callEngine(library, entry, folder);
+        stepDone(library);
+    };
+    // The table file is whole once the engine that writes it ends (Ostrel1, or
+    // Ostrel8 that writes both). It is stamped and converted into its database
+    // while the graphs are made (Ostrel12) and rewritten: they are separate
+    // files, and the marker keeps any of them from passing for a result until
+    // the run has ended. Should a later step fail, the tables are
+    // waited for as the run unwinds (the future's end waits), and then removed.
+    if (kind == RunKind::Inter)
+        engine(QStringLiteral("Ostrel1"), "runOstrel1");
+    else
+        engine(QStringLiteral("Ostrel8"), "runOstrel8");
+    QString stampFailure; // read only once the tables are done
+    bool stamped = false;
+    bool converted = true;
+    // The stamp is written in front of a copy of the table file while the
+    // conversion reads the file as the engine left it; the database takes its
+    // name only after the stamped file has taken the table file's.
+    std::future<void> tables = std::async(std::launch::async,
+        [this, table = files.tableOutput, order = inputs.order, owner, &stampFailure, &stamped,
+            &converted] {
+            // Without a table output there is nothing to stamp or convert: the run
+            // ends as one that produced no output, not as a failed conversion.
+            if (!QFileInfo(path(table)).isFile()) {
+                stamped = true;
+                return;
+            }
+            const bool built = !Tablbase::ConvertTableFileWhileStamping(
+                table, File::ResultFileStamp(order, owner),
+                [&] { return File::StampResultFile(path(table), order, owner, &stampFailure); },
+                stamped)
+                                    .isEmpty();
+            converted = !stamped || built;
+        });
+    if (kind == RunKind::Inter)
+        engine(QStringLiteral("Ostrel12"), "runOstrel12");
+    // A graph file that could not be rewritten is not a result (the rewrite has
+    // told why when it could not read the file).
+    // The rewrite puts the graph file's stamp in front as it goes, and makes the
+    // graph windows' index of the rewritten file from the lines it reads, to be
+    // written beside it.
+    runStep(QStringLiteral("rewrite"), [&] {
+        if (!exists(files.graphOutput))
+            return;
+        QString writeFailure;
+        std::optional<GraphIndex> index;
+        if (!Fixups::FixupPlotFile(files.graphOutput, &writeFailure,
+                File::ResultFileStamp(inputs.order, owner).toUtf8(), Fixups::DefaultChunkSize,
+                &index))
+            throw AnalysisError(!writeFailure.isEmpty()
+                    ? writeFailure
+                    : QStringLiteral("The graph file %1 could not be rewritten.")
+                          .arg(files.graphOutput));
+        // Without the index file a graph window makes the index when it opens.
+        if (index)
+            GraphIndexFile::Write(path(files.graphOutput), *index);
+    });
+    stepDone(QStringLiteral("rewrite"));
+    runStep(QStringLiteral("conversion"), [&] { tables.get(); });
+    if (!stamped)
+        throw AnalysisError(
+            QStringLiteral("The result file %1 could not be stamped%2.")
+                .arg(files.tableOutput,
+                    stampFailure.isEmpty() ? QString() : QStringLiteral(": ") + stampFailure));
+    if (!converted) {
+        outcome.errorText = QStringLiteral("Could not create table database.");
+        outcome.conversionFailed = true;
+    }
+    stepDone(QStringLiteral("conversion"));
+}
+
+// Tells how the run ended and clears what it leaves: the inputs, and every output of a
+// run that failed.
+bool AnalysisRun::finishRun(const Files& files, const Outcome& outcome) const
+{
     const QStringList inputs = CommonInputsAfter + files.inputsAfter;
     // Outputs of a run that failed are never results: the View items and the result
     // windows must not find them.
-    if (!failure.isEmpty()) {
+    if (!outcome.failure.isEmpty()) {
         deleteQuietly(files.outputs + QStringList {files.graphIndex});
         deleteQuietly(inputs);
         Prompt::show({QStringLiteral("Analysis Error"),
             QStringLiteral(
                 "There was an error running the analysis. There is no output to view.\r\n\r\n")
-                + failure,
+                + outcome.failure,
             Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
         return false;
     }
 
     bool result = true;
-    if (errorText.isEmpty())
+    if (outcome.errorText.isEmpty())
         result = exists(files.tableOutput) && exists(files.graphOutput);
     if (!result) {
         deleteQuietly(files.outputs + QStringList {files.graphIndex});
@@ -368,15 +408,15 @@ bool AnalysisRun::RunAnalysis(RunKind kind)
     }
     deleteQuietly(inputs);
 
-    if (!errorText.isEmpty()) {
-        if (conversionFailed)
+    if (!outcome.errorText.isEmpty()) {
+        if (outcome.conversionFailed)
             Prompt::show({QStringLiteral("Unable to Convert Table"),
                 QStringLiteral("The table was not successfully converted after creation.\r\n\r\n"
                                "The table will not be viewable."),
                 Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
         else
             Prompt::show({QStringLiteral("Unable to Run Analysis"),
-                QStringLiteral("The analysis could not be run because ") + errorText
+                QStringLiteral("The analysis could not be run because ") + outcome.errorText
                     + QStringLiteral(
                         "\r\n\r\nPlease select some from the Settings menu and try again."),
                 Prompt::Icon::Information, Prompt::Buttons::Ok, 1});

@@ -20,6 +20,7 @@
 // message names the file that could not be written.
 #pragma once
 
+#include "app/ResultOwner.h"
 #include "app/RunKind.h"
 
 #include <QByteArray>
@@ -77,6 +78,36 @@ public:
     bool RunAnalysis(RunKind kind);
 
 private:
+    struct Files; // the files of a run kind, in the order they are deleted and written
+    static Files filesOf(RunKind kind);
+    // What the later steps need of the settings read as the inputs are written, and
+    // the missing selection that stops the run, if any.
+    struct Inputs {
+        qint16 order = 0;
+        bool clipData = false;
+        QString ignoreAfter;
+        QString missingSelection;
+    };
+    // How the steps after the checks ended: a missing selection or a failed
+    // conversion (errorText), or a step that failed outright (failure).
+    struct Outcome {
+        QString errorText;
+        bool conversionFailed = false;
+        QString failure;
+    };
+
+    // The run's steps, in order.
+    bool mayReplaceOtherStudysResults(
+        RunKind kind, const Files& files, const ResultOwner& owner) const;
+    bool mayRunOverMarker() const;
+    void startRun(RunKind kind) const;
+    bool clearPreviousFiles(const Files& files) const;
+    Inputs writeInputs(RunKind kind) const;
+    void writeDataIn(RunKind kind, const Inputs& inputs) const;
+    void makeResults(RunKind kind, const Files& files, const ResultOwner& owner,
+        const Inputs& inputs, Outcome& outcome) const;
+    bool finishRun(const Files& files, const Outcome& outcome) const;
+
     bool deleteFiles(const QStringList& names, QString& undeleted) const;
     void deleteQuietly(const QStringList& names) const;
     bool exists(const QString& name) const;
