@@ -54,11 +54,15 @@ frmBlockDelete::frmBlockDelete(QWidget* parent)
     cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
     lblDeleteCount = new QLabel(QStringLiteral("no records selected for deletion"), this);
     lblDeleteCount->setObjectName(QStringLiteral("lblDeleteCount"));
+    // A large count does not fit one line between the buttons in every font: it
+    // wraps onto a second line instead of running under the Help button.
+    lblDeleteCount->setWordWrap(true);
+    lblDeleteCount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (QPushButton* b : {cmdCancel, cmdDelete})
         b->setAutoDefault(false);
     TwipsLayout::place(cmdCancel, 120, 4500, 975, 345);
     TwipsLayout::place(cmdDelete, 1200, 4500, 975, 345);
-    TwipsLayout::place(lblDeleteCount, 2280, 4560, 3075, 195);
+    TwipsLayout::place(lblDeleteCount, 2280, 4432, 3075, 480);
     TwipsLayout::place(cmdHelp, 5400, 4500, 975, 345);
     setButtonRow({cmdCancel, cmdDelete, cmdHelp});
 
@@ -77,8 +81,9 @@ void frmBlockDelete::filterChanged()
 
 void frmBlockDelete::optionLaidOut()
 {
+    // Two lines' room, centred on the row of buttons.
     QRectF r = TwipsLayout::of(lblDeleteCount);
-    r.moveTop(TwipsLayout::of(cmdHelp).top() + 60);
+    r.moveTop(TwipsLayout::of(cmdHelp).center().y() - r.height() / 2);
     TwipsLayout::place(lblDeleteCount, r);
     filterChanged();
 }
