@@ -258,27 +258,31 @@ bool ValidateSampleValues(const RecordFields& record, QString& error, const QStr
 
 QString NameProblem(const QString& name, bool drug, const QString& entityName)
 {
-    // Every check runs; the last failing one gives the reason.
-    const QString kind = drug ? entityName + QStringLiteral("s") : QStringLiteral("Adverse Events");
+    // Every check runs; the last failing one gives the reason. A name that
+    // passes (every name of a merge, field by field) builds no text.
+    const auto kind = [&] {
+        return drug ? entityName + QStringLiteral("s") : QStringLiteral("Adverse Events");
+    };
     QString problem;
     if (name.isEmpty())
         problem = QStringLiteral("Missing ") + (drug ? entityName : QStringLiteral("Adverse Event"))
             + QStringLiteral(" name.");
     if (hasForbiddenCharacter(name))
-        problem = QStringLiteral("The characters |*~ may not appear as ") + kind + QLatin1Char('.');
+        problem
+            = QStringLiteral("The characters |*~ may not appear as ") + kind() + QLatin1Char('.');
     if (name.startsWith(QLatin1Char('[')))
         problem = drug
-            ? QStringLiteral("Cannot have '[' as first character for  ") + kind + QLatin1Char('.')
+            ? QStringLiteral("Cannot have '[' as first character for  ") + kind() + QLatin1Char('.')
             : QStringLiteral("Cannot have '[' as first character for Adverse Events.");
     if (name.trimmed() == QLatin1String("~"))
-        problem
-            = QStringLiteral("Cannot have '~' as the only character in ") + kind + QLatin1Char('.');
+        problem = QStringLiteral("Cannot have '~' as the only character in ") + kind()
+            + QLatin1Char('.');
     // A line break or tab would split the record wherever the name is written
     // out line by line or in columns.
     if (hasControlCharacter(name))
         problem
             = QStringLiteral("Line breaks, tabs and other control characters may not appear in ")
-            + kind + QLatin1Char('.');
+            + kind() + QLatin1Char('.');
     return problem;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/FileErrors.h"
 #include "platform/FileLayer.h"
+#include "platform/LockedTemporary.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,20 +37,6 @@ QString randomTag()
     for (int i = 0; i < 6; ++i)
         tag += QLatin1Char(digits[QRandomGenerator::global()->bounded(36)]);
     return tag;
-}
-
-// Removes the file when no writer holds it: a writer holds its temporary
-// locked for as long as it writes, and the lock goes with the writer.
-void removeIfAbandoned(const QString& path)
-{
-    const QByteArray name = native(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return;
-    struct stat st { };
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        ::unlink(name.constData());
-    ::close(fd);
 }
 
 } // namespace
@@ -92,29 +78,17 @@ bool SafeFile::open(OpenMode mode)
     RemoveStaleTemporaries(real.absolutePath(), real.fileName());
     if (const int e = FileLayer::Injected("create", m_target))
         return fail(e);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name
-            = real.absolutePath() + QStringLiteral("/.") + real.fileName() + kPartTag + randomTag();
-        const int fd = ::open(
-            native(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return fail(errno);
-        }
-        ::flock(fd, LOCK_EX);
-        struct stat st { };
-        if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
-            // Taken for abandoned by another writer between making and locking it.
-            ::close(fd);
-            continue;
-        }
-        m_fd = fd;
-        m_temporary = name;
-        QIODevice::open(WriteOnly | Unbuffered);
-        return true;
-    }
-    return fail(EEXIST);
+    const int fd = LockedTemporary::Make(
+        [&real] {
+            return real.absolutePath() + QStringLiteral("/.") + real.fileName() + kPartTag
+                + randomTag();
+        },
+        O_WRONLY, m_temporary);
+    if (fd < 0)
+        return fail(errno);
+    m_fd = fd;
+    QIODevice::open(WriteOnly | Unbuffered);
+    return true;
 }
 
 bool SafeFile::writeAll(const char* data, qint64 size)
@@ -236,5 +210,5 @@ void SafeFile::RemoveStaleTemporaries(const QString& folder, const QString& targ
         = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString& name : names)
         if (name.startsWith(prefix) && pattern.match(name).hasMatch())
-            removeIfAbandoned(dir.filePath(name));
+            LockedTemporary::RemoveIfAbandoned(dir.filePath(name));
 }

@@ -3,6 +3,7 @@
 
 #include "app/FileUtils.h"
 #include "platform/FileErrors.h"
+#include "platform/LockedTemporary.h"
 #include "studydb/StudySchema.h"
 
 #include <QDir>
@@ -19,8 +20,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -185,14 +184,8 @@ void removeAbandonedCopies(const QString& folder)
                 QFile::remove(path);
             continue;
         }
-        const QByteArray native = QFile::encodeName(path);
-        const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        struct stat st { };
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            removeWithJournal(path);
-        ::close(fd);
+        if (LockedTemporary::RemoveIfAbandoned(path))
+            QFile::remove(path + QStringLiteral("-journal"));
     }
 }
 
@@ -200,29 +193,14 @@ void removeAbandonedCopies(const QString& folder)
 // returned descriptor is open; -1 (errno set) when it cannot be made.
 int makeBuildingFile(const QString& folder, QString& building)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        // A short name, so that a study name near the file system's limit still
-        // leaves room for it; the folder is the study's, so the rename stays on
-        // one file system.
-        building = folder + kBuildingPrefix + QUuid::createUuid().toString(QUuid::Id128).left(10);
-        const int fd = ::open(QFile::encodeName(building).constData(),
-            O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return -1;
-        }
-        ::flock(fd, LOCK_EX);
-        struct stat st { };
-        if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
-            // Taken for abandoned by another clean-up between making and locking it.
-            ::close(fd);
-            continue;
-        }
-        return fd;
-    }
-    errno = EEXIST;
-    return -1;
+    // A short name, so that a study name near the file system's limit still
+    // leaves room for it; the folder is the study's, so the rename stays on
+    // one file system.
+    return LockedTemporary::Make(
+        [&folder] {
+            return folder + kBuildingPrefix + QUuid::createUuid().toString(QUuid::Id128).left(10);
+        },
+        O_RDWR, building);
 }
 
 } // namespace
