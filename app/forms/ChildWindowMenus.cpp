@@ -8,6 +8,7 @@
 #include "app/forms/frmMain.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSet>
 
@@ -94,6 +95,14 @@ void RefreshRecentFiles(frmMain* main, QWidget* window, const QHash<QString, QAc
         separator->setVisible(count >= 1);
     if (recent)
         clsMRU_Menu::SetMenuForMRU(*recent, window);
+}
+
+void CloseFrame(QWidget* window)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->close();
+    else
+        window->close();
 }
 
 void Connect(frmMain* main, QWidget* window, const QHash<QString, QAction*>& items, Hooks hooks)

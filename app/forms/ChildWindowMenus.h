@@ -65,6 +65,11 @@ void Connect(frmMain* main, QWidget* window, const QHash<QString, QAction*>& ite
 // separator above it shows only while the list has entries.
 void RefreshRecentFiles(frmMain* main, QWidget* window, const QHash<QString, QAction*>& items);
 
+// File > Close: closes the window's frame in the main window, which asks the
+// question on closing as the frame's close box does (closing only the window
+// would leave its frame behind, empty); a window without a frame closes itself.
+void CloseFrame(QWidget* window);
+
 // Runs a command in the main window (frmMain::runCommand); nothing without a
 // main window.
 std::function<void()> Forward(frmMain* main, Command command);

@@ -28,7 +28,6 @@
 
 #include <QAction>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QMenu>
 
 namespace {
@@ -96,15 +95,7 @@ void frmTimeChild::BuildDocumentMenus()
     shared.remove(QStringLiteral("mnuTile"));
     shared.remove(QStringLiteral("mnuSupport"));
     ChildWindowMenus::Hooks hooks;
-    // Close closes the window's frame in the main window, which asks the
-    // question on closing as the frame's close box does; closing only this
-    // widget would leave its frame behind, empty.
-    hooks.close = [this] {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->close();
-        else
-            close();
-    };
+    hooks.close = [this] { ChildWindowMenus::CloseFrame(this); };
     hooks.pageLayout = [this] { mnuPageLayout_Click(); };
     hooks.print = [this] { mnuPrint_Click(); };
     ChildWindowMenus::Connect(main, this, shared, hooks);

@@ -247,7 +247,7 @@ void frmPlotChild::buildMenus()
     connect(mnuColours, &QAction::triggered, this, &frmPlotChild::mnuColours_Click);
 
     ChildWindowMenus::Hooks hooks;
-    hooks.close = [this] { mnuClose_Click(); };
+    hooks.close = [this] { ChildWindowMenus::CloseFrame(this); };
     if (printCommands().pageLayout)
         hooks.pageLayout = [this] { printCommands().pageLayout(*this); };
     if (printCommands().print)
@@ -797,14 +797,6 @@ void frmPlotChild::mnuCheckFailures_Click()
 }
 
 // ---- menus shared with the main window -----------------------------------------
-
-void frmPlotChild::mnuClose_Click()
-{
-    if (QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
-}
 
 void frmPlotChild::mnuAnalysis_Click()
 {

@@ -159,7 +159,6 @@ public slots:
     void mnuPrintCurrent_Click();
     void mnuGoto_Click();
     void mnuColours_Click();
-    void mnuClose_Click();
     // After the main window's enabling of the Analysis menu: a graph window
     // never offers to view itself.
     void mnuAnalysis_Click();

@@ -226,7 +226,7 @@ void frmTableChild::connectMenus()
     on("mnuGoto", &frmTableChild::mnuGoto_Click);
 
     ChildWindowMenus::Hooks hooks;
-    hooks.close = [this] { mnuClose_Click(); };
+    hooks.close = [this] { ChildWindowMenus::CloseFrame(this); };
     hooks.runAnalysis = [this](RunKind kind) { RunAnalysisFromTable(kind); };
     hooks.analysisMenuShown = [this] { mnuAnalysis_Click(); };
     hooks.pageLayout = [this] { mnuPageLayout_Click(); };
@@ -510,14 +510,6 @@ void frmTableChild::mnuDisplay_Click()
     item(QStringLiteral("mnuForward"))->setEnabled(forward);
     item(QStringLiteral("mnuBack"))->setEnabled(back);
     item(QStringLiteral("mnuGoto"))->setEnabled(forward || back);
-}
-
-void frmTableChild::mnuClose_Click()
-{
-    if (QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
 }
 
 void frmTableChild::mnuForward_Click()

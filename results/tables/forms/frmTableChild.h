@@ -100,7 +100,6 @@ public slots:
     void mnuGoto_Click();
     void mnuInter_Click();
     void mnuIntra_Click();
-    void mnuClose_Click();
     // File > Page Layout, Print (Ctrl+P) and Print Current Table (Shift+Ctrl+P).
     void mnuPageLayout_Click();
     void mnuPrint_Click();
