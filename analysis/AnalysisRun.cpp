@@ -47,9 +47,10 @@ AnalysisRun::Files AnalysisRun::filesOf(RunKind kind)
         return {{"up.sit", "down.sit", "time3.sit", "time4.sit", "limits.in"},
             {"inter.tbl", "inter.mdb", "inter.plt"},
             {"up.sit", "down.sit", "time3.sit", "limits.in"}, "inter.plt", "inter.tbl",
-            "inter.plt.idx"};
+            GraphIndexFile::IndexPath(QStringLiteral("inter.plt"))};
     return {{"well.sit", "time.sit", "time2.sit"}, {"intra.tbl", "intra.mdb", "intra.plt"},
-        {"well.sit", "time.sit"}, "intra.plt", "intra.tbl", "intra.plt.idx"};
+        {"well.sit", "time.sit"}, "intra.plt", "intra.tbl",
+        GraphIndexFile::IndexPath(QStringLiteral("intra.plt"))};
 }
 
 QString AnalysisRun::MarkerName()

@@ -454,10 +454,11 @@ bool PlotReader::Record(PlotWriter& out)
         for (int i = 0; i < seriesCount; ++i) {
             const QByteArrayView line = Line();
             // The line is written trimmed; the index reads it so.
-            if (notes)
-                location = location
-                    || GraphIndexRecorder::IsLocationLine(
-                        std::string_view(line.trimmed().data(), size_t(line.trimmed().size())));
+            if (notes && !location) {
+                const QByteArrayView trimmed = line.trimmed();
+                location = GraphIndexRecorder::IsLocationLine(
+                    std::string_view(trimmed.data(), size_t(trimmed.size())));
+            }
             out.SeriesLine(line);
         }
         const qsizetype seriesEnd = out.Size();

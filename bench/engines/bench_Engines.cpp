@@ -15,7 +15,10 @@
 #include "engines/common/EngineTextFile.h"
 #include "engines/common/FixedColumns.h"
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -124,14 +127,22 @@ double childProcessorSeconds()
 
 void compareWithBaseR(const std::string& folder, double engine, double engineProcessor)
 {
-    const std::string command
-        = std::string("Rscript '") + VIGITRAX_INTRA_BASE_R + "' '" + folder + "'";
+    // Given as arguments, not through a shell, so a folder of any name reaches R whole.
+    std::string script = VIGITRAX_INTRA_BASE_R;
+    std::string where = folder;
+    std::string program = "Rscript";
+    char* const arguments[] = {program.data(), script.data(), where.data(), nullptr};
     const double processorBefore = childProcessorSeconds();
-    int status = 0;
-    const double r = seconds([&] { status = std::system(command.c_str()); });
+    int status = -1;
+    const double r = seconds([&] {
+        pid_t child = 0;
+        if (posix_spawnp(&child, "Rscript", nullptr, nullptr, arguments, environ) == 0)
+            waitpid(child, &status, 0);
+    });
     const double rProcessor = childProcessorSeconds() - processorBefore;
     if (status != 0) {
-        std::printf("base R: %s failed (is R installed?)\n", command.c_str());
+        std::printf(
+            "base R: Rscript %s %s failed (is R installed?)\n", script.c_str(), folder.c_str());
         return;
     }
     std::printf("base R, the same work:   %8.3f s, processor %.3f s\n", r, rProcessor);

@@ -230,7 +230,8 @@ void writeSeriesLines(
         char text[kWidth];
     };
     static constexpr std::size_t kKnownXs = 512;
-    thread_local std::array<KnownX, kKnownXs> knownXs;
+    std::array<KnownX, kKnownXs>& knownXs
+        = threadScratch<std::array<KnownX, kKnownXs>, struct SeriesKnownXs>();
     const std::size_t count = xs.size();
     const std::size_t bytes = count * (pointSize + baseSize);
     // The lines are formatted into room of the thread's own, kept from pair to pair and

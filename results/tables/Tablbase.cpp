@@ -833,13 +833,8 @@ QString ConvertTableFileWhileStamping(const QString& tableFileName, const QStrin
         stamped = stamp();
         return QString();
     }
-    std::future<bool> stamping = std::async(std::launch::async, stamp);
-    std::optional<bool> stampDone;
-    const std::function<bool()> waitForStamp = [&] {
-        if (!stampDone)
-            stampDone = stamping.get();
-        return *stampDone;
-    };
+    const std::shared_future<bool> stamping = std::async(std::launch::async, stamp).share();
+    const std::function<bool()> waitForStamp = [&stamping] { return stamping.get(); };
     // Any database there was made from the table file as it was before.
     File::KillFileIfExists(files.databasePath);
     File::KillFileIfExists(files.databasePath + QStringLiteral("-journal"));

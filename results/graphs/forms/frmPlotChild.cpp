@@ -455,6 +455,11 @@ void frmPlotChild::stopIndexing()
     if (!m_indexThread)
         return;
     m_indexJob->stop = true;
+    endIndexing();
+}
+
+void frmPlotChild::endIndexing()
+{
     m_indexThread->wait();
     delete m_indexThread;
     m_indexThread = nullptr;
@@ -465,10 +470,7 @@ void frmPlotChild::indexBuilt(const std::shared_ptr<IndexJob>& job)
 {
     if (job != m_indexJob)
         return; // stopped and given up before its end was heard
-    m_indexThread->wait();
-    delete m_indexThread;
-    m_indexThread = nullptr;
-    m_indexJob.reset();
+    endIndexing();
     if (job->error) {
         m_index = GraphIndex();
         m_graphCount = 0;

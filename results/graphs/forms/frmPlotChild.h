@@ -214,6 +214,8 @@ private:
     int find(int direction, int level, int current) const;
     void startIndexing(const QString& path);
     void stopIndexing();
+    // Waits for the indexing thread and lets go of it and its job.
+    void endIndexing();
 
     // The index made on the indexing thread.
     struct IndexJob {
