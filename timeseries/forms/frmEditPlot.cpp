@@ -428,8 +428,7 @@ bool frmEditPlot::CheckBox(QLineEdit* box)
         if (!value)
             text = QStringLiteral("A numeric value is required for the axis tick count.");
         else if (std::nearbyint(*value) < 1 || *value > 32767)
-            text
-                = QStringLiteral("A tick count of at least 1 is required for the axis tick count.");
+            text = QStringLiteral("A tick count from 1 to 32767 is required for the axis tick count.");
     } else if (name.startsWith(QLatin1String("txtMonth_"))) {
         if (!value)
             text = QStringLiteral("A numeric value is required for the Month.");

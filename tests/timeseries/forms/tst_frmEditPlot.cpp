@@ -179,7 +179,14 @@ private slots:
         QTest::newRow("no ticks")
             << "txtTimeTicks"
             << "0"
-            << "A tick count of at least 1 is required for the axis tick count.";
+            << "A tick count from 1 to 32767 is required for the axis tick count.";
+        QTest::newRow("ticks past a 16-bit count")
+            << "txtTicks_0"
+            << "32768"
+            << "A tick count from 1 to 32767 is required for the axis tick count.";
+        QTest::newRow("most ticks") << "txtTicks_1"
+                                    << "32767"
+                                    << "";
         QTest::newRow("month 13") << "txtMonth_1"
                                   << "13"
                                   << "A value from 1 to 12 is required for the Month.";
