@@ -272,6 +272,11 @@ bool RecordFilterWindow::checkedFilter(RecordFilter& filter)
 
 bool RecordFilterWindow::ValidateDateBox(QLineEdit* box)
 {
+    // A check made now stands for the one still to come from leaving the box
+    // (the click on Delete or Export that left it checks it at once), so a
+    // refused date is told once.
+    if (leftBox == box)
+        leftBox = nullptr;
     if (box->text().isEmpty())
         return true;
     const QDate date = dateOf(box);
@@ -311,7 +316,11 @@ bool RecordFilterWindow::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             auto* box = static_cast<QLineEdit*>(watched);
-            QTimer::singleShot(0, box, [this, box] { ValidateDateBox(box); });
+            leftBox = box;
+            QTimer::singleShot(0, box, [this, box] {
+                if (leftBox == box)
+                    ValidateDateBox(box);
+            });
         }
     }
     return QDialog::eventFilter(watched, event);

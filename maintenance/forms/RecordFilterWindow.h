@@ -97,4 +97,5 @@ private:
     QList<QWidget*> buttonRow; // reference button first
     double bottomMargin = 0;   // client height below the reference button, twips
     bool validating = false;   // a date message is on the screen
+    QLineEdit* leftBox = nullptr; // date box left whose check is still to come
 };

@@ -95,7 +95,6 @@ frmDataPrint::frmDataPrint(QWidget* parent)
 
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdExport, &QPushButton::clicked, this, [this] {
-        setEnabled(false);
         {
             const QScopedValueRollback<bool> exporting(working, true);
             ExportRecords();
@@ -111,11 +110,14 @@ void frmDataPrint::ExportRecords()
     if (lstCon->count() == 0 || lstWell->count() == 0)
         return;
     RecordExportJob job;
+    // A refused date is told while the window can still take the focus back
+    // to its box; from here on the window waits for the export.
     if (!checkedFilter(job.filter))
         return;
     clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr;
     if (!db)
         return;
+    setEnabled(false);
     job.csv = optOutputFormat->checkedId() == 1;
     try {
         job.studyName = db->Site().Name;

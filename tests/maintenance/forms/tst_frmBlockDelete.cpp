@@ -36,6 +36,7 @@ private slots:
     void countsAndDeletes();
     void deletesWhatTheQuestionNamed();
     void dateThatIsNoDateBlocksDelete();
+    void refusedDateIsToldOnceWhenDeleteIsClicked();
     void labelsNameTheOrderRead_data();
     void labelsNameTheOrderRead();
     void collapsingAFrameMovesTheRest();
@@ -203,6 +204,27 @@ void tst_frmBlockDelete::dateThatIsNoDateBlocksDelete()
     QVERIFY(w->ValidateDateBox(end));
     QCOMPARE(end->text(), QStringLiteral("05/01/2001"));
     QTRY_COMPARE(label(w), QStringLiteral("1 record selected for deletion"));
+}
+
+// The user types a date the window refuses and clicks Delete: the click both
+// leaves the box, whose check comes once the focus has settled, and checks
+// the dates itself. The date is refused once, and the focus is back in its box.
+void tst_frmBlockDelete::refusedDateIsToldOnceWhenDeleteIsClicked()
+{
+    QPointer<frmBlockDelete> w = open();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QLineEdit* end = child<QLineEdit>(w, "txtEndDate");
+    end->setFocus();
+    QTest::keyClicks(end, QStringLiteral("13/45/2003"));
+    QTest::mouseClick(child<QPushButton>(w, "cmdDelete"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(prompts->shown.size(), 1);
+    QCOMPARE(prompts->shown[0].text,
+        QStringLiteral(
+            "Date format is invalid.  Please enter a valid date or leave the field blank."));
+    QCOMPARE(QApplication::focusWidget(), end);
+    QCOMPARE(reports(), QStringLiteral("1,2,3"));
 }
 
 // The labels under the date boxes name the order the boxes read and show:

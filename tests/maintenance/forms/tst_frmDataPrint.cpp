@@ -42,6 +42,7 @@ private slots:
     void theSaveDialogStartsInTheStudysFolder();
     void nothingIsExported_data();
     void nothingIsExported();
+    void refusedDateIsToldOnceWhenExportIsClicked();
     void cancelStopsTheRunAndKeepsWhatWasWritten();
     void failureShowsTheAlertAndTheProgressWindowWaits();
 
@@ -237,6 +238,26 @@ void tst_frmDataPrint::nothingIsExported()
     QVERIFY(prompts->fileRequests.isEmpty());
     QCOMPARE(prompts->shown.size(), messages);
     QVERIFY(!QFileInfo::exists(study->file("out.csv")));
+}
+
+// The user types a date the window refuses and clicks Export: the date is
+// refused once (the click checks it; leaving the box adds no second check)
+// and nothing is asked or written.
+void tst_frmDataPrint::refusedDateIsToldOnceWhenExportIsClicked()
+{
+    QPointer<frmDataPrint> w = open();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QLineEdit* start = child<QLineEdit>(w, "txtStartDate");
+    start->setFocus();
+    QTest::keyClicks(start, QStringLiteral("2/30/2001"));
+    QTest::mouseClick(child<QPushButton>(w, "cmdExport"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(prompts->shown.size(), 1);
+    QCOMPARE(prompts->shown[0].text,
+        QStringLiteral(
+            "Date format is invalid.  Please enter a valid date or leave the field blank."));
+    QCOMPARE(QApplication::focusWidget(), start);
 }
 
 void tst_frmDataPrint::cancelStopsTheRunAndKeepsWhatWasWritten()
