@@ -162,8 +162,11 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
             }
             return true;
         });
+        // The gauge ends where the count ends, full for a whole export: the
+        // loop moves it only at each hundredth record.
         progress.ProgressMessage(
             QString::number(count) + QStringLiteral(" records output."), cancelled);
+        progress.PercentComplete(double(count) / double(total), cancelled);
         out.flush();
         if (!file.commit())
             throw fileFailure(file);

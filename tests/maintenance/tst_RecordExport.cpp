@@ -307,11 +307,11 @@ void tst_RecordExport::reportsProgressAndStopsOnCancel_data()
     QTest::newRow("250 records") << -1 << 250
                                  << QStringList {"100 records output.", "200 records output.",
                                         "250 records output."}
-                                 << QList<double> {0.4, 0.8};
+                                 << QList<double> {0.4, 0.8, 1.0};
     // Cancel is pressed while the window handles the heartbeat of record 100.
     QTest::newRow("cancel after 100")
         << 10 << 100 << QStringList {"100 records output.", "100 records output."}
-        << QList<double> {0.4};
+        << QList<double> {0.4, 0.4};
 }
 
 void tst_RecordExport::reportsProgressAndStopsOnCancel()
