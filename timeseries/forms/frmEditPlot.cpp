@@ -428,7 +428,8 @@ bool frmEditPlot::CheckBox(QLineEdit* box)
         if (!value)
             text = QStringLiteral("A numeric value is required for the axis tick count.");
         else if (std::nearbyint(*value) < 1 || *value > 32767)
-            text = QStringLiteral("A tick count from 1 to 32767 is required for the axis tick count.");
+            text = QStringLiteral(
+                "A tick count from 1 to 32767 is required for the axis tick count.");
     } else if (name.startsWith(QLatin1String("txtMonth_"))) {
         if (!value)
             text = QStringLiteral("A numeric value is required for the Month.");
