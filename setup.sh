@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (when missing), configures the
-# build folder with Ninja (and ccache when present) and builds everything.
+# build folder with Ninja (and ccache when present) and builds: everything, or
+# the targets named as arguments (./setup.sh program builds the program folder).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -29,4 +30,8 @@ if [ ! -f "$build/build.ninja" ]; then
   # shellcheck disable=SC2086
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${VIGITRAX_CMAKE_ARGS:-}
 fi
-cmake --build "$build"
+if [ $# -gt 0 ]; then
+  cmake --build "$build" --target "$@"
+else
+  cmake --build "$build"
+fi
