@@ -5,9 +5,9 @@
 // is killed leaves nothing that the next write does not remove.
 #include "GraphFixture.h"
 #include "TestEnvironment.h"
+#include "platform/FileLayer.h"
 #include "results/graphs/GraphCaptions.h"
 #include "results/graphs/GraphIndex.h"
-#include "platform/FileLayer.h"
 #include "results/graphs/GraphIndexFile.h"
 
 #include <QDateTime>
@@ -284,8 +284,8 @@ private slots:
             titledRecords({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                 QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")})));
         // Larger than the old file: the old records' places all fall inside it.
-        const QStringList newRecords = titledRecords({QStringLiteral("G ") + QString(900, 'x'),
-            QStringLiteral("H ") + QString(900, 'x')});
+        const QStringList newRecords = titledRecords(
+            {QStringLiteral("G ") + QString(900, 'x'), QStringLiteral("H ") + QString(900, 'x')});
 
         bool replaced = false;
         const auto runReplacesFile = [&] {
@@ -329,11 +329,11 @@ private slots:
         QVERIFY(GraphFixture::write(path, titledRecords({QStringLiteral("A")})));
         QVERIFY(GraphIndexFile::Refresh(path));
         const QByteArray before = TestEnvironment::readFile(indexPath);
-        const auto files = [&dir] {
-            return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-        };
+        const auto files
+            = [&dir] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
         const QStringList whole = files();
-        QCOMPARE(whole, QStringList({QStringLiteral("intra.plt"), QStringLiteral("intra.plt.idx")}));
+        QCOMPARE(
+            whole, QStringList({QStringLiteral("intra.plt"), QStringLiteral("intra.plt.idx")}));
 
         QStringList leftByKill; // the files a kill just before the rename would leave
         FileLayer::SetHook([&](const QString& operation, const QString& target) {
