@@ -361,9 +361,12 @@ void AnalysisRun::makeResults(RunKind kind, const Files& files, const ResultOwne
                     ? writeFailure
                     : QStringLiteral("The graph file %1 could not be rewritten.")
                           .arg(files.graphOutput));
-        // Without the index file a graph window makes the index when it opens.
-        if (index)
-            GraphIndexFile::Write(path(files.graphOutput), *index);
+        // Without the index file a graph window makes the index when it opens. The file is
+        // as the rewrite left it: the windows that index it stopped as the run began.
+        const QString graph = path(files.graphOutput);
+        const std::optional<GraphIndexFile::Identity> made = GraphIndexFile::IdentityOf(graph);
+        if (index && made)
+            GraphIndexFile::Write(graph, *index, *made);
     });
     stepDone(QStringLiteral("rewrite"));
     runStep(QStringLiteral("conversion"), [&] { tables.get(); });

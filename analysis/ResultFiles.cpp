@@ -10,25 +10,54 @@
 
 namespace ResultFiles {
 
+namespace {
+
+QString pathOf(const QString& fileName)
+{
+    return QFileInfo(fileName).isAbsolute() ? fileName : TravenorDB::WorkingFolder() + fileName;
+}
+
+// A run of the file's kind is in progress or was cut short: the run's marker names that
+// kind, or no kind at all.
+bool runInDoubt(const QString& path)
+{
+    const QString marker = TravenorDB::WorkingFolder() + AnalysisRun::MarkerName();
+    if (!QFileInfo::exists(marker))
+        return false;
+    // Only the kind the marker names is in progress or was cut short; a marker that
+    // names no kind leaves both kinds in doubt.
+    const std::optional<RunKind> running = AnalysisRun::MarkerKind(marker);
+    const QString name = QFileInfo(path).fileName();
+    const bool inter = name.startsWith(QLatin1String("inter"), Qt::CaseInsensitive);
+    const bool intra = name.startsWith(QLatin1String("intra"), Qt::CaseInsensitive);
+    return !running || !(inter || intra) || (*running == RunKind::Inter) == inter;
+}
+
+} // namespace
+
 bool IsWholeResult(const QString& fileName)
 {
-    const QString folder = TravenorDB::WorkingFolder();
-    const QString path = QFileInfo(fileName).isAbsolute() ? fileName : folder + fileName;
-    const QString marker = folder + AnalysisRun::MarkerName();
-    if (QFileInfo::exists(marker)) {
-        // Only the kind the marker names is in progress or was cut short; a marker that
-        // names no kind leaves both kinds in doubt.
-        const std::optional<RunKind> running = AnalysisRun::MarkerKind(marker);
-        const QString name = QFileInfo(path).fileName();
-        const bool inter = name.startsWith(QLatin1String("inter"), Qt::CaseInsensitive);
-        const bool intra = name.startsWith(QLatin1String("intra"), Qt::CaseInsensitive);
-        if (!running || !(inter || intra) || (*running == RunKind::Inter) == inter)
-            return false;
-    }
+    const QString path = pathOf(fileName);
+    if (runInDoubt(path))
+        return false;
     const std::optional<QString> stamp = ResultTableDatabase::ReadStampText(path);
     if (!stamp || !ResultTableDatabase::IsResultStamp(*stamp))
         return false;
     return ResultOwner::IsCurrent(File::DecodeResultOwner(*stamp));
+}
+
+std::optional<QString> Damage(const QString& fileName)
+{
+    const QString path = pathOf(fileName);
+    if (!QFileInfo(path).isFile() || runInDoubt(path))
+        return std::nullopt;
+    QString failure;
+    const std::optional<QString> stamp = ResultTableDatabase::ReadStampText(path, &failure);
+    if (!stamp)
+        return failure;
+    if (!ResultTableDatabase::IsResultStamp(*stamp))
+        return QStringLiteral("it holds no result stamp");
+    return std::nullopt;
 }
 
 ResultOwner OwnerOf(const QString& fileName)

@@ -17,11 +17,20 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace ResultFiles {
 
 // True when fileName (a bare name in the working folder, or a path) is a whole, stamped
 // result as above, not another study's. Silent: it shows no message and changes nothing.
 bool IsWholeResult(const QString& fileName);
+
+// Why a result file that is there is no result when it is damaged: it cannot be read, or
+// holds no result stamp (empty, cut short, zeroed or written over), e.g. "file is not a
+// database", "the file is empty". Nothing when it is absent or whole, when it is another
+// study's result, and while a run of its kind is in progress or after one was cut short
+// (its files are then no result, but not damaged). Silent.
+std::optional<QString> Damage(const QString& fileName);
 
 // The study named by the stamp of a result file (a bare name or a path); unknown for a
 // file without a stamp or whose stamp names none. Silent.

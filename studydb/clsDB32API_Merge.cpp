@@ -10,9 +10,13 @@
 // blank. The merge log (the Settings of the merge's edit-log row) records the
 // file, the computer and the outcome.
 //
+// A study that cannot be written to (its file or its folder may not be
+// written by the user, or lies on a read-only disk) is refused before any line
+// is read, with a message that says so and names the study.
+//
 // A failure of the study itself (a full disk, an I/O error, a study busy in
-// another program, a read-only file) ends the merge as a kept cancel ends it,
-// except that what was not yet committed is rolled back: the study keeps the
+// another program or made read-only meanwhile) ends the merge as a kept cancel
+// ends it, except that what was not yet committed is rolled back: the study keeps the
 // committed records, the counts and the log say that number, and the lines of
 // the rolled-back part go to the continuation file. The failure then passes on
 // to the caller. A record the study refuses for its own content is a leftover,
@@ -47,8 +51,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +99,25 @@ QString leftoverFailure(const QString& name, int error)
     return QStringLiteral("Couldn't write the file ") + name
         + QStringLiteral(" for saving a leftover record: ") + FileErrors::Text(error)
         + QLatin1Char('.');
+}
+
+// Why a merge into the study file at path could not write: the file, or its
+// folder (where SQLite makes the journal of every change), may not be written
+// by this user or lies on a read-only disk. "" when both may be written.
+QString studyWriteFailure(const QString& path)
+{
+    const QFileInfo study(path);
+    const auto writable = [](const QString& name) {
+        return ::faccessat(AT_FDCWD, QFile::encodeName(name).constData(), W_OK, AT_EACCESS) == 0
+            ? 0
+            : errno;
+    };
+    if (const int error = writable(study.absoluteFilePath()))
+        return QStringLiteral("the study cannot be written to. ") + FileErrors::Text(error);
+    if (const int error = writable(study.absolutePath()))
+        return QStringLiteral("the study's folder ") + study.absolutePath()
+            + QStringLiteral(" cannot be written to. ") + FileErrors::Text(error);
+    return QString();
 }
 
 // The message of a continuation file that could not be written, with the
@@ -233,6 +259,16 @@ void clsDB32API::MergeSampleData(
     if (!hasOpenStudy())
         return;
     qint16 cancel = 0;
+    // A study that cannot be written to is said to be so first: nothing else
+    // the merge meets (the leftover files beside a read-only import file, the
+    // first record) would name the cause.
+    const QString unwritable = studyWriteFailure(Site().filename);
+    if (!unwritable.isEmpty()) {
+        emit AlertMessage(QStringLiteral("Couldn't merge into the study ") + Site().filename
+                + QStringLiteral(": ") + unwritable + QLatin1Char('.'),
+            cancel);
+        return;
+    }
     emit ProgressMessage(QStringLiteral(" Preparing to Merge..."), cancel);
 
     // The file is opened before the batch begins: a file that cannot be read

@@ -1,6 +1,7 @@
 // ProgramWiring: the command table and the start-up wiring of the main window.
 #include "wiring/ProgramWiring.h"
 
+#include "analysis/DamagedResults.h"
 #include "analysis/ResultFiles.h"
 #include "analysis/forms/AnalysisCommands.h"
 #include "app/forms/frmMain.h"
@@ -8,6 +9,7 @@
 #include "printing/Print.h"
 #include "results/graphs/forms/GraphWindowOpeners.h"
 #include "results/tables/forms/TableWindowOpeners.h"
+#include "studydb/StudyOpener.h"
 #include "studydb/clsDBWrapper.h"
 #include "studydb/forms/StudyMergeRunner.h"
 #include "studydb/forms/StudyWiring.h"
@@ -68,6 +70,12 @@ void Install(frmMain& window, clsDBWrapper& wrapper)
     }
     window.setCommand(Command::PrintSetup, [] { Print::ShowPrinterDialog(HelpTopic::PrintSetup); });
     StudyWiring::install(window);
+    // A study that opens on damaged results is told why their View items stay unavailable,
+    // once, as it opens.
+    QObject::connect(StudyWiring::Opener(), &StudyOpener::studyChanged, &window, [] {
+        if (DBWrapper().clsMyDB())
+            DamagedResults::Tell();
+    });
     AnalysisCommands::Wire(window, wrapper);
     window.setResultTest(ResultFiles::IsWholeResult);
     TableWindowOpeners::Register(window);

@@ -108,7 +108,8 @@ int main(int argc, char** argv)
             done = Fixups::FixupPlotFile("intra.plt", nullptr, "1.0.0AS00",
                 Fixups::DefaultChunkSize, index == Index::FromRewrite ? &made : nullptr);
             if (made)
-                done = GraphIndexFile::Write(graph, *made);
+                done = GraphIndexFile::Write(
+                    graph, *made, GraphIndexFile::IdentityOf(graph).value());
             else if (done && index != Index::None)
                 done = GraphIndexFile::Refresh(graph);
         });

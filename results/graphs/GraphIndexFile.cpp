@@ -1,8 +1,9 @@
 // GraphIndexFile: writing, checking and reading the index file beside a graph file.
 #include "results/graphs/GraphIndexFile.h"
 
+#include "platform/SafeFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -18,35 +19,42 @@ namespace {
 constexpr char kMagic[8] = {'V', 'X', 'G', 'I', 'D', 'X', '0', '1'};
 constexpr qint64 kEdgeBytes = 64; // first and last bytes of the graph file kept
 
-// What names a graph file as it is now.
-struct Identity {
-    qint64 size = 0;
-    qint64 modified = 0; // nanoseconds since the epoch
-    quint64 inode = 0;
-    quint64 device = 0;
-    QByteArray head; // the first bytes (the result-file stamp among them)
-    QByteArray tail; // the last bytes
-};
-
-std::optional<Identity> identityOf(const QString& graphPath)
+// The identity of the file whose status is info and whose bytes are read by read(offset,
+// size): the same answer for the file on disk and for its bytes mapped.
+template <typename ReadAt>
+std::optional<Identity> identityFrom(const struct stat& info, const ReadAt& read)
 {
-    struct stat info { };
-    if (::stat(QFile::encodeName(graphPath).constData(), &info) != 0)
-        return std::nullopt;
     Identity id;
     id.size = qint64(info.st_size);
     id.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec);
     id.inode = quint64(info.st_ino);
     id.device = quint64(info.st_dev);
-    QFile file(graphPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    id.head = file.read(std::min(kEdgeBytes, id.size));
     const qint64 tailFrom = std::max<qint64>(0, id.size - kEdgeBytes);
-    if (!file.seek(tailFrom))
+    const std::optional<QByteArray> head = read(0, std::min(kEdgeBytes, id.size));
+    const std::optional<QByteArray> tail = read(tailFrom, id.size - tailFrom);
+    if (!head || !tail)
         return std::nullopt;
-    id.tail = file.read(id.size - tailFrom);
+    id.head = *head;
+    id.tail = *tail;
     return id;
+}
+
+// The identity of the file open in `file`, its bytes mapped at mapped (or read from it).
+std::optional<Identity> identityOfOpen(QFile& file, const uchar* mapped)
+{
+    struct stat info { };
+    if (::fstat(file.handle(), &info) != 0)
+        return std::nullopt;
+    return identityFrom(info, [&](qint64 from, qint64 size) -> std::optional<QByteArray> {
+        if (mapped)
+            return QByteArray(reinterpret_cast<const char*>(mapped) + from, qsizetype(size));
+        if (!file.seek(from))
+            return std::nullopt;
+        QByteArray bytes = file.read(size);
+        if (bytes.size() != size)
+            return std::nullopt;
+        return bytes;
+    });
 }
 
 void put(QByteArray& out, const void* bytes, qsizetype size)
@@ -167,19 +175,30 @@ QString IndexPath(const QString& graphPath)
     return graphPath + QStringLiteral(".idx");
 }
 
-bool Write(const QString& graphPath, const GraphIndex& index)
+std::optional<Identity> IdentityOf(const QString& graphPath)
 {
-    const std::optional<Identity> id = identityOf(graphPath);
-    if (!id)
+    // Status and bytes of one open file, so that a file replaced between the two reads
+    // cannot mix into one identity.
+    QFile file(graphPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return identityOfOpen(file, nullptr);
+}
+
+bool Write(const QString& graphPath, const GraphIndex& index, const Identity& walked)
+{
+    // A graph file replaced since the walk began is not the one the index describes.
+    const std::optional<Identity> now = IdentityOf(graphPath);
+    if (!now || *now != walked)
         return false;
     QByteArray out;
     put(out, kMagic, sizeof kMagic);
-    putValue(out, id->size);
-    putValue(out, id->modified);
-    putValue(out, id->inode);
-    putValue(out, id->device);
-    putBytes(out, id->head);
-    putBytes(out, id->tail);
+    putValue(out, walked.size);
+    putValue(out, walked.modified);
+    putValue(out, walked.inode);
+    putValue(out, walked.device);
+    putBytes(out, walked.head);
+    putBytes(out, walked.tail);
     putValue(out, qint32(index.SortOrder));
     const std::vector<QString>& texts = index.texts();
     putValue(out, qint64(texts.size()));
@@ -189,14 +208,7 @@ bool Write(const QString& graphPath, const GraphIndex& index)
     putValue(out, qint64(rows.size()));
     put(out, rows.data(), qsizetype(rows.size() * sizeof(GraphIndex::CompactRow)));
 
-    QSaveFile file(IndexPath(graphPath));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(out) != out.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SafeFile::Write(IndexPath(graphPath), out);
 }
 
 bool Read(const QString& graphPath, GraphIndex& index, int& count)
@@ -219,11 +231,9 @@ bool Read(const QString& graphPath, GraphIndex& index, int& count)
     }
     if (!head)
         return false;
-    const std::optional<Identity> now = identityOf(graphPath);
+    const std::optional<Identity> now = IdentityOf(graphPath);
     const Identity& stored = head->identity;
-    if (!now || now->size != stored.size || now->modified != stored.modified
-        || now->inode != stored.inode || now->device != stored.device || now->head != stored.head
-        || now->tail != stored.tail)
+    if (!now || *now != stored)
         return false;
     const qint64 rowCount = head->rowCount;
     constexpr qint64 rowSize = qint64(sizeof(GraphIndex::CompactRow));
@@ -253,11 +263,14 @@ std::optional<GraphFileError> LoadGraphIndex(
 {
     if (Read(graphPath, index, count))
         return std::nullopt;
+    const std::optional<Identity> walked = IdentityOf(graphPath);
     GraphIndex built;
     int builtCount = 0;
     if (std::optional<GraphFileError> error = BuildGraphIndex(graphPath, built, builtCount))
         return error;
-    Write(graphPath, built); // a later opening reads it; without it the file is walked again
+    // A later opening reads it; without it the file is walked again.
+    if (walked)
+        Write(graphPath, built, *walked);
     index = std::move(built);
     count = builtCount;
     return std::nullopt;
@@ -267,36 +280,57 @@ bool Refresh(const QString& graphPath)
 {
     GraphIndex built;
     int count = 0;
-    return !Build(graphPath, built, count, nullptr) && Write(graphPath, built);
+    std::optional<Identity> walked;
+    return !Build(graphPath, built, count, walked) && walked && Write(graphPath, built, *walked);
 }
 
-std::optional<GraphFileError> Build(
-    const QString& graphPath, GraphIndex& index, int& count, const std::atomic<bool>* stop)
+std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index, int& count,
+    std::optional<Identity>& walked, const std::function<bool()>& goOn)
 {
+    walked.reset();
     QFile file(graphPath);
     const qint64 size = file.open(QIODevice::ReadOnly) ? file.size() : 0;
     uchar* const mapped = size > 0 ? file.map(0, size) : nullptr;
-    if (!mapped)
-        return BuildGraphIndex(graphPath, index, count);
+    if (!mapped) {
+        walked = file.isOpen() ? identityOfOpen(file, nullptr) : std::nullopt;
+        GraphIndex built;
+        int builtCount = 0;
+        bool ended = false;
+        std::optional<GraphFileError> error
+            = BuildGraphIndex(graphPath, built, builtCount, [&](qint64, qint32) {
+                  ended = goOn && !goOn();
+                  return !ended;
+              });
+        if (!error && !ended) {
+            index = std::move(built);
+            count = builtCount;
+        }
+        return error;
+    }
+    // The identity of the bytes walked: the mapping keeps them even when the file is
+    // replaced meanwhile.
+    walked = identityOfOpen(file, mapped);
     // The pages walked are let go as the walk goes on, so that a file of a GB does not
     // stay in the run's memory (they stay in the page cache).
     constexpr qint64 kLetGoEvery = qint64(64) << 20;
     const qint64 page = qint64(::sysconf(_SC_PAGESIZE));
     qint64 letGo = 0;
-    const auto walked = [&](qint64 position, qint32) {
+    bool ended = false;
+    const auto step = [&](qint64 position, qint32) {
         const qint64 end = position / page * page;
         if (end - letGo >= kLetGoEvery) {
             ::madvise(mapped + letGo, std::size_t(end - letGo), MADV_DONTNEED);
             letGo = end;
         }
-        return !stop || !stop->load(std::memory_order_relaxed);
+        ended = goOn && !goOn();
+        return !ended;
     };
     GraphIndex built;
     int builtCount = 0;
     std::optional<GraphFileError> error = BuildGraphIndex(
-        graphPath, reinterpret_cast<const char*>(mapped), size, built, builtCount, walked);
+        graphPath, reinterpret_cast<const char*>(mapped), size, built, builtCount, step);
     file.unmap(mapped);
-    if (!error && !(stop && stop->load())) {
+    if (!error && !ended) {
         index = std::move(built);
         count = builtCount;
     }

@@ -4,8 +4,11 @@
 //
 // The index file names the graph file it was made from: its size, modification time,
 // inode and device, and its first and last bytes. An index file that does not name the
-// graph file as it is now, or that cannot be read whole, is ignored and made again. It is
-// written under a temporary name and renamed into place, so it is either whole or absent.
+// graph file as it is now, or that cannot be read whole, is ignored and made again. That
+// identity is taken before the walk that makes the index, never when it is written: a graph
+// file replaced during a walk (a run's new results) must not lend its identity to the walk
+// of the file it replaced. It is written through SafeFile, so it is either whole or absent,
+// and the temporary of a writer that was killed is recognised and removed by the next one.
 // The run makes it from the lines its rewrite of the graph file reads; a graph window makes
 // it when it finds none that fits.
 #pragma once
@@ -13,9 +16,9 @@
 #include "results/graphs/GraphFileError.h"
 #include "results/graphs/GraphIndex.h"
 
+#include <QByteArray>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -23,9 +26,26 @@ namespace GraphIndexFile {
 
 QString IndexPath(const QString& graphPath);
 
-// Writes the index of the graph file at graphPath beside it; false when it cannot (the
-// graph file is unchanged either way).
-bool Write(const QString& graphPath, const GraphIndex& index);
+// What names a graph file as it is at one moment.
+struct Identity {
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds since the epoch
+    quint64 inode = 0;
+    quint64 device = 0;
+    QByteArray head; // the first bytes (the result-file stamp among them)
+    QByteArray tail; // the last bytes
+
+    bool operator==(const Identity&) const = default;
+};
+
+// The graph file's identity now; nothing when it cannot be read.
+std::optional<Identity> IdentityOf(const QString& graphPath);
+
+// Writes the index of the graph file at graphPath beside it, naming the file as it was
+// when the index was made (walked). False, with nothing written and an index file already
+// there left as it was, when the graph file is no longer that one or the index cannot be
+// written. The graph file is unchanged either way.
+bool Write(const QString& graphPath, const GraphIndex& index, const Identity& walked);
 
 // Reads the index beside the graph file when it belongs to the graph file as it is now;
 // false (index and count unchanged) otherwise.
@@ -42,10 +62,12 @@ std::optional<GraphFileError> LoadGraphIndex(
 bool Refresh(const QString& graphPath);
 
 // Builds the index of the graph file (walking it, the index file aside), letting go of
-// the pages walked as it goes. Index and count are left alone on failure, and when stop
-// (if given) turns true during the walk, which then ends early.
-std::optional<GraphFileError> Build(
-    const QString& graphPath, GraphIndex& index, int& count, const std::atomic<bool>* stop);
+// the pages walked as it goes; walked receives the identity of the file walked, taken as
+// the walk opens it (nothing when it could not be taken). goOn (if given) is asked after
+// each record; when it answers false the walk ends early. Index and count are left alone
+// on failure and after an early end.
+std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index, int& count,
+    std::optional<Identity>& walked, const std::function<bool()>& goOn = {});
 
 // The index of the graph file's first records only: up to and with the first record for
 // whose status wanted answers true (all records when none does). What a window shows at

@@ -64,14 +64,36 @@ bool writeStampRow(QSqlDatabase& db, const QString& stamp)
     return false;
 }
 
-std::optional<QString> readStampRow(QSqlDatabase& db)
+// What SQLite said of a failed statement, else Qt's whole text.
+QString reasonOf(const QSqlError& error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+const QString NoStamp = QStringLiteral("it holds no result stamp");
+
+// The stamp row; nothing, with why in *failure (when given), when it cannot be read.
+std::optional<QString> readStampRow(QSqlDatabase& db, QString* failure = nullptr)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT \"Stamp\" FROM %1")
-                    .arg(ResultTableDatabase::QuoteName(ResultTableDatabase::StampTable)))
-        || !q.next())
-        return std::nullopt;
-    return q.value(0).toString();
+    if (q.exec(QStringLiteral("SELECT \"Stamp\" FROM %1")
+                   .arg(ResultTableDatabase::QuoteName(ResultTableDatabase::StampTable)))
+        && q.next())
+        return q.value(0).toString();
+    if (failure) {
+        // A file that is no database (or a damaged one) says so; a database without the
+        // table or its row has no stamp.
+        const QString queryFailure = q.lastError().isValid() ? reasonOf(q.lastError()) : NoStamp;
+        QSqlQuery table(db);
+        if (!table.exec(QStringLiteral("SELECT count(*) FROM \"sqlite_master\" WHERE \"type\" = "
+                                       "'table' AND \"name\" = '%1'")
+                            .arg(ResultTableDatabase::StampTable))
+            || !table.next())
+            *failure = reasonOf(table.lastError());
+        else
+            *failure = table.value(0).toInt() > 0 ? queryFailure : NoStamp;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -103,14 +125,23 @@ bool ReadResultFileStamp(
     return File::DecodeResultFileStamp(path, text, version, sortOrder);
 }
 
-std::optional<QString> ReadStampText(const QString& path)
+std::optional<QString> ReadStampText(const QString& path, QString* failure)
 {
-    if (!QFileInfo(path).isFile())
+    const auto fail = [failure](const QString& reason) -> std::optional<QString> {
+        if (failure)
+            *failure = reason;
         return std::nullopt;
+    };
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return fail(QStringLiteral("the file is missing"));
+    // SQLite takes an empty file for an empty database: neither holds a stamp.
+    if (info.size() == 0)
+        return fail(QStringLiteral("the file is empty"));
     if (!isTableDatabase(path)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
+            return fail(file.errorString());
         // A stamp line is short; a file whose first line is long holds none.
         QByteArray line = file.readLine(4096);
         while (line.endsWith('\n') || line.endsWith('\r'))
@@ -126,7 +157,9 @@ std::optional<QString> ReadStampText(const QString& path)
         // Read only: reading a stamp never creates or changes a file.
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open())
-            text = readStampRow(db);
+            text = readStampRow(db, failure);
+        else
+            fail(reasonOf(db.lastError()));
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

@@ -76,9 +76,11 @@ bool ReadResultFileStamp(
     const QString& path, const QString& fileType, QString& version, int& sortOrder);
 // The stamp text of any result file (a text file's first line without its line
 // end, a table database's stamp row), read without a message and without
-// changing anything; nothing for a missing or unreadable file or a database
-// without a stamp.
-std::optional<QString> ReadStampText(const QString& path);
+// changing anything; nothing for a missing, empty or unreadable file or a
+// database without a stamp, with why in *failure when given ("the file is
+// empty", "it holds no result stamp", or what the system or SQLite said, e.g.
+// "file is not a database").
+std::optional<QString> ReadStampText(const QString& path, QString* failure = nullptr);
 // True when text is the program's result-file stamp of any sort order: its
 // stamp text with the two order digits, then, from a run that named its
 // study, a tab and the study's identity.

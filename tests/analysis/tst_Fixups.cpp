@@ -358,7 +358,9 @@ void tst_Fixups::indexesAsAWalkOfTheRewrittenFile()
     QCOMPARE(made.has_value(), walks && !firstLine.isEmpty());
     if (!made)
         return;
-    QVERIFY(GraphIndexFile::Write(graph, *made));
+    const std::optional<GraphIndexFile::Identity> rewritten = GraphIndexFile::IdentityOf(graph);
+    QVERIFY(rewritten);
+    QVERIFY(GraphIndexFile::Write(graph, *made, *rewritten));
     const QByteArray fromRewrite = TestEnvironment::readFile(GraphIndexFile::IndexPath(graph));
     QVERIFY(QFile::remove(GraphIndexFile::IndexPath(graph)));
     QVERIFY(GraphIndexFile::Refresh(graph));

@@ -1,4 +1,5 @@
-// tst_ResultFiles: which files in the working folder pass for whole results.
+// tst_ResultFiles: which files in the working folder pass for whole results, and which
+// are damaged, with why.
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
 #include "analysis/ResultFiles.h"
@@ -25,10 +26,13 @@ private slots:
     void wholeResults_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("content"); // text, or "db:<stamp>" / "db" (no stamp table)
-        QTest::addColumn<QString>("marker");  // running.tmp's text; none when null
-        QTest::addColumn<QString>("own");     // the open study's identity
+        // Text, or "db:<stamp>" / "db" (no stamp table) / "cut db" (stamped, then cut short) /
+        // "zeros" (a database's size of zero bytes).
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("marker"); // running.tmp's text; none when null
+        QTest::addColumn<QString>("own");    // the open study's identity
         QTest::addColumn<bool>("whole");
+        QTest::addColumn<QString>("damage"); // why it is damaged; null when it is not
         const QString graph = QStringLiteral(" 1\r\nRASH\r\n");
         const QString none;
         const QString oldMarker = QStringLiteral("12/12/2026 18:00\r\n");
@@ -37,78 +41,97 @@ private slots:
         const QString a = QStringLiteral("{AAAAAAAA-0000-0000-0000-000000000001}");
         const QString b = QStringLiteral("{BBBBBBBB-0000-0000-0000-000000000002}");
         QTest::newRow("stamped graph") << "intra.plt"
-                                       << "1.0.0AS00\r\n" + graph << none << none << true;
+                                       << "1.0.0AS00\r\n" + graph << none << none << true << none;
         QTest::newRow("stamped by drug") << "inter.plt"
-                                         << "1.0.0AS01\r\n" + graph << none << none << true;
+                                         << "1.0.0AS01\r\n" + graph << none << none << true << none;
         QTest::newRow("stamped text table") << "inter.tbl"
                                             << "1.0.0AS00\r\n 1\r\n"
-                                            << none << none << true;
-        QTest::newRow("engine graph without stamp")
-            << "intra.plt" << graph << none << none << false;
-        QTest::newRow("empty file") << "intra.plt"
-                                    << "" << none << none << false;
+                                            << none << none << true << none;
+        QTest::newRow("engine graph without stamp") << "intra.plt" << graph << none << none << false
+                                                    << QStringLiteral("it holds no result stamp");
+        QTest::newRow("empty file")
+            << "intra.plt"
+            << "" << none << none << false << QStringLiteral("the file is empty");
         QTest::newRow("stamp of another program")
             << "intra.plt"
-            << "2.0.0XY00\r\n" + graph << none << none << false;
-        QTest::newRow("missing file") << "intra.plt" << QString() << none << none << false;
+            << "2.0.0XY00\r\n" + graph << none << none << false
+            << QStringLiteral("it holds no result stamp");
+        QTest::newRow("missing file") << "intra.plt" << QString() << none << none << false << none;
         QTest::newRow("stamped table database") << "intra.mdb"
-                                                << "db:1.0.0AS01" << none << none << true;
-        QTest::newRow("table database without its stamp") << "intra.mdb"
-                                                          << "db" << none << none << false;
-        QTest::newRow("table database with an empty stamp") << "intra.mdb"
-                                                            << "db:" << none << none << false;
-        QTest::newRow("text where a database belongs") << "intra.mdb"
-                                                       << "1.0.0AS00\r\n"
-                                                       << none << none << false;
+                                                << "db:1.0.0AS01" << none << none << true << none;
+        QTest::newRow("table database without its stamp")
+            << "intra.mdb"
+            << "db" << none << none << false << QStringLiteral("it holds no result stamp");
+        QTest::newRow("table database with an empty stamp")
+            << "intra.mdb"
+            << "db:" << none << none << false << QStringLiteral("it holds no result stamp");
+        QTest::newRow("text where a database belongs")
+            << "intra.mdb"
+            << "1.0.0AS00\r\n"
+            << none << none << false << QStringLiteral("file is not a database");
 
         // Whose results: only another study's are refused.
         QTest::newRow("graph of the open study")
             << "inter.plt"
-            << "1.0.0AS01\t" + a + "\ta.vxs\r\n" + graph << none << a << true;
+            << "1.0.0AS01\t" + a + "\ta.vxs\r\n" + graph << none << a << true << none;
         QTest::newRow("graph of another study")
             << "inter.plt"
-            << "1.0.0AS01\t" + b + "\tb.vxs\r\n" + graph << none << a << false;
+            << "1.0.0AS01\t" + b + "\tb.vxs\r\n" + graph << none << a << false << none;
         QTest::newRow("table database of the open study")
             << "inter.mdb"
-            << "db:1.0.0AS00\t" + a + "\ta.vxs" << none << a << true;
+            << "db:1.0.0AS00\t" + a + "\ta.vxs" << none << a << true << none;
         QTest::newRow("table database of another study")
             << "inter.mdb"
-            << "db:1.0.0AS00\t" + b + "\tb.vxs" << none << a << false;
+            << "db:1.0.0AS00\t" + b + "\tb.vxs" << none << a << false << none;
         QTest::newRow("text table of another study") << "intra.tbl"
                                                      << "1.0.0AS00\t" + b + "\tb.vxs\r\n 1\r\n"
-                                                     << none << a << false;
+                                                     << none << a << false << none;
         QTest::newRow("older result of unknown study")
             << "intra.plt"
-            << "1.0.0AS00\r\n" + graph << none << a << true;
+            << "1.0.0AS00\r\n" + graph << none << a << true << none;
         QTest::newRow("no study identity known: any result")
             << "intra.plt"
-            << "1.0.0AS00\t" + b + "\tb.vxs\r\n" + graph << none << none << true;
+            << "1.0.0AS00\t" + b + "\tb.vxs\r\n" + graph << none << none << true << none;
 
         // The marker: the kind it names is in doubt, the other kind is not.
         QTest::newRow("marker of an earlier version: graph")
             << "intra.plt"
-            << "1.0.0AS00\r\n" + graph << oldMarker << none << false;
+            << "1.0.0AS00\r\n" + graph << oldMarker << none << false << none;
         QTest::newRow("marker of an earlier version: table database")
             << "inter.mdb"
-            << "db:1.0.0AS00" << oldMarker << none << false;
+            << "db:1.0.0AS00" << oldMarker << none << false << none;
         QTest::newRow("inter run cut short: its table database")
             << "inter.mdb"
-            << "db:1.0.0AS00" << interMarker << none << false;
+            << "db:1.0.0AS00" << interMarker << none << false << none;
         QTest::newRow("inter run cut short: its graph")
             << "inter.plt"
-            << "1.0.0AS00\r\n" + graph << interMarker << none << false;
+            << "1.0.0AS00\r\n" + graph << interMarker << none << false << none;
         QTest::newRow("inter run cut short: intra graph stays")
             << "intra.plt"
-            << "1.0.0AS00\r\n" + graph << interMarker << none << true;
+            << "1.0.0AS00\r\n" + graph << interMarker << none << true << none;
         QTest::newRow("intra run cut short: inter table database stays")
             << "inter.mdb"
-            << "db:1.0.0AS00" << intraMarker << none << true;
+            << "db:1.0.0AS00" << intraMarker << none << true << none;
         QTest::newRow("intra run cut short: its table") << "intra.tbl"
                                                         << "1.0.0AS00\r\n 1\r\n"
-                                                        << intraMarker << none << false;
+                                                        << intraMarker << none << false << none;
         QTest::newRow("intra run cut short: unstamped inter graph still not whole")
-            << "inter.plt" << graph << intraMarker << none << false;
+            << "inter.plt" << graph << intraMarker << none << false
+            << QStringLiteral("it holds no result stamp");
+
+        // Damaged table databases.
+        QTest::newRow("zeroed table database")
+            << "inter.mdb"
+            << "zeros" << none << none << false << QStringLiteral("file is not a database");
+        QTest::newRow("table database cut short")
+            << "inter.mdb"
+            << "cut db" << none << none << false
+            << QStringLiteral("database disk image is malformed");
+        QTest::newRow("empty table database")
+            << "inter.mdb"
+            << "" << none << none << false << QStringLiteral("the file is empty");
     }
+
     void wholeResults()
     {
         QFETCH(QString, name);
@@ -116,7 +139,13 @@ private slots:
         QFETCH(QString, marker);
         QFETCH(QString, own);
         QFETCH(bool, whole);
-        if (content.startsWith(QLatin1String("db"))) {
+        QFETCH(QString, damage);
+        if (content == QLatin1String("zeros")) {
+            work.write(name, QByteArray(8192, '\0'));
+        } else if (content.startsWith(QLatin1String("db")) || content == QLatin1String("cut db")) {
+            const bool cut = content == QLatin1String("cut db");
+            if (cut)
+                content = QStringLiteral("db:1.0.0AS00");
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "make");
             db.setDatabaseName(work.file(name));
             QVERIFY(db.open());
@@ -132,6 +161,8 @@ private slots:
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase("make");
+            if (cut)
+                QVERIFY(QFile::resize(work.file(name), QFileInfo(work.file(name)).size() / 2));
         } else if (!content.isNull()) {
             work.write(name, content.toUtf8());
         }
@@ -140,6 +171,9 @@ private slots:
         ProgramState::Current().openStudy = {own, QStringLiteral("a.vxs")};
         QCOMPARE(ResultFiles::IsWholeResult(name), whole);
         QCOMPARE(ResultFiles::IsWholeResult(work.file(name)), whole); // a path alike
+        const std::optional<QString> found = ResultFiles::Damage(name);
+        QCOMPARE(found.value_or(QString()), damage);
+        QCOMPARE(found.has_value(), !damage.isNull());
         ProgramState::Current().openStudy = {};
         // The test creates nothing.
         QCOMPARE(QFileInfo::exists(work.file(name)), !content.isNull());

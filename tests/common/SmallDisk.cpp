@@ -38,6 +38,18 @@ QString SmallDisk::mount(const QString& folder, int kilobytes)
     return QString();
 }
 
+QString SmallDisk::makeReadOnly()
+{
+    if (m_folder.isEmpty())
+        return QStringLiteral("no disk is mounted");
+    if (::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+            nullptr)
+        != 0)
+        return QStringLiteral("cannot make the disk on %1 read-only: %2")
+            .arg(m_folder, QString::fromLocal8Bit(std::strerror(errno)));
+    return QString();
+}
+
 bool SmallDisk::fill(qint64 bytesFree)
 {
     if (m_folder.isEmpty())

@@ -3,6 +3,9 @@
 // full disk as a user's would: the system itself refuses with ENOSPC,
 // part-way through a write where a block is still free.
 //
+// Made read-only, it stands for a disk no one may write to, root included:
+// every write meets EROFS.
+//
 // Mounting needs root; mount() gives the reason when it cannot, for QSKIP.
 // The folder is unmounted (and whatever was written there with it) when the
 // object goes.
@@ -20,6 +23,10 @@ public:
     // Mounts a file system of kilobytes KB on folder (made when missing).
     // "" when mounted, else why not.
     QString mount(const QString& folder, int kilobytes);
+
+    // Makes the mounted disk read-only, with what was written on it kept. ""
+    // when done, else why not.
+    QString makeReadOnly();
 
     // Fills the disk with a hidden file until the system refuses, then gives
     // back bytesFree (rounded up to the disk's blocks). False when it cannot.

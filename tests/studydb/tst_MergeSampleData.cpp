@@ -3,7 +3,8 @@
 // cancel with keep and with discard, names matched with Unicode case folding,
 // encodings and line ends, a record the study refuses, failures of the study
 // (a full disk, a busy study) and of the leftover files, and the progress
-// signals.
+// signals; a study that cannot be written to is said to be so before anything
+// is merged.
 #include "SmallDisk.h"
 #include "SmallDiskVfs.h"
 #include "StudyFixture.h"
@@ -32,6 +33,7 @@
 #include <optional>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -257,6 +259,8 @@ private slots:
     void leftoverFilesThatCannotBeWrittenEndTheMerge_data();
     void leftoverFilesThatCannotBeWrittenEndTheMerge();
     void fullDiskUnderTheLeftoverFiles();
+    void unwritableStudyIsToldFirst_data();
+    void unwritableStudyIsToldFirst();
     void alreadyMerged_data();
     void alreadyMerged();
     void mergesWithoutTheReportIndexEndWithIt_data();
@@ -1064,6 +1068,73 @@ void tst_MergeSampleData::fullDiskUnderTheLeftoverFiles()
                                          "leftovers\r\nRecordsMerged=2\r\nRejectFile=")
                  + rec + QStringLiteral("\r\nRejectCount=1")),
         qPrintable(log));
+}
+
+void tst_MergeSampleData::unwritableStudyIsToldFirst_data()
+{
+    // "disk": the study and the import file on a read-only disk, which root may not write
+    // either; "file", "folder": the study file or the folder of both read-only by their
+    // permissions, which bind a user only.
+    QTest::addColumn<QString>("readOnly");
+    QTest::addColumn<QString>("why"); // the message after the study's name; {folder}: its folder
+    QTest::newRow("read-only disk")
+        << "disk"
+        << "the study cannot be written to. Path/File access error (the disk is read-only).";
+    QTest::newRow("read-only study file") << "file"
+                                          << "the study cannot be written to. Permission denied.";
+    QTest::newRow("read-only folder of the study and the import file")
+        << "folder"
+        << "the study's folder {folder} cannot be written to. Permission denied.";
+}
+
+// A merge into a study that cannot be written to says so, naming the study, before it
+// reads a line or makes a leftover file beside an import file that may not be written
+// either; the study is unchanged.
+void tst_MergeSampleData::unwritableStudyIsToldFirst()
+{
+    QFETCH(QString, readOnly);
+    QFETCH(QString, why);
+    const bool root = ::geteuid() == 0;
+    if (readOnly != QLatin1String("disk") && root)
+        QSKIP("root may write a file whatever its permissions; the read-only disk stands for it");
+    const QString folder = work.file(QStringLiteral("study"));
+    SmallDisk disk;
+    if (readOnly == QLatin1String("disk")) {
+        const QString failure = disk.mount(folder, 1024);
+        if (!failure.isEmpty())
+            QSKIP(qPrintable(failure));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+    }
+    db.reset();
+    const QString study = folder + QStringLiteral("/study.vxs");
+    QVERIFY(QFile::copy(studyPath, study));
+    const QString file = folder + QStringLiteral("/reports.csv");
+    QVERIFY(TestEnvironment::writeFile(file, fixtureBytes()));
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const auto writable = qScopeGuard([&] {
+        QFile::setPermissions(study, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    if (readOnly == QLatin1String("disk"))
+        QCOMPARE(disk.makeReadOnly(), QString());
+    else if (readOnly == QLatin1String("file"))
+        QVERIFY(QFile::setPermissions(study, QFile::ReadOwner));
+    else
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+
+    db = std::make_unique<clsDB32API>();
+    QVERIFY(db->LoadSite(study));
+    const QStringList rows = snapshot(*db);
+    const Told told = merge(*db, file);
+
+    QCOMPARE(told.alerts,
+        QStringList {QStringLiteral("Couldn't merge into the study ") + study + QStringLiteral(": ")
+            + QString(why).replace(QStringLiteral("{folder}"), folder)});
+    QVERIFY(told.infos.isEmpty());
+    QCOMPARE(snapshot(*db), rows);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+    db.reset();
 }
 
 void tst_MergeSampleData::alreadyMerged_data()

@@ -1,18 +1,24 @@
 // Tests of the program's wiring: with a study open, every command of the
 // command table is enabled in the menus and its item opens its window for the
-// program's wrapper; the window commands without a row stay disabled.
+// program's wrapper; the window commands without a row stay disabled; a study
+// that opens on damaged results says why their View items stay disabled.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "analysis/forms/frmWells.h"
 #include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/frmMain.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/StudyOpener.h"
 #include "studydb/clsDBWrapper.h"
+#include "studydb/forms/StudyWiring.h"
 #include "wiring/ProgramWiring.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +34,8 @@ private slots:
     void windowCommandsWithoutAWindowStayDisabled();
     void carriedOverWindowsOpenButStayDisabled_data();
     void carriedOverWindowsOpenButStayDisabled();
+    void damagedResultsAreToldAtOpening_data();
+    void damagedResultsAreToldAtOpening();
 
 private:
     QAction* item(const char* name) const
@@ -187,6 +195,71 @@ void tst_ProgramWiring::carriedOverWindowsOpenButStayDisabled()
     DBWrapper().openWindow(Command(command));
     QVERIFY(shown);
     QCOMPARE(DBWrapper().clsMyDB()->TransactionDepth(), 0);
+}
+
+void tst_ProgramWiring::damagedResultsAreToldAtOpening_data()
+{
+    // Files of the study's folder, "name=content": "zeros" (a database's size of zero
+    // bytes), "" (empty), else text.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("told");    // "title|file|reason|View item", in order
+    QTest::addColumn<QStringList>("enabled"); // the View items available
+    const QString graph = QStringLiteral("1.0.0AS00\r\n 1\r\nRASH\r\n");
+    QTest::newRow("zeroed inter.mdb")
+        << QStringList {"inter.mdb=zeros"}
+        << QStringList {"Tables Not Available|inter.mdb|file is not a database|View "
+                        "Inter-Drug Tables"}
+        << QStringList {};
+    QTest::newRow("empty inter.plt beside a whole intra.plt")
+        << QStringList {"inter.plt=", "intra.plt=" + graph}
+        << QStringList {"Graphs Not Available|inter.plt|the file is empty|View Inter-Drug Graphs"}
+        << QStringList {"mnuViewIntraGraphs"};
+    QTest::newRow("both, in menu order")
+        << QStringList {"inter.plt=", "inter.mdb=zeros"}
+        << QStringList {"Tables Not Available|inter.mdb|file is not a database|View "
+                        "Inter-Drug Tables",
+               "Graphs Not Available|inter.plt|the file is empty|View Inter-Drug Graphs"}
+        << QStringList {};
+    QTest::newRow("whole results: nothing to tell") << QStringList {
+        "inter.plt=" + graph} << QStringList {} << QStringList {"mnuViewInterGraphs"};
+}
+
+void tst_ProgramWiring::damagedResultsAreToldAtOpening()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, told);
+    QFETCH(QStringList, enabled);
+    const QString study = dir->filePath(QStringLiteral("study.vxs"));
+    StudyWiring::Opener()->CloseStudy();
+    for (const QString& entry : files) {
+        const QString name = entry.section(QLatin1Char('='), 0, 0);
+        const QString content = entry.section(QLatin1Char('='), 1);
+        QVERIFY(TestEnvironment::writeFile(dir->filePath(name),
+            content == QLatin1String("zeros") ? QByteArray(8192, '\0') : content.toUtf8()));
+    }
+
+    ScriptedPrompts prompts;
+    main->OpenTravenorSite(study, -1);
+    QVERIFY(DBWrapper().clsMyDB());
+    QCOMPARE(prompts.shown.size(), told.size());
+    for (int i = 0; i < told.size(); ++i) {
+        const QStringList parts = told[i].split(QLatin1Char('|'));
+        const Prompt::Message& message = prompts.shown[i];
+        QCOMPARE(message.title, parts[0]);
+        QCOMPARE(message.icon, Prompt::Icon::Exclamation);
+        const QString path = QDir::toNativeSeparators(dir->filePath(parts[1]));
+        QVERIFY2(message.text.contains(path + QStringLiteral(" cannot be shown: ") + parts[2]),
+            qPrintable(message.text));
+        QVERIFY2(message.text.contains(parts[3] + QStringLiteral(" stays unavailable")),
+            qPrintable(message.text));
+    }
+
+    // The View items stay as the files allow, and looking at the menu tells nothing again.
+    main->SetAnalysisMenu(main.get());
+    for (const char* name :
+        {"mnuViewInterGraphs", "mnuViewInterTables", "mnuViewIntraGraphs", "mnuViewIntraTables"})
+        QCOMPARE(item(name)->isEnabled(), enabled.contains(QString::fromLatin1(name)));
+    QCOMPARE(prompts.shown.size(), told.size());
 }
 
 QTEST_MAIN(tst_ProgramWiring)

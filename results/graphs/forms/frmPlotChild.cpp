@@ -171,7 +171,7 @@ namespace {
 
 // A walk runs at some hundreds of MB a second: below this a file is walked at once.
 qint64 IndexBehindFrom = qint64(32) << 20;
-std::function<void()> BeforeIndexing;
+std::function<void(const std::atomic<bool>&)> IndexingHook;
 
 } // namespace
 
@@ -180,9 +180,9 @@ void frmPlotChild::SetIndexBehindFrom(qint64 bytes)
     IndexBehindFrom = bytes;
 }
 
-void frmPlotChild::SetBeforeIndexing(std::function<void()> hook)
+void frmPlotChild::SetIndexingHook(std::function<void(const std::atomic<bool>& stop)> hook)
 {
-    BeforeIndexing = std::move(hook);
+    IndexingHook = std::move(hook);
 }
 
 frmPlotChild::~frmPlotChild()
@@ -410,6 +410,7 @@ void frmPlotChild::Refresh_Plot()
             error = GraphIndexFile::LoadGraphIndex(path, index, count);
         }
     }
+    m_indexPartial = behind;
     if (error) {
         m_index = GraphIndex();
         m_graphCount = 0;
@@ -438,13 +439,22 @@ void frmPlotChild::startIndexing(const QString& path)
 {
     auto job = std::make_shared<IndexJob>();
     m_indexJob = job;
-    m_indexThread = QThread::create([job, path, before = BeforeIndexing] {
-        if (before)
-            before();
-        job->error = GraphIndexFile::Build(path, job->index, job->count, &job->stop);
+    m_indexThread = QThread::create([job, path, hook = IndexingHook] {
+        bool begun = false;
+        const auto goOn = [&] {
+            if (!begun && hook)
+                hook(job->stop);
+            begun = true;
+            return !job->stop;
+        };
+        std::optional<GraphIndexFile::Identity> walked;
+        job->error = GraphIndexFile::Build(path, job->index, job->count, walked, goOn);
+        if (job->error || job->stop)
+            return;
+        job->fits = walked && GraphIndexFile::IdentityOf(path) == walked;
         // Written beside the file, a later opening reads it instead of walking the file.
-        if (!job->error && !job->stop)
-            GraphIndexFile::Write(path, job->index);
+        if (job->fits)
+            GraphIndexFile::Write(path, job->index, *walked);
     });
     connect(m_indexThread, &QThread::finished, this, [this, job] { indexBuilt(job); });
     m_indexThread->start();
@@ -471,6 +481,14 @@ void frmPlotChild::indexBuilt(const std::shared_ptr<IndexJob>& job)
     if (job != m_indexJob)
         return; // stopped and given up before its end was heard
     endIndexing();
+    if (!job->error && !job->fits) {
+        // The file was replaced during the walk: its index is not this file's. A run in
+        // progress refreshes the window when it ends.
+        if (!m_running)
+            Refresh_Plot();
+        return;
+    }
+    m_indexPartial = false;
     if (job->error) {
         m_index = GraphIndex();
         m_graphCount = 0;
@@ -814,8 +832,11 @@ void frmPlotChild::RunAnalysisFromWindow(RunKind kind)
     const bool mine = windowTitle().compare(
                           kind == RunKind::Inter ? InterCaption : IntraCaption, Qt::CaseInsensitive)
         == 0;
-    if (mine)
+    if (mine) {
         m_running = true;
+        // The run replaces the file the unfinished index is being made of.
+        stopIndexing();
+    }
     // A run of the other kind may close this window: nothing of it is used
     // after the run unless it is still there.
     const QPointer<frmPlotChild> self(this);
@@ -824,7 +845,13 @@ void frmPlotChild::RunAnalysisFromWindow(RunKind kind)
     if (!self)
         return;
     m_running = false;
-    if (mine)
+    if (!mine)
+        return;
+    // A run that did not refresh the window (declined, or failed) leaves it on the first
+    // graphs of a walk it stopped: the window starts again on the file as it is now.
+    if (m_indexPartial)
+        Refresh_Plot();
+    else
         Form_Paint();
 }
 

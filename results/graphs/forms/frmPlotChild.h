@@ -13,7 +13,10 @@
 // A large graph file with no index file that fits it (results of a version that made
 // none, or an index removed) opens at once on the graphs its first records hold; the
 // whole index is made on a thread of its own and written beside the file, and the window
-// takes it when it is done.
+// takes it when it is done. An index is only ever the file's it was made from: a run
+// started from the window stops the unfinished one before it replaces the file, and one
+// whose file was replaced while it was made is neither written nor taken (the window
+// starts again on the file as it is).
 #pragma once
 
 #include "app/HelpTopic.h"
@@ -82,8 +85,9 @@ public:
     // Graph files of this size or more with no index file beside them open on their
     // first graphs while the index is made behind; smaller ones are walked at once.
     static void SetIndexBehindFrom(qint64 bytes);
-    // Called on the indexing thread before it starts (tests hold it there).
-    static void SetBeforeIndexing(std::function<void()> hook);
+    // Called on the indexing thread once its walk has begun (the file open, its first
+    // record walked), with the flag that tells the thread to stop: tests hold it there.
+    static void SetIndexingHook(std::function<void(const std::atomic<bool>& stop)> hook);
     // The whole index is being made behind the window.
     bool indexing() const { return m_indexThread != nullptr; }
     // Chooses the graph to show, reads and draws it (or the empty state).
@@ -223,6 +227,7 @@ private:
         GraphIndex index;
         int count = 0;
         std::optional<GraphFileError> error;
+        bool fits = false; // the file is still the one walked
     };
     void indexBuilt(const std::shared_ptr<IndexJob>& job);
 
@@ -258,6 +263,7 @@ private:
     QString m_unreadable;      // why the file or the graph could not be read, drawn instead
     bool m_activeOnce = false;
     bool m_activatingPress = false;       // a mouse press is making the window active
+    bool m_indexPartial = false;          // m_index holds the file's first graphs only
     std::shared_ptr<IndexJob> m_indexJob; // the index being made behind, if any
     QThread* m_indexThread = nullptr;     // the thread making it, owned
 };

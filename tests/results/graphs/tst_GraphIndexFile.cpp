@@ -1,17 +1,23 @@
 // Tests of the index file beside a graph file and of the compact index: the rows read back
 // are those of a walk of the graph file, whose captions are those each row's titles give;
-// an index file that no longer fits its graph file, or is damaged, is made again.
+// an index file that no longer fits its graph file, or is damaged, is made again; the walk
+// of a graph file replaced meanwhile is never saved for the new one; a write that fails or
+// is killed leaves nothing that the next write does not remove.
 #include "GraphFixture.h"
 #include "TestEnvironment.h"
+#include "platform/FileLayer.h"
 #include "results/graphs/GraphCaptions.h"
 #include "results/graphs/GraphIndex.h"
 #include "results/graphs/GraphIndexFile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 using GraphFixture::Record;
 
@@ -44,6 +50,19 @@ QStringList manyRecords(int& count)
         }
         lines += r.lines();
         ++count;
+    }
+    return lines;
+}
+
+// Records of one title each, status 0.
+QStringList titledRecords(const QStringList& titles)
+{
+    QStringList lines;
+    for (const QString& title : titles) {
+        Record r;
+        r.title1 = title;
+        r.status = QStringLiteral("0");
+        lines += r.lines();
     }
     return lines;
 }
@@ -103,7 +122,7 @@ private slots:
         }
         QVERIFY(walked.texts().size() < std::size_t(count)); // repeated titles kept once
 
-        QVERIFY(GraphIndexFile::Write(path, walked));
+        QVERIFY(GraphIndexFile::Write(path, walked, GraphIndexFile::IdentityOf(path).value()));
         GraphIndex read;
         int readCount = 0;
         QVERIFY(GraphIndexFile::Read(path, read, readCount));
@@ -222,7 +241,7 @@ private slots:
         GraphIndex walked;
         int count = 0;
         QVERIFY(!BuildGraphIndex(path, walked, count));
-        QVERIFY(GraphIndexFile::Write(path, walked));
+        QVERIFY(GraphIndexFile::Write(path, walked, GraphIndexFile::IdentityOf(path).value()));
         QVERIFY(QFileInfo(GraphIndexFile::IndexPath(path)).size() > qint64(1) << 21);
         GraphIndex read;
         int readCount = 0;
@@ -245,6 +264,100 @@ private slots:
         QCOMPARE(count, 7);
         QCOMPARE(index.count(), 1);
         QVERIFY(!QFile::exists(GraphIndexFile::IndexPath(path)));
+    }
+
+    // A run replaces the graph file while a window walks the old one (the walk keeps the
+    // old bytes). The walk is not saved for the new file, whether the run's own index is
+    // beside it already or not yet: a later opening gets the new file's graphs.
+    void walkOfAReplacedFileIsNotSaved_data()
+    {
+        QTest::addColumn<bool>("runIndexFirst");
+        QTest::newRow("the run's index written first") << true;
+        QTest::newRow("no index beside the new file") << false;
+    }
+    void walkOfAReplacedFileIsNotSaved()
+    {
+        QFETCH(bool, runIndexFirst);
+        const QString path = m_dir.filePath(QStringLiteral("replaced.plt"));
+        QFile::remove(GraphIndexFile::IndexPath(path));
+        QVERIFY(GraphFixture::write(path,
+            titledRecords({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")})));
+        // Larger than the old file: the old records' places all fall inside it.
+        const QStringList newRecords = titledRecords(
+            {QStringLiteral("G ") + QString(900, 'x'), QStringLiteral("H ") + QString(900, 'x')});
+
+        bool replaced = false;
+        const auto runReplacesFile = [&] {
+            if (!replaced) {
+                replaced = QFile::remove(path) && GraphFixture::write(path, newRecords)
+                    && (!runIndexFirst || GraphIndexFile::Refresh(path));
+            }
+            return true;
+        };
+        GraphIndex old;
+        int oldCount = 0;
+        std::optional<GraphIndexFile::Identity> walked;
+        QVERIFY(!GraphIndexFile::Build(path, old, oldCount, walked, runReplacesFile));
+        QVERIFY(replaced);
+        QCOMPARE(oldCount, 6); // the old file, walked whole
+        QVERIFY(walked);
+        QVERIFY(!GraphIndexFile::Write(path, old, *walked));
+
+        GraphIndex fresh;
+        int freshCount = 0;
+        QVERIFY(!BuildGraphIndex(path, fresh, freshCount));
+        QCOMPARE(freshCount, 2);
+        GraphIndex read;
+        int readCount = 0;
+        QCOMPARE(GraphIndexFile::Read(path, read, readCount), runIndexFirst);
+        GraphIndex loaded;
+        int loadedCount = 0;
+        QVERIFY(!GraphIndexFile::LoadGraphIndex(path, loaded, loadedCount));
+        QCOMPARE(loadedCount, 2);
+        compareRows(loaded, fresh);
+    }
+
+    // A write that fails (here as it renames its temporary into place) leaves the index
+    // file as it was and nothing beside it; what a writer killed at that moment leaves is
+    // the program's own temporary, which the next write removes.
+    void failedOrKilledWriteLeavesNoTemporary()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("intra.plt"));
+        const QString indexPath = GraphIndexFile::IndexPath(path);
+        QVERIFY(GraphFixture::write(path, titledRecords({QStringLiteral("A")})));
+        QVERIFY(GraphIndexFile::Refresh(path));
+        const QByteArray before = TestEnvironment::readFile(indexPath);
+        const auto files
+            = [&dir] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+        const QStringList whole = files();
+        QCOMPARE(
+            whole, QStringList({QStringLiteral("intra.plt"), QStringLiteral("intra.plt.idx")}));
+
+        QStringList leftByKill; // the files a kill just before the rename would leave
+        FileLayer::SetHook([&](const QString& operation, const QString& target) {
+            if (operation != QLatin1String("rename") || target != indexPath)
+                return 0;
+            for (const QString& name : files())
+                if (!whole.contains(name))
+                    leftByKill << name;
+            return EIO;
+        });
+        const bool written = GraphIndexFile::Refresh(path);
+        FileLayer::SetHook({});
+        QVERIFY(!written);
+        QCOMPARE(files(), whole);
+        QCOMPARE(TestEnvironment::readFile(indexPath), before);
+
+        QCOMPARE(leftByKill.size(), 1);
+        QVERIFY(TestEnvironment::writeFile(dir.filePath(leftByKill.first()), "VXGIDX01 cut"));
+        QVERIFY(GraphIndexFile::Refresh(path));
+        QCOMPARE(files(), whole);
+        GraphIndex read;
+        int count = 0;
+        QVERIFY(GraphIndexFile::Read(path, read, count));
+        QCOMPARE(count, 1);
     }
 
 private:

@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -310,10 +311,12 @@ void tst_frmPlotChild::opensBeforeItsIndexIsMade()
     // Every file counts as large here, and the index is held back until the test lets it go.
     frmPlotChild::SetIndexBehindFrom(0);
     QSemaphore go;
-    frmPlotChild::SetBeforeIndexing([&go] { go.acquire(); });
+    frmPlotChild::SetIndexingHook([&go](const std::atomic<bool>& stop) {
+        while (!stop && !go.tryAcquire(1, 10)) { }
+    });
     const auto restore = qScopeGuard([] {
         frmPlotChild::SetIndexBehindFrom(qint64(32) << 20);
-        frmPlotChild::SetBeforeIndexing({});
+        frmPlotChild::SetIndexingHook({});
     });
     auto w = open("intra.plt", {"A0", "A0", "A1", "B0", "B1", "B0"});
     const QString index = GraphIndexFile::IndexPath(work.file("intra.plt"));

@@ -1,7 +1,8 @@
 // Tests of the graph window's menu bar in a main window: every item with its
 // caption, keys and help topic, the items that hand their command to the main
 // window, the Analysis menu's own View item, the recent-studies items, the Help
-// caption, Close, and runs started from a graph window.
+// caption, Close, and runs started from a graph window, which stop the window's
+// unfinished index of the file they replace.
 #include "GraphFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
@@ -10,16 +11,21 @@
 #include "app/forms/HelpService.h"
 #include "app/forms/frmMain.h"
 #include "platform/ScriptedPrompts.h"
+#include "results/graphs/GraphIndexFile.h"
 #include "results/graphs/forms/GraphWindowOpeners.h"
 #include "results/graphs/forms/PlotWindows.h"
 #include "results/graphs/forms/frmPlotChild.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -61,6 +67,8 @@ private slots:
     void helpCaptionAndClose();
     void runFromGraphWindow_data();
     void runFromGraphWindow();
+    void runStopsUnfinishedIndex_data();
+    void runStopsUnfinishedIndex();
 
 private:
     frmPlotChild* open(const QString& caption);
@@ -358,6 +366,86 @@ void tst_frmPlotChildMenus::runFromGraphWindow()
     QCOMPARE(bool(alive), busy);
     if (alive)
         QVERIFY(!alive->boolRunning());
+}
+
+void tst_frmPlotChildMenus::runStopsUnfinishedIndex_data()
+{
+    QTest::addColumn<bool>("replaces"); // the run ends with new results, or not at all
+    QTest::newRow("run replaces the graphs") << true;
+    QTest::newRow("run declined") << false;
+}
+
+// A window still making the index of its large graph file runs its own kind: the run
+// replaces the file while the walk of the old one would go on. The window stops the walk
+// before the run starts, so no index of the old file is ever saved for the new one; a run
+// that replaced nothing has the window make its index again.
+void tst_frmPlotChildMenus::runStopsUnfinishedIndex()
+{
+    QFETCH(bool, replaces);
+    const QString file = work.file("intra.plt");
+    QStringList six;
+    for (const char* title : {"AE A", "AE B", "AE C", "AE D", "AE E", "AE F"}) {
+        GraphFixture::Record r = GraphFixture::twoPointRecord();
+        r.title1 = QString::fromLatin1(title);
+        six += r.lines();
+    }
+    QVERIFY(GraphFixture::write(file, six));
+    const qint64 oldSize = QFileInfo(file).size();
+    // Every file counts as large, and the walk is held at its first record.
+    frmPlotChild::SetIndexBehindFrom(0);
+    QSemaphore go;
+    frmPlotChild::SetIndexingHook([&go](const std::atomic<bool>& stop) {
+        while (!stop && !go.tryAcquire(1, 10)) { }
+    });
+    const auto restore = qScopeGuard([] {
+        frmPlotChild::SetIndexBehindFrom(qint64(32) << 20);
+        frmPlotChild::SetIndexingHook({});
+    });
+    frmPlotChild* w = open(Intra);
+    QVERIFY(w);
+    QVERIFY(w->indexing());
+
+    bool indexingAtRun = true;
+    main->setCommand(Command::RunIntra, [&] {
+        indexingAtRun = w->indexing();
+        if (!replaces)
+            return;
+        // The new results, larger than the old (an old graph's place falls inside them),
+        // with the run's index beside them.
+        QStringList two;
+        for (const char* drug : {"FOR DRUG D1 ", "FOR DRUG D2 "}) {
+            GraphFixture::Record r = GraphFixture::twoPointRecord();
+            r.title2 = QString::fromLatin1(drug) + QString(3000, QLatin1Char('X'));
+            two += r.lines();
+        }
+        QVERIFY(QFile::remove(file));
+        QVERIFY(GraphFixture::write(file, two));
+        QVERIFY(QFileInfo(file).size() > oldSize);
+        QVERIFY(GraphIndexFile::Refresh(file));
+        // The engines take their time: a walk still going on ends meanwhile. Then the
+        // window is refreshed.
+        go.release();
+        QVERIFY(QTest::qWaitFor([w] { return !w->indexing(); }));
+        main->ShowResultWindow(Intra, true);
+    });
+    w->menuItem(QStringLiteral("mnuIntra"))->trigger();
+    QVERIFY(!indexingAtRun);
+    if (!replaces)
+        go.release();
+    QTRY_VERIFY(!w->indexing());
+    const int graphs = replaces ? 2 : 6;
+    QCOMPARE(w->graphCount(), graphs);
+
+    // A later opening finds the file's own index.
+    GraphIndex walked;
+    int walkedCount = 0;
+    QVERIFY(!BuildGraphIndex(file, walked, walkedCount));
+    GraphIndex read;
+    int readCount = 0;
+    QVERIFY(GraphIndexFile::Read(file, read, readCount));
+    QCOMPARE(readCount, graphs);
+    for (int g = 1; g <= graphs; ++g)
+        QCOMPARE(read.row(g).Position, walked.row(g).Position);
 }
 
 QTEST_MAIN(tst_frmPlotChildMenus)
