@@ -93,9 +93,9 @@ private:
     void layOutOption(bool drugs, int index);
     void savePosition();
 
-    QString section;           // settings section
-    QList<QWidget*> buttonRow; // reference button first
-    double bottomMargin = 0;   // client height below the reference button, twips
-    bool validating = false;   // a date message is on the screen
+    QString section;              // settings section
+    QList<QWidget*> buttonRow;    // reference button first
+    double bottomMargin = 0;      // client height below the reference button, twips
+    bool validating = false;      // a date message is on the screen
     QLineEdit* leftBox = nullptr; // date box left whose check is still to come
 };
