@@ -80,6 +80,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setProperty("Tag", QStringLiteral("MDIParent"));
+    // F1 where nothing nearer has a page: the main window's, not nothing.
+    HelpService::setContext(this, HelpTopic::MainWindow);
     setAttribute(Qt::WA_QuitOnClose, true);
     area = new QMdiArea(this);
     area->setObjectName(QStringLiteral("mdiArea"));
