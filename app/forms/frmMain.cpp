@@ -826,7 +826,7 @@ void frmMain::showAbout(const QString& productCaption, ProductPictures::Product 
 
 void frmMain::timScroll_Timer()
 {
-    // The help balloon stays at most one tick after it was shown.
-    Balloon::HideBalloon();
+    // A help balloon goes once it has been up for a whole tick.
+    Balloon::ScrollTimerTick();
     run(Command::ScrollTimer);
 }
