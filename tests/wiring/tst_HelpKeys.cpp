@@ -4,7 +4,7 @@
 // window itself, in the dialogs the commands open (Print Setup, the New Study
 // and Open Study file dialogs), in a message box with a Help button and on the
 // highlighted item of an open menu, F1 opens the page of the program's own
-// help that belongs there.
+// help that belongs there. And the page of a window says what the window shows.
 #include "GraphFixture.h"
 #include "StudyFixture.h"
 #include "TableFixture.h"
@@ -25,9 +25,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 namespace {
@@ -74,6 +76,7 @@ private slots:
     void cleanup();
     void f1OpensThePageOfWhereItIsPressed_data();
     void f1OpensThePageOfWhereItIsPressed();
+    void theGraphPageSaysWhatTheStatusBarShows();
 
 private:
     QWidget* open(const QString& window);
@@ -267,6 +270,30 @@ void tst_HelpKeys::f1OpensThePageOfWhereItIsPressed()
         // The menu closes for the help, as it does for a command.
         QTRY_VERIFY(!QApplication::activePopupWidget());
     }
+}
+
+// The status bar of a graph window shows which graphs are stepped through, all
+// or the significant ones only; the page quotes each text it can show.
+void tst_HelpKeys::theGraphPageSaysWhatTheStatusBarShows()
+{
+    QWidget* w = open(QStringLiteral("graph"));
+    QVERIFY(w);
+    w->parentWidget()->showMaximized(); // room for the texts in full
+    auto* pane = w->findChild<QLabel*>(QStringLiteral("pane1"));
+    QVERIFY(pane);
+    QFile file(HelpFolder + QStringLiteral("/graphs.html"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString page = QTextDocumentFragment::fromHtml(QString::fromUtf8(file.readAll()))
+                             .toPlainText()
+                             .simplified();
+    QStringList shown;
+    for (int click = 0; click < 2; ++click) {
+        shown << pane->text();
+        QTest::mouseClick(pane, Qt::LeftButton);
+    }
+    QCOMPARE(pane->text(), shown.first()); // back where it started
+    for (const QString& text : shown)
+        QVERIFY2(page.contains(QLatin1Char('"') + text + QLatin1Char('"')), qPrintable(text));
 }
 
 QTEST_MAIN(tst_HelpKeys)
