@@ -51,10 +51,11 @@ QString QtFilterOf(const QString& filter)
 }
 
 QString ShowOpenFileDialog(const QString& kind, const QString& extension,
-    const QString& defaultName, const QString& filter)
+    const QString& defaultName, const QString& filter, HelpTopic help)
 {
     Prompt::FileRequest request;
     request.kind = Prompt::FileDialogKind::Open;
+    request.helpContext = HelpTopics::number(help);
     request.title = QStringLiteral("Open ") + kind;
     request.folder = storedFolder(ProgramState::Current().userDataFolder);
     if (!defaultName.isEmpty())
@@ -68,10 +69,11 @@ QString ShowOpenFileDialog(const QString& kind, const QString& extension,
 
 QString ShowSaveFileDialog(const QString& kind, const QString& extension,
     const QString& defaultName, bool askBeforeOverwrite, const QString& titleWord,
-    const QString& filter, const QString& startFolder)
+    const QString& filter, const QString& startFolder, HelpTopic help)
 {
     Prompt::FileRequest request;
     request.kind = Prompt::FileDialogKind::Save;
+    request.helpContext = HelpTopics::number(help);
     request.title = titleWord + QLatin1Char(' ') + kind;
     // Never the current folder, which is the program's: where the dialogs
     // last were, else the user's documents.

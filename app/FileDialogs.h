@@ -9,6 +9,8 @@
 // active window, where the platform puts them.
 #pragma once
 
+#include "app/HelpTopic.h"
+
 #include <QString>
 
 namespace FileUtils {
@@ -19,9 +21,10 @@ inline const QString FileOpenDirKey = QStringLiteral("FileOpenDir");
 
 // "Open <kind>": only existing files can be chosen. The chosen path, or "" when
 // cancelled. The name is prefilled with defaultName + "." + extension when a
-// default name is given.
+// default name is given. help: the page F1 opens in the dialog (None: the
+// page of the window it opens over).
 QString ShowOpenFileDialog(const QString& kind, const QString& extension,
-    const QString& defaultName, const QString& filter);
+    const QString& defaultName, const QString& filter, HelpTopic help = HelpTopic::None);
 
 // "<titleWord> <kind>". The chosen path, or "" when cancelled. The extension is
 // forced: a picked filter entry after the first whose pattern names an
@@ -33,10 +36,10 @@ QString ShowOpenFileDialog(const QString& kind, const QString& extension,
 // content is complete, so an abandoned save never costs the old file.
 // startFolder empty: the dialog starts in FileOpenDir (else the user's
 // documents folder) and stores the chosen folder there; otherwise it starts in
-// startFolder and stores nothing.
+// startFolder and stores nothing. help as for ShowOpenFileDialog.
 QString ShowSaveFileDialog(const QString& kind, const QString& extension,
     const QString& defaultName, bool askBeforeOverwrite, const QString& titleWord,
-    const QString& filter, const QString& startFolder);
+    const QString& filter, const QString& startFolder, HelpTopic help = HelpTopic::None);
 
 // The dialogs' filter in Qt's form ("Description (pattern);;...") from a
 // "|"-separated one; a description that does not end in its pattern gets it

@@ -12,6 +12,8 @@
 
 // X(name, number): the topics, grouped as the menus are.
 #define VIGITRAX_HELP_TOPICS(X)                                                                    \
+    /* The main window itself */                                                                   \
+    X(MainWindow, 17501)                                                                           \
     /* File menu, studies */                                                                       \
     X(FileMenu, 11000)                                                                             \
     X(OpenView, 11105)                                                                             \

@@ -41,7 +41,7 @@ struct Message {
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
     int defaultButton = 1; // 1, 2 or 3: position of the default button
-    int helpTopic = 0;     // not 0: a Help button shows this topic, the box stays open
+    int helpTopic = 0;     // not 0: a Help button (and F1) shows this topic, the box stays open
 };
 
 // The buttons of a set in their order, as answer codes.
@@ -59,6 +59,7 @@ struct FileRequest {
     QString filter;              // Qt filter text: "Studies (*.vxs);;All files (*)"
     int filterIndex = 0;         // initial filter, 0-based
     bool overwritePrompt = true; // Save only: ask before replacing a file
+    int helpContext = 0;         // help topic of the dialog; 0: its owner window's
 };
 
 struct FileChoice {

@@ -413,10 +413,10 @@ void StudyOpener::showRecentList()
 
 void StudyOpener::mnuOpenTravenorSite_Click()
 {
-    const QString file
-        = FileUtils::ShowOpenFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"),
-            QString(), QStringLiteral("Vigitrax Studies (*.VXS)|*.VXS|All Files (*.*)|*.*"))
-              .trimmed();
+    const QString file = FileUtils::ShowOpenFileDialog(QStringLiteral("Vigitrax Study"),
+        QStringLiteral("VXS"), QString(),
+        QStringLiteral("Vigitrax Studies (*.VXS)|*.VXS|All Files (*.*)|*.*"), HelpTopic::OpenStudy)
+                             .trimmed();
     if (file.isEmpty())
         return;
     RestoreFileOpenDir(false);

@@ -232,10 +232,10 @@ bool clsDBWrapper::mnuNewSite_Click()
                          .toString();
     if (folder.isEmpty())
         folder = ProgramState::Current().userDataFolder;
-    const QString path
-        = FileUtils::ShowSaveFileDialog(QStringLiteral("Vigitrax Study"), QStringLiteral("VXS"),
-            QStringLiteral("Untitled"), true, QStringLiteral("New"), QString(), folder)
-              .trimmed();
+    const QString path = FileUtils::ShowSaveFileDialog(QStringLiteral("Vigitrax Study"),
+        QStringLiteral("VXS"), QStringLiteral("Untitled"), true, QStringLiteral("New"), QString(),
+        folder, HelpTopic::NewStudy)
+                             .trimmed();
     if (path.isEmpty())
         return false;
 

@@ -243,6 +243,9 @@ void frmSetBackground::buildControls()
     connect(chkShow, &QCheckBox::clicked, this, &frmSetBackground::chkShow_Click);
     connect(fpsTimebars->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { ReadGridSelection(); });
+    // The tip under a refused date has done its work once the user types.
+    for (QLineEdit* box : {txtWindow[0], txtWindow[1], txtWindow[2], txtIgnoreAfter})
+        connect(box, &QLineEdit::textEdited, this, [] { Balloon::ShowBalloon(QString()); });
     for (QWidget* w : {static_cast<QWidget*>(txtWindow[0]), static_cast<QWidget*>(txtWindow[1]),
              static_cast<QWidget*>(txtWindow[2]), static_cast<QWidget*>(txtIgnoreAfter), picMaster,
              picRange, picColor[0], picColor[1], static_cast<QWidget*>(lblColor[0]),

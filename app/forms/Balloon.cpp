@@ -12,6 +12,7 @@ namespace {
 
 QPointer<frmBalloon> window; // the one balloon window, when made
 bool showing = false;        // BalloonShowing
+bool tickSeen = false;       // a scroll timer tick has passed since it was last shown
 
 } // namespace
 
@@ -31,7 +32,7 @@ void ShowBalloonAt(const QString& text, const QPoint& pointer)
         return;
     }
     Window()->showText(text, pointer + QPoint(-2, 18));
-    showing = true;
+    SetBalloonShowing(true);
 }
 
 bool BalloonShowing()
@@ -42,6 +43,7 @@ bool BalloonShowing()
 void SetBalloonShowing(bool value)
 {
     showing = value;
+    tickSeen = false;
 }
 
 void HideBalloon()
@@ -51,6 +53,16 @@ void HideBalloon()
     if (window)
         window->hide();
     showing = false;
+}
+
+void ScrollTimerTick()
+{
+    if (!showing)
+        return;
+    if (tickSeen)
+        HideBalloon();
+    else
+        tickSeen = true;
 }
 
 frmBalloon* Window()

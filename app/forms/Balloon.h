@@ -1,7 +1,9 @@
 // Balloon: the one help balloon of the program and its flag BalloonShowing.
 // The time-window editor shows dates in it, the graph window's scroll tip its
-// own texts; the main window's scroll timer hides a balloon that is showing
-// (HideBalloon), so a balloon stays up to one timer period after it was shown.
+// own texts; the main window's free-running scroll timer hides a balloon that
+// has been showing for a whole period (ScrollTimerTick), so a balloon shown
+// just before a tick is not gone at once: it stays one to two periods, unless
+// its owner hides it sooner.
 //
 // The window is made on first use and kept, hidden, until Unload; the flag
 // belongs to this module and outlives the window.
@@ -26,11 +28,15 @@ void ShowBalloonAt(const QString& text, const QPoint& pointer);
 // True while the balloon is shown and not yet hidden.
 bool BalloonShowing();
 // Sets the flag (a window that shows the balloon itself sets it; the
-// time-window editor clears it when it opens).
+// time-window editor clears it when it opens). Setting it starts the balloon's
+// time over, as a new text does.
 void SetBalloonShowing(bool showing);
-// The scroll timer's tick: when the flag is set, hides the window (keeping
-// it) and clears the flag.
+// When the flag is set, hides the window (keeping it) and clears the flag.
 void HideBalloon();
+// The main window's scroll timer's tick: hides a showing balloon (HideBalloon)
+// when a tick has already passed since it was last shown; otherwise marks that
+// one has, so that the next tick hides it.
+void ScrollTimerTick();
 
 // The window, made (hidden) on first use.
 frmBalloon* Window();

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 
 namespace HelpService {
@@ -37,6 +38,43 @@ bool openUrl(const QUrl& url)
 // associated").
 constexpr int NoAssociationError = 31;
 
+// The topic of what is highlighted in a menu or the menu bar: the item's own,
+// else (in a menu) the menu's; None for any other widget.
+HelpTopic highlightedTopic(const QWidget* widget)
+{
+    if (const auto* menu = qobject_cast<const QMenu*>(widget)) {
+        if (const QAction* item = menu->activeAction(); item && contextOf(item) != HelpTopic::None)
+            return contextOf(item);
+        return contextOf(menu->menuAction());
+    }
+    if (const auto* bar = qobject_cast<const QMenuBar*>(widget); bar && bar->activeAction())
+        return contextOf(bar->activeAction());
+    return HelpTopic::None;
+}
+
+// The topic F1 asks for. The window system hands the key to the window that
+// has the focus, also while one of its menus is open, so the open menu comes
+// first: its highlighted item, else the menu itself. Then the widgets from the
+// focus outwards, a dialog's parent window included, so that a dialog without
+// a topic of its own gets the page of the window it belongs to; a window
+// without any gets the Contents.
+HelpTopic topicForF1(QObject* receiver)
+{
+    if (const HelpTopic menu = highlightedTopic(QApplication::activePopupWidget());
+        menu != HelpTopic::None)
+        return menu;
+    QWidget* start = QApplication::focusWidget();
+    if (!start)
+        start = receiver->isWidgetType() ? static_cast<QWidget*>(receiver)
+                                         : QApplication::activeWindow();
+    if (const HelpTopic bar = highlightedTopic(start); bar != HelpTopic::None)
+        return bar;
+    for (const QObject* o = start; o; o = o->parent())
+        if (const HelpTopic own = contextOf(o); own != HelpTopic::None)
+            return own;
+    return HelpTopic::Contents;
+}
+
 class F1Filter : public QObject {
 public:
     using QObject::QObject;
@@ -47,17 +85,12 @@ protected:
         if (event->type() != QEvent::KeyPress
             || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
             return false;
-        HelpTopic id = HelpTopic::None;
-        if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->activeAction())
-            id = contextOf(menu->activeAction());
-        if (id == HelpTopic::None) {
-            for (QObject* o = QApplication::focusWidget() ? QApplication::focusWidget() : watched;
-                 o && id == HelpTopic::None; o = o->parent())
-                id = contextOf(o);
-        }
-        if (id == HelpTopic::None)
-            return false;
-        showTopic(id);
+        const HelpTopic topic = topicForF1(watched);
+        // Open menus close, as they do for a command, and leave the focus to
+        // the help window. Each closing uncovers the menu it came from.
+        for (int open = 0; open < 16 && QApplication::activePopupWidget(); ++open)
+            QApplication::activePopupWidget()->close();
+        showTopic(topic);
         return true;
     }
 };

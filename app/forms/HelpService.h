@@ -8,9 +8,11 @@
 // with the desktop's programs.
 //
 // Windows and menu items carry their help topic (HelpTopic.h) in the dynamic
-// property "HelpContextID" (its number, an int); F1 shows the topic of the
-// highlighted menu item or of the nearest widget around the focus that has one
-// (installF1Handler).
+// property "HelpContextID" (its number, an int). F1 shows the topic of the
+// highlighted item of an open menu (else of that menu), whichever window the
+// key is delivered to; with no menu open, that of the nearest widget around
+// the focus that has one, out to the dialog's parent window; else the
+// Contents. F1 never passes unanswered (installF1Handler).
 #pragma once
 
 #include "app/HelpTopic.h"

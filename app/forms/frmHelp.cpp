@@ -83,6 +83,8 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Vigitrax Help"));
+    // F1 here is about the help window itself, not the dialog it may belong to.
+    HelpService::setContext(this, HelpTopic::HowToUseHelp);
     setAttribute(Qt::WA_DeleteOnClose);
     // Help left open does not keep the program running once its windows close.
     setAttribute(Qt::WA_QuitOnClose, false);

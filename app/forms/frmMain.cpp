@@ -80,6 +80,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setProperty("Tag", QStringLiteral("MDIParent"));
+    // F1 where nothing nearer has a page: the main window's, not nothing.
+    HelpService::setContext(this, HelpTopic::MainWindow);
     setAttribute(Qt::WA_QuitOnClose, true);
     area = new QMdiArea(this);
     area->setObjectName(QStringLiteral("mdiArea"));
@@ -824,7 +826,7 @@ void frmMain::showAbout(const QString& productCaption, ProductPictures::Product 
 
 void frmMain::timScroll_Timer()
 {
-    // The help balloon stays at most one tick after it was shown.
-    Balloon::HideBalloon();
+    // A help balloon goes once it has been up for a whole tick.
+    Balloon::ScrollTimerTick();
     run(Command::ScrollTimer);
 }

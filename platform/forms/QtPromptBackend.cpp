@@ -75,7 +75,9 @@ Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
     box.setDefaultButton(standardButtonOf(Prompt::defaultAnswer(message)));
     if (message.helpTopic != 0) {
         // Help shows its topic beside the box, which stays open for the answer:
-        // the button is taken off the box's own closing connection.
+        // the button is taken off the box's own closing connection. F1 finds
+        // the same topic as the box's help number ("HelpContextID").
+        box.setProperty("HelpContextID", message.helpTopic);
         QPushButton* help = box.addButton(QMessageBox::Help);
         QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
         QObject::connect(help, &QAbstractButton::clicked, &box,
@@ -109,6 +111,10 @@ Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
                                                                       : QFileDialog::AcceptOpen);
     if (!request.overwritePrompt)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // F1 looks for the help number ("HelpContextID") around the focus; a
+    // dialog without one of its own gets its owner window's.
+    if (request.helpContext != 0)
+        dialog.setProperty("HelpContextID", request.helpContext);
     const QStringList filters = request.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
     if (request.filterIndex >= 0 && request.filterIndex < filters.size())
         dialog.selectNameFilter(filters.at(request.filterIndex));

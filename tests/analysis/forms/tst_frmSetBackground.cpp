@@ -391,7 +391,8 @@ void tst_frmSetBackground::datesAreTypedMonthFirstInTheCLocale()
 }
 
 // A text that is no date is not put back without a word: the box keeps the
-// focus and the text, selected, and the help balloon says what it expects.
+// focus and the text, selected, and the help balloon says what it expects,
+// long enough to be read or until the user types.
 void tst_frmSetBackground::aRefusedDateKeepsTheFocusAndSaysWhy()
 {
     frmSetBackground dialog(study->db());
@@ -410,12 +411,18 @@ void tst_frmSetBackground::aRefusedDateKeepsTheFocusAndSaysWhy()
         const QString said = Balloon::Window()->findChild<QLabel*>("lblHelp")->text();
         QVERIFY2(said.contains(QLatin1String("mm/dd/yyyy")), qPrintable(said));
         QCOMPARE(prompts->titles(), QStringList());
-        // Corrected, the box lets the focus go.
+        // The main window's timer ticking right after the refusal leaves the
+        // tip up to be read; typing the correction puts it away.
+        Balloon::ScrollTimerTick();
+        QVERIFY(Balloon::BalloonShowing());
+        QVERIFY(Balloon::Window()->isVisible());
         QTest::keyClicks(box, QStringLiteral("12/31/2021"));
+        QVERIFY(!Balloon::BalloonShowing());
+        QVERIFY(!Balloon::Window()->isVisible());
+        // Corrected, the box lets the focus go.
         QTest::keyClick(box, Qt::Key_Tab);
         QVERIFY(!box->hasFocus());
         QCOMPARE(box->text(), QStringLiteral("12/31/2021"));
-        Balloon::ShowBalloon(QString());
     }
     dialog.reject();
 }

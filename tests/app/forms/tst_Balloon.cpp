@@ -1,6 +1,7 @@
 // Tests of the shared help balloon: showing at the pointer, moving and
-// resizing, hiding by an empty text and by the main window's scroll timer,
-// the focus staying where it is, and the flag outliving the window.
+// resizing, hiding by an empty text and by the main window's scroll timer once
+// a whole tick has passed, the focus staying where it is, and the flag
+// outliving the window.
 #include "TestEnvironment.h"
 #include "app/forms/Balloon.h"
 #include "app/forms/frmBalloon.h"
@@ -62,17 +63,48 @@ private slots:
         QVERIFY(Balloon::IsLoaded());
     }
 
-    void theScrollTimerHidesAShowingBalloon()
+    // The main window's scroll timer runs freely; a tip shown just before one
+    // of its ticks must still stay up long enough to be read: a whole period.
+    void theScrollTimerHidesATipAfterAWholeTick_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // "show" (a text), "mark" (shown and
+                                                // flagged by its owner), "tick"
+        QTest::addColumn<bool>("up");
+        QTest::newRow("first tick after showing") << QStringList {"show", "tick"} << true;
+        QTest::newRow("second tick") << QStringList {"show", "tick", "tick"} << false;
+        QTest::newRow("shown again between the ticks")
+            << QStringList {"show", "tick", "show", "tick"} << true;
+        QTest::newRow("flagged by its owner, first tick") << QStringList {"mark", "tick"} << true;
+        QTest::newRow("flagged by its owner, second tick")
+            << QStringList {"mark", "tick", "tick"} << false;
+    }
+    void theScrollTimerHidesATipAfterAWholeTick()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, up);
+        frmMain main;
+        for (const QString& step : steps) {
+            if (step == QLatin1String("show")) {
+                Balloon::ShowBalloonAt(QStringLiteral("tip"), QPoint(10, 10));
+            } else if (step == QLatin1String("mark")) {
+                Balloon::Window()->show();
+                Balloon::SetBalloonShowing(true);
+            } else {
+                QVERIFY(QMetaObject::invokeMethod(&main, "timScroll_Timer"));
+            }
+        }
+        QCOMPARE(Balloon::Window()->isVisible(), up);
+        QCOMPARE(Balloon::BalloonShowing(), up);
+        QVERIFY(Balloon::IsLoaded());
+    }
+
+    void theScrollTimerLeavesABalloonItDoesNotKnow()
     {
         frmMain main;
-        Balloon::ShowBalloonAt(QStringLiteral("tip"), QPoint(10, 10));
-        QVERIFY(QMetaObject::invokeMethod(&main, "timScroll_Timer"));
-        QVERIFY(!Balloon::Window()->isVisible());
-        QVERIFY(!Balloon::BalloonShowing());
-        QVERIFY(Balloon::IsLoaded());
         // A tick with nothing showing leaves a balloon shown by hand alone.
         Balloon::Window()->show();
-        QVERIFY(QMetaObject::invokeMethod(&main, "timScroll_Timer"));
+        for (int tick = 0; tick < 2; ++tick)
+            QVERIFY(QMetaObject::invokeMethod(&main, "timScroll_Timer"));
         QVERIFY(Balloon::Window()->isVisible());
     }
 

@@ -308,23 +308,43 @@ private slots:
         }
     }
 
+    // F1 pressed in a window, delivered to it as the window system does: the
+    // topic of the nearest widget around the focus, out to a dialog's owner
+    // window; with none anywhere, the Contents.
+    void f1OpensTheNearestTopic_data()
+    {
+        QTest::addColumn<bool>("dialogOwn"); // the dialog has topic 5100
+        QTest::addColumn<bool>("ownerOwn");  // the window it belongs to has 5100
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("the dialog's own") << true << false << "times.html";
+        QTest::newRow("the dialog has none: its owner's") << false << true << "times.html";
+        QTest::newRow("none anywhere: the Contents") << false << false << "Vigitrax.html";
+    }
     void f1OpensTheNearestTopic()
     {
+        QFETCH(bool, dialogOwn);
+        QFETCH(bool, ownerOwn);
+        QFETCH(QString, opened);
         QTemporaryDir dir;
         QVERIFY(TestEnvironment::writeFile(dir.filePath("Vigitrax.html"), page("Contents")));
         QVERIFY(TestEnvironment::writeFile(dir.filePath("times.html"), page("Time windows")));
         QVERIFY(TestEnvironment::writeFile(dir.filePath("topics.txt"), "5100 times.html\n"));
         ProgramState::Current().helpFile = dir.filePath("Vigitrax.html");
-        QWidget dialog;
-        dialog.setProperty(HelpService::ContextProperty, 5100);
-        auto* edit = new QLineEdit(&dialog);
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
+        QWidget owner;
+        if (ownerOwn)
+            owner.setProperty(HelpService::ContextProperty, 5100);
+        auto* dialog = new QDialog(&owner);
+        if (dialogOwn)
+            dialog->setProperty(HelpService::ContextProperty, 5100);
+        auto* edit = new QLineEdit(dialog);
+        owner.show();
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
-        QTest::keyClick(edit, Qt::Key_F1);
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_F1);
         QVERIFY(frmHelp::Current());
-        QCOMPARE(frmHelp::Current()->source(), QUrl::fromLocalFile(dir.filePath("times.html")));
+        QCOMPARE(frmHelp::Current()->source(), QUrl::fromLocalFile(dir.filePath(opened)));
     }
 };
 

@@ -898,7 +898,9 @@ private slots:
         w.setWindowTitle("stale");
         QAction* merge = action(w, "mnuMergeSampleData");
         merge->setEnabled(true);
+        // A balloon up for a whole tick already: the timer's next tick hides it.
         Balloon::SetBalloonShowing(true);
+        Balloon::ScrollTimerTick();
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
             auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
