@@ -43,23 +43,24 @@
 
 namespace {
 
-constexpr bool H = true;  // hidden / disabled
-constexpr bool V = false; // visible / enabled
+using enum Visibility;
+using enum Availability;
 
 // The table window's own menu; the others are the shared ones.
 const MenuEntry displayMenu[] = {
-    {1, "mnuDisplay", "Dis&play", "", V, V, HelpTopic::DisplayMenu, {}},
-    {2, "mnuFont", "Se&t Font...", "", V, V, HelpTopic::TableFont, {}},
-    {2, "mnuFooters", "&Display Footers", "", V, V, HelpTopic::TableFooters, {}},
-    {2, "mnuDispColor", "Display in &Color", "", V, V, HelpTopic::TableColour, {}},
-    {2, "mnuLockCol", "&Lock First Column", "", V, V, HelpTopic::TableLockColumn, {}},
-    {2, "mnuSep5", "-", "", V, V, HelpTopic::None, {}},
-    {2, "mnuForward", "&Forward", "Ctrl+F", V, V, HelpTopic::TableForward, {}},
-    {2, "mnuBack", "&Back", "Ctrl+B", V, V, HelpTopic::TableBack, {}},
-    {2, "mnuNextMajor", "&Next Drug", "Ctrl+X", H, H, HelpTopic::NextDrug, {}},
-    {2, "mnuPreviousMajor", "&Previous Drug", "Ctrl+V", H, H, HelpTopic::PreviousDrug, {}},
-    {2, "mnuSep6", "-", "", V, V, HelpTopic::None, {}},
-    {2, "mnuGoto", "&Go To...", "Ctrl+G", V, V, HelpTopic::TableGoTo, {}},
+    {1, "mnuDisplay", "Dis&play", "", Shown, Enabled, HelpTopic::DisplayMenu, {}},
+    {2, "mnuFont", "Se&t Font...", "", Shown, Enabled, HelpTopic::TableFont, {}},
+    {2, "mnuFooters", "&Display Footers", "", Shown, Enabled, HelpTopic::TableFooters, {}},
+    {2, "mnuDispColor", "Display in &Color", "", Shown, Enabled, HelpTopic::TableColour, {}},
+    {2, "mnuLockCol", "&Lock First Column", "", Shown, Enabled, HelpTopic::TableLockColumn, {}},
+    {2, "mnuSep5", "-", "", Shown, Enabled, HelpTopic::None, {}},
+    {2, "mnuForward", "&Forward", "Ctrl+F", Shown, Enabled, HelpTopic::TableForward, {}},
+    {2, "mnuBack", "&Back", "Ctrl+B", Shown, Enabled, HelpTopic::TableBack, {}},
+    {2, "mnuNextMajor", "&Next Drug", "Ctrl+X", Hidden, Disabled, HelpTopic::NextDrug, {}},
+    {2, "mnuPreviousMajor", "&Previous Drug", "Ctrl+V", Hidden, Disabled, HelpTopic::PreviousDrug,
+        {}},
+    {2, "mnuSep6", "-", "", Shown, Enabled, HelpTopic::None, {}},
+    {2, "mnuGoto", "&Go To...", "Ctrl+G", Shown, Enabled, HelpTopic::TableGoTo, {}},
 };
 
 const QString InterCaption = QStringLiteral("Inter-Drug Tables");
