@@ -162,9 +162,10 @@ void frmTimeChild::BuildDocumentMenus()
 
 void frmTimeChild::OpenPlotOptions(int tag)
 {
-    TimeSeriesBase::PlotInfoEditBuffer() = Document.PlotInfo;
-    frmEditPlot dialog(this);
-    dialog.CallingForm = [this] { return RefreshView(QStringLiteral("Axes"), true); };
+    frmEditPlot dialog(Document.PlotInfo, this);
+    dialog.CallingForm = [this](const PlotInfo& settings) {
+        return RefreshView(QStringLiteral("Axes"), &settings);
+    };
     dialog.Activate(tag);
     dialog.exec();
 }
@@ -178,7 +179,7 @@ void frmTimeChild::mnuManualOutliers_Click()
 {
     QAction* item = actions.value(QStringLiteral("mnuManualOutliers"));
     Document.PlotInfo.ManualOutliers = item->isChecked();
-    RefreshView(QStringLiteral("Database"), false);
+    RefreshView(QStringLiteral("Database"));
     Form_Resize();
 }
 
@@ -310,7 +311,7 @@ void frmTimeChild::mnuPopPickSamples_Click()
             SampleView::WriteBack(*table, series, companion);
         }
     }
-    RefreshView(QStringLiteral("Dates"), false);
+    RefreshView(QStringLiteral("Dates"));
     Form_Resize();
 }
 

@@ -412,7 +412,7 @@ void frmTimeChild::mnuSetMajor_Click()
             (Document.ConGraph ? line.Constituent : line.Well) = Document.MajorItem;
         }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = RefreshView(QStringLiteral("Database"), false);
+    const bool ok = RefreshView(QStringLiteral("Database"));
     QApplication::restoreOverrideCursor();
     if (!ok) {
         // A declined check or a failed read: the plot keeps its old item.

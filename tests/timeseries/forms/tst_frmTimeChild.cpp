@@ -344,7 +344,7 @@ private slots:
         w.Add(spec);
         QCOMPARE(w.Document.TimeSeriesCount[0], qint16(1));
         source->fail = true;
-        QVERIFY(!w.RefreshView("database", false));
+        QVERIFY(!w.RefreshView("database"));
         QCOMPARE(prompts.titles(), QStringList {"Database Error"});
         QCOMPARE(w.Document.TimeSeriesCount[0], qint16(1));
         // Adding fails the same way: nothing added, one message.
@@ -356,8 +356,8 @@ private slots:
         markSaved(w); // closes without a question
     }
 
-    // Which blocks of a refresh run: the study read, the axis settings from the
-    // edit buffer, or only the repaint; a declined study check repaints nothing.
+    // Which blocks of a refresh run: the study read, the axis settings handed
+    // in, or only the repaint; a declined study check repaints nothing.
     void refreshView_data()
     {
         QTest::addColumn<QString>("what");
@@ -395,15 +395,48 @@ private slots:
         QCOMPARE(w.Document.TimeSeriesCount[0], qint16(1));
         if (!study)
             DBWrapper().setClsDB32({});
-        TimeSeriesBase::PlotInfoEditBuffer() = w.Document.PlotInfo;
-        TimeSeriesBase::PlotInfoEditBuffer().LeftAxis.ShowRegressionLine = true;
+        PlotInfo settings = w.Document.PlotInfo;
+        settings.LeftAxis.ShowRegressionLine = true;
         const int readsBefore = source->requests.size();
         auto* picture = w.findChild<TimePlotPicture*>("picMem");
         const int paintsBefore = picture->renderCount();
-        QCOMPARE(w.RefreshView(what, axes), result);
+        QCOMPARE(w.RefreshView(what, axes ? &settings : nullptr), result);
         QCOMPARE(source->requests.size() - readsBefore, reads);
         QCOMPARE(picture->renderCount() - paintsBefore, paints);
         QCOMPARE(w.Document.PlotInfo.LeftAxis.ShowRegressionLine, axesTaken);
+        markSaved(w);
+    }
+
+    // Plot Options opens on the window's own axis settings and hands each
+    // Apply back to the window, which keeps what was applied.
+    void plotOptionsEditTheWindowsAxes()
+    {
+        ScriptedPrompts prompts;
+        frmTimeChild w;
+        w.setCongraph(true);
+        w.setMajorItem("Aspirin");
+        w.SetCaption();
+        QString spec = "Aspirin~Drug A";
+        w.Add(spec);
+        w.Document.PlotInfo.LeftAxis.Ticks = TicksManual;
+        w.Document.PlotInfo.LeftAxis.ManualTicksVal = 4;
+        QString shownTicks;
+        double keptBeforeOK = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<frmEditPlot*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* ticks = dialog->findChild<QLineEdit*>(QStringLiteral("txtTicks_0"));
+            shownTicks = ticks->text();
+            ticks->setText(QStringLiteral("6"));
+            dialog->cmdApply_Click();
+            keptBeforeOK = w.Document.PlotInfo.LeftAxis.ManualTicksVal;
+            dialog->cmdOK_Click();
+        });
+        w.action(QStringLiteral("mnuOptions"))->trigger();
+        QCOMPARE(shownTicks, QStringLiteral("4"));
+        QCOMPARE(keptBeforeOK, 6.0);
+        QCOMPARE(w.Document.PlotInfo.LeftAxis.ManualTicksVal, 6.0);
+        QVERIFY(prompts.shown.isEmpty());
         markSaved(w);
     }
 
