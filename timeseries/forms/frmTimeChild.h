@@ -215,7 +215,10 @@ private:
     bool QueryUnload();
     void mnuShowRegression(int side);
     QString LegendEntryText(const PlotLine& line) const;
-    QStringList readPicks(bool constituents, bool single, const QString& caption);
+    // The picker's names, trimmed; none when the user cancelled. preselection
+    // is the adverse event the adverse-event picker selects when it opens.
+    QStringList readPicks(
+        bool constituents, bool single, const QString& caption, const QString& preselection);
 
     QLineEdit* txtTitle = nullptr;
     QPlainTextEdit* txtUserText = nullptr;

@@ -5,6 +5,7 @@
 #include "SeriesFixture.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "analysis/forms/AnalysisCommands.h"
 #include "analysis/forms/frmCons.h"
 #include "app/AppGlobals.h"
 #include "app/INISettings.h"
@@ -370,7 +371,7 @@ private slots:
         QTest::newRow("DATABASE, any case")
             << "DATABASE" << false << true << true << 1 << 1 << false;
         QTest::newRow("Axes taken back") << "Axes" << true << true << true << 0 << 1 << true;
-        QTest::newRow("Axes without the flag: repaint")
+        QTest::newRow("Axes without settings: repaint")
             << "Axes" << false << true << true << 0 << 1 << false;
         QTest::newRow("declined check") << "Database" << false << false << false << 0 << 0 << false;
     }
@@ -1089,7 +1090,7 @@ private slots:
         w.AddSeries(true, false); // "a" differs only in case from A
         QCOMPARE(entries(w, 0), (QStringList {"A", "B", "a"}));
         QCOMPARE(pickRequests.first().Single, true);
-        QCOMPARE(TimeSeriesService::ConstituentPreselection(), QStringLiteral("A"));
+        QCOMPARE(pickRequests.first().Preselection, QStringLiteral("A"));
         w.AddSeries(true, false);
         QCOMPARE(entries(w, 0), (QStringList {"Z", "B", "Z"}));
         QCOMPARE(w.Document.TimeSeriesLines(0, 3).Constituent, QStringLiteral("Z"));
@@ -1193,6 +1194,53 @@ private slots:
         w.AddSeries(false, false);
         QCOMPARE(entries(w, 0), QStringList {"Headache"});
         markSaved(w);
+    }
+
+    // The real pickers preselect what the window hands them: the adverse
+    // event of the series being replaced, and the drugs of the role whose
+    // dialog the drug commands opened last.
+    void realPickersPreselect()
+    {
+        SeriesPickers::SetPicker({});
+        study->addAE("Headache", false);
+        study->addAE("Nausea", false);
+        study->addDrug("Aspirin", true, false, false);
+        study->addDrug("Warfarin", false, true, false);
+        QStringList selected;
+        // Notes what the next dialog shows selected in its list and cancels it.
+        const auto noteAndCancel = [this, &selected](const char* listName) {
+            QTimer::singleShot(0, this, [&selected, listName] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                QVERIFY(dialog);
+                selected.clear();
+                for (const QListWidgetItem* item :
+                    dialog->findChild<QListWidget*>(listName)->selectedItems())
+                    selected << item->text();
+                QTest::mouseClick(dialog->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+            });
+        };
+
+        frmTimeChild byEvent;
+        byEvent.setMajorItem("Drug");
+        byEvent.SetCaption();
+        byEvent.AppendLine("Nausea", "Drug");
+        legend(byEvent, 0)->item(0)->setSelected(true);
+        noteAndCancel("lstCons");
+        byEvent.AddSeries(true, false);
+        QCOMPARE(selected, QStringList {"Nausea"});
+        markSaved(byEvent);
+
+        noteAndCancel("lstWells");
+        AnalysisCommands::ShowComparatorDrugSelection(DBWrapper());
+        QCOMPARE(selected, QStringList {"Warfarin"});
+        frmTimeChild byDrug;
+        byDrug.setCongraph(true);
+        byDrug.setMajorItem("Nausea");
+        byDrug.SetCaption();
+        noteAndCancel("lstWells");
+        byDrug.AddSeries(false, false);
+        QCOMPARE(selected, QStringList {"Warfarin"});
+        markSaved(byDrug);
     }
 
     // The layout keeps the lists side by side under the plot whatever the size.
