@@ -390,7 +390,6 @@ void frmPlotChild::Refresh_Plot()
     }
     QString version;
     File::ReadResultFileStamp(path, QString(), version, m_sortOrder);
-    ProgramState::Current().activeSortOrder = m_sortOrder;
     const QString major = plotbase::MajorItemName(1, m_sortOrder);
     mnuNextMajor->setText(QStringLiteral("&Next ") + major);
     mnuPreviousMajor->setText(QStringLiteral("&Previous ") + major);
@@ -493,7 +492,6 @@ void frmPlotChild::indexBuilt(const std::shared_ptr<IndexJob>& job)
 
 void frmPlotChild::Form_Activate()
 {
-    ProgramState::Current().activeSortOrder = m_sortOrder;
     if (m_running)
         return;
     m_currentGraph = find(MainPlot::NearestGraph, MainPlot::ItemLevel, scrPos->value());
@@ -515,7 +513,6 @@ void frmPlotChild::Form_Paint()
         return;
     if (showsAnotherStudy(QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile)))
         return;
-    ProgramState::Current().activeSortOrder = m_sortOrder;
     const int previous = m_currentGraph;
     m_currentGraph = find(MainPlot::NearestGraph, MainPlot::ItemLevel, m_currentGraph);
     if (m_currentGraph > 0) {

@@ -32,8 +32,6 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -178,8 +176,6 @@ frmTableChild::frmTableChild(frmMain* mainWindow, const QString& databaseFile, Q
         const TableDisplayOptions& o = TableDisplayOptions::instance();
         SetDisplayFont(o.TableFontName(), o.TableFontSize());
     });
-    if (main)
-        connect(main->mdiArea(), &QMdiArea::subWindowActivated, this, &frmTableChild::activated);
     WindowHook::HookWindow(this);
     WindowHook::HookWindow(picScroll);
 }
@@ -296,7 +292,6 @@ void frmTableChild::Refresh_Table()
     if (ResultTableDatabase::ReadResultFileStamp(path, QStringLiteral("mdb"), version, order))
         sortOrder = order;
     strRecordSource.clear();
-    publish();
     showCurrentTable();
 }
 
@@ -437,21 +432,6 @@ void frmTableChild::applyLock()
 {
     const bool lock = TableDisplayOptions::instance().LockFirstColumn();
     fpsView->setLockedColumn(lock && model->columnCount() > 1 ? 1 : -1);
-}
-
-void frmTableChild::publish()
-{
-    QMdiSubWindow* mine = qobject_cast<QMdiSubWindow*>(parentWidget());
-    const bool active = !main || !mine || main->mdiArea()->activeSubWindow() == mine;
-    if (boolRunning || !active)
-        return;
-    ProgramState::Current().activeSortOrder = sortOrder;
-}
-
-void frmTableChild::activated(QMdiSubWindow* window)
-{
-    if (window && window == parentWidget())
-        publish();
 }
 
 // ---- window events ------------------------------------------------------
@@ -606,7 +586,6 @@ void frmTableChild::RunAnalysisFromTable(RunKind kind)
         Refresh_Table();
         return;
     }
-    publish();
     showCurrentTable();
 }
 
