@@ -9,6 +9,13 @@
 
 #include <optional>
 
+// Whether an entry appears in its menu. A hidden item never does, though the
+// window's enabling may still reach it through its command.
+enum class Visibility { Shown, Hidden };
+// Whether an entry starts out enabled; the window's enabling rules may change
+// it later.
+enum class Availability { Enabled, Disabled };
+
 // One entry of a menu bar: level 1 a menu, level 2 an item of the menu above,
 // level 3 an item of a submenu (the level-2 entry just before it opens it).
 struct MenuEntry {
@@ -16,8 +23,8 @@ struct MenuEntry {
     const char* name;     // control name (objectName)
     const char* caption;  // "-" is a separator; a command's item shows the command's caption
     const char* shortcut; // key sequence or ""
-    bool hidden;
-    bool disabled;
+    Visibility visibility;
+    Availability availability;
     HelpTopic help;                 // the item's help topic
     std::optional<Command> command; // the main window's command the item stands for
     // A command's own row (its first in the main window's table) says how it

@@ -1,7 +1,7 @@
 // ProgramState: the state that several windows and subsystems of the program
 // share, kept in one object: the folders start-up fixes, the study open in
-// this process, the choices the selection dialogs hand on, and what the
-// active result window publishes to the windows that follow it.
+// this process and the marker size of new time-series series. Windows get
+// their own inputs as arguments, never through here.
 //
 // The program's top (main) owns the instance for the whole run and installs it;
 // the layers below read and change it through Current(). A process that
@@ -31,20 +31,6 @@ struct ProgramState {
     // of section "Main" read at start-up, or the size the symbol dialog's "Use
     // as default" made the default since; 5 until read.
     int defaultSymbolSize = 5;
-
-    // The role letter the drug dialog last edited: "B" background, "C"
-    // comparator, "I" intra, in either letter case. The time-series window's
-    // drug picker edits this role too.
-    QString selectionRole;
-    // The item the adverse-event dialog selects after it refills its list in
-    // groups mode (compared without regard to case); empty selects nothing.
-    QString preselectItem;
-
-    // Sort order of the active result window as its result-file stamp gives
-    // it: 0 adverse-event major (grouped by adverse event), anything else drug
-    // major. The time-series window's Page Layouts dialog words its captions
-    // by it; the result windows themselves pass their own order.
-    int activeSortOrder = 0;
 
     // The installed state, else the process's own.
     static ProgramState& Current();

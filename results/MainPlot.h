@@ -1,8 +1,8 @@
-// MainPlot: the modes the result windows share. The sort order of the active
-// result window is kept in the program state (ProgramState). The earlier
-// product's standards and water-level modes are never switched on
-// in this program: they stay constant 0, and the branches that test them are
-// kept only where a graph file of the earlier product would reach them.
+// MainPlot: the modes the result windows share. Each result window keeps the
+// sort order of its own result stamp. The earlier product's standards and
+// water-level modes are never switched on in this program: they stay constant
+// 0, and the branches that test them are kept only where a graph file of the
+// earlier product would reach them.
 #pragma once
 
 namespace MainPlot {

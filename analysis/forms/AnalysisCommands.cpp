@@ -8,7 +8,6 @@
 #include "analysis/forms/frmSetBackground.h"
 #include "analysis/forms/frmStatOps.h"
 #include "analysis/forms/frmWells.h"
-#include "app/ProgramState.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/MousePointer.h"
@@ -43,12 +42,14 @@ void CloseResultWindow(frmMain& main, const QString& caption)
     }
 }
 
+// The role of the drug dialog the commands opened last; "" before the first.
+QString lastDrugRole;
+
 // frmWells for one drug role, titled with its command's text, under its own
 // help topic.
 void ShowDrugSelection(clsDBWrapper& wrapper, const QString& role, Command command, HelpTopic help)
 {
-    // The time-series window's drug picker edits the last role chosen here.
-    ProgramState::Current().selectionRole = role;
+    lastDrugRole = role;
     frmWells dialog(&wrapper, role, FormManipulation::MainWindow());
     dialog.setWindowTitle(Commands::text(command));
     HelpService::setContext(&dialog, help);
@@ -79,6 +80,11 @@ void ShowIntraDrugSelection(clsDBWrapper& wrapper)
 {
     ShowDrugSelection(
         wrapper, QStringLiteral("I"), Command::SelectIntraDrug, HelpTopic::SelectIntraDrugs);
+}
+
+QString LastDrugRole()
+{
+    return lastDrugRole;
 }
 
 void ShowStatOps(clsDBWrapper& wrapper)

@@ -6,6 +6,8 @@
 
 #include "app/RunKind.h"
 
+#include <QString>
+
 class clsDB32API;
 class clsDBWrapper;
 class frmMain;
@@ -19,6 +21,10 @@ void ShowBackgroundDrugSelection(clsDBWrapper& wrapper);
 void ShowComparatorDrugSelection(clsDBWrapper& wrapper);
 void ShowIntraDrugSelection(clsDBWrapper& wrapper);
 void ShowStatOps(clsDBWrapper& wrapper);
+// The role letter of the drug dialog these commands opened last ("B", "C" or
+// "I"); "" before the first. The time-series window's drug picker preselects
+// the drugs of that role.
+QString LastDrugRole();
 
 // frmSetBackground, the time-window editor, modal over the main window for
 // the wrapper's open study.

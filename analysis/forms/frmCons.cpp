@@ -2,7 +2,6 @@
 #include "analysis/forms/frmCons.h"
 
 #include "analysis/TravenorDB.h"
-#include "app/ProgramState.h"
 #include "app/forms/ControlManipulation.h"
 #include "app/forms/HelpService.h"
 
@@ -111,7 +110,7 @@ void frmCons::SortList()
     }
 }
 
-void frmCons::setIncludeGroups(bool include)
+void frmCons::setIncludeGroups(bool include, const QString& preselect)
 {
     includeGroups = include;
     if (Study() == nullptr)
@@ -130,7 +129,6 @@ void frmCons::setIncludeGroups(bool include)
         Fill(QStringLiteral("AE"), false, QStringLiteral("I"));
     }
     SortList();
-    const QString preselect = ProgramState::Current().preselectItem;
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->text().compare(preselect, Qt::CaseInsensitive) == 0)
             list->item(i)->setSelected(true);

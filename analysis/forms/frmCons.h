@@ -20,8 +20,8 @@ public:
     void setSingleSelect(bool single);
     // True fills the list in groups mode (adverse events and their groups, whose
     // over-long texts land in GroupTexts()), false with the adverse events alone;
-    // either way the item equal to the program state's preselectItem is selected.
-    void setIncludeGroups(bool include);
+    // either way the items equal to preselect (letter case aside) are selected.
+    void setIncludeGroups(bool include, const QString& preselect = QString());
     // Full texts of group items cut for the list; element 0 is always empty.
     const QStringList& GroupTexts() const { return strGroupTexts; }
 

@@ -16,13 +16,13 @@ namespace ChildWindowMenus {
 
 namespace {
 
-constexpr bool H = true;  // hidden / disabled
-constexpr bool V = false; // visible / enabled
+using enum Visibility;
+using enum Availability;
 
 // What a result window's File menu has that the main window's has not.
 const MenuEntry closeItems[] = {
-    {2, "mnuClose", "&Close", "", V, V, HelpTopic::CloseWindow, {}},
-    {2, "mnuOpen", "&Open", "", H, H, HelpTopic::OpenView, {}},
+    {2, "mnuClose", "&Close", "", Shown, Enabled, HelpTopic::CloseWindow, {}},
+    {2, "mnuOpen", "&Open", "", Hidden, Disabled, HelpTopic::OpenView, {}},
 };
 
 // Items without a command of their own that hand their work to the main window.
@@ -67,11 +67,12 @@ std::vector<MenuEntry> Table(const Design& design)
         if (name == QLatin1String("mnuOpenTravenorSite")) {
             table.insert(table.end(), std::begin(closeItems), std::end(closeItems));
         } else if (name == QLatin1String("mnuPrintSetup")) {
-            table.push_back({2, "mnuPrint", design.printCaption, "", V, H, HelpTopic::Print, {}});
-            table.push_back({2, "mnuPrintCurrent", design.printCurrentCaption, "", V, H,
+            table.push_back(
+                {2, "mnuPrint", design.printCaption, "", Shown, Disabled, HelpTopic::Print, {}});
+            table.push_back({2, "mnuPrintCurrent", design.printCurrentCaption, "", Shown, Disabled,
                 HelpTopic::PrintCurrent, {}});
         } else if (name == QLatin1String("mnuCascade") || name == QLatin1String("mnuTile")) {
-            table.back().disabled = false; // a result window is there to arrange
+            table.back().availability = Enabled; // a result window is there to arrange
         }
     }
     return table;

@@ -43,8 +43,8 @@ MenuTableBuild Build(QWidget* owner, std::span<const MenuEntry> table)
                 action->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
             into->addAction(action);
         }
-        action->setVisible(!e.hidden);
-        action->setEnabled(!e.disabled);
+        action->setVisible(e.visibility == Visibility::Shown);
+        action->setEnabled(e.availability == Availability::Enabled);
         if (e.help != HelpTopic::None)
             HelpService::setContext(action, e.help);
         if (e.command)

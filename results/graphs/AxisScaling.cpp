@@ -9,7 +9,7 @@
 
 namespace plotbase {
 
-float LadderStep(float m)
+double LadderStep(float m)
 {
     if (m > 8)
         return 10;
@@ -24,13 +24,13 @@ float LadderStep(float m)
     if (m > 2.5f)
         return 3;
     if (m > 2)
-        return 2.5f;
+        return 2.5;
     if (m > 1.5f)
         return 2;
     if (m > 1.2f)
-        return 1.5f;
+        return 1.5;
     if (m > 1)
-        return 1.2f;
+        return 1.2;
     return 1;
 }
 
@@ -39,7 +39,8 @@ float NiceNumber(float x)
     const float m = MathUtils::GetMantissa(x);
     const int e = MathUtils::GetExponent(x);
     const float sign = m < 0 ? -1.0f : 1.0f;
-    return float(std::pow(10.0, e) * LadderStep(std::fabs(m)) * sign);
+    // The step in single precision, as the graph's axes take it.
+    return float(std::pow(10.0, e) * float(LadderStep(std::fabs(m))) * sign);
 }
 
 int TickDivisions(double m)

@@ -17,8 +17,11 @@ struct GraphRecord;
 
 namespace plotbase {
 
-// The smallest ladder value at or above m (1 for m <= 1).
-float LadderStep(float m);
+// The smallest ladder value at or above m (1 for m <= 1), m compared in single
+// precision as mantissas are kept. The value is the exact decimal (1.2, not
+// the float nearest it); callers that scale in single precision round it.
+// The graph axes here and the time-series axes share this one ladder.
+double LadderStep(float m);
 // 10^e x LadderStep(|m|) with the sign of x, m and e being the decimal
 // mantissa and exponent of x; 1 for 0.
 float NiceNumber(float x);

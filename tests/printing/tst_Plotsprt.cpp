@@ -2,7 +2,6 @@
 // common axes, colours, copies and failures.
 #include "GraphFixture.h"
 #include "TestEnvironment.h"
-#include "app/ProgramState.h"
 #include "platform/RecordingPrintDevice.h"
 #include "printing/PageLayout.h"
 #include "printing/Plotsprt.h"
@@ -283,8 +282,6 @@ void tst_Plotsprt::failureAbandonsTheDocument()
     job.Orientation = 1; // the job turns the printer and must turn it back
     const GraphColourTable screen = MainPlot::GraphColours();
     printer.failNewPage = QStringLiteral("The printer is out of paper.");
-    const int sortOrder = ProgramState::Current().activeSortOrder;
-    ProgramState::Current().activeSortOrder = 1;
     QList<Graph> list;
     for (int i = 0; i < 6; ++i)
         list << Graph {"HEADACHE"};
@@ -296,8 +293,6 @@ void tst_Plotsprt::failureAbandonsTheDocument()
     QVERIFY(printer.pages.isEmpty());
     QCOMPARE(MainPlot::GraphColours(), screen);
     QCOMPARE(printer.orientation(), 1);
-    QCOMPARE(ProgramState::Current().activeSortOrder, 1);
-    ProgramState::Current().activeSortOrder = sortOrder;
 
     // A malformed graph file fails the same way, with its cause, naming the
     // user's file and its line rather than the copy printed.

@@ -302,33 +302,7 @@ double NiceAutoSpan(double span)
     const float m = MathUtils::GetMantissa(span);
     const int e = MathUtils::GetExponent(span);
     const double sign = m < 0 ? -1.0 : 1.0;
-    return NiceStep10(std::fabs(m)) * sign * std::pow(10.0, e);
-}
-
-double NiceStep10(double mantissa)
-{
-    const float m = float(mantissa);
-    if (m > 8.0f)
-        return 10;
-    if (m > 6.0f)
-        return 8;
-    if (m > 5.0f)
-        return 6;
-    if (m > 4.0f)
-        return 5;
-    if (m > 3.0f)
-        return 4;
-    if (m > 2.5f)
-        return 3;
-    if (m > 2.0f)
-        return 2.5;
-    if (m > 1.5f)
-        return 2;
-    if (m > 1.2f)
-        return 1.5;
-    if (m > 1.0f)
-        return 1.2;
-    return 1;
+    return plotbase::LadderStep(std::fabs(m)) * sign * std::pow(10.0, e);
 }
 
 double NiceManualSpan(double span, int tickCount)

@@ -35,10 +35,9 @@ void DateExtent(const PlotLines& lines, int side, int lineCount, double& minDate
 
 // Widens MinVal and MaxVal to step multiples and sets TicksVal (at least 1).
 void NiceAxisScale(PlotAxis& axis);
-// Nice span for automatic ticks: NiceStep10 of the mantissa; 0 gives 1.
+// Nice span for automatic ticks: the rounding ladder of the result graphs'
+// axes (plotbase::LadderStep) applied to the mantissa; 0 gives 1.
 double NiceAutoSpan(double span);
-// The smallest of 1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10 not below m.
-double NiceStep10(double mantissa);
 // Nice span of tickCount steps, each a NiceStep5 multiple of a power of ten.
 double NiceManualSpan(double span, int tickCount);
 // The smallest of 1, 2, 2.5, 5, 10 not below m.

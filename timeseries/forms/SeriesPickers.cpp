@@ -3,7 +3,6 @@
 
 #include "analysis/forms/frmCons.h"
 #include "analysis/forms/frmWells.h"
-#include "app/ProgramState.h"
 #include "studydb/clsDBWrapper.h"
 
 namespace SeriesPickers {
@@ -33,11 +32,10 @@ std::optional<QStringList> Pick(const Request& request, QWidget* parent)
         auto* cons = new frmCons(wrapper, parent);
         if (request.Single)
             cons->setSingleSelect(true);
-        cons->setIncludeGroups(true);
+        cons->setIncludeGroups(true, request.Preselection);
         dialog.reset(cons);
     } else {
-        // The drugs of the role the drug dialog last edited.
-        auto* wells = new frmWells(wrapper, ProgramState::Current().selectionRole, parent);
+        auto* wells = new frmWells(wrapper, request.Role, parent);
         if (request.Single)
             wells->setSingleSelect(true);
         dialog.reset(wells);

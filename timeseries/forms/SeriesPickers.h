@@ -18,6 +18,8 @@ struct Request {
     bool Constituents = true; // the adverse-event dialog, else the drug dialog
     bool Single = false;      // one pick at a time
     QString Caption;          // "" keeps the dialog's own title
+    QString Preselection;     // the adverse event the adverse-event dialog selects ("" none)
+    QString Role;             // the drug role whose drugs the drug dialog preselects
 };
 
 // The picked names in the dialog's order; nothing when the user cancelled.

@@ -14,7 +14,6 @@ namespace TimeSeriesService {
 namespace {
 
 struct State {
-    QString wellPreselection;
     int legendDragPointer = 0;
     std::optional<int> defaultSymbolSize; // unset: the start-up setting
     SampleSource* source = nullptr;
@@ -30,24 +29,6 @@ State& state()
 
 } // namespace
 
-// The adverse-event picker selects the item the selection role names, so
-// the preselection lives there.
-QString ConstituentPreselection()
-{
-    return ProgramState::Current().preselectItem;
-}
-void SetConstituentPreselection(const QString& name)
-{
-    ProgramState::Current().preselectItem = name;
-}
-QString WellPreselection()
-{
-    return state().wellPreselection;
-}
-void SetWellPreselection(const QString& name)
-{
-    state().wellPreselection = name;
-}
 int LegendDragPointer()
 {
     return state().legendDragPointer;

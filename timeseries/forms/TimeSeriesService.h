@@ -1,8 +1,7 @@
 // TimeSeriesService: the program-wide values and seams every time-series
-// window shares: the preselection texts handed to the pickers, the legend's
-// kept mouse pointer, the marker size of new series, and where series samples
-// come from (the study's sample source and the series reader, registered at
-// start-up; tests register their own).
+// window shares: the legend's kept mouse pointer, the marker size of new
+// series, and where series samples come from (the study's sample source and
+// the series reader, registered at start-up; tests register their own).
 #pragma once
 
 #include "timeseries/data/SeriesSamples.h"
@@ -14,15 +13,6 @@
 class SampleSource;
 
 namespace TimeSeriesService {
-
-// The adverse event the adverse-event picker selects when it opens; the add
-// and pick commands set it.
-QString ConstituentPreselection();
-void SetConstituentPreselection(const QString& name);
-// The drug last handed to the drug picker (the drug picker itself preselects
-// by the study's selection role).
-QString WellPreselection();
-void SetWellPreselection(const QString& name);
 
 // The legend list's mouse pointer kept while a drag shows the sizing pointer
 // (a Qt::CursorShape).

@@ -69,7 +69,8 @@ const QStringList TickItems {"Auto", "Manual"};
 
 } // namespace
 
-frmEditPlot::frmEditPlot(QWidget* parent) : QDialog(parent)
+frmEditPlot::frmEditPlot(const PlotInfo& settings, QWidget* parent)
+    : QDialog(parent), Settings(settings)
 {
     setObjectName(QStringLiteral("frmEditPlot"));
     setWindowTitle(QStringLiteral("Plot Options"));
@@ -79,7 +80,7 @@ frmEditPlot::frmEditPlot(QWidget* parent) : QDialog(parent)
 
     // Load.
     MousePointer::setHourglass();
-    OpeningSettings = TimeSeriesBase::PlotInfoEditBuffer();
+    OpeningSettings = Settings;
     LastApplied = OpeningSettings;
     // A study has no unit table, so the list always comes from the shown
     // axes; "meq/l" follows, and duplicates stay.
@@ -462,29 +463,28 @@ void frmEditPlot::cmdApply_Click()
 {
     Applied = true;
     MousePointer::setHourglass();
-    PlotInfo& buffer = TimeSeriesBase::PlotInfoEditBuffer();
-    ReadSettings(buffer);
+    ReadSettings(Settings);
     if (CallingForm) {
         bool applied = true;
         try {
-            applied = CallingForm();
+            applied = CallingForm(Settings);
         } catch (...) {
             // The window's own failures are its to report.
         }
         if (!applied) {
-            buffer.LeftAxis.Units = OpeningSettings.LeftAxis.Units;
-            buffer.RightAxis.Units = OpeningSettings.RightAxis.Units;
-            buffer.ScatterXAxis.Units = OpeningSettings.ScatterXAxis.Units;
-            ShowSettings(buffer);
+            Settings.LeftAxis.Units = OpeningSettings.LeftAxis.Units;
+            Settings.RightAxis.Units = OpeningSettings.RightAxis.Units;
+            Settings.ScatterXAxis.Units = OpeningSettings.ScatterXAxis.Units;
+            ShowSettings(Settings);
             try {
-                CallingForm();
+                CallingForm(Settings);
             } catch (...) {
             }
         }
     }
-    LastApplied = buffer;
+    LastApplied = Settings;
     if (chkSaveAsDefault->isChecked())
-        TimeSeriesBase::SaveDefaultAxesToIni(buffer, QStringLiteral("TimeSeries"));
+        TimeSeriesBase::SaveDefaultAxesToIni(Settings, QStringLiteral("TimeSeries"));
     MousePointer::setDefault();
 }
 

@@ -2,8 +2,7 @@
 // limit and tick modes, manual values and units of the left, right and scatter
 // X axes and the range and ticks of the time axis.
 //
-// The dialog edits the program-wide edit buffer (TimeSeriesBase::
-// PlotInfoEditBuffer) that the window filled before opening it, and hands each
+// The dialog is made on a copy of the window's plot settings and hands each
 // applied change back through CallingForm (the window's RefreshView of the
 // axes). OpeningSettings stays the settings at opening; OK applies only what
 // differs from the settings last applied.
@@ -27,13 +26,17 @@ class QTabWidget;
 class frmEditPlot : public QDialog {
     Q_OBJECT
 public:
-    explicit frmEditPlot(QWidget* parent = nullptr);
+    // Shows settings, the calling window's plot settings (copied).
+    explicit frmEditPlot(const PlotInfo& settings, QWidget* parent = nullptr);
 
     // Ticks "Use these settings for all new analyses" at activation, for good.
     bool SetDefaults = false;
-    // The calling window's refresh of the axes from the edit buffer: false
-    // when the settings cannot be applied. Empty: Apply only fills the buffer.
-    std::function<bool()> CallingForm;
+    // The calling window's refresh of its axes with the settings applied:
+    // false when they cannot be applied. Empty: Apply only keeps them.
+    std::function<bool(const PlotInfo&)> CallingForm;
+    // The settings as the last Apply read them (the settings at opening
+    // before the first): what CallingForm was last handed.
+    const PlotInfo& settings() const { return Settings; }
 
     // Activation with the mode value: bit i of the low byte enables page i;
     // (value without its low byte) / 256 - 1 is the page shown.
@@ -78,8 +81,9 @@ private:
     bool UnloadRules();
     void setIndex(QComboBox* combo, int index);
 
-    PlotInfo OpeningSettings; // the buffer when the dialog loaded
-    PlotInfo LastApplied;     // the buffer after the last Apply (OpeningSettings before)
+    PlotInfo Settings;        // the settings the dialog edits, as the last Apply read them
+    PlotInfo OpeningSettings; // the settings the dialog was made on
+    PlotInfo LastApplied;     // Settings after the last Apply (OpeningSettings before)
     bool Applied = false;
     bool OKPressed = false;
     bool m_closing = false; // the unload rules ran and allowed closing

@@ -303,7 +303,7 @@ void frmTimeChild::Add(QString& itemSpec)
         AppendLine(before, Document.MajorItem);
     Document.UserText = windowTitle();
     txtUserText->setPlainText(Document.UserText);
-    if (!RefreshView(QStringLiteral("Database"), false))
+    if (!RefreshView(QStringLiteral("Database")))
         RemoveLine(Document.TimeSeriesCount[std::size_t(ActiveLegend)], ActiveLegend);
 }
 
@@ -361,7 +361,7 @@ void frmTimeChild::ReportFailure(const QString& text)
         Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
 }
 
-bool frmTimeChild::RefreshView(const QString& what, bool axesChanged)
+bool frmTimeChild::RefreshView(const QString& what, const PlotInfo* axes)
 {
     bool ok = true;
     PlotInfo& info = Document.PlotInfo;
@@ -400,8 +400,8 @@ bool frmTimeChild::RefreshView(const QString& what, bool axesChanged)
         regression(1);
         tail();
     }
-    if (axesChanged) {
-        info = TimeSeriesBase::PlotInfoEditBuffer();
+    if (axes) {
+        info = *axes;
         units();
         if (TimeSeriesBase::RescaleAxes(Document.TimeSeriesLines, Document.ScatterLines, info)) {
             units();

@@ -65,11 +65,11 @@ public:
 
     // Re-reads ("Database": every line from the study; "Dates": after a change
     // of date selections; other texts read nothing), takes the axis settings
-    // from the Plot Options edit buffer when axesChanged, rescales and
-    // redraws. False when the study check stopped a "Database" refresh (the
-    // plot is left as it was, not redrawn) or a read failed (told once, the
-    // plot left as it was).
-    bool RefreshView(const QString& what, bool axesChanged);
+    // axes when given (the Plot Options dialog's), rescales and redraws. False
+    // when the study check stopped a "Database" refresh (the plot is left as
+    // it was, not redrawn) or a read failed (told once, the plot left as it
+    // was).
+    bool RefreshView(const QString& what, const PlotInfo* axes = nullptr);
     // The layout pass (also asked for by other code after a change).
     void Form_Resize();
     // Redraws the plot into its picture (nothing while minimised).
@@ -215,7 +215,10 @@ private:
     bool QueryUnload();
     void mnuShowRegression(int side);
     QString LegendEntryText(const PlotLine& line) const;
-    QStringList readPicks(bool constituents, bool single, const QString& caption);
+    // The picker's names, trimmed; none when the user cancelled. preselection
+    // is the adverse event the adverse-event picker selects when it opens.
+    QStringList readPicks(
+        bool constituents, bool single, const QString& caption, const QString& preselection);
 
     QLineEdit* txtTitle = nullptr;
     QPlainTextEdit* txtUserText = nullptr;

@@ -4,7 +4,6 @@
 #include "timeseries/forms/frmTimeChild.h"
 
 #include "app/CloseHold.h"
-#include "app/ProgramState.h"
 #include "app/forms/ChildWindowMenus.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/MainTravenor.h"
@@ -17,6 +16,8 @@
 #include "printing/Print.h"
 #include "printing/PrintOptions.h"
 #include "printing/forms/frmLayout.h"
+#include "results/graphs/forms/frmPlotChild.h"
+#include "results/tables/forms/frmTableChild.h"
 #include "studydb/StudyChecks.h"
 #include "timeseries/forms/TimeChildMenus.h"
 #include "timeseries/forms/frmEditPlot.h"
@@ -28,6 +29,8 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 
 namespace {
@@ -52,6 +55,24 @@ void ShowAbout(bool supportPage)
     if (main)
         FormManipulation::PositionFormOver(&about, main);
     about.exec();
+}
+
+// The sort order of the result window (table or graph) activated last in the
+// area that holds window; adverse-event major (0) when none is open there.
+int lastResultSortOrder(const QWidget* window)
+{
+    const auto* frame = qobject_cast<const QMdiSubWindow*>(window->parentWidget());
+    const QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area)
+        return 0;
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (const auto* table = qobject_cast<const frmTableChild*>((*it)->widget()))
+            return table->resultSortOrder();
+        if (const auto* graph = qobject_cast<const frmPlotChild*>((*it)->widget()))
+            return graph->resultSortOrder();
+    }
+    return 0;
 }
 
 } // namespace
@@ -162,9 +183,10 @@ void frmTimeChild::BuildDocumentMenus()
 
 void frmTimeChild::OpenPlotOptions(int tag)
 {
-    TimeSeriesBase::PlotInfoEditBuffer() = Document.PlotInfo;
-    frmEditPlot dialog(this);
-    dialog.CallingForm = [this] { return RefreshView(QStringLiteral("Axes"), true); };
+    frmEditPlot dialog(Document.PlotInfo, this);
+    dialog.CallingForm = [this](const PlotInfo& settings) {
+        return RefreshView(QStringLiteral("Axes"), &settings);
+    };
     dialog.Activate(tag);
     dialog.exec();
 }
@@ -178,7 +200,7 @@ void frmTimeChild::mnuManualOutliers_Click()
 {
     QAction* item = actions.value(QStringLiteral("mnuManualOutliers"));
     Document.PlotInfo.ManualOutliers = item->isChecked();
-    RefreshView(QStringLiteral("Database"), false);
+    RefreshView(QStringLiteral("Database"));
     Form_Resize();
 }
 
@@ -310,7 +332,7 @@ void frmTimeChild::mnuPopPickSamples_Click()
             SampleView::WriteBack(*table, series, companion);
         }
     }
-    RefreshView(QStringLiteral("Dates"), false);
+    RefreshView(QStringLiteral("Dates"));
     Form_Resize();
 }
 
@@ -328,7 +350,7 @@ void frmTimeChild::mnuPageLayout_Click()
     PrintOptions options;
     options.load(0);
     // Its captions follow the result window last active.
-    frmLayout dialog(options, ProgramState::Current().activeSortOrder, 780, mainWindow());
+    frmLayout dialog(options, lastResultSortOrder(this), 780, mainWindow());
     dialog.exec();
 }
 

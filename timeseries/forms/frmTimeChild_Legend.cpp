@@ -120,7 +120,7 @@ void frmTimeChild::BuildMenus()
     addItem(mnuView, "mnuSummary", QStringLiteral("View &Summary"), {});
     mnuView->addSeparator();
     addItem(mnuView, "mnuRefresh", QStringLiteral("Re&fresh"), [this] {
-        RefreshView(QStringLiteral("Database"), false);
+        RefreshView(QStringLiteral("Database"));
     })->setShortcut(QKeySequence(Qt::Key_F5));
 
     mnuPopup = menu("mnuPopup", QStringLiteral("Popup"));

@@ -3,6 +3,7 @@
 // changing the plot's item.
 #include "timeseries/forms/frmTimeChild.h"
 
+#include "analysis/forms/AnalysisCommands.h"
 #include "app/FileUtils.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/MainTravenor.h"
@@ -178,9 +179,13 @@ void frmTimeChild::Restore(const Snapshot& snapshot)
     UpdateEditMenus();
 }
 
-QStringList frmTimeChild::readPicks(bool constituents, bool single, const QString& caption)
+QStringList frmTimeChild::readPicks(
+    bool constituents, bool single, const QString& caption, const QString& preselection)
 {
-    const auto picks = SeriesPickers::Pick({constituents, single, caption}, this);
+    // The drug picker preselects the drugs of the role the drug commands last
+    // opened, as their dialog would.
+    const auto picks = SeriesPickers::Pick(
+        {constituents, single, caption, preselection, AnalysisCommands::LastDrugRole()}, this);
     QStringList names;
     if (picks)
         for (const QString& name : *picks)
@@ -190,15 +195,13 @@ QStringList frmTimeChild::readPicks(bool constituents, bool single, const QStrin
 
 QString frmTimeChild::PickConstituent(const QString& currentName, const QString& caption)
 {
-    TimeSeriesService::SetConstituentPreselection(currentName);
-    const QStringList names = readPicks(true, true, caption);
+    const QStringList names = readPicks(true, true, caption, currentName);
     return names.isEmpty() ? QString() : names.first();
 }
 
 QString frmTimeChild::PickWell(const QString& currentName, const QString& caption)
 {
-    TimeSeriesService::SetWellPreselection(currentName);
-    const QStringList names = readPicks(false, true, caption);
+    const QStringList names = readPicks(false, true, caption, currentName);
     return names.isEmpty() ? QString() : names.first();
 }
 
@@ -227,11 +230,7 @@ void frmTimeChild::AddSeries(bool replaceSelected, bool bothSides)
     QStringList names;
     QString preselection;
     if (!replaceSelected) {
-        if (byDrug)
-            TimeSeriesService::SetWellPreselection(QString());
-        else
-            TimeSeriesService::SetConstituentPreselection(QString());
-        names = readPicks(!byDrug, false, QString());
+        names = readPicks(!byDrug, false, QString(), QString());
     } else {
         // The current entry, else the first selected one.
         int row = active->currentRow();
@@ -242,12 +241,9 @@ void frmTimeChild::AddSeries(bool replaceSelected, bool bothSides)
             return;
         const PlotLine& line = Document.TimeSeriesLines(s0, row + 1);
         preselection = byDrug ? line.Well : line.Constituent;
-        if (byDrug)
-            TimeSeriesService::SetWellPreselection(preselection);
-        else
-            TimeSeriesService::SetConstituentPreselection(preselection);
         names = readPicks(!byDrug, true,
-            byDrug ? QStringLiteral("Select Well") : QStringLiteral("Select Constituent"));
+            byDrug ? QStringLiteral("Select Well") : QStringLiteral("Select Constituent"),
+            preselection);
     }
     const int n0 = names.size();
     const bool scatter = ScatterGraph();
@@ -412,7 +408,7 @@ void frmTimeChild::mnuSetMajor_Click()
             (Document.ConGraph ? line.Constituent : line.Well) = Document.MajorItem;
         }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = RefreshView(QStringLiteral("Database"), false);
+    const bool ok = RefreshView(QStringLiteral("Database"));
     QApplication::restoreOverrideCursor();
     if (!ok) {
         // A declined check or a failed read: the plot keeps its old item.

@@ -103,10 +103,4 @@ QString TextBeforeTab(const QString& text)
     return tab < 0 ? text : text.left(tab);
 }
 
-PlotInfo& PlotInfoEditBuffer()
-{
-    static PlotInfo buffer;
-    return buffer;
-}
-
 } // namespace TimeSeriesBase

@@ -1,6 +1,5 @@
 // TimeSeriesBase (model): the axis defaults of a new plot, read from the
-// settings section TimeSeries, the program-wide copy of the axis settings that
-// the Plot Options dialog edits, and the item-name helper the window uses.
+// settings section TimeSeries, and the item-name helper the window uses.
 //
 // Settings are read as written by the program: numbers with "." whatever the
 // user's locale. Nothing here writes the section.
@@ -28,10 +27,5 @@ qint32 ReadAxisLimitMode(const QString& section, const QString& key, const QStri
 
 // The part of text before its first tab, or the whole text.
 QString TextBeforeTab(const QString& text);
-
-// The axis settings the Plot Options dialog edits: a window copies its whole
-// PlotInfo in before the dialog opens and copies it back on the dialog's
-// refresh (whole copies, never shared).
-PlotInfo& PlotInfoEditBuffer();
 
 } // namespace TimeSeriesBase

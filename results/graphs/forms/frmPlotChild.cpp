@@ -71,30 +71,31 @@ bool same(const QString& a, const char* b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-constexpr bool H = true;  // hidden / disabled
-constexpr bool V = false; // visible / enabled
+using enum Visibility;
+using enum Availability;
 
 // The graph window's own menu; the others are shared with the main window.
 const MenuEntry displayMenu[] = {
-    {1, "mnuDisplay", "Dis&play", "", V, V, HelpTopic::DisplayMenu, {}},
-    {2, "mnuColours", "Set &Colors...", "", V, V, HelpTopic::GraphColours, {}},
-    {2, "mnuCheckFailures", "&Display Significant Only", "", V, V, HelpTopic::GraphSignificantOnly,
+    {1, "mnuDisplay", "Dis&play", "", Shown, Enabled, HelpTopic::DisplayMenu, {}},
+    {2, "mnuColours", "Set &Colors...", "", Shown, Enabled, HelpTopic::GraphColours, {}},
+    {2, "mnuCheckFailures", "&Display Significant Only", "", Shown, Enabled,
+        HelpTopic::GraphSignificantOnly, {}},
+    {2, "mnuScaling", "&Scaling", "", Shown, Enabled, HelpTopic::GraphScaling, {}},
+    {3, "mnuLinear", "Li&near", "", Shown, Enabled, HelpTopic::GraphScaling, {}},
+    {3, "mnuLogarithmic", "&Logarithmic", "", Shown, Enabled, HelpTopic::GraphScaling, {}},
+    {3, "mnuAutoScale", "&Auto", "", Shown, Enabled, HelpTopic::GraphScaling, {}},
+    {2, "mnuOffset", "&Offset", "", Shown, Enabled, HelpTopic::GraphOffset, {}},
+    {3, "mnuOffFixed", "Fixed at &0", "", Shown, Enabled, HelpTopic::GraphOffset, {}},
+    {3, "mnuOffFloat", "&Floating", "", Shown, Enabled, HelpTopic::GraphOffset, {}},
+    {3, "mnuOffAuto", "&Auto", "", Shown, Enabled, HelpTopic::GraphOffset, {}},
+    {2, "mnuSep8", "-", "", Shown, Enabled, HelpTopic::None, {}},
+    {2, "mnuForward", "&Forward", "Ctrl+F", Shown, Enabled, HelpTopic::GraphForward, {}},
+    {2, "mnuBack", "&Back", "Ctrl+B", Shown, Enabled, HelpTopic::GraphBack, {}},
+    {2, "mnuNextMajor", "&Next Drug", "Ctrl+X", Shown, Enabled, HelpTopic::NextDrug, {}},
+    {2, "mnuPreviousMajor", "&Previous Drug", "Ctrl+V", Shown, Enabled, HelpTopic::PreviousDrug,
         {}},
-    {2, "mnuScaling", "&Scaling", "", V, V, HelpTopic::GraphScaling, {}},
-    {3, "mnuLinear", "Li&near", "", V, V, HelpTopic::GraphScaling, {}},
-    {3, "mnuLogarithmic", "&Logarithmic", "", V, V, HelpTopic::GraphScaling, {}},
-    {3, "mnuAutoScale", "&Auto", "", V, V, HelpTopic::GraphScaling, {}},
-    {2, "mnuOffset", "&Offset", "", V, V, HelpTopic::GraphOffset, {}},
-    {3, "mnuOffFixed", "Fixed at &0", "", V, V, HelpTopic::GraphOffset, {}},
-    {3, "mnuOffFloat", "&Floating", "", V, V, HelpTopic::GraphOffset, {}},
-    {3, "mnuOffAuto", "&Auto", "", V, V, HelpTopic::GraphOffset, {}},
-    {2, "mnuSep8", "-", "", V, V, HelpTopic::None, {}},
-    {2, "mnuForward", "&Forward", "Ctrl+F", V, V, HelpTopic::GraphForward, {}},
-    {2, "mnuBack", "&Back", "Ctrl+B", V, V, HelpTopic::GraphBack, {}},
-    {2, "mnuNextMajor", "&Next Drug", "Ctrl+X", V, V, HelpTopic::NextDrug, {}},
-    {2, "mnuPreviousMajor", "&Previous Drug", "Ctrl+V", V, V, HelpTopic::PreviousDrug, {}},
-    {2, "mnuSep16", "-", "", V, V, HelpTopic::None, {}},
-    {2, "mnuGoto", "&Go To...", "Ctrl+G", V, V, HelpTopic::GraphGoTo, {}},
+    {2, "mnuSep16", "-", "", Shown, Enabled, HelpTopic::None, {}},
+    {2, "mnuGoto", "&Go To...", "Ctrl+G", Shown, Enabled, HelpTopic::GraphGoTo, {}},
 };
 
 const QString InterCaption = QStringLiteral("Inter-Drug Graphs");
@@ -389,7 +390,6 @@ void frmPlotChild::Refresh_Plot()
     }
     QString version;
     File::ReadResultFileStamp(path, QString(), version, m_sortOrder);
-    ProgramState::Current().activeSortOrder = m_sortOrder;
     const QString major = plotbase::MajorItemName(1, m_sortOrder);
     mnuNextMajor->setText(QStringLiteral("&Next ") + major);
     mnuPreviousMajor->setText(QStringLiteral("&Previous ") + major);
@@ -510,7 +510,6 @@ void frmPlotChild::indexBuilt(const std::shared_ptr<IndexJob>& job)
 
 void frmPlotChild::Form_Activate()
 {
-    ProgramState::Current().activeSortOrder = m_sortOrder;
     if (m_running)
         return;
     m_currentGraph = find(MainPlot::NearestGraph, MainPlot::ItemLevel, scrPos->value());
@@ -532,7 +531,6 @@ void frmPlotChild::Form_Paint()
         return;
     if (showsAnotherStudy(QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile)))
         return;
-    ProgramState::Current().activeSortOrder = m_sortOrder;
     const int previous = m_currentGraph;
     m_currentGraph = find(MainPlot::NearestGraph, MainPlot::ItemLevel, m_currentGraph);
     if (m_currentGraph > 0) {

@@ -113,6 +113,8 @@ public:
     void setGraphFont(const QString& name);
 
     QString graphFile() const { return m_graphFile; }
+    // The sort order of the graph file's result stamp (0 adverse-event major).
+    int resultSortOrder() const { return m_sortOrder; }
     int currentGraph() const { return m_currentGraph; }
     int graphCount() const { return m_graphCount; }
     const GraphIndex& graphIndex() const { return m_index; }

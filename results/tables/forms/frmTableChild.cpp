@@ -32,8 +32,6 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -43,23 +41,24 @@
 
 namespace {
 
-constexpr bool H = true;  // hidden / disabled
-constexpr bool V = false; // visible / enabled
+using enum Visibility;
+using enum Availability;
 
 // The table window's own menu; the others are the shared ones.
 const MenuEntry displayMenu[] = {
-    {1, "mnuDisplay", "Dis&play", "", V, V, HelpTopic::DisplayMenu, {}},
-    {2, "mnuFont", "Se&t Font...", "", V, V, HelpTopic::TableFont, {}},
-    {2, "mnuFooters", "&Display Footers", "", V, V, HelpTopic::TableFooters, {}},
-    {2, "mnuDispColor", "Display in &Color", "", V, V, HelpTopic::TableColour, {}},
-    {2, "mnuLockCol", "&Lock First Column", "", V, V, HelpTopic::TableLockColumn, {}},
-    {2, "mnuSep5", "-", "", V, V, HelpTopic::None, {}},
-    {2, "mnuForward", "&Forward", "Ctrl+F", V, V, HelpTopic::TableForward, {}},
-    {2, "mnuBack", "&Back", "Ctrl+B", V, V, HelpTopic::TableBack, {}},
-    {2, "mnuNextMajor", "&Next Drug", "Ctrl+X", H, H, HelpTopic::NextDrug, {}},
-    {2, "mnuPreviousMajor", "&Previous Drug", "Ctrl+V", H, H, HelpTopic::PreviousDrug, {}},
-    {2, "mnuSep6", "-", "", V, V, HelpTopic::None, {}},
-    {2, "mnuGoto", "&Go To...", "Ctrl+G", V, V, HelpTopic::TableGoTo, {}},
+    {1, "mnuDisplay", "Dis&play", "", Shown, Enabled, HelpTopic::DisplayMenu, {}},
+    {2, "mnuFont", "Se&t Font...", "", Shown, Enabled, HelpTopic::TableFont, {}},
+    {2, "mnuFooters", "&Display Footers", "", Shown, Enabled, HelpTopic::TableFooters, {}},
+    {2, "mnuDispColor", "Display in &Color", "", Shown, Enabled, HelpTopic::TableColour, {}},
+    {2, "mnuLockCol", "&Lock First Column", "", Shown, Enabled, HelpTopic::TableLockColumn, {}},
+    {2, "mnuSep5", "-", "", Shown, Enabled, HelpTopic::None, {}},
+    {2, "mnuForward", "&Forward", "Ctrl+F", Shown, Enabled, HelpTopic::TableForward, {}},
+    {2, "mnuBack", "&Back", "Ctrl+B", Shown, Enabled, HelpTopic::TableBack, {}},
+    {2, "mnuNextMajor", "&Next Drug", "Ctrl+X", Hidden, Disabled, HelpTopic::NextDrug, {}},
+    {2, "mnuPreviousMajor", "&Previous Drug", "Ctrl+V", Hidden, Disabled, HelpTopic::PreviousDrug,
+        {}},
+    {2, "mnuSep6", "-", "", Shown, Enabled, HelpTopic::None, {}},
+    {2, "mnuGoto", "&Go To...", "Ctrl+G", Shown, Enabled, HelpTopic::TableGoTo, {}},
 };
 
 const QString InterCaption = QStringLiteral("Inter-Drug Tables");
@@ -177,8 +176,6 @@ frmTableChild::frmTableChild(frmMain* mainWindow, const QString& databaseFile, Q
         const TableDisplayOptions& o = TableDisplayOptions::instance();
         SetDisplayFont(o.TableFontName(), o.TableFontSize());
     });
-    if (main)
-        connect(main->mdiArea(), &QMdiArea::subWindowActivated, this, &frmTableChild::activated);
     WindowHook::HookWindow(this);
     WindowHook::HookWindow(picScroll);
 }
@@ -295,7 +292,6 @@ void frmTableChild::Refresh_Table()
     if (ResultTableDatabase::ReadResultFileStamp(path, QStringLiteral("mdb"), version, order))
         sortOrder = order;
     strRecordSource.clear();
-    publish();
     showCurrentTable();
 }
 
@@ -436,21 +432,6 @@ void frmTableChild::applyLock()
 {
     const bool lock = TableDisplayOptions::instance().LockFirstColumn();
     fpsView->setLockedColumn(lock && model->columnCount() > 1 ? 1 : -1);
-}
-
-void frmTableChild::publish()
-{
-    QMdiSubWindow* mine = qobject_cast<QMdiSubWindow*>(parentWidget());
-    const bool active = !main || !mine || main->mdiArea()->activeSubWindow() == mine;
-    if (boolRunning || !active)
-        return;
-    ProgramState::Current().activeSortOrder = sortOrder;
-}
-
-void frmTableChild::activated(QMdiSubWindow* window)
-{
-    if (window && window == parentWidget())
-        publish();
 }
 
 // ---- window events ------------------------------------------------------
@@ -605,7 +586,6 @@ void frmTableChild::RunAnalysisFromTable(RunKind kind)
         Refresh_Table();
         return;
     }
-    publish();
     showCurrentTable();
 }
 

@@ -5,11 +5,9 @@
 // scroll bar along the bottom that selects the table.
 //
 // The window opens the database it is made for when it is made and keeps it
-// open read-only, except while it runs an analysis of its
-// own kind (boolRunning, which the run reads to keep it open). When it is
-// active it publishes the sort order of its result stamp (activeSortOrder).
-// Its menus mirror the main window's; most commands are the main window's own
-// handlers.
+// open read-only, except while it runs an analysis of its own kind
+// (boolRunning, which the run reads to keep it open). Its menus mirror the
+// main window's; most commands are the main window's own handlers.
 #pragma once
 
 #include "app/HelpTopic.h"
@@ -27,7 +25,6 @@
 class frmMain;
 class QAction;
 class QFrame;
-class QMdiSubWindow;
 class QMenu;
 class QScrollBar;
 class ColumnWidthScan;
@@ -128,8 +125,6 @@ private:
     void widenColumns(const QList<double>& widest);
     int columnWidthFor(int column, double widestText) const;
     void applyLock();
-    void publish();
-    void activated(QMdiSubWindow* window);
     void RunAnalysisFromTable(RunKind kind);
     QAction* item(const QString& name) const;
     // True when the table database now holds another study's results (a run of

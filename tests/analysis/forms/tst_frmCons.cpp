@@ -92,7 +92,6 @@ void tst_frmCons::init()
     study->addAE(QStringLiteral("abdominal pain"), true);
     study->addAE(QStringLiteral("Zoster"), false);
     prompts = std::make_unique<ScriptedPrompts>();
-    ProgramState::Current().preselectItem = QString();
 }
 
 void tst_frmCons::cleanup()
@@ -281,9 +280,8 @@ void tst_frmCons::singleSelectKeepsOneItem()
 
 void tst_frmCons::groupsModePreselectsItem()
 {
-    ProgramState::Current().preselectItem = QStringLiteral("ITCH");
     frmCons dialog(study->wrapper());
-    dialog.setIncludeGroups(true);
+    dialog.setIncludeGroups(true, QStringLiteral("ITCH"));
     QCOMPARE(Texts(dialog), (QStringList {"abdominal pain", "Itch", "rash", "Zoster"}));
     // The refilled list shows names, not the stored choices: only the item asked for is selected.
     QCOMPARE(SelectedStates(dialog), (QList<bool> {false, true, false, false}));

@@ -10,16 +10,17 @@
 
 namespace {
 
-constexpr bool V = false; // shown / enabled
-constexpr bool H = true;  // hidden / disabled
+using enum Visibility;
+using enum Availability;
 
 const MenuEntry table[] = {
-    {1, "mnuFirst", "&First", "", V, V, HelpTopic(100), {}},
-    {2, "mnuMerge", "not shown", "Ctrl+M", V, H, HelpTopic(110), Command::MergeSampleData},
-    {2, "mnuSep", "-", "", H, V, HelpTopic::None, {}},
-    {2, "mnuPlain", "&Plain", "", V, V, HelpTopic::None, {}},
-    {1, "mnuSecond", "&Second", "", H, V, HelpTopic(200), {}},
-    {2, "mnuHidden", "&Hidden", "Ctrl+H", H, H, HelpTopic(210), {}},
+    {1, "mnuFirst", "&First", "", Shown, Enabled, HelpTopic(100), {}},
+    {2, "mnuMerge", "not shown", "Ctrl+M", Shown, Disabled, HelpTopic(110),
+        Command::MergeSampleData},
+    {2, "mnuSep", "-", "", Hidden, Enabled, HelpTopic::None, {}},
+    {2, "mnuPlain", "&Plain", "", Shown, Enabled, HelpTopic::None, {}},
+    {1, "mnuSecond", "&Second", "", Hidden, Enabled, HelpTopic(200), {}},
+    {2, "mnuHidden", "&Hidden", "Ctrl+H", Hidden, Disabled, HelpTopic(210), {}},
 };
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -131,90 +132,100 @@ private slots:
         QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
-    // What a fresh window offers: nothing wired, no study open. An item is
-    // enabled only when its table entry, its command's wiring and the study
-    // allow it (Qt also disables hidden items). Captions, shortcuts and help
-    // numbers are the menu table itself and are not restated here.
-    void itemsOfAFreshWindow_data()
+    // The menu bar as the user reads it, left to right.
+    void menuBarInOrder()
     {
-        QTest::addColumn<bool>("enabled");
-        for (const char* name : {"mnuFile", "mnuDatabase", "mnuSettings", "mnuAnalysis",
-                 "mnuWindow", "mnuHelp", "mnuExit", "mnuViewInterGraphs", "mnuViewInterTables",
-                 "mnuViewIntraGraphs", "mnuViewIntraTables", "mnuContents", "mnuOverview",
-                 "mnuStartGuidePDF", "mnuSupport"})
-            QTest::newRow(name) << true;
-        for (const char* name : {"mnuDisplay", "mnuNewTravenorSite", "mnuOpenTravenorSite",
-                 "mnuPageLayout", "mnuPrintSetup", "mnuSep10", "mnuMRU", "mnuMergeSampleData",
-                 "mnuEditDatabase", "mnuEditLog", "mnuExportDatabase", "mnuDeleteDBRecords",
-                 "mnuSetUnits", "mnuCapitalize", "mnuSep11", "mnuDefineAggregates",
-                 "mnuAliasConstituents", "mnuAliasSamplePoints", "mnuDatabaseProperties",
-                 "mnuIonInfo", "mnuIons", "mnuStatOps", "mnuSelectAE", "mnuSelectBackgroundDrug",
-                 "mnuSelectComparatorDrug", "mnuSelectIntraDrug", "mnuSetTime", "mnuUnitConv",
-                 "mnuDefineAggregatesSettings", "mnuExportDatabaseSettings", "mnuInter", "mnuIntra",
-                 "mnuCascade", "mnuTile", "mnuArrange", "mnuHelpSearch", "mnuHowToUseHelp",
-                 "mnuShortcuts", "mnuSep3", "mnuWeb", "mnuWebHome", "mnuWebFAQs", "mnuWebNews",
-                 "mnuWebMaker", "mnuInformation"})
-            QTest::newRow(name) << false;
-    }
-    void itemsOfAFreshWindow()
-    {
-        QFETCH(bool, enabled);
         frmMain w;
-        const QString name = QString::fromLatin1(QTest::currentDataTag());
-        QAction* a = action(w, name);
-        QVERIFY2(a, qPrintable(name));
-        QCOMPARE(a->isEnabled(), enabled);
+        QStringList menus;
+        for (const QAction* a : w.menuBar()->actions())
+            menus << a->text();
+        QCOMPARE(menus,
+            QStringList(
+                {"&File", "&Database", "&Settings", "&Analysis", "Dis&play", "&Window", "&Help"}));
     }
 
-    void menuOrder_data()
+    // What reaches the live menus for a sample of the commands: the caption
+    // with its access key, the shortcut key, and whether the item shows and
+    // is offered when its menu opens, without and with a study. Every command
+    // is wired, as the program wires them, and the study refuses the aliasing
+    // and capitalisation commands, as every study does. The texts are the
+    // program's own, written out here rather than read from the menu table.
+    void liveMenus_data()
     {
-        QTest::addColumn<QString>("menu");
-        QTest::addColumn<QStringList>("items");
-        QTest::newRow("bar") << QString()
-                             << QStringList {"mnuFile", "mnuDatabase", "mnuSettings", "mnuAnalysis",
-                                    "mnuDisplay", "mnuWindow", "mnuHelp"};
-        QTest::newRow("file") << "mnuFile"
-                              << QStringList {"mnuNewTravenorSite", "mnuOpenTravenorSite",
-                                     "mnuSep4", "mnuPageLayout", "mnuPrintSetup", "mnuSep10",
-                                     "mnuMRU", "mnuSep9", "mnuExit"};
-        QTest::newRow("database") << "mnuDatabase"
-                                  << QStringList {"mnuMergeSampleData", "mnuSep12",
-                                         "mnuEditDatabase", "mnuEditLog", "mnuExportDatabase",
-                                         "mnuDeleteDBRecords", "mnuSetUnits", "mnuCapitalize",
-                                         "mnuSep11", "mnuDefineAggregates", "mnuAliasConstituents",
-                                         "mnuAliasSamplePoints", "mnuSep13",
-                                         "mnuDatabaseProperties"};
-        QTest::newRow("settings") << "mnuSettings"
-                                  << QStringList {"mnuIonInfo", "mnuIons", "mnuStatOps", "mnuSep14",
-                                         "mnuSelectAE", "mnuSelectBackgroundDrug",
-                                         "mnuSelectComparatorDrug", "mnuSelectIntraDrug",
-                                         "mnuSep15", "mnuSetTime", "mnuUnitConv",
-                                         "mnuDefineAggregatesSettings",
-                                         "mnuExportDatabaseSettings"};
-        QTest::newRow("analysis") << "mnuAnalysis"
-                                  << QStringList {"mnuInter", "mnuViewInterGraphs",
-                                         "mnuViewInterTables", "mnuSep2", "mnuIntra",
-                                         "mnuViewIntraGraphs", "mnuViewIntraTables"};
-        QTest::newRow("display") << "mnuDisplay" << QStringList {};
-        QTest::newRow("window") << "mnuWindow"
-                                << QStringList {"mnuCascade", "mnuTile", "mnuArrange"};
-        QTest::newRow("help") << "mnuHelp"
-                              << QStringList {"mnuContents", "mnuHelpSearch", "mnuHowToUseHelp",
-                                     "mnuSep1", "mnuOverview", "mnuStartGuidePDF", "mnuShortcuts",
-                                     "mnuSep3", "mnuWeb", "mnuWebHome", "mnuWebFAQs", "mnuWebNews",
-                                     "mnuWebMaker", "mnuSep7", "mnuSupport", "mnuInformation"};
+        QTest::addColumn<QString>("menu"); // where the item sits; "" the menu bar
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("withoutStudy"); // enabled
+        QTest::addColumn<bool>("withStudy");
+        const auto row = [](const char* name, const char* menu, const char* caption,
+                             const char* shortcut, bool shown, bool withoutStudy, bool withStudy) {
+            QTest::newRow(name) << menu << caption << shortcut << shown << withoutStudy
+                                << withStudy;
+        };
+        row("mnuFile", "", "&File", "", true, true, true);
+        row("mnuNewTravenorSite", "mnuFile", "&New Study...", "Ctrl+N", true, true, true);
+        row("mnuOpenTravenorSite", "mnuFile", "&Open Existing Study...", "Ctrl+O", true, true,
+            true);
+        row("mnuPageLayout", "mnuFile", "Page &Layout...", "", true, false, false);
+        row("mnuMRU", "mnuFile", "MRU", "", false, false, false);
+        row("mnuExit", "mnuFile", "E&xit", "", true, true, true);
+        row("mnuMergeSampleData", "mnuDatabase", "&Merge Data...", "Ctrl+M", true, false, true);
+        row("mnuEditDatabase", "mnuDatabase", "&Edit Records...", "Ctrl+E", true, false, true);
+        row("mnuEditLog", "mnuDatabase", "&View Edit Log...", "", false, false, false);
+        row("mnuAliasSamplePoints", "mnuDatabase", "Alias D&rugs...", "", false, false, false);
+        row("mnuDatabaseProperties", "mnuDatabase", "Study &Information", "", true, false, true);
+        row("mnuStatOps", "mnuSettings", "Set Statistical &Options...", "", true, false, true);
+        row("mnuSelectBackgroundDrug", "mnuSettings", "Select &Background Drugs...", "", true,
+            false, true);
+        row("mnuSetTime", "mnuSettings", "Set &Time Windows...", "", true, false, true);
+        row("mnuExportDatabaseSettings", "mnuSettings", "E&xport Database Records...", "", false,
+            false, false);
+        row("mnuInter", "mnuAnalysis", "&Run Inter-Drug Analysis", "Ctrl+R", true, false, true);
+        // No result file: nothing to view.
+        row("mnuViewInterGraphs", "mnuAnalysis", "     &View Inter-Drug Graphs", "", true, false,
+            false);
+        row("mnuIntra", "mnuAnalysis", "Run Intra-Drug &Analysis", "Ctrl+A", true, false, true);
+        row("mnuDisplay", "", "Dis&play", "", true, false, false);
+        row("mnuCascade", "mnuWindow", "&Cascade", "", true, false, false);
+        row("mnuArrange", "mnuWindow", "&Arrange Icons", "", false, false, false);
+        row("mnuContents", "mnuHelp", "&Contents", "", true, true, true);
+        row("mnuHelpSearch", "mnuHelp", "Search for &Help On...", "Ctrl+H", false, false, false);
+        row("mnuOverview", "mnuHelp", "Vigitrax &Overview", "", true, true, true);
+        row("mnuWebMaker", "mnuHelp", "&Arbelon Systems", "", false, false, false);
+        row("mnuSupport", "mnuHelp", "&About Vigitrax", "", true, true, true);
     }
-    void menuOrder()
+    void liveMenus()
     {
         QFETCH(QString, menu);
-        QFETCH(QStringList, items);
-        frmMain w;
-        const QList<QAction*> actions
-            = menu.isEmpty() ? w.menuBar()->actions() : w.findChild<QMenu*>(menu)->actions();
-        QStringList names;
-        for (QAction* a : actions)
-            names << a->objectName();
-        QCOMPARE(names, items);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, shown);
+        QFETCH(bool, withoutStudy);
+        QFETCH(bool, withStudy);
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        for (const bool open : {false, true}) {
+            frmMain w;
+            FakeStudy study;
+            study.open = open;
+            study.unsupported
+                = QStringList {"Set Capitalization", "Alias Adverse Events", "Alias Drugs"};
+            w.setStudyAccess(study.access());
+            wireEverything(w);
+            QAction* a = action(w, name);
+            QVERIFY2(a, qPrintable(name));
+            if (menu.isEmpty()) {
+                QVERIFY(w.menuBar()->actions().contains(a));
+            } else {
+                auto* parent = w.findChild<QMenu*>(menu);
+                QVERIFY(parent->actions().contains(a));
+                emit parent->aboutToShow();
+            }
+            QCOMPARE(a->text(), caption);
+            QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), shortcut);
+            QCOMPARE(a->isVisible(), shown);
+            QCOMPARE(a->isEnabled(), open ? withStudy : withoutStudy);
+        }
     }
 
     void captionNamesTheOpenStudy()

@@ -29,8 +29,10 @@ private slots:
 
 void tst_AxisScaling::ladderAndNiceNumbers()
 {
-    const QList<QPair<float, float>> ladder
-        = {{0, 1}, {1, 1}, {1.0001f, 1.2f}, {7.3f, 8}, {8, 8}, {8.0001f, 10}, {9.99f, 10}, {-3, 1}};
+    // Steps are exact decimals: the time-series axes scale in double
+    // precision by the same ladder, so 1.2 must not come back as 1.2f.
+    const QList<QPair<float, double>> ladder = {{0, 1}, {1, 1}, {1.0001f, 1.2}, {1.2f, 1.2},
+        {2.1f, 2.5}, {3, 3}, {5.5f, 6}, {7.3f, 8}, {8, 8}, {8.0001f, 10}, {9.99f, 10}, {-3, 1}};
     for (const auto& [m, step] : ladder)
         QCOMPARE(LadderStep(m), step);
     const QList<QPair<float, float>> nice

@@ -133,10 +133,6 @@ private slots:
 
     void niceSteps()
     {
-        const QList<QPair<double, double>> ten
-            = {{0, 1}, {1, 1}, {1.01, 1.2}, {1.2, 1.2}, {2.1, 2.5}, {3, 3}, {5.5, 6}, {8.01, 10}};
-        for (const auto& [m, step] : ten)
-            QCOMPARE(NiceStep10(m), step);
         const QList<QPair<double, double>> five
             = {{1, 1}, {1.5, 2}, {2.2, 2.5}, {2.6, 5}, {5.1, 10}};
         for (const auto& [m, step] : five)
@@ -144,6 +140,7 @@ private slots:
         QCOMPARE(NiceAutoSpan(0), 1.0);
         QCOMPARE(NiceAutoSpan(87), 100.0);
         QCOMPARE(NiceAutoSpan(-74), -80.0);
+        QCOMPARE(NiceAutoSpan(0.0101), 0.012);
         QCOMPARE(NiceManualSpan(7, 4), 8.0);
     }
 

@@ -3,6 +3,7 @@
 // test and a failing save, the menus' items and commands, the series options,
 // the regression summary and sample view through the record picker, Plot
 // Options and printing.
+#include "GraphFixture.h"
 #include "SeriesFixture.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
@@ -17,6 +18,7 @@
 #include "platform/ProgramPrinter.h"
 #include "platform/ScriptedPrompts.h"
 #include "printing/PrintOptions.h"
+#include "results/graphs/forms/frmPlotChild.h"
 #include "studydb/clsDBWrapper.h"
 #include "timeseries/forms/TimeSeriesService.h"
 #include "timeseries/forms/frmTimeChild.h"
@@ -25,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -653,6 +656,65 @@ private slots:
         QVERIFY(QFile::exists(out));
         ProgramPrinter::setSystem({});
         w->close();
+    }
+
+    // Page Layout words its captions by the result window activated last in
+    // the time-series window's area, whatever was made or closed around it:
+    // drugs after a drug-major window, adverse events otherwise.
+    void pageLayoutFollowsTheLastActiveResultWindow()
+    {
+        ScriptedPrompts prompts;
+        ProgramPrinter::System pdf;
+        pdf.installed = [] { return QStringList(); };
+        pdf.defaultPrinter = [] { return QString(); };
+        pdf.pdfPrinter = true;
+        ProgramPrinter::setSystem(pdf);
+        ProgramPrinter::instance().select(ProgramPrinter::pdfPrinterTitle());
+        const QString folder = ProgramState::Current().userDataFolder;
+        const auto restore = qScopeGuard([folder] {
+            ProgramPrinter::setSystem({});
+            ProgramState::Current().userDataFolder = folder;
+        });
+        ProgramState::Current().userDataFolder = dir.path();
+        const QStringList graph = GraphFixture::twoPointRecord().lines();
+        QVERIFY(GraphFixture::write(dir.filePath(QStringLiteral("inter.plt")), graph, 1));
+        QVERIFY(GraphFixture::write(dir.filePath(QStringLiteral("intra.plt")), graph, 0));
+
+        QWidget host;
+        host.resize(1100, 700);
+        auto* area = new QMdiArea(&host);
+        area->resize(host.size());
+        QMdiSubWindow* drugMajor
+            = area->addSubWindow(new frmPlotChild(nullptr, QStringLiteral("inter.plt")));
+        QMdiSubWindow* eventMajor
+            = area->addSubWindow(new frmPlotChild(nullptr, QStringLiteral("intra.plt")));
+        auto* plot = new frmTimeChild;
+        QMdiSubWindow* plotFrame = area->addSubWindow(plot);
+        for (QMdiSubWindow* frame : {drugMajor, eventMajor, plotFrame})
+            frame->show();
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        const auto captionAfter = [&](const QList<QMdiSubWindow*>& activated) {
+            for (QMdiSubWindow* frame : activated)
+                area->setActiveSubWindow(frame);
+            QString caption;
+            QTimer::singleShot(0, this, [&caption] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                caption = dialog->findChild<QCheckBox*>(QStringLiteral("chkIsolateCon"))->text();
+                dialog->reject();
+            });
+            plot->action(QStringLiteral("mnuPageLayout"))->trigger();
+            return caption;
+        };
+        QCOMPARE(captionAfter({eventMajor, drugMajor, plotFrame}), QStringLiteral("Isolate Drugs"));
+        QCOMPARE(captionAfter({drugMajor, eventMajor, plotFrame}),
+            QStringLiteral("Isolate Adverse Events"));
+        QCOMPARE(captionAfter({eventMajor, drugMajor, plotFrame}), QStringLiteral("Isolate Drugs"));
+        delete drugMajor;
+        QCOMPARE(captionAfter({plotFrame}), QStringLiteral("Isolate Adverse Events"));
+        QVERIFY(prompts.shown.isEmpty());
     }
 };
 

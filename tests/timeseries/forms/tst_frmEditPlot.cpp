@@ -17,8 +17,6 @@
 
 #include <memory>
 
-using TimeSeriesBase::PlotInfoEditBuffer;
-
 class tst_frmEditPlot : public QObject {
     Q_OBJECT
 private:
@@ -47,12 +45,11 @@ private:
     }
     std::unique_ptr<frmEditPlot> open(const PlotInfo& info, bool withWindow = true)
     {
-        PlotInfoEditBuffer() = info;
-        auto dialog = std::make_unique<frmEditPlot>();
+        auto dialog = std::make_unique<frmEditPlot>(info);
         if (withWindow)
-            dialog->CallingForm = [this] {
+            dialog->CallingForm = [this](const PlotInfo& settings) {
                 ++refreshes;
-                applied = PlotInfoEditBuffer();
+                applied = settings;
                 return true;
             };
         return dialog;
@@ -145,20 +142,20 @@ private slots:
         type(*dialog, "txtTicks_0", "7.5");
         type(*dialog, "txtTimeTicks", "7.5");
         dialog->cmdApply_Click();
-        const TimeAxis& t = PlotInfoEditBuffer().TimeAxis;
+        const TimeAxis& t = dialog->settings().TimeAxis;
         QCOMPARE(t.TimeYearStart, qint16(2001));
         QCOMPARE(t.TimeMonthStart, qint16(7));
         QCOMPARE(t.TimeYearEnd, qint16(2005));
         QCOMPARE(t.TimeMonthEnd, qint16(3));
         QCOMPARE(child<QLineEdit>(*dialog, "txtYear_0")->text(), QStringLiteral("2001"));
-        QCOMPARE(PlotInfoEditBuffer().LeftAxis.ManualTicksVal, 7.5);
+        QCOMPARE(dialog->settings().LeftAxis.ManualTicksVal, 7.5);
         QCOMPARE(t.ManualTimeTicksVal, 8.0);
         type(*dialog, "txtTimeTicks", "6.5");
         // A month out of range keeps the month it had.
         type(*dialog, "txtMonth_1", "13");
         dialog->cmdApply_Click();
-        QCOMPARE(PlotInfoEditBuffer().TimeAxis.ManualTimeTicksVal, 6.0);
-        QCOMPARE(PlotInfoEditBuffer().TimeAxis.TimeMonthEnd, qint16(3));
+        QCOMPARE(dialog->settings().TimeAxis.ManualTimeTicksVal, 6.0);
+        QCOMPARE(dialog->settings().TimeAxis.TimeMonthEnd, qint16(3));
         QCOMPARE(refreshes, 2);
     }
 
@@ -295,14 +292,18 @@ private slots:
     void refusedUnitsAreRestored()
     {
         auto dialog = open(opening(), false);
-        int calls = 0;
-        dialog->CallingForm = [&calls] { return ++calls > 1; };
+        // The window refuses the first settings and takes the second.
+        QStringList units;
+        dialog->CallingForm = [&units](const PlotInfo& settings) {
+            units << settings.LeftAxis.Units;
+            return units.size() > 1;
+        };
         child<QComboBox>(*dialog, "cboUnits_0")->setCurrentIndex(2); // meq/l
         type(*dialog, "txtMin_1", "3");
         dialog->cmdApply_Click();
-        QCOMPARE(calls, 2);
-        QCOMPARE(PlotInfoEditBuffer().LeftAxis.Units, QStringLiteral("mg/l"));
-        QCOMPARE(PlotInfoEditBuffer().RightAxis.ManualMinVal, 3.0);
+        QCOMPARE(units, QStringList({"meq/l", "mg/l"}));
+        QCOMPARE(dialog->settings().LeftAxis.Units, QStringLiteral("mg/l"));
+        QCOMPARE(dialog->settings().RightAxis.ManualMinVal, 3.0);
         QCOMPARE(child<QComboBox>(*dialog, "cboUnits_0")->currentIndex(), 0);
     }
 

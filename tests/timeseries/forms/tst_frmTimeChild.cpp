@@ -5,6 +5,7 @@
 #include "SeriesFixture.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "analysis/forms/AnalysisCommands.h"
 #include "analysis/forms/frmCons.h"
 #include "app/AppGlobals.h"
 #include "app/INISettings.h"
@@ -344,7 +345,7 @@ private slots:
         w.Add(spec);
         QCOMPARE(w.Document.TimeSeriesCount[0], qint16(1));
         source->fail = true;
-        QVERIFY(!w.RefreshView("database", false));
+        QVERIFY(!w.RefreshView("database"));
         QCOMPARE(prompts.titles(), QStringList {"Database Error"});
         QCOMPARE(w.Document.TimeSeriesCount[0], qint16(1));
         // Adding fails the same way: nothing added, one message.
@@ -356,8 +357,8 @@ private slots:
         markSaved(w); // closes without a question
     }
 
-    // Which blocks of a refresh run: the study read, the axis settings from the
-    // edit buffer, or only the repaint; a declined study check repaints nothing.
+    // Which blocks of a refresh run: the study read, the axis settings handed
+    // in, or only the repaint; a declined study check repaints nothing.
     void refreshView_data()
     {
         QTest::addColumn<QString>("what");
@@ -370,7 +371,7 @@ private slots:
         QTest::newRow("DATABASE, any case")
             << "DATABASE" << false << true << true << 1 << 1 << false;
         QTest::newRow("Axes taken back") << "Axes" << true << true << true << 0 << 1 << true;
-        QTest::newRow("Axes without the flag: repaint")
+        QTest::newRow("Axes without settings: repaint")
             << "Axes" << false << true << true << 0 << 1 << false;
         QTest::newRow("declined check") << "Database" << false << false << false << 0 << 0 << false;
     }
@@ -395,15 +396,48 @@ private slots:
         QCOMPARE(w.Document.TimeSeriesCount[0], qint16(1));
         if (!study)
             DBWrapper().setClsDB32({});
-        TimeSeriesBase::PlotInfoEditBuffer() = w.Document.PlotInfo;
-        TimeSeriesBase::PlotInfoEditBuffer().LeftAxis.ShowRegressionLine = true;
+        PlotInfo settings = w.Document.PlotInfo;
+        settings.LeftAxis.ShowRegressionLine = true;
         const int readsBefore = source->requests.size();
         auto* picture = w.findChild<TimePlotPicture*>("picMem");
         const int paintsBefore = picture->renderCount();
-        QCOMPARE(w.RefreshView(what, axes), result);
+        QCOMPARE(w.RefreshView(what, axes ? &settings : nullptr), result);
         QCOMPARE(source->requests.size() - readsBefore, reads);
         QCOMPARE(picture->renderCount() - paintsBefore, paints);
         QCOMPARE(w.Document.PlotInfo.LeftAxis.ShowRegressionLine, axesTaken);
+        markSaved(w);
+    }
+
+    // Plot Options opens on the window's own axis settings and hands each
+    // Apply back to the window, which keeps what was applied.
+    void plotOptionsEditTheWindowsAxes()
+    {
+        ScriptedPrompts prompts;
+        frmTimeChild w;
+        w.setCongraph(true);
+        w.setMajorItem("Aspirin");
+        w.SetCaption();
+        QString spec = "Aspirin~Drug A";
+        w.Add(spec);
+        w.Document.PlotInfo.LeftAxis.Ticks = TicksManual;
+        w.Document.PlotInfo.LeftAxis.ManualTicksVal = 4;
+        QString shownTicks;
+        double keptBeforeOK = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<frmEditPlot*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* ticks = dialog->findChild<QLineEdit*>(QStringLiteral("txtTicks_0"));
+            shownTicks = ticks->text();
+            ticks->setText(QStringLiteral("6"));
+            dialog->cmdApply_Click();
+            keptBeforeOK = w.Document.PlotInfo.LeftAxis.ManualTicksVal;
+            dialog->cmdOK_Click();
+        });
+        w.action(QStringLiteral("mnuOptions"))->trigger();
+        QCOMPARE(shownTicks, QStringLiteral("4"));
+        QCOMPARE(keptBeforeOK, 6.0);
+        QCOMPARE(w.Document.PlotInfo.LeftAxis.ManualTicksVal, 6.0);
+        QVERIFY(prompts.shown.isEmpty());
         markSaved(w);
     }
 
@@ -1056,7 +1090,7 @@ private slots:
         w.AddSeries(true, false); // "a" differs only in case from A
         QCOMPARE(entries(w, 0), (QStringList {"A", "B", "a"}));
         QCOMPARE(pickRequests.first().Single, true);
-        QCOMPARE(TimeSeriesService::ConstituentPreselection(), QStringLiteral("A"));
+        QCOMPARE(pickRequests.first().Preselection, QStringLiteral("A"));
         w.AddSeries(true, false);
         QCOMPARE(entries(w, 0), (QStringList {"Z", "B", "Z"}));
         QCOMPARE(w.Document.TimeSeriesLines(0, 3).Constituent, QStringLiteral("Z"));
@@ -1160,6 +1194,53 @@ private slots:
         w.AddSeries(false, false);
         QCOMPARE(entries(w, 0), QStringList {"Headache"});
         markSaved(w);
+    }
+
+    // The real pickers preselect what the window hands them: the adverse
+    // event of the series being replaced, and the drugs of the role whose
+    // dialog the drug commands opened last.
+    void realPickersPreselect()
+    {
+        SeriesPickers::SetPicker({});
+        study->addAE("Headache", false);
+        study->addAE("Nausea", false);
+        study->addDrug("Aspirin", true, false, false);
+        study->addDrug("Warfarin", false, true, false);
+        QStringList selected;
+        // Notes what the next dialog shows selected in its list and cancels it.
+        const auto noteAndCancel = [this, &selected](const char* listName) {
+            QTimer::singleShot(0, this, [&selected, listName] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                QVERIFY(dialog);
+                selected.clear();
+                for (const QListWidgetItem* item :
+                    dialog->findChild<QListWidget*>(listName)->selectedItems())
+                    selected << item->text();
+                QTest::mouseClick(dialog->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+            });
+        };
+
+        frmTimeChild byEvent;
+        byEvent.setMajorItem("Drug");
+        byEvent.SetCaption();
+        byEvent.AppendLine("Nausea", "Drug");
+        legend(byEvent, 0)->item(0)->setSelected(true);
+        noteAndCancel("lstCons");
+        byEvent.AddSeries(true, false);
+        QCOMPARE(selected, QStringList {"Nausea"});
+        markSaved(byEvent);
+
+        noteAndCancel("lstWells");
+        AnalysisCommands::ShowComparatorDrugSelection(DBWrapper());
+        QCOMPARE(selected, QStringList {"Warfarin"});
+        frmTimeChild byDrug;
+        byDrug.setCongraph(true);
+        byDrug.setMajorItem("Nausea");
+        byDrug.SetCaption();
+        noteAndCancel("lstWells");
+        byDrug.AddSeries(false, false);
+        QCOMPARE(selected, QStringList {"Warfarin"});
+        markSaved(byDrug);
     }
 
     // The layout keeps the lists side by side under the plot whatever the size.

@@ -174,14 +174,16 @@ private slots:
         QCOMPARE(document.ScatterLines(0, 1).DateSelections->rows.size(), 1);
     }
 
-    void editBufferCopiesAreDeep()
+    // The Plot Options dialog edits a copy of a window's settings; the copy
+    // shares no labels with the window's.
+    void settingsCopiesAreDeep()
     {
         PlotInfo window;
         window.LeftAxis.YLabel = QStringList {"10", "5", "0"};
         window.TimeAxis.XLabel1 = QStringList {"jan"};
-        PlotInfoEditBuffer() = window;
-        PlotInfoEditBuffer().LeftAxis.YLabel[0] = QStringLiteral("99");
-        PlotInfoEditBuffer().TimeAxis.XLabel1.append(QStringLiteral("feb"));
+        PlotInfo edited = window;
+        edited.LeftAxis.YLabel[0] = QStringLiteral("99");
+        edited.TimeAxis.XLabel1.append(QStringLiteral("feb"));
         QCOMPARE(window.LeftAxis.YLabel[0], QStringLiteral("10"));
         QCOMPARE(window.TimeAxis.XLabel1.size(), 1);
     }

@@ -279,7 +279,7 @@ void tst_frmGotoGraph::gotoCommand()
         dialog->lstGotoGraph->setCurrentIndex(dialog->model()->index(target - 1, 0));
         dialog->cmdGoto->click();
     });
-    QCOMPARE(ProgramState::Current().activeSortOrder, 1); // the drug-major window came last
+    QCOMPARE(inter->resultSortOrder(), 1);
     intra->menuItem(QStringLiteral("mnuGoto"))->trigger();
     QCOMPARE(majorTitle, QStringLiteral("&Adverse Event:"));
     QCOMPARE(intra->currentGraph(), target);

@@ -263,17 +263,11 @@ void tst_frmTableChild::opensOnItsDatabase()
     QCOMPARE(
         window->tableModel()->headerData(2, Qt::Horizontal).toString(), "Drug\nComparator Drug");
     QCOMPARE(window->property("boolRunning").toBool(), false);
-    // The stamp's sort order is published for the windows that follow.
-    QCOMPARE(ProgramState::Current().activeSortOrder, 1);
+    // The window keeps the sort order of its database's result stamp.
+    QCOMPARE(window->resultSortOrder(), 1);
 
-    // The inter window publishes its own when it comes forward, and the
-    // intra window again when it is activated.
-    ProgramState::Current().activeSortOrder = 0;
+    // The inter window is a window of its own.
     main->ShowResultTables(Inter, false);
-    QCOMPARE(ProgramState::Current().activeSortOrder, 1);
-    ProgramState::Current().activeSortOrder = 0;
-    main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
-    QCOMPARE(ProgramState::Current().activeSortOrder, 1);
     QCOMPARE(main->mdiArea()->subWindowList().size(), 2);
 }
 
