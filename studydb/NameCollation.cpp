@@ -241,7 +241,11 @@ template <typename Unit> int compareText(const Unit* a, qsizetype na, const Unit
     // Keys are read from the last character that begins before the difference
     // (its bytes may be part of it); the units before are equal but for case.
     qsizetype from = i;
-    while (from > 0 && continues(a[--from])) { }
+    while (from > 0) {
+        --from;
+        if (!continues(a[from]))
+            break;
+    }
     return fullCompare(a + from, na - from, b + from, nb - from);
 }
 
