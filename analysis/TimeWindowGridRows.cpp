@@ -4,6 +4,7 @@
 
 #include "analysis/TimeWindowDrawing.h"
 #include "platform/DrawingSurface.h"
+#include "studydb/NameCollation.h"
 
 #include <QDate>
 #include <QFile>
@@ -163,7 +164,7 @@ void AddAEWindowRow(DrugTable& list, AETable& aes, int d, const QString& name)
         const int end = drug.FirstAERow + drug.AECount;
         int p = end;
         for (int j = drug.FirstAERow; j < end && j < aes.size(); ++j) {
-            if (aes.at(j).AEName.compare(name, Qt::CaseInsensitive) >= 0) {
+            if (NameCollation::compare(aes.at(j).AEName, name) >= 0) {
                 p = j;
                 break;
             }

@@ -80,8 +80,8 @@ bool GridRowIsSelected(qint64 row, const std::function<qint64(qint64)>& nextSele
 
 // Adds a sub-row for adverse event name under drug row d, with the drug's
 // dates. A drug's first sub-row goes to the end of the adverse-event table;
-// later ones go into its block so that the block stays in name order (letter
-// case ignored), moving the rows below one down and the blocks of the other
+// later ones go into its block so that the block stays in the study's order
+// of names (NameCollation), moving the rows below one down and the blocks of the other
 // drugs with them. The grid rows after d are numbered again.
 void AddAEWindowRow(
     TimeWindowLists::DrugTable& list, TimeWindowLists::AETable& aes, int d, const QString& name);

@@ -10,6 +10,7 @@
 #include "engines/common/FixedColumns.h"
 #include "engines/common/OrderedParallel.h"
 #include "platform/SafeFile.h"
+#include "studydb/NameCollation.h"
 #include "studydb/SortedReports.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
@@ -115,17 +116,6 @@ QByteArray YYYYMMDD(const QDate& date, const QString& what)
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         throw AnalysisError(QStringLiteral("%1 has no valid date.").arg(what));
     return QByteArray::number(TypeConvUtils::DateToYYYYMMDD(date)).rightJustified(8, '0');
-}
-
-// A name as SQLite's NOCASE collation compares it: its UTF-8 bytes with the
-// ASCII capitals folded, compared byte by byte.
-QByteArray NoCaseKey(const QString& name)
-{
-    QByteArray bytes = name.toUtf8();
-    for (char& c : bytes)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return bytes;
 }
 
 // A number of 0 to 99999999 as eight digits at `at`.
@@ -386,8 +376,8 @@ QString WriteSelectionFile(
     // Both passes of the count line and the records read one copy of the
     // qualifying rows: the lists are the study's names, never its reports.
     struct Record {
-        QByteArray key; // the name as the study's NOCASE collation compares it
-        qint64 id;      // the tie-break of equal names, as in data.in
+        QByteArray name; // the stored name in UTF-8, as the study's collation reads it
+        qint64 id;       // the tie-break of equal names, as in data.in
         QByteArray line;
     };
     QList<Record> records;
@@ -401,7 +391,7 @@ QString WriteSelectionFile(
             const QString cleaned = StringUtils::RemoveAmpersands(stored.trimmed());
             const qint64 rowId = rows->value(id).toLongLong();
             CheckCode(rowId, adverseEvents ? "adverse event" : "drug");
-            records.append({NoCaseKey(stored), rowId,
+            records.append({stored.toUtf8(), rowId,
                 QByteArray::fromStdString(FixedColumns::formatRecord(
                     EngineInputs::selectionRecordWritten(width), {rowId, cleaned.toStdString()}))});
         }
@@ -409,7 +399,8 @@ QString WriteSelectionFile(
     // The engines pair data.in with these lists by position, so both follow the
     // one order data.in is written in: name by the study's collation, then ID.
     std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
-        return a.key != b.key ? a.key < b.key : a.id < b.id;
+        const int names = NameCollation::compareUtf8(a.name, b.name);
+        return names != 0 ? names < 0 : a.id < b.id;
     });
 
     InputFile file(FileName);

@@ -6,9 +6,9 @@
 // which the engines read them with: options.set; the selection files pcode.in,
 // up.sit, down.sit and well.sit; the window files time.sit and time3.sit; data.in.
 // Adverse events and drugs appear in every file in the one name order the study
-// answers (AE and drug name lists, and data.in grouped by pair in the same
-// order), because the engines pair the records of data.in with the lists by
-// position.
+// answers, NameCollation and then ID (AE and drug name lists, time windows by
+// drug, and data.in grouped by pair in the same order), because the engines
+// pair the records of data.in with the lists (and limits.in) by position.
 //
 // Every file is written under a temporary name and put in place whole. A file
 // that cannot be written, a code of more than eight digits, a count whose text

@@ -1,7 +1,7 @@
 // MemoryRecordsetModel: table model over in-memory rows.
 #include "maintenance/MemoryRecordsetModel.h"
 
-#include <QCollator>
+#include "studydb/NameCollation.h"
 
 #include <algorithm>
 #include <numeric>
@@ -120,16 +120,15 @@ void MemoryRecordsetModel::sort(int column, Qt::SortOrder sortOrder)
     QList<int> sourceOfBefore;
     for (const QModelIndex& index : before)
         sourceOfBefore << shown.value(index.row(), -1);
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
+    // Texts (the study's names above all) in the study's one order of names,
+    // the same on every machine.
     const auto less = [&](int a, int b) {
         const QVariant x = rows->rows.at(a).value(column);
         const QVariant y = rows->rows.at(b).value(column);
         if (x.isNull() || y.isNull())
             return x.isNull() && !y.isNull();
         if (x.typeId() == QMetaType::QString || y.typeId() == QMetaType::QString)
-            return collator.compare(x.toString().trimmed(), y.toString().trimmed()) < 0;
+            return NameCollation::lessThan(x.toString().trimmed(), y.toString().trimmed());
         return QVariant::compare(x, y) == QPartialOrdering::Less;
     };
     std::stable_sort(shown.begin(), shown.end(),

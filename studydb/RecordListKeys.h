@@ -12,9 +12,9 @@
 #include <QtGlobal>
 
 struct RecordListKeys {
-    QList<qint32> aeIDs;   // every adverse event, by name (letter case aside), then ID
+    QList<qint32> aeIDs;   // every adverse event, by name (NameCollation), then ID
     QStringList aeNames;   // their names as stored
-    QList<qint32> drugIDs; // every drug, by name (letter case aside), then ID
+    QList<qint32> drugIDs; // every drug, by name (NameCollation), then ID
     QStringList drugNames; // their names as stored
     QList<qint32> dateIDs; // every report date, by date, then ID
     QList<QDate> dates;    // the dates

@@ -3,6 +3,7 @@
 
 #include "app/HugePageAllocator.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/NameCollation.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
 
@@ -101,12 +102,15 @@ Ranking Rank(sqlite3* db, const WriteDataSelection& selection)
 {
     Ranking r;
     r.aeIDs = RankIDs(db,
-        "SELECT \"ID\" FROM \"AE\" WHERE \"Selected\" <> 0 ORDER BY \"Name\", \"ID\"", r.aeRanks);
+        "SELECT \"ID\" FROM \"AE\" WHERE \"Selected\" <> 0"
+        " ORDER BY \"Name\" COLLATE NameOrder, \"ID\"",
+        r.aeRanks);
     r.drugIDs = RankIDs(db,
         selection.run == WriteDataSelection::Run::Inter
             ? "SELECT \"ID\" FROM \"Drug\" WHERE (\"Background\" <> 0 OR \"Comparator\" <> 0)"
-              " ORDER BY \"Name\", \"ID\""
-            : "SELECT \"ID\" FROM \"Drug\" WHERE \"Intra\" <> 0 ORDER BY \"Name\", \"ID\"",
+              " ORDER BY \"Name\" COLLATE NameOrder, \"ID\""
+            : "SELECT \"ID\" FROM \"Drug\" WHERE \"Intra\" <> 0"
+              " ORDER BY \"Name\" COLLATE NameOrder, \"ID\"",
         r.drugRanks);
 
     // Report dates equal in the study's order share a rank; each is read once.
@@ -158,7 +162,7 @@ public:
     {
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) {
+        if (rc != SQLITE_OK || !NameCollation::registerOn(db)) {
             const QString reason
                 = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
             sqlite3_close_v2(db);

@@ -4,7 +4,8 @@
 // One query that joins the reports with their names and orders them by name
 // spends most of its time sorting names row by row. Here three small ordered
 // queries rank each selected adverse event, drug and report date once (so the
-// study's own collation still decides the order of names), the reports are
+// study's collation of names, NameCollation, still decides their order; each
+// connection of the reader's own registers it), the reports are
 // read in parts of their ID range (one connection and thread to a part), each
 // report gets a key made of its three ranks, and each part is sorted on its
 // own thread. The parts are merged as the rows are handed out, again in

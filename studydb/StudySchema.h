@@ -11,7 +11,9 @@
 // IDs are INTEGER PRIMARY KEY AUTOINCREMENT, so an ID is never reused. Names of
 // adverse events and drugs and the keys of the settings table compare without
 // regard to letter case (COLLATE NOCASE), so that "Nausea" and "NAUSEA" are one
-// name to every reader of the file, the sqlite3 shell included.
+// name to every reader of the file, the sqlite3 shell included. The program
+// orders names by its own collation (NameCollation), named in each ORDER BY,
+// so that nothing in the file needs it.
 //
 // Index names: SQLite keeps one namespace of index names per file, while a study
 // gives two tables an index of the same name (idxName on Drug and AE, idxDate on

@@ -1,6 +1,7 @@
 // StudySql: connections, statement execution and value forms of study files.
 #include "studydb/StudySql.h"
 
+#include "studydb/NameCollation.h"
 #include "studydb/StudySchema.h"
 
 #include <QAtomicInteger>
@@ -45,6 +46,12 @@ QSqlDatabase openUri(const QString& uri, bool readOnly, const QString& path)
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         throw failure;
+    }
+    // Every ORDER BY of names names the study's one collation.
+    if (!NameCollation::registerOn(db)) {
+        Close(db);
+        throw DatabaseError(
+            QStringLiteral("Cannot open %1: the order of names cannot be set up.").arg(path));
     }
     return db;
 }

@@ -466,7 +466,7 @@ std::optional<QList<TimeWindowRow>> clsDB32API::GetTimeWindows(bool boolUp)
         " \"TimeWindow\".\"StartWindow\", \"TimeWindow\".\"EndWindow\", \"Drug\".\"Name\""
         " FROM \"TimeWindow\" INNER JOIN \"Drug\" ON \"TimeWindow\".\"DrugID\" = \"Drug\".\"ID\""
         " WHERE \"TimeWindow\".\"Inter\" = ?"
-        " ORDER BY \"Drug\".\"Name\", \"Drug\".\"ID\", \"TimeWindow\".\"ID\"");
+        " ORDER BY \"Drug\".\"Name\" COLLATE NameOrder, \"Drug\".\"ID\", \"TimeWindow\".\"ID\"");
     query.bind(1, qint64(boolUp ? 1 : 0));
     QList<TimeWindowRow> rows;
     while (query.step()) {

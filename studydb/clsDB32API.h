@@ -137,12 +137,14 @@ public:
     // ---- named recordsets (clsDB32API_Records.cpp) ----------------------------
     // Executed queries of the open study; no value when no study is open.
     // AE: ID, Name, Selected; Drug: ID, Name, Background, Comparator, Intra;
-    // SampleDate: Date, forward only; each by name or date.
+    // SampleDate: Date, forward only; each by name (NameCollation, then ID) or
+    // date.
     std::optional<QSqlQuery> DataMember(NamedRecordset member);
     // One row per report record: pkid, DrugID, "Adverse Event", Drug, Date,
-    // "# of AEs", "# at Risk". EditGrid orders by the keys given (DatabaseError
-    // for none) and may go back; PrintExport takes the filtered records by
-    // adverse event, drug and date, forward only, holding no rows in memory.
+    // "# of AEs", "# at Risk"; names order by NameCollation. EditGrid orders
+    // by the keys given (DatabaseError for none) and may go back; PrintExport
+    // takes the filtered records by adverse event, drug and date, forward
+    // only, holding no rows in memory.
     std::optional<QSqlQuery> EditGrid(const QList<RecordSortKey>& order);
     std::optional<QSqlQuery> PrintExport(const RecordFilter& filter);
     // The records of PrintExport, in its order, handed to onRow one by one

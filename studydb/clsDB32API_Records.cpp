@@ -115,9 +115,9 @@ QString sortColumn(RecordSortKey key)
 {
     switch (key) {
     case RecordSortKey::AdverseEvent:
-        return QStringLiteral("\"AE\".\"Name\"");
+        return QStringLiteral("\"AE\".\"Name\" COLLATE NameOrder");
     case RecordSortKey::Drug:
-        return QStringLiteral("\"Drug\".\"Name\"");
+        return QStringLiteral("\"Drug\".\"Name\" COLLATE NameOrder");
     case RecordSortKey::Date:
         return QStringLiteral("\"SampleDate\".\"Date\"");
     }
@@ -135,11 +135,12 @@ std::optional<QSqlQuery> clsDB32API::DataMember(NamedRecordset member)
     switch (member) {
     case NamedRecordset::AE:
         return runReading(cnnCurrentSiteConnection,
-            QStringLiteral("SELECT \"ID\", \"Name\", \"Selected\" FROM \"AE\" ORDER BY \"Name\""));
+            QStringLiteral("SELECT \"ID\", \"Name\", \"Selected\" FROM \"AE\""
+                           " ORDER BY \"Name\" COLLATE NameOrder, \"ID\""));
     case NamedRecordset::Drug:
         return runReading(cnnCurrentSiteConnection,
             QStringLiteral("SELECT \"ID\", \"Name\", \"Background\", \"Comparator\", \"Intra\""
-                           " FROM \"Drug\" ORDER BY \"Name\""));
+                           " FROM \"Drug\" ORDER BY \"Name\" COLLATE NameOrder, \"ID\""));
     case NamedRecordset::SampleDate:
         // Its readers walk the dates once, and a study may hold thousands.
         return runReading(cnnCurrentSiteConnection,
@@ -147,12 +148,14 @@ std::optional<QSqlQuery> clsDB32API::DataMember(NamedRecordset member)
     case NamedRecordset::ConstituentAndUnitNames:
         // A study keeps no units: every adverse event's unit is empty.
         return runReading(cnnCurrentSiteConnection,
-            QStringLiteral("SELECT \"Name\", '' AS \"Unit\" FROM \"AE\""
-                           " WHERE \"AliasedTo\" = \"ID\" ORDER BY \"Name\", \"ID\""));
+            QStringLiteral(
+                "SELECT \"Name\", '' AS \"Unit\" FROM \"AE\""
+                " WHERE \"AliasedTo\" = \"ID\" ORDER BY \"Name\" COLLATE NameOrder, \"ID\""));
     case NamedRecordset::SamplePointNames:
         return runReading(cnnCurrentSiteConnection,
-            QStringLiteral("SELECT \"Name\" FROM \"Drug\""
-                           " WHERE \"AliasedTo\" = \"ID\" ORDER BY \"Name\", \"ID\""));
+            QStringLiteral(
+                "SELECT \"Name\" FROM \"Drug\""
+                " WHERE \"AliasedTo\" = \"ID\" ORDER BY \"Name\" COLLATE NameOrder, \"ID\""));
     case NamedRecordset::UnitNames:
         return runReading(
             cnnCurrentSiteConnection, QStringLiteral("SELECT '' AS \"Unit\" WHERE 0"));
@@ -167,7 +170,7 @@ std::optional<QSqlQuery> clsDB32API::DataMember(NamedRecordset member)
                            " \"t\".\"ID\" AS \"id\", \"t\".\"AliasedTo\" AS \"aliasedto\""
                            " FROM \"%1\" AS \"t\" LEFT JOIN \"%1\" AS \"t2\""
                            " ON \"t2\".\"ID\" = \"t\".\"AliasedTo\""
-                           " ORDER BY \"t\".\"Name\", \"t\".\"ID\"")
+                           " ORDER BY \"t\".\"Name\" COLLATE NameOrder, \"t\".\"ID\"")
                 .arg(table));
     }
     case NamedRecordset::TimeWindows:
@@ -203,7 +206,8 @@ std::optional<QSqlQuery> clsDB32API::PrintExport(const RecordFilter& filter)
     return runReading(cnnCurrentSiteConnection,
         RecordColumns + RecordJoin + c.where()
             + QStringLiteral(
-                " ORDER BY \"AE\".\"Name\", \"Drug\".\"Name\", \"SampleDate\".\"Date\""),
+                " ORDER BY \"AE\".\"Name\" COLLATE NameOrder, \"Drug\".\"Name\" COLLATE NameOrder,"
+                " \"SampleDate\".\"Date\""),
         c.values, true);
 }
 
@@ -231,7 +235,8 @@ qint64 clsDB32API::ExportRecords(
                                 " \"AE\".\"Name\", \"Drug\".\"Name\", \"SampleDate\".\"Date\","
                                 " \"Report\".\"Count\", \"Report\".\"AtRisk\"")
         + RecordJoin + c.where()
-        + QStringLiteral(" ORDER BY \"AE\".\"Name\", \"Drug\".\"Name\", \"SampleDate\".\"Date\""))
+        + QStringLiteral(" ORDER BY \"AE\".\"Name\" COLLATE NameOrder, \"Drug\".\"Name\" COLLATE"
+                         " NameOrder, \"SampleDate\".\"Date\""))
                                .toUtf8();
     SqliteStatement query(SqliteStatement::handleOf(cnnCurrentSiteConnection), sql.constData());
     // Every value of a filter is a text: a date or a list of names or IDs.
@@ -265,14 +270,17 @@ RecordListKeys clsDB32API::ListKeys()
     if (!hasOpenStudy())
         return keys;
     QSqlQuery ae = runReading(cnnCurrentSiteConnection,
-        QStringLiteral("SELECT \"ID\", \"Name\" FROM \"AE\" ORDER BY \"Name\", \"ID\""), {}, true);
+        QStringLiteral(
+            "SELECT \"ID\", \"Name\" FROM \"AE\" ORDER BY \"Name\" COLLATE NameOrder, \"ID\""),
+        {}, true);
     while (ae.next()) {
         keys.aeIDs << ae.value(0).toInt();
         keys.aeNames << ae.value(1).toString();
     }
     QSqlQuery drug = runReading(cnnCurrentSiteConnection,
-        QStringLiteral("SELECT \"ID\", \"Name\" FROM \"Drug\" ORDER BY \"Name\", \"ID\""), {},
-        true);
+        QStringLiteral(
+            "SELECT \"ID\", \"Name\" FROM \"Drug\" ORDER BY \"Name\" COLLATE NameOrder, \"ID\""),
+        {}, true);
     while (drug.next()) {
         keys.drugIDs << drug.value(0).toInt();
         keys.drugNames << drug.value(1).toString();
@@ -355,9 +363,11 @@ qint64 clsDB32API::WriteDataByQuery(
     // still keep each pair's records together; reports alike in all three keep
     // the order in which they were added.
     const QString order = selection.order == WriteDataSelection::Order::AdverseEventDrugDate
-        ? QStringLiteral(" ORDER BY \"AE\".\"Name\", \"AE\".\"ID\", \"Drug\".\"Name\","
+        ? QStringLiteral(" ORDER BY \"AE\".\"Name\" COLLATE NameOrder, \"AE\".\"ID\","
+                         " \"Drug\".\"Name\" COLLATE NameOrder,"
                          " \"Drug\".\"ID\", \"SampleDate\".\"Date\", \"Report\".\"ID\"")
-        : QStringLiteral(" ORDER BY \"Drug\".\"Name\", \"Drug\".\"ID\", \"AE\".\"Name\","
+        : QStringLiteral(" ORDER BY \"Drug\".\"Name\" COLLATE NameOrder, \"Drug\".\"ID\","
+                         " \"AE\".\"Name\" COLLATE NameOrder,"
                          " \"AE\".\"ID\", \"SampleDate\".\"Date\", \"Report\".\"ID\"");
     QSqlQuery query = StudySql::Prepare(cnnCurrentSiteConnection,
         QStringLiteral(
@@ -632,7 +642,8 @@ QList<QPair<QString, qint32>> clsDB32API::GetAliasTargets(const QString& TableNa
         throw DatabaseError(QStringLiteral("%1 has no aliases.").arg(TableName));
     QSqlQuery& query
         = statement(QStringLiteral("SELECT \"Name\", \"ID\" FROM \"%1\" WHERE \"BatchID\" >= 0"
-                                   " AND \"AliasedTo\" = \"ID\" AND \"ID\" <> ? ORDER BY \"Name\"")
+                                   " AND \"AliasedTo\" = \"ID\" AND \"ID\" <> ?"
+                                   " ORDER BY \"Name\" COLLATE NameOrder, \"ID\"")
                         .arg(TableName));
     query.bindValue(0, SourceID);
     StudySql::Exec(query);

@@ -4,8 +4,8 @@
 #include "analysis/TravenorDB.h"
 #include "app/forms/ControlManipulation.h"
 #include "app/forms/HelpService.h"
+#include "studydb/NameCollation.h"
 
-#include <QCollator>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,37 +72,20 @@ void frmCons::setSingleSelect(bool single)
     LayoutButtons();
 }
 
-namespace {
-
-// The user's language orders the list, letter case aside, so that "ähnlich"
-// stands beside "ahnlich" and not after "Zeta". The C locale names no
-// language: it takes the common order of the Latin letters, as English has it.
-QCollator listCollator()
-{
-    const QLocale locale;
-    QCollator collator(locale.language() == QLocale::C
-            ? QLocale(QLocale::English, QLocale::UnitedStates)
-            : locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
-}
-
-} // namespace
-
 void frmCons::SortList()
 {
-    // The study keeps its names in code-point order, which its engine files
-    // follow; the list shows them in the user's order instead. Names the
-    // collation holds equal keep the study's order.
+    // The study's one order of names, the same on every machine, in which its
+    // engine files list them: "ähnlich" stands beside "ahnlich", not after
+    // "Zeta". Groups and the names find their places alike; texts the order
+    // holds equal keep the order they came in.
     // A taken item loses its selection, which lives in the list's model.
     QList<QPair<QListWidgetItem*, bool>> items;
     while (list->count() > 0) {
         const bool selected = list->item(0)->isSelected();
         items.append({list->takeItem(0), selected});
     }
-    const QCollator collator = listCollator();
-    std::stable_sort(items.begin(), items.end(), [&collator](const auto& a, const auto& b) {
-        return collator.compare(a.first->text(), b.first->text()) < 0;
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return NameCollation::lessThan(a.first->text(), b.first->text());
     });
     for (const auto& [item, selected] : items) {
         list->addItem(item);

@@ -1,7 +1,8 @@
 // frmCons: "Select Adverse Events", the modal dialog that marks the adverse
 // events an analysis runs on (AE.Selected). The list keeps its items in the
-// alphabetical order of the user's language, letter case aside. As a picker (SingleSelect) one item
-// is chosen at a time; IncludeGroups refills the list in groups mode.
+// study's order of names (NameCollation), accents and letter case aside. As a
+// picker (SingleSelect) one item is chosen at a time; IncludeGroups refills the
+// list in groups mode.
 #pragma once
 
 #include "analysis/forms/SelectionDialog.h"

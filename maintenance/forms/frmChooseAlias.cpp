@@ -6,6 +6,7 @@
 #include "app/forms/MousePointer.h"
 #include "app/forms/Twips.h"
 #include "maintenance/forms/TwipsLayout.h"
+#include "studydb/NameCollation.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,13 +17,13 @@ namespace {
 
 constexpr HelpTopic ChooserHelp = HelpTopic::ChooseAlias;
 
-// The list sorts as the list boxes of the program do: letter case aside.
+// The list sorts its names in the study's one order of names.
 class TargetItem : public QListWidgetItem {
 public:
     using QListWidgetItem::QListWidgetItem;
     bool operator<(const QListWidgetItem& other) const override
     {
-        return ControlManipulation::TextCompare(text(), other.text()) < 0;
+        return NameCollation::lessThan(text(), other.text());
     }
 };
 

@@ -215,6 +215,7 @@ private slots:
         AddAEWindowRow(list, aes, 1, QStringLiteral("PRURITUS"));
         AddAEWindowRow(list, aes, 2, QStringLiteral("Cough"));
         AddAEWindowRow(list, aes, 1, QStringLiteral("Rash"));
+        AddAEWindowRow(list, aes, 1, QStringLiteral("Érythème"));
 
         QStringList names;
         QList<int> parents;
@@ -222,19 +223,21 @@ private slots:
             names << aes.at(i).AEName;
             parents << aes.at(i).ParentRow;
         }
-        // An equal name (case ignored) goes before the one already there.
-        QCOMPARE(names, QStringList({"Anaemia", "PRURITUS", "Rash", "rash", "Cough", "Vomiting"}));
-        QCOMPARE(parents, QList<int>({1, 1, 1, 1, 2, 2}));
+        // An equal name (case ignored) goes before the one already there; an
+        // accented one among its letter.
+        QCOMPARE(names,
+            QStringList({"Anaemia", "Érythème", "PRURITUS", "Rash", "rash", "Cough", "Vomiting"}));
+        QCOMPARE(parents, QList<int>({1, 1, 1, 1, 1, 2, 2}));
         QCOMPARE(list.at(1).FirstAERow, 1);
-        QCOMPARE(list.at(1).AECount, 4);
-        QCOMPARE(list.at(2).FirstAERow, 5);
+        QCOMPARE(list.at(1).AECount, 5);
+        QCOMPARE(list.at(2).FirstAERow, 6);
         QCOMPARE(list.at(2).AECount, 2);
         // A new sub-row takes its drug's dates.
-        QCOMPARE(aes.at(5).Dates[1].Month(), QStringLiteral("02"));
-        QCOMPARE(aes.at(5).Dates[1].Day(), QStringLiteral("15"));
+        QCOMPARE(aes.at(6).Dates[1].Month(), QStringLiteral("02"));
+        QCOMPARE(aes.at(6).Dates[1].Day(), QStringLiteral("15"));
         // Expanding the first drug moves the second below its rows.
         ToggleExpanded(list, 1);
-        QCOMPARE(list.at(2).GridRow, 1 + 4 + 2);
+        QCOMPARE(list.at(2).GridRow, 1 + 5 + 2);
         ToggleExpanded(list, 1);
         QCOMPARE(list.at(2).GridRow, 2);
     }

@@ -7,6 +7,7 @@
 #include "app/ProgramState.h"
 #include "engines/common/EngineInputs.h"
 #include "engines/common/FixedColumns.h"
+#include "import/clsMergeFormat.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -60,6 +61,7 @@ private slots:
     void writesTimeWindows();
     void writesDataIn_data();
     void writesDataIn();
+    void asciiStudiesKeepTheirFiles();
     void dataInLinesFollowTheRecordLayout_data();
     void dataInLinesFollowTheRecordLayout();
     void dataInFollowsTheStudyNotTheCurrentFolder();
@@ -382,6 +384,71 @@ void tst_TravenorDB::writesDataIn()
         QCOMPARE(line.size(), 67);
     if (inTransaction)
         study->db()->RollbackTrans();
+}
+
+// A study of ASCII names merged from an import file: punctuation before,
+// between and after the letters, digits, letter case, and names equal but for
+// letter case. Its engine files are the bytes such a study has always given,
+// kept beside the test.
+void tst_TravenorDB::asciiStudiesKeepTheirFiles()
+{
+    clsMergeFormat format;
+    format.Delimited = true;
+    format.Delimiter = QStringLiteral("<CSV>");
+    format.DateFormat = 5; // mm/dd/yyyy
+    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
+        format.Field(position).Entry = position;
+    clsDB32API* db = study->db();
+    db->MergeSampleData(
+        QStringLiteral(VIGITRAX_TEST_DATA "/ascii_names.csv"), format, QStringLiteral("Merged"));
+    // A merge takes these for names it has; a study may hold them all the same.
+    const qint32 zeta = study->addAE(QStringLiteral("ZETA"), true);
+    const qint32 beta = study->addDrug(QStringLiteral("BETA"), false, true, true);
+    study->addReport(zeta, beta, QDate(2010, 2, 15), 1, 50);
+    study->addReport(zeta, beta, QDate(2010, 1, 15), 2, 60);
+
+    QList<QPair<qint32, bool>> adverseEvents, background, comparators, intra;
+    for (auto rows = db->DataMember(NamedRecordset::AE); rows && rows->next();)
+        adverseEvents.append({rows->value(0).toInt(), true});
+    const QStringList backgroundNames {"Aspirin", "b[1]", "cyclo"};
+    for (auto rows = db->DataMember(NamedRecordset::Drug); rows && rows->next();) {
+        const bool inBackground = backgroundNames.contains(rows->value(1).toString());
+        background.append({rows->value(0).toInt(), inBackground});
+        comparators.append({rows->value(0).toInt(), !inBackground});
+        intra.append({rows->value(0).toInt(), true});
+    }
+    QCOMPARE(adverseEvents.size(), 14);
+    QCOMPARE(intra.size(), 7);
+    db->SaveSelectionsFromListbox(adverseEvents, QStringLiteral("Selected"), QStringLiteral("AE"));
+    db->SaveSelectionsFromListbox(background, QStringLiteral("Background"), QStringLiteral("Drug"));
+    db->SaveSelectionsFromListbox(
+        comparators, QStringLiteral("Comparator"), QStringLiteral("Drug"));
+    db->SaveSelectionsFromListbox(intra, QStringLiteral("Intra"), QStringLiteral("Drug"));
+
+    const struct {
+        const char* table;
+        const char* file;
+        int kind;
+    } lists[] = {{"AE", "pcode.in", 0}, {"Drug", "up.sit", 2}, {"Drug", "down.sit", 3},
+        {"Drug", "well.sit", 4}};
+    for (const auto& list : lists)
+        QCOMPARE(TravenorDB::WriteSelectionFile(
+                     db, QLatin1String(list.table), QLatin1String(list.file), list.kind),
+            QString());
+    TravenorDB::WriteTimeWindowsFile(db, QStringLiteral("time.sit"), RunKind::Intra, false);
+    TravenorDB::WriteTimeWindowsFile(db, QStringLiteral("time3.sit"), RunKind::Inter, false);
+    QCOMPARE(TravenorDB::WriteDataInFile(db, RunKind::Inter, false, QString(), 0), qint64(120));
+    QVERIFY(QFile::rename(study->file("data.in"), study->file("data_inter_by_ae.in")));
+    QCOMPARE(TravenorDB::WriteDataInFile(db, RunKind::Intra, false, QString(), 1), qint64(120));
+    QVERIFY(QFile::rename(study->file("data.in"), study->file("data_intra_by_drug.in")));
+
+    for (const char* name : {"pcode.in", "up.sit", "down.sit", "well.sit", "time.sit", "time3.sit",
+             "data_inter_by_ae.in", "data_intra_by_drug.in"}) {
+        const QByteArray expected = TestEnvironment::readFile(
+            QStringLiteral(VIGITRAX_TEST_DATA "/ascii_names/") + QLatin1String(name));
+        QVERIFY2(!expected.isEmpty(), name);
+        QVERIFY2(Read(QLatin1String(name)) == expected, name);
+    }
 }
 
 void tst_TravenorDB::dataInLinesFollowTheRecordLayout_data()

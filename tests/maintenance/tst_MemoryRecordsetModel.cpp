@@ -6,6 +6,7 @@
 #include "maintenance/MemoryRecordsetModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QSqlField>
 #include <QTest>
 
@@ -54,6 +55,8 @@ private slots:
 
     void presentsAndTicks();
     void headerClicksSortAscendingDescendingAscending();
+    void sortsNamesInTheStudysOrder_data();
+    void sortsNamesInTheStudysOrder();
 };
 
 void tst_MemoryRecordsetModel::columnRule_data()
@@ -183,6 +186,37 @@ void tst_MemoryRecordsetModel::headerClicksSortAscendingDescendingAscending()
     QCOMPARE(rows.rows.at(0).value(3).toInt(), 1);
     model.clearSort();
     QCOMPARE(ids(model), (QList<int> {1, 2, 3, 4}));
+}
+
+// Names sort as the study orders them (accents and letter case aside, ASCII
+// punctuation where NOCASE puts it), in every language alike.
+void tst_MemoryRecordsetModel::sortsNamesInTheStudysOrder_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("C") << "C";
+    QTest::newRow("Swedish, whose ä follows z") << "sv_SE";
+}
+
+void tst_MemoryRecordsetModel::sortsNamesInTheStudysOrder()
+{
+    QFETCH(QString, locale);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    MemoryRecordset rows;
+    rows.structure.append(QSqlField(QStringLiteral("Name"), QMetaType(QMetaType::QString)));
+    for (const char* name : {"Zona", "Érythème", "ähnlich", "a_b", "Ab", "Eczema"}) {
+        QSqlRecord row = rows.structure;
+        row.setValue(0, QString::fromUtf8(name));
+        rows.rows << row;
+    }
+    MemoryRecordsetModel model;
+    model.setRecordset(&rows);
+    model.sortByColumnClick(0);
+    QStringList shown;
+    for (int r = 0; r < model.rowCount(); ++r)
+        shown << model.index(r, 0).data().toString();
+    QCOMPARE(shown, (QStringList {"a_b", "Ab", "ähnlich", "Eczema", "Érythème", "Zona"}));
 }
 
 QTEST_GUILESS_MAIN(tst_MemoryRecordsetModel)

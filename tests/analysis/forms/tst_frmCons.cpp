@@ -25,8 +25,8 @@ private slots:
     void cleanup();
 
     void listsTheStudysAdverseEvents();
-    void sortsAsTheUsersLanguageDoes_data();
-    void sortsAsTheUsersLanguageDoes();
+    void sortsAsTheStudyOrdersNames_data();
+    void sortsAsTheStudyOrdersNames();
     void okStoresEveryItem_data();
     void okStoresEveryItem();
     void cancelChangesNothing();
@@ -114,24 +114,21 @@ void tst_frmCons::listsTheStudysAdverseEvents()
         QVERIFY(List(dialog)->item(i)->data(Qt::UserRole).toInt() > 0);
 }
 
-void tst_frmCons::sortsAsTheUsersLanguageDoes_data()
+// Accents and letter case aside, in every language alike (Swedish would put
+// its ä after z), and in the order the engine files list the names.
+void tst_frmCons::sortsAsTheStudyOrdersNames_data()
 {
     QTest::addColumn<QString>("locale");
-    QTest::addColumn<QStringList>("shown");
-    const QStringList latin {
-        "ábc", "abdominal pain", "ähnlich", "ÉÉÉ", "Itch", "rash", "Zeta", "Zoster"};
-    QTest::newRow("C: the common Latin order") << "C" << latin;
-    QTest::newRow("German") << "de_DE" << latin;
-    // Swedish puts its letters å, ä and ö after z.
-    QTest::newRow("Swedish") << "sv_SE"
-                             << QStringList {"ábc", "abdominal pain", "ÉÉÉ", "Itch", "rash", "Zeta",
-                                    "Zoster", "ähnlich"};
+    QTest::newRow("C") << "C";
+    QTest::newRow("German") << "de_DE";
+    QTest::newRow("Swedish") << "sv_SE";
 }
 
-void tst_frmCons::sortsAsTheUsersLanguageDoes()
+void tst_frmCons::sortsAsTheStudyOrdersNames()
 {
     QFETCH(QString, locale);
-    QFETCH(QStringList, shown);
+    const QStringList shown {
+        "ábc", "abdominal pain", "ähnlich", "ÉÉÉ", "Itch", "rash", "Zeta", "Zoster"};
     const QLocale before;
     QLocale::setDefault(QLocale(locale));
     const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
@@ -140,7 +137,7 @@ void tst_frmCons::sortsAsTheUsersLanguageDoes()
     frmCons dialog(study->wrapper());
     QCOMPARE(Texts(dialog), shown);
 
-    // The engines' list keeps the study's order, whatever the list shows.
+    // The engines' list has the same order.
     dialog.findChild<QPushButton*>(QStringLiteral("cmdSelectAll"))->click();
     dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     const QString file = QDir(study->folder()).filePath(QStringLiteral("pcode.in"));
@@ -149,9 +146,7 @@ void tst_frmCons::sortsAsTheUsersLanguageDoes()
     for (const QByteArray& line : TestEnvironment::readFile(file).split('\n').mid(1))
         if (!line.trimmed().isEmpty())
             written << QString::fromUtf8(line).mid(8).trimmed();
-    QCOMPARE(written,
-        (QStringList {
-            "abdominal pain", "Itch", "rash", "Zeta", "Zoster", "ÉÉÉ", "ábc", "ähnlich"}));
+    QCOMPARE(written, shown);
 }
 
 void tst_frmCons::okStoresEveryItem_data()

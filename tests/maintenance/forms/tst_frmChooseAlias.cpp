@@ -18,6 +18,7 @@ private slots:
     void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
 
     void listsSortedWithTheirIDs();
+    void listsAccentedNamesAmongTheirLetters();
     void search_data();
     void search();
     void endings_data();
@@ -48,6 +49,17 @@ void tst_frmChooseAlias::listsSortedWithTheirIDs()
     QCOMPARE(shown.mid(0, 3), (QStringList {" =5", "Abacus=1", "back pain=2"}));
     QCOMPARE(QSet<QString>(shown.begin() + 3, shown.end()),
         (QSet<QString> {"Bleeding=3", "Bleeding=4"}));
+}
+
+// The study's order of names: accents and letter case aside.
+void tst_frmChooseAlias::listsAccentedNamesAmongTheirLetters()
+{
+    frmChooseAlias window;
+    window.setRecordset({{"Zona", 1}, {"Érythème", 2}, {"Eczema", 3}, {"a_b", 4}, {"Ab", 5}});
+    QStringList shown;
+    for (int i = 0; i < list(window)->count(); ++i)
+        shown << list(window)->item(i)->text();
+    QCOMPARE(shown, (QStringList {"a_b", "Ab", "Eczema", "Érythème", "Zona"}));
 }
 
 void tst_frmChooseAlias::search_data()

@@ -1,0 +1,58 @@
+// NameCollation: the one order of adverse-event and drug names, for SQL (the
+// collation "NameOrder", registered on every connection to a study) and for
+// the program's own sorting of names, so that both always agree.
+//
+// Order: dictionary order that is the same on every machine, whatever its
+// language. A name's key is its text in canonical decomposition (NFD) with
+// every combining mark (general category M) dropped and the rest case folded
+// (Unicode simple folding, as QString::toCaseFolded does); keys compare code
+// point by code point, a key that is the start of another first. Names with
+// equal keys ("Meniere", "Ménière", "MENIERE") keep the order SQLite's NOCASE
+// gives them: their UTF-8 bytes with A-Z folded to a-z, byte by byte, the
+// shorter first; names equal in that too compare equal, and the query's next
+// key (the ID) decides. So "Ménière" stands between "Men" and "Mey", "Érythème"
+// among the E's and "Ölmedin" among the O's.
+//
+// ASCII names keep exactly the NOCASE order: folding A-Z to a-z is their whole
+// key, so '_' and '[' still sort before the letters and names equal but for
+// letter case stay equal. Columns keep COLLATE NOCASE (the sqlite3 shell
+// reads the file and matching stays case-blind); only ORDER BY clauses name
+// "NameOrder".
+//
+// Cost: names compare byte by byte, without allocation, until the first
+// difference; only a difference at a character beyond ASCII reads per-code-
+// point keys, from tables made once per 256 code points on first use and
+// shared by all threads. Text that is not valid UTF-8 (or UTF-16) is read a
+// unit at a time, each bad unit keyed as U+FFFD, so the order stays total.
+#pragma once
+
+#include <QByteArrayView>
+#include <QStringView>
+
+class QSqlDatabase;
+struct sqlite3;
+
+namespace NameCollation {
+
+// The collation's name in SQL: ORDER BY "Name" COLLATE NameOrder.
+inline constexpr char SqlName[] = "NameOrder";
+
+// Negative, 0 or positive as a sorts before, with or after b.
+int compare(QStringView a, QStringView b);
+// The same on UTF-8 text, as SQLite hands it over; compareUtf8(a.toUtf8(),
+// b.toUtf8()) has the sign of compare(a, b) for every valid text.
+int compareUtf8(QByteArrayView a, QByteArrayView b);
+
+inline bool lessThan(QStringView a, QStringView b)
+{
+    return compare(a, b) < 0;
+}
+
+// Registers "NameOrder" on a connection; false when SQLite refuses (out of
+// memory), the connection then unchanged.
+bool registerOn(sqlite3* db);
+// The same on the SQLite handle under an open QtSql connection; false when it
+// has none.
+bool registerOn(const QSqlDatabase& db);
+
+} // namespace NameCollation
