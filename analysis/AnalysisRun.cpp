@@ -2,12 +2,14 @@
 #include "analysis/AnalysisRun.h"
 
 #include "analysis/AnalysisError.h"
+#include "analysis/DrugRole.h"
 #include "analysis/EngineLibrary.h"
 #include "analysis/Fixups.h"
 #include "analysis/ResultFiles.h"
 #include "analysis/TravenorDB.h"
 #include "app/File.h"
 #include "app/FileUtils.h"
+#include "engines/common/EngineInputs.h"
 #include "platform/Prompt.h"
 #include "results/graphs/GraphIndexFile.h"
 #include "results/tables/Tablbase.h"
@@ -26,13 +28,25 @@ namespace {
 
 const QString Marker = QStringLiteral("running.tmp");
 
-const QStringList CommonInputsBefore = {"options.set", "pcode.in", "dcode.in", "data.in"};
-const QStringList CommonInputsAfter = {"options.set", "pcode.in", "data.in"};
+// An engine input file by the name the engines read it under.
+QString Input(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+// dcode.in is no input of today's engines; a run still clears one left behind.
+const QStringList CommonInputsBefore
+    = {Input(EngineInputs::kOptionsFile), Input(EngineInputs::kAdverseEventsFile),
+        QStringLiteral("dcode.in"), Input(EngineInputs::kDataFile)};
+const QStringList CommonInputsAfter = {Input(EngineInputs::kOptionsFile),
+    Input(EngineInputs::kAdverseEventsFile), Input(EngineInputs::kDataFile)};
 
 } // namespace
 
 // The files of a run kind, in the order they are deleted and written.
 struct AnalysisRun::Files {
+    QList<DrugRole> drugs;    // the drug lists the run writes, in order
+    QString windows;          // the time windows the run writes
     QStringList inputsBefore; // kind-specific inputs deleted before the run
     QStringList outputs;      // outputs deleted before the run
     QStringList inputsAfter;  // kind-specific inputs deleted after the run
@@ -43,14 +57,25 @@ struct AnalysisRun::Files {
 
 AnalysisRun::Files AnalysisRun::filesOf(RunKind kind)
 {
-    if (kind == RunKind::Inter)
-        return {{"up.sit", "down.sit", "time3.sit", "time4.sit", "limits.in"},
+    // limits.in is the inter-drug engines' hand-over, no input the run writes.
+    const QString limits = QStringLiteral("limits.in");
+    if (kind == RunKind::Inter) {
+        const DrugRole background = DrugRole::Background;
+        const DrugRole comparator = DrugRole::Comparator;
+        const QString windows = Input(EngineInputs::kInterWindowsFile);
+        return {{background, comparator}, windows,
+            {background.engineFile(), comparator.engineFile(), windows,
+                Input(EngineInputs::kInterSpecificWindowsFile), limits},
             {"inter.tbl", "inter.mdb", "inter.plt"},
-            {"up.sit", "down.sit", "time3.sit", "limits.in"}, "inter.plt", "inter.tbl",
-            GraphIndexFile::IndexPath(QStringLiteral("inter.plt"))};
-    return {{"well.sit", "time.sit", "time2.sit"}, {"intra.tbl", "intra.mdb", "intra.plt"},
-        {"well.sit", "time.sit"}, "intra.plt", "intra.tbl",
-        GraphIndexFile::IndexPath(QStringLiteral("intra.plt"))};
+            {background.engineFile(), comparator.engineFile(), windows, limits}, "inter.plt",
+            "inter.tbl", GraphIndexFile::IndexPath(QStringLiteral("inter.plt"))};
+    }
+    const DrugRole intra = DrugRole::Intra;
+    const QString windows = Input(EngineInputs::kIntraWindowsFile);
+    return {{intra}, windows,
+        {intra.engineFile(), windows, Input(EngineInputs::kIntraSpecificWindowsFile)},
+        {"intra.tbl", "intra.mdb", "intra.plt"}, {intra.engineFile(), windows}, "intra.plt",
+        "intra.tbl", GraphIndexFile::IndexPath(QStringLiteral("intra.plt"))};
 }
 
 QString AnalysisRun::MarkerName()
@@ -163,7 +188,7 @@ bool AnalysisRun::RunAnalysis(RunKind kind)
 
     Outcome outcome;
     try {
-        const Inputs inputs = writeInputs(kind);
+        const Inputs inputs = writeInputs(kind, files);
         outcome.errorText = inputs.missingSelection;
         if (outcome.errorText.isEmpty()) {
             writeDataIn(kind, inputs);
@@ -256,33 +281,27 @@ bool AnalysisRun::clearPreviousFiles(const Files& files) const
 
 // Writes the options, the selections and the time windows for the engines. A missing
 // selection is told in the answer, not thrown: the run then ends with its own message.
-AnalysisRun::Inputs AnalysisRun::writeInputs(RunKind kind) const
+AnalysisRun::Inputs AnalysisRun::writeInputs(RunKind kind, const Files& files) const
 {
     Inputs inputs;
     TravenorDB::WriteOptionsFile(db, inputs.order);
     QString& errorText = inputs.missingSelection;
-    errorText = TravenorDB::WriteSelectionFile(
-        db, QStringLiteral("AE"), QStringLiteral("pcode.in"), TravenorDB::AdverseEventsSelected);
+    errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("AE"),
+        Input(EngineInputs::kAdverseEventsFile), TravenorDB::AdverseEventsSelected);
     qint16 backgroundWindow = 0;
     if (errorText.isEmpty() && db != nullptr)
         db->GetBackgroundSettings(backgroundWindow, inputs.clipData, inputs.ignoreAfter);
     const bool useLastDate = errorText.isEmpty() && backgroundWindow == 0;
 
-    if (kind == RunKind::Inter) {
+    // The first empty list stops the run; the time windows are written whatever the lists.
+    for (const DrugRole role : files.drugs)
         if (errorText.isEmpty())
             errorText = TravenorDB::WriteSelectionFile(
-                db, QStringLiteral("Drug"), QStringLiteral("up.sit"), TravenorDB::BackgroundDrugs);
-        if (errorText.isEmpty())
-            errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("Drug"),
-                QStringLiteral("down.sit"), TravenorDB::ComparatorDrugs);
-        TravenorDB::WriteTimeWindowsFile(
-            db, QStringLiteral("time3.sit"), RunKind::Inter, useLastDate);
-    } else {
-        if (errorText.isEmpty())
-            errorText = TravenorDB::WriteSelectionFile(
-                db, QStringLiteral("Drug"), QStringLiteral("well.sit"), TravenorDB::IntraDrugs);
-        TravenorDB::WriteTimeWindowsFile(db, QStringLiteral("time.sit"), RunKind::Intra, false);
-    }
+                db, QStringLiteral("Drug"), role.engineFile(), role.list());
+    // Only the inter-drug windows end at the last report date when the background
+    // settings ask for it.
+    TravenorDB::WriteTimeWindowsFile(
+        db, files.windows, kind, kind == RunKind::Inter && useLastDate);
 
     stepDone(QStringLiteral("inputs"));
     return inputs;

@@ -102,7 +102,7 @@ private:
     bool mayRunOverMarker() const;
     void startRun(RunKind kind) const;
     bool clearPreviousFiles(const Files& files) const;
-    Inputs writeInputs(RunKind kind) const;
+    Inputs writeInputs(RunKind kind, const Files& files) const;
     void writeDataIn(RunKind kind, const Inputs& inputs) const;
     void makeResults(RunKind kind, const Files& files, const ResultOwner& owner,
         const Inputs& inputs, Outcome& outcome) const;

@@ -2,7 +2,6 @@
 #include "analysis/TravenorDB.h"
 
 #include "analysis/AnalysisError.h"
-#include "analysis/SelectionRole.h"
 #include "app/ProgramState.h"
 #include "app/StringUtils.h"
 #include "app/TypeConvUtils.h"
@@ -508,14 +507,15 @@ QString DescribeReport(clsDB32API* db, const ReportCountError& report)
 }
 
 std::optional<QList<ListEntry>> ListEntriesFromTable(
-    clsDB32API* db, const QString& DataMember, bool Preselect, const QString& Role)
+    clsDB32API* db, const QString& DataMember, bool Preselect, std::optional<DrugRole> Role)
 {
     const bool adverseEvents = DataMember == QLatin1String("AE");
     std::optional<QSqlQuery> rows = ListQuery(db, adverseEvents);
     if (!rows)
         return std::nullopt;
-    const QString flag
-        = adverseEvents ? QStringLiteral("Selected") : SelectionRole::FieldName(Role);
+    QString flag = QStringLiteral("Selected");
+    if (!adverseEvents)
+        flag = Role ? Role->field() : QString();
     const int id = rows->record().indexOf(QStringLiteral("ID"));
     const int name = rows->record().indexOf(QStringLiteral("Name"));
     const int flagColumn = flag.isEmpty() ? -1 : rows->record().indexOf(flag);

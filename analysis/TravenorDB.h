@@ -17,6 +17,7 @@
 #pragma once
 
 #include "analysis/AnalysisError.h"
+#include "analysis/DrugRole.h"
 #include "app/RunKind.h"
 
 #include <QDate>
@@ -31,7 +32,8 @@ class clsDB32API;
 
 namespace TravenorDB {
 
-// What a selection file lists (the SelectionListKind of WriteSelectionFile).
+// What a selection file lists (the SelectionListKind of WriteSelectionFile); the
+// drug roles name theirs (DrugRole::list).
 enum SelectionListKind : int {
     AdverseEventsSelected = 0,  // AE.Selected, 64 columns: pcode.in
     BackgroundOrComparator = 1, // Drug.Background or Drug.Comparator
@@ -107,10 +109,10 @@ struct ListEntry {
 // The adverse events (DataMember "AE", compared exactly) or drugs (any other
 // member) of the study in name order, rows without a name left out. With
 // Preselect each entry is selected by AE.Selected, or for drugs by the column
-// of the role letter (SelectionRole::FieldName; none for other letters). No
-// value when db is null or no study is open.
+// of the role (DrugRole::field; none without a role). No value when db is null
+// or no study is open.
 std::optional<QList<ListEntry>> ListEntriesFromTable(
-    clsDB32API* db, const QString& DataMember, bool Preselect, const QString& Role);
+    clsDB32API* db, const QString& DataMember, bool Preselect, std::optional<DrugRole> Role);
 
 // A group of adverse events of the groups mode.
 struct AEGroup {

@@ -42,12 +42,12 @@ void CloseResultWindow(frmMain& main, const QString& caption)
     }
 }
 
-// The role of the drug dialog the commands opened last; "" before the first.
-QString lastDrugRole;
+// The role of the drug dialog the commands opened last; none before the first.
+std::optional<DrugRole> lastDrugRole;
 
 // frmWells for one drug role, titled with its command's text, under its own
 // help topic.
-void ShowDrugSelection(clsDBWrapper& wrapper, const QString& role, Command command, HelpTopic help)
+void ShowDrugSelection(clsDBWrapper& wrapper, DrugRole role, Command command, HelpTopic help)
 {
     lastDrugRole = role;
     frmWells dialog(&wrapper, role, FormManipulation::MainWindow());
@@ -66,23 +66,23 @@ void ShowAESelection(clsDBWrapper& wrapper)
 
 void ShowBackgroundDrugSelection(clsDBWrapper& wrapper)
 {
-    ShowDrugSelection(wrapper, QStringLiteral("B"), Command::SelectBackgroundDrug,
+    ShowDrugSelection(wrapper, DrugRole::Background, Command::SelectBackgroundDrug,
         HelpTopic::SelectBackgroundDrugs);
 }
 
 void ShowComparatorDrugSelection(clsDBWrapper& wrapper)
 {
-    ShowDrugSelection(wrapper, QStringLiteral("C"), Command::SelectComparatorDrug,
+    ShowDrugSelection(wrapper, DrugRole::Comparator, Command::SelectComparatorDrug,
         HelpTopic::SelectComparatorDrugs);
 }
 
 void ShowIntraDrugSelection(clsDBWrapper& wrapper)
 {
     ShowDrugSelection(
-        wrapper, QStringLiteral("I"), Command::SelectIntraDrug, HelpTopic::SelectIntraDrugs);
+        wrapper, DrugRole::Intra, Command::SelectIntraDrug, HelpTopic::SelectIntraDrugs);
 }
 
-QString LastDrugRole()
+std::optional<DrugRole> LastDrugRole()
 {
     return lastDrugRole;
 }

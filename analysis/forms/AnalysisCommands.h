@@ -4,9 +4,10 @@
 // pointer.
 #pragma once
 
+#include "analysis/DrugRole.h"
 #include "app/RunKind.h"
 
-#include <QString>
+#include <optional>
 
 class clsDB32API;
 class clsDBWrapper;
@@ -21,10 +22,9 @@ void ShowBackgroundDrugSelection(clsDBWrapper& wrapper);
 void ShowComparatorDrugSelection(clsDBWrapper& wrapper);
 void ShowIntraDrugSelection(clsDBWrapper& wrapper);
 void ShowStatOps(clsDBWrapper& wrapper);
-// The role letter of the drug dialog these commands opened last ("B", "C" or
-// "I"); "" before the first. The time-series window's drug picker preselects
-// the drugs of that role.
-QString LastDrugRole();
+// The role of the drug dialog these commands opened last; none before the
+// first. The time-series window's drug picker preselects the drugs of that role.
+std::optional<DrugRole> LastDrugRole();
 
 // frmSetBackground, the time-window editor, modal over the main window for
 // the wrapper's open study.

@@ -62,7 +62,7 @@ clsDB32API* SelectionDialog::Study() const
     return myDB ? myDB->clsMyDB() : nullptr;
 }
 
-void SelectionDialog::Fill(const QString& dataMember, bool preselect, const QString& role)
+void SelectionDialog::Fill(const QString& dataMember, bool preselect, std::optional<DrugRole> role)
 {
     const bool ignoring = bIgnoreClick;
     bIgnoreClick = true;

@@ -5,8 +5,12 @@
 // only lay the controls out and name the column.
 #pragma once
 
+#include "analysis/DrugRole.h"
+
 #include <QDialog>
 #include <QStringList>
+
+#include <optional>
 
 class clsDBWrapper;
 class QLabel;
@@ -32,8 +36,9 @@ protected:
     SelectionDialog(const QString& listName, QWidget* parent);
 
     // Fills the list from the study through TravenorDB (nothing when no study is
-    // open): data member "AE" or "Drug", preselected by the role letter.
-    void Fill(const QString& dataMember, bool preselect, const QString& role);
+    // open): data member "AE" or "Drug", the drugs preselected by their role.
+    void Fill(
+        const QString& dataMember, bool preselect, std::optional<DrugRole> role = std::nullopt);
     // Stores every item's state in field of table; "" stores nothing. A failure
     // is shown as "Database Error" and undoes the whole save.
     void Save(const QString& field, const QString& table);

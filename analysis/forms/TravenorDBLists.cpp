@@ -8,7 +8,7 @@
 namespace TravenorDB {
 
 void FillListFromTable(QListWidget* list, clsDB32API* db, const QString& DataMember, bool Preselect,
-    const QString& Role)
+    std::optional<DrugRole> Role)
 {
     const auto entries = ListEntriesFromTable(db, DataMember, Preselect, Role);
     if (!entries || list == nullptr)

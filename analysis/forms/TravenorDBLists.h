@@ -2,7 +2,11 @@
 // drugs, for the selection dialogs and the other windows that pick names.
 #pragma once
 
+#include "analysis/DrugRole.h"
+
 #include <QString>
+
+#include <optional>
 
 class clsDB32API;
 class QListWidget;
@@ -14,6 +18,6 @@ namespace TravenorDB {
 // Qt::UserRole, selected by the preselection rule). Leaves the list untouched
 // when db is null or no study is open.
 void FillListFromTable(QListWidget* list, clsDB32API* db, const QString& DataMember, bool Preselect,
-    const QString& Role);
+    std::optional<DrugRole> Role = std::nullopt);
 
 } // namespace TravenorDB

@@ -41,7 +41,7 @@ frmCons::frmCons(clsDBWrapper* wrapper, QWidget* parent)
     setTabOrder(cmdHelp, txtSearch);
 
     bIgnoreClick = true;
-    Fill(QStringLiteral("AE"), true, QStringLiteral("I"));
+    Fill(QStringLiteral("AE"), true);
     SortList();
     bIgnoreClick = false;
     list->setFocus();
@@ -109,7 +109,7 @@ void frmCons::setIncludeGroups(bool include, const QString& preselect)
             item->setData(Qt::UserRole, entry.ItemData);
         }
     } else {
-        Fill(QStringLiteral("AE"), false, QStringLiteral("I"));
+        Fill(QStringLiteral("AE"), false);
     }
     SortList();
     for (int i = 0; i < list->count(); ++i)

@@ -1,7 +1,6 @@
 // frmWells: the drug selection dialog of one role.
 #include "analysis/forms/frmWells.h"
 
-#include "analysis/SelectionRole.h"
 #include "app/AppGlobals.h"
 #include "app/FileUtils.h"
 #include "platform/Prompt.h"
@@ -16,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmWells::frmWells(clsDBWrapper* wrapper, const QString& role, QWidget* parent)
+frmWells::frmWells(clsDBWrapper* wrapper, std::optional<DrugRole> role, QWidget* parent)
     : SelectionDialog(QStringLiteral("lstWells"), parent), m_role(role)
 {
     setObjectName(QStringLiteral("frmWells"));
@@ -55,7 +54,7 @@ void frmWells::setSingleSelect(bool single)
 
 void frmWells::cmdOK_Click()
 {
-    Save(SelectionRole::FieldName(m_role), QStringLiteral("Drug"));
+    Save(m_role ? m_role->field() : QString(), QStringLiteral("Drug"));
     accept();
 }
 

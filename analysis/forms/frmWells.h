@@ -1,6 +1,6 @@
 // frmWells: the modal dialog that marks the drugs of one role (background,
-// comparator or intra, by the role letter it is made with); its opener sets the
-// title and help number of the role. Items stay in the study's drug-name order.
+// comparator or intra, the role it is made with); its opener sets the title and
+// help number of the role. Items stay in the study's drug-name order.
 #pragma once
 
 #include "analysis/forms/SelectionDialog.h"
@@ -8,12 +8,12 @@
 class frmWells : public SelectionDialog {
     Q_OBJECT
 public:
-    // Loads the drugs of the wrapper's study, preselected by role ("B"
-    // background, "C" comparator, "I" intra, either case); OK stores the
-    // selection under that role.
-    frmWells(clsDBWrapper* wrapper, const QString& role, QWidget* parent = nullptr);
+    // Loads the drugs of the wrapper's study, preselected by role; OK stores the
+    // selection under that role. Without a role nothing is preselected and OK
+    // stores nothing (a picker before any drug dialog was opened).
+    frmWells(clsDBWrapper* wrapper, std::optional<DrugRole> role, QWidget* parent = nullptr);
 
-    QString role() const { return m_role; }
+    std::optional<DrugRole> role() const { return m_role; }
 
     // True hides All and None, so Help stands directly below Cancel.
     void setSingleSelect(bool single);
@@ -24,5 +24,5 @@ public:
 private:
     void cmdOK_Click() override;
 
-    QString m_role;
+    std::optional<DrugRole> m_role; // the role the dialog marks, if any
 };

@@ -186,8 +186,8 @@ void RecordFilterWindow::setMyDB(clsDBWrapper* wrapper)
     clsDB32API* db = wrapper ? wrapper->clsMyDB() : nullptr;
     const QSignalBlocker blockCon(lstCon);
     const QSignalBlocker blockWell(lstWell);
-    TravenorDB::FillListFromTable(lstCon, db, QStringLiteral("AE"), false, QStringLiteral("I"));
-    TravenorDB::FillListFromTable(lstWell, db, QStringLiteral("Drug"), false, QStringLiteral("I"));
+    TravenorDB::FillListFromTable(lstCon, db, QStringLiteral("AE"), false);
+    TravenorDB::FillListFromTable(lstWell, db, QStringLiteral("Drug"), false);
     ControlManipulation::SaveRestoreControls(this, section, true);
     if (optCon->checkedId() < 0)
         optCon->button(1)->setChecked(true);

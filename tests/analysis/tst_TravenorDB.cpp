@@ -622,29 +622,31 @@ void tst_TravenorDB::fullDiskIsToldAsSuch()
 
 void tst_TravenorDB::listsEntriesForDialogs_data()
 {
+    using Role = std::optional<DrugRole>;
     QTest::addColumn<QString>("member");
     QTest::addColumn<bool>("preselect");
-    QTest::addColumn<QString>("role");
+    QTest::addColumn<Role>("role");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QList<bool>>("selected");
 
     QTest::newRow("adverse events preselected")
-        << "AE" << true << "I" << QStringList {"Itch", "Rash"} << QList<bool> {false, true};
+        << "AE" << true << Role() << QStringList {"Itch", "Rash"} << QList<bool> {false, true};
     QTest::newRow("adverse events plain")
-        << "AE" << false << "I" << QStringList {"Itch", "Rash"} << QList<bool> {false, false};
-    QTest::newRow("comparator role, lower case letter")
-        << "Drug" << true << "c" << QStringList {"alpha", "Beta"} << QList<bool> {false, true};
-    QTest::newRow("background role")
-        << "Drug" << true << "B" << QStringList {"alpha", "Beta"} << QList<bool> {true, false};
-    QTest::newRow("unknown role: nothing preselected")
-        << "Drug" << true << "X" << QStringList {"alpha", "Beta"} << QList<bool> {false, false};
+        << "AE" << false << Role(DrugRole::Intra) << QStringList {"Itch", "Rash"}
+        << QList<bool> {false, false};
+    QTest::newRow("comparator role") << "Drug" << true << Role(DrugRole::Comparator)
+                                     << QStringList {"alpha", "Beta"} << QList<bool> {false, true};
+    QTest::newRow("background role") << "Drug" << true << Role(DrugRole::Background)
+                                     << QStringList {"alpha", "Beta"} << QList<bool> {true, false};
+    QTest::newRow("no role: nothing preselected")
+        << "Drug" << true << Role() << QStringList {"alpha", "Beta"} << QList<bool> {false, false};
 }
 
 void tst_TravenorDB::listsEntriesForDialogs()
 {
     QFETCH(QString, member);
     QFETCH(bool, preselect);
-    QFETCH(QString, role);
+    QFETCH(std::optional<DrugRole>, role);
     QFETCH(QStringList, texts);
     QFETCH(QList<bool>, selected);
 

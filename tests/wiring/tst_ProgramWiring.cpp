@@ -87,11 +87,11 @@ void tst_ProgramWiring::itemOpensItsWindow_data()
     QTest::newRow("mnuSelectAE") << "frmCons"
                                  << "" << 0 << "";
     QTest::newRow("mnuSelectBackgroundDrug") << "frmWells"
-                                             << "Select Background Drugs" << 12500 << "B";
+                                             << "Select Background Drugs" << 12500 << "Background";
     QTest::newRow("mnuSelectComparatorDrug") << "frmWells"
-                                             << "Select Comparator Drugs" << 12600 << "C";
+                                             << "Select Comparator Drugs" << 12600 << "Comparator";
     QTest::newRow("mnuSelectIntraDrug") << "frmWells"
-                                        << "Select Intra-Drugs" << 12700 << "I";
+                                        << "Select Intra-Drugs" << 12700 << "Intra";
     QTest::newRow("mnuSetTime") << "frmSetBackground"
                                 << "Set Time Windows" << 5100 << "";
 }
@@ -121,7 +121,7 @@ void tst_ProgramWiring::itemOpensItsWindow()
             shownTitle = w->windowTitle();
             shownHelp = w->property(HelpService::ContextProperty).toInt();
             if (auto* wells = qobject_cast<frmWells*>(w))
-                shownRole = wells->role();
+                shownRole = wells->role() ? wells->role()->field() : QString();
             watch.stop();
             w->close();
         }

@@ -4,6 +4,8 @@
 // selections as they were.
 #pragma once
 
+#include "analysis/DrugRole.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,11 +17,11 @@ class QWidget;
 namespace SeriesPickers {
 
 struct Request {
-    bool Constituents = true; // the adverse-event dialog, else the drug dialog
-    bool Single = false;      // one pick at a time
-    QString Caption;          // "" keeps the dialog's own title
-    QString Preselection;     // the adverse event the adverse-event dialog selects ("" none)
-    QString Role;             // the drug role whose drugs the drug dialog preselects
+    bool Constituents = true;     // the adverse-event dialog, else the drug dialog
+    bool Single = false;          // one pick at a time
+    QString Caption;              // "" keeps the dialog's own title
+    QString Preselection;         // the adverse event the adverse-event dialog selects ("" none)
+    std::optional<DrugRole> Role; // the role whose drugs the drug dialog preselects, if any
 };
 
 // The picked names in the dialog's order; nothing when the user cancelled.

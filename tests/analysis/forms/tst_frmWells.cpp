@@ -16,6 +16,8 @@
 #include <QTest>
 #include <cerrno>
 
+using Role = std::optional<DrugRole>;
+
 class tst_frmWells : public QObject {
     Q_OBJECT
 
@@ -78,26 +80,25 @@ void tst_frmWells::cleanup()
 
 void tst_frmWells::preselectsAndStoresTheRole_data()
 {
-    QTest::addColumn<QString>("role");
+    QTest::addColumn<Role>("role");
     QTest::addColumn<QList<bool>>("preselected");
     QTest::addColumn<QStringList>("afterTogglingAlpha");
 
     // Items stay in the study's drug-name order: alpha, Beta, Gamma.
-    QTest::newRow("background") << "B" << QList<bool> {false, true, true}
+    QTest::newRow("background") << Role(DrugRole::Background) << QList<bool> {false, true, true}
                                 << QStringList {"alpha=110", "Beta=101", "Gamma=110"};
-    QTest::newRow("comparator, lower-case letter")
-        << "c" << QList<bool> {true, false, true}
-        << QStringList {"alpha=000", "Beta=101", "Gamma=110"};
-    QTest::newRow("intra") << "I" << QList<bool> {false, true, false}
+    QTest::newRow("comparator") << Role(DrugRole::Comparator) << QList<bool> {true, false, true}
+                                << QStringList {"alpha=000", "Beta=101", "Gamma=110"};
+    QTest::newRow("intra") << Role(DrugRole::Intra) << QList<bool> {false, true, false}
                            << QStringList {"alpha=011", "Beta=101", "Gamma=110"};
-    QTest::newRow("any other letter: no preselection, nothing stored")
-        << "X" << QList<bool> {false, false, false}
+    QTest::newRow("no role: no preselection, nothing stored")
+        << Role() << QList<bool> {false, false, false}
         << QStringList {"alpha=010", "Beta=101", "Gamma=110"};
 }
 
 void tst_frmWells::preselectsAndStoresTheRole()
 {
-    QFETCH(QString, role);
+    QFETCH(Role, role);
     QFETCH(QList<bool>, preselected);
     QFETCH(QStringList, afterTogglingAlpha);
 
@@ -124,7 +125,7 @@ void tst_frmWells::preselectsAndStoresTheRole()
 void tst_frmWells::cancelChangesNothing()
 {
     const QStringList before = Stored();
-    frmWells dialog(study->wrapper(), QStringLiteral("B"));
+    frmWells dialog(study->wrapper(), DrugRole::Background);
     dialog.show();
     QTest::mouseClick(Button(dialog, "cmdDeselectAll"), Qt::LeftButton);
     QTest::mouseClick(Button(dialog, "cmdCancel"), Qt::LeftButton);
@@ -133,7 +134,7 @@ void tst_frmWells::cancelChangesNothing()
 
 void tst_frmWells::singleSelectHidesAllAndNone()
 {
-    frmWells dialog(study->wrapper(), QStringLiteral("I"));
+    frmWells dialog(study->wrapper(), DrugRole::Intra);
     dialog.setSingleSelect(true);
     dialog.show();
     QVERIFY(!Button(dialog, "cmdSelectAll")->isVisible());
@@ -147,16 +148,17 @@ void tst_frmWells::singleSelectHidesAllAndNone()
 
 void tst_frmWells::writesTheSelectedListFile_data()
 {
-    QTest::addColumn<QString>("role");
+    QTest::addColumn<Role>("role");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("the selected drugs, one per line") << "B" << QByteArray("Beta\r\nGamma\r\n");
-    QTest::newRow("nothing selected: no file") << "X" << QByteArray();
+    QTest::newRow("the selected drugs, one per line")
+        << Role(DrugRole::Background) << QByteArray("Beta\r\nGamma\r\n");
+    QTest::newRow("nothing selected: no file") << Role() << QByteArray();
 }
 
 void tst_frmWells::writesTheSelectedListFile()
 {
-    QFETCH(QString, role);
+    QFETCH(Role, role);
     QFETCH(QByteArray, expected);
 
     const QString path = study->file(QStringLiteral("travenor.spt"));
@@ -172,7 +174,7 @@ void tst_frmWells::failedWriteKeepsTheEarlierPick()
 {
     const QString path = study->file(QStringLiteral("travenor.spt"));
     TestEnvironment::writeFile(path, "an earlier pick\r\n");
-    frmWells dialog(study->wrapper(), QStringLiteral("B"));
+    frmWells dialog(study->wrapper(), DrugRole::Background);
     FileUtils::SetFileLayerHook([&](const QString& operation, const QString& file) {
         return operation == QLatin1String("write") && file.endsWith(QLatin1String("travenor.spt"))
             ? ENOSPC
