@@ -106,18 +106,6 @@ std::optional<RunKind> AnalysisRun::MarkerKind(const QString& markerPath)
     return std::nullopt;
 }
 
-QString AnalysisRun::TableCaption(RunKind kind)
-{
-    return kind == RunKind::Inter ? QStringLiteral("Inter-Drug Tables")
-                                  : QStringLiteral("Intra-Drug Table");
-}
-
-QString AnalysisRun::GraphCaption(RunKind kind)
-{
-    return kind == RunKind::Inter ? QStringLiteral("Inter-Drug Graphs")
-                                  : QStringLiteral("Intra-Drug Graphs");
-}
-
 AnalysisRun::AnalysisRun(clsDB32API* db, Hooks hooks)
     : db(db), hooks(std::move(hooks)), folder(TravenorDB::WorkingFolder())
 {
@@ -255,8 +243,8 @@ void AnalysisRun::startRun(RunKind kind) const
             marker.write(MarkerText(kind));
     }
     if (hooks.closeResultWindow) {
-        hooks.closeResultWindow(TableCaption(kind));
-        hooks.closeResultWindow(GraphCaption(kind));
+        hooks.closeResultWindow(ResultWindowKind::Tables(kind));
+        hooks.closeResultWindow(ResultWindowKind::Graphs(kind));
     }
 }
 

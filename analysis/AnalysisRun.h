@@ -21,6 +21,7 @@
 #pragma once
 
 #include "app/ResultOwner.h"
+#include "app/ResultWindowKind.h"
 #include "app/RunKind.h"
 
 #include <QByteArray>
@@ -37,9 +38,9 @@ public:
     struct Hooks {
         // Shows (true) or removes (false) the wait pointer.
         std::function<void(bool busy)> setBusy;
-        // Closes the first result window with this caption (letter case aside)
-        // unless that window itself issued the run.
-        std::function<void(const QString& caption)> closeResultWindow;
+        // Closes the open result window of this kind unless that window itself
+        // issued the run.
+        std::function<void(ResultWindowKind kind)> closeResultWindow;
         // Calls an engine entry point with the working folder; the default loads
         // the library from the program folder (EngineLibrary::Call).
         std::function<void(const QString& library, const char* entry, const QString& folder)>
@@ -65,10 +66,6 @@ public:
     // The kind a marker file names; nothing when it names none (a marker of an earlier
     // version) or cannot be read.
     static std::optional<RunKind> MarkerKind(const QString& markerPath);
-
-    // Window captions of the result windows of a kind.
-    static QString TableCaption(RunKind kind); // "Inter-Drug Tables" / "Intra-Drug Table"
-    static QString GraphCaption(RunKind kind); // "Inter-Drug Graphs" / "Intra-Drug Graphs"
 
     // db: the open study (null when none is open; the run then finds nothing selected).
     explicit AnalysisRun(clsDB32API* db, Hooks hooks = {});

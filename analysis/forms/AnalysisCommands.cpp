@@ -28,18 +28,16 @@ template <typename Dialog> void ShowModal(Dialog& dialog)
     dialog.exec();
 }
 
-// Closes the first child window captioned `caption` (letter case aside) unless
-// it is the window that issued the run.
-void CloseResultWindow(frmMain& main, const QString& caption)
+// Closes the open result window of the kind unless it is the window that
+// issued the run.
+void CloseResultWindow(frmMain& main, ResultWindowKind kind)
 {
-    for (QMdiSubWindow* window : main.mdiArea()->subWindowList()) {
-        if (window->windowTitle().compare(caption, Qt::CaseInsensitive) != 0)
-            continue;
-        const QWidget* content = window->widget();
-        if (!(content && content->property("boolRunning").toBool()))
-            window->close();
+    const QWidget* content = main.resultWindow(kind);
+    if (!content || content->property("boolRunning").toBool())
         return;
-    }
+    for (QMdiSubWindow* window : main.mdiArea()->subWindowList())
+        if (window->widget() == content)
+            window->close();
 }
 
 // The role of the drug dialog the commands opened last; none before the first.
@@ -104,7 +102,7 @@ bool RunAnalysis(frmMain& main, clsDB32API* db, RunKind kind)
     AnalysisRun::Hooks hooks;
     hooks.setBusy
         = [](bool busy) { busy ? MousePointer::setHourglass() : MousePointer::setDefault(); };
-    hooks.closeResultWindow = [&main](const QString& caption) { CloseResultWindow(main, caption); };
+    hooks.closeResultWindow = [&main](ResultWindowKind kind) { CloseResultWindow(main, kind); };
     // An engine reports nothing while it runs: it runs off the user-interface thread, so the
     // program stays responsive and the progress window says which engine is at work.
     const QString title = kind == RunKind::Inter ? QStringLiteral("Inter-Drug Analysis")
@@ -135,8 +133,8 @@ void Wire(frmMain& main, clsDBWrapper& wrapper)
     const auto runAndShow = [w, m](RunKind kind) {
         if (!RunAnalysis(*m, w->clsMyDB(), kind))
             return;
-        m->ShowResultTables(AnalysisRun::TableCaption(kind), true);
-        m->ShowResultWindow(AnalysisRun::GraphCaption(kind), true);
+        m->ShowResultTables(kind, true);
+        m->ShowResultWindow(ResultWindowKind::Graphs(kind), true);
     };
     main.setCommand(frmMain::Command::RunInter, [runAndShow] { runAndShow(RunKind::Inter); });
     main.setCommand(frmMain::Command::RunIntra, [runAndShow] { runAndShow(RunKind::Intra); });

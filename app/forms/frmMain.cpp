@@ -235,9 +235,9 @@ void frmMain::runCommand(Command command)
         runAnalysis(command);
         return;
     case Launch::ResultWindow:
-        for (const ResultWindowKind& kind : resultKinds) {
-            if (kind.view == command) {
-                ShowResultWindow(kind.caption, false);
+        for (const ResultWindowOpener& opener : resultKinds) {
+            if (opener.view == command) {
+                ShowResultWindow(opener.kind, false);
                 return;
             }
         }
@@ -659,7 +659,7 @@ void frmMain::SetAnalysisMenu(QWidget* MyForm)
                 || *command == Command::ViewIntraGraphs || *command == Command::ViewIntraTables))
             continue;
         bool available = false;
-        for (const ResultWindowKind& kind : resultKinds)
+        for (const ResultWindowOpener& kind : resultKinds)
             if (kind.view == *command)
                 available = runnable && resultAvailable(kind);
         a->setEnabled(available);
@@ -674,7 +674,7 @@ void frmMain::setResultTest(std::function<bool(const QString& fileName)> test)
 // A result window is offered, and opened, only on a file that is there to be
 // shown (by default a regular file; the program installs the whole-result test
 // that refuses files of an interrupted or failed run).
-bool frmMain::resultAvailable(const ResultWindowKind& kind) const
+bool frmMain::resultAvailable(const ResultWindowOpener& kind) const
 {
     if (resultTest)
         return resultTest(kind.resultFile);
@@ -701,48 +701,53 @@ void frmMain::runAnalysis(Command command)
         Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
 }
 
-void frmMain::registerResultWindow(ResultWindowKind kind)
+void frmMain::registerResultWindow(ResultWindowOpener opener)
 {
-    for (ResultWindowKind& known : resultKinds) {
-        if (known.caption == kind.caption) {
-            known = std::move(kind);
+    for (ResultWindowOpener& known : resultKinds) {
+        if (known.kind == opener.kind) {
+            known = std::move(opener);
             return;
         }
     }
-    resultKinds << std::move(kind);
+    resultKinds << std::move(opener);
 }
 
-QWidget* frmMain::resultWindow(const QString& Caption) const
+QWidget* frmMain::resultWindow(ResultWindowKind kind) const
 {
-    return resultSlots.value(Caption);
+    return resultSlots.value(kind);
 }
 
-void frmMain::ShowResultWindow(const QString& Caption, bool Refresh)
+QMdiSubWindow* frmMain::openResultWindow(ResultWindowKind kind) const
 {
-    const ResultWindowKind* kind = nullptr;
-    for (const ResultWindowKind& k : resultKinds)
-        if (k.caption == Caption)
-            kind = &k;
-    if (!kind)
+    const QWidget* made = resultSlots.value(kind);
+    if (!made)
+        return nullptr;
+    for (QMdiSubWindow* w : area->subWindowList())
+        if (w->widget() == made)
+            return w;
+    return nullptr;
+}
+
+void frmMain::ShowResultWindow(ResultWindowKind kind, bool Refresh)
+{
+    const ResultWindowOpener* opener = nullptr;
+    for (const ResultWindowOpener& o : resultKinds)
+        if (o.kind == kind)
+            opener = &o;
+    if (!opener)
         return;
 
-    QMdiSubWindow* open = nullptr;
-    for (QMdiSubWindow* w : area->subWindowList()) {
-        if (w->windowTitle().compare(Caption, Qt::CaseInsensitive) == 0) {
-            open = w;
-            break;
-        }
-    }
+    QMdiSubWindow* open = openResultWindow(kind);
     if (!open) {
-        if (!resultAvailable(*kind))
+        if (!resultAvailable(*opener))
             return;
-        QWidget* content = kind->create(*this);
+        QWidget* content = opener->create(*this);
         if (!content)
             return;
-        content->setWindowTitle(Caption);
+        content->setWindowTitle(kind.caption());
         open = area->addSubWindow(content);
         open->setAttribute(Qt::WA_DeleteOnClose);
-        resultSlots.insert(Caption, content);
+        resultSlots.insert(kind, content);
         open->show();
         if (Refresh)
             Arrange(0);
@@ -750,8 +755,8 @@ void frmMain::ShowResultWindow(const QString& Caption, bool Refresh)
         if (open->isMinimized())
             open->showNormal();
         if (Refresh) {
-            if (kind->refresh)
-                kind->refresh(open->widget());
+            if (opener->refresh)
+                opener->refresh(open->widget());
             Arrange(0);
         }
     }
@@ -759,11 +764,9 @@ void frmMain::ShowResultWindow(const QString& Caption, bool Refresh)
     open->raise();
 }
 
-void frmMain::ShowResultTables(const QString& Caption, bool Refresh)
+void frmMain::ShowResultTables(RunKind run, bool Refresh)
 {
-    if (Caption == QLatin1String("Inter-Drug Tables")
-        || Caption == QLatin1String("Intra-Drug Table"))
-        ShowResultWindow(Caption, Refresh);
+    ShowResultWindow(ResultWindowKind::Tables(run), Refresh);
 }
 
 // ---- Help ---------------------------------------------------------------

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "app/Command.h"
+#include "app/ResultWindowKind.h"
 #include "app/forms/ProductPictures.h"
 
 #include <QHash>
@@ -43,11 +44,12 @@ public:
         std::function<void(bool fromStudy)> carryFileOpenDir;
     };
 
-    // A kind of result window: the main window opens it by its caption on a
-    // result file of the working folder, once, and brings it forward or
-    // refreshes it afterwards. Result windows register their kinds here.
-    struct ResultWindowKind {
-        QString caption;                          // "Inter-Drug Tables" (letter case aside)
+    // The opener of a kind of result window: the main window opens the window
+    // by its kind on a result file of the working folder, once, captions it and
+    // brings it forward or refreshes it afterwards. Result windows register
+    // their openers here.
+    struct ResultWindowOpener {
+        ResultWindowKind kind;                    // the window it opens
         Command view;                             // the View command that opens it
         QString resultFile;                       // bare name of the file it shows ("inter.mdb")
         std::function<QWidget*(frmMain&)> create; // makes the window's content, not yet shown
@@ -86,18 +88,18 @@ public:
     // An empty function restores that default.
     void setResultTest(std::function<bool(const QString& fileName)> test);
 
-    // Registers a kind of result window (a second kind of the same caption
-    // replaces the first).
-    void registerResultWindow(ResultWindowKind kind);
-    // Opens the result window of a registered caption (compared exactly) when
-    // its file exists, or brings the open one forward: a minimised window is
-    // restored; with Refresh it re-reads its file and the windows cascade.
-    void ShowResultWindow(const QString& Caption, bool Refresh);
-    // The same for the table captions "Inter-Drug Tables" and "Intra-Drug
-    // Table"; any other caption does nothing.
-    void ShowResultTables(const QString& Caption, bool Refresh);
-    // The window last made for a caption (its slot), or nullptr.
-    QWidget* resultWindow(const QString& Caption) const;
+    // Registers the opener of a kind of result window (a second opener of the
+    // same kind replaces the first).
+    void registerResultWindow(ResultWindowOpener opener);
+    // Opens the result window of a registered kind when its file exists, or
+    // brings the open one forward: a minimised window is restored; with
+    // Refresh it re-reads its file and the windows cascade. A kind without an
+    // opener does nothing.
+    void ShowResultWindow(ResultWindowKind kind, bool Refresh);
+    // The same for the tables of a run kind.
+    void ShowResultTables(RunKind run, bool Refresh);
+    // The window last made for a kind (its slot), or nullptr.
+    QWidget* resultWindow(ResultWindowKind kind) const;
 
     // Arranges the child windows: 0 cascade, 1 tiled in full-width strips one
     // above the other, 2 tiled in full-height columns side by side, 3 the
@@ -181,7 +183,9 @@ private:
     // Closes every window but this one, children first; false when one refuses.
     bool closeOtherWindows();
     void bringWorkForward();
-    bool resultAvailable(const ResultWindowKind& kind) const;
+    bool resultAvailable(const ResultWindowOpener& kind) const;
+    // The open window of a kind: the one made for it while it is in the area.
+    QMdiSubWindow* openResultWindow(ResultWindowKind kind) const;
     void showAbout(const QString& productCaption, ProductPictures::Product product);
     bool studyOpen() const;
     QAction* item(const QString& name) const;
@@ -199,8 +203,8 @@ private:
     QHash<int, std::function<void()>> commands;
     StudyAccess study;
     std::function<void(const QString&, int)> studyOpener;
-    QList<ResultWindowKind> resultKinds;           // registered result windows
-    QHash<QString, QPointer<QWidget>> resultSlots; // caption -> window last made
+    QList<ResultWindowOpener> resultKinds;                  // registered result windows
+    QHash<ResultWindowKind, QPointer<QWidget>> resultSlots; // kind -> window last made
     clsMRU* recentList = nullptr;
     std::function<bool(const QString&)> resultTest; // see setResultTest
     QTimer* timScroll = nullptr;

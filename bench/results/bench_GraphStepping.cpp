@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const double before = residentMB();
-    auto* window = new frmPlotChild(nullptr, QStringLiteral("intra.plt"));
+    auto* window = new frmPlotChild(nullptr, RunKind::Intra, QStringLiteral("intra.plt"));
     window->resize(1000, 700);
     window->show();
     double after100 = 0;

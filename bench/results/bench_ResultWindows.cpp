@@ -154,19 +154,21 @@ int main(int argc, char** argv)
 
     std::printf("result windows on %s, best of %d\n", qPrintable(folder), runs);
     const struct {
-        const char* caption;
+        ResultWindowKind kind;
         const char* file;
         bool graph;
     } windows[] = {
-        {"Intra-Drug Graphs", "intra.plt", true},
-        {"Inter-Drug Graphs", "inter.plt", true},
-        {"Intra-Drug Table", "intra.mdb", false},
-        {"Inter-Drug Tables", "inter.mdb", false},
+        {ResultWindowKind::Graphs(RunKind::Intra), "intra.plt", true},
+        {ResultWindowKind::Graphs(RunKind::Inter), "inter.plt", true},
+        {ResultWindowKind::Tables(RunKind::Intra), "intra.mdb", false},
+        {ResultWindowKind::Tables(RunKind::Inter), "inter.mdb", false},
     };
     for (const auto& w : windows) {
+        const QByteArray captionText = w.kind.caption().toLatin1();
+        const char* caption = captionText.constData();
         const QString path = QDir(folder).filePath(QString::fromLatin1(w.file));
         if (!QFile::exists(path)) {
-            std::printf("  %-28s (no %s)\n", w.caption, w.file);
+            std::printf("  %-28s (no %s)\n", caption, w.file);
             continue;
         }
         double best = 1e300, first = 0, reference = 1e300, gotoBest = 1e300;
@@ -176,10 +178,10 @@ int main(int argc, char** argv)
                 = std::min(reference, w.graph ? FirstGraphRead(path, bytes) : FirstRowsRead(path));
             QElapsedTimer timer;
             timer.start();
-            main.ShowResultWindow(QString::fromLatin1(w.caption), false);
-            QWidget* window = main.resultWindow(QString::fromLatin1(w.caption));
+            main.ShowResultWindow(w.kind, false);
+            QWidget* window = main.resultWindow(w.kind);
             if (!window) {
-                std::printf("  %-28s did not open\n", w.caption);
+                std::printf("  %-28s did not open\n", caption);
                 break;
             }
             PaintWatch watch;
@@ -215,7 +217,7 @@ int main(int argc, char** argv)
         if (runs == 1)
             best = first;
         else
-            std::printf("  %-28s %9.1f ms   (the first opening)\n", w.caption, first);
+            std::printf("  %-28s %9.1f ms   (the first opening)\n", caption, first);
         if (w.graph) {
             GraphIndex index;
             int count = 0;
@@ -224,11 +226,11 @@ int main(int argc, char** argv)
             const bool fits = GraphIndexFile::Read(path, index, count);
             std::printf("  %-28s %9.1f ms   (%s, %d graphs)\n", "  reading its index file",
                 Ms(read), fits ? "fits" : "none that fits", count);
-            Print(w.caption, best, "read of the first graph", reference);
+            Print(caption, best, "read of the first graph", reference);
             if (gotoBest < 1e300)
                 Print("Go To (intra graphs)", gotoBest, "read of the first graph", reference);
         } else {
-            Print(w.caption, best, "SELECT of 60 rows", reference);
+            Print(caption, best, "SELECT of 60 rows", reference);
         }
     }
     return 0;

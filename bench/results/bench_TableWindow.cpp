@@ -145,7 +145,7 @@ Figures Measure(const QString& folder, const QString& file)
     f.reference = SelectFirstScreen(QDir(folder).filePath(file), BigTable, 40);
     QElapsedTimer t;
     t.start();
-    frmTableChild window(nullptr, file);
+    frmTableChild window(nullptr, RunKind::Intra, file);
     window.resize(1000, 800);
     window.show();
     QApplication::processEvents();

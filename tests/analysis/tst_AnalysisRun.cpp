@@ -574,11 +574,11 @@ void tst_AnalysisRun::closesPreviousResultWindowsFirst()
     TestEnvironment::writeFile(Path(QStringLiteral("inter.plt")), "old");
     QStringList log;
     AnalysisRun::Hooks hooks = Engines({"inter.tbl", "inter.plt"});
-    hooks.closeResultWindow = [&](const QString& caption) {
+    hooks.closeResultWindow = [&](ResultWindowKind kind) {
         // Windows close before the old outputs they show are deleted.
         QVERIFY(Exists(QStringLiteral("inter.plt")));
         QVERIFY(Exists(QStringLiteral("running.tmp")));
-        log << caption;
+        log << kind.caption();
     };
     hooks.setBusy = [&](bool busy) { log << (busy ? "busy" : "idle"); };
     // A run that stops says why in a message: name it when this fails.

@@ -350,9 +350,9 @@ void tst_CloseDuringWork::printRunsToItsEnd()
     QVERIFY(!TablePrintFixture::MakeDatabase(dir->path(), QStringLiteral("intra.tbl"), {table})
                  .isEmpty());
     main->setResultTest({}); // the fixture's database carries no result stamp
-    main->ShowResultTables(QStringLiteral("Intra-Drug Table"), false);
-    QPointer<frmTableChild> window
-        = qobject_cast<frmTableChild*>(main->resultWindow(QStringLiteral("Intra-Drug Table")));
+    main->ShowResultTables(RunKind::Intra, false);
+    QPointer<frmTableChild> window = qobject_cast<frmTableChild*>(
+        main->resultWindow(ResultWindowKind::Tables(RunKind::Intra)));
     QVERIFY(window);
 
     ScriptedPrompts prompts;

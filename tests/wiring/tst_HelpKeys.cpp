@@ -123,11 +123,12 @@ QWidget* tst_HelpKeys::open(const QString& window)
 {
     if (window.isEmpty())
         return nullptr;
-    const QString caption = window == QLatin1String("table") ? QStringLiteral("Intra-Drug Table")
-                                                             : QStringLiteral("Intra-Drug Graphs");
-    main->ShowResultWindow(caption, false);
+    const ResultWindowKind kind = window == QLatin1String("table")
+        ? ResultWindowKind::Tables(RunKind::Intra)
+        : ResultWindowKind::Graphs(RunKind::Intra);
+    main->ShowResultWindow(kind, false);
     QApplication::processEvents();
-    return main->resultWindow(caption);
+    return main->resultWindow(kind);
 }
 
 void tst_HelpKeys::f1OpensThePageOfWhereItIsPressed_data()

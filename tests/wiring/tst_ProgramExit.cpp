@@ -121,17 +121,19 @@ private:
 
 void tst_ProgramExit::exitFromAResultWindowsMenu_data()
 {
-    QTest::addColumn<QString>("caption");
+    QTest::addColumn<ResultWindowKind>("window");
     QTest::addColumn<bool>("keys");
-    for (const char* caption : {"Intra-Drug Table", "Intra-Drug Graphs"}) {
-        QTest::addRow("%s, mouse", caption) << QString::fromLatin1(caption) << false;
-        QTest::addRow("%s, Alt+F X", caption) << QString::fromLatin1(caption) << true;
+    for (const ResultWindowKind window :
+        {ResultWindowKind::Tables(RunKind::Intra), ResultWindowKind::Graphs(RunKind::Intra)}) {
+        const QByteArray caption = window.caption().toLatin1();
+        QTest::addRow("%s, mouse", caption.constData()) << window << false;
+        QTest::addRow("%s, Alt+F X", caption.constData()) << window << true;
     }
 }
 
 void tst_ProgramExit::exitFromAResultWindowsMenu()
 {
-    QFETCH(QString, caption);
+    QFETCH(ResultWindowKind, window);
     QFETCH(bool, keys);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -159,8 +161,8 @@ void tst_ProgramExit::exitFromAResultWindowsMenu()
     // The stored list is what the exit writes again.
     INISettings::SaveINISetting(clsMRU::Section, QStringLiteral("1"), QString());
 
-    main->ShowResultWindow(caption, false);
-    QPointer<QWidget> result = main->resultWindow(caption);
+    main->ShowResultWindow(window, false);
+    QPointer<QWidget> result = main->resultWindow(window);
     QVERIFY(result);
     QMenu* file = openFileMenu(*main, keys);
     QVERIFY(file);

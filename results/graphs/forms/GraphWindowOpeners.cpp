@@ -15,18 +15,18 @@ namespace GraphWindowOpeners {
 void Register(frmMain& main)
 {
     const struct {
-        const char* caption;
+        RunKind run;
         Command view;
         const char* file;
     } kinds[] = {
-        {"Inter-Drug Graphs", Command::ViewInterGraphs, "inter.plt"},
-        {"Intra-Drug Graphs", Command::ViewIntraGraphs, "intra.plt"},
+        {RunKind::Inter, Command::ViewInterGraphs, "inter.plt"},
+        {RunKind::Intra, Command::ViewIntraGraphs, "intra.plt"},
     };
     for (const auto& k : kinds) {
         const QString file = QString::fromLatin1(k.file);
-        main.registerResultWindow({QString::fromLatin1(k.caption), k.view, file,
-            [file](frmMain& m) -> QWidget* {
-                auto* plot = new frmPlotChild(&m, file);
+        main.registerResultWindow({ResultWindowKind::Graphs(k.run), k.view, file,
+            [run = k.run, file](frmMain& m) -> QWidget* {
+                auto* plot = new frmPlotChild(&m, run, file);
                 QObject::connect(m.mdiArea(), &QMdiArea::subWindowActivated, plot,
                     [plot](QMdiSubWindow* active) {
                         if (active && active->widget() == plot)

@@ -98,13 +98,10 @@ const MenuEntry displayMenu[] = {
     {2, "mnuGoto", "&Go To...", "Ctrl+G", Shown, Enabled, HelpTopic::GraphGoTo, {}},
 };
 
-const QString InterCaption = QStringLiteral("Inter-Drug Graphs");
-const QString IntraCaption = QStringLiteral("Intra-Drug Graphs");
-
 } // namespace
 
-frmPlotChild::frmPlotChild(frmMain* main, const QString& graphFile, QWidget* parent)
-    : QWidget(parent), m_main(main), m_graphFile(graphFile)
+frmPlotChild::frmPlotChild(frmMain* main, RunKind kind, const QString& graphFile, QWidget* parent)
+    : QWidget(parent), m_main(main), m_runKind(kind), m_graphFile(graphFile)
 {
     setObjectName(QStringLiteral("frmPlotChild"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -818,18 +815,14 @@ void frmPlotChild::mnuCheckFailures_Click()
 
 void frmPlotChild::mnuAnalysis_Click()
 {
-    const QString caption = windowTitle();
-    if (caption.compare(InterCaption, Qt::CaseInsensitive) == 0)
-        menuItem(QStringLiteral("mnuViewInterGraphs"))->setEnabled(false);
-    else if (caption.compare(IntraCaption, Qt::CaseInsensitive) == 0)
-        menuItem(QStringLiteral("mnuViewIntraGraphs"))->setEnabled(false);
+    menuItem(m_runKind == RunKind::Inter ? QStringLiteral("mnuViewInterGraphs")
+                                         : QStringLiteral("mnuViewIntraGraphs"))
+        ->setEnabled(false);
 }
 
 void frmPlotChild::RunAnalysisFromWindow(RunKind kind)
 {
-    const bool mine = windowTitle().compare(
-                          kind == RunKind::Inter ? InterCaption : IntraCaption, Qt::CaseInsensitive)
-        == 0;
+    const bool mine = kind == m_runKind;
     if (mine) {
         m_running = true;
         // The run replaces the file the unfinished index is being made of.

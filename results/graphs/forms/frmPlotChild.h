@@ -54,7 +54,8 @@ public:
     // Loads the window on graphFile ("inter.plt", "intra.plt") of the working
     // folder. The window's menus repeat the main window's and reach its
     // handlers (none when main is null).
-    frmPlotChild(frmMain* main, const QString& graphFile, QWidget* parent = nullptr);
+    // kind: the run whose graphs the file holds.
+    frmPlotChild(frmMain* main, RunKind kind, const QString& graphFile, QWidget* parent = nullptr);
     ~frmPlotChild() override;
 
     QList<QMenu*> childMenus() const override;
@@ -234,6 +235,7 @@ private:
     void indexBuilt(const std::shared_ptr<IndexJob>& job);
 
     frmMain* m_main = nullptr;        // the main window, not owned
+    RunKind m_runKind;                // the run whose graphs the window shows
     QList<QMenu*> m_menus;            // menu-bar menus, in order
     QHash<QString, QAction*> m_items; // menu items by control name
     QLabel* lblTitle = nullptr;

@@ -9,17 +9,18 @@ namespace TableWindowOpeners {
 void Register(frmMain& main)
 {
     const struct {
-        const char* caption;
+        RunKind run;
         Command view;
         const char* file;
     } kinds[] = {
-        {"Inter-Drug Tables", Command::ViewInterTables, "inter.mdb"},
-        {"Intra-Drug Table", Command::ViewIntraTables, "intra.mdb"},
+        {RunKind::Inter, Command::ViewInterTables, "inter.mdb"},
+        {RunKind::Intra, Command::ViewIntraTables, "intra.mdb"},
     };
     for (const auto& k : kinds) {
         const QString file = QString::fromLatin1(k.file);
-        main.registerResultWindow({QString::fromLatin1(k.caption), k.view, file,
-            [file](frmMain& m) -> QWidget* { return new frmTableChild(&m, file); },
+        main.registerResultWindow({ResultWindowKind::Tables(k.run), k.view, file,
+            [run = k.run, file](
+                frmMain& m) -> QWidget* { return new frmTableChild(&m, run, file); },
             [](QWidget* window) {
                 if (auto* table = qobject_cast<frmTableChild*>(window))
                     table->Refresh_Table();

@@ -1,8 +1,8 @@
 // TableWindowOpeners: registers the two result-table windows with the main
-// window's opener table: "Inter-Drug Tables" on inter.mdb (command
-// ViewInterTables) and "Intra-Drug Table" on intra.mdb (ViewIntraTables).
-// A new window is made for its database's name; a refresh is the window's
-// Refresh_Table.
+// window's opener table: the inter-drug tables on inter.mdb (command
+// ViewInterTables) and the intra-drug tables on intra.mdb (ViewIntraTables).
+// A new window is made for its run kind and its database's name; a refresh is
+// the window's Refresh_Table.
 #pragma once
 
 class frmMain;

@@ -61,9 +61,6 @@ const MenuEntry displayMenu[] = {
     {2, "mnuGoto", "&Go To...", "Ctrl+G", Shown, Enabled, HelpTopic::TableGoTo, {}},
 };
 
-const QString InterCaption = QStringLiteral("Inter-Drug Tables");
-const QString IntraCaption = QStringLiteral("Intra-Drug Table");
-
 // Minimum window size in twips: a window narrower or lower than the snap
 // limits is widened or heightened to it.
 constexpr double SnapWidth = 5000;
@@ -80,9 +77,11 @@ QFont PanelFont(bool bold)
 
 } // namespace
 
-frmTableChild::frmTableChild(frmMain* mainWindow, const QString& databaseFile, QWidget* parent)
+frmTableChild::frmTableChild(
+    frmMain* mainWindow, RunKind kind, const QString& databaseFile, QWidget* parent)
     : QWidget(parent),
       main(mainWindow),
+      runKind(kind),
       model(new ResultTableModel(this)),
       widthScan(new ColumnWidthScan(this)),
       strDatabaseFile(databaseFile)
@@ -477,11 +476,9 @@ void frmTableChild::closeEvent(QCloseEvent* event)
 // After the main window's enabling: a table window never offers to view itself.
 void frmTableChild::mnuAnalysis_Click()
 {
-    const QString caption = windowTitle();
-    if (caption.compare(InterCaption, Qt::CaseInsensitive) == 0)
-        item(QStringLiteral("mnuViewInterTables"))->setEnabled(false);
-    if (caption.compare(IntraCaption, Qt::CaseInsensitive) == 0)
-        item(QStringLiteral("mnuViewIntraTables"))->setEnabled(false);
+    item(runKind == RunKind::Inter ? QStringLiteral("mnuViewInterTables")
+                                   : QStringLiteral("mnuViewIntraTables"))
+        ->setEnabled(false);
 }
 
 void frmTableChild::mnuDisplay_Click()
@@ -564,8 +561,7 @@ void frmTableChild::mnuIntra_Click()
 // open) and shows the new tables afterwards.
 void frmTableChild::RunAnalysisFromTable(RunKind kind)
 {
-    const QString target = kind == RunKind::Inter ? InterCaption : IntraCaption;
-    const bool mine = windowTitle().compare(target, Qt::CaseInsensitive) == 0;
+    const bool mine = kind == runKind;
     if (mine) {
         boolRunning = true;
         model->closeDatabase();

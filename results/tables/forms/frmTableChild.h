@@ -41,8 +41,10 @@ public:
     // when no control nearer the focus has one: the page on the tables.
     static constexpr HelpTopic HelpContextID = HelpTopic::TableWindow;
 
-    // Loads the window on databaseFile ("inter.mdb", "intra.mdb") of the working folder.
-    frmTableChild(frmMain* main, const QString& databaseFile, QWidget* parent = nullptr);
+    // Loads the window on databaseFile ("inter.mdb", "intra.mdb") of the working
+    // folder, the tables of a run of the kind.
+    frmTableChild(
+        frmMain* main, RunKind kind, const QString& databaseFile, QWidget* parent = nullptr);
     ~frmTableChild() override;
 
     QList<QMenu*> childMenus() const override { return menus; }
@@ -134,6 +136,7 @@ private:
     void reportFailure(const QString& reason);
 
     frmMain* main;              // the main window, not owned
+    RunKind runKind;            // the run whose tables the window shows
     ResultTableModel* model;    // the bound table
     ColumnWidthScan* widthScan; // measures the bound table's widest texts
     TableTextPanel* picHeader;  // titles

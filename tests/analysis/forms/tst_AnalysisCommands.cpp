@@ -56,19 +56,21 @@ void tst_AnalysisCommands::cleanup()
 
 void tst_AnalysisCommands::closesThePreviousResultWindows_data()
 {
-    QTest::addColumn<QStringList>("windows"); // caption, "*" marking the window that issued the run
+    // Result windows by caption, "*" marking the window that issued the run; a
+    // caption in other letter case is a window of another kind that bears it.
+    QTest::addColumn<QStringList>("windows");
     QTest::addColumn<bool>("inter");
-    QTest::addColumn<QStringList>("open"); // captions still open afterwards
+    QTest::addColumn<QStringList>("open"); // windows still open afterwards
 
-    QTest::newRow("captions compared without letter case") << QStringList {"INTER-DRUG TABLES",
-        "Inter-Drug Graphs", "Intra-Drug Table"} << true << QStringList {"Intra-Drug Table"};
+    QTest::newRow("the run's windows close")
+        << QStringList {"Inter-Drug Tables", "Inter-Drug Graphs", "Intra-Drug Table"} << true
+        << QStringList {"Intra-Drug Table"};
     QTest::newRow("the window that issued the run stays") << QStringList {
         "Inter-Drug Tables", "Inter-Drug Graphs*"} << true << QStringList {"Inter-Drug Graphs*"};
-    QTest::newRow("only the first window of a caption is considered")
-        << QStringList {"Intra-Drug Graphs*", "Intra-Drug Graphs"} << false
-        << QStringList {"Intra-Drug Graphs*", "Intra-Drug Graphs"};
     QTest::newRow("the other kind's windows stay") << QStringList {"Inter-Drug Tables",
         "Inter-Drug Graphs"} << false << QStringList {"Inter-Drug Tables", "Inter-Drug Graphs"};
+    QTest::newRow("another window of the same caption is no result window") << QStringList {
+        "INTER-DRUG TABLES", "Inter-Drug Tables"} << true << QStringList {"INTER-DRUG TABLES"};
 }
 
 void tst_AnalysisCommands::closesThePreviousResultWindows()
@@ -78,15 +80,36 @@ void tst_AnalysisCommands::closesThePreviousResultWindows()
     QFETCH(QStringList, open);
 
     frmMain main;
-    for (const QString& caption : windows) {
-        auto* content = new QLabel;
-        content->setAttribute(Qt::WA_DeleteOnClose);
-        content->setProperty("boolRunning", caption.endsWith(QLatin1Char('*')));
-        QMdiSubWindow* child = main.mdiArea()->addSubWindow(content);
-        child->setAttribute(Qt::WA_DeleteOnClose);
-        child->setWindowTitle(QString(caption).remove(QLatin1Char('*')));
-        child->setObjectName(caption);
-        child->show();
+    main.setResultTest([](const QString&) { return true; });
+    QList<ResultWindowKind> kinds;
+    for (const RunKind run : {RunKind::Inter, RunKind::Intra})
+        kinds << ResultWindowKind::Tables(run) << ResultWindowKind::Graphs(run);
+    for (const ResultWindowKind kind : kinds) {
+        const bool issuer = windows.contains(kind.caption() + QLatin1Char('*'));
+        main.registerResultWindow({kind, Command::ViewInterTables, QString(),
+            [issuer](frmMain&) -> QWidget* {
+                auto* content = new QLabel;
+                content->setProperty("boolRunning", issuer);
+                return content;
+            },
+            {}});
+    }
+    for (const QString& name : windows) {
+        const QString caption = QString(name).remove(QLatin1Char('*'));
+        QMdiSubWindow* child = nullptr;
+        for (const ResultWindowKind kind : kinds)
+            if (kind.caption() == caption) {
+                main.ShowResultWindow(kind, false);
+                child = qobject_cast<QMdiSubWindow*>(main.resultWindow(kind)->parentWidget());
+            }
+        if (!child) {
+            child = main.mdiArea()->addSubWindow(new QLabel);
+            child->setAttribute(Qt::WA_DeleteOnClose);
+            child->setWindowTitle(caption);
+            child->show();
+        }
+        QVERIFY(child);
+        child->setObjectName(name);
     }
     // Nothing is selected: the run stops after closing the windows.
     QVERIFY(
@@ -175,16 +198,18 @@ void tst_AnalysisCommands::intraRunFromTheMenuShowsItsTable()
     QVERIFY2(prompts->shown.isEmpty(),
         qPrintable(prompts->shown.isEmpty() ? QString() : prompts->shown.first().text));
     auto* window
-        = qobject_cast<frmTableChild*>(main.resultWindow(QStringLiteral("Intra-Drug Table")));
+        = qobject_cast<frmTableChild*>(main.resultWindow(ResultWindowKind::Tables(RunKind::Intra)));
     QVERIFY(window);
     // The tables open first, then the graphs, on their first graph.
     auto* graphs
-        = qobject_cast<frmPlotChild*>(main.resultWindow(QStringLiteral("Intra-Drug Graphs")));
+        = qobject_cast<frmPlotChild*>(main.resultWindow(ResultWindowKind::Graphs(RunKind::Intra)));
     QVERIFY(graphs);
     const QList<QMdiSubWindow*> order = main.mdiArea()->subWindowList();
     QCOMPARE(order.size(), 2);
     QCOMPARE(order[0]->widget(), window);
     QCOMPARE(order[1]->widget(), graphs);
+    QCOMPARE(order[0]->windowTitle(), QStringLiteral("Intra-Drug Table"));
+    QCOMPARE(order[1]->windowTitle(), QStringLiteral("Intra-Drug Graphs"));
     QCOMPARE(main.mdiArea()->activeSubWindow()->widget(), graphs);
     QVERIFY(graphs->graphCount() > 0);
     QCOMPARE(graphs->currentGraph(), 1);

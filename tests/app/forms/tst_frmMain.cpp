@@ -380,18 +380,18 @@ private slots:
         w.setStudyAccess(study.access());
         wireEverything(w);
         const struct {
-            const char* caption;
+            ResultWindowKind kind;
             Command view;
             const char* file;
         } kinds[] = {
-            {"Inter-Drug Graphs", Command::ViewInterGraphs, "inter.plt"},
-            {"Inter-Drug Tables", Command::ViewInterTables, "inter.mdb"},
-            {"Intra-Drug Graphs", Command::ViewIntraGraphs, "intra.plt"},
-            {"Intra-Drug Table", Command::ViewIntraTables, "intra.mdb"},
+            {ResultWindowKind::Graphs(RunKind::Inter), Command::ViewInterGraphs, "inter.plt"},
+            {ResultWindowKind::Tables(RunKind::Inter), Command::ViewInterTables, "inter.mdb"},
+            {ResultWindowKind::Graphs(RunKind::Intra), Command::ViewIntraGraphs, "intra.plt"},
+            {ResultWindowKind::Tables(RunKind::Intra), Command::ViewIntraTables, "intra.mdb"},
         };
         for (const auto& k : kinds)
             w.registerResultWindow(
-                {k.caption, k.view, k.file, [](frmMain&) { return new QWidget; }, {}});
+                {k.kind, k.view, k.file, [](frmMain&) { return new QWidget; }, {}});
         w.mnuAnalysis_Click();
         for (const QString& name : QStringList {"mnuViewInterGraphs", "mnuViewInterTables",
                  "mnuViewIntraGraphs", "mnuViewIntraTables"})
@@ -406,50 +406,48 @@ private slots:
         QVERIFY(w.mdiArea()->subWindowList().isEmpty());
     }
 
-    // Opening a result window by caption: made once on its file, then brought
+    // Opening a result window by its kind: made once on its file, then brought
     // forward; restored only from the minimised state; refreshed and
-    // cascaded only when asked.
+    // cascaded only when asked. Another window of the same caption is not it.
     void resultWindowOpeners_data()
     {
-        QTest::addColumn<QString>("caption");   // asked for
-        QTest::addColumn<QString>("openTitle"); // a window already open ("" none)
-        QTest::addColumn<int>("openState");     // its Qt::WindowStates
-        QTest::addColumn<bool>("file");         // inter.mdb present
+        QTest::addColumn<ResultWindowKind>("kind"); // asked for
+        QTest::addColumn<int>("openState");         // of the result window open before (-1 none)
+        QTest::addColumn<QString>("stranger");      // caption of another window open beside it
+        QTest::addColumn<bool>("file");             // inter.mdb present
         QTest::addColumn<bool>("refresh");
-        QTest::addColumn<int>("made"); // windows made
+        QTest::addColumn<int>("made"); // windows made by the call
         QTest::addColumn<int>("refreshed");
-        QTest::addColumn<int>("state"); // of the window asked for afterwards
+        QTest::addColumn<int>("state"); // of the window asked for afterwards (-1 none)
 
+        const ResultWindowKind tables = ResultWindowKind::Tables(RunKind::Inter);
+        const int none = -1;
         const int normal = Qt::WindowNoState;
         const int minimised = Qt::WindowMinimized;
         const int maximised = Qt::WindowMaximized;
-        QTest::newRow("made on its file") << "Inter-Drug Tables"
-                                          << "" << normal << true << false << 1 << 0 << normal;
-        QTest::newRow("no file: nothing") << "Inter-Drug Tables"
-                                          << "" << normal << false << false << 0 << 0 << -1;
+        QTest::newRow("made on its file")
+            << tables << none << "" << true << false << 1 << 0 << normal;
+        QTest::newRow("no file: nothing")
+            << tables << none << "" << false << false << 0 << 0 << none;
         QTest::newRow("open: brought forward, not re-read")
-            << "Inter-Drug Tables"
-            << "Inter-Drug Tables" << normal << true << false << 0 << 0 << normal;
-        QTest::newRow("caption case ignored")
-            << "Inter-Drug Tables"
-            << "INTER-DRUG TABLES" << normal << true << false << 0 << 0 << normal;
+            << tables << normal << "" << true << false << 0 << 0 << normal;
         QTest::newRow("minimised: restored")
-            << "Inter-Drug Tables"
-            << "Inter-Drug Tables" << minimised << true << false << 0 << 0 << normal;
+            << tables << minimised << "" << true << false << 0 << 0 << normal;
         QTest::newRow("maximised: stays")
-            << "Inter-Drug Tables"
-            << "Inter-Drug Tables" << maximised << true << false << 0 << 0 << maximised;
+            << tables << maximised << "" << true << false << 0 << 0 << maximised;
         QTest::newRow("refresh re-reads")
-            << "Inter-Drug Tables"
-            << "Inter-Drug Tables" << normal << true << true << 0 << 1 << normal;
-        QTest::newRow("unknown caption: nothing") << "Inter-Drug Table"
-                                                  << "" << normal << true << false << 0 << 0 << -1;
+            << tables << normal << "" << true << true << 0 << 1 << normal;
+        QTest::newRow("another window of its caption is not it")
+            << tables << none << "INTER-DRUG TABLES" << true << false << 1 << 0 << normal;
+        QTest::newRow("a kind without an opener: nothing")
+            << ResultWindowKind::Graphs(RunKind::Inter) << none << "" << true << false << 0 << 0
+            << none;
     }
     void resultWindowOpeners()
     {
-        QFETCH(QString, caption);
-        QFETCH(QString, openTitle);
+        QFETCH(ResultWindowKind, kind);
         QFETCH(int, openState);
+        QFETCH(QString, stranger);
         QFETCH(bool, file);
         QFETCH(bool, refresh);
         QFETCH(int, made);
@@ -463,40 +461,46 @@ private slots:
         frmMain w;
         int makes = 0;
         int refreshes = 0;
-        w.registerResultWindow({"Inter-Drug Tables", Command::ViewInterTables, "inter.mdb",
-            [&](frmMain&) {
-                ++makes;
-                return new QWidget;
-            },
-            [&](QWidget*) { ++refreshes; }});
+        w.registerResultWindow(
+            {ResultWindowKind::Tables(RunKind::Inter), Command::ViewInterTables, "inter.mdb",
+                [&](frmMain&) {
+                    ++makes;
+                    return new QWidget;
+                },
+                [&](QWidget*) { ++refreshes; }});
         w.show();
         QMdiSubWindow* open = nullptr;
-        if (!openTitle.isEmpty()) {
-            open = w.mdiArea()->addSubWindow(new QWidget);
-            open->setWindowTitle(openTitle);
-            open->show();
+        if (openState >= 0) {
+            w.ShowResultWindow(kind, false);
+            open = w.mdiArea()->activeSubWindow();
+            QVERIFY(open);
             open->setWindowState(Qt::WindowStates(openState));
+            makes = 0;
+        }
+        if (open || !stranger.isEmpty()) {
             QMdiSubWindow* other = w.mdiArea()->addSubWindow(new QWidget);
-            other->setWindowTitle("Intra-Drug Table");
+            other->setWindowTitle(
+                stranger.isEmpty() ? QStringLiteral("Intra-Drug Table") : stranger);
             other->show();
             w.mdiArea()->setActiveSubWindow(other);
         }
-        w.ShowResultTables(caption, refresh);
+        w.ShowResultWindow(kind, refresh);
         QCOMPARE(makes, made);
         QCOMPARE(refreshes, refreshed);
         QMdiSubWindow* active = w.mdiArea()->activeSubWindow();
         if (state < 0) {
-            QVERIFY(!active || active->windowTitle() != caption);
+            QVERIFY(!w.resultWindow(kind));
         } else {
             QVERIFY(active);
-            QCOMPARE(active->windowTitle().compare(caption, Qt::CaseInsensitive), 0);
+            QCOMPARE(active->widget(), w.resultWindow(kind));
+            QCOMPARE(active->windowTitle(), QStringLiteral("Inter-Drug Tables"));
             if (open)
                 QCOMPARE(active, open);
             QCOMPARE(
                 int(active->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)), state);
         }
         // Asking again makes no second window.
-        w.ShowResultTables(caption, false);
+        w.ShowResultWindow(kind, false);
         QCOMPARE(makes, made);
         w.close();
     }

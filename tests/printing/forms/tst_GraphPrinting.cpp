@@ -158,7 +158,7 @@ frmPlotChild* tst_GraphPrinting::open(const QStringList& graphs, const QString& 
     if (!GraphFixture::write(
             work.file(file), GraphFixture::letteredGraphs(graphs, QStringLiteral("FOR DRUG D"))))
         return nullptr;
-    auto* w = new frmPlotChild(nullptr, file, host.get());
+    auto* w = new frmPlotChild(nullptr, RunKind::Intra, file, host.get());
     w->resize(800, 500);
     w->show();
     return w;

@@ -119,7 +119,7 @@ void tst_TablePrintCommands::init()
     main = std::make_unique<frmMain>();
     TableWindowOpeners::Register(*main);
     main->show();
-    main->ShowResultTables(QStringLiteral("Intra-Drug Table"), false);
+    main->ShowResultTables(RunKind::Intra, false);
     QVERIFY(window());
 }
 
@@ -133,7 +133,8 @@ void tst_TablePrintCommands::cleanup()
 
 frmTableChild* tst_TablePrintCommands::window()
 {
-    return qobject_cast<frmTableChild*>(main->resultWindow(QStringLiteral("Intra-Drug Table")));
+    return qobject_cast<frmTableChild*>(
+        main->resultWindow(ResultWindowKind::Tables(RunKind::Intra)));
 }
 
 void tst_TablePrintCommands::printCurrentTable()
@@ -229,7 +230,7 @@ void tst_TablePrintCommands::dialogShowsThePagesPrinted()
     main = std::make_unique<frmMain>();
     TableWindowOpeners::Register(*main);
     main->show();
-    main->ShowResultTables(QStringLiteral("Intra-Drug Table"), false);
+    main->ShowResultTables(RunKind::Intra, false);
     QVERIFY(window());
 
     prompts->chooseFile(pdf);

@@ -684,10 +684,10 @@ private slots:
         host.resize(1100, 700);
         auto* area = new QMdiArea(&host);
         area->resize(host.size());
-        QMdiSubWindow* drugMajor
-            = area->addSubWindow(new frmPlotChild(nullptr, QStringLiteral("inter.plt")));
-        QMdiSubWindow* eventMajor
-            = area->addSubWindow(new frmPlotChild(nullptr, QStringLiteral("intra.plt")));
+        QMdiSubWindow* drugMajor = area->addSubWindow(
+            new frmPlotChild(nullptr, RunKind::Inter, QStringLiteral("inter.plt")));
+        QMdiSubWindow* eventMajor = area->addSubWindow(
+            new frmPlotChild(nullptr, RunKind::Intra, QStringLiteral("intra.plt")));
         auto* plot = new frmTimeChild;
         QMdiSubWindow* plotFrame = area->addSubWindow(plot);
         for (QMdiSubWindow* frame : {drugMajor, eventMajor, plotFrame})

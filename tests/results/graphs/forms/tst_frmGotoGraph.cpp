@@ -264,8 +264,8 @@ void tst_frmGotoGraph::gotoCommand()
     QWidget host;
     host.resize(1000, 700);
     host.show();
-    auto* intra = new frmPlotChild(nullptr, QStringLiteral("intra.plt"), &host);
-    auto* inter = new frmPlotChild(nullptr, QStringLiteral("inter.plt"), &host);
+    auto* intra = new frmPlotChild(nullptr, RunKind::Intra, QStringLiteral("intra.plt"), &host);
+    auto* inter = new frmPlotChild(nullptr, RunKind::Inter, QStringLiteral("inter.plt"), &host);
     for (frmPlotChild* w : {intra, inter}) {
         w->resize(800, 500);
         w->show();

@@ -159,7 +159,7 @@ std::unique_ptr<frmPlotChild> tst_frmPlotChild::open(const QString& file, const 
 {
     if (!GraphFixture::write(work.file(file), graphFile(graphs)))
         return nullptr;
-    auto w = std::make_unique<frmPlotChild>(nullptr, file, host.get());
+    auto w = std::make_unique<frmPlotChild>(nullptr, RunKind::Intra, file, host.get());
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(800, 500);
     w->show();
@@ -511,7 +511,8 @@ void tst_frmPlotChild::damagedFileIsNoFinding()
     else
         lines = lines.mid(0, lines.size() - 5);
     QVERIFY(GraphFixture::write(work.file("intra.plt"), lines));
-    auto w = std::make_unique<frmPlotChild>(nullptr, QStringLiteral("intra.plt"), host.get());
+    auto w = std::make_unique<frmPlotChild>(
+        nullptr, RunKind::Intra, QStringLiteral("intra.plt"), host.get());
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(800, 500);
     w->show();
@@ -538,8 +539,8 @@ void tst_frmPlotChild::printKeys()
     area.show();
     frmPlotChild* windows[2] = {};
     for (int i = 0; i < 2; ++i) {
-        windows[i] = new frmPlotChild(
-            nullptr, i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt"));
+        windows[i] = new frmPlotChild(nullptr, i ? RunKind::Inter : RunKind::Intra,
+            i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt"));
         area.addSubWindow(windows[i])->show();
     }
     host->activateWindow();
@@ -598,7 +599,7 @@ void tst_frmPlotChild::opensAtItsOwnSize()
         QMdiArea mdi(host.get());
         mdi.resize(area);
         mdi.show();
-        auto* w = new frmPlotChild(nullptr, QStringLiteral("intra.plt"));
+        auto* w = new frmPlotChild(nullptr, RunKind::Intra, QStringLiteral("intra.plt"));
         QMdiSubWindow* sub = mdi.addSubWindow(w);
         sub->show();
         QCOMPARE(w->sizeHint(), QSize(700, 440));
@@ -666,9 +667,9 @@ void tst_frmPlotChild::valueAxisCycles()
     QFETCH(QList<int>, stages);
     if (negative)
         QVERIFY(GraphFixture::write(work.file("intra.plt"), negativeGraph()));
-    auto w = negative
-        ? std::make_unique<frmPlotChild>(nullptr, QStringLiteral("intra.plt"), host.get())
-        : open("intra.plt", {"A0"});
+    auto w = negative ? std::make_unique<frmPlotChild>(
+                 nullptr, RunKind::Intra, QStringLiteral("intra.plt"), host.get())
+                      : open("intra.plt", {"A0"});
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(800, 500);
     w->show();
@@ -710,8 +711,8 @@ void tst_frmPlotChild::pressWithoutGraphOrInactive()
     area.show();
     frmPlotChild* windows[2] = {};
     for (int i = 0; i < 2; ++i) {
-        windows[i] = new frmPlotChild(
-            nullptr, i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt"));
+        windows[i] = new frmPlotChild(nullptr, i ? RunKind::Inter : RunKind::Intra,
+            i ? QStringLiteral("inter.plt") : QStringLiteral("intra.plt"));
         area.addSubWindow(windows[i])->show();
     }
     area.tileSubWindows(); // side by side: a press lands where it is aimed

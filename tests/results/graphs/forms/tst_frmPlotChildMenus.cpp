@@ -30,8 +30,8 @@
 
 namespace {
 
-const QString Inter = QStringLiteral("Inter-Drug Graphs");
-const QString Intra = QStringLiteral("Intra-Drug Graphs");
+const RunKind Inter = RunKind::Inter;
+const RunKind Intra = RunKind::Intra;
 
 QStringList oneGraph()
 {
@@ -71,7 +71,7 @@ private slots:
     void runStopsUnfinishedIndex();
 
 private:
-    frmPlotChild* open(const QString& caption);
+    frmPlotChild* open(RunKind run);
     WorkFolder work;
     std::unique_ptr<ScriptedPrompts> prompts;
     std::unique_ptr<frmMain> main;
@@ -100,12 +100,11 @@ void tst_frmPlotChildMenus::init()
     main->setResultTest([](const QString&) { return true; });
     GraphWindowOpeners::Register(*main);
     // Table windows are only spied on: their opening is recorded.
-    for (const auto& [caption, command] :
-        {std::pair {QStringLiteral("Inter-Drug Tables"), Command::ViewInterTables},
-            std::pair {QStringLiteral("Intra-Drug Table"), Command::ViewIntraTables}})
-        main->registerResultWindow({caption, command, QStringLiteral("x.mdb"),
-            [this, caption](frmMain&) -> QWidget* {
-                calls << QStringLiteral("view ") + caption;
+    for (const auto& [run, command] :
+        {std::pair {Inter, Command::ViewInterTables}, std::pair {Intra, Command::ViewIntraTables}})
+        main->registerResultWindow({ResultWindowKind::Tables(run), command, QStringLiteral("x.mdb"),
+            [this, run](frmMain&) -> QWidget* {
+                calls << QStringLiteral("view ") + ResultWindowKind::Tables(run).caption();
                 return nullptr;
             },
             {}});
@@ -120,10 +119,10 @@ void tst_frmPlotChildMenus::cleanup()
     QVERIFY(MainPlot::OpenPlotWindows().isEmpty());
 }
 
-frmPlotChild* tst_frmPlotChildMenus::open(const QString& caption)
+frmPlotChild* tst_frmPlotChildMenus::open(RunKind run)
 {
-    main->ShowResultWindow(caption, false);
-    return qobject_cast<frmPlotChild*>(main->resultWindow(caption));
+    main->ShowResultWindow(ResultWindowKind::Graphs(run), false);
+    return qobject_cast<frmPlotChild*>(main->resultWindow(ResultWindowKind::Graphs(run)));
 }
 
 void tst_frmPlotChildMenus::items_data()
@@ -252,7 +251,7 @@ void tst_frmPlotChildMenus::forwarding()
 
 void tst_frmPlotChildMenus::analysisMenuDisablesOwnViewOnly_data()
 {
-    QTest::addColumn<QString>("caption");
+    QTest::addColumn<RunKind>("run");
     QTest::addColumn<QString>("own");
     QTest::addColumn<QString>("other");
     QTest::newRow("inter") << Inter << QStringLiteral("mnuViewInterGraphs")
@@ -263,10 +262,10 @@ void tst_frmPlotChildMenus::analysisMenuDisablesOwnViewOnly_data()
 
 void tst_frmPlotChildMenus::analysisMenuDisablesOwnViewOnly()
 {
-    QFETCH(QString, caption);
+    QFETCH(RunKind, run);
     QFETCH(QString, own);
     QFETCH(QString, other);
-    frmPlotChild* w = open(caption);
+    frmPlotChild* w = open(run);
     QVERIFY(w);
     OpenMenu(w, "mnuAnalysis");
     QVERIFY(!w->menuItem(own)->isEnabled());
@@ -275,7 +274,7 @@ void tst_frmPlotChildMenus::analysisMenuDisablesOwnViewOnly()
     QVERIFY(w->menuItem(QStringLiteral("mnuInter"))->isEnabled());
     // The other graph window is brought up through the main window.
     w->menuItem(other)->trigger();
-    QVERIFY(main->resultWindow(caption == Inter ? Intra : Inter));
+    QVERIFY(main->resultWindow(ResultWindowKind::Graphs(run == Inter ? Intra : Inter)));
 }
 
 void tst_frmPlotChildMenus::recentStudies()
@@ -333,7 +332,7 @@ void tst_frmPlotChildMenus::helpCaptionAndClose()
 
 void tst_frmPlotChildMenus::runFromGraphWindow_data()
 {
-    QTest::addColumn<QString>("caption");
+    QTest::addColumn<RunKind>("window");
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("busy");
     QTest::newRow("own kind, inter") << Inter << QStringLiteral("mnuInter") << true;
@@ -343,10 +342,10 @@ void tst_frmPlotChildMenus::runFromGraphWindow_data()
 
 void tst_frmPlotChildMenus::runFromGraphWindow()
 {
-    QFETCH(QString, caption);
+    QFETCH(RunKind, window);
     QFETCH(QString, item);
     QFETCH(bool, busy);
-    frmPlotChild* w = open(caption);
+    frmPlotChild* w = open(window);
     QVERIFY(w);
     QPointer<frmPlotChild> alive(w);
     bool sawBusy = false;
@@ -426,7 +425,7 @@ void tst_frmPlotChildMenus::runStopsUnfinishedIndex()
         // window is refreshed.
         go.release();
         QVERIFY(QTest::qWaitFor([w] { return !w->indexing(); }));
-        main->ShowResultWindow(Intra, true);
+        main->ShowResultWindow(ResultWindowKind::Graphs(Intra), true);
     });
     w->menuItem(QStringLiteral("mnuIntra"))->trigger();
     QVERIFY(!indexingAtRun);

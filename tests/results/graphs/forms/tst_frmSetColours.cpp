@@ -124,7 +124,7 @@ frmPlotChild* tst_frmSetColours::openWindow(const QString& file)
 {
     if (!GraphFixture::write(work.file(file), oneGraph()))
         return nullptr;
-    auto* w = new frmPlotChild(nullptr, file, host.get());
+    auto* w = new frmPlotChild(nullptr, RunKind::Intra, file, host.get());
     w->resize(600, 400);
     w->show();
     return w;

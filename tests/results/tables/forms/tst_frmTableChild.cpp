@@ -42,12 +42,12 @@
 
 namespace {
 
-const QString Intra = QStringLiteral("Intra-Drug Table");
-const QString Inter = QStringLiteral("Inter-Drug Tables");
+const RunKind Intra = RunKind::Intra;
+const RunKind Inter = RunKind::Inter;
 
-frmTableChild* TableWindow(frmMain& main, const QString& caption)
+frmTableChild* TableWindow(frmMain& main, RunKind run)
 {
-    return qobject_cast<frmTableChild*>(main.resultWindow(caption));
+    return qobject_cast<frmTableChild*>(main.resultWindow(ResultWindowKind::Tables(run)));
 }
 
 QAction* Item(QWidget* window, const char* name)
@@ -254,7 +254,7 @@ void tst_frmTableChild::opensOnItsDatabase()
     main->ShowResultTables(Intra, false);
     frmTableChild* window = TableWindow(*main, Intra);
     QVERIFY(window);
-    QCOMPARE(window->windowTitle(), Intra);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Intra-Drug Table"));
     QCOMPARE(window->databaseFile(), "intra.mdb");
     QCOMPARE(window->tableNames().size(), 3);
     QCOMPARE(window->currentTable(), 0);
@@ -545,8 +545,8 @@ void tst_frmTableChild::setFont()
     intra->mnuFont_Click();
     QCOMPARE(INISettings::ReadINIValue("Tables", "FontSize", "", INISettings::TypeText).toString(),
         "24");
-    for (const QString& caption : {Inter, Intra}) {
-        frmTableChild* w = TableWindow(*main, caption);
+    for (const RunKind run : {Inter, Intra}) {
+        frmTableChild* w = TableWindow(*main, run);
         QCOMPARE(w->grid()->font().pointSizeF(), 24.0);
     }
     QVERIFY(intra->grid()->columnWidth(1) > narrow);
@@ -882,12 +882,12 @@ void tst_frmTableChild::analysisMenuGreysItsOwnView()
     main->setCommand(frmMain::Command::RunIntra, [] {});
     main->ShowResultTables(Inter, false);
     main->ShowResultTables(Intra, false);
-    for (const QString& caption : {Inter, Intra}) {
-        frmTableChild* w = TableWindow(*main, caption);
+    for (const RunKind run : {Inter, Intra}) {
+        frmTableChild* w = TableWindow(*main, run);
         OpenMenu(w, "mnuAnalysis");
         QVERIFY(Item(w, "mnuInter")->isEnabled());
-        QCOMPARE(Item(w, "mnuViewInterTables")->isEnabled(), caption == Intra);
-        QCOMPARE(Item(w, "mnuViewIntraTables")->isEnabled(), caption == Inter);
+        QCOMPARE(Item(w, "mnuViewInterTables")->isEnabled(), run == Intra);
+        QCOMPARE(Item(w, "mnuViewIntraTables")->isEnabled(), run == Inter);
         // No graph window is registered: nothing to offer.
         QVERIFY(!Item(w, "mnuViewIntraGraphs")->isEnabled());
     }
