@@ -4,6 +4,7 @@
 // that opens on damaged results says why their View items stay disabled.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "analysis/forms/AnalysisCommands.h"
 #include "analysis/forms/frmWells.h"
 #include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
@@ -133,8 +134,12 @@ void tst_ProgramWiring::itemOpensItsWindow()
         QCOMPARE(shownTitle, title);
     if (help != 0)
         QCOMPARE(shownHelp, help);
-    if (!role.isEmpty())
+    if (!role.isEmpty()) {
         QCOMPARE(shownRole, role);
+        // The time-series window's drug picker takes the role opened last.
+        QVERIFY(AnalysisCommands::LastDrugRole());
+        QCOMPARE(AnalysisCommands::LastDrugRole()->field(), role);
+    }
 }
 
 void tst_ProgramWiring::windowCommandsWithoutAWindowStayDisabled()
