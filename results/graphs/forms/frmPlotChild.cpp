@@ -71,8 +71,7 @@ bool same(const QString& a, const char* b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-constexpr bool H = true;  // hidden / disabled
-constexpr bool V = false; // visible / enabled
+constexpr bool V = false; // visible / enabled: no item of this menu is hidden or disabled
 
 // The graph window's own menu; the others are shared with the main window.
 const MenuEntry displayMenu[] = {

@@ -96,8 +96,8 @@ void tst_frmPlotChildMenus::init()
         {std::pair {QStringLiteral("Inter-Drug Tables"), Command::ViewInterTables},
             std::pair {QStringLiteral("Intra-Drug Table"), Command::ViewIntraTables}})
         main->registerResultWindow({caption, command, QStringLiteral("x.mdb"),
-            [this, caption](frmMain&) -> QWidget* {
-                calls << QStringLiteral("view ") + caption;
+            [this, view = QStringLiteral("view ") + caption](frmMain&) -> QWidget* {
+                calls << view;
                 return nullptr;
             },
             {}});
