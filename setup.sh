@@ -12,6 +12,10 @@ packages=(
   xvfb xauth poppler-utils
   fonts-liberation fonts-dejavu-extra
 )
+# Building with clang (CXX=clang++, see README) needs it and its sanitizer runtime.
+case "${CXX:-}" in
+  *clang*) packages+=(clang libclang-rt-dev) ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,9 +1,17 @@
-# Fails when a source includes a folder above its own in the README's map
-# (the table under "Where things are" lists the folders from the bottom up),
-# or when the widget-free logic beside a forms/ folder includes a window from
-# any forms/ folder.
-# Run by CTest as `include_layers`:
-#   cmake -DSOURCE_DIR=<root> -P CheckLayers.cmake
+# Fails when a source includes a folder above its own in the README's map (the
+# table under "Where things are" lists the folders from the bottom up), or when
+# code outside a forms/ folder includes a widget: a window of any forms/ folder,
+# a form made by uic (ui_*.h) or a header of Qt's widget modules. Only wiring/,
+# which joins the windows of every subsystem, includes widgets outside forms/.
+# Every spelling the compiler accepts is read: "..." and <...>, named from the
+# top of the tree or relative to the including file ("../x/y.h"), where the
+# compiler looks first for a "..." include.
+# Run by CTest as `include_layers` (and on a planted tree as include_layers_cases):
+#   cmake -DSOURCE_DIR=<root> -DQT_INCLUDE_DIR=<Qt's include folder> -P CheckLayers.cmake
+cmake_minimum_required(VERSION 3.25)
+set(widget_folders wiring)
+set(widget_modules QtWidgets QtSvgWidgets QtOpenGLWidgets)
+
 file(STRINGS ${SOURCE_DIR}/README.md rows REGEX "^\\| `[a-z]+/` \\|")
 set(layers "")
 foreach(row ${rows})
@@ -13,6 +21,30 @@ endforeach()
 if(NOT layers)
   message(FATAL_ERROR "README.md lists no folders under \"Where things are\"")
 endif()
+# Without Qt's headers no widget include would be recognised, and the check would pass.
+if(NOT EXISTS "${QT_INCLUDE_DIR}/QtWidgets/QWidget")
+  message(FATAL_ERROR "QT_INCLUDE_DIR (${QT_INCLUDE_DIR}) holds no QtWidgets/QWidget")
+endif()
+
+# True when <header> (as spelled) names a header of Qt's widget modules, either
+# bare (<QDialog>, <qdialog.h>) or with its module (<QtWidgets/QDialog>); the
+# print and page set-up dialogs of QtPrintSupport are widgets too.
+function(is_qt_widget header result)
+  set(${result} FALSE PARENT_SCOPE)
+  string(REGEX MATCH "^[^/]+" first "${header}")
+  foreach(module ${widget_modules})
+    if(first STREQUAL module
+       OR (NOT header MATCHES "/" AND EXISTS "${QT_INCLUDE_DIR}/${module}/${header}"
+           AND NOT IS_DIRECTORY "${QT_INCLUDE_DIR}/${module}/${header}"))
+      set(${result} TRUE PARENT_SCOPE)
+    endif()
+  endforeach()
+  string(REGEX REPLACE "^QtPrintSupport/" "" name "${header}")
+  if(NOT name MATCHES "/" AND name MATCHES "[Dd]ialog|[Ww]idget"
+     AND EXISTS "${QT_INCLUDE_DIR}/QtPrintSupport/${name}")
+    set(${result} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
 
 set(faults "")
 list(LENGTH layers count)
@@ -23,25 +55,58 @@ foreach(rank RANGE ${last})
   foreach(source ${sources})
     file(RELATIVE_PATH name ${SOURCE_DIR} ${source})
     get_filename_component(dir ${source} DIRECTORY)
-    set(logic FALSE)
-    if(IS_DIRECTORY ${dir}/forms)
-      set(logic TRUE)
+    set(widgets_allowed FALSE)
+    if(name MATCHES "/forms/" OR folder IN_LIST widget_folders)
+      set(widgets_allowed TRUE)
     endif()
-    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z]+/")
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line ${includes})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" header "${line}")
-      string(REGEX REPLACE "/.*" "" top "${header}")
-      list(FIND layers ${top} topRank)
-      if(topRank GREATER rank)
-        list(APPEND faults "${name} includes ${header}, from ${top}/ above ${folder}/")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)([>\"]).*" "\\1\\2\\3" spelled
+             "${line}")
+      string(REGEX REPLACE "^.(.*).$" "\\1" header "${spelled}")
+      # A "..." include is first looked for beside the including file, then
+      # like a <...> include from the top of the tree.
+      set(resolved "")
+      if(spelled MATCHES "^\"")
+        cmake_path(APPEND dir "${header}" OUTPUT_VARIABLE beside)
+        cmake_path(NORMAL_PATH beside)
+        if(EXISTS "${beside}")
+          set(resolved "${beside}")
+        endif()
       endif()
-      if(logic AND header MATCHES "/forms/")
-        list(APPEND faults "${name} includes the window ${header}")
+      if(NOT resolved)
+        cmake_path(APPEND SOURCE_DIR "${header}" OUTPUT_VARIABLE resolved)
+        cmake_path(NORMAL_PATH resolved)
+      endif()
+      cmake_path(IS_PREFIX SOURCE_DIR "${resolved}" NORMALIZE in_tree)
+      if(in_tree)
+        file(RELATIVE_PATH target ${SOURCE_DIR} ${resolved})
+        string(REGEX REPLACE "/.*" "" top "${target}")
+        list(FIND layers "${top}" top_rank)
+        if(top_rank GREATER rank)
+          list(APPEND faults "${name}: includes ${spelled}, from ${top}/ above ${folder}/")
+        endif()
+        if(NOT widgets_allowed AND target MATCHES "(^|/)forms/")
+          list(APPEND faults "${name}: includes the window ${spelled} outside a forms/ folder")
+        endif()
+      endif()
+      if(NOT widgets_allowed)
+        get_filename_component(file_name "${header}" NAME)
+        if(file_name MATCHES "^ui_.*\\.h$")
+          list(APPEND faults "${name}: includes the window ${spelled} outside a forms/ folder")
+        endif()
+        is_qt_widget("${header}" qt_widget)
+        if(qt_widget)
+          list(APPEND faults "${name}: includes the widget ${spelled} outside a forms/ folder")
+        endif()
       endif()
     endforeach()
   endforeach()
 endforeach()
 if(faults)
+  # Indented, so that CMake prints each fault on a line of its own.
+  list(SORT faults)
+  list(TRANSFORM faults PREPEND "  ")
   string(REPLACE ";" "\n" faults "${faults}")
   message(FATAL_ERROR "Includes against the layers in README.md's map:\n${faults}")
 endif()

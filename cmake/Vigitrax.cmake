@@ -36,11 +36,21 @@ function(vigitrax_add_test name)
     VIGITRAX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     VIGITRAX_PROGRAM_DIR="${VIGITRAX_PROGRAM_DIR}")
   set(home ${VIGITRAX_TEST_ROOT}/${name})
+  set(environment QT_QPA_PLATFORM=offscreen HOME=${home} XDG_CONFIG_HOME=${home}/.config
+      XDG_DATA_HOME=${home}/.local/share XDG_RUNTIME_DIR=${home}/run TMPDIR=${home}/tmp)
+  if(VIGITRAX_SANITIZE)
+    # The leak suppressions name the Qt functions that keep memory. Qt's
+    # libraries have no frame pointers, so only the slower full unwinding finds
+    # those frames on an allocation's stack; ten frames reach them.
+    list(APPEND environment
+         ASAN_OPTIONS=fast_unwind_on_malloc=0:malloc_context_size=10
+         LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/LeakSuppressions.txt)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 300
     FIXTURES_REQUIRED vigitrax_test_folders
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_RUNTIME_DIR=${home}/run;TMPDIR=${home}/tmp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/LeakSuppressions.txt")
+    ENVIRONMENT "${environment}")
   set_property(GLOBAL APPEND PROPERTY VIGITRAX_TEST_FOLDERS ${home}/run ${home}/tmp)
 endfunction()
 

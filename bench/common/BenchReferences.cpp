@@ -81,7 +81,9 @@ double RawLoad(const QString& databasePath)
         int size;
     };
     for (const auto& [name, create] : tables) {
-        timed([&] { SqliteStatement::exec(target, create.c_str()); });
+        // A lambda takes the text, not the binding: clang before 16 cannot capture one.
+        const char* const createSql = create.c_str();
+        timed([&] { SqliteStatement::exec(target, createSql); });
         std::string quoted = "\"";
         for (const char c : name)
             quoted += c == '"' ? std::string("\"\"") : std::string(1, c);

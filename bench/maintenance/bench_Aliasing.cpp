@@ -54,10 +54,10 @@ void Fill(clsDB32API& db)
         rows.addDate(i, QDate(2000, 1, 1).addDays(7 * (i - 1)));
     for (int r = 0; r < Records; ++r) {
         qint64 ae, drug;
-        if (r % 10 == 0) { // every tenth: the hot adverse event, 100,000 in all
+        if (r % (Records / HotReports) == 0) { // every tenth: the hot adverse event
             ae = 1;
             drug = 1 + random() % Drugs;
-        } else if (r % 100 == 1) { // the pair, 10,000 in all
+        } else if (r % (Records / PairReports) == 1) { // one in a hundred: the pair
             ae = 2;
             drug = 1;
         } else {

@@ -137,9 +137,9 @@ void frmTimeChild::BuildDocumentMenus()
         {std::pair {"mnuWebHome", "mnuWebHome_Click"}, std::pair {"mnuWebFAQs", "mnuWebFAQs_Click"},
             std::pair {"mnuWebNews", "mnuWebNews_Click"},
             std::pair {"mnuWebMaker", "mnuWebMaker_Click"}})
-        on(name, [slot] {
+        on(name, [method = slot] {
             if (frmMain* m = mainWindow())
-                QMetaObject::invokeMethod(m, slot);
+                QMetaObject::invokeMethod(m, method);
         });
     on("mnuSupport", [] { ShowAbout(true); });
     on("mnuInformation", [] { ShowAbout(false); });

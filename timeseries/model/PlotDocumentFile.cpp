@@ -29,7 +29,8 @@ namespace {
 using namespace PlotDocumentFields;
 
 // A field type the lists may not use: the writer and reader know no form for it.
-template <typename> constexpr bool UnknownFieldType = false;
+template <typename> struct UnknownFieldType : std::false_type {
+};
 
 // ---- columns of the copied levels ---------------------------------------------------------
 
@@ -181,7 +182,7 @@ template <typename Record> void Writer::fields(const Record& record)
             } else if constexpr (std::is_same_v<T, QDateTime>) {
                 date(field.Column, value);
             } else {
-                static_assert(UnknownFieldType<T>, "no file form for this field type");
+                static_assert(UnknownFieldType<T>::value, "no file form for this field type");
             }
         },
         record);
@@ -318,7 +319,10 @@ void Writer::lines(const char* level, const PlotLines& lines, const PlotDocument
         std::deque<std::future<QByteArray>> pieces;
         for (std::size_t next = 0; next < order.size() || !pieces.empty();) {
             if (next < order.size() && pieces.size() < inFlight) {
-                const auto [index, line] = order[next++];
+                // Plain variables, not a structured binding: clang before 16
+                // cannot capture a binding in a lambda.
+                const int index = order[next].first;
+                const PlotLine* const line = order[next++].second;
                 pieces.push_back(std::async(std::launch::async, [index, line] {
                     XmlRowWriter piece(XmlRowWriter::Fragment, 3);
                     // Rows take some 160 bytes each; the piece is made
@@ -604,7 +608,7 @@ template <typename T> T parseField(const Row& row, const Field& field, std::stri
     } else if constexpr (std::is_same_v<T, QDateTime>) {
         return parseDate(row, name, value);
     } else {
-        static_assert(UnknownFieldType<T>, "no file form for this field type");
+        static_assert(UnknownFieldType<T>::value, "no file form for this field type");
     }
 }
 

@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -14,6 +14,35 @@
 #include <QWidget>
 
 #include <functional>
+
+namespace {
+
+// What happens while a wait runs, in order. The watchdog is due long after a
+// wait that ends as it should has returned and long before the wait's own
+// time-out, so a wait that ran on shows the watchdog's entry before its own;
+// the watchdog then closes the form, so such a wait still ends.
+class WaitEvents {
+public:
+    explicit WaitEvents(QWidget* form)
+    {
+        m_watchdog.setSingleShot(true);
+        QObject::connect(&m_watchdog, &QTimer::timeout, [this, form = QPointer<QWidget>(form)] {
+            record(QStringLiteral("watchdog"));
+            if (form)
+                form->close();
+        });
+        m_watchdog.start(10000);
+    }
+    void record(const QString& event) { m_events << event; }
+    // The events in order, as "form closed, wait returned".
+    QString events() const { return m_events.join(QStringLiteral(", ")); }
+
+private:
+    QTimer m_watchdog;
+    QStringList m_events;
+};
+
+} // namespace
 
 class tst_FormManipulation : public QObject {
     Q_OBJECT
@@ -26,7 +55,6 @@ private slots:
         QTest::addColumn<QSizeF>("form");
         QTest::addColumn<QRectF>("owner");
         QTest::addColumn<QPointF>("topLeft");
-        const QSizeF screen(15360, 11520);
         QTest::newRow("taller dialog: no band left")
             << QSizeF(3000, 4000) << QRectF(1000, 1000, 6000, 3000) << QPointF(2500, 1700);
         QTest::newRow("in the middle below the top band")
@@ -162,10 +190,14 @@ private slots:
             form->setObjectName(QStringLiteral("frmWaitFor"));
             form->setVisible(visible);
         }
-        QElapsedTimer t;
-        t.start();
-        QCOMPARE(FormManipulation::WaitForFormClosed(QStringLiteral("frmWaitFor"), timeout), found);
-        QVERIFY(t.elapsed() < 1000);
+        // A form that is missing or hidden, or a time-out of 0, ends the wait
+        // at once: it never runs on to the watchdog.
+        WaitEvents events(form.get());
+        const bool result
+            = FormManipulation::WaitForFormClosed(QStringLiteral("frmWaitFor"), timeout);
+        events.record(QStringLiteral("wait returned"));
+        QCOMPARE(result, found);
+        QCOMPARE(events.events(), QStringLiteral("wait returned"));
     }
 
     void waitEndsWhenTheFormCloses()
@@ -176,23 +208,22 @@ private slots:
         form->show();
         // The form closes at the fifth turn of the event loop, so a wait that
         // gave up after a pass or two would return before it.
-        bool closed = false;
+        WaitEvents events(form);
         int turns = 0;
         std::function<void()> turn = [&] {
             if (++turns < 5) {
                 QTimer::singleShot(0, form, turn);
                 return;
             }
-            closed = true;
+            events.record(QStringLiteral("form closed"));
             form->close();
         };
         QTimer::singleShot(0, form, turn);
-        QElapsedTimer t;
-        t.start();
-        // The wait runs until the close, and ends long before its time-out.
+        // The wait runs until the close and ends there, before the watchdog
+        // and its own time-out.
         QVERIFY(FormManipulation::WaitForFormClosed(QStringLiteral("frmWaitFor"), 20));
-        QVERIFY(closed);
-        QVERIFY(t.elapsed() < 5000);
+        events.record(QStringLiteral("wait returned"));
+        QCOMPARE(events.events(), QStringLiteral("form closed, wait returned"));
     }
 
     void restoreIfMinimized()

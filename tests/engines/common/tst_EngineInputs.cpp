@@ -157,7 +157,7 @@ private slots:
         QFETCH(bool, valid);
         QVERIFY(TestEnvironment::writeFile(work.file("pcode.in"), content));
         if (!valid) {
-            QVERIFY_EXCEPTION_THROWN(readCodeNameList(file("pcode.in"), 64), std::exception);
+            QVERIFY_THROWS_EXCEPTION(std::exception, readCodeNameList(file("pcode.in"), 64));
             return;
         }
         const CodeNameList list = readCodeNameList(file("pcode.in"), 64);

@@ -111,9 +111,8 @@ private slots:
         {
             EngineTextWriter out(file("out.tbl"));
             if (expected.isEmpty()) {
-                QVERIFY_EXCEPTION_THROWN(
-                    TableFileWriter::writeTableFrame(out, file("tex.inf"), file("end.inf")),
-                    EngineRunError);
+                QVERIFY_THROWS_EXCEPTION(EngineRunError,
+                    TableFileWriter::writeTableFrame(out, file("tex.inf"), file("end.inf")));
                 return;
             }
             TableFileWriter::writeTableFrame(out, file("tex.inf"), file("end.inf"));
@@ -126,9 +125,8 @@ private slots:
     void missingTemplateEndsTheRun()
     {
         EngineTextWriter out(file("out.tbl"));
-        QVERIFY_EXCEPTION_THROWN(
-            TableFileWriter::writeTableFrame(out, file("nothing.inf"), file("end.inf")),
-            EngineRunError);
+        QVERIFY_THROWS_EXCEPTION(EngineRunError,
+            TableFileWriter::writeTableFrame(out, file("nothing.inf"), file("end.inf")));
         QVERIFY(!QFile::exists(work.file("nothing.inf"))); // installed files are never created
     }
 };

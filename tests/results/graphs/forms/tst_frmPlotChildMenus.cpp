@@ -103,8 +103,9 @@ void tst_frmPlotChildMenus::init()
     for (const auto& [run, command] :
         {std::pair {Inter, Command::ViewInterTables}, std::pair {Intra, Command::ViewIntraTables}})
         main->registerResultWindow({ResultWindowKind::Tables(run), command, QStringLiteral("x.mdb"),
-            [this, run](frmMain&) -> QWidget* {
-                calls << QStringLiteral("view ") + ResultWindowKind::Tables(run).caption();
+            [this, view = QStringLiteral("view ") + ResultWindowKind::Tables(run).caption()](
+                frmMain&) -> QWidget* {
+                calls << view;
                 return nullptr;
             },
             {}});

@@ -1,0 +1,2 @@
+// AnalysisRun: the header the planted upward includes name.
+#include "results/MainPlot.h"

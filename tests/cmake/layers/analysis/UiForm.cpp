@@ -1,0 +1,2 @@
+// Planted: a form made by uic in widget-free logic.
+#include "ui_frmRun.h"

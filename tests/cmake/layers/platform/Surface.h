@@ -1,0 +1,2 @@
+// Surface: a clean header of the bottom layer.
+#include <QPainter>

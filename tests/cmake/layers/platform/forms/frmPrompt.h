@@ -1,0 +1,2 @@
+// frmPrompt: a window of the bottom layer.
+#include <QDialog>

@@ -1,0 +1,2 @@
+// Planted: an upward include in angle brackets.
+#include <analysis/AnalysisRun.h>

@@ -1,0 +1,2 @@
+// Planted: a window found beside the including file.
+#include "forms/frmTimeChild.h"

@@ -1,0 +1,5 @@
+// frmTimeChild: a window, which may include widgets and its own logic.
+#include "../model/PlotDocument.h"
+#include "ui_frmTimeChild.h"
+#include <QWidget>
+#include <QtWidgets/QMdiSubWindow>

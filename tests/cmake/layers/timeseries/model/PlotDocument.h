@@ -1,0 +1,3 @@
+// PlotDocument: widget-free logic that includes below its layer.
+#include "../../analysis/AnalysisRun.h"
+#include <QObject>

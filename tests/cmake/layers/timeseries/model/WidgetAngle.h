@@ -1,0 +1,2 @@
+// Planted: a widget class header in widget-free logic.
+#include <QWidget>

@@ -1,0 +1,2 @@
+// Planted: a widget header by its file name.
+#include <qwidget.h>

@@ -1,0 +1,2 @@
+// Planted: a widget header named with its module.
+#include <QtWidgets/QDialog>

@@ -1,0 +1,2 @@
+// Planted: a print dialog, a widget of QtPrintSupport.
+#include <QPrintDialog>

@@ -1,0 +1,2 @@
+// Planted: the whole widget module, in quotes.
+#include "QtWidgets"
