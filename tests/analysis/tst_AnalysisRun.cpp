@@ -742,12 +742,7 @@ bool tst_AnalysisRun::RealStudy(bool inter)
 
     // The fixture file: two adverse events and two drugs over twelve months;
     // Rash with Aspirin has a steady 10 AEs among 1000 every month.
-    clsMergeFormat format;
-    format.Delimited = true;
-    format.Delimiter = QStringLiteral("<CSV>");
-    format.DateFormat = 5; // mm/dd/yyyy
-    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
-        format.Field(position).Entry = position;
+    const clsMergeFormat format = StudyFixture::csvFormat();
     clsDB32API* study32 = study->db();
     study32->MergeSampleData(
         QStringLiteral(VIGITRAX_TEST_DATA "/reports.csv"), format, QStringLiteral("Merged File"));

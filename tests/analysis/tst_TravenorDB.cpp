@@ -392,12 +392,7 @@ void tst_TravenorDB::writesDataIn()
 // kept beside the test.
 void tst_TravenorDB::asciiStudiesKeepTheirFiles()
 {
-    clsMergeFormat format;
-    format.Delimited = true;
-    format.Delimiter = QStringLiteral("<CSV>");
-    format.DateFormat = 5; // mm/dd/yyyy
-    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
-        format.Field(position).Entry = position;
+    const clsMergeFormat format = StudyFixture::csvFormat();
     clsDB32API* db = study->db();
     db->MergeSampleData(
         QStringLiteral(VIGITRAX_TEST_DATA "/ascii_names.csv"), format, QStringLiteral("Merged"));

@@ -243,3 +243,14 @@ QStringList StudyFixture::column(const QString& path, const QString& sql)
     StudySql::Close(db);
     return values;
 }
+
+clsMergeFormat StudyFixture::csvFormat()
+{
+    clsMergeFormat format;
+    format.Delimited = true;
+    format.Delimiter = QStringLiteral("<CSV>");
+    format.DateFormat = 5; // mm/dd/yyyy
+    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
+        format.Field(position).Entry = position;
+    return format;
+}

@@ -10,6 +10,7 @@
 // next asks for the study (db(), shared(), wrapper()) or when the fixture ends.
 #pragma once
 
+#include "import/clsMergeFormat.h"
 #include "studydb/clsDB32API.h"
 
 #include <QDate>
@@ -72,6 +73,9 @@ public:
     // DatabaseError when the query fails.
     static QStringList column(const QSqlDatabase& db, const QString& sql);
     static QStringList column(const QString& path, const QString& sql);
+    // The import format of the tests' report files: comma-separated values
+    // with quotes ("<CSV>"), the five fields in file order, dates mm/dd/yyyy.
+    static clsMergeFormat csvFormat();
 
 private:
     void open(const QString& path);

@@ -42,17 +42,6 @@ namespace {
 const QList<int> FixtureMerged = {1, 2, 3, 4, 10, 12};
 const QList<int> FixtureLeftover = {5, 6, 7, 8, 11};
 
-clsMergeFormat csvFormat()
-{
-    clsMergeFormat format;
-    format.Delimited = true;
-    format.Delimiter = QStringLiteral("<CSV>");
-    format.DateFormat = 5; // mm/dd/yyyy
-    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
-        format.Field(position).Entry = position;
-    return format;
-}
-
 QByteArray fixtureBytes()
 {
     return TestEnvironment::readFile(QStringLiteral(VIGITRAX_TEST_DATA "/reports_mixed.csv"));
@@ -101,7 +90,7 @@ struct Told {
 // Runs a merge. cancelBeforeLine > 0 answers Cancel with `code` just before
 // that line (counted from 1) is read.
 Told merge(clsDB32API& db, const QString& file, int cancelBeforeLine = 0, qint16 code = 0,
-    const clsMergeFormat& format = csvFormat())
+    const clsMergeFormat& format = StudyFixture::csvFormat())
 {
     Told told;
     int linesRead = 0;
@@ -846,7 +835,7 @@ void tst_MergeSampleData::throttledProgressStillSeesCancel()
         ++percents;
         cancel = 1;
     });
-    db->MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"));
+    db->MergeSampleData(file, StudyFixture::csvFormat(), QStringLiteral("Merged File"));
     // One progress signal at the start, then the cancel it carried is seen
     // before the next line.
     QCOMPARE(percents, 1);
@@ -861,7 +850,7 @@ void tst_MergeSampleData::missingFileOrStudyMergesNothing()
     connect(
         &closed, &clsDB32API::ProgressMessage, this, [&](const QString&, qint16&) { ++signals_; });
     const QString file = writeImport(QStringLiteral("fine.csv"), "A,D,1,2,01/01/2001\n");
-    closed.MergeSampleData(file, csvFormat(), QStringLiteral("Merged File"));
+    closed.MergeSampleData(file, StudyFixture::csvFormat(), QStringLiteral("Merged File"));
     QCOMPARE(signals_, 0);
 
     const Told told = merge(*db, work.file(QStringLiteral("missing.csv")));
@@ -1160,9 +1149,10 @@ void tst_MergeSampleData::alreadyMerged()
     QFETCH(bool, merged);
     merge(*db, writeImport(QStringLiteral("reports.csv"), fixtureBytes()));
     const QString probe = writeImport(QStringLiteral("probe.csv"), bytes);
-    QCOMPARE(db->AlreadyMerged(studyPath, probe, csvFormat(), QStringLiteral("Drug")), merged);
-    QVERIFY(
-        !db->AlreadyMerged(studyPath, QStringLiteral("  "), csvFormat(), QStringLiteral("Drug")));
+    QCOMPARE(db->AlreadyMerged(studyPath, probe, StudyFixture::csvFormat(), QStringLiteral("Drug")),
+        merged);
+    QVERIFY(!db->AlreadyMerged(
+        studyPath, QStringLiteral("  "), StudyFixture::csvFormat(), QStringLiteral("Drug")));
 }
 
 // The report index as a new study has it.

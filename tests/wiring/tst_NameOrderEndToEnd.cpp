@@ -130,12 +130,7 @@ void tst_NameOrderEndToEnd::namesComeBackInTheStudysOrder()
                 + ",100,0" + QByteArray::number(month) + "/15/2010\r\n";
     const QString importFile = study->file(QStringLiteral("reports.csv"));
     TestEnvironment::writeFile(importFile, lines);
-    clsMergeFormat format;
-    format.Delimited = true;
-    format.Delimiter = QStringLiteral("<CSV>");
-    format.DateFormat = 5; // mm/dd/yyyy
-    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
-        format.Field(position).Entry = position;
+    const clsMergeFormat format = StudyFixture::csvFormat();
     clsDB32API* db = study->db();
     db->MergeSampleData(importFile, format, QStringLiteral("Merged File"));
 

@@ -106,12 +106,7 @@ void tst_TimeWindowsEndToEnd::windowsSetInTheEditorReachTheRun()
     clsDB32API* study = DBWrapper().clsMyDB();
     QVERIFY(study);
 
-    clsMergeFormat format;
-    format.Delimited = true;
-    format.Delimiter = QStringLiteral("<CSV>");
-    format.DateFormat = 5; // mm/dd/yyyy
-    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
-        format.Field(position).Entry = position;
+    const clsMergeFormat format = StudyFixture::csvFormat();
     study->MergeSampleData(QStringLiteral(VIGITRAX_TEST_DATA "/reports_2019_2021.csv"), format,
         QStringLiteral("Merged File"));
     QList<QPair<qint32, bool>> aes, drugs;

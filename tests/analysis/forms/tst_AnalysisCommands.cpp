@@ -163,12 +163,7 @@ void tst_AnalysisCommands::intraRunFromTheMenuShowsItsTable()
     const QString previous = QDir::currentPath();
     QDir::setCurrent(programFolder.path());
 
-    clsMergeFormat format;
-    format.Delimited = true;
-    format.Delimiter = QStringLiteral("<CSV>");
-    format.DateFormat = 5; // mm/dd/yyyy
-    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
-        format.Field(position).Entry = position;
+    const clsMergeFormat format = StudyFixture::csvFormat();
     clsDB32API* db = study->db();
     db->MergeSampleData(QStringLiteral(VIGITRAX_ANALYSIS_DATA "/reports.csv"), format,
         QStringLiteral("Merged File"));
