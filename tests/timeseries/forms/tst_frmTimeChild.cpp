@@ -56,6 +56,17 @@ QString view(const QString& kind, const QString& item)
     return kind.leftJustified(30, QLatin1Char(' ')) + item;
 }
 
+// Sets a time-series window on the adverse event Aspirin with one series,
+// "Aspirin~Drug A".
+void showAspirinWithDrugA(frmTimeChild& w)
+{
+    w.setCongraph(true);
+    w.setMajorItem("Aspirin");
+    w.SetCaption();
+    QString spec = "Aspirin~Drug A";
+    w.Add(spec);
+}
+
 QListWidget* legend(frmTimeChild& w, int side)
 {
     return w.findChild<QListWidget*>(QStringLiteral("lstLegend%1").arg(side));
@@ -208,11 +219,7 @@ private slots:
         study->addReport(other, drug, QDate(2021, 3, 15), 1, 100);
         ScriptedPrompts prompts;
         frmTimeChild w;
-        w.setCongraph(true);
-        w.setMajorItem("Aspirin");
-        w.SetCaption();
-        QString spec = "Aspirin~Drug A";
-        w.Add(spec);
+        showAspirinWithDrugA(w);
         TimeSeriesService::SetReader(SeriesFixture::readRows);
         QVERIFY2(prompts.shown.isEmpty(), qPrintable(prompts.titles().join(",")));
         const PlotLine& line = w.Document.TimeSeriesLines(0, 1);
@@ -303,11 +310,7 @@ private slots:
         study->addReport(ae, drug, QDate(2020, 7, 15), 5, 100);
         ScriptedPrompts prompts;
         frmTimeChild w;
-        w.setCongraph(true);
-        w.setMajorItem("Aspirin");
-        w.SetCaption();
-        QString spec = "Aspirin~Drug A";
-        w.Add(spec);
+        showAspirinWithDrugA(w);
         QCOMPARE(w.Document.PlotInfo.LeftAxis.Units, QStringLiteral(" "));
         const PlotOptionsSeen seen = plotOptionsOpenedBy([&] { w.mnuOptions_Click(); });
         QCOMPARE(seen.page, QStringLiteral("&Vertical Axes"));
@@ -321,11 +324,7 @@ private slots:
         DBWrapper().setClsDB32({});
         ScriptedPrompts prompts;
         frmTimeChild w;
-        w.setCongraph(true);
-        w.setMajorItem("Aspirin");
-        w.SetCaption();
-        QString spec = "Aspirin~Drug A";
-        w.Add(spec);
+        showAspirinWithDrugA(w);
         QCOMPARE(prompts.titles(), QStringList {"Missing Database"});
         QCOMPARE(w.Document.TimeSeriesCount[0], qint16(0));
         checkInStep(w);
@@ -338,11 +337,7 @@ private slots:
     {
         ScriptedPrompts prompts;
         frmTimeChild w;
-        w.setCongraph(true);
-        w.setMajorItem("Aspirin");
-        w.SetCaption();
-        QString spec = "Aspirin~Drug A";
-        w.Add(spec);
+        showAspirinWithDrugA(w);
         QCOMPARE(w.Document.TimeSeriesCount[0], qint16(1));
         source->fail = true;
         QVERIFY(!w.RefreshView("database"));
@@ -386,11 +381,7 @@ private slots:
         QFETCH(bool, axesTaken);
         ScriptedPrompts prompts;
         frmTimeChild w;
-        w.setCongraph(true);
-        w.setMajorItem("Aspirin");
-        w.SetCaption();
-        QString spec = "Aspirin~Drug A";
-        w.Add(spec);
+        showAspirinWithDrugA(w);
         QString one = "~";
         w.Add(one); // one character: nothing added
         QCOMPARE(w.Document.TimeSeriesCount[0], qint16(1));
@@ -414,11 +405,7 @@ private slots:
     {
         ScriptedPrompts prompts;
         frmTimeChild w;
-        w.setCongraph(true);
-        w.setMajorItem("Aspirin");
-        w.SetCaption();
-        QString spec = "Aspirin~Drug A";
-        w.Add(spec);
+        showAspirinWithDrugA(w);
         w.Document.PlotInfo.LeftAxis.Ticks = TicksManual;
         w.Document.PlotInfo.LeftAxis.ManualTicksVal = 4;
         QString shownTicks;
