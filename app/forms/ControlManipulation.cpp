@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -167,28 +168,6 @@ int FindItem(const QString& text, const QStringList& items)
     return -1;
 }
 
-int FindSortedItem(const QString& text, const QStringList& items)
-{
-    int lo = 0;
-    int hi = int(items.size()) - 1;
-    while (lo <= hi) {
-        // (lo + hi) / 2 rounded half to even: an odd sum lands on the even one
-        // of the two middle indexes.
-        const int sum = lo + hi;
-        int mid = sum / 2;
-        if (sum % 2 != 0 && mid % 2 != 0)
-            ++mid;
-        const int c = TextCompare(text, items.at(mid));
-        if (c > 0)
-            lo = mid + 1;
-        else if (c < 0)
-            hi = mid - 1;
-        else
-            return mid;
-    }
-    return -1;
-}
-
 int FindPrefix(const QString& text, const QStringList& items, int topIndex)
 {
     if (text.isEmpty())
@@ -205,9 +184,18 @@ int FindListItem(const QString& text, const QWidget* list)
     return FindItem(text, ListTexts(list));
 }
 
-int FindSortedListItem(const QString& text, const QWidget* list)
+QList<int> FindListItems(const QStringList& texts, const QWidget* list)
 {
-    return FindSortedItem(text, ListTexts(list));
+    const QStringList items = ListTexts(list);
+    QHash<QString, int> first;
+    first.reserve(items.size());
+    for (int i = int(items.size()) - 1; i >= 0; --i) // the first of equal items stays
+        first.insert(items.at(i).toCaseFolded(), i);
+    QList<int> found;
+    found.reserve(texts.size());
+    for (const QString& text : texts)
+        found << first.value(text.toCaseFolded(), -1);
+    return found;
 }
 
 int FindListPrefix(const QString& text, const QListWidget* list)

@@ -7,7 +7,8 @@
 // QButtonGroup whose object name is the group's name and whose button ids are
 // the buttons' indexes; a text box is a QLineEdit, QPlainTextEdit or QTextEdit;
 // a check box is a QCheckBox. Texts are compared case-insensitively with
-// TextCompare, which is also the order a "sorted" list must keep.
+// TextCompare. No search assumes the items stand in any order: the study's
+// lists come in its own order of names, which no QString comparison follows.
 #pragma once
 
 #include <QString>
@@ -47,14 +48,13 @@ bool IsListItemSelected(const QVariant& value, const QListWidget* list);
 
 // Searches on item texts, for list and combo boxes alike (-1: not found).
 int FindItem(const QString& text, const QStringList& items);
-int FindSortedItem(const QString& text, const QStringList& items);
 int FindPrefix(const QString& text, const QStringList& items, int topIndex);
 // The first item equal to the text (no trimming).
 int FindListItem(const QString& text, const QWidget* list);
-// Binary search in a list kept in TextCompare order; the middle of an even
-// range is rounded half to even (StringUtils::CInt), the program's one rule
-// for rounding halves to whole numbers.
-int FindSortedListItem(const QString& text, const QWidget* list);
+// The index of each text's first equal item, letter case aside (Unicode case
+// folding), -1 for a text no item equals, whatever order the items stand in.
+// The items are read once, so finding many texts costs one pass over the list.
+QList<int> FindListItems(const QStringList& texts, const QWidget* list);
 // The first item that begins with the text; the list's top visible row when
 // none does or the text is empty.
 int FindListPrefix(const QString& text, const QListWidget* list);

@@ -109,11 +109,12 @@ void listBox(QListWidget* list, const QString& section, bool restore, const QStr
         if (n < 0)
             return;
         const QVariantList names = read(section, name, QString(), file, n, INISettings::TypeText);
-        for (int j = 0; j < n && j < names.size(); ++j) {
-            const int i = FindSortedListItem(names.at(j).toString(), list);
+        QStringList wanted;
+        for (int j = 0; j < n && j < names.size(); ++j)
+            wanted << names.at(j).toString();
+        for (const int i : FindListItems(wanted, list))
             if (i >= 0)
                 list->item(i)->setSelected(true);
-        }
     } else {
         int count = 0;
         const QString s = GetSelectedListItems(list, 0, QStringLiteral("\""), count);

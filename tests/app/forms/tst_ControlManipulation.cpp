@@ -58,33 +58,39 @@ private slots:
         QCOMPARE(FindListItem(text, &combo), index);
     }
 
-    void findSortedListItem_data()
+    // The study lists its names in its own dictionary order, which no QString
+    // comparison follows ("Érythème" among the E's): a name is found wherever
+    // it stands.
+    void findListItems_data()
     {
         QTest::addColumn<QStringList>("items");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("index");
-        const QStringList abcd = {"a", "b", "c", "d"};
-        QTest::newRow("last") << abcd << "d" << 3;
-        QTest::newRow("first, other case") << abcd << "A" << 0;
-        QTest::newRow("middle, rounded to even") << abcd << "c" << 2;
-        QTest::newRow("second") << abcd << "b" << 1;
-        QTest::newRow("between items") << abcd << "bb" << -1;
-        QTest::newRow("before all") << abcd << "0" << -1;
-        QTest::newRow("after all") << abcd << "z" << -1;
-        QTest::newRow("empty list") << QStringList {} << "a" << -1;
-        QTest::newRow("one item") << QStringList {"Headache"} << "HEADACHE" << 0;
-        QTest::newRow("odd count")
-            << QStringList {"Aspirin", "Ibuprofen", "Naproxen", "Paracetamol", "Zolpidem"}
-            << "paracetamol" << 3;
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<int>>("indexes");
+        const QStringList study = {"Eczema", "Érythème", "Eye pain", "Guillain-Barre variant",
+            "Ménière's disease", "Ölmedin", "Zentravir"};
+        QTest::newRow("names in the study's order")
+            << study << QStringList {"Zentravir", "Érythème", "Ölmedin", "Ménière's disease"}
+            << QList<int> {6, 1, 5, 4};
+        QTest::newRow("letter case aside, accented letters too")
+            << study << QStringList {"ÉRYTHÈME", "guillain-barre VARIANT", "ölmedin"}
+            << QList<int> {1, 3, 5};
+        QTest::newRow("missing, blank and untrimmed texts")
+            << study << QStringList {"Erytheme", "", " Eczema"} << QList<int> {-1, -1, -1};
+        QTest::newRow("first of two equal items")
+            << QStringList {"b", "B"} << QStringList {"B"} << QList<int> {0};
+        QTest::newRow("empty list") << QStringList {} << QStringList {"a"} << QList<int> {-1};
     }
-    void findSortedListItem()
+    void findListItems()
     {
         QFETCH(QStringList, items);
-        QFETCH(QString, text);
-        QFETCH(int, index);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, indexes);
         QListWidget list;
         fill(list, items);
-        QCOMPARE(FindSortedListItem(text, &list), index);
+        QComboBox combo;
+        combo.addItems(items);
+        QCOMPARE(FindListItems(texts, &list), indexes);
+        QCOMPARE(FindListItems(texts, &combo), indexes);
     }
 
     void findListPrefix_data()

@@ -43,6 +43,7 @@ private slots:
     void nothingIsExported_data();
     void nothingIsExported();
     void refusedDateIsToldOnceWhenExportIsClicked();
+    void allNamesComeBackSelectedAndAreExported();
     void cancelStopsTheRunAndKeepsWhatWasWritten();
     void failureShowsTheAlertAndTheProgressWindowWaits();
 
@@ -258,6 +259,47 @@ void tst_frmDataPrint::refusedDateIsToldOnceWhenExportIsClicked()
         QStringLiteral(
             "Date format is invalid.  Please enter a valid date or leave the field blank."));
     QCOMPARE(QApplication::focusWidget(), start);
+}
+
+// The user selects every adverse event and every drug with the All buttons
+// and closes the window; opened again, it has them all selected (accented
+// names too, which the study lists in its own order of names), and the export
+// writes every record.
+void tst_frmDataPrint::allNamesComeBackSelectedAndAreExported()
+{
+    QList<qint32> aes = {study->addAE(QStringLiteral("Érythème"), false),
+        study->addAE(QStringLiteral("Ménière's disease"), false),
+        study->addAE(QStringLiteral("Guillain-Barre variant"), false)};
+    QList<qint32> drugs = {study->addDrug(QStringLiteral("Ölmedin"), false, false, false),
+        study->addDrug(QStringLiteral("Zentravir"), false, false, false)};
+    // Headache and Rash with Aspirin are the fixture's two records.
+    for (const qint32 ae : aes)
+        for (const qint32 drug : drugs)
+            study->addReport(ae, drug, QDate(2010, 3, 28), 1, 10);
+    const int records = 2 + int(aes.size() * drugs.size());
+
+    QPointer<frmDataPrint> w = open();
+    QTest::mouseClick(child<QPushButton>(w, "cmdConAll"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(w, "cmdWellAll"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(w, "cmdClose"), Qt::LeftButton);
+    QTRY_VERIFY(w.isNull());
+
+    w = open();
+    for (const char* name : {"lstCon", "lstWell"}) {
+        const QListWidget* list = child<QListWidget>(w, name);
+        QStringList unselected;
+        for (int i = 0; i < list->count(); ++i)
+            if (!list->item(i)->isSelected())
+                unselected << list->item(i)->text();
+        QVERIFY2(unselected.isEmpty(), qPrintable(unselected.join(QStringLiteral(", "))));
+    }
+    QTest::mouseClick(child<QRadioButton>(w, "optOutputFormat1"), Qt::LeftButton);
+    const QString path = study->file("all.csv");
+    prompts->chooseFile(path);
+    QTest::mouseClick(child<QPushButton>(w, "cmdExport"), Qt::LeftButton);
+    const QList<QByteArray> lines = TestEnvironment::readFile(path).split('\n');
+    QCOMPARE(lines.size() - 2, records); // the heading and the empty end
+    w->close();
 }
 
 void tst_frmDataPrint::cancelStopsTheRunAndKeepsWhatWasWritten()
