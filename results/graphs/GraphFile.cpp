@@ -1,14 +1,24 @@
 // GraphFile: a mapped graph file.
 #include "results/graphs/GraphFile.h"
 
+#include "platform/FileErrors.h"
+
+#include <cerrno>
 #include <sys/stat.h>
 
 std::optional<GraphFileError> GraphFile::open(const QString& path)
 {
     close();
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadOnly))
-        return GraphFileError {path, 0, QStringLiteral("a graph file that can be opened")};
+    errno = 0;
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        // The system's reason, in the words the program tells every file failure in
+        // ("Path not found" for a file that is gone).
+        const int error = errno;
+        return GraphFileError {path, 0,
+            QStringLiteral("the file cannot be opened (%1)")
+                .arg(error != 0 ? FileErrors::Text(error) : m_file.errorString())};
+    }
     m_size = m_file.size();
     if (m_size > 0) {
         uchar* mapped = m_file.map(0, m_size);

@@ -10,8 +10,11 @@
 struct GraphFileError {
     QString file;     // the graph file's path
     qint64 line = 0;  // 1-based line number; 0: the file itself
-    QString expected; // "a status number", "a point line with its series number", ...
+    // On a line: what was expected there ("a status number", "a point line with
+    // its series number", ...); for the file itself (line 0): the whole reason
+    // ("the file cannot be opened (Path not found)").
+    QString expected;
 
-    // "<file>, line <n>: expected <what>" (or "<file>: <what>").
+    // "<file>, line <n>: expected <what>" (or "<file>: <reason>").
     QString message() const;
 };

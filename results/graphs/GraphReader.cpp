@@ -522,8 +522,8 @@ std::optional<GraphFileError> ReadGraph(GraphRecord& record, int& legendRows, co
 
     if (position < 0 || position > file.size())
         return GraphFileError {file.path(), 0,
-            QStringLiteral("a record position inside the file (the index is "
-                           "older than the file)")};
+            QStringLiteral("the index is older than the file (a graph's record would lie "
+                           "beyond the file's end)")};
     RecordReader reader(record, file, position, options);
     const std::optional<Failure> failure = reader.read(legendRows);
     if (std::optional<GraphFileError> changed = file.changed())

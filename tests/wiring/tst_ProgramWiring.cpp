@@ -1,7 +1,10 @@
 // Tests of the program's wiring: with a study open, every command of the
 // command table is enabled in the menus and its item opens its window for the
 // program's wrapper; the window commands without a row stay disabled; a study
-// that opens on damaged results says why their View items stay disabled.
+// that opens on damaged results says why their View items stay disabled; a
+// run refused from a graph window leaves that window nothing of the results it
+// removed.
+#include "GraphFixture.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "analysis/forms/AnalysisCommands.h"
@@ -10,6 +13,9 @@
 #include "app/forms/HelpService.h"
 #include "app/forms/frmMain.h"
 #include "platform/ScriptedPrompts.h"
+#include "results/graphs/GotoGraphModel.h"
+#include "results/graphs/forms/frmGotoGraph.h"
+#include "results/graphs/forms/frmPlotChild.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/clsDBWrapper.h"
 #include "studydb/forms/StudyWiring.h"
@@ -20,6 +26,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -37,6 +46,7 @@ private slots:
     void carriedOverWindowsOpenButStayDisabled();
     void damagedResultsAreToldAtOpening_data();
     void damagedResultsAreToldAtOpening();
+    void refusedRunLeavesTheGraphWindowNothingStale();
 
 private:
     QAction* item(const char* name) const
@@ -265,6 +275,53 @@ void tst_ProgramWiring::damagedResultsAreToldAtOpening()
         {"mnuViewInterGraphs", "mnuViewInterTables", "mnuViewIntraGraphs", "mnuViewIntraTables"})
         QCOMPARE(item(name)->isEnabled(), enabled.contains(QString::fromLatin1(name)));
     QCOMPARE(prompts.shown.size(), told.size());
+}
+
+// Run Inter-Drug from the graph window of a study with no adverse event
+// selected: the run removes the old results and then refuses. The window shows
+// none of the removed file's graphs, in its scroll bar or its Go To list, and
+// its message gives the whole reason.
+void tst_ProgramWiring::refusedRunLeavesTheGraphWindowNothingStale()
+{
+    const QString graphs = dir->filePath(QStringLiteral("inter.plt"));
+    QVERIFY(GraphFixture::write(
+        graphs, GraphFixture::letteredGraphs({"A1", "A0", "B1", "B0"}, QStringLiteral("D"))));
+    ScriptedPrompts prompts;
+    main->SetAnalysisMenu(main.get());
+    QVERIFY(item("mnuViewInterGraphs")->isEnabled());
+    item("mnuViewInterGraphs")->trigger();
+    QMdiSubWindow* frame = main->mdiArea()->activeSubWindow();
+    QVERIFY(frame);
+    auto* w = qobject_cast<frmPlotChild*>(frame->widget());
+    QVERIFY(w);
+    QCOMPARE(w->graphCount(), 4);
+
+    w->menuItem(QStringLiteral("mnuInter"))->trigger();
+    QVERIFY(!QFile::exists(graphs));
+    QCOMPARE(prompts.titles(), QStringList({"Unable to Run Analysis", "Graphs Not Available"}));
+    QCOMPARE(prompts.shown[1].text,
+        QDir::toNativeSeparators(graphs)
+            + QStringLiteral(": the file cannot be opened (Path not found)"));
+    QCOMPARE(w->graphCount(), 0);
+    QCOMPARE(w->currentGraph(), 0);
+    QCOMPARE(w->scrollBar()->maximum(), 1);
+    QVERIFY(!w->scrollBar()->isEnabled());
+
+    int listed = -1;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<frmGotoGraph*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        watch.stop();
+        listed = dialog->model()->rowCount();
+        dialog->reject();
+    });
+    watch.start();
+    w->menuItem(QStringLiteral("mnuGoto"))->trigger();
+    QCOMPARE(listed, 0);
+    QCOMPARE(prompts.shown.size(), 2);
 }
 
 QTEST_MAIN(tst_ProgramWiring)

@@ -353,13 +353,7 @@ bool frmPlotChild::showsAnotherStudy(const QString& path)
     const ResultOwner owner = ResultTableDatabase::ReadStampOwner(path);
     if (ResultOwner::IsCurrent(owner))
         return false;
-    m_index = GraphIndex();
-    m_graphCount = 0;
-    m_currentGraph = 0;
-    {
-        const QSignalBlocker blocker(scrPos);
-        scrPos->setMaximum(1);
-    }
+    forgetGraphs();
     reportFailure(QStringLiteral("The graph file %1 now holds the results of the study %2, "
                                  "not of this study.")
                       .arg(QDir::toNativeSeparators(path), owner.studyFile));
@@ -373,6 +367,17 @@ bool frmPlotChild::showsAnotherStudy(const QString& path)
         UpdateNavigationState();
     }
     return true;
+}
+
+void frmPlotChild::forgetGraphs()
+{
+    stopIndexing();
+    m_indexPartial = false;
+    m_index = GraphIndex();
+    m_graphCount = 0;
+    m_currentGraph = 0;
+    const QSignalBlocker blocker(scrPos);
+    scrPos->setMaximum(1);
 }
 
 void frmPlotChild::Refresh_Plot()
@@ -552,6 +557,10 @@ void frmPlotChild::Form_Paint()
         const QString path = QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile);
         if (const std::optional<GraphFileError> error
             = ReadGraph(m_graph, m_legendRows, path, m_index.position(m_currentGraph), options)) {
+            // A failure of the file itself (gone, replaced while read, shorter than
+            // the index) leaves the index describing a file that is not there.
+            if (error->line <= 0)
+                forgetGraphs();
             reportFailure(*error);
         } else {
             m_unreadable.clear();

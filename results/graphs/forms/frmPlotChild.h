@@ -8,7 +8,8 @@
 // The window keeps only the file's index: every paint reads the shown graph
 // from the file again. A file that has gone, cannot be read or is malformed
 // gives the empty state and one message naming the file and the reason (not
-// one per paint).
+// one per paint); a file that has gone or is no longer the one indexed also
+// takes its graphs out of the scroll bar and the Go To list.
 //
 // A large graph file with no index file that fits it (results of a version that made
 // none, or an index removed) opens at once on the graphs its first records hold; the
@@ -218,6 +219,10 @@ private:
     // so once and shows no graph, never the other study's under this caption.
     bool showsAnotherStudy(const QString& path);
     void reportFailure(const GraphFileError& error);
+    // Lets go of the index of a file that is no longer the one indexed (gone,
+    // replaced, or another study's): no graph of it stays in the scroll bar or
+    // the Go To list.
+    void forgetGraphs();
     int find(int direction, int level, int current) const;
     void startIndexing(const QString& path);
     void stopIndexing();

@@ -400,7 +400,8 @@ void tst_GraphReader::failures_data()
         << good << qint64(3) << qint64(3) << "a status number at the start of a record";
     QTest::newRow("position past the end")
         << good << qint64(100000) << qint64(0)
-        << "a record position inside the file (the index is older than the file)";
+        << "the index is older than the file (a graph's record would lie beyond the file's "
+           "end)";
     QStringList noSeries = good;
     noSeries[24] = noSeries[24].left(30);
     QTest::newRow("point without its series number")
