@@ -11,12 +11,38 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Characters of the user's font a search box shows at least.
+constexpr int SearchBoxCharacters = 16;
+
+// The list of entries: a table of three columns that keys through as a list
+// box does, Home and End going to the first and the last entry (a table's go
+// to the first and the last column).
+class EntryList : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        if (action == MoveHome || action == MoveEnd)
+            modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+};
+
+} // namespace
 
 frmGotoGraph::frmGotoGraph(
     const GraphIndex& index, int sortOrder, bool failuresOnly, int currentGraph, QWidget* parent)
@@ -24,10 +50,6 @@ frmGotoGraph::frmGotoGraph(
 {
     setObjectName(QStringLiteral("frmGotoGraph"));
     setWindowTitle(QStringLiteral("Go To"));
-    setFixedSize(Twips::toPixels(4755, 3705));
-    const auto place = [](QWidget* w, double left, double top, double width, double height) {
-        w->setGeometry(Twips::toPixels(left, top, width, height));
-    };
     const QString major = plotbase::MajorItemName(1, sortOrder);
     const QString minor = plotbase::MajorItemName(2, sortOrder);
 
@@ -40,7 +62,7 @@ frmGotoGraph::frmGotoGraph(
     lblMinorTitle->setObjectName(QStringLiteral("lblMinorTitle"));
     txtMinorSearch = new QLineEdit(this);
     txtMinorSearch->setObjectName(QStringLiteral("txtMinorSearch"));
-    lstGotoGraph = new QTableView(this);
+    lstGotoGraph = new EntryList(this);
     lstGotoGraph->setObjectName(QStringLiteral("lstGotoGraph"));
     Label1 = new QLabel(QStringLiteral("* - significant difference"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -62,31 +84,42 @@ frmGotoGraph::frmGotoGraph(
     HelpService::setContext(this, HelpContextID);
     HelpService::setContext(cmdHelp, HelpContextID);
 
-    lblMajorTitle->adjustSize();
-    lblMinorTitle->adjustSize();
-    lblMajorTitle->move(Twips::toPixels(300, 150, 0, 0).topLeft());
-    lblMinorTitle->move(Twips::toPixels(2400, 150, 0, 0).topLeft());
-    // The search boxes start just right of their titles and end at the right
-    // edges of the Previous button and of the list.
+    // Laid out in the designed order, so that the titles, boxes and buttons
+    // take the room their texts need in the user's font: each search box shows
+    // a good part of what is typed, and the list takes whatever the dialog
+    // gains when the user makes it larger.
     const int gap = Twips::toPixelsX(60);
-    const QRect previousRect = Twips::toPixels(120, 2760, 2235, 345);
-    const QRect listRect = Twips::toPixels(120, 420, 4515, 1980);
-    const int boxTop = Twips::toPixelsY(90), boxHeight = Twips::toPixelsY(285);
-    const int majorLeft = lblMajorTitle->geometry().right() + 1 + gap;
-    txtMajorSearch->setGeometry(
-        majorLeft, boxTop, std::max(20, previousRect.right() + 1 - majorLeft), boxHeight);
-    const int minorLeft = lblMinorTitle->geometry().right() + 1 + gap;
-    txtMinorSearch->setGeometry(
-        minorLeft, boxTop, std::max(20, listRect.right() + 1 - minorLeft), boxHeight);
-    lstGotoGraph->setGeometry(listRect);
-    place(Label1, 180, 2460, 1650, 195);
-    Label1->adjustSize(); // the designed width is too narrow for some fonts
-    place(chkFailuresOnly, 2400, 2400, 2235, 300);
-    cmdPreviousMajor->setGeometry(previousRect);
-    place(cmdNextMajor, 2460, 2760, 2175, 345);
-    place(cmdGoto, 120, 3240, 1035, 345);
-    place(cmdCancel, 1320, 3240, 1035, 345);
-    place(cmdHelp, 3600, 3240, 1035, 345);
+    for (QLineEdit* box : {txtMajorSearch, txtMinorSearch})
+        box->setMinimumWidth(box->fontMetrics().averageCharWidth() * SearchBoxCharacters);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setSpacing(gap);
+    searchRow->addWidget(lblMajorTitle);
+    searchRow->addWidget(txtMajorSearch, 1);
+    searchRow->addSpacing(2 * gap);
+    searchRow->addWidget(lblMinorTitle);
+    searchRow->addWidget(txtMinorSearch, 1);
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(Label1);
+    filterRow->addStretch();
+    filterRow->addWidget(chkFailuresOnly);
+    auto* majorRow = new QHBoxLayout;
+    majorRow->addWidget(cmdPreviousMajor, 1);
+    majorRow->addWidget(cmdNextMajor, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(cmdGoto);
+    buttonRow->addWidget(cmdCancel);
+    buttonRow->addStretch();
+    buttonRow->addWidget(cmdHelp);
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(Twips::toPixelsX(120), Twips::toPixelsY(90), Twips::toPixelsX(120),
+        Twips::toPixelsY(120));
+    form->addLayout(searchRow);
+    form->addWidget(lstGotoGraph, 1);
+    form->addLayout(filterRow);
+    form->addLayout(majorRow);
+    form->addLayout(buttonRow);
+    lstGotoGraph->setMinimumHeight(Twips::toPixelsY(1980) / 2);
+    resize(sizeHint().expandedTo(Twips::toPixels(4755, 3705)));
 
     // One line per graph, all alike, in a table view drawn as a plain list: a tree view
     // lays every row out (some 40 bytes each) before its first paint, which at a million
@@ -102,7 +135,8 @@ frmGotoGraph::frmGotoGraph(
     lstGotoGraph->setSelectionMode(QAbstractItemView::SingleSelection);
     lstGotoGraph->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstGotoGraph->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstGotoGraph->setTextElideMode(Qt::ElideRight);
+    // Whole captions: a list wider than the view scrolls sideways.
+    lstGotoGraph->setTextElideMode(Qt::ElideNone);
     lstGotoGraph->horizontalHeader()->setStretchLastSection(false);
     lstGotoGraph->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     lstGotoGraph->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -155,22 +189,29 @@ int frmGotoGraph::ShowGotoGraph(
     return dialog.chosenGraph();
 }
 
-// Column widths from the widest captions, each distinct one measured once:
-// the marker up to 7 dialog units, the major caption up to 100.
+// Column widths from the widest captions, each distinct one measured once, so
+// that every entry shows its whole captions: the marker 7 dialog units wide,
+// the major caption at least 93 (the minor one begins 100 units in, as
+// designed) or as wide as the widest one.
 void frmGotoGraph::sizeColumns()
 {
     const QFontMetrics metrics(lstGotoGraph->font());
     const double unit = metrics.horizontalAdvance(
                             QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"))
         / 52.0 / 4.0;
+    // The cell's own margins either side of its text, and a blank between the columns.
+    const int margins
+        = 2 * (lstGotoGraph->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
+                   lstGotoGraph)
+                  + 1);
     const int pad = metrics.horizontalAdvance(QLatin1Char(' '));
     lstGotoGraph->setColumnWidth(GotoGraphModel::MarkerColumn, int(7 * unit) + pad);
     const auto measure
         = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
     lstGotoGraph->setColumnWidth(GotoGraphModel::MajorColumn,
-        std::min(int(93 * unit), m_model->widestMajor(measure) + 2 * pad));
+        std::max(int(93 * unit), m_model->widestMajor(measure) + margins + pad));
     lstGotoGraph->setColumnWidth(
-        GotoGraphModel::MinorColumn, m_model->widestMinor(measure) + 2 * pad);
+        GotoGraphModel::MinorColumn, m_model->widestMinor(measure) + margins + pad);
 }
 
 int frmGotoGraph::selectedRow() const

@@ -7,7 +7,10 @@
 // back; Cancel, Escape and the close box hand back 0.
 //
 // Entries are located by their graph number everywhere (opening, the check
-// box, Next and Previous), never by a prefix search on their captions.
+// box, Next and Previous), never by a prefix search on their captions. Every
+// entry shows its whole captions (the list scrolls sideways when they are wider
+// than it), the user can make the dialog larger, and Home and End in the list
+// go to the first and the last entry, as in a list box.
 #pragma once
 
 #include "app/HelpTopic.h"

@@ -1,7 +1,7 @@
 // Tests of the go-to dialog of the graph windows: the selection it opens on,
 // with and without the significant-only filter, typing into the search boxes,
-// the major-item buttons, the check box, and its answers; and the graph
-// window's Go To command.
+// the major-item buttons, the check box, whole captions, sizing, Home and End,
+// and its answers; and the graph window's Go To command.
 #include "GraphFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -67,7 +69,11 @@ private slots:
     void majorButtons();
     void checkBoxKeepsTheGraph();
     void emptyList();
+    void columnsHoldTheWidestCaptions_data();
     void columnsHoldTheWidestCaptions();
+    void searchBoxesShowWhatIsTyped();
+    void listGrowsWithTheDialog();
+    void homeAndEndGoToTheFirstAndLastEntry();
     void answers_data();
     void answers();
     void gotoCommand_data();
@@ -192,16 +198,94 @@ void tst_frmGotoGraph::emptyList()
     QVERIFY(!dialog.cmdPreviousMajor->isEnabled());
 }
 
+// Every entry shows its whole captions, however long (the list scrolls
+// sideways to the end of the widest).
+void tst_frmGotoGraph::columnsHoldTheWidestCaptions_data()
+{
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<int>("sortOrder");
+    // Captions of equal length but unequal width: the wider one comes second.
+    QTest::newRow("equal length, unequal width")
+        << QStringList {"AE iiiiiiii/Drug iiii/0", "AE MMMMMMMM/Drug MMMM/0"} << 0;
+    QTest::newRow("long adverse events")
+        << QStringList {"Érythème polymorphe 0018/Zentravir/1",
+               "Érythème polymorphe 0098/Zentravir/0", "Stevens-Johnson syndrome 0036/Ölmedin/1"}
+        << 0;
+    QTest::newRow("long names in both columns, drug major")
+        << QStringList {"Zentravir hydrochloride extended release/Stevens-Johnson syndrome 0036/1",
+               "Zentravir hydrochloride extended release/Érythème polymorphe 0018/0"}
+        << 1;
+}
+
 void tst_frmGotoGraph::columnsHoldTheWidestCaptions()
 {
-    // Captions of equal length but unequal width: the wider one comes second.
-    const QStringList list = {"AE iiiiiiii/Drug iiii/0", "AE MMMMMMMM/Drug MMMM/0"};
-    frmGotoGraph dialog(GraphFixture::indexOf(list), 0, false, 1);
-    const QFontMetrics metrics(dialog.lstGotoGraph->font());
-    QVERIFY(dialog.lstGotoGraph->columnWidth(GotoGraphModel::MajorColumn)
-        > metrics.horizontalAdvance(QStringLiteral("AE MMMMMMMM")));
-    QVERIFY(dialog.lstGotoGraph->columnWidth(GotoGraphModel::MinorColumn)
-        > metrics.horizontalAdvance(QStringLiteral("Drug MMMM")));
+    QFETCH(QStringList, list);
+    QFETCH(int, sortOrder);
+    frmGotoGraph dialog(GraphFixture::indexOf(list), sortOrder, false, 1);
+    dialog.show();
+    QTableView* view = dialog.lstGotoGraph;
+    const QFontMetrics metrics(view->font());
+    // The margins the view's style keeps either side of a cell's text.
+    const int margins
+        = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column : {GotoGraphModel::MajorColumn, GotoGraphModel::MinorColumn}) {
+            const QString text = model->index(row, column).data().toString();
+            QVERIFY2(view->columnWidth(column) - margins >= metrics.horizontalAdvance(text),
+                qPrintable(text));
+        }
+    // Scrolled to its end, the list shows the end of the widest entry.
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    const QRect last = view->visualRect(model->index(0, GotoGraphModel::MinorColumn));
+    QVERIFY(last.right() < view->viewport()->width());
+}
+
+// Each search box is wide enough to show what the user types into it.
+void tst_frmGotoGraph::searchBoxesShowWhatIsTyped()
+{
+    frmGotoGraph dialog(GraphFixture::indexOf(graphs), 0, false, 1);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QString typed = QStringLiteral("Stevens-John");
+    for (QLineEdit* box : {dialog.txtMajorSearch, dialog.txtMinorSearch}) {
+        QTest::keyClicks(box, typed);
+        box->repaint(); // a line edit scrolls its text as it paints
+        // A box too narrow for the text scrolls it: its first characters go out
+        // of sight, and its left edge no longer stands before the first one.
+        QVERIFY2(box->cursorPositionAt(QPoint(box->contentsRect().left() + 1, box->height() / 2))
+                == 0,
+            qPrintable(box->objectName()));
+    }
+}
+
+// The dialog can be made larger, and the list takes what it gains.
+void tst_frmGotoGraph::listGrowsWithTheDialog()
+{
+    frmGotoGraph dialog(GraphFixture::indexOf(graphs), 0, false, 1);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QSize before = dialog.lstGotoGraph->size();
+    dialog.resize(dialog.size() + QSize(200, 120));
+    QTRY_COMPARE(dialog.lstGotoGraph->size(), before + QSize(200, 120));
+}
+
+// Home and End in the list go to the first and the last entry, as in a list
+// box; the keys come to the dialog's window, as the window system sends them.
+void tst_frmGotoGraph::homeAndEndGoToTheFirstAndLastEntry()
+{
+    frmGotoGraph dialog(GraphFixture::indexOf(graphs), 0, false, 4);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.lstGotoGraph->setFocus();
+    QCOMPARE(dialog.SelectedGraph(), 4);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Home);
+    QCOMPARE(dialog.selectedRow(), 0);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_End);
+    QCOMPARE(dialog.selectedRow(), dialog.model()->rowCount() - 1);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Home);
+    QCOMPARE(dialog.selectedRow(), 0);
 }
 
 void tst_frmGotoGraph::answers_data()
