@@ -159,13 +159,12 @@ std::unique_ptr<frmMain> Main(
         }
     }
 
-    // 8. Main window.
-    window->show();
-
-    // 9. A process started with a study sits beside the first one.
+    // 8 and 9. Main window; a process started with a study sits beside the
+    // first one. The window is placed before it shows (see shiftFromHome).
     if (!commandLine.trimmed().isEmpty())
         window->shiftFromHome(
             QPoint(Twips::toPixelsX(CommandLineShift), Twips::toPixelsY(CommandLineShift)));
+    window->show();
 
     // 10. No input to the main window while the splash shows (at most 10 s).
     if (FormManipulation::WaitForFormClosed(QStringLiteral("frmSplash"), 0) && options.splashWait) {

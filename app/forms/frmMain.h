@@ -115,7 +115,11 @@ public:
     // "Vigitrax - <study name>" with a study open, else "Vigitrax".
     void refreshCaption();
     // Moves the window by offset from its stored position, which stays its
-    // home: the positions saved from now on leave the offset out.
+    // home: the positions saved from now on leave the offset out. Called before
+    // the window is shown, so that the window system places its frame there: a
+    // window manager that has not framed a shown window yet would take the move
+    // for the client area's place, and the window would stand (and be stored)
+    // a title bar higher at every start.
     void shiftFromHome(QPoint offset);
 
 signals:

@@ -11,10 +11,33 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
+
+namespace {
+
+// Where the main window stands as it is first shown.
+class ShownAt : public QObject {
+public:
+    ShownAt() { qApp->installEventFilter(this); }
+    ~ShownAt() override { qApp->removeEventFilter(this); }
+    std::optional<QPoint> at;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !at && qobject_cast<frmMain*>(watched))
+            at = static_cast<QWidget*>(watched)->pos();
+        return false;
+    }
+};
+
+} // namespace
 
 class tst_MainTravenor : public QObject {
     Q_OBJECT
@@ -151,6 +174,7 @@ private slots:
             probe.start();
         opened.replace(QStringLiteral("<start>"), QDir::currentPath());
         QStringList handedOver;
+        ShownAt shown;
         auto window = MainTravenor::Main({arguments}, [&](frmMain& w) {
             w.setStudyOpener([&](const QString& path, int position) {
                 handedOver << QStringLiteral("%1 %2").arg(path).arg(position);
@@ -165,6 +189,10 @@ private slots:
         QCOMPARE(handedOver, opened.isEmpty() ? QStringList {} : QStringList {opened + " -1"});
         const QPoint stored(100, 100);                                       // 1500 twips
         QCOMPARE(window->pos(), shifted ? stored + QPoint(33, 33) : stored); // 500 twips
+        // Placed before it shows: a window manager takes a move of a window it has
+        // not framed yet for the client area's place, a title bar lower than the
+        // frame, and the window would creep up at every start.
+        QCOMPARE(shown.at, std::optional<QPoint>(window->pos()));
         QCOMPARE(window->windowTitle(), QStringLiteral("Vigitrax"));
         QVERIFY(prompts.shown.isEmpty()); // the database driver loads
         window->close();
