@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QTextOption>
@@ -205,6 +206,14 @@ int FindListPrefix(const QString& text, const QListWidget* list)
     const QModelIndex top = list->indexAt(QPoint(1, 1));
     const int topIndex = top.isValid() ? top.row() : (list->count() > 0 ? 0 : -1);
     return FindPrefix(text, ListTexts(list), topIndex);
+}
+
+int WholeItemsWidth(const QListWidget* list)
+{
+    if (!list)
+        return 0;
+    return list->sizeHintForColumn(0) + 2 * list->frameWidth()
+        + list->verticalScrollBar()->sizeHint().width();
 }
 
 QString GetSelectedListItems(const QListWidget* list, int column, const QString& quote, int& count)

@@ -58,6 +58,9 @@ QList<int> FindListItems(const QStringList& texts, const QWidget* list);
 // The first item that begins with the text; the list's top visible row when
 // none does or the text is empty.
 int FindListPrefix(const QString& text, const QListWidget* list);
+// The width (pixels) a list box needs to show every item whole, its frame and a
+// vertical scroll bar included, so that no name needs scrolling sideways.
+int WholeItemsWidth(const QListWidget* list);
 
 // The selected items as "(a,b,...)", each value enclosed in quote (quote
 // characters inside doubled); column > 0 takes that tab-separated field of the

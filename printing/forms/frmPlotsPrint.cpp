@@ -3,6 +3,7 @@
 
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
+#include "app/forms/ControlManipulation.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/Twips.h"
@@ -100,6 +101,7 @@ frmPlotsPrint::frmPlotsPrint(PrintOptions& options, const GraphIndex& printGraph
     Settings::LoadListSelections(selectionFile, captions, chosen);
     for (qsizetype i = 0; i < chosen.size(); ++i)
         lstCon->item(int(i))->setSelected(chosen.at(i));
+    widenForWholeNames();
 
     readSettings();
     layout = Settings::ReadPageLayout();
@@ -110,6 +112,19 @@ frmPlotsPrint::frmPlotsPrint(PrintOptions& options, const GraphIndex& printGraph
     if (parent)
         FormManipulation::CenterFormOver(this, parent);
     loading = false;
+}
+
+// The list as wide as its widest name, so that every name shows whole: the
+// range frame and the dialog widen with it, and the preview column moves over.
+void frmPlotsPrint::widenForWholeNames()
+{
+    extraWidth = std::max(0, ControlManipulation::WholeItemsWidth(lstCon) - lstCon->width());
+    if (extraWidth == 0)
+        return;
+    lstCon->resize(lstCon->width() + extraWidth, lstCon->height());
+    for (QWidget* w : {static_cast<QWidget*>(fraPreview),
+             findChild<QWidget*>(QStringLiteral("lblPages")), static_cast<QWidget*>(lblNumPages)})
+        w->move(w->pos() + QPoint(extraWidth, 0));
 }
 
 void frmPlotsPrint::build()
@@ -275,7 +290,8 @@ void frmPlotsPrint::optSelect_Click(int index)
     optSelect[index]->setChecked(true);
     const bool selected = index == 1;
     const double height = selected ? RangeSelected : RangeAll;
-    fraPrintRange->setGeometry(Twips::toPixels(120, RangeTop, 3960, height));
+    fraPrintRange->setGeometry(
+        Twips::toPixels(120, RangeTop, 3960, height).adjusted(0, 0, extraWidth, 0));
     for (QWidget* w : std::initializer_list<QWidget*> {lstCon, cmdAll, cmdNone}) {
         w->setVisible(selected);
         w->setEnabled(selected);
@@ -286,7 +302,7 @@ void frmPlotsPrint::optSelect_Click(int index)
         r.moveTop(Twips::toPixelsY(buttonTop));
         b->setGeometry(r);
     }
-    setFixedSize(Twips::toPixels(6480, buttonTop + 375 + 180));
+    setFixedSize(Twips::toPixels(6480, buttonTop + 375 + 180) + QSize(extraWidth, 0));
     UpdatePageCount();
 }
 

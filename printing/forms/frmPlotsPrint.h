@@ -71,6 +71,7 @@ private slots:
 
 private:
     void build();
+    void widenForWholeNames();
     void readSettings();
     void saveSettings() const;
     void optSelect_Click(int index);
@@ -88,6 +89,7 @@ private:
     int YScaling = 0, YOffset = 0;
     bool loading = true;
     bool unloaded = false;
+    int extraWidth = 0; // pixels the list is wider than designed, to show whole names
 
 public:
     QGroupBox* fraPrintRange;

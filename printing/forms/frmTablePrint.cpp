@@ -1,6 +1,7 @@
 // frmTablePrint: the "Print Review" dialog of the result-table window.
 #include "printing/forms/frmTablePrint.h"
 
+#include "app/forms/ControlManipulation.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/MousePointer.h"
@@ -252,6 +253,12 @@ void frmTablePrint::RefreshTableLists()
     lstVisibleCon->clear();
     for (const QString& name : state.tables)
         lstVisibleCon->addItem(ResultTableDatabase::DisplayName(name));
+    // As wide as its widest name, so that every table's name shows whole; the
+    // frame keeps that width with Print All too.
+    lstVisibleCon->setMinimumWidth(
+        std::max(Twips::toPixelsX(1215), ControlManipulation::WholeItemsWidth(lstVisibleCon)));
+    if (auto* range = qobject_cast<QGridLayout*>(fraPrintRange->layout()))
+        range->setColumnMinimumWidth(0, lstVisibleCon->minimumWidth());
 }
 
 void frmTablePrint::RestoreSettings()

@@ -36,6 +36,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -96,6 +97,7 @@ private slots:
     void noPrinterMessages();
     void jobRoundTrip();
     void printDialogControls();
+    void groupNamesShowWhole();
     void pageLayoutBringsWindowsInLine();
 
 private:
@@ -426,6 +428,29 @@ void tst_GraphPrinting::jobRoundTrip()
     QVERIFY(PrintPlots::PrintPlots(0, 0, 0, "inter.plt", 0, 0, 1, 1, QString(), all, printOptions));
     QCOMPARE(seen.SELFileName, QString());
     QVERIFY(tempFolderEmpty());
+}
+
+// Every group's name shows whole in the dialog's list, however long: the list
+// is as wide as its widest name, and the preview keeps clear of it.
+void tst_GraphPrinting::groupNamesShowWhole()
+{
+    PrintOptions options;
+    options.load(0);
+    const GraphIndex index = GraphFixture::indexOf({"Érythème polymorphe 0018/D1/1",
+        "Stevens-Johnson syndrome 0036/D1/1",
+        "Guillain-Barre variant, a name longer than the list was drawn for/D2/0"});
+    auto dialog = std::make_unique<frmPlotsPrint>(
+        options, index, QStringLiteral("inter.plt"), host.get());
+    dialog->show();
+    QTest::mouseClick(dialog->optSelect[1], Qt::LeftButton);
+    QListWidget* list = dialog->lstCon;
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->count(), 3);
+    QApplication::processEvents(); // the list lays its items out
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(!dialog->fraPrintRange->geometry().intersects(dialog->fraPreview->geometry()));
+    QVERIFY(dialog->rect().contains(dialog->fraPrintRange->geometry()));
+    dialog->close();
 }
 
 void tst_GraphPrinting::printDialogControls()

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,6 +32,7 @@ private slots:
     void init();
     void cleanup();
     void allOrSelected();
+    void longNamesShowWhole();
     void selectionSurvivesReopen();
     void selectionThatCannotBeSavedIsTold();
     void copies();
@@ -132,6 +134,28 @@ void tst_frmTablePrint::allOrSelected()
     QCOMPARE(form.shownPages(), all);
     QTest::mouseClick(child<QPushButton>(form, "cmdNone"), Qt::LeftButton);
     QCOMPARE(form.shownPages(), 0);
+    form.close();
+}
+
+// Every table's name shows whole in the list, however long: no name needs
+// scrolling sideways.
+void tst_frmTablePrint::longNamesShowWhole()
+{
+    QTemporaryDir other;
+    const QString tables = Fixture::MakeThreeTables(
+        other.path(), QStringLiteral("Table A - Background Drugs by Adverse Event"));
+    QVERIFY(!tables.isEmpty());
+    frmTablePrint form(tables, services());
+    auto* list = child<QListWidget>(form, "lstVisibleCon");
+    QCOMPARE(list->findItems(QStringLiteral("Table A - Background Drugs by Adverse Event"),
+                 Qt::MatchExactly)
+                 .size(),
+        1);
+    form.show();
+    QTest::mouseClick(child<QRadioButton>(form, "optSelect1"), Qt::LeftButton);
+    QVERIFY(list->isVisible());
+    QApplication::processEvents(); // the list lays its items out
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
     form.close();
 }
 
