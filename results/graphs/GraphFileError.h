@@ -8,8 +8,8 @@
 #include <QString>
 
 struct GraphFileError {
-    QString file;     // the graph file's path
-    qint64 line = 0;  // 1-based line number; 0: the file itself
+    QString file;    // the graph file's path
+    qint64 line = 0; // 1-based line number; 0: the file itself
     // On a line: what was expected there ("a status number", "a point line with
     // its series number", ...); for the file itself (line 0): the whole reason
     // ("the file cannot be opened (Path not found)").

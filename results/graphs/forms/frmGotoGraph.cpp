@@ -111,8 +111,8 @@ frmGotoGraph::frmGotoGraph(
     buttonRow->addStretch();
     buttonRow->addWidget(cmdHelp);
     auto* form = new QVBoxLayout(this);
-    form->setContentsMargins(Twips::toPixelsX(120), Twips::toPixelsY(90), Twips::toPixelsX(120),
-        Twips::toPixelsY(120));
+    form->setContentsMargins(
+        Twips::toPixelsX(120), Twips::toPixelsY(90), Twips::toPixelsX(120), Twips::toPixelsY(120));
     form->addLayout(searchRow);
     form->addWidget(lstGotoGraph, 1);
     form->addLayout(filterRow);
@@ -200,10 +200,9 @@ void frmGotoGraph::sizeColumns()
                             QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"))
         / 52.0 / 4.0;
     // The cell's own margins either side of its text, and a blank between the columns.
-    const int margins
-        = 2 * (lstGotoGraph->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
-                   lstGotoGraph)
-                  + 1);
+    const int margins = 2
+        * (lstGotoGraph->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lstGotoGraph)
+            + 1);
     const int pad = metrics.horizontalAdvance(QLatin1Char(' '));
     lstGotoGraph->setColumnWidth(GotoGraphModel::MarkerColumn, int(7 * unit) + pad);
     const auto measure

@@ -436,11 +436,11 @@ void tst_GraphPrinting::groupNamesShowWhole()
 {
     PrintOptions options;
     options.load(0);
-    const GraphIndex index = GraphFixture::indexOf({"Érythème polymorphe 0018/D1/1",
-        "Stevens-Johnson syndrome 0036/D1/1",
-        "Guillain-Barre variant, a name longer than the list was drawn for/D2/0"});
-    auto dialog = std::make_unique<frmPlotsPrint>(
-        options, index, QStringLiteral("inter.plt"), host.get());
+    const GraphIndex index = GraphFixture::indexOf(
+        {"Érythème polymorphe 0018/D1/1", "Stevens-Johnson syndrome 0036/D1/1",
+            "Guillain-Barre variant, a name longer than the list was drawn for/D2/0"});
+    auto dialog
+        = std::make_unique<frmPlotsPrint>(options, index, QStringLiteral("inter.plt"), host.get());
     dialog->show();
     QTest::mouseClick(dialog->optSelect[1], Qt::LeftButton);
     QListWidget* list = dialog->lstCon;

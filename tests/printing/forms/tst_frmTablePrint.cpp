@@ -148,7 +148,7 @@ void tst_frmTablePrint::longNamesShowWhole()
     frmTablePrint form(tables, services());
     auto* list = child<QListWidget>(form, "lstVisibleCon");
     QCOMPARE(list->findItems(QStringLiteral("Table A - Background Drugs by Adverse Event"),
-                 Qt::MatchExactly)
+                     Qt::MatchExactly)
                  .size(),
         1);
     form.show();

@@ -207,10 +207,9 @@ void tst_frmGotoGraph::columnsHoldTheWidestCaptions_data()
     // Captions of equal length but unequal width: the wider one comes second.
     QTest::newRow("equal length, unequal width")
         << QStringList {"AE iiiiiiii/Drug iiii/0", "AE MMMMMMMM/Drug MMMM/0"} << 0;
-    QTest::newRow("long adverse events")
-        << QStringList {"Érythème polymorphe 0018/Zentravir/1",
-               "Érythème polymorphe 0098/Zentravir/0", "Stevens-Johnson syndrome 0036/Ölmedin/1"}
-        << 0;
+    QTest::newRow("long adverse events") << QStringList {"Érythème polymorphe 0018/Zentravir/1",
+        "Érythème polymorphe 0098/Zentravir/0", "Stevens-Johnson syndrome 0036/Ölmedin/1"}
+                                         << 0;
     QTest::newRow("long names in both columns, drug major")
         << QStringList {"Zentravir hydrochloride extended release/Stevens-Johnson syndrome 0036/1",
                "Zentravir hydrochloride extended release/Érythème polymorphe 0018/0"}
@@ -253,8 +252,8 @@ void tst_frmGotoGraph::searchBoxesShowWhatIsTyped()
         box->repaint(); // a line edit scrolls its text as it paints
         // A box too narrow for the text scrolls it: its first characters go out
         // of sight, and its left edge no longer stands before the first one.
-        QVERIFY2(box->cursorPositionAt(QPoint(box->contentsRect().left() + 1, box->height() / 2))
-                == 0,
+        QVERIFY2(
+            box->cursorPositionAt(QPoint(box->contentsRect().left() + 1, box->height() / 2)) == 0,
             qPrintable(box->objectName()));
     }
 }
