@@ -41,6 +41,7 @@ class QIODevice;
 class SqliteStatement;
 class clsMergeFormat;
 struct BatchAddState;
+struct BatchNamedRow;
 struct BatchReportRow;
 
 class clsDB32API : public QObject {
@@ -454,6 +455,11 @@ private:
     // positive), asking the aliasing questions unless DontAlias.
     void makePendingFinal(bool DontAlias);
     qint32 addNamedRow(bool drug, const QString& name, qint32 batchID);
+    // The batch's adverse event (drug false) or drug of that name, added when the
+    // batch has none (batch identity EventID, negated unless Verbose); true when
+    // it was there.
+    bool findAddName(
+        bool drug, const QString& name, BatchNamedRow& row, qint32 EventID, bool Verbose);
     // Adds the batch's waiting report rows to the study (several in one
     // statement); a failure is a failure of the study, never a refused record.
     void flushReports();
