@@ -4,6 +4,7 @@
 #include "engines/common/ChunkedList.h"
 #include "engines/common/DataChunkFile.h"
 #include "engines/common/EngineInputs.h"
+#include "engines/common/EngineOutputs.h"
 #include "engines/common/EngineRunFrame.h"
 #include "engines/common/EngineTextFile.h"
 #include "engines/common/FixedColumns.h"
@@ -118,8 +119,8 @@ void run(const std::string& folder)
     }
     const std::size_t keptCount = kept.size();
 
-    EngineTextWriter plot(folder + "intra.plt");
-    EngineTextWriter table(folder + "intra.tbl");
+    EngineTextWriter plot(folder + EngineOutputs::kIntraGraphFile);
+    EngineTextWriter table(folder + EngineOutputs::kIntraTableFile);
     TableFileWriter::writeTableFrame(table, "tex98.inf", "end98.inf");
 
     const bool aeMajor = options.adverseEventMajor();
