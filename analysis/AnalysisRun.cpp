@@ -2,7 +2,6 @@
 #include "analysis/AnalysisRun.h"
 
 #include "analysis/AnalysisError.h"
-#include "analysis/DrugRole.h"
 #include "analysis/EngineLibrary.h"
 #include "analysis/Fixups.h"
 #include "analysis/ResultFiles.h"
@@ -15,6 +14,7 @@
 #include "results/graphs/GraphIndexFile.h"
 #include "results/tables/Tablbase.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/DrugRole.h"
 #include "studydb/clsDB32API.h"
 
 #include <QDateTime>
@@ -289,8 +289,7 @@ AnalysisRun::Inputs AnalysisRun::writeInputs(RunKind kind, const Files& files) c
     // The first empty list stops the run; the time windows are written whatever the lists.
     for (const DrugRole role : files.drugs)
         if (errorText.isEmpty())
-            errorText = TravenorDB::WriteSelectionFile(
-                db, QStringLiteral("Drug"), role.engineFile(), role.list());
+            errorText = TravenorDB::WriteSelectionFile(db, role);
     // Only the inter-drug windows end at the last report date when the background
     // settings ask for it.
     TravenorDB::WriteTimeWindowsFile(

@@ -14,6 +14,7 @@
 
 #include "app/Command.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/DrugRole.h"
 #include "studydb/MemoryRecordset.h"
 #include "studydb/RecordExportRow.h"
 #include "studydb/RecordFilter.h"
@@ -210,6 +211,8 @@ public:
     // table or column.
     void SaveSelectionsFromListbox(const QList<QPair<qint32, bool>>& lstCons,
         const QString& strField, const QString& strTableName);
+    // The same for the drugs of a role, in the role's flag column.
+    void SaveDrugSelections(const QList<QPair<qint32, bool>>& lstCons, DrugRole role);
     // Name and ID of every "AE" or "Drug" row that stands for itself, is not
     // pending in a merge and is not SourceID, by name.
     QList<QPair<QString, qint32>> GetAliasTargets(const QString& TableName, qint32 SourceID);
