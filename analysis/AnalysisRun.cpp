@@ -2,7 +2,6 @@
 #include "analysis/AnalysisRun.h"
 
 #include "analysis/AnalysisError.h"
-#include "analysis/DrugRole.h"
 #include "analysis/EngineLibrary.h"
 #include "analysis/Fixups.h"
 #include "analysis/ResultFiles.h"
@@ -10,10 +9,12 @@
 #include "app/File.h"
 #include "app/FileUtils.h"
 #include "engines/common/EngineInputs.h"
+#include "engines/common/EngineOutputs.h"
 #include "platform/Prompt.h"
 #include "results/graphs/GraphIndexFile.h"
 #include "results/tables/Tablbase.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/DrugRole.h"
 #include "studydb/clsDB32API.h"
 
 #include <QDateTime>
@@ -28,7 +29,7 @@ namespace {
 
 const QString Marker = QStringLiteral("running.tmp");
 
-// An engine input file by the name the engines read it under.
+// An engine file by the name the engines read or write it under.
 QString Input(const char* name)
 {
     return QString::fromLatin1(name);
@@ -57,25 +58,29 @@ struct AnalysisRun::Files {
 
 AnalysisRun::Files AnalysisRun::filesOf(RunKind kind)
 {
-    // limits.in is the inter-drug engines' hand-over, no input the run writes.
-    const QString limits = QStringLiteral("limits.in");
+    const QString database = ResultWindowKind::Tables(kind).fileName();
+    const QString graph = ResultWindowKind::Graphs(kind).fileName();
     if (kind == RunKind::Inter) {
         const DrugRole background = DrugRole::Background;
         const DrugRole comparator = DrugRole::Comparator;
         const QString windows = Input(EngineInputs::kInterWindowsFile);
+        const QString table = Input(EngineOutputs::kInterTableFile);
+        // limits.in is the inter-drug engines' hand-over, no input the run writes.
+        const QString limits = Input(EngineOutputs::kLimitsFile);
         return {{background, comparator}, windows,
             {background.engineFile(), comparator.engineFile(), windows,
                 Input(EngineInputs::kInterSpecificWindowsFile), limits},
-            {"inter.tbl", "inter.mdb", "inter.plt"},
-            {background.engineFile(), comparator.engineFile(), windows, limits}, "inter.plt",
-            "inter.tbl", GraphIndexFile::IndexPath(QStringLiteral("inter.plt"))};
+            {table, database, graph},
+            {background.engineFile(), comparator.engineFile(), windows, limits}, graph, table,
+            GraphIndexFile::IndexPath(graph)};
     }
     const DrugRole intra = DrugRole::Intra;
     const QString windows = Input(EngineInputs::kIntraWindowsFile);
+    const QString table = Input(EngineOutputs::kIntraTableFile);
     return {{intra}, windows,
         {intra.engineFile(), windows, Input(EngineInputs::kIntraSpecificWindowsFile)},
-        {"intra.tbl", "intra.mdb", "intra.plt"}, {intra.engineFile(), windows}, "intra.plt",
-        "intra.tbl", GraphIndexFile::IndexPath(QStringLiteral("intra.plt"))};
+        {table, database, graph}, {intra.engineFile(), windows}, graph, table,
+        GraphIndexFile::IndexPath(graph)};
 }
 
 QString AnalysisRun::MarkerName()
@@ -284,8 +289,7 @@ AnalysisRun::Inputs AnalysisRun::writeInputs(RunKind kind, const Files& files) c
     // The first empty list stops the run; the time windows are written whatever the lists.
     for (const DrugRole role : files.drugs)
         if (errorText.isEmpty())
-            errorText = TravenorDB::WriteSelectionFile(
-                db, QStringLiteral("Drug"), role.engineFile(), role.list());
+            errorText = TravenorDB::WriteSelectionFile(db, role);
     // Only the inter-drug windows end at the last report date when the background
     // settings ask for it.
     TravenorDB::WriteTimeWindowsFile(

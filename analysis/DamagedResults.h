@@ -5,9 +5,9 @@
 
 namespace DamagedResults {
 
-// One message for each damaged result file of the working folder (inter.mdb, inter.plt,
-// intra.mdb, intra.plt, in that order), naming the file, the reason and the View item it
-// keeps unavailable. Nothing when none is damaged.
+// One message for each damaged result file of the working folder (the file of each
+// ResultWindowKind, in the order of ResultWindowKinds), naming the file, the reason and the
+// View item it keeps unavailable. Nothing when none is damaged.
 void Tell();
 
 } // namespace DamagedResults

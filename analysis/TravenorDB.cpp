@@ -265,11 +265,15 @@ qint64 WriteDataLines(const SortedReports* reports)
     return reports != nullptr ? qint64(reports->size()) : 0;
 }
 
-bool Flag(const QSqlQuery& query, const char* field)
+bool Flag(const QSqlQuery& query, const QString& field)
 {
-    const int column = query.record().indexOf(QLatin1String(field));
+    const int column = query.record().indexOf(field);
     return column >= 0 && query.value(column).toInt() != 0;
 }
+
+// The selection list of each drug role, in the order of DrugRole::Role.
+constexpr SelectionListKind RoleLists[] = {BackgroundDrugs, ComparatorDrugs, IntraDrugs};
+static_assert(std::size(RoleLists) == std::size(DrugRoles));
 
 // The rows of the "AE" or "Drug" list; no value when no study is open.
 std::optional<QSqlQuery> ListQuery(clsDB32API* db, bool adverseEvents)
@@ -282,21 +286,16 @@ std::optional<QSqlQuery> ListQuery(clsDB32API* db, bool adverseEvents)
 // Whether a row of a list belongs in a selection file of the kind.
 bool Qualifies(const QSqlQuery& row, int kind)
 {
-    switch (kind) {
-    case AdverseEventsSelected:
-        return Flag(row, "Selected");
-    case BackgroundOrComparator:
-        return Flag(row, "Background") || Flag(row, "Comparator");
-    case BackgroundDrugs:
-        return Flag(row, "Background");
-    case ComparatorDrugs:
-        return Flag(row, "Comparator");
-    case IntraDrugs:
-        return Flag(row, "Intra");
-    default:
-        // Kinds below 0 read as adverse events' width but take no row.
-        return false;
-    }
+    if (kind == AdverseEventsSelected)
+        return Flag(row, QStringLiteral("Selected"));
+    if (kind == BackgroundOrComparator)
+        return Flag(row, DrugRole(DrugRole::Background).field())
+            || Flag(row, DrugRole(DrugRole::Comparator).field());
+    for (const DrugRole role : DrugRoles)
+        if (RoleLists[role.value()] == kind)
+            return Flag(row, role.field());
+    // Kinds below 0 read as adverse events' width but take no row.
+    return false;
 }
 
 QString EmptyMessage(int kind)
@@ -408,6 +407,12 @@ QString WriteSelectionFile(
         file.line(record.line);
     file.commit();
     return records.isEmpty() ? EmptyMessage(Kind) : QString();
+}
+
+QString WriteSelectionFile(clsDB32API* db, DrugRole Role)
+{
+    return WriteSelectionFile(
+        db, QStringLiteral("Drug"), Role.engineFile(), RoleLists[Role.value()]);
 }
 
 void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, RunKind kind, bool UseLastDate)

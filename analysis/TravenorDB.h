@@ -17,8 +17,8 @@
 #pragma once
 
 #include "analysis/AnalysisError.h"
-#include "analysis/DrugRole.h"
 #include "app/RunKind.h"
+#include "studydb/DrugRole.h"
 
 #include <QDate>
 #include <QList>
@@ -32,8 +32,8 @@ class clsDB32API;
 
 namespace TravenorDB {
 
-// What a selection file lists (the SelectionListKind of WriteSelectionFile); the
-// drug roles name theirs (DrugRole::list).
+// What a selection file lists (the SelectionListKind of WriteSelectionFile); each
+// drug role has its own.
 enum SelectionListKind : int {
     AdverseEventsSelected = 0,  // AE.Selected, 64 columns: pcode.in
     BackgroundOrComparator = 1, // Drug.Background or Drug.Comparator
@@ -62,6 +62,8 @@ void WriteOptionsFile(clsDB32API* db, qint16& Order);
 // selected." and so on); the file then holds the one line "0".
 QString WriteSelectionFile(
     clsDB32API* db, const QString& TableName, const QString& FileName, int Kind);
+// The same for the drugs of a role (its flag column), written to the role's engine file.
+QString WriteSelectionFile(clsDB32API* db, DrugRole Role);
 
 // Writes FileName with the time windows of the run's kind in drug name order. UseLastDate ends
 // every window at the latest report date of the study (today when it has none) instead of its

@@ -2,8 +2,13 @@
 // and whether it shows them as tables or as graphs. The main window opens, finds and
 // refreshes result windows by their kind, the analysis run closes them by it and each
 // window knows its own; the caption is only shown, and caption() alone makes it.
+//
+// The kind is also the one table of what each result is: the file in the working folder that
+// holds it and the View command of the Analysis menu that shows it. Everything that names a
+// result file or its View item asks the kind.
 #pragma once
 
+#include "app/Command.h"
 #include "app/RunKind.h"
 
 #include <QString>
@@ -22,8 +27,23 @@ struct ResultWindowKind {
     // The window's caption: "Inter-Drug Tables", "Intra-Drug Table", "Inter-Drug Graphs",
     // "Intra-Drug Graphs".
     QString caption() const;
+    // The result file the window shows, a bare name in the working folder: the run's table
+    // database ("inter.mdb", "intra.mdb") or the graph file its engines write ("inter.plt",
+    // "intra.plt").
+    QString fileName() const;
+    // The View command that opens the window: ViewInterTables, ViewIntraTables,
+    // ViewInterGraphs, ViewIntraGraphs.
+    Command viewCommand() const;
 
     friend bool operator==(ResultWindowKind, ResultWindowKind) = default;
+};
+
+// Every kind: the inter-drug tables and graphs, then the intra-drug ones.
+inline constexpr ResultWindowKind ResultWindowKinds[] = {
+    {RunKind::Inter, ResultWindowKind::Shows::Tables},
+    {RunKind::Inter, ResultWindowKind::Shows::Graphs},
+    {RunKind::Intra, ResultWindowKind::Shows::Tables},
+    {RunKind::Intra, ResultWindowKind::Shows::Graphs},
 };
 
 // For QHash keys.

@@ -1,6 +1,7 @@
 // PageText: page numbers, headings, titles and wrapped lines.
 #include "printing/PageText.h"
 
+#include "app/StringUtils.h"
 #include "app/Textsize.h"
 #include "platform/DrawingSurface.h"
 #include "platform/PrintDevice.h"
@@ -9,22 +10,6 @@
 #include "studydb/clsDBWrapper.h"
 
 #include <cmath>
-
-namespace {
-
-// Blanks (spaces) only: tabs, CR and LF stay.
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
 
 namespace Print {
 
@@ -99,7 +84,7 @@ QString FormatZoneText(const QString& site, const QString& zone)
         text = zone.isEmpty() ? site : site + QStringLiteral(" [") + zone + QStringLiteral("]");
     else if (!zone.isEmpty())
         text = QStringLiteral("Zone: ") + zone;
-    return trimBlanks(text);
+    return StringUtils::Trim(text);
 }
 
 QString StudyName()
@@ -118,7 +103,7 @@ double PrintPageTitle(PrintDevice& printer, const PrintJobSettings& job, const Q
 {
     DrawingSurface& s = printer.surface();
     s.setScaleMode(Surface::ScaleMode::Twips);
-    const QString title = trimBlanks(job.Description);
+    const QString title = StringUtils::Trim(job.Description);
     const bool wasUnderline = s.fontUnderline();
     const bool wasBold = s.fontBold();
     s.setFontUnderline(true);
@@ -154,7 +139,7 @@ int PrintWrappedLines(DrawingSurface& s, const QString& text, double x, double y
 {
     const auto place = [&](const QString& line) {
         s.setCurrentX(centred ? x + (width - s.textWidth(line)) / 2.0 : x);
-        s.print(trimBlanks(line));
+        s.print(StringUtils::Trim(line));
     };
     int count = 0;
     QString rest = text;
@@ -165,9 +150,9 @@ int PrintWrappedLines(DrawingSurface& s, const QString& text, double x, double y
         const qsizetype breakAt = rest.indexOf(QLatin1String("\r\n"));
         if (breakAt >= 0) {
             line = rest.left(breakAt);
-            rest = trimBlanks(rest.mid(breakAt + 2));
+            rest = StringUtils::Trim(rest.mid(breakAt + 2));
         } else {
-            line = trimBlanks(rest);
+            line = StringUtils::Trim(rest);
             rest.clear();
         }
         if (s.textWidth(line) <= width) {
@@ -175,7 +160,7 @@ int PrintWrappedLines(DrawingSurface& s, const QString& text, double x, double y
                 place(line);
             ++count;
         } else {
-            while (!trimBlanks(line).isEmpty()) {
+            while (!StringUtils::Trim(line).isEmpty()) {
                 QString pending;
                 while (s.textWidth(line) > width) {
                     const qsizetype blank = line.lastIndexOf(QLatin1Char(' '));
@@ -202,10 +187,10 @@ int PrintWrappedLines(DrawingSurface& s, const QString& text, double x, double y
                 if (doPrint)
                     place(line);
                 ++count;
-                line = trimBlanks(pending);
+                line = StringUtils::Trim(pending);
             }
         }
-    } while (!trimBlanks(rest).isEmpty());
+    } while (!StringUtils::Trim(rest).isEmpty());
     return count;
 }
 

@@ -33,6 +33,19 @@ struct BatchReportRow {
     qint64 filePosition, batchID;
 };
 
+// The adverse events or the drugs of a study while a batch adds to them.
+struct BatchNames {
+    // table: "AE" or "Drug". Loads the table's names.
+    BatchNames(sqlite3* db, const QByteArray& table);
+
+    SqliteStatement insert;             // Name, BatchID
+    SqliteStatement alias;              // AliasedTo = ID of the new row
+    QHash<QString, BatchNamedRow> rows; // by nameKey; the first row of a name wins
+    // Names exactly as met in this batch, so that a name seen before needs no
+    // folding; filled only with rows that are in rows.
+    QHash<QString, BatchNamedRow> seen;
+};
+
 struct BatchAddState {
     // Report rows added by one statement: each statement also updates the
     // table's sequence row, so adding rows one by one costs about half as much
@@ -46,23 +59,15 @@ struct BatchAddState {
     // "Ménière" and "MÉNIÈRE" are one name.
     static QString nameKey(const QString& name) { return StringUtils::Trim(name).toCaseFolded(); }
 
-    sqlite3* db;                                 // the study connection's handle
-    SqliteStatement insertAE;                    // Name, BatchID
-    SqliteStatement insertDrug;                  // Name, BatchID
-    SqliteStatement aliasAE;                     // AliasedTo = ID of the new row
-    SqliteStatement aliasDrug;                   // AliasedTo = ID of the new row
-    SqliteStatement insertTimeWindow;            // DrugID, Inter
-    SqliteStatement insertDate;                  // Date, BatchID
-    SqliteStatement insertReport;                // the eleven columns of a record
-    SqliteStatement insertReports;               // ReportsPerStatement records at once
-    std::vector<BatchReportRow> pendingReports;  // records not yet in the study
-    QHash<QString, BatchNamedRow> adverseEvents; // by nameKey; the first row of a name wins
-    QHash<QString, BatchNamedRow> drugs;         // by nameKey
-    QHash<qint64, qint32> dates;                 // Julian day -> SampleDate ID
-    // Names exactly as met in this batch, so that a name seen before needs no
-    // folding; filled only with rows that are in adverseEvents / drugs.
-    QHash<QString, BatchNamedRow> seenAdverseEvents;
-    QHash<QString, BatchNamedRow> seenDrugs;
-    qint32 added = 0;     // records added since StartBatchAdd
+    sqlite3* db;                                // the study connection's handle
+    BatchNames adverseEvents;                   // the AE table's names
+    BatchNames drugs;                           // the Drug table's names
+    SqliteStatement insertTimeWindow;           // DrugID, Inter
+    SqliteStatement insertDate;                 // Date, BatchID
+    SqliteStatement insertReport;               // the eleven columns of a record
+    SqliteStatement insertReports;              // ReportsPerStatement records at once
+    std::vector<BatchReportRow> pendingReports; // records not yet in the study
+    QHash<qint64, qint32> dates;                // Julian day -> SampleDate ID
+    qint32 added = 0;                           // records added since StartBatchAdd
     qint32 committed = 0; // of those, the records already committed to the study
 };

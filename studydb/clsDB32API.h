@@ -14,6 +14,7 @@
 
 #include "app/Command.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/DrugRole.h"
 #include "studydb/MemoryRecordset.h"
 #include "studydb/RecordExportRow.h"
 #include "studydb/RecordFilter.h"
@@ -41,6 +42,7 @@ class QIODevice;
 class SqliteStatement;
 class clsMergeFormat;
 struct BatchAddState;
+struct BatchNamedRow;
 struct BatchReportRow;
 
 class clsDB32API : public QObject {
@@ -209,6 +211,8 @@ public:
     // table or column.
     void SaveSelectionsFromListbox(const QList<QPair<qint32, bool>>& lstCons,
         const QString& strField, const QString& strTableName);
+    // The same for the drugs of a role, in the role's flag column.
+    void SaveDrugSelections(const QList<QPair<qint32, bool>>& lstCons, DrugRole role);
     // Name and ID of every "AE" or "Drug" row that stands for itself, is not
     // pending in a merge and is not SourceID, by name.
     QList<QPair<QString, qint32>> GetAliasTargets(const QString& TableName, qint32 SourceID);
@@ -454,6 +458,11 @@ private:
     // positive), asking the aliasing questions unless DontAlias.
     void makePendingFinal(bool DontAlias);
     qint32 addNamedRow(bool drug, const QString& name, qint32 batchID);
+    // The batch's adverse event (drug false) or drug of that name, added when the
+    // batch has none (batch identity EventID, negated unless Verbose); true when
+    // it was there.
+    bool findAddName(
+        bool drug, const QString& name, BatchNamedRow& row, qint32 EventID, bool Verbose);
     // Adds the batch's waiting report rows to the study (several in one
     // statement); a failure is a failure of the study, never a refused record.
     void flushReports();

@@ -37,17 +37,40 @@ QByteArray reportsStatement()
     return sql;
 }
 
-void loadNames(sqlite3* db, const char* sql, QHash<QString, BatchNamedRow>& names)
+// A name of a record the batch has met, in the spelling met or in another that folds alike
+// (other letter case, blanks at its edges): then that spelling is remembered as it stands.
+bool knownName(BatchNames& names, const QString& name, BatchNamedRow& row)
 {
-    SqliteStatement read(db, sql);
-    while (read.step()) {
-        const QString key = BatchAddState::nameKey(read.textAt(1));
-        if (!names.contains(key))
-            names.insert(key, BatchNamedRow {qint32(read.intAt(0)), qint32(read.intAt(2))});
+    auto found = names.seen.constFind(name);
+    if (found == names.seen.constEnd()) {
+        found = names.rows.constFind(BatchAddState::nameKey(name));
+        if (found == names.rows.constEnd())
+            return false;
+        names.seen.insert(name, found.value());
     }
+    row = found.value();
+    return true;
 }
 
 } // namespace
+
+BatchNames::BatchNames(sqlite3* db, const QByteArray& table)
+    : insert(db,
+        ("INSERT INTO \"" + table + "\" (\"Name\", \"AliasedTo\", \"BatchID\") VALUES (?, 0, ?)")
+            .constData()),
+      alias(
+          db, ("UPDATE \"" + table + "\" SET \"AliasedTo\" = \"ID\" WHERE \"ID\" = ?").constData())
+{
+    // Ordered by ID: of two names that fold alike, the older row is found.
+    SqliteStatement read(db,
+        ("SELECT \"ID\", \"Name\", \"AliasedTo\" FROM \"" + table + "\" ORDER BY \"ID\"")
+            .constData());
+    while (read.step()) {
+        const QString key = BatchAddState::nameKey(read.textAt(1));
+        if (!rows.contains(key))
+            rows.insert(key, BatchNamedRow {qint32(read.intAt(0)), qint32(read.intAt(2))});
+    }
+}
 
 void BatchReportRow::OrgText::set(QStringView text)
 {
@@ -67,12 +90,8 @@ void BatchReportRow::OrgText::set(QStringView text)
 
 BatchAddState::BatchAddState(sqlite3* handle)
     : db(handle),
-      insertAE(
-          handle, "INSERT INTO \"AE\" (\"Name\", \"AliasedTo\", \"BatchID\") VALUES (?, 0, ?)"),
-      insertDrug(
-          handle, "INSERT INTO \"Drug\" (\"Name\", \"AliasedTo\", \"BatchID\") VALUES (?, 0, ?)"),
-      aliasAE(handle, "UPDATE \"AE\" SET \"AliasedTo\" = \"ID\" WHERE \"ID\" = ?"),
-      aliasDrug(handle, "UPDATE \"Drug\" SET \"AliasedTo\" = \"ID\" WHERE \"ID\" = ?"),
+      adverseEvents(handle, "AE"),
+      drugs(handle, "Drug"),
       insertTimeWindow(
           handle, "INSERT INTO \"TimeWindow\" (\"DrugID\", \"AEID\", \"Inter\") VALUES (?, 0, ?)"),
       insertDate(handle, "INSERT INTO \"SampleDate\" (\"Date\", \"BatchID\") VALUES (?, ?)"),
@@ -84,10 +103,6 @@ BatchAddState::BatchAddState(sqlite3* handle)
       insertReports(handle, reportsStatement().constData())
 {
     pendingReports.reserve(ReportsPerStatement);
-    // Ordered by ID: of two names that fold alike, the older row is found.
-    loadNames(
-        db, "SELECT \"ID\", \"Name\", \"AliasedTo\" FROM \"AE\" ORDER BY \"ID\"", adverseEvents);
-    loadNames(db, "SELECT \"ID\", \"Name\", \"AliasedTo\" FROM \"Drug\" ORDER BY \"ID\"", drugs);
     SqliteStatement read(db, "SELECT \"ID\", \"Date\" FROM \"SampleDate\" ORDER BY \"ID\"");
     while (read.step()) {
         const QDate day = StudySql::DateOf(read.textAt(1));
@@ -112,14 +127,13 @@ bool clsDB32API::StartBatchAdd(qint32& MergeBatchID)
 
 qint32 clsDB32API::addNamedRow(bool drug, const QString& name, qint32 batchID)
 {
-    SqliteStatement& insert = drug ? batch->insertDrug : batch->insertAE;
-    insert.bind(1, name);
-    insert.bind(2, qint64(batchID));
-    insert.run();
+    BatchNames& names = drug ? batch->drugs : batch->adverseEvents;
+    names.insert.bind(1, name);
+    names.insert.bind(2, qint64(batchID));
+    names.insert.run();
     const qint32 id = qint32(sqlite3_last_insert_rowid(batch->db));
-    SqliteStatement& alias = drug ? batch->aliasDrug : batch->aliasAE;
-    alias.bind(1, qint64(id));
-    alias.run();
+    names.alias.bind(1, qint64(id));
+    names.alias.run();
     if (drug) {
         // Every drug has its two windows, the intra-drug one first.
         for (qint64 inter : {0, 1}) {
@@ -131,37 +145,39 @@ qint32 clsDB32API::addNamedRow(bool drug, const QString& name, qint32 batchID)
     return id;
 }
 
+bool clsDB32API::findAddName(
+    bool drug, const QString& name, BatchNamedRow& row, qint32 EventID, bool Verbose)
+{
+    requireBatch(batch);
+    QHash<QString, BatchNamedRow>& rows = drug ? batch->drugs.rows : batch->adverseEvents.rows;
+    const QString key = BatchAddState::nameKey(name);
+    auto found = rows.constFind(key);
+    const bool existed = found != rows.constEnd();
+    if (!existed) {
+        const qint32 id = addNamedRow(drug, StringUtils::Trim(name), Verbose ? EventID : -EventID);
+        found = rows.insert(key, BatchNamedRow {id, id});
+    }
+    row = found.value();
+    return existed;
+}
+
 bool clsDB32API::FindAddAE(const QString& Constituent, qint32& ConstituentIndex,
     qint32& ConstituentOrgIndex, qint32 EventID, bool Verbose)
 {
-    requireBatch(batch);
-    const QString key = BatchAddState::nameKey(Constituent);
-    auto found = batch->adverseEvents.constFind(key);
-    bool existed = true;
-    if (found == batch->adverseEvents.constEnd()) {
-        const qint32 id
-            = addNamedRow(false, StringUtils::Trim(Constituent), Verbose ? EventID : -EventID);
-        found = batch->adverseEvents.insert(key, BatchNamedRow {id, id});
-        existed = false;
-    }
-    ConstituentIndex = found->aliasedTo;
-    ConstituentOrgIndex = found->id;
+    BatchNamedRow row;
+    const bool existed = findAddName(false, Constituent, row, EventID, Verbose);
+    ConstituentIndex = row.aliasedTo;
+    ConstituentOrgIndex = row.id;
     return existed;
 }
 
 bool clsDB32API::FindAddSamplePoint(const QString& SamplePoint, qint32& SamplePointIndex,
     qint32& SamplePointOrgIndex, qint32 EventID, bool Verbose)
 {
-    requireBatch(batch);
-    const QString key = BatchAddState::nameKey(SamplePoint);
-    auto found = batch->drugs.constFind(key);
-    if (found == batch->drugs.constEnd()) {
-        const qint32 id
-            = addNamedRow(true, StringUtils::Trim(SamplePoint), Verbose ? EventID : -EventID);
-        found = batch->drugs.insert(key, BatchNamedRow {id, id});
-    }
-    SamplePointIndex = found->aliasedTo;
-    SamplePointOrgIndex = found->id;
+    BatchNamedRow row;
+    findAddName(true, SamplePoint, row, EventID, Verbose);
+    SamplePointIndex = row.aliasedTo;
+    SamplePointOrgIndex = row.id;
     return true;
 }
 
@@ -190,33 +206,13 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
     if (!SampleDate.isValid())
         throw DatabaseError(QStringLiteral("A report record needs a valid date."));
     // Most records of a merge repeat names met before: those are found by
-    // their exact text, without folding.
-    auto seenAE = batch->seenAdverseEvents.constFind(Constituent);
-    auto seenDrug = batch->seenDrugs.constFind(SamplePoint);
+    // their exact text, without folding. A new spelling of a name the study has
+    // adds no row.
+    BatchNamedRow ae, drug;
+    const bool knownAE = knownName(batch->adverseEvents, Constituent, ae);
+    const bool knownDrug = knownName(batch->drugs, SamplePoint, drug);
     auto seenDate = batch->dates.constFind(SampleDate.toJulianDay());
-    bool knownAE = seenAE != batch->seenAdverseEvents.constEnd();
-    bool knownDrug = seenDrug != batch->seenDrugs.constEnd();
     const bool knownDate = seenDate != batch->dates.constEnd();
-    BatchNamedRow ae = knownAE ? seenAE.value() : BatchNamedRow();
-    BatchNamedRow drug = knownDrug ? seenDrug.value() : BatchNamedRow();
-    // A new spelling of a name the study has (other letter case, blanks at
-    // its edges) adds no row: it is remembered as it stands at once.
-    if (!knownAE) {
-        const auto folded = batch->adverseEvents.constFind(BatchAddState::nameKey(Constituent));
-        if (folded != batch->adverseEvents.constEnd()) {
-            ae = folded.value();
-            knownAE = true;
-            batch->seenAdverseEvents.insert(Constituent, ae);
-        }
-    }
-    if (!knownDrug) {
-        const auto folded = batch->drugs.constFind(BatchAddState::nameKey(SamplePoint));
-        if (folded != batch->drugs.constEnd()) {
-            drug = folded.value();
-            knownDrug = true;
-            batch->seenDrugs.insert(SamplePoint, drug);
-        }
-    }
     qint32 dateID = knownDate ? seenDate.value() : 0;
 
     // A record that needs more than its own row is added whole or not at all:
@@ -225,22 +221,15 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
     const bool guarded = !knownAE || !knownDrug || !knownDate;
     if (guarded)
         flushReports();
-    QString aeKey, drugKey;
     bool addedAE = false, addedDrug = false;
     try {
         std::optional<StudyTransaction> record;
         if (guarded)
             record.emplace(*this);
-        if (!knownAE) {
-            aeKey = BatchAddState::nameKey(Constituent);
-            addedAE = !batch->adverseEvents.contains(aeKey);
-            FindAddAE(Constituent, ae.aliasedTo, ae.id, BatchID, false);
-        }
-        if (!knownDrug) {
-            drugKey = BatchAddState::nameKey(SamplePoint);
-            addedDrug = !batch->drugs.contains(drugKey);
-            FindAddSamplePoint(SamplePoint, drug.aliasedTo, drug.id, BatchID, false);
-        }
+        if (!knownAE)
+            addedAE = !findAddName(false, Constituent, ae, BatchID, false);
+        if (!knownDrug)
+            addedDrug = !findAddName(true, SamplePoint, drug, BatchID, false);
         if (!knownDate)
             FindAddSampleDate(SampleDate, dateID, BatchID);
         BatchReportRow row;
@@ -268,18 +257,18 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
     } catch (...) {
         if (guarded) {
             if (addedAE)
-                batch->adverseEvents.remove(aeKey);
+                batch->adverseEvents.rows.remove(BatchAddState::nameKey(Constituent));
             if (addedDrug)
-                batch->drugs.remove(drugKey);
+                batch->drugs.rows.remove(BatchAddState::nameKey(SamplePoint));
             if (!knownDate)
                 batch->dates.remove(SampleDate.toJulianDay());
         }
         throw;
     }
     if (!knownAE)
-        batch->seenAdverseEvents.insert(Constituent, ae);
+        batch->adverseEvents.seen.insert(Constituent, ae);
     if (!knownDrug)
-        batch->seenDrugs.insert(SamplePoint, drug);
+        batch->drugs.seen.insert(SamplePoint, drug);
     ++batch->added;
     if (batch->added % std::max(recordsPerCommit, 1) == 0) {
         flushReports();

@@ -8,6 +8,7 @@
 #include "studydb/clsDB32API.h"
 
 #include "studydb/BatchAddState.h"
+#include "studydb/DrugRole.h"
 #include "studydb/SingleText.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
@@ -20,6 +21,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -401,8 +403,8 @@ bool isSelectionColumn(const QString& table, const QString& field)
     if (table == QLatin1String("AE"))
         return field == QLatin1String("Selected");
     if (table == QLatin1String("Drug"))
-        return field == QLatin1String("Background") || field == QLatin1String("Comparator")
-            || field == QLatin1String("Intra");
+        return std::any_of(std::begin(DrugRoles), std::end(DrugRoles),
+            [&field](DrugRole role) { return field == role.field(); });
     return false;
 }
 
@@ -631,6 +633,11 @@ void clsDB32API::SaveSelectionsFromListbox(
         StudySql::Exec(update);
     }
     transaction.commit();
+}
+
+void clsDB32API::SaveDrugSelections(const QList<QPair<qint32, bool>>& lstCons, DrugRole role)
+{
+    SaveSelectionsFromListbox(lstCons, role.field(), QStringLiteral("Drug"));
 }
 
 QList<QPair<QString, qint32>> clsDB32API::GetAliasTargets(const QString& TableName, qint32 SourceID)

@@ -3,11 +3,10 @@
 
 #include "app/INISettings.h"
 #include "app/forms/FormManipulation.h"
-#include "platform/Prompt.h"
 #include "printing/PageLayout.h"
-#include "printing/Print.h"
 #include "printing/PrintOptions.h"
 #include "printing/PrintPlots.h"
+#include "printing/forms/PrinterRefusal.h"
 #include "printing/forms/frmLayout.h"
 #include "printing/forms/frmPageLayout.h"
 #include "printing/forms/frmPlotsPrint.h"
@@ -29,18 +28,6 @@ QString plotsSetting(const char* key, const QString& defaultText)
     return INISettings::ReadINIValue(
         QStringLiteral("Plots"), QLatin1String(key), defaultText, INISettings::TypeText)
         .toString();
-}
-
-bool hasPrinter(const char* title, const QString& text)
-{
-    if (!Print::GetDefaultPrinterName().trimmed().isEmpty())
-        return true;
-    Prompt::Message message;
-    message.title = QLatin1String(title);
-    message.text = text;
-    message.icon = Prompt::Icon::Exclamation;
-    Prompt::show(message);
-    return false;
 }
 
 // The vertical-axis settings of the print options (section Plots) and the
@@ -97,9 +84,7 @@ QWidget* owner(frmPlotChild& window)
 
 void mnuPageLayout_Click(frmPlotChild& window)
 {
-    if (!hasPrinter("Feature Unavailable",
-            QStringLiteral("The page layouts are unavailable because there is no default printer "
-                           "selected.")))
+    if (!PrinterRefusal::HasPrinter(PrinterRefusal::Command::PageLayout))
         return;
     const int sortOrder = window.graphIndex().SortOrder;
     const AxisWords before = storedAxisWords();
@@ -119,8 +104,7 @@ void mnuPageLayout_Click(frmPlotChild& window)
 
 void mnuPrint_Click(frmPlotChild& window)
 {
-    if (!hasPrinter("Printing Unavailable",
-            QStringLiteral("There is no default printer selected, Vigitrax cannot print.")))
+    if (!PrinterRefusal::HasPrinter(PrinterRefusal::Command::Print))
         return;
     if (window.graphCount() == 0 || PrintPlots::Printing())
         return;
@@ -136,8 +120,7 @@ void mnuPrint_Click(frmPlotChild& window)
 
 void mnuPrintCurrent_Click(frmPlotChild& window)
 {
-    if (!hasPrinter("Printing Unavailable",
-            QStringLiteral("There is no default printer selected, Vigitrax cannot print!")))
+    if (!PrinterRefusal::HasPrinter(PrinterRefusal::Command::PrintShown))
         return;
     if (window.currentGraph() == 0 || PrintPlots::Printing())
         return;

@@ -3,14 +3,13 @@
 
 #include "app/INISettings.h"
 #include "app/forms/FormManipulation.h"
-#include "app/forms/MainTravenor.h"
 #include "app/forms/frmMain.h"
 #include "platform/PrintDevice.h"
-#include "platform/Prompt.h"
 #include "printing/Print.h"
 #include "printing/PrintOptions.h"
 #include "printing/TablePrintJob.h"
 #include "printing/TablePrinterDevice.h"
+#include "printing/forms/PrinterRefusal.h"
 #include "printing/forms/frmLayout.h"
 #include "printing/forms/frmTablePrint.h"
 #include "results/tables/MainTable.h"
@@ -40,21 +39,12 @@ private:
     int orientation;
 };
 
-bool NoPrinter()
-{
-    return Print::GetDefaultPrinterName().trimmed().isEmpty();
-}
-
 } // namespace
 
 void mnuPageLayout_Click(frmTableChild& window)
 {
-    if (NoPrinter()) {
-        Prompt::exclamation(QStringLiteral("Feature Unavailable"),
-            QStringLiteral("The page layouts are unavailable because there is no default printer "
-                           "selected."));
+    if (!PrinterRefusal::HasPrinter(PrinterRefusal::Command::PageLayout))
         return;
-    }
     PrintOptions options;
     options.load(window.resultSortOrder());
     frmLayout layout(options, window.resultSortOrder(), 4626, &window);
@@ -68,12 +58,8 @@ void mnuPageLayout_Click(frmTableChild& window)
 
 void mnuPrint_Click(frmTableChild& window)
 {
-    if (NoPrinter()) {
-        Prompt::exclamation(QStringLiteral("Printing Unavailable"),
-            QStringLiteral("There is no default printer selected, ")
-                + MainTravenor::ApplicationTitle + QStringLiteral(" cannot print."));
+    if (!PrinterRefusal::HasPrinter(PrinterRefusal::Command::Print))
         return;
-    }
     PrinterOrientation printer;
     PrintOptions options;
     options.load(window.resultSortOrder());
@@ -112,12 +98,8 @@ void mnuPrintCurrent_Click(frmTableChild& window)
                                .toString();
     const int landscape
         = stored.compare(QLatin1String("Landscape"), Qt::CaseInsensitive) == 0 ? 1 : 0;
-    if (NoPrinter()) {
-        Prompt::exclamation(QStringLiteral("Printing Unavailable"),
-            QStringLiteral("There is no default printer selected, ")
-                + MainTravenor::ApplicationTitle + QStringLiteral(" cannot print!"));
+    if (!PrinterRefusal::HasPrinter(PrinterRefusal::Command::PrintShown))
         return;
-    }
     PrinterOrientation printer;
     PrintOptions options;
     options.load(window.resultSortOrder());

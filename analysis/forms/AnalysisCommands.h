@@ -4,8 +4,8 @@
 // pointer.
 #pragma once
 
-#include "analysis/DrugRole.h"
 #include "app/RunKind.h"
+#include "studydb/DrugRole.h"
 
 #include <optional>
 

@@ -6,6 +6,7 @@
 #include "app/forms/HelpService.h"
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/clsDB32API.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QEvent>
@@ -72,8 +73,25 @@ void SelectionDialog::Fill(const QString& dataMember, bool preselect, std::optio
 
 void SelectionDialog::Save(const QString& field, const QString& table)
 {
+    if (!field.isEmpty())
+        store([&](clsDB32API& db, const QList<QPair<qint32, bool>>& states) {
+            db.SaveSelectionsFromListbox(states, field, table);
+        });
+}
+
+void SelectionDialog::Save(std::optional<DrugRole> role)
+{
+    if (role)
+        store([role = *role](clsDB32API& db, const QList<QPair<qint32, bool>>& states) {
+            db.SaveDrugSelections(states, role);
+        });
+}
+
+void SelectionDialog::store(
+    const std::function<void(clsDB32API&, const QList<QPair<qint32, bool>>&)>& save)
+{
     clsDB32API* db = Study();
-    if (!savesSelection || db == nullptr || field.isEmpty() || list->count() == 0)
+    if (!savesSelection || db == nullptr || list->count() == 0)
         return;
     QList<QPair<qint32, bool>> states;
     for (int i = 0; i < list->count(); ++i)
@@ -82,7 +100,7 @@ void SelectionDialog::Save(const QString& field, const QString& table)
     // the new choice replaces the role's old one whole or (after a failure)
     // leaves it whole.
     try {
-        db->SaveSelectionsFromListbox(states, field, table);
+        save(*db, states);
     } catch (const DatabaseError& e) {
         Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
             Prompt::Buttons::Ok, 1});

@@ -5,13 +5,15 @@
 // only lay the controls out and name the column.
 #pragma once
 
-#include "analysis/DrugRole.h"
+#include "studydb/DrugRole.h"
 
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
+class clsDB32API;
 class clsDBWrapper;
 class QLabel;
 class QLineEdit;
@@ -42,6 +44,8 @@ protected:
     // Stores every item's state in field of table; "" stores nothing. A failure
     // is shown as "Database Error" and undoes the whole save.
     void Save(const QString& field, const QString& table);
+    // The same as the drugs of role, in the role's column; no role stores nothing.
+    void Save(std::optional<DrugRole> role);
     void setSingleSelectMode(bool single) { singleSelect = single; }
     // The study's object, or null.
     class clsDB32API* Study() const;
@@ -69,6 +73,8 @@ private:
     void list_DblClick();
     void txtSearch_Change();
     void SetAllSelected(bool selected);
+    // Hands every item's (row ID, selected) to save unless nothing is to be stored.
+    void store(const std::function<void(clsDB32API&, const QList<QPair<qint32, bool>>&)>& save);
 
     clsDBWrapper* myDB = nullptr; // through which OK saves
     bool singleSelect = false;    // picker mode: one item at a time

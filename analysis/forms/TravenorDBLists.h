@@ -2,7 +2,7 @@
 // drugs, for the selection dialogs and the other windows that pick names.
 #pragma once
 
-#include "analysis/DrugRole.h"
+#include "studydb/DrugRole.h"
 
 #include <QString>
 

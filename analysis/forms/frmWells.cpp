@@ -54,7 +54,7 @@ void frmWells::setSingleSelect(bool single)
 
 void frmWells::cmdOK_Click()
 {
-    Save(m_role ? m_role->field() : QString(), QStringLiteral("Drug"));
+    Save(m_role);
     accept();
 }
 

@@ -35,6 +35,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -236,7 +237,7 @@ void frmMain::runCommand(Command command)
         return;
     case Launch::ResultWindow:
         for (const ResultWindowOpener& opener : resultKinds) {
-            if (opener.view == command) {
+            if (opener.kind.viewCommand() == command) {
                 ShowResultWindow(opener.kind, false);
                 return;
             }
@@ -654,14 +655,15 @@ void frmMain::SetAnalysisMenu(QWidget* MyForm)
         runnable = runnable || a->isEnabled();
     for (QAction* a : MyForm->findChildren<QAction*>()) {
         const std::optional<Command> command = commandOf(a);
-        if (!command
-            || !(*command == Command::ViewInterGraphs || *command == Command::ViewInterTables
-                || *command == Command::ViewIntraGraphs || *command == Command::ViewIntraTables))
+        const auto shows = [&command](ResultWindowKind kind) {
+            return command && kind.viewCommand() == *command;
+        };
+        if (std::none_of(std::begin(ResultWindowKinds), std::end(ResultWindowKinds), shows))
             continue;
         bool available = false;
-        for (const ResultWindowOpener& kind : resultKinds)
-            if (kind.view == *command)
-                available = runnable && resultAvailable(kind);
+        for (const ResultWindowOpener& opener : resultKinds)
+            if (shows(opener.kind))
+                available = runnable && resultAvailable(opener);
         a->setEnabled(available);
     }
 }
@@ -677,8 +679,8 @@ void frmMain::setResultTest(std::function<bool(const QString& fileName)> test)
 bool frmMain::resultAvailable(const ResultWindowOpener& kind) const
 {
     if (resultTest)
-        return resultTest(kind.resultFile);
-    return QFileInfo(QDir(ProgramState::Current().userDataFolder).filePath(kind.resultFile))
+        return resultTest(kind.kind.fileName());
+    return QFileInfo(QDir(ProgramState::Current().userDataFolder).filePath(kind.kind.fileName()))
         .isFile();
 }
 

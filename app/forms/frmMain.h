@@ -45,13 +45,11 @@ public:
     };
 
     // The opener of a kind of result window: the main window opens the window
-    // by its kind on a result file of the working folder, once, captions it and
-    // brings it forward or refreshes it afterwards. Result windows register
-    // their openers here.
+    // by its kind on the kind's result file in the working folder (its View
+    // command), once, captions it and brings it forward or refreshes it
+    // afterwards. Result windows register their openers here.
     struct ResultWindowOpener {
         ResultWindowKind kind;                    // the window it opens
-        Command view;                             // the View command that opens it
-        QString resultFile;                       // bare name of the file it shows ("inter.mdb")
         std::function<QWidget*(frmMain&)> create; // makes the window's content, not yet shown
         std::function<void(QWidget*)> refresh;    // makes an open window re-read its file
     };

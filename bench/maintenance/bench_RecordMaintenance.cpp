@@ -6,9 +6,9 @@
 //     painted) in each of the six orders, beside the study's own top-N query
 //     of that screen (ORDER BY ... LIMIT 50); target below 200 ms;
 //   - Edit of a record that moves, until it is current again at its new place,
-//     and Add of a record with new names and date, until the first record is
-//     current again, each beside the plain query counting the rows before the
-//     record; target below 200 ms;
+//     and Add of a record with new names and date, until the new record is
+//     current at its place, each beside the plain query counting the rows
+//     before the record; target below 200 ms;
 //   - Find matching only near the end, beside one plain pass over the sorted
 //     rows; target within 2x that pass;
 //   - the block-delete count for several filters (target below 0.5 s) beside a
@@ -254,7 +254,7 @@ int main(int argc, char** argv)
             QStringLiteral("count of the rows before it"), reference, QStringLiteral("< 200 ms"));
 
         // ---- Add: a record with a new adverse event, drug and date, each
-        // falling among the others; the first record is current again ----
+        // falling among the others; the new record is current at its place ----
         int added = 0;
         const Time add = Best(3, [&] {
             const int n = added++;
@@ -272,14 +272,17 @@ int main(int argc, char** argv)
             w.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
             w.grab();
         });
-        if (w.currentRow() != 0 || model->rowCount() != Pairs * Dates + added)
-            std::printf("Add: the first record is NOT current or the new one is missing\n");
+        SqliteStatement newestID(handle, "SELECT MAX(ID) FROM Report");
+        const qint64 newestRecord = newestID.step() ? newestID.intAt(0) : 0;
+        if (model->pkidAt(w.currentRow()) != newestRecord
+            || model->rowCount() != Pairs * Dates + added)
+            std::printf("Add: the new record is NOT current or is missing\n");
         const QByteArray newest = QByteArray("SELECT COUNT(*)") + Join
             + " WHERE (Drug.Name, AE.Name, SampleDate.Date, Report.ID) < "
               "(SELECT Drug.Name, AE.Name, SampleDate.Date, Report.ID"
             + Join + " WHERE Report.ID = (SELECT MAX(ID) FROM Report))";
         const Time placing = Best(3, [&] { StepThrough(handle, newest); });
-        BenchTiming::PrintLine(QStringLiteral("Add until the first record is current"), add,
+        BenchTiming::PrintLine(QStringLiteral("Add until the new record is current"), add,
             QStringLiteral("count of the rows before it"), placing, QStringLiteral("< 200 ms"));
         frmEditData::setEditorRunner({});
 

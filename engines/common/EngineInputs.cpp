@@ -289,23 +289,62 @@ DrugWindowTable readWindows(const std::string& specificPath, const std::string& 
     return windows;
 }
 
-InterInputs readInterInputs(const std::string& folder)
+namespace {
+
+// The files of a run kind and how its windows are read.
+struct RunInputFiles {
+    const char* drugs;           // the drug list the windows belong to
+    const char* otherDrugs;      // a second drug list, or nullptr
+    const char* windows;         // the general windows
+    const char* specificWindows; // the adverse-event specific windows
+    GeneralWindows general;      // which general window records are read
+};
+
+// Reads a run's inputs but data.in: the count lines first (creating missing files empty),
+// then the options, the adverse events, the drugs, the windows and the other drugs, so that
+// a fault in any of them stops the run at the same file whichever engine reads it.
+void readRunInputs(const std::string& folder, const RunInputFiles& files, EngineOptions& options,
+    CodeNameList& adverseEvents, CodeNameList& drugs, DrugWindowTable& windows,
+    CodeNameList* otherDrugs)
 {
     readCountLine(folder + kAdverseEventsFile);
-    readCountLine(folder + kBackgroundFile);
-    readCountLine(folder + kComparatorFile);
-    countLines(folder + kInterWindowsFile);
+    readCountLine(folder + files.drugs);
+    if (otherDrugs)
+        readCountLine(folder + files.otherDrugs);
+    countLines(folder + files.windows);
     long long specificLines = 0;
-    if (EngineRunFrame::existsInCurrentDirectory(kInterSpecificWindowsFile))
-        specificLines = countLines(folder + kInterSpecificWindowsFile);
+    if (EngineRunFrame::existsInCurrentDirectory(files.specificWindows))
+        specificLines = countLines(folder + files.specificWindows);
 
+    options = readEngineOptions(folder + kOptionsFile);
+    adverseEvents = readCodeNameList(folder + kAdverseEventsFile, kAdverseEventNameWidth);
+    drugs = readCodeNameList(folder + files.drugs, kDrugNameWidth);
+    windows = readWindows(folder + files.specificWindows, folder + files.windows, drugs,
+        adverseEvents, specificLines, files.general);
+    if (otherDrugs)
+        *otherDrugs = readCodeNameList(folder + files.otherDrugs, kDrugNameWidth);
+}
+
+} // namespace
+
+InterInputs readInterInputs(const std::string& folder)
+{
     InterInputs inputs;
-    inputs.options = readEngineOptions(folder + kOptionsFile);
-    inputs.adverseEvents = readCodeNameList(folder + kAdverseEventsFile, kAdverseEventNameWidth);
-    inputs.background = readCodeNameList(folder + kBackgroundFile, kDrugNameWidth);
-    inputs.windows = readWindows(folder + kInterSpecificWindowsFile, folder + kInterWindowsFile,
-        inputs.background, inputs.adverseEvents, specificLines, GeneralWindows::ListedDrugsOnly);
-    inputs.comparators = readCodeNameList(folder + kComparatorFile, kDrugNameWidth);
+    readRunInputs(folder,
+        {kBackgroundFile, kComparatorFile, kInterWindowsFile, kInterSpecificWindowsFile,
+            GeneralWindows::ListedDrugsOnly},
+        inputs.options, inputs.adverseEvents, inputs.background, inputs.windows,
+        &inputs.comparators);
+    return inputs;
+}
+
+IntraInputs readIntraInputs(const std::string& folder)
+{
+    IntraInputs inputs;
+    readRunInputs(folder,
+        {kIntraDrugsFile, nullptr, kIntraWindowsFile, kIntraSpecificWindowsFile,
+            GeneralWindows::All},
+        inputs.options, inputs.adverseEvents, inputs.drugs, inputs.windows, nullptr);
     return inputs;
 }
 

@@ -164,6 +164,19 @@ struct InterInputs {
 // of that name exists in the current directory.
 InterInputs readInterInputs(const std::string& folder);
 
+// The inputs of an intra-drug run.
+struct IntraInputs {
+    EngineOptions options;
+    CodeNameList adverseEvents; // pcode.in
+    CodeNameList drugs;         // well.sit
+    DrugWindowTable windows;    // time2.sit, then every line of time.sit
+};
+
+// Reads everything of an intra-drug run but data.in, in the order readInterInputs reads
+// (well.sit in place of the two drug lists); time2.sit is read when a file of that name
+// exists in the current directory.
+IntraInputs readIntraInputs(const std::string& folder);
+
 // One report of data.in as the inter engines see it.
 struct InterReport {
     int adverseEvent = 0; // position in pcode.in (from 1); reports of others are not handed out

@@ -3,6 +3,7 @@
 
 #include "engines/common/DataChunkFile.h"
 #include "engines/common/EngineInputs.h"
+#include "engines/common/EngineOutputs.h"
 #include "engines/common/EngineRunFrame.h"
 #include "engines/common/EngineTextFile.h"
 #include "engines/common/FixedColumns.h"
@@ -126,7 +127,7 @@ void run(const std::string& folder)
     // Each group of rows depends on the totals alone: groups are made on all cores and
     // written in order.
     const bool aeMajor = options.adverseEventMajor();
-    EngineTextWriter table(folder + "inter.tbl");
+    EngineTextWriter table(folder + EngineOutputs::kInterTableFile);
     ReusePool<std::string> written; // the texts of groups written, whose room serves again
     const auto writeGroups = [&](EngineTextWriter& out, int count, const auto& group) {
         OrderedParallel::runInOrder(
@@ -154,7 +155,7 @@ void run(const std::string& folder)
         [&](std::string& text, int g) { ComparisonGroup(text, data, aeMajor, g); });
     table.writeLine(TableFileWriter::kTableEnd);
 
-    EngineTextWriter limits(folder + "limits.in");
+    EngineTextWriter limits(folder + EngineOutputs::kLimitsFile);
     writeGroups(limits, data.adverseEvents.size(),
         [&](std::string& text, int ae) { LimitsGroup(text, data, ae); });
     limits.close();

@@ -4,6 +4,7 @@
 #include "engines/common/ChunkedList.h"
 #include "engines/common/DataChunkFile.h"
 #include "engines/common/EngineInputs.h"
+#include "engines/common/EngineOutputs.h"
 #include "engines/common/EngineRunFrame.h"
 #include "engines/common/EngineTextFile.h"
 #include "engines/common/FixedColumns.h"
@@ -86,7 +87,7 @@ void run(const std::string& folder)
     std::vector<LimitsFile::LimitsRecord> limits;
     limits.reserve(limitsWanted);
     {
-        const std::string path = folder + "limits.in";
+        const std::string path = folder + EngineOutputs::kLimitsFile;
         struct LimitsChunk {
             std::vector<LimitsFile::LimitsRecord> records;
             std::exception_ptr failure; // met at the line after the records
@@ -118,7 +119,7 @@ void run(const std::string& folder)
             throw EngineRunError("end of " + path + " where a limits record was expected");
     }
 
-    EngineTextWriter plot(folder + "inter.plt");
+    EngineTextWriter plot(folder + EngineOutputs::kInterGraphFile);
     const bool aeMajor = options.adverseEventMajor();
     const std::size_t outerCount = aeMajor ? aeCount : comparatorCount;
     const std::size_t innerCount = aeMajor ? comparatorCount : aeCount;

@@ -4,6 +4,7 @@
 #include "engines/common/ChunkedList.h"
 #include "engines/common/DataChunkFile.h"
 #include "engines/common/EngineInputs.h"
+#include "engines/common/EngineOutputs.h"
 #include "engines/common/EngineRunFrame.h"
 #include "engines/common/EngineTextFile.h"
 #include "engines/common/FixedColumns.h"
@@ -60,21 +61,11 @@ TrendTable readTrendTable(const std::string& name)
 void run(const std::string& folder)
 {
     using namespace EngineInputs;
-    // Counts first, then the options, then the records.
-    readCountLine(folder + kAdverseEventsFile);
-    readCountLine(folder + kIntraDrugsFile);
-    countLines(folder + kIntraWindowsFile);
-    long long specificWindowLines = 0;
-    if (EngineRunFrame::existsInCurrentDirectory(kIntraSpecificWindowsFile))
-        specificWindowLines = countLines(folder + kIntraSpecificWindowsFile);
-
-    const EngineOptions options = readEngineOptions(folder + kOptionsFile);
-    const CodeNameList adverseEvents
-        = readCodeNameList(folder + kAdverseEventsFile, kAdverseEventNameWidth);
-    const CodeNameList drugs = readCodeNameList(folder + kIntraDrugsFile, kDrugNameWidth);
-    // Windows: adverse-event-specific records (time2.sit) first, then the general ones.
-    const DrugWindowTable windows = readWindows(folder + kIntraSpecificWindowsFile,
-        folder + kIntraWindowsFile, drugs, adverseEvents, specificWindowLines, GeneralWindows::All);
+    const IntraInputs inputs = readIntraInputs(folder);
+    const EngineOptions& options = inputs.options;
+    const CodeNameList& adverseEvents = inputs.adverseEvents;
+    const CodeNameList& drugs = inputs.drugs;
+    const DrugWindowTable& windows = inputs.windows;
 
     TrendTable trendTable;
     if (options.mannKendall())
@@ -128,8 +119,8 @@ void run(const std::string& folder)
     }
     const std::size_t keptCount = kept.size();
 
-    EngineTextWriter plot(folder + "intra.plt");
-    EngineTextWriter table(folder + "intra.tbl");
+    EngineTextWriter plot(folder + EngineOutputs::kIntraGraphFile);
+    EngineTextWriter table(folder + EngineOutputs::kIntraTableFile);
     TableFileWriter::writeTableFrame(table, "tex98.inf", "end98.inf");
 
     const bool aeMajor = options.adverseEventMajor();

@@ -49,12 +49,11 @@ std::optional<LegendHit> LegendEntryAt(const LegendLayout& legend, double y)
     };
     const double n = legend.rows;
     QList<Row> rows;
-    const QString kind = legend.plotFile.toLower();
-    if (kind == QLatin1String("intra.plt")) {
+    if (legend.kind == GraphKind::Intra) {
         rows = {{n - 3, 1, {GraphColourTable::BackgroundTime, LayerColumn::None}},
             {n - 2, 1, {GraphColourTable::Rates, LayerColumn::Rates}},
             {n - 1, 1, {GraphColourTable::Limit, LayerColumn::Limit}}};
-    } else if (kind == QLatin1String("inter.plt")) {
+    } else if (legend.kind == GraphKind::Inter) {
         const double r = n - 5 - (legend.percentile ? legend.rowOverflow : 0);
         rows = {{r + 1, 1, {GraphColourTable::BackgroundTime, LayerColumn::None}},
             {r + 2, 1, {GraphColourTable::Rates, LayerColumn::Rates}},

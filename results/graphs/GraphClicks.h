@@ -6,6 +6,8 @@
 // user may change and whose layer the window then draws on top.
 #pragma once
 
+#include "results/graphs/GraphRecord.h"
+
 #include <QList>
 #include <QString>
 
@@ -52,7 +54,7 @@ struct LegendHit {
 
 // The legend as the last drawing laid it out, in the legend picture's scale.
 struct LegendLayout {
-    QString plotFile;                       // "inter.plt", "intra.plt" (letter case aside)
+    GraphKind kind = GraphKind::Other;      // the graph file's kind (GraphKindOf)
     int rows = 0;                           // the graph's legend rows, n
     double textHeight = 0;                  // height of "B" in the fitted font, t
     double rowOverflow = 0;                 // how far two text lines overflow a row

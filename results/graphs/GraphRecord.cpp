@@ -2,6 +2,7 @@
 #include "results/graphs/GraphRecord.h"
 
 #include "app/StringUtils.h"
+#include "engines/common/EngineOutputs.h"
 
 void ClearLimitLine(GraphLimitLine& line)
 {
@@ -14,8 +15,8 @@ GraphKind GraphKindOf(const QString& plotFile)
         const char* name;
         GraphKind kind;
     } kinds[] = {
-        {"intra.plt", GraphKind::Intra},
-        {"inter.plt", GraphKind::Inter},
+        {EngineOutputs::kIntraGraphFile, GraphKind::Intra},
+        {EngineOutputs::kInterGraphFile, GraphKind::Inter},
         {"plot1.plt", GraphKind::Plot1},
         {"plot2.plt", GraphKind::Plot2},
         {"lplot1.plt", GraphKind::LPlot1},

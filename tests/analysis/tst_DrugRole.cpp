@@ -1,9 +1,9 @@
 // tst_DrugRole: a drug role's way from the study's flag to its engine file.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "analysis/DrugRole.h"
 #include "analysis/TravenorDB.h"
 #include "app/ProgramState.h"
+#include "studydb/DrugRole.h"
 
 #include <QTest>
 
@@ -17,8 +17,8 @@ private slots:
     void flagGoesToItsEngineFile();
 };
 
-// The drugs the dialog marks under a role's field are the ones the run writes to
-// that role's engine file: the field, the list and the file of a role agree.
+// The drugs the dialog hands the study under a role are the ones the run writes to
+// that role's engine file: the role's column, list and file agree.
 void tst_DrugRole::flagGoesToItsEngineFile_data()
 {
     QTest::addColumn<DrugRole>("role");
@@ -45,15 +45,12 @@ void tst_DrugRole::flagGoesToItsEngineFile()
     // field or a list of another role would list Beta too.
     const qint32 alpha = study.addDrug(QStringLiteral("Alpha"), true, true, true);
     const qint32 beta = study.addDrug(QStringLiteral("Beta"), true, true, true);
-    study.db()->SaveSelectionsFromListbox(
-        {{alpha, true}, {beta, false}}, role.field(), QStringLiteral("Drug"));
+    study.db()->SaveDrugSelections({{alpha, true}, {beta, false}}, role);
     // The study's file keeps the column's name.
     QCOMPARE(role.field(), field);
     QCOMPARE(role.engineFile(), file);
 
-    QCOMPARE(TravenorDB::WriteSelectionFile(
-                 study.db(), QStringLiteral("Drug"), role.engineFile(), role.list()),
-        QString());
+    QCOMPARE(TravenorDB::WriteSelectionFile(study.db(), role), QString());
     QCOMPARE(TestEnvironment::readFile(study.file(file)),
         QByteArray("1\r\n") + QByteArray::number(alpha).rightJustified(8, '0') + " Alpha"
             + QByteArray(27, ' ') + "\r\n");

@@ -1,38 +1,68 @@
-// tst_ResultWindowKind: the caption of each result window, and the kinds as keys.
+// tst_ResultWindowKind: what each result window kind is (caption, file, View command), that
+// the kinds cover every View command, and the kinds as keys.
+#include "app/Command.h"
 #include "app/ResultWindowKind.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTest>
+
+#include <algorithm>
 
 class tst_ResultWindowKind : public QObject {
     Q_OBJECT
 
 private slots:
-    void captions_data();
-    void captions();
+    void eachKind_data();
+    void eachKind();
+    void everyViewCommandShowsOneKind();
     void fourKindsFourKeys();
 };
 
-void tst_ResultWindowKind::captions_data()
+void tst_ResultWindowKind::eachKind_data()
 {
     QTest::addColumn<ResultWindowKind>("kind");
     QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Command>("view");
 
-    QTest::newRow("inter tables") << ResultWindowKind::Tables(RunKind::Inter)
-                                  << "Inter-Drug Tables";
-    QTest::newRow("intra tables") << ResultWindowKind::Tables(RunKind::Intra) << "Intra-Drug Table";
-    QTest::newRow("inter graphs") << ResultWindowKind::Graphs(RunKind::Inter)
-                                  << "Inter-Drug Graphs";
-    QTest::newRow("intra graphs") << ResultWindowKind::Graphs(RunKind::Intra)
-                                  << "Intra-Drug Graphs";
+    QTest::newRow("inter tables") << ResultWindowKind::Tables(RunKind::Inter) << "Inter-Drug Tables"
+                                  << "inter.mdb" << Command::ViewInterTables;
+    QTest::newRow("intra tables") << ResultWindowKind::Tables(RunKind::Intra) << "Intra-Drug Table"
+                                  << "intra.mdb" << Command::ViewIntraTables;
+    QTest::newRow("inter graphs") << ResultWindowKind::Graphs(RunKind::Inter) << "Inter-Drug Graphs"
+                                  << "inter.plt" << Command::ViewInterGraphs;
+    QTest::newRow("intra graphs") << ResultWindowKind::Graphs(RunKind::Intra) << "Intra-Drug Graphs"
+                                  << "intra.plt" << Command::ViewIntraGraphs;
 }
 
-void tst_ResultWindowKind::captions()
+void tst_ResultWindowKind::eachKind()
 {
     QFETCH(ResultWindowKind, kind);
-    QFETCH(QString, caption);
 
-    QCOMPARE(kind.caption(), caption);
+    QTEST(kind.caption(), "caption");
+    QTEST(kind.fileName(), "file");
+    QTEST(kind.viewCommand(), "view");
+    QVERIFY(std::find(std::begin(ResultWindowKinds), std::end(ResultWindowKinds), kind)
+        != std::end(ResultWindowKinds));
+}
+
+// The menu's result-window commands and the kinds are one to one: each such command shows
+// one kind, on a file of its own.
+void tst_ResultWindowKind::everyViewCommandShowsOneKind()
+{
+    QSet<int> views;
+    QSet<QString> files;
+    for (const ResultWindowKind kind : ResultWindowKinds) {
+        QCOMPARE(Commands::launch(kind.viewCommand()), Launch::ResultWindow);
+        views.insert(int(kind.viewCommand()));
+        files.insert(kind.fileName());
+    }
+    QCOMPARE(views.size(), int(std::size(ResultWindowKinds)));
+    QCOMPARE(files.size(), int(std::size(ResultWindowKinds)));
+    for (int c = 0; c <= int(Command::Closing); ++c)
+        if (Commands::launch(Command(c)) == Launch::ResultWindow)
+            QVERIFY2(views.contains(c), qPrintable(Commands::text(Command(c))));
 }
 
 // The main window keeps the window it made for each kind under the kind.

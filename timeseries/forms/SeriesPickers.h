@@ -4,7 +4,7 @@
 // selections as they were.
 #pragma once
 
-#include "analysis/DrugRole.h"
+#include "studydb/DrugRole.h"
 
 #include <QString>
 #include <QStringList>

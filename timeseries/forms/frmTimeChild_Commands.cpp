@@ -15,6 +15,7 @@
 #include "platform/Prompt.h"
 #include "printing/Print.h"
 #include "printing/PrintOptions.h"
+#include "printing/forms/PrinterRefusal.h"
 #include "printing/forms/frmLayout.h"
 #include "results/graphs/forms/frmPlotChild.h"
 #include "results/tables/forms/frmTableChild.h"
@@ -340,13 +341,8 @@ void frmTimeChild::mnuPopPickSamples_Click()
 
 void frmTimeChild::mnuPageLayout_Click()
 {
-    if (Print::GetDefaultPrinterName().isEmpty()) {
-        Prompt::show({QStringLiteral("Feature Unavailable"),
-            QStringLiteral("The page layouts are unavailable because there is no default printer "
-                           "selected."),
-            Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
+    if (!PrinterRefusal::HasPrinter(PrinterRefusal::Command::PageLayout))
         return;
-    }
     PrintOptions options;
     options.load(0);
     // Its captions follow the result window last active.
@@ -358,13 +354,8 @@ void frmTimeChild::mnuPrint_Click()
 {
     // The program stays open until the print and its messages are done.
     const CloseHold printing;
-    if (Print::GetDefaultPrinterName().isEmpty()) {
-        Prompt::show({QStringLiteral("Printing Unavailable"),
-            QStringLiteral("There is no default printer selected, ")
-                + MainTravenor::ApplicationTitle + QStringLiteral(" cannot print!"),
-            Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
+    if (!PrinterRefusal::HasPrinter(PrinterRefusal::Command::PrintShown))
         return;
-    }
     PrintOptions options;
     options.load(0);
     PrintDevice& printer = Print::Printer();

@@ -14,18 +14,10 @@ namespace GraphWindowOpeners {
 // program installs that test in it (frmMain::setResultTest).
 void Register(frmMain& main)
 {
-    const struct {
-        RunKind run;
-        Command view;
-        const char* file;
-    } kinds[] = {
-        {RunKind::Inter, Command::ViewInterGraphs, "inter.plt"},
-        {RunKind::Intra, Command::ViewIntraGraphs, "intra.plt"},
-    };
-    for (const auto& k : kinds) {
-        const QString file = QString::fromLatin1(k.file);
-        main.registerResultWindow({ResultWindowKind::Graphs(k.run), k.view, file,
-            [run = k.run, file](frmMain& m) -> QWidget* {
+    for (const RunKind run : {RunKind::Inter, RunKind::Intra}) {
+        const ResultWindowKind kind = ResultWindowKind::Graphs(run);
+        main.registerResultWindow({kind,
+            [run, file = kind.fileName()](frmMain& m) -> QWidget* {
                 auto* plot = new frmPlotChild(&m, run, file);
                 QObject::connect(m.mdiArea(), &QMdiArea::subWindowActivated, plot,
                     [plot](QMdiSubWindow* active) {

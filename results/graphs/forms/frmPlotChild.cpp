@@ -979,14 +979,13 @@ void frmPlotChild::Legend_Click(
     const QPointF p = legend.fromDevice(at.x(), at.y());
     GraphColourTable& colours = MainPlot::GraphColours();
     if (p.x() > leftBound && p.x() < rightBound) {
-        const bool inter
-            = m_graph.PlotFile.compare(QLatin1String("inter.plt"), Qt::CaseInsensitive) == 0;
+        const GraphKind kind = GraphKindOf(m_graph.PlotFile);
         // A window that shows no graph has no legend to hit.
         if (m_currentGraph != 0) {
             const double top = legend.scaleTop(), height = legend.scaleHeight();
             const int n = m_legendRows;
             GraphClicks::LegendLayout layout;
-            layout.plotFile = m_graph.PlotFile;
+            layout.kind = kind;
             layout.rows = n;
             layout.textHeight = legend.textHeight(QStringLiteral("B"));
             layout.rowOverflow = RenderGraph::LegendRowHeight(legend, float(n));
@@ -1003,7 +1002,7 @@ void frmPlotChild::Legend_Click(
             }
         }
         // An inter-drug graph always goes back to the first order.
-        if (inter)
+        if (kind == GraphKind::Inter)
             m_layerOrder = 1;
     }
     plotbase::SavePlotColours(colours, QString());

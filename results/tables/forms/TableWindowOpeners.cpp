@@ -8,18 +8,10 @@ namespace TableWindowOpeners {
 
 void Register(frmMain& main)
 {
-    const struct {
-        RunKind run;
-        Command view;
-        const char* file;
-    } kinds[] = {
-        {RunKind::Inter, Command::ViewInterTables, "inter.mdb"},
-        {RunKind::Intra, Command::ViewIntraTables, "intra.mdb"},
-    };
-    for (const auto& k : kinds) {
-        const QString file = QString::fromLatin1(k.file);
-        main.registerResultWindow({ResultWindowKind::Tables(k.run), k.view, file,
-            [run = k.run, file](
+    for (const RunKind run : {RunKind::Inter, RunKind::Intra}) {
+        const ResultWindowKind kind = ResultWindowKind::Tables(run);
+        main.registerResultWindow({kind,
+            [run, file = kind.fileName()](
                 frmMain& m) -> QWidget* { return new frmTableChild(&m, run, file); },
             [](QWidget* window) {
                 if (auto* table = qobject_cast<frmTableChild*>(window))

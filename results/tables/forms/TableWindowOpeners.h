@@ -1,8 +1,8 @@
 // TableWindowOpeners: registers the two result-table windows with the main
-// window's opener table: the inter-drug tables on inter.mdb (command
-// ViewInterTables) and the intra-drug tables on intra.mdb (ViewIntraTables).
-// A new window is made for its run kind and its database's name; a refresh is
-// the window's Refresh_Table.
+// window's opener table: the inter-drug and the intra-drug tables, each shown by
+// its kind's View command on its kind's table database (ResultWindowKind). A
+// new window is made for its run kind and its database's name; a refresh is the
+// window's Refresh_Table.
 #pragma once
 
 class frmMain;

@@ -86,7 +86,7 @@ void tst_AnalysisCommands::closesThePreviousResultWindows()
         kinds << ResultWindowKind::Tables(run) << ResultWindowKind::Graphs(run);
     for (const ResultWindowKind kind : kinds) {
         const bool issuer = windows.contains(kind.caption() + QLatin1Char('*'));
-        main.registerResultWindow({kind, Command::ViewInterTables, QString(),
+        main.registerResultWindow({kind,
             [issuer](frmMain&) -> QWidget* {
                 auto* content = new QLabel;
                 content->setProperty("boolRunning", issuer);

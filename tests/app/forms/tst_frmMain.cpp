@@ -379,19 +379,8 @@ private slots:
         study.open = open;
         w.setStudyAccess(study.access());
         wireEverything(w);
-        const struct {
-            ResultWindowKind kind;
-            Command view;
-            const char* file;
-        } kinds[] = {
-            {ResultWindowKind::Graphs(RunKind::Inter), Command::ViewInterGraphs, "inter.plt"},
-            {ResultWindowKind::Tables(RunKind::Inter), Command::ViewInterTables, "inter.mdb"},
-            {ResultWindowKind::Graphs(RunKind::Intra), Command::ViewIntraGraphs, "intra.plt"},
-            {ResultWindowKind::Tables(RunKind::Intra), Command::ViewIntraTables, "intra.mdb"},
-        };
-        for (const auto& k : kinds)
-            w.registerResultWindow(
-                {k.kind, k.view, k.file, [](frmMain&) { return new QWidget; }, {}});
+        for (const ResultWindowKind kind : ResultWindowKinds)
+            w.registerResultWindow({kind, [](frmMain&) { return new QWidget; }, {}});
         w.mnuAnalysis_Click();
         for (const QString& name : QStringList {"mnuViewInterGraphs", "mnuViewInterTables",
                  "mnuViewIntraGraphs", "mnuViewIntraTables"})
@@ -461,13 +450,12 @@ private slots:
         frmMain w;
         int makes = 0;
         int refreshes = 0;
-        w.registerResultWindow(
-            {ResultWindowKind::Tables(RunKind::Inter), Command::ViewInterTables, "inter.mdb",
-                [&](frmMain&) {
-                    ++makes;
-                    return new QWidget;
-                },
-                [&](QWidget*) { ++refreshes; }});
+        w.registerResultWindow({ResultWindowKind::Tables(RunKind::Inter),
+            [&](frmMain&) {
+                ++makes;
+                return new QWidget;
+            },
+            [&](QWidget*) { ++refreshes; }});
         w.show();
         QMdiSubWindow* open = nullptr;
         if (openState >= 0) {

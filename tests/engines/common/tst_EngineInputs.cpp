@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -252,6 +253,81 @@ private slots:
         QTEST(isBefore(year, month, day, WindowDate {2010, 3, 15}), "beforeStart");
         QTEST(isAfterEnd(year, month, day, WindowDate {2010, 6, 15}), "afterEnd15");
         QTEST(isAfterEnd(year, month, day, WindowDate {2010, 6, 0}), "afterEnd0");
+    }
+
+    // Both kinds of run read their inputs alike; only their files and the general windows
+    // they keep differ (an intra-drug run keeps the lines of drugs it does not list).
+    void runInputs_data()
+    {
+        QTest::addColumn<bool>("inter");
+        QTest::addColumn<bool>("withAdverseEvents"); // pcode.in is there
+        QTest::addColumn<int>("windows");            // -1: the reading stops the run
+        QTest::addColumn<QList<int>>("windowDrugs");
+        QTest::newRow("inter") << true << true << 1 << QList<int> {1};
+        QTest::newRow("intra") << false << true << 2 << QList<int> {1, 0};
+        QTest::newRow("inter without adverse events") << true << false << -1 << QList<int> {};
+        QTest::newRow("intra without adverse events") << false << false << -1 << QList<int> {};
+    }
+    void runInputs()
+    {
+        QFETCH(bool, inter);
+        QFETCH(bool, withAdverseEvents);
+        QFETCH(int, windows);
+        QFETCH(QList<int>, windowDrugs);
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString() + "/";
+        const auto write = [&dir](const char* name, const QByteArray& content) {
+            QVERIFY(TestEnvironment::writeFile(dir.filePath(QLatin1String(name)), content));
+        };
+        const auto drug = [](const char* code) {
+            return QByteArray(code) + " " + QByteArray("Aspirin").leftJustified(32) + "\r\n";
+        };
+        // A window of a listed drug, then one of a drug no list has.
+        const QByteArray windowLines = "00000010 01 2010 02 2010 12 2010 01 01 31\r\n"
+                                       "00000099 01 2011 02 2011 12 2011 01 01 31\r\n";
+        write(kOptionsFile, "Sort\r\n1\r\n");
+        if (withAdverseEvents)
+            write(kAdverseEventsFile,
+                "2\r\n00000001 " + QByteArray("Rash").leftJustified(64) + "\r\n00000002 "
+                    + QByteArray("Fever").leftJustified(64) + "\r\n");
+        write(kBackgroundFile, "1\r\n" + drug("00000010"));
+        write(kComparatorFile, "1\r\n" + drug("00000020"));
+        write(kIntraDrugsFile, "1\r\n" + drug("00000010"));
+        write(kInterWindowsFile, windowLines);
+        write(kIntraWindowsFile, windowLines);
+
+        EngineOptions options;
+        std::vector<DrugWindow> read;
+        int adverseEvents = 0;
+        try {
+            if (inter) {
+                const InterInputs inputs = readInterInputs(folder);
+                QVERIFY(inputs.background.codes == std::vector<std::string> {"00000010"});
+                QVERIFY(inputs.comparators.codes == std::vector<std::string> {"00000020"});
+                options = inputs.options;
+                adverseEvents = inputs.adverseEvents.size();
+                read = inputs.windows.windows();
+            } else {
+                const IntraInputs inputs = readIntraInputs(folder);
+                QVERIFY(inputs.drugs.codes == std::vector<std::string> {"00000010"});
+                options = inputs.options;
+                adverseEvents = inputs.adverseEvents.size();
+                read = inputs.windows.windows();
+            }
+        } catch (const std::exception&) {
+            QCOMPARE(windows, -1);
+            // The count lines are read first: the missing file is made empty.
+            QVERIFY(QFileInfo(dir.filePath(QLatin1String(kAdverseEventsFile))).isFile());
+            return;
+        }
+        QCOMPARE(options.sort, 1LL);
+        QCOMPARE(adverseEvents, 2);
+        QCOMPARE(int(read.size()), windows);
+        QList<int> drugs;
+        for (const DrugWindow& w : read)
+            drugs << w.drug;
+        QCOMPARE(drugs, windowDrugs);
+        QCOMPARE(read.front().startDisplay.year, 2010);
     }
 
     void missingWorkingFileIsCreatedEmpty()

@@ -166,7 +166,7 @@ void tst_GraphClicks::legendHits()
     QFETCH(int, slot);
     QFETCH(LayerColumn, column);
     LegendLayout legend;
-    legend.plotFile = file;
+    legend.kind = GraphKindOf(file);
     legend.rows = rows;
     legend.textHeight = 20;
     legend.rowOverflow = 0.5;

@@ -1,6 +1,8 @@
 // tst_ResultTableDatabase: sort prefixes, row flags and the table list of a
 // result table database.
 #include "TestEnvironment.h"
+#include "app/ResultWindowKind.h"
+#include "engines/common/EngineOutputs.h"
 #include "platform/ScriptedPrompts.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "results/tables/Tablbase.h"
@@ -154,10 +156,11 @@ void tst_ResultTableDatabase::databaseFileName_data()
     QTest::addColumn<QString>("tableFile");
     QTest::addColumn<QString>("database");
 
-    QTest::newRow("intra") << "intra.tbl"
-                           << "intra.mdb";
-    QTest::newRow("inter") << "inter.tbl"
-                           << "inter.mdb";
+    // Each run's engine table becomes the table database its result windows show.
+    QTest::newRow("intra") << QString::fromLatin1(EngineOutputs::kIntraTableFile)
+                           << ResultWindowKind::Tables(RunKind::Intra).fileName();
+    QTest::newRow("inter") << QString::fromLatin1(EngineOutputs::kInterTableFile)
+                           << ResultWindowKind::Tables(RunKind::Inter).fileName();
     QTest::newRow("text before the first dot") << " run.1.tbl"
                                                << "run.mdb";
     QTest::newRow("no extension") << "table"

@@ -100,9 +100,8 @@ void tst_frmPlotChildMenus::init()
     main->setResultTest([](const QString&) { return true; });
     GraphWindowOpeners::Register(*main);
     // Table windows are only spied on: their opening is recorded.
-    for (const auto& [run, command] :
-        {std::pair {Inter, Command::ViewInterTables}, std::pair {Intra, Command::ViewIntraTables}})
-        main->registerResultWindow({ResultWindowKind::Tables(run), command, QStringLiteral("x.mdb"),
+    for (const RunKind run : {Inter, Intra})
+        main->registerResultWindow({ResultWindowKind::Tables(run),
             [this, view = QStringLiteral("view ") + ResultWindowKind::Tables(run).caption()](
                 frmMain&) -> QWidget* {
                 calls << view;

@@ -1,17 +1,13 @@
 // DrugRole: the three roles a drug can be selected for in an analysis, and every name a role
 // goes by on its way from the Settings menu to the engines: the Drug column that marks the
-// role in the study ("Background"), the selection list an analysis run writes of it
-// (BackgroundDrugs) and the engine input file that list goes to (up.sit). Each is written
-// down once, in DrugRole.cpp. The menu commands hand the role itself to the drug dialog and
-// on to the time-series window's drug picker; the dialog, the study's lists and the run ask
-// it for its names.
+// role in the study ("Background") and the engine input file an analysis run writes the
+// role's drugs to (up.sit). Each is written down once, in DrugRole.cpp. The menu commands
+// hand the role itself to the drug dialog and on to the time-series window's drug picker;
+// the dialog hands it to the study, which stores the choice in the role's column, and the run
+// to the writer of the role's engine file.
 #pragma once
 
 #include <QString>
-
-namespace TravenorDB {
-enum SelectionListKind : int; // analysis/TravenorDB.h
-}
 
 class DrugRole {
 public:
@@ -27,9 +23,7 @@ public:
     // The Drug column whose flag marks the drugs of the role: "Background", "Comparator",
     // "Intra". The study's file keeps these names.
     QString field() const;
-    // The selection list of the role's drugs: BackgroundDrugs, ComparatorDrugs, IntraDrugs.
-    TravenorDB::SelectionListKind list() const;
-    // The engine input file the list is written to: up.sit, down.sit, well.sit.
+    // The engine input file the role's drugs are written to: up.sit, down.sit, well.sit.
     QString engineFile() const;
 
     friend bool operator==(DrugRole a, DrugRole b) { return a.role == b.role; }
@@ -37,3 +31,7 @@ public:
 private:
     Role role;
 };
+
+// Every role, in the order of DrugRole::Role.
+inline constexpr DrugRole DrugRoles[]
+    = {DrugRole::Background, DrugRole::Comparator, DrugRole::Intra};

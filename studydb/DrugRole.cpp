@@ -1,7 +1,6 @@
 // DrugRole: the names of each drug role.
-#include "analysis/DrugRole.h"
+#include "studydb/DrugRole.h"
 
-#include "analysis/TravenorDB.h"
 #include "engines/common/EngineInputs.h"
 
 namespace {
@@ -9,17 +8,14 @@ namespace {
 struct Names {
     DrugRole::Role role;
     const char* field;
-    TravenorDB::SelectionListKind list;
     const char* engineFile;
 };
 
 // In the order of DrugRole::Role.
 constexpr Names Roles[] = {
-    {DrugRole::Background, "Background", TravenorDB::BackgroundDrugs,
-        EngineInputs::kBackgroundFile},
-    {DrugRole::Comparator, "Comparator", TravenorDB::ComparatorDrugs,
-        EngineInputs::kComparatorFile},
-    {DrugRole::Intra, "Intra", TravenorDB::IntraDrugs, EngineInputs::kIntraDrugsFile},
+    {DrugRole::Background, "Background", EngineInputs::kBackgroundFile},
+    {DrugRole::Comparator, "Comparator", EngineInputs::kComparatorFile},
+    {DrugRole::Intra, "Intra", EngineInputs::kIntraDrugsFile},
 };
 
 static_assert(Roles[DrugRole::Background].role == DrugRole::Background
@@ -36,11 +32,6 @@ const Names& NamesOf(DrugRole::Role role)
 QString DrugRole::field() const
 {
     return QString::fromLatin1(NamesOf(role).field);
-}
-
-TravenorDB::SelectionListKind DrugRole::list() const
-{
-    return NamesOf(role).list;
 }
 
 QString DrugRole::engineFile() const
