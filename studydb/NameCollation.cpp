@@ -39,6 +39,39 @@ void appendUnmarked(QStringView text, std::vector<char32_t>& out)
             out.push_back(c);
 }
 
+// Letters that no decomposition takes apart, spelled as a dictionary files
+// them, in their folded (lower-case) form: "Œdème" goes among the O's, not
+// after Z.
+struct Spelling {
+    char32_t letter;
+    const char* spelled; // ASCII
+};
+constexpr Spelling DictionarySpellings[] = {
+    {U'\u00E6', "ae"}, // æ
+    {U'\u0153', "oe"}, // œ
+    {U'\u00F8', "o"},  // ø
+    {U'\u00DF', "ss"}, // ß
+    {U'\u0142', "l"},  // ł
+    {U'\u0111', "d"},  // đ
+    {U'\u00FE', "th"}, // þ
+};
+
+// Folded text with its marks dropped and those letters spelled out.
+void appendSpelled(QStringView folded, std::vector<char32_t>& out)
+{
+    for (const char32_t c : folded.toUcs4()) {
+        if (QChar::isMark(c))
+            continue;
+        const auto spelling = std::find_if(std::begin(DictionarySpellings),
+            std::end(DictionarySpellings), [c](const Spelling& s) { return s.letter == c; });
+        if (spelling == std::end(DictionarySpellings))
+            out.push_back(c);
+        else
+            for (const char* a = spelling->spelled; *a != 0; ++a)
+                out.push_back(char32_t(*a));
+    }
+}
+
 const KeyBlock* makeBlock(std::size_t index)
 {
     auto* block = new KeyBlock;
@@ -50,12 +83,13 @@ const KeyBlock* makeBlock(std::size_t index)
             block->units.push_back(cp);
             continue;
         }
-        // Decomposed, marks dropped, folded; a fold that brings a mark drops it too.
+        // Decomposed, marks dropped, folded (a fold that brings a mark drops it
+        // too), undecomposable letters spelled out.
         std::vector<char32_t> base;
         appendUnmarked(QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_D), base);
         const QString folded
             = QString::fromUcs4(base.data(), qsizetype(base.size())).toCaseFolded();
-        appendUnmarked(folded, block->units);
+        appendSpelled(folded, block->units);
     }
     block->start[256] = quint16(block->units.size());
     const KeyBlock* expected = nullptr;

@@ -5,13 +5,16 @@
 // Order: dictionary order that is the same on every machine, whatever its
 // language. A name's key is its text in canonical decomposition (NFD) with
 // every combining mark (general category M) dropped and the rest case folded
-// (Unicode simple folding, as QString::toCaseFolded does); keys compare code
-// point by code point, a key that is the start of another first. Names with
-// equal keys ("Meniere", "Ménière", "MENIERE") keep the order SQLite's NOCASE
-// gives them: their UTF-8 bytes with A-Z folded to a-z, byte by byte, the
-// shorter first; names equal in that too compare equal, and the query's next
+// (Unicode simple folding, as QString::toCaseFolded does); the letters no
+// decomposition takes apart are then spelled as a dictionary files them: æ ae,
+// œ oe, ø o, ß ss, ł l, đ d, þ th (their capitals fold to them first). Keys
+// compare code point by code point, a key that is the start of another first.
+// Names with equal keys ("Meniere", "Ménière", "MENIERE") keep the order
+// SQLite's NOCASE gives them: their UTF-8 bytes with A-Z folded to a-z, byte
+// by byte, the shorter first; names equal in that too compare equal, and the query's next
 // key (the ID) decides. So "Ménière" stands between "Men" and "Mey", "Érythème"
-// among the E's and "Ölmedin" among the O's.
+// among the E's, "Ölmedin" and "Œdème" among the O's, and "Oedeme" just before
+// "Œdème".
 //
 // ASCII names keep exactly the NOCASE order: folding A-Z to a-z is their whole
 // key, so '_' and '[' still sort before the letters and names equal but for

@@ -85,6 +85,7 @@ void Install(frmMain& window, clsDBWrapper& wrapper)
     // The time-series window's regression summary and sample list use the
     // record picker of the database maintenance windows.
     frmTimeChild::setRecordPicker(MaintenanceCommands::PickRecords);
+    frmTimeChild::followResultWindows(window.mdiArea());
 }
 
 void Install(frmMain& window)

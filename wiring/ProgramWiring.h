@@ -26,7 +26,8 @@ std::span<const CommandWindow> CommandWindows();
 
 // Wires the main window: the table's commands (through the wrapper, which also
 // learns the table), the study commands, the runs and the result windows the
-// main window opens, and the time-series window's record picker. Call once at start-up,
+// main window opens, and the time-series window's record picker and the result
+// windows whose sort order its Page Layouts follows. Call once at start-up,
 // before a study named on the command line is handed to the window.
 void Install(frmMain& window, clsDBWrapper& wrapper);
 // The same with the program's one wrapper, DBWrapper().

@@ -5,6 +5,7 @@
 // (a full disk, a busy study) and of the leftover files, and the progress
 // signals; a study that cannot be written to is said to be so before anything
 // is merged.
+#include "Sanitizers.h"
 #include "SmallDisk.h"
 #include "SmallDiskVfs.h"
 #include "StudyFixture.h"
@@ -500,7 +501,11 @@ void tst_MergeSampleData::mergeLog()
     QFETCH(int, cancelBeforeLine);
     QFETCH(QStringList, closing);
     const QString file = writeImport(QStringLiteral("log.txt"), bytes);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime mergeStarted = now.addMSecs(-now.time().msec()); // the stamp keeps seconds
+    QCOMPARE(db->Site().DBModTime, clsSite::EmptyDate());
     merge(*db, file, cancelBeforeLine, 1);
+    const QDateTime mergeEnded = QDateTime::currentDateTime();
 
     QSqlQuery row(db->connection());
     QVERIFY(row.exec(QStringLiteral(
@@ -524,8 +529,11 @@ void tst_MergeSampleData::mergeLog()
     // The leftover file exists exactly when the log names it; never empty.
     QCOMPARE(QFileInfo::exists(work.file(QStringLiteral("LOG.REC"))),
         closing.contains(QStringLiteral("RejectFile={rec}")));
-    // The study's modification time is stamped by a completed or kept merge.
-    QVERIFY(db->Site().DBModTime.secsTo(QDateTime::currentDateTime()) < 60);
+    // The study's modification time is stamped by a completed or kept merge:
+    // the unknown time of the new study became a time the merge ran.
+    const QDateTime stamped = db->Site().DBModTime;
+    QVERIFY2(mergeStarted <= stamped && stamped <= mergeEnded,
+        qPrintable(stamped.toString(Qt::ISODate)));
 }
 
 void tst_MergeSampleData::cancelKeep_data()
@@ -734,9 +742,8 @@ void tst_MergeSampleData::fileThatShrinksEndsTheMerge()
 // merge's peak memory grows by about that, not by several copies of it.
 void tst_MergeSampleData::longLineCostsItsTextOnly()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("AddressSanitizer's shadow memory and quarantine make the peak size meaningless");
-#endif
+    if (Sanitizers::AddressSanitizer)
+        QSKIP("AddressSanitizer's shadow memory and quarantine make the peak size meaningless");
     const qint64 tail = qint64(48) << 20; // characters after the fields
     const QString file = work.file(QStringLiteral("long.txt"));
     {

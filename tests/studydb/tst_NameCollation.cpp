@@ -17,8 +17,8 @@ int Sign(int value)
 }
 
 // The rule written out plainly: decompose, drop the marks, fold, drop the marks
-// a fold brings, compare code points; equal keys go by NOCASE, the UTF-8 bytes
-// with A-Z folded.
+// a fold brings, spell out the letters no decomposition takes apart, compare
+// code points; equal keys go by NOCASE, the UTF-8 bytes with A-Z folded.
 int Reference(const QString& a, const QString& b)
 {
     const auto key = [](const QString& text) {
@@ -30,9 +30,17 @@ int Reference(const QString& a, const QString& b)
             return kept;
         };
         const QList<uint> base = unmarked(text.normalized(QString::NormalizationForm_D));
-        return unmarked(
-            QString::fromUcs4(reinterpret_cast<const char32_t*>(base.constData()), base.size())
-                .toCaseFolded());
+        QString folded
+            = QString::fromUcs4(reinterpret_cast<const char32_t*>(base.constData()), base.size())
+                  .toCaseFolded();
+        folded.replace(QStringLiteral("æ"), QStringLiteral("ae"))
+            .replace(QStringLiteral("œ"), QStringLiteral("oe"))
+            .replace(QStringLiteral("ø"), QStringLiteral("o"))
+            .replace(QStringLiteral("ß"), QStringLiteral("ss"))
+            .replace(QStringLiteral("ł"), QStringLiteral("l"))
+            .replace(QStringLiteral("đ"), QStringLiteral("d"))
+            .replace(QStringLiteral("þ"), QStringLiteral("th"));
+        return unmarked(folded);
     };
     const QList<uint> ka = key(a), kb = key(b);
     if (ka != kb)
@@ -189,6 +197,41 @@ void tst_NameCollation::ordersNames_data()
                                                   << "ΑΛΦΩ" << -1;
     QTest::newRow("Hangul decomposed: a start first") << "가"
                                                       << "각" << -1;
+    // Letters no decomposition takes apart, spelled as a dictionary files them.
+    QTest::newRow("Œdème before Zona") << "Œdème de Quincke"
+                                       << "Zona" << -1;
+    QTest::newRow("Œdème after Octreotide") << "Œdème de Quincke"
+                                            << "Octreotide" << 1;
+    QTest::newRow("Œdème before Ofloxacin") << "Œdème de Quincke"
+                                            << "Ofloxacin" << -1;
+    QTest::newRow("capital Œ among the O's") << "ŒSOPHAGITE"
+                                             << "Ofloxacin" << -1;
+    QTest::newRow("ÆSOP after Adverse") << "ÆSOP test"
+                                        << "Adverse" << 1;
+    QTest::newRow("ÆSOP before Agranulocytosis") << "ÆSOP test"
+                                                 << "Agranulocytosis" << -1;
+    QTest::newRow("Ǽ decomposes to Æ, spelled ae") << "Ǽsop"
+                                                   << "Agranulocytosis" << -1;
+    QTest::newRow("Øresund between Omeprazole and Otitis") << "Øresund"
+                                                           << "Otitis" << -1;
+    QTest::newRow("Øresund after Omeprazole") << "Øresund"
+                                              << "Omeprazole" << 1;
+    QTest::newRow("ß as ss: a start first") << "Straße"
+                                            << "Strassen" << -1;
+    QTest::newRow("ß before Strep") << "Straße"
+                                    << "Strep" << -1;
+    QTest::newRow("Łódź among the L's") << "Łódź"
+                                        << "Lupus" << -1;
+    QTest::newRow("łódź after Liver") << "łódź"
+                                      << "Liver" << 1;
+    QTest::newRow("Đakovo after Dabigatran") << "Đakovo"
+                                             << "Dabigatran" << 1;
+    QTest::newRow("đakovo before Dermatitis") << "đakovo"
+                                              << "Dermatitis" << -1;
+    QTest::newRow("Þórr after Tetanus") << "Þórr"
+                                        << "Tetanus" << 1;
+    QTest::newRow("þórr before Tinnitus") << "þórr"
+                                          << "Tinnitus" << -1;
     // Code points, not UTF-16 units: U+1D400 comes after U+FFFD.
     QTest::newRow("beyond the BMP last") << "\uFFFD"
                                          << "\U0001D400" << -1;
@@ -203,6 +246,10 @@ void tst_NameCollation::ordersNames_data()
                                                            << "érythème" << -1;
     QTest::newRow("tie: letter case of ASCII aside") << "MéNIèRE"
                                                      << "Ménière" << 0;
+    QTest::newRow("tie: spelled out after the spelling") << "Oedeme"
+                                                         << "Œdème" << -1;
+    QTest::newRow("tie: capital sharp s by its bytes") << "STRAẞE"
+                                                       << "Strasse" << 1;
 }
 
 void tst_NameCollation::ordersNames()
@@ -244,7 +291,8 @@ void tst_NameCollation::agreesWithItsPlainRule()
 {
     QRandomGenerator random(3);
     const QStringList alphabet {"a", "A", "e", "E", "z", "_", " ", "é", "É", "è", "ë", "\u0301",
-        "\u0308", "ö", "Ö", "ß", "ẞ", "ø", "ı", "İ", "K", "\u212A", "α", "Ά", "ά", "가", "각",
+        "\u0308", "ö", "Ö", "ß", "ẞ", "s", "ø", "Ø", "o", "æ", "Æ", "Ǽ", "œ", "Œ", "ł", "Ł", "l",
+        "đ", "Đ", "d", "þ", "Þ", "t", "h", "ı", "İ", "K", "\u212A", "α", "Ά", "ά", "가", "각",
         "\uFFFD", "\U0001D400", "\U0001F600", "\U00010400", "\U00010428"};
     for (int i = 0; i < 20000; ++i) {
         // Edits take and put whole characters, never half of a surrogate pair.

@@ -98,6 +98,15 @@ void tst_NameOrderEndToEnd::namesComeBackInTheStudysOrder_data()
                "Ménière's disease", "Menopause", "Myalgia", "Sjögren's syndrome", "Zona",
                "Αλλεργία"}
         << QStringList {"Aspirin", "émicab", "Ibuprofen", "Ölmedin", "Omeprazole", "Zentravir"};
+    // Letters that no decomposition takes apart go where a dictionary files
+    // them (æ ae, œ oe, ø o, ß ss, ł l, đ d, þ th), not after Z.
+    QTest::newRow("letters a dictionary spells out")
+        << QStringList {"Abdominal pain", "ÆSOP test", "Agranulocytosis", "Octreotide reaction",
+               "Oedeme", "Œdème de Quincke", "ŒSOPHAGITE", "Ofloxacin rash", "Øresund fever",
+               "Otitis", "Strasse", "Straße syndrome", "Strep throat", "Tetanus", "Þórr's disease",
+               "Tinnitus", "Zona"}
+        << QStringList {
+               "Dabigatran", "Đakovo extract", "Dermacort", "Lisinopril", "Łódź serum", "Lupracin"};
     // Names a merge keeps apart that differ by their accents alone keep
     // NOCASE's order among themselves: the unaccented first.
     QTest::newRow("equal but for accents") << QStringList {"Menier", "Meniere",

@@ -16,6 +16,7 @@ namespace {
 struct State {
     int legendDragPointer = 0;
     std::optional<int> defaultSymbolSize; // unset: the start-up setting
+    int lastResultSortOrder = 0;          // of the result window activated last
     SampleSource* source = nullptr;
     TimeSeriesBase::SeriesReader reader;
     std::function<QString(const QString&)> unitLookup;
@@ -66,6 +67,14 @@ const TimeSeriesBase::SeriesReader& Reader()
 void SetReader(TimeSeriesBase::SeriesReader reader)
 {
     state().reader = std::move(reader);
+}
+int LastResultSortOrder()
+{
+    return state().lastResultSortOrder;
+}
+void SetLastResultSortOrder(int order)
+{
+    state().lastResultSortOrder = order;
 }
 QString GetUnit(const QString& constituent)
 {

@@ -1,7 +1,8 @@
 // TimeSeriesService: the program-wide values and seams every time-series
 // window shares: the legend's kept mouse pointer, the marker size of new
-// series, and where series samples come from (the study's sample source and
-// the series reader, registered at start-up; tests register their own).
+// series, the sort order of the result window used last, and where series
+// samples come from (the study's sample source and the series reader,
+// registered at start-up; tests register their own).
 #pragma once
 
 #include "timeseries/data/SeriesSamples.h"
@@ -33,6 +34,11 @@ void SetSource(SampleSource* source);
 // program's back).
 const TimeSeriesBase::SeriesReader& Reader();
 void SetReader(TimeSeriesBase::SeriesReader reader);
+
+// The sort order of the result window (table or graph) activated last, kept
+// once it has closed: 0 (adverse-event major) until one is activated.
+int LastResultSortOrder();
+void SetLastResultSortOrder(int order);
 
 // The unit of an adverse event. A study keeps no units, so without a
 // registered lookup the answer is "".

@@ -63,6 +63,15 @@ qint16 toInt16(double value)
     return qint16(std::nearbyint(value));
 }
 
+// Whether a typed count stands for a whole number from low to high: a fraction
+// counts as the number it rounds to (halves to even), at both ends alike, so
+// 0.6 and 32767.4 are 1 and 32767 and the box's message holds.
+bool roundsInto(double value, double low, double high)
+{
+    const double whole = std::nearbyint(value);
+    return whole >= low && whole <= high;
+}
+
 const QStringList MinItems {"Zero", "Fixed", "Fit Data", "Manual"};
 const QStringList MaxItems {"Fixed", "Fit Data", "Manual"};
 const QStringList TickItems {"Auto", "Manual"};
@@ -277,8 +286,7 @@ void frmEditPlot::ReadAxisSettings(int i, PlotAxis& axis)
     axis.Ticks = cboTicks[i]->currentIndex();
     // A count outside the box's check keeps the value it had, as on the time
     // axis: a document holds no tick count beyond 32767.
-    if (const auto value = localeNumber(txtTicks[i]->text());
-        value && *value >= 1 && *value <= 32767)
+    if (const auto value = localeNumber(txtTicks[i]->text()); value && roundsInto(*value, 1, 32767))
         axis.ManualTicksVal = *value;
 }
 
@@ -293,7 +301,7 @@ void frmEditPlot::ReadSettings(PlotInfo& info)
     // box is left; here they keep the value they had, as a non-number does.
     auto whole = [](const QString& text, double low, double high) -> std::optional<qint16> {
         const auto value = localeNumber(text);
-        if (!value || std::nearbyint(*value) < low || std::nearbyint(*value) > high)
+        if (!value || !roundsInto(*value, low, high))
             return std::nullopt;
         return toInt16(*value);
     };
@@ -428,18 +436,18 @@ bool frmEditPlot::CheckBox(QLineEdit* box)
     } else if (name.startsWith(QLatin1String("txtTicks_")) || box == txtTimeTicks) {
         if (!value)
             text = QStringLiteral("A numeric value is required for the axis tick count.");
-        else if (std::nearbyint(*value) < 1 || *value > 32767)
+        else if (!roundsInto(*value, 1, 32767))
             text = QStringLiteral(
                 "A tick count from 1 to 32767 is required for the axis tick count.");
     } else if (name.startsWith(QLatin1String("txtMonth_"))) {
         if (!value)
             text = QStringLiteral("A numeric value is required for the Month.");
-        else if (std::nearbyint(*value) < 1 || std::nearbyint(*value) > 12)
+        else if (!roundsInto(*value, 1, 12))
             text = QStringLiteral("A value from 1 to 12 is required for the Month.");
     } else if (name.startsWith(QLatin1String("txtYear_"))) {
         if (!value)
             text = QStringLiteral("A numeric value is required for the Year.");
-        else if (std::nearbyint(*value) < 1000 || std::nearbyint(*value) > 9999)
+        else if (!roundsInto(*value, 1000, 9999))
             text = QStringLiteral("A value from 1000 to 9999 is required for the Year.");
     }
     if (text.isEmpty())

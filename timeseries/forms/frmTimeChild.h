@@ -31,6 +31,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMdiArea;
 class QMenu;
 class QPlainTextEdit;
 class QScrollBar;
@@ -120,6 +121,11 @@ public:
     using RecordPicker = std::function<bool(MemoryRecordset& rows, const QString& caption,
         const QString& instructions, HelpTopic help)>;
     static void setRecordPicker(RecordPicker picker);
+    // Page Layouts words its captions by the sort order of the result window
+    // activated last in this window's area; the program's wiring has it follow
+    // the main window's area, so that the order outlives the last result
+    // window there.
+    static void followResultWindows(QMdiArea* area);
     // Tests choose the symbol instead of the Select Symbol dialog: the code, or
     // nothing for Cancel. Empty: the dialog.
     using SymbolChooser = std::function<std::optional<qint16>(qint16 initial)>;

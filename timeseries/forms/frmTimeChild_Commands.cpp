@@ -21,6 +21,7 @@
 #include "results/tables/forms/frmTableChild.h"
 #include "studydb/StudyChecks.h"
 #include "timeseries/forms/TimeChildMenus.h"
+#include "timeseries/forms/TimeSeriesService.h"
 #include "timeseries/forms/frmEditPlot.h"
 #include "timeseries/forms/frmSymbols.h"
 #include "timeseries/model/RegressionSummary.h"
@@ -58,22 +59,29 @@ void ShowAbout(bool supportPage)
     about.exec();
 }
 
-// The sort order of the result window (table or graph) activated last in the
-// area that holds window; adverse-event major (0) when none is open there.
+// The sort order of a result window (table or graph); none for any other window.
+std::optional<int> resultSortOrderOf(const QWidget* window)
+{
+    if (const auto* table = qobject_cast<const frmTableChild*>(window))
+        return table->resultSortOrder();
+    if (const auto* graph = qobject_cast<const frmPlotChild*>(window))
+        return graph->resultSortOrder();
+    return std::nullopt;
+}
+
+// The sort order of the result window activated last in the area that holds
+// window, read from that window; once none is open there, the order of the
+// result window activated last anywhere, which outlives it.
 int lastResultSortOrder(const QWidget* window)
 {
     const auto* frame = qobject_cast<const QMdiSubWindow*>(window->parentWidget());
-    const QMdiArea* area = frame ? frame->mdiArea() : nullptr;
-    if (!area)
-        return 0;
-    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::ActivationHistoryOrder);
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        if (const auto* table = qobject_cast<const frmTableChild*>((*it)->widget()))
-            return table->resultSortOrder();
-        if (const auto* graph = qobject_cast<const frmPlotChild*>((*it)->widget()))
-            return graph->resultSortOrder();
+    if (const QMdiArea* area = frame ? frame->mdiArea() : nullptr) {
+        const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+            if (const auto order = resultSortOrderOf((*it)->widget()))
+                return *order;
     }
-    return 0;
+    return TimeSeriesService::LastResultSortOrder();
 }
 
 } // namespace
@@ -81,6 +89,14 @@ int lastResultSortOrder(const QWidget* window)
 void frmTimeChild::setRecordPicker(RecordPicker picker)
 {
     g_recordPicker = std::move(picker);
+}
+
+void frmTimeChild::followResultWindows(QMdiArea* area)
+{
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [](QMdiSubWindow* active) {
+        if (const auto order = active ? resultSortOrderOf(active->widget()) : std::nullopt)
+            TimeSeriesService::SetLastResultSortOrder(*order);
+    });
 }
 
 void frmTimeChild::setSymbolChooser(SymbolChooser chooser)

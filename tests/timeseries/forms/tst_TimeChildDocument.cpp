@@ -660,7 +660,8 @@ private slots:
 
     // Page Layout words its captions by the result window activated last in
     // the time-series window's area, whatever was made or closed around it:
-    // drugs after a drug-major window, adverse events otherwise.
+    // drugs after a drug-major window, adverse events otherwise; once every
+    // result window has closed, by the one activated last.
     void pageLayoutFollowsTheLastActiveResultWindow()
     {
         ScriptedPrompts prompts;
@@ -684,6 +685,8 @@ private slots:
         host.resize(1100, 700);
         auto* area = new QMdiArea(&host);
         area->resize(host.size());
+        TimeSeriesService::SetLastResultSortOrder(0);
+        frmTimeChild::followResultWindows(area); // as the program's wiring does
         QMdiSubWindow* drugMajor = area->addSubWindow(
             new frmPlotChild(nullptr, RunKind::Inter, QStringLiteral("inter.plt")));
         QMdiSubWindow* eventMajor = area->addSubWindow(
@@ -714,6 +717,18 @@ private slots:
         QCOMPARE(captionAfter({eventMajor, drugMajor, plotFrame}), QStringLiteral("Isolate Drugs"));
         delete drugMajor;
         QCOMPARE(captionAfter({plotFrame}), QStringLiteral("Isolate Adverse Events"));
+
+        QMdiSubWindow* drugsAgain = area->addSubWindow(
+            new frmPlotChild(nullptr, RunKind::Inter, QStringLiteral("inter.plt")));
+        drugsAgain->show();
+        QCOMPARE(
+            captionAfter({eventMajor, drugsAgain, plotFrame}), QStringLiteral("Isolate Drugs"));
+        for (QMdiSubWindow* frame : {drugsAgain, eventMajor}) {
+            frame->setAttribute(Qt::WA_DeleteOnClose);
+            QVERIFY(frame->close());
+        }
+        QTRY_COMPARE(area->subWindowList().size(), 1);
+        QCOMPARE(captionAfter({plotFrame}), QStringLiteral("Isolate Drugs"));
         QVERIFY(prompts.shown.isEmpty());
     }
 };

@@ -12,8 +12,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -209,6 +212,69 @@ private slots:
         QCOMPARE(prompts->shown.size(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty())
             QCOMPARE(prompts->shown[0].text, message);
+    }
+
+    // A typed tick count stands for the whole number it rounds to (halves to
+    // even), at both ends of "1 to 32767" alike: typed and left with Tab, a
+    // count inside passes and OK applies it (a value axis keeps the fraction,
+    // the time axis the whole number); one outside is refused with the message.
+    void tickCountsRoundAtBothEnds_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("stored"); // 0: refused
+        QTest::newRow("0.6 on a value axis") << "txtTicks_0"
+                                             << "0.6" << 0.6;
+        QTest::newRow("0.5 on a value axis: 0") << "txtTicks_0"
+                                                << "0.5" << 0.0;
+        QTest::newRow("32767.4 on a value axis") << "txtTicks_0"
+                                                 << "32767.4" << 32767.4;
+        QTest::newRow("32767.5 on a value axis: 32768") << "txtTicks_0"
+                                                        << "32767.5" << 0.0;
+        QTest::newRow("0.6 on the time axis") << "txtTimeTicks"
+                                              << "0.6" << 1.0;
+        QTest::newRow("32767.4 on the time axis") << "txtTimeTicks"
+                                                  << "32767.4" << 32767.0;
+        QTest::newRow("32767.5 on the time axis: 32768") << "txtTimeTicks"
+                                                         << "32767.5" << 0.0;
+    }
+    void tickCountsRoundAtBothEnds()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(double, stored);
+        PlotInfo info = opening();
+        info.LeftAxis.Ticks = TicksManual;
+        info.LeftAxis.ManualTicksVal = 10;
+        auto dialog = open(info);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        auto* tabs = child<QTabWidget>(*dialog, "cmdTab");
+        auto* edit = dialog->findChild<QLineEdit*>(box);
+        const int page = box == QLatin1String("txtTimeTicks") ? 1 : 0;
+        QTest::mouseClick(
+            tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY(edit->hasFocus());
+        QWindow* window = dialog->windowHandle();
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+        QCOMPARE(edit->text(), text);
+        QTest::keyClick(window, Qt::Key_Tab);
+        if (stored == 0) {
+            QCOMPARE(prompts->shown.size(), 1);
+            QCOMPARE(prompts->shown[0].text,
+                QStringLiteral(
+                    "A tick count from 1 to 32767 is required for the axis tick count."));
+            QTRY_VERIFY(edit->hasFocus());
+            return;
+        }
+        QVERIFY2(prompts->shown.isEmpty(), qPrintable(prompts->titles().join(',')));
+        QTest::mouseClick(child<QPushButton>(*dialog, "cmdOK"), Qt::LeftButton);
+        QCOMPARE(refreshes, 1);
+        QCOMPARE(page == 1 ? applied.TimeAxis.ManualTimeTicksVal : applied.LeftAxis.ManualTicksVal,
+            stored);
     }
 
     // Units the user left alone are no change, however the plot spelled
