@@ -1,47 +1,51 @@
 # Fails when a source includes a folder above its own in the README's map (the
-# table under "Where things are" lists the folders from the bottom up), or when
-# code outside a forms/ folder includes a widget: a window of any forms/ folder,
-# a form made by uic (ui_*.h) or a header of Qt's widget modules. Only wiring/,
-# which joins the windows of every subsystem, includes widgets outside forms/.
-# Every spelling the compiler accepts is read: "..." and <...>, named from the
-# top of the tree or relative to the including file ("../x/y.h"), where the
-# compiler looks first for a "..." include.
+# table under "Where things are" lists the folders from the bottom up), a file of
+# tests/ or bench/ (which the program is not made of), or when code outside a
+# forms/ folder includes a widget: a window of any forms/ folder, a form made by
+# uic (ui_*.h), a header of Qt's widget modules, or one of Qt's print support,
+# which brings in widgets (the program's printer alone is built on it). Only
+# wiring/, which joins the windows of every subsystem, includes widgets outside
+# forms/. Every spelling the compiler accepts is read: "..." and <...>, named
+# from the top of the tree or relative to the including file ("../x/y.h"), where
+# the compiler looks first for a "..." include.
 # Run by CTest as `include_layers` (and on a planted tree as include_layers_cases):
 #   cmake -DSOURCE_DIR=<root> -DQT_INCLUDE_DIR=<Qt's include folder> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
-set(widget_folders wiring)
-set(widget_modules QtWidgets QtSvgWidgets QtOpenGLWidgets)
+include(${CMAKE_CURRENT_LIST_DIR}/LayerRules.cmake)
 
-file(STRINGS ${SOURCE_DIR}/README.md rows REGEX "^\\| `[a-z]+/` \\|")
-set(layers "")
-foreach(row ${rows})
-  string(REGEX REPLACE "^\\| `([a-z]+)/`.*" "\\1" folder "${row}")
-  list(APPEND layers ${folder})
-endforeach()
-if(NOT layers)
-  message(FATAL_ERROR "README.md lists no folders under \"Where things are\"")
-endif()
+vigitrax_read_layers(${SOURCE_DIR} layers)
 # Without Qt's headers no widget include would be recognised, and the check would pass.
 if(NOT EXISTS "${QT_INCLUDE_DIR}/QtWidgets/QWidget")
   message(FATAL_ERROR "QT_INCLUDE_DIR (${QT_INCLUDE_DIR}) holds no QtWidgets/QWidget")
 endif()
 
-# True when <header> (as spelled) names a header of Qt's widget modules, either
-# bare (<QDialog>, <qdialog.h>) or with its module (<QtWidgets/QDialog>); the
-# print and page set-up dialogs of QtPrintSupport are widgets too.
+# True when <header> (as spelled) names a header of Qt's <module>: bare
+# (<QDialog>, <qdialog.h>), with its module (<QtWidgets/QDialog>) or the whole
+# module (<QtWidgets>).
+function(is_qt_module_header header module result)
+  string(REGEX MATCH "^[^/]+" first "${header}")
+  if(first STREQUAL module
+     OR (NOT header MATCHES "/" AND EXISTS "${QT_INCLUDE_DIR}/${module}/${header}"
+         AND NOT IS_DIRECTORY "${QT_INCLUDE_DIR}/${module}/${header}"))
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# True when <header> names a widget: a header of Qt's widget modules, or one of
+# the print and page set-up dialogs and preview widgets of print support.
 function(is_qt_widget header result)
   set(${result} FALSE PARENT_SCOPE)
-  string(REGEX MATCH "^[^/]+" first "${header}")
   foreach(module ${widget_modules})
-    if(first STREQUAL module
-       OR (NOT header MATCHES "/" AND EXISTS "${QT_INCLUDE_DIR}/${module}/${header}"
-           AND NOT IS_DIRECTORY "${QT_INCLUDE_DIR}/${module}/${header}"))
+    is_qt_module_header("${header}" ${module} in_module)
+    if(in_module)
       set(${result} TRUE PARENT_SCOPE)
     endif()
   endforeach()
-  string(REGEX REPLACE "^QtPrintSupport/" "" name "${header}")
-  if(NOT name MATCHES "/" AND name MATCHES "[Dd]ialog|[Ww]idget"
-     AND EXISTS "${QT_INCLUDE_DIR}/QtPrintSupport/${name}")
+  is_qt_module_header("${header}" ${print_support_module} print_support)
+  get_filename_component(file_name "${header}" NAME)
+  if(print_support AND file_name MATCHES "[Dd]ialog|[Ww]idget")
     set(${result} TRUE PARENT_SCOPE)
   endif()
 endfunction()
@@ -55,10 +59,7 @@ foreach(rank RANGE ${last})
   foreach(source ${sources})
     file(RELATIVE_PATH name ${SOURCE_DIR} ${source})
     get_filename_component(dir ${source} DIRECTORY)
-    set(widgets_allowed FALSE)
-    if(name MATCHES "/forms/" OR folder IN_LIST widget_folders)
-      set(widgets_allowed TRUE)
-    endif()
+    vigitrax_widget_free(${name} "${layers}" widget_free)
     file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line ${includes})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)([>\"]).*" "\\1\\2\\3" spelled
@@ -85,19 +86,25 @@ foreach(rank RANGE ${last})
         list(FIND layers "${top}" top_rank)
         if(top_rank GREATER rank)
           list(APPEND faults "${name}: includes ${spelled}, from ${top}/ above ${folder}/")
+        elseif(top_rank EQUAL -1 AND IS_DIRECTORY "${SOURCE_DIR}/${top}")
+          list(APPEND faults "${name}: includes ${spelled}, from ${top}/, which is not part of the program")
         endif()
-        if(NOT widgets_allowed AND target MATCHES "(^|/)forms/")
+        if(widget_free AND target MATCHES "(^|/)forms/")
           list(APPEND faults "${name}: includes the window ${spelled} outside a forms/ folder")
         endif()
       endif()
-      if(NOT widgets_allowed)
+      if(widget_free)
         get_filename_component(file_name "${header}" NAME)
         if(file_name MATCHES "^ui_.*\\.h$")
           list(APPEND faults "${name}: includes the window ${spelled} outside a forms/ folder")
         endif()
         is_qt_widget("${header}" qt_widget)
+        is_qt_module_header("${header}" ${print_support_module} print_support)
         if(qt_widget)
           list(APPEND faults "${name}: includes the widget ${spelled} outside a forms/ folder")
+        elseif(print_support AND NOT name IN_LIST print_support_files)
+          list(APPEND faults
+               "${name}: includes ${spelled} of Qt's print support, which brings in widgets, outside a forms/ folder")
         endif()
       endif()
     endforeach()

@@ -22,13 +22,16 @@
 #include "platform/PrintDevice.h"
 
 #include <QPainter>
-#include <QPrinter>
 
 #include <functional>
 #include <memory>
 
 class PrinterSurface;
+class QPagedPaintDevice;
 class QPdfWriter;
+// Qt's print support brings the widget library with it; only ProgramPrinter.cpp
+// sees it, so the print code stays free of widgets.
+class QPrinter;
 class SafeFile;
 
 class ProgramPrinter final : public PrintDevice {

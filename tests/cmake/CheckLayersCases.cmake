@@ -16,6 +16,14 @@ set(expected
   "timeseries/model/WidgetLowercase.h: includes the widget <qwidget.h> outside a forms/ folder"
   "timeseries/model/WidgetQuoted.h: includes the widget \"QtWidgets\" outside a forms/ folder"
   "timeseries/model/WidgetPrintDialog.h: includes the widget <QPrintDialog> outside a forms/ folder"
+  # Qt's print support, which brings in widgets, anywhere but in the source of
+  # the program's printer: not even in the printer's header.
+  "platform/ProgramPrinter.h: includes <QPrinter> of Qt's print support, which brings in widgets, outside a forms/ folder"
+  "timeseries/model/PrintSupportModule.h: includes <QtPrintSupport> of Qt's print support, which brings in widgets, outside a forms/ folder"
+  "timeseries/model/PrintSupportLowercase.h: includes <qprinterinfo.h> of Qt's print support, which brings in widgets, outside a forms/ folder"
+  # Test helpers, which the program is not made of.
+  "analysis/TestHelper.cpp: includes \"tests/common/StudyFixture.h\", from tests/, which is not part of the program"
+  "results/tables/TestRelative.cpp: includes \"../../tests/common/StudyFixture.h\", from tests/, which is not part of the program"
   # Windows in widget-free logic: relative, found beside the file, of a lower
   # layer, and a form made by uic.
   "timeseries/model/WindowRelative.h: includes the window \"../forms/frmTimeChild.h\" outside a forms/ folder"

@@ -1,7 +1,6 @@
 // MainPlot: includes below its layer and beside it, in every spelling.
 #include "MainPlot.h"
 #include "platform/Surface.h"
-#include <QPrinter>
 #include <QString>
 #include <platform/Surface.h>
 #include <vector>

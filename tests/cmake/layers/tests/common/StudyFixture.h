@@ -1,0 +1,2 @@
+// StudyFixture: a test helper, which no program folder includes.
+#include <QString>

@@ -1,0 +1,2 @@
+// Planted: a print support header by its file name.
+#include <qprinterinfo.h>

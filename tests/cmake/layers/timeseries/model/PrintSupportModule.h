@@ -1,0 +1,2 @@
+// Planted: the whole print support module, which includes every widget.
+#include <QtPrintSupport>
