@@ -11,6 +11,7 @@
 #include "app/FileUtils.h"
 #include "engines/common/EngineInputs.h"
 #include "platform/Prompt.h"
+#include "platform/SafeFile.h"
 #include "results/graphs/GraphIndexFile.h"
 #include "results/tables/Tablbase.h"
 #include "studydb/DatabaseError.h"
@@ -170,8 +171,7 @@ bool AnalysisRun::RunAnalysis(RunKind kind)
         = db != nullptr ? ResultOwner::Of(db->Site().StudyID, db->Site().filename) : ResultOwner();
     if (!mayReplaceOtherStudysResults(kind, files, owner) || !mayRunOverMarker())
         return false;
-    startRun(kind);
-    if (!clearPreviousFiles(files))
+    if (!startRun(kind) || !clearPreviousFiles(files))
         return false;
 
     Outcome outcome;
@@ -232,20 +232,28 @@ bool AnalysisRun::mayRunOverMarker() const
     return true;
 }
 
-// The marker keeps every file of the run from passing for a result until the run ends;
-// the windows of this kind close before the files they show go.
-void AnalysisRun::startRun(RunKind kind) const
+// The marker keeps every file of the run from passing for a result until the run ends:
+// without it the run does not start. The windows of this kind close before the files
+// they show go.
+bool AnalysisRun::startRun(RunKind kind) const
 {
     setBusy(true);
-    {
-        QFile marker(path(Marker));
-        if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            marker.write(MarkerText(kind));
+    QString reason;
+    if (!SafeFile::Write(path(Marker), MarkerText(kind), &reason)) {
+        setBusy(false);
+        Prompt::show({QStringLiteral("Unable to Run Analysis"),
+            QStringLiteral("The file ") + Marker
+                + QStringLiteral(" could not be written in the working folder ")
+                + QDir::toNativeSeparators(folder) + QStringLiteral(": ") + reason
+                + QStringLiteral(", so the analysis was not run."),
+            Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+        return false;
     }
     if (hooks.closeResultWindow) {
         hooks.closeResultWindow(ResultWindowKind::Tables(kind));
         hooks.closeResultWindow(ResultWindowKind::Graphs(kind));
     }
+    return true;
 }
 
 bool AnalysisRun::clearPreviousFiles(const Files& files) const

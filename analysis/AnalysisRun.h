@@ -6,7 +6,8 @@
 // results stamped by another study asks first, naming that study ("Results of Another
 // Study"), and stamps its own outputs with its study (ResultOwner).
 //
-// A run is guarded by the marker file running.tmp, deletes the inputs and the
+// A run is guarded by the marker file running.tmp (a marker that cannot be written
+// stops the run before it changes anything, saying why), deletes the inputs and the
 // outputs of its kind first (and stops, saying so, when one of them cannot be
 // deleted, so that last run's results never pass for this run's), writes the
 // inputs, calls the engines (Ostrel1 then Ostrel12, or Ostrel8), stamps the
@@ -97,7 +98,8 @@ private:
     bool mayReplaceOtherStudysResults(
         RunKind kind, const Files& files, const ResultOwner& owner) const;
     bool mayRunOverMarker() const;
-    void startRun(RunKind kind) const;
+    // False, after telling why, when the marker cannot be written.
+    bool startRun(RunKind kind) const;
     bool clearPreviousFiles(const Files& files) const;
     Inputs writeInputs(RunKind kind, const Files& files) const;
     void writeDataIn(RunKind kind, const Inputs& inputs) const;

@@ -1,5 +1,6 @@
 // tst_AnalysisRun: whole analysis runs on small studies, first with stand-in
 // engines that leave chosen outputs, then through the real engine libraries.
+#include "SmallDisk.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "analysis/AnalysisRun.h"
@@ -13,6 +14,7 @@
 #include "engines/common/EngineInputs.h"
 #include "engines/common/FixedColumns.h"
 #include "import/clsMergeFormat.h"
+#include "platform/FileErrors.h"
 #include "platform/ScriptedPrompts.h"
 #include "results/graphs/GraphIndexFile.h"
 #include "results/tables/ResultTableDatabase.h"
@@ -78,6 +80,8 @@ private slots:
     void replacesOnlyItsOwnKindsOutputs_data();
     void replacesOnlyItsOwnKindsOutputs();
     void stopsWhenAnOldOutputCannotBeDeleted();
+    void stopsWhenTheMarkerCannotBeWritten_data();
+    void stopsWhenTheMarkerCannotBeWritten();
     void asksBeforeReplacingAnotherStudysResults_data();
     void asksBeforeReplacingAnotherStudysResults();
     void twoStudiesInOneFolder();
@@ -566,6 +570,48 @@ void tst_AnalysisRun::stopsWhenAnOldOutputCannotBeDeleted()
     QCOMPARE(TestEnvironment::readFile(Path(QStringLiteral("intra.plt"))),
         QByteArray("last run's graphs"));
     QVERIFY(!Exists(QStringLiteral("running.tmp")));
+}
+
+void tst_AnalysisRun::stopsWhenTheMarkerCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("readOnly"); // the disk refuses every write; else it is full
+    QTest::newRow("full disk") << false;
+    QTest::newRow("read-only disk") << true;
+}
+
+// Without its marker a run's files would pass for results while it runs: the run
+// stops before it touches anything, and says why.
+void tst_AnalysisRun::stopsWhenTheMarkerCannotBeWritten()
+{
+    QFETCH(bool, readOnly);
+    Selections();
+    const QString work = Path(QStringLiteral("work"));
+    SmallDisk disk;
+    const QString why = disk.mount(work, 64);
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    QVERIFY(TestEnvironment::writeFile(work + QStringLiteral("/intra.plt"), "last run's graphs"));
+    if (readOnly)
+        QCOMPARE(disk.makeReadOnly(), QString());
+    else
+        QVERIFY(disk.fill());
+    ProgramState::Current().userDataFolder = work;
+    bool windowsClosed = false;
+    AnalysisRun::Hooks hooks = Engines({"intra.tbl", "intra.plt"});
+    hooks.closeResultWindow = [&](ResultWindowKind) { windowsClosed = true; };
+    const bool ran = AnalysisRun(study->db(), hooks).RunAnalysis(RunKind::Intra);
+    ProgramState::Current().userDataFolder = folder->path();
+
+    QVERIFY(!ran);
+    QVERIFY(calls.isEmpty());
+    QVERIFY(!windowsClosed);
+    QCOMPARE(prompts->titles(), QStringList {"Unable to Run Analysis"});
+    const QString text = prompts->shown[0].text;
+    QVERIFY2(text.contains(QLatin1String("running.tmp")), qPrintable(text));
+    QVERIFY2(text.contains(FileErrors::Text(readOnly ? EROFS : ENOSPC)), qPrintable(text));
+    QCOMPARE(TestEnvironment::readFile(work + QStringLiteral("/intra.plt")),
+        QByteArray("last run's graphs"));
+    QVERIFY(!QFileInfo::exists(work + QStringLiteral("/running.tmp")));
 }
 
 void tst_AnalysisRun::closesPreviousResultWindowsFirst()
