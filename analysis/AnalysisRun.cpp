@@ -7,6 +7,7 @@
 #include "analysis/Fixups.h"
 #include "analysis/ResultFiles.h"
 #include "analysis/TravenorDB.h"
+#include "app/AppGlobals.h"
 #include "app/File.h"
 #include "app/FileUtils.h"
 #include "engines/common/EngineInputs.h"
@@ -108,7 +109,10 @@ std::optional<RunKind> AnalysisRun::MarkerKind(const QString& markerPath)
 }
 
 AnalysisRun::AnalysisRun(clsDB32API* db, Hooks hooks)
-    : db(db), hooks(std::move(hooks)), folder(TravenorDB::WorkingFolder())
+    : db(db),
+      hooks(std::move(hooks)),
+      folder(TravenorDB::WorkingFolder()),
+      programFolder(AppGlobals::AppFolder())
 {
     if (!this->hooks.callEngine)
         this->hooks.callEngine = &EngineLibrary::Call;
@@ -322,7 +326,7 @@ void AnalysisRun::makeResults(RunKind kind, const Files& files, const ResultOwne
     const Inputs& inputs, Outcome& outcome) const
 {
     const auto engine = [&](const QString& library, const char* entry) {
-        hooks.callEngine(library, entry, folder);
+        hooks.callEngine(programFolder, library, entry, folder);
         stepDone(library);
     };
     // The table file is whole once the engine that writes it ends (Ostrel1, or
@@ -351,7 +355,7 @@ void AnalysisRun::makeResults(RunKind kind, const Files& files, const ResultOwne
                 return;
             }
             const bool built = !Tablbase::ConvertTableFileWhileStamping(
-                table, File::ResultFileStamp(order, owner),
+                path(table), File::ResultFileStamp(order, owner),
                 [&] { return File::StampResultFile(path(table), order, owner, &stampFailure); },
                 stamped)
                                     .isEmpty();
@@ -369,7 +373,7 @@ void AnalysisRun::makeResults(RunKind kind, const Files& files, const ResultOwne
             return;
         QString writeFailure;
         std::optional<GraphIndex> index;
-        if (!Fixups::FixupPlotFile(files.graphOutput, &writeFailure,
+        if (!Fixups::FixupPlotFile(path(files.graphOutput), &writeFailure,
                 File::ResultFileStamp(inputs.order, owner).toUtf8(), Fixups::DefaultChunkSize,
                 &index))
             throw AnalysisError(!writeFailure.isEmpty()

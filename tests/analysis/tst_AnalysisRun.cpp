@@ -163,8 +163,8 @@ QByteArray tst_AnalysisRun::StampOf(int order) const
 AnalysisRun::Hooks tst_AnalysisRun::Engines(const QStringList& write, bool tableClosed)
 {
     AnalysisRun::Hooks hooks;
-    hooks.callEngine = [this, write, tableClosed](
-                           const QString& library, const char* entry, const QString& dir) {
+    hooks.callEngine = [this, write, tableClosed](const QString&, const QString& library,
+                           const char* entry, const QString& dir) {
         QCOMPARE(dir, folder->path() + QLatin1Char('/'));
         if (calls.isEmpty()) {
             inputsSeen = Present(AllInputs);
@@ -371,7 +371,7 @@ void tst_AnalysisRun::seesTheSavedTimeWindowSettings()
 
     QByteArray time3, dataIn;
     AnalysisRun::Hooks hooks;
-    hooks.callEngine = [&](const QString&, const char*, const QString&) {
+    hooks.callEngine = [&](const QString&, const QString&, const char*, const QString&) {
         if (time3.isEmpty()) {
             time3 = TestEnvironment::readFile(Path(QStringLiteral("time3.sit")));
             dataIn = TestEnvironment::readFile(Path(QStringLiteral("data.in")));
@@ -638,7 +638,10 @@ void tst_AnalysisRun::closesPreviousResultWindowsFirst()
 void tst_AnalysisRun::runsTheRealEngines_data()
 {
     QTest::addColumn<bool>("inter");
-    QTest::addColumn<bool>("onWorker"); // the steps that tell nothing run on a worker thread
+    // The steps that tell nothing and the engines run on a worker thread, while the
+    // program state (the user-interface thread's) names other folders: the run hands
+    // the worker the folders it took when it was made.
+    QTest::addColumn<bool>("onWorker");
 
     QTest::newRow("intra-drug") << false << false;
     QTest::newRow("inter-drug") << true << false;
@@ -655,21 +658,35 @@ void tst_AnalysisRun::runsTheRealEngines()
         return;
     AnalysisRun::Hooks hooks;
     QStringList workerSteps;
-    if (onWorker)
+    QTemporaryDir elsewhere;
+    ProgramState decoy;
+    decoy.userDataFolder = elsewhere.path() + QLatin1Char('/');
+    decoy.appFolder = elsewhere.path();
+    const auto onThread = [&](const std::function<void()>& work) {
+        ProgramState::Install(&decoy);
+        std::exception_ptr failure;
+        std::thread worker([&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        worker.join();
+        ProgramState::Install(nullptr);
+        if (failure)
+            std::rethrow_exception(failure);
+    };
+    if (onWorker) {
         hooks.runStep = [&](const QString& step, const std::function<void()>& work) {
-            std::exception_ptr failure;
-            std::thread worker([&] {
-                try {
-                    work();
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
-            worker.join();
             workerSteps << step;
-            if (failure)
-                std::rethrow_exception(failure);
+            onThread(work);
         };
+        hooks.callEngine = [&](const QString& programFolder, const QString& library,
+                               const char* entry, const QString& dir) {
+            onThread([&] { EngineLibrary::Call(programFolder, library, entry, dir); });
+        };
+    }
     QByteArray dataIn; // as the engines got it
     hooks.stepDone = [&](const QString& step) {
         if (step == QLatin1String("data.in"))
@@ -682,6 +699,7 @@ void tst_AnalysisRun::runsTheRealEngines()
     QCOMPARE(prompts->titles(), QStringList());
     if (onWorker)
         QCOMPARE(workerSteps, QStringList({"data.in", "rewrite", "conversion"}));
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
 
     // Wherever it was written, the data file holds the study's reports as the
     // plain ordered query hands them out, in the record layout.
@@ -854,9 +872,10 @@ void tst_AnalysisRun::fullDiskNeverReportsSuccess()
     QVERIFY(TestEnvironment::writeFile(Path("intra.plt.idx"), "an earlier run's index"));
     AnalysisRun::Hooks hooks;
     // The file is put in place after the run has cleared the folder, just before the engine.
-    hooks.callEngine = [&](const QString& library, const char* entry, const QString& dir) {
+    hooks.callEngine = [&](const QString& programFolder, const QString& library, const char* entry,
+                           const QString& dir) {
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), dir + full));
-        EngineLibrary::Call(library, entry, dir);
+        EngineLibrary::Call(programFolder, library, entry, dir);
     };
     const bool result = AnalysisRun(study->db(), hooks).RunAnalysis(RunKind::Intra);
     RestoreFolder();
