@@ -277,8 +277,6 @@ void frmMain::runGuarded(Command command)
         for (const QPointer<QAction>& action : disabled)
             if (action)
                 action->setEnabled(true);
-        updateWiredItems();
-        SetDatabaseMenu(this);
         setEnabled(true);
         raise();
         activateWindow();
