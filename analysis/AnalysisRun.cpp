@@ -6,11 +6,13 @@
 #include "analysis/Fixups.h"
 #include "analysis/ResultFiles.h"
 #include "analysis/TravenorDB.h"
+#include "app/AppGlobals.h"
 #include "app/File.h"
 #include "app/FileUtils.h"
 #include "engines/common/EngineInputs.h"
 #include "engines/common/EngineOutputs.h"
 #include "platform/Prompt.h"
+#include "platform/SafeFile.h"
 #include "results/graphs/GraphIndexFile.h"
 #include "results/tables/Tablbase.h"
 #include "studydb/DatabaseError.h"
@@ -112,7 +114,10 @@ std::optional<RunKind> AnalysisRun::MarkerKind(const QString& markerPath)
 }
 
 AnalysisRun::AnalysisRun(clsDB32API* db, Hooks hooks)
-    : db(db), hooks(std::move(hooks)), folder(TravenorDB::WorkingFolder())
+    : db(db),
+      hooks(std::move(hooks)),
+      folder(TravenorDB::WorkingFolder()),
+      programFolder(AppGlobals::AppFolder())
 {
     if (!this->hooks.callEngine)
         this->hooks.callEngine = &EngineLibrary::Call;
@@ -175,8 +180,7 @@ bool AnalysisRun::RunAnalysis(RunKind kind)
         = db != nullptr ? ResultOwner::Of(db->Site().StudyID, db->Site().filename) : ResultOwner();
     if (!mayReplaceOtherStudysResults(kind, files, owner) || !mayRunOverMarker())
         return false;
-    startRun(kind);
-    if (!clearPreviousFiles(files))
+    if (!startRun(kind) || !clearPreviousFiles(files))
         return false;
 
     Outcome outcome;
@@ -237,20 +241,28 @@ bool AnalysisRun::mayRunOverMarker() const
     return true;
 }
 
-// The marker keeps every file of the run from passing for a result until the run ends;
-// the windows of this kind close before the files they show go.
-void AnalysisRun::startRun(RunKind kind) const
+// The marker keeps every file of the run from passing for a result until the run ends:
+// without it the run does not start. The windows of this kind close before the files
+// they show go.
+bool AnalysisRun::startRun(RunKind kind) const
 {
     setBusy(true);
-    {
-        QFile marker(path(Marker));
-        if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            marker.write(MarkerText(kind));
+    QString reason;
+    if (!SafeFile::Write(path(Marker), MarkerText(kind), &reason)) {
+        setBusy(false);
+        Prompt::show({QStringLiteral("Unable to Run Analysis"),
+            QStringLiteral("The file ") + Marker
+                + QStringLiteral(" could not be written in the working folder ")
+                + QDir::toNativeSeparators(folder) + QStringLiteral(": ") + reason
+                + QStringLiteral(", so the analysis was not run."),
+            Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+        return false;
     }
     if (hooks.closeResultWindow) {
         hooks.closeResultWindow(ResultWindowKind::Tables(kind));
         hooks.closeResultWindow(ResultWindowKind::Graphs(kind));
     }
+    return true;
 }
 
 bool AnalysisRun::clearPreviousFiles(const Files& files) const
@@ -318,7 +330,7 @@ void AnalysisRun::makeResults(RunKind kind, const Files& files, const ResultOwne
     const Inputs& inputs, Outcome& outcome) const
 {
     const auto engine = [&](const QString& library, const char* entry) {
-        hooks.callEngine(library, entry, folder);
+        hooks.callEngine(programFolder, library, entry, folder);
         stepDone(library);
     };
     // The table file is whole once the engine that writes it ends (Ostrel1, or
@@ -347,7 +359,7 @@ void AnalysisRun::makeResults(RunKind kind, const Files& files, const ResultOwne
                 return;
             }
             const bool built = !Tablbase::ConvertTableFileWhileStamping(
-                table, File::ResultFileStamp(order, owner),
+                path(table), File::ResultFileStamp(order, owner),
                 [&] { return File::StampResultFile(path(table), order, owner, &stampFailure); },
                 stamped)
                                     .isEmpty();
@@ -365,7 +377,7 @@ void AnalysisRun::makeResults(RunKind kind, const Files& files, const ResultOwne
             return;
         QString writeFailure;
         std::optional<GraphIndex> index;
-        if (!Fixups::FixupPlotFile(files.graphOutput, &writeFailure,
+        if (!Fixups::FixupPlotFile(path(files.graphOutput), &writeFailure,
                 File::ResultFileStamp(inputs.order, owner).toUtf8(), Fixups::DefaultChunkSize,
                 &index))
             throw AnalysisError(!writeFailure.isEmpty()

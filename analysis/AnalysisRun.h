@@ -6,7 +6,8 @@
 // results stamped by another study asks first, naming that study ("Results of Another
 // Study"), and stamps its own outputs with its study (ResultOwner).
 //
-// A run is guarded by the marker file running.tmp, deletes the inputs and the
+// A run is guarded by the marker file running.tmp (a marker that cannot be written
+// stops the run before it changes anything, saying why), deletes the inputs and the
 // outputs of its kind first (and stops, saying so, when one of them cannot be
 // deleted, so that last run's results never pass for this run's), writes the
 // inputs, calls the engines (Ostrel1 then Ostrel12, or Ostrel8), stamps the
@@ -41,9 +42,11 @@ public:
         // Closes the open result window of this kind unless that window itself
         // issued the run.
         std::function<void(ResultWindowKind kind)> closeResultWindow;
-        // Calls an engine entry point with the working folder; the default loads
-        // the library from the program folder (EngineLibrary::Call).
-        std::function<void(const QString& library, const char* entry, const QString& folder)>
+        // Calls an engine entry point of the library in the program folder with
+        // the working folder, both as the run took them when it was made; the
+        // default is EngineLibrary::Call.
+        std::function<void(const QString& programFolder, const QString& library, const char* entry,
+            const QString& folder)>
             callEngine;
         // Runs a step that tells nothing while it works ("data.in", "rewrite",
         // "conversion", which waits for the table's stamp and conversion);
@@ -68,6 +71,9 @@ public:
     static std::optional<RunKind> MarkerKind(const QString& markerPath);
 
     // db: the open study (null when none is open; the run then finds nothing selected).
+    // The working folder and the program folder are taken from the program state here,
+    // on the user-interface thread; the run's steps, some on other threads, read no
+    // program state.
     explicit AnalysisRun(clsDB32API* db, Hooks hooks = {});
 
     // Runs the analysis of the kind; true when the table and graph outputs
@@ -97,7 +103,8 @@ private:
     bool mayReplaceOtherStudysResults(
         RunKind kind, const Files& files, const ResultOwner& owner) const;
     bool mayRunOverMarker() const;
-    void startRun(RunKind kind) const;
+    // False, after telling why, when the marker cannot be written.
+    bool startRun(RunKind kind) const;
     bool clearPreviousFiles(const Files& files) const;
     Inputs writeInputs(RunKind kind, const Files& files) const;
     void writeDataIn(RunKind kind, const Inputs& inputs) const;
@@ -113,7 +120,8 @@ private:
     void runStep(const QString& step, const std::function<void()>& work) const;
     void stepDone(const QString& step) const;
 
-    clsDB32API* db; // the open study, not owned
-    Hooks hooks;    // the windows' side of the run
-    QString folder; // working folder of the run, with a trailing "/"
+    clsDB32API* db;        // the open study, not owned
+    Hooks hooks;           // the windows' side of the run
+    QString folder;        // working folder of the run, with a trailing "/"
+    QString programFolder; // the folder of the engine libraries
 };

@@ -2,7 +2,6 @@
 #include "analysis/EngineLibrary.h"
 
 #include "analysis/AnalysisError.h"
-#include "app/AppGlobals.h"
 
 #include <QDir>
 #include <QHash>
@@ -17,7 +16,7 @@ namespace {
 
 using EntryPoint = void (*)(const char* folder, std::int32_t folderLength);
 
-// The libraries loaded so far, by bare name; never unloaded, as the engines keep
+// The libraries loaded so far, by path; never unloaded, as the engines keep
 // no state that a later run could trip over and a reload would cost each run.
 QHash<QString, std::shared_ptr<QLibrary>>& Loaded()
 {
@@ -27,11 +26,13 @@ QHash<QString, std::shared_ptr<QLibrary>>& Loaded()
 
 } // namespace
 
-void Call(const QString& libraryName, const char* entryName, const QString& folder)
+void Call(const QString& programFolder, const QString& libraryName, const char* entryName,
+    const QString& folder)
 {
-    std::shared_ptr<QLibrary>& library = Loaded()[libraryName];
+    const QString libraryPath = QDir(programFolder).filePath(libraryName);
+    std::shared_ptr<QLibrary>& library = Loaded()[libraryPath];
     if (!library)
-        library = std::make_shared<QLibrary>(QDir(AppGlobals::AppFolder()).filePath(libraryName));
+        library = std::make_shared<QLibrary>(libraryPath);
     if (!library->isLoaded() && !library->load())
         throw AnalysisError(QStringLiteral("The analysis engine %1 could not be loaded: %2")
                                 .arg(libraryName, library->errorString()));

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -814,11 +815,12 @@ void ShowReadError(const QString& fileName, qint64 position)
 
 // The work file could not be written: the caller hears why (naming the file) when it asks,
 // else the user does.
-void ReportWriteFailure(const QString& name, const QString& reason, QString* writeFailure)
+void ReportWriteFailure(
+    const QDir& folder, const QString& name, const QString& reason, QString* writeFailure)
 {
     const QString text
         = QStringLiteral("The file %1 could not be written in the working folder %2: %3")
-              .arg(name, QDir::toNativeSeparators(ProgramState::Current().userDataFolder), reason);
+              .arg(name, QDir::toNativeSeparators(folder.path() + QLatin1Char('/')), reason);
     if (writeFailure) {
         *writeFailure = text;
         return;
@@ -850,15 +852,20 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteAr
 {
     if (index)
         index->reset();
-    const QDir folder(ProgramState::Current().userDataFolder);
-    const QString graphPath = folder.filePath(fileName);
+    // A run hands over the whole path: it may work off the user-interface
+    // thread, where the program state is not to be read.
+    const QString graphPath = QFileInfo(fileName).isAbsolute()
+        ? fileName
+        : QDir(ProgramState::Current().userDataFolder).filePath(fileName);
+    const QDir folder = QFileInfo(graphPath).dir();
+    const QString graphName = QFileInfo(graphPath).fileName();
     const QString workName = QStringLiteral("plot.tmp");
     const QString workPath = folder.filePath(workName);
 
     QFile in(graphPath);
     QFile out(workPath);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        ReportWriteFailure(workName, out.errorString(), writeFailure);
+        ReportWriteFailure(folder, workName, out.errorString(), writeFailure);
         return false;
     }
     qint64 failedAt = 0;
@@ -890,12 +897,12 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteAr
         reason = out.errorString();
     if (!written || out.error() != QFileDevice::NoError) {
         QFile::remove(workPath);
-        ReportWriteFailure(workName, reason, writeFailure);
+        ReportWriteFailure(folder, workName, reason, writeFailure);
         return false;
     }
     if (failedAt != 0) {
         // The work file keeps what was rewritten before the failure.
-        ShowReadError(fileName, failedAt);
+        ShowReadError(graphName, failedAt);
         return false;
     }
 
@@ -906,7 +913,7 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteAr
     int error = 0;
     if (!FileUtils::ReplaceFile(workPath, graphPath, &error)) {
         QFile::remove(workPath);
-        ShowRenameError(fileName, error);
+        ShowRenameError(graphName, error);
         return false;
     }
     if (indexable)

@@ -18,10 +18,12 @@
 
 namespace Fixups {
 
-// Rewrites the graph file fileName (a bare name) of the working folder
-// (the program state's userDataFolder). The new text is written to plot.tmp in that
-// folder and renamed over the graph file in one step, so the graph file is
-// either the engine's or the rewritten one, never lost. True when rewritten.
+// Rewrites the graph file fileName: a full path, or a bare name of the working
+// folder (the program state's userDataFolder, read only for a bare name, so a
+// full path may be rewritten on any thread). The new text is written to
+// plot.tmp in the graph file's folder and renamed over the graph file in one
+// step, so the graph file is either the engine's or the rewritten one, never
+// lost. True when rewritten.
 //
 // A record that cannot be read (a count that is no number, the file ending
 // inside a record, a point symbol code of 11 or more) shows "Error reading

@@ -39,8 +39,10 @@ constexpr qsizetype FlushSize = 1 << 20;
 // again by every run, so they are not synced to the disk.
 class InputFile {
 public:
-    explicit InputFile(const QString& name)
-        : name(name), file(QDir(WorkingFolder()).filePath(name), false)
+    // In folder (with a trailing "/"): writers off the user-interface thread
+    // are handed it, since only that thread reads the program state.
+    explicit InputFile(const QString& name, const QString& folder = WorkingFolder())
+        : name(name), folder(folder), file(QDir(folder).filePath(name), false)
     {
         if (!file.open(QIODevice::WriteOnly))
             fail();
@@ -91,10 +93,11 @@ private:
     {
         throw AnalysisError(
             QStringLiteral("The file %1 could not be written in the working folder %2: %3")
-                .arg(name, QDir::toNativeSeparators(WorkingFolder()), file.errorText()));
+                .arg(name, QDir::toNativeSeparators(folder), file.errorText()));
     }
 
     QString name;      // bare file name, for messages
+    QString folder;    // the folder it is written in
     SafeFile file;     // the file being written
     QByteArray buffer; // lines not yet handed to the file
 };
@@ -198,9 +201,9 @@ constexpr std::size_t DataLineSize = 69;
 
 // Writes data.in from the sorted reports (none: an empty file). Pieces of the
 // rows are formatted on all cores and written in their order.
-qint64 WriteDataLines(const SortedReports* reports)
+qint64 WriteDataLines(const SortedReports* reports, const QString& folder)
 {
-    InputFile file(QString::fromLatin1(EngineInputs::kDataFile));
+    InputFile file(QString::fromLatin1(EngineInputs::kDataFile), folder);
     if (reports != nullptr) {
         // Each date's digits once; none for a date no file can hold.
         const std::vector<QDate>& dates = reports->dates();
@@ -455,20 +458,21 @@ std::function<qint64()> DataInWriter(
                 QStringLiteral("The date after which reports are left out, %1, is not a date.")
                     .arg(IgnoreAfter));
     }
+    const QString folder = WorkingFolder();
     if (db == nullptr || !db->hasOpenStudy())
-        return [] { return WriteDataLines(nullptr); };
+        return [folder] { return WriteDataLines(nullptr, folder); };
     const QString study = db->StudyFileToRead();
     if (study.isEmpty()) {
         // Changes of an open transaction are seen only through the study's own
         // connection, which belongs to this thread: the reports are read now.
         auto reports = std::make_shared<const SortedReports>(
             SortedReports::Read(SqliteStatement::handleOf(db->connection()), selection));
-        return [reports] { return WriteDataLines(reports.get()); };
+        return [reports, folder] { return WriteDataLines(reports.get(), folder); };
     }
-    return [study, selection] {
+    return [study, selection, folder] {
         const SortedReports reports
             = SortedReports::ReadFile(study, selection, OrderedParallel::threadCount());
-        return WriteDataLines(&reports);
+        return WriteDataLines(&reports, folder);
     };
 }
 

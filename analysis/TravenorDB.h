@@ -79,11 +79,12 @@ qint64 WriteDataInFile(
     clsDB32API* db, RunKind kind, bool ClipData, const QString& IgnoreAfter, int Order);
 
 // WriteDataInFile in two halves. This one runs on the study's thread: it
-// checks IgnoreAfter and takes what it needs of db. The writer it answers does
-// the rest and may run on any other thread: it touches neither db nor any
-// window, and reads the study through connections of its own (or, when the
-// study's connection is inside a transaction, works from reports read here).
-// A report whose count no engine can read stops it with ReportCountError.
+// checks IgnoreAfter and takes what it needs of db and the working folder.
+// The writer it answers does the rest and may run on any other thread: it
+// touches neither db, nor any window, nor the program state, and reads the
+// study through connections of its own (or, when the study's connection is
+// inside a transaction, works from reports read here). A report whose count
+// no engine can read stops it with ReportCountError.
 std::function<qint64()> DataInWriter(
     clsDB32API* db, RunKind kind, bool ClipData, const QString& IgnoreAfter, int Order);
 

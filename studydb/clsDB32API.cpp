@@ -67,7 +67,7 @@ void clsDB32API::DBOK(qint16& DBOK, qint32& ErrorNumber, QString& ErrorString)
         DBOK = -1;
         return;
     }
-    QSqlQuery probe(cnnCurrentSiteConnection);
+    QSqlQuery probe(studyConnection());
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !probe.next()) {
         const QSqlError failure = probe.lastError();
         DBOK = -3;
@@ -78,6 +78,24 @@ void clsDB32API::DBOK(qint16& DBOK, qint32& ErrorNumber, QString& ErrorString)
     DBOK = 0;
 }
 
+QString clsDB32API::StudyBusyText()
+{
+    return QStringLiteral(
+        "The study is busy with the work under way and cannot be used until it has ended.");
+}
+
+void clsDB32API::refuseWhileBusy() const
+{
+    if (isBusy())
+        throw DatabaseError(StudyBusyText());
+}
+
+const QSqlDatabase& clsDB32API::studyConnection() const
+{
+    refuseWhileBusy();
+    return cnnCurrentSiteConnection;
+}
+
 clsSite& clsDB32API::Site()
 {
     LoadSiteInfo();
@@ -86,6 +104,7 @@ clsSite& clsDB32API::Site()
 
 bool clsDB32API::LoadSite(const QString& NewStudyFile)
 {
+    refuseWhileBusy();
     const QString trimmed = NewStudyFile.trimmed();
     if (!trimmed.isEmpty()) {
         // "The same study" means the same file: names that differ only in letter
@@ -120,6 +139,7 @@ bool clsDB32API::RefreshMergeRecordsets()
 
 void clsDB32API::AdoptLock(StudyLock&& held)
 {
+    refuseWhileBusy();
     lock = std::move(held);
 }
 
@@ -180,9 +200,10 @@ void clsDB32API::CloseRecordsets()
 
 QSqlQuery& clsDB32API::statement(const QString& sql)
 {
+    refuseWhileBusy();
     auto found = statements.find(sql);
     if (found == statements.end())
-        found = statements.insert(sql, StudySql::Prepare(cnnCurrentSiteConnection, sql));
+        found = statements.insert(sql, StudySql::Prepare(studyConnection(), sql));
     return found.value();
 }
 
@@ -200,11 +221,11 @@ bool clsDB32API::BeginTrans()
     if (!hasOpenStudy())
         return false;
     if (intTransactionDepth == 0
-        && sqlite3_get_autocommit(SqliteStatement::handleOf(cnnCurrentSiteConnection))) {
-        StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("BEGIN"));
+        && sqlite3_get_autocommit(SqliteStatement::handleOf(studyConnection()))) {
+        StudySql::Run(studyConnection(), QStringLiteral("BEGIN"));
         outermostIsTransaction = true;
     } else {
-        StudySql::Run(cnnCurrentSiteConnection,
+        StudySql::Run(studyConnection(),
             QStringLiteral("SAVEPOINT ") + savepointName(intTransactionDepth + 1));
         if (intTransactionDepth == 0)
             outermostIsTransaction = false;
@@ -218,10 +239,10 @@ void clsDB32API::CommitTrans()
     if (intTransactionDepth <= 0)
         return;
     if (intTransactionDepth == 1 && outermostIsTransaction)
-        StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("COMMIT"));
+        StudySql::Run(studyConnection(), QStringLiteral("COMMIT"));
     else
-        StudySql::Run(cnnCurrentSiteConnection,
-            QStringLiteral("RELEASE ") + savepointName(intTransactionDepth));
+        StudySql::Run(
+            studyConnection(), QStringLiteral("RELEASE ") + savepointName(intTransactionDepth));
     --intTransactionDepth;
 }
 
@@ -231,16 +252,16 @@ void clsDB32API::RollbackTrans()
         return;
     // After a full disk, an I/O error or a busy commit SQLite may have rolled
     // the whole transaction back itself: every level is gone then.
-    if (sqlite3_get_autocommit(SqliteStatement::handleOf(cnnCurrentSiteConnection))) {
+    if (sqlite3_get_autocommit(SqliteStatement::handleOf(studyConnection()))) {
         intTransactionDepth = 0;
         return;
     }
     if (intTransactionDepth == 1 && outermostIsTransaction) {
-        StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("ROLLBACK"));
+        StudySql::Run(studyConnection(), QStringLiteral("ROLLBACK"));
     } else {
         const QString name = savepointName(intTransactionDepth);
-        StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("ROLLBACK TO ") + name);
-        StudySql::Run(cnnCurrentSiteConnection, QStringLiteral("RELEASE ") + name);
+        StudySql::Run(studyConnection(), QStringLiteral("ROLLBACK TO ") + name);
+        StudySql::Run(studyConnection(), QStringLiteral("RELEASE ") + name);
     }
     --intTransactionDepth;
 }
@@ -251,7 +272,8 @@ void clsDB32API::MakeVigitraxDatabase(const QString& Pathname, float VersionNum,
     const QString& strStudyName, const QString& strAuthor, const QString& strComment)
 {
     qint16 cancelled = 0;
-    emit AlertMessage(QStringLiteral(" Creating new study in ") + Pathname, cancelled);
+    raise(
+        &clsDB32API::AlertMessage, QStringLiteral(" Creating new study in ") + Pathname, cancelled);
     if (cancelled != 0)
         return;
     if (hasOpenStudy())
@@ -461,7 +483,7 @@ std::optional<QList<TimeWindowRow>> clsDB32API::GetTimeWindows(bool boolUp)
     // thousands of drugs, so the rows come through the sqlite3 API and the
     // dates are read from the bytes SQLite holds. Ties of equal names go by
     // drug, then window.
-    SqliteStatement query(SqliteStatement::handleOf(cnnCurrentSiteConnection),
+    SqliteStatement query(SqliteStatement::handleOf(studyConnection()),
         "SELECT \"TimeWindow\".\"ID\", \"TimeWindow\".\"DrugID\", \"TimeWindow\".\"StartDisplay\","
         " \"TimeWindow\".\"StartWindow\", \"TimeWindow\".\"EndWindow\", \"Drug\".\"Name\""
         " FROM \"TimeWindow\" INNER JOIN \"Drug\" ON \"TimeWindow\".\"DrugID\" = \"Drug\".\"ID\""

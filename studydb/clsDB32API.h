@@ -10,6 +10,14 @@
 // Events are signals with the cancel code passed by reference: a handler
 // connected directly (same thread) sets it to ask the raising operation to stop
 // (0 go on, -1 cancelled, 1 cancelled keeping results, 2 cancelled undoing).
+//
+// A progress event (ProgressMessage, AlertMessage, InfoMessage, PercentComplete)
+// is raised in the middle of the operation, often with a statement open or a
+// transaction half done, and its handlers let the program's other events run
+// (the progress window's Cancel, timers, window closes). For as long as one is
+// being raised the object is busy: every member that would use or switch the
+// study throws DatabaseError (StudyBusyText) instead, so nothing run meanwhile
+// can reach the study under the operation.
 #pragma once
 
 #include "app/Command.h"
@@ -35,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class ImportTextReader;
@@ -76,6 +85,10 @@ public:
     void AdoptLock(StudyLock&& held);
     // True when a study is open: the guard of every member that needs one.
     bool hasOpenStudy() const { return cnnCurrentSiteConnection.isOpen(); }
+    // True while a progress event is being raised (see above).
+    bool isBusy() const { return eventsRaised > 0; }
+    // The refusal's text, the DatabaseError of every member used while busy.
+    static QString StudyBusyText();
     // Readies the cached recordsets of the open study; true when one is open.
     bool RefreshMergeRecordsets();
 
@@ -133,7 +146,8 @@ public:
     bool Supports(const QString& FeatureName) const;
 
     // The study connection, for the other parts of the database object's
-    // subsystem; invalid when no study is open.
+    // subsystem; invalid when no study is open. It is handed out while busy as
+    // well: whoever uses it then answers for what it does to the operation.
     QSqlDatabase connection() const { return cnnCurrentSiteConnection; }
 
     // ---- named recordsets (clsDB32API_Records.cpp) ----------------------------
@@ -428,6 +442,21 @@ signals:
         const QString& strNewSamplePointName, qint32 lngNewSamplePointID, bool& NoToAll);
 
 private:
+    // Raises a progress signal, the object busy meanwhile.
+    template <typename... Parameters, typename... Arguments>
+    void raise(void (clsDB32API::*signal)(Parameters...), Arguments&&... arguments)
+    {
+        ++eventsRaised;
+        const struct Lowered {
+            int& count;
+            ~Lowered() { --count; }
+        } lowered {eventsRaised};
+        (this->*signal)(std::forward<Arguments>(arguments)...);
+    }
+    // Throws DatabaseError(StudyBusyText()) while the object is busy.
+    void refuseWhileBusy() const;
+    // The study connection for the members' statements, refused while busy.
+    const QSqlDatabase& studyConnection() const;
     void OpenSiteConnection(const QString& file);
     // Builds the report index "Key" when the study lacks it (a large merge
     // drops it while it runs), keeping the progress window moving meanwhile.
@@ -495,4 +524,5 @@ private:
     int recordsPerCommit = 100000;
     // No floor: in a small study, building the index is cheap as well.
     qint64 mergeIndexThreshold = 0;
+    int eventsRaised = 0; // progress events being raised (nested in their handlers)
 };

@@ -36,7 +36,7 @@ void clsDB32API::aliasRows(bool drug, qint32 source, qint32 target, bool destruc
     const QString table = drug ? QStringLiteral("Drug") : QStringLiteral("AE");
     const QString now = drug ? QStringLiteral("DrugID") : QStringLiteral("AEID");
     const QString org = drug ? QStringLiteral("OrgDrugID") : QStringLiteral("OrgAEID");
-    const QSqlDatabase& db = cnnCurrentSiteConnection;
+    const QSqlDatabase& db = studyConnection();
     // Checked first: reports moved to a row that is not there would vanish
     // from every listing.
     if (!exists(db, table, source) || !exists(db, table, target))
@@ -50,8 +50,9 @@ void clsDB32API::aliasRows(bool drug, qint32 source, qint32 target, bool destruc
             .arg(now, revert ? org : now),
         {target, source});
     qint16 cancelled = 0;
-    emit ProgressMessage((drug ? QStringLiteral("Aliasing sample point altered ")
-                               : QStringLiteral("Aliasing constituent altered "))
+    raise(&clsDB32API::ProgressMessage,
+        (drug ? QStringLiteral("Aliasing sample point altered ")
+              : QStringLiteral("Aliasing constituent altered "))
             + QString::number(moved.numRowsAffected()) + QStringLiteral(" sample records."),
         cancelled);
 

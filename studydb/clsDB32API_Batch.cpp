@@ -117,7 +117,7 @@ bool clsDB32API::StartBatchAdd(qint32& MergeBatchID)
     StudyTransaction transaction(*this);
     if (!transaction.isActive())
         return false;
-    batch = std::make_shared<BatchAddState>(SqliteStatement::handleOf(cnnCurrentSiteConnection));
+    batch = std::make_shared<BatchAddState>(SqliteStatement::handleOf(studyConnection()));
     SqliteStatement::exec(batch->db, "PRAGMA cache_size = -65536");
     batch->added = 0;
     // The batch's level stays open until EndBatchAdd commits it.
@@ -148,6 +148,7 @@ qint32 clsDB32API::addNamedRow(bool drug, const QString& name, qint32 batchID)
 bool clsDB32API::findAddName(
     bool drug, const QString& name, BatchNamedRow& row, qint32 EventID, bool Verbose)
 {
+    refuseWhileBusy();
     requireBatch(batch);
     QHash<QString, BatchNamedRow>& rows = drug ? batch->drugs.rows : batch->adverseEvents.rows;
     const QString key = BatchAddState::nameKey(name);
@@ -183,6 +184,7 @@ bool clsDB32API::FindAddSamplePoint(const QString& SamplePoint, qint32& SamplePo
 
 bool clsDB32API::FindAddSampleDate(const QDate& SampleDate, qint32& SampleDateIndex, qint32 BatchID)
 {
+    refuseWhileBusy();
     requireBatch(batch);
     if (!SampleDate.isValid())
         throw DatabaseError(QStringLiteral("A report record needs a valid date."));
@@ -202,6 +204,7 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
     const QString& SamplePoint, float Result, float QLimit, const QString& orgQLimit,
     const QString& orgResult, qint64 FileSeek, qint32 BatchID)
 {
+    refuseWhileBusy();
     requireBatch(batch);
     if (!SampleDate.isValid())
         throw DatabaseError(QStringLiteral("A report record needs a valid date."));
@@ -326,6 +329,7 @@ void clsDB32API::flushReports()
 
 void clsDB32API::EndBatchAdd(bool DontAlias)
 {
+    refuseWhileBusy();
     flushReports();
     CommitTrans();
     batch.reset();
@@ -341,7 +345,7 @@ void clsDB32API::makePendingFinal(bool DontAlias)
         const QString table = drug ? QStringLiteral("\"Drug\"") : QStringLiteral("\"AE\"");
         QList<QPair<qint32, QString>> pending;
         if (!DontAlias) {
-            QSqlQuery read = StudySql::Prepare(cnnCurrentSiteConnection,
+            QSqlQuery read = StudySql::Prepare(studyConnection(),
                 QStringLiteral(
                     "SELECT \"ID\", \"Name\" FROM %1 WHERE \"BatchID\" < 0 ORDER BY \"ID\"")
                     .arg(table));
@@ -359,7 +363,7 @@ void clsDB32API::makePendingFinal(bool DontAlias)
             else
                 emit NewConstituent(name, id, noToAll);
         }
-        StudySql::Run(cnnCurrentSiteConnection,
+        StudySql::Run(studyConnection(),
             QStringLiteral("UPDATE %1 SET \"BatchID\" = -\"BatchID\" WHERE \"BatchID\" < 0")
                 .arg(table));
     }
@@ -382,7 +386,7 @@ void clsDB32API::RemoveMergedBatch(qint32 id)
         QStringLiteral("DELETE FROM \"Edits\" WHERE \"ID\" = ?"),
     };
     for (const QString& sql : removals) {
-        QSqlQuery remove = StudySql::Prepare(cnnCurrentSiteConnection, sql);
+        QSqlQuery remove = StudySql::Prepare(studyConnection(), sql);
         remove.bindValue(0, id);
         if (sql.count(QLatin1Char('?')) > 1)
             remove.bindValue(1, -id);

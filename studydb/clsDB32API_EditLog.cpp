@@ -15,7 +15,7 @@ qint32 clsDB32API::NextEditLogRecord(
     if (!hasOpenStudy())
         throw DatabaseError(QStringLiteral("No study is open."));
     const bool hasSettings = DBUtils::HasField(
-        cnnCurrentSiteConnection.record(QStringLiteral("Edits")), QStringLiteral("Settings"));
+        studyConnection().record(QStringLiteral("Edits")), QStringLiteral("Settings"));
     QSqlQuery& insert = statement(hasSettings
             ? QStringLiteral(
                 "INSERT INTO \"Edits\" (\"Date\", \"User\", \"BatchID\", \"Comment\", \"EditType\","
@@ -41,7 +41,7 @@ qint32 clsDB32API::NextEditLogRecord(
 void clsDB32API::AppendEditLogSettings(qint32 id, const QString& text)
 {
     if (!DBUtils::HasField(
-            cnnCurrentSiteConnection.record(QStringLiteral("Edits")), QStringLiteral("Settings")))
+            studyConnection().record(QStringLiteral("Edits")), QStringLiteral("Settings")))
         return;
     QSqlQuery& read = statement(QStringLiteral("SELECT \"ID\", \"Settings\" FROM \"Edits\" WHERE "
                                                "\"BatchID\" = ? ORDER BY \"ID\" LIMIT 1"));

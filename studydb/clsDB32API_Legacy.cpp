@@ -66,7 +66,7 @@ std::optional<MemoryRecordset> clsDB32API::GetTSRecordset(
     const QStringList members = tab >= 0 ? GroupMemberList::Parse(Constituent.mid(tab + 1))
                                          : QStringList {Constituent.trimmed()};
 
-    sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
+    sqlite3* db = SqliteStatement::handleOf(studyConnection());
     const QHash<qint32, QString> adverseEvents
         = rowsNamed(db, "SELECT \"ID\", \"Name\" FROM \"AE\"", members);
     const QHash<qint32, QString> drugs
@@ -276,7 +276,7 @@ void clsDB32API::RejectConstituent(qint32 ConstituentID, QIODevice& DatFile, QIO
         return;
     QList<qint64> positions;
     {
-        QSqlQuery reports = StudySql::Prepare(cnnCurrentSiteConnection,
+        QSqlQuery reports = StudySql::Prepare(studyConnection(),
             QStringLiteral("SELECT \"FilePosition\" FROM \"Report\" WHERE \"AEID\" = ? ORDER BY "
                            "\"ID\""));
         reports.bindValue(0, ConstituentID);
@@ -299,7 +299,7 @@ void clsDB32API::RejectConstituent(qint32 ConstituentID, QIODevice& DatFile, QIO
     StudyTransaction transaction(*this);
     for (const QString& sql : {QStringLiteral("DELETE FROM \"Report\" WHERE \"AEID\" = ?"),
              QStringLiteral("DELETE FROM \"AE\" WHERE \"ID\" = ?")}) {
-        QSqlQuery remove = StudySql::Prepare(cnnCurrentSiteConnection, sql);
+        QSqlQuery remove = StudySql::Prepare(studyConnection(), sql);
         remove.bindValue(0, ConstituentID);
         StudySql::Exec(remove);
     }
@@ -322,19 +322,19 @@ QList<clsDB32API::AggregateGroup> clsDB32API::GetAggregateConstituents()
     const QString key = BatchAddState::nameKey(AggregateList);
     QList<qint32> masters;
     {
-        QSqlQuery lists = StudySql::Prepare(cnnCurrentSiteConnection,
+        QSqlQuery lists = StudySql::Prepare(studyConnection(),
             QStringLiteral("SELECT \"ID\", \"Name\" FROM \"SelectionList\" ORDER BY \"ID\""));
         StudySql::Exec(lists);
         while (lists.next())
             if (BatchAddState::nameKey(lists.value(1).toString()) == key)
                 masters << lists.value(0).toInt();
     }
-    QSqlQuery held = StudySql::Prepare(cnnCurrentSiteConnection,
+    QSqlQuery held = StudySql::Prepare(studyConnection(),
         QStringLiteral("SELECT \"SelectionList\".\"ID\", \"SelectionList\".\"Name\" FROM "
                        "\"Selection\" INNER JOIN \"SelectionList\" ON \"SelectionList\".\"ID\" = "
                        "\"Selection\".\"Table1ID\" WHERE \"Selection\".\"SelectionListID\" = ? "
                        "ORDER BY \"Selection\".\"ID\""));
-    QSqlQuery members = StudySql::Prepare(cnnCurrentSiteConnection,
+    QSqlQuery members = StudySql::Prepare(studyConnection(),
         QStringLiteral("SELECT \"AE\".\"Name\" FROM \"Selection\" INNER JOIN \"AE\" ON "
                        "\"AE\".\"ID\" = \"Selection\".\"Table1ID\" WHERE "
                        "\"Selection\".\"SelectionListID\" = ? ORDER BY \"Selection\".\"ID\""));

@@ -53,6 +53,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -129,11 +130,13 @@ QString continuationFailure(const QString& name, const QString& reason)
 }
 
 // The leftover file of one merge: named at its first line, opened for each
-// line (so a half-finished merge leaves whole lines).
+// line (so a half-finished merge leaves whole lines). Its messages go to the
+// merge's alert.
 class LeftoverFile {
 public:
-    LeftoverFile(clsDB32API& owner, const QString& importFile)
-        : owner(owner), importFile(importFile)
+    using Alert = std::function<void(const QString& text, qint16& cancel)>;
+    LeftoverFile(Alert alert, const QString& importFile)
+        : alert(std::move(alert)), importFile(importFile)
     {
     }
 
@@ -146,8 +149,7 @@ public:
         if (name.isEmpty()) {
             name = FileUtils::MakeUniqueFileName(importFile, QStringLiteral("rec"));
             if (!name.isEmpty())
-                emit owner.AlertMessage(
-                    QStringLiteral("Leftover records are being saved to the file ") + name
+                alert(QStringLiteral("Leftover records are being saved to the file ") + name
                         + QStringLiteral("."),
                     cancel);
         }
@@ -156,7 +158,7 @@ public:
         const int error
             = name.isEmpty() ? ENOENT : FileUtils::AppendWhole(name, line + QByteArray("\r\n"));
         if (error) {
-            emit owner.AlertMessage(leftoverFailure(name, error), cancel);
+            alert(leftoverFailure(name, error), cancel);
             return false;
         }
         ++count;
@@ -173,7 +175,7 @@ public:
     }
 
 private:
-    clsDB32API& owner;
+    Alert alert;
     QString importFile;
 };
 
@@ -264,18 +266,20 @@ void clsDB32API::MergeSampleData(
     // first record) would name the cause.
     const QString unwritable = studyWriteFailure(Site().filename);
     if (!unwritable.isEmpty()) {
-        emit AlertMessage(QStringLiteral("Couldn't merge into the study ") + Site().filename
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("Couldn't merge into the study ") + Site().filename
                 + QStringLiteral(": ") + unwritable + QLatin1Char('.'),
             cancel);
         return;
     }
-    emit ProgressMessage(QStringLiteral(" Preparing to Merge..."), cancel);
+    raise(&clsDB32API::ProgressMessage, QStringLiteral(" Preparing to Merge..."), cancel);
 
     // The file is opened before the batch begins: a file that cannot be read
     // leaves no trace in the study.
     ImportTextReader reader;
     if (!reader.open(DatFileName)) {
-        emit AlertMessage(QStringLiteral("Couldn't open the file ") + DatFileName
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("Couldn't open the file ") + DatFileName
                 + QStringLiteral(" for merging: ") + reader.errorString(),
             cancel);
         return;
@@ -288,7 +292,8 @@ void clsDB32API::MergeSampleData(
         const QString name = FileUtils::MakeUniqueFileName(DatFileName, extension);
         const int error = name.isEmpty() ? ENOENT : FileUtils::AppendWhole(name, {});
         if (error) {
-            emit AlertMessage(extension == QLatin1String("rec")
+            raise(&clsDB32API::AlertMessage,
+                extension == QLatin1String("rec")
                     ? leftoverFailure(name, error)
                     : continuationFailure(name, FileErrors::Text(error)),
                 cancel);
@@ -303,7 +308,7 @@ void clsDB32API::MergeSampleData(
     // In memory they cost a copy. The setting can change only outside a
     // transaction (it is left as it is otherwise) and comes back after the
     // merge.
-    sqlite3* handle = SqliteStatement::handleOf(cnnCurrentSiteConnection);
+    sqlite3* handle = SqliteStatement::handleOf(studyConnection());
     const bool dropReportKey = mergeDropsReportKey(fileLength);
     qint64 tempStore = -1;
     if (!dropReportKey) {
@@ -334,7 +339,7 @@ void clsDB32API::MergeSampleData(
 
 bool clsDB32API::mergeDropsReportKey(qint64 fileLength)
 {
-    SqliteStatement highest(SqliteStatement::handleOf(cnnCurrentSiteConnection),
+    SqliteStatement highest(SqliteStatement::handleOf(studyConnection()),
         "SELECT COALESCE(MAX(\"ID\"), 0) FROM \"Report\"");
     const qint64 held = highest.step() ? highest.intAt(0) : 0;
     // Building the index costs a little for every record the study will
@@ -349,7 +354,7 @@ bool clsDB32API::mergeDropsReportKey(qint64 fileLength)
 
 qint16 clsDB32API::restoreReportKey()
 {
-    sqlite3* handle = SqliteStatement::handleOf(cnnCurrentSiteConnection);
+    sqlite3* handle = SqliteStatement::handleOf(studyConnection());
     {
         SqliteStatement present(handle,
             "SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = 'Key'");
@@ -373,7 +378,7 @@ qint16 clsDB32API::restoreReportKey()
             if (beat->since.elapsed() >= beat->owner->mergeProgressInterval) {
                 beat->since.restart();
                 qint16 cancel = 0;
-                emit beat->owner->PercentComplete(1.0f, cancel);
+                beat->owner->raise(&clsDB32API::PercentComplete, 1.0f, cancel);
                 if (cancel != 0)
                     beat->cancel = cancel;
             }
@@ -411,8 +416,8 @@ void clsDB32API::abandonTransactions(int depth)
     } catch (const DatabaseError&) {
         // A level that cannot be rolled back on its own goes with the whole
         // transaction.
-        sqlite3_exec(SqliteStatement::handleOf(cnnCurrentSiteConnection), "ROLLBACK", nullptr,
-            nullptr, nullptr);
+        sqlite3_exec(
+            SqliteStatement::handleOf(studyConnection()), "ROLLBACK", nullptr, nullptr, nullptr);
         intTransactionDepth = 0;
     }
 }
@@ -440,7 +445,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     // A large batch adds its records without the report index and builds it
     // again before the merge ends (restoreReportKey in every way out).
     if (dropReportKey) {
-        sqlite3* handle = SqliteStatement::handleOf(cnnCurrentSiteConnection);
+        sqlite3* handle = SqliteStatement::handleOf(studyConnection());
         SqliteStatement::exec(handle, "DROP INDEX IF EXISTS \"Key\"");
         // Rows that only go to the end of the table need no large page
         // cache; a small one is reused instead of growing page by page.
@@ -449,14 +454,16 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
 
     const QDateTime startTime = QDateTime::currentDateTime();
     qint32 merged = 0;
-    LeftoverFile leftovers(*this, DatFileName);
+    LeftoverFile leftovers(
+        [this](const QString& text, qint16& code) { raise(&clsDB32API::AlertMessage, text, code); },
+        DatFileName);
     QString continuation;
 
-    emit ProgressMessage(QStringLiteral("Merging ") + DatFileName, cancel);
-    emit InfoMessage(
+    raise(&clsDB32API::ProgressMessage, QStringLiteral("Merging ") + DatFileName, cancel);
+    raise(&clsDB32API::InfoMessage,
         QStringLiteral("Started merging data at ") + clockTime(startTime) + QStringLiteral("."),
         cancel);
-    emit ProgressMessage(DatFileName, cancel);
+    raise(&clsDB32API::ProgressMessage, DatFileName, cancel);
 
     QElapsedTimer sinceProgress;
     bool progressShown = false;
@@ -495,7 +502,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
             break;
         const bool due = progressDue();
         if (due && (mergeProgressInterval > 0 || merged % 50 == 0))
-            emit ProgressMessage(
+            raise(&clsDB32API::ProgressMessage,
                 QStringLiteral("Merging record ") + QString::number(merged), cancel);
         const qint64 position = reader.pos();
         if (cancel == 1) {
@@ -508,7 +515,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         }
         reader.readLineBytes(bytes);
         if (due && fileLength > 0)
-            emit PercentComplete(float(position) / float(fileLength), cancel);
+            raise(&clsDB32API::PercentComplete, float(position) / float(fileLength), cancel);
         if (due) {
             progressShown = true;
             sinceProgress.restart();
@@ -561,7 +568,8 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
             // A record the study refuses is not merged: it goes to the leftover
             // file with the others, so that nothing read is lost.
             const DatabaseError database = asDatabaseError(failure);
-            emit AlertMessage(QStringLiteral("Error # ") + QString::number(database.number())
+            raise(&clsDB32API::AlertMessage,
+                QStringLiteral("Error # ") + QString::number(database.number())
                     + QStringLiteral(": '") + database.description().trimmed()
                     + QStringLiteral("' occurred during merging the record; Adverse Event: ")
                     + textOf(cutRecord.adverseEvent) + QStringLiteral(", Drug: ")
@@ -588,7 +596,8 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     // the merge as interrupted: what was merged stays, nothing says completed.
     if (outcome == Outcome::EndOfFile && reader.failed()) {
         outcome = Outcome::ReadFailure;
-        emit AlertMessage(QStringLiteral("The file ") + DatFileName
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("The file ") + DatFileName
                 + QStringLiteral(" could not be read to its end (") + reader.errorString()
                 + QStringLiteral("); merging stopped after ") + QString::number(merged)
                 + QStringLiteral(" records."),
@@ -596,14 +605,14 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     }
 
     if (outcome == Outcome::Discard) {
-        emit AlertMessage(
+        raise(&clsDB32API::AlertMessage,
             QStringLiteral("Merge cancelled, discarding any items merged so far..."), cancel);
         batch.reset();
         CommitTrans();
         reader.close();
         RemoveMergedBatch(batchID);
         restoreReportKey();
-        emit AlertMessage(QStringLiteral("Merged items removed."), cancel);
+        raise(&clsDB32API::AlertMessage, QStringLiteral("Merged items removed."), cancel);
         return;
     }
 
@@ -623,12 +632,12 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     // the batch as one answered before; one that keeps finds nothing left to
     // stop.
     if (!studyFailure && (cancelWhileIndexing == 2 || cancelWhileIndexing == -1)) {
-        emit AlertMessage(
+        raise(&clsDB32API::AlertMessage,
             QStringLiteral("Merge cancelled, discarding any items merged so far..."), cancel);
         batch.reset();
         reader.close();
         RemoveMergedBatch(batchID);
-        emit AlertMessage(QStringLiteral("Merged items removed."), cancel);
+        raise(&clsDB32API::AlertMessage, QStringLiteral("Merged items removed."), cancel);
         return;
     }
     qint64 resumeAt = reader.pos();
@@ -646,20 +655,21 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
 
     if (outcome == Outcome::EndOfFile) {
         const QDateTime endTime = QDateTime::currentDateTime();
-        emit InfoMessage(QStringLiteral("DONE.  Merged ") + QString::number(merged)
+        raise(&clsDB32API::InfoMessage,
+            QStringLiteral("DONE.  Merged ") + QString::number(merged)
                 + QStringLiteral(" records in ")
                 + QString::number(startTime.toSecsSinceEpoch() > endTime.toSecsSinceEpoch()
                         ? 0
                         : endTime.toSecsSinceEpoch() - startTime.toSecsSinceEpoch())
                 + QStringLiteral(" seconds"),
             cancel);
-        emit ProgressMessage(
+        raise(&clsDB32API::ProgressMessage,
             QStringLiteral("Completed merging at ") + clockTime(endTime) + QStringLiteral("."),
             cancel);
-        emit PercentComplete(1.0f, cancel);
+        raise(&clsDB32API::PercentComplete, 1.0f, cancel);
     } else if (outcome == Outcome::Keep || outcome == Outcome::Failed) {
         if (outcome == Outcome::Keep)
-            emit AlertMessage(
+            raise(&clsDB32API::AlertMessage,
                 QStringLiteral("Merge cancelled, keeping samples merged so far..."), cancel);
         // The file is announced only once it holds every line it should: a
         // file that could not be written is never offered to resume from;
@@ -668,12 +678,14 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         continuation = FileUtils::MakeUniqueFileName(DatFileName, QStringLiteral("dat"));
         QString reason;
         if (writeContinuation(reader, continuation, resumeAt, skip, &reason)) {
-            emit AlertMessage(QStringLiteral("To resume from this point, merge the file ")
-                    + continuation + QStringLiteral(" at a later time."),
+            raise(&clsDB32API::AlertMessage,
+                QStringLiteral("To resume from this point, merge the file ") + continuation
+                    + QStringLiteral(" at a later time."),
                 cancel);
         } else {
-            emit AlertMessage(continuationFailure(continuation, reason)
-                    + QStringLiteral(" The lines of ") + DatFileName + QStringLiteral(" from line ")
+            raise(&clsDB32API::AlertMessage,
+                continuationFailure(continuation, reason) + QStringLiteral(" The lines of ")
+                    + DatFileName + QStringLiteral(" from line ")
                     + QString::number(lineNumberAt(reader, resumeAt))
                     + QStringLiteral(" on were not merged."),
                 cancel);
@@ -697,15 +709,17 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         QStringList closing;
         if (leftovers.name.isEmpty()) {
             if (outcome != Outcome::Failed && outcome != Outcome::ReadFailure)
-                emit ProgressMessage(DatFileName + QStringLiteral(" merged OK"), cancel);
+                raise(&clsDB32API::ProgressMessage, DatFileName + QStringLiteral(" merged OK"),
+                    cancel);
             closing << (outcome == Outcome::EndOfFile
                     ? QStringLiteral("Status=Merge completed without leftovers")
                     : QStringLiteral("Status=Merge interrupted after ") + count
                         + QStringLiteral(" records, without leftovers"))
                     << QStringLiteral("RecordsMerged=") + count;
         } else {
-            emit AlertMessage(DatFileName + QStringLiteral(" merged with ")
-                    + QString::number(leftovers.count) + QStringLiteral(" leftovers"),
+            raise(&clsDB32API::AlertMessage,
+                DatFileName + QStringLiteral(" merged with ") + QString::number(leftovers.count)
+                    + QStringLiteral(" leftovers"),
                 cancel);
             closing << (outcome == Outcome::EndOfFile
                     ? QStringLiteral("Status=Merge completed with leftovers")
@@ -786,15 +800,15 @@ QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
     // A merge's pending rows are made final before its Status line is
     // written, so either trace marks a merge that never finished.
     QSet<qint32> ids;
-    QSqlQuery pending = StudySql::Prepare(cnnCurrentSiteConnection,
+    QSqlQuery pending = StudySql::Prepare(studyConnection(),
         QStringLiteral("SELECT -\"BatchID\" FROM \"AE\" WHERE \"BatchID\" < 0"
                        " UNION SELECT -\"BatchID\" FROM \"Drug\" WHERE \"BatchID\" < 0"));
     StudySql::Exec(pending);
     while (pending.next())
         ids.insert(pending.value(0).toInt());
     const bool hasSettings = DBUtils::HasField(
-        cnnCurrentSiteConnection.record(QStringLiteral("Edits")), QStringLiteral("Settings"));
-    QSqlQuery merges = StudySql::Prepare(cnnCurrentSiteConnection,
+        studyConnection().record(QStringLiteral("Edits")), QStringLiteral("Settings"));
+    QSqlQuery merges = StudySql::Prepare(studyConnection(),
         hasSettings
             ? QStringLiteral("SELECT \"ID\", \"Settings\" FROM \"Edits\" WHERE \"EditType\" = 3")
             : QStringLiteral("SELECT \"ID\", '' FROM \"Edits\" WHERE \"EditType\" = 3"));
@@ -809,7 +823,7 @@ QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
     }
     QList<qint32> ordered(ids.begin(), ids.end());
     std::sort(ordered.begin(), ordered.end());
-    QSqlQuery records = StudySql::Prepare(cnnCurrentSiteConnection,
+    QSqlQuery records = StudySql::Prepare(studyConnection(),
         QStringLiteral(
             "SELECT COUNT(*), MAX(\"FilePosition\") FROM \"Report\" WHERE \"BatchID\" = ?"));
     for (const qint32 id : ordered) {
@@ -846,7 +860,7 @@ QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep)
     const QString continuation = continueUnfinished(merge);
     StudyTransaction transaction(*this);
     for (const QString& table : {QStringLiteral("AE"), QStringLiteral("Drug")}) {
-        QSqlQuery final = StudySql::Prepare(cnnCurrentSiteConnection,
+        QSqlQuery final = StudySql::Prepare(studyConnection(),
             QStringLiteral("UPDATE \"%1\" SET \"BatchID\" = -\"BatchID\" WHERE \"BatchID\" = ?")
                 .arg(table));
         final.bindValue(0, -merge.batchID);

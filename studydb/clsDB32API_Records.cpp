@@ -136,36 +136,35 @@ std::optional<QSqlQuery> clsDB32API::DataMember(NamedRecordset member)
         return std::nullopt;
     switch (member) {
     case NamedRecordset::AE:
-        return runReading(cnnCurrentSiteConnection,
+        return runReading(studyConnection(),
             QStringLiteral("SELECT \"ID\", \"Name\", \"Selected\" FROM \"AE\""
                            " ORDER BY \"Name\" COLLATE NameOrder, \"ID\""));
     case NamedRecordset::Drug:
-        return runReading(cnnCurrentSiteConnection,
+        return runReading(studyConnection(),
             QStringLiteral("SELECT \"ID\", \"Name\", \"Background\", \"Comparator\", \"Intra\""
                            " FROM \"Drug\" ORDER BY \"Name\" COLLATE NameOrder, \"ID\""));
     case NamedRecordset::SampleDate:
         // Its readers walk the dates once, and a study may hold thousands.
-        return runReading(cnnCurrentSiteConnection,
+        return runReading(studyConnection(),
             QStringLiteral("SELECT \"Date\" FROM \"SampleDate\" ORDER BY \"Date\""), {}, true);
     case NamedRecordset::ConstituentAndUnitNames:
         // A study keeps no units: every adverse event's unit is empty.
-        return runReading(cnnCurrentSiteConnection,
+        return runReading(studyConnection(),
             QStringLiteral(
                 "SELECT \"Name\", '' AS \"Unit\" FROM \"AE\""
                 " WHERE \"AliasedTo\" = \"ID\" ORDER BY \"Name\" COLLATE NameOrder, \"ID\""));
     case NamedRecordset::SamplePointNames:
-        return runReading(cnnCurrentSiteConnection,
+        return runReading(studyConnection(),
             QStringLiteral(
                 "SELECT \"Name\" FROM \"Drug\""
                 " WHERE \"AliasedTo\" = \"ID\" ORDER BY \"Name\" COLLATE NameOrder, \"ID\""));
     case NamedRecordset::UnitNames:
-        return runReading(
-            cnnCurrentSiteConnection, QStringLiteral("SELECT '' AS \"Unit\" WHERE 0"));
+        return runReading(studyConnection(), QStringLiteral("SELECT '' AS \"Unit\" WHERE 0"));
     case NamedRecordset::ConstituentAliases:
     case NamedRecordset::SamplePointAliases: {
         const QString table = member == NamedRecordset::ConstituentAliases ? QStringLiteral("AE")
                                                                            : QStringLiteral("Drug");
-        return runReading(cnnCurrentSiteConnection,
+        return runReading(studyConnection(),
             QStringLiteral("SELECT \"t\".\"Name\" AS \"Original Name  \","
                            " CASE WHEN \"t\".\"ID\" = \"t\".\"AliasedTo\" THEN ''"
                            " ELSE \"t2\".\"Name\" END AS \"Aliased To\","
@@ -176,7 +175,7 @@ std::optional<QSqlQuery> clsDB32API::DataMember(NamedRecordset member)
                 .arg(table));
     }
     case NamedRecordset::TimeWindows:
-        return runReading(cnnCurrentSiteConnection,
+        return runReading(studyConnection(),
             QStringLiteral(
                 "SELECT \"StartDisplay\", \"StartWindow\", \"EndWindow\", \"Inter\""
                 " FROM \"TimeWindow\" ORDER BY \"DrugID\", \"AEID\", \"Inter\", \"ID\""));
@@ -195,7 +194,7 @@ std::optional<QSqlQuery> clsDB32API::EditGrid(const QList<RecordSortKey>& order)
     QStringList columns;
     for (RecordSortKey key : order)
         columns << sortColumn(key);
-    return runReading(cnnCurrentSiteConnection,
+    return runReading(studyConnection(),
         RecordColumns + RecordJoin + QStringLiteral(" ORDER BY ")
             + columns.join(QStringLiteral(", ")));
 }
@@ -205,7 +204,7 @@ std::optional<QSqlQuery> clsDB32API::PrintExport(const RecordFilter& filter)
     if (!hasOpenStudy())
         return std::nullopt;
     const Condition c = conditionOf(filter);
-    return runReading(cnnCurrentSiteConnection,
+    return runReading(studyConnection(),
         RecordColumns + RecordJoin + c.where()
             + QStringLiteral(
                 " ORDER BY \"AE\".\"Name\" COLLATE NameOrder, \"Drug\".\"Name\" COLLATE NameOrder,"
@@ -240,7 +239,7 @@ qint64 clsDB32API::ExportRecords(
         + QStringLiteral(" ORDER BY \"AE\".\"Name\" COLLATE NameOrder, \"Drug\".\"Name\" COLLATE"
                          " NameOrder, \"SampleDate\".\"Date\""))
                                .toUtf8();
-    SqliteStatement query(SqliteStatement::handleOf(cnnCurrentSiteConnection), sql.constData());
+    SqliteStatement query(SqliteStatement::handleOf(studyConnection()), sql.constData());
     // Every value of a filter is a text: a date or a list of names or IDs.
     for (int i = 0; i < c.values.size(); ++i)
         query.bind(i + 1, c.values.at(i).toString());
@@ -271,7 +270,7 @@ RecordListKeys clsDB32API::ListKeys()
     RecordListKeys keys;
     if (!hasOpenStudy())
         return keys;
-    QSqlQuery ae = runReading(cnnCurrentSiteConnection,
+    QSqlQuery ae = runReading(studyConnection(),
         QStringLiteral(
             "SELECT \"ID\", \"Name\" FROM \"AE\" ORDER BY \"Name\" COLLATE NameOrder, \"ID\""),
         {}, true);
@@ -279,7 +278,7 @@ RecordListKeys clsDB32API::ListKeys()
         keys.aeIDs << ae.value(0).toInt();
         keys.aeNames << ae.value(1).toString();
     }
-    QSqlQuery drug = runReading(cnnCurrentSiteConnection,
+    QSqlQuery drug = runReading(studyConnection(),
         QStringLiteral(
             "SELECT \"ID\", \"Name\" FROM \"Drug\" ORDER BY \"Name\" COLLATE NameOrder, \"ID\""),
         {}, true);
@@ -287,7 +286,7 @@ RecordListKeys clsDB32API::ListKeys()
         keys.drugIDs << drug.value(0).toInt();
         keys.drugNames << drug.value(1).toString();
     }
-    QSqlQuery date = runReading(cnnCurrentSiteConnection,
+    QSqlQuery date = runReading(studyConnection(),
         QStringLiteral("SELECT \"ID\", \"Date\" FROM \"SampleDate\" ORDER BY \"Date\", \"ID\""), {},
         true);
     while (date.next()) {
@@ -306,10 +305,10 @@ void clsDB32API::ReportKeys(ReportKeyList& rows)
     // fraction of QtSql's. The order is that of the index "Key", so the study
     // reads that index alone (a third of the table's size) and sorts nothing.
     SqliteStatement count(
-        SqliteStatement::handleOf(cnnCurrentSiteConnection), "SELECT COUNT(*) FROM \"Report\"");
+        SqliteStatement::handleOf(studyConnection()), "SELECT COUNT(*) FROM \"Report\"");
     if (count.step())
         rows.reserve(size_t(qMax<qint64>(0, count.intAt(0))));
-    SqliteStatement scan(SqliteStatement::handleOf(cnnCurrentSiteConnection),
+    SqliteStatement scan(SqliteStatement::handleOf(studyConnection()),
         "SELECT \"ID\", \"AEID\", \"DrugID\", \"SampleDateID\" FROM \"Report\""
         " ORDER BY \"AEID\", \"DrugID\", \"SampleDateID\", \"ID\"");
     while (scan.step())
@@ -337,7 +336,7 @@ QList<ReportCountRow> clsDB32API::ReportCounts(const QList<qint32>& ids)
     QList<ReportCountRow> rows;
     if (!hasOpenStudy() || ids.isEmpty())
         return rows;
-    QSqlQuery query = runReading(cnnCurrentSiteConnection,
+    QSqlQuery query = runReading(studyConnection(),
         QStringLiteral("SELECT \"ID\", \"Count\", \"AtRisk\" FROM \"Report\""
                        " WHERE \"ID\" IN (SELECT value FROM json_each(?))"),
         {jsonList(ids)}, true);
@@ -371,7 +370,7 @@ qint64 clsDB32API::WriteDataByQuery(
         : QStringLiteral(" ORDER BY \"Drug\".\"Name\" COLLATE NameOrder, \"Drug\".\"ID\","
                          " \"AE\".\"Name\" COLLATE NameOrder,"
                          " \"AE\".\"ID\", \"SampleDate\".\"Date\", \"Report\".\"ID\"");
-    QSqlQuery query = StudySql::Prepare(cnnCurrentSiteConnection,
+    QSqlQuery query = StudySql::Prepare(studyConnection(),
         QStringLiteral(
             "SELECT \"AE\".\"ID\", \"Drug\".\"ID\", \"SampleDate\".\"Date\", \"Report\".\"Count\","
             " \"Report\".\"AtRisk\"")
@@ -441,8 +440,9 @@ bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QStrin
             // Checked before the names are looked up, so that a missing record
             // leaves no new adverse event, drug or date behind.
             qint16 cancelled = 0;
-            emit AlertMessage(QStringLiteral("Asked to updated missing drug, ")
-                    + QString::number(PKId) + QStringLiteral(" ignoring"),
+            raise(&clsDB32API::AlertMessage,
+                QStringLiteral("Asked to updated missing drug, ") + QString::number(PKId)
+                    + QStringLiteral(" ignoring"),
                 cancelled);
             return false;
         }
@@ -452,8 +452,8 @@ bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QStrin
     {
         // The names are found or added through a batch of their own; a merge's
         // batch, if one is open, is back in place afterwards whatever happens.
-        const auto running = std::exchange(batch,
-            std::make_shared<BatchAddState>(SqliteStatement::handleOf(cnnCurrentSiteConnection)));
+        const auto running = std::exchange(
+            batch, std::make_shared<BatchAddState>(SqliteStatement::handleOf(studyConnection())));
         const auto restore = qScopeGuard([&] { batch = running; });
         FindAddAE(Constituent, aeID, aeOrgID, editID, true);
         FindAddSamplePoint(SamplePoint, drugID, drugOrgID, editID, true);
@@ -520,7 +520,7 @@ bool clsDB32API::DeleteRecords(const RecordFilter& filter, qint32& DeletionCount
         return false;
     const Condition c = conditionOf(filter);
     const QString chosen = QStringLiteral("SELECT \"Report\".\"ID\"") + RecordJoin + c.where();
-    QSqlQuery query = StudySql::Prepare(cnnCurrentSiteConnection,
+    QSqlQuery query = StudySql::Prepare(studyConnection(),
         DeleteFlag ? QStringLiteral("DELETE FROM \"Report\" WHERE \"ID\" IN (") + chosen
                 + QStringLiteral(")")
                    : QStringLiteral("SELECT COUNT(*) FROM (") + chosen + QStringLiteral(")"));
@@ -602,8 +602,8 @@ bool clsDB32API::SetConstituentName(
     const QString& strOrgConstituentName, const QString& strNewConstituentName)
 {
     if (hasOpenStudy())
-        renameFirst(cnnCurrentSiteConnection, QStringLiteral("AE"), strOrgConstituentName,
-            strNewConstituentName);
+        renameFirst(
+            studyConnection(), QStringLiteral("AE"), strOrgConstituentName, strNewConstituentName);
     return false;
 }
 
@@ -611,7 +611,7 @@ bool clsDB32API::SetSamplePointName(
     const QString& strOrgSamplePointName, const QString& strNewSamplePointName)
 {
     if (hasOpenStudy())
-        renameFirst(cnnCurrentSiteConnection, QStringLiteral("Drug"), strOrgSamplePointName,
+        renameFirst(studyConnection(), QStringLiteral("Drug"), strOrgSamplePointName,
             strNewSamplePointName);
     return false;
 }

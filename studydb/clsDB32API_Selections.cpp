@@ -151,7 +151,7 @@ qint32 clsDB32API::FindSelectionList(const QString& name, qint32 type)
     // Lists are found by name without regard to letter case, as the earlier
     // product's index found them; of two alike, the older.
     const QString key = BatchAddState::nameKey(name);
-    QSqlQuery lists = prepared(cnnCurrentSiteConnection,
+    QSqlQuery lists = prepared(studyConnection(),
         QStringLiteral("SELECT \"ID\", \"Name\" FROM \"SelectionList\" WHERE \"Type\" = ? ORDER "
                        "BY \"ID\""),
         {type});
@@ -168,15 +168,14 @@ bool clsDB32API::FindAddByName(
     if (id != 0)
         return true;
     const ListTables tables = tablesOfType(type);
-    prepared(cnnCurrentSiteConnection,
+    prepared(studyConnection(),
         QStringLiteral("INSERT INTO \"SelectionList\" (\"OldFileName\", \"Name\", \"Type\", "
                        "\"MenuEntry\", \"Table1Name\", \"Table1FieldName\", \"Table2Name\", "
                        "\"Table2FieldName\") VALUES (?, ?, ?, 0, ?, ?, ?, ?)"),
         {StudySql::Text(oldFileName), StudySql::Text(name), type, StudySql::Text(tables.table1),
             StudySql::Text(tables.field1), StudySql::Text(tables.table2),
             StudySql::Text(tables.field2)});
-    QSqlQuery last
-        = prepared(cnnCurrentSiteConnection, QStringLiteral("SELECT last_insert_rowid()"));
+    QSqlQuery last = prepared(studyConnection(), QStringLiteral("SELECT last_insert_rowid()"));
     last.next();
     id = last.value(0).toInt();
     return true;
@@ -187,7 +186,7 @@ void clsDB32API::DeleteSelectionListByName(const QString& ListName)
     if (!hasOpenStudy())
         return;
     const QString key = BatchAddState::nameKey(ListName);
-    QSqlQuery lists = prepared(cnnCurrentSiteConnection,
+    QSqlQuery lists = prepared(studyConnection(),
         QStringLiteral("SELECT \"ID\", \"Name\" FROM \"SelectionList\" ORDER BY \"Type\", \"ID\""));
     while (lists.next()) {
         if (BatchAddState::nameKey(lists.value(1).toString()) != key)
@@ -205,7 +204,7 @@ void clsDB32API::DeleteSelectionList(qint32 MasterListID)
         return;
     StudyTransaction transaction(*this);
     QSet<qint32> visited;
-    deleteTree(cnnCurrentSiteConnection, MasterListID, visited);
+    deleteTree(studyConnection(), MasterListID, visited);
     transaction.commit();
 }
 
@@ -238,27 +237,26 @@ void clsDB32API::SaveSelectionList(const QString& strListName, qint32 ListType, 
     // The rows of the member table by name: the first row of a name counts.
     std::map<QString, qint32> ids;
     {
-        QSqlQuery rows = prepared(cnnCurrentSiteConnection,
+        QSqlQuery rows = prepared(studyConnection(),
             QStringLiteral("SELECT \"ID\", \"Name\" FROM \"%1\" ORDER BY \"ID\"").arg(table));
         while (rows.next())
             ids.try_emplace(
                 BatchAddState::nameKey(rows.value(1).toString()), rows.value(0).toInt());
     }
-    prepared(cnnCurrentSiteConnection,
+    prepared(studyConnection(),
         QStringLiteral("INSERT INTO \"SelectionList\" (\"OldFileName\", \"Name\", \"Type\", "
                        "\"MenuEntry\", \"Table1Name\", \"Table1FieldName\", \"Table2Name\", "
                        "\"Table2FieldName\") VALUES (' ', ?, ?, ?, ?, ?, ' ', ' ')"),
         {StudySql::Text(strListName.trimmed()), ListType, MenuItem ? 1 : 0, StudySql::Text(table),
             StudySql::Text(strFieldName.trimmed())});
-    QSqlQuery last
-        = prepared(cnnCurrentSiteConnection, QStringLiteral("SELECT last_insert_rowid()"));
+    QSqlQuery last = prepared(studyConnection(), QStringLiteral("SELECT last_insert_rowid()"));
     last.next();
     const qint32 listID = last.value(0).toInt();
     last.finish();
     for (const QString& name : names) {
         const auto found = ids.find(BatchAddState::nameKey(name));
         if (found != ids.end())
-            addSelection(cnnCurrentSiteConnection, listID, found->second, 0);
+            addSelection(studyConnection(), listID, found->second, 0);
     }
     transaction.commit();
 }
@@ -273,7 +271,7 @@ bool clsDB32API::GetDateSelections(const QString& strListName, MemoryRecordset& 
     const qint32 groups = FindSelectionList(strListName, 2);
     if (groups == 0)
         return false;
-    QSqlQuery settings = prepared(cnnCurrentSiteConnection,
+    QSqlQuery settings = prepared(studyConnection(),
         QStringLiteral("SELECT \"Settings\" FROM \"SelectionList\" WHERE \"ID\" = ?"), {groups});
     settings.next();
     const QString text = TypeConvUtils::NullToString(settings.value(0));
@@ -293,7 +291,7 @@ bool clsDB32API::GetDateSelections(const QString& strListName, MemoryRecordset& 
     // order the rows come in change nothing: per day, whether a group starts
     // there and whether one ends there.
     QSet<qint64> starts, ends, chosen;
-    QSqlQuery bounds = prepared(cnnCurrentSiteConnection,
+    QSqlQuery bounds = prepared(studyConnection(),
         QStringLiteral(
             "SELECT \"d1\".\"Date\", \"d2\".\"Date\" FROM \"Selection\""
             " LEFT JOIN \"SampleDate\" AS \"d1\" ON \"d1\".\"ID\" = \"Selection\".\"Table1ID\""
@@ -308,7 +306,7 @@ bool clsDB32API::GetDateSelections(const QString& strListName, MemoryRecordset& 
         if (last.isValid())
             ends.insert(last.toJulianDay());
     }
-    QSqlQuery picked = prepared(cnnCurrentSiteConnection,
+    QSqlQuery picked = prepared(studyConnection(),
         QStringLiteral("SELECT \"SampleDate\".\"Date\" FROM \"Selection\" INNER JOIN \"SampleDate\""
                        " ON \"SampleDate\".\"ID\" = \"Selection\".\"Table1ID\""
                        " WHERE \"Selection\".\"SelectionListID\" = ?"),
@@ -322,7 +320,7 @@ bool clsDB32API::GetDateSelections(const QString& strListName, MemoryRecordset& 
     if (rstDest.structure.isEmpty())
         rstDest.structure = LegacyRecordsets::DateSelectionFields();
     rstDest.rows.clear();
-    QSqlQuery dates = prepared(cnnCurrentSiteConnection,
+    QSqlQuery dates = prepared(studyConnection(),
         QStringLiteral("SELECT DISTINCT substr(\"Date\", 1, 10) FROM \"SampleDate\" ORDER BY 1"));
     bool inGroup = false;
     while (dates.next()) {
@@ -351,18 +349,17 @@ bool clsDB32API::GetDateSelections(const QString& strListName, MemoryRecordset& 
 
 qint32 clsDB32API::findAddDate(const QDate& date)
 {
-    QSqlQuery found = prepared(cnnCurrentSiteConnection,
+    QSqlQuery found = prepared(studyConnection(),
         QStringLiteral("SELECT \"ID\" FROM \"SampleDate\" WHERE \"Date\" >= ? AND \"Date\" < ?"
                        " ORDER BY \"ID\" LIMIT 1"),
         {StudySql::DateText(date), StudySql::DateText(date.addDays(1))});
     if (found.next())
         return found.value(0).toInt();
     found.finish();
-    prepared(cnnCurrentSiteConnection,
+    prepared(studyConnection(),
         QStringLiteral("INSERT INTO \"SampleDate\" (\"Date\", \"BatchID\") VALUES (?, 0)"),
         {StudySql::DateText(date)});
-    QSqlQuery last
-        = prepared(cnnCurrentSiteConnection, QStringLiteral("SELECT last_insert_rowid()"));
+    QSqlQuery last = prepared(studyConnection(), QStringLiteral("SELECT last_insert_rowid()"));
     last.next();
     return last.value(0).toInt();
 }
@@ -375,14 +372,14 @@ bool clsDB32API::SaveDateSelections(const QString& ListName, const MemoryRecords
     StudyTransaction transaction(*this);
     qint32 groups = 0, selected = 0;
     FindAddByName(ListName, QString(), 2, groups);
-    prepared(cnnCurrentSiteConnection,
+    prepared(studyConnection(),
         QStringLiteral("UPDATE \"SelectionList\" SET \"Settings\" = ? WHERE \"ID\" = ?"),
         {QStringLiteral("GroupDaysWithin=") + QString::number(GroupDaysWithin)
                 + QStringLiteral("\r\nManualGrouping=")
                 + (ManualGrouping ? QStringLiteral("True") : QStringLiteral("False")),
             groups});
     FindAddByName(ListName, QString(), 3, selected);
-    prepared(cnnCurrentSiteConnection,
+    prepared(studyConnection(),
         QStringLiteral("DELETE FROM \"Selection\" WHERE \"SelectionListID\" IN (?, ?)"),
         {selected, groups});
 
@@ -401,12 +398,12 @@ bool clsDB32API::SaveDateSelections(const QString& ListName, const MemoryRecords
             break;
         case 2:
             // A group closed with none open is a group of its own day.
-            addSelection(cnnCurrentSiteConnection, groups, inGroup ? groupStart : current, current);
+            addSelection(studyConnection(), groups, inGroup ? groupStart : current, current);
             inGroup = false;
             groupStart = current;
             break;
         case 4:
-            addSelection(cnnCurrentSiteConnection, groups, inGroup ? groupStart : current, current);
+            addSelection(studyConnection(), groups, inGroup ? groupStart : current, current);
             inGroup = true;
             groupStart = current;
             break;
@@ -414,10 +411,10 @@ bool clsDB32API::SaveDateSelections(const QString& ListName, const MemoryRecords
             break;
         }
         if (row.value(QStringLiteral("Selected")).toInt() != 0)
-            addSelection(cnnCurrentSiteConnection, selected, current, 0);
+            addSelection(studyConnection(), selected, current, 0);
     }
     if (inGroup)
-        addSelection(cnnCurrentSiteConnection, groups, groupStart, current);
+        addSelection(studyConnection(), groups, groupStart, current);
     transaction.commit();
     return false;
 }

@@ -15,7 +15,7 @@ qint64 clsDB32API::WriteData(
     if (!hasOpenStudy())
         return 0;
     const SortedReports reports
-        = SortedReports::Read(SqliteStatement::handleOf(cnnCurrentSiteConnection), selection);
+        = SortedReports::Read(SqliteStatement::handleOf(studyConnection()), selection);
     std::vector<SortedReports::Row> rows;
     WriteDataRow row;
     for (std::size_t i = 0; i < reports.pieceCount(); ++i) {
@@ -36,7 +36,7 @@ QString clsDB32API::StudyFileToRead() const
 {
     if (!hasOpenStudy())
         return QString();
-    sqlite3* db = SqliteStatement::handleOf(cnnCurrentSiteConnection);
+    sqlite3* db = SqliteStatement::handleOf(studyConnection());
     if (intTransactionDepth > 0 || !sqlite3_get_autocommit(db))
         return QString();
     // The full path the connection opened, whatever the current folder is now.

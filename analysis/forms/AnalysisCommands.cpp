@@ -107,12 +107,12 @@ bool RunAnalysis(frmMain& main, clsDB32API* db, RunKind kind)
     // program stays responsive and the progress window says which engine is at work.
     const QString title = kind == RunKind::Inter ? QStringLiteral("Inter-Drug Analysis")
                                                  : QStringLiteral("Intra-Drug Analysis");
-    hooks.callEngine
-        = [&main, title](const QString& library, const char* entry, const QString& folder) {
-              EngineWorker::Run(&main, title,
-                  QStringLiteral("The analysis engine %1 is running.").arg(library),
-                  [&] { EngineLibrary::Call(library, entry, folder); });
-          };
+    hooks.callEngine = [&main, title](const QString& programFolder, const QString& library,
+                           const char* entry, const QString& folder) {
+        EngineWorker::Run(&main, title,
+            QStringLiteral("The analysis engine %1 is running.").arg(library),
+            [&] { EngineLibrary::Call(programFolder, library, entry, folder); });
+    };
     // The data file and the steps after the engines tell nothing while they work either.
     hooks.runStep = [&main, title](const QString& step, const std::function<void()>& work) {
         const QString message = step == QLatin1String("data.in")

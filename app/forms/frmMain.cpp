@@ -225,6 +225,10 @@ void frmMain::run(Command command)
 
 void frmMain::runCommand(Command command)
 {
+    // A tool window that waits (a merge, an export, a block delete) has the
+    // study to itself: the commands wait until it has closed.
+    if (toolWindowWaits)
+        return;
     switch (Commands::launch(command)) {
     case Launch::Plain:
         run(command);
@@ -254,12 +258,26 @@ void frmMain::runCommand(Command command)
 }
 
 // The merge, export and block-delete commands show their tool window and wait
-// until it has closed; meanwhile the main window takes no input.
+// until it has closed; meanwhile the main window takes no input, and none of its
+// items (the child windows' among them) can be triggered: the tool window's work
+// lets events run while it holds the study, which no command may reach then.
 void frmMain::runGuarded(Command command)
 {
     setEnabled(false);
+    toolWindowWaits = true;
+    QList<QPointer<QAction>> disabled;
+    for (QAction* action : findChildren<QAction*>()) {
+        if (action->isEnabled()) {
+            action->setEnabled(false);
+            disabled << action;
+        }
+    }
     // Enabled again however the command ends, an exception included.
-    const auto enableAgain = qScopeGuard([this] {
+    const auto enableAgain = qScopeGuard([this, disabled] {
+        toolWindowWaits = false;
+        for (const QPointer<QAction>& action : disabled)
+            if (action)
+                action->setEnabled(true);
         setEnabled(true);
         raise();
         activateWindow();
@@ -552,6 +570,8 @@ void frmMain::mnuFile_Click()
 
 void frmMain::OpenTravenorSite(const QString& SiteFile, int MRUnum)
 {
+    if (toolWindowWaits)
+        return;
     if (studyOpener)
         studyOpener(SiteFile, MRUnum);
     else

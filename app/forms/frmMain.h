@@ -212,5 +212,6 @@ private:
     QTimer* timScroll = nullptr;
     QTimer* positionSaver = nullptr; // saves the position once moves settle
     bool closing = false;
-    QPoint homeShift; // how far the window stands from its stored position
+    bool toolWindowWaits = false; // a Modal command's tool window is open (runGuarded)
+    QPoint homeShift;             // how far the window stands from its stored position
 };

@@ -101,7 +101,8 @@ int main(int argc, char** argv)
     const QString previous = QDir::currentPath();
     QDir::setCurrent(QStringLiteral(VIGITRAX_PROGRAM_DIR));
     try {
-        EngineLibrary::Call(QStringLiteral("Ostrel8"), "runOstrel8", dir);
+        EngineLibrary::Call(
+            QStringLiteral(VIGITRAX_PROGRAM_DIR), QStringLiteral("Ostrel8"), "runOstrel8", dir);
         Report("engine Ostrel8", timer, dir + QStringLiteral("intra.tbl"));
     } catch (const std::exception& e) {
         std::printf("engine Ostrel8 not run: %s\n", e.what());

@@ -712,14 +712,18 @@ bool BuildDatabase(QFile& tableFile, const QString& buildPath, bool& readFailed,
     return built;
 }
 
-// Where a table file of the user's data folder and its database lie.
+// Where a table file and its database lie: a full path, or a bare name of the
+// user's data folder. The program state is read for a bare name only, so a
+// conversion of a full path may run on any thread.
 struct ConversionFiles {
     explicit ConversionFiles(const QString& tableFileName)
-        : folder(ProgramState::Current().userDataFolder),
-          tableName(tableFileName),
-          databaseName(RTD::DatabaseFileName(tableFileName)),
+        : folder(QFileInfo(tableFileName).isAbsolute() ? QFileInfo(tableFileName).path()
+                                                       : ProgramState::Current().userDataFolder),
+          tableName(QFileInfo(tableFileName).isAbsolute() ? QFileInfo(tableFileName).fileName()
+                                                          : tableFileName),
+          databaseName(RTD::DatabaseFileName(tableName)),
           databasePath(folder.filePath(databaseName)),
-          tablePath(folder.filePath(tableFileName))
+          tablePath(folder.filePath(tableName))
     {
     }
     QDir folder;

@@ -41,12 +41,13 @@ QString ConvertTableFile(bool quiet, const QString& tableFileName);
 
 // The same conversion, quiet, of a table file that stamp() stamps meanwhile (as
 // File::StampResultFile does: a stamped copy renamed over it), run on a thread of
-// its own. The file is opened first and read from its first line, as the engine
-// left it; stampLine is the stamp it is getting. Any database of the table file
-// is deleted. The new one is stamped and named only once stamp() has returned
-// true, so it is never older than the stamped table file; a false leaves no
-// database. stamp() runs exactly once, also when nothing can be converted, and
-// `stamped` takes its answer.
+// its own; a table file named by its full path, whose database goes beside it,
+// is converted without reading the program state. The file is opened first and
+// read from its first line, as the engine left it; stampLine is the stamp it is
+// getting. Any database of the table file is deleted. The new one is stamped
+// and named only once stamp() has returned true, so it is never older than the
+// stamped table file; a false leaves no database. stamp() runs exactly once,
+// also when nothing can be converted, and `stamped` takes its answer.
 QString ConvertTableFileWhileStamping(const QString& tableFileName, const QString& stampLine,
     const std::function<bool()>& stamp, bool& stamped);
 

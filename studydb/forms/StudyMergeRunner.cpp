@@ -6,6 +6,8 @@
 #include "platform/Prompt.h"
 #include "studydb/clsDBWrapper.h"
 
+#include <memory>
+
 StudyMergeRunner::StudyMergeRunner(clsDBWrapper& owner) : wrapper(owner)
 {
 }
@@ -13,7 +15,9 @@ StudyMergeRunner::StudyMergeRunner(clsDBWrapper& owner) : wrapper(owner)
 void StudyMergeRunner::MergeSampleData(
     const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment)
 {
-    clsDB32API* study = wrapper.clsMyDB();
+    // The study object lasts the merge, whatever is done to the wrapper while
+    // the merge's events run.
+    const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
     if (!study)
         return;
     try {

@@ -1,5 +1,6 @@
 // tst_AnalysisRun: whole analysis runs on small studies, first with stand-in
 // engines that leave chosen outputs, then through the real engine libraries.
+#include "SmallDisk.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "analysis/AnalysisRun.h"
@@ -13,6 +14,7 @@
 #include "engines/common/EngineInputs.h"
 #include "engines/common/FixedColumns.h"
 #include "import/clsMergeFormat.h"
+#include "platform/FileErrors.h"
 #include "platform/ScriptedPrompts.h"
 #include "results/graphs/GraphIndexFile.h"
 #include "results/tables/ResultTableDatabase.h"
@@ -78,6 +80,8 @@ private slots:
     void replacesOnlyItsOwnKindsOutputs_data();
     void replacesOnlyItsOwnKindsOutputs();
     void stopsWhenAnOldOutputCannotBeDeleted();
+    void stopsWhenTheMarkerCannotBeWritten_data();
+    void stopsWhenTheMarkerCannotBeWritten();
     void asksBeforeReplacingAnotherStudysResults_data();
     void asksBeforeReplacingAnotherStudysResults();
     void twoStudiesInOneFolder();
@@ -159,8 +163,8 @@ QByteArray tst_AnalysisRun::StampOf(int order) const
 AnalysisRun::Hooks tst_AnalysisRun::Engines(const QStringList& write, bool tableClosed)
 {
     AnalysisRun::Hooks hooks;
-    hooks.callEngine = [this, write, tableClosed](
-                           const QString& library, const char* entry, const QString& dir) {
+    hooks.callEngine = [this, write, tableClosed](const QString&, const QString& library,
+                           const char* entry, const QString& dir) {
         QCOMPARE(dir, folder->path() + QLatin1Char('/'));
         if (calls.isEmpty()) {
             inputsSeen = Present(AllInputs);
@@ -367,7 +371,7 @@ void tst_AnalysisRun::seesTheSavedTimeWindowSettings()
 
     QByteArray time3, dataIn;
     AnalysisRun::Hooks hooks;
-    hooks.callEngine = [&](const QString&, const char*, const QString&) {
+    hooks.callEngine = [&](const QString&, const QString&, const char*, const QString&) {
         if (time3.isEmpty()) {
             time3 = TestEnvironment::readFile(Path(QStringLiteral("time3.sit")));
             dataIn = TestEnvironment::readFile(Path(QStringLiteral("data.in")));
@@ -568,6 +572,48 @@ void tst_AnalysisRun::stopsWhenAnOldOutputCannotBeDeleted()
     QVERIFY(!Exists(QStringLiteral("running.tmp")));
 }
 
+void tst_AnalysisRun::stopsWhenTheMarkerCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("readOnly"); // the disk refuses every write; else it is full
+    QTest::newRow("full disk") << false;
+    QTest::newRow("read-only disk") << true;
+}
+
+// Without its marker a run's files would pass for results while it runs: the run
+// stops before it touches anything, and says why.
+void tst_AnalysisRun::stopsWhenTheMarkerCannotBeWritten()
+{
+    QFETCH(bool, readOnly);
+    Selections();
+    const QString work = Path(QStringLiteral("work"));
+    SmallDisk disk;
+    const QString why = disk.mount(work, 64);
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    QVERIFY(TestEnvironment::writeFile(work + QStringLiteral("/intra.plt"), "last run's graphs"));
+    if (readOnly)
+        QCOMPARE(disk.makeReadOnly(), QString());
+    else
+        QVERIFY(disk.fill());
+    ProgramState::Current().userDataFolder = work;
+    bool windowsClosed = false;
+    AnalysisRun::Hooks hooks = Engines({"intra.tbl", "intra.plt"});
+    hooks.closeResultWindow = [&](ResultWindowKind) { windowsClosed = true; };
+    const bool ran = AnalysisRun(study->db(), hooks).RunAnalysis(RunKind::Intra);
+    ProgramState::Current().userDataFolder = folder->path();
+
+    QVERIFY(!ran);
+    QVERIFY(calls.isEmpty());
+    QVERIFY(!windowsClosed);
+    QCOMPARE(prompts->titles(), QStringList {"Unable to Run Analysis"});
+    const QString text = prompts->shown[0].text;
+    QVERIFY2(text.contains(QLatin1String("running.tmp")), qPrintable(text));
+    QVERIFY2(text.contains(FileErrors::Text(readOnly ? EROFS : ENOSPC)), qPrintable(text));
+    QCOMPARE(TestEnvironment::readFile(work + QStringLiteral("/intra.plt")),
+        QByteArray("last run's graphs"));
+    QVERIFY(!QFileInfo::exists(work + QStringLiteral("/running.tmp")));
+}
+
 void tst_AnalysisRun::closesPreviousResultWindowsFirst()
 {
     Selections();
@@ -592,7 +638,10 @@ void tst_AnalysisRun::closesPreviousResultWindowsFirst()
 void tst_AnalysisRun::runsTheRealEngines_data()
 {
     QTest::addColumn<bool>("inter");
-    QTest::addColumn<bool>("onWorker"); // the steps that tell nothing run on a worker thread
+    // The steps that tell nothing and the engines run on a worker thread, while the
+    // program state (the user-interface thread's) names other folders: the run hands
+    // the worker the folders it took when it was made.
+    QTest::addColumn<bool>("onWorker");
 
     QTest::newRow("intra-drug") << false << false;
     QTest::newRow("inter-drug") << true << false;
@@ -609,21 +658,35 @@ void tst_AnalysisRun::runsTheRealEngines()
         return;
     AnalysisRun::Hooks hooks;
     QStringList workerSteps;
-    if (onWorker)
+    QTemporaryDir elsewhere;
+    ProgramState decoy;
+    decoy.userDataFolder = elsewhere.path() + QLatin1Char('/');
+    decoy.appFolder = elsewhere.path();
+    const auto onThread = [&](const std::function<void()>& work) {
+        ProgramState::Install(&decoy);
+        std::exception_ptr failure;
+        std::thread worker([&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        worker.join();
+        ProgramState::Install(nullptr);
+        if (failure)
+            std::rethrow_exception(failure);
+    };
+    if (onWorker) {
         hooks.runStep = [&](const QString& step, const std::function<void()>& work) {
-            std::exception_ptr failure;
-            std::thread worker([&] {
-                try {
-                    work();
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
-            worker.join();
             workerSteps << step;
-            if (failure)
-                std::rethrow_exception(failure);
+            onThread(work);
         };
+        hooks.callEngine = [&](const QString& programFolder, const QString& library,
+                               const char* entry, const QString& dir) {
+            onThread([&] { EngineLibrary::Call(programFolder, library, entry, dir); });
+        };
+    }
     QByteArray dataIn; // as the engines got it
     hooks.stepDone = [&](const QString& step) {
         if (step == QLatin1String("data.in"))
@@ -636,6 +699,7 @@ void tst_AnalysisRun::runsTheRealEngines()
     QCOMPARE(prompts->titles(), QStringList());
     if (onWorker)
         QCOMPARE(workerSteps, QStringList({"data.in", "rewrite", "conversion"}));
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
 
     // Wherever it was written, the data file holds the study's reports as the
     // plain ordered query hands them out, in the record layout.
@@ -808,9 +872,10 @@ void tst_AnalysisRun::fullDiskNeverReportsSuccess()
     QVERIFY(TestEnvironment::writeFile(Path("intra.plt.idx"), "an earlier run's index"));
     AnalysisRun::Hooks hooks;
     // The file is put in place after the run has cleared the folder, just before the engine.
-    hooks.callEngine = [&](const QString& library, const char* entry, const QString& dir) {
+    hooks.callEngine = [&](const QString& programFolder, const QString& library, const char* entry,
+                           const QString& dir) {
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), dir + full));
-        EngineLibrary::Call(library, entry, dir);
+        EngineLibrary::Call(programFolder, library, entry, dir);
     };
     const bool result = AnalysisRun(study->db(), hooks).RunAnalysis(RunKind::Intra);
     RestoreFolder();

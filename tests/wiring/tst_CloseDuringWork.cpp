@@ -6,10 +6,17 @@
 // holds unsaved edits. It is refused: the work runs to its end, the study stays
 // open with its backup, and the program closes afterwards. A time-series plot
 // with unsaved changes whose question is cancelled keeps the program open too.
+//
+// Inside the statement with which a large merge builds the report index again,
+// whose progress lets events run as well, every menu item and command that was
+// enabled before the merge is fired too, and a timer calls on the study: no
+// statement of anyone else runs on the study's connection, the study refuses the
+// timer with a clear error, and the merge ends whole with the program as it was.
 #include "SeriesFixture.h"
 #include "StudyFixture.h"
 #include "TablePrintFixture.h"
 #include "TestEnvironment.h"
+#include "app/MainMenuTable.h"
 #include "app/ProgramState.h"
 #include "app/forms/frmMain.h"
 #include "app/forms/frmStatus.h"
@@ -17,12 +24,14 @@
 #include "platform/ProgramPrinter.h"
 #include "platform/ScriptedPrompts.h"
 #include "results/tables/forms/frmTableChild.h"
+#include "studydb/SqliteStatement.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/clsDBWrapper.h"
 #include "timeseries/forms/TimeSeriesService.h"
 #include "timeseries/forms/frmTimeChild.h"
 #include "wiring/ProgramWiring.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -39,6 +48,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -110,6 +120,30 @@ bool statusShows()
     return frmStatus::isLoaded() && frmStatus::instance()->isVisible();
 }
 
+// Whether the connection is inside the statement that builds the report index.
+bool buildingTheIndex(sqlite3* handle)
+{
+    for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s))
+        if (sqlite3_stmt_busy(s) && QByteArray(sqlite3_sql(s)).startsWith("CREATE INDEX"))
+            return true;
+    return false;
+}
+
+// The statements that begin on the connection while the test's handlers run.
+struct Intruders {
+    bool watching = false;
+    QStringList statements;
+};
+
+int noteStatement(unsigned, void* context, void* statement, void*)
+{
+    auto* intruders = static_cast<Intruders*>(context);
+    if (intruders->watching)
+        intruders->statements << QString::fromUtf8(
+            sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+    return 0;
+}
+
 } // namespace
 
 class tst_CloseDuringWork : public QObject {
@@ -120,6 +154,7 @@ private slots:
     void cleanup();
 
     void mergeRunsToItsEnd();
+    void nothingReachesTheStudyInsideTheMerge();
     void exportRunsToItsEnd();
     void blockDeleteRunsToItsEnd();
     void printRunsToItsEnd();
@@ -130,6 +165,10 @@ private slots:
 private:
     // A study of 40 reports, opened in the main window.
     void openStudy();
+    // An import file of `count` new reports, in the merge format's fixed columns.
+    QString importFile(int count);
+    // Presses Select (the scripted file) and Merge in the merge wizard once it shows.
+    void mergeOnceTheWizardShows(bool& merged);
     // Asks the main window to close and notes what it found.
     void requestClose(CloseAttempt& attempt);
     // After the work: the main window closes now, and the study with it.
@@ -195,6 +234,34 @@ void tst_CloseDuringWork::openStudy()
     QVERIFY(QFileInfo::exists(StudyBackup::PathOf(study)));
 }
 
+QString tst_CloseDuringWork::importFile(int count)
+{
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += QStringLiteral("%1%2%3%4%5\r\n")
+                     .arg(QStringLiteral("Merged %1").arg(i % 100), -16)
+                     .arg(QStringLiteral("Drug %1").arg(i % 7), -10)
+                     .arg(1, -10)
+                     .arg(10, -10)
+                     .arg(QDate(2002, 1, 1).addDays(i % 300).toString(QStringLiteral("MM/dd/yyyy")))
+                     .toLatin1();
+    const QString file = dir->filePath(QStringLiteral("reports.txt"));
+    return TestEnvironment::writeFile(file, lines) ? file : QString();
+}
+
+void tst_CloseDuringWork::mergeOnceTheWizardShows(bool& merged)
+{
+    once(
+        this, [] { return frmMergeWizard::instance() && frmMergeWizard::instance()->isVisible(); },
+        [&merged] {
+            frmMergeWizard* wizard = frmMergeWizard::instance();
+            control<QPushButton>(wizard, "cmdSelect")->click();
+            control<QPushButton>(wizard, "cmdMerge")->click();
+            merged = true;
+            wizard->close();
+        });
+}
+
 void tst_CloseDuringWork::requestClose(CloseAttempt& attempt)
 {
     attempt.made = true;
@@ -218,18 +285,9 @@ void tst_CloseDuringWork::closesAfterwards()
 void tst_CloseDuringWork::mergeRunsToItsEnd()
 {
     openStudy();
-    QByteArray lines;
     const int count = 3000;
-    for (int i = 0; i < count; ++i)
-        lines += QStringLiteral("%1%2%3%4%5\r\n")
-                     .arg(QStringLiteral("Merged %1").arg(i % 100), -16)
-                     .arg(QStringLiteral("Drug %1").arg(i % 7), -10)
-                     .arg(1, -10)
-                     .arg(10, -10)
-                     .arg(QDate(2002, 1, 1).addDays(i % 300).toString(QStringLiteral("MM/dd/yyyy")))
-                     .toLatin1();
-    const QString file = dir->filePath(QStringLiteral("reports.txt"));
-    QVERIFY(TestEnvironment::writeFile(file, lines));
+    const QString file = importFile(count);
+    QVERIFY(!file.isEmpty());
     ScriptedPrompts prompts;
     prompts.chooseFile(file);
 
@@ -243,15 +301,7 @@ void tst_CloseDuringWork::mergeRunsToItsEnd()
               wizardStayed = !frmMergeWizard::instance()->close();
           });
     bool merged = false;
-    once(
-        this, [] { return frmMergeWizard::instance() && frmMergeWizard::instance()->isVisible(); },
-        [&] {
-            frmMergeWizard* wizard = frmMergeWizard::instance();
-            control<QPushButton>(wizard, "cmdSelect")->click();
-            control<QPushButton>(wizard, "cmdMerge")->click();
-            merged = true;
-            wizard->close();
-        });
+    mergeOnceTheWizardShows(merged);
     main->runCommand(Command::MergeSampleData);
     disconnect(link);
 
@@ -267,6 +317,110 @@ void tst_CloseDuringWork::mergeRunsToItsEnd()
     QVERIFY(column(QStringLiteral("SELECT \"Settings\" FROM \"Edits\""))
                 .join('\n')
                 .contains(QStringLiteral("Status=Merge completed without leftovers")));
+    closesAfterwards();
+}
+
+void tst_CloseDuringWork::nothingReachesTheStudyInsideTheMerge()
+{
+    openStudy();
+    clsDB32API* db = DBWrapper().clsMyDB();
+    QVERIFY(db);
+    // Progress at every turn of the index's statement.
+    db->SetMergeProgressInterval(0);
+    sqlite3* handle = SqliteStatement::handleOf(db->connection());
+
+    const int count = 3000;
+    const QString file = importFile(count);
+    QVERIFY(!file.isEmpty());
+    ScriptedPrompts prompts;
+    prompts.chooseFile(file);
+
+    QList<QPointer<QAction>> enabled; // every item the user could choose before the merge
+    for (QAction* action : main->findChildren<QAction*>())
+        if (action->isEnabled())
+            enabled << action;
+    QVERIFY(enabled.size() > 10);
+
+    Intruders intruders;
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, noteStatement, &intruders);
+    bool fired = false;
+    bool closeRefused = false;
+    QStringList windowsShown; // windows the fired items opened
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timerInside = false;
+    QString timerRefusal;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        timerInside = buildingTheIndex(handle);
+        intruders.watching = true;
+        try {
+            DBWrapper().clsMyDB()->Site();
+        } catch (const DatabaseError& refusal) {
+            timerRefusal = refusal.description();
+        }
+        intruders.watching = false;
+    });
+    const auto link
+        = connect(&DBWrapper(), &clsDBWrapper::PercentComplete, this, [&](float, qint16&) {
+              if (fired || !buildingTheIndex(handle))
+                  return;
+              fired = true;
+              intruders.watching = true;
+              // A window that a fired item opens is noted and closed, so that an item
+              // that waits for its window comes back.
+              const QList<QWidget*> before = QApplication::topLevelWidgets();
+              const auto closeNewWindows = [&] {
+                  for (QWidget* w : QApplication::topLevelWidgets())
+                      if (!before.contains(w) && w->isVisible()) {
+                          windowsShown << w->objectName();
+                          w->close();
+                      }
+              };
+              QTimer closer;
+              connect(&closer, &QTimer::timeout, this, closeNewWindows);
+              closer.start(10);
+              for (const QPointer<QAction>& action : enabled)
+                  if (action)
+                      action->trigger();
+              for (const MenuEntry& entry : MainMenuTable::Entries())
+                  if (entry.command)
+                      main->runCommand(*entry.command);
+              closeRefused = !main->close();
+              closer.stop();
+              closeNewWindows();
+              intruders.watching = false;
+              timer.start(0);
+          });
+    bool merged = false;
+    mergeOnceTheWizardShows(merged);
+    main->runCommand(Command::MergeSampleData);
+    disconnect(link);
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+
+    QVERIFY(merged);
+    QVERIFY(fired);
+    QVERIFY2(intruders.statements.isEmpty(), qPrintable(intruders.statements.join(" | ")));
+    QCOMPARE(windowsShown, QStringList());
+    QVERIFY(closeRefused);
+    QVERIFY(timerInside);
+    QCOMPARE(timerRefusal, clsDB32API::StudyBusyText());
+    QCOMPARE(prompts.titles(), QStringList());
+
+    // The merge ended whole, and the program is as it was.
+    QCOMPARE(DBWrapper().clsMyDB(), db);
+    QCOMPARE(
+        StudyFixture::column(db->connection(), QStringLiteral("SELECT COUNT(*) FROM \"Report\"")),
+        QStringList {QString::number(40 + count)});
+    QCOMPARE(StudyFixture::column(db->connection(),
+                 QStringLiteral("SELECT \"name\" FROM \"sqlite_master\" WHERE \"name\" = 'Key'")),
+        QStringList {"Key"});
+    QVERIFY(
+        StudyFixture::column(db->connection(), QStringLiteral("SELECT \"Settings\" FROM \"Edits\""))
+            .join('\n')
+            .contains(QStringLiteral("Status=Merge completed without leftovers")));
+    for (const QPointer<QAction>& action : enabled)
+        QVERIFY2(!action || action->isEnabled(), qPrintable(action->objectName()));
+    QVERIFY(main->isEnabled());
     closesAfterwards();
 }
 

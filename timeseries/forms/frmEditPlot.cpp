@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <exception>
 #include <optional>
 
 namespace {
@@ -473,27 +474,35 @@ void frmEditPlot::cmdApply_Click()
     MousePointer::setHourglass();
     ReadSettings(Settings);
     if (CallingForm) {
-        bool applied = true;
-        try {
-            applied = CallingForm(Settings);
-        } catch (...) {
-            // The window's own failures are its to report.
-        }
-        if (!applied) {
+        if (!applyToWindow()) {
             Settings.LeftAxis.Units = OpeningSettings.LeftAxis.Units;
             Settings.RightAxis.Units = OpeningSettings.RightAxis.Units;
             Settings.ScatterXAxis.Units = OpeningSettings.ScatterXAxis.Units;
             ShowSettings(Settings);
-            try {
-                CallingForm(Settings);
-            } catch (...) {
-            }
+            applyToWindow();
         }
     }
     LastApplied = Settings;
     if (chkSaveAsDefault->isChecked())
         TimeSeriesBase::SaveDefaultAxesToIni(Settings, QStringLiteral("TimeSeries"));
     MousePointer::setDefault();
+}
+
+bool frmEditPlot::applyToWindow()
+{
+    try {
+        return CallingForm(Settings);
+    } catch (const std::exception& failure) {
+        // A window that failed part way has not taken the settings: it counts
+        // as a refusal, and the user hears what went wrong.
+        MousePointer::setDefault();
+        Prompt::show({QStringLiteral("Edit Plot"),
+            QStringLiteral("The plot could not be redrawn with these settings: ")
+                + QString::fromUtf8(failure.what()),
+            Prompt::Icon::Exclamation, Prompt::Buttons::Ok});
+        MousePointer::setHourglass();
+        return false;
+    }
 }
 
 void frmEditPlot::cmdOK_Click()

@@ -73,6 +73,9 @@ private:
     void ShowAxisSettings(int index, const PlotAxis& axis);
     void ReadAxisSettings(int index, PlotAxis& axis);
     void RestoreOpeningSettings();
+    // Hands Settings to CallingForm: false when the window refuses them or
+    // fails on them (the failure is told to the user).
+    bool applyToWindow();
     void cboLimit_Click(QComboBox* combo, QLineEdit* box, int fixedIndex, int manualIndex);
     void cboTime_Click();
     void cboTimeTicks_Click();

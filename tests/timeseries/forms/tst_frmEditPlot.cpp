@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <stdexcept>
 
 class tst_frmEditPlot : public QObject {
     Q_OBJECT
@@ -371,6 +372,40 @@ private slots:
         QCOMPARE(dialog->settings().LeftAxis.Units, QStringLiteral("mg/l"));
         QCOMPARE(dialog->settings().RightAxis.ManualMinVal, 3.0);
         QCOMPARE(child<QComboBox>(*dialog, "cboUnits_0")->currentIndex(), 0);
+    }
+
+    // A window that fails on the settings has not taken them: the user hears
+    // what failed, and the opening units are handed over again.
+    void aFailingWindowIsToldAndUndone_data()
+    {
+        QTest::addColumn<int>("failures"); // calls of the window that throw
+        QTest::addColumn<int>("messages"); // failures told
+        QTest::newRow("the new units fail") << 1 << 1;
+        QTest::newRow("the opening units fail too") << 2 << 2;
+    }
+    void aFailingWindowIsToldAndUndone()
+    {
+        QFETCH(int, failures);
+        QFETCH(int, messages);
+        auto dialog = open(opening(), false);
+        QStringList units;
+        dialog->CallingForm = [&units, failures](const PlotInfo& settings) -> bool {
+            units << settings.LeftAxis.Units;
+            if (units.size() <= failures)
+                throw std::runtime_error("no room to draw the axis");
+            return true;
+        };
+        child<QComboBox>(*dialog, "cboUnits_0")->setCurrentIndex(2); // meq/l
+        QTest::mouseClick(child<QPushButton>(*dialog, "cmdApply"), Qt::LeftButton);
+        QCOMPARE(units, QStringList({"meq/l", "mg/l"}));
+        QCOMPARE(dialog->settings().LeftAxis.Units, QStringLiteral("mg/l"));
+        QCOMPARE(child<QComboBox>(*dialog, "cboUnits_0")->currentIndex(), 0);
+        QCOMPARE(prompts->shown.size(), messages);
+        for (const Prompt::Message& shown : prompts->shown) {
+            QCOMPARE(shown.title, QStringLiteral("Edit Plot"));
+            QVERIFY2(shown.text.contains(QStringLiteral("no room to draw the axis")),
+                qPrintable(shown.text));
+        }
     }
 
     void defaultsAreStoredWhenTicked()
