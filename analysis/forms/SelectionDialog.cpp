@@ -6,6 +6,7 @@
 #include "app/forms/HelpService.h"
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QEvent>
@@ -84,8 +85,7 @@ void SelectionDialog::Save(const QString& field, const QString& table)
     try {
         db->SaveSelectionsFromListbox(states, field, table);
     } catch (const DatabaseError& e) {
-        Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
-            Prompt::Buttons::Ok, 1});
+        StudyWriteFailure::Show(e, db);
     }
 }
 
