@@ -2,6 +2,7 @@
 #include "studydb/InterruptedMerges.h"
 
 #include "platform/Prompt.h"
+#include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDB32API.h"
 
 namespace {
@@ -36,8 +37,7 @@ void Offer(clsDB32API& study)
                         + QStringLiteral(" at a later time."));
         }
     } catch (const DatabaseError& failure) {
-        Prompt::show(
-            {QStringLiteral("Database Error"), failure.description(), Prompt::Icon::Critical});
+        StudyWriteFailure::Show(failure, &study);
     }
 }
 

@@ -406,9 +406,11 @@ void clsDB32API::GetUserDBFields(QString& strStudyName, QString& strAuthor, QStr
 void clsDB32API::SaveUserDBFields(
     const QString& strStudyName, const QString& strAuthor, const QString& strComment)
 {
+    StudyTransaction transaction(*this);
     saveStudySetting(QStringLiteral("Study"), QStringLiteral("Name"), strStudyName);
     saveStudySetting(QStringLiteral("Study"), QStringLiteral("Author"), strAuthor);
     saveStudySetting(QStringLiteral("Study"), QStringLiteral("Comment"), strComment);
+    transaction.commit();
     LoadSiteInfo();
 }
 

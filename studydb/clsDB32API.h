@@ -108,6 +108,8 @@ public:
     void MakeVigitraxDatabase(const QString& Pathname, float VersionNum,
         const QString& strStudyName, const QString& strAuthor, const QString& strComment);
 
+    // Saves the study's name, author and comment together: a failure
+    // (DatabaseError) leaves all three as they were.
     void SaveUserDBFields(
         const QString& strStudyName, const QString& strAuthor, const QString& strComment);
     void GetUserDBFields(QString& strStudyName, QString& strAuthor, QString& strComment);

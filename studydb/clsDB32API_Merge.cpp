@@ -42,6 +42,7 @@
 #include "studydb/StudySchema.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"
+#include "studydb/StudyWriteFailure.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -56,7 +57,6 @@
 #include <functional>
 #include <optional>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace {
 
@@ -100,25 +100,6 @@ QString leftoverFailure(const QString& name, int error)
     return QStringLiteral("Couldn't write the file ") + name
         + QStringLiteral(" for saving a leftover record: ") + FileErrors::Text(error)
         + QLatin1Char('.');
-}
-
-// Why a merge into the study file at path could not write: the file, or its
-// folder (where SQLite makes the journal of every change), may not be written
-// by this user or lies on a read-only disk. "" when both may be written.
-QString studyWriteFailure(const QString& path)
-{
-    const QFileInfo study(path);
-    const auto writable = [](const QString& name) {
-        return ::faccessat(AT_FDCWD, QFile::encodeName(name).constData(), W_OK, AT_EACCESS) == 0
-            ? 0
-            : errno;
-    };
-    if (const int error = writable(study.absoluteFilePath()))
-        return QStringLiteral("the study cannot be written to. ") + FileErrors::Text(error);
-    if (const int error = writable(study.absolutePath()))
-        return QStringLiteral("the study's folder ") + study.absolutePath()
-            + QStringLiteral(" cannot be written to. ") + FileErrors::Text(error);
-    return QString();
 }
 
 // The message of a continuation file that could not be written, with the
@@ -264,11 +245,10 @@ void clsDB32API::MergeSampleData(
     // A study that cannot be written to is said to be so first: nothing else
     // the merge meets (the leftover files beside a read-only import file, the
     // first record) would name the cause.
-    const QString unwritable = studyWriteFailure(Site().filename);
+    const QString unwritable = StudyWriteFailure::Reason(Site().filename);
     if (!unwritable.isEmpty()) {
         raise(&clsDB32API::AlertMessage,
-            QStringLiteral("Couldn't merge into the study ") + Site().filename
-                + QStringLiteral(": ") + unwritable + QLatin1Char('.'),
+            StudyWriteFailure::Message(QStringLiteral("merge into"), Site().filename, unwritable),
             cancel);
         return;
     }
@@ -747,9 +727,13 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     } catch (const DatabaseError&) {
         abandonTransactions(outerDepth);
     }
+    // A study that could no longer be written says why in the file layer's
+    // words (a full disk), as the refusal before a merge does.
+    const QString unwritable = StudyWriteFailure::ReasonOf(*studyFailure, Site().filename);
     throw DatabaseError(QStringLiteral("Merge interrupted after %1 records: %2")
                             .arg(merged)
-                            .arg(studyFailure->description()),
+                            .arg(unwritable.isEmpty() ? studyFailure->description()
+                                                      : unwritable + QLatin1Char('.')),
         studyFailure->number());
 }
 

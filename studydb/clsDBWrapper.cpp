@@ -8,6 +8,7 @@
 #include "platform/Prompt.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyLock.h"
+#include "studydb/StudyWriteFailure.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -288,11 +289,24 @@ void clsDBWrapper::mnuDatabaseProperties_Click()
     if (!myDB || !detailsDialog())
         return;
     StudyDetails details;
-    myDB->GetUserDBFields(details.name, details.author, details.comment);
+    try {
+        myDB->GetUserDBFields(details.name, details.author, details.comment);
+    } catch (const DatabaseError& failure) {
+        StudyWriteFailure::Show(failure, myDB.get());
+        return;
+    }
+    // A study that refuses the texts keeps its old ones, and the dialog comes
+    // back with the user's, to try again or to cancel: the edit is not lost.
     const DetailsDialog dialog = detailsDialog();
-    const std::optional<StudyDetails> edited = dialog(details, StudyInformationHelp);
-    if (edited)
-        myDB->SaveUserDBFields(edited->name, edited->author, edited->comment);
+    for (std::optional<StudyDetails> edited = dialog(details, StudyInformationHelp); edited;
+         edited = dialog(*edited, StudyInformationHelp)) {
+        try {
+            myDB->SaveUserDBFields(edited->name, edited->author, edited->comment);
+            return;
+        } catch (const DatabaseError& failure) {
+            StudyWriteFailure::Show(failure, myDB.get());
+        }
+    }
 }
 
 // ---- aliasing prompts and the record picker ------------------------------------------
@@ -351,8 +365,7 @@ void clsDBWrapper::newName(bool drug, const QString& name, qint32 id, bool& NoTo
         else
             myDB->AliasConstituent(id, target, false, false);
     } catch (const DatabaseError& failure) {
-        Prompt::show(
-            {QStringLiteral("Database Error"), failure.description(), Prompt::Icon::Critical});
+        StudyWriteFailure::Show(failure, myDB.get());
     }
 }
 

@@ -136,7 +136,10 @@ public:
     void mnuSetIntraDrug_Click();
     void mnuMergeSampleData_Click();
     // Edits the open study's name, author and comment in the study-information
-    // dialog and saves them on OK.
+    // dialog and saves them on OK, all three or none. A study that cannot take
+    // them is told ("Database Error", naming the study and why) and the dialog
+    // shows again with the texts the user gave, until they are saved or the
+    // dialog is cancelled.
     void mnuDatabaseProperties_Click();
 
 signals:

@@ -6,6 +6,7 @@
 #include "app/forms/HelpService.h"
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDB32API.h"
 #include "studydb/clsDBWrapper.h"
 
@@ -102,8 +103,7 @@ void SelectionDialog::store(
     try {
         save(*db, states);
     } catch (const DatabaseError& e) {
-        Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
-            Prompt::Buttons::Ok, 1});
+        StudyWriteFailure::Show(e, db);
     }
 }
 

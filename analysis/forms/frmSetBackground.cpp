@@ -15,6 +15,7 @@
 #include "platform/ImageSurface.h"
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/StudyWriteFailure.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -332,8 +333,7 @@ bool frmSetBackground::SaveTimeWindowSettings()
             editor.Save(*db, settings);
     } catch (const DatabaseError& e) {
         MousePointer::setDefault();
-        Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
-            Prompt::Buttons::Ok, 1});
+        StudyWriteFailure::Show(e, db);
         return false;
     }
     SavedBackgroundTimeWindow = BackgroundTimeWindow;

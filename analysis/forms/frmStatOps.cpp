@@ -5,6 +5,7 @@
 #include "app/forms/HelpService.h"
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDB32API.h"
 
 #include <QComboBox>
@@ -175,8 +176,7 @@ void frmStatOps::cmdOK_Click()
             db->SaveStatisticalOptions(qint16(cboSort->currentIndex()), qint16(minimum),
                 qint16(cboTrend->currentIndex()), qint16(confidence));
         } catch (const DatabaseError& e) {
-            Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
-                Prompt::Buttons::Ok, 1});
+            StudyWriteFailure::Show(e, db);
             return;
         }
     }

@@ -97,7 +97,7 @@ int NameListDialog::findTypedName(const std::function<QString(int sourceRow)>& n
 void NameListDialog::commitAndAccept()
 {
     model->setRecordset(nullptr);
-    WindowTransaction::Commit(transaction);
+    WindowTransaction::Commit(transaction, study());
     QDialog::accept();
 }
 
@@ -109,5 +109,5 @@ void NameListDialog::closeAsking(std::span<const bool> changed,
         if (changed[i])
             list = StringUtils::JoinWithAnd(list, QLatin1String(captions[i]));
     model->setRecordset(nullptr);
-    WindowTransaction::CloseAsking(transaction, list, title, list + questionEnd);
+    WindowTransaction::CloseAsking(transaction, study(), list, title, list + questionEnd);
 }

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -281,10 +282,15 @@ bool RecordFilterWindow::ValidateDateBox(QLineEdit* box)
         return true;
     const QDate date = dateOf(box);
     if (!date.isValid()) {
+        // The message waits for its OK in an event loop of its own, where a
+        // window already closed may be deleted: nothing of it is touched then.
+        const QPointer<QLineEdit> stillThere(box);
         validating = true;
         Prompt::exclamation(QApplication::applicationName(),
             QStringLiteral("Date format is invalid.  Please enter a valid date or leave the field "
                            "blank."));
+        if (!stillThere)
+            return false;
         validating = false;
         box->setFocus();
         box->selectAll();
@@ -317,8 +323,11 @@ bool RecordFilterWindow::eventFilter(QObject* watched, QEvent* event)
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             auto* box = static_cast<QLineEdit*>(watched);
             leftBox = box;
+            // The check comes once the focus has settled. The click that
+            // left the box may have closed the window (Cancel, Close): a
+            // closed window checks nothing, and one deleted drops the call.
             QTimer::singleShot(0, box, [this, box] {
-                if (leftBox == box)
+                if (leftBox == box && isVisible())
                     ValidateDateBox(box);
             });
         }

@@ -3,41 +3,42 @@
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
 #include "studydb/StudyTransaction.h"
+#include "studydb/StudyWriteFailure.h"
 
 namespace WindowTransaction {
 
-void ShowDatabaseError(const DatabaseError& failure)
+void ShowDatabaseError(const DatabaseError& failure, clsDB32API* study)
 {
-    Prompt::show({QStringLiteral("Database Error"), failure.description(), Prompt::Icon::Critical});
+    StudyWriteFailure::Show(failure, study);
 }
 
 namespace {
 
-void commitTold(StudyTransaction& transaction)
+void commitTold(StudyTransaction& transaction, clsDB32API* study)
 {
     try {
         transaction.commit();
     } catch (const DatabaseError& failure) {
-        ShowDatabaseError(failure);
+        ShowDatabaseError(failure, study);
     }
 }
 
 } // namespace
 
-void Commit(std::unique_ptr<StudyTransaction>& transaction)
+void Commit(std::unique_ptr<StudyTransaction>& transaction, clsDB32API* study)
 {
     if (transaction)
-        commitTold(*transaction);
+        commitTold(*transaction, study);
     transaction.reset();
 }
 
-void CloseAsking(std::unique_ptr<StudyTransaction>& transaction, const QString& changedList,
-    const QString& title, const QString& question)
+void CloseAsking(std::unique_ptr<StudyTransaction>& transaction, clsDB32API* study,
+    const QString& changedList, const QString& title, const QString& question)
 {
     if (!changedList.isEmpty() && transaction
         && Prompt::show({title, question, Prompt::Icon::Question, Prompt::Buttons::YesNo})
             == Prompt::Yes)
-        commitTold(*transaction);
+        commitTold(*transaction, study);
     transaction.reset();
 }
 

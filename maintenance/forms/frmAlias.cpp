@@ -118,7 +118,7 @@ void frmAlias::rebind(qint32 currentID)
                 rows = DBUtils::CloneRecordset(*query);
         }
     } catch (const DatabaseError& failure) {
-        WindowTransaction::ShowDatabaseError(failure);
+        WindowTransaction::ShowDatabaseError(failure, study());
     }
     model->setRecordset(&rows);
     for (int c = 0; c < model->columnCount(); ++c)
@@ -194,7 +194,7 @@ void frmAlias::cmdSetAlias_Click()
             }
         }
     } catch (const DatabaseError& failure) {
-        WindowTransaction::ShowDatabaseError(failure);
+        WindowTransaction::ShowDatabaseError(failure, study());
     }
     rebind(source);
 }
@@ -224,7 +224,7 @@ void frmAlias::cmdClearAlias_Click()
             changed[0] = true;
         }
     } catch (const DatabaseError& failure) {
-        WindowTransaction::ShowDatabaseError(failure);
+        WindowTransaction::ShowDatabaseError(failure, study());
     }
     rebind(id);
 }

@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
 #include "studydb/StudyTransaction.h"
+#include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QDateTime>
@@ -24,12 +25,6 @@ int countDelay = 400;
 QString records(qint32 n)
 {
     return QString::number(n) + (n == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
-}
-
-void showDatabaseError(const DatabaseError& e)
-{
-    Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
-        Prompt::Buttons::Ok});
 }
 
 } // namespace
@@ -98,7 +93,7 @@ bool frmBlockDelete::count(const RecordFilter& filter, qint32& result)
         db->DeleteRecords(filter, result, false);
         return true;
     } catch (const DatabaseError& e) {
-        showDatabaseError(e);
+        StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
         return false;
     }
 }
@@ -163,7 +158,7 @@ void frmBlockDelete::DeleteSelectedRecords()
         transaction.commit();
     } catch (const DatabaseError& e) {
         status->HideStatus();
-        showDatabaseError(e);
+        StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
         RefreshDeleteCount();
         return;
     }

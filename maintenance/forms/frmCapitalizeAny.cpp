@@ -115,7 +115,7 @@ void frmCapitalizeAny::optNameList_Click(int index)
             if (std::optional<QSqlQuery> query = db->DataMember(members[listIndex()]))
                 rows = DBUtils::CloneRecordset(*query);
     } catch (const DatabaseError& failure) {
-        WindowTransaction::ShowDatabaseError(failure);
+        WindowTransaction::ShowDatabaseError(failure, study());
     }
     model->setRecordset(&rows);
     for (int c = 0; c < model->columnCount(); ++c)
@@ -192,7 +192,7 @@ void frmCapitalizeAny::applyRecasing(int viewRow)
         else
             db->SetUnitName(old, renamed);
     } catch (const DatabaseError& failure) {
-        WindowTransaction::ShowDatabaseError(failure);
+        WindowTransaction::ShowDatabaseError(failure, study());
         return;
     }
     rows.rows[source].setValue(0, renamed);

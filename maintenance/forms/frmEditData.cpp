@@ -13,6 +13,7 @@
 #include "maintenance/forms/frmEditItem.h"
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QBoxLayout>
@@ -35,12 +36,6 @@ constexpr double MinWidth = 7935;
 constexpr double MinHeight = 5100;
 
 frmEditData::EditorRunner editorRunner;
-
-void showDatabaseError(const DatabaseError& e)
-{
-    Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
-        Prompt::Buttons::Ok});
-}
 
 // The grid column of a sort list's entry.
 int columnOf(int index)
@@ -251,7 +246,7 @@ void frmEditData::RefreshGrid()
     } catch (const DatabaseError& e) {
         MousePointer::setDefault();
         model->unload();
-        showDatabaseError(e);
+        StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
         return;
     }
     QHeaderView* header = tgdData->horizontalHeader();
@@ -351,7 +346,7 @@ void frmEditData::cmdAdd_Click()
                 float(ParseLabData::CountValue(values.numAEs)),
                 float(ParseLabData::CountValue(values.numRisk)), &added);
     } catch (const DatabaseError& e) {
-        showDatabaseError(e);
+        StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
     }
     // Only the new record's row goes in, as after an edit; the list is read
     // again when nothing was added or the study's names or dates changed
@@ -391,7 +386,7 @@ void frmEditData::cmdEdit_Click()
                 float(ParseLabData::CountValue(values.numAEs)),
                 float(ParseLabData::CountValue(values.numRisk)));
     } catch (const DatabaseError& e) {
-        showDatabaseError(e);
+        StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
     }
     // Only the edited record moves; the list is read again only when the
     // study's names or dates changed otherwise than by an addition.
@@ -430,7 +425,7 @@ void frmEditData::cmdDelete_Click()
             db->DeleteSample(shown.pkid);
         model->removeRecord(shown.pkid);
     } catch (const DatabaseError& e) {
-        showDatabaseError(e);
+        StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
         RefreshGrid();
     }
     if (next > 0)

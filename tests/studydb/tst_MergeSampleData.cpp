@@ -871,7 +871,7 @@ void tst_MergeSampleData::studyFailureKeepsWhatWasCommitted_data()
 {
     QTest::addColumn<bool>("busy"); // else the disk fills up
     QTest::addColumn<QString>("reason");
-    QTest::newRow("full disk") << false << "database or disk is full";
+    QTest::newRow("full disk") << false << "the study cannot be written to. Disk full.";
     // Another program reads the study from line 130 on, so the next commit
     // cannot take place; it lets go once the merge has stopped.
     // It says who holds the study, not only SQLite's words.

@@ -1,0 +1,84 @@
+// StudyWriteFailure: the wording of a study that cannot be written to.
+#include "studydb/StudyWriteFailure.h"
+
+#include "platform/FileErrors.h"
+#include "platform/Prompt.h"
+#include "studydb/DatabaseError.h"
+#include "studydb/clsDB32API.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace StudyWriteFailure {
+
+QString Reason(const QString& studyPath)
+{
+    const QFileInfo study(studyPath);
+    const auto writable = [](const QString& name) {
+        return ::faccessat(AT_FDCWD, QFile::encodeName(name).constData(), W_OK, AT_EACCESS) == 0
+            ? 0
+            : errno;
+    };
+    if (const int error = writable(study.absoluteFilePath()))
+        return QStringLiteral("the study cannot be written to. ") + FileErrors::Text(error);
+    if (const int error = writable(study.absolutePath()))
+        return QStringLiteral("the study's folder ") + study.absolutePath()
+            + QStringLiteral(" cannot be written to. ") + FileErrors::Text(error);
+    return QString();
+}
+
+QString ReasonOf(const DatabaseError& failure, const QString& studyPath)
+{
+    int error = 0;
+    switch (failure.number() & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        // The file or its folder refused: Reason names which. A study opened
+        // read-only for another cause keeps SQLite's words.
+        error = EACCES;
+        break;
+    case SQLITE_FULL:
+        error = ENOSPC;
+        break;
+    case SQLITE_IOERR:
+        error = EIO;
+        break;
+    default:
+        return QString();
+    }
+    const QString refused = studyPath.isEmpty() ? QString() : Reason(studyPath);
+    if (!refused.isEmpty())
+        return refused;
+    if (error == EACCES)
+        return QStringLiteral("the study cannot be written to. ") + failure.description();
+    return QStringLiteral("the study cannot be written to. ") + FileErrors::Text(error);
+}
+
+QString Message(const QString& action, const QString& studyPath, const QString& reason)
+{
+    return QStringLiteral("Couldn't ") + action + QStringLiteral(" the study ") + studyPath
+        + QStringLiteral(": ") + reason + QLatin1Char('.');
+}
+
+QString Describe(const DatabaseError& failure, const QString& studyPath)
+{
+    const QString reason = ReasonOf(failure, studyPath);
+    if (reason.isEmpty())
+        return failure.description();
+    return Message(QStringLiteral("save the changes to"), studyPath, reason);
+}
+
+void Show(const DatabaseError& failure, clsDB32API* study)
+{
+    Prompt::show({QStringLiteral("Database Error"),
+        study ? Describe(failure, study->Site().filename) : failure.description(),
+        Prompt::Icon::Critical});
+}
+
+} // namespace StudyWriteFailure

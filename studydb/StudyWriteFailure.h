@@ -1,0 +1,40 @@
+// StudyWriteFailure: how the program tells that a study cannot be written to.
+// Every command that changes the study words it alike, the merge included:
+// "Couldn't <do> the study <path>: <why>.", where the why names the study or
+// its folder and the reason in the file layer's words (permission denied, a
+// read-only disk, a full disk), never SQLite's "attempt to write a readonly
+// database".
+#pragma once
+
+#include <QString>
+
+class DatabaseError;
+class clsDB32API;
+
+namespace StudyWriteFailure {
+
+// Why the study file at studyPath cannot be written by this user: the file,
+// or its folder (where SQLite makes the journal of every change), may not be
+// written or lies on a read-only disk. "" when both may be written.
+QString Reason(const QString& studyPath);
+
+// Why a failure of the study at studyPath is a failure to write it: the
+// refusal of the file or its folder (Reason), else a full disk or an I/O
+// error. "" for every other failure (a record refused for its content, a
+// study busy in another program, a damaged file), which says itself what
+// happened.
+QString ReasonOf(const DatabaseError& failure, const QString& studyPath);
+
+// "Couldn't <action> the study <studyPath>: <reason>."
+QString Message(const QString& action, const QString& studyPath, const QString& reason);
+
+// What a command that changed the study tells of its failure: a failure to
+// write the study as Message("save the changes to", ...), any other failure
+// its own description.
+QString Describe(const DatabaseError& failure, const QString& studyPath);
+
+// Shows the failure of the study (null when none is open) as the "Database
+// Error" message: Describe for the study's file, the description without one.
+void Show(const DatabaseError& failure, clsDB32API* study);
+
+} // namespace StudyWriteFailure

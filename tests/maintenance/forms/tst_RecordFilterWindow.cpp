@@ -1,0 +1,115 @@
+// tst_RecordFilterWindow: what the block-delete and export windows share through
+// their filter panel, on the path the user takes to them: the menu command's
+// window shown and waited for, the program's own message boxes.
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "maintenance/forms/MaintenanceCommands.h"
+#include "platform/forms/QtPromptBackend.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+class tst_RecordFilterWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void quickCloseAfterARefusedDate_data();
+    void quickCloseAfterARefusedDate();
+};
+
+void tst_RecordFilterWindow::initTestCase()
+{
+    TestEnvironment::init();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void tst_RecordFilterWindow::quickCloseAfterARefusedDate_data()
+{
+    QTest::addColumn<bool>("exportWindow"); // Export Records, else Delete Records
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("button"); // the button that closes the window
+    QTest::newRow("Delete Records, Cancel") << false << "frmBlockDelete"
+                                            << "cmdCancel";
+    QTest::newRow("Export Records, Close") << true << "frmDataPrint"
+                                           << "cmdClose";
+}
+
+// The user clicks in Start, types a date the window refuses and clicks the
+// closing button once, press and release together: the click that leaves the
+// box closes the window too. The window goes without a word about the date
+// it was closed on, and nothing runs on it once it is gone.
+void tst_RecordFilterWindow::quickCloseAfterARefusedDate()
+{
+    QFETCH(bool, exportWindow);
+    QFETCH(QString, window);
+    QFETCH(QString, button);
+    StudyFixture study;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, study.file("settings"));
+    const qint32 rash = study.addAE(QStringLiteral("Rash"), false);
+    const qint32 aspirin = study.addDrug(QStringLiteral("Aspirin"), false, false, false);
+    study.addReport(rash, aspirin, QDate(2020, 1, 1), 1, 10);
+
+    QtPromptBackend boxes;
+    Prompt::PromptBackend* previous = Prompt::backend();
+    Prompt::setBackend(&boxes);
+    const auto restore = qScopeGuard([previous] { Prompt::setBackend(previous); });
+
+    // A message box is answered with its OK, as the user would.
+    QStringList told;
+    QTimer answer;
+    answer.setInterval(0);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start();
+    bool clicked = false;
+    QTimer user;
+    user.setInterval(0);
+    connect(&user, &QTimer::timeout, this, [&] {
+        if (clicked)
+            return;
+        QWidget* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == window && top->isVisible())
+                w = top;
+        if (!w || !QTest::qWaitForWindowActive(w))
+            return;
+        clicked = true;
+        // Clicks and keys reach the window as the window system delivers them.
+        const auto clickOn = [w](QWidget* control) {
+            QTest::mouseClick(
+                w->windowHandle(), Qt::LeftButton, {}, control->mapTo(w, control->rect().center()));
+        };
+        auto* start = w->findChild<QLineEdit*>(QStringLiteral("txtStartDate"));
+        clickOn(start);
+        QCOMPARE(QApplication::focusWidget(), start);
+        for (const QChar c : QStringLiteral("13/45/2020"))
+            QTest::keyClick(w->windowHandle(), c.toLatin1());
+        QCOMPARE(start->text(), QStringLiteral("13/45/2020"));
+        clickOn(w->findChild<QPushButton*>(button));
+    });
+    user.start();
+    if (exportWindow)
+        MaintenanceCommands::ShowDataPrint(*study.wrapper());
+    else
+        MaintenanceCommands::ShowBlockDelete(*study.wrapper());
+    user.stop();
+
+    QVERIFY(clicked);
+    QCOMPARE(told, QStringList());
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+QTEST_MAIN(tst_RecordFilterWindow)
+#include "tst_RecordFilterWindow.moc"
