@@ -11,6 +11,7 @@
 #include "app/FileUtils.h"
 #include "engines/common/EngineInputs.h"
 #include "platform/Prompt.h"
+#include "platform/ReadableFile.h"
 #include "results/graphs/GraphIndexFile.h"
 #include "results/tables/Tablbase.h"
 #include "studydb/DatabaseError.h"
@@ -91,8 +92,8 @@ QByteArray AnalysisRun::MarkerText(RunKind kind)
 
 std::optional<RunKind> AnalysisRun::MarkerKind(const QString& markerPath)
 {
-    QFile marker(markerPath);
-    if (!marker.open(QIODevice::ReadOnly))
+    QFile marker;
+    if (!ReadableFile::Open(marker, markerPath))
         return std::nullopt;
     // The marker is two short lines; anything longer is not one of ours.
     const QList<QByteArray> lines = marker.read(1024).split('\n');

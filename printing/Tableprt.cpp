@@ -2,6 +2,7 @@
 #include "printing/Tableprt.h"
 
 #include "platform/DrawingSurface.h"
+#include "platform/ReadableFile.h"
 #include "printing/TablePagination.h"
 #include "printing/TableRowCursor.h"
 #include "results/tables/ResultTableDatabase.h"
@@ -84,8 +85,8 @@ QString JobCaption(const QString& site, const QString& zone)
 QSet<QString> LoadSelection(const QString& fileName, const QStringList& names)
 {
     QSet<QString> selected;
-    QFile file(fileName);
-    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    if (fileName.isEmpty() || !ReadableFile::Open(file, fileName, nullptr, QIODevice::Text))
         return selected;
     QTextStream in(&file);
     while (!in.atEnd()) {

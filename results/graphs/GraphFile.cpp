@@ -1,11 +1,16 @@
 // GraphFile: a mapped graph file.
 #include "results/graphs/GraphFile.h"
 
+#include "platform/ReadableFile.h"
+
 #include <sys/stat.h>
 
 std::optional<GraphFileError> GraphFile::open(const QString& path)
 {
     close();
+    // A FIFO or a device would hold the window, or never end.
+    if (const QString refusal = ReadableFile::Refusal(path); !refusal.isEmpty())
+        return GraphFileError {path, 0, refusal};
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly))
         return GraphFileError {path, 0, QStringLiteral("a graph file that can be opened")};

@@ -8,6 +8,7 @@
 #include "app/StringUtils.h"
 #include "engines/common/OrderedParallel.h"
 #include "platform/Prompt.h"
+#include "platform/ReadableFile.h"
 #include "results/tables/ResultTableDatabase.h"
 
 #include <QAtomicInt>
@@ -810,8 +811,8 @@ QString ConvertTableFile(bool quiet, const QString& tableFileName)
     if (!File::ReadResultFileStamp(tablePath, QString(), version, sortOrder))
         return QString();
 
-    QFile tableFile(tablePath);
-    if (!tableFile.open(QIODevice::ReadOnly))
+    QFile tableFile;
+    if (!ReadableFile::Open(tableFile, tablePath))
         return QString();
     QString stampLine;
     bool crlfSeen = false;
@@ -828,7 +829,7 @@ QString ConvertTableFileWhileStamping(const QString& tableFileName, const QStrin
     int sortOrder = 0;
     // The file is opened before the stamp can take its name, so the conversion reads the
     // engine's file, whatever the stamp's pace.
-    if (tableFileName.isEmpty() || !tableFile.open(QIODevice::ReadOnly)
+    if (tableFileName.isEmpty() || !ReadableFile::Open(tableFile, files.tablePath)
         || !File::DecodeResultFileStamp(files.tablePath, stampLine, version, sortOrder)) {
         stamped = stamp();
         return QString();
