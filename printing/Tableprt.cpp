@@ -6,6 +6,7 @@
 #include "printing/TablePagination.h"
 #include "printing/TableRowCursor.h"
 #include "results/tables/ResultTableDatabase.h"
+#include "results/tables/TableDates.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -210,7 +211,9 @@ void TableJobPrinter::PrintRow(
         const double width = layout.columnWidth(c);
         const QVariant value = rows.field(c - 1);
         if (!value.isNull()) {
-            const QString text = value.toString();
+            const QString text = layout.style.value(c) & TableDates::DateColumnStyle
+                ? TableDates::Shown(value.toString())
+                : value.toString();
             double x = left;
             switch (layout.style.value(c) & 3) {
             case 0:
