@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 packages=(
   cmake ninja-build g++ ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libgl-dev
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 zlib1g-dev
   xvfb xauth poppler-utils
   fonts-liberation fonts-dejavu-extra
 )

@@ -12,6 +12,7 @@
 #include "engines/common/EngineInputs.h"
 #include "engines/common/EngineOutputs.h"
 #include "platform/Prompt.h"
+#include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
 #include "results/graphs/GraphIndexFile.h"
 #include "results/tables/Tablbase.h"
@@ -98,8 +99,8 @@ QByteArray AnalysisRun::MarkerText(RunKind kind)
 
 std::optional<RunKind> AnalysisRun::MarkerKind(const QString& markerPath)
 {
-    QFile marker(markerPath);
-    if (!marker.open(QIODevice::ReadOnly))
+    QFile marker;
+    if (!ReadableFile::Open(marker, markerPath))
         return std::nullopt;
     // The marker is two short lines; anything longer is not one of ours.
     const QList<QByteArray> lines = marker.read(1024).split('\n');

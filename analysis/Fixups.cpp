@@ -9,6 +9,7 @@
 #include "engines/common/OrderedParallel.h"
 #include "platform/FileErrors.h"
 #include "platform/Prompt.h"
+#include "platform/ReadableFile.h"
 #include "results/graphs/GraphFileCursor.h"
 #include "results/graphs/GraphIndex.h"
 
@@ -880,7 +881,7 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteAr
     if (index && !firstLine.isEmpty())
         recorder.emplace(std::string_view(firstLine.constData(), size_t(firstLine.size())));
     bool indexable = recorder.has_value();
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    if (!ReadableFile::Open(in, in.fileName(), nullptr, QIODevice::Unbuffered)) {
         failedAt = 1;
     } else if (writing) {
         failedAt = RewriteInOrder(in, out, chunkSize, writing, writeError,

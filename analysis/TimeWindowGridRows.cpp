@@ -4,6 +4,7 @@
 
 #include "analysis/TimeWindowDrawing.h"
 #include "platform/DrawingSurface.h"
+#include "platform/ReadableFile.h"
 #include "studydb/NameCollation.h"
 
 #include <QDate>
@@ -240,7 +241,7 @@ bool ReadConTimeWindowToArray(const QString& fileName, AETable& aes, DrugTable& 
     QFile file(fileName);
     if (!file.exists())
         return true;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!ReadableFile::Open(file, fileName))
         return false;
     const QString text = QString::fromUtf8(file.readAll());
     file.close();

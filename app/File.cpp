@@ -8,6 +8,7 @@
 #include "app/StringUtils.h"
 #include "platform/FileErrors.h"
 #include "platform/Prompt.h"
+#include "platform/ReadableFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -156,8 +157,9 @@ bool StampResultFile(const QString& path, int sortOrder, const ResultOwner& owne
             *reason = why;
         return false;
     };
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return failed(in.errorString());
+    QString refused;
+    if (!ReadableFile::Open(in, path, &refused, QIODevice::Unbuffered))
+        return failed(refused);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return failed(out.errorString());
     int writeError = 0;
@@ -198,8 +200,8 @@ bool ReadResultFileStamp(
         reportReadFailure(path, notRead);
         return false;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!ReadableFile::Open(f, path)) {
         reportReadFailure(path, notRead);
         return false;
     }

@@ -1,6 +1,8 @@
 // HelpPages: the help folder's topic list, page titles and text search.
 #include "app/HelpPages.h"
 
+#include "platform/ReadableFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -14,8 +16,8 @@ namespace {
 
 QString readText(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!ReadableFile::Open(file, path))
         return {};
     return QString::fromUtf8(file.readAll());
 }

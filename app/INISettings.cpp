@@ -9,12 +9,15 @@
 #include "app/StringUtils.h"
 #include "platform/IniFile.h"
 #include "platform/Prompt.h"
+#include "platform/ReadableFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -177,6 +180,70 @@ QString storedKey(const QSettings& settings, const QString& key)
     return key;
 }
 
+// The text of a stored value as the store's readers take it.
+QString storedText(const QVariant& value)
+{
+    // A hand-edited file may hold an unquoted list, which QSettings reads as a
+    // string list.
+    const QString text = value.typeId() == QMetaType::QStringList
+        ? value.toStringList().join(QLatin1Char(','))
+        : value.toString();
+    return StringUtils::Trim(StringUtils::StripNulls(text));
+}
+
+// The store's file for a settings name, found without opening it. QSettings
+// opens its file as it is made, so a FIFO there would hold the program for
+// good before anything could look at it. A QSettings of the organisation alone
+// names the folder (it opens the organisation's own file, which the store's
+// QSettings opens as well).
+QString storeFilePath(const QString& storeName)
+{
+    const QSettings organisation(QSettings::IniFormat, QSettings::UserScope, kOrganisation);
+    return QFileInfo(organisation.fileName()).absolutePath() + QLatin1Char('/') + kOrganisation
+        + QLatin1Char('/') + storeName + QStringLiteral(".ini");
+}
+
+// Tells a settings failure once in a run: every later one of its kind would
+// most likely be the same.
+void tellOnce(bool& told, const QString& title, const QString& text)
+{
+    if (told)
+        return;
+    told = true;
+    Prompt::exclamation(title, text);
+}
+
+// A store file that is no regular file is neither read nor written; the
+// program goes on with its defaults.
+void reportRefusal(const QString& path, const QString& reason)
+{
+    static bool told = false;
+    tellOnce(told, QStringLiteral("Settings Not Read"),
+        QStringLiteral("The settings file %1 cannot be read: %2.\r\n\r\n"
+                       "The program uses its default settings and keeps no changes to them.")
+            .arg(QDir::toNativeSeparators(path), reason));
+}
+
+// The store's QSettings for a settings name; none (after telling why) when its
+// file is there but no regular file.
+std::unique_ptr<QSettings> openStore(const QString& storeName)
+{
+    const QString path = storeFilePath(storeName);
+    if (const QString refusal = ReadableFile::Refusal(path); !refusal.isEmpty()) {
+        reportRefusal(path, refusal);
+        return nullptr;
+    }
+    return std::make_unique<QSettings>(
+        QSettings::IniFormat, QSettings::UserScope, kOrganisation, storeName);
+}
+
+// The store's QSettings for the program's own settings name.
+std::unique_ptr<QSettings> openStore()
+{
+    int store = INISettings::UseStore;
+    return openStore(settingsStoreName(INISettings::ResolveSettingsFileName(QString(), store)));
+}
+
 QString storedGroup(QSettings& settings, const QString& section)
 {
     const QStringList groups = settings.childGroups();
@@ -186,15 +253,11 @@ QString storedGroup(QSettings& settings, const QString& section)
     return section;
 }
 
-// A settings write that failed leaves its file as it was; the user hears of it
-// once in a run, as every later write would most likely fail the same way.
+// A settings write that failed leaves its file as it was.
 void reportWriteFailure(const QString& path, const QString& reason)
 {
     static bool told = false;
-    if (told)
-        return;
-    told = true;
-    Prompt::exclamation(QStringLiteral("Settings Not Saved"),
+    tellOnce(told, QStringLiteral("Settings Not Saved"),
         QStringLiteral("The settings could not be saved in the file %1: %2.\r\n\r\n"
                        "The file keeps the settings it held before.")
             .arg(QDir::toNativeSeparators(path), reason));
@@ -236,19 +299,12 @@ void ReadINISetting(const QString& section, const QString& key, const QString& d
     const QString name = ResolveSettingsFileName(fileName, store);
     QString text;
     if (store == UseStore) {
-        QSettings settings(
-            QSettings::IniFormat, QSettings::UserScope, kOrganisation, settingsStoreName(name));
-        settings.beginGroup(storedGroup(settings, section));
-        const QString k = storedKey(settings, key);
-        if (settings.contains(k)) {
-            const QVariant v = settings.value(k);
-            // A hand-edited file may hold an unquoted list, which QSettings
-            // reads as a string list.
-            text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
-                                                        : v.toString();
-            text = StringUtils::Trim(StringUtils::StripNulls(text));
-        } else {
-            text = defaultText;
+        text = defaultText;
+        if (const std::unique_ptr<QSettings> settings = openStore(settingsStoreName(name))) {
+            settings->beginGroup(storedGroup(*settings, section));
+            const QString k = storedKey(*settings, key);
+            if (settings->contains(k))
+                text = storedText(settings->value(k));
         }
     } else {
         QChar stripped;
@@ -313,15 +369,53 @@ void SaveINISetting(const QString& section, const QString& key, const QString& v
     // Read through QSettings (which finds the stored spelling of the section
     // and key), written through SafeFile: QSettings' own write puts a file cut
     // short by a full disk in place of the whole one.
-    QSettings settings(
-        QSettings::IniFormat, QSettings::UserScope, kOrganisation, settingsStoreName(name));
-    const QString group = storedGroup(settings, section);
-    settings.beginGroup(group);
-    const QString stored = storedKey(settings, key);
-    settings.endGroup();
+    const std::unique_ptr<QSettings> settings = openStore(settingsStoreName(name));
+    if (!settings)
+        return;
+    const QString group = storedGroup(*settings, section);
+    settings->beginGroup(group);
+    const QString stored = storedKey(*settings, key);
+    settings->endGroup();
     QString reason;
-    if (!SettingsStoreFile::Write(settings.fileName(), group, stored, value, &reason))
-        reportWriteFailure(settings.fileName(), reason);
+    if (!SettingsStoreFile::Write(settings->fileName(), group, stored, value, &reason))
+        reportWriteFailure(settings->fileName(), reason);
+}
+
+QHash<QString, QString> ReadStoreSection(const QString& section)
+{
+    QHash<QString, QString> texts;
+    const std::unique_ptr<QSettings> settings = openStore();
+    if (!settings)
+        return texts;
+    settings->beginGroup(storedGroup(*settings, section));
+    const QStringList keys = settings->childKeys();
+    texts.reserve(keys.size());
+    for (const QString& key : keys)
+        texts.insert(key.toCaseFolded(), storedText(settings->value(key)));
+    return texts;
+}
+
+void SaveStoreSettings(const QString& section, const QList<QPair<QString, QString>>& values)
+{
+    if (values.isEmpty())
+        return;
+    const std::unique_ptr<QSettings> settings = openStore();
+    if (!settings)
+        return;
+    const QString group = storedGroup(*settings, section);
+    settings->beginGroup(group);
+    // The stored spelling of each key, found without asking the file once a key.
+    QHash<QString, QString> spellings;
+    for (const QString& key : settings->childKeys())
+        spellings.insert(key.toCaseFolded(), key);
+    settings->endGroup();
+    QList<QPair<QString, QString>> stored;
+    stored.reserve(values.size());
+    for (const auto& [key, value] : values)
+        stored.append({spellings.value(key.toCaseFolded(), key), value});
+    QString reason;
+    if (!SettingsStoreFile::Write(settings->fileName(), group, stored, &reason))
+        reportWriteFailure(settings->fileName(), reason);
 }
 
 void ConvertSettingValues(const QString& text, int count, const QString& defaultText,

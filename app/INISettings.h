@@ -12,9 +12,14 @@
 // default. Every write goes through SafeFile, so a write that fails (a full
 // disk) leaves the file byte for byte as it was; the first such failure of a
 // run is told in a message that names the file and the reason, later ones are
-// silent.
+// silent. A store file that is there but no regular file (a FIFO, a device) is
+// neither read nor written: reads give the defaults, writes are dropped, and
+// the first of a run tells the user ("Settings Not Read").
 #pragma once
 
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QSizeF>
 #include <QString>
 #include <QVariantList>
@@ -55,12 +60,24 @@ void ReadINISetting(const QString& section, const QString& key, const QString& d
 QVariant ReadINIValue(const QString& section, const QString& key, const QString& defaultText,
     qint32 typeCode, const QString& fileName = QString(), int useINIFile = UseAutomatic);
 
+// The texts of every key of one section of the store (store choice 0), read in
+// one pass: keyed by the key names case-folded, each text as ReadINISetting
+// takes it before converting it (TypeWholeText: ConvertSettingValues). A reader
+// of many keys of a section takes them from here: each ReadINISetting parses
+// the whole store file again.
+QHash<QString, QString> ReadStoreSection(const QString& section);
+
 // Writes one setting's text. In an INI file a tab is stored as "<~~tab~~>" and
 // a value over 32000 characters is cut before the last list delimiter at or
 // before position 32000 (or to 32000 characters when there is none).
 void SaveINISetting(const QString& section, const QString& key, const QString& value,
     const QString& fileName = QString(), int useINIFile = UseAutomatic,
     const QString& listDelimiter = QStringLiteral(","));
+
+// Writes several keys of one section of the store (store choice 0) in one
+// rewrite of its file, whole or not at all; SaveINISetting for each key would
+// rewrite the file once a key. Failures are told as SaveINISetting tells them.
+void SaveStoreSettings(const QString& section, const QList<QPair<QString, QString>>& values);
 
 // Splits a stored text into count items (quoted items may hold the delimiter),
 // takes missing items from the default list and converts each by type code;

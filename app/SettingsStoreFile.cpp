@@ -1,14 +1,17 @@
 // SettingsStoreFile: one key of a QSettings INI file replaced in place.
 #include "app/SettingsStoreFile.h"
 
+#include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QLockFile>
+#include <QSet>
 
 namespace {
 
@@ -272,8 +275,56 @@ QByteArray WithValue(
     return out;
 }
 
+QByteArray WithValues(
+    const QByteArray& text, const QString& section, const QList<QPair<QString, QString>>& values)
+{
+    // The last value given for a key is the one it keeps.
+    QHash<QString, QString> wanted;
+    for (const auto& [key, value] : values)
+        wanted.insert(key, value);
+    QList<Line> lines = splitLines(text);
+    QSet<QString> found;
+    QString current; // the section of the line looked at; the root before any
+    for (Line& line : lines) {
+        const QByteArray trimmed = line.text.trimmed();
+        if (trimmed.startsWith('[')) {
+            current = sectionOf(trimmed);
+            continue;
+        }
+        if (current != section)
+            continue;
+        const qsizetype equals = trimmed.indexOf('=');
+        if (equals <= 0 || trimmed.startsWith(';'))
+            continue;
+        const QString name = unescapedName(trimmed.left(equals).trimmed());
+        const auto value = wanted.constFind(name);
+        if (value == wanted.constEnd())
+            continue;
+        line.text = escapedName(name) + '=' + escapedValue(*value);
+        found.insert(name);
+    }
+    QByteArray out;
+    out.reserve(text.size());
+    for (const Line& line : std::as_const(lines))
+        out += line.text + line.end;
+    QSet<QString> added;
+    for (const auto& pair : values) {
+        if (found.contains(pair.first) || added.contains(pair.first))
+            continue;
+        added.insert(pair.first);
+        out = WithValue(out, section, pair.first, wanted.value(pair.first));
+    }
+    return out;
+}
+
 bool Write(const QString& path, const QString& section, const QString& key, const QString& value,
     QString* reason)
+{
+    return Write(path, section, {{key, value}}, reason);
+}
+
+bool Write(const QString& path, const QString& section,
+    const QList<QPair<QString, QString>>& values, QString* reason)
 {
     const auto fail = [reason](const QString& why) {
         if (reason)
@@ -293,15 +344,18 @@ bool Write(const QString& path, const QString& section, const QString& key, cons
     QFile file(path);
     const bool existed = file.exists();
     if (existed) {
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(file.errorString());
+        QString why;
+        if (!ReadableFile::Open(file, path, &why))
+            return fail(why);
         text = file.readAll();
         if (file.error() != QFileDevice::NoError)
             return fail(file.errorString());
         file.close();
         before = QFileInfo(path).lastModified();
     }
-    const QByteArray changed = WithValue(text, section, key, value);
+    const QByteArray changed = values.size() == 1
+        ? WithValue(text, section, values.first().first, values.first().second)
+        : WithValues(text, section, values);
     if (existed && changed == text)
         return true;
     if (!SafeFile::Write(path, changed, reason))

@@ -19,6 +19,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace SettingsStoreFile {
@@ -28,11 +30,20 @@ namespace SettingsStoreFile {
 QByteArray WithValue(
     const QByteArray& text, const QString& section, const QString& key, const QString& value);
 
+// The file's text with several keys of one section set at once, in one pass
+// over the text for the keys it holds already; the keys it lacks are added
+// one after another as WithValue adds them.
+QByteArray WithValues(
+    const QByteArray& text, const QString& section, const QList<QPair<QString, QString>>& values);
+
 // Sets section/key to value in the file at path, making the file (and its
 // folder) when missing; a new file is readable by its owner only, as
 // QSettings makes it. False with the reason in *reason (when given) when the
 // file could not be read or written: the file is then unchanged.
 bool Write(const QString& path, const QString& section, const QString& key, const QString& value,
     QString* reason = nullptr);
+// The same for several keys of one section, in one rewrite of the file.
+bool Write(const QString& path, const QString& section,
+    const QList<QPair<QString, QString>>& values, QString* reason = nullptr);
 
 } // namespace SettingsStoreFile

@@ -44,6 +44,8 @@ public:
 private:
     int IndexOfPath(const QString& path) const;
     void LoadFromSettings();
+    // The list that adding paths one after another at the end leaves.
+    static QStringList Listed(const QStringList& paths, int maxCount);
 
     QStringList entries; // the paths, position 1 first
 };

@@ -1,6 +1,7 @@
 // ImportTextReader: import files read in blocks, decoded line by line.
 #include "import/ImportTextReader.h"
 
+#include "platform/ReadableFile.h"
 #include <QFileInfo>
 
 #include <algorithm>
@@ -31,16 +32,8 @@ QString ImportTextReader::decode(QByteArrayView bytes, bool utf8)
 bool ImportTextReader::open(const QString& path)
 {
     close();
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        error = QStringLiteral("it is not a regular file");
+    if (!ReadableFile::Open(file, path, &error))
         return false;
-    }
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return false;
-    }
     fileSize = file.size();
     firstLine = file.peek(3) == Utf8Bom ? 3 : 0;
     if (!file.seek(firstLine)) {

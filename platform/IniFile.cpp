@@ -1,6 +1,7 @@
 // IniFile: Windows-style profile files read and written whole on every call.
 #include "platform/IniFile.h"
 
+#include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
@@ -17,9 +18,10 @@ QStringList readLines(const QString& path, bool* exists = nullptr, QString* read
     QFile f(path);
     if (exists)
         *exists = f.exists();
-    if (!f.open(QIODevice::ReadOnly)) {
+    QString failure;
+    if (!ReadableFile::Open(f, path, &failure)) {
         if (readFailure && f.exists())
-            *readFailure = f.errorString();
+            *readFailure = failure;
         return {};
     }
     QByteArray bytes = f.readAll();

@@ -3,6 +3,7 @@
 
 #include "app/FileUtils.h"
 #include "app/INISettings.h"
+#include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
 
 #include <QFile>
@@ -38,8 +39,8 @@ bool SaveListSelections(const QString& fileName, const QStringList& chosen, QStr
 
 void LoadListSelections(const QString& fileName, const QStringList& entries, QList<bool>& chosen)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!ReadableFile::Open(file, fileName))
         return;
     while (chosen.size() < entries.size())
         chosen.append(false);

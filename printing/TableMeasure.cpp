@@ -4,6 +4,7 @@
 #include "platform/DrawingSurface.h"
 #include "platform/Prompt.h"
 #include "results/tables/ResultTableDatabase.h"
+#include "results/tables/TableDates.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -147,7 +148,7 @@ bool ComputeColumnWidths(
             widths.widest[k] = cell;
             widths.width[k] = PadColumnWidth(bold);
         }
-        widths.style[k] = query.value(1).toInt() & 15;
+        widths.style[k] = query.value(1).toInt() & (15 | TableDates::DateColumnStyle);
         const QVariant longest = query.value(3);
         if (!longest.isNull()) {
             const QString text = longest.toString();

@@ -26,10 +26,10 @@ class QSqlDatabase;
 // table's columns are array columns 2 .. upper(). Columns no heading names
 // keep width 0 and empty texts.
 struct ColumnWidthTable {
-    int headerCount = 0;         // H: heading rows (array rows 2 .. H + 1)
-    QList<double> width;         // row -1: print width of each column (padded)
-    QStringList widest;          // row 0: the column's widest text
-    QList<int> style;            // row 1: 0 left, 1 centred, 2 right (Style & 15)
+    int headerCount = 0; // H: heading rows (array rows 2 .. H + 1)
+    QList<double> width; // row -1: print width of each column (padded)
+    QStringList widest;  // row 0: the column's widest text
+    QList<int> style;    // row 1: 0 left, 1 centred, 2 right (Style & 15), plus TableDates' mark
     QList<QStringList> headings; // rows 2 .. H + 1: headings[k][row - 2]
 
     // The upper column bound; -1 while nothing is measured.

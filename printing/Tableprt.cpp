@@ -2,9 +2,11 @@
 #include "printing/Tableprt.h"
 
 #include "platform/DrawingSurface.h"
+#include "platform/ReadableFile.h"
 #include "printing/TablePagination.h"
 #include "printing/TableRowCursor.h"
 #include "results/tables/ResultTableDatabase.h"
+#include "results/tables/TableDates.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -84,8 +86,8 @@ QString JobCaption(const QString& site, const QString& zone)
 QSet<QString> LoadSelection(const QString& fileName, const QStringList& names)
 {
     QSet<QString> selected;
-    QFile file(fileName);
-    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    if (fileName.isEmpty() || !ReadableFile::Open(file, fileName, nullptr, QIODevice::Text))
         return selected;
     QTextStream in(&file);
     while (!in.atEnd()) {
@@ -209,7 +211,9 @@ void TableJobPrinter::PrintRow(
         const double width = layout.columnWidth(c);
         const QVariant value = rows.field(c - 1);
         if (!value.isNull()) {
-            const QString text = value.toString();
+            const QString text = layout.style.value(c) & TableDates::DateColumnStyle
+                ? TableDates::Shown(value.toString())
+                : value.toString();
             double x = left;
             switch (layout.style.value(c) & 3) {
             case 0:

@@ -14,6 +14,7 @@
 #include "import/csv.h"
 #include "import/forms/MergeHeaderView.h"
 #include "platform/Prompt.h"
+#include "platform/ReadableFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -536,8 +537,13 @@ void frmMergeWizard::cmdRestoreSettings_Click()
     if (choice.accepted && !choice.files.isEmpty()) {
         const QString path = choice.files.first();
         clsMergeFormat read;
-        read.RestoreFromFile(path, true);
-        const QString problem = read.RangeProblem();
+        // A FIFO or a device is refused before it is read: reading it would hold the
+        // program, or never end.
+        QString problem = ReadableFile::Refusal(path);
+        if (problem.isEmpty()) {
+            read.RestoreFromFile(path, true);
+            problem = read.RangeProblem();
+        }
         if (!problem.isEmpty()) {
             Prompt::exclamation(AppGlobals::ProgramName(),
                 QStringLiteral("The format file ") + path + QStringLiteral(" cannot be used: ")

@@ -2,6 +2,7 @@
 #include "results/graphs/GraphFile.h"
 
 #include "platform/FileErrors.h"
+#include "platform/ReadableFile.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -9,6 +10,9 @@
 std::optional<GraphFileError> GraphFile::open(const QString& path)
 {
     close();
+    // A FIFO or a device would hold the window, or never end.
+    if (const QString refusal = ReadableFile::Refusal(path); !refusal.isEmpty())
+        return GraphFileError {path, 0, refusal};
     m_file.setFileName(path);
     errno = 0;
     if (!m_file.open(QIODevice::ReadOnly)) {

@@ -17,6 +17,10 @@ std::optional<std::string_view> GraphFileCursor::next()
     const char* start = m_data + m_pos;
     const qint64 rest = m_size - m_pos;
     const void* lf = std::memchr(start, '\n', size_t(rest));
+    if (!lf && m_lastLine == LastLine::Cut) {
+        m_pastEnd = true;
+        return std::nullopt;
+    }
     qint64 length = lf ? static_cast<const char*>(lf) - start : rest;
     m_pos += lf ? length + 1 : length;
     if (length > 0 && start[length - 1] == '\r')

@@ -1,8 +1,10 @@
 // GraphFileCursor: line-by-line reading of a graph file held in memory (a
 // mapped file), shared by the index and the reader so both walk the same
-// lines. A line ends at LF (a CR before it is dropped); a last line without
-// LF is a line too. Positions are 0-based byte offsets; seeking to a record's
-// position and reading one line gives its status line.
+// lines. A line ends at LF (a CR before it is dropped). A last line without
+// LF is a line too for a reader that asks so; for the index it is the part of
+// a line left by a file cut short, never a whole one, since the engines and
+// the rewrite end every line. Positions are 0-based byte offsets; seeking to
+// a record's position and reading one line gives its status line.
 //
 // Numbers in graph files are written by this program's engines with "." and
 // are read in the C locale whatever the user's locale, so a comma locale reads
@@ -17,8 +19,15 @@
 
 class GraphFileCursor {
 public:
-    GraphFileCursor(const char* data, qint64 size, qint64 position = 0)
-        : m_data(data), m_size(size), m_pos(position)
+    // What a last line without its line end is.
+    enum class LastLine {
+        Whole, // a line like any other
+        Cut,   // no line: the file ends before it (failureLine names it)
+    };
+
+    GraphFileCursor(
+        const char* data, qint64 size, qint64 position = 0, LastLine lastLine = LastLine::Whole)
+        : m_data(data), m_size(size), m_pos(position), m_lastLine(lastLine)
     {
     }
 
@@ -30,7 +39,8 @@ public:
     // or the missing one after it when the last read found the end.
     qint64 failureLine() const { return m_lines + (m_pastEnd ? 1 : 0); }
 
-    // The next line without its line end; nothing past the end of the file.
+    // The next line without its line end; nothing past the end of the file
+    // (and, with LastLine::Cut, for a last line without its line end).
     std::optional<std::string_view> next();
     // Skip n lines; false when the file ends first.
     bool skip(qint64 n);
@@ -42,6 +52,7 @@ private:
     const char* m_data;
     qint64 m_size;
     qint64 m_pos;
+    LastLine m_lastLine;
     qint64 m_lines = 0;
     bool m_pastEnd = false;
 };

@@ -231,7 +231,8 @@ std::optional<GraphFileError> BuildGraphIndex(
 std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* data, qint64 size,
     GraphIndex& index, int& count, const GraphWalkStep& walked)
 {
-    GraphFileCursor cursor(data, size);
+    // A file cut inside its last line is cut, not a file with fewer records.
+    GraphFileCursor cursor(data, size, 0, GraphFileCursor::LastLine::Cut);
     auto fail = [&](const char* expected) {
         return GraphFileError {path, cursor.failureLine(), QString::fromLatin1(expected)};
     };
@@ -253,7 +254,9 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* d
 
     while (!cursor.atEnd()) {
         const qint64 position = cursor.position();
-        const std::optional<qint32> status = GraphText::status(*cursor.next());
+        const auto statusLine = cursor.next();
+        const std::optional<qint32> status
+            = statusLine ? GraphText::status(*statusLine) : std::nullopt;
         if (!status)
             return fail("a status number");
         const auto title = cursor.next();

@@ -1,14 +1,18 @@
 // GraphIndexFile: writing, checking and reading the index file beside a graph file.
 #include "results/graphs/GraphIndexFile.h"
 
+#include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
 
 #include <QFile>
+
+#include <zlib.h>
 
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -16,7 +20,7 @@ namespace GraphIndexFile {
 
 namespace {
 
-constexpr char kMagic[8] = {'V', 'X', 'G', 'I', 'D', 'X', '0', '1'};
+constexpr char kMagic[8] = {'V', 'X', 'G', 'I', 'D', 'X', '0', '2'};
 constexpr qint64 kEdgeBytes = 64; // first and last bytes of the graph file kept
 
 // The identity of the file whose status is info and whose bytes are read by read(offset,
@@ -55,6 +59,17 @@ std::optional<Identity> identityOfOpen(QFile& file, const uchar* mapped)
             return std::nullopt;
         return bytes;
     });
+}
+
+// The CRC-32 that ends an index file, of every byte before it, carried on over more bytes.
+quint32 checksum(quint32 crc, const void* bytes, qint64 size)
+{
+    const auto* at = static_cast<const Bytef*>(bytes);
+    // zlib takes at most 4 GiB at once.
+    constexpr qint64 kMostAtOnce = qint64(1) << 30;
+    for (qint64 done = 0; done < size; done += kMostAtOnce)
+        crc = quint32(::crc32(crc, at + done, uInt(std::min(kMostAtOnce, size - done))));
+    return crc;
 }
 
 void put(QByteArray& out, const void* bytes, qsizetype size)
@@ -179,8 +194,8 @@ std::optional<Identity> IdentityOf(const QString& graphPath)
 {
     // Status and bytes of one open file, so that a file replaced between the two reads
     // cannot mix into one identity.
-    QFile file(graphPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!ReadableFile::Open(file, graphPath))
         return std::nullopt;
     return identityOfOpen(file, nullptr);
 }
@@ -207,48 +222,59 @@ bool Write(const QString& graphPath, const GraphIndex& index, const Identity& wa
     const std::vector<GraphIndex::CompactRow>& rows = index.compactRows();
     putValue(out, qint64(rows.size()));
     put(out, rows.data(), qsizetype(rows.size() * sizeof(GraphIndex::CompactRow)));
+    putValue(out, checksum(0, out.constData(), out.size()));
 
     return SafeFile::Write(IndexPath(graphPath), out);
 }
 
 bool Read(const QString& graphPath, GraphIndex& index, int& count)
 {
-    QFile file(IndexPath(graphPath));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!ReadableFile::Open(file, IndexPath(graphPath)))
         return false;
     // The head (everything before the rows) is read whole, the rows straight into place;
     // a head longer than the first read (many distinct titles) is read again at its length.
     const qint64 size = file.size();
     std::optional<Head> head;
+    QByteArray headBytes;
     for (qint64 part = qint64(1) << 20;; part *= 4) {
         if (!file.seek(0))
             return false;
-        const QByteArray bytes = file.read(std::min(size, part));
+        headBytes = file.read(std::min(size, part));
         bool cut = false;
-        head = readHead(bytes, cut);
-        if (head || !cut || bytes.size() >= size)
+        head = readHead(headBytes, cut);
+        if (head || !cut || headBytes.size() >= size)
             break;
     }
     if (!head)
         return false;
     const std::optional<Identity> now = IdentityOf(graphPath);
-    const Identity& stored = head->identity;
-    if (!now || *now != stored)
+    const Identity& identity = head->identity;
+    if (!now || *now != identity)
         return false;
     const qint64 rowCount = head->rowCount;
     constexpr qint64 rowSize = qint64(sizeof(GraphIndex::CompactRow));
-    if (rowCount < 1 || rowCount > qint64(INT_MAX) || head->rowsAt + rowCount * rowSize != size
-        || !file.seek(head->rowsAt))
+    constexpr qint64 crcSize = qint64(sizeof(quint32));
+    if (rowCount < 1 || rowCount > qint64(INT_MAX)
+        || head->rowsAt + rowCount * rowSize + crcSize != size || !file.seek(head->rowsAt))
         return false;
     std::vector<GraphIndex::CompactRow> rows;
     rows.reserve(static_cast<std::size_t>(rowCount));
     offerHugePages(rows.data(), rowCount * rowSize);
     rows.resize(static_cast<std::size_t>(rowCount));
-    if (file.read(reinterpret_cast<char*>(rows.data()), rowCount * rowSize) != rowCount * rowSize)
+    quint32 stored = 0;
+    if (file.read(reinterpret_cast<char*>(rows.data()), rowCount * rowSize) != rowCount * rowSize
+        || file.read(reinterpret_cast<char*>(&stored), crcSize) != crcSize)
+        return false;
+    // The index is the program's own cache, so any damage to it (a disk's, a copy's, a
+    // hand's) makes it unfit: it is made again rather than trusted.
+    const quint32 crc = checksum(
+        checksum(0, headBytes.constData(), head->rowsAt), rows.data(), rowCount * rowSize);
+    if (crc != stored)
         return false;
     // Records lie in the file in order, after the stamp line.
     for (std::size_t r = 1; r < rows.size(); ++r)
-        if (rows[r].position <= rows[r - 1].position || rows[r].position >= stored.size)
+        if (rows[r].position <= rows[r - 1].position || rows[r].position >= identity.size)
             return false;
     GraphIndex read;
     if (!read.assign(std::move(rows), std::move(head->texts), head->sortOrder))
@@ -288,8 +314,8 @@ std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index,
     std::optional<Identity>& walked, const std::function<bool()>& goOn)
 {
     walked.reset();
-    QFile file(graphPath);
-    const qint64 size = file.open(QIODevice::ReadOnly) ? file.size() : 0;
+    QFile file;
+    const qint64 size = ReadableFile::Open(file, graphPath) ? file.size() : 0;
     uchar* const mapped = size > 0 ? file.map(0, size) : nullptr;
     if (!mapped) {
         walked = file.isOpen() ? identityOfOpen(file, nullptr) : std::nullopt;

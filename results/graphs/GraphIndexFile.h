@@ -3,8 +3,9 @@
 // walking all of it.
 //
 // The index file names the graph file it was made from: its size, modification time,
-// inode and device, and its first and last bytes. An index file that does not name the
-// graph file as it is now, or that cannot be read whole, is ignored and made again. That
+// inode and device, and its first and last bytes; it ends with a CRC-32 of all its other
+// bytes. An index file that does not name the graph file as it is now, that cannot be read
+// whole, or whose bytes do not give its CRC (damaged) is ignored and made again. That
 // identity is taken before the walk that makes the index, never when it is written: a graph
 // file replaced during a walk (a run's new results) must not lend its identity to the walk
 // of the file it replaced. It is written through SafeFile, so it is either whole or absent,

@@ -4,6 +4,7 @@
 #include "app/INISettings.h"
 #include "app/StringUtils.h"
 #include "platform/Prompt.h"
+#include "platform/ReadableFile.h"
 
 #include <QFile>
 
@@ -20,8 +21,8 @@ class PowerFileLines {
 public:
     bool open(const QString& path)
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!ReadableFile::Open(file, path))
             return false;
         bytes = file.readAll();
         return true;

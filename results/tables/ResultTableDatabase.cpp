@@ -4,6 +4,7 @@
 
 #include "app/File.h"
 #include "app/StringUtils.h"
+#include "platform/ReadableFile.h"
 #include "results/tables/Tablbase.h"
 
 #include <QFile>
@@ -132,6 +133,8 @@ std::optional<QString> ReadStampText(const QString& path, QString* failure)
             *failure = reason;
         return std::nullopt;
     };
+    if (const QString refusal = ReadableFile::Refusal(path); !refusal.isEmpty())
+        return fail(refusal);
     const QFileInfo info(path);
     if (!info.isFile())
         return fail(QStringLiteral("the file is missing"));
@@ -139,9 +142,10 @@ std::optional<QString> ReadStampText(const QString& path, QString* failure)
     if (info.size() == 0)
         return fail(QStringLiteral("the file is empty"));
     if (!isTableDatabase(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(file.errorString());
+        QFile file;
+        QString why;
+        if (!ReadableFile::Open(file, path, &why))
+            return fail(why);
         // A stamp line is short; a file whose first line is long holds none.
         QByteArray line = file.readLine(4096);
         while (line.endsWith('\n') || line.endsWith('\r'))

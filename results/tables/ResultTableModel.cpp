@@ -2,6 +2,7 @@
 #include "results/tables/ResultTableModel.h"
 
 #include "results/tables/ResultTableDatabase.h"
+#include "results/tables/TableDates.h"
 #include "results/tables/TableDisplayOptions.h"
 
 #include <QAtomicInt>
@@ -99,6 +100,7 @@ void ResultTableModel::clearTable()
     headings.clear();
     longestCells.clear();
     alignments.clear();
+    dateColumns.clear();
     blocks.clear();
     recent.clear();
 }
@@ -164,7 +166,10 @@ void ResultTableModel::readCatalog()
             // The first row carries the widest cell.
             if (!longestCells.contains(column))
                 longestCells.insert(column, query.value(3).toString());
-            const int style = query.value(1).toInt() & 15;
+            const int styleBits = query.value(1).toInt();
+            if (styleBits & TableDates::DateColumnStyle)
+                dateColumns.insert(column);
+            const int style = styleBits & 15;
             const Qt::Alignment horizontal = style == 0 ? Qt::AlignLeft
                 : style == 1                            ? Qt::AlignHCenter
                                                         : Qt::AlignRight;
@@ -340,7 +345,8 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const
             return {};
         if (index.column() == 0)
             return r->flags;
-        return r->cells.value(index.column() - 1);
+        const QString cell = r->cells.value(index.column() - 1);
+        return dateColumns.contains(index.column()) ? TableDates::Shown(cell) : cell;
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(

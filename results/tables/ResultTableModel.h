@@ -9,7 +9,8 @@
 // is rowid r + 1; a table whose rowids are not exactly 1..N is read by
 // position instead). A bounded number of blocks is kept.
 //
-// Roles: DisplayRole the cell text; TextAlignmentRole the column's style
+// Roles: DisplayRole the cell text (a date of a column of dates in the
+// user's order, TableDates); TextAlignmentRole the column's style
 // (Headings.Style & 15: 0 left, 1 centred, 2 right); BackgroundRole grey
 // (224,224,224) for a row with the band bit, white otherwise; ForegroundRole
 // TableDisplayOptions::FooterColour(flags & 255) while colours are shown and
@@ -29,6 +30,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 class QSqlQuery;
@@ -115,6 +117,7 @@ private:
     QHash<int, QStringList> headings; // column -> its heading rows
     QHash<int, QString> longestCells; // column -> Longest
     QHash<int, Qt::Alignment> alignments;
+    QSet<int> dateColumns;            // columns of dates, shown in the user's order (TableDates)
     mutable QHash<int, Block> blocks; // block number -> rows
     mutable QList<int> recent;        // block numbers, most recently used last
 };

@@ -8,7 +8,9 @@
 #include "app/StringUtils.h"
 #include "engines/common/OrderedParallel.h"
 #include "platform/Prompt.h"
+#include "platform/ReadableFile.h"
 #include "results/tables/ResultTableDatabase.h"
+#include "results/tables/TableDates.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -211,6 +213,27 @@ private:
 };
 
 // One conversion: the table file being read and the database being built.
+// Which columns of a table hold nothing but dates (blank cells aside), as its
+// rows go by.
+class DateColumns {
+public:
+    explicit DateColumns(int columnCount) : datesOnly(columnCount, true), dateMet(columnCount) { }
+    void note(int column, QByteArrayView cell)
+    {
+        if (!datesOnly[column] || cell.isEmpty())
+            return;
+        if (TableDates::IsEngineDate(cell))
+            dateMet[column] = true;
+        else
+            datesOnly[column] = false;
+    }
+    bool only(int column) const { return datesOnly[column] && dateMet[column]; }
+
+private:
+    std::vector<bool> datesOnly; // no cell but a date or a blank so far
+    std::vector<bool> dateMet;   // a date among them
+};
+
 class TableFileConversion {
 public:
     TableFileConversion(QFile& file, QSqlDatabase& db) : lines(file), db(db) { }
@@ -226,8 +249,8 @@ public:
 private:
     QString ReadLine();
     QByteArrayView ReadBytes();
-    void StoreRow(
-        QByteArrayView bytes, bool ascii, int columnCount, int bandBit, QStringList& longest);
+    void StoreRow(QByteArrayView bytes, bool ascii, int columnCount, int bandBit,
+        QStringList& longest, DateColumns& dates);
     int ReadCount();
     void Begin();
     void Commit();
@@ -499,6 +522,7 @@ void TableFileConversion::ConvertTable(int ordinal)
         storer = &ownStorer.emplace(insert);
     const auto storerGone = qScopeGuard([this] { storer = nullptr; });
     QStringList longest(columnCount);
+    DateColumns dates(columnCount);
     int recordCount = 0;
     bool rowStored = false; // a row was stored since the table began or the band last changed
     QByteArray pending = line.toUtf8(); // the line in hand, as bytes
@@ -520,9 +544,9 @@ void TableFileConversion::ConvertTable(int ordinal)
         } else {
             rowStored = true;
             if (ascii)
-                StoreRow(bytes, true, columnCount, bandBit, longest);
+                StoreRow(bytes, true, columnCount, bandBit, longest, dates);
             else
-                StoreRow(decoded.toUtf8(), false, columnCount, bandBit, longest);
+                StoreRow(decoded.toUtf8(), false, columnCount, bandBit, longest, dates);
             ++recordCount;
         }
         // A table must be closed by its "+" line; a file that ends before it
@@ -566,6 +590,22 @@ void TableFileConversion::ConvertTable(int ordinal)
         Run(setLongest);
     }
     Commit();
+
+    // Columns of dates are marked, so that readers show them in the user's order.
+    QSqlQuery markDates(db);
+    if (!markDates.prepare(
+            QStringLiteral("UPDATE %1 SET \"Style\" = \"Style\" | ? WHERE \"Table\" = ? "
+                           "AND \"FieldNum\" = ?")
+                .arg(RTD::QuoteName(RTD::HeadingsTable))))
+        throw ConversionFailure {};
+    for (int c = 0; c < columnCount; ++c) {
+        if (!dates.only(c))
+            continue;
+        markDates.addBindValue(TableDates::DateColumnStyle);
+        markDates.addBindValue(name);
+        markDates.addBindValue(c + 1);
+        Run(markDates);
+    }
 
     QSqlQuery setCount(db);
     if (!setCount.prepare(QStringLiteral("UPDATE %1 SET \"RecordCount\" = ? WHERE \"Table\" = ?")
@@ -614,8 +654,8 @@ void TableFileConversion::HandRows()
 // two-character row end, each trimmed; the row's flags from the marks in its
 // last cell. `bytes` is UTF-8 (the decoded line written back when it was not);
 // `ascii` says whether it is all ASCII, which decoding never changes.
-void TableFileConversion::StoreRow(
-    QByteArrayView bytes, bool ascii, int columnCount, int bandBit, QStringList& longest)
+void TableFileConversion::StoreRow(QByteArrayView bytes, bool ascii, int columnCount, int bandBit,
+    QStringList& longest, DateColumns& dates)
 {
     const auto cellLength = [ascii](QByteArrayView cell) {
         return ascii ? cell.size() : QString::fromUtf8(cell).size();
@@ -640,6 +680,7 @@ void TableFileConversion::StoreRow(
         const QByteArrayView cell = trim(bytes.sliced(from, amp - from), holders[0]);
         if (cellLength(cell) > longest[c - 1].size())
             longest[c - 1] = QString::fromUtf8(cell);
+        dates.note(c - 1, cell);
         keep(cell);
         from = amp + 1;
     }
@@ -654,6 +695,7 @@ void TableFileConversion::StoreRow(
     const QByteArrayView last = trim(ascii ? chopped : QByteArrayView(holders[1]), holders[0]);
     if (cellLength(last) > longest[columnCount - 1].size())
         longest[columnCount - 1] = QString::fromUtf8(last);
+    dates.note(columnCount - 1, last);
     keep(last);
 
     // The engines put a row's marks into its last cell; a "*" in a
@@ -814,8 +856,8 @@ QString ConvertTableFile(bool quiet, const QString& tableFileName)
     if (!File::ReadResultFileStamp(tablePath, QString(), version, sortOrder))
         return QString();
 
-    QFile tableFile(tablePath);
-    if (!tableFile.open(QIODevice::ReadOnly))
+    QFile tableFile;
+    if (!ReadableFile::Open(tableFile, tablePath))
         return QString();
     QString stampLine;
     bool crlfSeen = false;
@@ -832,7 +874,7 @@ QString ConvertTableFileWhileStamping(const QString& tableFileName, const QStrin
     int sortOrder = 0;
     // The file is opened before the stamp can take its name, so the conversion reads the
     // engine's file, whatever the stamp's pace.
-    if (tableFileName.isEmpty() || !tableFile.open(QIODevice::ReadOnly)
+    if (tableFileName.isEmpty() || !ReadableFile::Open(tableFile, files.tablePath)
         || !File::DecodeResultFileStamp(files.tablePath, stampLine, version, sortOrder)) {
         stamped = stamp();
         return QString();

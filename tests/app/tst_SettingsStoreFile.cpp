@@ -4,8 +4,12 @@
 #include "WorkFolder.h"
 #include "app/SettingsStoreFile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -125,6 +129,50 @@ private slots:
         QSettings s(path, QSettings::IniFormat);
         QCOMPARE(s.value("Main/Left").toString(), QString("a,b"));
         QCOMPARE(s.value("Other/Right").toString(), QString("2"));
+    }
+
+    // Several keys written at once give the bytes of writing them one by one:
+    // keys there are replaced in place, keys missing added where each would go.
+    void severalKeysAsOneByOne()
+    {
+        const QString one = work.file("one.ini");
+        const QString all = work.file("all.ini");
+        const QByteArray base = baseFile(one);
+        work.write("all.ini", base);
+        const QList<QPair<QString, QString>> values {
+            {"Top", "30"}, {"Width", "a,b"}, {"Left", "5"}, {"Height", "7"}, {"Top", "31"}};
+        for (const auto& [key, value] : values)
+            QVERIFY(SettingsStoreFile::Write(one, "Main", key, value));
+        QVERIFY(SettingsStoreFile::Write(all, "Main", values));
+        QCOMPARE(TestEnvironment::readFile(all), TestEnvironment::readFile(one));
+        QSettings s(all, QSettings::IniFormat);
+        QCOMPARE(s.value("Main/Top").toString(), QString("31"));
+        QCOMPARE(s.value("MRUFiles/1").toString(), QString("C:/studies/trial.vxs"));
+    }
+
+    // A settings file that is a FIFO or a device is neither read (a FIFO would
+    // block the program for good, /dev/zero grow it without end) nor replaced.
+    void noRegularFileIsRead_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("a FIFO") << true;
+        QTest::newRow("a link to a device") << false;
+    }
+    void noRegularFileIsRead()
+    {
+        QFETCH(bool, fifo);
+        const QString path = work.file("special.ini");
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        QString reason;
+        QVERIFY(!SettingsStoreFile::Write(path, "Main", "Left", "10", &reason));
+        QCOMPARE(reason, QStringLiteral("it is not a regular file"));
+        QVERIFY(!SettingsStoreFile::Write(path, "Main", {{"Left", "1"}, {"Top", "2"}}, &reason));
+        const QFileInfo info(path);
+        QCOMPARE(info.isSymLink(), !fifo);
+        QVERIFY(!info.isFile());
     }
 };
 

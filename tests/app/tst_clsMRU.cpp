@@ -5,7 +5,9 @@
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
 #include "app/clsMRU.h"
+#include "platform/FileLayer.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <QUuid>
 
@@ -147,6 +149,67 @@ private slots:
         }
         clsMRU reloaded;
         QCOMPARE(reloaded.NewEnum(), (QStringList {"/a.VXS", "/b.VXS"}));
+    }
+
+    // A hand-edited store of thousands of paths, repeats among them, loads as adding
+    // them one after another would list them.
+    void thousandsOfStoredPathsLoadAsAdded_data()
+    {
+        QTest::addColumn<int>("maxCount");
+        QTest::newRow("the usual limit") << 6;
+        QTest::newRow("a limit raised by hand") << 5000;
+        QTest::newRow("a limit below the stored paths") << 900;
+    }
+    void thousandsOfStoredPathsLoadAsAdded()
+    {
+        QFETCH(int, maxCount);
+        QStringList paths;
+        for (int n = 0; n < 2000; ++n)
+            paths << QStringLiteral("/studies/%1.VXS").arg(n % 7 == 3 ? n / 2 : n);
+        QStringList added;
+        {
+            clsMRU reference;
+            reference.MaxCount = maxCount;
+            for (const QString& path : std::as_const(paths))
+                reference.Add(path, true);
+            added = reference.NewEnum();
+        }
+        QList<QPair<QString, QString>> keys {{"MaxCount", QString::number(maxCount)}};
+        for (int n = 0; n < paths.size(); ++n)
+            keys.append({QString::number(n + 1), paths.at(n)});
+        INISettings::SaveStoreSettings(clsMRU::Section, keys);
+        clsMRU mru;
+        QCOMPARE(mru.MaxCount, maxCount);
+        QCOMPARE(mru.NewEnum(), added);
+    }
+
+    // Saving a long list rewrites the store once, not once a path.
+    void longListIsSavedInOneWrite()
+    {
+        clsMRU mru;
+        mru.MaxCount = 3000;
+        for (int n = 1; n <= 2000; ++n)
+            mru.Add(QStringLiteral("/studies/%1.VXS").arg(n), true);
+        INISettings::SaveStoreSettings(clsMRU::Section, [&] {
+            QList<QPair<QString, QString>> keys;
+            for (int n = 1; n <= mru.Count(); ++n)
+                keys.append({QString::number(n), mru.ITEM(n)});
+            return keys;
+        }());
+        int writes = 0;
+        FileLayer::SetHook([&](const QString& operation, const QString&) {
+            writes += operation == QLatin1String("rename");
+            return 0;
+        });
+        const auto unhook = qScopeGuard([] { FileLayer::SetHook({}); });
+        // The last study opened again: every path moves down one place.
+        mru.Click(mru.Count());
+        mru.Save();
+        QCOMPARE(writes, 1);
+        QCOMPARE(stored(QStringLiteral("1")), QStringLiteral("/studies/2000.VXS"));
+        QCOMPARE(stored(QStringLiteral("2")), QStringLiteral("/studies/1.VXS"));
+        QCOMPARE(stored(QStringLiteral("2000")), QStringLiteral("/studies/1999.VXS"));
+        QCOMPARE(stored(QStringLiteral("2001")), QStringLiteral("<missing>"));
     }
 
     // The list and its limit outlive the object that kept them.

@@ -34,6 +34,8 @@ private slots:
     void fontTooLarge();
     void bandRules();
     void printerFailure();
+    void datesInTheUsersOrder_data();
+    void datesInTheUsersOrder();
 
 private:
     // Prints the database with the options; the device afterwards.
@@ -422,6 +424,44 @@ void tst_Tableprt::printerFailure()
     device.failNewPage = true;
     QVERIFY(!print(wide, options, device).isEmpty());
     QVERIFY(!device.ended); // left for the job to drop
+}
+
+// A column of report dates prints them in the order the user reads dates; a name
+// that looks like a date, in a column of names, prints as it stands.
+void tst_Tableprt::datesInTheUsersOrder_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("dates");
+    QTest::newRow("German") << "de_DE" << QStringList {"28/03/2010", "06/03/2010"};
+    QTest::newRow("French") << "fr_FR" << QStringList {"28/03/2010", "06/03/2010"};
+    QTest::newRow("United States") << "en_US" << QStringList {"03/28/2010", "03/06/2010"};
+}
+
+void tst_Tableprt::datesInTheUsersOrder()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, dates);
+    Fixture::Table table;
+    table.titles = {QStringLiteral("Table A - Background Drug Reports")};
+    table.styles = QStringLiteral("llll");
+    table.headings = {{QStringLiteral("Adverse Event"), QStringLiteral("Background Drug"),
+        QStringLiteral("Report Date"), QStringLiteral("# of AEs")}};
+    table.rows = {
+        {"01/02/2010", "ASPIRIN", "03/28/2010", "5"}, {"HEADACHE", "ASPIRIN", "03/06/2010", "7"}};
+    static int made = 0;
+    const QString path
+        = Fixture::MakeDatabase(dir.path(), QStringLiteral("dates%1.tbl").arg(++made), {table});
+    QVERIFY(!path.isEmpty());
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    TablePrintOptions options;
+    RecordingTableDevice device;
+    QCOMPARE(print(path, options, device), QString());
+    const QStringList texts = device.texts(0);
+    for (const QString& date : dates)
+        QVERIFY2(texts.contains(date), qPrintable(texts.join(QStringLiteral(" | "))));
+    QVERIFY(texts.contains(QStringLiteral("01/02/2010")));
 }
 
 QTEST_GUILESS_MAIN(tst_Tableprt)

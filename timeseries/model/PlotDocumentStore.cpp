@@ -2,6 +2,7 @@
 #include "timeseries/model/PlotDocumentStore.h"
 
 #include "app/FileUtils.h"
+#include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
 
 #include <QCryptographicHash>
@@ -21,11 +22,9 @@ ReadHook g_readHook;     // tests only: the file changed underneath
 // with a bus error. False when the file cannot be opened or read.
 bool ReadFile(const QString& path, QByteArray& bytes, QString& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+    QFile file;
+    if (!ReadableFile::Open(file, path, &error))
         return false;
-    }
     if (g_readHook)
         g_readHook(path);
     bytes = file.readAll();

@@ -12,12 +12,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -273,6 +278,37 @@ private slots:
         QVERIFY(MainTravenor::SqliteDriverLoads());
         MainTravenor::CheckDatabaseDriver();
         QVERIFY(prompts.shown.isEmpty());
+    }
+
+    // A settings store file that is a FIFO would hold the program at start-up for good
+    // (a link to /dev/zero grow it without end): it is neither read nor written, the
+    // user is told once, and the program starts on its defaults. Last: it changes the
+    // store file of the whole run while it lasts.
+    void settingsFileThatIsNoRegularFile()
+    {
+        const QString path = QSettings(QSettings::IniFormat, QSettings::UserScope,
+            QStringLiteral("Arbelon Systems"), QStringLiteral("Vigitrax"))
+                                 .fileName();
+        const QByteArray kept = TestEnvironment::readFile(path);
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const auto back = qScopeGuard([&] {
+            QFile::remove(path);
+            if (!kept.isEmpty())
+                TestEnvironment::writeFile(path, kept);
+        });
+        ScriptedPrompts prompts;
+        auto window = MainTravenor::Main({{"vigitrax", " "}});
+        QVERIFY(window);
+        QCOMPARE(prompts.titles(), QStringList {"Settings Not Read"});
+        QVERIFY2(prompts.shown[0].text.contains(QDir::toNativeSeparators(path)
+                     + QStringLiteral(" cannot be read: it is not a regular file.")),
+            qPrintable(prompts.shown[0].text));
+        window->close();
+        QCOMPARE(prompts.shown.size(), 1);
+        const QFileInfo info(path);
+        QVERIFY(info.exists() && !info.isFile()); // still the FIFO
     }
 };
 

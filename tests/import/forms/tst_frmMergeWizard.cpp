@@ -27,6 +27,8 @@
 
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kData = QStringLiteral(VIGITRAX_TEST_DATA);
@@ -400,8 +402,11 @@ void tst_frmMergeWizard::aSavedFormatIsNotAlteredAtTheNextOpening()
 
 void tst_frmMergeWizard::outOfRangeFormatFileRefused_data()
 {
-    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("content"); // "<fifo>" and "<device>" make no regular file
     QTest::addColumn<QString>("reason");
+    // Read, a FIFO would hold the program for good and /dev/zero grow it without bound.
+    QTest::newRow("a FIFO") << QByteArray("<fifo>") << "it is not a regular file";
+    QTest::newRow("a link to a device") << QByteArray("<device>") << "it is not a regular file";
     QTest::newRow("entry far beyond the columns")
         << QByteArray("[DataFormat]\r\nSegmentation=Delimited,;\r\nDrug=30000,17,10,26\r\n")
         << "the Drug entry 30000 lies outside 1 to 256";
@@ -419,7 +424,14 @@ void tst_frmMergeWizard::outOfRangeFormatFileRefused()
     ScriptedPrompts prompts;
     frmMergeWizard* w = open();
     const int columnsBefore = w->columns().columnCount();
-    const QString path = write("bad.fmt", content);
+    QString path = dir.filePath(QStringLiteral("special.fmt"));
+    QFile::remove(path);
+    if (content == "<fifo>")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (content == "<device>")
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else
+        path = write("bad.fmt", content);
     prompts.chooseFile(path);
     QTest::mouseClick(control<QPushButton>(w, "cmdRestoreSettings"), Qt::LeftButton);
     settle();

@@ -4,6 +4,8 @@
 #include "TestEnvironment.h"
 #include "results/graphs/GraphIndex.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -148,29 +150,49 @@ void tst_GraphIndex::titlesRepeatedAndMetAgain()
 void tst_GraphIndex::failures_data()
 {
     QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("cut"); // bytes cut off the end of the file written
     QTest::addColumn<qint64>("line");
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("empty line after the last record")
-        << emptyRecord() + QStringList {QString()} << qint64(11) << "a status number";
+        << emptyRecord() + QStringList {QString()} << 0 << qint64(11) << "a status number";
     QStringList shortRecord = emptyRecord();
     shortRecord.removeLast();
-    QTest::newRow("file ends inside a record") << shortRecord << qint64(10) << "a limit-line count";
+    QTest::newRow("file ends inside a record")
+        << shortRecord << 0 << qint64(10) << "a limit-line count";
     QStringList badCount = emptyRecord();
     badCount[5] = QStringLiteral("eleven");
-    QTest::newRow("count that is no number") << badCount << qint64(7) << "a value-label count";
+    QTest::newRow("count that is no number") << badCount << 0 << qint64(7) << "a value-label count";
     QStringList negative = emptyRecord();
     negative[7] = QStringLiteral("-2");
-    QTest::newRow("negative point count") << negative << qint64(9) << "a point count";
+    QTest::newRow("negative point count") << negative << 0 << qint64(9) << "a point count";
+
+    // A file cut inside a line (its line end gone, or part of it) is cut, never a
+    // file of fewer records: the part of the line is no line.
+    Record limited;
+    limited.limitLines = QStringList {GraphFixture::limit(2019, 0.5), GraphFixture::limit(2020, 1)};
+    const QStringList two = limited.lines() + limited.lines();
+    const qint64 lastLine = two.size() + 1; // the stamp is line 1
+    QTest::newRow("cut inside the last limit line") << two << 5 << lastLine << "a limit line";
+    QTest::newRow("cut between CR and LF") << two << 1 << lastLine << "a limit line";
+    QTest::newRow("cut inside the limit-line count of a record without limits")
+        << emptyRecord() + emptyRecord() << 2 << qint64(19) << "a limit-line count";
+    QTest::newRow("cut inside the next record's status line")
+        << emptyRecord() + QStringList {QStringLiteral("12")} << 3 << qint64(11)
+        << "a status number";
+    QTest::newRow("cut inside the stamp") << QStringList() << 2 << qint64(1)
+                                          << "the result-file stamp";
 }
 
 void tst_GraphIndex::failures()
 {
     QFETCH(QStringList, lines);
+    QFETCH(int, cut);
     QFETCH(qint64, line);
     QFETCH(QString, expected);
     const QString path = m_dir.filePath(QStringLiteral("bad.plt"));
     QVERIFY(GraphFixture::write(path, lines));
+    QVERIFY(QFile::resize(path, QFileInfo(path).size() - cut));
 
     // The holder's previous index and count survive a failed build.
     const QString good = m_dir.filePath(QStringLiteral("good.plt"));

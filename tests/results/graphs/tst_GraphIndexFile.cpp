@@ -156,6 +156,7 @@ private slots:
         QTest::newRow("index file cut short") << QStringLiteral("cut");
         QTest::newRow("index file of other bytes") << QStringLiteral("garbage");
         QTest::newRow("index file of an older graph file") << QStringLiteral("older");
+        QTest::newRow("index file with a title changed") << QStringLiteral("title");
     }
     void unfitIndexFileIsMadeAgain()
     {
@@ -194,6 +195,12 @@ private slots:
             QFile index(indexPath);
             QVERIFY(index.open(QIODevice::WriteOnly));
             index.write(QByteArray(300, 'x'));
+        } else if (change == QLatin1String("title")) {
+            QByteArray bytes = TestEnvironment::readFile(indexPath);
+            const qsizetype at = bytes.indexOf("NAUSEA");
+            QVERIFY(at > 0);
+            bytes[at + 5] = 'O';
+            QVERIFY(TestEnvironment::writeFile(indexPath, bytes));
         } else if (change == QLatin1String("older")) {
             const QByteArray older = TestEnvironment::readFile(indexPath);
             Record third;
@@ -222,7 +229,34 @@ private slots:
         QVERIFY(GraphIndexFile::Read(path, read, loadedCount));
         compareRows(read, walked);
         QVERIFY(TestEnvironment::readFile(path) != before || change == QLatin1String("cut")
-            || change == QLatin1String("garbage"));
+            || change == QLatin1String("garbage") || change == QLatin1String("title"));
+    }
+
+    // Any one byte of an index file changed, wherever it lies (a title, a status, a
+    // position, a count, the graph file's identity), makes the index unfit.
+    void everyDamagedByteIsFound()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("damaged.plt"));
+        int count = 0;
+        QVERIFY(GraphFixture::write(path, titledRecords({"RASH", "NAUSEA", "RASH"}), 1));
+        QVERIFY(GraphIndexFile::Refresh(path));
+        const QString indexPath = GraphIndexFile::IndexPath(path);
+        const QByteArray whole = TestEnvironment::readFile(indexPath);
+        GraphIndex index;
+        QVERIFY(GraphIndexFile::Read(path, index, count));
+        QCOMPARE(count, 3);
+        for (qsizetype at = 0; at < whole.size(); ++at) {
+            for (const char flip : {char(0x01), char(0x80)}) {
+                QByteArray damaged = whole;
+                damaged[at] = char(damaged[at] ^ flip);
+                QVERIFY(TestEnvironment::writeFile(indexPath, damaged));
+                GraphIndex read;
+                int readCount = -1;
+                QVERIFY2(!GraphIndexFile::Read(path, read, readCount),
+                    qPrintable(QStringLiteral("byte %1 changed").arg(at)));
+                QCOMPARE(readCount, -1);
+            }
+        }
     }
 
     // Titles of more than a MiB (a study of tens of thousands of adverse events) are read

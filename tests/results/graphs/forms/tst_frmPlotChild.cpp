@@ -488,15 +488,18 @@ void tst_frmPlotChild::damagedFileIsNoFinding_data()
 {
     QTest::addColumn<bool>("indexed"); // the index stands, the shown graph's record fails
     QTest::addColumn<bool>("failures");
-    QTest::newRow("record cut short") << false << false;
-    QTest::newRow("record cut short, significant only") << false << true;
-    QTest::newRow("point of no series") << true << false;
+    QTest::addColumn<bool>("insideLine"); // the cut lies inside the first record's last line
+    QTest::newRow("record cut short") << false << false << false;
+    QTest::newRow("record cut short, significant only") << false << true << false;
+    QTest::newRow("cut inside a record's last line") << false << false << true;
+    QTest::newRow("point of no series") << true << false << false;
 }
 
 void tst_frmPlotChild::damagedFileIsNoFinding()
 {
     QFETCH(bool, indexed);
     QFETCH(bool, failures);
+    QFETCH(bool, insideLine);
     if (failures)
         INISettings::SaveINISetting("Plots", "Show", "Failures");
     // What a file without any graph shows.
@@ -508,9 +511,17 @@ void tst_frmPlotChild::damagedFileIsNoFinding()
     if (indexed)
         lines.replaceInStrings(
             GraphFixture::point(2019.2, 0.3, 1), GraphFixture::point(2019.2, 0.3, 12));
-    else
+    else if (!insideLine)
         lines = lines.mid(0, lines.size() - 5);
     QVERIFY(GraphFixture::write(work.file("intra.plt"), lines));
+    if (insideLine) {
+        // Cut three bytes before the second record: what is left reads as one whole
+        // graph unless the part of a line at the end is taken for what it is.
+        GraphIndex whole;
+        int count = 0;
+        QVERIFY(!BuildGraphIndex(work.file("intra.plt"), whole, count));
+        QVERIFY(QFile::resize(work.file("intra.plt"), whole.position(2) - 3));
+    }
     auto w = std::make_unique<frmPlotChild>(
         nullptr, RunKind::Intra, QStringLiteral("intra.plt"), host.get());
     w->setAttribute(Qt::WA_DeleteOnClose, false);

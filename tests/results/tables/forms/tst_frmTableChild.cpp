@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -162,6 +163,8 @@ private slots:
     void damagedDatabaseSaysWhy_data();
     void damagedDatabaseSaysWhy();
     void damagedPageLeavesTheOtherRows();
+    void datesInTheUsersOrder_data();
+    void datesInTheUsersOrder();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -1012,6 +1015,37 @@ void tst_frmTableChild::damagedPageLeavesTheOtherRows()
     QVERIFY2(blank > 0 && blank < pageSize / 8, qPrintable(QString::number(blank)));
     QApplication::processEvents();
     QCOMPARE(prompts->shown.size(), 1);
+}
+
+// The inter-drug window shows a column of report dates in the order the user reads and
+// types dates; the other columns, a name that looks like a date among them, as written.
+void tst_frmTableChild::datesInTheUsersOrder_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("dates"); // the Report Date column, top down
+    QTest::newRow("German") << "de_DE" << QStringList {"28/03/2010", "31/12/2009", ""};
+    QTest::newRow("French") << "fr_FR" << QStringList {"28/03/2010", "31/12/2009", ""};
+    QTest::newRow("United States") << "en_US" << QStringList {"03/28/2010", "12/31/2009", ""};
+}
+
+void tst_frmTableChild::datesInTheUsersOrder()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, dates);
+    QVERIFY(!TableFixture::Convert(folder->path(), "dates.tbl", "inter.tbl").isEmpty());
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    main->ShowResultTables(Inter, false);
+    frmTableChild* window = TableWindow(*main, Inter);
+    QVERIFY(window);
+    const QAbstractItemModel* shown = window->grid()->model();
+    QCOMPARE(shown->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(shown->index(r, 3).data().toString(), dates[r]);
+    QCOMPARE(shown->index(0, 1).data().toString(), QStringLiteral("01/02/2010"));
+    QCOMPARE(shown->index(0, 5).data().toString(), QStringLiteral("13/28/2010"));
+    QCOMPARE(shown->index(1, 5).data().toString(), QStringLiteral("03/06/2010"));
 }
 
 QTEST_MAIN(tst_frmTableChild)

@@ -1,0 +1,30 @@
+// ReadableFile: the one check made before the program reads a file it finds by
+// name (a setting, a format file, an import file, a result file, a document).
+//
+// Only a regular file is read. A FIFO blocks its reader until some other
+// program writes to it, perhaps for good; a device such as /dev/zero never
+// ends, so reading it whole grows the program without bound; a folder or a
+// socket holds no text. Links are followed: a link to a regular file is read.
+// The check looks at the file without opening it, so it never blocks.
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+namespace ReadableFile {
+
+// The reason the program gives for a file it does not read.
+inline const QString NotRegular = QStringLiteral("it is not a regular file");
+
+// Why the file at path is not read: NotRegular for anything there that is no
+// regular file; "" for a regular file and for a missing one (opening it
+// then says why).
+QString Refusal(const QString& path);
+
+// Opens file, whose name is set to path, for reading (mode ReadOnly plus any
+// of extra) after the check. False when refused or when the open fails, with
+// the reason in *reason when given (NotRegular, or QFile's errorString()).
+bool Open(QFile& file, const QString& path, QString* reason = nullptr,
+    QIODevice::OpenMode extra = QIODevice::NotOpen);
+
+} // namespace ReadableFile

@@ -1,0 +1,30 @@
+// TableDates: the dates in the cells of result tables, shown and printed in
+// the order the user reads and types dates (TypedDate), while the engines'
+// table files keep theirs: month, day, year ("03/28/2010").
+//
+// The conversion marks a column whose cells are all such dates (blank cells
+// aside) with a bit of its Headings.Style, above the alignment code that
+// readers take from the low four bits; the table window and table printing
+// show the cells of a marked column through Shown. Only marked columns are
+// changed, so a name that happens to look like a date stays as it is.
+#pragma once
+
+#include <QByteArrayView>
+#include <QLocale>
+#include <QString>
+
+namespace TableDates {
+
+// The Headings.Style bit of a column of dates.
+inline constexpr int DateColumnStyle = 16;
+
+// True when the cell (trimmed, UTF-8) is a real date written month first as
+// the engines write it: two-digit month and day, a four-digit year, "/"
+// between them.
+bool IsEngineDate(QByteArrayView cell);
+
+// The cell of a date column as the user reads dates (TypedDate::ShortText:
+// "28/03/2010" where the day comes first); any other text as it stands.
+QString Shown(const QString& cell, const QLocale& locale = QLocale());
+
+} // namespace TableDates
