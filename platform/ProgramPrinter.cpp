@@ -13,6 +13,8 @@
 #include <QPdfWriter>
 #include <QPrinterInfo>
 
+#include <utility>
+
 namespace {
 
 ProgramPrinter::System realSystem()
@@ -223,6 +225,8 @@ bool ProgramPrinter::begin(QString* error)
         error->clear();
     if (painter.isActive())
         return false;
+    const QString name = std::exchange(m_documentName, QString());
+    printer->setDocName(name);
     if (!exists()) {
         if (error)
             *error = QStringLiteral("There is no printer.");
@@ -231,7 +235,8 @@ bool ProgramPrinter::begin(QString* error)
     if (m_name.isEmpty()) {
         Prompt::FileRequest request;
         request.kind = Prompt::FileDialogKind::Save;
-        request.title = QStringLiteral("Print to File");
+        request.title = name.isEmpty() ? QStringLiteral("Print to File")
+                                       : QStringLiteral("Print to File - ") + name;
         request.filter = QStringLiteral("PDF files (*.pdf);;All files (*)");
         const Prompt::FileChoice choice = Prompt::file(request);
         if (!choice.accepted || choice.files.isEmpty())

@@ -1,6 +1,7 @@
 // GraphPrintCommands: Page Layout, Print and Print Current Graph of a graph window.
 #include "wiring/GraphPrintCommands.h"
 
+#include "app/HelpTopic.h"
 #include "app/INISettings.h"
 #include "app/forms/FormManipulation.h"
 #include "platform/Prompt.h"
@@ -136,6 +137,8 @@ void mnuPrint_Click(frmPlotChild& window)
 
 void mnuPrintCurrent_Click(frmPlotChild& window)
 {
+    // Its Print to File dialog and messages open the page of Print Current.
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::PrintCurrent));
     if (!hasPrinter("Printing Unavailable",
             QStringLiteral("There is no default printer selected, Vigitrax cannot print!")))
         return;

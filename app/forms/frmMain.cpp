@@ -224,6 +224,9 @@ void frmMain::run(Command command)
 
 void frmMain::runCommand(Command command)
 {
+    // What the command shows without a page of its own, a box left without an
+    // owner window included, opens the command's page.
+    const Prompt::HelpScope help(HelpTopics::number(Commands::helpTopic(command)));
     switch (Commands::launch(command)) {
     case Launch::Plain:
         run(command);
