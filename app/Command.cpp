@@ -61,6 +61,12 @@ Launch launch(Command command)
     return row ? row->launch : Launch::Plain;
 }
 
+HelpTopic helpTopic(Command command)
+{
+    const MenuEntry* row = rowOf(command);
+    return row ? row->help : HelpTopic::None;
+}
+
 StudyUse studyUse(Command command)
 {
     const MenuEntry* row = rowOf(command);

@@ -13,6 +13,8 @@
 // opens a window, the window's opener in the wiring's table).
 #pragma once
 
+#include "app/HelpTopic.h"
+
 #include <QString>
 
 #include <optional>
@@ -78,6 +80,8 @@ QString text(Command command);
 std::optional<Command> fromText(const QString& text);
 // How the main window carries the command out (Plain without a row).
 Launch launch(Command command);
+// The help topic of the command's menu item (None without a row).
+HelpTopic helpTopic(Command command);
 // How the command depends on the study (None without a row).
 StudyUse studyUse(Command command);
 // A command that works on the open study: its menu items are enabled only

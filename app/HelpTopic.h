@@ -38,6 +38,7 @@
     X(AliasDrugs, 13250)                                                                           \
     X(SetUnits, 13400)                                                                             \
     X(MergeData, 13500)                                                                            \
+    X(MergeProgress, 13510)                                                                        \
     X(Capitalization, 13600)                                                                       \
     X(DefineAggregates, 13700)                                                                     \
     X(DeleteRecords, 13750)                                                                        \
@@ -125,8 +126,25 @@
     X(TimeSeriesWindow, 17506)                                                                     \
     X(ScatterPlotWindow, 17508)                                                                    \
     X(PlotSymbols, 231350)                                                                         \
+    X(PlotEditMenu, 22000)                                                                         \
+    X(PlotAddSeries, 42100)                                                                        \
+    X(PlotInsertSeries, 241050)                                                                    \
+    X(PlotSetDates, 221100)                                                                        \
+    X(PlotSetItems, 241100)                                                                        \
+    X(PlotSetMajor, 241200)                                                                        \
+    X(PlotSeriesColour, 241300)                                                                    \
+    X(PlotSeriesSymbol, 241350)                                                                    \
+    X(PlotSeriesRegression, 241375)                                                                \
+    X(PlotDeleteSeries, 241600)                                                                    \
+    X(PlotSelectAll, 22300)                                                                        \
+    X(PlotSelectNone, 22400)                                                                       \
+    X(PlotSeriesPopup, 241000)                                                                     \
+    X(PlotEmptyPopup, 242000)                                                                      \
+    X(PlotViewMenu, 23000)                                                                         \
+    X(PlotAxisRegression, 43100)                                                                   \
     X(PlotSamples, 241500)                                                                         \
     X(RegressionSummary, 43200)                                                                    \
+    X(PlotRefresh, 23100)                                                                          \
     X(PlotSettingsMenu, 44000)                                                                     \
     X(PlotOptions, 44100)                                                                          \
     X(PlotOptionsVertical, 44110)                                                                  \

@@ -93,6 +93,19 @@ QDate editorDate(const QString& text)
     return TypedDate::Read(text, CenturyLimit());
 }
 
+// Why a date typed in the record editor is refused, and the order it is read
+// in, with an example in that order (15 March, so that day and month cannot
+// be taken for each other).
+QString refusedDate(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    const QString what = text.isEmpty()
+        ? QStringLiteral("No date was typed.")
+        : QStringLiteral("\"%1\" is not a date of the calendar.").arg(text);
+    return QStringLiteral("Invalid Date entry. %1\r\nType the date as %2, for example %3.")
+        .arg(what, TypedDate::OrderName(), TypedDate::ShortText(QDate(2010, 3, 15)));
+}
+
 // A text of an optional sign and 1 to 15 ASCII digits, read exactly.
 std::optional<double> plainWholeNumber(QStringView t)
 {
@@ -330,7 +343,7 @@ bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* da
     if (ValidateSampleValues(record, error, entityName)) {
         parsed = editorDate(fields.date);
         if (!parsed.isValid())
-            error = QStringLiteral("Invalid Date entry.");
+            error = refusedDate(fields.date);
     }
     if (!error.isEmpty()) {
         Prompt::show({QStringLiteral("Validity Test"),

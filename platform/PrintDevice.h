@@ -50,6 +50,12 @@ public:
     virtual bool printsCopies() const = 0;
     virtual void setCopies(int copies) = 0;
 
+    // Names the next document, for what is printed to be told where the user
+    // meets the print: a print queue lists the name, and the PDF printer's
+    // file dialog carries it in its title. begin() takes the name up; the
+    // document after that one is unnamed again.
+    virtual void setDocumentName(const QString& name) = 0;
+
     // The document. Each returns false on failure with the cause in *error
     // (begin: an empty error means the user cancelled).
     virtual bool begin(QString* error) = 0;

@@ -14,6 +14,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <utility>
+
 namespace {
 
 ProgramPrinter::System realSystem()
@@ -224,6 +226,8 @@ bool ProgramPrinter::begin(QString* error)
         error->clear();
     if (painter.isActive())
         return false;
+    const QString name = std::exchange(m_documentName, QString());
+    printer->setDocName(name);
     if (!exists()) {
         if (error)
             *error = QStringLiteral("There is no printer.");
@@ -232,7 +236,8 @@ bool ProgramPrinter::begin(QString* error)
     if (m_name.isEmpty()) {
         Prompt::FileRequest request;
         request.kind = Prompt::FileDialogKind::Save;
-        request.title = QStringLiteral("Print to File");
+        request.title = name.isEmpty() ? QStringLiteral("Print to File")
+                                       : QStringLiteral("Print to File - ") + name;
         request.filter = QStringLiteral("PDF files (*.pdf);;All files (*)");
         const Prompt::FileChoice choice = Prompt::file(request);
         if (!choice.accepted || choice.files.isEmpty())

@@ -80,6 +80,7 @@ public:
     QStringList fontNames() const override;
     bool printsCopies() const override;
     void setCopies(int copies) override;
+    void setDocumentName(const QString& name) override { m_documentName = name; }
     bool begin(QString* error) override;
     bool newPage(QString* error) override;
     bool end(QString* error) override;
@@ -104,6 +105,7 @@ private:
     std::unique_ptr<PrinterSurface> m_surface;
     QString m_name;                   // "" = the PDF printer
     QString m_target;                 // PDF: the file the user chose
+    QString m_documentName;           // the next document's name
     std::unique_ptr<SafeFile> m_file; // PDF: the file being written
     std::unique_ptr<QPdfWriter> m_writer;
 };

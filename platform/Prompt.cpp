@@ -26,6 +26,7 @@ public:
 DefaultBackend defaultBackend;
 PromptBackend* installed = nullptr;
 std::function<void(int)> helpHandler;
+int helpScopeTopic = 0;
 
 } // namespace
 
@@ -114,6 +115,21 @@ void showHelp(int topic)
 {
     if (helpHandler)
         helpHandler(topic);
+}
+
+HelpScope::HelpScope(int topic) : outer(helpScopeTopic)
+{
+    helpScopeTopic = topic;
+}
+
+HelpScope::~HelpScope()
+{
+    helpScopeTopic = outer;
+}
+
+int scopedHelpTopic()
+{
+    return helpScopeTopic;
 }
 
 FileChoice file(const FileRequest& request)

@@ -125,6 +125,25 @@ Answer yesNo(const QString& title, const QString& text, int defaultButton = 1);
 void setHelpHandler(std::function<void(int topic)> handler);
 void showHelp(int topic);
 
+// The help topic of what is shown for the work under way. While a HelpScope
+// lives, a box or common dialog without a help topic of its own takes the
+// scope's, unless it is shown over a dialog window, whose page it shares: so
+// F1 there opens the page of the command that showed it rather than that of
+// the main window behind, or the Contents when no window owns it. Scopes
+// nest; the innermost counts. For the user-interface thread only.
+class HelpScope {
+public:
+    explicit HelpScope(int topic);
+    ~HelpScope();
+    HelpScope(const HelpScope&) = delete;
+    HelpScope& operator=(const HelpScope&) = delete;
+
+private:
+    int outer; // the topic of the scope around this one
+};
+// The topic of the innermost HelpScope, 0 when none lives.
+int scopedHelpTopic();
+
 FileChoice file(const FileRequest& request);
 ColourChoice colour(const QString& title, const QColor& initial);
 FontChoice font(const QString& title, const QFont& initial);

@@ -1,6 +1,8 @@
 // RecordingPrintDevice: pages of recorded primitives.
 #include "platform/RecordingPrintDevice.h"
 
+#include <utility>
+
 #include <cmath>
 
 RecordingPrintDevice::RecordingPrintDevice(QSizeF paperTwips, QSizeF printableTwips, double dpi)
@@ -34,6 +36,7 @@ bool RecordingPrintDevice::begin(QString* error)
 {
     if (error)
         error->clear();
+    documentName = std::exchange(nextName, QString());
     if (cancelBegin)
         return false;
     ++begins;

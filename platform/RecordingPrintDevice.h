@@ -27,6 +27,7 @@ public:
     QStringList fontNames() const override { return fonts; }
     bool printsCopies() const override { return copiesByDevice; }
     void setCopies(int count) override { copies = count; }
+    void setDocumentName(const QString& name) override { nextName = name; }
     bool begin(QString* error) override;
     bool newPage(QString* error) override;
     bool end(QString* error) override;
@@ -45,6 +46,7 @@ public:
     int begins = 0, ends = 0, aborts = 0;
     QString failNewPage;      // when set, newPage() fails with this cause
     bool cancelBegin = false; // begin() answers the user's Cancel
+    QString documentName;     // the name of the document begun last
 
 private:
     void resizeSurface();
@@ -54,4 +56,5 @@ private:
     double dpi;
     int m_orientation = 1;
     bool printing = false;
+    QString nextName; // set for the next document
 };

@@ -4,6 +4,7 @@
 
 #include "app/FileDialogs.h"
 #include "app/FileUtils.h"
+#include "app/HelpTopic.h"
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
 #include "app/ResultOwner.h"
@@ -139,6 +140,10 @@ bool StudyOpener::BackupWanted(qint64 studyBytes, double freeBytes)
 
 void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
 {
+    // Every message of an opening (a study already open, in use, missing, a
+    // backup found) is explained on the page of opening a study, also when
+    // the study comes from the command line and no window owns the message.
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::OpenStudy));
     const QString trimmed = SiteFile.trimmed();
     if (trimmed.isEmpty() || !FileUtils::FileExists(trimmed)) {
         missingFile(SiteFile, MRUnum);

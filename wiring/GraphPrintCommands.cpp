@@ -1,8 +1,10 @@
 // GraphPrintCommands: Page Layout, Print and Print Current Graph of a graph window.
 #include "wiring/GraphPrintCommands.h"
 
+#include "app/HelpTopic.h"
 #include "app/INISettings.h"
 #include "app/forms/FormManipulation.h"
+#include "platform/Prompt.h"
 #include "printing/PageLayout.h"
 #include "printing/PrintOptions.h"
 #include "printing/PrintPlots.h"
@@ -120,6 +122,8 @@ void mnuPrint_Click(frmPlotChild& window)
 
 void mnuPrintCurrent_Click(frmPlotChild& window)
 {
+    // Its Print to File dialog and messages open the page of Print Current.
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::PrintCurrent));
     if (!PrinterRefusal::HasPrinter(PrinterRefusal::Command::PrintShown))
         return;
     if (window.currentGraph() == 0 || PrintPlots::Printing())

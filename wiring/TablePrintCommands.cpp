@@ -1,10 +1,12 @@
 // TablePrintCommands: Page Layout, Print and Print Current Table of a table window.
 #include "wiring/TablePrintCommands.h"
 
+#include "app/HelpTopic.h"
 #include "app/INISettings.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/frmMain.h"
 #include "platform/PrintDevice.h"
+#include "platform/Prompt.h"
 #include "printing/Print.h"
 #include "printing/PrintOptions.h"
 #include "printing/TablePrintJob.h"
@@ -38,6 +40,9 @@ public:
 private:
     int orientation;
 };
+
+// The name of a print of the noted rows only.
+const QString NotedRowsOnlyName = QStringLiteral("Noted Rows Only, as last chosen in Print Review");
 
 } // namespace
 
@@ -93,6 +98,8 @@ void mnuPrint_Click(frmTableChild& window)
 
 void mnuPrintCurrent_Click(frmTableChild& window)
 {
+    // Its Print to File dialog and messages open the page of Print Current.
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::PrintCurrent));
     const QString stored = INISettings::ReadINIValue(QStringLiteral("TablePrint"),
         QStringLiteral("Orientation"), QStringLiteral("Portrait"), INISettings::TypeText)
                                .toString();
@@ -111,6 +118,11 @@ void mnuPrintCurrent_Click(frmTableChild& window)
         TablePrinterDevice measuring(printer.printer);
         setup.CountPagesToPrint(path, measuring, TableLayoutFromOptions(options));
     }
+    // Noted rows only carries over from the last Print Review, perhaps of
+    // another study: the document says so, so that the part printed is not
+    // taken for the whole table.
+    if (setup.NotedOnly)
+        printer.printer.setDocumentName(NotedRowsOnlyName);
     window.runPrintJob([&] {
         return TablePrintJob::PrintTablesMain(table, landscape, setup, options, printer.printer);
     });

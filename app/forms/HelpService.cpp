@@ -90,6 +90,15 @@ protected:
         // the help window. Each closing uncovers the menu it came from.
         for (int open = 0; open < 16 && QApplication::activePopupWidget(); ++open)
             QApplication::activePopupWidget()->close();
+        // A menu opened from the keyboard takes the focus to the menu bar,
+        // and a command hands it back to where it was. So does the help, now,
+        // while the window is still active: once the help window has taken
+        // the activation, the bar would keep the focus for good, and the keys
+        // would reach it rather than the window the user comes back to.
+        if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget())) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar, &escape);
+        }
         showTopic(topic);
         return true;
     }

@@ -229,6 +229,9 @@ void frmMain::runCommand(Command command)
     // study to itself: the commands wait until it has closed.
     if (toolWindowWaits)
         return;
+    // What the command shows without a page of its own, a box left without an
+    // owner window included, opens the command's page.
+    const Prompt::HelpScope help(HelpTopics::number(Commands::helpTopic(command)));
     switch (Commands::launch(command)) {
     case Launch::Plain:
         run(command);

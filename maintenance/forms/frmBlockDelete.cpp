@@ -1,6 +1,7 @@
 // frmBlockDelete: the block delete window.
 #include "maintenance/forms/frmBlockDelete.h"
 
+#include "app/forms/HelpService.h"
 #include "app/forms/Twips.h"
 #include "app/forms/frmStatus.h"
 #include "maintenance/forms/TwipsLayout.h"
@@ -141,6 +142,7 @@ void frmBlockDelete::DeleteSelectedRecords()
 
     frmStatus* status = frmStatus::instance();
     status->AskKeepOnCancel = false;
+    HelpService::setContext(status, HelpTopic::DeleteRecords);
     status->ShowStatus(true, QStringLiteral("Deleting records... "));
     int cancelled = 0;
     status->InfoMessage(QStringLiteral("Deleting records.  Please stand by..."), cancelled);

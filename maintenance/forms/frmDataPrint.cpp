@@ -5,6 +5,7 @@
 
 #include "app/FileDialogs.h"
 #include "app/FileUtils.h"
+#include "app/forms/HelpService.h"
 #include "app/forms/Twips.h"
 #include "app/forms/frmStatus.h"
 #include "maintenance/RecordExport.h"
@@ -149,6 +150,7 @@ void frmDataPrint::ExportRecords()
 
     frmStatus* status = frmStatus::instance();
     status->AskKeepOnCancel = false;
+    HelpService::setContext(status, HelpTopic::ExportRecords);
     status->ShowStatus(true, QStringLiteral("Exporting records to ") + job.path);
     StatusProgress progress(status);
     RecordExport::Run(*db, job, progress);

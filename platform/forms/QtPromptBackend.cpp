@@ -58,6 +58,18 @@ QMessageBox::Icon iconOf(Prompt::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// Gives a box or dialog the help number F1 finds on it ("HelpContextID"): its
+// own, else, unless a dialog window owns it (and shares its page), that of the
+// work under way.
+void giveHelpTopic(QWidget& shown, int own)
+{
+    const int topic = own != 0 || qobject_cast<QDialog*>(shown.parentWidget())
+        ? own
+        : Prompt::scopedHelpTopic();
+    if (topic != 0)
+        shown.setProperty("HelpContextID", topic);
+}
+
 } // namespace
 
 Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
@@ -73,11 +85,11 @@ Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
     for (Prompt::Answer a : answers)
         box.addButton(standardButtonOf(a));
     box.setDefaultButton(standardButtonOf(Prompt::defaultAnswer(message)));
+    giveHelpTopic(box, message.helpTopic);
     if (message.helpTopic != 0) {
         // Help shows its topic beside the box, which stays open for the answer:
         // the button is taken off the box's own closing connection. F1 finds
-        // the same topic as the box's help number ("HelpContextID").
-        box.setProperty("HelpContextID", message.helpTopic);
+        // the same topic as the box's help number.
         QPushButton* help = box.addButton(QMessageBox::Help);
         QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
         QObject::connect(help, &QAbstractButton::clicked, &box,
@@ -113,8 +125,7 @@ Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     // F1 looks for the help number ("HelpContextID") around the focus; a
     // dialog without one of its own gets its owner window's.
-    if (request.helpContext != 0)
-        dialog.setProperty("HelpContextID", request.helpContext);
+    giveHelpTopic(dialog, request.helpContext);
     const QStringList filters = request.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
     if (request.filterIndex >= 0 && request.filterIndex < filters.size())
         dialog.selectNameFilter(filters.at(request.filterIndex));
@@ -135,15 +146,25 @@ Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
 
 Prompt::ColourChoice QtPromptBackend::colour(const QString& title, const QColor& initial)
 {
-    const QColor c = QColorDialog::getColor(initial, QApplication::activeWindow(), title);
+    QColorDialog dialog(initial, QApplication::activeWindow());
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    giveHelpTopic(dialog, 0);
+    if (dialog.exec() != QDialog::Accepted)
+        return {false, QColor()};
+    const QColor c = dialog.selectedColor();
     return {c.isValid(), c};
 }
 
 Prompt::FontChoice QtPromptBackend::font(const QString& title, const QFont& initial)
 {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), title);
-    return {ok, f};
+    QFontDialog dialog(initial, QApplication::activeWindow());
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    giveHelpTopic(dialog, 0);
+    if (dialog.exec() != QDialog::Accepted)
+        return {false, initial};
+    return {true, dialog.selectedFont()};
 }
 
 // The printer dialog works on a scratch QPrinter set up like the program's

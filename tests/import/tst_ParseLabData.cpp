@@ -435,8 +435,16 @@ private slots:
         QTest::newRow("apostrophe and non-ASCII kept")
             << QStringList {"Crohn's", "Ménière", "1", "2", "2001-01-01"}
             << QStringList {"Crohn's", "Ménière", "1", "2"} << QDate(2001, 1, 1) << QString();
-        QTest::newRow("invalid date") << QStringList {"Rash", "Aspirin", "3", "120", "2001-04-31"}
-                                      << QStringList {} << QDate() << "Invalid Date entry.";
+        // A refused date says why, and in which order a date is typed.
+        QTest::newRow("invalid date")
+            << QStringList {"Rash", "Aspirin", "3", "120", "2001-04-31"} << QStringList {}
+            << QDate()
+            << "Invalid Date entry. \"2001-04-31\" is not a date of the calendar.\r\n"
+               "Type the date as mm/dd/yyyy, for example 03/15/2010.";
+        QTest::newRow("no date") << QStringList {"Rash", "Aspirin", "3", "120", " "}
+                                 << QStringList {} << QDate()
+                                 << "Invalid Date entry. No date was typed.\r\n"
+                                    "Type the date as mm/dd/yyyy, for example 03/15/2010.";
         QTest::newRow("count an analysis cannot take")
             << QStringList {"Rash", "Aspirin", "1e20", "120", "2001-01-01"} << QStringList {}
             << QDate()

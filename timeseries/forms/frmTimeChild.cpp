@@ -205,8 +205,7 @@ void frmTimeChild::Form_Load()
     VisibleRows = {0, 0};
     PopupReady = true;
     QApplication::restoreOverrideCursor();
-    mnuEditEmpty->menuAction()->setVisible(true);
-    mnuEdit->menuAction()->setVisible(false);
+    ShowSeriesEditMenu(false);
     if (DBWrapper().clsMyDB()) {
         PlotInfo& info = Document.PlotInfo;
         if (Document.ConGraph) {

@@ -200,12 +200,15 @@ private:
     bool SaveTo(const QString& path);
     QList<QPair<int, int>> SelectedLines(bool bothLists) const;
     PlotLine* StartLine();
-    QAction* addItem(
-        QMenu* menu, const char* name, const QString& caption, std::function<void()> handler);
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption, HelpTopic help,
+        std::function<void()> handler);
     void ApplyLayout();
     void RefreshSeries(const QList<int>& sides);
     void ShowOffScale(const QStringList& entries);
     void UpdateEditMenus();
+    // Shows the Edit menu of a plot with series (else that of an empty plot)
+    // and hides the other.
+    void ShowSeriesEditMenu(bool series);
     void RefreshStrip(int side);
     bool LoadLine(int side, int number, bool reload, QString* error);
     bool LoadAll(QString* error);

@@ -47,8 +47,7 @@ bool frmTimeChild::OpenFile(const QString& file)
     }
     if ((Document.TimeSeriesCount[0] >= 1 || Document.TimeSeriesCount[1] >= 1)
         && mnuEditEmpty->menuAction()->isVisible()) {
-        mnuEditEmpty->menuAction()->setVisible(false);
-        mnuEdit->menuAction()->setVisible(true);
+        ShowSeriesEditMenu(true);
         UpdateLegendMenus();
     }
     return true;

@@ -54,11 +54,12 @@ int buttonCode(Qt::MouseButton button)
 
 // --- menus ------------------------------------------------------------------
 
-QAction* frmTimeChild::addItem(
-    QMenu* menu, const char* name, const QString& caption, std::function<void()> handler)
+QAction* frmTimeChild::addItem(QMenu* menu, const char* name, const QString& caption,
+    HelpTopic help, std::function<void()> handler)
 {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QLatin1String(name));
+    HelpService::setContext(action, help);
     if (handler)
         connect(action, &QAction::triggered, this, std::move(handler));
     actions.insert(QLatin1String(name), action);
@@ -67,86 +68,106 @@ QAction* frmTimeChild::addItem(
 
 void frmTimeChild::BuildMenus()
 {
-    auto menu = [this](const char* name, const QString& title) {
+    auto menu = [this](const char* name, const QString& title, HelpTopic help) {
         auto* m = new QMenu(title, this);
         m->setObjectName(QLatin1String(name));
+        HelpService::setContext(m->menuAction(), help);
         return m;
     };
-    mnuEditEmpty = menu("mnuEditEmpty", QStringLiteral("&Edit"));
-    addItem(
-        mnuEditEmpty, "mnuAdd", QStringLiteral("&Add Series..."), [this] { mnuEmptyAdd_Click(); });
+    mnuEditEmpty = menu("mnuEditEmpty", QStringLiteral("&Edit"), HelpTopic::PlotEditMenu);
+    addItem(mnuEditEmpty, "mnuAdd", QStringLiteral("&Add Series..."), HelpTopic::PlotAddSeries,
+        [this] { mnuEmptyAdd_Click(); });
 
-    mnuEdit = menu("mnuEdit", QStringLiteral("&Edit"));
+    mnuEdit = menu("mnuEdit", QStringLiteral("&Edit"), HelpTopic::PlotEditMenu);
     connect(mnuEdit, &QMenu::aboutToShow, this, &frmTimeChild::mnuEdit_Click);
     addItem(mnuEdit, "mnuPopInserti", QStringLiteral("&Insert Series..."),
-        [this] { AddSeries(false, false); });
+        HelpTopic::PlotInsertSeries, [this] { AddSeries(false, false); });
     mnuEdit->addSeparator();
-    addItem(mnuEdit, "mnuPopDatesi", QStringLiteral("Set &Dates..."), {})->setVisible(false);
-    addItem(mnuEdit, "mnuPopSelecti", QStringLiteral("Set"), [this] { AddSeries(true, true); });
-    addItem(mnuEdit, "mnuSetMajor", QStringLiteral("Set Major"), [this] {
+    addItem(mnuEdit, "mnuPopDatesi", QStringLiteral("Set &Dates..."), HelpTopic::PlotSetDates, {})
+        ->setVisible(false);
+    addItem(mnuEdit, "mnuPopSelecti", QStringLiteral("Set"), HelpTopic::PlotSetItems,
+        [this] { AddSeries(true, true); });
+    addItem(mnuEdit, "mnuSetMajor", QStringLiteral("Set Major"), HelpTopic::PlotSetMajor, [this] {
         mnuSetMajor_Click();
     })->setShortcut(QKeySequence(Qt::Key_F2));
     mnuEdit->addSeparator();
-    addItem(mnuEdit, "mnuPopColori", QStringLiteral("Set &Color..."), {});
-    addItem(mnuEdit, "mnuPopSymboli", QStringLiteral("Set &Symbol..."), {});
-    addItem(mnuEdit, "mnuPopShowRegressioni", QStringLiteral("Show &Regression Line"), {})
+    addItem(
+        mnuEdit, "mnuPopColori", QStringLiteral("Set &Color..."), HelpTopic::PlotSeriesColour, {});
+    addItem(mnuEdit, "mnuPopSymboli", QStringLiteral("Set &Symbol..."), HelpTopic::PlotSeriesSymbol,
+        {});
+    addItem(mnuEdit, "mnuPopShowRegressioni", QStringLiteral("Show &Regression Line"),
+        HelpTopic::PlotSeriesRegression, {})
         ->setCheckable(true);
     mnuEdit->addSeparator();
-    addItem(mnuEdit, "mnuPopDeletei", QStringLiteral("De&lete Series"), [this] {
-        const int side = ActiveLegend;
-        DeleteSelectedLines(side);
-        DeleteSelectedLines(1 - side);
-    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    addItem(mnuEdit, "mnuPopDeletei", QStringLiteral("De&lete Series"), HelpTopic::PlotDeleteSeries,
+        [this] {
+            const int side = ActiveLegend;
+            DeleteSelectedLines(side);
+            DeleteSelectedLines(1 - side);
+        })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     mnuEdit->addSeparator();
-    addItem(mnuEdit, "mnuPopSelectAlli", QStringLiteral("Select &All"), [this] {
-        SetLegendSelection(0, true);
-        SetLegendSelection(1, true);
-    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    addItem(mnuEdit, "mnuPopSelectNonei", QStringLiteral("Select &None"), [this] {
-        SetLegendSelection(0, false);
-        SetLegendSelection(1, false);
-    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuEdit->menuAction()->setVisible(false);
+    addItem(mnuEdit, "mnuPopSelectAlli", QStringLiteral("Select &All"), HelpTopic::PlotSelectAll,
+        [this] {
+            SetLegendSelection(0, true);
+            SetLegendSelection(1, true);
+        })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    addItem(mnuEdit, "mnuPopSelectNonei", QStringLiteral("Select &None"), HelpTopic::PlotSelectNone,
+        [this] {
+            SetLegendSelection(0, false);
+            SetLegendSelection(1, false);
+        })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    ShowSeriesEditMenu(false);
 
-    mnuView = menu("mnuView", QStringLiteral("&View"));
+    mnuView = menu("mnuView", QStringLiteral("&View"), HelpTopic::PlotViewMenu);
     connect(mnuView, &QMenu::aboutToShow, this, &frmTimeChild::mnuView_Click);
-    addItem(mnuView, "mnuShowLeftRegression", QStringLiteral("Show &Left Regression Line"), [this] {
-        mnuShowRegression(0);
-    })->setCheckable(true);
-    addItem(mnuView, "mnuShowRightRegression", QStringLiteral("Show &Right Regression Line"),
-        [this] { mnuShowRegression(1); })
+    addItem(mnuView, "mnuShowLeftRegression", QStringLiteral("Show &Left Regression Line"),
+        HelpTopic::PlotAxisRegression, [this] { mnuShowRegression(0); })
         ->setCheckable(true);
-    addItem(mnuView, "mnuPopPickSamplesi", QStringLiteral("&View Samples"), {});
-    addItem(mnuView, "mnuSummary", QStringLiteral("View &Summary"), {});
+    addItem(mnuView, "mnuShowRightRegression", QStringLiteral("Show &Right Regression Line"),
+        HelpTopic::PlotAxisRegression, [this] { mnuShowRegression(1); })
+        ->setCheckable(true);
+    addItem(
+        mnuView, "mnuPopPickSamplesi", QStringLiteral("&View Samples"), HelpTopic::PlotSamples, {});
+    addItem(
+        mnuView, "mnuSummary", QStringLiteral("View &Summary"), HelpTopic::RegressionSummary, {});
     mnuView->addSeparator();
-    addItem(mnuView, "mnuRefresh", QStringLiteral("Re&fresh"), [this] {
+    addItem(mnuView, "mnuRefresh", QStringLiteral("Re&fresh"), HelpTopic::PlotRefresh, [this] {
         RefreshView(QStringLiteral("Database"));
     })->setShortcut(QKeySequence(Qt::Key_F5));
 
-    mnuPopup = menu("mnuPopup", QStringLiteral("Popup"));
+    mnuPopup = menu("mnuPopup", QStringLiteral("Popup"), HelpTopic::PlotSeriesPopup);
     addItem(mnuPopup, "mnuPopInsert", QStringLiteral("Insert Series..."),
-        [this] { AddSeries(false, false); });
+        HelpTopic::PlotInsertSeries, [this] { AddSeries(false, false); });
     mnuPopup->addSeparator();
-    addItem(mnuPopup, "mnuPopDates", QStringLiteral("Set Dates..."), {})->setVisible(false);
-    addItem(mnuPopup, "mnuPopSelect", QStringLiteral("Set"), [this] { AddSeries(true, false); });
+    addItem(mnuPopup, "mnuPopDates", QStringLiteral("Set Dates..."), HelpTopic::PlotSetDates, {})
+        ->setVisible(false);
+    addItem(mnuPopup, "mnuPopSelect", QStringLiteral("Set"), HelpTopic::PlotSetItems,
+        [this] { AddSeries(true, false); });
     mnuPopup->addSeparator();
-    addItem(mnuPopup, "mnuPopColor", QStringLiteral("Set Color..."), {});
-    addItem(mnuPopup, "mnuPopSymbol", QStringLiteral("Set Symbol..."), {});
-    addItem(mnuPopup, "mnuPopShowRegression", QStringLiteral("Show Regression Line"), {})
+    addItem(
+        mnuPopup, "mnuPopColor", QStringLiteral("Set Color..."), HelpTopic::PlotSeriesColour, {});
+    addItem(
+        mnuPopup, "mnuPopSymbol", QStringLiteral("Set Symbol..."), HelpTopic::PlotSeriesSymbol, {});
+    addItem(mnuPopup, "mnuPopShowRegression", QStringLiteral("Show Regression Line"),
+        HelpTopic::PlotSeriesRegression, {})
         ->setCheckable(true);
     mnuPopup->addSeparator();
-    addItem(mnuPopup, "mnuPopPickSamples", QStringLiteral("View Samples"), {});
+    addItem(
+        mnuPopup, "mnuPopPickSamples", QStringLiteral("View Samples"), HelpTopic::PlotSamples, {});
     mnuPopup->addSeparator();
-    addItem(mnuPopup, "mnuPopDelete", QStringLiteral("Delete Series"),
+    addItem(mnuPopup, "mnuPopDelete", QStringLiteral("Delete Series"), HelpTopic::PlotDeleteSeries,
         [this] { DeleteSelectedLines(ActiveLegend); });
     mnuPopup->addSeparator();
-    addItem(mnuPopup, "mnuPopSelectAll", QStringLiteral("Select All"),
+    addItem(mnuPopup, "mnuPopSelectAll", QStringLiteral("Select All"), HelpTopic::PlotSelectAll,
         [this] { SetLegendSelection(ActiveLegend, true); });
-    addItem(mnuPopup, "mnuPopSelectNone", QStringLiteral("Select None"),
+    addItem(mnuPopup, "mnuPopSelectNone", QStringLiteral("Select None"), HelpTopic::PlotSelectNone,
         [this] { SetLegendSelection(ActiveLegend, false); });
 
-    mnuEmpty = menu("mnuEmpty", QStringLiteral("Empty"));
-    addItem(mnuEmpty, "mnuEmptyAdd", QStringLiteral("Select"), [this] {
+    mnuEmpty = menu("mnuEmpty", QStringLiteral("Empty"), HelpTopic::PlotEmptyPopup);
+    addItem(mnuEmpty, "mnuEmptyAdd", QStringLiteral("Select"), HelpTopic::PlotEmptyPopup, [this] {
         if (Document.MajorItem.isEmpty()) {
             if (GetMajor())
                 SetCaption();
@@ -181,6 +202,19 @@ void frmTimeChild::BuildMenus()
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             addAction(a);
         }
+}
+
+void frmTimeChild::ShowSeriesEditMenu(bool series)
+{
+    // The two Edit menus share a place on the menu bar and the key Alt+E. A
+    // menu bar answers the access key of a hidden menu too, taking turns with
+    // the shown one, so only the shown menu carries it.
+    const QString withKey = QStringLiteral("&Edit");
+    const QString withoutKey = QStringLiteral("Edit");
+    mnuEdit->setTitle(series ? withKey : withoutKey);
+    mnuEditEmpty->setTitle(series ? withoutKey : withKey);
+    mnuEdit->menuAction()->setVisible(series);
+    mnuEditEmpty->menuAction()->setVisible(!series);
 }
 
 QList<QMenu*> frmTimeChild::childMenus() const

@@ -62,12 +62,10 @@ void frmTimeChild::UpdateEditMenus()
 {
     const bool any = Document.TimeSeriesCount[0] > 0 || Document.TimeSeriesCount[1] > 0;
     if (any && mnuEditEmpty->menuAction()->isVisible()) {
-        mnuEditEmpty->menuAction()->setVisible(false);
-        mnuEdit->menuAction()->setVisible(true);
+        ShowSeriesEditMenu(true);
         UpdateLegendMenus();
     } else if (!any && mnuEdit->menuAction()->isVisible()) {
-        mnuEdit->menuAction()->setVisible(false);
-        mnuEditEmpty->menuAction()->setVisible(true);
+        ShowSeriesEditMenu(false);
     }
 }
 

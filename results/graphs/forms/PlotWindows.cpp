@@ -1,6 +1,7 @@
 // PlotWindows: the graph windows' shared state and the scroll tip.
 #include "results/graphs/forms/PlotWindows.h"
 
+#include "app/HelpTopic.h"
 #include "app/forms/Balloon.h"
 #include "app/forms/Twips.h"
 #include "app/forms/frmBalloon.h"
@@ -113,6 +114,8 @@ void ShowResourcesMessage()
 
 void PickColour(qint32& colour)
 {
+    // The same choice in the legend and in the colour editor: one page.
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::GraphColours));
     const Prompt::ColourChoice choice = Prompt::colour(QString(), Surface::toQColor(colour));
     if (choice.accepted && choice.colour.isValid())
         colour = Surface::fromQColor(choice.colour);

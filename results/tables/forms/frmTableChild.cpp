@@ -540,6 +540,7 @@ void frmTableChild::mnuFont_Click()
     TableDisplayOptions& options = TableDisplayOptions::instance();
     QFont initial(options.TableFontName());
     initial.setPointSizeF(options.TableFontSize());
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::TableFont));
     const Prompt::FontChoice choice = Prompt::font(QStringLiteral("Set Font"), initial);
     if (!choice.accepted)
         return;

@@ -131,7 +131,11 @@ void tst_frmEditItem::invalidValuesKeepTheDialogOpen()
     QVERIFY(dialog.isVisible());
     const Prompt::Message last = prompts.shown.last();
     QCOMPARE(last.title, QStringLiteral("Validity Test"));
-    QCOMPARE(last.text, QStringLiteral("Invalid Date entry.\r\nPlease correct it and try again."));
+    // The message says why, and in which order a date is typed.
+    QCOMPARE(last.text,
+        QStringLiteral("Invalid Date entry. \"13/45/2001\" is not a date of the calendar.\r\n"
+                       "Type the date as mm/dd/yyyy, for example 03/15/2010.\r\n"
+                       "Please correct it and try again."));
     QCOMPARE(box(dialog, "txtCurDate")->text(), QStringLiteral("13/45/2001"));
     dialog.hide();
 }

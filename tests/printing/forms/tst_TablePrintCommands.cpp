@@ -41,6 +41,8 @@ private slots:
     void init();
     void cleanup();
     void printCurrentTable();
+    void printCurrentTableTellsOfNotedRowsOnly_data();
+    void printCurrentTableTellsOfNotedRowsOnly();
     void printThroughTheDialog();
     void dialogShowsThePagesPrinted_data();
     void dialogShowsThePagesPrinted();
@@ -155,6 +157,40 @@ void tst_TablePrintCommands::printCurrentTable()
     QCOMPARE(table->boolRunning, false);
     QCOMPARE(table->currentTable(), 2);
     QCOMPARE(table->tableModel()->rowCount(), 3);
+}
+
+// Print Current Table takes Print Noted Rows Only over from the last Print
+// Review; the Print to File dialog says so in its title.
+void tst_TablePrintCommands::printCurrentTableTellsOfNotedRowsOnly_data()
+{
+    QTest::addColumn<bool>("notedOnly");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("every row") << false << "Print to File";
+    QTest::newRow("noted rows only")
+        << true << "Print to File - Noted Rows Only, as last chosen in Print Review";
+}
+
+void tst_TablePrintCommands::printCurrentTableTellsOfNotedRowsOnly()
+{
+    QFETCH(bool, notedOnly);
+    QFETCH(QString, title);
+    INISettings::SaveINISetting(QStringLiteral("TablePrint"), QStringLiteral("NotedOnly"),
+        notedOnly ? QStringLiteral("True") : QStringLiteral("False"));
+    const auto restore = qScopeGuard([] {
+        INISettings::SaveINISetting(
+            QStringLiteral("TablePrint"), QStringLiteral("NotedOnly"), QString());
+    });
+    prompts->chooseFile(pdf);
+    QTest::keyClick(window(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(prompts->fileRequests.size(), 1);
+    QCOMPARE(prompts->fileRequests.first().title, title);
+    // The print after it, through Print Review, is not named after it.
+    prompts->chooseFile(pdf);
+    QString error;
+    PrintDevice& printer = Print::Printer();
+    QVERIFY(printer.begin(&error));
+    printer.abort();
+    QCOMPARE(prompts->fileRequests.last().title, QStringLiteral("Print to File"));
 }
 
 void tst_TablePrintCommands::printThroughTheDialog()
