@@ -180,8 +180,8 @@ void tst_GraphIndex::failures_data()
     QTest::newRow("cut inside the next record's status line")
         << emptyRecord() + QStringList {QStringLiteral("12")} << 3 << qint64(11)
         << "a status number";
-    QTest::newRow("cut inside the stamp") << QStringList() << 2 << qint64(1)
-                                          << "the result-file stamp";
+    QTest::newRow("cut inside the stamp")
+        << QStringList() << 2 << qint64(1) << "the result-file stamp";
 }
 
 void tst_GraphIndex::failures()
