@@ -1,7 +1,9 @@
 // bench_RecentList: start-up's reading of the recent-studies list from a
 // hand-edited settings store of many paths, and one save of the list, at
 // 1,000, 2,000 and 4,000 paths (and the limit raised to keep them all). Both
-// grow linearly: twice the paths, about twice the time.
+// grow linearly: twice the paths, about twice the time. The reference, in the
+// same run, is QSettings alone on the same file: every key of the section read
+// once, and every key set once and the file written.
 //
 // Usage: bench_RecentList [runs]   (default 5)
 #include "BenchTiming.h"
@@ -21,7 +23,8 @@ int main(int argc, char** argv)
     const int runs = BenchTiming::CountArgument(argc, argv, 5);
     QTemporaryDir dir;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-    std::printf("%-8s %16s %14s\n", "paths", "open+close (ms)", "save (ms)");
+    std::printf("%-8s %16s %14s %16s %16s\n", "paths", "open+close (ms)", "save (ms)",
+        "QSettings read", "QSettings write");
     for (const int paths : {1000, 2000, 4000}) {
         ProgramState::Current().helpFile = dir.filePath(QStringLiteral("recent%1.chm").arg(paths));
         QList<QPair<QString, QString>> keys {{"MaxCount", QString::number(2 * paths)}};
@@ -35,7 +38,26 @@ int main(int argc, char** argv)
             mru.Click(mru.Count());
             mru.Save();
         });
-        std::printf("%-8d %16.1f %14.1f\n", paths, load.wall, save.wall);
+        const QString file = dir.filePath(QStringLiteral("reference%1.ini").arg(paths));
+        const BenchTiming::Time write = BenchTiming::Best(runs, [&] {
+            QSettings settings(file, QSettings::IniFormat);
+            settings.beginGroup(clsMRU::Section);
+            for (const auto& [key, value] : keys)
+                settings.setValue(key, value);
+            settings.endGroup();
+            settings.sync();
+        });
+        const BenchTiming::Time read = BenchTiming::Best(runs, [&] {
+            QSettings settings(file, QSettings::IniFormat);
+            settings.beginGroup(clsMRU::Section);
+            qsizetype total = 0;
+            for (const QString& key : settings.childKeys())
+                total += settings.value(key).toString().size();
+            if (total == 0)
+                std::printf("nothing read\n");
+        });
+        std::printf("%-8d %16.1f %14.1f %16.1f %16.1f\n", paths, load.wall, save.wall, read.wall,
+            write.wall);
         std::fflush(stdout);
     }
     return 0;
