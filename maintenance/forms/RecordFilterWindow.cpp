@@ -30,6 +30,7 @@ namespace {
 
 constexpr double OpenFrameHeight = 1695;
 constexpr double ClosedFrameHeight = 550;
+constexpr double DesignFrameWidth = 6255;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text)
 {
@@ -167,9 +168,11 @@ RecordFilterWindow::RecordFilterWindow(
     }
 }
 
-void RecordFilterWindow::setButtonRow(const QList<QWidget*>& row)
+void RecordFilterWindow::setButtonRow(const QList<QWidget*>& row, const QList<QWidget*>& followers)
 {
     buttonRow = row;
+    rowFollowers = followers;
+    designWidth = Twips::fromPixelsX(width());
     const QRectF ref = TwipsLayout::of(row.first());
     bottomMargin = Twips::fromPixelsY(height()) - ref.top();
 
@@ -213,34 +216,70 @@ void RecordFilterWindow::optWell_Click(int index)
 
 void RecordFilterWindow::layOutOption(bool drugs, int index)
 {
-    QGroupBox* frame = drugs ? fraWell : fraCon;
     const bool open = index == 1;
-    QRectF r = TwipsLayout::of(frame);
-    r.setHeight(open ? OpenFrameHeight : ClosedFrameHeight);
-    TwipsLayout::place(frame, r);
+    (drugs ? wellOpen : conOpen) = open;
     for (QWidget* w : drugs ? QList<QWidget*> {lstWell, cmdWellAll, cmdWellNone}
                             : QList<QWidget*> {lstCon, cmdConAll, cmdConNone}) {
         w->setVisible(open);
         w->setEnabled(open);
     }
-    if (!drugs) {
-        const QRectF con = TwipsLayout::of(fraCon);
-        QRectF well = TwipsLayout::of(fraWell);
-        well.moveTop(con.top() + con.height() + 45);
-        TwipsLayout::place(fraWell, well);
+    if (!buttonRow.isEmpty()) {
+        // The window takes the height the panel needs, and cannot be made
+        // smaller than that.
+        const double clientHeight = TwipsLayout::of(fraCon).top() + frameHeight(conOpen) + 45
+            + frameHeight(wellOpen) + 105 + bottomMargin;
+        setProperty("twipsHeight", clientHeight);
+        setMinimumHeight(Twips::toPixelsY(clientHeight));
+        resize(width(), Twips::toPixelsY(clientHeight));
+    }
+    arrange();
+}
+
+double RecordFilterWindow::frameHeight(bool open)
+{
+    return open ? OpenFrameHeight : ClosedFrameHeight;
+}
+
+void RecordFilterWindow::arrange()
+{
+    // What the window has beyond the panel's needs: the open lists share the
+    // height, and both frames and their lists take the width.
+    const double needed = property("twipsHeight").toDouble();
+    // Counted in whole pixels, so that the rounding of the needed height to
+    // the screen gives no list a few twips more than the others.
+    const double spareHeight = buttonRow.isEmpty() || needed <= 0
+        ? 0
+        : qMax(0.0, Twips::fromPixelsY(height() - Twips::toPixelsY(needed)));
+    const double spareWidth = qMax(0.0, Twips::fromPixelsX(width()) - designWidth);
+    const int open = int(conOpen) + int(wellOpen);
+    const double share = open > 0 ? spareHeight / open : 0;
+    double top = TwipsLayout::of(fraCon).top();
+    for (const bool drugs : {false, true}) {
+        const bool isOpen = drugs ? wellOpen : conOpen;
+        const double grow = isOpen ? share : 0;
+        QRectF frame = TwipsLayout::of(drugs ? fraWell : fraCon);
+        frame.setTop(top);
+        frame.setSize({DesignFrameWidth + spareWidth, frameHeight(isOpen) + grow});
+        TwipsLayout::place(drugs ? fraWell : fraCon, frame);
+        TwipsLayout::place(drugs ? lstWell : lstCon, 120, 480, 5175 + spareWidth, 1080 + grow);
+        for (QPushButton* b : drugs ? QList<QPushButton*> {cmdWellAll, cmdWellNone}
+                                    : QList<QPushButton*> {cmdConAll, cmdConNone}) {
+            QRectF r = TwipsLayout::of(b);
+            r.moveLeft(5400 + spareWidth);
+            TwipsLayout::place(b, r);
+        }
+        top = frame.bottom() + 45;
     }
     if (buttonRow.isEmpty())
         return;
     const QRectF well = TwipsLayout::of(fraWell);
-    const double top = well.top() + well.height() + 105;
-    for (QWidget* b : buttonRow) {
-        QRectF r = TwipsLayout::of(b);
-        r.moveTop(top);
-        TwipsLayout::place(b, r);
+    const double rowTop = well.top() + well.height() + 105;
+    const double shift = rowTop - TwipsLayout::of(buttonRow.first()).top();
+    for (QWidget* w : buttonRow + rowFollowers) {
+        QRectF r = TwipsLayout::of(w);
+        r.moveTop(r.top() + shift);
+        TwipsLayout::place(w, r);
     }
-    const double clientHeight = top + bottomMargin;
-    setProperty("twipsHeight", clientHeight);
-    resize(width(), Twips::toPixelsY(clientHeight));
 }
 
 RecordFilter RecordFilterWindow::currentFilter() const
@@ -347,6 +386,7 @@ void RecordFilterWindow::savePosition()
 void RecordFilterWindow::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    arrange();
     // Only the vertical direction is brought back onto the screen.
     const double screen = Twips::screenHeight();
     const double top = Twips::fromPixelsY(y());

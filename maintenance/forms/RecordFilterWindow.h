@@ -51,8 +51,9 @@ protected:
     RecordFilterWindow(Kind kind, const QString& section, HelpTopic helpContext, QWidget* parent);
 
     // Lays out the button row: the reference button first (it follows the drug
-    // frame), then the others, which keep its top.
-    void setButtonRow(const QList<QWidget*>& row);
+    // frame), then the others, which keep its top; the followers move with the
+    // row and keep their place beside it.
+    void setButtonRow(const QList<QWidget*>& row, const QList<QWidget*>& followers = {});
     // Called when the filter may have changed (selection, option, dates).
     virtual void filterChanged() { }
     // Called after an option click has laid the panel out.
@@ -91,10 +92,17 @@ private:
     void optCon_Click(int index);
     void optWell_Click(int index);
     void layOutOption(bool drugs, int index);
+    // Places the frames, lists and button row for the window's present size.
+    void arrange();
+    static double frameHeight(bool open);
     void savePosition();
 
     QString section;              // settings section
     QList<QWidget*> buttonRow;    // reference button first
+    QList<QWidget*> rowFollowers; // controls that move with the button row
+    double designWidth = 0;       // client width the window was laid out for, twips
+    bool conOpen = true;          // the adverse-event list shows
+    bool wellOpen = true;         // the drug list shows
     double bottomMargin = 0;      // client height below the reference button, twips
     bool validating = false;      // a date message is on the screen
     QLineEdit* leftBox = nullptr; // date box left whose check is still to come

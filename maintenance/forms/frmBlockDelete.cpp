@@ -60,7 +60,7 @@ frmBlockDelete::frmBlockDelete(QWidget* parent)
     TwipsLayout::place(cmdDelete, 1200, 4500, 975, 345);
     TwipsLayout::place(lblDeleteCount, 2280, 4432, 3075, 480);
     TwipsLayout::place(cmdHelp, 5400, 4500, 975, 345);
-    setButtonRow({cmdCancel, cmdDelete, cmdHelp});
+    setButtonRow({cmdCancel, cmdDelete, cmdHelp}, {lblDeleteCount});
 
     countTimer = new QTimer(this);
     countTimer->setSingleShot(true);

@@ -4,13 +4,17 @@
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "maintenance/forms/MaintenanceCommands.h"
+#include "maintenance/forms/frmBlockDelete.h"
+#include "maintenance/forms/frmDataPrint.h"
 #include "platform/forms/QtPromptBackend.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
@@ -20,6 +24,8 @@ class tst_RecordFilterWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void aLargerWindowGivesItsRoomToTheLists_data();
+    void aLargerWindowGivesItsRoomToTheLists();
     void initTestCase();
     void quickCloseAfterARefusedDate_data();
     void quickCloseAfterARefusedDate();
@@ -29,6 +35,74 @@ void tst_RecordFilterWindow::initTestCase()
 {
     TestEnvironment::init();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void tst_RecordFilterWindow::aLargerWindowGivesItsRoomToTheLists_data()
+{
+    QTest::addColumn<bool>("exportWindow"); // Export Records, else Delete Records
+    QTest::addColumn<bool>("allAEs");       // "All Adverse Events" chosen: one list shows
+    QTest::addColumn<QString>("button");    // the first of the row of buttons
+    QTest::newRow("Delete Records, both lists") << false << false << "cmdCancel";
+    QTest::newRow("Delete Records, drug list alone") << false << true << "cmdCancel";
+    QTest::newRow("Export Records, both lists") << true << false << "cmdClose";
+    QTest::newRow("Export Records, drug list alone") << true << true << "cmdClose";
+}
+
+// Forty names in each list: the user makes the window taller and wider, and
+// the lists that show share the height between them and take the width; the
+// buttons stay below them. The window cannot be made smaller than its panel.
+void tst_RecordFilterWindow::aLargerWindowGivesItsRoomToTheLists()
+{
+    QFETCH(bool, exportWindow);
+    QFETCH(bool, allAEs);
+    QFETCH(QString, button);
+    StudyFixture study;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, study.file("settings"));
+    for (int i = 0; i < 40; ++i) {
+        study.addAE(QStringLiteral("Event %1").arg(i, 2, 10, QLatin1Char('0')), false);
+        study.addDrug(
+            QStringLiteral("Drug %1").arg(i, 2, 10, QLatin1Char('0')), false, false, false);
+    }
+    std::unique_ptr<RecordFilterWindow> w;
+    if (exportWindow)
+        w = std::make_unique<frmDataPrint>();
+    else
+        w = std::make_unique<frmBlockDelete>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->setMyDB(study.wrapper());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    if (allAEs)
+        w->findChild<QRadioButton*>(QStringLiteral("optCon0"))->click();
+    auto* aes = w->findChild<QListWidget*>(QStringLiteral("lstCon"));
+    auto* drugs = w->findChild<QListWidget*>(QStringLiteral("lstWell"));
+    auto* row = w->findChild<QPushButton*>(button);
+    auto* help = w->findChild<QPushButton*>(QStringLiteral("cmdHelp"));
+    const QSize list = drugs->size();
+    const int rowTop = row->y();
+    const QSize start = w->size();
+    QCOMPARE(w->minimumHeight(), start.height());
+
+    w->resize(start + QSize(150, 300));
+    QTRY_COMPARE(w->size(), start + QSize(150, 300));
+    const int each = allAEs ? 300 : 150;
+    QCOMPARE(drugs->size(), list + QSize(150, each));
+    if (!allAEs)
+        QCOMPARE(aes->size(), list + QSize(150, each));
+    QCOMPARE(aes->isVisible(), !allAEs);
+    QCOMPARE(row->y(), rowTop + 300);
+    QCOMPARE(help->y(), row->y());
+    QVERIFY(drugs->parentWidget()->geometry().bottom() < row->y());
+    QVERIFY(drugs->parentWidget()->geometry().right() < w->width());
+    // More rows show at once.
+    QVERIFY(drugs->viewport()->height() / drugs->sizeHintForRow(0)
+        > list.height() / drugs->sizeHintForRow(0));
+
+    w->resize(start.width(), start.height() - 100);
+    QTRY_COMPARE(w->size(), start);
+    QCOMPARE(drugs->size(), list);
+    QCOMPARE(row->y(), rowTop);
+    w->close();
 }
 
 void tst_RecordFilterWindow::quickCloseAfterARefusedDate_data()
