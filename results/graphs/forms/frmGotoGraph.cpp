@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTableView>
@@ -153,12 +154,12 @@ frmGotoGraph::frmGotoGraph(
     connect(lstGotoGraph->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &frmGotoGraph::UpdateMajorButtons);
 
-    FormManipulation::PositionFormOver(this, FormManipulation::MainWindow());
-
     // Every graph first, the current one selected; the significant ones only
     // when the window shows only those.
     m_model->setIndex(index, false);
     sizeColumns();
+    fitWidthToColumns();
+    FormManipulation::PositionFormOver(this, FormManipulation::MainWindow());
     // Every row as high as the first one's text, as a list of uniform rows has it. The
     // rows are not laid out yet: their resize signals (one per row) are not needed.
     if (m_model->rowCount() > 0) {
@@ -211,6 +212,30 @@ void frmGotoGraph::sizeColumns()
         std::max(int(93 * unit), m_model->widestMajor(measure) + margins + pad));
     lstGotoGraph->setColumnWidth(
         GotoGraphModel::MinorColumn, m_model->widestMinor(measure) + margins + pad);
+}
+
+// The dialog opens wide enough for its list to show both captions of every
+// entry side by side, as far as the screen allows; where it does not, the
+// major column gives up width so that the minor one still begins in view (the
+// list scrolls sideways to the rest).
+void frmGotoGraph::fitWidthToColumns()
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int outside = margins.left() + margins.right() + 2 * lstGotoGraph->frameWidth()
+        + lstGotoGraph->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstGotoGraph);
+    const int marker = lstGotoGraph->columnWidth(GotoGraphModel::MarkerColumn);
+    const int major = lstGotoGraph->columnWidth(GotoGraphModel::MajorColumn);
+    const int minor = lstGotoGraph->columnWidth(GotoGraphModel::MinorColumn);
+    const int widest = screen()->availableGeometry().width() * 9 / 10;
+    const int wanted = std::min(widest, outside + marker + major + minor);
+    if (wanted > width())
+        resize(wanted, height());
+    const int list = width() - outside;
+    if (marker + major + minor > list) {
+        const int minorShown = std::min(minor, list / 2);
+        lstGotoGraph->setColumnWidth(GotoGraphModel::MajorColumn,
+            std::max(list - marker - minorShown, std::min(major, list / 3)));
+    }
 }
 
 int frmGotoGraph::selectedRow() const

@@ -80,6 +80,7 @@ private:
     int FindListIndex(int level, int direction) const;
     void UpdateMajorButtons();
     void sizeColumns();
+    void fitWidthToColumns();
 
     GotoGraphModel* m_model = nullptr;
     int m_chosen = 0;

@@ -71,6 +71,8 @@ private slots:
     void emptyList();
     void columnsHoldTheWidestCaptions_data();
     void columnsHoldTheWidestCaptions();
+    void bothColumnsShowAtTheStartingSize_data();
+    void bothColumnsShowAtTheStartingSize();
     void searchBoxesShowWhatIsTyped();
     void listGrowsWithTheDialog();
     void homeAndEndGoToTheFirstAndLastEntry();
@@ -238,6 +240,30 @@ void tst_frmGotoGraph::columnsHoldTheWidestCaptions()
     view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
     const QRect last = view->visualRect(model->index(0, GotoGraphModel::MinorColumn));
     QVERIFY(last.right() < view->viewport()->width());
+}
+
+// At the size the dialog opens with, the list shows both captions of the
+// widest entry without scrolling sideways, long names or short.
+void tst_frmGotoGraph::bothColumnsShowAtTheStartingSize_data()
+{
+    QTest::addColumn<QStringList>("list");
+    QTest::newRow("short names") << graphs;
+    QTest::newRow("long adverse events") << QStringList {
+        "Stevens-Johnson syndrome with toxic epidermal necrolysis overlap/Zentravir/1",
+        "Érythème polymorphe majeur avec atteinte muqueuse/Ölmedin hydrochloride/0"};
+}
+
+void tst_frmGotoGraph::bothColumnsShowAtTheStartingSize()
+{
+    QFETCH(QStringList, list);
+    frmGotoGraph dialog(GraphFixture::indexOf(list), 0, false, 1);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTableView* view = dialog.lstGotoGraph;
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        QVERIFY(view->visualRect(view->model()->index(row, GotoGraphModel::MinorColumn)).right()
+            < view->viewport()->width());
 }
 
 // Each search box is wide enough to show what the user types into it.
