@@ -92,8 +92,9 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
         = label(QStringLiteral("Vigitrax is developed and maintained by Arbelon Systems."), fraInfo,
             Twips::toPixels(120, 120, 4860, 600));
     funding->setWordWrap(true);
+    // The first line names the system the program runs on, whatever it is.
     const char* captions[]
-        = {"Windows Version:", "Computer CPU:", "Available Memory:", "Available Resources:"};
+        = {"Operating System:", "Computer CPU:", "Available Memory:", "Available Resources:"};
     const char* values[] = {"lblWindowsVersion", "lblCPU", "lblFreeMem", "lblResources"};
     const QString texts[] = {System::OperatingSystemText(), System::ProcessorText(),
         System::MemoryText(), System::DiskSpaceText(ProgramState::Current().userDataFolder)};

@@ -95,6 +95,15 @@ private slots:
         QVERIFY(about.findChild<QLabel*>("lblWindowsVersion")
                     ->text()
                     .contains(QSysInfo::kernelVersion()));
+        // Its caption says what it is on any system.
+        QStringList captions;
+        for (const QLabel* caption : about.findChild<QFrame*>("fraInfo")->findChildren<QLabel*>())
+            if (caption->objectName().isEmpty())
+                captions << caption->text();
+        QVERIFY2(
+            captions.contains(QStringLiteral("Operating System:")), qPrintable(captions.join('|')));
+        QVERIFY2(!captions.join('|').contains(QStringLiteral("Windows")),
+            qPrintable(captions.join('|')));
         QVERIFY(about.findChild<QLabel*>("lblFreeMem")->text().endsWith(QStringLiteral(" MB")));
     }
 

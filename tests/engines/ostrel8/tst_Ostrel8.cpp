@@ -462,6 +462,21 @@ private slots:
             QCOMPARE(QFileInfo(m_work.file("time2.sit")).size(), 0);
     }
 
+    // The footnote of a "*" row names the option that sets the minimum as the
+    // Statistical Options window names it.
+    void footnoteNamesTheMinimumsOption()
+    {
+        prepare(optionsFile(100, 0, 0, 99), kYearWindow, workedReports());
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder()));
+        QFile file(m_work.file("intra.tbl"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll()).simplified();
+        QVERIFY(text.contains(
+            "* Fewer patients at risk in the time window than the option Patients at Risk "
+            "(Minimum); no limit or trend was computed."));
+        QVERIFY(!text.contains("Background", Qt::CaseInsensitive));
+    }
+
     void folderWithTrailingBlanks()
     {
         prepare(optionsFile(100, 0, 0, 99), kYearWindow, workedReports());
