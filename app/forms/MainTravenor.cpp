@@ -8,6 +8,7 @@
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/ProgramIcon.h"
+#include "app/forms/SplashWait.h"
 #include "app/forms/Twips.h"
 #include "app/forms/frmMain.h"
 #include "app/forms/frmSplash.h"
@@ -166,12 +167,10 @@ std::unique_ptr<frmMain> Main(
             QPoint(Twips::toPixelsX(CommandLineShift), Twips::toPixelsY(CommandLineShift)));
     window->show();
 
-    // 10. No input to the main window while the splash shows (at most 10 s).
-    if (FormManipulation::WaitForFormClosed(QStringLiteral("frmSplash"), 0) && options.splashWait) {
-        window->setEnabled(false);
-        FormManipulation::WaitForFormClosed(QStringLiteral("frmSplash"), SplashWaitSeconds);
-        window->setEnabled(true);
-    }
+    // 10. No input to the main window while the splash shows (at most 10 s);
+    // a key typed then ends the wait and reaches the main window.
+    if (options.splashWait)
+        SplashWait::WaitForSplash(*window, SplashWaitSeconds);
 
     // 11. Database driver.
     CheckDatabaseDriver();

@@ -18,6 +18,9 @@ frmSplash::frmSplash(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The keys typed while it shows go to the main window (see SplashWait).
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     MousePointer::setHourglass();
     setFixedSize(Twips::toPixels(6000, 2700));
     setAutoFillBackground(true);

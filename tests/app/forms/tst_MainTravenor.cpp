@@ -2,6 +2,7 @@
 // position and the hand-over of the study named on the command line.
 #include "TestEnvironment.h"
 #include "app/AppGlobals.h"
+#include "app/Command.h"
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
 #include "app/forms/FormManipulation.h"
@@ -15,7 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
@@ -205,6 +208,53 @@ private slots:
         QCOMPARE(INISettings::ReadINIValue("Vigitrax", "Position", "", INISettings::TypeWholeText)
                      .toString(),
             QStringLiteral("1500,1500,9000,7500"));
+    }
+
+    // A key typed while start-up waits for the splash is not lost: the splash
+    // goes at once and the key does in the main window what it does there.
+    void aKeyTypedDuringTheSplashReachesTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("Ctrl+O: Open Existing Study") << "Ctrl+O";
+        QTest::newRow("Alt+F: the File menu") << "Alt+F";
+    }
+    void aKeyTypedDuringTheSplashReachesTheMainWindow()
+    {
+        QFETCH(QString, keys);
+        ScriptedPrompts prompts;
+        bool typed = false;
+        bool splashGone = false;
+        bool opened = false; // Open Existing Study ran
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            const QPointer<QWidget> s = FormManipulation::FindForm(QStringLiteral("frmSplash"));
+            QWidget* main = FormManipulation::MainWindow();
+            if (typed || !s || !s->isVisible() || !main || main->isEnabled())
+                return; // start-up has not reached its wait yet
+            typed = true;
+            // As the window system delivers it: to the window with the focus.
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            // The program's command, as its wiring installs it.
+            static_cast<frmMain*>(main)->setCommand(
+                Command::OpenStudy, [&opened] { opened = true; });
+            const QKeyCombination key = QKeySequence(keys)[0];
+            QTest::keyClick(main->windowHandle(), key.key(), key.keyboardModifiers());
+            splashGone = !s || !s->isVisible();
+        });
+        user.start();
+        auto window = MainTravenor::Main({{"vigitrax"}});
+        user.stop();
+        QVERIFY(typed);
+        QVERIFY(splashGone);
+        QVERIFY(window->isEnabled());
+        QCOMPARE(opened, keys == QLatin1String("Ctrl+O"));
+        if (keys == QLatin1String("Alt+F")) {
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            QCOMPARE(QApplication::activePopupWidget()->objectName(), QStringLiteral("mnuFile"));
+            QApplication::activePopupWidget()->close();
+        }
+        window->close();
     }
 
     // A process started for a study that another process holds ends once
