@@ -11,21 +11,33 @@ ScriptedPrompts::~ScriptedPrompts()
     Prompt::setBackend(previous);
 }
 
+namespace {
+
+int topicOf(int own)
+{
+    return own != 0 ? own : Prompt::scopedHelpTopic();
+}
+
+} // namespace
+
 Prompt::Answer ScriptedPrompts::message(const Prompt::Message& message)
 {
     shown.append(message);
+    helpTopics.append(topicOf(message.helpTopic));
     return answers.isEmpty() ? Prompt::defaultAnswer(message) : answers.dequeue();
 }
 
 Prompt::FileChoice ScriptedPrompts::file(const Prompt::FileRequest& request)
 {
     fileRequests.append(request);
+    helpTopics.append(topicOf(request.helpContext));
     return fileChoices.isEmpty() ? Prompt::FileChoice {} : fileChoices.dequeue();
 }
 
 Prompt::ColourChoice ScriptedPrompts::colour(const QString& title, const QColor& initial)
 {
     colourRequests.append(initial);
+    helpTopics.append(topicOf(0));
     colourTitles.append(title);
     if (colours.isEmpty())
         return {};
@@ -34,6 +46,7 @@ Prompt::ColourChoice ScriptedPrompts::colour(const QString& title, const QColor&
 
 Prompt::FontChoice ScriptedPrompts::font(const QString&, const QFont&)
 {
+    helpTopics.append(topicOf(0));
     if (fonts.isEmpty())
         return {};
     return {true, fonts.dequeue()};
@@ -42,6 +55,7 @@ Prompt::FontChoice ScriptedPrompts::font(const QString&, const QFont&)
 Prompt::PrinterChoice ScriptedPrompts::printerSetup(const Prompt::PrinterSetupRequest& request)
 {
     printerRequests.append(request);
+    helpTopics.append(topicOf(request.helpContext));
     return printerChoices.isEmpty() ? Prompt::PrinterChoice {} : printerChoices.dequeue();
 }
 

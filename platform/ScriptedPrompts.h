@@ -32,6 +32,9 @@ public:
     QList<QColor> colourRequests;            // every colour dialog's initial colour, in order
     QStringList colourTitles;                // every colour dialog's title, in order
     QList<Prompt::PrinterSetupRequest> printerRequests; // every printer set-up dialog
+    // The help topic F1 finds on every box and common dialog, in the order
+    // shown: its own, else that of the work under way (Prompt::HelpScope).
+    QList<int> helpTopics;
 
     Prompt::Answer message(const Prompt::Message& message) override;
     Prompt::FileChoice file(const Prompt::FileRequest& request) override;

@@ -179,6 +179,9 @@ bool showGettingStartedGuide()
         if (result.outcome == DesktopOpener::Outcome::Opened)
             return;
         const bool noProgram = result.outcome == DesktopOpener::Outcome::NoProgram;
+        // Told after the command has returned: F1 on it opens the guide's own
+        // section, not the page of the window behind.
+        const Prompt::HelpScope help(HelpTopics::number(HelpTopic::GettingStartedGuide));
         Prompt::exclamation(QStringLiteral("Viewing Error"),
             QStringLiteral("Unable to view the Getting Started Guide. Error # %1\r\n"
                            "%2 The guide is the file %3; open it with any PDF viewer.")

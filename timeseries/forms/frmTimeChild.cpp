@@ -618,6 +618,8 @@ bool frmTimeChild::QueryUnload()
     const QString text = QStringLiteral("This ")
         + (ScatterGraph() ? QStringLiteral("Scatter plot ") : QStringLiteral("Time Series plot "))
         + namePart + QStringLiteral("has changed.  Do you wish to save your changes?");
+    // F1 on the question opens the window's page of closing (saving has its own).
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::PlotClose));
     const Prompt::Answer answer = Prompt::show({MainTravenor::ApplicationTitle, text,
         Prompt::Icon::Question, Prompt::Buttons::YesNoCancel, 1});
     if (answer == Prompt::No)

@@ -147,6 +147,9 @@ void frmTimeChild::BuildDocumentMenus()
             m->runCommand(Command::OtherSite);
     });
     on("mnuOpen", [] {
+        // The main window's command, whose dialog and boxes belong to this
+        // window's Open Saved Analysis.
+        const Prompt::HelpScope help(HelpTopics::number(HelpTopic::PlotOpen));
         if (frmMain* m = mainWindow())
             m->mnuOpen_Click();
     });
@@ -303,6 +306,7 @@ void frmTimeChild::SetSeriesSymbol(bool bothLists)
 void frmTimeChild::SetSeriesColour(bool bothLists)
 {
     if (const PlotLine* start = StartLine()) {
+        const Prompt::HelpScope help(HelpTopics::number(HelpTopic::PlotSeriesColour));
         const Prompt::ColourChoice choice
             = Prompt::colour(QStringLiteral("Color"), Surface::toQColor(start->Colour));
         if (choice.accepted)
@@ -361,8 +365,11 @@ void frmTimeChild::mnuPageLayout_Click()
         return;
     PrintOptions options;
     options.load(0);
-    // Its captions follow the result window last active.
-    frmLayout dialog(options, lastResultSortOrder(this), 780, mainWindow());
+    // The plot prints within the margins, so the dialog offers its Margins
+    // page alone and opens on it. Its captions follow the result window last
+    // active.
+    constexpr int marginsOnly = (1 << frmLayout::MarginsTab) | ((frmLayout::MarginsTab + 1) << 8);
+    frmLayout dialog(options, lastResultSortOrder(this), marginsOnly, mainWindow());
     dialog.exec();
 }
 
@@ -370,6 +377,8 @@ void frmTimeChild::mnuPrint_Click()
 {
     // The program stays open until the print and its messages are done.
     const CloseHold printing;
+    // Its Print to File dialog and messages open the window's page of printing.
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::PlotPrint));
     if (!PrinterRefusal::HasPrinter(PrinterRefusal::Command::PrintShown))
         return;
     PrintOptions options;

@@ -66,6 +66,8 @@ bool frmTimeChild::SaveTo(const QString& path)
 
 bool frmTimeChild::mnuSave_Click()
 {
+    // Its boxes and dialog open the window's page of saving.
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::PlotSave));
     if (Document.FileName.trimmed().isEmpty())
         return mnuSaveAs_Click();
     return SaveTo(Document.FileName);
@@ -81,6 +83,7 @@ bool frmTimeChild::mnuSaveAs_Click()
 
 bool frmTimeChild::SaveDocumentAs()
 {
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::PlotSave));
     const bool scatter = ScatterGraph();
     const QString kind = PlotDocumentStore::DocumentKind(Document);
     const QString extension = PlotDocumentStore::DocumentExtension(Document);

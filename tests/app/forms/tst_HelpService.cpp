@@ -305,6 +305,11 @@ private slots:
             QCOMPARE(prompts.titles(), QStringList {title});
             QCOMPARE(prompts.shown.at(0).text, text.arg(QDir::toNativeSeparators(guide)));
             QCOMPARE(prompts.shown.at(0).icon, Prompt::Icon::Exclamation);
+            // F1 on the box told after the opener opens the guide's section,
+            // not the page of the window behind it.
+            if (title == QLatin1String("Viewing Error"))
+                QCOMPARE(prompts.helpTopics,
+                    QList<int> {HelpTopics::number(HelpTopic::GettingStartedGuide)});
         }
     }
 

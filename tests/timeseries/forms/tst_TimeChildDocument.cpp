@@ -8,6 +8,7 @@
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "app/FileDialogs.h"
+#include "app/HelpTopic.h"
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
 #include "app/forms/MainTravenor.h"
@@ -40,6 +41,7 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -655,6 +657,119 @@ private slots:
         w->action(QStringLiteral("keyPrint"))->trigger(); // Ctrl+P
         QVERIFY(QFile::exists(out));
         ProgramPrinter::setSystem({});
+        w->close();
+    }
+
+    // The boxes and dialogs of the window's own commands carry the window's
+    // sections, so F1 on them opens those rather than the main window's page.
+    void boxesCarryTheWindowsSections_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("topic");
+        const auto row = [](const char* box, HelpTopic topic) {
+            QTest::newRow(box) << box << HelpTopics::number(topic);
+        };
+        row("colour of Set Color", HelpTopic::PlotSeriesColour);
+        row("Save As", HelpTopic::PlotSave);
+        row("Save of a new plot", HelpTopic::PlotSave);
+        row("Print to File", HelpTopic::PlotPrint);
+        row("Open Saved Analysis", HelpTopic::PlotOpen);
+        row("close question", HelpTopic::PlotClose);
+        row("Save As of the close question", HelpTopic::PlotSave);
+    }
+    void boxesCarryTheWindowsSections()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, topic);
+        ScriptedPrompts prompts;
+        ProgramPrinter::System pdf;
+        pdf.installed = [] { return QStringList(); };
+        pdf.defaultPrinter = [] { return QString(); };
+        pdf.pdfPrinter = true;
+        ProgramPrinter::setSystem(pdf);
+        ProgramPrinter::instance().select(ProgramPrinter::pdfPrinterTitle());
+        const auto restore = qScopeGuard([] { ProgramPrinter::setSystem({}); });
+        frmMain main;
+        main.show();
+        auto* w = new frmTimeChild;
+        QVERIFY(w->OpenFile(copy("TimeSeries.TS", QStringLiteral("sections.TS"))));
+        main.mdiArea()->addSubWindow(w)->show();
+        w->ActiveLegend = 0;
+        legend(*w, 0)->item(0)->setSelected(true);
+        legend(*w, 0)->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+
+        if (box == QLatin1String("colour of Set Color")) {
+            w->action(QStringLiteral("mnuPopColor"))->trigger();
+            QCOMPARE(prompts.colourRequests.size(), 1);
+        } else if (box == QLatin1String("Save As")) {
+            w->action(QStringLiteral("mnuSaveAs"))->trigger();
+            QCOMPARE(prompts.fileRequests.size(), 1);
+        } else if (box == QLatin1String("Save of a new plot")) {
+            w->Document.FileName.clear();
+            w->action(QStringLiteral("mnuSave"))->trigger();
+            QCOMPARE(prompts.fileRequests.size(), 1);
+        } else if (box == QLatin1String("Print to File")) {
+            w->action(QStringLiteral("mnuPrint"))->trigger();
+            QCOMPARE(prompts.fileRequests.size(), 1);
+        } else if (box == QLatin1String("Open Saved Analysis")) {
+            w->action(QStringLiteral("mnuOpen"))->trigger();
+            QCOMPARE(prompts.fileRequests.size(), 1);
+        } else {
+            // A changed plot: Cancel keeps it open; Yes saves it first, in a
+            // new file.
+            w->Document.UserTitle = QStringLiteral("Changed");
+            const bool saving = box.startsWith(QLatin1String("Save As"));
+            if (saving)
+                w->Document.FileName.clear();
+            prompts.answer(saving ? Prompt::Yes : Prompt::Cancel);
+            QVERIFY(!w->parentWidget()->close());
+            QCOMPARE(prompts.titles(), QStringList {MainTravenor::ApplicationTitle});
+            QVERIFY(prompts.shown.first().text.endsWith(
+                QStringLiteral("has changed.  Do you wish to save your changes?")));
+            QCOMPARE(prompts.fileRequests.size(), saving ? 1 : 0);
+        }
+        QVERIFY(!prompts.helpTopics.isEmpty());
+        QCOMPARE(prompts.helpTopics.last(), topic);
+        w->Document.FileName.clear();
+        w->Document.TimeSeriesCount = {0, 0};
+        main.close();
+    }
+
+    // Page Layout opens on a page the user sees and that governs the plot's
+    // printout: the margins it prints within. The pages of result graphs and
+    // tables are not offered.
+    void pageLayoutOpensOnTheMargins()
+    {
+        ScriptedPrompts prompts;
+        ProgramPrinter::System pdf;
+        pdf.installed = [] { return QStringList(); };
+        pdf.defaultPrinter = [] { return QString(); };
+        pdf.pdfPrinter = true;
+        ProgramPrinter::setSystem(pdf);
+        ProgramPrinter::instance().select(ProgramPrinter::pdfPrinterTitle());
+        const auto restore = qScopeGuard([] { ProgramPrinter::setSystem({}); });
+        auto w = opened(copy("TimeSeries.TS", QStringLiteral("layout.TS")));
+        QVERIFY(w);
+        QString shown;
+        QStringList offered;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabLayout"));
+            QVERIFY(tabs);
+            shown = tabs->tabText(tabs->currentIndex());
+            QVERIFY(tabs->isTabVisible(tabs->currentIndex()));
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabVisible(i) && tabs->isTabEnabled(i))
+                    offered << tabs->tabText(i);
+            dialog->reject();
+        });
+        w->mnuPageLayout_Click();
+        QCOMPARE(shown, QStringLiteral("&Margins"));
+        QCOMPARE(offered, QStringList {QStringLiteral("&Margins")});
+        QVERIFY(prompts.shown.isEmpty());
+        w->Document.FileName.clear();
+        w->Document.TimeSeriesCount = {0, 0};
         w->close();
     }
 
