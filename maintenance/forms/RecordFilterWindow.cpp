@@ -172,7 +172,9 @@ void RecordFilterWindow::setButtonRow(const QList<QWidget*>& row, const QList<QW
 {
     buttonRow = row;
     rowFollowers = followers;
+    // The panel's width is the least the window takes.
     designWidth = Twips::fromPixelsX(width());
+    setMinimumWidth(width());
     const QRectF ref = TwipsLayout::of(row.first());
     bottomMargin = Twips::fromPixelsY(height()) - ref.top();
 

@@ -81,7 +81,7 @@ void tst_RecordFilterWindow::aLargerWindowGivesItsRoomToTheLists()
     const QSize list = drugs->size();
     const int rowTop = row->y();
     const QSize start = w->size();
-    QCOMPARE(w->minimumHeight(), start.height());
+    QCOMPARE(w->minimumSize(), start);
 
     w->resize(start + QSize(150, 300));
     QTRY_COMPARE(w->size(), start + QSize(150, 300));
@@ -98,7 +98,7 @@ void tst_RecordFilterWindow::aLargerWindowGivesItsRoomToTheLists()
     QVERIFY(drugs->viewport()->height() / drugs->sizeHintForRow(0)
         > list.height() / drugs->sizeHintForRow(0));
 
-    w->resize(start.width(), start.height() - 100);
+    w->resize(start - QSize(100, 100));
     QTRY_COMPARE(w->size(), start);
     QCOMPARE(drugs->size(), list);
     QCOMPARE(row->y(), rowTop);
