@@ -828,6 +828,28 @@ QString Format(double value, const QString& pattern)
     return text;
 }
 
+QString ClockTime(const QTime& value)
+{
+    // The long format is the one with seconds; its time zone ("t" to
+    // "tttt", outside quoted text) is left out with the blanks around it.
+    const QLocale locale;
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            kept += c;
+    }
+    return locale.toString(value, kept.trimmed());
+}
+
+QString Counted(qint64 count, const QString& singular, const QString& plural)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? singular : plural);
+}
+
 QString Format(const QDateTime& value, const QString& pattern)
 {
     if (pattern.compare(QLatin1String("Short Date"), Qt::CaseInsensitive) == 0)

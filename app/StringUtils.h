@@ -113,4 +113,11 @@ QString Format(double value, const QString& pattern);
 QString Format(const QDateTime& value, const QString& pattern);
 QString Format(const QDate& value, const QString& pattern);
 
+// A time of day as the user's desktop shows it: the locale's time format
+// with seconds, without the time zone ("03:36:05" in German, "3:36:05 AM" in
+// US English).
+QString ClockTime(const QTime& value);
+// A count with its noun, the singular for one: "1 record", "39 records".
+QString Counted(qint64 count, const QString& singular, const QString& plural);
+
 } // namespace StringUtils

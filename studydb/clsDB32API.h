@@ -148,9 +148,9 @@ public:
     bool Supports(const QString& FeatureName) const;
 
     // The study connection, for the other parts of the database object's
-    // subsystem; invalid when no study is open. It is handed out while busy as
-    // well: whoever uses it then answers for what it does to the operation.
-    QSqlDatabase connection() const { return cnnCurrentSiteConnection; }
+    // subsystem; invalid when no study is open. Refused while busy, as every
+    // other use of the study is.
+    QSqlDatabase connection() const { return studyConnection(); }
 
     // ---- named recordsets (clsDB32API_Records.cpp) ----------------------------
     // Executed queries of the open study; no value when no study is open.
@@ -462,9 +462,9 @@ private:
     void OpenSiteConnection(const QString& file);
     // Builds the report index "Key" when the study lacks it (a large merge
     // drops it while it runs), keeping the progress window moving meanwhile.
-    // Answers the cancel code the progress signals brought back meanwhile (0
-    // for none).
-    qint16 restoreReportKey();
+    // The progress signals meanwhile repeat shown, the share of the file the
+    // window shows. Answers the cancel code they brought back (0 for none).
+    qint16 restoreReportKey(float shown = 0);
     // Whether a merge of a file of fileLength bytes adds its records without
     // the report index (see SetMergeIndexThreshold).
     bool mergeDropsReportKey(qint64 fileLength);

@@ -53,6 +53,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
@@ -64,7 +65,13 @@ const QString CRLF = QStringLiteral("\r\n");
 
 QString clockTime(const QDateTime& when)
 {
-    return StringUtils::Format(when, QStringLiteral("h:mm:ss am/pm"));
+    return StringUtils::ClockTime(when.time());
+}
+
+// "1 record", "39 records".
+QString records(qint64 count)
+{
+    return StringUtils::Counted(count, QStringLiteral("record"), QStringLiteral("records"));
 }
 
 // Whether a failure inside the record loop is the study refusing the record
@@ -184,6 +191,13 @@ bool isBlank(QByteArrayView line)
     return std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
 }
 
+// The merge's own account of a failure of the study that ended it, told as
+// it stands.
+class MergeInterrupted : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 // Bytes of the shortest plausible record line, for the estimate of a file's records.
 constexpr qint64 ShortestLine = 32;
 
@@ -245,10 +259,11 @@ void clsDB32API::MergeSampleData(
     // A study that cannot be written to is said to be so first: nothing else
     // the merge meets (the leftover files beside a read-only import file, the
     // first record) would name the cause.
-    const QString unwritable = StudyWriteFailure::Reason(Site().filename);
+    const QString studyFile = Site().filename;
+    const QString unwritable = StudyWriteFailure::Reason(studyFile);
     if (!unwritable.isEmpty()) {
         raise(&clsDB32API::AlertMessage,
-            StudyWriteFailure::Message(QStringLiteral("merge into"), Site().filename, unwritable),
+            StudyWriteFailure::Message(QStringLiteral("merge into"), studyFile, unwritable),
             cancel);
         return;
     }
@@ -314,7 +329,18 @@ void clsDB32API::MergeSampleData(
     // statements are let go before its levels roll back.
     StudyTransaction uncommitted(*this, StudyTransaction::LaterLevels {});
     const auto dropBatch = qScopeGuard([this] { batch.reset(); });
-    mergeBatch(reader, DatFileName, MergeFormat, strComment, fileLength, dropReportKey);
+    try {
+        mergeBatch(reader, DatFileName, MergeFormat, strComment, fileLength, dropReportKey);
+    } catch (const MergeInterrupted&) {
+        throw;
+    } catch (const DatabaseError& failure) {
+        // A study that cannot be written before the first record (a disk
+        // full already) is told in the words of every command that changes
+        // the study.
+        if (StudyWriteFailure::ReasonOf(failure, studyFile).isEmpty())
+            throw;
+        throw DatabaseError(StudyWriteFailure::Describe(failure, studyFile), failure.number());
+    }
 }
 
 bool clsDB32API::mergeDropsReportKey(qint64 fileLength)
@@ -332,7 +358,7 @@ bool clsDB32API::mergeDropsReportKey(qint64 fileLength)
     return records >= mergeIndexThreshold && records >= held / ReportKeyShare;
 }
 
-qint16 clsDB32API::restoreReportKey()
+qint16 clsDB32API::restoreReportKey(float shown)
 {
     sqlite3* handle = SqliteStatement::handleOf(studyConnection());
     {
@@ -342,25 +368,36 @@ qint16 clsDB32API::restoreReportKey()
             return 0;
     }
     // Building the index cannot report how far it is: the progress window is
-    // kept moving (and its events handled) at the merge's progress rate. The
-    // index must come back, so a cancel does not stop the building; it is
-    // handed back to the caller once the index is there.
+    // kept moving (and its events handled) at the merge's progress rate,
+    // showing the share of the file reached, which a cancelled merge never
+    // completes. The index must come back, so a cancel does not stop the
+    // building; it is handed back to the caller once the index is there.
+    // Nothing thrown by what runs meanwhile may pass through SQLite's own
+    // frames: it stops the building, and is thrown again once SQLite has
+    // returned.
     struct Heartbeat {
         clsDB32API* owner;
+        float shown;
         QElapsedTimer since;
         qint16 cancel = 0;
-    } heartbeat {this, {}};
+        std::exception_ptr escaped;
+    } heartbeat {this, shown, {}, 0, {}};
     heartbeat.since.start();
     sqlite3_progress_handler(
         handle, 1000,
         [](void* context) {
             auto* beat = static_cast<Heartbeat*>(context);
-            if (beat->since.elapsed() >= beat->owner->mergeProgressInterval) {
-                beat->since.restart();
-                qint16 cancel = 0;
-                beat->owner->raise(&clsDB32API::PercentComplete, 1.0f, cancel);
-                if (cancel != 0)
-                    beat->cancel = cancel;
+            try {
+                if (beat->since.elapsed() >= beat->owner->mergeProgressInterval) {
+                    beat->since.restart();
+                    qint16 cancel = 0;
+                    beat->owner->raise(&clsDB32API::PercentComplete, beat->shown, cancel);
+                    if (cancel != 0)
+                        beat->cancel = cancel;
+                }
+            } catch (...) {
+                beat->escaped = std::current_exception();
+                return 1;
             }
             return 0;
         },
@@ -383,7 +420,15 @@ qint16 clsDB32API::restoreReportKey()
         const QByteArray sql = "PRAGMA cache_size = " + QByteArray::number(cacheSize);
         sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
     });
-    SqliteStatement::exec(handle, ReportKeyStatement().constData());
+    try {
+        SqliteStatement::exec(handle, ReportKeyStatement().constData());
+    } catch (...) {
+        if (heartbeat.escaped)
+            std::rethrow_exception(heartbeat.escaped);
+        throw;
+    }
+    if (heartbeat.escaped)
+        std::rethrow_exception(heartbeat.escaped);
     return heartbeat.cancel;
 }
 
@@ -447,6 +492,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
 
     QElapsedTimer sinceProgress;
     bool progressShown = false;
+    float shownFraction = 0; // the share of the file the progress window shows
     auto progressDue = [&]() {
         if (mergeProgressInterval <= 0)
             return true;
@@ -494,8 +540,10 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
             break;
         }
         reader.readLineBytes(bytes);
-        if (due && fileLength > 0)
-            raise(&clsDB32API::PercentComplete, float(position) / float(fileLength), cancel);
+        if (due && fileLength > 0) {
+            shownFraction = float(position) / float(fileLength);
+            raise(&clsDB32API::PercentComplete, shownFraction, cancel);
+        }
         if (due) {
             progressShown = true;
             sinceProgress.restart();
@@ -579,8 +627,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         raise(&clsDB32API::AlertMessage,
             QStringLiteral("The file ") + DatFileName
                 + QStringLiteral(" could not be read to its end (") + reader.errorString()
-                + QStringLiteral("); merging stopped after ") + QString::number(merged)
-                + QStringLiteral(" records."),
+                + QStringLiteral("); merging stopped after ") + records(merged) + QLatin1Char('.'),
             cancel);
     }
 
@@ -591,7 +638,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         CommitTrans();
         reader.close();
         RemoveMergedBatch(batchID);
-        restoreReportKey();
+        restoreReportKey(shownFraction);
         raise(&clsDB32API::AlertMessage, QStringLiteral("Merged items removed."), cancel);
         return;
     }
@@ -601,7 +648,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     if (!studyFailure) {
         try {
             flushReports();
-            cancelWhileIndexing = restoreReportKey();
+            cancelWhileIndexing = restoreReportKey(shownFraction);
             CommitTrans();
         } catch (const std::exception& failure) {
             studyFailure = asDatabaseError(failure);
@@ -636,12 +683,11 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     if (outcome == Outcome::EndOfFile) {
         const QDateTime endTime = QDateTime::currentDateTime();
         raise(&clsDB32API::InfoMessage,
-            QStringLiteral("DONE.  Merged ") + QString::number(merged)
-                + QStringLiteral(" records in ")
-                + QString::number(startTime.toSecsSinceEpoch() > endTime.toSecsSinceEpoch()
+            QStringLiteral("DONE.  Merged ") + records(merged) + QStringLiteral(" in ")
+                + StringUtils::Counted(startTime.toSecsSinceEpoch() > endTime.toSecsSinceEpoch()
                         ? 0
-                        : endTime.toSecsSinceEpoch() - startTime.toSecsSinceEpoch())
-                + QStringLiteral(" seconds"),
+                        : endTime.toSecsSinceEpoch() - startTime.toSecsSinceEpoch(),
+                    QStringLiteral("second"), QStringLiteral("seconds")),
             cancel);
         raise(&clsDB32API::ProgressMessage,
             QStringLiteral("Completed merging at ") + clockTime(endTime) + QStringLiteral("."),
@@ -680,7 +726,6 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     const auto finish = [&]() {
         // The batch's transaction is committed (or rolled back) already.
         batch.reset();
-        restoreReportKey();
         makePendingFinal(true);
         CloseRecordsets();
         reader.close();
@@ -698,8 +743,9 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
                     << QStringLiteral("RecordsMerged=") + count;
         } else {
             raise(&clsDB32API::AlertMessage,
-                DatFileName + QStringLiteral(" merged with ") + QString::number(leftovers.count)
-                    + QStringLiteral(" leftovers"),
+                DatFileName + QStringLiteral(" merged with ")
+                    + StringUtils::Counted(
+                        leftovers.count, QStringLiteral("leftover"), QStringLiteral("leftovers")),
                 cancel);
             closing << (outcome == Outcome::EndOfFile
                     ? QStringLiteral("Status=Merge completed with leftovers")
@@ -717,6 +763,12 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         if (outcome == Outcome::EndOfFile || outcome == Outcome::Keep)
             saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
                 QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
+        // Only a failure of the study can have left the report index missing.
+        // Its end is recorded first: building the index needs room that a
+        // full disk may not give, and a study without the index still opens
+        // (the opening builds it), while a merge without its end would be
+        // offered again at the opening, with a second continuation file.
+        restoreReportKey(shownFraction);
     };
     if (!studyFailure) {
         finish();
@@ -730,10 +782,10 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     // A study that could no longer be written says why in the file layer's
     // words (a full disk), as the refusal before a merge does.
     const QString unwritable = StudyWriteFailure::ReasonOf(*studyFailure, Site().filename);
-    throw DatabaseError(QStringLiteral("Merge interrupted after %1 records: %2")
-                            .arg(merged)
-                            .arg(unwritable.isEmpty() ? studyFailure->description()
-                                                      : unwritable + QLatin1Char('.')),
+    throw MergeInterrupted(QStringLiteral("Merge interrupted after %1: %2")
+                               .arg(records(merged))
+                               .arg(unwritable.isEmpty() ? studyFailure->description()
+                                                         : unwritable + QLatin1Char('.')),
         studyFailure->number());
 }
 

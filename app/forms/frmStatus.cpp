@@ -330,6 +330,18 @@ void frmStatus::unload()
 
 void frmStatus::closeEvent(QCloseEvent* event)
 {
+    // An operation that can be cancelled keeps its window while it runs: it
+    // still tells its outcome there (a merge its leftover and continuation
+    // files). Closing it (Alt+F4) asks to cancel as the Cancel button does,
+    // and is refused once Cancel was pressed. A window without Cancel is
+    // closed by the program when its work ends.
+    if (cmdCancel->text() == CancelCaption && !unloading
+        && (cmdCancel->isVisible() || CancelPressed)) {
+        event->ignore();
+        if (!CancelPressed)
+            cmdCancel_Click();
+        return;
+    }
     event->accept();
     unload();
 }

@@ -1,6 +1,7 @@
 // frmBlockDelete: the block delete window.
 #include "maintenance/forms/frmBlockDelete.h"
 
+#include "app/StringUtils.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/Twips.h"
 #include "app/forms/frmStatus.h"
@@ -25,7 +26,7 @@ int countDelay = 400;
 // "1 record", "39 records".
 QString records(qint32 n)
 {
-    return QString::number(n) + (n == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
+    return StringUtils::Counted(n, QStringLiteral("record"), QStringLiteral("records"));
 }
 
 } // namespace
@@ -168,9 +169,9 @@ void frmBlockDelete::DeleteSelectedRecords()
     const QDateTime now = QDateTime::currentDateTime();
     status->InfoMessage(QStringLiteral("Done.  ") + records(deleted)
             + (deleted == 1 ? QStringLiteral(" has") : QStringLiteral(" have"))
-            + QStringLiteral(" been deleted from database at ")
-            + now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" on ")
-            + now.toString(QStringLiteral("MM-dd-yyyy")) + QLatin1Char('.'),
+            + QStringLiteral(" been deleted from database at ") + StringUtils::ClockTime(now.time())
+            + QStringLiteral(" on ") + now.toString(QStringLiteral("MM-dd-yyyy"))
+            + QLatin1Char('.'),
         cancelled);
     RefreshDeleteCount();
     cmdCancel->setText(QStringLiteral("Close"));

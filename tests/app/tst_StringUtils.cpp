@@ -506,6 +506,31 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(Format(value, pattern), expected);
     }
+
+    // A time of day reads as the user's desktop shows it, with seconds and
+    // without the time zone.
+    void clockTime_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QTime>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("German, early") << "de_DE" << QTime(3, 36, 5) << "03:36:05";
+        QTest::newRow("French, afternoon") << "fr_FR" << QTime(15, 4, 59) << "15:04:59";
+        QTest::newRow("US English, afternoon") << "en_US" << QTime(15, 4, 59) << "3:04:59 PM";
+        QTest::newRow("C, early") << "C" << QTime(3, 36, 5) << "03:36:05";
+    }
+    void clockTime()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QTime, value);
+        QFETCH(QString, expected);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const QString shown = ClockTime(value);
+        QLocale::setDefault(before);
+        // Newer locale data puts a narrow no-break space before AM and PM.
+        QCOMPARE(QString(shown).replace(QChar(0x202f), QLatin1Char(' ')), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_StringUtils)

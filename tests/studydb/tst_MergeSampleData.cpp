@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlRecord>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -260,6 +262,8 @@ private slots:
     void theIndexIsKeptOnlyForASmallShareOfTheStudy_data();
     void theIndexIsKeptOnlyForASmallShareOfTheStudy();
     void openingRebuildsAMissingReportIndex();
+    void anExceptionFromAHandlerStopsTheIndexOutsideSQLite();
+    void aFullDiskRecordsTheEndBeforeTheIndex();
 
 private:
     WorkFolder work;
@@ -333,7 +337,7 @@ void tst_MergeSampleData::fixtureCountsAgreeWithTheStudy()
         + work.file(QStringLiteral("REPORTS.REC")) + QStringLiteral(".")));
     QCOMPARE(told.alerts.last(), file + QStringLiteral(" merged with 5 leftovers"));
     QVERIFY(told.infos.contains(QStringLiteral("DONE.  Merged 6 records in 0 seconds"))
-        || told.infos.contains(QStringLiteral("DONE.  Merged 6 records in 1 seconds")));
+        || told.infos.contains(QStringLiteral("DONE.  Merged 6 records in 1 second")));
 }
 
 void tst_MergeSampleData::encodingsAndLineEndsMergeAlike_data()
@@ -788,27 +792,35 @@ void tst_MergeSampleData::progressMessages_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>(
-        "loopMessages"); // between the start messages and "Completed merging at"
-    QTest::newRow("empty file") << QByteArray() << QStringList();
+        "loopMessages");                 // between the start messages and "Completed merging at"
+    QTest::addColumn<QString>("merged"); // as the DONE message counts them
+    QTest::newRow("empty file") << QByteArray() << QStringList() << "0 records";
+    QTest::newRow("one record") << QByteArray("A,D,1,2,01/01/2001\n")
+                                << QStringList {"Merging record 0"} << "1 record";
     QTest::newRow("three failing lines first")
         << QByteArray("x\ny\nz\nA,D,1,2,01/01/2001\nB,D,1,2,01/01/2001\n")
         << QStringList {"Merging record 0",
                "alert: Leftover records are being saved to the file {rec}.", "Merging record 0",
-               "Merging record 0", "Merging record 0"};
+               "Merging record 0", "Merging record 0"}
+        << "2 records";
 }
 
 void tst_MergeSampleData::progressMessages()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, loopMessages);
+    QFETCH(QString, merged);
     const QString file = writeImport(QStringLiteral("progress.csv"), bytes);
+    // Times of day read as the user's desktop shows them: German here.
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
     const Told told = merge(*db, file);
 
     QStringList expected = {QStringLiteral("progress:  Preparing to Merge..."),
         QStringLiteral("progress: Merging ") + file};
     QCOMPARE(told.all.mid(0, 2), expected);
     const QRegularExpression clock(
-        QStringLiteral("^info: Started merging data at [1-9]?\\d:\\d\\d:\\d\\d [ap]m\\.$"));
+        QStringLiteral("^info: Started merging data at \\d\\d:\\d\\d:\\d\\d\\.$"));
     QVERIFY2(clock.match(told.all.value(2)).hasMatch(), qPrintable(told.all.value(2)));
     QCOMPARE(told.all.value(3), QStringLiteral("progress: ") + file);
     const int done
@@ -822,7 +834,13 @@ void tst_MergeSampleData::progressMessages()
                 : QStringLiteral("progress: ") + message);
     }
     QCOMPARE(told.all.mid(4, loopMessages.size()), loop);
-    QVERIFY(told.all.value(done + 1).startsWith(QStringLiteral("progress: Completed merging at ")));
+    QVERIFY2(told.all.value(done).startsWith(
+                 QStringLiteral("info: DONE.  Merged ") + merged + QStringLiteral(" in ")),
+        qPrintable(told.all.value(done)));
+    const QRegularExpression completed(
+        QStringLiteral("^progress: Completed merging at \\d\\d:\\d\\d:\\d\\d\\.$"));
+    QVERIFY2(
+        completed.match(told.all.value(done + 1)).hasMatch(), qPrintable(told.all.value(done + 1)));
     // The fraction before each line, then 1 at the end.
     QCOMPARE(told.percents.size(), bytes.count('\n') + 1);
     QCOMPARE(told.percents.value(0), bytes.isEmpty() ? 1.0f : 0.0f);
@@ -1163,6 +1181,21 @@ void tst_MergeSampleData::alreadyMerged()
 }
 
 // The report index as a new study has it.
+// Calls onBeat for every progress signal raised while the report index is
+// built: those repeat the share of the file shown last, where each line's
+// shows more than the one before.
+QMetaObject::Connection whileTheIndexIsBuilt(
+    clsDB32API& db, std::function<void(qint16& cancel)> onBeat)
+{
+    auto shown = std::make_shared<float>(-1.0f);
+    return QObject::connect(
+        &db, &clsDB32API::PercentComplete, [shown, onBeat](float fraction, qint16& cancel) {
+            if (fraction == *shown)
+                onBeat(cancel);
+            *shown = fraction;
+        });
+}
+
 QString reportKeyOf(const QSqlDatabase& db)
 {
     return StudyFixture::column(
@@ -1198,13 +1231,21 @@ void tst_MergeSampleData::mergesWithoutTheReportIndexEndWithIt()
     other.SetMergeIndexThreshold(std::numeric_limits<qint64>::max());
     db->SetRecordsPerCommit(25);
     db->SetMergeIndexThreshold(0);
+    // The study is refused while it merges: another connection looks at
+    // what it committed.
+    QSqlDatabase looking = StudySql::Open(studyPath, true);
+    const auto closeLooking = qScopeGuard([&] { StudySql::Close(looking); });
     bool indexMissingMeanwhile = false;
     QObject::connect(db.get(), &clsDB32API::PercentComplete, [&](float fraction, qint16&) {
-        if (fraction < 1.0f && reportKeyOf(db->connection()).isEmpty())
+        if (fraction < 1.0f && reportKeyOf(looking).isEmpty())
             indexMissingMeanwhile = true;
     });
     const Told told = merge(*db, file, cancelBeforeLine, qint16(code));
     merge(other, file, cancelBeforeLine, qint16(code));
+    // A cancelled merge never shows all of the file done, even while the
+    // index is built again.
+    if (code != 0)
+        QVERIFY(told.percents.last() < 1.0f);
 
     QVERIFY(indexMissingMeanwhile);
     QCOMPARE(reportKeyOf(db->connection()), freshKey);
@@ -1243,10 +1284,15 @@ void tst_MergeSampleData::theIndexIsKeptOnlyForASmallShareOfTheStudy()
     if (heldLines > 0)
         merge(*db, writeImport(QStringLiteral("held.csv"), recordsWithBadLines(heldLines, bad)));
     const int held = count(*db, QStringLiteral("Report"));
+    // The study is refused while it merges: another connection looks at
+    // what it committed.
+    db->SetRecordsPerCommit(10);
+    QSqlDatabase looking = StudySql::Open(studyPath, true);
+    const auto closeLooking = qScopeGuard([&] { StudySql::Close(looking); });
     bool indexMissingMeanwhile = false;
     const auto watching
         = QObject::connect(db.get(), &clsDB32API::PercentComplete, [&](float fraction, qint16&) {
-              if (fraction < 1.0f && reportKeyOf(db->connection()).isEmpty())
+              if (fraction < 1.0f && reportKeyOf(looking).isEmpty())
                   indexMissingMeanwhile = true;
           });
     bad.clear();
@@ -1276,21 +1322,12 @@ void tst_MergeSampleData::aCancelWhileTheIndexIsBuiltIsTakenUp()
     QList<QByteArray> bad;
     const QString file = writeImport(QStringLiteral("many.csv"), recordsWithBadLines(1000, bad));
     db->SetMergeIndexThreshold(0);
-    bool done = false, askedWhileIndexing = false;
-    const auto doneSeen
-        = QObject::connect(db.get(), &clsDB32API::InfoMessage, [&](const QString& text, qint16&) {
-              done = done || text.startsWith(QLatin1String("DONE"));
-          });
-    // Every line's signal comes with less than the whole; the index's with all of it.
-    const auto cancelling = QObject::connect(
-        db.get(), &clsDB32API::PercentComplete, [&](float fraction, qint16& cancel) {
-            if (fraction == 1.0f && !done) {
-                askedWhileIndexing = true;
-                cancel = qint16(code);
-            }
-        });
+    bool askedWhileIndexing = false;
+    const auto cancelling = whileTheIndexIsBuilt(*db, [&](qint16& cancel) {
+        askedWhileIndexing = true;
+        cancel = qint16(code);
+    });
     const Told told = merge(*db, file);
-    QObject::disconnect(doneSeen);
     QObject::disconnect(cancelling);
 
     QVERIFY(askedWhileIndexing);
@@ -1300,6 +1337,9 @@ void tst_MergeSampleData::aCancelWhileTheIndexIsBuiltIsTakenUp()
         QVERIFY(mergeLogOf(*db).contains(QLatin1String("Status=Merge completed with leftovers")));
     } else {
         QCOMPARE(snapshot(*db), before);
+        // The window never shows all done for a merge that was discarded.
+        QVERIFY(std::all_of(told.percents.begin(), told.percents.end(),
+            [](float fraction) { return fraction < 1.0f; }));
         QCOMPARE(told.alerts.mid(told.alerts.size() - 2),
             QStringList({QStringLiteral("Merge cancelled, discarding any items merged so far..."),
                 QStringLiteral("Merged items removed.")}));
@@ -1314,6 +1354,120 @@ void tst_MergeSampleData::openingRebuildsAMissingReportIndex()
     db = std::make_unique<clsDB32API>();
     QVERIFY(db->LoadSite(studyPath));
     QCOMPARE(reportKeyOf(db->connection()), freshKey);
+}
+
+// A handler that lets an exception go while the report index is built (here
+// the refusal of the busy study) stops the building without passing through
+// SQLite: SQLite returns first, and the merge ends as a failure of the study
+// ends it, each line once in the study or in its files.
+void tst_MergeSampleData::anExceptionFromAHandlerStopsTheIndexOutsideSQLite()
+{
+    const QString freshKey = reportKeyOf(db->connection());
+    QList<QByteArray> bad;
+    const int lines = 1000;
+    const QString file = writeImport(QStringLiteral("escape.csv"), recordsWithBadLines(lines, bad));
+    db->SetMergeIndexThreshold(0);
+    QString connectionRefused;
+    int beats = 0;
+    const auto escaping = whileTheIndexIsBuilt(*db, [&](qint16&) {
+        if (++beats > 1)
+            return;
+        // Nothing reaches the study meanwhile, its connection included.
+        try {
+            db->connection();
+        } catch (const DatabaseError& refusal) {
+            connectionRefused = refusal.description();
+        }
+        db->Site();
+    });
+    QString failure;
+    try {
+        merge(*db, file);
+    } catch (const DatabaseError& e) {
+        failure = e.description();
+    }
+    QObject::disconnect(escaping);
+
+    QCOMPARE(connectionRefused, clsDB32API::StudyBusyText());
+    QCOMPARE(failure,
+        QStringLiteral("Merge interrupted after 0 records: ") + clsDB32API::StudyBusyText());
+    QCOMPARE(count(*db, QStringLiteral("Report")), 0);
+    const QList<QByteArray> leftovers = filledLines(work.file(QStringLiteral("ESCAPE.REC")));
+    const QList<QByteArray> rest = filledLines(work.file(QStringLiteral("ESCAPE.DAT")));
+    QCOMPARE(leftovers.size() + rest.size(), lines);
+    QVERIFY(mergeLogOf(*db).contains(
+        QStringLiteral("\r\nStatus=Merge interrupted after 0 records, with leftovers\r\n")));
+    QCOMPARE(reportKeyOf(db->connection()), freshKey);
+    QCOMPARE(column(*db, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+
+    // The study goes on: the continuation completes it.
+    merge(*db, work.file(QStringLiteral("ESCAPE.DAT")));
+    QCOMPARE(count(*db, QStringLiteral("Report")), lines - bad.size());
+}
+
+// A large merge that a full disk stops leaves room for its end, but not for
+// the report index it dropped: the merge log still records the end, so the
+// next opening does not offer the merge again (with a continuation file of
+// its own); the one continuation file, merged once there is room, gives
+// every line of the import once, and the index comes back.
+void tst_MergeSampleData::aFullDiskRecordsTheEndBeforeTheIndex()
+{
+    const QString freshKey = reportKeyOf(db->connection());
+    const int lines = 6000;
+    QByteArray bytes;
+    for (int i = 1; i <= lines; ++i)
+        bytes += QStringLiteral("Event %1,Drug %2,1,2,01/%3/2001\n")
+                     .arg(i % 5)
+                     .arg(i % 7)
+                     .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                     .toUtf8();
+    const QString file = writeImport(QStringLiteral("big.csv"), bytes);
+
+    db.reset();
+    SmallDiskVfs disk;
+    const auto closeFirst = qScopeGuard([this] { db.reset(); });
+    db = std::make_unique<clsDB32API>();
+    QVERIFY(db->LoadSite(studyPath));
+    db->SetRecordsPerCommit(500);
+    db->SetMergeIndexThreshold(0);
+    int linesRead = 0;
+    const auto fillUp = connect(db.get(), &clsDB32API::PercentComplete, this, [&](float, qint16&) {
+        if (++linesRead == 4000)
+            disk.quota = disk.used() + 4096;
+    });
+    // Once the failed part is rolled back: room for the end, not for the index.
+    const auto littleRoom
+        = connect(db.get(), &clsDB32API::AlertMessage, this, [&](const QString& text) {
+              if (text.startsWith(QStringLiteral("To resume")))
+                  disk.quota = disk.used() + 32 * 1024;
+          });
+    QString failure;
+    try {
+        merge(*db, file);
+    } catch (const DatabaseError& e) {
+        failure = e.description();
+    }
+    disconnect(fillUp);
+    disconnect(littleRoom);
+
+    const int merged = count(*db, QStringLiteral("Report"));
+    QVERIFY2(merged > 0 && merged < lines, qPrintable(QString::number(merged)));
+    QCOMPARE(failure,
+        QStringLiteral("Merge interrupted after %1 records: the study cannot be written to. "
+                       "Disk full.")
+            .arg(merged));
+    QVERIFY2(mergeLogOf(*db).contains(
+                 QStringLiteral("\r\nStatus=Merge interrupted after %1 records").arg(merged)),
+        qPrintable(mergeLogOf(*db)));
+    QVERIFY(db->UnfinishedMerges().isEmpty());
+    QCOMPARE(filesLike(work.path(), QStringLiteral("*.DAT")), QStringList {"BIG.DAT"});
+    QCOMPARE(merged + filledLines(work.file(QStringLiteral("BIG.DAT"))).size(), lines);
+
+    disk.quota = -1;
+    merge(*db, work.file(QStringLiteral("BIG.DAT")));
+    QCOMPARE(count(*db, QStringLiteral("Report")), lines);
+    QCOMPARE(reportKeyOf(db->connection()), freshKey);
+    QCOMPARE(column(*db, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
 }
 
 QTEST_GUILESS_MAIN(tst_MergeSampleData)

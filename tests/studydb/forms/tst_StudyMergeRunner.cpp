@@ -2,6 +2,7 @@
 // progress in the real progress window through the program's relay, the
 // user's Cancel with keep or undo reaches the merge, and a failure of the study
 // is shown as a database error.
+#include "SmallDiskVfs.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "app/forms/frmStatus.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -55,6 +57,7 @@ private slots:
     void cancelAnswerReachesTheMerge_data();
     void cancelAnswerReachesTheMerge();
     void studyFailureIsShownAsDatabaseError();
+    void aFullDiskIsToldInTheStudysWords();
     void noStudyMergesNothing();
 
 private:
@@ -113,28 +116,45 @@ void tst_StudyMergeRunner::cleanMergeReportsAndClosesAfterItsCountdown()
 
 void tst_StudyMergeRunner::cancelAnswerReachesTheMerge_data()
 {
+    QTest::addColumn<bool>("closing"); // the window is closed (Alt+F4) instead
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("reports");
     QTest::addColumn<QByteArray>("continuation");
+    QTest::addColumn<QString>("told"); // the window's last message
     // Cancel is pressed while line 2 is handled; the window hands the code
     // back with line 3's progress, so line 4 is the first not read.
-    QTest::newRow("keep") << int(Prompt::Yes) << "3"
-                          << QByteArray("D,D,1,2,01/04/2001\r\nE,D,1,2,01/05/2001\r\n");
-    QTest::newRow("undo") << int(Prompt::No) << "0" << QByteArray();
+    const QByteArray rest("D,D,1,2,01/04/2001\r\nE,D,1,2,01/05/2001\r\n");
+    const QString resume = QStringLiteral("To resume from this point, merge the file ");
+    const QString removed = QStringLiteral("Merged items removed.");
+    QTest::newRow("keep") << false << int(Prompt::Yes) << "3" << rest << resume;
+    QTest::newRow("undo") << false << int(Prompt::No) << "0" << QByteArray() << removed;
+    // Closing the window while it merges asks as Cancel does, and the window
+    // stays to tell the outcome.
+    QTest::newRow("closed, keep") << true << int(Prompt::Yes) << "3" << rest << resume;
+    QTest::newRow("closed, undo") << true << int(Prompt::No) << "0" << QByteArray() << removed;
 }
 
 void tst_StudyMergeRunner::cancelAnswerReachesTheMerge()
 {
+    QFETCH(bool, closing);
     QFETCH(int, answer);
     QFETCH(QString, reports);
     QFETCH(QByteArray, continuation);
+    QFETCH(QString, told);
     ScriptedPrompts prompts;
     prompts.answer(Prompt::Answer(answer));
     int lines = 0;
     connect(
         DBWrapper().clsMyDB(), &clsDB32API::PercentComplete, this, [&](float fraction, qint16&) {
-            if (fraction < 1 && ++lines == 2)
-                pressStatusButton();
+            if (fraction < 1 && ++lines == 2) {
+                if (!closing) {
+                    pressStatusButton();
+                    return;
+                }
+                QVERIFY(!frmStatus::instance()->close());
+                // A second close, once cancelled, is refused without a question.
+                QVERIFY(!frmStatus::instance()->close());
+            }
         });
     StudyMergeRunner runner(DBWrapper());
     runner.ShowStatus(QStringLiteral("Merging ") + importFile);
@@ -145,6 +165,13 @@ void tst_StudyMergeRunner::cancelAnswerReachesTheMerge()
         QStringLiteral("Would you like to keep the results")));
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {reports});
     QCOMPARE(TestEnvironment::readFile(dir->filePath(QStringLiteral("REPORTS.DAT"))), continuation);
+    QVERIFY(frmStatus::isLoaded());
+    const QString info = frmStatus::instance()
+                             ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
+                             ->toPlainText();
+    QVERIFY2(info.contains(told), qPrintable(info));
+    // A cancel never shows the work as done.
+    QVERIFY(frmStatus::instance()->gaugeValue() < 100);
     // A cancelled merge leaves the window waiting for Close.
     QTimer::singleShot(0, this, &pressStatusButton);
     runner.HideStatus();
@@ -163,6 +190,30 @@ void tst_StudyMergeRunner::studyFailureIsShownAsDatabaseError()
     QCOMPARE(prompts.shown.first().title, QStringLiteral("Database Error"));
     QVERIFY(prompts.shown.first().text.contains(QStringLiteral("Report")));
     QCOMPARE(DBWrapper().clsMyDB()->TransactionDepth(), 0);
+}
+
+// A merge onto a disk already full says so as every command that changes
+// the study does, not in SQLite's words.
+void tst_StudyMergeRunner::aFullDiskIsToldInTheStudysWords()
+{
+    const QString study = DBWrapper().clsMyDB()->Site().filename;
+    DBWrapper().setClsDB32(nullptr);
+    SmallDiskVfs disk;
+    const auto closeFirst = qScopeGuard([] { DBWrapper().setClsDB32(nullptr); });
+    auto db = std::make_shared<clsDB32API>();
+    QVERIFY(db->LoadSite(study));
+    DBWrapper().setClsDB32(db);
+    disk.quota = disk.used();
+    ScriptedPrompts prompts;
+    StudyMergeRunner runner(DBWrapper());
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown.first().title, QStringLiteral("Database Error"));
+    QCOMPARE(prompts.shown.first().text,
+        QStringLiteral("Couldn't save the changes to the study ") + study
+            + QStringLiteral(": the study cannot be written to. Disk full."));
+    disk.quota = -1;
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Edits\"")), QStringList {"0"});
 }
 
 void tst_StudyMergeRunner::noStudyMergesNothing()
