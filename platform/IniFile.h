@@ -12,6 +12,8 @@
 // write wins.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +41,10 @@ QString ReadString(const QString& fileName, const QString& section, const QStrin
 // its old bytes and *reason (when given) says why.
 bool WriteString(const QString& fileName, const QString& section, const QString& key,
     const QString& value, QString* reason = nullptr);
+// Sets several keys of one section, in this order, as WriteString would one
+// after another, in one rewrite of the file: all of them or (false) none.
+bool WriteStrings(const QString& fileName, const QString& section,
+    const QList<QPair<QString, QString>>& values, QString* reason = nullptr);
 
 // Removes one key, or a whole section with its keys. False on a failure, as
 // for WriteString.
