@@ -10,6 +10,7 @@
 #include "import/MergeRunner.h"
 #include "import/forms/MergeHeaderView.h"
 #include "import/forms/frmMergeWizard.h"
+#include "platform/FileLayer.h"
 #include "platform/ScriptedPrompts.h"
 
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -105,6 +107,7 @@ private slots:
     void closeAsksToUpdateFormatFile_data();
     void closeAsksToUpdateFormatFile();
     void incompleteFormatNeitherSavedNorClosed();
+    void refusedFormatFileIsToldEveryTime();
     void insertedColumnShiftsFields();
     void closeBoxKeepsPlaceButNotFormat();
     void mergeCallsTheStudyInOrder();
@@ -497,14 +500,15 @@ void tst_frmMergeWizard::incompleteFormatNeitherSavedNorClosed()
     const QString message = QStringLiteral(
         "The Segmentation Style Delimiter is missing.  Please correct it and try again.");
 
-    // Saving under a new name writes nothing but names the file.
+    // Saving under a new name writes nothing, and the format file in use
+    // stays the one restored.
     const QString other = dir.filePath("other.fmt");
     prompts.chooseFile(other);
     QTest::mouseClick(control<QPushButton>(w, "cmdSaveSettings"), Qt::LeftButton);
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown[0].text, message);
     QVERIFY(!QFile::exists(other));
-    QCOMPARE(w->statusText(), u' ' + other);
+    QCOMPARE(w->statusText(), u' ' + incomplete);
 
     // Close with a changed, incomplete format keeps the window open.
     control<QComboBox>(w, "cboDateFormat")->setCurrentIndex(2);
@@ -515,6 +519,52 @@ void tst_frmMergeWizard::incompleteFormatNeitherSavedNorClosed()
     QCOMPARE(prompts.shown[1].text, message);
     QCOMPARE(frmMergeWizard::instance(), w);
     QVERIFY(w->isVisible());
+    w->close();
+}
+
+// A format file the disk refuses is told every time, with its file, and the
+// window keeps the format file it had: Save names no file that was never
+// written, and Close with Yes stays open with the format.
+void tst_frmMergeWizard::refusedFormatFileIsToldEveryTime()
+{
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    const QString kept = dir.filePath("kept.fmt");
+    prompts.chooseFile(kept);
+    QTest::mouseClick(control<QPushButton>(w, "cmdSaveSettings"), Qt::LeftButton);
+    const QByteArray keptText = TestEnvironment::readFile(kept);
+    QVERIFY(!keptText.isEmpty());
+    FileLayer::SetHook([](const QString& operation, const QString& path) {
+        return operation == QLatin1String("rename") && path.endsWith(QLatin1String(".fmt")) ? ENOSPC
+                                                                                            : 0;
+    });
+    const auto unhook = qScopeGuard([] { FileLayer::SetHook({}); });
+    const auto told = [&](const QString& file) {
+        return "The settings could not be saved in the file " + file
+            + ": Disk full.\r\n\r\nThe file keeps the settings it held before.";
+    };
+
+    const QString other = dir.filePath("other.fmt");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        prompts.chooseFile(other);
+        QTest::mouseClick(control<QPushButton>(w, "cmdSaveSettings"), Qt::LeftButton);
+        QCOMPARE(prompts.titles(), QStringList(attempt, "Settings Not Saved"));
+        QCOMPARE(prompts.shown.last().text, told(other));
+        QVERIFY(!QFile::exists(other));
+        QCOMPARE(w->statusText(), u' ' + kept);
+    }
+
+    control<QComboBox>(w, "cboDateFormat")->setCurrentIndex(1);
+    settle();
+    prompts.answer(Prompt::Yes);
+    QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    settle();
+    QCOMPARE(prompts.titles().mid(2),
+        (QStringList {"Merge Settings Have Changed", "Settings Not Saved"}));
+    QCOMPARE(prompts.shown.last().text, told(kept));
+    QCOMPARE(TestEnvironment::readFile(kept), keptText);
+    QCOMPARE(frmMergeWizard::instance(), w);
+    QCOMPARE(w->statusText(), u' ' + kept + " (altered)");
     w->close();
 }
 
@@ -567,7 +617,14 @@ void tst_frmMergeWizard::keysFollowFocusAndLists()
     auto* select = control<QPushButton>(w, "cmdSelect");
     auto* merge = control<QPushButton>(w, "cmdMerge");
     QVERIFY(select->isDefault());
-    choose(w, prompts, write(QStringLiteral("keys.txt"), "Headache\r\n"));
+    // The preview has the focus as the window opens; Enter there is Select
+    // File's as well.
+    QWidget* preview = w->focusWidget();
+    QVERIFY(preview && w->grid()->isAncestorOf(preview));
+    prompts.chooseFile(write(QStringLiteral("keys.txt"), "Headache\r\n"));
+    QTest::keyClick(preview, Qt::Key_Return);
+    settle();
+    QCOMPARE(prompts.fileRequests.size(), 1);
     QCOMPARE(w->focusWidget(), merge);
 
     auto* dates = control<QComboBox>(w, "cboDateFormat");
