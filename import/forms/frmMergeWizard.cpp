@@ -857,9 +857,12 @@ void frmMergeWizard::layOut()
         hidden ? 0 : fraFormat->minimumSizeHint().width() + formatMargin);
     setMinimumSize(leastWidth, qRound(least.height() / tpp));
 
+    // The status bar takes its design height of the inner height, so that all
+    // the rest goes to the preview; one taller at the desktop's fonts takes
+    // its extra from the preview.
     const int statusHeight = sbrStatus->sizeHint().height();
     const int W = qRound(width() * tpp);
-    const int H = qRound((height() - statusHeight) * tpp);
+    const int H = qRound((height() - statusHeight) * tpp) + MergeWizardLayout::kStatusBarHeight;
     const MergeWizardLayout l = MergeWizardLayout::compute(W, H, hidden);
     auto px = [tpp](const QRect& r) {
         return QRect(qRound(r.left() / tpp), qRound(r.top() / tpp), qRound(r.width() / tpp),

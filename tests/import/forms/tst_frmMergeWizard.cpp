@@ -99,6 +99,8 @@ private slots:
     void cancelledSelectionChangesNothing();
     void dateFormatAltersAndRestores();
     void controlsKeepTheirTextAtLeastWidth();
+    void previewTakesTheSpareHeight_data();
+    void previewTakesTheSpareHeight();
     void saveAndRestoreFormatFile();
     void aSavedFormatIsNotAlteredAtTheNextOpening_data();
     void aSavedFormatIsNotAlteredAtTheNextOpening();
@@ -333,6 +335,41 @@ void tst_frmMergeWizard::controlsKeepTheirTextAtLeastWidth()
         auto* c = control<QComboBox>(w, name);
         QVERIFY2(c->width() >= c->minimumSizeHint().width(), name);
     }
+    w->close();
+}
+
+// The preview takes the window's spare height: below the buttons only the
+// design's margin of 90 twips is left above the status bar, at the opening
+// size and after a resize, with the format settings shown or hidden.
+void tst_frmMergeWizard::previewTakesTheSpareHeight_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("settings shown") << false;
+    QTest::newRow("settings hidden") << true;
+}
+
+void tst_frmMergeWizard::previewTakesTheSpareHeight()
+{
+    QFETCH(bool, hidden);
+    frmMergeWizard* w = open();
+    control<QCheckBox>(w, "chkHideSettings")->setChecked(hidden);
+    settle();
+    auto* preview = control<QWidget>(w, "picView");
+    auto* status = control<QStatusBar>(w, "sbrStatus");
+    const int margin = qRound(90 * w->logicalDpiX() / 1440.0);
+    const auto below = [&] {
+        QRect buttons;
+        for (const char* name : {"cmdOK", "cmdMerge", "cmdHelp"})
+            buttons |= control<QWidget>(w, name)->geometry();
+        return status->geometry().top() - buttons.bottom() - 1;
+    };
+    QVERIFY2(qAbs(below() - margin) <= 1, qPrintable(QString::number(below())));
+    const int height = preview->height();
+    w->resize(w->width(), w->height() + 150);
+    settle();
+    QVERIFY2(qAbs(preview->height() - (height + 150)) <= 1,
+        qPrintable(QString::number(preview->height())));
+    QVERIFY2(qAbs(below() - margin) <= 1, qPrintable(QString::number(below())));
     w->close();
 }
 
