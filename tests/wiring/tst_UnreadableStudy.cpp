@@ -68,11 +68,7 @@ void tst_UnreadableStudy::everyCommandTellsAndKeepsRunning()
     const QString path = folder + QStringLiteral("/study.vxs");
     {
         StudyFixture fixture(path);
-        const qint32 rash = fixture.addAE(QStringLiteral("Rash"), false);
-        const qint32 aspirin = fixture.addDrug(QStringLiteral("Aspirin"), true, false, false);
-        fixture.addReport(rash, aspirin, QDate(2020, 1, 1), 1, 10);
-        fixture.addWindow(
-            aspirin, false, QDate(2020, 1, 1), QDate(2020, 1, 1), QDate(2020, 12, 31));
+        fixture.addAE(QStringLiteral("Rash"), false);
     }
     const auto closeFirst = qScopeGuard([this] {
         main.reset();
