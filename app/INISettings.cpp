@@ -226,8 +226,6 @@ void reportRefusal(const QString& path, const QString& reason)
             .arg(QDir::toNativeSeparators(path), reason));
 }
 
-// The store's QSettings for a settings name; none (after telling why) when its
-// file is there but no regular file.
 // Whether the store's file is there but no regular file, told when it is.
 bool storeRefused(const QString& storeName)
 {
@@ -238,6 +236,8 @@ bool storeRefused(const QString& storeName)
     return !refusal.isEmpty();
 }
 
+// The store's QSettings for a settings name; none (after telling why) when its
+// file is there but no regular file.
 std::unique_ptr<QSettings> openStore(const QString& storeName)
 {
     if (storeRefused(storeName))

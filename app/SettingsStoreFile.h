@@ -41,10 +41,10 @@ QByteArray WithValues(
 // folder) when missing; a new file is readable by its owner only, as
 // QSettings makes it. False with the reason in *reason (when given) when the
 // file could not be read or written: the file is then unchanged.
-bool Write(const QString& path, const QString& section, const QString& key, const QString& value,
-    QString* reason = nullptr);
+[[nodiscard]] bool Write(const QString& path, const QString& section, const QString& key,
+    const QString& value, QString* reason = nullptr);
 // The same for several keys of one section, in one rewrite of the file.
-bool Write(const QString& path, const QString& section,
+[[nodiscard]] bool Write(const QString& path, const QString& section,
     const QList<QPair<QString, QString>>& values, QString* reason = nullptr);
 
 } // namespace SettingsStoreFile

@@ -12,6 +12,6 @@ namespace Folders {
 // (FileErrors::Text: "Permission denied" for a parent that may not be
 // written, "Path not found" for a parent that is a file, ...). Each folder
 // made is a "mkdir" step of the file layer (FileLayer).
-QString Make(const QString& folder);
+[[nodiscard]] QString Make(const QString& folder);
 
 } // namespace Folders
