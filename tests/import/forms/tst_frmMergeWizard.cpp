@@ -478,6 +478,7 @@ void tst_frmMergeWizard::outOfRangeFormatFileRefused()
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown[0].text, "The format file " + path + " cannot be used: " + reason + ".");
     QCOMPARE(prompts.shown[0].icon, Prompt::Icon::Exclamation);
+    QCOMPARE(prompts.shown[0].title, QStringLiteral("Vigitrax"));
     QCOMPARE(w->columns().columnCount(), columnsBefore);
     QVERIFY(!CurrentMergeFormat().Delimited);
     QCOMPARE(w->statusText(), QStringLiteral(" "));
