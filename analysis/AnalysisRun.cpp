@@ -326,6 +326,36 @@ void AnalysisRun::writeDataIn(RunKind kind, const Inputs& inputs) const
     stepDone(QStringLiteral("data.in"));
 }
 
+// Rewrites the graph file. A graph file that could not be rewritten is not a
+// result (the rewrite has told why when it could not read the file). The
+// rewrite puts the graph file's stamp in front as it goes, and makes the graph
+// windows' index of the rewritten file from the lines it reads, to be written
+// beside it.
+void AnalysisRun::rewriteGraphs(
+    const Files& files, const Inputs& inputs, const ResultOwner& owner) const
+{
+    runStep(QStringLiteral("rewrite"), [&] {
+        if (!exists(files.graphOutput))
+            return;
+        QString writeFailure;
+        std::optional<GraphIndex> index;
+        if (!Fixups::FixupPlotFile(path(files.graphOutput), &writeFailure,
+                File::ResultFileStamp(inputs.order, owner).toUtf8(), Fixups::DefaultChunkSize,
+                &index))
+            throw AnalysisError(!writeFailure.isEmpty()
+                    ? writeFailure
+                    : QStringLiteral("The graph file %1 could not be rewritten.")
+                          .arg(files.graphOutput));
+        // Without the index file a graph window makes the index when it opens. The file is
+        // as the rewrite left it: the windows that index it stopped as the run began.
+        const QString graph = path(files.graphOutput);
+        const std::optional<GraphIndexFile::Identity> made = GraphIndexFile::IdentityOf(graph);
+        if (index && made)
+            GraphIndexFile::Write(graph, *index, *made);
+    });
+    stepDone(QStringLiteral("rewrite"));
+}
+
 // Runs the engines, stamps and converts the table file and rewrites the graph file.
 void AnalysisRun::makeResults(RunKind kind, const Files& files, const ResultOwner& owner,
     const Inputs& inputs, Outcome& outcome) const
@@ -338,8 +368,9 @@ void AnalysisRun::makeResults(RunKind kind, const Files& files, const ResultOwne
     // Ostrel8 that writes both). It is stamped and converted into its database
     // while the graphs are made (Ostrel12) and rewritten: they are separate
     // files, and the marker keeps any of them from passing for a result until
-    // the run has ended. Should a later step fail, the tables are
-    // waited for as the run unwinds (the future's end waits), and then removed.
+    // the run has ended. Should a later step fail, the tables are waited for
+    // as a step of their own before the run unwinds (the windows wait with
+    // events running), and then removed.
     if (kind == RunKind::Inter)
         engine(QStringLiteral("Ostrel1"), "runOstrel1");
     else
@@ -366,33 +397,16 @@ void AnalysisRun::makeResults(RunKind kind, const Files& files, const ResultOwne
                                     .isEmpty();
             converted = !stamped || built;
         });
-    if (kind == RunKind::Inter)
-        engine(QStringLiteral("Ostrel12"), "runOstrel12");
-    // A graph file that could not be rewritten is not a result (the rewrite has
-    // told why when it could not read the file).
-    // The rewrite puts the graph file's stamp in front as it goes, and makes the
-    // graph windows' index of the rewritten file from the lines it reads, to be
-    // written beside it.
-    runStep(QStringLiteral("rewrite"), [&] {
-        if (!exists(files.graphOutput))
-            return;
-        QString writeFailure;
-        std::optional<GraphIndex> index;
-        if (!Fixups::FixupPlotFile(path(files.graphOutput), &writeFailure,
-                File::ResultFileStamp(inputs.order, owner).toUtf8(), Fixups::DefaultChunkSize,
-                &index))
-            throw AnalysisError(!writeFailure.isEmpty()
-                    ? writeFailure
-                    : QStringLiteral("The graph file %1 could not be rewritten.")
-                          .arg(files.graphOutput));
-        // Without the index file a graph window makes the index when it opens. The file is
-        // as the rewrite left it: the windows that index it stopped as the run began.
-        const QString graph = path(files.graphOutput);
-        const std::optional<GraphIndexFile::Identity> made = GraphIndexFile::IdentityOf(graph);
-        if (index && made)
-            GraphIndexFile::Write(graph, *index, *made);
-    });
-    stepDone(QStringLiteral("rewrite"));
+    try {
+        if (kind == RunKind::Inter)
+            engine(QStringLiteral("Ostrel12"), "runOstrel12");
+        rewriteGraphs(files, inputs, owner);
+    } catch (...) {
+        // Left to the future's end, the wait would hold the calling thread
+        // outside any event loop.
+        runStep(QStringLiteral("conversion"), [&] { tables.wait(); });
+        throw;
+    }
     runStep(QStringLiteral("conversion"), [&] { tables.get(); });
     if (!stamped)
         throw AnalysisError(

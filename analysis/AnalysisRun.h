@@ -110,6 +110,7 @@ private:
     void writeDataIn(RunKind kind, const Inputs& inputs) const;
     void makeResults(RunKind kind, const Files& files, const ResultOwner& owner,
         const Inputs& inputs, Outcome& outcome) const;
+    void rewriteGraphs(const Files& files, const Inputs& inputs, const ResultOwner& owner) const;
     bool finishRun(const Files& files, const Outcome& outcome) const;
 
     bool deleteFiles(const QStringList& names, QString& undeleted) const;

@@ -13,11 +13,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -224,15 +226,22 @@ void reportRefusal(const QString& path, const QString& reason)
             .arg(QDir::toNativeSeparators(path), reason));
 }
 
+// Whether the store's file is there but no regular file, told when it is.
+bool storeRefused(const QString& storeName)
+{
+    const QString path = storeFilePath(storeName);
+    const QString refusal = ReadableFile::Refusal(path);
+    if (!refusal.isEmpty())
+        reportRefusal(path, refusal);
+    return !refusal.isEmpty();
+}
+
 // The store's QSettings for a settings name; none (after telling why) when its
 // file is there but no regular file.
 std::unique_ptr<QSettings> openStore(const QString& storeName)
 {
-    const QString path = storeFilePath(storeName);
-    if (const QString refusal = ReadableFile::Refusal(path); !refusal.isEmpty()) {
-        reportRefusal(path, refusal);
+    if (storeRefused(storeName))
         return nullptr;
-    }
     return std::make_unique<QSettings>(
         QSettings::IniFormat, QSettings::UserScope, kOrganisation, storeName);
 }
@@ -257,10 +266,57 @@ QString storedGroup(QSettings& settings, const QString& section)
 void reportWriteFailure(const QString& path, const QString& reason)
 {
     static bool told = false;
-    tellOnce(told, QStringLiteral("Settings Not Saved"),
-        QStringLiteral("The settings could not be saved in the file %1: %2.\r\n\r\n"
-                       "The file keeps the settings it held before.")
-            .arg(QDir::toNativeSeparators(path), reason));
+    if (!told)
+        INISettings::TellSaveFailure({path, reason});
+    told = true;
+}
+
+// A text as an INI file keeps it: tabs marked, a text too long cut before the
+// last list delimiter that lets it fit (or at the limit).
+QString iniText(const QString& value, const QString& listDelimiter)
+{
+    QString text = StringUtils::ReplaceAll(
+        value, QStringLiteral("\t"), kTabMarker, StringUtils::TextCompare);
+    if (text.size() > kMaxIniValue) {
+        const qsizetype p
+            = listDelimiter.isEmpty() ? -1 : text.lastIndexOf(listDelimiter, kMaxIniValue - 1);
+        text = p >= 0 ? text.left(p) : text.left(kMaxIniValue);
+    }
+    return text;
+}
+
+// Writes keys of one section of the store named storeName in one rewrite,
+// each under the spelling the store has for it. The failure, if any; nothing
+// is told.
+std::optional<INISettings::SaveFailure> writeStore(
+    const QString& storeName, const QString& section, const QList<QPair<QString, QString>>& values)
+{
+    const QString path = storeFilePath(storeName);
+    if (const QString refusal = ReadableFile::Refusal(path); !refusal.isEmpty())
+        return INISettings::SaveFailure {path, refusal};
+    // Read through QSettings (which finds the stored spelling of the section
+    // and keys), written through SafeFile: QSettings' own write puts a file cut
+    // short by a full disk in place of the whole one.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, kOrganisation, storeName);
+    const QString group = storedGroup(settings, section);
+    settings.beginGroup(group);
+    // The stored spelling of each key (the key itself where it is stored so),
+    // found without asking the file once a key.
+    const QStringList keys = settings.childKeys();
+    const QSet<QString> exact(keys.begin(), keys.end());
+    QHash<QString, QString> spellings;
+    for (const QString& key : keys)
+        spellings.insert(key.toCaseFolded(), key);
+    settings.endGroup();
+    QList<QPair<QString, QString>> stored;
+    stored.reserve(values.size());
+    for (const auto& [key, value] : values)
+        stored.append(
+            {exact.contains(key) ? key : spellings.value(key.toCaseFolded(), key), value});
+    QString reason;
+    if (!SettingsStoreFile::Write(settings.fileName(), group, stored, &reason))
+        return INISettings::SaveFailure {settings.fileName(), reason};
+    return std::nullopt;
 }
 
 } // namespace
@@ -353,32 +409,37 @@ void SaveINISetting(const QString& section, const QString& key, const QString& v
 {
     int store = useINIFile;
     const QString name = ResolveSettingsFileName(fileName, store);
-    if (store != UseStore) {
-        QString text = StringUtils::ReplaceAll(
-            value, QStringLiteral("\t"), kTabMarker, StringUtils::TextCompare);
-        if (text.size() > kMaxIniValue) {
-            const qsizetype p
-                = listDelimiter.isEmpty() ? -1 : text.lastIndexOf(listDelimiter, kMaxIniValue - 1);
-            text = p >= 0 ? text.left(p) : text.left(kMaxIniValue);
-        }
-        QString reason;
-        if (!IniFile::WriteString(name, section, key, text, &reason))
-            reportWriteFailure(IniFile::ResolvePath(name), reason);
+    if (store == UseStore && storeRefused(settingsStoreName(name)))
         return;
-    }
-    // Read through QSettings (which finds the stored spelling of the section
-    // and key), written through SafeFile: QSettings' own write puts a file cut
-    // short by a full disk in place of the whole one.
-    const std::unique_ptr<QSettings> settings = openStore(settingsStoreName(name));
-    if (!settings)
-        return;
-    const QString group = storedGroup(*settings, section);
-    settings->beginGroup(group);
-    const QString stored = storedKey(*settings, key);
-    settings->endGroup();
+    if (const auto failure
+        = SaveINISettings(section, {{key, value}}, fileName, useINIFile, listDelimiter))
+        reportWriteFailure(failure->file, failure->reason);
+}
+
+std::optional<SaveFailure> SaveINISettings(const QString& section,
+    const QList<QPair<QString, QString>>& values, const QString& fileName, int useINIFile,
+    const QString& listDelimiter)
+{
+    int store = useINIFile;
+    const QString name = ResolveSettingsFileName(fileName, store);
+    if (store == UseStore)
+        return writeStore(settingsStoreName(name), section, values);
+    QList<QPair<QString, QString>> texts;
+    texts.reserve(values.size());
+    for (const auto& [key, value] : values)
+        texts.append({key, iniText(value, listDelimiter)});
     QString reason;
-    if (!SettingsStoreFile::Write(settings->fileName(), group, stored, value, &reason))
-        reportWriteFailure(settings->fileName(), reason);
+    if (!IniFile::WriteStrings(name, section, texts, &reason))
+        return SaveFailure {IniFile::ResolvePath(name), reason};
+    return std::nullopt;
+}
+
+void TellSaveFailure(const SaveFailure& failure)
+{
+    Prompt::exclamation(QStringLiteral("Settings Not Saved"),
+        QStringLiteral("The settings could not be saved in the file %1: %2.\r\n\r\n"
+                       "The file keeps the settings it held before.")
+            .arg(QDir::toNativeSeparators(failure.file), failure.reason));
 }
 
 QHash<QString, QString> ReadStoreSection(const QString& section)
@@ -399,23 +460,12 @@ void SaveStoreSettings(const QString& section, const QList<QPair<QString, QStrin
 {
     if (values.isEmpty())
         return;
-    const std::unique_ptr<QSettings> settings = openStore();
-    if (!settings)
+    int store = UseStore;
+    const QString name = settingsStoreName(ResolveSettingsFileName(QString(), store));
+    if (storeRefused(name))
         return;
-    const QString group = storedGroup(*settings, section);
-    settings->beginGroup(group);
-    // The stored spelling of each key, found without asking the file once a key.
-    QHash<QString, QString> spellings;
-    for (const QString& key : settings->childKeys())
-        spellings.insert(key.toCaseFolded(), key);
-    settings->endGroup();
-    QList<QPair<QString, QString>> stored;
-    stored.reserve(values.size());
-    for (const auto& [key, value] : values)
-        stored.append({spellings.value(key.toCaseFolded(), key), value});
-    QString reason;
-    if (!SettingsStoreFile::Write(settings->fileName(), group, stored, &reason))
-        reportWriteFailure(settings->fileName(), reason);
+    if (const auto failure = writeStore(name, section, values))
+        reportWriteFailure(failure->file, failure->reason);
 }
 
 void ConvertSettingValues(const QString& text, int count, const QString& defaultText,

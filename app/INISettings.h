@@ -25,6 +25,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 namespace INISettings {
 
@@ -73,6 +74,24 @@ QHash<QString, QString> ReadStoreSection(const QString& section);
 void SaveINISetting(const QString& section, const QString& key, const QString& value,
     const QString& fileName = QString(), int useINIFile = UseAutomatic,
     const QString& listDelimiter = QStringLiteral(","));
+
+// Why settings could not be saved: the file and the reason.
+struct SaveFailure {
+    QString file;   // the INI file or the store's file
+    QString reason; // the file layer's words, e.g. "Disk full"
+};
+
+// Writes several keys of one section, as SaveINISetting would one after
+// another (the same file, the same texts), in one rewrite of the file: all or
+// none. Tells nothing: the failure, if any, is for the caller to tell
+// (TellSaveFailure), every time.
+[[nodiscard]] std::optional<SaveFailure> SaveINISettings(const QString& section,
+    const QList<QPair<QString, QString>>& values, const QString& fileName = QString(),
+    int useINIFile = UseAutomatic, const QString& listDelimiter = QStringLiteral(","));
+
+// Shows "Settings Not Saved" for the failure: its file, its reason, and that
+// the file keeps what it held.
+void TellSaveFailure(const SaveFailure& failure);
 
 // Writes several keys of one section of the store (store choice 0) in one
 // rewrite of its file, whole or not at all; SaveINISetting for each key would

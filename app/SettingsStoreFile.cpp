@@ -1,17 +1,20 @@
 // SettingsStoreFile: one key of a QSettings INI file replaced in place.
 #include "app/SettingsStoreFile.h"
 
+#include "platform/Folders.h"
 #include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QLockFile>
 #include <QSet>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -283,36 +286,100 @@ QByteArray WithValues(
     for (const auto& [key, value] : values)
         wanted.insert(key, value);
     QList<Line> lines = splitLines(text);
-    QSet<QString> found;
-    QString current; // the section of the line looked at; the root before any
-    for (Line& line : lines) {
-        const QByteArray trimmed = line.text.trimmed();
+    // A key line of the section's last block, or a key to add (line -1).
+    struct Key {
+        QString name;
+        qsizetype line;
+    };
+    QList<Key> keys;              // the last block's key lines, in file order
+    QSet<QString> found;          // keys the section holds already, in any block
+    QString current;              // the section of the line looked at; the root before any
+    qsizetype sectionLast = -1;   // the last non-blank line of the section's last block
+    qsizetype sectionBefore = -1; // the first section line after section by name
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray trimmed = lines.at(i).text.trimmed();
         if (trimmed.startsWith('[')) {
             current = sectionOf(trimmed);
+            if (current == section) {
+                sectionLast = i;
+                keys.clear();
+            } else if (sectionBefore < 0 && section < current) {
+                sectionBefore = i;
+            }
             continue;
         }
         if (current != section)
             continue;
+        if (!trimmed.isEmpty())
+            sectionLast = i;
         const qsizetype equals = trimmed.indexOf('=');
         if (equals <= 0 || trimmed.startsWith(';'))
             continue;
         const QString name = unescapedName(trimmed.left(equals).trimmed());
+        keys.append({name, i});
         const auto value = wanted.constFind(name);
         if (value == wanted.constEnd())
             continue;
-        line.text = escapedName(name) + '=' + escapedValue(*value);
+        lines[i].text = escapedName(name) + '=' + escapedValue(*value);
         found.insert(name);
     }
-    QByteArray out;
-    out.reserve(text.size());
-    for (const Line& line : std::as_const(lines))
-        out += line.text + line.end;
+
+    // The keys missing go where WithValue would put them one after another:
+    // each before the first key line of the block (those added before it
+    // included) that follows it by name, else after the block's last line.
     QSet<QString> added;
     for (const auto& pair : values) {
         if (found.contains(pair.first) || added.contains(pair.first))
             continue;
         added.insert(pair.first);
-        out = WithValue(out, section, pair.first, wanted.value(pair.first));
+        const auto at = std::find_if(
+            keys.begin(), keys.end(), [&](const Key& key) { return pair.first < key.name; });
+        keys.insert(at, Key {pair.first, -1});
+    }
+    const auto entry = [&](const QString& key) {
+        return escapedName(key) + '=' + escapedValue(wanted.value(key)) + '\n';
+    };
+    QHash<qsizetype, QByteArray> before; // the added lines that go before a key line
+    QByteArray after;                    // those that go after the block's last line
+    for (const Key& key : std::as_const(keys)) {
+        if (key.line >= 0) {
+            if (!after.isEmpty())
+                before.insert(key.line, std::exchange(after, QByteArray()));
+        } else {
+            after += entry(key.name);
+        }
+    }
+    QByteArray out;
+    out.reserve(text.size() + after.size());
+    if (sectionLast < 0 && !after.isEmpty()) {
+        // A new section, before the first that follows it by name or at the end
+        // after a blank line, as WithValue makes it.
+        const QByteArray made = sectionLine(section) + '\n' + after;
+        if (sectionBefore >= 0) {
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i == sectionBefore)
+                    out += made + '\n';
+                out += lines.at(i).text + lines.at(i).end;
+            }
+            return out;
+        }
+        for (const Line& line : std::as_const(lines))
+            out += line.text + line.end;
+        if (!lines.isEmpty()) {
+            if (lines.last().end.isEmpty())
+                out += '\n';
+            if (!lines.last().text.trimmed().isEmpty())
+                out += '\n';
+        }
+        return out + made;
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        out += before.value(i);
+        out += lines.at(i).text;
+        if (i == sectionLast && !after.isEmpty())
+            out += (lines.at(i).end.isEmpty() ? QByteArray("\n") : lines.at(i).end) + after;
+        else
+            out += lines.at(i).end;
     }
     return out;
 }
@@ -332,8 +399,8 @@ bool Write(const QString& path, const QString& section,
         return false;
     };
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        return fail(QStringLiteral("Path not found"));
+    if (const QString why = Folders::Make(info.absolutePath()); !why.isEmpty())
+        return fail(why);
     // The lock QSettings takes while it writes the same file. A lock that
     // cannot be had (another writer that hangs, a lock file that cannot be
     // made) does not stop the write: losing the setting would be worse.

@@ -31,8 +31,9 @@ QByteArray WithValue(
     const QByteArray& text, const QString& section, const QString& key, const QString& value);
 
 // The file's text with several keys of one section set at once, in one pass
-// over the text for the keys it holds already; the keys it lacks are added
-// one after another as WithValue adds them.
+// over the text: the same bytes as WithValue for each key in turn (the last
+// value of a key given twice), the keys it lacks added where WithValue would
+// add them.
 QByteArray WithValues(
     const QByteArray& text, const QString& section, const QList<QPair<QString, QString>>& values);
 
@@ -40,10 +41,10 @@ QByteArray WithValues(
 // folder) when missing; a new file is readable by its owner only, as
 // QSettings makes it. False with the reason in *reason (when given) when the
 // file could not be read or written: the file is then unchanged.
-bool Write(const QString& path, const QString& section, const QString& key, const QString& value,
-    QString* reason = nullptr);
+[[nodiscard]] bool Write(const QString& path, const QString& section, const QString& key,
+    const QString& value, QString* reason = nullptr);
 // The same for several keys of one section, in one rewrite of the file.
-bool Write(const QString& path, const QString& section,
+[[nodiscard]] bool Write(const QString& path, const QString& section,
     const QList<QPair<QString, QString>>& values, QString* reason = nullptr);
 
 } // namespace SettingsStoreFile

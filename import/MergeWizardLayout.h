@@ -8,6 +8,9 @@
 #include <QRect>
 
 struct MergeWizardLayout {
+    // The status bar's design height. The design's inner height holds the
+    // status bar: the rules leave it this much below the buttons' row.
+    static constexpr int kStatusBarHeight = 315;
     // Smallest outer window sizes.
     static constexpr int kMinWidth = 7170;
     static constexpr int kMinHeightShown = 4965;
@@ -24,8 +27,9 @@ struct MergeWizardLayout {
     QRect chkHideSettings;
     QRect cmdHelp;
 
-    // The places for an inner width W and height H; settingsHidden is the
-    // state of " Hide Format Settings ".
+    // The places for an inner width W and height H (the status bar counted at
+    // kStatusBarHeight); settingsHidden is the state of " Hide Format
+    // Settings ".
     static MergeWizardLayout compute(int W, int H, bool settingsHidden);
     // The outer size the window must at least have.
     static QSize minimumSize(bool settingsHidden)

@@ -152,24 +152,22 @@ void clsMergeFormat::RestoreFromFile(const QString& lpFilename, bool UseINIFile)
     }
 }
 
-void clsMergeFormat::SaveToFile(const QString& lpFilename, bool UseINIFile) const
+std::optional<INISettings::SaveFailure> clsMergeFormat::SaveToFile(
+    const QString& lpFilename, bool UseINIFile) const
 {
-    const int store = storeChoice(UseINIFile);
-    auto save = [&](const QString& key, const QString& value) {
-        INISettings::SaveINISetting(Section, key, value, lpFilename, store, QStringLiteral(","));
-    };
-
     QString segmentation = QStringLiteral("Fixed");
     if (Delimited)
         segmentation = QStringLiteral("Delimited,") + delimiterItem(Delimiter);
-    save(QStringLiteral("Segmentation"), segmentation);
     // A new format file lists its keys in this order.
-    save(QStringLiteral("AdverseEvent"), fieldText(Field(AdverseEvent)));
-    save(QStringLiteral("Date"),
-        fieldText(Field(Date)) + QLatin1Char(',') + QString::number(DateFormat));
-    save(QStringLiteral("Drug"), fieldText(Field(Drug)));
-    save(QStringLiteral("NumAEs"), fieldText(Field(NumAEs)));
-    save(QStringLiteral("NumRisk"), fieldText(Field(NumRisk)));
+    return INISettings::SaveINISettings(Section,
+        {{QStringLiteral("Segmentation"), segmentation},
+            {QStringLiteral("AdverseEvent"), fieldText(Field(AdverseEvent))},
+            {QStringLiteral("Date"),
+                fieldText(Field(Date)) + QLatin1Char(',') + QString::number(DateFormat)},
+            {QStringLiteral("Drug"), fieldText(Field(Drug))},
+            {QStringLiteral("NumAEs"), fieldText(Field(NumAEs))},
+            {QStringLiteral("NumRisk"), fieldText(Field(NumRisk))}},
+        lpFilename, storeChoice(UseINIFile), QStringLiteral(","));
 }
 
 void clsMergeFormat::FixDelimitedOverlaps()

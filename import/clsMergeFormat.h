@@ -13,11 +13,13 @@
 // ("1,1,16,16", "2,17,10,26", "3,27,10,36", "4,37,10,46", "5,47,10,56,5").
 #pragma once
 
+#include "app/INISettings.h"
 #include "import/clsMergeField.h"
 
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class clsMergeFormat {
 public:
@@ -52,8 +54,11 @@ public:
     // lpFilename. A missing file, section or key reads as the defaults; nothing
     // is checked and nothing is reported.
     void RestoreFromFile(const QString& lpFilename, bool UseINIFile);
-    // Writes this format as section DataFormat to the same kinds of place.
-    void SaveToFile(const QString& lpFilename, bool UseINIFile) const;
+    // Writes this format as section DataFormat to the same kinds of place, in
+    // one rewrite of the file: whole or not at all. The failure, if any, for
+    // the caller to tell; nothing is told here.
+    [[nodiscard]] std::optional<INISettings::SaveFailure> SaveToFile(
+        const QString& lpFilename, bool UseINIFile) const;
 
     // In a delimited format, moves fields off any column shared by three or
     // more of them, the first in field order first, to the next columns that

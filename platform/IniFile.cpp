@@ -1,6 +1,7 @@
 // IniFile: Windows-style profile files read and written whole on every call.
 #include "platform/IniFile.h"
 
+#include "platform/Folders.h"
 #include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
 
@@ -44,9 +45,9 @@ QStringList readLines(const QString& path, bool* exists = nullptr, QString* read
 bool writeLines(const QString& path, const QStringList& lines, QString* reason)
 {
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) {
+    if (const QString why = Folders::Make(info.absolutePath()); !why.isEmpty()) {
         if (reason)
-            *reason = QStringLiteral("Path not found");
+            *reason = why;
         return false;
     }
     QByteArray bytes;
@@ -203,17 +204,25 @@ QString ReadString(const QString& fileName, const QString& section, const QStrin
 bool WriteString(const QString& fileName, const QString& section, const QString& key,
     const QString& value, QString* reason)
 {
+    return WriteStrings(fileName, section, {{key, value}}, reason);
+}
+
+bool WriteStrings(const QString& fileName, const QString& section,
+    const QList<QPair<QString, QString>>& values, QString* reason)
+{
     const QString path = ResolvePath(fileName);
     QStringList lines;
     if (!readForRewrite(path, lines, reason))
         return false;
-    qsizetype begin = -1, end = 0;
-    findSection(lines, section, begin, end);
-    const QString line = key + QLatin1Char('=') + value;
-    if (begin < 0) {
-        lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        lines.append(line);
-    } else {
+    for (const auto& [key, value] : values) {
+        qsizetype begin = -1, end = 0;
+        findSection(lines, section, begin, end);
+        const QString line = key + QLatin1Char('=') + value;
+        if (begin < 0) {
+            lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
+            lines.append(line);
+            continue;
+        }
         const qsizetype at = findKey(lines, begin, end, key);
         if (at >= 0) {
             lines[at] = line;

@@ -12,6 +12,8 @@
 // write wins.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -37,14 +39,19 @@ QString ReadString(const QString& fileName, const QString& section, const QStrin
 // keeping every other line as it was. False when the file cannot be written,
 // or is there but cannot be read (it is then not rewritten): the file keeps
 // its old bytes and *reason (when given) says why.
-bool WriteString(const QString& fileName, const QString& section, const QString& key,
+[[nodiscard]] bool WriteString(const QString& fileName, const QString& section, const QString& key,
     const QString& value, QString* reason = nullptr);
+// Sets several keys of one section, in this order, as WriteString would one
+// after another, in one rewrite of the file: all of them or (false) none.
+[[nodiscard]] bool WriteStrings(const QString& fileName, const QString& section,
+    const QList<QPair<QString, QString>>& values, QString* reason = nullptr);
 
 // Removes one key, or a whole section with its keys. False on a failure, as
 // for WriteString.
-bool RemoveKey(
+[[nodiscard]] bool RemoveKey(
     const QString& fileName, const QString& section, const QString& key, QString* reason = nullptr);
-bool RemoveSection(const QString& fileName, const QString& section, QString* reason = nullptr);
+[[nodiscard]] bool RemoveSection(
+    const QString& fileName, const QString& section, QString* reason = nullptr);
 
 // The section names, and the key names of one section, in file order.
 QStringList Sections(const QString& fileName);

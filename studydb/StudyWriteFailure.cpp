@@ -74,10 +74,10 @@ QString Describe(const DatabaseError& failure, const QString& studyPath)
     return Message(QStringLiteral("save the changes to"), studyPath, reason);
 }
 
-void Show(const DatabaseError& failure, clsDB32API* study)
+void Show(const DatabaseError& failure, const clsDB32API* study)
 {
     Prompt::show({QStringLiteral("Database Error"),
-        study ? Describe(failure, study->Site().filename) : failure.description(),
+        study ? Describe(failure, study->SiteAsRead().filename) : failure.description(),
         Prompt::Icon::Critical});
 }
 

@@ -35,6 +35,7 @@ QString Describe(const DatabaseError& failure, const QString& studyPath);
 
 // Shows the failure of the study (null when none is open) as the "Database
 // Error" message: Describe for the study's file, the description without one.
-void Show(const DatabaseError& failure, clsDB32API* study);
+// The study is not read: the failure may be that it cannot be.
+void Show(const DatabaseError& failure, const clsDB32API* study);
 
 } // namespace StudyWriteFailure

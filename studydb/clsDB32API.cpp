@@ -374,20 +374,23 @@ void clsDB32API::saveStudySetting(const QString& section, const QString& key, co
 
 void clsDB32API::LoadSiteInfo()
 {
+    // Read whole before the record changes: a study that cannot be read leaves
+    // the record, its file name above all, as it was.
+    clsSite loaded;
     const QString path = site.filename;
-    site.Reset();
-    site.filename = path;
+    loaded.filename = path;
     // The name is read whole: a list read would cut "Trial, phase 2" at its comma
     // and drop a name's double quotes.
-    site.Name
+    loaded.Name
         = readOne(QStringLiteral("Study"), QStringLiteral("Name"), path, INISettings::TypeWholeText)
               .toString();
-    site.StudyID = readOne(QStringLiteral("Study"), QStringLiteral("UniqueID"), QStringLiteral(" "),
-        INISettings::TypeText)
-                       .toString();
-    site.DBModTime = recogniseDateTime(readOne(QStringLiteral("Main"), QStringLiteral("DBModTime"),
+    loaded.StudyID = readOne(QStringLiteral("Study"), QStringLiteral("UniqueID"),
         QStringLiteral(" "), INISettings::TypeText)
-                                           .toString());
+                         .toString();
+    loaded.DBModTime = recogniseDateTime(readOne(QStringLiteral("Main"),
+        QStringLiteral("DBModTime"), QStringLiteral(" "), INISettings::TypeText)
+                                             .toString());
+    site.copy(loaded);
 }
 
 void clsDB32API::GetUserDBFields(QString& strStudyName, QString& strAuthor, QString& strComment)

@@ -70,8 +70,13 @@ public:
     // and ErrorString (left as they are otherwise).
     void DBOK(qint16& DBOK, qint32& ErrorNumber, QString& ErrorString);
 
-    // The identity record, refreshed from the settings table on every call.
+    // The identity record, refreshed from the settings table on every call
+    // (DatabaseError when the study cannot be read: the record then stays as
+    // it was).
     clsSite& Site();
+    // The identity record as last read, without reading the study: what an
+    // error path names (its file name is the one the object was given).
+    const clsSite& SiteAsRead() const { return site; }
 
     // Makes the object stand for NewStudyFile. A blank path keeps the study
     // already loaded. Switching to another file first deletes the open study's

@@ -781,7 +781,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     }
     // A study that could no longer be written says why in the file layer's
     // words (a full disk), as the refusal before a merge does.
-    const QString unwritable = StudyWriteFailure::ReasonOf(*studyFailure, Site().filename);
+    const QString unwritable = StudyWriteFailure::ReasonOf(*studyFailure, SiteAsRead().filename);
     throw MergeInterrupted(QStringLiteral("Merge interrupted after %1: %2")
                                .arg(records(merged))
                                .arg(unwritable.isEmpty() ? studyFailure->description()

@@ -8,6 +8,7 @@
 #include "platform/Prompt.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyLock.h"
+#include "studydb/StudyReadFailure.h"
 #include "studydb/StudyWriteFailure.h"
 
 #include <QCoreApplication>
@@ -289,12 +290,10 @@ void clsDBWrapper::mnuDatabaseProperties_Click()
     if (!myDB || !detailsDialog())
         return;
     StudyDetails details;
-    try {
-        myDB->GetUserDBFields(details.name, details.author, details.comment);
-    } catch (const DatabaseError& failure) {
-        StudyWriteFailure::Show(failure, myDB.get());
+    if (!StudyReadFailure::Run(
+            [&] { myDB->GetUserDBFields(details.name, details.author, details.comment); },
+            myDB.get()))
         return;
-    }
     // A study that refuses the texts keeps its old ones, and the dialog comes
     // back with the user's, to try again or to cancel: the edit is not lost.
     const DetailsDialog dialog = detailsDialog();

@@ -12,10 +12,13 @@
 #include "app/forms/HelpService.h"
 #include "app/forms/MousePointer.h"
 #include "app/forms/frmMain.h"
+#include "studydb/StudyReadFailure.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <memory>
 
 namespace AnalysisCommands {
 
@@ -26,6 +29,16 @@ template <typename Dialog> void ShowModal(Dialog& dialog)
     if (QWidget* main = FormManipulation::MainWindow())
         FormManipulation::CenterFormOver(&dialog, main);
     dialog.exec();
+}
+
+// Shows the dialog that make makes (filling its controls from the study)
+// modally; a study that cannot be read is told instead and nothing shows.
+template <typename Dialog>
+void ShowModal(const clsDBWrapper& wrapper, const std::function<std::unique_ptr<Dialog>()>& make)
+{
+    std::unique_ptr<Dialog> dialog;
+    if (StudyReadFailure::Run([&] { dialog = make(); }, wrapper.clsMyDB()))
+        ShowModal(*dialog);
 }
 
 // Closes the open result window of the kind unless it is the window that
@@ -48,18 +61,20 @@ std::optional<DrugRole> lastDrugRole;
 void ShowDrugSelection(clsDBWrapper& wrapper, DrugRole role, Command command, HelpTopic help)
 {
     lastDrugRole = role;
-    frmWells dialog(&wrapper, role, FormManipulation::MainWindow());
-    dialog.setWindowTitle(Commands::text(command));
-    HelpService::setContext(&dialog, help);
-    ShowModal(dialog);
+    ShowModal<frmWells>(wrapper, [&] {
+        auto dialog = std::make_unique<frmWells>(&wrapper, role, FormManipulation::MainWindow());
+        dialog->setWindowTitle(Commands::text(command));
+        HelpService::setContext(dialog.get(), help);
+        return dialog;
+    });
 }
 
 } // namespace
 
 void ShowAESelection(clsDBWrapper& wrapper)
 {
-    frmCons dialog(&wrapper, FormManipulation::MainWindow());
-    ShowModal(dialog);
+    ShowModal<frmCons>(wrapper,
+        [&] { return std::make_unique<frmCons>(&wrapper, FormManipulation::MainWindow()); });
 }
 
 void ShowBackgroundDrugSelection(clsDBWrapper& wrapper)
@@ -87,14 +102,17 @@ std::optional<DrugRole> LastDrugRole()
 
 void ShowStatOps(clsDBWrapper& wrapper)
 {
-    frmStatOps dialog(wrapper.clsMyDB(), FormManipulation::MainWindow());
-    ShowModal(dialog);
+    ShowModal<frmStatOps>(wrapper, [&] {
+        return std::make_unique<frmStatOps>(wrapper.clsMyDB(), FormManipulation::MainWindow());
+    });
 }
 
 void ShowSetTime(clsDBWrapper& wrapper)
 {
-    frmSetBackground dialog(wrapper.clsMyDB(), FormManipulation::MainWindow());
-    ShowModal(dialog);
+    ShowModal<frmSetBackground>(wrapper, [&] {
+        return std::make_unique<frmSetBackground>(
+            wrapper.clsMyDB(), FormManipulation::MainWindow());
+    });
 }
 
 bool RunAnalysis(frmMain& main, clsDB32API* db, RunKind kind)

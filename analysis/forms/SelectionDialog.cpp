@@ -72,28 +72,26 @@ void SelectionDialog::Fill(const QString& dataMember, bool preselect, std::optio
     bIgnoreClick = ignoring;
 }
 
-void SelectionDialog::Save(const QString& field, const QString& table)
+bool SelectionDialog::Save(const QString& field, const QString& table)
 {
-    if (!field.isEmpty())
-        store([&](clsDB32API& db, const QList<QPair<qint32, bool>>& states) {
-            db.SaveSelectionsFromListbox(states, field, table);
-        });
+    return field.isEmpty() || store([&](clsDB32API& db, const QList<QPair<qint32, bool>>& states) {
+        db.SaveSelectionsFromListbox(states, field, table);
+    });
 }
 
-void SelectionDialog::Save(std::optional<DrugRole> role)
+bool SelectionDialog::Save(std::optional<DrugRole> role)
 {
-    if (role)
-        store([role = *role](clsDB32API& db, const QList<QPair<qint32, bool>>& states) {
-            db.SaveDrugSelections(states, role);
-        });
+    return !role || store([role = *role](clsDB32API& db, const QList<QPair<qint32, bool>>& states) {
+        db.SaveDrugSelections(states, role);
+    });
 }
 
-void SelectionDialog::store(
+bool SelectionDialog::store(
     const std::function<void(clsDB32API&, const QList<QPair<qint32, bool>>&)>& save)
 {
     clsDB32API* db = Study();
     if (!savesSelection || db == nullptr || list->count() == 0)
-        return;
+        return true;
     QList<QPair<qint32, bool>> states;
     for (int i = 0; i < list->count(); ++i)
         states.append({list->item(i)->data(Qt::UserRole).toInt(), list->item(i)->isSelected()});
@@ -102,8 +100,10 @@ void SelectionDialog::store(
     // leaves it whole.
     try {
         save(*db, states);
+        return true;
     } catch (const DatabaseError& e) {
         StudyWriteFailure::Show(e, db);
+        return false;
     }
 }
 

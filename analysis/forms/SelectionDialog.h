@@ -42,10 +42,11 @@ protected:
     void Fill(
         const QString& dataMember, bool preselect, std::optional<DrugRole> role = std::nullopt);
     // Stores every item's state in field of table; "" stores nothing. A failure
-    // is shown as "Database Error" and undoes the whole save.
-    void Save(const QString& field, const QString& table);
+    // is shown as "Database Error" and undoes the whole save: false then, the
+    // dialog to stay open with the user's choice.
+    [[nodiscard]] bool Save(const QString& field, const QString& table);
     // The same as the drugs of role, in the role's column; no role stores nothing.
-    void Save(std::optional<DrugRole> role);
+    [[nodiscard]] bool Save(std::optional<DrugRole> role);
     void setSingleSelectMode(bool single) { singleSelect = single; }
     // The study's object, or null.
     class clsDB32API* Study() const;
@@ -74,7 +75,8 @@ private:
     void txtSearch_Change();
     void SetAllSelected(bool selected);
     // Hands every item's (row ID, selected) to save unless nothing is to be stored.
-    void store(const std::function<void(clsDB32API&, const QList<QPair<qint32, bool>>&)>& save);
+    // False after a failure (told).
+    bool store(const std::function<void(clsDB32API&, const QList<QPair<qint32, bool>>&)>& save);
 
     clsDBWrapper* myDB = nullptr; // through which OK saves
     bool singleSelect = false;    // picker mode: one item at a time

@@ -120,9 +120,10 @@ void frmCons::setIncludeGroups(bool include, const QString& preselect)
 
 void frmCons::cmdOK_Click()
 {
-    // In groups mode the items stand for names and groups, not for rows.
-    if (!includeGroups)
-        Save(QStringLiteral("Selected"), QStringLiteral("AE"));
+    // In groups mode the items stand for names and groups, not for rows. A
+    // refused save keeps the dialog open with the user's choice.
+    if (!includeGroups && !Save(QStringLiteral("Selected"), QStringLiteral("AE")))
+        return;
     accept();
 }
 

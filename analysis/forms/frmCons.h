@@ -14,7 +14,8 @@ class QHBoxLayout;
 class frmCons : public SelectionDialog {
     Q_OBJECT
 public:
-    // Loads the adverse events of the wrapper's study, preselected by their flag.
+    // Loads the adverse events of the wrapper's study, preselected by their flag;
+    // DatabaseError when the study cannot be read.
     explicit frmCons(clsDBWrapper* wrapper, QWidget* parent = nullptr);
 
     // True hides All and None and puts OK, Cancel and Help at the right end.

@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -263,20 +264,20 @@ void frmSetBackground::Form_Load()
     PreviousDateText.clear();
     ActiveDateBox = -1;
     MousePointer::setHourglass();
+    // A study that cannot be read ends the opening (DatabaseError): whoever
+    // opens the dialog tells why, once, and the dialog does not show, nor its
+    // balloon, which its destructor would otherwise unload.
+    auto pointer = qScopeGuard([] {
+        MousePointer::setDefault();
+        Balloon::Unload();
+    });
     Balloon::Window(); // made hidden
     Balloon::SetBalloonShowing(false);
 
     TimeWindowEditor::BackgroundSettings settings;
-    try {
-        if (db != nullptr) {
-            settings = TimeWindowEditor::ReadBackgroundSettings(*db);
-            editor.Load(*db);
-        }
-    } catch (const DatabaseError& e) {
-        MousePointer::setDefault();
-        Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
-            Prompt::Buttons::Ok, 1});
-        MousePointer::setHourglass();
+    if (db != nullptr) {
+        settings = TimeWindowEditor::ReadBackgroundSettings(*db);
+        editor.Load(*db);
     }
     BackgroundTimeWindow = settings.BackgroundTimeWindow;
     SavedBackgroundTimeWindow = BackgroundTimeWindow;
@@ -305,6 +306,7 @@ void frmSetBackground::Form_Load()
         fpsTimebars->setCurrentIndex(model->index(0, TimeWindowGridModel::BarColumn));
     }
     ShowRowDates(false);
+    pointer.dismiss();
     MousePointer::setDefault();
 }
 

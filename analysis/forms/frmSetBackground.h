@@ -33,7 +33,8 @@ class clsDB32API;
 class frmSetBackground : public QDialog {
     Q_OBJECT
 public:
-    // Loads the lists and settings of db (the open study, not owned).
+    // Loads the lists and settings of db (the open study, not owned);
+    // DatabaseError when the study cannot be read.
     explicit frmSetBackground(clsDB32API* db, QWidget* parent = nullptr);
     // Unloads the help balloon also when the window goes without closing.
     ~frmSetBackground() override;

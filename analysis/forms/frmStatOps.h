@@ -17,7 +17,7 @@ class frmStatOps : public QDialog {
     Q_OBJECT
 public:
     // Shows the options of db (the stored defaults when db is null), clamped to
-    // the dialog's ranges.
+    // the dialog's ranges; DatabaseError when the study cannot be read.
     explicit frmStatOps(clsDB32API* db, QWidget* parent = nullptr);
 
 private:

@@ -54,7 +54,9 @@ void frmWells::setSingleSelect(bool single)
 
 void frmWells::cmdOK_Click()
 {
-    Save(m_role);
+    // A refused save keeps the dialog open with the user's choice.
+    if (!Save(m_role))
+        return;
     accept();
 }
 

@@ -10,7 +10,8 @@ class frmWells : public SelectionDialog {
 public:
     // Loads the drugs of the wrapper's study, preselected by role; OK stores the
     // selection under that role. Without a role nothing is preselected and OK
-    // stores nothing (a picker before any drug dialog was opened).
+    // stores nothing (a picker before any drug dialog was opened). DatabaseError
+    // when the study cannot be read.
     frmWells(clsDBWrapper* wrapper, std::optional<DrugRole> role, QWidget* parent = nullptr);
 
     std::optional<DrugRole> role() const { return m_role; }

@@ -1,7 +1,6 @@
 // frmMergeWizard: the merge wizard window.
 #include "import/forms/frmMergeWizard.h"
 
-#include "app/AppGlobals.h"
 #include "app/INISettings.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
@@ -475,7 +474,10 @@ void frmMergeWizard::cmdMerge_Click()
 void frmMergeWizard::cmdOK_Click()
 {
     clsMergeFormat& current = CurrentMergeFormat();
-    current.SaveToFile(settingsName(), false);
+    // Kept for the next opening; a store that refuses it is told, and this
+    // run goes on with the format all the same.
+    if (const auto failure = current.SaveToFile(settingsName(), false))
+        INISettings::TellSaveFailure(*failure);
     if (FormatFileLoaded && !current.FormatsAreEqual(m_LoadedFormat)) {
         if (!current.TestMergeFormat())
             return;
@@ -488,8 +490,14 @@ void frmMergeWizard::cmdOK_Click()
                                          "this format for your next merge even if "
                                          "you choose No."),
                     Prompt::Icon::Question, Prompt::Buttons::YesNo, 2});
-            if (answer == Prompt::Yes)
-                current.SaveToFile(FormatFileName, true);
+            // A file that refuses the update is told, and the window stays
+            // open with the format, to be saved elsewhere or closed again.
+            if (answer == Prompt::Yes) {
+                if (const auto failure = current.SaveToFile(FormatFileName, true)) {
+                    INISettings::TellSaveFailure(*failure);
+                    return;
+                }
+            }
         }
     }
     close();
@@ -508,19 +516,25 @@ void frmMergeWizard::cmdSaveSettings_Click()
         QString path = choice.files.first();
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".FMT");
-        FormatFileName = path;
         // The file holds the whole format in use, the fixed-width places a
         // delimited format keeps included, so that it reads back equal to the
         // format the next opening restores.
         clsMergeFormat fmt;
         fmt.copy(CurrentMergeFormat());
         GetFormatFromControls(fmt, false);
+        // The file becomes the format file in use only once it holds the
+        // format: one refused by the check or by the disk leaves the window's
+        // format file as it was.
         if (fmt.TestMergeFormat()) {
-            fmt.SaveToFile(FormatFileName, true);
-            CurrentMergeFormat().copy(fmt);
-            m_LoadedFormat.copy(fmt);
-            FormatFileLoaded = true;
-            Altered = AlteredWhenOpened = false;
+            if (const auto failure = fmt.SaveToFile(path, true)) {
+                INISettings::TellSaveFailure(*failure);
+            } else {
+                FormatFileName = path;
+                CurrentMergeFormat().copy(fmt);
+                m_LoadedFormat.copy(fmt);
+                FormatFileLoaded = true;
+                Altered = AlteredWhenOpened = false;
+            }
         }
         UpdateFormatStatus();
     }
@@ -545,7 +559,7 @@ void frmMergeWizard::cmdRestoreSettings_Click()
             problem = read.RangeProblem();
         }
         if (!problem.isEmpty()) {
-            Prompt::exclamation(AppGlobals::ProgramName(),
+            Prompt::exclamation(QStringLiteral("Vigitrax"),
                 QStringLiteral("The format file ") + path + QStringLiteral(" cannot be used: ")
                     + problem + QStringLiteral("."));
         } else {
@@ -843,9 +857,12 @@ void frmMergeWizard::layOut()
         hidden ? 0 : fraFormat->minimumSizeHint().width() + formatMargin);
     setMinimumSize(leastWidth, qRound(least.height() / tpp));
 
+    // The status bar takes its design height of the inner height, so that all
+    // the rest goes to the preview; one taller at the desktop's fonts takes
+    // its extra from the preview.
     const int statusHeight = sbrStatus->sizeHint().height();
     const int W = qRound(width() * tpp);
-    const int H = qRound((height() - statusHeight) * tpp);
+    const int H = qRound((height() - statusHeight) * tpp) + MergeWizardLayout::kStatusBarHeight;
     const MergeWizardLayout l = MergeWizardLayout::compute(W, H, hidden);
     auto px = [tpp](const QRect& r) {
         return QRect(qRound(r.left() / tpp), qRound(r.top() / tpp), qRound(r.width() / tpp),

@@ -45,9 +45,11 @@ void ShowEditData(clsDBWrapper& wrapper)
 {
     frmEditData window(FormManipulation::MainWindow());
     MousePointer::setHourglass();
-    window.setMyDB(&wrapper);
+    const bool listed = window.setMyDB(&wrapper);
     MousePointer::setDefault();
-    window.exec();
+    // A study that cannot be read has been told: there is nothing to edit.
+    if (listed)
+        window.exec();
 }
 
 void ShowBlockDelete(clsDBWrapper& wrapper)

@@ -13,6 +13,7 @@
 #include "maintenance/forms/frmEditItem.h"
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/StudyReadFailure.h"
 #include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDBWrapper.h"
 
@@ -223,10 +224,10 @@ void frmEditData::showSortLists()
     sortChangeGuard = guard;
 }
 
-void frmEditData::setMyDB(clsDBWrapper* wrapper)
+bool frmEditData::setMyDB(clsDBWrapper* wrapper)
 {
     myDB = wrapper;
-    RefreshGrid();
+    return RefreshGrid();
 }
 
 void frmEditData::cboSort_Click(int list, int value)
@@ -238,7 +239,7 @@ void frmEditData::cboSort_Click(int list, int value)
     RefreshGrid();
 }
 
-void frmEditData::RefreshGrid()
+bool frmEditData::RefreshGrid()
 {
     MousePointer::setHourglass();
     try {
@@ -246,8 +247,8 @@ void frmEditData::RefreshGrid()
     } catch (const DatabaseError& e) {
         MousePointer::setDefault();
         model->unload();
-        StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
-        return;
+        StudyReadFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
+        return false;
     }
     QHeaderView* header = tgdData->horizontalHeader();
     tgdData->setColumnHidden(RecordListModel::Pkid, true);
@@ -262,6 +263,7 @@ void frmEditData::RefreshGrid()
     sizeColumns();
     setCurrentRow(model->rowCount() > 0 ? 0 : -1);
     MousePointer::setDefault();
+    return true;
 }
 
 void frmEditData::sizeColumns()

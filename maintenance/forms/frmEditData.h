@@ -29,10 +29,12 @@ class frmEditData : public QDialog {
 public:
     explicit frmEditData(QWidget* parent = nullptr);
 
-    // Keeps the wrapper and lists its study's records.
-    void setMyDB(clsDBWrapper* wrapper);
+    // Keeps the wrapper and lists its study's records. False when the study
+    // could not be read (told, the grid then empty).
+    bool setMyDB(clsDBWrapper* wrapper);
     // Lists the records again in the current order; the first is current.
-    void RefreshGrid();
+    // False as setMyDB.
+    bool RefreshGrid();
 
     // The record editor of Add and Edit is shown through this function, so
     // tests can play the user; the default shows it modally.

@@ -7,6 +7,7 @@
 #include "app/forms/clsMRU_Menu.h"
 #include "app/forms/frmMain.h"
 #include "app/forms/frmStatus.h"
+#include "studydb/DatabaseError.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/clsDBWrapper.h"
 #include "studydb/forms/frmNewSite.h"
@@ -128,8 +129,21 @@ void install(frmMain& window)
 
     window.setStudyAccess({
         [] { return DBWrapper().clsMyDB() != nullptr; },
-        [] { return DBWrapper().clsMyDB() ? DBWrapper().clsMyDB()->Site().Name : QString(); },
-        [] { return DBWrapper().clsMyDB() ? DBWrapper().clsMyDB()->Site().filename : QString(); },
+        [] {
+            clsDB32API* db = DBWrapper().clsMyDB();
+            if (!db)
+                return QString();
+            // A study that can no longer be read keeps the name last read: the
+            // command that met the failure has told it.
+            try {
+                return db->Site().Name;
+            } catch (const DatabaseError&) {
+                return db->SiteAsRead().Name;
+            }
+        },
+        [] {
+            return DBWrapper().clsMyDB() ? DBWrapper().clsMyDB()->SiteAsRead().filename : QString();
+        },
         [](Command command) {
             const clsDB32API* db = DBWrapper().clsMyDB();
             return db && db->Supports(command);

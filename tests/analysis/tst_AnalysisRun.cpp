@@ -3,6 +3,7 @@
 #include "SmallDisk.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "analysis/AnalysisError.h"
 #include "analysis/AnalysisRun.h"
 #include "analysis/EngineLibrary.h"
 #include "analysis/ResultFiles.h"
@@ -79,6 +80,7 @@ private slots:
     void reportsEngineOutcomes();
     void replacesOnlyItsOwnKindsOutputs_data();
     void replacesOnlyItsOwnKindsOutputs();
+    void aFailedRunWaitsForTheTablesAsAStep();
     void stopsWhenAnOldOutputCannotBeDeleted();
     void stopsWhenTheMarkerCannotBeWritten_data();
     void stopsWhenTheMarkerCannotBeWritten();
@@ -549,6 +551,32 @@ void tst_AnalysisRun::runInProgressLeavesTheOtherKindReachable()
     };
     QVERIFY(AnalysisRun(study->db(), hooks).RunAnalysis(RunKind::Intra));
     QCOMPARE(wholeMidRun, (QStringList {"inter.plt", "inter.mdb"}));
+}
+
+// A run that fails while the table file is converted waits for the
+// conversion as a step, which the windows run with events going, never in the
+// run's unwinding on the calling thread; and nothing of it is left.
+void tst_AnalysisRun::aFailedRunWaitsForTheTablesAsAStep()
+{
+    Selections();
+    AnalysisRun::Hooks hooks = Engines({"inter.tbl", "inter.plt"}, true);
+    const auto engines = hooks.callEngine;
+    hooks.callEngine = [engines](const QString& programFolder, const QString& library,
+                           const char* entry, const QString& dir) {
+        if (library == QLatin1String("Ostrel12"))
+            throw AnalysisError(QStringLiteral("The graphs engine stopped."));
+        engines(programFolder, library, entry, dir);
+    };
+    QStringList steps;
+    hooks.runStep = [&](const QString& step, const std::function<void()>& work) {
+        steps << step;
+        work();
+    };
+    QVERIFY(!AnalysisRun(study->db(), hooks).RunAnalysis(RunKind::Inter));
+    QCOMPARE(steps, (QStringList {"data.in", "conversion"}));
+    QCOMPARE(prompts->titles(), QStringList {"Analysis Error"});
+    QVERIFY(prompts->shown.first().text.endsWith("The graphs engine stopped."));
+    QCOMPARE(Present({"inter.tbl", "inter.plt", "inter.mdb"}), QStringList());
 }
 
 void tst_AnalysisRun::stopsWhenAnOldOutputCannotBeDeleted()

@@ -1,14 +1,19 @@
 // Tests of the settings store's file writer: each change gives the bytes
 // QSettings itself writes for it, and every other line stays as it was.
+#include "SmallDisk.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
 #include "app/SettingsStoreFile.h"
+#include "platform/FileLayer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -131,9 +136,55 @@ private slots:
         QCOMPARE(s.value("Other/Right").toString(), QString("2"));
     }
 
-    // Several keys written at once give the bytes of writing them one by one:
-    // keys there are replaced in place, keys missing added where each would go.
+    // Several keys set at once give the bytes of setting them one by one: keys
+    // there are replaced in place (in every block of the section), keys missing
+    // added where each would go, also among keys not in name order and into a
+    // section the file lacks.
+    void severalKeysAsOneByOne_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QStringList>("keys"); // key=value
+        const QStringList mixed {
+            "Top=30", "Width=a,b", "Left=5", "Height=7", "Top=31", "B=1", "A=2", "Zed=3", "Top=32"};
+        const QByteArray usual = "[Main]\nLeft=10\nTop=20\n\n[MRUFiles]\n1=C:/a.vxs\n";
+        QTest::newRow("the usual file") << usual << "Main" << mixed;
+        QTest::newRow("a new section between")
+            << usual << "Middle" << QStringList {"b=1", "a=2", "c=3"};
+        QTest::newRow("a new section at the end")
+            << usual << "Zeta" << QStringList {"b=1", "a=2", "c=3"};
+        QTest::newRow("a new section in an empty file")
+            << QByteArray() << "Main" << QStringList {"2=x", "10=y", "1=z"};
+        QTest::newRow("keys out of order, comments, CR LF")
+            << QByteArray("[Main]\r\nc=1\r\n; note\r\na=2\r\n\r\n[Other]\r\nx=1") << "Main"
+            << QStringList {"b=3", "d=4", "0=5", "bb=6", "a=7"};
+        QTest::newRow("the section twice, no last line end")
+            << QByteArray("[Main]\nk=1\n[Other]\nx=1\n[Main]\nm=2") << "Main"
+            << QStringList {"k=9", "n=3", "l=4", "a=5"};
+        QTest::newRow("the root") << QByteArray("[General]\nb=1\n\n[Main]\nx=1\n") << ""
+                                  << QStringList {"c=2", "a=3", "b=4"};
+        QStringList many;
+        for (int n = 300; n >= 1; n -= 7)
+            many << QStringLiteral("%1=/studies/%1.VXS").arg(n);
+        QTest::newRow("many numbered keys") << usual << "MRUFiles" << many;
+    }
     void severalKeysAsOneByOne()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, section);
+        QFETCH(QStringList, keys);
+        QList<QPair<QString, QString>> values;
+        QByteArray oneByOne = text;
+        for (const QString& pair : std::as_const(keys)) {
+            values.append({pair.section('=', 0, 0), pair.section('=', 1)});
+            oneByOne = SettingsStoreFile::WithValue(
+                oneByOne, section, values.last().first, values.last().second);
+        }
+        QCOMPARE(SettingsStoreFile::WithValues(text, section, values), oneByOne);
+    }
+
+    // The file of several keys written at once reads back through QSettings.
+    void severalKeysReadBack()
     {
         const QString one = work.file("one.ini");
         const QString all = work.file("all.ini");
@@ -173,6 +224,46 @@ private slots:
         const QFileInfo info(path);
         QCOMPARE(info.isSymLink(), !fifo);
         QVERIFY(!info.isFile());
+    }
+
+    // A settings folder that cannot be made is refused with the reason the
+    // system gives, not a guess.
+    void refusedFolderSaysWhy_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a file where a folder should be") << "file"
+                                                         << "Path not found";
+        QTest::newRow("a folder that may not be written") << "denied"
+                                                          << "Permission denied";
+        QTest::newRow("a read-only disk") << "read-only disk"
+                                          << "Path/File access error (the disk is read-only)";
+    }
+    void refusedFolderSaysWhy()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, why);
+        const QString config = work.file("config");
+        SmallDisk disk;
+        if (refusal == QLatin1String("read-only disk")) {
+            if (const QString unmounted = disk.mount(config, 64); !unmounted.isEmpty())
+                QSKIP(qPrintable(unmounted));
+            QCOMPARE(disk.makeReadOnly(), QString());
+        } else if (refusal == QLatin1String("denied")) {
+            // As the system refuses a folder in a folder this user may not
+            // write to (root may write anywhere).
+            QVERIFY(QDir().mkpath(config));
+            FileLayer::SetHook([](const QString& operation, const QString&) {
+                return operation == QLatin1String("mkdir") ? EACCES : 0;
+            });
+        } else {
+            work.write("config", "not a folder");
+        }
+        const auto unhook = qScopeGuard([] { FileLayer::SetHook({}); });
+        QString reason;
+        QVERIFY(!SettingsStoreFile::Write(config + QStringLiteral("/Arbelon Systems/Vigitrax.ini"),
+            "Main", "Left", "1", &reason));
+        QCOMPARE(reason, why);
     }
 };
 

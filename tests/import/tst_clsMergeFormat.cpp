@@ -3,10 +3,14 @@
 // comparison.
 #include "TestEnvironment.h"
 #include "import/clsMergeFormat.h"
+#include "platform/FileLayer.h"
 #include "platform/ScriptedPrompts.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -174,7 +178,7 @@ private slots:
         f.DateFormat = 9;
         f.Field(clsMergeFormat::NumAEs).FieldEnd = MergeValue();
         const QString path = dir.filePath(QStringLiteral("saved.fmt"));
-        f.SaveToFile(path, true);
+        QVERIFY(!f.SaveToFile(path, true));
         QStringList lines;
         for (const QByteArray& line : TestEnvironment::readFile(path).split('\n')) {
             const QByteArray l = line.trimmed();
@@ -232,11 +236,54 @@ private slots:
         }
         const QString name
             = useINIFile ? dir.filePath(QStringLiteral("round.fmt")) : QStringLiteral("Vigitrax");
-        f.SaveToFile(name, useINIFile);
+        QVERIFY(!f.SaveToFile(name, useINIFile));
         clsMergeFormat back;
         back.RestoreFromFile(name, useINIFile);
         QVERIFY(back.FormatsAreEqual(f));
         QCOMPARE(fieldsText(back), fieldsText(f));
+    }
+
+    // The six keys go to the file in one rewrite: whole or not at all.
+    void savedInOneWrite_data()
+    {
+        QTest::addColumn<bool>("useINIFile");
+        QTest::newRow("a format file") << true;
+        QTest::newRow("the settings store") << false;
+    }
+    void savedInOneWrite()
+    {
+        QFETCH(bool, useINIFile);
+        const QString name
+            = useINIFile ? dir.filePath(QStringLiteral("once.fmt")) : QStringLiteral("Vigitrax");
+        int writes = 0;
+        FileLayer::SetHook([&](const QString& operation, const QString&) {
+            writes += operation == QLatin1String("rename");
+            return 0;
+        });
+        const auto unhook = qScopeGuard([] { FileLayer::SetHook({}); });
+        clsMergeFormat f = clsMergeFormat::Default();
+        f.Delimited = true;
+        f.Delimiter = QStringLiteral(";");
+        QVERIFY(!f.SaveToFile(name, useINIFile));
+        QCOMPARE(writes, 1);
+
+        // A refused write leaves every key as it was, and says where and why.
+        FileLayer::SetHook([](const QString& operation, const QString&) {
+            return operation == QLatin1String("write") ? ENOSPC : 0;
+        });
+        clsMergeFormat changed = f;
+        changed.DateFormat = 2;
+        changed.Delimited = false;
+        const std::optional<INISettings::SaveFailure> failure
+            = changed.SaveToFile(name, useINIFile);
+        QVERIFY(failure);
+        QCOMPARE(failure->reason, QStringLiteral("Disk full"));
+        QVERIFY2(failure->file.endsWith(useINIFile ? "once.fmt" : "Vigitrax.ini"),
+            qPrintable(failure->file));
+        FileLayer::SetHook({});
+        clsMergeFormat back;
+        back.RestoreFromFile(name, useINIFile);
+        QVERIFY(back.FormatsAreEqual(f));
     }
 
     // A fixed-width format does not keep its delimiter.
@@ -246,7 +293,7 @@ private slots:
         f.RestoreFromFile(dir.filePath(QStringLiteral("absent.fmt")), true);
         f.Delimiter = QStringLiteral(";");
         const QString path = dir.filePath(QStringLiteral("fixed.fmt"));
-        f.SaveToFile(path, true);
+        QVERIFY(!f.SaveToFile(path, true));
         clsMergeFormat back;
         back.RestoreFromFile(path, true);
         QVERIFY(back.Delimiter.isEmpty());
@@ -438,7 +485,7 @@ private slots:
         a.Delimited = true;
         a.Delimiter = QStringLiteral(",");
         const QString path = dir.filePath(QStringLiteral("comma.fmt"));
-        a.SaveToFile(path, true);
+        QVERIFY(!a.SaveToFile(path, true));
         clsMergeFormat b;
         b.RestoreFromFile(path, true);
         QCOMPARE(b.Delimiter, QStringLiteral(","));

@@ -519,7 +519,11 @@ void tst_MergeSampleData::mergeLog()
     QCOMPARE(row.value(1).toInt(), row.value(0).toInt());
     QCOMPARE(row.value(2).toInt(), 3);
     QCOMPARE(row.value(3).toString(), QStringLiteral("Merged File"));
-    QCOMPARE(row.value(5).toString(), QDate::currentDate().toString(Qt::ISODate));
+    // The day the merge ended, which across midnight is not the day it began.
+    QVERIFY2(QStringList({mergeStarted.date().toString(Qt::ISODate),
+                             mergeEnded.date().toString(Qt::ISODate)})
+                 .contains(row.value(5).toString()),
+        qPrintable(row.value(5).toString()));
     QCOMPARE(row.value(6).toString(), System::GetNetworkUserName());
     QStringList expected = {QStringLiteral("MergeFileName=") + file,
         QStringLiteral("MergeFileLength=") + QString::number(bytes.size()),

@@ -85,6 +85,7 @@ private slots:
 
 private:
     QTemporaryDir made; // the study with Records, closed
+    QDate madeFrom;     // the day the records began to be added
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<clsDB32API> db;
     QStringList column(const QString& sql) { return StudyFixture::column(db->connection(), sql); }
@@ -96,6 +97,7 @@ void tst_RecordEditing::initTestCase()
 {
     TestEnvironment::init();
     QVERIFY(made.isValid());
+    madeFrom = QDate::currentDate();
     StudyFixture::makeStudy(made.filePath(QStringLiteral("study.vxs")));
     clsDB32API maker;
     QVERIFY(maker.LoadSite(made.filePath(QStringLiteral("study.vxs"))));
@@ -115,13 +117,17 @@ void tst_RecordEditing::init()
 
 void tst_RecordEditing::addingLogsAndStampsEveryNewRow()
 {
-    QCOMPARE(
-        column(
-            QStringLiteral(
-                "SELECT \"ID\" || '|' || \"BatchID\" || '|' || \"EditType\" || '|' || \"Comment\""
-                " || '|' || \"Settings\" || '|' || \"Date\" FROM \"Edits\" ORDER BY \"ID\""))
-            .value(4),
-        QStringLiteral("5|5|0|Add Record| |") + QDate::currentDate().toString(Qt::ISODate));
+    // Stamped with the day the record was added: that day or, across midnight,
+    // the next.
+    const QString added5 = column(
+        QStringLiteral(
+            "SELECT \"ID\" || '|' || \"BatchID\" || '|' || \"EditType\" || '|' || \"Comment\""
+            " || '|' || \"Settings\" || '|' || \"Date\" FROM \"Edits\" ORDER BY \"ID\""))
+                               .value(4);
+    const QStringList days {
+        madeFrom.toString(Qt::ISODate), QDate::currentDate().toString(Qt::ISODate)};
+    QVERIFY2(days.contains(added5.section(QLatin1Char('|'), 5)), qPrintable(added5));
+    QCOMPARE(added5.section(QLatin1Char('|'), 0, 4), QStringLiteral("5|5|0|Add Record| "));
     qint32 added = 0;
     QVERIFY(db->UpdateSample(-3, QDate(2002, 2, 2), QStringLiteral(" Fever "),
         QStringLiteral("New drug"), 2.5f, 0.1f, &added));

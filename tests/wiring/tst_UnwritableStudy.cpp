@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -79,7 +80,8 @@ void clickFirstRecord(QWidget* w)
 
 // The user's path through each command: its menu item and the steps in its
 // windows; Study Information shows its dialog again after the failure, with
-// the name the user typed.
+// the name the user typed, and the selection dialogs stay open with the
+// user's choice.
 struct UserPath {
     const char* menuItem;
     Steps steps;
@@ -88,9 +90,18 @@ struct UserPath {
 
 QHash<QString, UserPath> commands()
 {
-    const auto selectAllAndOK = [](QWidget* w) {
-        click(w, "cmdSelectAll");
-        click(w, "cmdOK");
+    // A selection dialog stays open after the failure with the user's choice.
+    const auto selectAllThenCancel = [](const QString& window, const char* list) {
+        return Steps {{window,
+                          [](QWidget* w) {
+                              click(w, "cmdSelectAll");
+                              click(w, "cmdOK");
+                          }},
+            {window, [list](QWidget* w) {
+                 const auto* items = static_cast<QListWidget*>(child(w, list));
+                 QCOMPARE(items->selectedItems().size(), items->count());
+                 click(w, "cmdCancel");
+             }}};
     };
     const auto okThenCancel = [](const QString& window) {
         return Steps {{window, [](QWidget* w) { click(w, "cmdOK"); }},
@@ -114,13 +125,16 @@ QHash<QString, UserPath> commands()
                         }}},
                 {}}},
         {QStringLiteral("Select Adverse Events"),
-            {"mnuSelectAE", {{QStringLiteral("frmCons"), selectAllAndOK}}, {}}},
+            {"mnuSelectAE", selectAllThenCancel(QStringLiteral("frmCons"), "lstCons"), {}}},
         {QStringLiteral("Select Background Drugs"),
-            {"mnuSelectBackgroundDrug", {{QStringLiteral("frmWells"), selectAllAndOK}}, {}}},
+            {"mnuSelectBackgroundDrug", selectAllThenCancel(QStringLiteral("frmWells"), "lstWells"),
+                {}}},
         {QStringLiteral("Select Comparator Drugs"),
-            {"mnuSelectComparatorDrug", {{QStringLiteral("frmWells"), selectAllAndOK}}, {}}},
+            {"mnuSelectComparatorDrug", selectAllThenCancel(QStringLiteral("frmWells"), "lstWells"),
+                {}}},
         {QStringLiteral("Select Intra-Drugs"),
-            {"mnuSelectIntraDrug", {{QStringLiteral("frmWells"), selectAllAndOK}}, {}}},
+            {"mnuSelectIntraDrug", selectAllThenCancel(QStringLiteral("frmWells"), "lstWells"),
+                {}}},
         {QStringLiteral("Set Statistical Options"),
             {"mnuStatOps", okThenCancel(QStringLiteral("frmStatOps")), {}}},
         {QStringLiteral("Set Time Windows"),

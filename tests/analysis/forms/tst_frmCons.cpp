@@ -208,6 +208,10 @@ void tst_frmCons::aFailedSaveStoresNothing()
     QCOMPARE(prompts->titles(), QStringList {"Database Error"});
     QCOMPARE(Stored(), before);
     QCOMPARE(study->db()->TransactionDepth(), 0);
+    // The dialog stays with the user's choice, to try again or to cancel.
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.findChild<QListWidget*>("lstCons")->selectedItems().size(),
+        dialog.findChild<QListWidget*>("lstCons")->count());
 }
 
 void tst_frmCons::searchesFromTheTop_data()

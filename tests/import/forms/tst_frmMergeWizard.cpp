@@ -10,6 +10,7 @@
 #include "import/MergeRunner.h"
 #include "import/forms/MergeHeaderView.h"
 #include "import/forms/frmMergeWizard.h"
+#include "platform/FileLayer.h"
 #include "platform/ScriptedPrompts.h"
 
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -97,6 +99,8 @@ private slots:
     void cancelledSelectionChangesNothing();
     void dateFormatAltersAndRestores();
     void controlsKeepTheirTextAtLeastWidth();
+    void previewTakesTheSpareHeight_data();
+    void previewTakesTheSpareHeight();
     void saveAndRestoreFormatFile();
     void aSavedFormatIsNotAlteredAtTheNextOpening_data();
     void aSavedFormatIsNotAlteredAtTheNextOpening();
@@ -105,6 +109,7 @@ private slots:
     void closeAsksToUpdateFormatFile_data();
     void closeAsksToUpdateFormatFile();
     void incompleteFormatNeitherSavedNorClosed();
+    void refusedFormatFileIsToldEveryTime();
     void insertedColumnShiftsFields();
     void closeBoxKeepsPlaceButNotFormat();
     void mergeCallsTheStudyInOrder();
@@ -333,6 +338,41 @@ void tst_frmMergeWizard::controlsKeepTheirTextAtLeastWidth()
     w->close();
 }
 
+// The preview takes the window's spare height: below the buttons only the
+// design's margin of 90 twips is left above the status bar, at the opening
+// size and after a resize, with the format settings shown or hidden.
+void tst_frmMergeWizard::previewTakesTheSpareHeight_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("settings shown") << false;
+    QTest::newRow("settings hidden") << true;
+}
+
+void tst_frmMergeWizard::previewTakesTheSpareHeight()
+{
+    QFETCH(bool, hidden);
+    frmMergeWizard* w = open();
+    control<QCheckBox>(w, "chkHideSettings")->setChecked(hidden);
+    settle();
+    auto* preview = control<QWidget>(w, "picView");
+    auto* status = control<QStatusBar>(w, "sbrStatus");
+    const int margin = qRound(90 * w->logicalDpiX() / 1440.0);
+    const auto below = [&] {
+        QRect buttons;
+        for (const char* name : {"cmdOK", "cmdMerge", "cmdHelp"})
+            buttons |= control<QWidget>(w, name)->geometry();
+        return status->geometry().top() - buttons.bottom() - 1;
+    };
+    QVERIFY2(qAbs(below() - margin) <= 1, qPrintable(QString::number(below())));
+    const int height = preview->height();
+    w->resize(w->width(), w->height() + 150);
+    settle();
+    QVERIFY2(qAbs(preview->height() - (height + 150)) <= 1,
+        qPrintable(QString::number(preview->height())));
+    QVERIFY2(qAbs(below() - margin) <= 1, qPrintable(QString::number(below())));
+    w->close();
+}
+
 void tst_frmMergeWizard::saveAndRestoreFormatFile()
 {
     ScriptedPrompts prompts;
@@ -438,6 +478,7 @@ void tst_frmMergeWizard::outOfRangeFormatFileRefused()
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown[0].text, "The format file " + path + " cannot be used: " + reason + ".");
     QCOMPARE(prompts.shown[0].icon, Prompt::Icon::Exclamation);
+    QCOMPARE(prompts.shown[0].title, QStringLiteral("Vigitrax"));
     QCOMPARE(w->columns().columnCount(), columnsBefore);
     QVERIFY(!CurrentMergeFormat().Delimited);
     QCOMPARE(w->statusText(), QStringLiteral(" "));
@@ -497,14 +538,15 @@ void tst_frmMergeWizard::incompleteFormatNeitherSavedNorClosed()
     const QString message = QStringLiteral(
         "The Segmentation Style Delimiter is missing.  Please correct it and try again.");
 
-    // Saving under a new name writes nothing but names the file.
+    // Saving under a new name writes nothing, and the format file in use
+    // stays the one restored.
     const QString other = dir.filePath("other.fmt");
     prompts.chooseFile(other);
     QTest::mouseClick(control<QPushButton>(w, "cmdSaveSettings"), Qt::LeftButton);
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown[0].text, message);
     QVERIFY(!QFile::exists(other));
-    QCOMPARE(w->statusText(), u' ' + other);
+    QCOMPARE(w->statusText(), u' ' + incomplete);
 
     // Close with a changed, incomplete format keeps the window open.
     control<QComboBox>(w, "cboDateFormat")->setCurrentIndex(2);
@@ -515,6 +557,52 @@ void tst_frmMergeWizard::incompleteFormatNeitherSavedNorClosed()
     QCOMPARE(prompts.shown[1].text, message);
     QCOMPARE(frmMergeWizard::instance(), w);
     QVERIFY(w->isVisible());
+    w->close();
+}
+
+// A format file the disk refuses is told every time, with its file, and the
+// window keeps the format file it had: Save names no file that was never
+// written, and Close with Yes stays open with the format.
+void tst_frmMergeWizard::refusedFormatFileIsToldEveryTime()
+{
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    const QString kept = dir.filePath("kept.fmt");
+    prompts.chooseFile(kept);
+    QTest::mouseClick(control<QPushButton>(w, "cmdSaveSettings"), Qt::LeftButton);
+    const QByteArray keptText = TestEnvironment::readFile(kept);
+    QVERIFY(!keptText.isEmpty());
+    FileLayer::SetHook([](const QString& operation, const QString& path) {
+        return operation == QLatin1String("rename") && path.endsWith(QLatin1String(".fmt")) ? ENOSPC
+                                                                                            : 0;
+    });
+    const auto unhook = qScopeGuard([] { FileLayer::SetHook({}); });
+    const auto told = [&](const QString& file) {
+        return "The settings could not be saved in the file " + file
+            + ": Disk full.\r\n\r\nThe file keeps the settings it held before.";
+    };
+
+    const QString other = dir.filePath("other.fmt");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        prompts.chooseFile(other);
+        QTest::mouseClick(control<QPushButton>(w, "cmdSaveSettings"), Qt::LeftButton);
+        QCOMPARE(prompts.titles(), QStringList(attempt, "Settings Not Saved"));
+        QCOMPARE(prompts.shown.last().text, told(other));
+        QVERIFY(!QFile::exists(other));
+        QCOMPARE(w->statusText(), u' ' + kept);
+    }
+
+    control<QComboBox>(w, "cboDateFormat")->setCurrentIndex(1);
+    settle();
+    prompts.answer(Prompt::Yes);
+    QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    settle();
+    QCOMPARE(prompts.titles().mid(2),
+        (QStringList {"Merge Settings Have Changed", "Settings Not Saved"}));
+    QCOMPARE(prompts.shown.last().text, told(kept));
+    QCOMPARE(TestEnvironment::readFile(kept), keptText);
+    QCOMPARE(frmMergeWizard::instance(), w);
+    QCOMPARE(w->statusText(), u' ' + kept + " (altered)");
     w->close();
 }
 
@@ -567,7 +655,14 @@ void tst_frmMergeWizard::keysFollowFocusAndLists()
     auto* select = control<QPushButton>(w, "cmdSelect");
     auto* merge = control<QPushButton>(w, "cmdMerge");
     QVERIFY(select->isDefault());
-    choose(w, prompts, write(QStringLiteral("keys.txt"), "Headache\r\n"));
+    // The preview has the focus as the window opens; Enter there is Select
+    // File's as well.
+    QWidget* preview = w->focusWidget();
+    QVERIFY(preview && w->grid()->isAncestorOf(preview));
+    prompts.chooseFile(write(QStringLiteral("keys.txt"), "Headache\r\n"));
+    QTest::keyClick(preview, Qt::Key_Return);
+    settle();
+    QCOMPARE(prompts.fileRequests.size(), 1);
     QCOMPARE(w->focusWidget(), merge);
 
     auto* dates = control<QComboBox>(w, "cboDateFormat");

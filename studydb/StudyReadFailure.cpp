@@ -1,0 +1,34 @@
+// StudyReadFailure: the wording of a study that can no longer be read.
+#include "studydb/StudyReadFailure.h"
+
+#include "platform/Prompt.h"
+#include "studydb/DatabaseError.h"
+#include "studydb/StudyWriteFailure.h"
+#include "studydb/clsDB32API.h"
+
+namespace StudyReadFailure {
+
+QString Message(const DatabaseError& failure, const QString& studyPath)
+{
+    return StudyWriteFailure::Message(QStringLiteral("read"), studyPath, failure.description());
+}
+
+void Show(const DatabaseError& failure, const clsDB32API* study)
+{
+    Prompt::show({QStringLiteral("Database Error"),
+        study ? Message(failure, study->SiteAsRead().filename) : failure.description(),
+        Prompt::Icon::Critical});
+}
+
+bool Run(const std::function<void()>& read, const clsDB32API* study)
+{
+    try {
+        read();
+        return true;
+    } catch (const DatabaseError& failure) {
+        Show(failure, study);
+        return false;
+    }
+}
+
+} // namespace StudyReadFailure

@@ -1,0 +1,30 @@
+// StudyReadFailure: how the program tells that the open study cannot be read
+// any more (its file overwritten or damaged, its disk or share gone), the
+// command that needed it then ending without harm: "Couldn't read the study
+// <path>: <why>.", why in SQLite's words ("file is not a database").
+// The telling never reads the study itself: the path is the one the study was
+// opened with.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class DatabaseError;
+class clsDB32API;
+
+namespace StudyReadFailure {
+
+// "Couldn't read the study <studyPath>: <failure's description>."
+QString Message(const DatabaseError& failure, const QString& studyPath);
+
+// Shows the failure as the "Database Error" message: Message for the study's
+// file (study may be null: the description alone).
+void Show(const DatabaseError& failure, const clsDB32API* study);
+
+// Runs read, which reads the study (a window filling its controls from it).
+// True when it returned; false after showing a DatabaseError it threw (Show),
+// the command then to end. Other exceptions pass.
+[[nodiscard]] bool Run(const std::function<void()>& read, const clsDB32API* study);
+
+} // namespace StudyReadFailure
