@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 
@@ -112,5 +113,23 @@ QString Format(double value, const QString& pattern);
 // day names are English, matching the C locale used for files.
 QString Format(const QDateTime& value, const QString& pattern);
 QString Format(const QDate& value, const QString& pattern);
+
+// ---- Numbers as the user reads and types them ----
+// Numbers shown in windows, tables, printouts and graph axes, and numbers
+// typed into dialogs, use the user's locale ("7,706" in German and French);
+// every file keeps the C locale's "." (the formats above). Number texts are
+// made in the C form and turned to the shown form only where they are shown.
+
+// A number text in the C form ("-1,234.5", "7.706", "1E-05", blanks around
+// it kept) as the locale writes it: its decimal point and digit grouping
+// replaced by the locale's ("-1.234,5" in German). Any other text, grouping
+// that is not in threes included, stands as it is.
+QString ShownNumber(const QString& text, const QLocale& locale = QLocale());
+// The shortest text that reads back as the number (CStr), as the locale writes it.
+QString ShownNumber(double value, const QLocale& locale = QLocale());
+// A number the user typed, read in the locale (its decimal point and digit
+// grouping, a leading decimal point allowed: ",5"); blanks around it are
+// ignored. ok=false (and 0) when it is no finite number.
+double ReadTypedNumber(const QString& text, bool* ok = nullptr, const QLocale& locale = QLocale());
 
 } // namespace StringUtils
