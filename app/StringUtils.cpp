@@ -511,15 +511,6 @@ QString EscapeLikePattern(const QString& text)
     return out;
 }
 
-QString FormatDateDigits(const QString& yyyymmdd)
-{
-    QString out = yyyymmdd.mid(4, 2) + QLatin1Char('/') + yyyymmdd.mid(6, 2) + QLatin1Char('/')
-        + yyyymmdd.left(4);
-    if (out.startsWith(QLatin1Char('0')))
-        out.remove(0, 1);
-    return out;
-}
-
 QString MonthAbbrev(int month)
 {
     const int m = ((month - 1) % 12 + 12) % 12 + 1;

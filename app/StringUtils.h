@@ -50,8 +50,6 @@ QString EscapePipe(const QString& text);
 // "[", "#", "*" and "?" enclosed in square brackets, so a LIKE pattern matches
 // them literally.
 QString EscapeLikePattern(const QString& text);
-// "20010305" -> "3/05/2001": month/day/year with one leading zero removed.
-QString FormatDateDigits(const QString& yyyymmdd);
 // The locale's abbreviated month name in lower case, the month wrapped around
 // the year in both directions (0 -> December, 13 -> January).
 QString MonthAbbrev(int month);

@@ -94,16 +94,14 @@ QDate editorDate(const QString& text)
 }
 
 // Why a date typed in the record editor is refused, and the order it is read
-// in, with an example in that order (15 March, so that day and month cannot
-// be taken for each other).
+// in.
 QString refusedDate(const QString& typed)
 {
     const QString text = typed.trimmed();
     const QString what = text.isEmpty()
         ? QStringLiteral("No date was typed.")
         : QStringLiteral("\"%1\" is not a date of the calendar.").arg(text);
-    return QStringLiteral("Invalid Date entry. %1\r\nType the date as %2, for example %3.")
-        .arg(what, TypedDate::OrderName(), TypedDate::ShortText(QDate(2010, 3, 15)));
+    return QStringLiteral("Invalid Date entry. %1\r\n%2").arg(what, TypedDate::HowToType());
 }
 
 // A text of an optional sign and 1 to 15 ASCII digits, read exactly.

@@ -288,7 +288,8 @@ bool RecordFilterWindow::ValidateDateBox(QLineEdit* box)
         validating = true;
         Prompt::exclamation(QApplication::applicationName(),
             QStringLiteral("Date format is invalid.  Please enter a valid date or leave the field "
-                           "blank."));
+                           "blank.\r\n")
+                + TypedDate::HowToType());
         if (!stillThere)
             return false;
         validating = false;

@@ -1,6 +1,7 @@
 // frmBlockDelete: the block delete window.
 #include "maintenance/forms/frmBlockDelete.h"
 
+#include "app/TypedDate.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/Twips.h"
 #include "app/forms/frmStatus.h"
@@ -170,7 +171,7 @@ void frmBlockDelete::DeleteSelectedRecords()
             + (deleted == 1 ? QStringLiteral(" has") : QStringLiteral(" have"))
             + QStringLiteral(" been deleted from database at ")
             + now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" on ")
-            + now.toString(QStringLiteral("MM-dd-yyyy")) + QLatin1Char('.'),
+            + TypedDate::ShortText(now.date()) + QLatin1Char('.'),
         cancelled);
     RefreshDeleteCount();
     cmdCancel->setText(QStringLiteral("Close"));

@@ -122,12 +122,6 @@ private slots:
         QTest::newRow("like pattern leaves percent") << "EscapeLikePattern"
                                                      << "50%"
                                                      << "50%";
-        QTest::newRow("date digits") << "FormatDateDigits"
-                                     << "20010101"
-                                     << "1/01/2001";
-        QTest::newRow("date digits december") << "FormatDateDigits"
-                                              << "20011205"
-                                              << "12/05/2001";
     }
     void characterFunctions()
     {
@@ -149,8 +143,6 @@ private slots:
             actual = EscapePipe(text);
         else if (function == "EscapeLikePattern")
             actual = EscapeLikePattern(text);
-        else if (function == "FormatDateDigits")
-            actual = FormatDateDigits(text);
         else
             QFAIL("unknown function");
         QCOMPARE(actual, expected);
