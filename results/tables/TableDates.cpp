@@ -14,20 +14,9 @@ const QString EngineFormat = QStringLiteral("MM/dd/yyyy");
 
 } // namespace
 
-bool IsEngineDate(QByteArrayView cell)
+bool IsDateHeading(QStringView heading)
 {
-    if (cell.size() != 10 || cell[2] != '/' || cell[5] != '/')
-        return false;
-    for (const qsizetype at : {0, 1, 3, 4, 6, 7, 8, 9})
-        if (cell[at] < '0' || cell[at] > '9')
-            return false;
-    const auto number = [&](qsizetype from, qsizetype digits) {
-        int value = 0;
-        for (qsizetype at = from; at < from + digits; ++at)
-            value = value * 10 + (cell[at] - '0');
-        return value;
-    };
-    return QDate::isValid(number(6, 4), number(0, 2), number(3, 2));
+    return heading == QLatin1String("Report Date");
 }
 
 QString Shown(const QString& cell, const QLocale& locale)

@@ -448,8 +448,8 @@ QStringList tst_Tableprt::printedIn(const Fixture::Table& table, const QString& 
     return device.texts(0);
 }
 
-// A column of report dates prints them in the order the user reads dates; a name
-// that looks like a date, in a column of names, prints as it stands.
+// A column of report dates prints them in the order the user reads dates; names
+// that look like dates, in a column of them, print as they stand.
 void tst_Tableprt::datesInTheUsersOrder_data()
 {
     QTest::addColumn<QString>("locale");
@@ -468,12 +468,13 @@ void tst_Tableprt::datesInTheUsersOrder()
     table.styles = QStringLiteral("llll");
     table.headings = {{QStringLiteral("Adverse Event"), QStringLiteral("Background Drug"),
         QStringLiteral("Report Date"), QStringLiteral("# of AEs")}};
-    table.rows = {
-        {"01/02/2010", "ASPIRIN", "03/28/2010", "5"}, {"HEADACHE", "ASPIRIN", "03/06/2010", "7"}};
+    table.rows = {{"01/02/2010", "03/04/2005", "03/28/2010", "5"},
+        {"HEADACHE", "01/01/2000", "03/06/2010", "7"}};
     const QStringList texts = printedIn(table, locale);
     for (const QString& date : dates)
         QVERIFY2(texts.contains(date), qPrintable(texts.join(QStringLiteral(" | "))));
-    QVERIFY(texts.contains(QStringLiteral("01/02/2010")));
+    for (const char* name : {"01/02/2010", "03/04/2005", "01/01/2000"})
+        QVERIFY2(texts.contains(QLatin1String(name)), name);
 }
 
 // A column of the engines' numbers (right-aligned) prints with the user's

@@ -1020,7 +1020,8 @@ void tst_frmTableChild::damagedPageLeavesTheOtherRows()
 }
 
 // The inter-drug window shows a column of report dates in the order the user reads and
-// types dates; the other columns, a name that looks like a date among them, as written.
+// types dates; the other columns, drug names that all look like dates among them, as
+// written.
 void tst_frmTableChild::datesInTheUsersOrder_data()
 {
     QTest::addColumn<QString>("locale");
@@ -1046,6 +1047,8 @@ void tst_frmTableChild::datesInTheUsersOrder()
     for (int r = 0; r < 3; ++r)
         QCOMPARE(shown->index(r, 3).data().toString(), dates[r]);
     QCOMPARE(shown->index(0, 1).data().toString(), QStringLiteral("01/02/2010"));
+    QCOMPARE(shown->index(0, 2).data().toString(), QStringLiteral("03/04/2005"));
+    QCOMPARE(shown->index(1, 2).data().toString(), QStringLiteral("01/01/2000"));
     QCOMPARE(shown->index(0, 5).data().toString(), QStringLiteral("13/28/2010"));
     QCOMPARE(shown->index(1, 5).data().toString(), QStringLiteral("03/06/2010"));
 }
