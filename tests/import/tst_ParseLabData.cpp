@@ -370,21 +370,26 @@ private slots:
                                << "20011225" << QString();
         QTest::newRow("two-digit year")
             << "Rash,Aspirin,3,120,25/12/01" << 0 << QDate(2001, 12, 25) << "20011225" << QString();
+        // A German spreadsheet writes day first with dots.
+        QTest::newRow("dots, day first") << "Rash,Aspirin,3,120,28.03.2010" << 1
+                                         << QDate(2010, 3, 28) << "20100328" << QString();
         QTest::newRow("31 April rejected, not 1 May")
             << "Rash,Aspirin,3,120,04/31/2001" << 5 << QDate() << "20010431"
-            << "Illegal entry in day portion of date";
+            << "Illegal entry in day portion of date (found \"04/31/2001\", expected mm/dd/yyyy)";
         QTest::newRow("29 February 2001 rejected")
             << "Rash,Aspirin,3,120,20010229" << 11 << QDate() << "20010229"
-            << "Illegal entry in day portion of date";
+            << "Illegal entry in day portion of date (found \"20010229\", expected yyyymmdd)";
         QTest::newRow("month 13 rejected")
             << "Rash,Aspirin,3,120,13/01/2001" << 5 << QDate() << "20011301"
-            << "Illegal entry in month portion of date";
+            << "Illegal entry in month portion of date (found \"13/01/2001\", expected "
+               "mm/dd/yyyy)";
         QTest::newRow("good date, bad value")
             << "Rash,,3,120,12/25/2001" << 5 << QDate(2001, 12, 25) << "20011225"
             << "Missing Drug name.";
         QTest::newRow("wrong date format")
             << "Rash,Aspirin,3,120,20011225" << 5 << QDate() << "20011225"
-            << "Missing slashes between month,day, and year";
+            << "Missing slashes between month,day, and year (found \"20011225\", expected "
+               "mm/dd/yyyy)";
     }
     void validateRecord()
     {
