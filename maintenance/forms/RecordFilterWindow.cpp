@@ -11,6 +11,7 @@
 #include "maintenance/forms/TwipsLayout.h"
 #include "platform/Prompt.h"
 #include "studydb/clsDBWrapper.h"
+#include "studydb/forms/NameListWidget.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -124,7 +125,7 @@ RecordFilterWindow::RecordFilterWindow(
         group->addButton(all, 0);
         group->addButton(some, 1);
         some->setChecked(true);
-        auto* list = new QListWidget(frame);
+        auto* list = new NameListWidget(frame);
         list->setObjectName(drugs ? QStringLiteral("lstWell") : QStringLiteral("lstCon"));
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         TwipsLayout::place(list, 120, 480, 5175, 1080);
