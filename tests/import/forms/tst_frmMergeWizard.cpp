@@ -331,6 +331,9 @@ void tst_frmMergeWizard::controlsKeepTheirTextAtLeastWidth()
         auto* c = control<QComboBox>(w, name);
         QVERIFY2(c->width() >= c->minimumSizeHint().width(), name);
     }
+    // The file box is as tall as its text needs: accents on capitals are not cut.
+    auto* file = control<QLineEdit>(w, "txtFileName");
+    QVERIFY(file->height() >= file->sizeHint().height());
     w->close();
 }
 
