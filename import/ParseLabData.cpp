@@ -237,7 +237,8 @@ bool FieldAccepted(int position, QString& text, int dateFormat, double* number, 
     }
 }
 
-bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName)
+bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName,
+    double (*count)(const QString& text, bool* ok))
 {
     bool valid = true;
     auto fail = [&](const QString& message) {
@@ -245,13 +246,13 @@ bool ValidateSampleValues(const RecordFields& record, QString& error, const QStr
         valid = false;
     };
     bool ok = false;
-    double value = CountValue(record.numRisk, &ok);
+    double value = count(record.numRisk, &ok);
     if (!ok)
         fail(QStringLiteral("Invalid or missing value for Number At Risk."));
     else if (!CountFitsAnalysis(value))
         fail(QStringLiteral("Number At Risk is too large: an analysis takes at most 17 digits "
                             "before the decimal point."));
-    value = CountValue(record.numAEs, &ok);
+    value = count(record.numAEs, &ok);
     if (!ok)
         fail(QStringLiteral("Invalid or missing value for Number of Adverse Events."));
     else if (!CountFitsAnalysis(value))
@@ -320,6 +321,17 @@ double CountValue(const QString& text, bool* ok)
     return read ? value : 0.0;
 }
 
+double TypedCountValue(const QString& text, bool* ok)
+{
+    bool read = false;
+    const double value = StringUtils::ReadTypedNumber(StringUtils::Trim(text), &read);
+    // A count is kept in single precision: beyond it there is no such count.
+    read = read && std::abs(value) <= std::numeric_limits<float>::max();
+    if (ok)
+        *ok = read;
+    return read ? value : 0.0;
+}
+
 bool CountFitsAnalysis(double value)
 {
     // The text the engines' data file holds: one decimal, C locale.
@@ -338,7 +350,7 @@ bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* da
 
     QString error;
     QDate parsed;
-    if (ValidateSampleValues(record, error, entityName)) {
+    if (ValidateSampleValues(record, error, entityName, TypedCountValue)) {
         parsed = editorDate(fields.date);
         if (!parsed.isValid())
             error = refusedDate(fields.date);

@@ -4,6 +4,7 @@
 #include "import/ParseLabData.h"
 #include "platform/ScriptedPrompts.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using ParseLabData::RecordFields;
@@ -502,6 +503,40 @@ private slots:
             QCOMPARE(m.icon, Prompt::Icon::Exclamation);
             QCOMPARE(m.buttons, Prompt::Buttons::Ok);
         }
+    }
+
+    // The record editor reads typed counts in the user's locale only; a file's
+    // counts stay read in the C locale first, whatever the desktop.
+    void editorCountsInTheUsersLocale_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<double>("value");
+        QTest::newRow("decimal comma") << "2,5" << true << 2.5;
+        QTest::newRow("whole number") << "12" << true << 12.0;
+        QTest::newRow("grouped thousands") << "1.234" << true << 1234.0;
+        QTest::newRow("decimal point is no number") << "2.5" << false << 0.0;
+    }
+    void editorCountsInTheUsersLocale()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(double, value);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+        bool ok = !accepted;
+        QCOMPARE(ParseLabData::TypedCountValue(typed, &ok), value);
+        QCOMPARE(ok, accepted);
+        ScriptedPrompts prompts;
+        ParseLabData::EditFields fields {QStringLiteral("Rash"), QStringLiteral("Aspirin"), typed,
+            QStringLiteral("120"), QStringLiteral("2001-01-01")};
+        QCOMPARE(ParseLabData::ValidateEditFields(fields, QStringLiteral("Drug")), accepted);
+        if (!accepted)
+            QVERIFY(prompts.shown.at(0).text.startsWith(
+                QStringLiteral("Invalid or missing value for Number of Adverse Events.")));
+        // The same text in a file reads in the C locale first.
+        QCOMPARE(ParseLabData::CountValue(QStringLiteral("2.5")), 2.5);
     }
 
     // One rule for a name wherever it enters the study: the record editor, the
