@@ -2,6 +2,7 @@
 #include "app/FileUtils.h"
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
+#include "app/forms/AccentedRowsStyle.h"
 #include "app/forms/MainTravenor.h"
 #include "app/forms/MousePointer.h"
 #include "app/forms/Twips.h"
@@ -16,6 +17,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    AccentedRowsStyle::Install();
     // The state the windows and subsystems share lives as long as the program
     // runs; start-up fills in its folders.
     ProgramState state;

@@ -4,7 +4,9 @@
 #include "app/TypedDate.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -509,15 +511,6 @@ QString EscapeLikePattern(const QString& text)
     return out;
 }
 
-QString FormatDateDigits(const QString& yyyymmdd)
-{
-    QString out = yyyymmdd.mid(4, 2) + QLatin1Char('/') + yyyymmdd.mid(6, 2) + QLatin1Char('/')
-        + yyyymmdd.left(4);
-    if (out.startsWith(QLatin1Char('0')))
-        out.remove(0, 1);
-    return out;
-}
-
 QString MonthAbbrev(int month)
 {
     const int m = ((month - 1) % 12 + 12) % 12 + 1;
@@ -973,6 +966,49 @@ QString Format(const QDateTime& value, const QString& pattern)
 QString Format(const QDate& value, const QString& pattern)
 {
     return Format(QDateTime(value, QTime(0, 0)), pattern);
+}
+
+QString ShownNumber(const QString& text, const QLocale& locale)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^ *[-+]?([0-9]{1,3}(,[0-9]{3})+|[0-9]*)(\\.[0-9]*)?([eE][-+]?[0-9]+)? *$"));
+    const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    if (!number.match(text).hasMatch() || !std::any_of(text.cbegin(), text.cend(), digit))
+        return text;
+    const QString point = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.'))
+            shown += point;
+        else if (c == QLatin1Char(','))
+            shown += group;
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+QString ShownNumber(double value, const QLocale& locale)
+{
+    return ShownNumber(CStr(value), locale);
+}
+
+double ReadTypedNumber(const QString& text, bool* ok, const QLocale& locale)
+{
+    QString t = text.trimmed();
+    // ",5" and "-,5" as "0,5" and "-0,5".
+    const QString point = locale.decimalPoint();
+    const qsizetype sign = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? 1 : 0;
+    if (QStringView(t).mid(sign).startsWith(point))
+        t.insert(sign, QLatin1Char('0'));
+    bool good = false;
+    const double value = locale.toDouble(t, &good);
+    good = good && std::isfinite(value);
+    if (ok)
+        *ok = good;
+    return good ? value : 0.0;
 }
 
 } // namespace StringUtils

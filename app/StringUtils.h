@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 
@@ -49,8 +50,6 @@ QString EscapePipe(const QString& text);
 // "[", "#", "*" and "?" enclosed in square brackets, so a LIKE pattern matches
 // them literally.
 QString EscapeLikePattern(const QString& text);
-// "20010305" -> "3/05/2001": month/day/year with one leading zero removed.
-QString FormatDateDigits(const QString& yyyymmdd);
 // The locale's abbreviated month name in lower case, the month wrapped around
 // the year in both directions (0 -> December, 13 -> January).
 QString MonthAbbrev(int month);
@@ -119,5 +118,23 @@ QString Format(const QDate& value, const QString& pattern);
 QString ClockTime(const QTime& value);
 // A count with its noun, the singular for one: "1 record", "39 records".
 QString Counted(qint64 count, const QString& singular, const QString& plural);
+
+// ---- Numbers as the user reads and types them ----
+// Numbers shown in windows, tables, printouts and graph axes, and numbers
+// typed into dialogs, use the user's locale ("7,706" in German and French);
+// every file keeps the C locale's "." (the formats above). Number texts are
+// made in the C form and turned to the shown form only where they are shown.
+
+// A number text in the C form ("-1,234.5", "7.706", "1E-05", blanks around
+// it kept) as the locale writes it: its decimal point and digit grouping
+// replaced by the locale's ("-1.234,5" in German). Any other text, grouping
+// that is not in threes included, stands as it is.
+QString ShownNumber(const QString& text, const QLocale& locale = QLocale());
+// The shortest text that reads back as the number (CStr), as the locale writes it.
+QString ShownNumber(double value, const QLocale& locale = QLocale());
+// A number the user typed, read in the locale (its decimal point and digit
+// grouping, a leading decimal point allowed: ",5"); blanks around it are
+// ignored. ok=false (and 0) when it is no finite number.
+double ReadTypedNumber(const QString& text, bool* ok = nullptr, const QLocale& locale = QLocale());
 
 } // namespace StringUtils

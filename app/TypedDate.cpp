@@ -121,6 +121,12 @@ QString OrderName(const QLocale& locale)
                                                       : QStringLiteral("mm/dd/yyyy");
 }
 
+QString HowToType(const QLocale& locale)
+{
+    return QStringLiteral("Type the date as %1, for example %2.")
+        .arg(OrderName(locale), ShortText(QDate(2010, 3, 15), locale));
+}
+
 QDate Read(const QString& text, int centuryLimit, MissingDay missingDay, const QLocale& locale)
 {
     const QString t = text.trimmed();

@@ -39,6 +39,11 @@ enum class PartOrder { MonthDayYear, DayMonthYear };
 PartOrder OrderOf(const QLocale& locale = QLocale());
 // The order as labels and messages name it: "mm/dd/yyyy" or "dd/mm/yyyy".
 QString OrderName(const QLocale& locale = QLocale());
+// The sentence a message about a refused date ends with: the order a date is
+// typed in, with an example in that order (15 March, so that day and month
+// cannot be taken for each other): "Type the date as dd/mm/yyyy, for example
+// 15/03/2010."
+QString HowToType(const QLocale& locale = QLocale());
 
 // The date text stands for, or an invalid QDate. Blanks around the text are
 // ignored. With missingDay other than Refuse, two parts of digits are a month

@@ -121,10 +121,21 @@ struct DateParts {
     int pad = 0;
 };
 
-DateParts cutWithSlashes(QStringView text, const DateFormatRow& format)
+// The mark between the parts of a date: the first "/", "." or "-" in the
+// text, when the text holds it at least twice ("28.03.2010", "2010-03-28");
+// nothing otherwise.
+std::optional<QChar> partSeparator(QStringView text)
 {
-    const qsizetype first = text.indexOf(QLatin1Char('/'));
-    const qsizetype second = text.indexOf(QLatin1Char('/'), first + 1);
+    for (const QChar c : text)
+        if (c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('-'))
+            return text.count(c) >= 2 ? std::optional<QChar>(c) : std::nullopt;
+    return std::nullopt;
+}
+
+DateParts cutWithSlashes(QStringView text, QChar separator, const DateFormatRow& format)
+{
+    const qsizetype first = text.indexOf(separator);
+    const qsizetype second = text.indexOf(separator, first + 1);
     const QStringView parts[3] = {text.left(first).trimmed(),
         text.mid(first + 1, second - first - 1).trimmed(), text.mid(second + 1).trimmed()};
     return {parts[format.dayPart - 1], parts[format.monthPart - 1], parts[format.yearPart - 1], 2};
@@ -196,19 +207,19 @@ bool HasTwoSlashes(const QString& text)
     return text.count(QLatin1Char('/')) >= 2;
 }
 
-QString ParseDateByFormat(QString& dateText, int dateFormat)
-{
-    if (dateFormat < 0 || dateFormat >= DateFormatCount)
-        return QStringLiteral("Unsupported Date Format Selected.");
-    const DateFormatRow& format = Formats[dateFormat];
+namespace {
 
+// ParseDateByFormat's work, its reason told without the text found.
+QString ParseDate(QString& dateText, const DateFormatRow& format)
+{
+    const std::optional<QChar> separator = partSeparator(dateText);
     DateParts p;
     if (format.slashes) {
-        if (!HasTwoSlashes(dateText))
+        if (!separator)
             return QStringLiteral("Missing slashes between month,day, and year");
-        p = cutWithSlashes(dateText, format);
+        p = cutWithSlashes(dateText, *separator, format);
     } else {
-        if (HasTwoSlashes(dateText))
+        if (separator)
             return QStringLiteral("Date contains illegal slashes - check format specifier");
         p = cutWithoutSlashes(dateText, format);
     }
@@ -217,7 +228,7 @@ QString ParseDateByFormat(QString& dateText, int dateFormat)
     if (format.year == YearDigits::Two) {
         result = expand(p.year, p.month, p.day, p.pad);
     } else if (p.year.size() >= 3) {
-        if (dateFormat == EightDigitFormat) {
+        if (&format == &Formats[EightDigitFormat]) {
             result = dateText;
         } else {
             result.reserve(8);
@@ -265,6 +276,20 @@ QString ParseDateByFormat(QString& dateText, int dateFormat)
         return QStringLiteral("Illegal entry in day portion of date");
     }
     return {};
+}
+
+} // namespace
+
+QString ParseDateByFormat(QString& dateText, int dateFormat)
+{
+    if (dateFormat < 0 || dateFormat >= DateFormatCount)
+        return QStringLiteral("Unsupported Date Format Selected.");
+    const QString found = dateText;
+    const QString reason = ParseDate(dateText, Formats[dateFormat]);
+    if (reason.isEmpty())
+        return {};
+    return QStringLiteral("%1 (found \"%2\", expected %3)")
+        .arg(reason, found, QLatin1String(Formats[dateFormat].name));
 }
 
 QDate DateFromParsedText(const QString& yyyymmdd)

@@ -41,12 +41,17 @@ QString ExpandTwoDigitYear(const QString& year, const QString& month, const QStr
 // True when text contains "/" at least twice.
 bool HasTwoSlashes(const QString& text);
 
-// Parses dateText by the date format with the given index. Returns an empty text
-// on success, else the reason ("Unsupported Date Format Selected.", "Missing
-// slashes between month,day, and year", "Illegal entry in day portion of
-// date", ...). Once the text has been cut into its parts it is replaced by the
-// assembled year, month and day text, which on success is yyyymmdd; an
-// unsupported index or a slash error leaves it unchanged.
+// Parses dateText by the date format with the given index. The formats named
+// with "/" read "." and "-" between the parts alike (28.03.2010, 2010-03-28):
+// the first of the three marks in the text, met at least twice, cuts it; the
+// formats without marks refuse a text that has one twice. Returns an empty
+// text on success, else the reason ("Unsupported Date Format Selected.",
+// "Missing slashes between month,day, and year", "Illegal entry in day
+// portion of date", ...) followed by the text found and the format expected:
+// ' (found "28;03;2010", expected dd/mm/yyyy)'. Once the text has been cut
+// into its parts it is replaced by the assembled year, month and day text,
+// which on success is yyyymmdd; an unsupported index or a mark error leaves
+// it unchanged.
 QString ParseDateByFormat(QString& dateText, int dateFormat);
 
 // The date of an eight-digit yyyymmdd text as ParseDateByFormat leaves it on

@@ -94,16 +94,14 @@ QDate editorDate(const QString& text)
 }
 
 // Why a date typed in the record editor is refused, and the order it is read
-// in, with an example in that order (15 March, so that day and month cannot
-// be taken for each other).
+// in.
 QString refusedDate(const QString& typed)
 {
     const QString text = typed.trimmed();
     const QString what = text.isEmpty()
         ? QStringLiteral("No date was typed.")
         : QStringLiteral("\"%1\" is not a date of the calendar.").arg(text);
-    return QStringLiteral("Invalid Date entry. %1\r\nType the date as %2, for example %3.")
-        .arg(what, TypedDate::OrderName(), TypedDate::ShortText(QDate(2010, 3, 15)));
+    return QStringLiteral("Invalid Date entry. %1\r\n%2").arg(what, TypedDate::HowToType());
 }
 
 // A text of an optional sign and 1 to 15 ASCII digits, read exactly.
@@ -239,7 +237,8 @@ bool FieldAccepted(int position, QString& text, int dateFormat, double* number, 
     }
 }
 
-bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName)
+bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName,
+    double (*count)(const QString& text, bool* ok))
 {
     bool valid = true;
     auto fail = [&](const QString& message) {
@@ -247,13 +246,13 @@ bool ValidateSampleValues(const RecordFields& record, QString& error, const QStr
         valid = false;
     };
     bool ok = false;
-    double value = CountValue(record.numRisk, &ok);
+    double value = count(record.numRisk, &ok);
     if (!ok)
         fail(QStringLiteral("Invalid or missing value for Number At Risk."));
     else if (!CountFitsAnalysis(value))
         fail(QStringLiteral("Number At Risk is too large: an analysis takes at most 17 digits "
                             "before the decimal point."));
-    value = CountValue(record.numAEs, &ok);
+    value = count(record.numAEs, &ok);
     if (!ok)
         fail(QStringLiteral("Invalid or missing value for Number of Adverse Events."));
     else if (!CountFitsAnalysis(value))
@@ -322,6 +321,17 @@ double CountValue(const QString& text, bool* ok)
     return read ? value : 0.0;
 }
 
+double TypedCountValue(const QString& text, bool* ok)
+{
+    bool read = false;
+    const double value = StringUtils::ReadTypedNumber(StringUtils::Trim(text), &read);
+    // A count is kept in single precision: beyond it there is no such count.
+    read = read && std::abs(value) <= std::numeric_limits<float>::max();
+    if (ok)
+        *ok = read;
+    return read ? value : 0.0;
+}
+
 bool CountFitsAnalysis(double value)
 {
     // The text the engines' data file holds: one decimal, C locale.
@@ -340,7 +350,7 @@ bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* da
 
     QString error;
     QDate parsed;
-    if (ValidateSampleValues(record, error, entityName)) {
+    if (ValidateSampleValues(record, error, entityName, TypedCountValue)) {
         parsed = editorDate(fields.date);
         if (!parsed.isValid())
             error = refusedDate(fields.date);

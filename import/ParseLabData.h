@@ -75,12 +75,6 @@ bool ValidateRecord(
 bool FieldAccepted(
     int position, QString& text, int dateFormat, double* number = nullptr, QDate* date = nullptr);
 
-// The value checks of the names and counts (a count is a number that an
-// analysis can take, CountFitsAnalysis; a name passes NameProblem), all run in
-// order; the message of the last failing one is left in error and the result
-// is false.
-bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName);
-
 // The one rule for the name of an adverse event (drug false) or a drug,
 // wherever a name enters the study (the merge, its preview, the record
 // editor): a name is not empty, holds none of |*~, does not start with '[',
@@ -98,6 +92,19 @@ QString NameProblem(const QString& name, bool drug, const QString& entityName);
 // study's counts) included. The value checks accept exactly the texts this
 // converts.
 double CountValue(const QString& text, bool* ok = nullptr);
+// A count the user typed (the record editor): read in the user's locale only,
+// as every number typed into the program (StringUtils::ReadTypedNumber: "2,5"
+// in German, where "2.5" is no number), with CountValue's limits.
+double TypedCountValue(const QString& text, bool* ok = nullptr);
+
+// The value checks of the names and counts (a count is a number that an
+// analysis can take, CountFitsAnalysis; a name passes NameProblem), all run in
+// order; the message of the last failing one is left in error and the result
+// is false.
+// The counts are read by count (CountValue for files; the record editor's
+// typed counts by TypedCountValue).
+bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName,
+    double (*count)(const QString& text, bool* ok) = CountValue);
 
 // Whether an analysis can take the count: the study keeps it in single
 // precision and the engines read it, with its one decimal, from 19 columns, so
@@ -108,7 +115,8 @@ bool CountFitsAnalysis(double value);
 
 // Checks the record editor's texts. Names lose their double quotes and
 // surrounding blanks and are cut to 64 and 32 characters, counts lose their
-// surrounding blanks; then the value checks run (a name passes NameProblem, so
+// surrounding blanks; then the value checks run, counts read by
+// TypedCountValue (a name passes NameProblem, so
 // a pasted line break or tab is refused), and the date must be a date by
 // the user's date settings, read by TypedDate ("Invalid Date entry."). On
 // success the four normalised texts are written back into fields, date

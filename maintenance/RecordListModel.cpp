@@ -2,6 +2,7 @@
 // by blocks.
 #include "maintenance/RecordListModel.h"
 
+#include "app/StringUtils.h"
 #include "app/TypedDate.h"
 #include "maintenance/RecordExportFormat.h"
 #include "studydb/DatabaseError.h"
@@ -411,8 +412,11 @@ const RecordListModel::Counts* RecordListModel::countsOf(int row) const
         const int i = place.value(c.id, -1);
         if (i < 0)
             continue;
-        counts->numAEs[i] = RecordExportFormat::CountText(float(c.numAEs));
-        counts->numAtRisk[i] = RecordExportFormat::CountText(float(c.numAtRisk));
+        // Shown with the user's decimal separator, as the editor reads them typed.
+        counts->numAEs[i]
+            = StringUtils::ShownNumber(RecordExportFormat::CountText(float(c.numAEs)));
+        counts->numAtRisk[i]
+            = StringUtils::ShownNumber(RecordExportFormat::CountText(float(c.numAtRisk)));
     }
     blocks.insert(block, counts);
     return counts;

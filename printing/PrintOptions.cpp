@@ -3,8 +3,8 @@
 #include "printing/PrintOptions.h"
 
 #include "app/INISettings.h"
+#include "app/StringUtils.h"
 
-#include <QLocale>
 #include <QVariantList>
 
 #include <algorithm>
@@ -52,7 +52,7 @@ void readMargins(const char* key, QString (&boxes)[4])
         INISettings::UseAutomatic, QStringLiteral(","), QStringLiteral("."), false);
     for (int i = 0; i < 4; ++i) {
         const double inches = std::clamp(values.value(i).toDouble(), 0.5, 3.0);
-        boxes[i] = QString::number(inches, 'g', 7);
+        boxes[i] = StringUtils::ShownNumber(QString::number(inches, 'g', 7));
     }
 }
 
@@ -142,8 +142,8 @@ void PrintOptions::load(int sortOrder)
                 QStringLiteral("."), false);
             return QString::number(values.value(0).toDouble(), 'g', 7);
         };
-        FontSize = size(
-            QStringLiteral("TablePrint"), size(QStringLiteral("Tables"), QStringLiteral("8.25")));
+        FontSize = StringUtils::ShownNumber(size(
+            QStringLiteral("TablePrint"), size(QStringLiteral("Tables"), QStringLiteral("8.25"))));
     }
     TableOrient = is(word("TablePrint", "Orientation", "Portrait"), "Landscape") ? 1 : 0;
     LockColumn = yes("TablePrint", "RepeatCol1", "False");
@@ -238,16 +238,7 @@ namespace PrintOptionsText {
 
 double toNumber(const QString& text, bool* ok)
 {
-    const QString t = text.trimmed();
-    bool good = false;
-    double value = QLocale().toDouble(t, &good);
-    if (!good)
-        value = QLocale::c().toDouble(t, &good);
-    if (!good && t.startsWith(QLatin1Char('.')))
-        value = QLocale::c().toDouble(QLatin1Char('0') + t, &good);
-    if (ok)
-        *ok = good;
-    return good ? value : 0;
+    return StringUtils::ReadTypedNumber(text, ok);
 }
 
 QString checkedMargin(const QString& text)
@@ -257,7 +248,7 @@ QString checkedMargin(const QString& text)
     if (!ok)
         return QStringLiteral("1");
     if (value < 0.5)
-        return QStringLiteral(".5");
+        return StringUtils::ShownNumber(QStringLiteral(".5"));
     if (value > 3)
         return QStringLiteral("3");
     return text;
@@ -268,7 +259,7 @@ QString checkedFontSize(const QString& text)
     bool ok = false;
     const double value = toNumber(text, &ok);
     if (!ok)
-        return QStringLiteral("8.25");
+        return StringUtils::ShownNumber(QStringLiteral("8.25"));
     if (value < 4)
         return QStringLiteral("4");
     if (value > 24)

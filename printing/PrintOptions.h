@@ -82,14 +82,15 @@ struct PrintOptions {
 
 namespace PrintOptionsText {
 
-// A number typed in a box, in the user's locale or with "."; ok false when
-// the text is no number.
+// A number typed in a box, in the user's locale (StringUtils::ReadTypedNumber);
+// ok false when the text is no number. The boxes show numbers in that locale
+// too; the settings store keeps them with ".".
 double toNumber(const QString& text, bool* ok);
 // A margin box's text once it loses the focus: no number -> "1", below 0.5
-// -> ".5", above 3 -> "3", else as typed.
+// -> ".5" (",5" where the locale writes a comma), above 3 -> "3", else as typed.
 QString checkedMargin(const QString& text);
 // The font size box's text once it loses the focus: below 4 -> "4", above 24
-// -> "24", no number -> "8.25", else as typed.
+// -> "24", no number -> "8.25" (in the locale's form), else as typed.
 QString checkedFontSize(const QString& text);
 
 } // namespace PrintOptionsText

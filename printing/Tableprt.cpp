@@ -211,9 +211,7 @@ void TableJobPrinter::PrintRow(
         const double width = layout.columnWidth(c);
         const QVariant value = rows.field(c - 1);
         if (!value.isNull()) {
-            const QString text = layout.style.value(c) & TableDates::DateColumnStyle
-                ? TableDates::Shown(value.toString())
-                : value.toString();
+            const QString text = TableDates::ShownCell(value.toString(), layout.style.value(c));
             double x = left;
             switch (layout.style.value(c) & 3) {
             case 0:

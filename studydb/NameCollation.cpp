@@ -303,6 +303,19 @@ int compareUtf8(QByteArrayView a, QByteArrayView b)
         reinterpret_cast<const unsigned char*>(b.data()), b.size());
 }
 
+bool startsWith(QStringView name, QStringView typed)
+{
+    KeyReader<char16_t> keyName(reinterpret_cast<const char16_t*>(name.utf16()), name.size());
+    KeyReader<char16_t> keyTyped(reinterpret_cast<const char16_t*>(typed.utf16()), typed.size());
+    for (;;) {
+        const int t = keyTyped.read();
+        if (t == End)
+            return true;
+        if (keyName.read() != t)
+            return false;
+    }
+}
+
 bool registerOn(sqlite3* db)
 {
     return db != nullptr

@@ -51,6 +51,12 @@ inline bool lessThan(QStringView a, QStringView b)
     return compare(a, b) < 0;
 }
 
+// True when a name begins with the typed text, both read by their keys: the
+// text a search box or a list's typing gathers finds the names it stands
+// among ("e" and "evan" find "Évanouissement", "ol" finds "Ölmedin", "ae"
+// finds "Æther"). An empty text begins every name.
+bool startsWith(QStringView name, QStringView typed);
+
 // Registers "NameOrder" on a connection; false when SQLite refuses (out of
 // memory), the connection then unchanged.
 bool registerOn(sqlite3* db);

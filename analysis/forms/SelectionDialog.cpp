@@ -6,9 +6,11 @@
 #include "app/forms/HelpService.h"
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/NameCollation.h"
 #include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDB32API.h"
 #include "studydb/clsDBWrapper.h"
+#include "studydb/forms/NameListWidget.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -33,7 +35,7 @@ SelectionDialog::SelectionDialog(const QString& listName, QWidget* parent) : QDi
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    list = new QListWidget(this);
+    list = new NameListWidget(this);
     list->setObjectName(listName);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lblSearch = new QLabel(QStringLiteral("&Search for: "), this);
@@ -178,7 +180,8 @@ void SelectionDialog::txtSearch_Change()
 {
     const QModelIndex top = list->indexAt(QPoint(1, 1));
     const int topIndex = top.isValid() ? top.row() : (list->count() > 0 ? 0 : -1);
-    const int found = ControlManipulation::FindListPrefix(txtSearch->text(), list);
+    const int found
+        = ControlManipulation::FindListPrefix(txtSearch->text(), list, &NameCollation::startsWith);
     if (found < 0 || found == topIndex)
         return;
     list->scrollToItem(list->item(found), QAbstractItemView::PositionAtTop);

@@ -15,11 +15,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <cmath>
 
 namespace {
 
@@ -47,8 +44,8 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text)
 std::optional<double> WholeValue(const QString& text)
 {
     bool ok = false;
-    const double value = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
+    const double value = StringUtils::ReadTypedNumber(text, &ok);
+    if (!ok)
         return std::nullopt;
     return StringUtils::RoundHalfEven(value);
 }

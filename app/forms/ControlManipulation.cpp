@@ -169,12 +169,13 @@ int FindItem(const QString& text, const QStringList& items)
     return -1;
 }
 
-int FindPrefix(const QString& text, const QStringList& items, int topIndex)
+int FindPrefix(const QString& text, const QStringList& items, int topIndex, PrefixMatch startsWith)
 {
     if (text.isEmpty())
         return topIndex;
     for (int i = 0; i < items.size(); ++i) {
-        if (TextCompare(items.at(i).left(text.size()), text) == 0)
+        if (startsWith ? startsWith(items.at(i), text)
+                       : TextCompare(items.at(i).left(text.size()), text) == 0)
             return i;
     }
     return topIndex;
@@ -199,13 +200,13 @@ QList<int> FindListItems(const QStringList& texts, const QWidget* list)
     return found;
 }
 
-int FindListPrefix(const QString& text, const QListWidget* list)
+int FindListPrefix(const QString& text, const QListWidget* list, PrefixMatch startsWith)
 {
     if (!list)
         return -1;
     const QModelIndex top = list->indexAt(QPoint(1, 1));
     const int topIndex = top.isValid() ? top.row() : (list->count() > 0 ? 0 : -1);
-    return FindPrefix(text, ListTexts(list), topIndex);
+    return FindPrefix(text, ListTexts(list), topIndex, startsWith);
 }
 
 int WholeItemsWidth(const QListWidget* list)

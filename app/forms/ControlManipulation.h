@@ -48,7 +48,12 @@ bool IsListItemSelected(const QVariant& value, const QListWidget* list);
 
 // Searches on item texts, for list and combo boxes alike (-1: not found).
 int FindItem(const QString& text, const QStringList& items);
-int FindPrefix(const QString& text, const QStringList& items, int topIndex);
+// How FindPrefix and FindListPrefix match an item's beginning; none: letter
+// case aside. Lists of names pass NameCollation::startsWith, so that a search
+// finds names as their order files them.
+using PrefixMatch = bool (*)(QStringView item, QStringView text);
+int FindPrefix(
+    const QString& text, const QStringList& items, int topIndex, PrefixMatch startsWith = nullptr);
 // The first item equal to the text (no trimming).
 int FindListItem(const QString& text, const QWidget* list);
 // The index of each text's first equal item, letter case aside (Unicode case
@@ -57,7 +62,7 @@ int FindListItem(const QString& text, const QWidget* list);
 QList<int> FindListItems(const QStringList& texts, const QWidget* list);
 // The first item that begins with the text; the list's top visible row when
 // none does or the text is empty.
-int FindListPrefix(const QString& text, const QListWidget* list);
+int FindListPrefix(const QString& text, const QListWidget* list, PrefixMatch startsWith = nullptr);
 // The width (pixels) a list box needs to show every item whole, its frame and a
 // vertical scroll bar included, so that no name needs scrolling sideways.
 int WholeItemsWidth(const QListWidget* list);

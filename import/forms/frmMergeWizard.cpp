@@ -880,6 +880,11 @@ void frmMergeWizard::layOut()
     QRect file = px(l.txtFileName);
     file.setLeft(qMax(file.left(), label.right() + gap));
     file.setRight(qMin(file.right(), select.left() - 1 - qRound(135 / tpp)));
+    // The box is as tall as its text needs, accents of capitals included,
+    // around the same middle: the design height cuts them off.
+    const int fileHeight = qMax(file.height(), txtFileName->sizeHint().height());
+    file.adjust(0, -(fileHeight - file.height()) / 2, 0, 0);
+    file.setHeight(fileHeight);
     QRect hide = px(l.chkHideSettings);
     const int hideWidth = qMax(hide.width(), chkHideSettings->sizeHint().width());
     const int shift = qMax(0, hideWidth - (px(l.cmdHelp).left() - gap - hide.left()));

@@ -11,6 +11,7 @@
 #include "maintenance/forms/TwipsLayout.h"
 #include "platform/Prompt.h"
 #include "studydb/clsDBWrapper.h"
+#include "studydb/forms/NameListWidget.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -125,7 +126,7 @@ RecordFilterWindow::RecordFilterWindow(
         group->addButton(all, 0);
         group->addButton(some, 1);
         some->setChecked(true);
-        auto* list = new QListWidget(frame);
+        auto* list = new NameListWidget(frame);
         list->setObjectName(drugs ? QStringLiteral("lstWell") : QStringLiteral("lstCon"));
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         TwipsLayout::place(list, 120, 480, 5175, 1080);
@@ -329,7 +330,8 @@ bool RecordFilterWindow::ValidateDateBox(QLineEdit* box)
         validating = true;
         Prompt::exclamation(QApplication::applicationName(),
             QStringLiteral("Date format is invalid.  Please enter a valid date or leave the field "
-                           "blank."));
+                           "blank.\r\n")
+                + TypedDate::HowToType());
         if (!stillThere)
             return false;
         validating = false;

@@ -2,6 +2,7 @@
 #include "maintenance/forms/frmBlockDelete.h"
 
 #include "app/StringUtils.h"
+#include "app/TypedDate.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/Twips.h"
 #include "app/forms/frmStatus.h"
@@ -170,8 +171,7 @@ void frmBlockDelete::DeleteSelectedRecords()
     status->InfoMessage(QStringLiteral("Done.  ") + records(deleted)
             + (deleted == 1 ? QStringLiteral(" has") : QStringLiteral(" have"))
             + QStringLiteral(" been deleted from database at ") + StringUtils::ClockTime(now.time())
-            + QStringLiteral(" on ") + now.toString(QStringLiteral("MM-dd-yyyy"))
-            + QLatin1Char('.'),
+            + QStringLiteral(" on ") + TypedDate::ShortText(now.date()) + QLatin1Char('.'),
         cancelled);
     RefreshDeleteCount();
     cmdCancel->setText(QStringLiteral("Close"));

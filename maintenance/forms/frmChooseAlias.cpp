@@ -7,6 +7,7 @@
 #include "app/forms/Twips.h"
 #include "maintenance/forms/TwipsLayout.h"
 #include "studydb/NameCollation.h"
+#include "studydb/forms/NameListWidget.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,7 +44,7 @@ frmChooseAlias::frmChooseAlias(QWidget* parent) : QDialog(parent)
     lblSearch->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtSearch = new QLineEdit(this);
     txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    lstPotentialTargets = new QListWidget(this);
+    lstPotentialTargets = new NameListWidget(this);
     lstPotentialTargets->setObjectName(QStringLiteral("lstPotentialTargets"));
     lstPotentialTargets->setSortingEnabled(true);
     lblSourceName = new QLabel(QStringLiteral("Replace with: "), this);
@@ -118,7 +119,8 @@ std::optional<qint32> frmChooseAlias::Choose(
 void frmChooseAlias::txtSearch_Change()
 {
     const int top = lstPotentialTargets->indexAt(QPoint(1, 1)).row();
-    const int found = ControlManipulation::FindListPrefix(txtSearch->text(), lstPotentialTargets);
+    const int found = ControlManipulation::FindListPrefix(
+        txtSearch->text(), lstPotentialTargets, &NameCollation::startsWith);
     if (found == qMax(top, 0) || found < 0)
         return;
     lstPotentialTargets->scrollToItem(

@@ -345,8 +345,8 @@ void frmEditData::cmdAdd_Click()
     try {
         if (clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr)
             db->UpdateSample(0, editor.currentDate(), values.adverseEvent, values.drug,
-                float(ParseLabData::CountValue(values.numAEs)),
-                float(ParseLabData::CountValue(values.numRisk)), &added);
+                float(ParseLabData::TypedCountValue(values.numAEs)),
+                float(ParseLabData::TypedCountValue(values.numRisk)), &added);
     } catch (const DatabaseError& e) {
         StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
     }
@@ -385,8 +385,8 @@ void frmEditData::cmdEdit_Click()
     try {
         if (clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr)
             db->UpdateSample(shown.pkid, editor.currentDate(), values.adverseEvent, values.drug,
-                float(ParseLabData::CountValue(values.numAEs)),
-                float(ParseLabData::CountValue(values.numRisk)));
+                float(ParseLabData::TypedCountValue(values.numAEs)),
+                float(ParseLabData::TypedCountValue(values.numRisk)));
     } catch (const DatabaseError& e) {
         StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
     }

@@ -30,8 +30,8 @@ bool differs(int value, const QString& current, const QString& original)
     case Result:
     case Limit: {
         bool okA = false, okB = false;
-        const double x = ParseLabData::CountValue(a, &okA);
-        const double y = ParseLabData::CountValue(b, &okB);
+        const double x = ParseLabData::TypedCountValue(a, &okA);
+        const double y = ParseLabData::TypedCountValue(b, &okB);
         if (okA && okB)
             return x != y;
         return a.compare(b, Qt::CaseInsensitive) != 0;

@@ -354,7 +354,7 @@ void frmLayout::build()
     // The arrows step from the size typed or loaded, not from where they last were.
     connect(txtFontSize, &QLineEdit::textChanged, this, [this](const QString& text) {
         bool ok = false;
-        const double size = text.toDouble(&ok);
+        const double size = PrintOptionsText::toNumber(text, &ok);
         if (!ok)
             return;
         const QSignalBlocker quiet(updTableFontSize);

@@ -15,14 +15,12 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -48,15 +46,12 @@ QIcon presetPicture(int across, int down, bool landscape)
     return QIcon(pixmap);
 }
 
-// A grid entry read as a number; nothing when it is no number.
+// A grid entry read as a number in the user's locale; nothing when it is no number.
 std::optional<double> numberOf(const QString& text)
 {
     bool ok = false;
-    const double v = QLocale().toDouble(text.trimmed(), &ok);
-    if (ok)
-        return v;
-    const double c = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? std::optional<double>(c) : std::nullopt;
+    const double v = StringUtils::ReadTypedNumber(text, &ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
 }
 
 std::optional<int> gridValue(const QString& text)

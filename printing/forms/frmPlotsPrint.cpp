@@ -15,6 +15,7 @@
 #include "printing/forms/frmLayout.h"
 #include "results/graphs/GraphCaptions.h"
 #include "results/graphs/forms/GraphPicture.h"
+#include "studydb/forms/NameListWidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -170,7 +171,7 @@ void frmPlotsPrint::build()
         "optSelect_0", 120, 300, 1680, 285);
     optSelect[1] = placed(new QRadioButton(QStringLiteral("Print Selected"), fraPrintRange),
         "optSelect_1", 1920, 300, 1920, 285);
-    lstCon = placed(new QListWidget(fraPrintRange), "lstCon", 120, 660, 3720, 915);
+    lstCon = placed(new NameListWidget(fraPrintRange), "lstCon", 120, 660, 3720, 915);
     lstCon->setSelectionMode(QAbstractItemView::MultiSelection);
     cmdAll = placed(
         new QPushButton(QStringLiteral("&All"), fraPrintRange), "cmdAll", 120, 1620, 1200, 315);

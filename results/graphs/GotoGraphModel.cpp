@@ -1,6 +1,8 @@
 // GotoGraphModel: the go-to dialog's list of graphs.
 #include "results/graphs/GotoGraphModel.h"
 
+#include "studydb/NameCollation.h"
+
 #include <algorithm>
 
 GotoGraphModel::GotoGraphModel(QObject* parent) : QAbstractTableModel(parent)
@@ -109,8 +111,8 @@ int GotoGraphModel::search(const QString& major, const QString& minor, int topRo
     if (!major.isEmpty()) {
         from = count;
         for (int row = 0; row < count; ++row) {
-            if (m_index.majorCaption(m_graphs[std::size_t(row)])
-                    .startsWith(major, Qt::CaseInsensitive)) {
+            if (NameCollation::startsWith(
+                    m_index.majorCaption(m_graphs[std::size_t(row)]), major)) {
                 result = from = row;
                 break;
             }
@@ -122,7 +124,7 @@ int GotoGraphModel::search(const QString& major, const QString& minor, int topRo
             qsizetype blanks = 0;
             while (blanks < caption.size() && caption.at(blanks) == QLatin1Char(' '))
                 ++blanks;
-            if (QStringView(caption).mid(blanks).startsWith(minor, Qt::CaseInsensitive)) {
+            if (NameCollation::startsWith(QStringView(caption).mid(blanks), minor)) {
                 result = row;
                 break;
             }

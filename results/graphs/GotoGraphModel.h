@@ -50,11 +50,12 @@ public:
     int widestMinor(const std::function<int(const QString&)>& measure) const;
 
     // The incremental search: from topRow, the first row whose major caption
-    // begins with major (letter case aside) when major is not empty; then,
-    // from that row on (from row 0 when major is empty), the first row whose
-    // minor caption begins with minor when minor is not empty, whatever its
-    // major caption. A major text that matches nothing leaves the result at
-    // topRow and the minor search finds nothing after it.
+    // begins with major (as names are ordered: letter case and accents aside)
+    // when major is not empty; then, from that row on (from row 0 when major
+    // is empty), the first row whose minor caption begins with minor when
+    // minor is not empty, whatever its major caption. A major text that
+    // matches nothing leaves the result at topRow and the minor search finds
+    // nothing after it.
     int search(const QString& major, const QString& minor, int topRow) const;
 
 private:

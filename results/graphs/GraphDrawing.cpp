@@ -1,6 +1,7 @@
 // GraphDrawing: frame, titles and axes of a result graph, then its layers.
 #include "results/graphs/GraphDrawing.h"
 
+#include "app/StringUtils.h"
 #include "app/Textsize.h"
 #include "platform/DrawingSurface.h"
 #include "results/graphs/AxisScaling.h"
@@ -129,6 +130,9 @@ void drawValueLabels(DrawingSurface& t, const GraphRecord& g, const GraphArea& a
     }
     if (n < 1 || labels.size() < n + 1)
         return; // no axis to divide
+    // The labels keep the C form the graph files hold; they show the user's.
+    for (QString& label : labels)
+        label = StringUtils::ShownNumber(label);
     const QString wider = tw(t, labels[0]) > tw(t, labels[n]) ? labels[0] : labels[n];
     Textsize::FitTextToBox(t, wider + QStringLiteral(" "),
         -0.02 - (a.Left + a.Width / 22 + tw(t, QStringLiteral("X"))), 1, true);

@@ -100,7 +100,7 @@ void ResultTableModel::clearTable()
     headings.clear();
     longestCells.clear();
     alignments.clear();
-    dateColumns.clear();
+    columnStyles.clear();
     blocks.clear();
     recent.clear();
 }
@@ -167,8 +167,7 @@ void ResultTableModel::readCatalog()
             if (!longestCells.contains(column))
                 longestCells.insert(column, query.value(3).toString());
             const int styleBits = query.value(1).toInt();
-            if (styleBits & TableDates::DateColumnStyle)
-                dateColumns.insert(column);
+            columnStyles.insert(column, styleBits);
             const int style = styleBits & 15;
             const Qt::Alignment horizontal = style == 0 ? Qt::AlignLeft
                 : style == 1                            ? Qt::AlignHCenter
@@ -345,8 +344,8 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const
             return {};
         if (index.column() == 0)
             return r->flags;
-        const QString cell = r->cells.value(index.column() - 1);
-        return dateColumns.contains(index.column()) ? TableDates::Shown(cell) : cell;
+        return TableDates::ShownCell(
+            r->cells.value(index.column() - 1), columnStyles.value(index.column()));
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(

@@ -30,7 +30,6 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QStringList>
 
 class QSqlQuery;
@@ -117,7 +116,7 @@ private:
     QHash<int, QStringList> headings; // column -> its heading rows
     QHash<int, QString> longestCells; // column -> Longest
     QHash<int, Qt::Alignment> alignments;
-    QSet<int> dateColumns;            // columns of dates, shown in the user's order (TableDates)
+    QHash<int, int> columnStyles;     // Headings.Style of each column, for TableDates::ShownCell
     mutable QHash<int, Block> blocks; // block number -> rows
     mutable QList<int> recent;        // block numbers, most recently used last
 };

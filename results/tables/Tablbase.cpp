@@ -213,27 +213,6 @@ private:
 };
 
 // One conversion: the table file being read and the database being built.
-// Which columns of a table hold nothing but dates (blank cells aside), as its
-// rows go by.
-class DateColumns {
-public:
-    explicit DateColumns(int columnCount) : datesOnly(columnCount, true), dateMet(columnCount) { }
-    void note(int column, QByteArrayView cell)
-    {
-        if (!datesOnly[column] || cell.isEmpty())
-            return;
-        if (TableDates::IsEngineDate(cell))
-            dateMet[column] = true;
-        else
-            datesOnly[column] = false;
-    }
-    bool only(int column) const { return datesOnly[column] && dateMet[column]; }
-
-private:
-    std::vector<bool> datesOnly; // no cell but a date or a blank so far
-    std::vector<bool> dateMet;   // a date among them
-};
-
 class TableFileConversion {
 public:
     TableFileConversion(QFile& file, QSqlDatabase& db) : lines(file), db(db) { }
@@ -249,8 +228,8 @@ public:
 private:
     QString ReadLine();
     QByteArrayView ReadBytes();
-    void StoreRow(QByteArrayView bytes, bool ascii, int columnCount, int bandBit,
-        QStringList& longest, DateColumns& dates);
+    void StoreRow(
+        QByteArrayView bytes, bool ascii, int columnCount, int bandBit, QStringList& longest);
     int ReadCount();
     void Begin();
     void Commit();
@@ -431,13 +410,17 @@ void TableFileConversion::ConvertTable(int ordinal)
         alignment[c] = letter == QLatin1Char('l') ? 0 : letter == QLatin1Char('c') ? 1 : 2;
     }
     const int headerCount = ReadCount();
+    std::vector<bool> dateColumn(static_cast<std::size_t>(columnCount)); // by its heading
     Begin();
     for (int h = 0; h < headerCount; ++h) {
         for (int c = 0; c < columnCount; ++c) {
+            const QString heading = ReadLine().trimmed();
+            if (TableDates::IsDateHeading(heading))
+                dateColumn[std::size_t(c)] = true;
             insertHeading.addBindValue(name);
             insertHeading.addBindValue(c + 1);
             insertHeading.addBindValue(alignment[c] + 8192);
-            insertHeading.addBindValue(NotNull(ReadLine().trimmed()));
+            insertHeading.addBindValue(NotNull(heading));
             Run(insertHeading);
         }
     }
@@ -522,7 +505,6 @@ void TableFileConversion::ConvertTable(int ordinal)
         storer = &ownStorer.emplace(insert);
     const auto storerGone = qScopeGuard([this] { storer = nullptr; });
     QStringList longest(columnCount);
-    DateColumns dates(columnCount);
     int recordCount = 0;
     bool rowStored = false; // a row was stored since the table began or the band last changed
     QByteArray pending = line.toUtf8(); // the line in hand, as bytes
@@ -544,9 +526,9 @@ void TableFileConversion::ConvertTable(int ordinal)
         } else {
             rowStored = true;
             if (ascii)
-                StoreRow(bytes, true, columnCount, bandBit, longest, dates);
+                StoreRow(bytes, true, columnCount, bandBit, longest);
             else
-                StoreRow(decoded.toUtf8(), false, columnCount, bandBit, longest, dates);
+                StoreRow(decoded.toUtf8(), false, columnCount, bandBit, longest);
             ++recordCount;
         }
         // A table must be closed by its "+" line; a file that ends before it
@@ -591,7 +573,8 @@ void TableFileConversion::ConvertTable(int ordinal)
     }
     Commit();
 
-    // Columns of dates are marked, so that readers show them in the user's order.
+    // Columns of dates are marked, so that readers show them in the user's order;
+    // a column is one by its heading, never by cells that look like dates.
     QSqlQuery markDates(db);
     if (!markDates.prepare(
             QStringLiteral("UPDATE %1 SET \"Style\" = \"Style\" | ? WHERE \"Table\" = ? "
@@ -599,7 +582,7 @@ void TableFileConversion::ConvertTable(int ordinal)
                 .arg(RTD::QuoteName(RTD::HeadingsTable))))
         throw ConversionFailure {};
     for (int c = 0; c < columnCount; ++c) {
-        if (!dates.only(c))
+        if (!dateColumn[std::size_t(c)])
             continue;
         markDates.addBindValue(TableDates::DateColumnStyle);
         markDates.addBindValue(name);
@@ -654,8 +637,8 @@ void TableFileConversion::HandRows()
 // two-character row end, each trimmed; the row's flags from the marks in its
 // last cell. `bytes` is UTF-8 (the decoded line written back when it was not);
 // `ascii` says whether it is all ASCII, which decoding never changes.
-void TableFileConversion::StoreRow(QByteArrayView bytes, bool ascii, int columnCount, int bandBit,
-    QStringList& longest, DateColumns& dates)
+void TableFileConversion::StoreRow(
+    QByteArrayView bytes, bool ascii, int columnCount, int bandBit, QStringList& longest)
 {
     const auto cellLength = [ascii](QByteArrayView cell) {
         return ascii ? cell.size() : QString::fromUtf8(cell).size();
@@ -680,7 +663,6 @@ void TableFileConversion::StoreRow(QByteArrayView bytes, bool ascii, int columnC
         const QByteArrayView cell = trim(bytes.sliced(from, amp - from), holders[0]);
         if (cellLength(cell) > longest[c - 1].size())
             longest[c - 1] = QString::fromUtf8(cell);
-        dates.note(c - 1, cell);
         keep(cell);
         from = amp + 1;
     }
@@ -695,7 +677,6 @@ void TableFileConversion::StoreRow(QByteArrayView bytes, bool ascii, int columnC
     const QByteArrayView last = trim(ascii ? chopped : QByteArrayView(holders[1]), holders[0]);
     if (cellLength(last) > longest[columnCount - 1].size())
         longest[columnCount - 1] = QString::fromUtf8(last);
-    dates.note(columnCount - 1, last);
     keep(last);
 
     // The engines put a row's marks into its last cell; a "*" in a

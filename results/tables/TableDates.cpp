@@ -1,6 +1,7 @@
 // TableDates: engine dates in result tables, in the user's order.
 #include "results/tables/TableDates.h"
 
+#include "app/StringUtils.h"
 #include "app/TypedDate.h"
 
 #include <QDate>
@@ -13,26 +14,29 @@ const QString EngineFormat = QStringLiteral("MM/dd/yyyy");
 
 } // namespace
 
-bool IsEngineDate(QByteArrayView cell)
+bool IsDateHeading(QStringView heading)
 {
-    if (cell.size() != 10 || cell[2] != '/' || cell[5] != '/')
-        return false;
-    for (const qsizetype at : {0, 1, 3, 4, 6, 7, 8, 9})
-        if (cell[at] < '0' || cell[at] > '9')
-            return false;
-    const auto number = [&](qsizetype from, qsizetype digits) {
-        int value = 0;
-        for (qsizetype at = from; at < from + digits; ++at)
-            value = value * 10 + (cell[at] - '0');
-        return value;
-    };
-    return QDate::isValid(number(6, 4), number(0, 2), number(3, 2));
+    return heading == QLatin1String("Report Date");
 }
 
 QString Shown(const QString& cell, const QLocale& locale)
 {
     const QDate date = cell.size() == 10 ? QDate::fromString(cell, EngineFormat) : QDate();
     return date.isValid() ? TypedDate::ShortText(date, locale) : cell;
+}
+
+QString ShownCell(const QString& cell, int columnStyle, const QLocale& locale)
+{
+    if (columnStyle & DateColumnStyle)
+        return Shown(cell, locale);
+    if ((columnStyle & 3) == 2) {
+        // The engines mark a row in its last cell, after the number: "2.000 **".
+        qsizetype end = cell.size();
+        while (end > 0 && cell.at(end - 1) == QLatin1Char('*'))
+            --end;
+        return StringUtils::ShownNumber(cell.left(end), locale) + cell.mid(end);
+    }
+    return cell;
 }
 
 } // namespace TableDates

@@ -122,12 +122,6 @@ private slots:
         QTest::newRow("like pattern leaves percent") << "EscapeLikePattern"
                                                      << "50%"
                                                      << "50%";
-        QTest::newRow("date digits") << "FormatDateDigits"
-                                     << "20010101"
-                                     << "1/01/2001";
-        QTest::newRow("date digits december") << "FormatDateDigits"
-                                              << "20011205"
-                                              << "12/05/2001";
     }
     void characterFunctions()
     {
@@ -149,8 +143,6 @@ private slots:
             actual = EscapePipe(text);
         else if (function == "EscapeLikePattern")
             actual = EscapeLikePattern(text);
-        else if (function == "FormatDateDigits")
-            actual = FormatDateDigits(text);
         else
             QFAIL("unknown function");
         QCOMPARE(actual, expected);
@@ -530,6 +522,123 @@ private slots:
         QLocale::setDefault(before);
         // Newer locale data puts a narrow no-break space before AM and PM.
         QCOMPARE(QString(shown).replace(QChar(0x202f), QLatin1Char(' ')), expected);
+    }
+
+    // Number texts of the program's own C form as the user's locale writes
+    // them; any other text as it stands.
+    void shownNumber_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("German decimal") << "de_DE"
+                                        << "7.706"
+                                        << "7,706";
+        QTest::newRow("French decimal") << "fr_FR"
+                                        << "10.0"
+                                        << "10,0";
+        QTest::newRow("C keeps the point") << "C"
+                                           << "7.706"
+                                           << "7.706";
+        QTest::newRow("United States keeps the point") << "en_US"
+                                                       << "-1,234.5"
+                                                       << "-1,234.5";
+        QTest::newRow("German grouping and sign") << "de_DE"
+                                                  << "-1,234.5"
+                                                  << "-1.234,5";
+        QTest::newRow("blanks around kept") << "de_DE"
+                                            << "   7.706 "
+                                            << "   7,706 ";
+        QTest::newRow("leading point") << "de_DE"
+                                       << ".5"
+                                       << ",5";
+        QTest::newRow("exponent") << "de_DE"
+                                  << "1.5E-05"
+                                  << "1,5E-05";
+        QTest::newRow("whole number") << "de_DE"
+                                      << "48"
+                                      << "48";
+        QTest::newRow("a name") << "de_DE"
+                                << "ASPIRIN 2.5"
+                                << "ASPIRIN 2.5";
+        QTest::newRow("a date") << "de_DE"
+                                << "03/28/2010"
+                                << "03/28/2010";
+        QTest::newRow("a flag") << "de_DE"
+                                << "**"
+                                << "**";
+        QTest::newRow("a point alone") << "de_DE"
+                                       << "."
+                                       << ".";
+        QTest::newRow("a comma not in threes stays") << "de_DE"
+                                                     << "500,0"
+                                                     << "500,0";
+        QTest::newRow("empty") << "de_DE"
+                               << ""
+                               << "";
+    }
+    void shownNumber()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(ShownNumber(text, QLocale(locale)), shown);
+    }
+
+    void shownNumberOfAValue()
+    {
+        QCOMPARE(
+            ShownNumber(2044.426, QLocale(QStringLiteral("de_DE"))), QStringLiteral("2044,426"));
+        QCOMPARE(ShownNumber(2044.426, QLocale::c()), QStringLiteral("2044.426"));
+        QCOMPARE(ShownNumber(-0.5, QLocale(QStringLiteral("fr_FR"))), QStringLiteral("-0,5"));
+    }
+
+    // Typed numbers are read in the user's locale only: a German "300.5" is
+    // no number (its "." groups thousands), as a "300,5" is none in the C locale.
+    void readTypedNumber_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("German comma") << "de_DE"
+                                      << "300,5" << true << 300.5;
+        QTest::newRow("German point refused") << "de_DE"
+                                              << "300.5" << false << 0.0;
+        QTest::newRow("German grouping") << "de_DE"
+                                         << "2.044,5" << true << 2044.5;
+        QTest::newRow("German leading comma") << "de_DE"
+                                              << ",5" << true << 0.5;
+        QTest::newRow("German negative leading comma") << "de_DE"
+                                                       << "-,5" << true << -0.5;
+        QTest::newRow("French comma, blanks around") << "fr_FR"
+                                                     << " 9,5 " << true << 9.5;
+        QTest::newRow("French point refused") << "fr_FR"
+                                              << "9.5" << false << 0.0;
+        QTest::newRow("C point") << "C"
+                                 << "9.5" << true << 9.5;
+        QTest::newRow("C leading point") << "C"
+                                         << ".5" << true << 0.5;
+        QTest::newRow("C comma refused") << "C"
+                                         << "9,5" << false << 0.0;
+        QTest::newRow("whole number") << "de_DE"
+                                      << "12" << true << 12.0;
+        QTest::newRow("a word") << "de_DE"
+                                << "zwölf" << false << 0.0;
+        QTest::newRow("empty") << "de_DE"
+                               << "" << false << 0.0;
+        QTest::newRow("not finite") << "C"
+                                    << "1e999" << false << 0.0;
+    }
+    void readTypedNumber()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        bool read = !ok;
+        QCOMPARE(ReadTypedNumber(typed, &read, QLocale(locale)), value);
+        QCOMPARE(read, ok);
     }
 };
 

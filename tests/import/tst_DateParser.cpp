@@ -67,6 +67,21 @@ private slots:
             << "Non-numeric entry in year portion of date";
         QTest::newRow("positions ignore length") << "0102031" << 2 << "19310201" << ok;
 
+        // "." and "-" stand between the parts as "/" does, as spreadsheets of
+        // day-first languages and ISO dates write them; the same mark twice.
+        QTest::newRow("dots, day first") << "28.03.2010" << 1 << "20100328" << ok;
+        QTest::newRow("dots, two-digit year") << "28.03.10" << 0 << "20100328" << ok;
+        QTest::newRow("dashes, day first") << "28-03-2010" << 1 << "20100328" << ok;
+        QTest::newRow("dots, month first") << "3.28.2010" << 5 << "20100328" << ok;
+        QTest::newRow("dashes, year first") << "2010-03-28" << 9 << "20100328" << ok;
+        QTest::newRow("two marks mixed") << "28.03/2010" << 1 << "28.03/2010"
+                                         << "Missing slashes between month,day, and year";
+        QTest::newRow("semicolons are no mark") << "28;03;2010" << 1 << "28;03;2010"
+                                                << "Missing slashes between month,day, and year";
+        QTest::newRow("dots in a format without marks")
+            << "28.03.2010" << 3 << "28.03.2010"
+            << "Date contains illegal slashes - check format specifier";
+
         // Two-digit-year pivot at the default limit 30.
         QTest::newRow("pivot 29 is 2029") << "12/25/29" << 4 << "20291225" << ok;
         QTest::newRow("pivot 30 is 1930") << "12/25/30" << 4 << "19301225" << ok;
@@ -125,16 +140,30 @@ private slots:
         QTest::newRow("year 0") << "1/1/0000" << 1 << "00000101"
                                 << "Illegal entry in year portion of date";
     }
+    // A refused date's reason goes on with the text found and the format
+    // expected, but for a format that does not exist.
     void parse()
     {
         QFETCH(QString, text);
         QFETCH(int, format);
         QFETCH(QString, result);
         QFETCH(QString, error);
+        const QString found = text;
+        if (!error.isEmpty() && format >= 0 && format < ParseLabData::DateFormatCount)
+            error += QStringLiteral(" (found \"%1\", expected %2)")
+                         .arg(found, ParseLabData::DateFormatNames().at(format));
         QCOMPARE(ParseLabData::ParseDateByFormat(text, format), error);
         QCOMPARE(text, result);
         if (error.isEmpty())
             QVERIFY(ParseLabData::DateFromParsedText(text).isValid());
+    }
+
+    void refusalNamesFoundAndExpected()
+    {
+        QString text = QStringLiteral("28;03;2010");
+        QCOMPARE(ParseLabData::ParseDateByFormat(text, 1),
+            QStringLiteral("Missing slashes between month,day, and year (found \"28;03;2010\", "
+                           "expected dd/mm/yyyy)"));
     }
 
     void centuryLimitFromSettings_data()

@@ -4,6 +4,7 @@
 #include "import/ParseLabData.h"
 #include "platform/ScriptedPrompts.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using ParseLabData::RecordFields;
@@ -370,21 +371,26 @@ private slots:
                                << "20011225" << QString();
         QTest::newRow("two-digit year")
             << "Rash,Aspirin,3,120,25/12/01" << 0 << QDate(2001, 12, 25) << "20011225" << QString();
+        // A German spreadsheet writes day first with dots.
+        QTest::newRow("dots, day first") << "Rash,Aspirin,3,120,28.03.2010" << 1
+                                         << QDate(2010, 3, 28) << "20100328" << QString();
         QTest::newRow("31 April rejected, not 1 May")
             << "Rash,Aspirin,3,120,04/31/2001" << 5 << QDate() << "20010431"
-            << "Illegal entry in day portion of date";
+            << "Illegal entry in day portion of date (found \"04/31/2001\", expected mm/dd/yyyy)";
         QTest::newRow("29 February 2001 rejected")
             << "Rash,Aspirin,3,120,20010229" << 11 << QDate() << "20010229"
-            << "Illegal entry in day portion of date";
+            << "Illegal entry in day portion of date (found \"20010229\", expected yyyymmdd)";
         QTest::newRow("month 13 rejected")
             << "Rash,Aspirin,3,120,13/01/2001" << 5 << QDate() << "20011301"
-            << "Illegal entry in month portion of date";
+            << "Illegal entry in month portion of date (found \"13/01/2001\", expected "
+               "mm/dd/yyyy)";
         QTest::newRow("good date, bad value")
             << "Rash,,3,120,12/25/2001" << 5 << QDate(2001, 12, 25) << "20011225"
             << "Missing Drug name.";
         QTest::newRow("wrong date format")
             << "Rash,Aspirin,3,120,20011225" << 5 << QDate() << "20011225"
-            << "Missing slashes between month,day, and year";
+            << "Missing slashes between month,day, and year (found \"20011225\", expected "
+               "mm/dd/yyyy)";
     }
     void validateRecord()
     {
@@ -497,6 +503,40 @@ private slots:
             QCOMPARE(m.icon, Prompt::Icon::Exclamation);
             QCOMPARE(m.buttons, Prompt::Buttons::Ok);
         }
+    }
+
+    // The record editor reads typed counts in the user's locale only; a file's
+    // counts stay read in the C locale first, whatever the desktop.
+    void editorCountsInTheUsersLocale_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<double>("value");
+        QTest::newRow("decimal comma") << "2,5" << true << 2.5;
+        QTest::newRow("whole number") << "12" << true << 12.0;
+        QTest::newRow("grouped thousands") << "1.234" << true << 1234.0;
+        QTest::newRow("decimal point is no number") << "2.5" << false << 0.0;
+    }
+    void editorCountsInTheUsersLocale()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(double, value);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+        bool ok = !accepted;
+        QCOMPARE(ParseLabData::TypedCountValue(typed, &ok), value);
+        QCOMPARE(ok, accepted);
+        ScriptedPrompts prompts;
+        ParseLabData::EditFields fields {QStringLiteral("Rash"), QStringLiteral("Aspirin"), typed,
+            QStringLiteral("120"), QStringLiteral("2001-01-01")};
+        QCOMPARE(ParseLabData::ValidateEditFields(fields, QStringLiteral("Drug")), accepted);
+        if (!accepted)
+            QVERIFY(prompts.shown.at(0).text.startsWith(
+                QStringLiteral("Invalid or missing value for Number of Adverse Events.")));
+        // The same text in a file reads in the C locale first.
+        QCOMPARE(ParseLabData::CountValue(QStringLiteral("2.5")), 2.5);
     }
 
     // One rule for a name wherever it enters the study: the record editor, the

@@ -285,6 +285,18 @@ void tst_PrintOptions::commaLocale()
     QCOMPARE(stored("TablePrint", "FontSize"), QStringLiteral("9.5"));
     QCOMPARE(o.portraitMargins().left, 0.75);
     QCOMPARE(o.landscapeMargins().right, 1.5);
+    // Loaded again, the boxes show the numbers as the user types them.
+    PrintOptions again;
+    again.load(0);
+    QCOMPARE(again.LandMargin[0], QStringLiteral("0,75"));
+    QCOMPARE(again.LandMargin[1], QStringLiteral("1,5"));
+    QCOMPARE(again.PortMargin[0], QStringLiteral("0,75"));
+    QCOMPARE(again.FontSize, QStringLiteral("9,5"));
+    // A point is no decimal separator here: "0.75" is no number, so the box
+    // falls back to 1 inch.
+    QCOMPARE(PrintOptionsText::checkedMargin(QStringLiteral("0.75")), QStringLiteral("1"));
+    QCOMPARE(PrintOptionsText::checkedMargin(QStringLiteral("0,2")), QStringLiteral(",5"));
+    QCOMPARE(PrintOptionsText::checkedFontSize(QStringLiteral("groß")), QStringLiteral("8,25"));
 }
 
 void tst_PrintOptions::boxTexts_data()

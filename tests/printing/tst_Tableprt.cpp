@@ -36,11 +36,16 @@ private slots:
     void printerFailure();
     void datesInTheUsersOrder_data();
     void datesInTheUsersOrder();
+    void numbersInTheUsersLocale_data();
+    void numbersInTheUsersLocale();
 
 private:
     // Prints the database with the options; the device afterwards.
     QString print(const QString& path, TablePrintOptions& options, RecordingTableDevice& device,
         TablePrintJobValues job = {}, double fontSize = 10);
+    // The texts of the first page of the table printed in the locale; empty
+    // when it could not be made or printed.
+    QStringList printedIn(const Fixture::Table& table, const QString& locale);
     QTemporaryDir dir;
     QString wide;  // five 2400-twip columns, 100 rows
     QString three; // three tables
@@ -426,8 +431,25 @@ void tst_Tableprt::printerFailure()
     QVERIFY(!device.ended); // left for the job to drop
 }
 
-// A column of report dates prints them in the order the user reads dates; a name
-// that looks like a date, in a column of names, prints as it stands.
+QStringList tst_Tableprt::printedIn(const Fixture::Table& table, const QString& locale)
+{
+    static int made = 0;
+    const QString path
+        = Fixture::MakeDatabase(dir.path(), QStringLiteral("shown%1.tbl").arg(++made), {table});
+    if (path.isEmpty())
+        return {};
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    TablePrintOptions options;
+    RecordingTableDevice device;
+    if (!print(path, options, device).isEmpty())
+        return {};
+    return device.texts(0);
+}
+
+// A column of report dates prints them in the order the user reads dates; names
+// that look like dates, in a column of them, print as they stand.
 void tst_Tableprt::datesInTheUsersOrder_data()
 {
     QTest::addColumn<QString>("locale");
@@ -446,22 +468,42 @@ void tst_Tableprt::datesInTheUsersOrder()
     table.styles = QStringLiteral("llll");
     table.headings = {{QStringLiteral("Adverse Event"), QStringLiteral("Background Drug"),
         QStringLiteral("Report Date"), QStringLiteral("# of AEs")}};
-    table.rows = {
-        {"01/02/2010", "ASPIRIN", "03/28/2010", "5"}, {"HEADACHE", "ASPIRIN", "03/06/2010", "7"}};
-    static int made = 0;
-    const QString path
-        = Fixture::MakeDatabase(dir.path(), QStringLiteral("dates%1.tbl").arg(++made), {table});
-    QVERIFY(!path.isEmpty());
-    const QLocale before;
-    QLocale::setDefault(QLocale(locale));
-    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
-    TablePrintOptions options;
-    RecordingTableDevice device;
-    QCOMPARE(print(path, options, device), QString());
-    const QStringList texts = device.texts(0);
+    table.rows = {{"01/02/2010", "03/04/2005", "03/28/2010", "5"},
+        {"HEADACHE", "01/01/2000", "03/06/2010", "7"}};
+    const QStringList texts = printedIn(table, locale);
     for (const QString& date : dates)
         QVERIFY2(texts.contains(date), qPrintable(texts.join(QStringLiteral(" | "))));
-    QVERIFY(texts.contains(QStringLiteral("01/02/2010")));
+    for (const char* name : {"01/02/2010", "03/04/2005", "01/01/2000"})
+        QVERIFY2(texts.contains(QLatin1String(name)), name);
+}
+
+// A column of the engines' numbers (right-aligned) prints with the user's
+// decimal separator; a name that looks like a number prints as it stands.
+void tst_Tableprt::numbersInTheUsersLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("rate");
+    QTest::newRow("C") << "C"
+                       << "7.706";
+    QTest::newRow("German") << "de_DE"
+                            << "7,706";
+    QTest::newRow("French") << "fr_FR"
+                            << "7,706";
+}
+
+void tst_Tableprt::numbersInTheUsersLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, rate);
+    Fixture::Table table;
+    table.titles = {QStringLiteral("Table B - Inter-Drug Comparison")};
+    table.styles = QStringLiteral("llr");
+    table.headings = {{QStringLiteral("Adverse Event"), QStringLiteral("Comparator Drug"),
+        QStringLiteral("Rate")}};
+    table.rows = {{"HEADACHE", "2.5", "7.706"}};
+    const QStringList texts = printedIn(table, locale);
+    QVERIFY2(texts.contains(rate), qPrintable(texts.join(QStringLiteral(" | "))));
+    QVERIFY(texts.contains(QStringLiteral("2.5")));
 }
 
 QTEST_GUILESS_MAIN(tst_Tableprt)

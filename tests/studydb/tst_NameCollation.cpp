@@ -136,6 +136,8 @@ private slots:
     void agreesWithItsPlainRule();
     void badUtf8StaysInOneOrder();
     void connectionsWithoutItRefuseTheOrder();
+    void typedTextFindsNamesByTheirKeys_data();
+    void typedTextFindsNamesByTheirKeys();
 };
 
 void tst_NameCollation::ordersNames_data()
@@ -337,6 +339,49 @@ void tst_NameCollation::connectionsWithoutItRefuseTheOrder()
     const Memory bare(false);
     QCOMPARE(bare.compare("a", "b", NameCollation::SqlName), 2);
     QVERIFY(!NameCollation::registerOn(static_cast<sqlite3*>(nullptr)));
+}
+
+// What is typed finds a name as the order files it: accents and case aside,
+// the undecomposable letters spelled out.
+void tst_NameCollation::typedTextFindsNamesByTheirKeys_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("e finds Élvagrel") << "Élvagrel"
+                                      << "e" << true;
+    QTest::newRow("evan finds Évanouissement") << "Évanouissement"
+                                               << "evan" << true;
+    QTest::newRow("é finds Élvagrel") << "Élvagrel"
+                                      << "é" << true;
+    QTest::newRow("É finds élvagrel") << "élvagrel"
+                                      << "É" << true;
+    QTest::newRow("ol finds Ölmedin") << "Ölmedin"
+                                      << "ol" << true;
+    QTest::newRow("ae finds Æther") << "Æther"
+                                    << "ae" << true;
+    QTest::newRow("a finds Æther") << "Æther"
+                                   << "a" << true;
+    QTest::newRow("meniere finds Ménière's") << "Ménière's disease"
+                                             << "MENIERE" << true;
+    QTest::newRow("a decomposed accent finds") << "Me\u0301nie\u0300re"
+                                               << "mén" << true;
+    QTest::newRow("nothing typed finds all") << "Rash"
+                                             << "" << true;
+    QTest::newRow("evi does not find Évanouissement") << "Évanouissement"
+                                                      << "evi" << false;
+    QTest::newRow("longer than the name") << "Év"
+                                          << "evan" << false;
+    QTest::newRow("not inside the name") << "Nausea"
+                                         << "usea" << false;
+}
+
+void tst_NameCollation::typedTextFindsNamesByTheirKeys()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(bool, found);
+    QCOMPARE(NameCollation::startsWith(name, typed), found);
 }
 
 QTEST_APPLESS_MAIN(tst_NameCollation)

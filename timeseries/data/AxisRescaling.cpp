@@ -7,8 +7,6 @@
 #include "results/graphs/AxisScaling.h"
 #include "timeseries/data/TimeTicks.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -339,14 +337,10 @@ void MakeValueLabels(PlotAxis& axis)
         : width < 10                    ? "0.00"
         : width < 1000                  ? "0.0"
                                         : "0";
-    const QString point = QLocale().decimalPoint();
     axis.YLabel = QStringList(n + 1, QString());
     for (int i = 0; i <= n; ++i) {
         const double value = (n - i) * span / n + axis.MinVal;
-        QString text = StringUtils::Format(value, QLatin1String(pattern));
-        if (point != QLatin1String("."))
-            text.replace(QLatin1Char('.'), point);
-        axis.YLabel[i] = text;
+        axis.YLabel[i] = StringUtils::Format(value, QLatin1String(pattern));
     }
 }
 

@@ -42,7 +42,9 @@ double NiceAutoSpan(double span);
 double NiceManualSpan(double span, int tickCount);
 // The smallest of 1, 2, 2.5, 5, 10 not below m.
 double NiceStep5(double mantissa);
-// YLabel 0 (MaxVal) .. TicksVal (MinVal), decimals by the span.
+// YLabel 0 (MaxVal) .. TicksVal (MinVal), decimals by the span, in the C form
+// the plot documents keep ("500.0"); windows and printouts show them with the
+// user's decimal separator (StringUtils::ShownNumber).
 void MakeValueLabels(PlotAxis& axis);
 
 } // namespace TimeSeriesBase

@@ -2,8 +2,8 @@
 #include "timeseries/data/OffScaleList.h"
 
 #include "app/StringUtils.h"
-
-#include <QLocale>
+#include "app/TypeConvUtils.h"
+#include "app/TypedDate.h"
 
 #include <algorithm>
 
@@ -12,17 +12,15 @@ namespace TimeSeriesBase {
 namespace {
 
 // The general number format with the user's decimal separator.
-QString valueText(double value, const QString& point)
+QString valueText(double value)
 {
-    QString text = StringUtils::CStr(value);
-    if (point != QLatin1String("."))
-        text.replace(QLatin1Char('.'), point);
-    return text;
+    return StringUtils::ShownNumber(value);
 }
 
+// The date as the user reads and types dates.
 QString dateText(qint32 rawDate)
 {
-    return StringUtils::FormatDateDigits(QString::number(rawDate));
+    return TypedDate::ShortText(TypeConvUtils::YYYYMMDDToDate(rawDate));
 }
 
 } // namespace
@@ -40,7 +38,6 @@ QStringList OffScaleEntries(const PlotDocument& document)
     const double xMax = scatter ? info.ScatterXAxis.MaxVal : info.TimeAxis.MaxVal;
     const float xLow = float(std::min(xMin, xMax));
     const float xHigh = float(std::max(xMin, xMax));
-    const QString point = QLocale().decimalPoint();
 
     QStringList entries;
     for (int side = 0; side <= 1; ++side) {
@@ -70,9 +67,9 @@ QStringList OffScaleEntries(const PlotDocument& document)
                     if (!(offY || x > xHigh || x < xLow))
                         continue;
                     entries.append(line.Well + " on " + dateText(p.RawDate) + " "
-                        + companion->Constituent + " " + valueText(c.Concentration, point) + " "
+                        + companion->Constituent + " " + valueText(c.Concentration) + " "
                         + companion->Units + "  " + line.Constituent + " "
-                        + valueText(p.Concentration, point) + " " + line.Units);
+                        + valueText(p.Concentration) + " " + line.Units);
                 } else {
                     if (!offY)
                         continue;
@@ -80,7 +77,7 @@ QStringList OffScaleEntries(const PlotDocument& document)
                     if (x > xHigh || x < xLow)
                         continue;
                     QString entry = (document.ConGraph ? line.Well : line.Constituent) + " on "
-                        + dateText(p.RawDate) + " was " + valueText(p.Concentration, point) + " "
+                        + dateText(p.RawDate) + " was " + valueText(p.Concentration) + " "
                         + line.Units;
                     if (p.Status == PointNotDetected)
                         entry += QLatin1String(" (ND)");

@@ -1,6 +1,7 @@
 // frmEditPlot: the Plot Options dialog.
 #include "timeseries/forms/frmEditPlot.h"
 
+#include "app/StringUtils.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/MainTravenor.h"
 #include "app/forms/MousePointer.h"
@@ -40,22 +41,19 @@ QString indexed(const char* name, int index)
     return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index);
 }
 
-// A number as the user's locale reads it (signs, decimal separator, exponent).
+// A number as the user's locale reads it.
 std::optional<double> localeNumber(const QString& text)
 {
     bool ok = false;
-    const double value = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    const double value = StringUtils::ReadTypedNumber(text, &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 // A number shown as plain decimal text in the user's locale.
 QString localeText(double value)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', QLocale::FloatingPointShortest);
+    return StringUtils::ShownNumber(
+        QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest));
 }
 
 // A 16-bit whole number, halves going to the even neighbour.

@@ -21,7 +21,7 @@ int DropSide(int fromSide, double x, double w0, double w1);
 
 // The tooltip of a series: " no regression line" when its correlation is -2,
 // else " slope: ", "  y-int: " and "  cc: " each followed by the value to 5
-// significant digits in the shortest form.
+// significant digits in the shortest form, with the user's decimal separator.
 QString RegressionTip(const PlotLine& line);
 // A number to 5 significant digits, as the tooltip shows it.
 QString TipNumber(double value);

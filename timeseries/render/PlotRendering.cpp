@@ -30,10 +30,11 @@ QString widest(const DrawingSurface& target, const QStringList& labels, int last
     QString best;
     double bestWidth = -1;
     for (int i = 0; i <= last && i < labels.size(); ++i) {
-        const double w = std::fabs(target.textWidth(labels[i]));
+        const QString shown = StringUtils::ShownNumber(labels[i]);
+        const double w = std::fabs(target.textWidth(shown));
         if (w > bestWidth) {
             bestWidth = w;
-            best = labels[i];
+            best = shown;
         }
     }
     return best;
@@ -100,7 +101,7 @@ void drawScatterAxis(DrawingSurface& target, const PlotDocument& document, const
         for (int i = 0; i <= n; ++i) {
             const double x = double(i) / n;
             target.line(x, 0, x, -0.03);
-            printCentred(target, axis.YLabel.value(n - i), x, -0.03);
+            printCentred(target, StringUtils::ShownNumber(axis.YLabel.value(n - i)), x, -0.03);
         }
     });
 }

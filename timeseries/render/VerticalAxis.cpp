@@ -76,7 +76,7 @@ void DrawVerticalAxis(DrawingSurface& target, const PlotAxis& axis, double axisX
         for (int i = 0; i <= n; ++i) {
             const double y = double(i) / n;
             target.line(axisX + direction * 0.01, y, axisX, y);
-            const QString label = axis.YLabel.value(n - i);
+            const QString label = StringUtils::ShownNumber(axis.YLabel.value(n - i));
             target.setCurrentY(target.currentY() - target.textHeight(label) / 2);
             double x = axisX + direction * 0.02;
             if (direction < 1)

@@ -33,6 +33,8 @@ private slots:
     void aFailedSaveStoresNothing();
     void searchesFromTheTop_data();
     void searchesFromTheTop();
+    void typingFindsNamesAsTheyAreOrdered_data();
+    void typingFindsNamesAsTheyAreOrdered();
     void singleSelectKeepsOneItem_data();
     void singleSelectKeepsOneItem();
     void groupsModePreselectsItem();
@@ -247,6 +249,50 @@ void tst_frmCons::searchesFromTheTop()
     QCOMPARE(List(dialog)->currentRow(), current);
     QCOMPARE(List(dialog)->indexAt(QPoint(1, 1)).row(), top);
     QCOMPARE(SelectedStates(dialog), selectedBefore);
+}
+
+// Typing finds a name among the others its order files it with, accents and
+// letter case aside, in the search box and in the list itself alike.
+void tst_frmCons::typingFindsNamesAsTheyAreOrdered_data()
+{
+    QTest::addColumn<bool>("inList"); // typed into the list, not the search box
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("found");
+    for (const bool inList : {false, true}) {
+        const char* where = inList ? "list" : "box";
+        QTest::addRow("%s: e", where) << inList << "e"
+                                      << "Élvagrel";
+        QTest::addRow("%s: evan", where) << inList << "evan"
+                                         << "Évanouissement";
+        QTest::addRow("%s: é", where) << inList << "é"
+                                      << "Élvagrel";
+        QTest::addRow("%s: ÉV", where) << inList << "ÉV"
+                                       << "Évanouissement";
+        QTest::addRow("%s: ol", where) << inList << "ol"
+                                       << "Ölmedin";
+    }
+}
+
+void tst_frmCons::typingFindsNamesAsTheyAreOrdered()
+{
+    QFETCH(bool, inList);
+    QFETCH(QString, typed);
+    QFETCH(QString, found);
+    for (const char* name : {"Élvagrel", "Évanouissement", "Fever", "Ölmedin"})
+        study->addAE(QString::fromUtf8(name), false);
+    frmCons dialog(study->wrapper());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (inList) {
+        List(dialog)->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+        for (const QChar c : typed) // as keys of the desktop's layout type them
+            QTest::sendKeyEvent(
+                QTest::Click, List(dialog), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    } else {
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(typed);
+    }
+    QVERIFY(List(dialog)->currentItem());
+    QCOMPARE(List(dialog)->currentItem()->text(), found);
 }
 
 void tst_frmCons::singleSelectKeepsOneItem_data()

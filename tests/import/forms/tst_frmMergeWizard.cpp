@@ -221,8 +221,9 @@ void tst_frmMergeWizard::preview_data()
     QFile fixed(kData + "/fixed.txt");
     QVERIFY(fixed.open(QIODevice::ReadOnly));
     const QByteArray fixedBytes = fixed.readAll();
+    // "2001-03-04" is cut at its dashes as at slashes, month first as the format says.
     const QStringList fixedChecks = {"OK", "Invalid or missing value for Number of Adverse Events.",
-        "Missing slashes between month,day, and year"};
+        "Illegal entry in month portion of date (found \"2001-03-04\", expected mm/dd/yyyy)"};
     // Cells show the characters of their columns, blanks included.
     const QStringList fixedRow
         = {"Headache        ", "Aspirin   ", "3         ", "100       ", "01/15/2001", "OK"};
@@ -335,6 +336,9 @@ void tst_frmMergeWizard::controlsKeepTheirTextAtLeastWidth()
         auto* c = control<QComboBox>(w, name);
         QVERIFY2(c->width() >= c->minimumSizeHint().width(), name);
     }
+    // The file box is as tall as its text needs: accents on capitals are not cut.
+    auto* file = control<QLineEdit>(w, "txtFileName");
+    QVERIFY(file->height() >= file->sizeHint().height());
     w->close();
 }
 
@@ -750,7 +754,9 @@ void tst_frmMergeWizard::nameDragMakesBracketedField()
         QList<int>({18, 10, 27}));
     QCOMPARE(w->columns().spanStart(5), 18);
     QCOMPARE(w->previewModel()->checkText(0),
-        QStringLiteral("Missing slashes between month,day, and year"));
+        QStringLiteral(
+            "Missing slashes between month,day, and year (found \"spirin   3\", expected "
+            "mm/dd/yyyy)"));
     QVERIFY(w->statusText().contains("format altered"));
 
     // Its opening mark dragged to character 20 shortens it; dragged past its

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,6 +40,7 @@ private slots:
     void refusedDateIsToldOnceWhenDeleteIsClicked();
     void labelsNameTheOrderRead_data();
     void labelsNameTheOrderRead();
+    void closingMessageDatesInTheOrderRead();
     void collapsingAFrameMovesTheRest();
     void filterAndPlaceComeBack();
     void placeOffTheScreenComesBack_data();
@@ -196,8 +198,8 @@ void tst_frmBlockDelete::dateThatIsNoDateBlocksDelete()
     child<QPushButton>(w, "cmdDelete")->click();
     QCOMPARE(prompts->shown.size(), 1);
     QCOMPARE(prompts->shown[0].text,
-        QStringLiteral(
-            "Date format is invalid.  Please enter a valid date or leave the field blank."));
+        QStringLiteral("Date format is invalid.  Please enter a valid date or leave the field "
+                       "blank.\r\nType the date as mm/dd/yyyy, for example 03/15/2010."));
     QCOMPARE(reports(), QStringLiteral("1,2,3"));
     // A date is written back in the short form with a four-digit year.
     end->setText(QStringLiteral("5/1/01"));
@@ -221,8 +223,8 @@ void tst_frmBlockDelete::refusedDateIsToldOnceWhenDeleteIsClicked()
     QCoreApplication::processEvents();
     QCOMPARE(prompts->shown.size(), 1);
     QCOMPARE(prompts->shown[0].text,
-        QStringLiteral(
-            "Date format is invalid.  Please enter a valid date or leave the field blank."));
+        QStringLiteral("Date format is invalid.  Please enter a valid date or leave the field "
+                       "blank.\r\nType the date as mm/dd/yyyy, for example 03/15/2010."));
     QCOMPARE(QApplication::focusWidget(), end);
     QCOMPARE(reports(), QStringLiteral("1,2,3"));
 }
@@ -268,6 +270,31 @@ void tst_frmBlockDelete::labelsNameTheOrderRead()
     QCOMPARE(end->text(), shown);
     QVERIFY(prompts->shown.isEmpty());
     w->close();
+}
+
+// The message that closes a deletion dates it as the date boxes show dates.
+void tst_frmBlockDelete::closingMessageDatesInTheOrderRead()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const auto restore = qScopeGuard(
+        [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    QString info; // the progress window's messages, read as its countdown runs
+    frmStatus::setClock([this, &info] {
+        if (frmStatus::isLoaded())
+            info = frmStatus::instance()->findChild<QPlainTextEdit*>("txtInfo")->toPlainText();
+        return now += 1;
+    });
+    QPointer<frmBlockDelete> w = open();
+    child<QRadioButton>(w, "optCon0")->click();
+    child<QRadioButton>(w, "optWell0")->click();
+    QTRY_COMPARE(label(w), QStringLiteral("3 records selected for deletion"));
+    prompts->answer(Prompt::Yes);
+    const QDate today = QDate::currentDate();
+    child<QPushButton>(w, "cmdDelete")->click();
+    QVERIFY2(info.contains(QStringLiteral(" on ") + today.toString(QStringLiteral("dd/MM/yyyy"))
+                 + QStringLiteral(".\n")),
+        qPrintable(info));
+    QCOMPARE(reports(), QString());
 }
 
 void tst_frmBlockDelete::collapsingAFrameMovesTheRest()

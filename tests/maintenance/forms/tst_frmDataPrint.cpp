@@ -243,21 +243,25 @@ void tst_frmDataPrint::nothingIsExported()
 
 // The user types a date the window refuses and clicks Export: the date is
 // refused once (the click checks it; leaving the box adds no second check)
-// and nothing is asked or written.
+// and nothing is asked or written. The message names the order dates are
+// read in, here day first.
 void tst_frmDataPrint::refusedDateIsToldOnceWhenExportIsClicked()
 {
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const auto restore = qScopeGuard(
+        [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
     QPointer<frmDataPrint> w = open();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QLineEdit* start = child<QLineEdit>(w, "txtStartDate");
     start->setFocus();
-    QTest::keyClicks(start, QStringLiteral("2/30/2001"));
+    QTest::keyClicks(start, QStringLiteral("30/2/2001"));
     QTest::mouseClick(child<QPushButton>(w, "cmdExport"), Qt::LeftButton);
     QCoreApplication::processEvents();
     QCOMPARE(prompts->shown.size(), 1);
     QCOMPARE(prompts->shown[0].text,
-        QStringLiteral(
-            "Date format is invalid.  Please enter a valid date or leave the field blank."));
+        QStringLiteral("Date format is invalid.  Please enter a valid date or leave the field "
+                       "blank.\r\nType the date as dd/mm/yyyy, for example 15/03/2010."));
     QCOMPARE(QApplication::focusWidget(), start);
 }
 

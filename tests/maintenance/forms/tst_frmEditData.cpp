@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "app/INISettings.h"
 #include "app/forms/Twips.h"
+#include "maintenance/RecordListModel.h"
 #include "maintenance/forms/frmEditData.h"
 #include "maintenance/forms/frmEditItem.h"
 #include "platform/ScriptedPrompts.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -35,6 +37,7 @@ private slots:
     void sortListsAndColumns_data();
     void sortListsAndColumns();
     void choosingAKeyRebindsOnce();
+    void countsWithTheUsersDecimalSeparator();
     void findRunsTheKeysInOrder();
     void addEditAndDeleteKeepTheRightRecordCurrent();
     void rightClickDeletesTheClickedRow();
@@ -159,6 +162,21 @@ void tst_frmEditData::choosingAKeyRebindsOnce()
     QCOMPARE(sort(w, 2)->currentText(), QStringLiteral("Adverse Event"));
     QCOMPARE(visibleColumns(w).mid(0, 3), QStringList({"Date", "Drug", "Adverse Event"}));
     QCOMPARE(cell(w, 0, 4), QStringLiteral("01/01/1999"));
+}
+
+// The counts show as the editor reads them typed: with the user's separator.
+void tst_frmEditData::countsWithTheUsersDecimalSeparator()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const auto back = qScopeGuard(
+        [] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    frmEditData w;
+    w.setMyDB(study->wrapper());
+    QStringList counts;
+    for (int r = 0; r < grid(w)->model()->rowCount(); ++r)
+        counts << cell(w, r, RecordListModel::NumAEs);
+    QVERIFY2(counts.contains(QStringLiteral("4,5")), qPrintable(counts.join(u'|')));
+    QVERIFY(counts.contains(QStringLiteral("2")));
 }
 
 void tst_frmEditData::findRunsTheKeysInOrder()

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
@@ -30,6 +31,8 @@ private slots:
     void cancelOfAPlainDialogChangesNothing();
     void marginBoxesCorrectOnLeaving_data();
     void marginBoxesCorrectOnLeaving();
+    void numbersInTheUsersLocale_data();
+    void numbersInTheUsersLocale();
     void drugMajorOrder();
     void screenSafeWhileLoading();
     void graphicalLayoutKeepsTheTab();
@@ -178,6 +181,45 @@ void tst_frmLayout::marginBoxesCorrectOnLeaving()
     dialog.txtFontSize->setText(QStringLiteral("10"));
     dialog.updTableFontSize->stepDown();
     QCOMPARE(dialog.txtFontSize->text(), QStringLiteral("9"));
+}
+
+// The boxes show the stored numbers, and read the typed ones, with the user's
+// decimal separator; the store keeps the point.
+void tst_frmLayout::numbersInTheUsersLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("point");
+    QTest::newRow("C") << "C"
+                       << ".";
+    QTest::newRow("German") << "de_DE"
+                            << ",";
+    QTest::newRow("French") << "fr_FR"
+                            << ",";
+}
+
+void tst_frmLayout::numbersInTheUsersLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, point);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    INISettings::SaveINISetting(
+        QStringLiteral("Margins"), QStringLiteral("Portrait"), QStringLiteral("0.75,1,1,1"));
+    INISettings::SaveINISetting(
+        QStringLiteral("TablePrint"), QStringLiteral("FontSize"), QStringLiteral("9.5"));
+    options = PrintOptions();
+    options.load(0);
+    frmLayout dialog(options, 0, 4369);
+    QCOMPARE(dialog.txtPortMargin[0]->text(), "0" + point + "75");
+    QCOMPARE(dialog.txtFontSize->text(), "9" + point + "5");
+    dialog.txtPortMargin[2]->setText("1" + point + "25");
+    dialog.txtFontSize->setText("10" + point + "25");
+    QCOMPARE(dialog.updTableFontSize->value(), 10);
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    QCOMPARE(options.portraitMargins().top, 1.25);
+    QCOMPARE(stored("Margins", "Portrait"), QStringLiteral("0.75,1,1.25,1"));
+    QCOMPARE(stored("TablePrint", "FontSize"), QStringLiteral("10.25"));
 }
 
 void tst_frmLayout::drugMajorOrder()

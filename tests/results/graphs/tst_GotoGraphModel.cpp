@@ -9,13 +9,14 @@
 namespace {
 
 const QStringList graphs = {
-    "HEADACHE/ASPIRIN/0",      // 1
-    "HEADACHE/IBUPROFEN/1",    // 2
-    "HEADACHE RELIEF/ALPHA/0", // 3
-    "NAUSEA/ASPIRIN/2",        // 4
-    "NAUSEA/BETA/0",           // 5
-    "HEAD/ALPHA/1",            // 6: its major is the start of earlier, longer ones
-    "RASH/ Zeta/0",            // 7: a minor caption with a leading blank
+    "HEADACHE/ASPIRIN/0",        // 1
+    "HEADACHE/IBUPROFEN/1",      // 2
+    "HEADACHE RELIEF/ALPHA/0",   // 3
+    "NAUSEA/ASPIRIN/2",          // 4
+    "NAUSEA/BETA/0",             // 5
+    "HEAD/ALPHA/1",              // 6: its major is the start of earlier, longer ones
+    "RASH/ Zeta/0",              // 7: a minor caption with a leading blank
+    "ÉVANOUISSEMENT/Élvagrel/0", // 8: accented capitals, filed among the E's
 };
 
 } // namespace
@@ -34,7 +35,7 @@ void tst_GotoGraphModel::listsAndColumns_data()
 {
     QTest::addColumn<bool>("failuresOnly");
     QTest::addColumn<QList<int>>("listed");
-    QTest::newRow("all") << false << QList<int> {1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("all") << false << QList<int> {1, 2, 3, 4, 5, 6, 7, 8};
     // Status 2 is listed with the significant ones.
     QTest::newRow("significant only") << true << QList<int> {2, 4, 6};
 }
@@ -66,7 +67,7 @@ void tst_GotoGraphModel::listsAndColumns()
         QCOMPARE(model.rowOfGraph(1), -1);
     // The filter changes on the same index.
     model.fill(!failuresOnly);
-    QCOMPARE(model.rowCount(), failuresOnly ? 7 : 3);
+    QCOMPARE(model.rowCount(), failuresOnly ? 8 : 3);
 }
 
 void tst_GotoGraphModel::search_data()
@@ -78,7 +79,7 @@ void tst_GotoGraphModel::search_data()
     QTest::addColumn<int>("row");
     const auto row
         = [](const char* name, bool f, const char* major, const char* minor, int top, int result) {
-              QTest::newRow(name) << f << QString::fromLatin1(major) << QString::fromLatin1(minor)
+              QTest::newRow(name) << f << QString::fromUtf8(major) << QString::fromUtf8(minor)
                                   << top << result;
           };
     row("empty boxes: the top visible entry", false, "", "", 3, 3);
@@ -94,6 +95,10 @@ void tst_GotoGraphModel::search_data()
     row("major matching nothing: minor finds nothing", false, "zzz", "aspirin", 1, 1);
     row("minor before the major match is not found", false, "nausea", "ibu", 0, 3);
     row("significant only", true, "head", "alpha", 0, 2);
+    // Accents are set aside as the names' order sets them aside.
+    row("major without its accent", false, "evan", "", 0, 7);
+    row("major with its accent", false, "év", "", 0, 7);
+    row("minor without its accent", false, "", "elv", 0, 7);
 }
 
 void tst_GotoGraphModel::search()

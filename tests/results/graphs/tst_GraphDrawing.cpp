@@ -10,6 +10,7 @@
 #include "results/graphs/GraphRecord.h"
 #include "results/graphs/LegendPanel.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace RenderGraph;
@@ -116,6 +117,8 @@ private slots:
     void timeAxis();
     void logAxisLabelsOnlyItsTicks_data();
     void logAxisLabelsOnlyItsTicks();
+    void valueLabelsInTheUsersLocale_data();
+    void valueLabelsInTheUsersLocale();
     void layerOrder_data();
     void layerOrder();
     void limitLayer_data();
@@ -249,6 +252,43 @@ void tst_GraphDrawing::logAxisLabelsOnlyItsTicks()
     shown.sort();
     ticks.sort();
     QCOMPARE(shown, ticks);
+}
+
+void tst_GraphDrawing::valueLabelsInTheUsersLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("bottom");
+    QTest::newRow("C") << "C"
+                       << "10.0"
+                       << "0.0";
+    QTest::newRow("German") << "de_DE"
+                            << "10,0"
+                            << "0,0";
+    QTest::newRow("French") << "fr_FR"
+                            << "10,0"
+                            << "0,0";
+}
+
+// The value axis' labels are drawn with the user's decimal separator, in the
+// window and on paper alike (one drawing), though made with a point.
+void tst_GraphDrawing::valueLabelsInTheUsersLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, top);
+    QFETCH(QString, bottom);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    GraphRecord g = intraGraph();
+    g.FloatingAxis = true;
+    g.DivisionCount = 5;
+    g.DisplayMin = 0;
+    g.DisplayMax = 10;
+    RecordingSurface s;
+    draw(s, g);
+    QVERIFY(textOp(s, top));
+    QVERIFY(textOp(s, bottom));
 }
 
 void tst_GraphDrawing::layerOrder_data()

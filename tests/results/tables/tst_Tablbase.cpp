@@ -251,8 +251,8 @@ void tst_Tablbase::convertsTables_data()
         << "SELECT \"Table\", \"FieldNum\", \"Style\", \"Heading\", \"Longest\" FROM Headings"
         << Rows {{"0000Table 1", 1, 8192, "First", ""}, {"0000Table 1", 2, 8193, "Second", ""},
                {"0000Table 1", 3, 8194, "Third", ""}, {"0000Table 2", 1, 8192, "Only", "lonely"}};
-    // A column of dates (a blank among them) is marked for showing in the user's order;
-    // a column with one name that looks like a date, or a date that is none, is not.
+    // The column of report dates (a blank among them) is marked for showing in the user's
+    // order; a column of names that all look like dates, or of notes, is not.
     QTest::newRow("dates headings")
         << "dates.tbl"
         << "SELECT \"FieldNum\", \"Style\", \"Heading\" FROM Headings ORDER BY rowid"
@@ -262,6 +262,10 @@ void tst_Tablbase::convertsTables_data()
         << "dates.tbl"
         << "SELECT \"3\" FROM \"00760Table A - Background Drug Reports\" ORDER BY rowid"
         << Rows {{"03/28/2010"}, {"12/31/2009"}, {""}};
+    QTest::newRow("dates names stay as written")
+        << "dates.tbl"
+        << "SELECT \"2\" FROM \"00760Table A - Background Drug Reports\" ORDER BY rowid"
+        << Rows {{"03/04/2005"}, {"01/01/2000"}, {"03/04/2005"}};
     QTest::newRow("untitled rows") << "untitled.tbl"
                                    << "SELECT * FROM \"0000Table 2\"" << Rows {{0, "lonely"}};
 }

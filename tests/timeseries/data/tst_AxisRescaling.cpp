@@ -144,7 +144,9 @@ private slots:
         QCOMPARE(NiceManualSpan(7, 4), 8.0);
     }
 
-    void labelsFollowTheLocale()
+    // The labels are kept as the plot documents store them, with a point in
+    // every locale; the drawing shows them in the user's.
+    void labelsKeepThePointInEveryLocale()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         PlotAxis axis;
@@ -152,8 +154,8 @@ private slots:
         axis.Max = LimitManual;
         axis.ManualMaxVal = 1;
         ApplyAxisLimits(axis, 0, 0);
-        QCOMPARE(axis.YLabel.first(), QStringLiteral("1,00"));
-        QCOMPARE(axis.YLabel[1], QStringLiteral("0,90"));
+        QCOMPARE(axis.YLabel.first(), QStringLiteral("1.00"));
+        QCOMPARE(axis.YLabel[1], QStringLiteral("0.90"));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 

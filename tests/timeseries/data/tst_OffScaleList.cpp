@@ -60,14 +60,14 @@ private slots:
             {point(20010305, 12.5), point(20010401, 5), point(20010502, 11, PointNotDetected),
                 point(20010601, 20, PointOutlier)},
             {point(20011111, 250)});
-        const QStringList expected {"Aspirin on 3/05/2001 was 12.5 cases",
-            "Aspirin on 5/02/2001 was 11 cases (ND)", "Aspirin on 6/01/2001 was 20 cases",
+        const QStringList expected {"Aspirin on 03/05/2001 was 12.5 cases",
+            "Aspirin on 05/02/2001 was 11 cases (ND)", "Aspirin on 06/01/2001 was 20 cases",
             "Ibuprofen on 11/11/2001 was 250 reports"};
         QCOMPARE(OffScaleEntries(d), expected);
 
         // An adverse event's plot names its lines by drug; a drug's by event.
         d.ConGraph = false;
-        QCOMPARE(OffScaleEntries(d).first(), QStringLiteral("Nausea on 3/05/2001 was 12.5 cases"));
+        QCOMPARE(OffScaleEntries(d).first(), QStringLiteral("Nausea on 03/05/2001 was 12.5 cases"));
 
         // Inverted limits list the same points.
         d.ConGraph = true;
@@ -75,8 +75,10 @@ private slots:
         std::swap(d.PlotInfo.TimeAxis.MinVal, d.PlotInfo.TimeAxis.MaxVal);
         QCOMPARE(OffScaleEntries(d), expected);
 
+        // Dates in the order the user reads them, numbers with the user's separator.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        QCOMPARE(OffScaleEntries(d).first(), QStringLiteral("Aspirin on 3/05/2001 was 12,5 cases"));
+        QCOMPARE(
+            OffScaleEntries(d).first(), QStringLiteral("Aspirin on 05/03/2001 was 12,5 cases"));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
@@ -100,8 +102,8 @@ private slots:
         d.PlotInfo.LeftAxis.MaxVal = 10;
         d.PlotInfo.ScatterXAxis.MaxVal = 20;
         QCOMPARE(OffScaleEntries(d),
-            (QStringList {"Aspirin on 4/05/2001 Headache 3 reports  Nausea 15 cases",
-                "Aspirin on 5/05/2001 Headache 40 reports  Nausea 6 cases"}));
+            (QStringList {"Aspirin on 04/05/2001 Headache 3 reports  Nausea 15 cases",
+                "Aspirin on 05/05/2001 Headache 40 reports  Nausea 6 cases"}));
     }
 };
 

@@ -134,7 +134,7 @@ private slots:
             listed << offScale->itemText(i);
         QCOMPARE(listed,
             (QStringList {
-                "Drug C on 2/15/2001 was 4.1 reports", "Drug C on 3/15/2001 was 5.2 reports"}));
+                "Drug C on 02/15/2001 was 4.1 reports", "Drug C on 03/15/2001 was 5.2 reports"}));
         QCOMPARE(offScale->currentIndex(), 0);
         // The normal Edit menu has taken the empty one's place.
         QVERIFY(!w->childMenus().contains(nullptr));

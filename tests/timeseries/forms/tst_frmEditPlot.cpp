@@ -215,6 +215,45 @@ private slots:
             QCOMPARE(prompts->shown[0].text, message);
     }
 
+    // Numbers are typed and shown back with the user's decimal separator; the
+    // other separator is no number there.
+    void numbersInTheUsersLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("C") << "C"
+                           << "300.5"
+                           << "300,5";
+        QTest::newRow("German") << "de_DE"
+                                << "300,5"
+                                << "300.5";
+        QTest::newRow("French") << "fr_FR"
+                                << "300,5"
+                                << "300.5";
+    }
+    void numbersInTheUsersLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, refused);
+        QLocale::setDefault(QLocale(locale));
+        PlotInfo info = opening();
+        info.LeftAxis.Max = LimitManual;
+        auto dialog = open(info);
+        auto* box = child<QLineEdit>(*dialog, "txtMax_0");
+        QCOMPARE(box->text(), QStringLiteral("100"));
+        box->setText(refused);
+        QVERIFY(!dialog->CheckBox(box));
+        QCOMPARE(prompts->shown.size(), 1);
+        box->setText(typed);
+        QVERIFY(dialog->CheckBox(box));
+        dialog->cmdApply_Click();
+        QCOMPARE(dialog->settings().LeftAxis.ManualMaxVal, 300.5);
+        auto again = open(dialog->settings());
+        QCOMPARE(child<QLineEdit>(*again, "txtMax_0")->text(), typed);
+    }
+
     // A typed tick count stands for the whole number it rounds to (halves to
     // even), at both ends of "1 to 32767" alike: typed and left with Tab, a
     // count inside passes and OK applies it (a value axis keeps the fraction,

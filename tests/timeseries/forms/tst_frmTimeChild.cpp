@@ -239,14 +239,14 @@ private slots:
         QTest::addColumn<QDate>("second");
         QTest::addColumn<QStringList>("listed");
         QTest::newRow("first report on 31 December 2011") << QDate(2011, 12,
-            31) << QDate(2012, 2, 15) << QStringList {"on 12/31/2011 was 3", "on 2/15/2012 was 5"};
+            31) << QDate(2012, 2, 15) << QStringList {"on 12/31/2011 was 3", "on 02/15/2012 was 5"};
         QTest::newRow("last report on 31 December 2099")
             << QDate(2099, 10, 15) << QDate(2099, 12, 31)
             << QStringList {"on 10/15/2099 was 3", "on 12/31/2099 was 5"};
         QTest::newRow("first report on 29 February 2004") << QDate(2004, 2,
-            29) << QDate(2004, 4, 10) << QStringList {"on 2/29/2004 was 3", "on 4/10/2004 was 5"};
+            29) << QDate(2004, 4, 10) << QStringList {"on 02/29/2004 was 3", "on 04/10/2004 was 5"};
         QTest::newRow("years apart, from 31 December 2011") << QDate(2011, 12,
-            31) << QDate(2015, 6, 1) << QStringList {"on 12/31/2011 was 3", "on 6/01/2015 was 5"};
+            31) << QDate(2015, 6, 1) << QStringList {"on 12/31/2011 was 3", "on 06/01/2015 was 5"};
     }
     void everyReportOnItsAxisAndDate()
     {

@@ -3,6 +3,7 @@
 #include "timeseries/model/PlotLine.h"
 #include "timeseries/operations/LegendRules.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 class tst_LegendRules : public QObject {
@@ -77,6 +78,19 @@ private slots:
         line.RegressionYIntercept = intercept;
         line.CorrelationCoefficient = cc;
         QCOMPARE(LegendRules::RegressionTip(line), text);
+    }
+
+    void tipInTheUsersLocale()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+        PlotLine line;
+        line.RegressionSlope = 1.234567;
+        line.RegressionYIntercept = -0.5;
+        line.CorrelationCoefficient = 0.9876543;
+        QCOMPARE(LegendRules::RegressionTip(line),
+            QStringLiteral(" slope: 1,2346  y-int: -0,5  cc: 0,98765"));
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -222,6 +223,37 @@ private slots:
         QVERIFY(texts(s, "Nondetect").isEmpty());
         QCOMPARE(texts(s, "Headache (cases)").size(), 1);
         QCOMPARE(texts(s, "0.0").size(), 3); // X axis, left and right axes
+    }
+
+    // The axes' labels, kept with a point, are drawn with the user's decimal
+    // separator: the scatter plot's X axis and both vertical axes alike.
+    void axisLabelsInTheUsersLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("zero");
+        QTest::addColumn<QString>("ten");
+        QTest::newRow("C") << "C"
+                           << "0.0"
+                           << "10.0";
+        QTest::newRow("German") << "de_DE"
+                                << "0,0"
+                                << "10,0";
+        QTest::newRow("French") << "fr_FR"
+                                << "0,0"
+                                << "10,0";
+    }
+    void axisLabelsInTheUsersLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, zero);
+        QFETCH(QString, ten);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+        RecordingSurface s(QSize(800, 600));
+        render(s, samplePlot(true));
+        QCOMPARE(texts(s, zero).size(), 3);
+        QCOMPARE(texts(s, ten).size(), 3);
     }
 
     // A hidden axis counts as 12 points: the right axis alone keeps its own

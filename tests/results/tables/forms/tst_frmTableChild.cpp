@@ -165,6 +165,8 @@ private slots:
     void damagedPageLeavesTheOtherRows();
     void datesInTheUsersOrder_data();
     void datesInTheUsersOrder();
+    void numbersInTheUsersLocale_data();
+    void numbersInTheUsersLocale();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -1018,7 +1020,8 @@ void tst_frmTableChild::damagedPageLeavesTheOtherRows()
 }
 
 // The inter-drug window shows a column of report dates in the order the user reads and
-// types dates; the other columns, a name that looks like a date among them, as written.
+// types dates; the other columns, drug names that all look like dates among them, as
+// written.
 void tst_frmTableChild::datesInTheUsersOrder_data()
 {
     QTest::addColumn<QString>("locale");
@@ -1044,8 +1047,38 @@ void tst_frmTableChild::datesInTheUsersOrder()
     for (int r = 0; r < 3; ++r)
         QCOMPARE(shown->index(r, 3).data().toString(), dates[r]);
     QCOMPARE(shown->index(0, 1).data().toString(), QStringLiteral("01/02/2010"));
+    QCOMPARE(shown->index(0, 2).data().toString(), QStringLiteral("03/04/2005"));
+    QCOMPARE(shown->index(1, 2).data().toString(), QStringLiteral("01/01/2000"));
     QCOMPARE(shown->index(0, 5).data().toString(), QStringLiteral("13/28/2010"));
     QCOMPARE(shown->index(1, 5).data().toString(), QStringLiteral("03/06/2010"));
+}
+
+// The engines' numbers show with the user's decimal separator, a row's marks
+// after them kept; names as written.
+void tst_frmTableChild::numbersInTheUsersLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("rates"); // the Rate column's first rows
+    QTest::newRow("C") << "C" << QStringList {"1.500", "2.000 *", "3.250 **"};
+    QTest::newRow("German") << "de_DE" << QStringList {"1,500", "2,000 *", "3,250 **"};
+    QTest::newRow("French") << "fr_FR" << QStringList {"1,500", "2,000 *", "3,250 **"};
+}
+
+void tst_frmTableChild::numbersInTheUsersLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, rates);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    main->ShowResultTables(Intra, false);
+    frmTableChild* window = TableWindow(*main, Intra);
+    QVERIFY(window);
+    const QAbstractItemModel* shown = window->grid()->model();
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(shown->index(r, 3).data().toString(), rates[r]);
+    QCOMPARE(shown->index(0, 1).data().toString(), QStringLiteral("HEADACHE"));
+    QCOMPARE(shown->index(2, 2).data().toString(), QStringLiteral("ASPIRIN"));
 }
 
 QTEST_MAIN(tst_frmTableChild)
