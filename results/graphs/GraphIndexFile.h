@@ -12,6 +12,12 @@
 // and the temporary of a writer that was killed is recognised and removed by the next one.
 // The run makes it from the lines its rewrite of the graph file reads; a graph window makes
 // it when it finds none that fits.
+//
+// A graph file cut exactly where one of its records ends walks as a whole file of fewer
+// graphs. An index beside it that was made from the longer file it was (the same first
+// bytes, and a record of that file that started where the file ends now) tells it: the
+// walk then fails with "the file ends after graph n of the m graphs it was written with",
+// and that index is kept, so the file is told at every opening.
 #pragma once
 
 #include "results/graphs/GraphFileError.h"
