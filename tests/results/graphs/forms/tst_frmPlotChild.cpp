@@ -464,17 +464,29 @@ void tst_frmPlotChild::vanishedFileShowsOneMessage()
 // window closes cleanly, and the thing is left as it was, never replaced by an index.
 void tst_frmPlotChild::indexThatIsNoFile_data()
 {
-    NotAFile::AddRows();
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("behind"); // the index is made behind the window, as for a large file
+    for (const bool behind : {false, true}) {
+        const char* when = behind ? "made behind the window" : "made at once";
+        QTest::addRow("FIFO, %s", when) << int(NotAFile::Kind::Fifo) << behind;
+        QTest::addRow("link to a device, %s", when) << int(NotAFile::Kind::DeviceLink) << behind;
+        QTest::addRow("folder, %s", when) << int(NotAFile::Kind::Folder) << behind;
+    }
 }
 
 void tst_frmPlotChild::indexThatIsNoFile()
 {
     QFETCH(int, kind);
+    QFETCH(bool, behind);
+    if (behind)
+        frmPlotChild::SetIndexBehindFrom(0);
+    const auto restore = qScopeGuard([] { frmPlotChild::SetIndexBehindFrom(qint64(32) << 20); });
     const QString index = GraphIndexFile::IndexPath(work.file("intra.plt"));
     QVERIFY(NotAFile::Make(NotAFile::Kind(kind), index));
     const QByteArray before = NotAFile::State(index);
     auto w = open("intra.plt", {"A0", "A1", "B0", "B1"});
     QVERIFY(w);
+    QTRY_VERIFY(!w->indexing());
     QCOMPARE(w->graphCount(), 4);
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<frmGotoGraph*>(QApplication::activeModalWidget());
