@@ -286,12 +286,9 @@ std::optional<Stored> readStored(
     return Stored {std::move(*head), std::move(rows)};
 }
 
-// A graph file cut exactly where one of its records ends reads as a whole file of fewer
-// graphs. The index its run (or a window) made of it knows better: when the index was made
-// from a longer file that began with the same bytes, and the file now ends where a record
-// of that file ended, the file is cut short, and says how many graphs it lost. count is
-// the number of graphs the walk of the file as it is now found.
-std::optional<GraphFileError> cutShort(const QString& graphPath, const Identity& now, int count)
+} // namespace
+
+std::optional<GraphFileError> CutShort(const QString& graphPath, const Identity& now, int count)
 {
     const auto longer = [&now](const Head& head) {
         const Identity& was = head.identity;
@@ -313,8 +310,6 @@ std::optional<GraphFileError> cutShort(const QString& graphPath, const Identity&
             .arg(count)
             .arg(whole)};
 }
-
-} // namespace
 
 bool Read(const QString& graphPath, GraphIndex& index, int& count)
 {
@@ -346,7 +341,7 @@ std::optional<GraphFileError> LoadGraphIndex(
         return error;
     // A file cut short keeps the index of its whole self, to be told again at every opening.
     if (walked)
-        if (std::optional<GraphFileError> cut = cutShort(graphPath, *walked, builtCount))
+        if (std::optional<GraphFileError> cut = CutShort(graphPath, *walked, builtCount))
             return cut;
     // A later opening reads it; without it the file is walked again.
     if (walked)
@@ -382,7 +377,7 @@ std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index,
                   return !ended;
               });
         if (!error && !ended && walked)
-            error = cutShort(graphPath, *walked, builtCount);
+            error = CutShort(graphPath, *walked, builtCount);
         if (!error && !ended) {
             index = std::move(built);
             count = builtCount;
@@ -413,7 +408,7 @@ std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index,
         graphPath, reinterpret_cast<const char*>(mapped), size, built, builtCount, step);
     file.unmap(mapped);
     if (!error && !ended && walked)
-        error = cutShort(graphPath, *walked, builtCount);
+        error = CutShort(graphPath, *walked, builtCount);
     if (!error && !ended) {
         index = std::move(built);
         count = builtCount;

@@ -54,6 +54,12 @@ std::optional<Identity> IdentityOf(const QString& graphPath);
 // written. The graph file is unchanged either way.
 bool Write(const QString& graphPath, const GraphIndex& index, const Identity& walked);
 
+// The failure "the file ends after graph n of the m graphs it was written with" when the
+// index beside the graph file at graphPath tells that the file was cut short where one of
+// its records ends (see above); nothing otherwise. now describes the bytes walked (those of
+// the file, or of a copy of it), count the graphs the walk found in them.
+std::optional<GraphFileError> CutShort(const QString& graphPath, const Identity& now, int count);
+
 // Reads the index beside the graph file when it belongs to the graph file as it is now;
 // false (index and count unchanged) otherwise.
 bool Read(const QString& graphPath, GraphIndex& index, int& count);
