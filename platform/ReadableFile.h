@@ -26,8 +26,9 @@ inline const QString NotRegular = FileErrors::Text(FileErrors::NotRegularFile);
 QString Refusal(const QString& path);
 
 // Opens file, whose name is set to path, for reading (mode ReadOnly plus any
-// of extra) when what it opened is a regular file. False when refused or when the open fails, with
-// the reason in *reason when given (NotRegular, or QFile's errorString()).
+// of extra) when what it opened is a regular file. False when refused or when
+// the open fails, with the reason in *reason when given (NotRegular, or the
+// system's words for the failure).
 bool Open(QFile& file, const QString& path, QString* reason = nullptr,
     QIODevice::OpenMode extra = QIODevice::NotOpen);
 

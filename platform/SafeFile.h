@@ -16,10 +16,8 @@
 // that is there but is no regular file (a FIFO, a device, a folder, or a link to
 // one) is never replaced: open() and commit() refuse it with
 // FileErrors::NotRegularFile ("it is not a regular file") and leave it as it
-// was. An
-// existing target's permissions go to the new file; a new file gets the
-// ordinary ones (the user's umask applies), never a temporary's owner-only
-// ones.
+// was. An existing target's permissions go to the new file; a new file gets the
+// ordinary ones (the user's umask applies), never a temporary's owner-only ones.
 //
 // Writers killed while writing leave their temporaries behind; opening a
 // SafeFile removes those of its own target, and RemoveStaleTemporaries those
