@@ -276,11 +276,16 @@ bool AnalysisRun::clearPreviousFiles(const Files& files) const
         return true;
     File::KillFileIfExists(path(Marker));
     setBusy(false);
+    // Something that is no regular file (a FIFO, a device, a folder) is neither deleted nor
+    // written over: the user is told what it is.
+    const bool noFile = !ReadableFile::Refusal(path(undeleted)).isEmpty();
     Prompt::show({QStringLiteral("Unable to Run Analysis"),
         QStringLiteral("The file ") + undeleted
-            + QStringLiteral(
-                " in the working folder could not be deleted, so the analysis was not run."
-                "\r\n\r\nClose any program that uses the file and try again."),
+            + (noFile ? QStringLiteral(" in the working folder is not a regular file, so the "
+                                       "analysis was not run.")
+                      : QStringLiteral(" in the working folder could not be deleted, so the "
+                                       "analysis was not run.\r\n\r\nClose any program that "
+                                       "uses the file and try again.")),
         Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
     return false;
 }

@@ -10,6 +10,7 @@
 #include "platform/FileErrors.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
+#include "platform/SafeFile.h"
 #include "results/graphs/GraphFileCursor.h"
 #include "results/graphs/GraphIndex.h"
 
@@ -864,9 +865,9 @@ bool FixupPlotFile(const QString& fileName, QString* writeFailure, const QByteAr
     const QString workPath = folder.filePath(workName);
 
     QFile in(graphPath);
-    QFile out(workPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        ReportWriteFailure(folder, workName, out.errorString(), writeFailure);
+    QFile out;
+    if (const int e = SafeFile::OpenInPlace(out, workPath)) {
+        ReportWriteFailure(folder, workName, FileErrors::Text(e), writeFailure);
         return false;
     }
     qint64 failedAt = 0;

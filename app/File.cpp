@@ -9,6 +9,7 @@
 #include "platform/FileErrors.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -151,7 +152,7 @@ bool StampResultFile(const QString& path, int sortOrder, const ResultOwner& owne
     // with CR LF. The whole is written beside the file and renamed over it, so
     // a failure leaves the result file as it was.
     QFile in(path);
-    QFile out(temporary);
+    QFile out;
     const auto failed = [&](const QString& why) {
         if (reason)
             *reason = why;
@@ -160,8 +161,10 @@ bool StampResultFile(const QString& path, int sortOrder, const ResultOwner& owne
     QString refused;
     if (!ReadableFile::Open(in, path, &refused, QIODevice::Unbuffered))
         return failed(refused);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return failed(out.errorString());
+    if (const int e = SafeFile::OpenInPlace(out, temporary))
+        return failed(e == FileErrors::NotRegularFile
+                ? QStringLiteral("%1 is not a regular file").arg(QFileInfo(temporary).fileName())
+                : FileErrors::Text(e));
     int writeError = 0;
     bool ok = CopyWithCrLf(in, out, stamp.toUtf8() + "\r\n", writeError);
     QString why = writeError != 0            ? FileErrors::Text(writeError)

@@ -236,12 +236,19 @@ int AppendWhole(const QString& path, QByteArrayView bytes)
 {
     if (const int e = injected("append", path))
         return e;
-    const int fd = ::open(
-        QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Opened without waiting for a reader (a FIFO), and only a regular file is written to:
+    // a FIFO, a device or a folder is left as it is.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
-        return errno;
+        return errno == ENXIO || errno == EISDIR ? FileErrors::NotRegularFile : errno;
     struct stat st { };
     int error = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (!error && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileErrors::NotRegularFile;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!error) {
         error = FileErrors::WriteAll(fd, bytes.data(), bytes.size());
         // What did go in is taken out again: the file keeps whole pieces only.

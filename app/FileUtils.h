@@ -82,7 +82,8 @@ void ReadRawLineAnyEol(QIODevice& file, QByteArray& line, bool& crlfSeen);
 // every byte can be written (a full disk), the file is cut back to the length
 // it had, so it never ends in part of what was appended. 0, or the errno of the
 // failure (FileErrors gives its reason). Empty bytes make the file and write
-// nothing.
+// nothing. Only a regular file is appended to, and a FIFO is never waited on: a
+// FIFO, a device or a folder gives FileErrors::NotRegularFile and stays as it was.
 int AppendWhole(const QString& path, QByteArrayView bytes);
 
 // Seam for tests, in the manner of an OS layer that can fail on demand: when

@@ -178,25 +178,15 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
     } catch (const DatabaseError& error) {
         failure = {error.number(), error.description()};
     }
-    // After a failure of the study or of a record, what was written stays: the
-    // lines gathered so far go out first. A file that could not be written
-    // whole is not put in place at all; an earlier file of that name stays.
-    bool kept = false;
-    if (file.isOpen() && file.errorNumber() == 0) {
-        try {
-            out.flush();
-        } catch (const ExportFailure&) {
-        }
-        kept = file.commit();
-    }
+    // A failed export is not put in place, whatever failed (the file, the study or a
+    // record): an earlier file of that name keeps its bytes.
     file.discard();
     progress.ProgressMessage(QStringLiteral("Data Export Error!"), cancelled);
     progress.AlertMessage(QStringLiteral("While writing to the file ") + job.path
             + QStringLiteral(" error number ") + QString::number(failure.number)
-            + QStringLiteral(" '") + failure.text + QStringLiteral("' was encountered.  ")
-            + (kept ? QStringLiteral("The file has been closed prematurely")
-                    : QStringLiteral("The file has not been written"))
-            + QStringLiteral(" but the program will continue to operate normally."),
+            + QStringLiteral(" '") + failure.text
+            + QStringLiteral("' was encountered.  The file has not been written but the program "
+                             "will continue to operate normally."),
         cancelled);
     outcome.result = RecordExportOutcome::Result::Failed;
     return outcome;

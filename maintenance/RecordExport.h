@@ -3,11 +3,11 @@
 // calls of the program's progress window.
 //
 // The file is written through SafeFile and put in place when the run ends,
-// whether it ran through, was cancelled or stopped at a failure of the study
-// or of a record, so the target then holds what was written. A file that
-// cannot be written whole (a full disk, no such folder) is not put in place:
-// an existing target keeps its bytes, and the alert says the file has not
-// been written, with the number and reason of the failure (61 'Disk full').
+// whether it ran through or was cancelled, so the target then holds what was
+// written. A run that fails (the file cannot be written whole, a full disk or
+// no such folder; the study or a record fails) puts nothing in place: an
+// existing target keeps its bytes, and the alert says the file has not been
+// written, with the number and reason of the failure (61 'Disk full').
 // Hidden partial files that killed exports left in the target's folder (of the
 // program's own temporary name, SafeFile) are removed before the export.
 // Files are
@@ -57,8 +57,8 @@ namespace RecordExport {
 // filter criteria."); "<count> records output." every 100 records and at the
 // end, with the gauge at count / n; a heartbeat every 10 records, the cancel
 // code read before each record. A failure shows "Data Export Error!" and an
-// alert naming the file, an error number and its text, and whether the file
-// was closed prematurely (kept) or not written at all.
+// alert naming the file, an error number and its text, and that the file has
+// not been written.
 RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExportProgress& progress);
 
 } // namespace RecordExport

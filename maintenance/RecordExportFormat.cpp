@@ -40,14 +40,11 @@ char* countDigits(char* first, char* last, float value)
     return std::to_chars(first, last, value, std::chars_format::fixed).ptr;
 }
 
-// A CSV count: a blank (a minus sign when negative), the digits, a blank.
+// A CSV count: its digits alone (with a minus sign when negative), no blanks.
 void appendPrinted(QByteArray& line, float value)
 {
     char buffer[64];
-    buffer[0] = value < 0 ? '-' : ' ';
-    char* end = countDigits(buffer + 1, buffer + sizeof buffer - 1, std::fabs(value));
-    *end++ = ' ';
-    line.append(buffer, end - buffer);
+    line.append(buffer, countDigits(buffer, buffer + sizeof buffer, value) - buffer);
 }
 
 // A formatted count: rounded, halves away from zero, right-aligned.

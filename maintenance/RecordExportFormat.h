@@ -2,10 +2,9 @@
 //
 // RecordExportCsv ("CSV Text", .csv): a header line of the five quoted column
 // titles, then one line per record: the two names quoted (inner quotes
-// doubled), the date unquoted, each count between blanks (a minus sign in place
-// of the leading blank when negative) as the shortest text of its
-// single-precision value with "." as decimal point, so a count reads back
-// exactly in any locale.
+// doubled), the date unquoted, each count unquoted and without blanks (a minus
+// sign when negative) as the shortest text of its single-precision value with
+// "." as decimal point, so a count reads back exactly in any locale.
 //
 // RecordExportText ("Formatted Text", .txt): a title line, a header line and
 // one line per record in fixed columns: the names left-aligned in widths of

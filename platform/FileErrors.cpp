@@ -41,6 +41,7 @@ constexpr Row kRows[] = {
     {EEXIST, 58, "File already exists"},
     {EXDEV, 74, "Can't rename with different drive"},
     {ENOMEM, 7, "Out of memory"},
+    {NotRegularFile, 75, "it is not a regular file"},
 };
 
 } // namespace

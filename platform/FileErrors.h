@@ -16,6 +16,11 @@ struct RunTimeError {
     QString text;   // the reason, e.g. "Disk full"
 };
 
+// The failure of a file that is there but is no regular file (a FIFO, a device,
+// a folder, a socket), which the program neither reads nor replaces: number 75,
+// reason "it is not a regular file". No errno has this value.
+inline constexpr int NotRegularFile = -2;
+
 // The number and reason of an errno. An errno without a row of its own has
 // number 0 and the system's own words for it.
 RunTimeError Of(int error);

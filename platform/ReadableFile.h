@@ -5,8 +5,12 @@
 // program writes to it, perhaps for good; a device such as /dev/zero never
 // ends, so reading it whole grows the program without bound; a folder or a
 // socket holds no text. Links are followed: a link to a regular file is read.
-// The check looks at the file without opening it, so it never blocks.
+// Open opens without waiting and checks the file it opened, so it never blocks
+// and a file swapped in after the check is never read; Refusal looks by name
+// only, for a file another library then opens.
 #pragma once
+
+#include "platform/FileErrors.h"
 
 #include <QFile>
 #include <QString>
@@ -14,7 +18,7 @@
 namespace ReadableFile {
 
 // The reason the program gives for a file it does not read.
-inline const QString NotRegular = QStringLiteral("it is not a regular file");
+inline const QString NotRegular = FileErrors::Text(FileErrors::NotRegularFile);
 
 // Why the file at path is not read: NotRegular for anything there that is no
 // regular file; "" for a regular file and for a missing one (opening it
@@ -22,8 +26,9 @@ inline const QString NotRegular = QStringLiteral("it is not a regular file");
 QString Refusal(const QString& path);
 
 // Opens file, whose name is set to path, for reading (mode ReadOnly plus any
-// of extra) after the check. False when refused or when the open fails, with
-// the reason in *reason when given (NotRegular, or QFile's errorString()).
+// of extra) when what it opened is a regular file. False when refused or when
+// the open fails, with the reason in *reason when given (NotRegular, or the
+// system's words for the failure).
 bool Open(QFile& file, const QString& path, QString* reason = nullptr,
     QIODevice::OpenMode extra = QIODevice::NotOpen);
 

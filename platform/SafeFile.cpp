@@ -30,6 +30,18 @@ QByteArray native(const QString& path)
     return QFile::encodeName(path);
 }
 
+// 0 when the file at path is missing or a regular file (a link's end counts);
+// FileErrors::NotRegularFile when it is anything else, which is never replaced:
+// a rename over a device node or a FIFO would take the node away, for every
+// program that uses it.
+int refusalOf(const QString& path)
+{
+    struct stat info { };
+    if (::stat(native(path).constData(), &info) != 0)
+        return 0; // missing, or not to be looked at: the writing says why
+    return S_ISREG(info.st_mode) ? 0 : FileErrors::NotRegularFile;
+}
+
 QString randomTag()
 {
     static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -74,6 +86,8 @@ bool SafeFile::open(OpenMode mode)
     const QFileInfo given(m_target);
     m_real = given.isSymLink() && !given.canonicalFilePath().isEmpty() ? given.canonicalFilePath()
                                                                        : given.absoluteFilePath();
+    if (const int e = refusalOf(m_real))
+        return fail(e);
     const QFileInfo real(m_real);
     RemoveStaleTemporaries(real.absolutePath(), real.fileName());
     if (const int e = FileLayer::Injected("create", m_target))
@@ -152,7 +166,10 @@ bool SafeFile::commit()
     if (ok && closed != 0 && closeError != EINTR)
         ok = fail(closeError);
     if (ok) {
-        int e = FileLayer::Injected("rename", m_target);
+        // Looked at again: something other than a file may have taken the name meanwhile.
+        int e = refusalOf(m_real);
+        if (!e)
+            e = FileLayer::Injected("rename", m_target);
         if (!e && ::rename(native(m_temporary).constData(), native(m_real).constData()) != 0)
             e = errno;
         if (e)
@@ -198,6 +215,30 @@ bool SafeFile::Write(const QString& target, QByteArrayView bytes, QString* reaso
     if (!ok && reason)
         *reason = file.errorText();
     return ok;
+}
+
+int SafeFile::OpenInPlace(QFile& file, const QString& path)
+{
+    file.setFileName(path);
+    const int fd
+        = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return errno == ENXIO || errno == EISDIR ? FileErrors::NotRegularFile : errno;
+    struct stat info { };
+    int error = ::fstat(fd, &info) != 0 ? errno
+        : S_ISREG(info.st_mode)         ? 0
+                                        : FileErrors::NotRegularFile;
+    if (!error && ::ftruncate(fd, 0) != 0)
+        error = errno;
+    if (!error) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (!file.open(
+                fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+            error = EIO;
+    }
+    if (error)
+        ::close(fd);
+    return error;
 }
 
 void SafeFile::RemoveStaleTemporaries(const QString& folder, const QString& targetName)

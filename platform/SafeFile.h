@@ -12,10 +12,12 @@
 // its reason (FileErrors), e.g. "Disk full". Writes after a failure are
 // refused, so a caller may check once at the end.
 //
-// A target that is a symbolic link is replaced where the link points. An
-// existing target's permissions go to the new file; a new file gets the
-// ordinary ones (the user's umask applies), never a temporary's owner-only
-// ones.
+// A target that is a symbolic link is replaced where the link points. A target
+// that is there but is no regular file (a FIFO, a device, a folder, or a link to
+// one) is never replaced: open() and commit() refuse it with
+// FileErrors::NotRegularFile ("it is not a regular file") and leave it as it
+// was. An existing target's permissions go to the new file; a new file gets the
+// ordinary ones (the user's umask applies), never a temporary's owner-only ones.
 //
 // Writers killed while writing leave their temporaries behind; opening a
 // SafeFile removes those of its own target, and RemoveStaleTemporaries those
@@ -26,6 +28,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 
@@ -57,6 +60,13 @@ public:
     // Writes bytes as the whole of target. False with the reason in *reason
     // (when given) on failure, the target then unchanged.
     static bool Write(const QString& target, QByteArrayView bytes, QString* reason = nullptr);
+
+    // For a work file the program writes in place under a name of its own and then renames
+    // (plot.tmp): opens path for writing from its start, made when missing, without
+    // waiting (a FIFO would wait for a reader) and only when it is a regular file, which
+    // is emptied. 0 when open in file, else the errno, or FileErrors::NotRegularFile for a
+    // FIFO, a device or a folder, which is left as it was.
+    static int OpenInPlace(QFile& file, const QString& path);
 
     // Removes the stale temporaries in the folder (of any target), or, with a
     // target's name, those of that target only.

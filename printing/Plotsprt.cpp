@@ -16,6 +16,7 @@
 #include "results/graphs/GraphDrawing.h"
 #include "results/graphs/GraphFile.h"
 #include "results/graphs/GraphIndex.h"
+#include "results/graphs/GraphIndexFile.h"
 #include "results/graphs/GraphLists.h"
 #include "results/graphs/GraphReader.h"
 #include "results/graphs/GraphRecord.h"
@@ -130,6 +131,12 @@ void GraphJob::prepare()
         throw Failure {userMessage(*error)};
     if (std::optional<GraphFileError> error = BuildGraphIndex(job.TempDataFile, index, count))
         throw Failure {userMessage(*error)};
+    // A copy cut where a record ends walks whole: the index beside the user's file tells.
+    if (const std::optional<GraphIndexFile::Identity> copy
+        = GraphIndexFile::IdentityOf(job.TempDataFile))
+        if (std::optional<GraphFileError> cut
+            = GraphIndexFile::CutShort(job.OriginalDataFile, *copy, count))
+            throw Failure {userMessage(*cut)};
     printGraphFile = FileUtils::GetFileNameOfPath(job.OriginalDataFile);
     includeAll = options.FailuresOnly == 0;
 

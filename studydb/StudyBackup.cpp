@@ -4,6 +4,7 @@
 #include "app/FileUtils.h"
 #include "platform/FileErrors.h"
 #include "platform/LockedTemporary.h"
+#include "platform/ReadableFile.h"
 #include "studydb/StudySchema.h"
 
 #include <QDir>
@@ -106,6 +107,9 @@ QByteArray asItLies(const QString& path)
 // The study a backup file was made from, or "" when it names none.
 QString ownerOf(const QString& backupPath)
 {
+    // Only a regular file is opened: SQLite would wait on a FIFO for good.
+    if (!ReadableFile::Refusal(backupPath).isEmpty())
+        return QString();
     Connection backup(backupPath, SQLITE_OPEN_READONLY);
     QStringList owner;
     if (!backup.ok() || !backup.column(QByteArray("SELECT StudyFile FROM ") + OwnerTable, owner))
@@ -139,6 +143,8 @@ StudyBackup::Kind kindAt(const QString& studyPath, const QString& backupPath)
 {
     if (backupPath.isEmpty() || !QFileInfo::exists(backupPath) || namedLike(studyPath, backupPath))
         return StudyBackup::Kind::None;
+    if (!ReadableFile::Refusal(backupPath).isEmpty())
+        return StudyBackup::Kind::Foreign; // no backup at all, and never opened
     const QString owner = ownerOf(backupPath);
     if (owner.isEmpty())
         return StudyBackup::Kind::Foreign; // no backup at all
@@ -252,6 +258,8 @@ bool Make(const QString& studyPath, QString* reason)
         target = AlternatePathOf(studyPath);
         if (target.isEmpty())
             return fail(QStringLiteral("%1 belongs to another study").arg(PathOf(studyPath)));
+        if (const QString refusal = ReadableFile::Refusal(target); !refusal.isEmpty())
+            return fail(QStringLiteral("%1: %2").arg(target, refusal));
         if (kindAt(studyPath, target) == Kind::Foreign)
             return fail(QStringLiteral("%1 belongs to another study").arg(target));
     }

@@ -37,7 +37,8 @@ QString AlternatePathOf(const QString& studyPath);
 enum class Kind {
     None,    // no file at the backup path, or the study itself is named like its backup
     Own,     // a backup made from this study
-    Foreign, // a backup of another study, or a file that is no backup at all
+    Foreign, // a backup of another study, a file that is no backup at all, or something
+             // that is no regular file (a FIFO, a device, a folder), which is never opened
 };
 // The kind of the file at the backup path (PathOf).
 Kind KindOf(const QString& studyPath);

@@ -10,6 +10,7 @@
 #include "app/ResultOwner.h"
 #include "app/clsMRU.h"
 #include "platform/Prompt.h"
+#include "platform/ReadableFile.h"
 #include "studydb/InterruptedMerges.h"
 #include "studydb/OpenStudyServer.h"
 #include "studydb/StudyBackup.h"
@@ -49,6 +50,26 @@ const char* const SideFileSuffixes[] = {"-journal", "-wal", "-shm"};
 QString canonical(const QString& path)
 {
     return QFileInfo(path).canonicalFilePath();
+}
+
+// A study, or a file SQLite keeps beside it, that is there but is no regular file (a
+// FIFO, a device, a folder) is not opened: SQLite would wait on a FIFO for good. True,
+// after telling which, when so.
+bool refusedAsNoFile(const QString& path)
+{
+    QString odd; // what is no regular file: the study, or the file beside it
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        if (odd.isEmpty() && !ReadableFile::Refusal(path + QLatin1String(suffix)).isEmpty())
+            odd = path + QLatin1String(suffix);
+    if (odd.isEmpty())
+        return false;
+    Prompt::exclamation(ErrorTitle,
+        odd == path ? QStringLiteral("The study file %1 could not be opened: %2.")
+                          .arg(path, ReadableFile::NotRegular)
+                    : QStringLiteral("The study file %1 could not be opened: the file %2 beside "
+                                     "it is not a regular file.")
+                          .arg(path, odd));
+    return true;
 }
 
 int renameInOneStep(const QString& from, const QString& to)
@@ -145,6 +166,8 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
     // the study comes from the command line and no window owns the message.
     const Prompt::HelpScope help(HelpTopics::number(HelpTopic::OpenStudy));
     const QString trimmed = SiteFile.trimmed();
+    if (!trimmed.isEmpty() && refusedAsNoFile(QFileInfo(trimmed).absoluteFilePath()))
+        return;
     if (trimmed.isEmpty() || !FileUtils::FileExists(trimmed)) {
         missingFile(SiteFile, MRUnum);
         return;
@@ -287,12 +310,25 @@ void StudyOpener::missingFile(const QString& SiteFile, int MRUnum)
 
 void StudyOpener::reportForeignBackup(const QString& path)
 {
+    const QString backup = StudyBackup::PathOf(path);
+    const QString alternate = StudyBackup::AlternatePathOf(path);
+    const QString ownBackup = alternate.isEmpty()
+        ? QString()
+        : QStringLiteral("\r\n\r\nThis study's own backup is kept in %1.").arg(alternate);
+    // Something other than a file there is told at every opening, not waited on.
+    if (!ReadableFile::Refusal(backup).isEmpty()) {
+        Prompt::information(BackupTitle,
+            QStringLiteral("The file %1 beside the study %2 is not a regular file and is left as "
+                           "it is.")
+                    .arg(backup, path)
+                + ownBackup);
+        return;
+    }
     const QString owner = StudyBackup::ForeignBackupOwner(path);
     if (owner.isEmpty())
         return;
     // Told once for each backup file and the study it names, so that opening
     // the study again does not repeat it.
-    const QString backup = StudyBackup::PathOf(path);
     const QString key = QString::fromLatin1(QCryptographicHash::hash(
         QFileInfo(backup).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
                                                 .toHex());
@@ -302,15 +338,11 @@ void StudyOpener::reportForeignBackup(const QString& path)
     if (told == owner)
         return;
     INISettings::SaveINISetting(ForeignBackupSection, key, owner, QString(), INISettings::UseStore);
-    const QString alternate = StudyBackup::AlternatePathOf(path);
     Prompt::information(BackupTitle,
         QStringLiteral("The file %1 beside the study %2 is the backup of the study %3 and is "
                        "left as it is.")
                 .arg(backup, path, owner)
-            + (alternate.isEmpty()
-                    ? QString()
-                    : QStringLiteral("\r\n\r\nThis study's own backup is kept in %1.")
-                          .arg(alternate)));
+            + ownBackup);
 }
 
 bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)

@@ -5,7 +5,10 @@
 #include "app/FileUtils.h"
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
+#include "platform/FileErrors.h"
+#include "platform/FileLayer.h"
 #include "platform/Prompt.h"
+#include "platform/ReadableFile.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudyReadFailure.h"
@@ -21,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -257,6 +261,20 @@ bool clsDBWrapper::mnuNewSite_Click()
                                 .arg(path));
     }
 
+    // Nothing that is no regular file (a FIFO, a device, a folder) is replaced by the study.
+    if (const QString refusal = ReadableFile::Refusal(path); !refusal.isEmpty())
+        throw DatabaseError(
+            QStringLiteral("The new study could not be saved as %1: %2.").arg(path, refusal));
+    // A folder that takes no new file is told as such, not by the name of the file the
+    // study is built in and SQLite's words for its failure. ("create" is the test seam's
+    // step for a new file, as SafeFile's.)
+    const QString folderPath = QFileInfo(path).absolutePath();
+    int unwritable = FileLayer::Injected("create", path);
+    if (!unwritable && ::access(QFile::encodeName(folderPath).constData(), W_OK | X_OK) != 0)
+        unwritable = errno;
+    if (unwritable)
+        throw DatabaseError(QStringLiteral("The folder %1 cannot be written: %2.")
+                                .arg(folderPath, FileErrors::Text(unwritable)));
     // Built beside the chosen file and renamed over it once whole, so a failed
     // creation leaves an existing file as it was.
     const QString building = buildingName(path);

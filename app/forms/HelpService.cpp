@@ -7,6 +7,7 @@
 #include "app/ProgramState.h"
 #include "app/forms/frmHelp.h"
 #include "platform/Prompt.h"
+#include "platform/ReadableFile.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -135,7 +136,16 @@ bool showTopic(HelpTopic topic)
 {
     const QUrl page = topicUrl(topic);
     if (page.isEmpty()) {
-        const QString folder = QFileInfo(ProgramState::Current().helpFile).absolutePath();
+        const QString start = ProgramState::Current().helpFile;
+        // The contents page is there but no regular file (a FIFO, a device, a folder): the
+        // help is installed, and the user is told what is wrong with it.
+        if (const QString refusal = ReadableFile::Refusal(start); !refusal.isEmpty()) {
+            Prompt::information(QStringLiteral("Vigitrax Help"),
+                QStringLiteral("The help page %1 cannot be read: %2.")
+                    .arg(QDir::toNativeSeparators(start), refusal));
+            return false;
+        }
+        const QString folder = QFileInfo(start).absolutePath();
         Prompt::information(QStringLiteral("Vigitrax Help"),
             QStringLiteral("The help for Vigitrax is not installed on this computer.\r\n"
                            "It was expected in the folder %1.")

@@ -227,11 +227,22 @@ bool Write(const QString& graphPath, const GraphIndex& index, const Identity& wa
     return SafeFile::Write(IndexPath(graphPath), out);
 }
 
-bool Read(const QString& graphPath, GraphIndex& index, int& count)
+namespace {
+
+// An index file as it lies: its head and its rows, whole and with the CRC it ends in, but
+// not held against any graph file. wanted (when given) is asked of the head first, and
+// the rows are read only when it answers true.
+struct Stored {
+    Head head;
+    std::vector<GraphIndex::CompactRow> rows;
+};
+
+std::optional<Stored> readStored(
+    const QString& graphPath, const std::function<bool(const Head&)>& wanted = {})
 {
     QFile file;
     if (!ReadableFile::Open(file, IndexPath(graphPath)))
-        return false;
+        return std::nullopt;
     // The head (everything before the rows) is read whole, the rows straight into place;
     // a head longer than the first read (many distinct titles) is read again at its length.
     const qint64 size = file.size();
@@ -239,25 +250,21 @@ bool Read(const QString& graphPath, GraphIndex& index, int& count)
     QByteArray headBytes;
     for (qint64 part = qint64(1) << 20;; part *= 4) {
         if (!file.seek(0))
-            return false;
+            return std::nullopt;
         headBytes = file.read(std::min(size, part));
         bool cut = false;
         head = readHead(headBytes, cut);
         if (head || !cut || headBytes.size() >= size)
             break;
     }
-    if (!head)
-        return false;
-    const std::optional<Identity> now = IdentityOf(graphPath);
-    const Identity& identity = head->identity;
-    if (!now || *now != identity)
-        return false;
+    if (!head || (wanted && !wanted(*head)))
+        return std::nullopt;
     const qint64 rowCount = head->rowCount;
     constexpr qint64 rowSize = qint64(sizeof(GraphIndex::CompactRow));
     constexpr qint64 crcSize = qint64(sizeof(quint32));
     if (rowCount < 1 || rowCount > qint64(INT_MAX)
         || head->rowsAt + rowCount * rowSize + crcSize != size || !file.seek(head->rowsAt))
-        return false;
+        return std::nullopt;
     std::vector<GraphIndex::CompactRow> rows;
     rows.reserve(static_cast<std::size_t>(rowCount));
     offerHugePages(rows.data(), rowCount * rowSize);
@@ -265,19 +272,57 @@ bool Read(const QString& graphPath, GraphIndex& index, int& count)
     quint32 stored = 0;
     if (file.read(reinterpret_cast<char*>(rows.data()), rowCount * rowSize) != rowCount * rowSize
         || file.read(reinterpret_cast<char*>(&stored), crcSize) != crcSize)
-        return false;
+        return std::nullopt;
     // The index is the program's own cache, so any damage to it (a disk's, a copy's, a
     // hand's) makes it unfit: it is made again rather than trusted.
     const quint32 crc = checksum(
         checksum(0, headBytes.constData(), head->rowsAt), rows.data(), rowCount * rowSize);
     if (crc != stored)
-        return false;
+        return std::nullopt;
     // Records lie in the file in order, after the stamp line.
     for (std::size_t r = 1; r < rows.size(); ++r)
-        if (rows[r].position <= rows[r - 1].position || rows[r].position >= identity.size)
-            return false;
+        if (rows[r].position <= rows[r - 1].position || rows[r].position >= head->identity.size)
+            return std::nullopt;
+    return Stored {std::move(*head), std::move(rows)};
+}
+
+} // namespace
+
+std::optional<GraphFileError> CutShort(const QString& graphPath, const Identity& now, int count)
+{
+    const auto longer = [&now](const Head& head) {
+        const Identity& was = head.identity;
+        return was.size > now.size && was.head.startsWith(now.head);
+    };
+    const std::optional<Stored> stored = readStored(graphPath, longer);
+    if (!stored)
+        return std::nullopt;
+    const std::vector<GraphIndex::CompactRow>& rows = stored->rows;
+    const int whole = int(rows.size()) - 1;
+    // The records before the first that starts at the file's end now are the ones it holds.
+    const auto ends = std::lower_bound(rows.begin() + 1, rows.end(), now.size,
+        [](const GraphIndex::CompactRow& row, qint64 size) { return row.position < size; });
+    if (ends == rows.end() || ends->position != now.size || int(ends - rows.begin()) - 1 != count)
+        return std::nullopt;
+    return GraphFileError {graphPath, 0,
+        QStringLiteral("the file ends after graph %1 of the %2 graphs it was written with: it "
+                       "has been cut short")
+            .arg(count)
+            .arg(whole)};
+}
+
+bool Read(const QString& graphPath, GraphIndex& index, int& count)
+{
+    std::optional<Identity> now;
+    std::optional<Stored> stored = readStored(graphPath, [&](const Head& head) {
+        now = IdentityOf(graphPath);
+        return now && *now == head.identity;
+    });
+    if (!stored)
+        return false;
     GraphIndex read;
-    if (!read.assign(std::move(rows), std::move(head->texts), head->sortOrder))
+    if (!read.assign(
+            std::move(stored->rows), std::move(stored->head.texts), stored->head.sortOrder))
         return false;
     index = std::move(read);
     count = index.count();
@@ -294,6 +339,10 @@ std::optional<GraphFileError> LoadGraphIndex(
     int builtCount = 0;
     if (std::optional<GraphFileError> error = BuildGraphIndex(graphPath, built, builtCount))
         return error;
+    // A file cut short keeps the index of its whole self, to be told again at every opening.
+    if (walked)
+        if (std::optional<GraphFileError> cut = CutShort(graphPath, *walked, builtCount))
+            return cut;
     // A later opening reads it; without it the file is walked again.
     if (walked)
         Write(graphPath, built, *walked);
@@ -327,6 +376,8 @@ std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index,
                   ended = goOn && !goOn();
                   return !ended;
               });
+        if (!error && !ended && walked)
+            error = CutShort(graphPath, *walked, builtCount);
         if (!error && !ended) {
             index = std::move(built);
             count = builtCount;
@@ -356,6 +407,8 @@ std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index,
     std::optional<GraphFileError> error = BuildGraphIndex(
         graphPath, reinterpret_cast<const char*>(mapped), size, built, builtCount, step);
     file.unmap(mapped);
+    if (!error && !ended && walked)
+        error = CutShort(graphPath, *walked, builtCount);
     if (!error && !ended) {
         index = std::move(built);
         count = builtCount;

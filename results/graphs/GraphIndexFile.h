@@ -12,6 +12,12 @@
 // and the temporary of a writer that was killed is recognised and removed by the next one.
 // The run makes it from the lines its rewrite of the graph file reads; a graph window makes
 // it when it finds none that fits.
+//
+// A graph file cut exactly where one of its records ends walks as a whole file of fewer
+// graphs. An index beside it that was made from the longer file it was (the same first
+// bytes, and a record of that file that started where the file ends now) tells it: the
+// walk then fails with "the file ends after graph n of the m graphs it was written with",
+// and that index is kept, so the file is told at every opening.
 #pragma once
 
 #include "results/graphs/GraphFileError.h"
@@ -47,6 +53,12 @@ std::optional<Identity> IdentityOf(const QString& graphPath);
 // there left as it was, when the graph file is no longer that one or the index cannot be
 // written. The graph file is unchanged either way.
 bool Write(const QString& graphPath, const GraphIndex& index, const Identity& walked);
+
+// The failure "the file ends after graph n of the m graphs it was written with" when the
+// index beside the graph file at graphPath tells that the file was cut short where one of
+// its records ends (see above); nothing otherwise. now describes the bytes walked (those of
+// the file, or of a copy of it), count the graphs the walk found in them.
+std::optional<GraphFileError> CutShort(const QString& graphPath, const Identity& now, int count);
 
 // Reads the index beside the graph file when it belongs to the graph file as it is now;
 // false (index and count unchanged) otherwise.

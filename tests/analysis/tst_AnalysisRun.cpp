@@ -1,5 +1,6 @@
 // tst_AnalysisRun: whole analysis runs on small studies, first with stand-in
 // engines that leave chosen outputs, then through the real engine libraries.
+#include "NotAFile.h"
 #include "SmallDisk.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
@@ -82,6 +83,8 @@ private slots:
     void replacesOnlyItsOwnKindsOutputs();
     void aFailedRunWaitsForTheTablesAsAStep();
     void stopsWhenAnOldOutputCannotBeDeleted();
+    void stopsAtWhatIsNoFile_data();
+    void stopsAtWhatIsNoFile();
     void stopsWhenTheMarkerCannotBeWritten_data();
     void stopsWhenTheMarkerCannotBeWritten();
     void asksBeforeReplacingAnotherStudysResults_data();
@@ -600,6 +603,39 @@ void tst_AnalysisRun::stopsWhenAnOldOutputCannotBeDeleted()
     QVERIFY(!Exists(QStringLiteral("running.tmp")));
 }
 
+// An input or output of the run that is there but is no regular file (a FIFO, a link to a
+// device, a folder) is neither deleted nor written over: the run does not start and says
+// what the file is, not that it could not be deleted.
+void tst_AnalysisRun::stopsAtWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    for (const char* name : {"data.in", "intra.plt"}) {
+        QTest::addRow("%s, FIFO", name) << name << int(NotAFile::Kind::Fifo);
+        QTest::addRow("%s, link to a device", name) << name << int(NotAFile::Kind::DeviceLink);
+        QTest::addRow("%s, folder", name) << name << int(NotAFile::Kind::Folder);
+    }
+}
+
+void tst_AnalysisRun::stopsAtWhatIsNoFile()
+{
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    Selections();
+    QVERIFY(NotAFile::Make(NotAFile::Kind(kind), Path(name)));
+    const QByteArray before = NotAFile::State(Path(name));
+
+    AnalysisRun run(study->db(), Engines({"intra.tbl"}));
+    QVERIFY(!run.RunAnalysis(RunKind::Intra));
+    QVERIFY(calls.isEmpty());
+    QCOMPARE(prompts->titles(), QStringList {"Unable to Run Analysis"});
+    QCOMPARE(prompts->shown.last().text,
+        "The file " + name
+            + " in the working folder is not a regular file, so the analysis was not run.");
+    QCOMPARE(NotAFile::State(Path(name)), before);
+    QVERIFY(!Exists(QStringLiteral("running.tmp")));
+}
+
 void tst_AnalysisRun::stopsWhenTheMarkerCannotBeWritten_data()
 {
     QTest::addColumn<bool>("readOnly"); // the disk refuses every write; else it is full
@@ -882,10 +918,12 @@ void tst_AnalysisRun::fullDiskNeverReportsSuccess_data()
                                         << "intra.tbl: " + noSpace;
     QTest::newRow("the engine's graph") << "intra.plt"
                                         << "intra.plt: " + noSpace;
+    // The rewrite's and the stamp's work files are refused as what they are, links to a
+    // device, before a byte goes to them.
     QTest::newRow("the graph rewrite") << "plot.tmp"
-                                       << "plot.tmp could not be written";
+                                       << "plot.tmp could not be written in the working folder";
     QTest::newRow("the stamp") << "intra.tmp"
-                               << "intra.tbl could not be stamped: Disk full";
+                               << "intra.tbl could not be stamped: intra.tmp is not a regular file";
 }
 
 void tst_AnalysisRun::fullDiskNeverReportsSuccess()

@@ -1,4 +1,5 @@
 // tst_Fixups: the rewrite of engine graph files.
+#include "NotAFile.h"
 #include "TestEnvironment.h"
 #include "analysis/Fixups.h"
 #include "app/ProgramState.h"
@@ -67,6 +68,8 @@ private slots:
     void indexesAsAWalkOfTheRewrittenFile_data();
     void indexesAsAWalkOfTheRewrittenFile();
     void removesLeftoverWorkFiles();
+    void leavesAWorkFileThatIsNoFile_data();
+    void leavesAWorkFileThatIsNoFile();
     void namesTheWorkFileOnAFullDisk_data();
     void namesTheWorkFileOnAFullDisk();
     void aWriteCutShortSaysWhy();
@@ -395,18 +398,49 @@ void tst_Fixups::namesTheWorkFileOnAFullDisk()
     QFETCH(QByteArray, input);
     QFETCH(qsizetype, chunkSize);
 
-    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-        QSKIP("no /dev/full to stand for a full disk");
     QVERIFY(TestEnvironment::writeFile(Path("intra.plt"), input));
-    // Every write to plot.tmp fails as on a full disk.
-    QVERIFY(QFile::link(QStringLiteral("/dev/full"), Path("plot.tmp")));
+    // Every write to plot.tmp fails as on a full disk (the file size limit stands for it).
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved {};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    rlimit none = saved;
+    none.rlim_cur = 1;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &none) == 0);
     ScriptedPrompts prompts;
     QString failure;
-    QVERIFY(!Fixups::FixupPlotFile("intra.plt", &failure, QByteArray(), chunkSize));
+    const bool rewritten = Fixups::FixupPlotFile("intra.plt", &failure, QByteArray(), chunkSize);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    QVERIFY(!rewritten);
     QVERIFY2(failure.contains(QLatin1String("plot.tmp")), qPrintable(failure));
-    QVERIFY2(failure.contains(FileErrors::Text(ENOSPC)), qPrintable(failure));
+    QVERIFY2(failure.contains(FileErrors::Text(EFBIG)), qPrintable(failure));
     QCOMPARE(prompts.shown.size(), 0);
     QCOMPARE(Files(), QStringList {"intra.plt"});
+    QCOMPARE(TestEnvironment::readFile(Path("intra.plt")), input);
+}
+
+// A work file name that something other than a file holds (a FIFO, which would keep the
+// rewrite waiting; a link to a device; a folder) is neither waited on nor written: the
+// rewrite says so and leaves it, and the graph file, as they were.
+void tst_Fixups::leavesAWorkFileThatIsNoFile_data()
+{
+    NotAFile::AddRows();
+}
+
+void tst_Fixups::leavesAWorkFileThatIsNoFile()
+{
+    QFETCH(int, kind);
+    const QByteArray input = Text(Record({"DETECT"}, {1, 5}));
+    QVERIFY(TestEnvironment::writeFile(Path("intra.plt"), input));
+    QVERIFY(NotAFile::Make(NotAFile::Kind(kind), Path("plot.tmp")));
+    const QByteArray before = NotAFile::State(Path("plot.tmp"));
+    ScriptedPrompts prompts;
+    QString failure;
+    QVERIFY(!Fixups::FixupPlotFile("intra.plt", &failure));
+    QCOMPARE(failure,
+        QStringLiteral("The file plot.tmp could not be written in the working folder %1/: it is "
+                       "not a regular file")
+            .arg(QDir::toNativeSeparators(QFileInfo(Path("intra.plt")).path())));
+    QCOMPARE(NotAFile::State(Path("plot.tmp")), before);
     QCOMPARE(TestEnvironment::readFile(Path("intra.plt")), input);
 }
 

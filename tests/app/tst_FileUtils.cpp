@@ -1,9 +1,11 @@
 // Tests of the file and folder utilities: path splitting, unique names,
 // line reading with any line end, and failures reported through the prompt
 // service (driven by the file-layer hook).
+#include "NotAFile.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
 #include "app/FileUtils.h"
+#include "platform/FileErrors.h"
 #include "platform/ScriptedPrompts.h"
 
 #include <QBuffer>
@@ -507,6 +509,27 @@ private slots:
         if (second != "-")
             QVERIFY(TestEnvironment::writeFile(b, second));
         QCOMPARE(TextFilesEqual(a, b, caseSensitive), equal);
+    }
+
+    // Appending (the merge's leftover lines) goes to a regular file only: a FIFO is not
+    // waited on, and a FIFO, a device or a folder is left as it was. A link to a file is
+    // appended to through the link.
+    void appendWholeOnlyToAFile_data() { NotAFile::AddRows(true); }
+    void appendWholeOnlyToAFile()
+    {
+        QFETCH(int, kind);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("leftover.txt");
+        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), target, "first\r\n"));
+        const QByteArray before = NotAFile::State(target);
+        const int error = AppendWhole(target, "second\r\n");
+        if (NotAFile::Kind(kind) == NotAFile::Kind::FileLink) {
+            QCOMPARE(error, 0);
+            QCOMPARE(TestEnvironment::readFile(target), QByteArray("first\r\nsecond\r\n"));
+            return;
+        }
+        QCOMPARE(error, FileErrors::NotRegularFile);
+        QCOMPARE(NotAFile::State(target), before);
     }
 
     void tempFileAndFreeSpace()

@@ -1,5 +1,6 @@
 // tst_RecordExport: the export files, byte for byte, and the export run's
 // messages, cancelling, failures and file replacement.
+#include "NotAFile.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "app/FileUtils.h"
@@ -65,8 +66,21 @@ private slots:
     void unwritableFolderIsReported();
     void fullDiskKeepsTheEarlierFile_data();
     void fullDiskKeepsTheEarlierFile();
+    void aFailedRecordKeepsTheEarlierFile();
+    void exportToWhatIsNoFile_data();
+    void exportToWhatIsNoFile();
 
 private:
+    // The alert of an export that failed and was not put in place.
+    static QString notWritten(const QString& path, int number, const QString& reason)
+    {
+        return QStringLiteral("While writing to the file %1 error number %2 '%3' was "
+                              "encountered.  The file has not been written but the program will "
+                              "continue to operate normally.")
+            .arg(path)
+            .arg(number)
+            .arg(reason);
+    }
     RecordExportJob job(bool csv) const
     {
         RecordExportJob j;
@@ -119,9 +133,9 @@ void tst_RecordExport::columnsAndLines_data()
     QTest::newRow("title without a study name") << TitleLine(QString()) << "Database Records";
     QTest::newRow("csv header") << CsvHeader()
                                 << R"("Adverse Event","Drug","Date","# of AEs","# at Risk")";
-    QTest::newRow("csv: quotes doubled, counts between blanks, point as decimal mark") << CsvRecord(
+    QTest::newRow("csv: quotes doubled, counts without blanks, point as decimal mark") << CsvRecord(
         QStringLiteral("A \"b\""), QStringLiteral("D,1"), QDate(2003, 1, 5), 2.5f,
-        -12345678.0f) << R"("A ""b""","D,1",01/05/2003, 2.5 ,-12345678 )";
+        -12345678.0f) << R"("A ""b""","D,1",01/05/2003,2.5,-12345678)";
     QTest::newRow("formatted: counts rounded half away from zero") << TextRecord(none,
         QStringLiteral("Nausea"), QStringLiteral("X"), QDate(2003, 12, 25), 2.5f,
         -0.5f) << "Nausea        X    12/25/2003        3        -1";
@@ -144,9 +158,9 @@ void tst_RecordExport::writesWholeFiles_data()
     QTest::newRow("csv") << true
                          << QByteArray("\"Adverse Event\",\"Drug\",\"Date\",\"# of AEs\",\"# at "
                                        "Risk\"\r\n"
-                                       "\"Headache\",\"Aspirin\",01/05/2001, 3 , 120 \r\n"
-                                       "\"Rash \"\"very severe\"\"\",\"Beta\",03/04/2002, 2.5 , "
-                                       "12345678 \r\n");
+                                       "\"Headache\",\"Aspirin\",01/05/2001,3,120\r\n"
+                                       "\"Rash \"\"very severe\"\"\",\"Beta\",03/04/2002,2.5,"
+                                       "12345678\r\n");
     QTest::newRow("formatted")
         << false
         << QByteArray("Database Records for Fixture\r\n"
@@ -390,6 +404,58 @@ void tst_RecordExport::fullDiskKeepsTheEarlierFile()
     QCOMPARE(TestEnvironment::readFile(j.path), earlier);
     QCOMPARE(QDir(QFileInfo(j.path).path()).entryList({".out.csv*"}, QDir::Files | QDir::Hidden),
         QStringList());
+}
+
+// A record that fails part way (a damaged Report table, here a count that is Null) keeps
+// the earlier export byte for byte, as a full disk does, instead of putting the records
+// before it in its place.
+void tst_RecordExport::aFailedRecordKeepsTheEarlierFile()
+{
+    study->addReport(rash, aspirin, QDate(2002, 3, 5), 1, 1);
+    // A Report table without its constraints, so that a row can be damaged; the view on it
+    // goes while the table is swapped.
+    const QString path = study->db()->Site().filename;
+    const QStringList view
+        = StudyFixture::column(path, "SELECT sql FROM sqlite_master WHERE name = 'Lab'");
+    QCOMPARE(view.size(), 1);
+    StudyFixture::run(path,
+        {QStringLiteral("DROP VIEW Lab"),
+            QStringLiteral("CREATE TABLE Damaged AS SELECT * FROM Report"),
+            QStringLiteral("DROP TABLE Report"),
+            QStringLiteral("ALTER TABLE Damaged RENAME TO Report"), view.first(),
+            QStringLiteral("UPDATE Report SET Count = NULL WHERE DrugID = %1 AND AEID = %2")
+                .arg(aspirin)
+                .arg(rash)});
+    const RecordExportJob j = job(true);
+    const QByteArray earlier = "Adverse Event,Drug,Date,# of AEs,# at Risk\r\nearlier export\r\n";
+    QVERIFY(TestEnvironment::writeFile(j.path, earlier));
+    Recorder progress;
+    const RecordExportOutcome outcome = RecordExport::Run(*study->db(), j, progress);
+    QCOMPARE(outcome.result, RecordExportOutcome::Result::Failed);
+    QCOMPARE(progress.alerts, QStringList {notWritten(j.path, 94, "Invalid use of Null")});
+    QCOMPARE(TestEnvironment::readFile(j.path), earlier);
+}
+
+void tst_RecordExport::exportToWhatIsNoFile_data()
+{
+    NotAFile::AddRows();
+}
+
+// An export into a name that is no regular file (a FIFO, a link to a device, a folder)
+// writes nothing and leaves it as it was.
+void tst_RecordExport::exportToWhatIsNoFile()
+{
+    QFETCH(int, kind);
+    RecordExportJob j = job(true);
+    j.path = study->file(QStringLiteral("nofile/out.csv"));
+    QVERIFY(QDir().mkpath(study->file(QStringLiteral("nofile"))));
+    QVERIFY(NotAFile::Make(NotAFile::Kind(kind), j.path));
+    const QByteArray before = NotAFile::State(j.path);
+    Recorder progress;
+    const RecordExportOutcome outcome = RecordExport::Run(*study->db(), j, progress);
+    QCOMPARE(outcome.result, RecordExportOutcome::Result::Failed);
+    QCOMPARE(progress.alerts, QStringList {notWritten(j.path, 75, "it is not a regular file")});
+    QCOMPARE(NotAFile::State(j.path), before);
 }
 
 QTEST_GUILESS_MAIN(tst_RecordExport)

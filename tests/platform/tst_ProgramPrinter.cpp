@@ -1,5 +1,6 @@
 // Tests of the program's printer: which printer it is, and PDF documents that
 // are whole or not there at all.
+#include "NotAFile.h"
 #include "TestEnvironment.h"
 #include "platform/DrawingSurface.h"
 #include "platform/FileLayer.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +32,8 @@ private slots:
     void abortLeavesNoFile();
     void failedPdfKeepsTheOldFile_data();
     void failedPdfKeepsTheOldFile();
+    void printToWhatIsNoFile_data();
+    void printToWhatIsNoFile();
     void killedPrintsAreCleanedUp();
     void pdfFileHasOrdinaryPermissions_data();
     void pdfFileHasOrdinaryPermissions();
@@ -205,6 +209,43 @@ void tst_ProgramPrinter::failedPdfKeepsTheOldFile()
             .arg(QDir::toNativeSeparators(target), reason));
     QCOMPARE(TestEnvironment::readFile(target), old);
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {"tables.pdf"});
+}
+
+void tst_ProgramPrinter::printToWhatIsNoFile_data()
+{
+    NotAFile::AddRows(true);
+}
+
+// Print to File into a name that is no regular file (a FIFO, a link to a device node, a
+// folder) prints nothing and says why; the node stays as it was. A link to a file is
+// printed through, the link kept.
+void tst_ProgramPrinter::printToWhatIsNoFile()
+{
+    QFETCH(int, kind);
+    ProgramPrinter& printer = ProgramPrinter::instance();
+    printer.select(ProgramPrinter::pdfPrinterTitle());
+    ScriptedPrompts prompts;
+    QTemporaryDir folder;
+    const QString target = folder.filePath("graphs.pdf");
+    QVERIFY(NotAFile::Make(NotAFile::Kind(kind), target, "%PDF-1.4 the user's document"));
+    const QByteArray before = NotAFile::State(target);
+    prompts.chooseFile(target);
+    QString failure;
+    if (NotAFile::Kind(kind) == NotAFile::Kind::FileLink) {
+        QVERIFY(printer.begin(&failure));
+        printer.surface().print(QStringLiteral("Page one"));
+        QVERIFY(printer.end(&failure));
+        QVERIFY(QFileInfo(target).isSymLink());
+        QVERIFY(TestEnvironment::readFile(target).startsWith("%PDF"));
+        QVERIFY(TestEnvironment::readFile(target) != "%PDF-1.4 the user's document");
+        return;
+    }
+    QVERIFY(!printer.begin(&failure));
+    QVERIFY(!printer.isPrinting());
+    QCOMPARE(failure,
+        QStringLiteral("The file %1 cannot be written: it is not a regular file")
+            .arg(QDir::toNativeSeparators(target)));
+    QCOMPARE(NotAFile::State(target), before);
 }
 
 // Prints that were killed left their hidden temporaries beside the user's

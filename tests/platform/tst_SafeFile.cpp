@@ -1,9 +1,11 @@
 // tst_SafeFile: the one way files are written whole or not at all, and the
 // table of reasons its failures are told with.
+#include "NotAFile.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
 #include "platform/FileErrors.h"
 #include "platform/FileLayer.h"
+#include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
@@ -43,6 +45,8 @@ private slots:
         QTest::newRow("no folder") << int(ENOENT) << 76 << "Path not found";
         QTest::newRow("read-only disk")
             << int(EROFS) << 75 << "Path/File access error (the disk is read-only)";
+        QTest::newRow("no regular file")
+            << FileErrors::NotRegularFile << 75 << ReadableFile::NotRegular;
         // No row of its own: the system's words, no number.
         QTest::newRow("other") << int(EMLINK) << 0 << QString::fromLocal8Bit(std::strerror(EMLINK));
     }
@@ -86,6 +90,48 @@ private slots:
         QVERIFY(SafeFile::Write(work.file("link.txt"), "new"));
         QVERIFY(QFileInfo(work.file("link.txt")).isSymLink());
         QCOMPARE(TestEnvironment::readFile(work.file("real/file.txt")), QByteArray("new"));
+    }
+
+    // What is there but is no regular file is never written over, as it is never read: the
+    // write is refused with the reason the reads give, and the thing stays as it was. A link
+    // to a regular file is written through.
+    void refusesWhatIsNoFile_data() { NotAFile::AddRows(true); }
+    void refusesWhatIsNoFile()
+    {
+        QFETCH(int, kind);
+        const QString target = work.file("printout.pdf");
+        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), target, "old"));
+        const QByteArray before = NotAFile::State(target);
+        QString reason;
+        const bool written = SafeFile::Write(target, "new", &reason);
+        QVERIFY(QDir(work.path())
+                    .entryList({"*vigitrax-part*"}, QDir::AllEntries | QDir::Hidden)
+                    .isEmpty());
+        if (NotAFile::Kind(kind) == NotAFile::Kind::FileLink) {
+            QVERIFY(written);
+            QVERIFY(QFileInfo(target).isSymLink());
+            QCOMPARE(TestEnvironment::readFile(target), QByteArray("new"));
+            return;
+        }
+        QVERIFY(!written);
+        QCOMPARE(reason, ReadableFile::NotRegular);
+        QCOMPARE(NotAFile::State(target), before);
+    }
+
+    // Something that is no file takes the name while the file is written: the commit
+    // looks again and leaves it.
+    void refusesWhatTakesTheNameMeanwhile()
+    {
+        const QString target = work.file("settings.ini");
+        SafeFile file(target);
+        QVERIFY(file.open());
+        QCOMPARE(file.write("new"), 3);
+        QVERIFY(NotAFile::Make(NotAFile::Kind::Fifo, target));
+        const QByteArray before = NotAFile::State(target);
+        QVERIFY(!file.commit());
+        QCOMPARE(file.errorNumber(), FileErrors::NotRegularFile);
+        QCOMPARE(NotAFile::State(target), before);
+        QCOMPARE(files(), QStringList {});
     }
 
     // Every step that can fail leaves the old file byte for byte, no

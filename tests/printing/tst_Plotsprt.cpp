@@ -6,6 +6,10 @@
 #include "printing/PageLayout.h"
 #include "printing/Plotsprt.h"
 #include "results/graphs/GraphColours.h"
+#include "results/graphs/GraphIndex.h"
+#include "results/graphs/GraphIndexFile.h"
+
+#include <QFile>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -96,6 +100,7 @@ private slots:
     void singleGraphIgnoresGroupsAndSelection();
     void printColoursAndBack();
     void failureAbandonsTheDocument();
+    void cutGraphFileIsNotPrinted();
     void copies();
     void cancelledDocument();
 
@@ -302,6 +307,29 @@ void tst_Plotsprt::failureAbandonsTheDocument()
     QCOMPARE(broken.outcome, Plotsprt::JobResult::Failed);
     QVERIFY2(broken.error.startsWith(job.OriginalDataFile + ", line 5:"), qPrintable(broken.error));
     QVERIFY(!broken.error.contains(QStringLiteral("copy.tmp")));
+}
+
+// A graph file cut where one of its records ends prints nothing and says so, as a cut
+// anywhere else does: the index beside the user's file knows the whole file.
+void tst_Plotsprt::cutGraphFileIsNotPrinted()
+{
+    const QList<Graph> three {Graph {"HEADACHE"}, Graph {"NAUSEA"}, Graph {"RASH"}};
+    QVERIFY(writeGraphs(job.OriginalDataFile, three));
+    QVERIFY(GraphIndexFile::Refresh(job.OriginalDataFile));
+    GraphIndex whole;
+    int count = 0;
+    QVERIFY(!BuildGraphIndex(job.OriginalDataFile, whole, count));
+    QVERIFY(QFile::resize(job.OriginalDataFile, whole.position(3)));
+    QFile::remove(job.TempDataFile);
+    QVERIFY(QFile::copy(job.OriginalDataFile, job.TempDataFile));
+
+    const Plotsprt::JobResult result = Plotsprt::PrintGraphJob(printer, job, options);
+    QCOMPARE(result.outcome, Plotsprt::JobResult::Failed);
+    QCOMPARE(result.error,
+        job.OriginalDataFile
+            + QStringLiteral(": the file ends after graph 2 of the 3 graphs it was written with: "
+                             "it has been cut short"));
+    QVERIFY(printer.pages.isEmpty());
 }
 
 void tst_Plotsprt::copies()

@@ -7,10 +7,12 @@
 // of real processes inside a transaction; files that are missing or not studies;
 // new studies with and without a study open; the remembered dialog folder.
 #include "ForeignLockHolder.h"
+#include "NotAFile.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
 #include "app/FileDialogs.h"
+#include "app/FileUtils.h"
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
 #include "app/clsMRU.h"
@@ -36,10 +38,49 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
+
+// Should the program still be at work after a while, opens and closes the FIFO's other end
+// again and again: a wait in open() or read() on the FIFO then ends, and the test fails
+// instead of hanging.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(const QString& fifo)
+        : watcher([this, path = QFile::encodeName(fifo)] {
+              const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+              while (!done && std::chrono::steady_clock::now() < until)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              while (!done) {
+                  waited = true;
+                  const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0)
+                      ::close(fd);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          })
+    {
+    }
+    ~FifoWatchdog() { finished(); }
+    // True when the program never had to be let go.
+    bool finished()
+    {
+        done = true;
+        if (watcher.joinable())
+            watcher.join();
+        return !waited;
+    }
+
+private:
+    std::atomic<bool> done {false};
+    std::atomic<bool> waited {false};
+    std::thread watcher;
+};
 
 const QString StartFolder = QStringLiteral("/start/folder/");
 
@@ -827,6 +868,65 @@ private slots:
         QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("Busy.BSS"))));
     }
 
+    // Something that is no regular file where the study or a file beside it is expected (a
+    // FIFO, on which SQLite would wait for good; a link to a device; a folder) is told at
+    // once. Where the study or SQLite's journal should be, the study is not opened; where
+    // the backup should be, the study opens with its backup beside it under the other name.
+    void noFileWhereOneIsExpected_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        const QList<std::pair<QByteArray, NotAFile::Kind>> kinds {{"FIFO", NotAFile::Kind::Fifo},
+            {"device", NotAFile::Kind::DeviceLink}, {"folder", NotAFile::Kind::Folder}};
+        for (const QByteArray name : {"Trial.VXS", "Trial.VXS-journal", "Trial.BSS"})
+            for (const auto& [caption, kind] : kinds)
+                QTest::newRow((name + ", " + caption).constData())
+                    << QString::fromLatin1(name) << int(kind);
+    }
+    void noFileWhereOneIsExpected()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        const QString s = work.file(QStringLiteral("Trial.VXS"));
+        if (name == QLatin1String("Trial.VXS"))
+            QVERIFY(NotAFile::Make(NotAFile::Kind(kind), s));
+        else {
+            study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial"));
+            QVERIFY(NotAFile::Make(NotAFile::Kind(kind), work.file(name)));
+        }
+        const QByteArray before = NotAFile::State(work.file(name));
+
+        FifoWatchdog watchdog(work.file(name));
+        opener->OpenTravenorSite(s, -1);
+        QVERIFY2(watchdog.finished(), "the opening waited on the FIFO");
+
+        QCOMPARE(prompts->shown.size(), 1);
+        const Prompt::Message& told = prompts->shown.first();
+        QCOMPARE(NotAFile::State(work.file(name)), before);
+        if (name == QLatin1String("Trial.BSS")) {
+            QCOMPARE(told.title, QStringLiteral("Study Backup Detected"));
+            QCOMPARE(told.text,
+                QStringLiteral("The file %1 beside the study %2 is not a regular file and is "
+                               "left as it is.\r\n\r\nThis study's own backup is kept in %3.")
+                    .arg(work.file(name), s, work.file(QStringLiteral("Trial.VXS.BSS"))));
+            QCOMPARE(openName(), QStringLiteral("Trial"));
+            QCOMPARE(StudyBackup::OwnBackupOf(s), work.file(QStringLiteral("Trial.VXS.BSS")));
+            opener->CloseStudy();
+            QCOMPARE(NotAFile::State(work.file(name)), before);
+            return;
+        }
+        QCOMPARE(told.title, QStringLiteral("Database Error"));
+        QCOMPARE(told.text,
+            name == QLatin1String("Trial.VXS")
+                ? QStringLiteral("The study file %1 could not be opened: it is not a regular file.")
+                      .arg(s)
+                : QStringLiteral("The study file %1 could not be opened: the file %2 beside it is "
+                                 "not a regular file.")
+                      .arg(s, work.file(name)));
+        QVERIFY(!opener->StudyOpen());
+        QCOMPARE(mru->Count(), 0);
+    }
+
     // Real processes killed inside a transaction: one crash, the study kept; a
     // second crash, the study reverted to its backup. The study opens whole, as
     // it was before either transaction.
@@ -987,6 +1087,65 @@ private slots:
                 filesInFolder(QStringLiteral("new")), QStringList {QStringLiteral("Fresh.VXS")});
             QVERIFY(OpenStudyServer::askToRaise(fresh));
         }
+    }
+
+    // A new study where none can be made says why in the user's words: a folder that takes no
+    // new file (not the name of the file the study is built in, nor SQLite's words), or a
+    // chosen name that is no regular file, which is left as it was.
+    void newStudyThatCannotBeMade_data()
+    {
+        QTest::addColumn<int>("error"); // the folder's, 0 for none
+        QTest::addColumn<int>("kind");  // what stands at the chosen name, -1 for nothing
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder not writable")
+            << int(EACCES) << -1 << "The folder %1 cannot be written: Permission denied.";
+        QTest::newRow("read-only disk")
+            << int(EROFS) << -1
+            << "The folder %1 cannot be written: Path/File access error (the disk is read-only).";
+        QTest::newRow("a FIFO") << 0 << int(NotAFile::Kind::Fifo)
+                                << "The new study could not be saved as %2: it is not a regular "
+                                   "file.";
+        QTest::newRow("a link to a device")
+            << 0 << int(NotAFile::Kind::DeviceLink)
+            << "The new study could not be saved as %2: it is not a regular file.";
+    }
+    void newStudyThatCannotBeMade()
+    {
+        QFETCH(int, error);
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        const QString fresh = work.file(QStringLiteral("new/Fresh.VXS"));
+        QVERIFY(QDir().mkpath(work.file(QStringLiteral("new"))));
+        // Something at the chosen name is first offered for overwriting, as a file is.
+        if (kind >= 0) {
+            QVERIFY(NotAFile::Make(NotAFile::Kind(kind), fresh));
+            prompts->answer(Prompt::Yes);
+        }
+        const QByteArray before = NotAFile::State(fresh);
+        FileUtils::SetFileLayerHook([error](const QString& operation, const QString&) {
+            return operation == QLatin1String("create") ? error : 0;
+        });
+        prompts->chooseFile(fresh);
+        clsDBWrapper::setDetailsDialog([](const clsDBWrapper::StudyDetails&, HelpTopic) {
+            return std::optional(
+                clsDBWrapper::StudyDetails {QStringLiteral("Fresh study"), QString(), QString()});
+        });
+
+        opener->mnuNewTravenorSite_Click();
+        FileUtils::SetFileLayerHook({});
+
+        QCOMPARE(prompts->titles().last(), QStringLiteral("Database Error"));
+        QCOMPARE(prompts->titles().size(), kind >= 0 ? 2 : 1);
+        QCOMPARE(prompts->shown.last().text,
+            QStringLiteral("The new study could not be created:\r\n")
+                + reason.replace(QStringLiteral("%1"), work.file(QStringLiteral("new")))
+                      .replace(QStringLiteral("%2"), fresh));
+        QVERIFY(!opener->StudyOpen());
+        QCOMPARE(NotAFile::State(fresh), before);
+        // No study was begun beside it.
+        QCOMPARE(QDir(work.file(QStringLiteral("new")))
+                     .entryList({QStringLiteral("*.new")}, QDir::Files | QDir::Hidden),
+            QStringList());
     }
 
     void recentEntryOpens()

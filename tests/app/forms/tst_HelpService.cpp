@@ -1,6 +1,7 @@
 // Tests of the help service and the help window: which page a help number
 // opens, missing help, the help window's history, Contents, search and links,
 // help beside a modal dialog, the guide and F1.
+#include "NotAFile.h"
 #include "TestEnvironment.h"
 #include "app/DesktopOpener.h"
 #include "app/HelpPages.h"
@@ -103,6 +104,24 @@ private slots:
             QCOMPARE(frmHelp::Current()->source(), expected);
             QCOMPARE(HelpService::topicUrl(HelpTopic(topic)), expected);
         }
+    }
+
+    // A contents page that is there but is no regular file is told as such, not as help
+    // that is not installed, and is not opened.
+    void contentsPageThatIsNoFile_data() { NotAFile::AddRows(); }
+    void contentsPageThatIsNoFile()
+    {
+        QFETCH(int, kind);
+        QTemporaryDir dir;
+        const QString start = dir.filePath("Vigitrax.html");
+        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), start));
+        ProgramState::Current().helpFile = start;
+        ScriptedPrompts prompts;
+        QVERIFY(!HelpService::showTopic(HelpTopic::Contents));
+        QVERIFY(!frmHelp::Current());
+        QCOMPARE(prompts.titles(), QStringList {"Vigitrax Help"});
+        QCOMPARE(prompts.shown.at(0).text,
+            "The help page " + start + " cannot be read: it is not a regular file.");
     }
 
     // Back, Forward and Contents walk the pages; a web link goes to the

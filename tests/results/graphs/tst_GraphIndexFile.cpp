@@ -167,6 +167,8 @@ private slots:
         first.status = QStringLiteral("0");
         Record second;
         second.title1 = QStringLiteral("NAUSEA");
+        // A new graph file, as a run makes it: without the index of the file before it.
+        QFile::remove(indexPath);
         QVERIFY(GraphFixture::write(path, first.lines() + second.lines()));
         QVERIFY(GraphIndexFile::Refresh(path));
         const QByteArray before = TestEnvironment::readFile(path);
@@ -230,6 +232,72 @@ private slots:
         compareRows(read, walked);
         QVERIFY(TestEnvironment::readFile(path) != before || change == QLatin1String("cut")
             || change == QLatin1String("garbage") || change == QLatin1String("title"));
+    }
+
+    // A graph file cut exactly where one of its records ends walks as a whole file of fewer
+    // graphs; the index made of the whole file tells it, at every opening, and stays. A cut
+    // anywhere else is told by the walk itself; without an index there is nothing to tell.
+    void cutAtARecordsEndIsTold_data()
+    {
+        QTest::addColumn<int>("kept");     // graphs left whole; -1 a cut inside graph 2
+        QTest::addColumn<bool>("indexed"); // the index of the whole file lies beside it
+        QTest::newRow("after graph 1 of 3") << 1 << true;
+        QTest::newRow("after graph 2 of 3") << 2 << true;
+        QTest::newRow("whole") << 3 << true;
+        QTest::newRow("after graph 2, no index") << 2 << false;
+        QTest::newRow("inside graph 2") << -1 << true;
+    }
+    void cutAtARecordsEndIsTold()
+    {
+        QFETCH(int, kept);
+        QFETCH(bool, indexed);
+        const QString path = m_dir.filePath(QStringLiteral("cut.plt"));
+        const QString indexPath = GraphIndexFile::IndexPath(path);
+        QFile::remove(indexPath);
+        QVERIFY(GraphFixture::write(path, titledRecords({"A", "B", "C"})));
+        GraphIndex whole;
+        int wholeCount = 0;
+        QVERIFY(!BuildGraphIndex(path, whole, wholeCount));
+        QCOMPARE(wholeCount, 3);
+        if (indexed)
+            QVERIFY(GraphIndexFile::Refresh(path));
+        const QByteArray index = TestEnvironment::readFile(indexPath);
+        const qint64 size = kept == 3 ? QFileInfo(path).size()
+            : kept < 0                ? whole.position(2) + 3
+                                      : whole.position(kept + 1);
+        QVERIFY(QFile::resize(path, size));
+
+        GraphIndex loaded;
+        int count = -1;
+        const std::optional<GraphFileError> error
+            = GraphIndexFile::LoadGraphIndex(path, loaded, count);
+        GraphIndex built;
+        int builtCount = -1;
+        std::optional<GraphFileError> buildError;
+        std::optional<GraphIndexFile::Identity> walked;
+        buildError = GraphIndexFile::Build(path, built, builtCount, walked);
+        if (kept == 3 || (!indexed && kept > 0)) {
+            QVERIFY(!error);
+            QVERIFY(!buildError);
+            QCOMPARE(count, kept);
+            return;
+        }
+        QVERIFY(error);
+        QVERIFY(buildError);
+        QCOMPARE(error->message(), buildError->message());
+        QCOMPARE(count, -1);
+        QCOMPARE(builtCount, -1);
+        if (kept < 0) {
+            QVERIFY(error->line > 0); // the walk's own finding
+        } else {
+            QCOMPARE(error->message(),
+                QStringLiteral("%1: the file ends after graph %2 of the 3 graphs it was written "
+                               "with: it has been cut short")
+                    .arg(path)
+                    .arg(kept));
+        }
+        // The index of the whole file stays, to tell it again.
+        QCOMPARE(TestEnvironment::readFile(indexPath), index);
     }
 
     // Any one byte of an index file changed, wherever it lies (a title, a status, a

@@ -1,6 +1,7 @@
 // Tests of saving and opening plot documents: whole-or-nothing saves, the
 // change test against the file's bytes, opening, and the suggested names and
 // captions.
+#include "NotAFile.h"
 #include "PlotDocumentSamples.h"
 #include "TestEnvironment.h"
 #include "platform/FileLayer.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -154,6 +156,31 @@ private slots:
         QCOMPARE(TestEnvironment::readFile(path), old);
         QCOMPARE(QDir(own.path()).entryList(QDir::Files | QDir::Hidden),
             QStringList {QStringLiteral("full.TS")});
+    }
+
+    // A document saved to a name that is no regular file (a FIFO, a link to a device, a
+    // folder) is not saved, and what is there stays as it was; through a link to a file it
+    // is saved where the link points.
+    void saveToWhatIsNoFile_data() { NotAFile::AddRows(true); }
+    void saveToWhatIsNoFile()
+    {
+        QFETCH(int, kind);
+        QTemporaryDir own;
+        const QString path = own.filePath(QStringLiteral("plot.TS"));
+        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), path, "<old/>"));
+        const QByteArray before = NotAFile::State(path);
+        const PlotDocument doc = PlotDocumentSamples::TimeSeries();
+        QString error;
+        const bool saved = SaveDocument(doc, path, error);
+        if (NotAFile::Kind(kind) == NotAFile::Kind::FileLink) {
+            QVERIFY(saved);
+            QVERIFY(QFileInfo(path).isSymLink());
+            QVERIFY(TestEnvironment::readFile(path) != "<old/>");
+            return;
+        }
+        QVERIFY(!saved);
+        QCOMPARE(error, QStringLiteral("it is not a regular file"));
+        QCOMPARE(NotAFile::State(path), before);
     }
 
     void openingReadsTheFileOrChangesNothing()

@@ -4,6 +4,7 @@
 // status-bar toggle, the scroll tip, a file that goes away, the print keys and
 // the minimum size.
 #include "GraphFixture.h"
+#include "NotAFile.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
 #include "app/INISettings.h"
@@ -12,20 +13,25 @@
 #include "app/forms/Balloon.h"
 #include "app/forms/frmBalloon.h"
 #include "platform/ScriptedPrompts.h"
+#include "results/graphs/GotoGraphModel.h"
 #include "results/graphs/GraphColours.h"
 #include "results/graphs/GraphIndexFile.h"
 #include "results/graphs/forms/GraphPicture.h"
 #include "results/graphs/forms/PlotWindows.h"
+#include "results/graphs/forms/frmGotoGraph.h"
 #include "results/graphs/forms/frmPlotChild.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -107,6 +113,8 @@ private slots:
     void modesReachEveryWindow();
     void statusBarTogglesFilter();
     void vanishedFileShowsOneMessage();
+    void indexThatIsNoFile_data();
+    void indexThatIsNoFile();
     void anotherStudysGraphsAreNotShown();
     void damagedFileIsNoFinding_data();
     void damagedFileIsNoFinding();
@@ -449,6 +457,51 @@ void tst_frmPlotChild::vanishedFileShowsOneMessage()
     w->Refresh_Plot(); // the index cannot be built either: still one message each time
     QCOMPARE(w->graphCount(), 0);
     QCOMPARE(prompts->shown.size(), 2);
+}
+
+// The index beside the graph file is something that is no regular file (a FIFO, a link to
+// a device, a folder): the window indexes the file itself, Go To works on that index, the
+// window closes cleanly, and the thing is left as it was, never replaced by an index.
+void tst_frmPlotChild::indexThatIsNoFile_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("behind"); // the index is made behind the window, as for a large file
+    for (const bool behind : {false, true}) {
+        const char* when = behind ? "made behind the window" : "made at once";
+        QTest::addRow("FIFO, %s", when) << int(NotAFile::Kind::Fifo) << behind;
+        QTest::addRow("link to a device, %s", when) << int(NotAFile::Kind::DeviceLink) << behind;
+        QTest::addRow("folder, %s", when) << int(NotAFile::Kind::Folder) << behind;
+    }
+}
+
+void tst_frmPlotChild::indexThatIsNoFile()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, behind);
+    if (behind)
+        frmPlotChild::SetIndexBehindFrom(0);
+    const auto restore = qScopeGuard([] { frmPlotChild::SetIndexBehindFrom(qint64(32) << 20); });
+    const QString index = GraphIndexFile::IndexPath(work.file("intra.plt"));
+    QVERIFY(NotAFile::Make(NotAFile::Kind(kind), index));
+    const QByteArray before = NotAFile::State(index);
+    auto w = open("intra.plt", {"A0", "A1", "B0", "B1"});
+    QVERIFY(w);
+    QTRY_VERIFY(!w->indexing());
+    QCOMPARE(w->graphCount(), 4);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<frmGotoGraph*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->chkFailuresOnly->setChecked(false);
+        dialog->lstGotoGraph->setCurrentIndex(dialog->model()->index(2, 0));
+        dialog->cmdGoto->click();
+    });
+    w->menuItem(QStringLiteral("mnuGoto"))->trigger();
+    QCOMPARE(w->currentGraph(), 3);
+    QCOMPARE(w->graphRecord().Title, QStringLiteral("AE B"));
+    w->close();
+    w.reset();
+    QCOMPARE(NotAFile::State(index), before);
+    QVERIFY(prompts->shown.isEmpty());
 }
 
 // Another study in the same folder ran and replaced the graph file: the
