@@ -475,6 +475,10 @@ private:
     bool mergeDropsReportKey(qint64 fileLength);
     void closeConnection();
     void deleteBackup();
+    // deleteBackup as the study closes, unless the study can no longer be
+    // read: its backup may then be the only good copy, and stays, told
+    // (StudyReadFailure::ShowBackupKept).
+    void closeBackup();
     // Removes the report date dateID, or every report date, that no report
     // has any more, unless a date list of the study names it.
     void dropUnusedDate(qint32 dateID);
