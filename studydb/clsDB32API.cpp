@@ -436,7 +436,9 @@ void clsDB32API::SaveUserDBFields(
     saveStudySetting(QStringLiteral("Study"), QStringLiteral("Author"), strAuthor);
     saveStudySetting(QStringLiteral("Study"), QStringLiteral("Comment"), strComment);
     transaction.commit();
-    LoadSiteInfo();
+    // The record takes the saved name without reading it back: reading is
+    // another matter, which the caller tells as such.
+    site.Name = strStudyName;
 }
 
 // ---- option accessors ---------------------------------------------------------

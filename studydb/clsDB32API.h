@@ -74,8 +74,9 @@ public:
     // (DatabaseError when the study cannot be read: the record then stays as
     // it was).
     clsSite& Site();
-    // The identity record as last read, without reading the study: what an
-    // error path names (its file name is the one the object was given).
+    // The identity record as last read (its name as last read or saved),
+    // without reading the study: what an error path names (its file name is
+    // the one the object was given).
     const clsSite& SiteAsRead() const { return site; }
 
     // Makes the object stand for NewStudyFile. A blank path keeps the study
@@ -114,7 +115,7 @@ public:
         const QString& strStudyName, const QString& strAuthor, const QString& strComment);
 
     // Saves the study's name, author and comment together: a failure
-    // (DatabaseError) leaves all three as they were.
+    // (DatabaseError) leaves all three as they were. Nothing is read back.
     void SaveUserDBFields(
         const QString& strStudyName, const QString& strAuthor, const QString& strComment);
     void GetUserDBFields(QString& strStudyName, QString& strAuthor, QString& strComment);
