@@ -18,6 +18,7 @@
 #include "results/tables/Tablbase.h"
 #include "studydb/DatabaseError.h"
 #include "studydb/DrugRole.h"
+#include "studydb/StudyReadFailure.h"
 #include "studydb/clsDB32API.h"
 
 #include <QDateTime>
@@ -177,8 +178,16 @@ void AnalysisRun::deleteQuietly(const QStringList& names) const
 bool AnalysisRun::RunAnalysis(RunKind kind)
 {
     const Files files = filesOf(kind);
-    const ResultOwner owner
-        = db != nullptr ? ResultOwner::Of(db->Site().StudyID, db->Site().filename) : ResultOwner();
+    ResultOwner owner;
+    // A study that can no longer be read is told before anything is touched.
+    if (db != nullptr
+        && !StudyReadFailure::Run(
+            [&] {
+                const clsSite& site = db->Site();
+                owner = ResultOwner::Of(site.StudyID, site.filename);
+            },
+            db))
+        return false;
     if (!mayReplaceOtherStudysResults(kind, files, owner) || !mayRunOverMarker())
         return false;
     if (!startRun(kind) || !clearPreviousFiles(files))

@@ -77,17 +77,20 @@ void TimeWindowEditor::Load(clsDB32API& db)
 
 void TimeWindowEditor::LoadSampleDates(clsDB32API& db)
 {
-    SampleDates.clear();
+    // Read whole before the list changes: a study that cannot be read leaves
+    // the dates shown as they were.
+    QList<qint32> read;
     std::optional<QSqlQuery> dates = db.DataMember(NamedRecordset::SampleDate);
-    if (!dates)
-        return;
-    while (dates->next()) {
-        const QVariant value = dates->value(0);
-        if (value.isNull())
-            continue;
-        if (const qint32 n = TypeConvUtils::DateToYYYYMMDD(StudySql::DateOf(value)); n != 0)
-            SampleDates.append(n);
+    if (dates) {
+        while (dates->next()) {
+            const QVariant value = dates->value(0);
+            if (value.isNull())
+                continue;
+            if (const qint32 n = TypeConvUtils::DateToYYYYMMDD(StudySql::DateOf(value)); n != 0)
+                read.append(n);
+        }
     }
+    SampleDates = std::move(read);
 }
 
 TimeWindowEditor::BackgroundSettings TimeWindowEditor::ReadBackgroundSettings(clsDB32API& db)

@@ -34,6 +34,7 @@ public:
     // the study cannot be read; with no study open the lists stay empty.
     void Load(clsDB32API& db);
     // The report dates as yyyymmdd numbers, ascending (Refresh Dates).
+    // DatabaseError when the study cannot be read: the dates stay as they were.
     void LoadSampleDates(clsDB32API& db);
     // The stored settings; an IgnoreAfter that is no yyyymmdd date is invalid.
     static BackgroundSettings ReadBackgroundSettings(clsDB32API& db);

@@ -92,7 +92,10 @@ QString StudyName()
     clsDB32API* db = DBWrapper().clsMyDB();
     if (!db || !db->hasOpenStudy())
         return QString();
-    return db->Site().Name;
+    // The name as last read, which the program keeps current: a page is
+    // printed without reading the study, so a study that can no longer be
+    // read stops no print.
+    return db->SiteAsRead().Name;
 }
 
 } // namespace Print

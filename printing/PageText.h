@@ -46,7 +46,8 @@ void PrintPageHeading(DrawingSurface& printer, int pageNumber, bool pageNumbersO
 // "site [zone]", "site", "Zone: zone" or "", trimmed.
 QString FormatZoneText(const QString& site, const QString& zone);
 
-// The open study's name, "" when no study is open.
+// The open study's name as last read (the study is not read), "" when no
+// study is open.
 QString StudyName();
 
 } // namespace Print

@@ -186,7 +186,8 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
 
     if (StudyLock::heldByAnyone(path) || StudySql::Busy(path)) {
         const bool openHere = StudyLock::heldHere(path)
-            || (StudyOpen() && canonical(DBWrapper.clsMyDB()->Site().filename) == canonical(path));
+            || (StudyOpen()
+                && canonical(DBWrapper.clsMyDB()->SiteAsRead().filename) == canonical(path));
         if (openHere) {
             announceOpenStudy(SiteFile);
             return;

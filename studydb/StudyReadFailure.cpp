@@ -20,6 +20,16 @@ void Show(const DatabaseError& failure, const clsDB32API* study)
         Prompt::Icon::Critical});
 }
 
+void ShowBackupKept(
+    const DatabaseError& failure, const QString& studyPath, const QString& backupPath)
+{
+    Prompt::show({QStringLiteral("Database Error"),
+        QStringLiteral("The study %1 can no longer be read (%2).\r\nIts backup %3, which holds "
+                       "the study as it was when it was opened, has been kept.")
+            .arg(studyPath, failure.description(), backupPath),
+        Prompt::Icon::Critical});
+}
+
 bool Run(const std::function<void()>& read, const clsDB32API* study)
 {
     try {

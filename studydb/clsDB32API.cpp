@@ -8,6 +8,7 @@
 #include "studydb/DatabaseCreation.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudyBackup.h"
+#include "studydb/StudyReadFailure.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"
 
@@ -57,7 +58,7 @@ clsDB32API::clsDB32API(QObject* parent) : QObject(parent)
 
 clsDB32API::~clsDB32API()
 {
-    deleteBackup();
+    closeBackup();
     closeConnection();
 }
 
@@ -113,7 +114,7 @@ bool clsDB32API::LoadSite(const QString& NewStudyFile)
         const bool sameFile = !current.isEmpty() ? QFileInfo(trimmed).canonicalFilePath() == current
                                                  : trimmed == site.filename;
         if (hasOpenStudy() && !sameFile) {
-            deleteBackup();
+            closeBackup();
             CloseRecordsets();
             closeConnection();
         }
@@ -191,6 +192,27 @@ void clsDB32API::deleteBackup()
     if (!QFileInfo(site.filename).isFile())
         return;
     StudyBackup::RemoveOwn(site.filename);
+}
+
+void clsDB32API::closeBackup()
+{
+    // Only a study that is open here, and still there, has a backup to keep.
+    const QString backup = lock.held() && hasOpenStudy() && QFileInfo(site.filename).isFile()
+        ? StudyBackup::OwnBackupOf(site.filename)
+        : QString();
+    if (!backup.isEmpty()) {
+        // The connection, not the busy guard: a study closes whatever it is
+        // doing. A study that another program holds is still readable.
+        QSqlQuery probe(cnnCurrentSiteConnection);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const DatabaseError failure = StudySql::ErrorOf(probe.lastError());
+            if (!StudySql::IsBusyError(failure)) {
+                StudyReadFailure::ShowBackupKept(failure, site.filename, backup);
+                return;
+            }
+        }
+    }
+    deleteBackup();
 }
 
 void clsDB32API::CloseRecordsets()
@@ -414,7 +436,9 @@ void clsDB32API::SaveUserDBFields(
     saveStudySetting(QStringLiteral("Study"), QStringLiteral("Author"), strAuthor);
     saveStudySetting(QStringLiteral("Study"), QStringLiteral("Comment"), strComment);
     transaction.commit();
-    LoadSiteInfo();
+    // The record takes the saved name without reading it back: reading is
+    // another matter, which the caller tells as such.
+    site.Name = strStudyName;
 }
 
 // ---- option accessors ---------------------------------------------------------

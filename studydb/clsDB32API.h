@@ -74,8 +74,9 @@ public:
     // (DatabaseError when the study cannot be read: the record then stays as
     // it was).
     clsSite& Site();
-    // The identity record as last read, without reading the study: what an
-    // error path names (its file name is the one the object was given).
+    // The identity record as last read (its name as last read or saved),
+    // without reading the study: what an error path names (its file name is
+    // the one the object was given).
     const clsSite& SiteAsRead() const { return site; }
 
     // Makes the object stand for NewStudyFile. A blank path keeps the study
@@ -114,7 +115,7 @@ public:
         const QString& strStudyName, const QString& strAuthor, const QString& strComment);
 
     // Saves the study's name, author and comment together: a failure
-    // (DatabaseError) leaves all three as they were.
+    // (DatabaseError) leaves all three as they were. Nothing is read back.
     void SaveUserDBFields(
         const QString& strStudyName, const QString& strAuthor, const QString& strComment);
     void GetUserDBFields(QString& strStudyName, QString& strAuthor, QString& strComment);
@@ -475,6 +476,10 @@ private:
     bool mergeDropsReportKey(qint64 fileLength);
     void closeConnection();
     void deleteBackup();
+    // deleteBackup as the study closes, unless the study can no longer be
+    // read: its backup may then be the only good copy, and stays, told
+    // (StudyReadFailure::ShowBackupKept).
+    void closeBackup();
     // Removes the report date dateID, or every report date, that no report
     // has any more, unless a date list of the study names it.
     void dropUnusedDate(qint32 dateID);

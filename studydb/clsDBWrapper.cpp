@@ -319,10 +319,13 @@ void clsDBWrapper::mnuDatabaseProperties_Click()
          edited = dialog(*edited, StudyInformationHelp)) {
         try {
             myDB->SaveUserDBFields(edited->name, edited->author, edited->comment);
-            return;
         } catch (const DatabaseError& failure) {
             StudyWriteFailure::Show(failure, myDB.get());
+            continue;
         }
+        // The save stands; a study that cannot be read back is told as such.
+        (void)StudyReadFailure::Run([this] { myDB->Site(); }, myDB.get());
+        return;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ImageSurface.h"
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/StudyReadFailure.h"
 #include "studydb/StudyWriteFailure.h"
 
 #include <QCheckBox>
@@ -533,9 +534,12 @@ void frmSetBackground::optWells_Click()
 void frmSetBackground::cmdRefresh_Click()
 {
     MousePointer::setHourglass();
-    LoadSampleDates();
-    picMaster_Paint();
+    // A study that can no longer be read is told; the window keeps the dates
+    // it shows and the user's edits.
+    const bool read = StudyReadFailure::Run([this] { LoadSampleDates(); }, db);
     MousePointer::setDefault();
+    if (read)
+        picMaster_Paint();
 }
 
 void frmSetBackground::cmdRebuild_Click()

@@ -12,6 +12,7 @@
 #include "maintenance/forms/frmDataPrint.h"
 #include "maintenance/forms/frmEditData.h"
 #include "maintenance/forms/frmSamplePicker.h"
+#include "studydb/StudyReadFailure.h"
 
 #include <QEventLoop>
 
@@ -19,11 +20,15 @@ namespace MaintenanceCommands {
 
 namespace {
 
-// Shows a modeless window and waits, events running, until it is gone.
+// Shows a modeless window and waits, events running, until it is gone; a
+// study that cannot be read is told instead and the window goes unshown.
 void showAndWait(RecordFilterWindow* window, clsDBWrapper& wrapper)
 {
     QWidget* main = FormManipulation::MainWindow();
-    window->setMyDB(&wrapper);
+    if (!StudyReadFailure::Run([&] { window->setMyDB(&wrapper); }, wrapper.clsMyDB())) {
+        delete window;
+        return;
+    }
     QEventLoop loop;
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (main)

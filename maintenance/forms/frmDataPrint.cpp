@@ -10,8 +10,7 @@
 #include "app/forms/frmStatus.h"
 #include "maintenance/RecordExport.h"
 #include "maintenance/forms/TwipsLayout.h"
-#include "platform/Prompt.h"
-#include "studydb/DatabaseError.h"
+#include "studydb/StudyReadFailure.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QButtonGroup>
@@ -120,13 +119,8 @@ void frmDataPrint::ExportRecords()
         return;
     setEnabled(false);
     job.csv = optOutputFormat->checkedId() == 1;
-    try {
-        job.studyName = db->Site().Name;
-    } catch (const DatabaseError& e) {
-        Prompt::show({QStringLiteral("Database Error"), e.description(), Prompt::Icon::Critical,
-            Prompt::Buttons::Ok});
+    if (!StudyReadFailure::Run([&] { job.studyName = db->Site().Name; }, db))
         return;
-    }
     job.consideredAEs = consideredNames(false);
     job.consideredDrugs = consideredNames(true);
 

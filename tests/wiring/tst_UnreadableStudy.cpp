@@ -1,23 +1,30 @@
-// Every command that reads the open study before it shows its window, on a
+// Every command of the main window's menus that reads the open study, on a
 // study that can no longer be read while it is open (its first bytes
 // overwritten, as a failing disk or another program would leave it): the
 // command tells that the study cannot be read, naming it and why, opens no
-// window, and the program keeps running.
+// window, and the program keeps running; a command that needs nothing from the
+// study works as ever. Closing such a study keeps its backup, the copy made at
+// opening, and says where it is.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "app/ProgramState.h"
+#include "app/forms/FormManipulation.h"
 #include "app/forms/frmMain.h"
 #include "platform/ScriptedPrompts.h"
+#include "printing/PageText.h"
+#include "studydb/StudyBackup.h"
 #include "studydb/clsDBWrapper.h"
 #include "wiring/ProgramWiring.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
+#include <QPushButton>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -26,12 +33,33 @@ class tst_UnreadableStudy : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
-    void everyCommandTellsAndKeepsRunning_data();
-    void everyCommandTellsAndKeepsRunning();
+    void everyCommandTellsOrWorks_data();
+    void everyCommandTellsOrWorks();
+    void aButtonThatReadsTellsAndKeepsTheWindow_data();
+    void aButtonThatReadsTellsAndKeepsTheWindow();
+    void openingAnotherStudyInUse();
+    void closingKeepsTheBackupOfAnUnreadableStudy();
+    void closingAReadableStudyDeletesItsBackup();
+    void printingNamesTheStudyWithoutReadingIt();
 
 private:
+    // Opens a new study in the program (folder/study.vxs), with its backup.
+    void openStudy();
+    // Overwrites the study's first bytes under the open connection, which
+    // finds it out at its next read.
+    void damageStudy();
+    // "Title: text" of every message shown so far.
+    QStringList told() const;
+    QString readFailure() const;
+    QString backupKept() const;
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<ScriptedPrompts> prompts;
     std::unique_ptr<frmMain> main;
+    QString folder;
+    QString path;
 };
 
 void tst_UnreadableStudy::initTestCase()
@@ -39,64 +67,124 @@ void tst_UnreadableStudy::initTestCase()
     TestEnvironment::init();
 }
 
+void tst_UnreadableStudy::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir->filePath("settings"));
+    ProgramState::Current().userDataFolder = dir->path() + QLatin1Char('/');
+    folder = dir->filePath(QStringLiteral("studies"));
+    QVERIFY(QDir().mkpath(folder));
+    path = folder + QStringLiteral("/study.vxs");
+    prompts = std::make_unique<ScriptedPrompts>();
+}
+
 void tst_UnreadableStudy::cleanup()
 {
     main.reset();
     DBWrapper().setClsDB32(nullptr);
+    prompts.reset();
+    dir.reset();
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
-void tst_UnreadableStudy::everyCommandTellsAndKeepsRunning_data()
+void tst_UnreadableStudy::openStudy()
 {
-    QTest::addColumn<QString>("menuItem");
-    QTest::newRow("Study Information") << "mnuDatabaseProperties";
-    QTest::newRow("Select Adverse Events") << "mnuSelectAE";
-    QTest::newRow("Select Background Drugs") << "mnuSelectBackgroundDrug";
-    QTest::newRow("Statistical Options") << "mnuStatOps";
-    QTest::newRow("Set Time Windows") << "mnuSetTime";
-    QTest::newRow("Edit Records") << "mnuEditDatabase";
-}
-
-void tst_UnreadableStudy::everyCommandTellsAndKeepsRunning()
-{
-    QFETCH(QString, menuItem);
-    QTemporaryDir dir;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
-    ProgramState::Current().userDataFolder = dir.path() + QLatin1Char('/');
-    const QString folder = dir.filePath(QStringLiteral("studies"));
-    QVERIFY(QDir().mkpath(folder));
-    const QString path = folder + QStringLiteral("/study.vxs");
     {
         StudyFixture fixture(path);
         fixture.addAE(QStringLiteral("Rash"), false);
+        fixture.addDrug(QStringLiteral("Aspirin"), true, true, true);
     }
-    const auto closeFirst = qScopeGuard([this] {
-        main.reset();
-        DBWrapper().setClsDB32(nullptr);
-    });
-
-    ScriptedPrompts prompts;
     main = std::make_unique<frmMain>();
     ProgramWiring::Install(*main);
     main->OpenTravenorSite(path, -1);
     QVERIFY(DBWrapper().clsMyDB());
     main->SetDatabaseMenu(main.get());
+    QVERIFY(QFile::exists(StudyBackup::PathOf(path)));
+    QCOMPARE(told(), QStringList());
+}
 
-    // The study is overwritten under the open connection, which finds it out
-    // at its next read.
+void tst_UnreadableStudy::damageStudy()
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QCOMPARE(file.write(QByteArray(100, 'x')), 100);
     file.close();
+}
 
-    // A window that opens all the same is closed, and named.
+QStringList tst_UnreadableStudy::told() const
+{
+    QStringList lines;
+    for (const Prompt::Message& shown : prompts->shown)
+        lines << shown.title + QStringLiteral(": ") + shown.text;
+    return lines;
+}
+
+QString tst_UnreadableStudy::readFailure() const
+{
+    return QStringLiteral("Database Error: Couldn't read the study ") + path
+        + QStringLiteral(": file is not a database.");
+}
+
+QString tst_UnreadableStudy::backupKept() const
+{
+    return QStringLiteral("Database Error: The study ") + path
+        + QStringLiteral(" can no longer be read (file is not a database).\r\nIts backup ")
+        + StudyBackup::PathOf(path)
+        + QStringLiteral(", which holds the study as it was when it was opened, has been kept.");
+}
+
+void tst_UnreadableStudy::everyCommandTellsOrWorks_data()
+{
+    QTest::addColumn<QString>("menuItem");
+    // What the command shows: "read failure" for the study's read failure,
+    // else the title of the one message it shows as ever ("" for none).
+    QTest::addColumn<QString>("shows");
+    // The window it opens as ever, needing nothing from the study ("" for none).
+    QTest::addColumn<QString>("opens");
+    const QString read = QStringLiteral("read failure");
+    const QString none;
+    QTest::newRow("Study Information") << "mnuDatabaseProperties" << read << none;
+    QTest::newRow("Select Adverse Events") << "mnuSelectAE" << read << none;
+    QTest::newRow("Select Background Drugs") << "mnuSelectBackgroundDrug" << read << none;
+    QTest::newRow("Select Comparator Drugs") << "mnuSelectComparatorDrug" << read << none;
+    QTest::newRow("Select Intra-Drugs") << "mnuSelectIntraDrug" << read << none;
+    QTest::newRow("Statistical Options") << "mnuStatOps" << read << none;
+    QTest::newRow("Set Time Windows") << "mnuSetTime" << read << none;
+    QTest::newRow("Edit Records") << "mnuEditDatabase" << read << none;
+    QTest::newRow("Export Records") << "mnuExportDatabase" << read << none;
+    QTest::newRow("Delete Records") << "mnuDeleteDBRecords" << read << none;
+    QTest::newRow("Run Inter-Drug Analysis") << "mnuInter" << read << none;
+    QTest::newRow("Run Intra-Drug Analysis") << "mnuIntra" << read << none;
+    // The wizard reads the study only when it merges.
+    QTest::newRow("Merge Data") << "mnuMergeSampleData" << none << "frmMergeWizard";
+    // The study itself, chosen again: it is open here.
+    QTest::newRow("recent list") << "mnuMRU" << QStringLiteral("Vigitrax") << none;
+    // Cancelled dialogs: nothing is read.
+    QTest::newRow("Open Existing Study") << "mnuOpenTravenorSite" << none << none;
+    QTest::newRow("New Study") << "mnuNewTravenorSite" << none << none;
+    QTest::newRow("Print Setup") << "mnuPrintSetup" << none << none;
+}
+
+void tst_UnreadableStudy::everyCommandTellsOrWorks()
+{
+    QFETCH(QString, menuItem);
+    QFETCH(QString, shows);
+    QFETCH(QString, opens);
+    openStudy();
+    damageStudy();
+
+    // A window that opens is closed, and named.
     QStringList opened;
     QTimer closer;
     closer.setInterval(0);
     connect(&closer, &QTimer::timeout, this, [&] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            opened << dialog->objectName();
-            dialog->reject();
+        QWidget* window = QApplication::activeModalWidget();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (!window && top != main.get() && top->isVisible())
+                window = top;
+        if (window) {
+            opened << window->objectName();
+            window->close();
         }
     });
     closer.start();
@@ -106,22 +194,133 @@ void tst_UnreadableStudy::everyCommandTellsAndKeepsRunning()
     item->trigger();
     closer.stop();
 
-    QCOMPARE(opened, QStringList());
-    // Told once: the study, and why.
-    QStringList told;
-    for (const Prompt::Message& shown : prompts.shown)
-        told << shown.title + QStringLiteral(": ") + shown.text;
-    QCOMPARE(told.join(QLatin1Char('\n')),
-        QStringLiteral("Database Error: Couldn't read the study ") + path
-            + QStringLiteral(": file is not a database."));
+    QCOMPARE(opened.join(QLatin1Char(',')), opens);
+    if (shows == QLatin1String("read failure"))
+        QCOMPARE(told(), QStringList {readFailure()});
+    else if (shows.isEmpty())
+        QCOMPARE(told(), QStringList());
+    else
+        QCOMPARE(prompts->titles(), QStringList {shows});
 
-    // The program runs on, and closes the study as ever: its backup goes.
+    // The program runs on, the study open.
     QVERIFY(DBWrapper().clsMyDB());
+}
+
+// A button of a window that reads the study again: a study that became
+// unreadable while the window shows is told, and the window stays, the
+// user's entries in it.
+void tst_UnreadableStudy::aButtonThatReadsTellsAndKeepsTheWindow_data()
+{
+    QTest::addColumn<QString>("menuItem");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Set Time Windows, Refresh Dates") << "mnuSetTime"
+                                                     << "frmSetBackground"
+                                                     << "cmdRefresh";
+    QTest::newRow("Export Records, Export") << "mnuExportDatabase"
+                                            << "frmDataPrint"
+                                            << "cmdExport";
+}
+
+void tst_UnreadableStudy::aButtonThatReadsTellsAndKeepsTheWindow()
+{
+    QFETCH(QString, menuItem);
+    QFETCH(QString, window);
+    QFETCH(QString, button);
+    openStudy();
+    bool stayed = false;
+    QStringList whileOpen;
+    QTimer::singleShot(0, this, [&] {
+        QWidget* shown = FormManipulation::FindForm(window);
+        if (!shown)
+            return;
+        damageStudy();
+        if (auto* pressed = shown->findChild<QPushButton*>(button))
+            pressed->click();
+        whileOpen = told();
+        stayed = shown->isVisible() && shown->isEnabled();
+        shown->close();
+    });
+    main->findChild<QAction*>(menuItem)->trigger();
+
+    QVERIFY(stayed);
+    QCOMPARE(whileOpen, QStringList {readFailure()});
+    QVERIFY(DBWrapper().clsMyDB());
+}
+
+// Whether the other study is the one open here is decided by the name the
+// open study was opened with, not by reading it.
+void tst_UnreadableStudy::openingAnotherStudyInUse()
+{
+    const QString other = folder + QStringLiteral("/other.vxs");
+    StudyFixture::makeStudy(other);
+    openStudy();
+    damageStudy();
+    const QString connection = QStringLiteral("another program");
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        holder.setDatabaseName(other);
+        QVERIFY(holder.open());
+        QVERIFY(holder.exec(QStringLiteral("BEGIN IMMEDIATE")).lastError().type()
+            == QSqlError::NoError);
+        main->OpenTravenorSite(other, -1);
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+
+    QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Vigitrax")});
+    QVERIFY(!told().join(QLatin1Char('\n')).contains(QStringLiteral("Couldn't read")));
+    QVERIFY(DBWrapper().clsMyDB());
+}
+
+void tst_UnreadableStudy::closingKeepsTheBackupOfAnUnreadableStudy()
+{
+    openStudy();
+    damageStudy();
+
+    QAction* exit = main->findChild<QAction*>(QStringLiteral("mnuExit"));
+    QVERIFY(exit);
+    exit->trigger();
+    QTRY_VERIFY(!DBWrapper().clsMyDB());
+
+    // Told once: the study, its backup and what the backup holds.
+    QCOMPARE(told(), QStringList {backupKept()});
+    const QString backup = StudyBackup::PathOf(path);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+        (QStringList {QStringLiteral("study.BSS"), QStringLiteral("study.vxs")}));
+    QCOMPARE(StudyBackup::OwnBackupOf(path), backup);
+
+    // Opened again, the study offers it, and going back to it brings the
+    // study back as it was.
+    prompts->shown.clear();
+    prompts->answer(Prompt::Yes);
+    main = std::make_unique<frmMain>();
+    ProgramWiring::Install(*main);
+    main->OpenTravenorSite(path, -1);
+    QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
+    QVERIFY(DBWrapper().clsMyDB());
+    QCOMPARE(DBWrapper().clsMyDB()->Site().Name, QStringLiteral("Fixture"));
+}
+
+void tst_UnreadableStudy::closingAReadableStudyDeletesItsBackup()
+{
+    openStudy();
     main->close();
     main.reset();
     QVERIFY(!DBWrapper().clsMyDB());
+    QCOMPARE(told(), QStringList());
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
         QStringList {QStringLiteral("study.vxs")});
+}
+
+// The study's name on printed pages is the one last read: a print needs
+// nothing from the study.
+void tst_UnreadableStudy::printingNamesTheStudyWithoutReadingIt()
+{
+    openStudy();
+    damageStudy();
+    QCOMPARE(Print::StudyName(), QStringLiteral("Fixture"));
+    QCOMPARE(told(), QStringList());
 }
 
 QTEST_MAIN(tst_UnreadableStudy)
