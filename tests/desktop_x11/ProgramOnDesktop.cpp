@@ -203,7 +203,7 @@ QList<QWidget*> stepWindows()
     QList<QWidget*> open;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && !qobject_cast<frmMain*>(w) && w != frmHelp::Current()
-            && !(w->windowFlags() & Qt::ToolTip))
+            && w->windowType() != Qt::ToolTip)
             open << w;
     return open;
 }
@@ -212,14 +212,20 @@ QList<QWidget*> stepWindows()
 
 void Steps::tick()
 {
-    if (done() && stepWindows().isEmpty()) {
+    if (done() && stuck.isEmpty() && stepWindows().isEmpty()) {
         timer.stop();
         return;
     }
-    if (!done() && steps.at(next).ready()) {
-        const Step& step = steps.at(next++);
+    // A step's act may wait, events running, and this timer with them: the
+    // watch waits until the act has returned.
+    if (acting)
+        return;
+    if (stuck.isEmpty() && !done() && steps.at(next).ready()) {
+        const Step step = steps.at(next++);
         waited = 0;
+        acting = true;
         step.act();
+        acting = false;
         return;
     }
     waited += timer.interval();
@@ -228,10 +234,15 @@ void Steps::tick()
     // The moment never came, or the last step left a window open: the
     // windows still open close, so that the loops waiting for them end and
     // the test can fail.
-    stuck
-        = done() ? QStringLiteral("the windows closing after the last step") : steps.at(next).what;
-    timer.stop();
-    for (QWidget* w : stepWindows()) {
+    // Closing one may open another (a message): the watch goes on until none
+    // is left.
+    if (stuck.isEmpty())
+        stuck = done() ? QStringLiteral("the windows closing after the last step")
+                       : steps.at(next).what;
+    const QList<QWidget*> open = stepWindows();
+    if (open.isEmpty())
+        timer.stop();
+    for (QWidget* w : open) {
         if (auto* dialog = qobject_cast<QDialog*>(w))
             dialog->reject();
         else

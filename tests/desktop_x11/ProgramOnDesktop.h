@@ -92,5 +92,6 @@ private:
     QTimer timer;
     int waited = 0;
     int timeout = 0;
+    bool acting = false; // a step's act runs
     QString stuck;
 };
