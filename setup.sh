@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libgl-dev
   libsqlite3-dev sqlite3 zlib1g-dev
   xvfb xauth poppler-utils
+  # The desktop tests: a window manager and the X test extension.
+  openbox libx11-dev libxtst-dev
   fonts-liberation fonts-dejavu-extra
 )
 # Building with clang (CXX=clang++, see README) needs it and its sanitizer runtime.

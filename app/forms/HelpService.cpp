@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QWidget>
 
 namespace HelpService {
@@ -99,10 +100,29 @@ protected:
         if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget())) {
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QCoreApplication::sendEvent(bar, &escape);
+            // A menu closed with Escape before leaves the bar in its keyboard
+            // mode, and the bar, opening the next menu from there, takes
+            // itself for the control to go back to.
+            if (QApplication::focusWidget() == bar && beforeBar
+                && beforeBar->window() == bar->window() && beforeBar->isEnabled()
+                && beforeBar->isVisible())
+                beforeBar->setFocus(Qt::MenuBarFocusReason);
         }
         showTopic(topic);
         return true;
     }
+
+public:
+    // Remembers the control the keys left for a menu bar.
+    void focusChanged(QWidget* old, QWidget* now)
+    {
+        if (qobject_cast<QMenuBar*>(now) && old && !qobject_cast<QMenuBar*>(old)
+            && !qobject_cast<QMenu*>(old) && old->window() == now->window())
+            beforeBar = old;
+    }
+
+private:
+    QPointer<QWidget> beforeBar; // the control the keys left for a menu bar
 };
 
 } // namespace
@@ -221,6 +241,8 @@ void installF1Handler()
         return;
     filter = new F1Filter(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(filter);
+    if (qApp)
+        QObject::connect(qApp, &QApplication::focusChanged, filter, &F1Filter::focusChanged);
 }
 
 } // namespace HelpService

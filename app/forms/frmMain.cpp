@@ -10,6 +10,7 @@
 #include "app/ProgramState.h"
 #include "app/StringUtils.h"
 #include "app/forms/Balloon.h"
+#include "app/forms/FocusReturn.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/MainTravenor.h"
@@ -266,6 +267,9 @@ void frmMain::runCommand(Command command)
 // lets events run while it holds the study, which no command may reach then.
 void frmMain::runGuarded(Command command)
 {
+    // Disabling the window takes the focus from its control for good: where
+    // the keys went comes back with the input.
+    const FocusReturn keys(this);
     setEnabled(false);
     toolWindowWaits = true;
     QList<QPointer<QAction>> disabled;
@@ -276,14 +280,13 @@ void frmMain::runGuarded(Command command)
         }
     }
     // Enabled again however the command ends, an exception included.
-    const auto enableAgain = qScopeGuard([this, disabled] {
+    const auto enableAgain = qScopeGuard([this, disabled, &keys] {
         toolWindowWaits = false;
         for (const QPointer<QAction>& action : disabled)
             if (action)
                 action->setEnabled(true);
         setEnabled(true);
-        raise();
-        activateWindow();
+        keys.restore();
     });
     run(command);
 }

@@ -1,0 +1,251 @@
+// ProgramOnDesktop: the program on the test desktop.
+#include "ProgramOnDesktop.h"
+
+#include "GraphFixture.h"
+#include "StudyFixture.h"
+#include "TableFixture.h"
+#include "X11Desktop.h"
+#include "app/ProgramState.h"
+#include "app/ResultWindowKind.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/frmHelp.h"
+#include "app/forms/frmMain.h"
+#include "platform/Prompt.h"
+#include "platform/forms/QtPromptBackend.h"
+#include "studydb/clsDBWrapper.h"
+#include "timeseries/forms/frmTimeChild.h"
+#include "wiring/ProgramWiring.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDebug>
+#include <QDialog>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString HelpFolder = QStringLiteral(VIGITRAX_PROGRAM_DIR "/help");
+
+} // namespace
+
+ProgramOnDesktop::ProgramOnDesktop(bool study)
+    : dir(std::make_unique<QTemporaryDir>()), prompts(std::make_unique<QtPromptBackend>())
+{
+    // As the program starts: F1 and the prompts' Help buttons open the help,
+    // the prompts are the real message boxes and dialogs.
+    ProgramState::Current().helpFile = HelpFolder + QStringLiteral("/Vigitrax.html");
+    HelpService::installF1Handler();
+    Prompt::setHelpHandler([](int topic) { HelpService::showTopic(HelpTopic(topic)); });
+    Prompt::setBackend(prompts.get());
+    RegisterTimeSeriesWindow();
+    if (TableFixture::Convert(dir->path(), "window.tbl", "intra.tbl").isEmpty())
+        qFatal("The intra-drug tables could not be made");
+    GraphFixture::Record graph = GraphFixture::twoPointRecord();
+    graph.status = QStringLiteral("1");
+    if (!GraphFixture::write(dir->filePath(QStringLiteral("intra.plt")), graph.lines()))
+        qFatal("The intra-drug graphs could not be written");
+    window = std::make_unique<frmMain>();
+    ProgramWiring::Install(*window);
+    window->setResultTest([](const QString&) { return true; });
+    window->resize(1000, 800);
+    window->show();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("The main window did not become active");
+    if (study) {
+        StudyFixture::makeStudy(studyFile());
+        window->OpenTravenorSite(studyFile(), -1);
+        if (!DBWrapper().clsMyDB())
+            qFatal("The study did not open");
+    }
+}
+
+ProgramOnDesktop::~ProgramOnDesktop()
+{
+    // A plot closes without asking whether to save it.
+    for (frmTimeChild* plot : window->findChildren<frmTimeChild*>()) {
+        plot->Document.FileName.clear();
+        plot->Document.TimeSeriesCount = {0, 0};
+    }
+    if (frmHelp* help = frmHelp::Current())
+        help->close();
+    window.reset();
+    DBWrapper().setClsDB32(nullptr);
+    dir.reset();
+    Prompt::setBackend(nullptr);
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+QString ProgramOnDesktop::folder() const
+{
+    return dir->path();
+}
+
+QString ProgramOnDesktop::studyFile() const
+{
+    return dir->filePath(QStringLiteral("study.vxs"));
+}
+
+QWidget* ProgramOnDesktop::open(const QString& kind)
+{
+    const ResultWindowKind which = kind == QLatin1String("table")
+        ? ResultWindowKind::Tables(RunKind::Intra)
+        : ResultWindowKind::Graphs(RunKind::Intra);
+    window->ShowResultWindow(which, false);
+    QWidget* shown = window->resultWindow(which);
+    if (shown && !QTest::qWaitForWindowExposed(shown))
+        return nullptr;
+    return shown;
+}
+
+QMdiSubWindow* ProgramOnDesktop::frameOf(QWidget* child)
+{
+    for (QWidget* up = child; up; up = up->parentWidget())
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(up))
+            return frame;
+    return nullptr;
+}
+
+void ProgramOnDesktop::clickTitle(QWidget* child)
+{
+    QMdiSubWindow* frame = frameOf(child);
+    const int title = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+    XInput::click(frame, QPoint(frame->width() / 3, title / 2));
+    QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
+}
+
+QUrl ProgramOnDesktop::shownPage()
+{
+    return frmHelp::Current() ? frmHelp::Current()->source() : QUrl();
+}
+
+QUrl ProgramOnDesktop::helpPage(const QString& page)
+{
+    QUrl url
+        = QUrl::fromLocalFile(HelpFolder + QLatin1Char('/') + page.section(QLatin1Char('#'), 0, 0));
+    if (page.contains(QLatin1Char('#')))
+        url.setFragment(page.section(QLatin1Char('#'), 1));
+    return url;
+}
+
+void ProgramOnDesktop::closeHelp()
+{
+    frmHelp* help = frmHelp::Current();
+    if (!help)
+        return;
+    help->close();
+    QTRY_VERIFY(!frmHelp::Current());
+    QTRY_VERIFY(QApplication::activeWindow());
+}
+
+QAction* ProgramOnDesktop::highlighted()
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu ? menu->activeAction() : nullptr;
+}
+
+bool ProgramOnDesktop::moveTo(QAction* item)
+{
+    for (int down = 0; down < 40; ++down) {
+        if (!QTest::qWaitFor([] { return highlighted() != nullptr; })) {
+            // Where the keys went instead.
+            qWarning() << "No menu item is highlighted; the focus is on"
+                       << QApplication::focusWidget() << "in" << QApplication::activeWindow();
+            return false;
+        }
+        if (highlighted() == item)
+            return true;
+        QAction* before = highlighted();
+        XInput::key(Qt::Key_Down);
+        if (!QTest::qWaitFor([before] { return highlighted() != before; })) {
+            qWarning() << "Down did not move from" << before;
+            return false;
+        }
+    }
+    return false;
+}
+
+QWidget* ProgramOnDesktop::topLevel(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// ---- steps ---------------------------------------------------------------
+
+Steps& Steps::when(const QString& what, std::function<bool()> ready, std::function<void()> act)
+{
+    steps.append({what, std::move(ready), std::move(act)});
+    return *this;
+}
+
+void Steps::start(int timeoutMs)
+{
+    timeout = timeoutMs;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, this, &Steps::tick);
+    timer.start();
+}
+
+namespace {
+
+// The windows a test's steps open and close: every visible top-level window
+// but the main window and the help.
+QList<QWidget*> stepWindows()
+{
+    QList<QWidget*> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !qobject_cast<frmMain*>(w) && w != frmHelp::Current()
+            && w->windowType() != Qt::ToolTip)
+            open << w;
+    return open;
+}
+
+} // namespace
+
+void Steps::tick()
+{
+    if (done() && stuck.isEmpty() && stepWindows().isEmpty()) {
+        timer.stop();
+        return;
+    }
+    // A step's act may wait, events running, and this timer with them: the
+    // watch waits until the act has returned.
+    if (acting)
+        return;
+    if (stuck.isEmpty() && !done() && steps.at(next).ready()) {
+        const Step step = steps.at(next++);
+        waited = 0;
+        acting = true;
+        step.act();
+        acting = false;
+        return;
+    }
+    waited += timer.interval();
+    if (waited < timeout)
+        return;
+    // The moment never came, or the last step left a window open: the
+    // windows still open close, so that the loops waiting for them end and
+    // the test can fail.
+    // Closing one may open another (a message): the watch goes on until none
+    // is left.
+    if (stuck.isEmpty())
+        stuck = done() ? QStringLiteral("the windows closing after the last step")
+                       : steps.at(next).what;
+    const QList<QWidget*> open = stepWindows();
+    if (open.isEmpty())
+        timer.stop();
+    for (QWidget* w : open) {
+        if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->reject();
+        else
+            w->close();
+    }
+}

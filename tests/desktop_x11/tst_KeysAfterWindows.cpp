@@ -1,0 +1,175 @@
+// Where the keys go once a window of the program has closed, on a real desktop:
+// back to the window and the control that had them, so that F1 opens that
+// window's page and its keys (Ctrl+P, Alt+F) work without a click. After the
+// tool windows of the Database menu (Merge Data, Export Records, Delete
+// Records) closed every way, and after an analysis run.
+#include "ProgramOnDesktop.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "X11Desktop.h"
+#include "app/ProgramState.h"
+#include "app/forms/frmMain.h"
+#include "studydb/clsDBWrapper.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+class tst_KeysAfterWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void keysComeBackWhenAToolWindowCloses_data();
+    void keysComeBackWhenAToolWindowCloses();
+    void keysReachTheResultsAfterARun();
+
+private:
+    QString previousFolder;
+};
+
+void tst_KeysAfterWindows::initTestCase()
+{
+    TestEnvironment::init();
+}
+
+void tst_KeysAfterWindows::keysComeBackWhenAToolWindowCloses_data()
+{
+    QTest::addColumn<QString>("item");   // the Database menu's item
+    QTest::addColumn<QString>("window"); // the window it opens
+    QTest::addColumn<QString>("close");  // the button that closes it, or "Escape"
+    QTest::newRow("Delete Records, Cancel") << "mnuDeleteDBRecords"
+                                            << "frmBlockDelete"
+                                            << "cmdCancel";
+    QTest::newRow("Delete Records, Escape") << "mnuDeleteDBRecords"
+                                            << "frmBlockDelete"
+                                            << "Escape";
+    QTest::newRow("Export Records, Close") << "mnuExportDatabase"
+                                           << "frmDataPrint"
+                                           << "cmdClose";
+    QTest::newRow("Export Records, Escape") << "mnuExportDatabase"
+                                            << "frmDataPrint"
+                                            << "Escape";
+    QTest::newRow("Merge Data, Close") << "mnuMergeSampleData"
+                                       << "frmMergeWizard"
+                                       << "cmdOK";
+    QTest::newRow("Merge Data, Escape") << "mnuMergeSampleData"
+                                        << "frmMergeWizard"
+                                        << "Escape";
+}
+
+// A graph window clicked into; the tool window opened from its Database menu
+// and closed. The keys are the graph window's again at once.
+void tst_KeysAfterWindows::keysComeBackWhenAToolWindowCloses()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, window);
+    QFETCH(QString, close);
+    ProgramOnDesktop program;
+    QWidget* graph = program.open(QStringLiteral("graph"));
+    QVERIFY(graph);
+    ProgramOnDesktop::clickTitle(graph);
+    QTRY_VERIFY(graph->isAncestorOf(QApplication::focusWidget()));
+    const QPointer<QWidget> before = QApplication::focusWidget();
+
+    QAction* command = graph->findChild<QAction*>(item);
+    QVERIFY(command && command->isEnabled());
+    Steps steps;
+    steps.when(
+        window + QStringLiteral(" active"),
+        [&] {
+            QWidget* w = ProgramOnDesktop::topLevel(window);
+            return w && w->isActiveWindow();
+        },
+        [&] {
+            QWidget* w = ProgramOnDesktop::topLevel(window);
+            if (close == QLatin1String("Escape"))
+                XInput::key(Qt::Key_Escape);
+            else
+                XInput::click(w->findChild<QPushButton*>(close));
+        });
+    steps.start();
+    XInput::key(QKeySequence(QStringLiteral("Alt+D")));
+    QVERIFY(ProgramOnDesktop::moveTo(command));
+    XInput::key(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(steps.ended(), 30000);
+    QCOMPARE(steps.failure(), QString());
+    QTRY_VERIFY(!ProgramOnDesktop::topLevel(window));
+
+    QTRY_VERIFY(program.main()->isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), before.data());
+    XInput::key(Qt::Key_F1);
+    QTRY_COMPARE(ProgramOnDesktop::shownPage(), ProgramOnDesktop::helpPage("graphs.html"));
+    ProgramOnDesktop::closeHelp();
+    QTRY_COMPARE(QApplication::focusWidget(), before.data());
+
+    // Ctrl+P: the graph window's print dialog.
+    QString printed;
+    Steps print;
+    print.when(
+        QStringLiteral("the print dialog"),
+        [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            return dialog && dialog->isActiveWindow();
+        },
+        [&] {
+            printed = QApplication::activeModalWidget()->windowTitle();
+            XInput::key(Qt::Key_Escape);
+        });
+    print.start();
+    XInput::key(QKeySequence(QStringLiteral("Ctrl+P")));
+    QTRY_VERIFY_WITH_TIMEOUT(print.ended(), 30000);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(print.failure(), QString());
+    QVERIFY(!printed.isEmpty());
+}
+
+// Ctrl+A runs the intra-drug analysis, whose result windows open at its end:
+// the keys are theirs, the menu bar's Alt+F and F1 included.
+void tst_KeysAfterWindows::keysReachTheResultsAfterARun()
+{
+    const QDir programFolder(QStringLiteral(VIGITRAX_PROGRAM_DIR));
+    if (!programFolder.exists(QStringLiteral("libOstrel8.so")))
+        QSKIP("libOstrel8.so is not built in the program folder");
+    ProgramState::Current().appFolder = programFolder.path();
+    // The engines read their templates by bare name from the current folder.
+    previousFolder = QDir::currentPath();
+    QDir::setCurrent(programFolder.path());
+    const auto back = qScopeGuard([this] { QDir::setCurrent(previousFolder); });
+
+    ProgramOnDesktop program;
+    clsDB32API* study = DBWrapper().clsMyDB();
+    study->MergeSampleData(QStringLiteral(VIGITRAX_WIRING_DATA "/reports_2019_2021.csv"),
+        StudyFixture::csvFormat(), QStringLiteral("Merged File"));
+    QList<QPair<qint32, bool>> aes, drugs;
+    for (auto rows = study->DataMember(NamedRecordset::AE); rows && rows->next();)
+        aes.append({rows->value(0).toInt(), true});
+    for (auto rows = study->DataMember(NamedRecordset::Drug); rows && rows->next();)
+        drugs.append({rows->value(0).toInt(), true});
+    study->SaveSelectionsFromListbox(aes, QStringLiteral("Selected"), QStringLiteral("AE"));
+    study->SaveSelectionsFromListbox(drugs, QStringLiteral("Intra"), QStringLiteral("Drug"));
+
+    XInput::key(QKeySequence(QStringLiteral("Ctrl+A")));
+    const ResultWindowKind graphs = ResultWindowKind::Graphs(RunKind::Intra);
+    QTRY_VERIFY_WITH_TIMEOUT(program.main()->resultWindow(graphs), 60000);
+    QWidget* graph = program.main()->resultWindow(graphs);
+    QTRY_COMPARE(program.main()->mdiArea()->activeSubWindow(), ProgramOnDesktop::frameOf(graph));
+    QTRY_VERIFY(program.main()->isActiveWindow());
+
+    XInput::key(QKeySequence(QStringLiteral("Alt+F")));
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    QCOMPARE(QApplication::activePopupWidget()->objectName(), QStringLiteral("mnuFile"));
+    XInput::key(Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    XInput::key(Qt::Key_Escape); // the menu bar's keyboard mode ends
+    XInput::key(Qt::Key_F1);
+    QTRY_COMPARE(ProgramOnDesktop::shownPage(), ProgramOnDesktop::helpPage("graphs.html"));
+}
+
+VIGITRAX_X11_TEST_MAIN(tst_KeysAfterWindows)
+#include "tst_KeysAfterWindows.moc"

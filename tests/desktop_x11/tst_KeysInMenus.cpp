@@ -1,0 +1,104 @@
+// Help from the menus on a real desktop: F1 on a highlighted menu item opens
+// the item's page, and once the help window has closed the keys are the
+// window's again (F1 opens its page, Down moves a table's row), also when a
+// menu was opened and closed with Escape before, and after a lone Alt tap.
+#include "ProgramOnDesktop.h"
+#include "TestEnvironment.h"
+#include "X11Desktop.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/frmMain.h"
+#include "results/tables/ResultTableModel.h"
+#include "results/tables/forms/TableGridView.h"
+#include "results/tables/forms/frmTableChild.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+class tst_KeysInMenus : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void keysComeBackAfterHelpFromAMenu_data();
+    void keysComeBackAfterHelpFromAMenu();
+};
+
+void tst_KeysInMenus::initTestCase()
+{
+    TestEnvironment::init();
+}
+
+void tst_KeysInMenus::keysComeBackAfterHelpFromAMenu_data()
+{
+    QTest::addColumn<QString>("window"); // "graph" or "table"
+    // The keys before F1, pressed one after the other: a menu item is
+    // highlighted after them unless they end in a lone Alt.
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("page"); // the window's own page
+    const QStringList straight = {"Alt+P", "Down"};
+    const QStringList escaped = {"Alt+P", "Escape", "Alt+P", "Down"};
+    QTest::newRow("graph, menu item") << "graph" << straight << "graphs.html";
+    QTest::newRow("graph, after a menu closed with Escape") << "graph" << escaped << "graphs.html";
+    QTest::newRow("graph, lone Alt") << "graph" << QStringList {"Alt"} << "graphs.html";
+    QTest::newRow("table, menu item") << "table" << straight << "tables.html";
+    QTest::newRow("table, after a menu closed with Escape") << "table" << escaped << "tables.html";
+}
+
+void tst_KeysInMenus::keysComeBackAfterHelpFromAMenu()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, page);
+    ProgramOnDesktop program;
+    QWidget* w = program.open(window);
+    QVERIFY(w);
+    auto* table = qobject_cast<frmTableChild*>(w);
+    if (table) {
+        TableGridView* grid = table->grid();
+        XInput::click(
+            grid->viewport(), grid->visualRect(table->tableModel()->index(0, 1)).center());
+    } else {
+        ProgramOnDesktop::clickTitle(w);
+    }
+    QTRY_VERIFY(w->isAncestorOf(QApplication::focusWidget()));
+    QWidget* before = QApplication::focusWidget();
+
+    for (const QString& key : keys) {
+        if (key == QLatin1String("Alt")) {
+            XInput::key(Qt::Key_Alt);
+            QTRY_VERIFY(qobject_cast<QMenuBar*>(QApplication::focusWidget()));
+            continue;
+        }
+        QAction* was = ProgramOnDesktop::highlighted();
+        XInput::key(QKeySequence(key));
+        if (key == QLatin1String("Down"))
+            QTRY_VERIFY(ProgramOnDesktop::highlighted() != was);
+        else if (key == QLatin1String("Escape"))
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        else if (key.startsWith(QLatin1String("Alt+")))
+            QTRY_VERIFY(ProgramOnDesktop::highlighted());
+    }
+    QAction* item = ProgramOnDesktop::highlighted();
+    const QUrl itemPage = item ? HelpService::topicUrl(HelpService::contextOf(item)) : QUrl();
+    XInput::key(Qt::Key_F1);
+    QTRY_VERIFY(!ProgramOnDesktop::shownPage().isEmpty());
+    if (item)
+        QCOMPARE(ProgramOnDesktop::shownPage(), itemPage);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+
+    ProgramOnDesktop::closeHelp();
+    QTRY_VERIFY(program.main()->isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), before);
+    if (table) {
+        const int row = table->grid()->currentIndex().row();
+        XInput::key(Qt::Key_Down);
+        QTRY_COMPARE(table->grid()->currentIndex().row(), row + 1);
+    }
+    XInput::key(Qt::Key_F1);
+    QTRY_COMPARE(ProgramOnDesktop::shownPage(), ProgramOnDesktop::helpPage(page));
+}
+
+VIGITRAX_X11_TEST_MAIN(tst_KeysInMenus)
+#include "tst_KeysInMenus.moc"
