@@ -59,8 +59,11 @@ HelpTopic highlightedTopic(const QWidget* widget)
 // first: its highlighted item, else the menu itself. Then the widgets from the
 // focus outwards, a dialog's parent window included, so that a dialog without
 // a topic of its own gets the page of the window it belongs to; a window
-// without any gets the Contents.
-HelpTopic topicForF1(QObject* receiver)
+// without any gets the Contents. A menu bar that only highlights a title (after
+// a lone Alt, or a menu closed with Escape) stands for the control the keys left
+// for it, so F1 there opens the page of the window the user works in; the
+// title's own topic is left for a bar the keys reached from no control.
+HelpTopic topicForF1(QObject* receiver, QWidget* beforeBar)
 {
     if (const HelpTopic menu = highlightedTopic(QApplication::activePopupWidget());
         menu != HelpTopic::None)
@@ -69,7 +72,9 @@ HelpTopic topicForF1(QObject* receiver)
     if (!start)
         start = receiver->isWidgetType() ? static_cast<QWidget*>(receiver)
                                          : QApplication::activeWindow();
-    if (const HelpTopic bar = highlightedTopic(start); bar != HelpTopic::None)
+    if (qobject_cast<QMenuBar*>(start) && beforeBar && beforeBar->window() == start->window())
+        start = beforeBar;
+    else if (const HelpTopic bar = highlightedTopic(start); bar != HelpTopic::None)
         return bar;
     for (const QObject* o = start; o; o = o->parent())
         if (const HelpTopic own = contextOf(o); own != HelpTopic::None)
@@ -87,7 +92,7 @@ protected:
         if (event->type() != QEvent::KeyPress
             || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
             return false;
-        const HelpTopic topic = topicForF1(watched);
+        const HelpTopic topic = topicForF1(watched, beforeBar);
         // Open menus close, as they do for a command, and leave the focus to
         // the help window. Each closing uncovers the menu it came from.
         for (int open = 0; open < 16 && QApplication::activePopupWidget(); ++open)

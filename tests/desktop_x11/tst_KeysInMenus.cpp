@@ -34,7 +34,7 @@ void tst_KeysInMenus::keysComeBackAfterHelpFromAMenu_data()
 {
     QTest::addColumn<QString>("window"); // "graph" or "table"
     // The keys before F1, pressed one after the other: a menu item is
-    // highlighted after them unless they end in a lone Alt.
+    // highlighted after them unless they end in a lone Alt or an Escape.
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("page"); // the window's own page
     const QStringList straight = {"Alt+P", "Down"};
@@ -42,6 +42,8 @@ void tst_KeysInMenus::keysComeBackAfterHelpFromAMenu_data()
     QTest::newRow("graph, menu item") << "graph" << straight << "graphs.html";
     QTest::newRow("graph, after a menu closed with Escape") << "graph" << escaped << "graphs.html";
     QTest::newRow("graph, lone Alt") << "graph" << QStringList {"Alt"} << "graphs.html";
+    QTest::newRow("graph, a menu closed with Escape, its title highlighted")
+        << "graph" << QStringList {"Alt+P", "Escape"} << "graphs.html";
     QTest::newRow("table, menu item") << "table" << straight << "tables.html";
     QTest::newRow("table, after a menu closed with Escape") << "table" << escaped << "tables.html";
 }
@@ -84,8 +86,8 @@ void tst_KeysInMenus::keysComeBackAfterHelpFromAMenu()
     const QUrl itemPage = item ? HelpService::topicUrl(HelpService::contextOf(item)) : QUrl();
     XInput::key(Qt::Key_F1);
     QTRY_VERIFY(!ProgramOnDesktop::shownPage().isEmpty());
-    if (item)
-        QCOMPARE(ProgramOnDesktop::shownPage(), itemPage);
+    // With only a title of the menu bar highlighted, F1 is for the window.
+    QCOMPARE(ProgramOnDesktop::shownPage(), item ? itemPage : ProgramOnDesktop::helpPage(page));
     QTRY_VERIFY(!QApplication::activePopupWidget());
 
     ProgramOnDesktop::closeHelp();
