@@ -2,17 +2,20 @@
 #include "ProgramOnDesktop.h"
 
 #include "GraphFixture.h"
+#include "SeriesFixture.h"
 #include "StudyFixture.h"
 #include "TableFixture.h"
 #include "X11Desktop.h"
 #include "app/ProgramState.h"
 #include "app/ResultWindowKind.h"
 #include "app/forms/HelpService.h"
+#include "app/forms/TimeSeriesViews.h"
 #include "app/forms/frmHelp.h"
 #include "app/forms/frmMain.h"
 #include "platform/Prompt.h"
 #include "platform/forms/QtPromptBackend.h"
 #include "studydb/clsDBWrapper.h"
+#include "timeseries/forms/TimeSeriesService.h"
 #include "timeseries/forms/frmTimeChild.h"
 #include "wiring/ProgramWiring.h"
 
@@ -35,7 +38,9 @@ const QString HelpFolder = QStringLiteral(VIGITRAX_PROGRAM_DIR "/help");
 } // namespace
 
 ProgramOnDesktop::ProgramOnDesktop(bool study)
-    : dir(std::make_unique<QTemporaryDir>()), prompts(std::make_unique<QtPromptBackend>())
+    : dir(std::make_unique<QTemporaryDir>()),
+      prompts(std::make_unique<QtPromptBackend>()),
+      samples(std::make_unique<SeriesFixture::FakeSource>())
 {
     // As the program starts: F1 and the prompts' Help buttons open the help,
     // the prompts are the real message boxes and dialogs.
@@ -44,6 +49,8 @@ ProgramOnDesktop::ProgramOnDesktop(bool study)
     Prompt::setHelpHandler([](int topic) { HelpService::showTopic(HelpTopic(topic)); });
     Prompt::setBackend(prompts.get());
     RegisterTimeSeriesWindow();
+    TimeSeriesService::SetReader(SeriesFixture::readRows);
+    TimeSeriesService::SetSource(samples.get());
     if (TableFixture::Convert(dir->path(), "window.tbl", "intra.tbl").isEmpty())
         qFatal("The intra-drug tables could not be made");
     GraphFixture::Record graph = GraphFixture::twoPointRecord();
@@ -78,6 +85,7 @@ ProgramOnDesktop::~ProgramOnDesktop()
     DBWrapper().setClsDB32(nullptr);
     dir.reset();
     Prompt::setBackend(nullptr);
+    TimeSeriesService::SetSource(nullptr);
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -93,6 +101,16 @@ QString ProgramOnDesktop::studyFile() const
 
 QWidget* ProgramOnDesktop::open(const QString& kind)
 {
+    if (kind == QLatin1String("time series")) {
+        // A plot of one adverse event with one series.
+        const QString view = QStringLiteral("Time Series for Con").leftJustified(30)
+            + QStringLiteral("Aspirin~Drug A");
+        if (!MainTravenor::ShowPlotWindow(*window, view, {}))
+            return nullptr;
+        QMdiSubWindow* frame = window->mdiArea()->activeSubWindow();
+        auto* plot = frame ? qobject_cast<frmTimeChild*>(frame->widget()) : nullptr;
+        return plot && QTest::qWaitForWindowExposed(plot) ? plot : nullptr;
+    }
     const ResultWindowKind which = kind == QLatin1String("table")
         ? ResultWindowKind::Tables(RunKind::Intra)
         : ResultWindowKind::Graphs(RunKind::Intra);

@@ -23,6 +23,9 @@ class QTemporaryDir;
 class QWidget;
 class QtPromptBackend;
 class frmMain;
+namespace SeriesFixture {
+class FakeSource;
+}
 
 class ProgramOnDesktop {
 public:
@@ -37,8 +40,9 @@ public:
     QString folder() const;
     QString studyFile() const;
 
-    // Opens a result window ("table" or "graph", the intra-drug run's) and
-    // answers its content, or nullptr.
+    // Opens a result window ("table" or "graph", the intra-drug run's) or a
+    // time-series plot of one series ("time series", the series in the left
+    // legend, the right one empty) and answers its content, or nullptr.
     QWidget* open(const QString& kind);
     // The frame of a child window, or nullptr.
     static QMdiSubWindow* frameOf(QWidget* child);
@@ -63,6 +67,7 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<QtPromptBackend> prompts;
+    std::unique_ptr<SeriesFixture::FakeSource> samples;
     std::unique_ptr<frmMain> window;
 };
 

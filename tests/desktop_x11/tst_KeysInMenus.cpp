@@ -32,7 +32,7 @@ void tst_KeysInMenus::initTestCase()
 
 void tst_KeysInMenus::keysComeBackAfterHelpFromAMenu_data()
 {
-    QTest::addColumn<QString>("window"); // "graph" or "table"
+    QTest::addColumn<QString>("window"); // "graph", "table" or "time series"
     // The keys before F1, pressed one after the other: a menu item is
     // highlighted after them unless they end in a lone Alt or an Escape.
     QTest::addColumn<QStringList>("keys");
@@ -46,6 +46,8 @@ void tst_KeysInMenus::keysComeBackAfterHelpFromAMenu_data()
         << "graph" << QStringList {"Alt+P", "Escape"} << "graphs.html";
     QTest::newRow("table, menu item") << "table" << straight << "tables.html";
     QTest::newRow("table, after a menu closed with Escape") << "table" << escaped << "tables.html";
+    QTest::newRow("time series, after a menu closed with Escape")
+        << "time series" << QStringList {"Alt+E", "Escape", "Alt+E", "Down"} << "timeseries.html";
 }
 
 void tst_KeysInMenus::keysComeBackAfterHelpFromAMenu()

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -418,8 +419,14 @@ bool frmTimeChild::eventFilter(QObject* watched, QEvent* event)
 {
     for (int i = 0; i < 2; ++i) {
         QListWidget* list = lstLegend[std::size_t(i)];
-        if (watched == list && event->type() == QEvent::FocusIn)
-            ActiveLegend = i;
+        // The focus coming back to a list as a menu closes is no choice of
+        // the user's: the list the menu chose when it opened stays the one
+        // its command acts on.
+        if (watched == list && event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
+                ActiveLegend = i;
+        }
         if (watched != list->viewport())
             continue;
         const auto type = event->type();
