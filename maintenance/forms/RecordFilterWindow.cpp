@@ -366,8 +366,7 @@ bool RecordFilterWindow::eventFilter(QObject* watched, QEvent* event)
         && (watched == txtStartDate || watched == txtEndDate)) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool leaving = leaveButton && QApplication::focusWidget() == leaveButton;
-        if (!leaving && reason != Qt::ActiveWindowFocusReason
-            && reason != Qt::PopupFocusReason) {
+        if (!leaving && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             auto* box = static_cast<QLineEdit*>(watched);
             leftBox = box;
             // The check comes once the focus has settled. The click that

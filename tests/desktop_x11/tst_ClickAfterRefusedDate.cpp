@@ -84,31 +84,32 @@ void tst_ClickAfterRefusedDate::oneClickClosesTheWindow()
     QAction* command = program.main()->findChild<QAction*>(item);
     QVERIFY(command && command->isEnabled());
     Steps steps;
-    steps.when(
-        window + QStringLiteral(" active"),
-        [&] {
-            QWidget* w = ProgramOnDesktop::topLevel(window);
-            return w && w->isActiveWindow();
-        },
-        [&] {
-            QWidget* w = ProgramOnDesktop::topLevel(window);
-            // The window comes back with the dates it was closed with: the
-            // case before left a refused one.
-            for (auto* date : w->findChildren<QLineEdit*>())
-                date->clear();
-            auto* edit = w->findChild<QLineEdit*>(box);
-            XInput::click(edit);
-            // Typed only once the box has the keys, so that none goes astray.
-            if (!QTest::qWaitFor([edit] { return QApplication::focusWidget() == edit; }))
-                return;
-            for (const QChar c : typed)
-                XInput::key(QKeySequence(QString(c)));
-            if (!QTest::qWaitFor([edit, &typed] { return edit->text() == typed; }))
-                return;
-            held = edit->text();
-            // A user's click: the press comes, and its release some time after.
-            XInput::press(w->findChild<QPushButton*>(close));
-        })
+    steps
+        .when(
+            window + QStringLiteral(" active"),
+            [&] {
+                QWidget* w = ProgramOnDesktop::topLevel(window);
+                return w && w->isActiveWindow();
+            },
+            [&] {
+                QWidget* w = ProgramOnDesktop::topLevel(window);
+                // The window comes back with the dates it was closed with: the
+                // case before left a refused one.
+                for (auto* date : w->findChildren<QLineEdit*>())
+                    date->clear();
+                auto* edit = w->findChild<QLineEdit*>(box);
+                XInput::click(edit);
+                // Typed only once the box has the keys, so that none goes astray.
+                if (!QTest::qWaitFor([edit] { return QApplication::focusWidget() == edit; }))
+                    return;
+                for (const QChar c : typed)
+                    XInput::key(QKeySequence(QString(c)));
+                if (!QTest::qWaitFor([edit, &typed] { return edit->text() == typed; }))
+                    return;
+                held = edit->text();
+                // A user's click: the press comes, and its release some time after.
+                XInput::press(w->findChild<QPushButton*>(close));
+            })
         .when(
             QStringLiteral("the press on ") + close,
             [] { return QGuiApplication::mouseButtons() == Qt::LeftButton; },
