@@ -359,11 +359,14 @@ QStringList RecordFilterWindow::consideredNames(bool drugs) const
 bool RecordFilterWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // Leaving a date box checks it, unless the focus went to another window
-    // (the message itself, or the user switching programs).
+    // (the message itself, or the user switching programs) or to the button
+    // that closes this one: its press takes the focus, and a message shown
+    // then would stop the click that follows.
     if (event->type() == QEvent::FocusOut && !validating
         && (watched == txtStartDate || watched == txtEndDate)) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        const bool leaving = leaveButton && QApplication::focusWidget() == leaveButton;
+        if (!leaving && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             auto* box = static_cast<QLineEdit*>(watched);
             leftBox = box;
             // The check comes once the focus has settled. The click that

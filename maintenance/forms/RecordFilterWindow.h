@@ -70,6 +70,9 @@ protected:
     clsDBWrapper* myDB = nullptr;
     bool working = false; // the window's export or deletion runs
     QPushButton* cmdHelp = nullptr;
+    // The window's Cancel or Close: leaving a date box for it checks nothing,
+    // since the click closes the window.
+    QPushButton* leaveButton = nullptr;
 
     // The panel's controls (object names as the windows' own).
     QGroupBox* fraDate = nullptr;

@@ -67,6 +67,7 @@ frmBlockDelete::frmBlockDelete(QWidget* parent)
     countTimer = new QTimer(this);
     countTimer->setSingleShot(true);
     connect(countTimer, &QTimer::timeout, this, &frmBlockDelete::RefreshDeleteCount);
+    leaveButton = cmdCancel;
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdDelete, &QPushButton::clicked, this, &frmBlockDelete::DeleteSelectedRecords);
 }

@@ -93,6 +93,7 @@ frmDataPrint::frmDataPrint(QWidget* parent)
     TwipsLayout::place(cmdHelp, 5280, 4740, 1125, 345);
     setButtonRow({cmdClose, cmdExport, cmdHelp});
 
+    leaveButton = cmdClose;
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdExport, &QPushButton::clicked, this, [this] {
         {
