@@ -69,6 +69,11 @@ HelpTopic topicForF1(QObject* receiver, QWidget* beforeBar)
         menu != HelpTopic::None)
         return menu;
     QWidget* start = QApplication::focusWidget();
+    // With no control focused, a modal window is the one the keys are for:
+    // every other window waits for it, also when the window manager has not
+    // made it the active one yet.
+    if (!start)
+        start = QApplication::activeModalWidget();
     if (!start)
         start = receiver->isWidgetType() ? static_cast<QWidget*>(receiver)
                                          : QApplication::activeWindow();

@@ -1,0 +1,75 @@
+// The merge's progress window on a real desktop, once the merge has ended
+// with something to tell and the window waits for the user: the first F1
+// opens the merge page where it explains what the window tells.
+#include "ProgramOnDesktop.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "X11Desktop.h"
+#include "app/forms/frmHelp.h"
+#include "app/forms/frmStatus.h"
+#include "studydb/clsDBWrapper.h"
+#include "studydb/forms/StudyMergeRunner.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+class tst_MergeWaitsForTheUser : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void firstF1OpensTheMergePage();
+};
+
+void tst_MergeWaitsForTheUser::initTestCase()
+{
+    TestEnvironment::init();
+}
+
+// A file with a line whose date is none is merged; the window tells of the
+// line left over and waits. F1, pressed once, opens the merge page there.
+void tst_MergeWaitsForTheUser::firstF1OpensTheMergePage()
+{
+    ProgramOnDesktop program;
+    const QString file = program.folder() + QStringLiteral("/reports.csv");
+    QVERIFY(TestEnvironment::writeFile(file,
+        "Headache,Aspirin,1,2,01/01/2001\nRash,Aspirin,1,2,45/13/2001\n"
+        "Headache,Aspirin,1,2,01/03/2001\n"));
+
+    QUrl shown; // the page the first F1 opened
+    Steps steps;
+    steps
+        .when(
+            QStringLiteral("the window waiting for the user"),
+            [] {
+                QWidget* status = ProgramOnDesktop::topLevel(QStringLiteral("frmStatus"));
+                return status && status->isModal()
+                    && status->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text()
+                    == QLatin1String("Awaiting user response")
+                    && status->windowHandle() && status->windowHandle()->isExposed();
+            },
+            [] { XInput::key(Qt::Key_F1); })
+        .when(
+            QStringLiteral("the help"), [] { return frmHelp::Current() != nullptr; },
+            [&] {
+                shown = ProgramOnDesktop::shownPage();
+                frmHelp::Current()->close();
+                QWidget* status = ProgramOnDesktop::topLevel(QStringLiteral("frmStatus"));
+                if (status)
+                    status->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+            });
+    steps.start();
+
+    StudyMergeRunner runner(DBWrapper());
+    runner.ShowStatus(QStringLiteral("Merging ") + file);
+    runner.MergeSampleData(file, StudyFixture::csvFormat(), QStringLiteral("Merged File"));
+    runner.HideStatus();
+    QTRY_VERIFY_WITH_TIMEOUT(steps.ended(), 30000);
+    QCOMPARE(steps.failure(), QString());
+    QCOMPARE(shown, ProgramOnDesktop::helpPage(QStringLiteral("merge.html#during")));
+}
+
+VIGITRAX_X11_TEST_MAIN(tst_MergeWaitsForTheUser)
+#include "tst_MergeWaitsForTheUser.moc"
