@@ -57,7 +57,7 @@ void tst_MainWindowPlace::aStudyStartStandsAtTheSamePlaceEveryTime()
             [](frmMain& w) { ProgramWiring::Install(w); });
         QVERIFY(window);
         QVERIFY(DBWrapper().clsMyDB());
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         // Framed by the window manager: the client area lies inside the frame.
         QTRY_VERIFY(window->geometry().topLeft() != window->pos());
         QTRY_COMPARE(window->pos(), beside);
