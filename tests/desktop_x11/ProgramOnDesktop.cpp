@@ -27,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -260,10 +261,12 @@ void Steps::tick()
     const QList<QWidget*> open = stepWindows();
     if (open.isEmpty())
         timer.stop();
-    for (QWidget* w : open) {
-        if (auto* dialog = qobject_cast<QDialog*>(w))
+    // A window that ignores Escape (a dialog whose reject does nothing) is
+    // closed as the window manager would.
+    for (const QPointer<QWidget> w : open) {
+        if (auto* dialog = qobject_cast<QDialog*>(w.data()))
             dialog->reject();
-        else
+        if (w && w->isVisible())
             w->close();
     }
 }

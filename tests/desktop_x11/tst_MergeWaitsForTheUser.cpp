@@ -1,6 +1,7 @@
 // The merge's progress window on a real desktop, once the merge has ended
-// with something to tell and the window waits for the user: the first F1
-// opens the merge page where it explains what the window tells.
+// with something to tell and the window waits for the user: it is the active
+// window, the first F1 opens the merge page where it explains what the window
+// tells, and the keys come back to it when the help closes.
 #include "ProgramOnDesktop.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
@@ -12,9 +13,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
-#include <QWindow>
 
 class tst_MergeWaitsForTheUser : public QObject {
     Q_OBJECT
@@ -29,7 +28,8 @@ void tst_MergeWaitsForTheUser::initTestCase()
 }
 
 // A file with a line whose date is none is merged; the window tells of the
-// line left over and waits. F1, pressed once, opens the merge page there.
+// line left over and waits, active, for the user. F1, pressed once, opens the
+// merge page there; once the help is closed, Enter closes the window.
 void tst_MergeWaitsForTheUser::firstF1OpensTheMergePage()
 {
     ProgramOnDesktop program;
@@ -38,28 +38,26 @@ void tst_MergeWaitsForTheUser::firstF1OpensTheMergePage()
         "Headache,Aspirin,1,2,01/01/2001\nRash,Aspirin,1,2,45/13/2001\n"
         "Headache,Aspirin,1,2,01/03/2001\n"));
 
+    const auto waitingAndActive = [] {
+        QWidget* status = ProgramOnDesktop::topLevel(QStringLiteral("frmStatus"));
+        return status && status->isModal()
+            && status->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text()
+            == QLatin1String("Awaiting user response")
+            && QApplication::activeWindow() == status;
+    };
     QUrl shown; // the page the first F1 opened
     Steps steps;
     steps
-        .when(
-            QStringLiteral("the window waiting for the user"),
-            [] {
-                QWidget* status = ProgramOnDesktop::topLevel(QStringLiteral("frmStatus"));
-                return status && status->isModal()
-                    && status->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text()
-                    == QLatin1String("Awaiting user response")
-                    && status->windowHandle() && status->windowHandle()->isExposed();
-            },
+        .when(QStringLiteral("the window waiting for the user, active"), waitingAndActive,
             [] { XInput::key(Qt::Key_F1); })
         .when(
             QStringLiteral("the help"), [] { return frmHelp::Current() != nullptr; },
             [&] {
                 shown = ProgramOnDesktop::shownPage();
                 frmHelp::Current()->close();
-                QWidget* status = ProgramOnDesktop::topLevel(QStringLiteral("frmStatus"));
-                if (status)
-                    status->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
-            });
+            })
+        .when(QStringLiteral("the waiting window active again"), waitingAndActive,
+            [] { XInput::key(Qt::Key_Return); });
     steps.start();
 
     StudyMergeRunner runner(DBWrapper());
