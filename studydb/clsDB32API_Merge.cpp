@@ -117,6 +117,21 @@ QString continuationFailure(const QString& name, const QString& reason)
         + QLatin1Char('.');
 }
 
+// Removes the continuation file of a merge whose end the study could not
+// record, and says what follows.
+QString withdrawnContinuation(const QString& name)
+{
+    const QString next = QStringLiteral(
+        " The next opening of the study asks about this merge and, if its records are kept, "
+        "writes the lines not merged to a new file.");
+    if (!QFile::remove(name))
+        return QStringLiteral("The study could not record the end of this merge. Do not merge "
+                              "the file ")
+            + name + QStringLiteral(": it could not be removed.") + next;
+    return QStringLiteral("The study could not record the end of this merge, so the file ") + name
+        + QStringLiteral(" has been removed.") + next;
+}
+
 // The leftover file of one merge: named at its first line, opened for each
 // line (so a half-finished merge leaves whole lines). Its messages go to the
 // merge's alert.
@@ -701,14 +716,10 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         // file that could not be written is never offered to resume from;
         // the user is told why, and from which line the import file was not
         // merged.
+        // It is offered once the merge log records the merge's end (below).
         continuation = FileUtils::MakeUniqueFileName(DatFileName, QStringLiteral("dat"));
         QString reason;
-        if (writeContinuation(reader, continuation, resumeAt, skip, &reason)) {
-            raise(&clsDB32API::AlertMessage,
-                QStringLiteral("To resume from this point, merge the file ") + continuation
-                    + QStringLiteral(" at a later time."),
-                cancel);
-        } else {
+        if (!writeContinuation(reader, continuation, resumeAt, skip, &reason)) {
             raise(&clsDB32API::AlertMessage,
                 continuationFailure(continuation, reason) + QStringLiteral(" The lines of ")
                     + DatFileName + QStringLiteral(" from line ")
@@ -723,6 +734,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     // it holds something, and the merge log is completed. After a failure of
     // the study these steps may fail as well; the next opening of the study
     // then finds the merge unfinished.
+    bool endRecorded = false;
     const auto finish = [&]() {
         // The batch's transaction is committed (or rolled back) already.
         batch.reset();
@@ -758,6 +770,12 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         if (!continuation.isEmpty())
             closing << QStringLiteral("ContinueFile=") + continuation;
         AppendEditLogSettings(batchID, closing.join(CRLF));
+        endRecorded = true;
+        if (!continuation.isEmpty())
+            raise(&clsDB32API::AlertMessage,
+                QStringLiteral("To resume from this point, merge the file ") + continuation
+                    + QStringLiteral(" at a later time."),
+                cancel);
         // The study's modification time is that of its last completed or kept
         // merge; a merge that failed leaves it as it was.
         if (outcome == Outcome::EndOfFile || outcome == Outcome::Keep)
@@ -770,8 +788,22 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         // offered again at the opening, with a second continuation file.
         restoreReportKey(shownFraction);
     };
+    // A merge whose end the study could not record is offered again at the
+    // next opening, which writes the lines it did not reach to a file of its
+    // own: the continuation file written here would hold them a second time.
+    const auto withdrawContinuation = [&] {
+        if (endRecorded || continuation.isEmpty())
+            return;
+        raise(&clsDB32API::AlertMessage, withdrawnContinuation(continuation), cancel);
+        continuation.clear();
+    };
     if (!studyFailure) {
-        finish();
+        try {
+            finish();
+        } catch (...) {
+            withdrawContinuation();
+            throw;
+        }
         return;
     }
     try {
@@ -779,6 +811,7 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     } catch (const DatabaseError&) {
         abandonTransactions(outerDepth);
     }
+    withdrawContinuation();
     // A study that could no longer be written says why in the file layer's
     // words (a full disk), as the refusal before a merge does.
     const QString unwritable = StudyWriteFailure::ReasonOf(*studyFailure, SiteAsRead().filename);

@@ -215,6 +215,18 @@ void failAppendsFrom(const QString& suffix, int failFrom)
     });
 }
 
+// Runs act once the merge has written its continuation file, before the
+// study records the merge's end.
+void whenContinuationWritten(std::function<void()> act)
+{
+    FileUtils::SetFileLayerHook(
+        [act = std::move(act)](const QString& operation, const QString& path) {
+            if (operation == QLatin1String("rename") && path.endsWith(QLatin1String(".DAT")))
+                act();
+            return 0;
+        });
+}
+
 } // namespace
 
 class tst_MergeSampleData : public QObject {
@@ -264,6 +276,8 @@ private slots:
     void openingRebuildsAMissingReportIndex();
     void anExceptionFromAHandlerStopsTheIndexOutsideSQLite();
     void aFullDiskRecordsTheEndBeforeTheIndex();
+    void anEndNotRecordedLeavesNoContinuation_data();
+    void anEndNotRecordedLeavesNoContinuation();
 
 private:
     WorkFolder work;
@@ -937,8 +951,8 @@ void tst_MergeSampleData::studyFailureKeepsWhatWasCommitted()
             QVERIFY(reading.next());
         }
     });
-    auto letGo = connect(db.get(), &clsDB32API::AlertMessage, this, [&](const QString& text) {
-        if (other.isOpen() && text.startsWith(QStringLiteral("To resume"))) {
+    whenContinuationWritten([&] {
+        if (other.isOpen()) {
             reading = QSqlQuery();
             StudySql::Close(other);
         }
@@ -951,7 +965,7 @@ void tst_MergeSampleData::studyFailureKeepsWhatWasCommitted()
         failure = e.description();
     }
     disconnect(atLine);
-    disconnect(letGo);
+    FileUtils::SetFileLayerHook({});
 
     // The study, the log and the message agree on the records merged.
     const int merged = count(*db, QStringLiteral("Report"));
@@ -1440,11 +1454,7 @@ void tst_MergeSampleData::aFullDiskRecordsTheEndBeforeTheIndex()
             disk.quota = disk.used() + 4096;
     });
     // Once the failed part is rolled back: room for the end, not for the index.
-    const auto littleRoom
-        = connect(db.get(), &clsDB32API::AlertMessage, this, [&](const QString& text) {
-              if (text.startsWith(QStringLiteral("To resume")))
-                  disk.quota = disk.used() + 32 * 1024;
-          });
+    whenContinuationWritten([&] { disk.quota = disk.used() + 32 * 1024; });
     QString failure;
     try {
         merge(*db, file);
@@ -1452,7 +1462,7 @@ void tst_MergeSampleData::aFullDiskRecordsTheEndBeforeTheIndex()
         failure = e.description();
     }
     disconnect(fillUp);
-    disconnect(littleRoom);
+    FileUtils::SetFileLayerHook({});
 
     const int merged = count(*db, QStringLiteral("Report"));
     QVERIFY2(merged > 0 && merged < lines, qPrintable(QString::number(merged)));
@@ -1471,6 +1481,91 @@ void tst_MergeSampleData::aFullDiskRecordsTheEndBeforeTheIndex()
     merge(*db, work.file(QStringLiteral("BIG.DAT")));
     QCOMPARE(count(*db, QStringLiteral("Report")), lines);
     QCOMPARE(reportKeyOf(db->connection()), freshKey);
+    QCOMPARE(column(*db, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+}
+
+void tst_MergeSampleData::anEndNotRecordedLeavesNoContinuation_data()
+{
+    QTest::addColumn<bool>("keep"); // the answer at the next opening
+    QTest::newRow("records kept") << true;
+    QTest::newRow("records removed") << false;
+}
+
+// The disk fills up and rolling the failed part back frees no room at all, so
+// the study cannot record the merge's end: the continuation file goes, and the
+// next opening's answer alone decides what is merged again. Either way, each
+// line of the import ends up in the study once.
+void tst_MergeSampleData::anEndNotRecordedLeavesNoContinuation()
+{
+    QFETCH(bool, keep);
+    const int lines = 3000;
+    QByteArray bytes;
+    for (int i = 1; i <= lines; ++i)
+        bytes += QStringLiteral("Event %1,Drug %2,1,2,01/%3/2001\n")
+                     .arg(i % 5)
+                     .arg(i % 7)
+                     .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                     .toUtf8();
+    const QString file = writeImport(QStringLiteral("big.csv"), bytes);
+
+    db.reset();
+    SmallDiskVfs disk;
+    const auto closeFirst = qScopeGuard([this] { db.reset(); });
+    db = std::make_unique<clsDB32API>();
+    QVERIFY(db->LoadSite(studyPath));
+    db->SetRecordsPerCommit(500);
+    int linesRead = 0;
+    const auto fillUp = connect(db.get(), &clsDB32API::PercentComplete, this, [&](float, qint16&) {
+        if (++linesRead == 2000)
+            disk.quota = disk.used() + 4096;
+    });
+    whenContinuationWritten([&] { disk.quota = disk.used(); });
+    QStringList alerts;
+    const auto told = connect(db.get(), &clsDB32API::AlertMessage, this,
+        [&](const QString& text, qint16&) { alerts << text; });
+    QString failure;
+    try {
+        merge(*db, file);
+    } catch (const DatabaseError& e) {
+        failure = e.description();
+    }
+    disconnect(fillUp);
+    disconnect(told);
+    FileUtils::SetFileLayerHook({});
+
+    QVERIFY2(failure.endsWith(QStringLiteral("the study cannot be written to. Disk full.")),
+        qPrintable(failure));
+    QVERIFY(alerts.filter(QStringLiteral("To resume")).isEmpty());
+    QVERIFY2(alerts.contains(QStringLiteral("The study could not record the end of this merge, so "
+                                            "the file %1 has been removed. The next opening of "
+                                            "the study asks about this merge and, if its records "
+                                            "are kept, writes the lines not merged to a new file.")
+                                 .arg(work.file(QStringLiteral("BIG.DAT")))),
+        qPrintable(alerts.join(QLatin1Char('\n'))));
+    QVERIFY(filesLike(work.path(), QStringLiteral("*.DAT")).isEmpty());
+
+    // The next opening, with room again.
+    disk.quota = -1;
+    db.reset();
+    db = std::make_unique<clsDB32API>();
+    QVERIFY(db->LoadSite(studyPath));
+    const QList<clsDB32API::UnfinishedMerge> unfinished = db->UnfinishedMerges();
+    QCOMPARE(unfinished.size(), 1);
+    const int merged = count(*db, QStringLiteral("Report"));
+    QVERIFY2(merged > 0 && merged < lines, qPrintable(QString::number(merged)));
+    const QString continuation = db->EndUnfinishedMerge(unfinished.first(), keep);
+    QVERIFY(db->UnfinishedMerges().isEmpty());
+    if (keep) {
+        QCOMPARE(continuation, work.file(QStringLiteral("BIG.DAT")));
+        QCOMPARE(filesLike(work.path(), QStringLiteral("*.DAT")), QStringList {"BIG.DAT"});
+        merge(*db, continuation);
+    } else {
+        QCOMPARE(continuation, QString());
+        QCOMPARE(count(*db, QStringLiteral("Report")), 0);
+        QVERIFY(filesLike(work.path(), QStringLiteral("*.DAT")).isEmpty());
+        merge(*db, file);
+    }
+    QCOMPARE(count(*db, QStringLiteral("Report")), lines);
     QCOMPARE(column(*db, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
 }
 
