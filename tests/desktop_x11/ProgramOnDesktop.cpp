@@ -261,6 +261,15 @@ void Steps::tick()
     const QList<QWidget*> open = stepWindows();
     if (open.isEmpty())
         timer.stop();
+    // A window that will not close would keep the test waiting until the
+    // test runner kills it: it ends here, naming what stayed open.
+    if (waited >= 2 * timeout) {
+        QStringList names;
+        for (QWidget* w : open)
+            names << QStringLiteral("%1 (%2)").arg(w->objectName(), w->windowTitle());
+        qFatal("Stuck at \"%s\"; these windows do not close: %s", qPrintable(stuck),
+            qPrintable(names.join(QStringLiteral(", "))));
+    }
     // A window that ignores Escape (a dialog whose reject does nothing) is
     // closed as the window manager would.
     for (const QPointer<QWidget> w : open) {
