@@ -235,24 +235,31 @@ void Steps::tick()
         timer.stop();
         return;
     }
-    // A step's act may wait, events running, and this timer with them: the
-    // watch waits until the act has returned.
-    if (acting)
-        return;
-    if (stuck.isEmpty() && !done() && steps.at(next).ready()) {
-        const Step step = steps.at(next++);
+    // A step's act may wait, events running: a window it opens may wait for
+    // the next step. The act runs from the event queue, not from this timer,
+    // which Qt would not fire again before the act returned: the watch goes
+    // on meanwhile, and the next step waits until the act has returned.
+    if (!acting && stuck.isEmpty() && !done() && steps.at(next).ready()) {
         waited = 0;
         acting = true;
-        step.act();
-        acting = false;
+        QMetaObject::invokeMethod(
+            this,
+            [this, act = steps.at(next).act] {
+                act();
+                // An act the watch had to end by closing the windows failed.
+                if (stuck.isEmpty())
+                    ++next;
+                acting = false;
+            },
+            Qt::QueuedConnection);
         return;
     }
     waited += timer.interval();
     if (waited < timeout)
         return;
-    // The moment never came, or the last step left a window open: the
-    // windows still open close, so that the loops waiting for them end and
-    // the test can fail.
+    // The moment never came, a step's act never returned, or the last step
+    // left a window open: the windows still open close, so that the loops
+    // waiting for them end and the test can fail.
     // Closing one may open another (a message): the watch goes on until none
     // is left.
     if (stuck.isEmpty())

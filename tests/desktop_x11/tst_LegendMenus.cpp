@@ -1,8 +1,11 @@
 // The time-series window's Edit and View menus on a real desktop: a command
 // chosen from a menu acts on the legend list the menu showed when it opened, also when
 // the focus, which the menu's closing gives back, sits in the other list, the
-// empty one, since the user's right-click opened and Escape closed its popup.
+// empty one. The user left the focus there in one of two ways: a right-click on
+// the empty right list whose popup Escape closed, or the right list's only
+// series deleted from its popup.
 #include "ProgramOnDesktop.h"
+#include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
 #include "app/forms/frmMain.h"
@@ -13,7 +16,85 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
+
+// How the focus came back to the empty right list.
+enum class WayIn {
+    PopupEscaped,     // its popup, opened by a right-click, closed with Escape
+    LastRightDeleted, // its only series deleted with the popup's Delete Series
+};
+Q_DECLARE_METATYPE(WayIn)
+
+// What the command does to the left list's series.
+enum class Effect {
+    Regression, // toggles its regression line
+    Asks,       // asks in a window of its own (a dialog, a message), closed unanswered
+    Inserts,    // inserts the drug picked in the picker before it
+};
+Q_DECLARE_METATYPE(Effect)
+
+namespace {
+
+// The one drug of the study besides the plot's own series: what the picker offers.
+const QString PickedDrug = QStringLiteral("Drug B");
+
+void addDrug(const QString& study, const QString& name)
+{
+    StudyFixture::run(study,
+        {QStringLiteral("INSERT INTO Drug (Name, Background, Comparator, Intra, AliasedTo, BatchID)"
+                        " VALUES ('%1', 0, 0, 0, 0, 0)")
+                .arg(name),
+            QStringLiteral("UPDATE Drug SET AliasedTo = ID")});
+}
+
+QMenu* shownPopup()
+{
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The user's click on an item of the open popup. The item's command may open
+// a window that waits in a loop of its own, which the next step answers: the
+// click does not wait until the program has it.
+void clickItem(QAction* item)
+{
+    QMenu* menu = shownPopup();
+    XInput::press(menu, menu->actionGeometry(item).center());
+    XInput::release();
+}
+
+// The user's right-click on a list: on a row's entry, or on its empty middle.
+void rightClick(QListWidget* list, int row = -1)
+{
+    const QPoint at = row < 0 ? list->viewport()->rect().center()
+                              : list->visualItemRect(list->item(row)).center();
+    XInput::click(list->viewport(), at, Qt::RightButton);
+}
+
+// The drug picker, open, modal and active: ready for the user's clicks.
+QDialog* shownPicker()
+{
+    auto* picker = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    return picker && picker->objectName() == QLatin1String("frmWells") && picker->isActiveWindow()
+        ? picker
+        : nullptr;
+}
+
+// The user picks a drug in the picker, alone, and presses OK.
+void pick(const QString& drug)
+{
+    QDialog* picker = shownPicker();
+    auto* list = picker->findChild<QListWidget*>(QStringLiteral("lstWells"));
+    const QList<QListWidgetItem*> found = list->findItems(drug, Qt::MatchExactly);
+    if (found.isEmpty()) {
+        picker->reject();
+        return;
+    }
+    XInput::click(list->viewport(), list->visualItemRect(found.first()).center());
+    XInput::click(picker->findChild<QPushButton*>(QStringLiteral("cmdOK")));
+}
+
+} // namespace
 
 class tst_LegendMenus : public QObject {
     Q_OBJECT
@@ -30,25 +111,42 @@ void tst_LegendMenus::initTestCase()
 
 void tst_LegendMenus::editActsOnTheListTheMenuShowed_data()
 {
+    QTest::addColumn<WayIn>("way");
     QTest::addColumn<QString>("menu"); // the key that opens it
     QTest::addColumn<QString>("item"); // the item chosen
-    // The command asks in a window of its own (a dialog, a message); else it
-    // toggles the left series' regression line.
-    QTest::addColumn<bool>("asks");
-    QTest::newRow("Edit > Show Regression Line") << "Alt+E"
-                                                 << "mnuPopShowRegressioni" << false;
-    QTest::newRow("Edit > Set Color") << "Alt+E"
-                                      << "mnuPopColori" << true;
-    QTest::newRow("View > View Samples") << "Alt+V"
-                                         << "mnuPopPickSamplesi" << true;
+    QTest::addColumn<Effect>("effect");
+    const struct {
+        const char* name;
+        WayIn way;
+    } ways[] = {{"popup closed with Escape", WayIn::PopupEscaped},
+        {"last right series deleted", WayIn::LastRightDeleted}};
+    const struct {
+        const char* name;
+        const char* menu;
+        const char* item;
+        Effect effect;
+    } commands[] = {
+        {"Edit > Show Regression Line", "Alt+E", "mnuPopShowRegressioni", Effect::Regression},
+        {"Edit > Set Color", "Alt+E", "mnuPopColori", Effect::Asks},
+        {"Edit > Set Symbol", "Alt+E", "mnuPopSymboli", Effect::Asks},
+        {"Edit > Insert Series", "Alt+E", "mnuPopInserti", Effect::Inserts},
+        {"View > View Samples", "Alt+V", "mnuPopPickSamplesi", Effect::Asks},
+    };
+    for (const auto& way : ways)
+        for (const auto& command : commands)
+            QTest::addRow("%s, %s", way.name, command.name)
+                << way.way << QString::fromLatin1(command.menu) << QString::fromLatin1(command.item)
+                << command.effect;
 }
 
 void tst_LegendMenus::editActsOnTheListTheMenuShowed()
 {
+    QFETCH(WayIn, way);
     QFETCH(QString, menu);
     QFETCH(QString, item);
-    QFETCH(bool, asks);
+    QFETCH(Effect, effect);
     ProgramOnDesktop program;
+    addDrug(program.studyFile(), PickedDrug);
     auto* plot = qobject_cast<frmTimeChild*>(program.open(QStringLiteral("time series")));
     QVERIFY(plot);
     auto* left = plot->findChild<QListWidget*>(QStringLiteral("lstLegend0"));
@@ -58,33 +156,63 @@ void tst_LegendMenus::editActsOnTheListTheMenuShowed()
     QCOMPARE(right->count(), 0);
     const bool regression = plot->Document.TimeSeriesLines(0, 1).ShowRegressionLine;
 
-    // The empty right list's popup, opened by a right-click, closed with
-    // Escape: the focus is back in the right list.
-    Steps popup;
-    popup.when(
-        "the empty list's popup",
-        [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
-        [] { XInput::key(Qt::Key_Escape); });
-    popup.start();
-    XInput::click(right, QPoint(right->width() / 2, right->height() / 2), Qt::RightButton);
-    QTRY_VERIFY(popup.ended());
-    QVERIFY2(popup.done(), qPrintable(popup.failure()));
+    Steps setUp;
+    if (way == WayIn::PopupEscaped) {
+        setUp.when(
+            "the empty list's popup", [] { return shownPopup() != nullptr; },
+            [] { XInput::key(Qt::Key_Escape); });
+    } else {
+        // A series added to the right list from its popup, then deleted from
+        // the popup of its entry.
+        setUp
+            .when(
+                "the empty list's popup", [] { return shownPopup() != nullptr; },
+                [plot] { clickItem(plot->action(QStringLiteral("mnuEmptyAdd"))); })
+            .when(
+                "the drug picker", [] { return shownPicker() != nullptr; },
+                [] { pick(PickedDrug); });
+    }
+    setUp.start();
+    rightClick(right);
+    QTRY_VERIFY(setUp.ended());
+    QVERIFY2(setUp.done(), qPrintable(setUp.failure()));
+    if (way == WayIn::LastRightDeleted) {
+        QTRY_COMPARE(right->count(), 1);
+        // The click waits until the window manager has made the window active
+        // again after the picker.
+        QTRY_VERIFY(program.main()->isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), right);
+        Steps deleting;
+        deleting.when(
+            "the series' popup", [] { return shownPopup() != nullptr; },
+            [plot] { clickItem(plot->action(QStringLiteral("mnuPopDelete"))); });
+        deleting.start();
+        rightClick(right, 0);
+        QTRY_VERIFY(deleting.ended());
+        QVERIFY2(deleting.done(), qPrintable(deleting.failure()));
+        QTRY_COMPARE(right->count(), 0);
+        QCOMPARE(left->count(), 1);
+    }
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QTRY_COMPARE(QApplication::focusWidget(), right);
 
     bool asked = false;
     Steps steps;
-    steps.when(
-        "the command's window", [] { return QApplication::activeModalWidget() != nullptr; },
-        [&] {
-            asked = true;
-            QWidget* shown = QApplication::activeModalWidget();
-            if (auto* dialog = qobject_cast<QDialog*>(shown))
-                dialog->reject();
-            else
-                shown->close();
-        });
-    if (asks)
+    if (effect == Effect::Asks)
+        steps.when(
+            "the command's window", [] { return QApplication::activeModalWidget() != nullptr; },
+            [&] {
+                asked = true;
+                QWidget* shown = QApplication::activeModalWidget();
+                if (auto* dialog = qobject_cast<QDialog*>(shown))
+                    dialog->reject();
+                else
+                    shown->close();
+            });
+    if (effect == Effect::Inserts)
+        steps.when(
+            "the drug picker", [] { return shownPicker() != nullptr; }, [] { pick(PickedDrug); });
+    if (effect != Effect::Regression)
         steps.start();
 
     XInput::key(QKeySequence(menu));
@@ -93,11 +221,22 @@ void tst_LegendMenus::editActsOnTheListTheMenuShowed()
     XInput::key(Qt::Key_Return);
     QTRY_VERIFY(!QApplication::activePopupWidget());
 
-    if (asks) {
+    if (effect != Effect::Regression)
         QTRY_VERIFY_WITH_TIMEOUT(steps.ended(), 30000);
-        QVERIFY2(asked, qPrintable(steps.failure()));
-    } else {
+    switch (effect) {
+    case Effect::Regression:
         QTRY_COMPARE(plot->Document.TimeSeriesLines(0, 1).ShowRegressionLine, !regression);
+        break;
+    case Effect::Asks:
+        QVERIFY2(asked, qPrintable(steps.failure()));
+        break;
+    case Effect::Inserts:
+        QVERIFY2(steps.done(), qPrintable(steps.failure()));
+        QTRY_COMPARE(left->count(), 2);
+        QCOMPARE(right->count(), 0);
+        QCOMPARE(plot->Document.TimeSeriesCount[1], 0);
+        QVERIFY(left->findItems(PickedDrug, Qt::MatchEndsWith).size() == 1);
+        break;
     }
 }
 
