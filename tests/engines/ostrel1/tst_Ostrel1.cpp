@@ -129,6 +129,18 @@ private slots:
         QVERIFY(all.contains(QString("Table B - Inter-Drug Comparison").leftJustified(70)));
     }
 
+    // The footnote of a "*" row names the option that sets the minimum as the
+    // Statistical Options window names it.
+    void footnoteNamesTheMinimumsOption()
+    {
+        prepare(100, 0, kWindows, workedReports());
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder()));
+        const QString text = TestEnvironment::readFile(m_work.file("inter.tbl")).simplified();
+        QVERIFY(text.contains("* Fewer patients at risk in the background than the option "
+                              "Patients at Risk (Minimum); no comparison was made."));
+        QVERIFY(!text.contains("Background minimum", Qt::CaseInsensitive));
+    }
+
     // Which background reports count, by window and by minimum; cells of Headache's rows.
     void backgroundCounting_data()
     {
