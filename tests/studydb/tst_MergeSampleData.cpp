@@ -215,6 +215,20 @@ void failAppendsFrom(const QString& suffix, int failFrom)
     });
 }
 
+// Valid lines of five adverse events and seven drugs in January 2001: the
+// study's names and dates stay few, so a long merge grows by its reports.
+QByteArray fewNamesLines(int lines)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= lines; ++i)
+        bytes += QStringLiteral("Event %1,Drug %2,1,2,01/%3/2001\n")
+                     .arg(i % 5)
+                     .arg(i % 7)
+                     .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                     .toUtf8();
+    return bytes;
+}
+
 // Runs act once the merge has written its continuation file, before the
 // study records the merge's end.
 void whenContinuationWritten(std::function<void()> act)
@@ -1432,14 +1446,7 @@ void tst_MergeSampleData::aFullDiskRecordsTheEndBeforeTheIndex()
 {
     const QString freshKey = reportKeyOf(db->connection());
     const int lines = 6000;
-    QByteArray bytes;
-    for (int i = 1; i <= lines; ++i)
-        bytes += QStringLiteral("Event %1,Drug %2,1,2,01/%3/2001\n")
-                     .arg(i % 5)
-                     .arg(i % 7)
-                     .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
-                     .toUtf8();
-    const QString file = writeImport(QStringLiteral("big.csv"), bytes);
+    const QString file = writeImport(QStringLiteral("big.csv"), fewNamesLines(lines));
 
     db.reset();
     SmallDiskVfs disk;
@@ -1499,14 +1506,7 @@ void tst_MergeSampleData::anEndNotRecordedLeavesNoContinuation()
 {
     QFETCH(bool, keep);
     const int lines = 3000;
-    QByteArray bytes;
-    for (int i = 1; i <= lines; ++i)
-        bytes += QStringLiteral("Event %1,Drug %2,1,2,01/%3/2001\n")
-                     .arg(i % 5)
-                     .arg(i % 7)
-                     .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
-                     .toUtf8();
-    const QString file = writeImport(QStringLiteral("big.csv"), bytes);
+    const QString file = writeImport(QStringLiteral("big.csv"), fewNamesLines(lines));
 
     db.reset();
     SmallDiskVfs disk;
