@@ -215,6 +215,18 @@ void failAppendsFrom(const QString& suffix, int failFrom)
     });
 }
 
+// Runs a merge that a failure of the study stops: the failure's words, or ""
+// when the merge ended without one.
+QString mergeFailure(clsDB32API& db, const QString& file)
+{
+    try {
+        merge(db, file);
+    } catch (const DatabaseError& e) {
+        return e.description();
+    }
+    return QString();
+}
+
 // Valid lines of five adverse events and seven drugs in January 2001: the
 // study's names and dates stay few, so a long merge grows by its reports.
 QByteArray fewNamesLines(int lines)
@@ -297,6 +309,14 @@ private:
     WorkFolder work;
     std::unique_ptr<clsDB32API> db;
     QString studyPath;
+    // Opens the study afresh, the object before it closed first, as the next
+    // start of the program does.
+    bool openStudy()
+    {
+        db.reset();
+        db = std::make_unique<clsDB32API>();
+        return db->LoadSite(studyPath);
+    }
     QString writeImport(const QString& name, const QByteArray& bytes)
     {
         const QString file = work.file(name);
@@ -322,8 +342,7 @@ void tst_MergeSampleData::init()
     QVERIFY(work.reset());
     studyPath = work.file(QStringLiteral("study.vxs"));
     StudyFixture::makeStudy(studyPath);
-    db = std::make_unique<clsDB32API>();
-    QVERIFY(db->LoadSite(studyPath));
+    QVERIFY(openStudy());
 }
 
 void tst_MergeSampleData::fixtureCountsAgreeWithTheStudy()
@@ -943,8 +962,7 @@ void tst_MergeSampleData::studyFailureKeepsWhatWasCommitted()
         disk.emplace();
     // The study closes before the file layer under it goes.
     const auto closeFirst = qScopeGuard([this] { db.reset(); });
-    db = std::make_unique<clsDB32API>();
-    QVERIFY(db->LoadSite(studyPath));
+    QVERIFY(openStudy());
     db->SetRecordsPerCommit(50);
     QVERIFY(QSqlQuery(db->connection()).exec(QStringLiteral("PRAGMA busy_timeout = 0")));
     if (disk)
@@ -1383,8 +1401,7 @@ void tst_MergeSampleData::openingRebuildsAMissingReportIndex()
     const QString freshKey = reportKeyOf(db->connection());
     db.reset();
     StudyFixture::run(studyPath, {QStringLiteral("DROP INDEX \"Key\"")});
-    db = std::make_unique<clsDB32API>();
-    QVERIFY(db->LoadSite(studyPath));
+    QVERIFY(openStudy());
     QCOMPARE(reportKeyOf(db->connection()), freshKey);
 }
 
@@ -1412,12 +1429,7 @@ void tst_MergeSampleData::anExceptionFromAHandlerStopsTheIndexOutsideSQLite()
         }
         db->Site();
     });
-    QString failure;
-    try {
-        merge(*db, file);
-    } catch (const DatabaseError& e) {
-        failure = e.description();
-    }
+    const QString failure = mergeFailure(*db, file);
     QObject::disconnect(escaping);
 
     QCOMPARE(connectionRefused, clsDB32API::StudyBusyText());
@@ -1451,8 +1463,7 @@ void tst_MergeSampleData::aFullDiskRecordsTheEndBeforeTheIndex()
     db.reset();
     SmallDiskVfs disk;
     const auto closeFirst = qScopeGuard([this] { db.reset(); });
-    db = std::make_unique<clsDB32API>();
-    QVERIFY(db->LoadSite(studyPath));
+    QVERIFY(openStudy());
     db->SetRecordsPerCommit(500);
     db->SetMergeIndexThreshold(0);
     int linesRead = 0;
@@ -1462,12 +1473,7 @@ void tst_MergeSampleData::aFullDiskRecordsTheEndBeforeTheIndex()
     });
     // Once the failed part is rolled back: room for the end, not for the index.
     whenContinuationWritten([&] { disk.quota = disk.used() + 32 * 1024; });
-    QString failure;
-    try {
-        merge(*db, file);
-    } catch (const DatabaseError& e) {
-        failure = e.description();
-    }
+    const QString failure = mergeFailure(*db, file);
     disconnect(fillUp);
     FileUtils::SetFileLayerHook({});
 
@@ -1511,8 +1517,7 @@ void tst_MergeSampleData::anEndNotRecordedLeavesNoContinuation()
     db.reset();
     SmallDiskVfs disk;
     const auto closeFirst = qScopeGuard([this] { db.reset(); });
-    db = std::make_unique<clsDB32API>();
-    QVERIFY(db->LoadSite(studyPath));
+    QVERIFY(openStudy());
     db->SetRecordsPerCommit(500);
     int linesRead = 0;
     const auto fillUp = connect(db.get(), &clsDB32API::PercentComplete, this, [&](float, qint16&) {
@@ -1523,12 +1528,7 @@ void tst_MergeSampleData::anEndNotRecordedLeavesNoContinuation()
     QStringList alerts;
     const auto told = connect(db.get(), &clsDB32API::AlertMessage, this,
         [&](const QString& text, qint16&) { alerts << text; });
-    QString failure;
-    try {
-        merge(*db, file);
-    } catch (const DatabaseError& e) {
-        failure = e.description();
-    }
+    const QString failure = mergeFailure(*db, file);
     disconnect(fillUp);
     disconnect(told);
     FileUtils::SetFileLayerHook({});
@@ -1546,9 +1546,7 @@ void tst_MergeSampleData::anEndNotRecordedLeavesNoContinuation()
 
     // The next opening, with room again.
     disk.quota = -1;
-    db.reset();
-    db = std::make_unique<clsDB32API>();
-    QVERIFY(db->LoadSite(studyPath));
+    QVERIFY(openStudy());
     const QList<clsDB32API::UnfinishedMerge> unfinished = db->UnfinishedMerges();
     QCOMPARE(unfinished.size(), 1);
     const int merged = count(*db, QStringLiteral("Report"));

@@ -60,6 +60,18 @@ QListWidget* legend(frmTimeChild& w, int side)
     return w.findChild<QListWidget*>(QStringLiteral("lstLegend%1").arg(side));
 }
 
+// No printer installed and the PDF printer selected; ProgramPrinter::setSystem({})
+// puts the real system back.
+void printToPdfOnly()
+{
+    ProgramPrinter::System pdf;
+    pdf.installed = [] { return QStringList(); };
+    pdf.defaultPrinter = [] { return QString(); };
+    pdf.pdfPrinter = true;
+    ProgramPrinter::setSystem(pdf);
+    ProgramPrinter::instance().select(ProgramPrinter::pdfPrinterTitle());
+}
+
 } // namespace
 
 class tst_TimeChildDocument : public QObject {
@@ -682,12 +694,7 @@ private slots:
         QFETCH(QString, box);
         QFETCH(int, topic);
         ScriptedPrompts prompts;
-        ProgramPrinter::System pdf;
-        pdf.installed = [] { return QStringList(); };
-        pdf.defaultPrinter = [] { return QString(); };
-        pdf.pdfPrinter = true;
-        ProgramPrinter::setSystem(pdf);
-        ProgramPrinter::instance().select(ProgramPrinter::pdfPrinterTitle());
+        printToPdfOnly();
         const auto restore = qScopeGuard([] { ProgramPrinter::setSystem({}); });
         frmMain main;
         main.show();
@@ -741,12 +748,7 @@ private slots:
     void pageLayoutOpensOnTheMargins()
     {
         ScriptedPrompts prompts;
-        ProgramPrinter::System pdf;
-        pdf.installed = [] { return QStringList(); };
-        pdf.defaultPrinter = [] { return QString(); };
-        pdf.pdfPrinter = true;
-        ProgramPrinter::setSystem(pdf);
-        ProgramPrinter::instance().select(ProgramPrinter::pdfPrinterTitle());
+        printToPdfOnly();
         const auto restore = qScopeGuard([] { ProgramPrinter::setSystem({}); });
         auto w = opened(copy("TimeSeries.TS", QStringLiteral("layout.TS")));
         QVERIFY(w);
@@ -780,12 +782,7 @@ private slots:
     void pageLayoutFollowsTheLastActiveResultWindow()
     {
         ScriptedPrompts prompts;
-        ProgramPrinter::System pdf;
-        pdf.installed = [] { return QStringList(); };
-        pdf.defaultPrinter = [] { return QString(); };
-        pdf.pdfPrinter = true;
-        ProgramPrinter::setSystem(pdf);
-        ProgramPrinter::instance().select(ProgramPrinter::pdfPrinterTitle());
+        printToPdfOnly();
         const QString folder = ProgramState::Current().userDataFolder;
         const auto restore = qScopeGuard([folder] {
             ProgramPrinter::setSystem({});
