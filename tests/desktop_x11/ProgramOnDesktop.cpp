@@ -197,6 +197,12 @@ QWidget* ProgramOnDesktop::topLevel(const QString& name)
     return nullptr;
 }
 
+bool ProgramOnDesktop::isActive(const QString& name)
+{
+    const QWidget* w = topLevel(name);
+    return w && w->isActiveWindow();
+}
+
 // ---- steps ---------------------------------------------------------------
 
 Steps& Steps::when(const QString& what, std::function<bool()> ready, std::function<void()> act)

@@ -63,6 +63,8 @@ public:
     static bool moveTo(QAction* item);
     // The visible top-level window with this object name, or nullptr.
     static QWidget* topLevel(const QString& name);
+    // True when that window is there and is the active window.
+    static bool isActive(const QString& name);
 
 private:
     std::unique_ptr<QTemporaryDir> dir;

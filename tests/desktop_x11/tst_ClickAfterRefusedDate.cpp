@@ -86,11 +86,7 @@ void tst_ClickAfterRefusedDate::oneClickClosesTheWindow()
     Steps steps;
     steps
         .when(
-            window + QStringLiteral(" active"),
-            [&] {
-                QWidget* w = ProgramOnDesktop::topLevel(window);
-                return w && w->isActiveWindow();
-            },
+            window + QStringLiteral(" active"), [&] { return ProgramOnDesktop::isActive(window); },
             [&] {
                 QWidget* w = ProgramOnDesktop::topLevel(window);
                 // The window comes back with the dates it was closed with: the

@@ -3,17 +3,16 @@
 // window's page and its keys (Ctrl+P, Alt+F) work without a click. After the
 // tool windows of the Database menu (Merge Data, Export Records, Delete
 // Records) closed every way, and after an analysis run.
+#include "EngineFolder.h"
 #include "ProgramOnDesktop.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
-#include "app/ProgramState.h"
 #include "app/forms/frmMain.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -28,9 +27,6 @@ private slots:
     void keysComeBackWhenAToolWindowCloses_data();
     void keysComeBackWhenAToolWindowCloses();
     void keysReachTheResultsAfterARun();
-
-private:
-    QString previousFolder;
 };
 
 void tst_KeysAfterWindows::initTestCase()
@@ -81,11 +77,7 @@ void tst_KeysAfterWindows::keysComeBackWhenAToolWindowCloses()
     QVERIFY(command && command->isEnabled());
     Steps steps;
     steps.when(
-        window + QStringLiteral(" active"),
-        [&] {
-            QWidget* w = ProgramOnDesktop::topLevel(window);
-            return w && w->isActiveWindow();
-        },
+        window + QStringLiteral(" active"), [&] { return ProgramOnDesktop::isActive(window); },
         [&] {
             QWidget* w = ProgramOnDesktop::topLevel(window);
             if (close == QLatin1String("Escape"))
@@ -133,14 +125,9 @@ void tst_KeysAfterWindows::keysComeBackWhenAToolWindowCloses()
 // the keys are theirs, the menu bar's Alt+F and F1 included.
 void tst_KeysAfterWindows::keysReachTheResultsAfterARun()
 {
-    const QDir programFolder(QStringLiteral(VIGITRAX_PROGRAM_DIR));
-    if (!programFolder.exists(QStringLiteral("libOstrel8.so")))
+    const EngineFolder engines;
+    if (!engines.built())
         QSKIP("libOstrel8.so is not built in the program folder");
-    ProgramState::Current().appFolder = programFolder.path();
-    // The engines read their templates by bare name from the current folder.
-    previousFolder = QDir::currentPath();
-    QDir::setCurrent(programFolder.path());
-    const auto back = qScopeGuard([this] { QDir::setCurrent(previousFolder); });
 
     ProgramOnDesktop program;
     clsDB32API* study = DBWrapper().clsMyDB();

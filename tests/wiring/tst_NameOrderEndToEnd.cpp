@@ -3,6 +3,7 @@
 // names wherever the program lists them: the engine input files (whose records
 // the engines pair by position), the graph window's Go To list, the result
 // table, the record browser and the Select Adverse Events list.
+#include "EngineFolder.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "analysis/AnalysisRun.h"
@@ -16,7 +17,6 @@
 #include "results/tables/ResultTableDatabase.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QListWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -71,14 +71,10 @@ private slots:
 
 private:
     std::unique_ptr<StudyFixture> study;
-    QString previousFolder;
 };
 
 void tst_NameOrderEndToEnd::cleanup()
 {
-    if (!previousFolder.isEmpty())
-        QDir::setCurrent(previousFolder);
-    previousFolder.clear();
     study.reset();
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
@@ -119,15 +115,11 @@ void tst_NameOrderEndToEnd::namesComeBackInTheStudysOrder()
     QFETCH(QStringList, adverseEvents);
     QFETCH(QStringList, drugs);
 
-    const QDir programFolder(QStringLiteral(VIGITRAX_PROGRAM_DIR));
-    if (!programFolder.exists(QStringLiteral("libOstrel8.so")))
+    const EngineFolder engines;
+    if (!engines.built())
         QSKIP("libOstrel8.so is not built in the program folder");
     study = std::make_unique<StudyFixture>();
     ProgramState::Current().userDataFolder = study->folder();
-    ProgramState::Current().appFolder = programFolder.path();
-    // The engine reads its templates by bare name from the current directory.
-    previousFolder = QDir::currentPath();
-    QDir::setCurrent(programFolder.path());
 
     // The import file names the pairs backwards, each on three dates.
     QByteArray lines;

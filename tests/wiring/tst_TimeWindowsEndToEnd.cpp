@@ -3,9 +3,9 @@
 // 2011 dates (every pair short of patients at risk, "*"), then windows inside
 // the reports set through Settings > Set Time Windows for all drugs but one,
 // and a second run in which only the skipped drug's pairs keep their "*".
+#include "EngineFolder.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
-#include "app/ProgramState.h"
 #include "app/forms/frmMain.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,7 +39,6 @@ private:
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<frmMain> main;
-    QString previousFolder;
 };
 
 void tst_TimeWindowsEndToEnd::initTestCase()
@@ -54,8 +52,6 @@ void tst_TimeWindowsEndToEnd::cleanup()
     main.reset();
     DBWrapper().setClsDB32(nullptr);
     dir.reset();
-    if (!previousFolder.isEmpty())
-        QDir::setCurrent(previousFolder);
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -88,13 +84,9 @@ QMap<QString, bool> tst_TimeWindowsEndToEnd::ShortPairs() const
 
 void tst_TimeWindowsEndToEnd::windowsSetInTheEditorReachTheRun()
 {
-    const QDir programFolder(QStringLiteral(VIGITRAX_PROGRAM_DIR));
-    if (!programFolder.exists(QStringLiteral("libOstrel8.so")))
+    const EngineFolder engines;
+    if (!engines.built())
         QSKIP("libOstrel8.so is not built in the program folder");
-    ProgramState::Current().appFolder = programFolder.path();
-    // The engines read their templates by bare name from the current folder.
-    previousFolder = QDir::currentPath();
-    QDir::setCurrent(programFolder.path());
 
     ScriptedPrompts prompts;
     dir = std::make_unique<QTemporaryDir>();

@@ -1,5 +1,6 @@
 // tst_AnalysisCommands: the analysis run from the main window, with its result
 // windows.
+#include "EngineFolder.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "analysis/forms/AnalysisCommands.h"
@@ -156,12 +157,9 @@ void tst_AnalysisCommands::runsFromTheAnalysisMenu()
 // the Analysis menu with the real engine, and the table window it opens.
 void tst_AnalysisCommands::intraRunFromTheMenuShowsItsTable()
 {
-    const QDir programFolder(QStringLiteral(VIGITRAX_PROGRAM_DIR));
-    if (!programFolder.exists(QStringLiteral("libOstrel8.so")))
+    const EngineFolder engines;
+    if (!engines.built())
         QSKIP("libOstrel8.so is not built in the program folder yet");
-    ProgramState::Current().appFolder = programFolder.path();
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(programFolder.path());
 
     const clsMergeFormat format = StudyFixture::csvFormat();
     clsDB32API* db = study->db();
@@ -188,7 +186,6 @@ void tst_AnalysisCommands::intraRunFromTheMenuShowsItsTable()
         [] { return QStringLiteral("study.vxs"); }, [](Command) { return true; }, {}});
     main.show();
     main.findChild<QAction*>(QStringLiteral("mnuIntra"))->trigger();
-    QDir::setCurrent(previous);
 
     QVERIFY2(prompts->shown.isEmpty(),
         qPrintable(prompts->shown.isEmpty() ? QString() : prompts->shown.first().text));
