@@ -324,7 +324,7 @@ double CountValue(const QString& text, bool* ok)
 double TypedCountValue(const QString& text, bool* ok)
 {
     bool read = false;
-    const double value = StringUtils::ReadTypedNumber(StringUtils::Trim(text), &read);
+    const double value = StringUtils::ReadTypedNumber(text, &read);
     // A count is kept in single precision: beyond it there is no such count.
     read = read && std::abs(value) <= std::numeric_limits<float>::max();
     if (ok)

@@ -143,11 +143,9 @@ StudyBackup::Kind kindAt(const QString& studyPath, const QString& backupPath)
 {
     if (backupPath.isEmpty() || !QFileInfo::exists(backupPath) || namedLike(studyPath, backupPath))
         return StudyBackup::Kind::None;
-    if (!ReadableFile::Refusal(backupPath).isEmpty())
-        return StudyBackup::Kind::Foreign; // no backup at all, and never opened
     const QString owner = ownerOf(backupPath);
     if (owner.isEmpty())
-        return StudyBackup::Kind::Foreign; // no backup at all
+        return StudyBackup::Kind::Foreign; // no backup at all (or no regular file, never opened)
     const QString study = canonical(studyPath);
     if (owner == study)
         return StudyBackup::Kind::Own;

@@ -57,19 +57,23 @@ QString canonical(const QString& path)
 // after telling which, when so.
 bool refusedAsNoFile(const QString& path)
 {
-    QString odd; // what is no regular file: the study, or the file beside it
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        if (odd.isEmpty() && !ReadableFile::Refusal(path + QLatin1String(suffix)).isEmpty())
-            odd = path + QLatin1String(suffix);
-    if (odd.isEmpty())
-        return false;
-    Prompt::exclamation(ErrorTitle,
-        odd == path ? QStringLiteral("The study file %1 could not be opened: %2.")
-                          .arg(path, ReadableFile::NotRegular)
-                    : QStringLiteral("The study file %1 could not be opened: the file %2 beside "
-                                     "it is not a regular file.")
-                          .arg(path, odd));
-    return true;
+    if (!ReadableFile::Refusal(path).isEmpty()) {
+        Prompt::exclamation(ErrorTitle,
+            QStringLiteral("The study file %1 could not be opened: %2.")
+                .arg(path, ReadableFile::NotRegular));
+        return true;
+    }
+    for (const char* suffix : SideFileSuffixes) {
+        const QString side = path + QLatin1String(suffix);
+        if (!ReadableFile::Refusal(side).isEmpty()) {
+            Prompt::exclamation(ErrorTitle,
+                QStringLiteral("The study file %1 could not be opened: the file %2 beside it is "
+                               "not a regular file.")
+                    .arg(path, side));
+            return true;
+        }
+    }
+    return false;
 }
 
 int renameInOneStep(const QString& from, const QString& to)
