@@ -366,47 +366,38 @@ std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index,
     QFile file;
     const qint64 size = ReadableFile::Open(file, graphPath) ? file.size() : 0;
     uchar* const mapped = size > 0 ? file.map(0, size) : nullptr;
-    if (!mapped) {
-        walked = file.isOpen() ? identityOfOpen(file, nullptr) : std::nullopt;
-        GraphIndex built;
-        int builtCount = 0;
-        bool ended = false;
-        std::optional<GraphFileError> error
-            = BuildGraphIndex(graphPath, built, builtCount, [&](qint64, qint32) {
-                  ended = goOn && !goOn();
-                  return !ended;
-              });
-        if (!error && !ended && walked)
-            error = CutShort(graphPath, *walked, builtCount);
-        if (!error && !ended) {
-            index = std::move(built);
-            count = builtCount;
-        }
-        return error;
-    }
-    // The identity of the bytes walked: the mapping keeps them even when the file is
-    // replaced meanwhile.
-    walked = identityOfOpen(file, mapped);
-    // The pages walked are let go as the walk goes on, so that a file of a GB does not
-    // stay in the run's memory (they stay in the page cache).
-    constexpr qint64 kLetGoEvery = qint64(64) << 20;
-    const qint64 page = qint64(::sysconf(_SC_PAGESIZE));
-    qint64 letGo = 0;
-    bool ended = false;
-    const auto step = [&](qint64 position, qint32) {
-        const qint64 end = position / page * page;
-        if (end - letGo >= kLetGoEvery) {
-            ::madvise(mapped + letGo, std::size_t(end - letGo), MADV_DONTNEED);
-            letGo = end;
-        }
-        ended = goOn && !goOn();
-        return !ended;
-    };
     GraphIndex built;
     int builtCount = 0;
-    std::optional<GraphFileError> error = BuildGraphIndex(
-        graphPath, reinterpret_cast<const char*>(mapped), size, built, builtCount, step);
-    file.unmap(mapped);
+    bool ended = false;
+    std::optional<GraphFileError> error;
+    if (!mapped) {
+        walked = file.isOpen() ? identityOfOpen(file, nullptr) : std::nullopt;
+        error = BuildGraphIndex(graphPath, built, builtCount, [&](qint64, qint32) {
+            ended = goOn && !goOn();
+            return !ended;
+        });
+    } else {
+        // The identity of the bytes walked: the mapping keeps them even when the file is
+        // replaced meanwhile.
+        walked = identityOfOpen(file, mapped);
+        // The pages walked are let go as the walk goes on, so that a file of a GB does not
+        // stay in the run's memory (they stay in the page cache).
+        constexpr qint64 kLetGoEvery = qint64(64) << 20;
+        const qint64 page = qint64(::sysconf(_SC_PAGESIZE));
+        qint64 letGo = 0;
+        const auto step = [&](qint64 position, qint32) {
+            const qint64 end = position / page * page;
+            if (end - letGo >= kLetGoEvery) {
+                ::madvise(mapped + letGo, std::size_t(end - letGo), MADV_DONTNEED);
+                letGo = end;
+            }
+            ended = goOn && !goOn();
+            return !ended;
+        };
+        error = BuildGraphIndex(
+            graphPath, reinterpret_cast<const char*>(mapped), size, built, builtCount, step);
+        file.unmap(mapped);
+    }
     if (!error && !ended && walked)
         error = CutShort(graphPath, *walked, builtCount);
     if (!error && !ended) {
