@@ -7,6 +7,7 @@
 
 #include "platform/FileErrors.h"
 #include "platform/FileLayer.h"
+#include "platform/Folders.h"
 #include "platform/Prompt.h"
 
 #include <QDir>
@@ -371,28 +372,13 @@ bool ReplaceFile(const QString& source, const QString& target, int* errorNumber)
 bool CreateDirectoryPath(const QString& path)
 {
     showBusy(true);
-    QString withSlash = path;
-    if (!withSlash.endsWith(QLatin1Char('/')))
-        withSlash += QLatin1Char('/');
-    // Create level by level; a level that already exists is fine.
-    bool ok = !path.trimmed().isEmpty();
-    for (qsizetype i = withSlash.indexOf(QLatin1Char('/'), 1); ok && i >= 0;
-         i = withSlash.indexOf(QLatin1Char('/'), i + 1)) {
-        const QString level = withSlash.left(i);
-        int error = injected("mkdir", level);
-        if (!error && ::mkdir(nativePath(level).constData(), 0777) != 0)
-            error = errno;
-        if (error == EEXIST) {
-            struct stat st { };
-            error = (::stat(nativePath(level).constData(), &st) == 0 && S_ISDIR(st.st_mode))
-                ? 0
-                : ENOTDIR;
-        }
-        ok = error == 0;
-    }
+    const bool ok = !path.trimmed().isEmpty() && Folders::Make(path).isEmpty();
     showBusy(false);
     if (ok)
         return true;
+    QString withSlash = path;
+    if (!withSlash.endsWith(QLatin1Char('/')))
+        withSlash += QLatin1Char('/');
     Prompt::exclamation(QStringLiteral("Directory Creation Error"),
         QStringLiteral("Error while attempting to create the directory ") + withSlash
             + QLatin1Char('.'));
