@@ -9,6 +9,7 @@
 #include "platform/FileLayer.h"
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,23 +240,15 @@ int AppendWhole(const QString& path, QByteArrayView bytes)
         return e;
     // Opened without waiting for a reader (a FIFO), and only a regular file is written to:
     // a FIFO, a device or a folder is left as it is.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0)
-        return errno == ENXIO || errno == EISDIR ? FileErrors::NotRegularFile : errno;
     struct stat st { };
-    int error = ::fstat(fd, &st) == 0 ? 0 : errno;
-    if (!error && !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return FileErrors::NotRegularFile;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!error) {
-        error = FileErrors::WriteAll(fd, bytes.data(), bytes.size());
-        // What did go in is taken out again: the file keeps whole pieces only.
-        if (error)
-            while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) { }
-    }
+    int error = 0;
+    const int fd = RegularFile::Open(path, O_WRONLY | O_APPEND | O_CREAT, &error, &st);
+    if (fd < 0)
+        return error;
+    error = FileErrors::WriteAll(fd, bytes.data(), bytes.size());
+    // What did go in is taken out again: the file keeps whole pieces only.
+    if (error)
+        while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) { }
     if (::close(fd) != 0 && !error && errno != EINTR)
         error = errno;
     return error;
