@@ -7,7 +7,9 @@
 
 #include "platform/FileErrors.h"
 #include "platform/FileLayer.h"
+#include "platform/Folders.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -238,23 +240,15 @@ int AppendWhole(const QString& path, QByteArrayView bytes)
         return e;
     // Opened without waiting for a reader (a FIFO), and only a regular file is written to:
     // a FIFO, a device or a folder is left as it is.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0)
-        return errno == ENXIO || errno == EISDIR ? FileErrors::NotRegularFile : errno;
     struct stat st { };
-    int error = ::fstat(fd, &st) == 0 ? 0 : errno;
-    if (!error && !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return FileErrors::NotRegularFile;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!error) {
-        error = FileErrors::WriteAll(fd, bytes.data(), bytes.size());
-        // What did go in is taken out again: the file keeps whole pieces only.
-        if (error)
-            while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) { }
-    }
+    int error = 0;
+    const int fd = RegularFile::Open(path, O_WRONLY | O_APPEND | O_CREAT, &error, &st);
+    if (fd < 0)
+        return error;
+    error = FileErrors::WriteAll(fd, bytes.data(), bytes.size());
+    // What did go in is taken out again: the file keeps whole pieces only.
+    if (error)
+        while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) { }
     if (::close(fd) != 0 && !error && errno != EINTR)
         error = errno;
     return error;
@@ -371,28 +365,13 @@ bool ReplaceFile(const QString& source, const QString& target, int* errorNumber)
 bool CreateDirectoryPath(const QString& path)
 {
     showBusy(true);
-    QString withSlash = path;
-    if (!withSlash.endsWith(QLatin1Char('/')))
-        withSlash += QLatin1Char('/');
-    // Create level by level; a level that already exists is fine.
-    bool ok = !path.trimmed().isEmpty();
-    for (qsizetype i = withSlash.indexOf(QLatin1Char('/'), 1); ok && i >= 0;
-         i = withSlash.indexOf(QLatin1Char('/'), i + 1)) {
-        const QString level = withSlash.left(i);
-        int error = injected("mkdir", level);
-        if (!error && ::mkdir(nativePath(level).constData(), 0777) != 0)
-            error = errno;
-        if (error == EEXIST) {
-            struct stat st { };
-            error = (::stat(nativePath(level).constData(), &st) == 0 && S_ISDIR(st.st_mode))
-                ? 0
-                : ENOTDIR;
-        }
-        ok = error == 0;
-    }
+    const bool ok = !path.trimmed().isEmpty() && Folders::Make(path).isEmpty();
     showBusy(false);
     if (ok)
         return true;
+    QString withSlash = path;
+    if (!withSlash.endsWith(QLatin1Char('/')))
+        withSlash += QLatin1Char('/');
     Prompt::exclamation(QStringLiteral("Directory Creation Error"),
         QStringLiteral("Error while attempting to create the directory ") + withSlash
             + QLatin1Char('.'));

@@ -286,14 +286,11 @@ QString iniText(const QString& value, const QString& listDelimiter)
 }
 
 // Writes keys of one section of the store named storeName in one rewrite,
-// each under the spelling the store has for it. The failure, if any; nothing
-// is told.
+// each under the spelling the store has for it, once its file is known to be
+// no FIFO or device (storeRefused). The failure, if any; nothing is told.
 std::optional<INISettings::SaveFailure> writeStore(
     const QString& storeName, const QString& section, const QList<QPair<QString, QString>>& values)
 {
-    const QString path = storeFilePath(storeName);
-    if (const QString refusal = ReadableFile::Refusal(path); !refusal.isEmpty())
-        return INISettings::SaveFailure {path, refusal};
     // Read through QSettings (which finds the stored spelling of the section
     // and keys), written through SafeFile: QSettings' own write puts a file cut
     // short by a full disk in place of the whole one.
@@ -316,6 +313,21 @@ std::optional<INISettings::SaveFailure> writeStore(
     QString reason;
     if (!SettingsStoreFile::Write(settings.fileName(), group, stored, &reason))
         return INISettings::SaveFailure {settings.fileName(), reason};
+    return std::nullopt;
+}
+
+// Writes keys of one section of an INI file in one rewrite, as texts it keeps.
+// The failure, if any; nothing is told.
+std::optional<INISettings::SaveFailure> writeIni(const QString& name, const QString& section,
+    const QList<QPair<QString, QString>>& values, const QString& listDelimiter)
+{
+    QList<QPair<QString, QString>> texts;
+    texts.reserve(values.size());
+    for (const auto& [key, value] : values)
+        texts.append({key, iniText(value, listDelimiter)});
+    QString reason;
+    if (!IniFile::WriteStrings(name, section, texts, &reason))
+        return INISettings::SaveFailure {IniFile::ResolvePath(name), reason};
     return std::nullopt;
 }
 
@@ -409,10 +421,12 @@ void SaveINISetting(const QString& section, const QString& key, const QString& v
 {
     int store = useINIFile;
     const QString name = ResolveSettingsFileName(fileName, store);
-    if (store == UseStore && storeRefused(settingsStoreName(name)))
-        return;
-    if (const auto failure
-        = SaveINISettings(section, {{key, value}}, fileName, useINIFile, listDelimiter))
+    std::optional<SaveFailure> failure;
+    if (store != UseStore)
+        failure = writeIni(name, section, {{key, value}}, listDelimiter);
+    else if (const QString storeName = settingsStoreName(name); !storeRefused(storeName))
+        failure = writeStore(storeName, section, {{key, value}});
+    if (failure)
         reportWriteFailure(failure->file, failure->reason);
 }
 
@@ -422,16 +436,13 @@ std::optional<SaveFailure> SaveINISettings(const QString& section,
 {
     int store = useINIFile;
     const QString name = ResolveSettingsFileName(fileName, store);
-    if (store == UseStore)
-        return writeStore(settingsStoreName(name), section, values);
-    QList<QPair<QString, QString>> texts;
-    texts.reserve(values.size());
-    for (const auto& [key, value] : values)
-        texts.append({key, iniText(value, listDelimiter)});
-    QString reason;
-    if (!IniFile::WriteStrings(name, section, texts, &reason))
-        return SaveFailure {IniFile::ResolvePath(name), reason};
-    return std::nullopt;
+    if (store != UseStore)
+        return writeIni(name, section, values, listDelimiter);
+    const QString storeName = settingsStoreName(name);
+    const QString path = storeFilePath(storeName);
+    if (const QString refusal = ReadableFile::Refusal(path); !refusal.isEmpty())
+        return SaveFailure {path, refusal};
+    return writeStore(storeName, section, values);
 }
 
 void TellSaveFailure(const SaveFailure& failure)

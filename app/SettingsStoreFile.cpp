@@ -213,75 +213,15 @@ namespace SettingsStoreFile {
 QByteArray WithValue(
     const QByteArray& text, const QString& section, const QString& key, const QString& value)
 {
-    // QSettings keeps sections, and keys within a section, in name order: a
-    // new one goes before the first that follows it by name.
-    QList<Line> lines = splitLines(text);
-    const QByteArray entry = escapedName(key) + '=' + escapedValue(value);
-    QString current;              // the section of the line looked at; the root before any
-    qsizetype sectionLast = -1;   // the last non-blank line of the section's last block
-    qsizetype keyBefore = -1;     // in that block, the first key line after key by name
-    qsizetype sectionBefore = -1; // the first section line after section by name
-    bool found = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray trimmed = lines.at(i).text.trimmed();
-        if (trimmed.startsWith('[')) {
-            current = sectionOf(trimmed);
-            if (current == section) {
-                sectionLast = i;
-                keyBefore = -1;
-            } else if (sectionBefore < 0 && section < current) {
-                sectionBefore = i;
-            }
-            continue;
-        }
-        if (current != section)
-            continue;
-        if (!trimmed.isEmpty())
-            sectionLast = i;
-        const qsizetype equals = trimmed.indexOf('=');
-        if (equals <= 0 || trimmed.startsWith(';'))
-            continue;
-        const QString name = unescapedName(trimmed.left(equals).trimmed());
-        if (name == key) {
-            lines[i].text = entry;
-            found = true;
-        } else if (keyBefore < 0 && key < name) {
-            keyBefore = i;
-        }
-    }
-    if (!found && sectionLast >= 0) {
-        qsizetype at = keyBefore;
-        if (at < 0) {
-            at = sectionLast + 1;
-            if (lines.at(sectionLast).end.isEmpty())
-                lines[sectionLast].end = "\n";
-        }
-        lines.insert(at, Line {entry, "\n"});
-    } else if (!found && sectionBefore >= 0) {
-        lines.insert(sectionBefore, Line {{}, "\n"});
-        lines.insert(sectionBefore, Line {entry, "\n"});
-        lines.insert(sectionBefore, Line {sectionLine(section), "\n"});
-    } else if (!found) {
-        if (!lines.isEmpty()) {
-            if (lines.last().end.isEmpty())
-                lines.last().end = "\n";
-            if (!lines.last().text.trimmed().isEmpty())
-                lines.append(Line {{}, "\n"});
-        }
-        lines.append(Line {sectionLine(section), "\n"});
-        lines.append(Line {entry, "\n"});
-    }
-    QByteArray out;
-    out.reserve(text.size() + entry.size() + 2);
-    for (const Line& line : std::as_const(lines))
-        out += line.text + line.end;
-    return out;
+    return WithValues(text, section, {{key, value}});
 }
 
 QByteArray WithValues(
     const QByteArray& text, const QString& section, const QList<QPair<QString, QString>>& values)
 {
-    // The last value given for a key is the one it keeps.
+    // QSettings keeps sections, and keys within a section, in name order: a
+    // new one goes before the first that follows it by name. The last value
+    // given for a key is the one it keeps.
     QHash<QString, QString> wanted;
     for (const auto& [key, value] : values)
         wanted.insert(key, value);
@@ -324,7 +264,7 @@ QByteArray WithValues(
         found.insert(name);
     }
 
-    // The keys missing go where WithValue would put them one after another:
+    // The keys missing go where each would go added one after another:
     // each before the first key line of the block (those added before it
     // included) that follows it by name, else after the block's last line.
     QSet<QString> added;
@@ -353,7 +293,7 @@ QByteArray WithValues(
     out.reserve(text.size() + after.size());
     if (sectionLast < 0 && !after.isEmpty()) {
         // A new section, before the first that follows it by name or at the end
-        // after a blank line, as WithValue makes it.
+        // after a blank line.
         const QByteArray made = sectionLine(section) + '\n' + after;
         if (sectionBefore >= 0) {
             for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -420,9 +360,7 @@ bool Write(const QString& path, const QString& section,
         file.close();
         before = QFileInfo(path).lastModified();
     }
-    const QByteArray changed = values.size() == 1
-        ? WithValue(text, section, values.first().first, values.first().second)
-        : WithValues(text, section, values);
+    const QByteArray changed = WithValues(text, section, values);
     if (existed && changed == text)
         return true;
     if (!SafeFile::Write(path, changed, reason))

@@ -4,6 +4,7 @@
 #include "platform/FileErrors.h"
 #include "platform/FileLayer.h"
 #include "platform/LockedTemporary.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,22 +221,15 @@ bool SafeFile::Write(const QString& target, QByteArrayView bytes, QString* reaso
 int SafeFile::OpenInPlace(QFile& file, const QString& path)
 {
     file.setFileName(path);
-    const int fd
-        = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    int error = 0;
+    const int fd = RegularFile::Open(path, O_WRONLY | O_CREAT, &error);
     if (fd < 0)
-        return errno == ENXIO || errno == EISDIR ? FileErrors::NotRegularFile : errno;
-    struct stat info { };
-    int error = ::fstat(fd, &info) != 0 ? errno
-        : S_ISREG(info.st_mode)         ? 0
-                                        : FileErrors::NotRegularFile;
-    if (!error && ::ftruncate(fd, 0) != 0)
+        return error;
+    if (::ftruncate(fd, 0) != 0)
         error = errno;
-    if (!error) {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        if (!file.open(
-                fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
-            error = EIO;
-    }
+    else if (!file.open(
+                 fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        error = EIO;
     if (error)
         ::close(fd);
     return error;
