@@ -522,6 +522,35 @@ private:
     void mergeBatch(ImportTextReader& reader, const QString& DatFileName,
         const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength,
         bool dropReportKey);
+    // The steps of mergeBatch, in their order, and what they hand on
+    // (clsDB32API_Merge.cpp).
+    struct MergePass;
+    // Opens the batch and its edit-log row, committed on its own; false when
+    // no batch could be opened.
+    bool beginMergeBatch(MergePass& pass, const QString& strComment, bool dropReportKey);
+    // Reads the lines until the file ends, a cancel, or a failure; the
+    // outcome says which.
+    void mergeLines(MergePass& pass);
+    // Merges the line read, or keeps it as a leftover; false when the merge
+    // must stop.
+    bool mergeLine(MergePass& pass, qint64 position);
+    // Removes the cancelled batch; beforeCommit when its transaction is still
+    // open and the report index may be missing.
+    void discardMergeBatch(MergePass& pass, bool beforeCommit);
+    // Commits what was merged, the report index built again; answers the
+    // cancel code brought back meanwhile. A failure of the study is kept in
+    // the pass.
+    qint16 commitMergeBatch(MergePass& pass);
+    void tellMergeCompleted(MergePass& pass);
+    // Writes the lines not merged to a continuation file, or says why not.
+    void offerContinuation(MergePass& pass);
+    // Makes the batch final, keeps the leftover file only when it holds
+    // something and completes the merge log.
+    void recordMergeEnd(MergePass& pass);
+    // recordMergeEnd, withdrawing the continuation file when the log could
+    // not record the end; a failure of the study passes on as
+    // MergeInterrupted.
+    void endMergeBatch(MergePass& pass);
 
     clsSite site;                          // identity of the open study
     QSqlDatabase cnnCurrentSiteConnection; // the one connection to the study file

@@ -462,18 +462,172 @@ void clsDB32API::abandonTransactions(int depth)
     }
 }
 
+// ---- one merge batch ----------------------------------------------------------
+
+// What the steps of one merge batch hand on to each other, from the batch's
+// edit-log row to the end of its log.
+struct clsDB32API::MergePass {
+    enum class Outcome {
+        EndOfFile,   // every line was read
+        Keep,        // cancelled, keeping what was merged
+        Discard,     // cancelled, undoing the batch
+        ReadFailure, // the file could not be read to its end
+        Failed       // the study failed, or a leftover line could not be written
+    };
+
+    MergePass(ImportTextReader& reader, const QString& file, const clsMergeFormat& format,
+        qint64 fileLength, LeftoverFile::Alert alert)
+        : reader(reader),
+          file(file),
+          format(format),
+          fileLength(fileLength),
+          leftovers(std::move(alert), file),
+          cutter(format)
+    {
+    }
+
+    // Whether the progress signals are due again, interval ms apart (every
+    // line when it is 0).
+    bool progressDue(int interval) const
+    {
+        if (interval <= 0)
+            return true;
+        return !progressShown || sinceProgress.elapsed() >= interval;
+    }
+
+    // Cuts the line in bytes into cutRecord: true when it is a valid record.
+    // The study refuses nothing here; a failure of the cut is thrown.
+    bool cutLine()
+    {
+        bool valid = false;
+        error.clear();
+        cutRecord = MergeLineCutter::Record();
+        const MergeLineCutter::Verdict verdict = cutter.cut(bytes, cutRecord);
+        if (verdict != MergeLineCutter::Verdict::Undecided)
+            return verdict == MergeLineCutter::Verdict::Valid;
+        // The plain path: cutRecord points into record.
+        record = ParseLabData::RecordFields();
+        ParseLabData::ExtractRecordFields(
+            record, ImportTextReader::decodeLine(bytes), format, error);
+        valid = error.trimmed().isEmpty();
+        if (valid)
+            valid = ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug"));
+        cutRecord.adverseEvent = &record.adverseEvent;
+        cutRecord.drug = &record.drug;
+        cutRecord.numAEs = &record.numAEs;
+        cutRecord.numRisk = &record.numRisk;
+        cutRecord.date = &record.date;
+        cutRecord.reportDate = record.reportDate;
+        cutRecord.count = ParseLabData::CountValue(record.numAEs);
+        cutRecord.atRisk = ParseLabData::CountValue(record.numRisk);
+        return valid;
+    }
+
+    // The lines that end the merge log: the outcome, the counts and the files
+    // left beside the import file.
+    QStringList logEnd() const
+    {
+        const bool completed = outcome == Outcome::EndOfFile;
+        const QString count = QString::number(merged);
+        QStringList closing;
+        if (leftovers.name.isEmpty()) {
+            closing << (completed ? QStringLiteral("Status=Merge completed without leftovers")
+                                  : QStringLiteral("Status=Merge interrupted after ") + count
+                        + QStringLiteral(" records, without leftovers"))
+                    << QStringLiteral("RecordsMerged=") + count;
+        } else {
+            closing << (completed ? QStringLiteral("Status=Merge completed with leftovers")
+                                  : QStringLiteral("Status=Merge interrupted after ") + count
+                        + QStringLiteral(" records, with leftovers"))
+                    << QStringLiteral("RecordsMerged=") + count
+                    << QStringLiteral("RejectFile=") + leftovers.name
+                    << QStringLiteral("RejectCount=") + QString::number(leftovers.count);
+        }
+        if (!continuation.isEmpty())
+            closing << QStringLiteral("ContinueFile=") + continuation;
+        return closing;
+    }
+
+    ImportTextReader& reader;     // the import file, open
+    const QString& file;          // its name
+    const clsMergeFormat& format; // how its lines are cut
+    const qint64 fileLength;      // its size in bytes when the merge began
+    qint32 batchID = 0;           // the batch identity, the ID of the merge's edit-log row
+    int outerDepth = 0;           // transaction levels open before the batch
+    qint16 cancel = 0;            // the cancel code the signals bring back
+    QDateTime startTime;          // when the batch began
+    qint32 merged = 0;            // records added
+    LeftoverFile leftovers;       // the lines the merge does not take
+    QString continuation;         // the continuation file offered; "" for none
+    Outcome outcome = Outcome::EndOfFile;
+    bool endRecorded = false; // the merge log holds the merge's end
+
+    QElapsedTimer sinceProgress; // since the last progress signals
+    bool progressShown = false;  // whether any progress signals were raised
+    float shownFraction = 0;     // the share of the file the progress window shows
+
+    // Where the committed part of the file ends: the offset after the last
+    // committed record, and the leftover lines written since, which a
+    // continuation from that offset leaves out.
+    qint64 committedUpTo = 0;
+    QSet<qint64> leftoversSinceCommit;
+    std::optional<DatabaseError> studyFailure; // the failure of the study that ended the merge
+    qint64 unsavedLine = -1; // offset of a leftover line that could not be written
+
+    // Most lines are cut from their bytes; the others are decoded and cut as
+    // text. These are kept from line to line, their buffers reused.
+    MergeLineCutter cutter;
+    MergeLineCutter::Record cutRecord; // the record as cut, by either path
+    ParseLabData::RecordFields record; // the fields the plain path cut
+    QByteArrayView bytes;              // the line read, without its line end
+    QString error;                     // why the plain path refused the line
+};
+
 void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName,
     const clsMergeFormat& MergeFormat, const QString& strComment, qint64 fileLength,
     bool dropReportKey)
 {
-    qint16 cancel = 0;
-    qint32 unused = 0;
-    const int outerDepth = intTransactionDepth;
-    if (!StartBatchAdd(unused))
+    MergePass pass(
+        reader, DatFileName, MergeFormat, fileLength, [this](const QString& text, qint16& code) {
+            raise(&clsDB32API::AlertMessage, text, code);
+        });
+    if (!beginMergeBatch(pass, strComment, dropReportKey))
         return;
-    const qint32 batchID = NextEditLogRecord(strComment,
-        QStringLiteral("MergeFileName=") + DatFileName + CRLF + QStringLiteral("MergeFileLength=")
-            + QString::number(fileLength) + CRLF + QStringLiteral("Computer=")
+    mergeLines(pass);
+    if (pass.outcome == MergePass::Outcome::Discard) {
+        discardMergeBatch(pass, true);
+        return;
+    }
+    // Nothing is announced as merged before it is committed.
+    const qint16 cancelWhileIndexing = commitMergeBatch(pass);
+    // A cancel that discards, answered while the index was built, discards
+    // the batch as one answered before; one that keeps finds nothing left to
+    // stop.
+    if (!pass.studyFailure && (cancelWhileIndexing == 2 || cancelWhileIndexing == -1)) {
+        discardMergeBatch(pass, false);
+        return;
+    }
+    if (pass.studyFailure) {
+        // The study keeps what it committed.
+        pass.merged = batch ? batch->committed : 0;
+        abandonTransactions(pass.outerDepth);
+    }
+    if (pass.outcome == MergePass::Outcome::EndOfFile)
+        tellMergeCompleted(pass);
+    else if (pass.outcome == MergePass::Outcome::Keep || pass.outcome == MergePass::Outcome::Failed)
+        offerContinuation(pass);
+    endMergeBatch(pass);
+}
+
+bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, bool dropReportKey)
+{
+    qint32 unused = 0;
+    pass.outerDepth = intTransactionDepth;
+    if (!StartBatchAdd(unused))
+        return false;
+    pass.batchID = NextEditLogRecord(strComment,
+        QStringLiteral("MergeFileName=") + pass.file + CRLF + QStringLiteral("MergeFileLength=")
+            + QString::number(pass.fileLength) + CRLF + QStringLiteral("Computer=")
             + System::GetComputerNameString(),
         3);
     // The log row is committed on its own: a merge that fails or is cut short
@@ -492,334 +646,268 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         SqliteStatement::exec(handle, "PRAGMA cache_size = -4096");
     }
 
-    const QDateTime startTime = QDateTime::currentDateTime();
-    qint32 merged = 0;
-    LeftoverFile leftovers(
-        [this](const QString& text, qint16& code) { raise(&clsDB32API::AlertMessage, text, code); },
-        DatFileName);
-    QString continuation;
-
-    raise(&clsDB32API::ProgressMessage, QStringLiteral("Merging ") + DatFileName, cancel);
+    pass.startTime = QDateTime::currentDateTime();
+    raise(&clsDB32API::ProgressMessage, QStringLiteral("Merging ") + pass.file, pass.cancel);
     raise(&clsDB32API::InfoMessage,
-        QStringLiteral("Started merging data at ") + clockTime(startTime) + QStringLiteral("."),
-        cancel);
-    raise(&clsDB32API::ProgressMessage, DatFileName, cancel);
+        QStringLiteral("Started merging data at ") + clockTime(pass.startTime)
+            + QStringLiteral("."),
+        pass.cancel);
+    raise(&clsDB32API::ProgressMessage, pass.file, pass.cancel);
+    pass.committedUpTo = pass.reader.pos();
+    return true;
+}
 
-    QElapsedTimer sinceProgress;
-    bool progressShown = false;
-    float shownFraction = 0; // the share of the file the progress window shows
-    auto progressDue = [&]() {
-        if (mergeProgressInterval <= 0)
-            return true;
-        if (progressShown && sinceProgress.elapsed() < mergeProgressInterval)
-            return false;
-        return true;
-    };
-
-    // Where the committed part of the file ends: the offset after the last
-    // committed record, and the leftover lines written since, which a
-    // continuation from that offset leaves out.
-    qint64 committedUpTo = reader.pos();
-    QSet<qint64> leftoversSinceCommit;
-    std::optional<DatabaseError> studyFailure;
-    qint64 unsavedLine = -1; // offset of a leftover line that could not be written
-
-    // Most lines are cut from their bytes; the others are decoded and cut as text.
-    MergeLineCutter cutter(MergeFormat);
-    MergeLineCutter::Record cutRecord;
-    ParseLabData::RecordFields record;
-    QByteArrayView bytes;
-    QString error;
-    enum class Outcome {
-        EndOfFile,
-        Keep,
-        Discard,
-        ReadFailure,
-        Failed
-    } outcome
-        = Outcome::EndOfFile;
-    while (true) {
-        if (reader.atEnd())
-            break;
-        const bool due = progressDue();
-        if (due && (mergeProgressInterval > 0 || merged % 50 == 0))
+void clsDB32API::mergeLines(MergePass& pass)
+{
+    while (!pass.reader.atEnd()) {
+        const bool due = pass.progressDue(mergeProgressInterval);
+        if (due && (mergeProgressInterval > 0 || pass.merged % 50 == 0))
             raise(&clsDB32API::ProgressMessage,
-                QStringLiteral("Merging record ") + QString::number(merged), cancel);
-        const qint64 position = reader.pos();
-        if (cancel == 1) {
-            outcome = Outcome::Keep;
+                QStringLiteral("Merging record ") + QString::number(pass.merged), pass.cancel);
+        const qint64 position = pass.reader.pos();
+        if (pass.cancel == 1) {
+            pass.outcome = MergePass::Outcome::Keep;
             break;
         }
-        if (cancel == 2 || cancel == -1) {
-            outcome = Outcome::Discard;
+        if (pass.cancel == 2 || pass.cancel == -1) {
+            pass.outcome = MergePass::Outcome::Discard;
             break;
         }
-        reader.readLineBytes(bytes);
-        if (due && fileLength > 0) {
-            shownFraction = float(position) / float(fileLength);
-            raise(&clsDB32API::PercentComplete, shownFraction, cancel);
+        pass.reader.readLineBytes(pass.bytes);
+        if (due && pass.fileLength > 0) {
+            pass.shownFraction = float(position) / float(pass.fileLength);
+            raise(&clsDB32API::PercentComplete, pass.shownFraction, pass.cancel);
         }
         if (due) {
-            progressShown = true;
-            sinceProgress.restart();
+            pass.progressShown = true;
+            pass.sinceProgress.restart();
         }
-
-        bool valid = false;
-        error.clear();
-        // The record as cut, from the bytes or (cutRecord pointing into
-        // record) by the plain path.
-        cutRecord = MergeLineCutter::Record();
-        try {
-            const MergeLineCutter::Verdict verdict = cutter.cut(bytes, cutRecord);
-            if (verdict == MergeLineCutter::Verdict::Undecided) {
-                record = ParseLabData::RecordFields();
-                ParseLabData::ExtractRecordFields(
-                    record, ImportTextReader::decodeLine(bytes), MergeFormat, error);
-                valid = error.trimmed().isEmpty();
-                if (valid)
-                    valid = ParseLabData::ValidateRecord(
-                        record, MergeFormat, error, QStringLiteral("Drug"));
-                cutRecord.adverseEvent = &record.adverseEvent;
-                cutRecord.drug = &record.drug;
-                cutRecord.numAEs = &record.numAEs;
-                cutRecord.numRisk = &record.numRisk;
-                cutRecord.date = &record.date;
-                cutRecord.reportDate = record.reportDate;
-                cutRecord.count = ParseLabData::CountValue(record.numAEs);
-                cutRecord.atRisk = ParseLabData::CountValue(record.numRisk);
-            } else {
-                valid = verdict == MergeLineCutter::Verdict::Valid;
-            }
-            if (valid) {
-                AddBatchSample(cutRecord.reportDate, *cutRecord.adverseEvent, *cutRecord.drug,
-                    float(cutRecord.count), float(cutRecord.atRisk), *cutRecord.numRisk,
-                    *cutRecord.numAEs, position + 1, batchID);
-                ++merged;
-            }
-        } catch (const std::exception& failure) {
-            if (!refusesRecord(failure)) {
-                if (batch && batch->committed > merged) {
-                    // The record was committed before the failure.
-                    merged = batch->committed;
-                    committedUpTo = reader.pos();
-                    leftoversSinceCommit.clear();
-                }
-                studyFailure = asDatabaseError(failure);
-                outcome = Outcome::Failed;
-                break;
-            }
-            // A record the study refuses is not merged: it goes to the leftover
-            // file with the others, so that nothing read is lost.
-            const DatabaseError database = asDatabaseError(failure);
-            raise(&clsDB32API::AlertMessage,
-                QStringLiteral("Error # ") + QString::number(database.number())
-                    + QStringLiteral(": '") + database.description().trimmed()
-                    + QStringLiteral("' occurred during merging the record; Adverse Event: ")
-                    + textOf(cutRecord.adverseEvent) + QStringLiteral(", Drug: ")
-                    + textOf(cutRecord.drug) + QStringLiteral(", Date: ") + textOf(cutRecord.date)
-                    + QStringLiteral(".  It was invalidated and merging will continue."),
-                cancel);
-            valid = false;
-        }
-        if (valid && batch->committed == merged) {
-            committedUpTo = reader.pos();
-            leftoversSinceCommit.clear();
-        }
-        if (!valid && !isBlank(bytes)) {
-            if (!leftovers.append(bytes.toByteArray(), cancel)) {
-                unsavedLine = position;
-                outcome = Outcome::Failed;
-                break;
-            }
-            leftoversSinceCommit.insert(position);
-        }
+        if (!mergeLine(pass, position))
+            break;
     }
 
     // A file that cannot be read to its end (it shrank, or a read failed) ends
     // the merge as interrupted: what was merged stays, nothing says completed.
-    if (outcome == Outcome::EndOfFile && reader.failed()) {
-        outcome = Outcome::ReadFailure;
+    if (pass.outcome == MergePass::Outcome::EndOfFile && pass.reader.failed()) {
+        pass.outcome = MergePass::Outcome::ReadFailure;
         raise(&clsDB32API::AlertMessage,
-            QStringLiteral("The file ") + DatFileName
-                + QStringLiteral(" could not be read to its end (") + reader.errorString()
-                + QStringLiteral("); merging stopped after ") + records(merged) + QLatin1Char('.'),
-            cancel);
+            QStringLiteral("The file ") + pass.file
+                + QStringLiteral(" could not be read to its end (") + pass.reader.errorString()
+                + QStringLiteral("); merging stopped after ") + records(pass.merged)
+                + QLatin1Char('.'),
+            pass.cancel);
     }
+}
 
-    if (outcome == Outcome::Discard) {
+bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
+{
+    bool valid = false;
+    try {
+        valid = pass.cutLine();
+        if (valid) {
+            const MergeLineCutter::Record& cut = pass.cutRecord;
+            AddBatchSample(cut.reportDate, *cut.adverseEvent, *cut.drug, float(cut.count),
+                float(cut.atRisk), *cut.numRisk, *cut.numAEs, position + 1, pass.batchID);
+            ++pass.merged;
+        }
+    } catch (const std::exception& failure) {
+        if (!refusesRecord(failure)) {
+            if (batch && batch->committed > pass.merged) {
+                // The record was committed before the failure.
+                pass.merged = batch->committed;
+                pass.committedUpTo = pass.reader.pos();
+                pass.leftoversSinceCommit.clear();
+            }
+            pass.studyFailure = asDatabaseError(failure);
+            pass.outcome = MergePass::Outcome::Failed;
+            return false;
+        }
+        // A record the study refuses is not merged: it goes to the leftover
+        // file with the others, so that nothing read is lost.
+        const DatabaseError database = asDatabaseError(failure);
         raise(&clsDB32API::AlertMessage,
-            QStringLiteral("Merge cancelled, discarding any items merged so far..."), cancel);
-        batch.reset();
+            QStringLiteral("Error # ") + QString::number(database.number()) + QStringLiteral(": '")
+                + database.description().trimmed()
+                + QStringLiteral("' occurred during merging the record; Adverse Event: ")
+                + textOf(pass.cutRecord.adverseEvent) + QStringLiteral(", Drug: ")
+                + textOf(pass.cutRecord.drug) + QStringLiteral(", Date: ")
+                + textOf(pass.cutRecord.date)
+                + QStringLiteral(".  It was invalidated and merging will continue."),
+            pass.cancel);
+        valid = false;
+    }
+    if (valid && batch->committed == pass.merged) {
+        pass.committedUpTo = pass.reader.pos();
+        pass.leftoversSinceCommit.clear();
+    }
+    if (!valid && !isBlank(pass.bytes)) {
+        if (!pass.leftovers.append(pass.bytes.toByteArray(), pass.cancel)) {
+            pass.unsavedLine = position;
+            pass.outcome = MergePass::Outcome::Failed;
+            return false;
+        }
+        pass.leftoversSinceCommit.insert(position);
+    }
+    return true;
+}
+
+void clsDB32API::discardMergeBatch(MergePass& pass, bool beforeCommit)
+{
+    raise(&clsDB32API::AlertMessage,
+        QStringLiteral("Merge cancelled, discarding any items merged so far..."), pass.cancel);
+    batch.reset();
+    if (beforeCommit)
         CommitTrans();
-        reader.close();
-        RemoveMergedBatch(batchID);
-        restoreReportKey(shownFraction);
-        raise(&clsDB32API::AlertMessage, QStringLiteral("Merged items removed."), cancel);
-        return;
-    }
+    pass.reader.close();
+    RemoveMergedBatch(pass.batchID);
+    if (beforeCommit)
+        restoreReportKey(pass.shownFraction);
+    raise(&clsDB32API::AlertMessage, QStringLiteral("Merged items removed."), pass.cancel);
+}
 
-    // Nothing is announced as merged before it is committed.
-    qint16 cancelWhileIndexing = 0;
-    if (!studyFailure) {
-        try {
-            flushReports();
-            cancelWhileIndexing = restoreReportKey(shownFraction);
-            CommitTrans();
-        } catch (const std::exception& failure) {
-            studyFailure = asDatabaseError(failure);
-            outcome = Outcome::Failed;
-        }
+qint16 clsDB32API::commitMergeBatch(MergePass& pass)
+{
+    if (pass.studyFailure)
+        return 0;
+    try {
+        flushReports();
+        const qint16 cancelWhileIndexing = restoreReportKey(pass.shownFraction);
+        CommitTrans();
+        return cancelWhileIndexing;
+    } catch (const std::exception& failure) {
+        pass.studyFailure = asDatabaseError(failure);
+        pass.outcome = MergePass::Outcome::Failed;
+        return 0;
     }
-    // A cancel that discards, answered while the index was built, discards
-    // the batch as one answered before; one that keeps finds nothing left to
-    // stop.
-    if (!studyFailure && (cancelWhileIndexing == 2 || cancelWhileIndexing == -1)) {
-        raise(&clsDB32API::AlertMessage,
-            QStringLiteral("Merge cancelled, discarding any items merged so far..."), cancel);
-        batch.reset();
-        reader.close();
-        RemoveMergedBatch(batchID);
-        raise(&clsDB32API::AlertMessage, QStringLiteral("Merged items removed."), cancel);
-        return;
-    }
-    qint64 resumeAt = reader.pos();
+}
+
+void clsDB32API::tellMergeCompleted(MergePass& pass)
+{
+    const QDateTime endTime = QDateTime::currentDateTime();
+    raise(&clsDB32API::InfoMessage,
+        QStringLiteral("DONE.  Merged ") + records(pass.merged) + QStringLiteral(" in ")
+            + StringUtils::Counted(pass.startTime.toSecsSinceEpoch() > endTime.toSecsSinceEpoch()
+                    ? 0
+                    : endTime.toSecsSinceEpoch() - pass.startTime.toSecsSinceEpoch(),
+                QStringLiteral("second"), QStringLiteral("seconds")),
+        pass.cancel);
+    raise(&clsDB32API::ProgressMessage,
+        QStringLiteral("Completed merging at ") + clockTime(endTime) + QStringLiteral("."),
+        pass.cancel);
+    raise(&clsDB32API::PercentComplete, 1.0f, pass.cancel);
+}
+
+void clsDB32API::offerContinuation(MergePass& pass)
+{
+    // After a failure of the study, the lines of the part rolled back go to
+    // the continuation file; after a leftover line that could not be written,
+    // that line comes first.
+    qint64 resumeAt = pass.reader.pos();
     QSet<qint64> skip;
-    if (studyFailure) {
-        // The study keeps what it committed; the lines of the part rolled back
-        // go to the continuation file.
-        merged = batch ? batch->committed : 0;
-        abandonTransactions(outerDepth);
-        resumeAt = committedUpTo;
-        skip = leftoversSinceCommit;
-    } else if (unsavedLine >= 0) {
-        resumeAt = unsavedLine;
+    if (pass.studyFailure) {
+        resumeAt = pass.committedUpTo;
+        skip = pass.leftoversSinceCommit;
+    } else if (pass.unsavedLine >= 0) {
+        resumeAt = pass.unsavedLine;
     }
-
-    if (outcome == Outcome::EndOfFile) {
-        const QDateTime endTime = QDateTime::currentDateTime();
-        raise(&clsDB32API::InfoMessage,
-            QStringLiteral("DONE.  Merged ") + records(merged) + QStringLiteral(" in ")
-                + StringUtils::Counted(startTime.toSecsSinceEpoch() > endTime.toSecsSinceEpoch()
-                        ? 0
-                        : endTime.toSecsSinceEpoch() - startTime.toSecsSinceEpoch(),
-                    QStringLiteral("second"), QStringLiteral("seconds")),
-            cancel);
-        raise(&clsDB32API::ProgressMessage,
-            QStringLiteral("Completed merging at ") + clockTime(endTime) + QStringLiteral("."),
-            cancel);
-        raise(&clsDB32API::PercentComplete, 1.0f, cancel);
-    } else if (outcome == Outcome::Keep || outcome == Outcome::Failed) {
-        if (outcome == Outcome::Keep)
-            raise(&clsDB32API::AlertMessage,
-                QStringLiteral("Merge cancelled, keeping samples merged so far..."), cancel);
-        // The file is announced only once it holds every line it should: a
-        // file that could not be written is never offered to resume from;
-        // the user is told why, and from which line the import file was not
-        // merged.
-        // It is offered once the merge log records the merge's end (below).
-        continuation = FileUtils::MakeUniqueFileName(DatFileName, QStringLiteral("dat"));
-        QString reason;
-        if (!writeContinuation(reader, continuation, resumeAt, skip, &reason)) {
-            raise(&clsDB32API::AlertMessage,
-                continuationFailure(continuation, reason) + QStringLiteral(" The lines of ")
-                    + DatFileName + QStringLiteral(" from line ")
-                    + QString::number(lineNumberAt(reader, resumeAt))
-                    + QStringLiteral(" on were not merged."),
-                cancel);
-            continuation.clear();
-        }
+    if (pass.outcome == MergePass::Outcome::Keep)
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("Merge cancelled, keeping samples merged so far..."), pass.cancel);
+    // The file is announced only once it holds every line it should: a
+    // file that could not be written is never offered to resume from;
+    // the user is told why, and from which line the import file was not
+    // merged.
+    // It is offered once the merge log records the merge's end (recordMergeEnd).
+    pass.continuation = FileUtils::MakeUniqueFileName(pass.file, QStringLiteral("dat"));
+    QString reason;
+    if (!writeContinuation(pass.reader, pass.continuation, resumeAt, skip, &reason)) {
+        raise(&clsDB32API::AlertMessage,
+            continuationFailure(pass.continuation, reason) + QStringLiteral(" The lines of ")
+                + pass.file + QStringLiteral(" from line ")
+                + QString::number(lineNumberAt(pass.reader, resumeAt))
+                + QStringLiteral(" on were not merged."),
+            pass.cancel);
+        pass.continuation.clear();
     }
+}
 
-    // Finishing: the batch becomes final, the leftover file stays only when
-    // it holds something, and the merge log is completed. After a failure of
-    // the study these steps may fail as well; the next opening of the study
-    // then finds the merge unfinished.
-    bool endRecorded = false;
-    const auto finish = [&]() {
-        // The batch's transaction is committed (or rolled back) already.
-        batch.reset();
-        makePendingFinal(true);
-        CloseRecordsets();
-        reader.close();
-        leftovers.finish();
-        const QString count = QString::number(merged);
-        QStringList closing;
-        if (leftovers.name.isEmpty()) {
-            if (outcome != Outcome::Failed && outcome != Outcome::ReadFailure)
-                raise(&clsDB32API::ProgressMessage, DatFileName + QStringLiteral(" merged OK"),
-                    cancel);
-            closing << (outcome == Outcome::EndOfFile
-                    ? QStringLiteral("Status=Merge completed without leftovers")
-                    : QStringLiteral("Status=Merge interrupted after ") + count
-                        + QStringLiteral(" records, without leftovers"))
-                    << QStringLiteral("RecordsMerged=") + count;
-        } else {
-            raise(&clsDB32API::AlertMessage,
-                DatFileName + QStringLiteral(" merged with ")
-                    + StringUtils::Counted(
-                        leftovers.count, QStringLiteral("leftover"), QStringLiteral("leftovers")),
-                cancel);
-            closing << (outcome == Outcome::EndOfFile
-                    ? QStringLiteral("Status=Merge completed with leftovers")
-                    : QStringLiteral("Status=Merge interrupted after ") + count
-                        + QStringLiteral(" records, with leftovers"))
-                    << QStringLiteral("RecordsMerged=") + count
-                    << QStringLiteral("RejectFile=") + leftovers.name
-                    << QStringLiteral("RejectCount=") + QString::number(leftovers.count);
-        }
-        if (!continuation.isEmpty())
-            closing << QStringLiteral("ContinueFile=") + continuation;
-        AppendEditLogSettings(batchID, closing.join(CRLF));
-        endRecorded = true;
-        if (!continuation.isEmpty())
-            raise(&clsDB32API::AlertMessage,
-                QStringLiteral("To resume from this point, merge the file ") + continuation
-                    + QStringLiteral(" at a later time."),
-                cancel);
-        // The study's modification time is that of its last completed or kept
-        // merge; a merge that failed leaves it as it was.
-        if (outcome == Outcome::EndOfFile || outcome == Outcome::Keep)
-            saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
-                QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
-        // Only a failure of the study can have left the report index missing.
-        // Its end is recorded first: building the index needs room that a
-        // full disk may not give, and a study without the index still opens
-        // (the opening builds it), while a merge without its end would be
-        // offered again at the opening, with a second continuation file.
-        restoreReportKey(shownFraction);
-    };
+void clsDB32API::recordMergeEnd(MergePass& pass)
+{
+    // The batch's transaction is committed (or rolled back) already.
+    batch.reset();
+    makePendingFinal(true);
+    CloseRecordsets();
+    pass.reader.close();
+    pass.leftovers.finish();
+    if (pass.leftovers.name.isEmpty()) {
+        if (pass.outcome != MergePass::Outcome::Failed
+            && pass.outcome != MergePass::Outcome::ReadFailure)
+            raise(&clsDB32API::ProgressMessage, pass.file + QStringLiteral(" merged OK"),
+                pass.cancel);
+    } else {
+        raise(&clsDB32API::AlertMessage,
+            pass.file + QStringLiteral(" merged with ")
+                + StringUtils::Counted(
+                    pass.leftovers.count, QStringLiteral("leftover"), QStringLiteral("leftovers")),
+            pass.cancel);
+    }
+    AppendEditLogSettings(pass.batchID, pass.logEnd().join(CRLF));
+    pass.endRecorded = true;
+    if (!pass.continuation.isEmpty())
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("To resume from this point, merge the file ") + pass.continuation
+                + QStringLiteral(" at a later time."),
+            pass.cancel);
+    // The study's modification time is that of its last completed or kept
+    // merge; a merge that failed leaves it as it was.
+    if (pass.outcome == MergePass::Outcome::EndOfFile || pass.outcome == MergePass::Outcome::Keep)
+        saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
+            QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
+    // Only a failure of the study can have left the report index missing.
+    // Its end is recorded first: building the index needs room that a
+    // full disk may not give, and a study without the index still opens
+    // (the opening builds it), while a merge without its end would be
+    // offered again at the opening, with a second continuation file.
+    restoreReportKey(pass.shownFraction);
+}
+
+void clsDB32API::endMergeBatch(MergePass& pass)
+{
     // A merge whose end the study could not record is offered again at the
     // next opening, which writes the lines it did not reach to a file of its
     // own: the continuation file written here would hold them a second time.
     const auto withdrawContinuation = [&] {
-        if (endRecorded || continuation.isEmpty())
+        if (pass.endRecorded || pass.continuation.isEmpty())
             return;
-        raise(&clsDB32API::AlertMessage, withdrawnContinuation(continuation), cancel);
-        continuation.clear();
+        raise(&clsDB32API::AlertMessage, withdrawnContinuation(pass.continuation), pass.cancel);
+        pass.continuation.clear();
     };
-    if (!studyFailure) {
+    if (!pass.studyFailure) {
         try {
-            finish();
+            recordMergeEnd(pass);
         } catch (...) {
             withdrawContinuation();
             throw;
         }
         return;
     }
+    // After a failure of the study these steps may fail as well; the next
+    // opening of the study then finds the merge unfinished.
     try {
-        finish();
+        recordMergeEnd(pass);
     } catch (const DatabaseError&) {
-        abandonTransactions(outerDepth);
+        abandonTransactions(pass.outerDepth);
     }
     withdrawContinuation();
     // A study that could no longer be written says why in the file layer's
     // words (a full disk), as the refusal before a merge does.
-    const QString unwritable = StudyWriteFailure::ReasonOf(*studyFailure, SiteAsRead().filename);
+    const QString unwritable
+        = StudyWriteFailure::ReasonOf(*pass.studyFailure, SiteAsRead().filename);
     throw MergeInterrupted(QStringLiteral("Merge interrupted after %1: %2")
-                               .arg(records(merged))
-                               .arg(unwritable.isEmpty() ? studyFailure->description()
+                               .arg(records(pass.merged))
+                               .arg(unwritable.isEmpty() ? pass.studyFailure->description()
                                                          : unwritable + QLatin1Char('.')),
-        studyFailure->number());
+        pass.studyFailure->number());
 }
 
 // ---- unfinished merges --------------------------------------------------------
