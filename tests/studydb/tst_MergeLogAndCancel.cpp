@@ -1,0 +1,299 @@
+// Tests of how a merge tells what it did and how it stops when asked: the
+// merge log, cancel with keep and with discard, and the progress signals,
+// every line or throttled.
+#include "MergeTestSupport.h"
+#include "TestEnvironment.h"
+#include "app/FileUtils.h"
+#include "app/System.h"
+#include "studydb/clsDB32API.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace MergeTests;
+
+class tst_MergeLogAndCancel : public QObject, private MergeStudy {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void mergeLog_data();
+    void mergeLog();
+    void cancelKeep_data();
+    void cancelKeep();
+    void cancelDiscardRestoresTheStudy_data();
+    void cancelDiscardRestoresTheStudy();
+    void progressMessages_data();
+    void progressMessages();
+    void throttledProgressStillSeesCancel();
+};
+
+void tst_MergeLogAndCancel::initTestCase()
+{
+    TestEnvironment::init();
+}
+
+void tst_MergeLogAndCancel::init()
+{
+    QVERIFY(freshStudy());
+}
+
+void tst_MergeLogAndCancel::cleanup()
+{
+    FileUtils::SetFileLayerHook({});
+}
+
+void tst_MergeLogAndCancel::mergeLog_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("cancelBeforeLine"); // 0: no cancel
+    QTest::addColumn<QStringList>("closing");  // with {rec} and {dat} for the files
+    QTest::newRow("clean") << QByteArray("A,D,1,2,01/01/2001\r\nB,D,1,2,01/01/2001\r\n") << 0
+                           << QStringList {
+                                  "Status=Merge completed without leftovers", "RecordsMerged=2"};
+    QTest::newRow("empty file") << QByteArray() << 0
+                                << QStringList {"Status=Merge completed without leftovers",
+                                       "RecordsMerged=0"};
+    QTest::newRow("only blank lines fail")
+        << QByteArray("A,D,1,2,01/01/2001\n\n  \n") << 0
+        << QStringList {"Status=Merge completed without leftovers", "RecordsMerged=1"};
+    QTest::newRow("leftovers") << QByteArray("A,D,1,2,01/01/2001\nbad\nB,D,x,2,01/01/2001\n") << 0
+                               << QStringList {"Status=Merge completed with leftovers",
+                                      "RecordsMerged=1", "RejectFile={rec}", "RejectCount=2"};
+    QTest::newRow("kept cancel")
+        << QByteArray("A,D,1,2,01/01/2001\nB,D,1,2,01/01/2001\nC,D,1,2,01/01/2001\n") << 3
+        << QStringList {"Status=Merge interrupted after 2 records, without leftovers",
+               "RecordsMerged=2", "ContinueFile={dat}"};
+    QTest::newRow("kept cancel with leftovers")
+        << QByteArray("bad\nB,D,1,2,01/01/2001\nC,D,1,2,01/01/2001\n") << 3
+        << QStringList {"Status=Merge interrupted after 1 records, with leftovers",
+               "RecordsMerged=1", "RejectFile={rec}", "RejectCount=1", "ContinueFile={dat}"};
+    QTest::newRow("kept cancel at the first line")
+        << QByteArray("A,D,1,2,01/01/2001\n") << 1
+        << QStringList {"Status=Merge interrupted after 0 records, without leftovers",
+               "RecordsMerged=0", "ContinueFile={dat}"};
+}
+
+void tst_MergeLogAndCancel::mergeLog()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, cancelBeforeLine);
+    QFETCH(QStringList, closing);
+    const QString file = writeImport(QStringLiteral("log.txt"), bytes);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime mergeStarted = now.addMSecs(-now.time().msec()); // the stamp keeps seconds
+    QCOMPARE(db->Site().DBModTime, clsSite::EmptyDate());
+    merge(*db, file, cancelBeforeLine, 1);
+    const QDateTime mergeEnded = QDateTime::currentDateTime();
+
+    QSqlQuery row(db->connection());
+    QVERIFY(row.exec(QStringLiteral(
+        "SELECT \"ID\", \"BatchID\", \"EditType\", \"Comment\", \"Settings\", \"Date\","
+        " \"User\" FROM \"Edits\"")));
+    QVERIFY(row.next());
+    QCOMPARE(row.value(1).toInt(), row.value(0).toInt());
+    QCOMPARE(row.value(2).toInt(), 3);
+    QCOMPARE(row.value(3).toString(), QStringLiteral("Merged File"));
+    // The day the merge ended, which across midnight is not the day it began.
+    QVERIFY2(QStringList({mergeStarted.date().toString(Qt::ISODate),
+                             mergeEnded.date().toString(Qt::ISODate)})
+                 .contains(row.value(5).toString()),
+        qPrintable(row.value(5).toString()));
+    QCOMPARE(row.value(6).toString(), System::GetNetworkUserName());
+    QStringList expected = {QStringLiteral("MergeFileName=") + file,
+        QStringLiteral("MergeFileLength=") + QString::number(bytes.size()),
+        QStringLiteral("Computer=") + System::GetComputerNameString()};
+    for (QString line : closing)
+        expected << line.replace(QStringLiteral("{rec}"), work.file(QStringLiteral("LOG.REC")))
+                        .replace(QStringLiteral("{dat}"), work.file(QStringLiteral("LOG.DAT")));
+    QCOMPARE(row.value(4).toString(), expected.join(QStringLiteral("\r\n")));
+    QVERIFY(!row.next());
+
+    // The leftover file exists exactly when the log names it; never empty.
+    QCOMPARE(QFileInfo::exists(work.file(QStringLiteral("LOG.REC"))),
+        closing.contains(QStringLiteral("RejectFile={rec}")));
+    // The study's modification time is stamped by a completed or kept merge:
+    // the unknown time of the new study became a time the merge ran.
+    const QDateTime stamped = db->Site().DBModTime;
+    QVERIFY2(mergeStarted <= stamped && stamped <= mergeEnded,
+        qPrintable(stamped.toString(Qt::ISODate)));
+}
+
+void tst_MergeLogAndCancel::cancelKeep_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("cancelBeforeLine");
+    QTest::newRow("at the first line") << 5 << 1;
+    QTest::newRow("in the middle") << 150 << 120;
+    QTest::newRow("at the last line") << 5 << 5;
+}
+
+void tst_MergeLogAndCancel::cancelKeep()
+{
+    QFETCH(int, lines);
+    QFETCH(int, cancelBeforeLine);
+    QList<QByteArray> all;
+    for (int i = 1; i <= lines; ++i)
+        all << QStringLiteral("AE%1,Drug%2,%1,%3,01/%4/2001")
+                   .arg(i)
+                   .arg(i % 7)
+                   .arg(i * 10)
+                   .arg(i % 28 + 1, 2, 10, QChar('0'))
+                   .toUtf8();
+    all[0] = "not a record"; // a failing line
+    // LF ends in the file; the continuation has CR LF and the same bytes.
+    const QString file = writeImport(QStringLiteral("keep.csv"), joinLines(all, "\n"));
+    const Told told = merge(*db, file, cancelBeforeLine, 1);
+
+    QCOMPARE(TestEnvironment::readFile(work.file(QStringLiteral("KEEP.DAT"))),
+        joinLines(all.mid(cancelBeforeLine - 1), "\r\n"));
+    const int merged = qMax(0, cancelBeforeLine - 2); // line 1 fails
+    QCOMPARE(count(*db, QStringLiteral("Report")), merged);
+    QCOMPARE(QFileInfo::exists(work.file(QStringLiteral("KEEP.REC"))), cancelBeforeLine > 1);
+    QVERIFY(
+        told.alerts.contains(QStringLiteral("Merge cancelled, keeping samples merged so far...")));
+    QVERIFY(told.alerts.contains(QStringLiteral("To resume from this point, merge the file ")
+        + work.file(QStringLiteral("KEEP.DAT")) + QStringLiteral(" at a later time.")));
+
+    // Merging the continuation file finishes the job: every good line is in.
+    merge(*db, work.file(QStringLiteral("KEEP.DAT")));
+    QCOMPARE(count(*db, QStringLiteral("Report")), lines - 1);
+}
+
+void tst_MergeLogAndCancel::cancelDiscardRestoresTheStudy_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("cancelBeforeLine");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("perCommit"); // records per commit; 0 the study's own
+    QTest::newRow("undo at line 3") << 10 << 3 << 2 << 0;
+    QTest::newRow("cancel without a keep answer") << 10 << 4 << -1 << 0;
+    QTest::newRow("undo at the first line") << 10 << 1 << 2 << 0;
+    QTest::newRow("undo after work was committed") << 150 << 120 << 2 << 50;
+}
+
+void tst_MergeLogAndCancel::cancelDiscardRestoresTheStudy()
+{
+    QFETCH(int, lines);
+    QFETCH(int, cancelBeforeLine);
+    QFETCH(int, code);
+    QFETCH(int, perCommit);
+    // An earlier merge whose rows must all stay.
+    merge(*db,
+        writeImport(
+            QStringLiteral("first.csv"), "Rash,Aspirin,1,2,01/01/2001\nOld,Old,1,2,01/01/2000\n"));
+    db->SaveTimeWindows(1, QDate(2001, 1, 1), QDate(2001, 2, 1), QDate(2001, 3, 1));
+    const QStringList before = snapshot(*db);
+
+    QByteArray bytes = "bad line\n";
+    for (int i = 2; i <= lines; ++i)
+        bytes += QStringLiteral("%1,%2,1,2,01/%3/2002\n")
+                     .arg(i % 3 ? QStringLiteral("rash") : QStringLiteral("New AE %1").arg(i % 500))
+                     .arg(i % 5 ? QStringLiteral("ASPIRIN")
+                                : QStringLiteral("New drug %1").arg(i % 300))
+                     .arg(i % 28 + 1, 2, 10, QChar('0'))
+                     .toUtf8();
+    const QString file = writeImport(QStringLiteral("discard.csv"), bytes);
+    if (perCommit > 0)
+        db->SetRecordsPerCommit(perCommit);
+    const Told told = merge(*db, file, cancelBeforeLine, qint16(code));
+
+    QCOMPARE(snapshot(*db), before);
+    QCOMPARE(told.alerts.mid(told.alerts.size() - 2),
+        QStringList({QStringLiteral("Merge cancelled, discarding any items merged so far..."),
+            QStringLiteral("Merged items removed.")}));
+    // The leftover file written so far stays; no continuation file.
+    QCOMPARE(TestEnvironment::readFile(work.file(QStringLiteral("DISCARD.REC"))),
+        cancelBeforeLine > 1 ? QByteArray("bad line\r\n") : QByteArray());
+    QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("DISCARD.DAT"))));
+    QCOMPARE(db->TransactionDepth(), 0);
+}
+
+void tst_MergeLogAndCancel::progressMessages_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>(
+        "loopMessages");                 // between the start messages and "Completed merging at"
+    QTest::addColumn<QString>("merged"); // as the DONE message counts them
+    QTest::newRow("empty file") << QByteArray() << QStringList() << "0 records";
+    QTest::newRow("one record") << QByteArray("A,D,1,2,01/01/2001\n")
+                                << QStringList {"Merging record 0"} << "1 record";
+    QTest::newRow("three failing lines first")
+        << QByteArray("x\ny\nz\nA,D,1,2,01/01/2001\nB,D,1,2,01/01/2001\n")
+        << QStringList {"Merging record 0",
+               "alert: Leftover records are being saved to the file {rec}.", "Merging record 0",
+               "Merging record 0", "Merging record 0"}
+        << "2 records";
+}
+
+void tst_MergeLogAndCancel::progressMessages()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, loopMessages);
+    QFETCH(QString, merged);
+    const QString file = writeImport(QStringLiteral("progress.csv"), bytes);
+    // Times of day read as the user's desktop shows them: German here.
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const Told told = merge(*db, file);
+
+    QStringList expected = {QStringLiteral("progress:  Preparing to Merge..."),
+        QStringLiteral("progress: Merging ") + file};
+    QCOMPARE(told.all.mid(0, 2), expected);
+    const QRegularExpression clock(
+        QStringLiteral("^info: Started merging data at \\d\\d:\\d\\d:\\d\\d\\.$"));
+    QVERIFY2(clock.match(told.all.value(2)).hasMatch(), qPrintable(told.all.value(2)));
+    QCOMPARE(told.all.value(3), QStringLiteral("progress: ") + file);
+    const int done
+        = told.all.indexOf(QRegularExpression(QStringLiteral("info: DONE\\.  Merged .*")));
+    QVERIFY(done > 0);
+    QStringList loop;
+    for (QString message : loopMessages) {
+        message.replace(QStringLiteral("{rec}"), work.file(QStringLiteral("PROGRESS.REC")));
+        loop << (message.startsWith(QLatin1String("alert: "))
+                ? message
+                : QStringLiteral("progress: ") + message);
+    }
+    QCOMPARE(told.all.mid(4, loopMessages.size()), loop);
+    QVERIFY2(told.all.value(done).startsWith(
+                 QStringLiteral("info: DONE.  Merged ") + merged + QStringLiteral(" in ")),
+        qPrintable(told.all.value(done)));
+    const QRegularExpression completed(
+        QStringLiteral("^progress: Completed merging at \\d\\d:\\d\\d:\\d\\d\\.$"));
+    QVERIFY2(
+        completed.match(told.all.value(done + 1)).hasMatch(), qPrintable(told.all.value(done + 1)));
+    // The fraction before each line, then 1 at the end.
+    QCOMPARE(told.percents.size(), bytes.count('\n') + 1);
+    QCOMPARE(told.percents.value(0), bytes.isEmpty() ? 1.0f : 0.0f);
+    QCOMPARE(told.percents.last(), 1.0f);
+    QVERIFY(std::is_sorted(told.percents.begin(), told.percents.end()));
+}
+
+void tst_MergeLogAndCancel::throttledProgressStillSeesCancel()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes += "Rash,Aspirin,1,2,01/01/2001\n";
+    const QString file = writeImport(QStringLiteral("slow.csv"), bytes);
+    db->SetMergeProgressInterval(3600 * 1000);
+    int percents = 0;
+    connect(db.get(), &clsDB32API::PercentComplete, this, [&](float, qint16& cancel) {
+        ++percents;
+        cancel = 1;
+    });
+    db->MergeSampleData(file, StudyFixture::csvFormat(), QStringLiteral("Merged File"));
+    // One progress signal at the start, then the cancel it carried is seen
+    // before the next line.
+    QCOMPARE(percents, 1);
+    QCOMPARE(count(*db, QStringLiteral("Report")), 1);
+    QCOMPARE(TestEnvironment::readFile(work.file(QStringLiteral("SLOW.DAT"))).count('\n'), 2999);
+}
+
+QTEST_GUILESS_MAIN(tst_MergeLogAndCancel)
+#include "tst_MergeLogAndCancel.moc"

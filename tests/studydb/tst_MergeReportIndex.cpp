@@ -1,0 +1,328 @@
+// Tests of the report index around a merge: a large merge adds its records
+// without it and builds it again however it ends, a cancel or an exception
+// from a handler while it is built, the share of the study that keeps it, a
+// full disk that leaves room for the merge's end but not for the index, and
+// the opening that builds a missing one.
+#include "MergeTestSupport.h"
+#include "SmallDiskVfs.h"
+#include "TestEnvironment.h"
+#include "app/FileUtils.h"
+#include "studydb/StudySql.h"
+#include "studydb/clsDB32API.h"
+
+#include <QScopeGuard>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <memory>
+
+using namespace MergeTests;
+
+namespace {
+
+// Calls onBeat for every progress signal raised while the report index is
+// built: those repeat the share of the file shown last, where each line's
+// shows more than the one before.
+QMetaObject::Connection whileTheIndexIsBuilt(
+    clsDB32API& db, std::function<void(qint16& cancel)> onBeat)
+{
+    auto shown = std::make_shared<float>(-1.0f);
+    return QObject::connect(
+        &db, &clsDB32API::PercentComplete, [shown, onBeat](float fraction, qint16& cancel) {
+            if (fraction == *shown)
+                onBeat(cancel);
+            *shown = fraction;
+        });
+}
+
+// The report index as a new study has it.
+QString reportKeyOf(const QSqlDatabase& db)
+{
+    return StudyFixture::column(
+        db, QStringLiteral("SELECT \"sql\" FROM \"sqlite_master\" WHERE \"name\" = 'Key'"))
+        .value(0);
+}
+
+} // namespace
+
+class tst_MergeReportIndex : public QObject, private MergeStudy {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void mergesWithoutTheReportIndexEndWithIt_data();
+    void mergesWithoutTheReportIndexEndWithIt();
+    void aCancelWhileTheIndexIsBuiltIsTakenUp_data();
+    void aCancelWhileTheIndexIsBuiltIsTakenUp();
+    void theIndexIsKeptOnlyForASmallShareOfTheStudy_data();
+    void theIndexIsKeptOnlyForASmallShareOfTheStudy();
+    void openingRebuildsAMissingReportIndex();
+    void anExceptionFromAHandlerStopsTheIndexOutsideSQLite();
+    void aFullDiskRecordsTheEndBeforeTheIndex();
+};
+
+void tst_MergeReportIndex::initTestCase()
+{
+    TestEnvironment::init();
+}
+
+void tst_MergeReportIndex::init()
+{
+    QVERIFY(freshStudy());
+}
+
+void tst_MergeReportIndex::cleanup()
+{
+    FileUtils::SetFileLayerHook({});
+}
+
+void tst_MergeReportIndex::mergesWithoutTheReportIndexEndWithIt_data()
+{
+    QTest::addColumn<int>("cancelBeforeLine");
+    QTest::addColumn<int>("code");
+    QTest::newRow("completed") << 0 << 0;
+    QTest::newRow("cancelled, kept") << 40 << 1;
+    QTest::newRow("cancelled, discarded") << 40 << 2;
+}
+
+// A merge that adds its records without the report index (every merge, here)
+// leaves the study as one that kept it does, index included, however it ends.
+void tst_MergeReportIndex::mergesWithoutTheReportIndexEndWithIt()
+{
+    QFETCH(int, cancelBeforeLine);
+    QFETCH(int, code);
+    QList<QByteArray> bad;
+    const QString file = writeImport(QStringLiteral("many.csv"), recordsWithBadLines(120, bad));
+    const QString freshKey = reportKeyOf(db->connection());
+    QVERIFY(freshKey.contains(QLatin1String("\"AEID\", \"DrugID\", \"SampleDateID\"")));
+
+    const QString otherPath = work.file(QStringLiteral("other.vxs"));
+    StudyFixture::makeStudy(otherPath);
+    clsDB32API other;
+    QVERIFY(other.LoadSite(otherPath));
+    other.SetRecordsPerCommit(25);
+    other.SetMergeIndexThreshold(std::numeric_limits<qint64>::max());
+    db->SetRecordsPerCommit(25);
+    db->SetMergeIndexThreshold(0);
+    // The study is refused while it merges: another connection looks at
+    // what it committed.
+    QSqlDatabase looking = StudySql::Open(studyPath, true);
+    const auto closeLooking = qScopeGuard([&] { StudySql::Close(looking); });
+    bool indexMissingMeanwhile = false;
+    QObject::connect(db.get(), &clsDB32API::PercentComplete, [&](float fraction, qint16&) {
+        if (fraction < 1.0f && reportKeyOf(looking).isEmpty())
+            indexMissingMeanwhile = true;
+    });
+    const Told told = merge(*db, file, cancelBeforeLine, qint16(code));
+    merge(other, file, cancelBeforeLine, qint16(code));
+    // A cancelled merge never shows all of the file done, even while the
+    // index is built again.
+    if (code != 0)
+        QVERIFY(told.percents.last() < 1.0f);
+
+    QVERIFY(indexMissingMeanwhile);
+    QCOMPARE(reportKeyOf(db->connection()), freshKey);
+    QStringList merged = snapshot(*db), kept = snapshot(other);
+    // The log rows differ only in their study's time stamps and file names.
+    const auto untimed = [](QStringList rows) {
+        rows.removeIf([](const QString& row) {
+            return row.startsWith(QLatin1String("Edits|"))
+                || row.startsWith(QLatin1String("INISettings|"));
+        });
+        return rows;
+    };
+    QCOMPARE(untimed(merged), untimed(kept));
+    QVERIFY(count(*db, QStringLiteral("Report")) > 0 || code == 2);
+}
+
+void tst_MergeReportIndex::theIndexIsKeptOnlyForASmallShareOfTheStudy_data()
+{
+    QTest::addColumn<int>("heldLines"); // lines merged before, a tenth of them bad
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("a few records into a new study") << 0 << 40 << true;
+    QTest::newRow("a third of the study") << 300 << 100 << true;
+    QTest::newRow("a twentieth of the study") << 2000 << 100 << false;
+}
+
+// Building the report index after the rows is cheaper than keeping it unless
+// the merge adds only a small share of what the study holds.
+void tst_MergeReportIndex::theIndexIsKeptOnlyForASmallShareOfTheStudy()
+{
+    QFETCH(int, heldLines);
+    QFETCH(int, lines);
+    QFETCH(bool, dropped);
+    const QString freshKey = reportKeyOf(db->connection());
+    QList<QByteArray> bad;
+    if (heldLines > 0)
+        merge(*db, writeImport(QStringLiteral("held.csv"), recordsWithBadLines(heldLines, bad)));
+    const int held = count(*db, QStringLiteral("Report"));
+    // The study is refused while it merges: another connection looks at
+    // what it committed.
+    db->SetRecordsPerCommit(10);
+    QSqlDatabase looking = StudySql::Open(studyPath, true);
+    const auto closeLooking = qScopeGuard([&] { StudySql::Close(looking); });
+    bool indexMissingMeanwhile = false;
+    const auto watching
+        = QObject::connect(db.get(), &clsDB32API::PercentComplete, [&](float fraction, qint16&) {
+              if (fraction < 1.0f && reportKeyOf(looking).isEmpty())
+                  indexMissingMeanwhile = true;
+          });
+    bad.clear();
+    merge(*db, writeImport(QStringLiteral("more.csv"), recordsWithBadLines(lines, bad)));
+    QObject::disconnect(watching);
+
+    QCOMPARE(indexMissingMeanwhile, dropped);
+    QCOMPARE(reportKeyOf(db->connection()), freshKey);
+    QCOMPARE(count(*db, QStringLiteral("Report")), held + lines - bad.size());
+}
+
+void tst_MergeReportIndex::aCancelWhileTheIndexIsBuiltIsTakenUp_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("kept") << 1;
+    QTest::newRow("discarded") << 2;
+    QTest::newRow("no keep question") << -1;
+}
+
+// Every line is read when the index is built again: a cancel answered then
+// still discards the merge when it says so, and the index is back either way.
+void tst_MergeReportIndex::aCancelWhileTheIndexIsBuiltIsTakenUp()
+{
+    QFETCH(int, code);
+    const QString freshKey = reportKeyOf(db->connection());
+    const QStringList before = snapshot(*db);
+    QList<QByteArray> bad;
+    const QString file = writeImport(QStringLiteral("many.csv"), recordsWithBadLines(1000, bad));
+    db->SetMergeIndexThreshold(0);
+    bool askedWhileIndexing = false;
+    const auto cancelling = whileTheIndexIsBuilt(*db, [&](qint16& cancel) {
+        askedWhileIndexing = true;
+        cancel = qint16(code);
+    });
+    const Told told = merge(*db, file);
+    QObject::disconnect(cancelling);
+
+    QVERIFY(askedWhileIndexing);
+    QCOMPARE(reportKeyOf(db->connection()), freshKey);
+    if (code == 1) {
+        QCOMPARE(count(*db, QStringLiteral("Report")), 1000 - bad.size());
+        QVERIFY(mergeLogOf(*db).contains(QLatin1String("Status=Merge completed with leftovers")));
+    } else {
+        QCOMPARE(snapshot(*db), before);
+        // The window never shows all done for a merge that was discarded.
+        QVERIFY(std::all_of(told.percents.begin(), told.percents.end(),
+            [](float fraction) { return fraction < 1.0f; }));
+        QCOMPARE(told.alerts.mid(told.alerts.size() - 2),
+            QStringList({QStringLiteral("Merge cancelled, discarding any items merged so far..."),
+                QStringLiteral("Merged items removed.")}));
+    }
+}
+
+void tst_MergeReportIndex::openingRebuildsAMissingReportIndex()
+{
+    const QString freshKey = reportKeyOf(db->connection());
+    db.reset();
+    StudyFixture::run(studyPath, {QStringLiteral("DROP INDEX \"Key\"")});
+    QVERIFY(openStudy());
+    QCOMPARE(reportKeyOf(db->connection()), freshKey);
+}
+
+// A handler that lets an exception go while the report index is built (here
+// the refusal of the busy study) stops the building without passing through
+// SQLite: SQLite returns first, and the merge ends as a failure of the study
+// ends it, each line once in the study or in its files.
+void tst_MergeReportIndex::anExceptionFromAHandlerStopsTheIndexOutsideSQLite()
+{
+    const QString freshKey = reportKeyOf(db->connection());
+    QList<QByteArray> bad;
+    const int lines = 1000;
+    const QString file = writeImport(QStringLiteral("escape.csv"), recordsWithBadLines(lines, bad));
+    db->SetMergeIndexThreshold(0);
+    QString connectionRefused;
+    int beats = 0;
+    const auto escaping = whileTheIndexIsBuilt(*db, [&](qint16&) {
+        if (++beats > 1)
+            return;
+        // Nothing reaches the study meanwhile, its connection included.
+        try {
+            db->connection();
+        } catch (const DatabaseError& refusal) {
+            connectionRefused = refusal.description();
+        }
+        db->Site();
+    });
+    const QString failure = mergeFailure(*db, file);
+    QObject::disconnect(escaping);
+
+    QCOMPARE(connectionRefused, clsDB32API::StudyBusyText());
+    QCOMPARE(failure,
+        QStringLiteral("Merge interrupted after 0 records: ") + clsDB32API::StudyBusyText());
+    QCOMPARE(count(*db, QStringLiteral("Report")), 0);
+    const QList<QByteArray> leftovers = filledLines(work.file(QStringLiteral("ESCAPE.REC")));
+    const QList<QByteArray> rest = filledLines(work.file(QStringLiteral("ESCAPE.DAT")));
+    QCOMPARE(leftovers.size() + rest.size(), lines);
+    QVERIFY(mergeLogOf(*db).contains(
+        QStringLiteral("\r\nStatus=Merge interrupted after 0 records, with leftovers\r\n")));
+    QCOMPARE(reportKeyOf(db->connection()), freshKey);
+    QCOMPARE(column(*db, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+
+    // The study goes on: the continuation completes it.
+    merge(*db, work.file(QStringLiteral("ESCAPE.DAT")));
+    QCOMPARE(count(*db, QStringLiteral("Report")), lines - bad.size());
+}
+
+// A large merge that a full disk stops leaves room for its end, but not for
+// the report index it dropped: the merge log still records the end, so the
+// next opening does not offer the merge again (with a continuation file of
+// its own); the one continuation file, merged once there is room, gives
+// every line of the import once, and the index comes back.
+void tst_MergeReportIndex::aFullDiskRecordsTheEndBeforeTheIndex()
+{
+    const QString freshKey = reportKeyOf(db->connection());
+    const int lines = 6000;
+    const QString file = writeImport(QStringLiteral("big.csv"), fewNamesLines(lines));
+
+    db.reset();
+    SmallDiskVfs disk;
+    const auto closeFirst = qScopeGuard([this] { db.reset(); });
+    QVERIFY(openStudy());
+    db->SetRecordsPerCommit(500);
+    db->SetMergeIndexThreshold(0);
+    int linesRead = 0;
+    const auto fillUp = connect(db.get(), &clsDB32API::PercentComplete, this, [&](float, qint16&) {
+        if (++linesRead == 4000)
+            disk.quota = disk.used() + 4096;
+    });
+    // Once the failed part is rolled back: room for the end, not for the index.
+    whenContinuationWritten([&] { disk.quota = disk.used() + 32 * 1024; });
+    const QString failure = mergeFailure(*db, file);
+    disconnect(fillUp);
+    FileUtils::SetFileLayerHook({});
+
+    const int merged = count(*db, QStringLiteral("Report"));
+    QVERIFY2(merged > 0 && merged < lines, qPrintable(QString::number(merged)));
+    QCOMPARE(failure,
+        QStringLiteral("Merge interrupted after %1 records: the study cannot be written to. "
+                       "Disk full.")
+            .arg(merged));
+    QVERIFY2(mergeLogOf(*db).contains(
+                 QStringLiteral("\r\nStatus=Merge interrupted after %1 records").arg(merged)),
+        qPrintable(mergeLogOf(*db)));
+    QVERIFY(db->UnfinishedMerges().isEmpty());
+    QCOMPARE(filesLike(work.path(), QStringLiteral("*.DAT")), QStringList {"BIG.DAT"});
+    QCOMPARE(merged + filledLines(work.file(QStringLiteral("BIG.DAT"))).size(), lines);
+
+    disk.quota = -1;
+    merge(*db, work.file(QStringLiteral("BIG.DAT")));
+    QCOMPARE(count(*db, QStringLiteral("Report")), lines);
+    QCOMPARE(reportKeyOf(db->connection()), freshKey);
+    QCOMPARE(column(*db, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+}
+
+QTEST_GUILESS_MAIN(tst_MergeReportIndex)
+#include "tst_MergeReportIndex.moc"
