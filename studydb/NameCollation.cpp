@@ -31,6 +31,7 @@ struct KeyBlock {
 
 constexpr std::size_t BlockCount = 0x110000 >> 8;
 std::atomic<const KeyBlock*> blocks[BlockCount]; // made on first use, kept to the end
+std::atomic<KeyTableHook> keyTableHook;          // tests only: a failure on demand
 
 void appendUnmarked(QStringView text, std::vector<char32_t>& out)
 {
@@ -74,6 +75,8 @@ void appendSpelled(QStringView folded, std::vector<char32_t>& out)
 
 const KeyBlock* makeBlock(std::size_t index)
 {
+    if (const KeyTableHook hook = keyTableHook.load())
+        hook();
     auto* block = new KeyBlock;
     for (std::size_t k = 0; k < 256; ++k) {
         block->start[k] = quint16(block->units.size());
@@ -283,10 +286,21 @@ template <typename Unit> int compareText(const Unit* a, qsizetype na, const Unit
     return fullCompare(a + from, na - from, b + from, nb - from);
 }
 
-int sqliteCompare(void*, int na, const void* a, int nb, const void* b)
+// SQLite calls this from its own frames, which nothing may be thrown through.
+// A comparison that fails (memory exhausted while a key table is made) stops
+// the statement, which then fails with SQLITE_INTERRUPT rather than hand over
+// rows in a wrong order, and answers NOCASE's order meanwhile, which needs no
+// memory.
+int sqliteCompare(void* connection, int na, const void* a, int nb, const void* b) noexcept
 {
-    return compareUtf8(QByteArrayView(static_cast<const char*>(a), na),
-        QByteArrayView(static_cast<const char*>(b), nb));
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
+    try {
+        return compareText(x, na, y, nb);
+    } catch (...) {
+        sqlite3_interrupt(static_cast<sqlite3*>(connection));
+        return noCaseCompare(x, na, y, nb);
+    }
 }
 
 } // namespace
@@ -319,8 +333,13 @@ bool startsWith(QStringView name, QStringView typed)
 bool registerOn(sqlite3* db)
 {
     return db != nullptr
-        && sqlite3_create_collation_v2(db, SqlName, SQLITE_UTF8, nullptr, &sqliteCompare, nullptr)
+        && sqlite3_create_collation_v2(db, SqlName, SQLITE_UTF8, db, &sqliteCompare, nullptr)
         == SQLITE_OK;
+}
+
+void SetKeyTableHook(KeyTableHook hook)
+{
+    keyTableHook.store(hook);
 }
 
 bool registerOn(const QSqlDatabase& db)

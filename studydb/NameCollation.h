@@ -58,10 +58,18 @@ inline bool lessThan(QStringView a, QStringView b)
 bool startsWith(QStringView name, QStringView typed);
 
 // Registers "NameOrder" on a connection; false when SQLite refuses (out of
-// memory), the connection then unchanged.
+// memory), the connection then unchanged. A comparison that fails inside
+// SQLite (memory exhausted while a key table is made) throws nothing there:
+// the statement fails with SQLITE_INTERRUPT.
 bool registerOn(sqlite3* db);
 // The same on the SQLite handle under an open QtSql connection; false when it
 // has none.
 bool registerOn(const QSqlDatabase& db);
+
+// Seam for tests, in the manner of an allocator that fails on demand: when
+// set, the hook runs before each key table is made, and what it throws comes
+// out of the making as a failed allocation there would. nullptr removes it.
+using KeyTableHook = void (*)();
+void SetKeyTableHook(KeyTableHook hook);
 
 } // namespace NameCollation

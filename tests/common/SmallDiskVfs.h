@@ -85,7 +85,22 @@ private:
     }
     static File* own(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
 
-    static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out)
+    // SQLite calls the layer from its own frames, which nothing may be thrown
+    // through: memory that runs out is told as SQLite's own failure.
+    template <typename Call> static int guarded(Call call) noexcept
+    {
+        try {
+            return call();
+        } catch (...) {
+            return SQLITE_IOERR_NOMEM;
+        }
+    }
+
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out) noexcept
+    {
+        return guarded([&] { return openFile(name, f, flags, out); });
+    }
+    static int openFile(const char* name, sqlite3_file* f, int flags, int* out)
     {
         File* file = new (f) File {nullptr, QString::fromUtf8(name ? name : "")};
         const int rc = instance->base->xOpen(instance->base, name, real(f), flags, out);
@@ -98,12 +113,18 @@ private:
             instance->sizes[file->name] = size;
         return SQLITE_OK;
     }
-    static int remove(sqlite3_vfs*, const char* name, int syncDir)
+    static int remove(sqlite3_vfs*, const char* name, int syncDir) noexcept
     {
-        instance->sizes.remove(QString::fromUtf8(name));
-        return instance->base->xDelete(instance->base, name, syncDir);
+        return guarded([&] {
+            instance->sizes.remove(QString::fromUtf8(name));
+            return instance->base->xDelete(instance->base, name, syncDir);
+        });
     }
-    static int write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
+    static int write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) noexcept
+    {
+        return guarded([&] { return writeFile(f, data, amount, offset); });
+    }
+    static int writeFile(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
     {
         qint64& size = instance->sizes[own(f)->name];
         const qint64 end = offset + amount;
@@ -114,12 +135,14 @@ private:
             size = end;
         return rc;
     }
-    static int truncate(sqlite3_file* f, sqlite3_int64 length)
+    static int truncate(sqlite3_file* f, sqlite3_int64 length) noexcept
     {
-        const int rc = real(f)->pMethods->xTruncate(real(f), length);
-        if (rc == SQLITE_OK)
-            instance->sizes[own(f)->name] = length;
-        return rc;
+        return guarded([&] {
+            const int rc = real(f)->pMethods->xTruncate(real(f), length);
+            if (rc == SQLITE_OK)
+                instance->sizes[own(f)->name] = length;
+            return rc;
+        });
     }
 
     static inline SmallDiskVfs* instance = nullptr;

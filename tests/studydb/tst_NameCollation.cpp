@@ -3,11 +3,13 @@
 #include "studydb/NameCollation.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -104,11 +106,12 @@ public:
         const QByteArray sql
             = QByteArray("SELECT ID FROM t ORDER BY Name COLLATE ") + collation + ", ID";
         sqlite3_prepare_v2(db, sql.constData(), -1, &read, nullptr);
-        while (sqlite3_step(read) == SQLITE_ROW)
+        while ((ended = sqlite3_step(read)) == SQLITE_ROW)
             ids << sqlite3_column_int(read, 0);
         sqlite3_finalize(read);
         return ids;
     }
+    mutable int ended = SQLITE_OK; // the result the last order() ended with: SQLITE_DONE when whole
 
 private:
     sqlite3* db = nullptr;
@@ -136,6 +139,7 @@ private slots:
     void agreesWithItsPlainRule();
     void badUtf8StaysInOneOrder();
     void connectionsWithoutItRefuseTheOrder();
+    void aFailedComparisonStopsTheStatementInsideSQLite();
     void typedTextFindsNamesByTheirKeys_data();
     void typedTextFindsNamesByTheirKeys();
 };
@@ -339,6 +343,26 @@ void tst_NameCollation::connectionsWithoutItRefuseTheOrder()
     const Memory bare(false);
     QCOMPARE(bare.compare("a", "b", NameCollation::SqlName), 2);
     QVERIFY(!NameCollation::registerOn(static_cast<sqlite3*>(nullptr)));
+}
+
+// Nothing is thrown through SQLite's frames: a comparison that fails there
+// (a key table that cannot be made, as when memory runs out) stops the
+// statement instead, which ends in an error rather than as a whole answer; the
+// connection goes on.
+void tst_NameCollation::aFailedComparisonStopsTheStatementInsideSQLite()
+{
+    const Memory memory;
+    // Yi syllables: a key table that no other case here makes.
+    const QStringList names {"\uA001", "b", "\uA000", "a"};
+    NameCollation::SetKeyTableHook([] { throw std::bad_alloc(); });
+    auto removeHook = qScopeGuard([] { NameCollation::SetKeyTableHook(nullptr); });
+    QVERIFY(memory.order(names, NameCollation::SqlName).size() < names.size());
+    QCOMPARE(memory.ended, SQLITE_INTERRUPT);
+
+    removeHook.dismiss();
+    NameCollation::SetKeyTableHook(nullptr);
+    QCOMPARE(memory.order(names, NameCollation::SqlName), QList<int>({4, 2, 3, 1}));
+    QCOMPARE(memory.ended, SQLITE_DONE);
 }
 
 // What is typed finds a name as the order files it: accents and case aside,

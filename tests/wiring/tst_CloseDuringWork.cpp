@@ -133,14 +133,20 @@ bool buildingTheIndex(sqlite3* handle)
 struct Intruders {
     bool watching = false;
     QStringList statements;
+    bool unnoted = false; // a statement met meanwhile could not be noted
 };
 
-int noteStatement(unsigned, void* context, void* statement, void*)
+// SQLite calls this from its own frames, which nothing may be thrown through.
+int noteStatement(unsigned, void* context, void* statement, void*) noexcept
 {
     auto* intruders = static_cast<Intruders*>(context);
-    if (intruders->watching)
-        intruders->statements << QString::fromUtf8(
-            sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+    try {
+        if (intruders->watching)
+            intruders->statements << QString::fromUtf8(
+                sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+    } catch (...) {
+        intruders->unnoted = true;
+    }
     return 0;
 }
 
@@ -400,6 +406,7 @@ void tst_CloseDuringWork::nothingReachesTheStudyInsideTheMerge()
     QVERIFY(merged);
     QVERIFY(fired);
     QVERIFY2(intruders.statements.isEmpty(), qPrintable(intruders.statements.join(" | ")));
+    QVERIFY(!intruders.unnoted);
     QCOMPARE(windowsShown, QStringList());
     QVERIFY(closeRefused);
     QVERIFY(timerInside);
