@@ -10,6 +10,7 @@
 #include "platform/Folders.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFile.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,67 +66,6 @@ int deletePath(const QString& path)
     return errno;
 }
 
-// Copies through a temporary file beside the destination, renamed into place,
-// so a failed copy never leaves half a destination behind.
-int copyPath(const QString& source, const QString& destination)
-{
-    if (const int e = injected("copy", destination))
-        return e;
-    const int in = ::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    struct stat st { };
-    // The mode is given to the copy: without it the copy would get none.
-    if (::fstat(in, &st) != 0) {
-        const int e = errno;
-        ::close(in);
-        return e;
-    }
-    QByteArray tmp = nativePath(destination) + ".XXXXXX";
-    const int out = ::mkstemp(tmp.data());
-    if (out < 0) {
-        const int e = errno;
-        ::close(in);
-        return e;
-    }
-    int failure = 0;
-    static constexpr size_t kChunk = 1 << 20;
-    QByteArray buffer(kChunk, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), kChunk);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            failure = errno;
-            break;
-        }
-        if (n == 0)
-            break;
-        ssize_t written = 0;
-        while (written < n) {
-            const ssize_t w = ::write(out, buffer.constData() + written, size_t(n - written));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                failure = errno;
-                break;
-            }
-            written += w;
-        }
-        if (failure)
-            break;
-    }
-    ::fchmod(out, st.st_mode & 07777);
-    if (::close(out) != 0 && !failure)
-        failure = errno;
-    ::close(in);
-    if (!failure && ::rename(tmp.constData(), nativePath(destination).constData()) != 0)
-        failure = errno;
-    if (failure)
-        ::unlink(tmp.constData());
-    return failure;
-}
-
 struct Reason {
     QString text; // the reason shown
     bool repeat;  // repeated silently before the user is asked
@@ -159,18 +99,6 @@ const ReasonRow kDeleteReasons[] = {
     {{57}, "Disk I/O Error", true},
 };
 
-const ReasonRow kCopyReasons[] = {
-    {{52, 64}, "Bad File Name", false},
-    {{61}, "Disk Full", false},
-    {{68}, "Disk Not Available", true},
-    {{70}, "Permission Denied", true},
-    {{71}, "Disk Not Ready", true},
-    {{75}, "Access error or destination file is read-only.", true},
-    {{76}, "Invalid Path", true},
-    {{320}, "Illegal File Name", false},
-    {{57}, "Disk I/O Error", true},
-};
-
 template <std::size_t N> Reason reasonFrom(const ReasonRow (&rows)[N], int number, int error)
 {
     for (const ReasonRow& row : rows)
@@ -190,11 +118,6 @@ Reason deleteReason(int error, const QString& path)
             return {QString::fromLatin1(kReadOnly), false};
     }
     return reasonFrom(kDeleteReasons, number, error);
-}
-
-Reason copyReason(int error)
-{
-    return reasonFrom(kCopyReasons, FileErrors::Of(error).number, error);
 }
 
 // Repeats a step until it succeeds, repeating transient failures silently and
@@ -316,26 +239,18 @@ void DeleteFileIfExists(const QString& path)
         });
 }
 
-bool CopyFileIfExists(const QString& source, const QString& destination)
-{
-    if (!FileExists(source))
-        return true;
-    const bool copied = withRetries([&] { return copyPath(source, destination); },
-        [&](int error, int failures) {
-            const Reason reason = copyReason(error);
-            if (reason.repeat && failures <= kSilentRepeats)
-                return true;
-            return Prompt::retryCancel(reason.text,
-                QStringLiteral("Cannot copy the file: ") + source + QStringLiteral(" to: ")
-                    + destination);
-        });
-    return copied;
-}
-
 bool ReplaceFile(const QString& source, const QString& target, int* errorNumber)
 {
+    // As every writer does: a link is replaced where it points, and only a
+    // regular file is replaced.
+    const QString replaced = SafeFile::ReplacedPath(target);
+    if (const int refused = SafeFile::ReplaceRefusal(replaced)) {
+        if (errorNumber)
+            *errorNumber = refused;
+        return false;
+    }
     const QByteArray from = QFile::encodeName(source);
-    const QByteArray to = QFile::encodeName(target);
+    const QByteArray to = QFile::encodeName(replaced);
 #ifdef RENAME_EXCHANGE
     // Exchanging the two names puts the new file in place in one step, as a
     // rename does, without what ext4 adds to a rename that replaces a file:

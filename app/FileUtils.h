@@ -2,7 +2,7 @@
 // "/" separators; only the file-name part of a path is ever case-changed.
 //
 // The operations that touch files (FileExists, DeleteFileIfExists,
-// CopyFileIfExists, CreateDirectoryPath) report their own failures through the
+// CreateDirectoryPath) report their own failures through the
 // prompt service, asking Retry or Cancel where a retry can help, and return
 // their failure value; nothing is thrown out of them. Transient failures are
 // first repeated silently up to three times.
@@ -29,13 +29,13 @@ bool DirExists(const QString& path);
 // Deletes the file when it exists; failures ask "Cannot delete file"
 // Retry/Cancel, Cancel leaving the file in place.
 void DeleteFileIfExists(const QString& path);
-// Copies source over destination when the source exists. True unless the user
-// cancelled after a failure (a missing source copies nothing and gives true).
-bool CopyFileIfExists(const QString& source, const QString& destination);
 // Puts the file source in place of target (which need not exist) in one
 // step, so that target names either its old bytes or the new ones at every
-// moment; source's name is gone afterwards. False, with errno in
-// *errorNumber when asked, when it could not be done (both files as they were).
+// moment; source's name is gone afterwards. A target that is a symbolic link
+// is replaced where it points, and one that is there but is no regular file
+// (a FIFO, a device, a folder) is not replaced (FileErrors::NotRegularFile),
+// as SafeFile does. False, with errno in *errorNumber when asked, when it
+// could not be done (both files as they were).
 bool ReplaceFile(const QString& source, const QString& target, int* errorNumber = nullptr);
 // Creates every missing level of a folder path. False (after the message
 // "Directory Creation Error") when a level cannot be created.
@@ -87,7 +87,7 @@ void ReadRawLineAnyEol(QIODevice& file, QByteArray& line, bool& crlfSeen);
 int AppendWhole(const QString& path, QByteArrayView bytes);
 
 // Seam for tests, in the manner of an OS layer that can fail on demand: when
-// set, the hook is asked before each file-layer step ("stat", "delete", "copy",
+// set, the hook is asked before each file-layer step ("stat", "delete",
 // "mkdir", "append", and SafeFile's "create", "write", "sync", "rename") and a
 // non-zero errno it returns makes that step fail with it. The one hook of
 // FileLayer, set from here.

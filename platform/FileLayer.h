@@ -2,7 +2,7 @@
 // make fail on demand, in the manner of an operating system that can fail.
 // When a hook is set it is asked before each file-layer step; a non-zero errno
 // it returns makes that step fail with it. The steps asked: "stat", "delete",
-// "copy", "mkdir", "append" (FileUtils) and "create", "write", "sync",
+// "mkdir", "append" (FileUtils) and "create", "write", "sync",
 // "rename" (SafeFile), each with the path the step is for (a SafeFile names
 // the file it will replace, not its temporary).
 #pragma once

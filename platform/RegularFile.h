@@ -14,6 +14,6 @@ namespace RegularFile {
 // umask); the descriptor, which waits from then on as any other, or -1 with
 // *error set: the errno, or FileErrors::NotRegularFile when what is there is
 // no regular file. info, when given, gets the open file's status.
-int Open(const QString& path, int flags, int* error, struct stat* info = nullptr);
+[[nodiscard]] int Open(const QString& path, int flags, int* error, struct stat* info = nullptr);
 
 } // namespace RegularFile

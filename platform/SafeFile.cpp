@@ -31,18 +31,6 @@ QByteArray native(const QString& path)
     return QFile::encodeName(path);
 }
 
-// 0 when the file at path is missing or a regular file (a link's end counts);
-// FileErrors::NotRegularFile when it is anything else, which is never replaced:
-// a rename over a device node or a FIFO would take the node away, for every
-// program that uses it.
-int refusalOf(const QString& path)
-{
-    struct stat info { };
-    if (::stat(native(path).constData(), &info) != 0)
-        return 0; // missing, or not to be looked at: the writing says why
-    return S_ISREG(info.st_mode) ? 0 : FileErrors::NotRegularFile;
-}
-
 QString randomTag()
 {
     static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -83,11 +71,8 @@ bool SafeFile::open(OpenMode mode)
         return false;
     m_error = 0;
     m_buffer.clear();
-    // A link is replaced where it points, as the user's file is there.
-    const QFileInfo given(m_target);
-    m_real = given.isSymLink() && !given.canonicalFilePath().isEmpty() ? given.canonicalFilePath()
-                                                                       : given.absoluteFilePath();
-    if (const int e = refusalOf(m_real))
+    m_real = ReplacedPath(m_target);
+    if (const int e = ReplaceRefusal(m_real))
         return fail(e);
     const QFileInfo real(m_real);
     RemoveStaleTemporaries(real.absolutePath(), real.fileName());
@@ -168,7 +153,7 @@ bool SafeFile::commit()
         ok = fail(closeError);
     if (ok) {
         // Looked at again: something other than a file may have taken the name meanwhile.
-        int e = refusalOf(m_real);
+        int e = ReplaceRefusal(m_real);
         if (!e)
             e = FileLayer::Injected("rename", m_target);
         if (!e && ::rename(native(m_temporary).constData(), native(m_real).constData()) != 0)
@@ -216,6 +201,21 @@ bool SafeFile::Write(const QString& target, QByteArrayView bytes, QString* reaso
     if (!ok && reason)
         *reason = file.errorText();
     return ok;
+}
+
+QString SafeFile::ReplacedPath(const QString& target)
+{
+    const QFileInfo given(target);
+    const QString end = given.isSymLink() ? given.canonicalFilePath() : QString();
+    return end.isEmpty() ? given.absoluteFilePath() : end;
+}
+
+int SafeFile::ReplaceRefusal(const QString& path)
+{
+    struct stat info { };
+    if (::stat(native(path).constData(), &info) != 0)
+        return 0; // missing, or not to be looked at: the writing says why
+    return S_ISREG(info.st_mode) ? 0 : FileErrors::NotRegularFile;
 }
 
 int SafeFile::OpenInPlace(QFile& file, const QString& path)

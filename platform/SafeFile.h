@@ -66,7 +66,17 @@ public:
     // waiting (a FIFO would wait for a reader) and only when it is a regular file, which
     // is emptied. 0 when open in file, else the errno, or FileErrors::NotRegularFile for a
     // FIFO, a device or a folder, which is left as it was.
-    static int OpenInPlace(QFile& file, const QString& path);
+    [[nodiscard]] static int OpenInPlace(QFile& file, const QString& path);
+
+    // The one rule of every writer that puts a whole file in place of another (this class,
+    // FileUtils::ReplaceFile, a new study): a symbolic link is written through, as the
+    // user's file is where it points, so the file replaced is the link's end (the target
+    // itself, made absolute, when it is no link or a link to nothing).
+    static QString ReplacedPath(const QString& target);
+    // And only a regular file is replaced: 0 when the file at path (a link followed) is
+    // missing or a regular file, else FileErrors::NotRegularFile. A rename over a FIFO or a
+    // device node would take the node away from every program that uses it.
+    [[nodiscard]] static int ReplaceRefusal(const QString& path);
 
     // Removes the stale temporaries in the folder (of any target), or, with a
     // target's name, those of that target only.

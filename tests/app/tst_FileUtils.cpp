@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -287,26 +288,15 @@ private slots:
         QVERIFY(!FileExists(file));
     }
 
-    void deleteAndCopy()
+    void deleteFileIfExists()
     {
         ScriptedPrompts prompts;
-        const QString a = work.file("a.txt");
         const QString b = work.file("b.txt");
-        QVERIFY(TestEnvironment::writeFile(a, "hello"));
-        QVERIFY(CopyFileIfExists(a, b));
-        QCOMPARE(TestEnvironment::readFile(b), QByteArray("hello"));
-        QVERIFY(TestEnvironment::writeFile(a, "new"));
-        QVERIFY(CopyFileIfExists(a, b)); // over an existing file
-        QCOMPARE(TestEnvironment::readFile(b), QByteArray("new"));
+        QVERIFY(TestEnvironment::writeFile(b, "hello"));
         DeleteFileIfExists(b);
         QVERIFY(!QFile::exists(b));
-        DeleteFileIfExists(b);                               // missing: nothing, no message
-        QVERIFY(CopyFileIfExists(work.file("none.txt"), b)); // missing source: true, nothing copied
-        QVERIFY(!QFile::exists(b));
+        DeleteFileIfExists(b); // missing: nothing, no message
         QVERIFY(prompts.shown.isEmpty());
-        // Nothing of a temporary copy is left behind.
-        QCOMPARE(
-            QDir(work.path()).entryList({"b.txt*"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     void deleteFailures_data()
@@ -371,65 +361,6 @@ private slots:
         QCOMPARE(QFile::exists(file), !deleted);
     }
 
-    void copyFailures_data()
-    {
-        QTest::addColumn<int>("error");
-        QTest::addColumn<int>("failures");
-        QTest::addColumn<QList<int>>("answers");
-        QTest::addColumn<QString>("title"); // the reason is the title; "" when nothing is shown
-        QTest::addColumn<bool>("result");
-        using A = QList<int>;
-        QTest::newRow("permission: silent repeats") << int(EACCES) << 3 << A {} << "" << true;
-        QTest::newRow("permission: asked at the fourth")
-            << int(EACCES) << 4 << A {Prompt::Cancel} << "Permission Denied" << false;
-        QTest::newRow("read-only destination repeats")
-            << int(EROFS) << 4 << A {Prompt::Retry}
-            << "Access error or destination file is read-only." << true;
-        QTest::newRow("missing folder repeats")
-            << int(ENOENT) << 4 << A {Prompt::Cancel} << "Invalid Path" << false;
-        QTest::newRow("disk full at once")
-            << int(ENOSPC) << 1 << A {Prompt::Cancel} << "Disk Full" << false;
-        QTest::newRow("illegal name at once")
-            << int(EINVAL) << 1 << A {Prompt::Retry} << "Illegal File Name" << true;
-    }
-    void copyFailures()
-    {
-        QFETCH(int, error);
-        QFETCH(int, failures);
-        QFETCH(QList<int>, answers);
-        QFETCH(QString, title);
-        QFETCH(bool, result);
-        const QString source = work.file("src.txt");
-        const QString destination = work.file("dst.txt");
-        QFile::remove(destination);
-        QVERIFY(TestEnvironment::writeFile(source, "data"));
-        int left = failures;
-        SetFileLayerHook([&](const QString& op, const QString&) {
-            return op == "copy" && left-- > 0 ? error : 0;
-        });
-        ScriptedPrompts prompts;
-        for (int a : answers)
-            prompts.answer(Prompt::Answer(a));
-        QCOMPARE(CopyFileIfExists(source, destination), result);
-        QCOMPARE(prompts.titles(), title.isEmpty() ? QStringList() : QStringList({title}));
-        if (!title.isEmpty())
-            QCOMPARE(prompts.shown.at(0).text,
-                "Cannot copy the file: " + source + " to: " + destination);
-        QCOMPARE(QFile::exists(destination), result);
-    }
-
-    void realCopyFailureIsReported()
-    {
-        // A destination in a folder that does not exist: "Invalid Path", asked
-        // after the silent repeats.
-        const QString source = work.file("src2.txt");
-        QVERIFY(TestEnvironment::writeFile(source, "data"));
-        ScriptedPrompts prompts;
-        prompts.answer(Prompt::Cancel);
-        QVERIFY(!CopyFileIfExists(source, work.file("no/such/folder/x.txt")));
-        QCOMPARE(prompts.titles(), QStringList({"Invalid Path"}));
-    }
-
     void replaceFile_data()
     {
         QTest::addColumn<bool>("targetExists");
@@ -448,6 +379,33 @@ private slots:
         QVERIFY(ReplaceFile(source, target));
         QCOMPARE(TestEnvironment::readFile(target), QByteArray("new\r\n"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList {"intra.plt"});
+    }
+
+    // The one rule of every writer: a link is replaced where it points, and what is
+    // there but is no regular file is left as it was, with the source.
+    void replaceFileOnlyOverAFile_data() { NotAFile::AddRows(true); }
+    void replaceFileOnlyOverAFile()
+    {
+        QFETCH(int, kind);
+        QTemporaryDir folder;
+        const QString source = folder.filePath("plot.tmp");
+        const QString target = folder.filePath("intra.plt");
+        QVERIFY(TestEnvironment::writeFile(source, "new\r\n"));
+        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), target, "old\r\n"));
+        const QByteArray before = NotAFile::State(target);
+        int error = 0;
+        const bool replaced = ReplaceFile(source, target, &error);
+        if (NotAFile::Kind(kind) == NotAFile::Kind::FileLink) {
+            QVERIFY(replaced);
+            QVERIFY(QFileInfo(target).isSymLink());
+            QCOMPARE(TestEnvironment::readFile(target), QByteArray("new\r\n"));
+            QVERIFY(!QFileInfo::exists(source));
+            return;
+        }
+        QVERIFY(!replaced);
+        QCOMPARE(error, FileErrors::NotRegularFile);
+        QCOMPARE(NotAFile::State(target), before);
+        QCOMPARE(TestEnvironment::readFile(source), QByteArray("new\r\n"));
     }
 
     void replaceFileWithoutASource()
