@@ -9,6 +9,7 @@
 #include "platform/FileLayer.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
+#include "platform/SafeFile.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyLock.h"
 #include "studydb/StudyReadFailure.h"
@@ -23,7 +24,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -265,10 +265,13 @@ bool clsDBWrapper::mnuNewSite_Click()
     if (const QString refusal = ReadableFile::Refusal(path); !refusal.isEmpty())
         throw DatabaseError(
             QStringLiteral("The new study could not be saved as %1: %2.").arg(path, refusal));
+    // A link is replaced where it points, as every writer replaces it: the study is built
+    // beside the file the link leads to and renamed over that file.
+    const QString replaced = SafeFile::ReplacedPath(path);
     // A folder that takes no new file is told as such, not by the name of the file the
     // study is built in and SQLite's words for its failure. ("create" is the test seam's
     // step for a new file, as SafeFile's.)
-    const QString folderPath = QFileInfo(path).absolutePath();
+    const QString folderPath = QFileInfo(replaced).absolutePath();
     int unwritable = FileLayer::Injected("create", path);
     if (!unwritable && ::access(QFile::encodeName(folderPath).constData(), W_OK | X_OK) != 0)
         unwritable = errno;
@@ -277,7 +280,7 @@ bool clsDBWrapper::mnuNewSite_Click()
                                 .arg(folderPath, FileErrors::Text(unwritable)));
     // Built beside the chosen file and renamed over it once whole, so a failed
     // creation leaves an existing file as it was.
-    const QString building = buildingName(path);
+    const QString building = buildingName(replaced);
     try {
         db32->MakeVigitraxDatabase(
             building, 1.0f, details->name, details->author, details->comment);
@@ -290,10 +293,15 @@ bool clsDBWrapper::mnuNewSite_Click()
         return false; // a handler of the creation alert cancelled it
     removeSideFiles(building);
     // The replaced study's journal and backup belong to it, not to the new one.
-    removeSideFiles(path);
-    if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData())
-        != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    removeSideFiles(replaced);
+    int refused = SafeFile::ReplaceRefusal(replaced);
+    if (!refused
+        && std::rename(
+               QFile::encodeName(building).constData(), QFile::encodeName(replaced).constData())
+            != 0)
+        refused = errno;
+    if (refused) {
+        const QString reason = FileErrors::Text(refused);
         QFile::remove(building);
         throw DatabaseError(
             QStringLiteral("The new study could not be saved as %1: %2.").arg(path, reason));

@@ -1089,6 +1089,32 @@ private slots:
         }
     }
 
+    // A new study chosen as a link to a study elsewhere replaces that study, where the link
+    // points, as every writer writes through a link: the link stays, and nothing is left of
+    // the building in either folder.
+    void newStudyThroughALink()
+    {
+        const QString old = study(QStringLiteral("elsewhere/Old.VXS"), QStringLiteral("Old"));
+        const QString fresh = work.file(QStringLiteral("new/Fresh.VXS"));
+        QVERIFY(QDir().mkpath(work.file(QStringLiteral("new"))));
+        QVERIFY(QFile::link(old, fresh));
+        prompts->answer(Prompt::Yes); // overwrite the existing file
+        prompts->chooseFile(fresh);
+        clsDBWrapper::setDetailsDialog([](const clsDBWrapper::StudyDetails&, HelpTopic) {
+            return std::optional(
+                clsDBWrapper::StudyDetails {QStringLiteral("Fresh study"), QString(), QString()});
+        });
+
+        opener->mnuNewTravenorSite_Click();
+
+        QCOMPARE(opener->StudyOpen(), true);
+        QCOMPARE(openName(), QStringLiteral("Fresh study"));
+        QCOMPARE(QFileInfo(fresh).symLinkTarget(), old);
+        QCOMPARE(filesInFolder(QStringLiteral("new")), QStringList {QStringLiteral("Fresh.VXS")});
+        QCOMPARE(
+            filesInFolder(QStringLiteral("elsewhere")), QStringList {QStringLiteral("Old.VXS")});
+    }
+
     // A new study where none can be made says why in the user's words: a folder that takes no
     // new file (not the name of the file the study is built in, nor SQLite's words), or a
     // chosen name that is no regular file, which is left as it was.
