@@ -88,9 +88,9 @@ int AppendWhole(const QString& path, QByteArrayView bytes);
 
 // Seam for tests, in the manner of an OS layer that can fail on demand: when
 // set, the hook is asked before each file-layer step ("stat", "delete",
-// "mkdir", "append", and SafeFile's "create", "write", "sync", "rename") and a
-// non-zero errno it returns makes that step fail with it. The one hook of
-// FileLayer, set from here.
+// "mkdir", "append", SafeFile's "create", "write", "sync", "rename", and the
+// settings store's "touch") and a non-zero errno it returns makes that step
+// fail with it. The one hook of FileLayer, set from here.
 using FileLayerHook = std::function<int(const QString& operation, const QString& path)>;
 void SetFileLayerHook(FileLayerHook hook); // empty removes it
 

@@ -1,8 +1,10 @@
 // SettingsStoreFile: one key of a QSettings INI file replaced in place.
 #include "app/SettingsStoreFile.h"
 
+#include "platform/FileLayer.h"
 #include "platform/Folders.h"
 #include "platform/ReadableFile.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
 
 #include <QDateTime>
@@ -14,6 +16,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -368,11 +372,18 @@ bool Write(const QString& path, const QString& section,
     if (!existed)
         QFile::setPermissions(
             path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-    // QSettings reads the file again only when its size or time changed.
-    if (existed && QFileInfo(path).lastModified() <= before) {
-        QFile written(path);
-        if (written.open(QIODevice::ReadWrite))
+    // QSettings reads the file again only when its size or time changed. The
+    // time is set on the file as every writer opens one: through a link,
+    // without waiting, and only when it is a regular file; nothing is made.
+    if (existed && QFileInfo(path).lastModified() <= before
+        && FileLayer::Injected("touch", path) == 0) {
+        int error = 0;
+        const int fd = RegularFile::Open(path, O_RDONLY, &error);
+        QFile written;
+        if (fd >= 0 && written.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
             written.setFileTime(before.addMSecs(1), QFileDevice::FileModificationTime);
+        else if (fd >= 0)
+            ::close(fd);
     }
     return true;
 }

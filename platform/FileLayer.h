@@ -2,9 +2,10 @@
 // make fail on demand, in the manner of an operating system that can fail.
 // When a hook is set it is asked before each file-layer step; a non-zero errno
 // it returns makes that step fail with it. The steps asked: "stat", "delete",
-// "mkdir", "append" (FileUtils) and "create", "write", "sync",
-// "rename" (SafeFile), each with the path the step is for (a SafeFile names
-// the file it will replace, not its temporary).
+// "mkdir", "append" (FileUtils), "create", "write", "sync", "rename"
+// (SafeFile) and "touch" (the settings store setting a file's time), each
+// with the path the step is for (a SafeFile names the file it will replace,
+// not its temporary).
 #pragma once
 
 #include <QString>

@@ -6,6 +6,7 @@
 #include "app/SettingsStoreFile.h"
 #include "platform/FileLayer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -224,6 +225,50 @@ private slots:
         const QFileInfo info(path);
         QCOMPARE(info.isSymLink(), !fifo);
         QVERIFY(!info.isFile());
+    }
+
+    // A rewrite whose time would not be later than the file's is given a later one, so that
+    // QSettings reads the file again; the time is set as every writer opens a file: what takes
+    // the file's name meanwhile and is no regular file is not opened, and where the file has
+    // gone nothing is made.
+    void aLaterTimeOnlyForTheFileWritten_data()
+    {
+        QTest::addColumn<QString>("meanwhile"); // what happens to the file before its time is set
+        QTest::newRow("nothing") << "nothing";
+        QTest::newRow("a FIFO takes its name") << "fifo";
+        QTest::newRow("it is removed") << "removed";
+    }
+    void aLaterTimeOnlyForTheFileWritten()
+    {
+        QFETCH(QString, meanwhile);
+        const QString path = work.file("later.ini");
+        work.write("later.ini", "[Main]\nLeft=1\n");
+        const QDateTime future = QDateTime::currentDateTime().addYears(50);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(future, QFileDevice::FileModificationTime));
+        }
+        FileLayer::SetHook([&](const QString& operation, const QString&) {
+            if (operation == QLatin1String("touch") && meanwhile != QLatin1String("nothing")) {
+                QFile::remove(path);
+                if (meanwhile == QLatin1String("fifo"))
+                    ::mkfifo(QFile::encodeName(path).constData(), 0600);
+            }
+            return 0;
+        });
+        const auto unhook = qScopeGuard([] { FileLayer::SetHook({}); });
+        QVERIFY(SettingsStoreFile::Write(path, "Main", "Left", "2"));
+        const QFileInfo info(path);
+        if (meanwhile == QLatin1String("nothing")) {
+            QVERIFY(info.lastModified() > future);
+            QCOMPARE(TestEnvironment::readFile(path), QByteArray("[Main]\nLeft=2\n"));
+        } else if (meanwhile == QLatin1String("fifo")) {
+            QVERIFY(!info.isFile());
+            QVERIFY(info.lastModified() < future);
+        } else {
+            QVERIFY(!info.exists());
+        }
     }
 
     // A settings folder that cannot be made is refused with the reason the
