@@ -32,14 +32,6 @@ void MergePreviewModel::setColumns(const QList<PreviewColumn>& columns)
     recut();
 }
 
-void MergePreviewModel::setHeadings(const QStringList& headings)
-{
-    for (int c = 0; c < cols.size() && c < headings.size(); ++c)
-        cols[c].heading = headings[c];
-    if (!cols.isEmpty())
-        emit headerDataChanged(Qt::Horizontal, 0, int(cols.size()) - 1);
-}
-
 void MergePreviewModel::setCutting(bool isDelimited, LineSplitter split, LineChecker check)
 {
     delimited = isDelimited;

@@ -46,8 +46,6 @@ public:
     // New columns: headings and cells change, rows stay.
     void setColumns(const QList<PreviewColumn>& columns);
     const QList<PreviewColumn>& columns() const { return cols; }
-    // New headings only (same columns).
-    void setHeadings(const QStringList& headings);
     // How lines are cut and checked; every row is cut again when next shown.
     void setCutting(bool delimited, LineSplitter splitter, LineChecker checker);
     // The check text shown for a row (for tests and the status of a line).

@@ -324,11 +324,6 @@ qint32 RecordListModel::pkidAt(int row) const
     return entries[size_t(row)].id;
 }
 
-QDate RecordListModel::dateAt(int row) const
-{
-    return dates.at(entries[size_t(row)].dateID);
-}
-
 QString RecordListModel::nameAt(int row, Column column) const
 {
     const ReportKeyRow& entry = entries[size_t(row)];

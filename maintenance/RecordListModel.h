@@ -73,7 +73,6 @@ public:
     // The values of a row (one the list has).
     Row rowAt(int row) const;
     qint32 pkidAt(int row) const;
-    QDate dateAt(int row) const;
     QString nameAt(int row, Column column) const;
     // The row of the record with this ID; -1 when there is none.
     int rowOfRecord(qint32 pkid) const;

@@ -229,11 +229,6 @@ PageMargins PrintOptions::landscapeMargins() const
     return marginsOf(LandMargin);
 }
 
-void PrintOptions::refillPlotFonts()
-{
-    PlotFonts = Print::FillPrinterFontList(plotFont(), PlotSafe);
-}
-
 namespace PrintOptionsText {
 
 double toNumber(const QString& text, bool* ok)

@@ -76,8 +76,6 @@ struct PrintOptions {
     // The margins as numbers (top, bottom, left, right order of PageMargins).
     PageMargins portraitMargins() const;
     PageMargins landscapeMargins() const;
-    // Rebuilds the plot font list for a screen-safe change, keeping the font.
-    void refillPlotFonts();
 };
 
 namespace PrintOptionsText {

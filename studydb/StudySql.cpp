@@ -229,11 +229,6 @@ QString DateText(const QDate& date)
     return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
-QString DateTimeText(const QDateTime& dateTime)
-{
-    return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 QDate DateOf(const QVariant& stored)
 {
     const QString text = stored.toString();

@@ -50,8 +50,7 @@ DatabaseError ErrorOf(const QSqlError& error, const QString& context = QString()
 // A text bound as a value: never Null, so "" stays an empty text.
 QVariant Text(const QString& text);
 // Dates as the study stores them.
-QString DateText(const QDate& date);             // "YYYY-MM-DD"
-QString DateTimeText(const QDateTime& dateTime); // "YYYY-MM-DD HH:MM:SS"
+QString DateText(const QDate& date); // "YYYY-MM-DD"
 // A stored date back: the first ten characters as YYYY-MM-DD, or an invalid date.
 QDate DateOf(const QVariant& stored);
 // The same for a stored text as SQLite hands out its UTF-8 bytes.

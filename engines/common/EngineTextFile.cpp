@@ -141,12 +141,6 @@ void EngineTextWriter::endLine()
         flush();
 }
 
-void EngineTextWriter::endLines()
-{
-    if (!m_memory && m_buffer.size() >= kFlushSize)
-        flush();
-}
-
 void EngineTextWriter::writeText(std::string_view text)
 {
     // A large text goes to the file as it stands, without a copy into the buffer.

@@ -63,8 +63,6 @@ public:
     // ends the line with CR LF.
     std::string& text() { return m_buffer; }
     void endLine();
-    // After whole lines, line ends included, were formatted straight onto text().
-    void endLines();
     // Flushes and closes; throws EngineRunError when the data cannot be written.
     void close();
     // Writes text that holds its own line ends (a memory writer's take()).

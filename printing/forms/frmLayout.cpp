@@ -364,12 +364,6 @@ void frmLayout::build()
 
 // ---- tab request -------------------------------------------------------------
 
-void frmLayout::setTag(int tag)
-{
-    m_tag = tag;
-    activate();
-}
-
 void frmLayout::activate()
 {
     tabLayout->setTabVisible(WorksheetsTab, false);

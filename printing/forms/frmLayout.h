@@ -51,8 +51,6 @@ public:
     frmLayout(PrintOptions& options, int sortOrder, int tag, QWidget* parent = nullptr);
 
     int tag() const { return m_tag; }
-    // Runs a new tab request, as activating the dialog again does.
-    void setTag(int tag);
     bool keepLoaded() const { return m_keepLoaded; }
     // The help topic of the tab shown.
     HelpTopic helpTopic() const;

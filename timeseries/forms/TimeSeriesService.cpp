@@ -19,7 +19,6 @@ struct State {
     int lastResultSortOrder = 0;          // of the result window activated last
     SampleSource* source = nullptr;
     TimeSeriesBase::SeriesReader reader;
-    std::function<QString(const QString&)> unitLookup;
 };
 
 State& state()
@@ -76,13 +75,9 @@ void SetLastResultSortOrder(int order)
 {
     state().lastResultSortOrder = order;
 }
-QString GetUnit(const QString& constituent)
+QString GetUnit(const QString&)
 {
-    return state().unitLookup ? state().unitLookup(constituent) : QString();
-}
-void SetUnitLookup(std::function<QString(const QString&)> lookup)
-{
-    state().unitLookup = std::move(lookup);
+    return QString();
 }
 
 } // namespace TimeSeriesService

@@ -40,9 +40,7 @@ void SetReader(TimeSeriesBase::SeriesReader reader);
 int LastResultSortOrder();
 void SetLastResultSortOrder(int order);
 
-// The unit of an adverse event. A study keeps no units, so without a
-// registered lookup the answer is "".
+// The unit of an adverse event: "", as a study keeps no units.
 QString GetUnit(const QString& constituent);
-void SetUnitLookup(std::function<QString(const QString&)> lookup);
 
 } // namespace TimeSeriesService

@@ -1043,21 +1043,6 @@ void frmPlotChild::mnuPrintCurrent_Click()
         printCommands().printCurrent(*this);
 }
 
-QString frmPlotChild::graphFontName() const
-{
-    return picGraph->surface().fontName();
-}
-
-void frmPlotChild::setGraphFont(const QString& name)
-{
-    for (GraphPicture* picture : {picGraph, picLegend}) {
-        picture->surface().setFontName(name);
-        picture->surface().setFontBold(false);
-        picture->surface().setFontItalic(false);
-    }
-    Form_Paint();
-}
-
 bool frmPlotChild::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == picGraph || watched == picLegend)

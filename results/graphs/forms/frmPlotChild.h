@@ -109,10 +109,6 @@ public:
         std::function<void(frmPlotChild&)> printCurrent;
     };
     static void setPrintCommands(PrintCommands commands);
-    // The face of the graph and the legend; setting it turns bold and italic
-    // off and repaints.
-    QString graphFontName() const;
-    void setGraphFont(const QString& name);
 
     QString graphFile() const { return m_graphFile; }
     // The sort order of the graph file's result stamp (0 adverse-event major).
