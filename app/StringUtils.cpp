@@ -973,13 +973,21 @@ QString ShownNumber(const QString& text, const QLocale& locale)
     static const QRegularExpression number(
         QStringLiteral("^ *[-+]?([0-9]{1,3}(,[0-9]{3})+|[0-9]*)(\\.[0-9]*)?([eE][-+]?[0-9]+)? *$"));
     const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
-    if (!number.match(text).hasMatch() || !std::any_of(text.cbegin(), text.cend(), digit))
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch() || !std::any_of(text.cbegin(), text.cend(), digit))
         return text;
+    // A point with no decimals after it is dropped: "50," would read as a
+    // number cut short.
+    const qsizetype barePoint
+        = match.captured(3) == QLatin1String(".") ? match.capturedStart(3) : -1;
     const QString point = locale.decimalPoint();
     const QString group = locale.groupSeparator();
     QString shown;
     shown.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (i == barePoint)
+            continue;
         if (c == QLatin1Char('.'))
             shown += point;
         else if (c == QLatin1Char(','))

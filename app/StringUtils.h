@@ -127,8 +127,10 @@ QString Counted(qint64 count, const QString& singular, const QString& plural);
 
 // A number text in the C form ("-1,234.5", "7.706", "1E-05", blanks around
 // it kept) as the locale writes it: its decimal point and digit grouping
-// replaced by the locale's ("-1.234,5" in German). Any other text, grouping
-// that is not in threes included, stands as it is.
+// replaced by the locale's ("-1.234,5" in German). A whole number written
+// with a bare point ("50.", as the engines write whole axis labels) shows
+// without one ("50"), in every locale. Any other text, grouping that is not
+// in threes included, stands as it is.
 QString ShownNumber(const QString& text, const QLocale& locale = QLocale());
 // The shortest text that reads back as the number (CStr), as the locale writes it.
 QString ShownNumber(double value, const QLocale& locale = QLocale());

@@ -6,6 +6,7 @@
 #include "app/TypedDate.h"
 #include "maintenance/RecordExportFormat.h"
 #include "studydb/DatabaseError.h"
+#include "studydb/NameCollation.h"
 #include "studydb/clsDB32API.h"
 
 #include <QHash>
@@ -362,11 +363,10 @@ template <typename Matches> int RecordListModel::findFrom(int from, int key, Mat
 int RecordListModel::findName(int from, Column column, const QString& prefix) const
 {
     // Each name is tried once, not once per record.
-    const QString folded = prefix.toCaseFolded();
     const QStringList& names = column == Drug ? drugNames : aeNames;
     std::vector<char> matches(size_t(names.size()));
     for (int i = 0; i < names.size(); ++i)
-        matches[size_t(i)] = names.at(i).toCaseFolded().startsWith(folded);
+        matches[size_t(i)] = NameCollation::startsWith(names.at(i), prefix);
     return findFrom(from, column == Drug ? 1 : 0, matches);
 }
 

@@ -77,8 +77,9 @@ public:
     // The row of the record with this ID; -1 when there is none.
     int rowOfRecord(qint32 pkid) const;
     // The first row at or after `from` whose name in `column` (AdverseEvent or
-    // Drug) begins with `prefix`, letter case aside (Unicode case folding), or
-    // whose date is on or after `date`; -1 when none.
+    // Drug) begins with `prefix`, both read by the key of the name order
+    // (NameCollation::startsWith: accents and letter case aside, "ae" for "æ"),
+    // or whose date is on or after `date`; -1 when none.
     int findName(int from, Column column, const QString& prefix) const;
     int findDate(int from, const QDate& date) const;
     // Blocks of counts held now (never more than MaxBlocks).

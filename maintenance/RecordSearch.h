@@ -4,10 +4,11 @@
 // it put it, and an empty key is skipped. The search starts at the first
 // record.
 //
-// A name key matches names that begin with the text as typed, letter case
-// aside (Unicode case folding); a date key matches report dates on or after
-// the date. The texts are matched as plain text, so quotes, "*", "?" or "["
-// in them are just characters.
+// A name key matches names that begin with the text as typed, read by the
+// key the names are ordered by (accents and letter case aside, as every search
+// box reads them), so the rows it can find stand together in a name-ordered
+// list; a date key matches report dates on or after the date. The texts are matched as plain text,
+// so quotes, "*", "?" or "[" in them are just characters.
 #pragma once
 
 #include "studydb/RecordFilter.h"

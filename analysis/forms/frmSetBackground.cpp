@@ -18,6 +18,7 @@
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudyWriteFailure.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -125,6 +126,12 @@ void frmSetBackground::buildControls()
         = Named(new QRadioButton(QStringLiteral("Intra-Drug"), this), Indexed("optWells", 0));
     optWells[1]
         = Named(new QRadioButton(QStringLiteral("Background Drugs"), this), Indexed("optWells", 1));
+    // A group of their own: left to the buttons' automatic exclusivity, the two
+    // would count the background-period options below as their partners, and a
+    // click on the chosen one would then un-choose it, leaving neither chosen.
+    auto* wellsGroup = new QButtonGroup(this);
+    wellsGroup->addButton(optWells[0]);
+    wellsGroup->addButton(optWells[1]);
     optWells[0]->setChecked(true);
     lblWells->setBuddy(optWells[0]);
 

@@ -5,6 +5,7 @@
 #include "app/forms/Twips.h"
 #include "maintenance/MemoryRecordsetModel.h"
 #include "maintenance/forms/WindowTransaction.h"
+#include "studydb/NameCollation.h"
 #include "studydb/StudyTransaction.h"
 #include "studydb/clsDBWrapper.h"
 
@@ -84,12 +85,13 @@ void NameListDialog::clearSearchQuietly()
 int NameListDialog::findTypedName(const std::function<QString(int sourceRow)>& nameOf) const
 {
     // Matched by comparing the names' beginnings, so any character typed is
-    // just a character of the name.
+    // just a character of the name; read by the key of the name order, as
+    // every search box reads names.
     const QString text = txtSearch->text();
     if (text.isEmpty())
         return -1;
     for (int viewRow = 0; viewRow < model->rowCount(); ++viewRow)
-        if (nameOf(model->sourceRow(viewRow)).trimmed().startsWith(text, Qt::CaseInsensitive))
+        if (NameCollation::startsWith(nameOf(model->sourceRow(viewRow)).trimmed(), text))
             return viewRow;
     return -1;
 }

@@ -11,6 +11,7 @@
 #include "printing/Print.h"
 #include "results/graphs/forms/GraphPicture.h"
 
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -106,6 +107,12 @@ void frmPageLayout::build()
         connect(optLayout[i], &QRadioButton::clicked, this, [this, i] { optLayout_Click(i); });
         connect(imgLayout[i], &QToolButton::clicked, this, [this, i] { SelectLayoutOption(i); });
     }
+    // A group of their own: left to the buttons' automatic exclusivity, the five
+    // would count the orientation options in the frame below as their partners,
+    // and a click on the chosen layout would then un-choose it.
+    auto* layouts = new QButtonGroup(this);
+    for (QRadioButton* option : optLayout)
+        layouts->addButton(option);
     picCustom = new GraphPicture(QStringLiteral("picCustom"), imgLayout[4]);
     picCustom->setGeometry(Twips::toPixels(150, 150, 660, 910));
     picCustom->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -157,15 +164,10 @@ void frmPageLayout::Configure(int powerFlag)
         power != 0 ? QStringLiteral("PowerPageLayout") : QStringLiteral("PageLayout"));
     HelpService::setContext(this, HelpTopic::GraphicalLayout);
     okPressed = false;
-    for (QRadioButton* option : optLayout) {
-        option->setAutoExclusive(false);
-        option->setChecked(false);
-        option->setAutoExclusive(true);
-    }
     txtAcross->setText(QString::number(loaded.GraphsAcross));
     txtDown->setText(QString::number(loaded.GraphsDown));
     const int option = optionOf(loaded.GraphsPerPage);
-    optLayout[option]->setChecked(true);
+    optLayout[option]->setChecked(true); // the group un-chooses the others
     // Only the chosen orientation; the landscape warning belongs to the user's choices.
     optOrientation[loaded.Orientation == 1 ? 1 : 0]->setChecked(true);
     const bool custom = option == 4;

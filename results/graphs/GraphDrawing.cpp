@@ -136,8 +136,6 @@ void drawValueLabels(DrawingSurface& t, const GraphRecord& g, const GraphArea& a
     const QString wider = tw(t, labels[0]) > tw(t, labels[n]) ? labels[0] : labels[n];
     Textsize::FitTextToBox(t, wider + QStringLiteral(" "),
         -0.02 - (a.Left + a.Width / 22 + tw(t, QStringLiteral("X"))), 1, true);
-    // Only the ticks are labelled: a logarithmic axis holds no zero, not even
-    // one lifted above the time axis for the zeros drawn on it.
     for (int i = 0; i <= n; ++i) {
         const int k = n - i;
         const double y = g.LogScale ? logPosition(g, k) : double(i) / n;
@@ -146,6 +144,20 @@ void drawValueLabels(DrawingSurface& t, const GraphRecord& g, const GraphArea& a
         t.setCurrentX(-0.02 - tw(t, s));
         t.setCurrentY(i == 0 && y != 0 ? y + th(t, s) / 1.5 : y + th(t, s) / 2);
         t.print(s);
+    }
+    if (g.LogScale && logPosition(g, g.ValueLabelCount - 1) != 0) {
+        // A logarithmic axis lifted above the time axis leaves the origin to
+        // the zero counts, which are drawn on the time axis: mark it "0", with
+        // the decimals of the bottom label, so they are not read as below it.
+        const QString bottomLabel = at(g.ValueLabels, n);
+        QString zero = QStringLiteral("0");
+        const qsizetype dot = bottomLabel.indexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            zero = QStringLiteral("0.") + QString(bottomLabel.size() - dot - 1, QLatin1Char('0'));
+        zero = StringUtils::ShownNumber(zero);
+        t.setCurrentX(-0.02 - tw(t, zero));
+        t.setCurrentY(th(t, zero) / 3);
+        t.print(zero);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/ScriptedPrompts.h"
 #include "results/graphs/GraphIndexFile.h"
 #include "results/tables/ResultTableDatabase.h"
+#include "results/tables/ResultTableModel.h"
 #include "studydb/clsDB32API.h"
 
 #include <QDir>
@@ -827,6 +828,26 @@ void tst_AnalysisRun::runsTheRealEngines()
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("result"));
+
+    // Under each table the window shows every footnote whole, one note a row:
+    // a note the template breaks over two lines is joined again.
+    const QList<QStringList> footnotes = inter
+        ? QList<QStringList> {{"Only reports dated within a background drug's time window are "
+                               "listed."},
+            {"* Fewer patients at risk in the background than the option Patients at Risk "
+             "(Minimum); no comparison was made.",
+                "** The comparator's AEs exceed their upper prediction limit."}}
+        : QList<QStringList> {{"* Fewer patients at risk in the time window than the option "
+                               "Patients at Risk (Minimum); no limit or trend was computed.",
+            "** The most recent report exceeds its upper prediction limit."}};
+    ResultTableModel table;
+    QVERIFY(table.openDatabase(Path(kind + ".mdb")));
+    QCOMPARE(table.tableNames().size(), footnotes.size());
+    for (int t = 0; t < footnotes.size(); ++t) {
+        QVERIFY(table.setTable(table.tableNames().at(t)));
+        QCOMPARE(table.footnotes(), footnotes.at(t));
+    }
+    table.closeDatabase();
 
     // Worked out from the reports ("?" for the limits, which rest on the
     // engines' distributions): total AEs and at risk in the window, their rate

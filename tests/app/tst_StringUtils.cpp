@@ -558,6 +558,19 @@ private slots:
         QTest::newRow("whole number") << "de_DE"
                                       << "48"
                                       << "48";
+        // Whole axis labels as the engines write them: no separator left bare.
+        QTest::newRow("German whole number with a point") << "de_DE"
+                                                          << "50."
+                                                          << "50";
+        QTest::newRow("French zero with a point") << "fr_FR"
+                                                  << " 0. "
+                                                  << " 0 ";
+        QTest::newRow("C whole number with a point") << "C"
+                                                     << "-200."
+                                                     << "-200";
+        QTest::newRow("German decimals kept") << "de_DE"
+                                              << "0.00"
+                                              << "0,00";
         QTest::newRow("a name") << "de_DE"
                                 << "ASPIRIN 2.5"
                                 << "ASPIRIN 2.5";

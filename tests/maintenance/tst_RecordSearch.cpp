@@ -19,6 +19,8 @@ private slots:
     void listShowsTrimmedNamesAndShortTexts();
     void find_data();
     void find();
+    void findReadsNamesAsTheyAreOrdered_data();
+    void findReadsNamesAsTheyAreOrdered();
     void listFollowsTheStudysOrder_data();
     void listFollowsTheStudysOrder();
     void countsAreReadByBlocksKeptWithinBounds();
@@ -119,6 +121,49 @@ void tst_RecordSearch::find()
         = {RecordSortKey::AdverseEvent, RecordSortKey::Drug, RecordSortKey::Date};
     model.load(study->db(), order);
     QCOMPARE(RecordSearch::Find(model, order, {ae, drug, date}), row);
+}
+
+void tst_RecordSearch::findReadsNamesAsTheyAreOrdered_data()
+{
+    QTest::addColumn<QString>("drug");
+    QTest::addColumn<QString>("ae");
+    QTest::addColumn<int>("row");
+    // By drug, adverse event, date the rows are: 0 Ærø, 1-3 Aspirin, 4 Beta/Asthma,
+    // 5 Beta/Ménière's, 6 Beta/Rash, 7 Élvagrel, 8 Øldemab.
+    QTest::newRow("no accent typed") << "elv"
+                                     << "" << 7;
+    QTest::newRow("the accent typed") << "Élv"
+                                      << "" << 7;
+    QTest::newRow("capitals") << "ELVA"
+                              << "" << 7;
+    QTest::newRow("a letter no accent takes apart") << "olde"
+                                                    << "" << 8;
+    QTest::newRow("æ typed as a dictionary spells it") << "aer"
+                                                       << "" << 0;
+    QTest::newRow("the second key too") << "b"
+                                        << "menie" << 5;
+    QTest::newRow("a name beginning otherwise is not found") << "elvz"
+                                                             << "" << 0;
+}
+
+// Find reads a name as the list is ordered, by the key of the name order, so
+// the text typed without its accents finds the name the list shows among the
+// others beginning so, and never another drug's record.
+void tst_RecordSearch::findReadsNamesAsTheyAreOrdered()
+{
+    QFETCH(QString, drug);
+    QFETCH(QString, ae);
+    QFETCH(int, row);
+    const qint32 itch = study->addAE(QStringLiteral("Itch"), false);
+    for (const QString& name :
+        {QStringLiteral("Élvagrel"), QStringLiteral("Øldemab"), QStringLiteral("Ærø")})
+        study->addReport(itch, study->addDrug(name, false, false, false), QDate(2003, 1, 1), 1, 10);
+    RecordListModel model;
+    const QList<RecordSortKey> order
+        = {RecordSortKey::Drug, RecordSortKey::AdverseEvent, RecordSortKey::Date};
+    model.load(study->db(), order);
+    QCOMPARE(model.nameAt(7, RecordListModel::Drug), QStringLiteral("Élvagrel"));
+    QCOMPARE(RecordSearch::Find(model, order, {ae, drug, QDate()}), row);
 }
 
 void tst_RecordSearch::listFollowsTheStudysOrder_data()

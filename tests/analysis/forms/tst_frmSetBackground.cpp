@@ -62,6 +62,8 @@ private slots:
     void boxesFollowTheCurrentRow_data();
     void boxesFollowTheCurrentRow();
     void eachListKeepsItsOwnRowsAndSelection();
+    void theChosenListStaysChosen_data();
+    void theChosenListStaysChosen();
     void okAsksWhenSelectedRowsDiffer_data();
     void okAsksWhenSelectedRowsDiffer();
     void closeAsksOnlyAfterChanges_data();
@@ -544,6 +546,62 @@ void tst_frmSetBackground::eachListKeepsItsOwnRowsAndSelection()
     QCOMPARE(Stored(false), intraStored);
     QCOMPARE(Stored(true),
         QStringList({"Alpha 1/1/2011 6/1/2011 12/31/2011", "Gamma 1/1/2011 6/1/2011 12/31/2011"}));
+}
+
+void tst_frmSetBackground::theChosenListStaysChosen_data()
+{
+    // What the user does to the "Time Periods for" options, in order: "intra"
+    // and "background" click an option, "alt+t" presses the label's key.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("inter"); // the list then chosen: false intra, true background
+    QTest::newRow("click on the chosen Intra-Drug") << QStringList {"intra"} << false;
+    QTest::newRow("Alt+T on the chosen Intra-Drug") << QStringList {"alt+t"} << false;
+    QTest::newRow("click on the chosen Background Drugs")
+        << QStringList {"background", "background"} << true;
+    QTest::newRow("Alt+T from Background Drugs") << QStringList {"background", "alt+t"} << false;
+}
+
+// One option is always chosen and the grid shows its list, so the dates the
+// user updates land in the list chosen and nowhere else.
+void tst_frmSetBackground::theChosenListStaysChosen()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, inter);
+    const QStringList otherStored = Stored(!inter);
+    frmSetBackground dialog(study->db());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* intra = Child<QRadioButton>(dialog, "optWells_0");
+    auto* background = Child<QRadioButton>(dialog, "optWells_1");
+    for (const QString& step : steps) {
+        if (step == QLatin1String("alt+t")) {
+            QTest::keyClick(&dialog, Qt::Key_T, Qt::AltModifier);
+            QTRY_VERIFY(intra->hasFocus() && !intra->isDown());
+        } else {
+            QTest::mouseClick(step == QLatin1String("intra") ? intra : background, Qt::LeftButton);
+        }
+    }
+    QCOMPARE(intra->isChecked(), !inter);
+    QCOMPARE(background->isChecked(), inter);
+    auto* grid = Child<QTableView>(dialog, "fpsTimebars");
+    QCOMPARE(grid->model()->rowCount(), inter ? 2 : 3);
+
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdSelectAll"), Qt::LeftButton);
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), inter ? 2 : 3);
+    // Last box first, so that no box's date is moved to keep the order.
+    TypeAndLeave(Box(dialog, 2), QStringLiteral("11/30/2015"));
+    TypeAndLeave(Box(dialog, 1), QStringLiteral("02/01/2015"));
+    TypeAndLeave(Box(dialog, 0), QStringLiteral("01/01/2015"));
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdSet"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    const QStringList names
+        = inter ? QStringList {"Alpha", "Gamma"} : QStringList {"Alpha", "Beta", "Gamma"};
+    QStringList updated;
+    for (const QString& name : names)
+        updated << name + QStringLiteral(" 1/1/2015 2/1/2015 11/30/2015");
+    QCOMPARE(Stored(inter), updated);
+    QCOMPARE(Stored(!inter), otherStored);
 }
 
 void tst_frmSetBackground::okAsksWhenSelectedRowsDiffer_data()

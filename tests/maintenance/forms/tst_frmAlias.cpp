@@ -212,11 +212,17 @@ void tst_frmAlias::closeBoxIsCancel()
 
 void tst_frmAlias::searchMatchesBeginnings()
 {
+    study->addAE(QStringLiteral("Érythème"), true);
     frmAlias window;
     QVERIFY(window.setMyDB(study->wrapper()));
     auto* search = window.findChild<QLineEdit*>(QStringLiteral("txtSearch"));
     search->setText(QStringLiteral("r"));
-    QCOMPARE(window.currentRow(), 2);
+    QCOMPARE(window.currentRow(), 3);
+    // Accents and letter case aside, as the names are ordered.
+    search->setText(QStringLiteral("ery"));
+    QCOMPARE(window.currentRow(), 1);
+    search->setText(QStringLiteral("ÉRYTHÈ"));
+    QCOMPARE(window.currentRow(), 1);
     search->setText(QStringLiteral("[h"));
     QCOMPARE(window.currentRow(), 0);
     search->setText(QStringLiteral("it'"));

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +32,8 @@ private slots:
     void landscapeWarningStillSaves();
     void cancelAsksWhenChanged_data();
     void cancelAsksWhenChanged();
+    void aClickOnTheChosenLayoutKeepsIt_data();
+    void aClickOnTheChosenLayoutKeepsIt();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -162,6 +166,40 @@ void tst_frmPageLayout::cancelAsksWhenChanged()
         QCOMPARE(prompts->shown.last().text,
             QStringLiteral("The information has changed.  Do you wish to save your changes?"));
     QCOMPARE(Settings::ReadPageLayout().Orientation, saved);
+}
+
+void tst_frmPageLayout::aClickOnTheChosenLayoutKeepsIt_data()
+{
+    QTest::addColumn<int>("graphsPerPage");
+    QTest::addColumn<int>("option");
+    QTest::newRow("two a page") << 2 << 0;
+    QTest::newRow("custom") << 0 << 4;
+}
+
+// One layout is always chosen: a click on the chosen one leaves it chosen,
+// whatever orientation the custom frame holds.
+void tst_frmPageLayout::aClickOnTheChosenLayoutKeepsIt()
+{
+    QFETCH(int, graphsPerPage);
+    QFETCH(int, option);
+    INISettings::SaveINISetting("PageLayout", "GraphsPerPage", QString::number(graphsPerPage));
+    frmPageLayout dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.optLayout[option]->isChecked());
+    // The preset layouts' options have no caption: click their round mark.
+    QRadioButton* chosen = dialog.optLayout[option];
+    QStyleOptionButton mark;
+    mark.initFrom(chosen);
+    mark.text = chosen->text();
+    const QPoint at
+        = chosen->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &mark, chosen).center();
+    QTest::mouseClick(chosen, Qt::LeftButton, {}, at);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(dialog.optLayout[i]->isChecked(), i == option);
+    QVERIFY(dialog.optOrientation[0]->isChecked());
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    QCOMPARE(Settings::ReadPageLayout().GraphsPerPage, graphsPerPage);
 }
 
 QTEST_MAIN(tst_frmPageLayout)

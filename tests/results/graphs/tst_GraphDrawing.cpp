@@ -2,6 +2,7 @@
 // frame (background by status, time axis and caption, band, the labels of a
 // logarithmic axis), the three layers and their order, the limit line
 // and overall-rate band, and the legend rows.
+#include "app/StringUtils.h"
 #include "platform/RecordingSurface.h"
 #include "results/graphs/AxisScaling.h"
 #include "results/graphs/GraphColours.h"
@@ -115,8 +116,8 @@ private slots:
     void background();
     void timeAxis_data();
     void timeAxis();
-    void logAxisLabelsOnlyItsTicks_data();
-    void logAxisLabelsOnlyItsTicks();
+    void logAxisLabels_data();
+    void logAxisLabels();
     void valueLabelsInTheUsersLocale_data();
     void valueLabelsInTheUsersLocale();
     void layerOrder_data();
@@ -204,24 +205,32 @@ void tst_GraphDrawing::timeAxis()
     QVERIFY(band[0].p2.y() < (subTicks.join("").isEmpty() ? -0.02 : -0.035));
 }
 
-void tst_GraphDrawing::logAxisLabelsOnlyItsTicks_data()
+void tst_GraphDrawing::logAxisLabels_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("lifted"); // zeros present: the axis stands above the time axis
     QTest::addColumn<int>("low");
     QTest::addColumn<int>("high");
-    QTest::newRow("lifted, 1 to 10") << true << 0 << 1;
-    QTest::newRow("lifted, 0.1 to 100") << true << -1 << 2;
-    QTest::newRow("not lifted, 1 to 10") << false << 0 << 1;
+    QTest::addColumn<QString>("zero"); // the origin's label; "" none
+    QTest::newRow("lifted, 1 to 10") << "C" << true << 0 << 1 << "0.00";
+    QTest::newRow("lifted, 0.1 to 100") << "C" << true << -1 << 2 << "0.000";
+    QTest::newRow("lifted, German") << "de_DE" << true << 0 << 1 << "0,00";
+    QTest::newRow("not lifted, 1 to 10") << "C" << false << 0 << 1 << "";
 }
 
 // The labels left of a logarithmic axis are its tick labels, each at its
-// tick; a lifted axis gets no "0.00" under its bottom label, for it holds no
-// zero.
-void tst_GraphDrawing::logAxisLabelsOnlyItsTicks()
+// tick; a lifted axis marks its origin, where the zero counts are drawn, "0"
+// with the decimals of its bottom label, just above the time axis.
+void tst_GraphDrawing::logAxisLabels()
 {
+    QFETCH(QString, locale);
     QFETCH(bool, lifted);
     QFETCH(int, low);
     QFETCH(int, high);
+    QFETCH(QString, zero);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
     GraphRecord g = intraGraph();
     g.LogScale = true;
     g.FloatingAxis = false;
@@ -235,20 +244,27 @@ void tst_GraphDrawing::logAxisLabelsOnlyItsTicks()
     QStringList ticks;
     for (const QString& label : std::as_const(g.ValueLabels))
         if (!label.trimmed().isEmpty())
-            ticks << label;
-    QVERIFY(ticks.contains("1.00"));
+            ticks << StringUtils::ShownNumber(label);
     // Value labels end at x = -0.02, above the time axis; the vertical title
     // stands further left, the time labels below.
     QStringList shown;
     for (const DrawOp& op : s.ops(Kind::Text)) {
         if (op.p1.x() >= -0.02 || op.p1.x() < -0.15 || op.p1.y() <= 0)
             continue;
+        if (op.text == zero) {
+            QVERIFY(op.p1.y() < 0.04); // below the lifted bottom tick
+            continue;
+        }
         shown << op.text;
-        const qsizetype k = g.ValueLabels.indexOf(op.text);
+        qsizetype k = -1;
+        for (qsizetype i = 0; i < g.ValueLabels.size() && k < 0; ++i)
+            if (StringUtils::ShownNumber(g.ValueLabels[i]) == op.text)
+                k = i;
         QVERIFY2(k >= 0, qPrintable(op.text));
         const float tick = plotbase::LogTickPosition(true, int(k), low, high, lifted);
         QVERIFY2(op.p1.y() > tick && op.p1.y() < tick + 0.1, qPrintable(op.text));
     }
+    QCOMPARE(bool(textOp(s, zero)), !zero.isEmpty());
     shown.sort();
     ticks.sort();
     QCOMPARE(shown, ticks);
@@ -257,17 +273,22 @@ void tst_GraphDrawing::logAxisLabelsOnlyItsTicks()
 void tst_GraphDrawing::valueLabelsInTheUsersLocale_data()
 {
     QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("floating"); // labels made here; else the file's "50." .. "0."
     QTest::addColumn<QString>("top");
     QTest::addColumn<QString>("bottom");
-    QTest::newRow("C") << "C"
-                       << "10.0"
+    QTest::newRow("C") << "C" << true << "10.0"
                        << "0.0";
-    QTest::newRow("German") << "de_DE"
-                            << "10,0"
+    QTest::newRow("German") << "de_DE" << true << "10,0"
                             << "0,0";
-    QTest::newRow("French") << "fr_FR"
-                            << "10,0"
+    QTest::newRow("French") << "fr_FR" << true << "10,0"
                             << "0,0";
+    // Whole numbers show without a separator left bare ("50,").
+    QTest::newRow("C, whole labels of the file") << "C" << false << "50"
+                                                 << "0";
+    QTest::newRow("German, whole labels of the file") << "de_DE" << false << "50"
+                                                      << "0";
+    QTest::newRow("French, whole labels of the file") << "fr_FR" << false << "50"
+                                                      << "0";
 }
 
 // The value axis' labels are drawn with the user's decimal separator, in the
@@ -275,13 +296,14 @@ void tst_GraphDrawing::valueLabelsInTheUsersLocale_data()
 void tst_GraphDrawing::valueLabelsInTheUsersLocale()
 {
     QFETCH(QString, locale);
+    QFETCH(bool, floating);
     QFETCH(QString, top);
     QFETCH(QString, bottom);
     const QLocale before;
     QLocale::setDefault(QLocale(locale));
     const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
     GraphRecord g = intraGraph();
-    g.FloatingAxis = true;
+    g.FloatingAxis = floating;
     g.DivisionCount = 5;
     g.DisplayMin = 0;
     g.DisplayMax = 10;
@@ -289,6 +311,8 @@ void tst_GraphDrawing::valueLabelsInTheUsersLocale()
     draw(s, g);
     QVERIFY(textOp(s, top));
     QVERIFY(textOp(s, bottom));
+    if (!floating)
+        QVERIFY(textOp(s, QStringLiteral("30")));
 }
 
 void tst_GraphDrawing::layerOrder_data()
