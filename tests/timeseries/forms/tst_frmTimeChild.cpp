@@ -1302,6 +1302,58 @@ private slots:
         markSaved(byDrug);
     }
 
+    // A new plot asks for its drug in "Select Well", which opens with nothing
+    // selected and its first row under the focus frame: Enter there, without
+    // a click, takes that row and opens the plot. With no drug to take the
+    // dialog says so and stays, and Cancel opens nothing.
+    void newPlotTakesTheHighlightedDrug_data()
+    {
+        QTest::addColumn<QStringList>("drugs");
+        QTest::addColumn<QString>("caption"); // of the window opened, "" none
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("drugs in the study") << QStringList {"Aspirin", "Warfarin"}
+                                            << "Time Series Plot for Aspirin" << QStringList {};
+        QTest::newRow("no drug in the study")
+            << QStringList {} << "" << QStringList {"There is nothing in the list to choose."};
+    }
+    void newPlotTakesTheHighlightedDrug()
+    {
+        QFETCH(QStringList, drugs);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, told);
+        SeriesPickers::SetPicker({});
+        for (const QString& drug : drugs)
+            study->addDrug(drug, false, false, false);
+        ScriptedPrompts prompts;
+        frmMain main;
+        main.show();
+        QStringList selectedAtFirst {"not seen"};
+        QTimer::singleShot(0, this, [&selectedAtFirst] {
+            QPointer<QWidget> dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Select Well"));
+            auto* list = dialog->findChild<QListWidget*>("lstWells");
+            QTRY_VERIFY(list->hasFocus());
+            selectedAtFirst.clear();
+            for (const QListWidgetItem* item : list->selectedItems())
+                selectedAtFirst << item->text();
+            QTest::keyClick(list, Qt::Key_Return);
+            if (dialog && dialog->isVisible())
+                QTest::mouseClick(dialog->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+        });
+        MainTravenor::ShowPlotWindow(main, QStringLiteral("Time Series"), {});
+        QCOMPARE(selectedAtFirst, QStringList {});
+        const QList<QMdiSubWindow*> windows = main.mdiArea()->subWindowList();
+        QCOMPARE(windows.size(), caption.isEmpty() ? 0 : 1);
+        if (!caption.isEmpty())
+            QCOMPARE(windows.first()->widget()->windowTitle(), caption);
+        QStringList texts;
+        for (const auto& message : prompts.shown)
+            texts << message.text;
+        QCOMPARE(texts, told);
+        main.close();
+    }
+
     // The layout keeps the lists side by side under the plot whatever the size.
     // Maximising the window, from its normal or its minimised state, leaves a
     // main window that holds it with room to spare as it is.
