@@ -50,7 +50,10 @@ SelectionDialog::SelectionDialog(const QString& listName, QWidget* parent) : QDi
     cmdDeselectAll = Button(this, "cmdDeselectAll", QStringLiteral("&None"));
     cmdHelp = Button(this, "cmdHelp", QStringLiteral("&Help"));
 
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        if (TakeHighlightedPick())
+            cmdOK_Click();
+    });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdSelectAll, &QPushButton::clicked, this, [this] { SetAllSelected(true); });
     connect(cmdDeselectAll, &QPushButton::clicked, this, [this] { SetAllSelected(false); });
@@ -165,6 +168,23 @@ void SelectionDialog::list_Click()
     }
     intMouseDownIndex = -1;
     bIgnoreClick = false;
+}
+
+bool SelectionDialog::TakeHighlightedPick()
+{
+    if (!singleSelect || !list->selectedItems().isEmpty())
+        return true;
+    if (QListWidgetItem* current = list->currentItem()) {
+        const bool ignoring = bIgnoreClick;
+        bIgnoreClick = true;
+        current->setSelected(true);
+        bIgnoreClick = ignoring;
+        return true;
+    }
+    Prompt::information(windowTitle(),
+        list->count() == 0 ? QStringLiteral("There is nothing in the list to choose.")
+                           : QStringLiteral("Choose an entry in the list, or press Cancel."));
+    return false;
 }
 
 void SelectionDialog::list_DblClick()

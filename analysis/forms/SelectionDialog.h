@@ -72,6 +72,10 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void list_Click();
     void list_DblClick();
+    // A picker's OK (and Enter) acts on the entry the list shows: with none
+    // selected, the current one, where the list opens with its focus frame.
+    // False, after saying so, when there is none to take; the dialog stays.
+    bool TakeHighlightedPick();
     void txtSearch_Change();
     void SetAllSelected(bool selected);
     // Hands every item's (row ID, selected) to save unless nothing is to be stored.

@@ -300,6 +300,9 @@ void tst_HelpKeys::f1OpensThePageOfWhereItIsPressed_data()
     plotRow("legend popup Set Color", "popup mnuPopColor", "timeseries.html#color");
     plotRow("legend popup View Samples", "popup mnuPopPickSamples", "timeseries.html#samples");
     plotRow("legend popup Select All", "popup mnuPopSelectAll", "timeseries.html#selectall");
+    plotRow("plot Open Site", "Alt+F mnuSite", "studies.html#open");
+    plotRow("plot Cascade", "Alt+W mnuCascade", "timeseries.html#windowmenu");
+    plotRow("plot Arrange Icons", "Alt+W mnuArrange", "timeseries.html#windowmenu");
 }
 
 void tst_HelpKeys::f1OpensThePageOfWhereItIsPressed()

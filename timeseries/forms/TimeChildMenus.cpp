@@ -40,7 +40,8 @@ const MenuEntry fileEntries[] = {
     // Ctrl+P is the window's own key (it prints whichever bar is shown).
     {2, "mnuPrint", "&Print\tCtrl+P", "", Shown, Enabled, HelpTopic::PlotPrint, {}},
     {2, "mnuSepFile6", "-", "", Shown, Enabled, HelpTopic::None, {}},
-    {2, "mnuSite", "Open Si&te", "", Shown, Enabled, HelpTopic::CloseWindow, {}},
+    // Its items open or create a study: its help is the page of opening one.
+    {2, "mnuSite", "Open Si&te", "", Shown, Enabled, HelpTopic::OpenStudy, {}},
     {3, "mnuCurrentSite", "&Current Corvessa Site", "", Shown, Enabled, HelpTopic::None, {}},
     {3, "mnuOtherSite", "&Other Corvessa Site...", "", Hidden, Disabled, HelpTopic::None,
         Command::OtherSite},

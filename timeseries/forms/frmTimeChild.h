@@ -80,6 +80,8 @@ public:
     void AppendLine(const QString& constituentName, const QString& wellName);
     void RemoveLine(int row, int side);
     void DeleteSelectedLines(int side);
+    // The legend's drag: moves a series, which becomes the one selected
+    // series of both lists, current in its list, and that list the active one.
     void MoveLine(int fromRow, int fromSide, int toRow, int toSide);
     void FillLegendLists();
     // Adds series picked in the selection dialog, or gives the selected series
@@ -167,7 +169,8 @@ public:
     // 1 left, 2 right); Shift+F10 calls the release with the right button.
     void lstLegend_MouseDown(int index, int button, double x, double y);
     void lstLegend_MouseMove(int index, double x, double y);
-    void lstLegend_MouseUp(int index, int button, double x, double y);
+    // True when the release ended a drag that moved a series.
+    bool lstLegend_MouseUp(int index, int button, double x, double y);
     // The plot's right click, x and y in the plot's scale (plot area 0..1).
     void picMem_MouseUp(int button, double x, double y);
     // Shift+F10: the popup of the active list's current entry.

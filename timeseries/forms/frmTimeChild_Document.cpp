@@ -91,8 +91,8 @@ bool frmTimeChild::SaveDocumentAs()
                                    : QStringLiteral("Time Series Plots (*.TS)|*.TS");
     // The dialog starts in the folder the open study last used for its files,
     // else in the study's own folder (without a study, where the dialogs
-    // last were, else in the user's documents), and the folder chosen
-    // becomes the study's.
+    // last were, else in the user's documents), and the folder the plot is
+    // saved in becomes the study's.
     clsDB32API* study = DBWrapper().clsMyDB();
     if (study)
         StudyOpener::StartDialogsInStudyFolder(*study);
@@ -101,14 +101,17 @@ bool frmTimeChild::SaveDocumentAs()
         QString());
     if (path.isEmpty())
         return false;
-    if (study)
-        StudyOpener::CarryFileOpenDir(*study, false);
     const QString previous = Document.FileName;
     Document.FileName = path;
-    if (SaveTo(path))
-        return true;
-    Document.FileName = previous;
-    return false;
+    if (!SaveTo(path)) {
+        Document.FileName = previous;
+        return false;
+    }
+    // Only now does the folder hold a file, which a study's folder must to
+    // be kept: a folder chosen empty would not be.
+    if (study)
+        StudyOpener::CarryFileOpenDir(*study, false);
+    return true;
 }
 
 bool frmTimeChild::DocumentChanged() const

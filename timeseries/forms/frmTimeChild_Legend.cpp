@@ -372,14 +372,14 @@ void frmTimeChild::lstLegend_MouseMove(int index, double, double y)
     list->setToolTip(tip);
 }
 
-void frmTimeChild::lstLegend_MouseUp(int index, int button, double x, double y)
+bool frmTimeChild::lstLegend_MouseUp(int index, int button, double x, double y)
 {
     ActiveLegend = index;
     QListWidget* list = lstLegend[std::size_t(index)];
     list->setFocus();
     if (button == 2) {
         if (!PopupReady)
-            return;
+            return false;
         PopupReady = false;
         CurrentLine[std::size_t(index)] = LegendRules::RowAt(y, LegendItemHeight, topIndexOf(list));
         const QPoint at
@@ -395,24 +395,32 @@ void frmTimeChild::lstLegend_MouseUp(int index, int button, double x, double y)
             popupShower(mnuPopup, at);
         }
         PopupReady = true;
-        return;
+        return false;
     }
     if (button != 1 || DragRow < 1 || DragSide < 0)
-        return;
+        return false;
     QListWidget* started = lstLegend[std::size_t(DragSide)];
     const double w0 = Twips::fromPixelsX(lstLegend[0]->width());
     const double w1 = Twips::fromPixelsX(lstLegend[1]->width());
     const int target = LegendRules::DropSide(DragSide, x, w0, w1);
+    bool moved = false;
     if (target >= 0) {
         DropRow
             = LegendRules::RowAt(y, LegendItemHeight, topIndexOf(lstLegend[std::size_t(target)]));
-        if (DropRow != DragRow || target != DragSide)
+        moved = DropRow != DragRow || target != DragSide;
+        if (moved) {
+            // The keys and commands go on with the list that now holds the
+            // series moved (MoveLine made it the active one).
             MoveLine(DragRow, DragSide, DropRow, target);
-        ActiveLegend = DragSide;
+            lstLegend[std::size_t(target)]->setFocus();
+        } else {
+            ActiveLegend = DragSide;
+        }
     }
     started->viewport()->setCursor(Qt::CursorShape(TimeSeriesService::LegendDragPointer()));
     DragRow = -1;
     DragSide = -1;
+    return moved;
 }
 
 bool frmTimeChild::eventFilter(QObject* watched, QEvent* event)
@@ -438,12 +446,20 @@ bool frmTimeChild::eventFilter(QObject* watched, QEvent* event)
         const QPointF p = mouse->position();
         const double x = Twips::fromPixelsX(int(p.x()));
         const double y = Twips::fromPixelsY(int(p.y()));
-        if (type == QEvent::MouseButtonPress)
+        // A left drag from an entry moves that series: the list does not
+        // select the rows the pointer passes, and once the series has moved
+        // its own rules for the release (which may clear the selection
+        // there) have nothing to act on.
+        const bool dragging = DragRow >= 1 && DragSide == i;
+        if (type == QEvent::MouseButtonPress) {
             lstLegend_MouseDown(i, buttonCode(mouse->button()), x, y);
-        else if (type == QEvent::MouseMove)
+        } else if (type == QEvent::MouseMove) {
             lstLegend_MouseMove(i, x, y);
-        else
-            lstLegend_MouseUp(i, buttonCode(mouse->button()), x, y);
+            if (dragging && (mouse->buttons() & Qt::LeftButton))
+                return true;
+        } else if (lstLegend_MouseUp(i, buttonCode(mouse->button()), x, y)) {
+            return true;
+        }
         // A right press selects nothing by itself; the release decides.
         if (mouse->button() == Qt::RightButton)
             return true;

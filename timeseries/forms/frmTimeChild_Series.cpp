@@ -125,10 +125,14 @@ void frmTimeChild::MoveLine(int fromRow, int fromSide, int toRow, int toSide)
     QListWidget* from = lstLegend[std::size_t(fromSide)];
     QListWidget* to = lstLegend[std::size_t(toSide)];
     QListWidgetItem* item = from->takeItem(fromRow - 1);
-    const bool selected = item->isSelected();
     const int at = (fromSide == toSide && target > fromRow) ? target - 2 : target - 1;
     to->insertItem(at, item);
-    item->setSelected(selected);
+    // The series moved is the one the user took: it alone stays selected,
+    // current in its list, so that the commands that follow act on it.
+    for (QListWidget* list : lstLegend)
+        list->clearSelection();
+    to->setCurrentItem(item, QItemSelectionModel::Select);
+    ActiveLegend = toSide;
     SeriesOperations::MoveLine(Document, fromRow, fromSide, target, toSide);
     RefreshSeries({0, 1});
 }

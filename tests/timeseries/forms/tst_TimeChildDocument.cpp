@@ -373,22 +373,32 @@ private slots:
     }
 
     // Save As starts in the folder the open study last used, whatever the
-    // program's last folder, and the folder chosen becomes the study's.
-    void saveAsStartsInTheStudysFolder()
+    // program's last folder, and the folder the plot is saved in becomes the
+    // study's: the next Save As starts there, also when it was empty before.
+    void saveAsKeepsTheStudysFolder_data()
     {
+        QTest::addColumn<bool>("chosenHoldsAFile");
+        QTest::newRow("chosen folder holding a file") << true;
+        QTest::newRow("chosen folder empty") << false;
+    }
+    void saveAsKeepsTheStudysFolder()
+    {
+        QFETCH(bool, chosenHoldsAFile);
         ScriptedPrompts prompts;
         // The settings' file name, as the study stores it, is the program's.
         const QString helpFile = ProgramState::Current().helpFile;
         ProgramState::Current().helpFile = QStringLiteral("/nowhere/ts.chm");
         StudyFixture study;
         DBWrapper().setClsDB32(study.shared());
-        // Folders as the dialogs store them, each holding a file.
-        const QString studyFolder = dir.filePath(QStringLiteral("study files")) + QLatin1Char('/');
-        const QString chosenFolder = dir.filePath(QStringLiteral("chosen")) + QLatin1Char('/');
+        // Folders as the dialogs store them.
+        QTemporaryDir folders;
+        const QString studyFolder = folders.filePath(QStringLiteral("study files")) + '/';
+        const QString chosenFolder = folders.filePath(QStringLiteral("chösen")) + '/';
         QVERIFY(QDir().mkpath(studyFolder));
         QVERIFY(QDir().mkpath(chosenFolder));
         QVERIFY(QFile::copy(fixture("TimeSeries.TS"), studyFolder + QStringLiteral("a.TS")));
-        QVERIFY(QFile::copy(fixture("TimeSeries.TS"), chosenFolder + QStringLiteral("b.TS")));
+        if (chosenHoldsAFile)
+            QVERIFY(QFile::copy(fixture("TimeSeries.TS"), chosenFolder + QStringLiteral("b.TS")));
         const auto restore = qScopeGuard([&] {
             DBWrapper().setClsDB32({});
             ProgramState::Current().helpFile = helpFile;
@@ -407,6 +417,13 @@ private slots:
         study.db()->ReadINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey, QString(),
             QString(), values, 1, INISettings::TypeWholeText, INISettings::UseAutomatic);
         QCOMPARE(QDir(values.value(0).toString()), QDir(chosenFolder));
+
+        // The dialogs meanwhile were elsewhere; the next Save As is cancelled.
+        INISettings::SaveINISetting(FileUtils::FileSection, FileUtils::FileOpenDirKey,
+            QDir::tempPath(), QString(), INISettings::UseStore);
+        QVERIFY(!w->mnuSaveAs_Click());
+        QCOMPARE(prompts.fileRequests.size(), 2);
+        QCOMPARE(QDir(prompts.fileRequests[1].folder), QDir(chosenFolder));
         w->close();
     }
 

@@ -81,6 +81,18 @@ QStringList entries(frmTimeChild& w, int side)
     return out;
 }
 
+// Sets a plot of a drug with the series A, B and C on the left axis and X on
+// the right.
+void setThreeLeftOneRight(frmTimeChild& w)
+{
+    w.setMajorItem("Drug");
+    w.SetCaption();
+    for (const char* name : {"A", "B", "C"})
+        w.AppendLine(name, "Drug");
+    w.ActiveLegend = 1;
+    w.AppendLine("X", "Drug");
+}
+
 // The legend, the document's counts and the axes' line numbers agree.
 void checkInStep(frmTimeChild& w)
 {
@@ -593,12 +605,7 @@ private slots:
     {
         frmTimeChild w;
         w.setCongraph(false);
-        w.setMajorItem("Drug");
-        w.SetCaption();
-        for (const char* name : {"A", "B", "C"})
-            w.AppendLine(name, "Drug");
-        w.ActiveLegend = 1;
-        w.AppendLine("X", "Drug");
+        setThreeLeftOneRight(w);
         checkInStep(w);
         QVERIFY(!w.childMenus().at(1)->menuAction()->isVisible());
         QVERIFY(w.childMenus().at(2)->menuAction()->isVisible());
@@ -684,12 +691,7 @@ private slots:
         QFETCH(QStringList, left);
         QFETCH(QStringList, right);
         frmTimeChild w;
-        w.setMajorItem("Drug");
-        w.SetCaption();
-        for (const char* name : {"A", "B", "C"})
-            w.AppendLine(name, "Drug");
-        w.ActiveLegend = 1;
-        w.AppendLine("X", "Drug");
+        setThreeLeftOneRight(w);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QWidget* from = legend(w, fromSide)->viewport();
@@ -706,6 +708,76 @@ private slots:
         QCOMPARE(w.DragRow, -1);
         QVERIFY(from->cursor().shape() != Qt::SizeVerCursor);
         checkInStep(w);
+        markSaved(w);
+    }
+
+    // A drag moves the series the user took and leaves it the one selection of
+    // both lists, current in its list, whatever the pointer passed over and
+    // whatever was selected before; the Edit menu then acts on it alone.
+    void dragKeepsTheSeriesChosen_data()
+    {
+        QTest::addColumn<int>("toSide");
+        QTest::addColumn<double>("toRow");        // row (0-based) of the release, may be fractional
+        QTest::addColumn<bool>("othersSelected"); // B and X selected before, A taken with them
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QStringList>("right");
+        QTest::newRow("down the list")
+            << 0 << 2.0 << false << QStringList {"B", "A", "C"} << QStringList {"X"};
+        QTest::newRow("down the list, others selected")
+            << 0 << 2.0 << true << QStringList {"B", "A", "C"} << QStringList {"X"};
+        QTest::newRow("below the last")
+            << 0 << 5.0 << true << QStringList {"B", "C", "A"} << QStringList {"X"};
+        QTest::newRow("to the other list")
+            << 1 << 1.0 << true << QStringList {"B", "C"} << QStringList {"X", "A"};
+    }
+    void dragKeepsTheSeriesChosen()
+    {
+        QFETCH(int, toSide);
+        QFETCH(double, toRow);
+        QFETCH(bool, othersSelected);
+        QFETCH(QStringList, left);
+        QFETCH(QStringList, right);
+        frmTimeChild w;
+        setThreeLeftOneRight(w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWidget* from = legend(w, 0)->viewport();
+        QWidget* to = legend(w, toSide)->viewport();
+        const int rowPx = Twips::toPixelsY(w.LegendItemHeight);
+        const auto at = [&](double row) { return QPoint(20, int((row + 0.5) * rowPx)); };
+        if (othersSelected) {
+            QTest::mouseClick(from, Qt::LeftButton, {}, at(1));
+            QTest::mouseClick(from, Qt::LeftButton, Qt::ControlModifier, at(0));
+            legend(w, 1)->item(0)->setSelected(true);
+        }
+        // The drag passes over the rows between on its way; the release is
+        // reported to the list where it began.
+        QTest::mousePress(from, Qt::LeftButton, {}, at(0));
+        for (double row = 0.5; row < toRow; row += 0.5)
+            QTest::mouseMove(from, from->mapFrom(&w, to->mapTo(&w, at(row))));
+        QTest::mouseRelease(from, Qt::LeftButton, {}, from->mapFrom(&w, to->mapTo(&w, at(toRow))));
+        QCOMPARE(entries(w, 0), left);
+        QCOMPARE(entries(w, 1), right);
+        const auto selected = [&w] {
+            QStringList names;
+            for (int side : {0, 1})
+                for (const QListWidgetItem* item : legend(w, side)->selectedItems())
+                    names << item->text().trimmed();
+            return names;
+        };
+        QCOMPARE(selected(), QStringList {"A"});
+        QCOMPARE(legend(w, toSide)->currentItem()->text().trimmed(), QStringLiteral("A"));
+        QCOMPARE(w.ActiveLegend, toSide);
+        checkInStep(w);
+
+        // Opening the Edit menu, then Delete Series (Ctrl+X).
+        w.mnuEdit_Click();
+        QCOMPARE(selected(), QStringList {"A"});
+        w.action("mnuPopDeletei")->trigger();
+        left.removeAll("A");
+        right.removeAll("A");
+        QCOMPARE(entries(w, 0), left);
+        QCOMPARE(entries(w, 1), right);
         markSaved(w);
     }
 
@@ -1228,6 +1300,58 @@ private slots:
         byDrug.AddSeries(false, false);
         QCOMPARE(selected, QStringList {"Warfarin"});
         markSaved(byDrug);
+    }
+
+    // A new plot asks for its drug in "Select Well", which opens with nothing
+    // selected and its first row under the focus frame: Enter there, without
+    // a click, takes that row and opens the plot. With no drug to take the
+    // dialog says so and stays, and Cancel opens nothing.
+    void newPlotTakesTheHighlightedDrug_data()
+    {
+        QTest::addColumn<QStringList>("drugs");
+        QTest::addColumn<QString>("caption"); // of the window opened, "" none
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("drugs in the study") << QStringList {"Aspirin", "Warfarin"}
+                                            << "Time Series Plot for Aspirin" << QStringList {};
+        QTest::newRow("no drug in the study")
+            << QStringList {} << "" << QStringList {"There is nothing in the list to choose."};
+    }
+    void newPlotTakesTheHighlightedDrug()
+    {
+        QFETCH(QStringList, drugs);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, told);
+        SeriesPickers::SetPicker({});
+        for (const QString& drug : drugs)
+            study->addDrug(drug, false, false, false);
+        ScriptedPrompts prompts;
+        frmMain main;
+        main.show();
+        QStringList selectedAtFirst {"not seen"};
+        QTimer::singleShot(0, this, [&selectedAtFirst] {
+            QPointer<QWidget> dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Select Well"));
+            auto* list = dialog->findChild<QListWidget*>("lstWells");
+            QTRY_VERIFY(list->hasFocus());
+            selectedAtFirst.clear();
+            for (const QListWidgetItem* item : list->selectedItems())
+                selectedAtFirst << item->text();
+            QTest::keyClick(list, Qt::Key_Return);
+            if (dialog && dialog->isVisible())
+                QTest::mouseClick(dialog->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+        });
+        MainTravenor::ShowPlotWindow(main, QStringLiteral("Time Series"), {});
+        QCOMPARE(selectedAtFirst, QStringList {});
+        const QList<QMdiSubWindow*> windows = main.mdiArea()->subWindowList();
+        QCOMPARE(windows.size(), caption.isEmpty() ? 0 : 1);
+        if (!caption.isEmpty())
+            QCOMPARE(windows.first()->widget()->windowTitle(), caption);
+        QStringList texts;
+        for (const auto& message : prompts.shown)
+            texts << message.text;
+        QCOMPARE(texts, told);
+        main.close();
     }
 
     // The layout keeps the lists side by side under the plot whatever the size.
