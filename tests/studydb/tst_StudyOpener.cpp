@@ -713,6 +713,76 @@ private slots:
         QCOMPARE(mru->Count(), 0);
     }
 
+    // A study a failing disk overwrote while it was open, beside its backup
+    // that opens: the question says so, and whatever the answer (Return gives
+    // the default one, Escape and the window's close Cancel), a copy that
+    // opens remains.
+    void backupOfAStudyThatDoesNotOpen_data()
+    {
+        QTest::addColumn<bool>("scripted"); // false: the default button answers
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("openedAs"); // "" when nothing opens
+        QTest::newRow("Return") << false << 0 << "Saved";
+        QTest::newRow("Yes reverts") << true << int(Prompt::Yes) << "Saved";
+        QTest::newRow("No keeps both") << true << int(Prompt::No) << "";
+        QTest::newRow("Cancel keeps both") << true << int(Prompt::Cancel) << "";
+    }
+    void backupOfAStudyThatDoesNotOpen()
+    {
+        QFETCH(bool, scripted);
+        QFETCH(int, answer);
+        QFETCH(QString, openedAs);
+        const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Saved"));
+        const QString backup = work.file(QStringLiteral("Crash.BSS"));
+        QVERIFY(StudyBackup::Make(s));
+        QFile damaged(s);
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        QCOMPARE(damaged.write(QByteArray(100, 'x')), 100);
+        damaged.close();
+        const QByteArray backupBytes = TestEnvironment::readFile(backup);
+        if (scripted)
+            prompts->answer(Prompt::Answer(answer));
+
+        opener->OpenTravenorSite(s, -1);
+
+        const Prompt::Message& m = prompts->shown.first();
+        QCOMPARE(m.title, QStringLiteral("Study Backup Detected"));
+        QCOMPARE(m.defaultButton, 1);
+        QVERIFY2(m.text.endsWith(QStringLiteral(
+                     "help.\r\n\r\nThe study cannot be opened as it is:\r\n"
+                     "Crash.VXS is not a study: file is not a database\r\n"
+                     "Its saved copy %1 can. Yes puts the saved copy in the study's place; No "
+                     "and Cancel keep both files as they are.")
+                                     .arg(backup)),
+            qPrintable(m.text));
+        if (!openedAs.isEmpty()) {
+            QCOMPARE(prompts->shown.size(), 1);
+            QCOMPARE(openName(), openedAs);
+            QCOMPARE(StudyBackup::OwnBackupOf(s), backup);
+            return;
+        }
+        QVERIFY(!opener->StudyOpen());
+        QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
+        QCOMPARE(StudyBackup::OwnBackupOf(s), backup);
+        QCOMPARE(mru->Count(), 0);
+        if (answer == Prompt::Cancel) {
+            QCOMPARE(prompts->shown.size(), 1);
+            return;
+        }
+        QCOMPARE(prompts->titles(),
+            (QStringList {
+                QStringLiteral("Study Backup Detected"), QStringLiteral("Database Error")}));
+        QCOMPARE(prompts->shown.at(1).text,
+            QStringLiteral("The study file %1 could not be opened:\r\nCrash.VXS is not a study: "
+                           "file is not a database\r\nIts saved copy %2 has been kept.")
+                .arg(s, backup));
+        // Opened again, the copy is still offered.
+        prompts->shown.clear();
+        prompts->answer(Prompt::Yes);
+        opener->OpenTravenorSite(s, -1);
+        QCOMPARE(openName(), QStringLiteral("Saved"));
+    }
+
     // Studies that differ only in their extension share the backup name; each
     // keeps to its own backup.
     void foreignBackupIsLeftAlone_data()
