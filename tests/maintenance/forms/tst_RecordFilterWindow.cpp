@@ -21,6 +21,24 @@
 #include <QTest>
 #include <QTimer>
 
+namespace {
+
+// The export window or the block-delete window on the study, not shown, kept
+// when it closes.
+std::unique_ptr<RecordFilterWindow> filterWindow(bool exportWindow, StudyFixture& study)
+{
+    std::unique_ptr<RecordFilterWindow> w;
+    if (exportWindow)
+        w = std::make_unique<frmDataPrint>();
+    else
+        w = std::make_unique<frmBlockDelete>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->setMyDB(study.wrapper());
+    return w;
+}
+
+} // namespace
+
 class tst_RecordFilterWindow : public QObject {
     Q_OBJECT
 
@@ -66,13 +84,7 @@ void tst_RecordFilterWindow::aLargerWindowGivesItsRoomToTheLists()
         study.addDrug(
             QStringLiteral("Drug %1").arg(i, 2, 10, QLatin1Char('0')), false, false, false);
     }
-    std::unique_ptr<RecordFilterWindow> w;
-    if (exportWindow)
-        w = std::make_unique<frmDataPrint>();
-    else
-        w = std::make_unique<frmBlockDelete>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->setMyDB(study.wrapper());
+    std::unique_ptr<RecordFilterWindow> w = filterWindow(exportWindow, study);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     if (allAEs)
@@ -218,18 +230,8 @@ void tst_RecordFilterWindow::aRefusedDateIsNeverKept()
     study.addAE(QStringLiteral("Rash"), false);
     study.addDrug(QStringLiteral("Aspirin"), false, false, false);
     ScriptedPrompts prompts;
-    const auto open = [&] {
-        std::unique_ptr<RecordFilterWindow> w;
-        if (exportWindow)
-            w = std::make_unique<frmDataPrint>();
-        else
-            w = std::make_unique<frmBlockDelete>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->setMyDB(study.wrapper());
-        return w;
-    };
     {
-        std::unique_ptr<RecordFilterWindow> w = open();
+        std::unique_ptr<RecordFilterWindow> w = filterWindow(exportWindow, study);
         auto* date = w->findChild<QLineEdit*>(box);
         w->show();
         if (!accepted.isEmpty()) {
@@ -246,7 +248,7 @@ void tst_RecordFilterWindow::aRefusedDateIsNeverKept()
     }
     QCOMPARE(prompts.shown.size(), 1);
 
-    std::unique_ptr<RecordFilterWindow> again = open();
+    std::unique_ptr<RecordFilterWindow> again = filterWindow(exportWindow, study);
     QCOMPARE(again->findChild<QLineEdit*>(box)->text(), accepted);
     QVERIFY(!again->holdsRefusedDate());
 }
