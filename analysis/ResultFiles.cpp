@@ -40,6 +40,11 @@ bool IsWholeResult(const QString& fileName)
     const QString path = pathOf(fileName);
     if (runInDoubt(path))
         return false;
+    // A file cut short inside its first line is offered as a file cut anywhere
+    // else is: the window that opens it tells that it was cut short. Whose it
+    // is cannot be read any more.
+    if (ResultTableDatabase::EndsInFirstLine(path))
+        return true;
     const std::optional<QString> stamp = ResultTableDatabase::ReadStampText(path);
     if (!stamp || !ResultTableDatabase::IsResultStamp(*stamp))
         return false;
@@ -49,7 +54,7 @@ bool IsWholeResult(const QString& fileName)
 std::optional<QString> Damage(const QString& fileName)
 {
     const QString path = pathOf(fileName);
-    if (!QFileInfo(path).isFile() || runInDoubt(path))
+    if (!QFileInfo(path).isFile() || runInDoubt(path) || ResultTableDatabase::EndsInFirstLine(path))
         return std::nullopt;
     QString failure;
     const std::optional<QString> stamp = ResultTableDatabase::ReadStampText(path, &failure);

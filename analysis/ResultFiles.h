@@ -9,6 +9,10 @@
 // output that was cut short, a table database still being built or left by a failed conversion, and
 // a file of a run that crashed are never whole.
 //
+// A text result cut short inside its first line has lost its stamp with its owner; it is
+// offered all the same, as a file cut short anywhere after its stamp is, so that the window
+// that opens it tells the user what became of it.
+//
 // A whole result is offered only to the study it belongs to: one whose stamp names another
 // study than the one open (ResultOwner) is not this study's result.
 #pragma once
@@ -22,14 +26,16 @@
 namespace ResultFiles {
 
 // True when fileName (a bare name in the working folder, or a path) is a whole, stamped
-// result as above, not another study's. Silent: it shows no message and changes nothing.
+// result as above, not another study's, or a text result cut inside its first line.
+// Silent: it shows no message and changes nothing.
 bool IsWholeResult(const QString& fileName);
 
 // Why a result file that is there is no result when it is damaged: it cannot be read, or
 // holds no result stamp (empty, cut short, zeroed or written over), e.g. "file is not a
 // database", "the file is empty". Nothing when it is absent or whole, when it is another
-// study's result, and while a run of its kind is in progress or after one was cut short
-// (its files are then no result, but not damaged). Silent.
+// study's result, when it is cut inside its first line (offered, and told when opened), and
+// while a run of its kind is in progress or after one was cut short (its files are then no
+// result, but not damaged). Silent.
 std::optional<QString> Damage(const QString& fileName);
 
 // The study named by the stamp of a result file (a bare name or a path); unknown for a

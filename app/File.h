@@ -30,6 +30,10 @@ QString ResultFileStamp(int sortOrder, const ResultOwner& owner);
 // The owner named by a stamp text (its first line); unknown for a stamp
 // without one.
 ResultOwner DecodeResultOwner(const QString& stampText);
+// Why a text result file that ends inside its first line is no whole result:
+// every line the program writes there ends in CR LF, so the file was cut short.
+inline const QString StampCutShort
+    = QStringLiteral("the file ends inside its first line: it has been cut short");
 
 // Puts the stamp into an existing text result file; nothing when it does not
 // exist. False when the file could not be rewritten (it is then left as it

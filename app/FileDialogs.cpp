@@ -5,6 +5,7 @@
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
 #include "platform/Prompt.h"
+#include "platform/ReadableFile.h"
 
 #include <QFileInfo>
 
@@ -90,6 +91,12 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
     // settled; the platform's would see the name before that.
     request.overwritePrompt = false;
 
+    // The dialog again, holding the name just chosen.
+    const auto showAgainWith = [&request](const QString& name, const Prompt::FileChoice& choice) {
+        request.folder = GetFolderOfPath(name);
+        request.fileName = GetFileNameOfPath(name);
+        request.filterIndex = choice.filterIndex;
+    };
     for (;;) {
         const Prompt::FileChoice choice = Prompt::file(request);
         QString name = chosenPath(choice);
@@ -118,6 +125,17 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
             storeFolderOf(name);
         if (name.trimmed().isEmpty())
             return QString();
+        // Something that is no regular file (a FIFO, a device, a folder) is never
+        // written over: it is refused at once, before any question about deleting it,
+        // and the dialog comes back for another name.
+        if (const QString refusal = ReadableFile::Refusal(name); !refusal.isEmpty()) {
+            Prompt::exclamation(request.title,
+                QStringLiteral("The file %1 cannot be replaced: %2.\r\nPlease choose another "
+                               "name.")
+                    .arg(name.trimmed(), refusal));
+            showAgainWith(name, choice);
+            continue;
+        }
         if (!askBeforeOverwrite || !QFileInfo(name).exists())
             return name;
 
@@ -130,10 +148,7 @@ QString ShowSaveFileDialog(const QString& kind, const QString& extension,
             return name;
         if (answer != Prompt::No)
             return QString();
-        // No: the dialog again, holding the name just chosen.
-        request.folder = GetFolderOfPath(name);
-        request.fileName = GetFileNameOfPath(name);
-        request.filterIndex = choice.filterIndex;
+        showAgainWith(name, choice);
     }
 }
 

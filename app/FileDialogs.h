@@ -33,7 +33,9 @@ QString ShowOpenFileDialog(const QString& kind, const QString& extension,
 // With askBeforeOverwrite an existing file brings the question "Overwrite
 // <kind>": Yes takes the name, No shows the dialog again, Cancel gives "".
 // Yes does not delete the file: the caller replaces it only once its new
-// content is complete, so an abandoned save never costs the old file.
+// content is complete, so an abandoned save never costs the old file. A name
+// where something other than a regular file stands (a FIFO, a device, a
+// folder) is refused at once with a message, and the dialog shows again.
 // startFolder empty: the dialog starts in FileOpenDir (else the user's
 // documents folder) and stores the chosen folder there; otherwise it starts in
 // startFolder and stores nothing. help as for ShowOpenFileDialog.

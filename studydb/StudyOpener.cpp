@@ -358,19 +358,40 @@ bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
     const QString backup = StudyBackup::OwnBackupOf(path);
     if (backup.isEmpty())
         return true;
-    const Prompt::Answer answer = Prompt::show({BackupTitle,
-        QStringLiteral("The study ") + path
-            + QStringLiteral(
-                " was not properly closed the last time it was accessed.  \r\n"
-                "This may have been because of a program crash or other serious error. \r\n"
-                "The study may be usable or it may be damaged.\r\n"
-                "Would you like to revert to the saved copy, discarding any changes made in the "
-                "last "
-                "session?  \r\n\r\n"
-                "For further assistance, select 'Cancel' and contact Arbelon Systems for help."),
-        Prompt::Icon::Exclamation, Prompt::Buttons::YesNoCancel, 2});
+    // A study that does not open, beside a backup that passes its checks,
+    // leaves the backup as the one copy that opens: no answer deletes it, and
+    // the default answer (Return) puts it in the study's place.
+    QString studyFault;
+    QString backupFault;
+    const bool onlyCopy
+        = !isStudyFile(path, &studyFault) && StudyBackup::Check(path, backup, &backupFault);
+    QString text = QStringLiteral("The study ") + path
+        + QStringLiteral(
+            " was not properly closed the last time it was accessed.  \r\n"
+            "This may have been because of a program crash or other serious error. \r\n"
+            "The study may be usable or it may be damaged.\r\n"
+            "Would you like to revert to the saved copy, discarding any changes made in the "
+            "last "
+            "session?  \r\n\r\n"
+            "For further assistance, select 'Cancel' and contact Arbelon Systems for help.");
+    if (onlyCopy)
+        text += QStringLiteral("\r\n\r\nThe study cannot be opened as it is:\r\n%1\r\n"
+                               "Its saved copy %2 can. Yes puts the saved copy in the study's "
+                               "place; No and Cancel keep both files as they are.")
+                    .arg(studyFault, backup);
+    const Prompt::Answer answer = Prompt::show({BackupTitle, text, Prompt::Icon::Exclamation,
+        Prompt::Buttons::YesNoCancel, onlyCopy ? 1 : 2});
     if (answer == Prompt::Yes)
         return revertToBackup(path, backup, claim);
+    if (answer == Prompt::No && onlyCopy) {
+        // Opening the study as it is fails, and a failed opening would take
+        // the backup with it.
+        Prompt::exclamation(ErrorTitle,
+            QStringLiteral("The study file %1 could not be opened:\r\n%2\r\n"
+                           "Its saved copy %3 has been kept.")
+                .arg(path, studyFault, backup));
+        return false;
+    }
     if (answer == Prompt::No) {
         FileUtils::DeleteFileIfExists(backup);
         return true;

@@ -14,7 +14,9 @@
 // 1.5 times its size free) and deleted when the study closes, so the study's own
 // backup found at opening means the study was not closed properly, and the user
 // may revert to it (once it has passed its checks), keep the study as it is, or
-// not open it. The backup is the study's by identity, so this holds for a study
+// not open it. When the study does not open and its backup does, the question
+// says so, Yes is its default, and no answer deletes that one copy that opens.
+// The backup is the study's by identity, so this holds for a study
 // whose folder was moved or copied after a crash too (StudyBackup). A study
 // another SQLite program holds counts as held.
 //

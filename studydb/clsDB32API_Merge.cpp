@@ -12,7 +12,9 @@
 //
 // A study that cannot be written to (its file or its folder may not be
 // written by the user, or lies on a read-only disk) is refused before any line
-// is read, with a message that says so and names the study.
+// is read, with a message that says so and names the study; one that cannot
+// be read any more passes on its read failure in the words of every command
+// (StudyReadFailure), after the progress window was told nothing was merged.
 //
 // A failure of the study itself (a full disk, an I/O error, a study busy in
 // another program or made read-only meanwhile) ends the merge as a kept cancel
@@ -39,6 +41,7 @@
 #include "platform/SafeFile.h"
 #include "studydb/BatchAddState.h"
 #include "studydb/DBUtils.h"
+#include "studydb/StudyReadFailure.h"
 #include "studydb/StudySchema.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"
@@ -271,10 +274,20 @@ void clsDB32API::MergeSampleData(
     if (!hasOpenStudy())
         return;
     qint16 cancel = 0;
+    // A study that can no longer be read is told as every command tells it,
+    // naming the study by the name it was opened with; the progress window
+    // says that nothing was merged and waits for the user.
+    const QString studyFile = SiteAsRead().filename;
+    try {
+        LoadSiteInfo();
+    } catch (const DatabaseError& failure) {
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("Nothing was merged: the study could not be read."), cancel);
+        throw DatabaseError(StudyReadFailure::Message(failure, studyFile), failure.number());
+    }
     // A study that cannot be written to is said to be so first: nothing else
     // the merge meets (the leftover files beside a read-only import file, the
     // first record) would name the cause.
-    const QString studyFile = Site().filename;
     const QString unwritable = StudyWriteFailure::Reason(studyFile);
     if (!unwritable.isEmpty()) {
         raise(&clsDB32API::AlertMessage,

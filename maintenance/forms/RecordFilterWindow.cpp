@@ -196,6 +196,12 @@ void RecordFilterWindow::setMyDB(clsDBWrapper* wrapper)
     TravenorDB::FillListFromTable(lstCon, db, QStringLiteral("AE"), false);
     TravenorDB::FillListFromTable(lstWell, db, QStringLiteral("Drug"), false);
     ControlManipulation::SaveRestoreControls(this, section, true);
+    // A refused date an earlier version kept comes back as no date.
+    for (QLineEdit* box : {txtStartDate, txtEndDate}) {
+        if (refused(box))
+            box->clear();
+        acceptedDates[box] = box->text();
+    }
     if (optCon->checkedId() < 0)
         optCon->button(1)->setChecked(true);
     if (optWell->checkedId() < 0)
@@ -297,12 +303,14 @@ RecordFilter RecordFilterWindow::currentFilter() const
     return filter;
 }
 
+bool RecordFilterWindow::refused(const QLineEdit* box)
+{
+    return !box->text().isEmpty() && !dateOf(box).isValid();
+}
+
 bool RecordFilterWindow::holdsRefusedDate() const
 {
-    for (const QLineEdit* box : {txtStartDate, txtEndDate})
-        if (!box->text().isEmpty() && !dateOf(box).isValid())
-            return true;
-    return false;
+    return refused(txtStartDate) || refused(txtEndDate);
 }
 
 bool RecordFilterWindow::checkedFilter(RecordFilter& filter)
@@ -342,6 +350,7 @@ bool RecordFilterWindow::ValidateDateBox(QLineEdit* box)
     const QString shown = TypedDate::ShortText(date);
     if (box->text() != shown)
         box->setText(shown);
+    acceptedDates[box] = shown;
     return true;
 }
 
@@ -426,6 +435,14 @@ void RecordFilterWindow::done(int result)
 {
     if (working)
         return;
+    // A refused date is never kept: the box opens next time with the last date it
+    // accepted.
+    for (QLineEdit* box : {txtStartDate, txtEndDate}) {
+        if (refused(box)) {
+            const QSignalBlocker quiet(box);
+            box->setText(acceptedDates.value(box));
+        }
+    }
     ControlManipulation::SaveRestoreControls(this, section, false);
     savePosition();
     QDialog::done(result);

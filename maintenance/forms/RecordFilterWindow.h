@@ -5,13 +5,16 @@
 //
 // The name lists select by the rows' IDs, so the filter never depends on how a
 // name is spelt. A date box that holds no date is refused with the panel's
-// message and keeps the focus; a live count tells that it selects nothing.
+// message and keeps the focus, and is never kept with the window's settings: the
+// box opens with the last date it accepted. A live count tells that it selects
+// nothing.
 #pragma once
 
 #include "app/HelpTopic.h"
 #include "studydb/RecordFilter.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 
 class QButtonGroup;
@@ -99,6 +102,8 @@ private:
     void arrange();
     static double frameHeight(bool open);
     void savePosition();
+    // Whether the box holds text that is no date.
+    static bool refused(const QLineEdit* box);
 
     QString section;              // settings section
     QList<QWidget*> buttonRow;    // reference button first
@@ -109,4 +114,7 @@ private:
     double bottomMargin = 0;      // client height below the reference button, twips
     bool validating = false;      // a date message is on the screen
     QLineEdit* leftBox = nullptr; // date box left whose check is still to come
+    // Each date box's last accepted text (a date, or empty): what is kept for
+    // the next opening when the box holds a refused date.
+    QHash<const QLineEdit*, QString> acceptedDates;
 };

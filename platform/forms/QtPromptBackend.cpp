@@ -167,6 +167,36 @@ Prompt::FontChoice QtPromptBackend::font(const QString& title, const QFont& init
     return {true, dialog.selectedFont()};
 }
 
+namespace {
+
+// Qt's printer dialog without its output file. The PDF printer writes the file the user
+// picks when a document is printed (ProgramPrinter), so a file named here would be
+// ignored; and Qt's OK looks at the file named by opening it for appending, which waits
+// for good on a FIFO. The dialog sets its output-file controls visible whenever it
+// shows; they are hidden again after it, and OK takes the choice without Qt's check
+// of that file.
+class PrinterSetupDialog final : public QPrintDialog {
+public:
+    PrinterSetupDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent)
+    {
+        if (auto* buttons = findChild<QDialogButtonBox*>()) {
+            QObject::disconnect(buttons, &QDialogButtonBox::accepted, this, nullptr);
+            QObject::connect(buttons, &QDialogButtonBox::accepted, this, &QPrintDialog::accept);
+        }
+    }
+    void setVisible(bool visible) override
+    {
+        QPrintDialog::setVisible(visible);
+        if (!visible)
+            return;
+        for (const char* name : {"lOutput", "filename", "fileBrowser"})
+            if (auto* control = findChild<QWidget*>(QLatin1String(name)))
+                control->hide();
+    }
+};
+
+} // namespace
+
 // The printer dialog works on a scratch QPrinter set up like the program's
 // printer, so that a cancelled dialog changes nothing; the PDF printer is the
 // dialog's own "print to file" entry. Qt's dialog has no help button: the
@@ -190,7 +220,7 @@ Prompt::PrinterChoice QtPromptBackend::printerSetup(const Prompt::PrinterSetupRe
             }
         }
     }
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    PrinterSetupDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(request.title);
     dialog.setProperty("HelpContextID", request.helpContext);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile);

@@ -1,10 +1,12 @@
 // GraphIndex: one pass over a mapped graph file.
 #include "results/graphs/GraphIndex.h"
 
+#include "app/File.h"
 #include "results/graphs/GraphCaptions.h"
 #include "results/graphs/GraphFile.h"
 #include "results/graphs/GraphFileCursor.h"
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -248,6 +250,9 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* d
     auto firstTwelve = [](std::string_view line) { return GraphText::mid(line, 1, 12); };
 
     const auto stamp = cursor.next();
+    if (!stamp && size > 0 && !std::memchr(data, '\n', size_t(size))
+        && !std::memchr(data, '\r', size_t(size)))
+        return GraphFileError {path, 0, File::StampCutShort};
     if (!stamp)
         return fail("the result-file stamp");
     GraphIndexRecorder recorder(*stamp);

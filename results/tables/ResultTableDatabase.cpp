@@ -26,6 +26,18 @@ bool isTableDatabase(const QString& typeOrPath)
     return typeOrPath.right(3).compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0;
 }
 
+// The first line of a text result file without its line end; cut is set when the
+// file ends inside it (no line end at all). A stamp line is short: a file whose
+// first line is long holds none, and only its start is read.
+QByteArray firstLine(QFile& file, bool& cut)
+{
+    QByteArray line = file.readLine(4096);
+    cut = !line.isEmpty() && !line.endsWith('\n') && !line.endsWith('\r') && file.atEnd();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
 // Runs work on a connection of its own to an SQLite file, removed afterwards.
 // The answer of work, or nullopt when the file cannot be opened.
 template <typename Work>
@@ -146,10 +158,10 @@ std::optional<QString> ReadStampText(const QString& path, QString* failure)
         QString why;
         if (!ReadableFile::Open(file, path, &why))
             return fail(why);
-        // A stamp line is short; a file whose first line is long holds none.
-        QByteArray line = file.readLine(4096);
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
+        bool cut = false;
+        const QByteArray line = firstLine(file, cut);
+        if (cut)
+            return fail(File::StampCutShort);
         return QString::fromUtf8(line);
     }
     const QString name
@@ -168,6 +180,16 @@ std::optional<QString> ReadStampText(const QString& path, QString* failure)
     }
     QSqlDatabase::removeDatabase(name);
     return text;
+}
+
+bool EndsInFirstLine(const QString& path)
+{
+    QFile file;
+    if (isTableDatabase(path) || !ReadableFile::Open(file, path) || file.size() == 0)
+        return false;
+    bool cut = false;
+    firstLine(file, cut);
+    return cut;
 }
 
 bool IsResultStamp(const QString& text)

@@ -78,9 +78,13 @@ bool ReadResultFileStamp(
 // end, a table database's stamp row), read without a message and without
 // changing anything; nothing for a missing, empty or unreadable file or a
 // database without a stamp, with why in *failure when given ("the file is
-// empty", "it holds no result stamp", or what the system or SQLite said, e.g.
-// "file is not a database").
+// empty", "it holds no result stamp", File::StampCutShort, or what the system
+// or SQLite said, e.g. "file is not a database").
 std::optional<QString> ReadStampText(const QString& path, QString* failure = nullptr);
+// True when the file at path is a text result file (not a table database) cut
+// short inside its first line: there is something, and no line end (ReadStampText
+// then fails with File::StampCutShort). Silent.
+bool EndsInFirstLine(const QString& path);
 // True when text is the program's result-file stamp of any sort order: its
 // stamp text with the two order digits, then, from a run that named its
 // study, a tab and the study's identity.

@@ -7,7 +7,6 @@
 #include "app/forms/clsMRU_Menu.h"
 #include "app/forms/frmMain.h"
 #include "app/forms/frmStatus.h"
-#include "studydb/DatabaseError.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/clsDBWrapper.h"
 #include "studydb/forms/frmNewSite.h"
@@ -130,16 +129,11 @@ void install(frmMain& window)
     window.setStudyAccess({
         [] { return DBWrapper().clsMyDB() != nullptr; },
         [] {
-            clsDB32API* db = DBWrapper().clsMyDB();
-            if (!db)
-                return QString();
-            // A study that can no longer be read keeps the name last read: the
-            // command that met the failure has told it.
-            try {
-                return db->Site().Name;
-            } catch (const DatabaseError&) {
-                return db->SiteAsRead().Name;
-            }
+            // The name as last read (at opening, and again after Study
+            // Information saved a new one): showing it reads nothing, so a
+            // study that can no longer be read is not read again for it.
+            const clsDB32API* db = DBWrapper().clsMyDB();
+            return db ? db->SiteAsRead().Name : QString();
         },
         [] {
             return DBWrapper().clsMyDB() ? DBWrapper().clsMyDB()->SiteAsRead().filename : QString();

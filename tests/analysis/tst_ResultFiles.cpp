@@ -86,6 +86,19 @@ private slots:
         QTest::newRow("text table of another study") << "intra.tbl"
                                                      << "1.0.0AS00\t" + b + "\tb.vxs\r\n 1\r\n"
                                                      << none << a << false << none;
+        // Cut short inside the first line: whose it was cannot be read any more; it is
+        // offered, as a file cut anywhere else is, and told when it is opened.
+        QTest::newRow("graph cut inside the stamp's study")
+            << "inter.plt"
+            << "1.0.0AS01\t" + b.left(10) << none << a << true << none;
+        QTest::newRow("graph cut inside the stamp") << "intra.plt"
+                                                    << "1.0.0A" << none << a << true << none;
+        QTest::newRow("graph cut between CR and LF")
+            << "intra.plt"
+            << "1.0.0AS00\r" << none << none << true << none;
+        QTest::newRow("graph cut in its first line while its run is in doubt")
+            << "intra.plt"
+            << "1.0.0AS00\t" + a.left(10) << intraMarker << none << false << none;
         QTest::newRow("older result of unknown study")
             << "intra.plt"
             << "1.0.0AS00\r\n" + graph << none << a << true << none;

@@ -6,6 +6,7 @@
 // study's backup of the same name; a study another SQLite program holds; crashes
 // of real processes inside a transaction; files that are missing or not studies;
 // new studies with and without a study open; the remembered dialog folder.
+#include "FifoWatchdog.h"
 #include "ForeignLockHolder.h"
 #include "NotAFile.h"
 #include "StudyFixture.h"
@@ -34,53 +35,13 @@
 #include <QTimer>
 #include <QUuid>
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
-
-// Should the program still be at work after a while, opens and closes the FIFO's other end
-// again and again: a wait in open() or read() on the FIFO then ends, and the test fails
-// instead of hanging.
-class FifoWatchdog {
-public:
-    explicit FifoWatchdog(const QString& fifo)
-        : watcher([this, path = QFile::encodeName(fifo)] {
-              const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-              while (!done && std::chrono::steady_clock::now() < until)
-                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-              while (!done) {
-                  waited = true;
-                  const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-                  if (fd >= 0)
-                      ::close(fd);
-                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-              }
-          })
-    {
-    }
-    ~FifoWatchdog() { finished(); }
-    // True when the program never had to be let go.
-    bool finished()
-    {
-        done = true;
-        if (watcher.joinable())
-            watcher.join();
-        return !waited;
-    }
-
-private:
-    std::atomic<bool> done {false};
-    std::atomic<bool> waited {false};
-    std::thread watcher;
-};
 
 const QString StartFolder = QStringLiteral("/start/folder/");
 
@@ -713,6 +674,76 @@ private slots:
         QCOMPARE(mru->Count(), 0);
     }
 
+    // A study a failing disk overwrote while it was open, beside its backup
+    // that opens: the question says so, and whatever the answer (Return gives
+    // the default one, Escape and the window's close Cancel), a copy that
+    // opens remains.
+    void backupOfAStudyThatDoesNotOpen_data()
+    {
+        QTest::addColumn<bool>("scripted"); // false: the default button answers
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("openedAs"); // "" when nothing opens
+        QTest::newRow("Return") << false << 0 << "Saved";
+        QTest::newRow("Yes reverts") << true << int(Prompt::Yes) << "Saved";
+        QTest::newRow("No keeps both") << true << int(Prompt::No) << "";
+        QTest::newRow("Cancel keeps both") << true << int(Prompt::Cancel) << "";
+    }
+    void backupOfAStudyThatDoesNotOpen()
+    {
+        QFETCH(bool, scripted);
+        QFETCH(int, answer);
+        QFETCH(QString, openedAs);
+        const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Saved"));
+        const QString backup = work.file(QStringLiteral("Crash.BSS"));
+        QVERIFY(StudyBackup::Make(s));
+        QFile damaged(s);
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        QCOMPARE(damaged.write(QByteArray(100, 'x')), 100);
+        damaged.close();
+        const QByteArray backupBytes = TestEnvironment::readFile(backup);
+        if (scripted)
+            prompts->answer(Prompt::Answer(answer));
+
+        opener->OpenTravenorSite(s, -1);
+
+        const Prompt::Message& m = prompts->shown.first();
+        QCOMPARE(m.title, QStringLiteral("Study Backup Detected"));
+        QCOMPARE(m.defaultButton, 1);
+        QVERIFY2(m.text.endsWith(QStringLiteral(
+                     "help.\r\n\r\nThe study cannot be opened as it is:\r\n"
+                     "Crash.VXS is not a study: file is not a database\r\n"
+                     "Its saved copy %1 can. Yes puts the saved copy in the study's place; No "
+                     "and Cancel keep both files as they are.")
+                                     .arg(backup)),
+            qPrintable(m.text));
+        if (!openedAs.isEmpty()) {
+            QCOMPARE(prompts->shown.size(), 1);
+            QCOMPARE(openName(), openedAs);
+            QCOMPARE(StudyBackup::OwnBackupOf(s), backup);
+            return;
+        }
+        QVERIFY(!opener->StudyOpen());
+        QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
+        QCOMPARE(StudyBackup::OwnBackupOf(s), backup);
+        QCOMPARE(mru->Count(), 0);
+        if (answer == Prompt::Cancel) {
+            QCOMPARE(prompts->shown.size(), 1);
+            return;
+        }
+        QCOMPARE(prompts->titles(),
+            (QStringList {
+                QStringLiteral("Study Backup Detected"), QStringLiteral("Database Error")}));
+        QCOMPARE(prompts->shown.at(1).text,
+            QStringLiteral("The study file %1 could not be opened:\r\nCrash.VXS is not a study: "
+                           "file is not a database\r\nIts saved copy %2 has been kept.")
+                .arg(s, backup));
+        // Opened again, the copy is still offered.
+        prompts->shown.clear();
+        prompts->answer(Prompt::Yes);
+        opener->OpenTravenorSite(s, -1);
+        QCOMPARE(openName(), QStringLiteral("Saved"));
+    }
+
     // Studies that differ only in their extension share the backup name; each
     // keeps to its own backup.
     void foreignBackupIsLeftAlone_data()
@@ -1121,32 +1152,19 @@ private slots:
     void newStudyThatCannotBeMade_data()
     {
         QTest::addColumn<int>("error"); // the folder's, 0 for none
-        QTest::addColumn<int>("kind");  // what stands at the chosen name, -1 for nothing
         QTest::addColumn<QString>("reason");
         QTest::newRow("folder not writable")
-            << int(EACCES) << -1 << "The folder %1 cannot be written: Permission denied.";
+            << int(EACCES) << "The folder %1 cannot be written: Permission denied.";
         QTest::newRow("read-only disk")
-            << int(EROFS) << -1
+            << int(EROFS)
             << "The folder %1 cannot be written: Path/File access error (the disk is read-only).";
-        QTest::newRow("a FIFO") << 0 << int(NotAFile::Kind::Fifo)
-                                << "The new study could not be saved as %2: it is not a regular "
-                                   "file.";
-        QTest::newRow("a link to a device")
-            << 0 << int(NotAFile::Kind::DeviceLink)
-            << "The new study could not be saved as %2: it is not a regular file.";
     }
     void newStudyThatCannotBeMade()
     {
         QFETCH(int, error);
-        QFETCH(int, kind);
         QFETCH(QString, reason);
         const QString fresh = work.file(QStringLiteral("new/Fresh.VXS"));
         QVERIFY(QDir().mkpath(work.file(QStringLiteral("new"))));
-        // Something at the chosen name is first offered for overwriting, as a file is.
-        if (kind >= 0) {
-            QVERIFY(NotAFile::Make(NotAFile::Kind(kind), fresh));
-            prompts->answer(Prompt::Yes);
-        }
         const QByteArray before = NotAFile::State(fresh);
         FileUtils::SetFileLayerHook([error](const QString& operation, const QString&) {
             return operation == QLatin1String("create") ? error : 0;
@@ -1160,18 +1178,50 @@ private slots:
         opener->mnuNewTravenorSite_Click();
         FileUtils::SetFileLayerHook({});
 
-        QCOMPARE(prompts->titles().last(), QStringLiteral("Database Error"));
-        QCOMPARE(prompts->titles().size(), kind >= 0 ? 2 : 1);
+        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Database Error")});
         QCOMPARE(prompts->shown.last().text,
             QStringLiteral("The new study could not be created:\r\n")
-                + reason.replace(QStringLiteral("%1"), work.file(QStringLiteral("new")))
-                      .replace(QStringLiteral("%2"), fresh));
+                + reason.replace(QStringLiteral("%1"), work.file(QStringLiteral("new"))));
         QVERIFY(!opener->StudyOpen());
         QCOMPARE(NotAFile::State(fresh), before);
         // No study was begun beside it.
         QCOMPARE(QDir(work.file(QStringLiteral("new")))
                      .entryList({QStringLiteral("*.new")}, QDir::Files | QDir::Hidden),
             QStringList());
+    }
+
+    // Something that is no regular file at the chosen name is refused as it is
+    // chosen: never offered for deleting, no study details asked for, and the
+    // dialog back for another name.
+    void newStudyOntoWhatIsNoFile_data() { NotAFile::AddRows(); }
+    void newStudyOntoWhatIsNoFile()
+    {
+        QFETCH(int, kind);
+        const QString fresh = work.file(QStringLiteral("new/Fresh.VXS"));
+        QVERIFY(QDir().mkpath(work.file(QStringLiteral("new"))));
+        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), fresh));
+        const QByteArray before = NotAFile::State(fresh);
+        prompts->chooseFile(fresh);
+        bool detailsAsked = false;
+        clsDBWrapper::setDetailsDialog(
+            [&detailsAsked](const clsDBWrapper::StudyDetails&, HelpTopic) {
+                detailsAsked = true;
+                return std::optional(clsDBWrapper::StudyDetails {
+                    QStringLiteral("Fresh study"), QString(), QString()});
+            });
+
+        opener->mnuNewTravenorSite_Click();
+
+        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("New Vigitrax Study")});
+        QCOMPARE(prompts->shown.first().text,
+            QStringLiteral("The file %1 cannot be replaced: it is not a regular file.\r\n"
+                           "Please choose another name.")
+                .arg(fresh));
+        QVERIFY(!detailsAsked);
+        QCOMPARE(prompts->fileRequests.size(), 2);
+        QCOMPARE(prompts->fileRequests.last().fileName, QStringLiteral("Fresh.VXS"));
+        QVERIFY(!opener->StudyOpen());
+        QCOMPARE(NotAFile::State(fresh), before);
     }
 
     void recentEntryOpens()

@@ -3,13 +3,15 @@
 // program's wrapper; the window commands without a row stay disabled; a study
 // that opens on damaged results says why their View items stay disabled; a
 // run refused from a graph window leaves that window nothing of the results it
-// removed.
+// removed; graphs cut short inside their first line are told when asked for.
 #include "GraphFixture.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "analysis/forms/AnalysisCommands.h"
 #include "analysis/forms/frmWells.h"
+#include "app/File.h"
 #include "app/ProgramState.h"
+#include "app/ResultOwner.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/frmMain.h"
 #include "platform/ScriptedPrompts.h"
@@ -47,6 +49,8 @@ private slots:
     void damagedResultsAreToldAtOpening_data();
     void damagedResultsAreToldAtOpening();
     void refusedRunLeavesTheGraphWindowNothingStale();
+    void graphsCutInsideTheirFirstLineAreToldWhenAsked_data();
+    void graphsCutInsideTheirFirstLineAreToldWhenAsked();
 
 private:
     QAction* item(const char* name) const
@@ -322,6 +326,46 @@ void tst_ProgramWiring::refusedRunLeavesTheGraphWindowNothingStale()
     w->menuItem(QStringLiteral("mnuGoto"))->trigger();
     QCOMPARE(listed, 0);
     QCOMPARE(prompts.shown.size(), 2);
+}
+
+void tst_ProgramWiring::graphsCutInsideTheirFirstLineAreToldWhenAsked_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("viewItem");
+    QTest::addColumn<int>("left"); // the bytes the cut leaves
+    QTest::newRow("inter.plt, 30 bytes") << "inter.plt"
+                                         << "mnuViewInterGraphs" << 30;
+    QTest::newRow("intra.plt, 40 bytes") << "intra.plt"
+                                         << "mnuViewIntraGraphs" << 40;
+    QTest::newRow("intra.plt, inside the stamp's first characters") << "intra.plt"
+                                                                    << "mnuViewIntraGraphs" << 5;
+}
+
+// A graph file of the open study cut short inside its first line, the line
+// that names the study: the View item stays available, as for a file cut
+// anywhere else, and asking for the graphs tells that the file was cut short.
+void tst_ProgramWiring::graphsCutInsideTheirFirstLineAreToldWhenAsked()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, viewItem);
+    QFETCH(int, left);
+    const QString path = dir->filePath(file);
+    const clsSite& site = DBWrapper().clsMyDB()->Site();
+    const QByteArray stamp
+        = File::ResultFileStamp(0, ResultOwner::Of(site.StudyID, site.filename)).toUtf8();
+    QVERIFY(stamp.size() > left);
+    QVERIFY(TestEnvironment::writeFile(path, stamp.left(left)));
+    ScriptedPrompts prompts;
+
+    main->SetAnalysisMenu(main.get());
+    QAction* view = main->findChild<QAction*>(viewItem);
+    QVERIFY(view->isEnabled());
+    view->trigger();
+
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Graphs Not Available")});
+    QCOMPARE(prompts.shown.first().text,
+        QDir::toNativeSeparators(path)
+            + QStringLiteral(": the file ends inside its first line: it has been cut short"));
 }
 
 QTEST_MAIN(tst_ProgramWiring)

@@ -10,8 +10,11 @@
 #include "app/ProgramState.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/frmMain.h"
+#include "app/forms/frmStatus.h"
+#include "import/forms/frmMergeWizard.h"
 #include "platform/ScriptedPrompts.h"
 #include "printing/PageText.h"
+#include "studydb/SqliteStatement.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/clsDBWrapper.h"
 #include "wiring/ProgramWiring.h"
@@ -20,7 +23,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -28,6 +34,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 class tst_UnreadableStudy : public QObject {
     Q_OBJECT
@@ -43,6 +51,8 @@ private slots:
     void closingKeepsTheBackupOfAnUnreadableStudy();
     void closingAReadableStudyDeletesItsBackup();
     void printingNamesTheStudyWithoutReadingIt();
+    void mergeTellsThatNothingWasMerged();
+    void theCaptionReadsNothing();
 
 private:
     // Opens a new study in the program (folder/study.vxs), with its backup.
@@ -320,6 +330,85 @@ void tst_UnreadableStudy::printingNamesTheStudyWithoutReadingIt()
     openStudy();
     damageStudy();
     QCOMPARE(Print::StudyName(), QStringLiteral("Fixture"));
+    QCOMPARE(told(), QStringList());
+}
+
+// The merge wizard's Merge on a study that can no longer be read: told as
+// every command tells it, and the progress window, rather than counting down
+// and closing as after a clean merge, says that nothing was merged and waits
+// for Close.
+void tst_UnreadableStudy::mergeTellsThatNothingWasMerged()
+{
+    double now = 0;
+    frmStatus::setClock([&now] { return now += 1; });
+    const auto realClock = qScopeGuard([] { frmStatus::setClock({}); });
+    openStudy();
+    damageStudy();
+    const QString file = dir->filePath(QStringLiteral("reports.txt"));
+    QVERIFY(TestEnvironment::writeFile(
+        file, "Rash            Aspirin   1         10        01/02/2002\r\n"));
+    prompts->chooseFile(file);
+
+    QString log;         // what the progress window said
+    bool waited = false; // it waited for Close
+    QTimer closer;
+    closer.setInterval(0);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (!frmStatus::isLoaded() || !frmStatus::instance()->isVisible())
+            return;
+        frmStatus* status = frmStatus::instance();
+        if (!status->isModal())
+            return;
+        closer.stop();
+        waited = status->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text()
+            == QStringLiteral("Awaiting user response");
+        log = status->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))->toPlainText();
+        status->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    });
+    QTimer merger;
+    merger.setInterval(0);
+    connect(&merger, &QTimer::timeout, this, [&] {
+        frmMergeWizard* wizard = frmMergeWizard::instance();
+        if (!wizard || !wizard->isVisible())
+            return;
+        merger.stop();
+        closer.start();
+        wizard->findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
+        wizard->findChild<QPushButton*>(QStringLiteral("cmdMerge"))->click();
+        closer.stop();
+        wizard->close();
+    });
+    merger.start();
+    main->findChild<QAction*>(QStringLiteral("mnuMergeSampleData"))->trigger();
+
+    QCOMPARE(told(), QStringList {readFailure()});
+    QVERIFY(waited);
+    QVERIFY2(log.contains(QStringLiteral("Nothing was merged: the study could not be read.")),
+        qPrintable(log));
+    QVERIFY(DBWrapper().clsMyDB());
+}
+
+// The caption names the study by the name at hand: refreshing it runs no
+// statement on the study, readable or not.
+void tst_UnreadableStudy::theCaptionReadsNothing()
+{
+    openStudy();
+    damageStudy();
+    sqlite3* handle = SqliteStatement::handleOf(DBWrapper().clsMyDB()->connection());
+    QStringList statements;
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void* statement, void*) {
+            static_cast<QStringList*>(context)->append(
+                QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+            return 0;
+        },
+        &statements);
+    main->refreshCaption();
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+
+    QVERIFY2(statements.isEmpty(), qPrintable(statements.join(QLatin1String(" | "))));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Vigitrax - Fixture"));
     QCOMPARE(told(), QStringList());
 }
 

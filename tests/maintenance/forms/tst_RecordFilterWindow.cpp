@@ -6,6 +6,7 @@
 #include "maintenance/forms/MaintenanceCommands.h"
 #include "maintenance/forms/frmBlockDelete.h"
 #include "maintenance/forms/frmDataPrint.h"
+#include "platform/ScriptedPrompts.h"
 #include "platform/forms/QtPromptBackend.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,24 @@
 #include <QTest>
 #include <QTimer>
 
+namespace {
+
+// The export window or the block-delete window on the study, not shown, kept
+// when it closes.
+std::unique_ptr<RecordFilterWindow> filterWindow(bool exportWindow, StudyFixture& study)
+{
+    std::unique_ptr<RecordFilterWindow> w;
+    if (exportWindow)
+        w = std::make_unique<frmDataPrint>();
+    else
+        w = std::make_unique<frmBlockDelete>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->setMyDB(study.wrapper());
+    return w;
+}
+
+} // namespace
+
 class tst_RecordFilterWindow : public QObject {
     Q_OBJECT
 
@@ -29,6 +48,8 @@ private slots:
     void initTestCase();
     void quickCloseAfterARefusedDate_data();
     void quickCloseAfterARefusedDate();
+    void aRefusedDateIsNeverKept_data();
+    void aRefusedDateIsNeverKept();
 };
 
 void tst_RecordFilterWindow::initTestCase()
@@ -63,13 +84,7 @@ void tst_RecordFilterWindow::aLargerWindowGivesItsRoomToTheLists()
         study.addDrug(
             QStringLiteral("Drug %1").arg(i, 2, 10, QLatin1Char('0')), false, false, false);
     }
-    std::unique_ptr<RecordFilterWindow> w;
-    if (exportWindow)
-        w = std::make_unique<frmDataPrint>();
-    else
-        w = std::make_unique<frmBlockDelete>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->setMyDB(study.wrapper());
+    std::unique_ptr<RecordFilterWindow> w = filterWindow(exportWindow, study);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     if (allAEs)
@@ -183,6 +198,59 @@ void tst_RecordFilterWindow::quickCloseAfterARefusedDate()
     QVERIFY(clicked);
     QCOMPARE(told, QStringList());
     QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void tst_RecordFilterWindow::aRefusedDateIsNeverKept_data()
+{
+    QTest::addColumn<bool>("exportWindow"); // Export Records, else Delete Records
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("accepted"); // the date the box took before; "" none
+    QTest::addColumn<bool>("closeBox");    // closed by its close box, else Cancel / Close
+    QTest::newRow("Delete Records, Start after a date") << false << "txtStartDate"
+                                                        << "01/02/2020" << false;
+    QTest::newRow("Delete Records, End, none before") << false << "txtEndDate"
+                                                      << "" << true;
+    QTest::newRow("Export Records, End after a date") << true << "txtEndDate"
+                                                      << "12/31/2020" << true;
+    QTest::newRow("Export Records, Start, none before") << true << "txtStartDate"
+                                                        << "" << false;
+}
+
+// The user's date is refused and the window closed on it: the next opening
+// shows the last date the box accepted, never the refused text (which the next
+// Export or Delete would refuse at once, and new typing would add to).
+void tst_RecordFilterWindow::aRefusedDateIsNeverKept()
+{
+    QFETCH(bool, exportWindow);
+    QFETCH(QString, box);
+    QFETCH(QString, accepted);
+    QFETCH(bool, closeBox);
+    StudyFixture study;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, study.file("settings"));
+    study.addAE(QStringLiteral("Rash"), false);
+    study.addDrug(QStringLiteral("Aspirin"), false, false, false);
+    ScriptedPrompts prompts;
+    {
+        std::unique_ptr<RecordFilterWindow> w = filterWindow(exportWindow, study);
+        auto* date = w->findChild<QLineEdit*>(box);
+        w->show();
+        if (!accepted.isEmpty()) {
+            date->setText(accepted);
+            QVERIFY(w->ValidateDateBox(date));
+        }
+        date->setText(accepted + QStringLiteral("13/45/2020"));
+        QVERIFY(!w->ValidateDateBox(date));
+        if (closeBox)
+            w->close();
+        else
+            w->findChild<QPushButton*>(exportWindow ? "cmdClose" : "cmdCancel")->click();
+        QVERIFY(!w->isVisible());
+    }
+    QCOMPARE(prompts.shown.size(), 1);
+
+    std::unique_ptr<RecordFilterWindow> again = filterWindow(exportWindow, study);
+    QCOMPARE(again->findChild<QLineEdit*>(box)->text(), accepted);
+    QVERIFY(!again->holdsRefusedDate());
 }
 
 QTEST_MAIN(tst_RecordFilterWindow)

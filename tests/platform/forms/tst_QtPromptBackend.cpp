@@ -1,13 +1,17 @@
 // Tests of the message boxes of the running program: the Help button shows its
-// topic and leaves the box open for the answer.
+// topic and leaves the box open for the answer; and of its printer set-up dialog.
+#include "FifoWatchdog.h"
+#include "NotAFile.h"
 #include "TestEnvironment.h"
 #include "platform/Prompt.h"
 #include "platform/forms/QtPromptBackend.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -60,6 +64,63 @@ private slots:
         request.title = QStringLiteral("Print Setup");
         QVERIFY(!backend.printerSetup(request).accepted);
         QCOMPARE(confirm, QStringLiteral("OK"));
+    }
+
+    // Print Setup chooses the printer, its paper and orientation; the PDF
+    // printer's file is picked when a document is printed. The dialog offers no
+    // output file, and OK opens none: Qt's own check of that file opens it for
+    // appending, which on a FIFO waits for a reader for good.
+    void printerSetupOffersAndOpensNoOutputFile()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("print.pdf"));
+        QVERIFY(NotAFile::Make(NotAFile::Kind::Fifo, fifo));
+        const QByteArray before = NotAFile::State(fifo);
+        QtPromptBackend backend;
+        bool offered = true;
+        bool clicked = false;
+        QStringList asked; // boxes the dialog put up
+        // OK is pressed from a timer of its own; another answers what comes up meanwhile
+        // and cancels a dialog that stays open after it.
+        QTimer pressOk;
+        pressOk.setInterval(0);
+        connect(&pressOk, &QTimer::timeout, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            auto* output
+                = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+            if (!output)
+                return;
+            pressOk.stop();
+            offered = output->isVisible();
+            output->setText(fifo);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            clicked = true;
+        });
+        QTimer answer;
+        answer.setInterval(20);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                asked << box->text();
+                box->reject();
+            } else if (modal && clicked) {
+                modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+            }
+        });
+        pressOk.start();
+        answer.start();
+        Prompt::PrinterSetupRequest request;
+        request.title = QStringLiteral("Print Setup");
+        FifoWatchdog watchdog(fifo);
+        const Prompt::PrinterChoice choice = backend.printerSetup(request);
+        QVERIFY2(watchdog.finished(), "the dialog waited on the FIFO");
+        answer.stop();
+
+        QVERIFY(!offered);
+        QCOMPARE(asked, QStringList());
+        QVERIFY(choice.accepted);
+        QCOMPARE(choice.printerName, QString());
+        QCOMPARE(NotAFile::State(fifo), before);
     }
 
     void withoutATopicThereIsNoHelpButton()

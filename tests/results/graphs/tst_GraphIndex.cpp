@@ -180,8 +180,11 @@ void tst_GraphIndex::failures_data()
     QTest::newRow("cut inside the next record's status line")
         << emptyRecord() + QStringList {QStringLiteral("12")} << 3 << qint64(11)
         << "a status number";
+    // A file that ends inside its first line is no graph file that lacks a stamp:
+    // the file itself was cut short (line 0, the reason whole).
     QTest::newRow("cut inside the stamp")
-        << QStringList() << 2 << qint64(1) << "the result-file stamp";
+        << QStringList() << 2 << qint64(0)
+        << "the file ends inside its first line: it has been cut short";
 }
 
 void tst_GraphIndex::failures()
@@ -206,7 +209,8 @@ void tst_GraphIndex::failures()
     QCOMPARE(error->file, path);
     QCOMPARE(error->line, line);
     QCOMPARE(error->expected, expected);
-    QVERIFY(error->message().contains(QStringLiteral("line %1").arg(line)));
+    QVERIFY(error->message().contains(
+        line > 0 ? QStringLiteral(", line %1: ").arg(line) : QStringLiteral(": ") + expected));
     QCOMPARE(count, 1);
     QCOMPARE(index.row(1).Status, 1);
 
