@@ -65,20 +65,28 @@ endfunction()
 # whose numbers take the comma and group with a point or a space.
 set(VIGITRAX_LANGUAGE_LANE de_DE fr_FR)
 
-# vigitrax_language_lane(<tests...>): runs each test registered by
-# vigitrax_add_test once more per desktop language of VIGITRAX_LANGUAGE_LANE,
-# as "<test>@de_DE" and so on, labelled "language". LANG and LC_ALL name the
-# language, so the C library's conversions follow it as on such a desktop, and
-# VIGITRAX_TEST_LOCALE tells TestEnvironment::init to make it the tests'
-# default QLocale too: a conversion of a file's numbers that follows the
-# desktop then fails there.
+# vigitrax_language_lane(<tests...> [SHOWN_IN_C <tests...>]): runs each test
+# registered by vigitrax_add_test once more per desktop language of
+# VIGITRAX_LANGUAGE_LANE, as "<test>@de_DE" and so on, labelled "language".
+# LANG and LC_ALL name the language, so the C library's conversions follow it
+# as on such a desktop, and VIGITRAX_TEST_LOCALE tells TestEnvironment::init to
+# make it the tests' default QLocale too: a conversion of a file's numbers that
+# follows the desktop then fails there. The tests after SHOWN_IN_C check texts
+# shown in the user's language as the C locale shows them (a table cell
+# "1.500", a typed date month first); their default QLocale stays C, while the
+# C library still takes the lane's language.
 function(vigitrax_language_lane)
-  foreach(test ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SHOWN_IN_C" ${ARGN})
+  foreach(test ${ARG_UNPARSED_ARGUMENTS} ${ARG_SHOWN_IN_C})
     foreach(language ${VIGITRAX_LANGUAGE_LANE})
       set(lane ${test}@${language})
+      set(shown ${language}.UTF-8)
+      if(test IN_LIST ARG_SHOWN_IN_C)
+        set(shown C)
+      endif()
       vigitrax_test_environment(environment ${lane})
       list(APPEND environment LANG=${language}.UTF-8 LC_ALL=${language}.UTF-8
-           VIGITRAX_TEST_LOCALE=${language}.UTF-8)
+           VIGITRAX_TEST_LOCALE=${shown})
       add_test(NAME ${lane} COMMAND ${test})
       set_tests_properties(${lane} PROPERTIES
         TIMEOUT 300

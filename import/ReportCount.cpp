@@ -103,6 +103,26 @@ std::optional<QByteArray> desktopForm(QStringView text, const QLocale& locale)
     return out;
 }
 
+// A text of an optional sign and 1 to 15 ASCII digits, read exactly: the
+// common count, the same in both forms on every desktop.
+std::optional<double> wholeNumber(QStringView t)
+{
+    bool negative = false;
+    if (!t.isEmpty() && (t.front() == QLatin1Char('-') || t.front() == QLatin1Char('+'))) {
+        negative = t.front() == QLatin1Char('-');
+        t = t.mid(1);
+    }
+    if (t.isEmpty() || t.size() > 15)
+        return std::nullopt;
+    qint64 value = 0;
+    for (QChar c : t) {
+        if (!isDigit(c))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return negative ? -double(value) : double(value);
+}
+
 std::optional<double> valueOf(const std::optional<QByteArray>& ascii, bool negative)
 {
     if (!ascii)
@@ -132,6 +152,11 @@ Reading Read(QStringView text, const QLocale& locale)
         text.chop(1);
     if (text.isEmpty())
         return reading;
+    if (const std::optional<double> whole = wholeNumber(text)) {
+        reading.ok = true;
+        reading.value = *whole;
+        return reading;
+    }
     QStringView body = text;
     bool negative = false;
     for (const QString& sign :

@@ -28,14 +28,15 @@ void init()
 {
     QStandardPaths::setTestModeEnabled(true);
     QLocale::setDefault(QLocale::c());
-    // The language lane: the desktop's language is the lane's for the C
-    // library and for the default QLocale alike.
+    // The language lane: the C library follows the environment's language,
+    // as on such a desktop, and the default QLocale is the one the lane names.
     if (const char* lane = std::getenv("VIGITRAX_TEST_LOCALE"); lane && *lane) {
         if (!followEnvironment()) {
+            const char* wanted = std::getenv("LC_ALL");
             std::fprintf(stderr,
                 "The language lane needs the locale %s, which this system lacks: ./setup.sh "
                 "makes it.\n",
-                lane);
+                wanted && *wanted ? wanted : std::getenv("LANG"));
             std::exit(1);
         }
         QLocale::setDefault(QLocale(QString::fromLatin1(lane)));

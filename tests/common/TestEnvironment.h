@@ -1,10 +1,10 @@
 // TestEnvironment: what every test executable needs before its first case:
 // Qt's test mode for standard locations (so nothing touches the user's real
 // folders), the C locale, and a fresh temporary folder. In the language lane
-// (VIGITRAX_TEST_LOCALE names a locale, as vigitrax_language_lane sets it) the
-// tests run in that desktop language instead: the C library's locale follows
-// the environment's, as on such a desktop, and the default QLocale is the
-// lane's; a system that lacks the locale ends the test with the reason.
+// (vigitrax_language_lane sets VIGITRAX_TEST_LOCALE) the C library's locale
+// follows the environment's (LANG, LC_ALL), as on a desktop of that language,
+// and the default QLocale is the one VIGITRAX_TEST_LOCALE names; a system that
+// lacks the environment's locale ends the test with the reason.
 #pragma once
 
 #include <QByteArray>
