@@ -32,11 +32,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The language lane's locales, made once (locale -a spells them de_DE.utf8).
+# The language lane's locales, made once (locale -a spells them de_DE.utf8 or de_DE.UTF-8).
 lane_locales=(de_DE.UTF-8 fr_FR.UTF-8)
 absent=()
 for l in "${lane_locales[@]}"; do
-  locale -a 2>/dev/null | grep -qix "${l%.UTF-8}.utf8" || absent+=("$l")
+  locale -a 2>/dev/null | grep -qiE "^${l%.UTF-8}\.utf-?8$" || absent+=("$l")
 done
 if [ ${#absent[@]} -gt 0 ]; then
   echo "Making the locales: ${absent[*]}"

@@ -1,6 +1,7 @@
 // tst_AnalysisRun: whole analysis runs on small studies, first with stand-in
 // engines that leave chosen outputs, then through the real engine libraries.
 #include "NotAFile.h"
+#include "ReportRuns.h"
 #include "SmallDisk.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
@@ -875,31 +876,8 @@ bool tst_AnalysisRun::RealStudy(bool inter)
     study32->MergeSampleData(
         QStringLiteral(VIGITRAX_TEST_DATA "/reports.csv"), format, QStringLiteral("Merged File"));
 
-    // Roles and options as the dialogs store them: every adverse event, Aspirin
-    // in the background, Beta as comparator, both followed on their own.
-    QList<QPair<qint32, bool>> all, aspirin, beta;
-    for (auto rows = study32->DataMember(NamedRecordset::AE); rows && rows->next();)
-        all.append({rows->value(0).toInt(), true});
-    for (auto rows = study32->DataMember(NamedRecordset::Drug); rows && rows->next();) {
-        const bool isAspirin = rows->value(1).toString() == QLatin1String("Aspirin");
-        aspirin.append({rows->value(0).toInt(), isAspirin});
-        beta.append({rows->value(0).toInt(), !isAspirin});
-        all.append({rows->value(0).toInt(), true});
-    }
-    if (all.size() != 4)
-        return false;
-    study32->SaveSelectionsFromListbox(
-        all.mid(0, 2), QStringLiteral("Selected"), QStringLiteral("AE"));
-    study32->SaveSelectionsFromListbox(
-        aspirin, QStringLiteral("Background"), QStringLiteral("Drug"));
-    study32->SaveSelectionsFromListbox(beta, QStringLiteral("Comparator"), QStringLiteral("Drug"));
-    study32->SaveSelectionsFromListbox(all.mid(2), QStringLiteral("Intra"), QStringLiteral("Drug"));
-    study32->SaveStatisticalOptions(0, 100, 0, 99);
-    // Windows over the whole year of reports.
-    for (const TimeWindowRow& w : study32->GetTimeWindows(inter).value_or(QList<TimeWindowRow>()))
-        study32->SaveTimeWindows(w.ID, QDate(2010, 1, 1), QDate(2010, 1, 1), QDate(2010, 12, 31));
-
-    return true;
+    // Roles and options as the dialogs store them, windows over the whole year.
+    return ReportRuns::selectForRuns(*study->db(), inter);
 }
 
 void tst_AnalysisRun::RestoreFolder()

@@ -2,7 +2,9 @@
 // day-first dates, decimal commas, grouped thousands) on a desktop of their
 // language, through the whole road: the merge, both analysis runs with the
 // real engines and the result tables, whose numbers must be those of the file.
+#include "DesktopLanguage.h"
 #include "EngineFolder.h"
+#include "ReportRuns.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "analysis/AnalysisRun.h"
@@ -24,19 +26,6 @@
 #include <algorithm>
 
 namespace {
-
-// Semicolons, the five fields in file order, dates dd/mm/yyyy (a point or a
-// dash may stand for the slash).
-clsMergeFormat semicolonFormat()
-{
-    clsMergeFormat format;
-    format.Delimited = true;
-    format.Delimiter = QStringLiteral(";");
-    format.DateFormat = 1; // dd/mm/yyyy
-    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
-        format.Field(position).Entry = position;
-    return format;
-}
 
 // The rows of every table of a result table database, cells trimmed, without
 // the row number.
@@ -118,7 +107,7 @@ void tst_ReportFileLanguages::theTablesShowTheFilesNumbers()
     QFETCH(bool, inter);
     QFETCH(QByteArray, leftovers);
 
-    TestEnvironment::DesktopLanguage desktop(language);
+    DesktopLanguage desktop(language);
     QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
     QTemporaryDir folder;
     ProgramState::Current().userDataFolder = folder.path();
@@ -129,30 +118,16 @@ void tst_ReportFileLanguages::theTablesShowTheFilesNumbers()
     const QString data = folder.filePath(file);
     QVERIFY(QFile::copy(QStringLiteral(VIGITRAX_TEST_DATA "/") + file, data));
     clsDB32API* db = study.db();
-    db->MergeSampleData(data, semicolonFormat(), QStringLiteral("Merged File"));
+    // Semicolons, dates dd/mm/yyyy (a point or a dash may stand for the slash).
+    db->MergeSampleData(
+        data, ReportRuns::delimitedFormat(QStringLiteral(";"), 1), QStringLiteral("Merged File"));
     QCOMPARE(TestEnvironment::readFile(
                  folder.filePath(QFileInfo(file).completeBaseName().toUpper() + ".REC")),
         leftovers);
 
     // Every adverse event; Aspirin in the background, Beta as comparator, both
     // followed on their own; windows over the whole year.
-    QList<QPair<qint32, bool>> all, aspirin, beta;
-    for (auto rows = db->DataMember(NamedRecordset::AE); rows && rows->next();)
-        all.append({rows->value(0).toInt(), true});
-    for (auto rows = db->DataMember(NamedRecordset::Drug); rows && rows->next();) {
-        const bool isAspirin = rows->value(1).toString() == QLatin1String("Aspirin");
-        aspirin.append({rows->value(0).toInt(), isAspirin});
-        beta.append({rows->value(0).toInt(), !isAspirin});
-        all.append({rows->value(0).toInt(), true});
-    }
-    QCOMPARE(all.size(), 4);
-    db->SaveSelectionsFromListbox(all.mid(0, 2), QStringLiteral("Selected"), QStringLiteral("AE"));
-    db->SaveSelectionsFromListbox(aspirin, QStringLiteral("Background"), QStringLiteral("Drug"));
-    db->SaveSelectionsFromListbox(beta, QStringLiteral("Comparator"), QStringLiteral("Drug"));
-    db->SaveSelectionsFromListbox(all.mid(2), QStringLiteral("Intra"), QStringLiteral("Drug"));
-    db->SaveStatisticalOptions(0, 100, 0, 99);
-    for (const TimeWindowRow& w : db->GetTimeWindows(inter).value_or(QList<TimeWindowRow>()))
-        db->SaveTimeWindows(w.ID, QDate(2010, 1, 1), QDate(2010, 1, 1), QDate(2010, 12, 31));
+    QVERIFY(ReportRuns::selectForRuns(*db, inter));
 
     {
         EngineFolder engines(

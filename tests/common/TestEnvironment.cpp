@@ -1,4 +1,8 @@
-// TestEnvironment: common set-up of the test executables.
+// TestEnvironment: common set-up of the test executables. In the language lane
+// (vigitrax_language_lane sets VIGITRAX_TEST_LOCALE) the C library's locale
+// follows the environment's (LANG, LC_ALL), as on a desktop of that language,
+// and the default QLocale is the one VIGITRAX_TEST_LOCALE names; a system that
+// lacks the environment's locale ends the test with the reason.
 #include "TestEnvironment.h"
 
 #include "platform/FontFaces.h"
@@ -51,25 +55,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(bytes) == bytes.size();
-}
-
-DesktopLanguage::DesktopLanguage(const QString& name)
-    : before(QLocale()), cBefore(std::setlocale(LC_ALL, nullptr))
-{
-    const QByteArray full
-        = name == QLatin1String("C") ? QByteArray("C") : (name + ".UTF-8").toLatin1();
-    available = std::setlocale(LC_ALL, full.constData()) != nullptr;
-    if (available)
-        QLocale::setDefault(QLocale(name));
-    else
-        text = QStringLiteral("The locale %1 is missing on this system: ./setup.sh makes it.")
-                   .arg(QString::fromLatin1(full));
-}
-
-DesktopLanguage::~DesktopLanguage()
-{
-    QLocale::setDefault(before);
-    std::setlocale(LC_ALL, cBefore.constData());
 }
 
 QByteArray readFile(const QString& path)

@@ -2,6 +2,8 @@
 // read alike by the merge preview's check, the merge's check of a line's bytes
 // and the merge itself, and stored exactly as read; a text that is no count,
 // or that could be two, is a leftover everywhere, with its reason.
+#include "DesktopLanguage.h"
+#include "ReportRuns.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "import/MergeLineCutter.h"
@@ -12,19 +14,6 @@
 #include <QTest>
 
 namespace {
-
-// Five fields in file order, dates dd/mm/yyyy; `delimiter` ";" or "<CSV>"
-// (commas, quotes around values).
-clsMergeFormat format(const QString& delimiter)
-{
-    clsMergeFormat f;
-    f.Delimited = true;
-    f.Delimiter = delimiter;
-    f.DateFormat = 1; // dd/mm/yyyy
-    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
-        f.Field(position).Entry = position;
-    return f;
-}
 
 // One report line with the two counts, in the semicolon format or quoted CSV.
 QString line(const QString& delimiter, const QString& aes, const QString& atRisk)
@@ -99,12 +88,12 @@ void tst_MergeCounts::everyPathReadsAndStoresAlike()
     QFETCH(QString, error);
     const bool accepted = error.isEmpty();
 
-    TestEnvironment::DesktopLanguage desktop(language);
+    DesktopLanguage desktop(language);
     QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
     // The same line in the semicolon format, which the merge cuts from its
     // bytes, and quoted, which it cuts as text.
     for (const QString& delimiter : {QStringLiteral(";"), QStringLiteral("<CSV>")}) {
-        const clsMergeFormat f = format(delimiter);
+        const clsMergeFormat f = ReportRuns::delimitedFormat(delimiter, 1); // dd/mm/yyyy
         const QString text = line(delimiter, aes, atRisk);
         const QByteArray what = (delimiter + QLatin1Char(' ') + text).toUtf8();
 
@@ -185,7 +174,7 @@ void tst_MergeCounts::typedCountsAreStoredAsTyped()
     QFETCH(QString, atRisk);
     QFETCH(double, aesValue);
     QFETCH(double, atRiskValue);
-    TestEnvironment::DesktopLanguage desktop(language);
+    DesktopLanguage desktop(language);
     QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
     bool aesRead = false, atRiskRead = false;
     const double typedAEs = ParseLabData::TypedCountValue(aes, &aesRead);

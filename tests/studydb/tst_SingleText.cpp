@@ -1,5 +1,6 @@
 // tst_SingleText: the study's single-precision counts, their text and their
 // stored value the same on a desktop of any language.
+#include "DesktopLanguage.h"
 #include "TestEnvironment.h"
 #include "studydb/SingleText.h"
 
@@ -39,7 +40,7 @@ void tst_SingleText::sameInEveryLanguage()
     QFETCH(float, single);
     QFETCH(QString, text);
     QFETCH(double, stored);
-    TestEnvironment::DesktopLanguage desktop(language);
+    DesktopLanguage desktop(language);
     QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
     QCOMPARE(SingleText::text(single), text);
     QCOMPARE(SingleText::value(single), stored);

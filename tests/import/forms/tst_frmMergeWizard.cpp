@@ -1,6 +1,7 @@
 // Tests of frmMergeWizard driven through its named controls: choosing a file,
 // the preview with each line's check, the format controls, format files, the
 // altered status, the Close question, editing fields in the headings, merging.
+#include "DesktopLanguage.h"
 #include "TestEnvironment.h"
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
@@ -265,7 +266,7 @@ void tst_frmMergeWizard::preview()
     QFETCH(QStringList, expectedChecks);
     QFETCH(QString, language);
 
-    TestEnvironment::DesktopLanguage desktop(language);
+    DesktopLanguage desktop(language);
     QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
     ScriptedPrompts prompts;
     frmMergeWizard* w = open();
