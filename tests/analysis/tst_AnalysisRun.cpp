@@ -30,7 +30,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -840,18 +839,8 @@ void tst_AnalysisRun::runsTheRealEngines()
             "Itch|Beta|24|6000|4.000|?|?|2|500|4.000|?",
             "Rash|Aspirin|120|12000|10.000|?|?|10|1000|10.000|?",
             "Rash|Beta|78|12000|6.500|?|?|12|1000|12.000|?"};
-    for (const QString& pattern : expected) {
-        const QStringList want = pattern.split(QLatin1Char('|'));
-        const bool found = std::any_of(rows.begin(), rows.end(), [&](const QStringList& row) {
-            if (row.size() != want.size())
-                return false;
-            for (int i = 0; i < want.size(); ++i)
-                if (want[i] != QLatin1String("?") && want[i] != row[i])
-                    return false;
-            return true;
-        });
-        QVERIFY2(found, qPrintable(pattern));
-    }
+    for (const QString& pattern : expected)
+        QVERIFY2(ReportRuns::hasRow(rows, pattern), qPrintable(pattern));
 }
 
 bool tst_AnalysisRun::RealStudy(bool inter)

@@ -23,8 +23,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
-
 namespace {
 
 // The rows of every table of a result table database, cells trimmed, without
@@ -53,18 +51,6 @@ QList<QStringList> tableRows(const QString& path)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("result"));
     return rows;
-}
-
-// Whether a row matches the pattern ("|" between cells, "?" for any cell).
-bool matches(const QStringList& row, const QString& pattern)
-{
-    const QStringList want = pattern.split(QLatin1Char('|'));
-    if (row.size() != want.size())
-        return false;
-    for (int i = 0; i < want.size(); ++i)
-        if (want[i] != QLatin1String("?") && want[i] != row[i])
-            return false;
-    return true;
 }
 
 } // namespace
@@ -158,9 +144,7 @@ void tst_ReportFileLanguages::theTablesShowTheFilesNumbers()
     const QList<QStringList> rows = tableRows(
         folder.filePath(inter ? QStringLiteral("inter.mdb") : QStringLiteral("intra.mdb")));
     for (const QString& pattern : expected)
-        QVERIFY2(std::any_of(rows.begin(), rows.end(),
-                     [&](const QStringList& row) { return matches(row, pattern); }),
-            qPrintable(pattern));
+        QVERIFY2(ReportRuns::hasRow(rows, pattern), qPrintable(pattern));
 }
 
 QTEST_MAIN(tst_ReportFileLanguages)

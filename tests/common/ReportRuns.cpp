@@ -7,6 +7,8 @@
 #include <QList>
 #include <QPair>
 
+#include <algorithm>
+
 namespace ReportRuns {
 
 clsMergeFormat delimitedFormat(const QString& delimiter, int dateFormat)
@@ -42,6 +44,19 @@ bool selectForRuns(clsDB32API& study, bool inter)
     for (const TimeWindowRow& w : study.GetTimeWindows(inter).value_or(QList<TimeWindowRow>()))
         study.SaveTimeWindows(w.ID, QDate(2010, 1, 1), QDate(2010, 1, 1), QDate(2010, 12, 31));
     return true;
+}
+
+bool hasRow(const QList<QStringList>& rows, const QString& pattern)
+{
+    const QStringList want = pattern.split(QLatin1Char('|'));
+    return std::any_of(rows.begin(), rows.end(), [&](const QStringList& row) {
+        if (row.size() != want.size())
+            return false;
+        for (int i = 0; i < want.size(); ++i)
+            if (want[i] != QLatin1String("?") && want[i] != row[i])
+                return false;
+        return true;
+    });
 }
 
 } // namespace ReportRuns

@@ -5,7 +5,9 @@
 
 #include "import/clsMergeFormat.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class clsDB32API;
 
@@ -22,5 +24,9 @@ clsMergeFormat delimitedFormat(const QString& delimiter, int dateFormat);
 // inter-drug (inter) or intra-drug run over 2010. False, with nothing chosen,
 // when the study holds other than two adverse events and two drugs.
 bool selectForRuns(clsDB32API& study, bool inter);
+
+// Whether one of the rows of a result table (cells trimmed, without the row
+// number) matches pattern: its cells joined by "|", "?" for any cell.
+bool hasRow(const QList<QStringList>& rows, const QString& pattern);
 
 } // namespace ReportRuns
