@@ -14,9 +14,16 @@
 
 #include <QApplication>
 
+#include <clocale>
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Qt sets the C library's locale from the environment; numbers the C
+    // library converts then follow the desktop's separators. No conversion of
+    // the program relies on the C library's, but none shall follow the desktop
+    // by accident either.
+    std::setlocale(LC_NUMERIC, "C");
     AccentedRowsStyle::Install();
     // The state the windows and subsystems share lives as long as the program
     // runs; start-up fills in its folders.

@@ -21,21 +21,13 @@ if(NOT DEFINED VIGITRAX_TEST_ROOT)
   set(VIGITRAX_TEST_ROOT ${root} CACHE PATH "Folder of the tests' HOME and temporary folders")
 endif()
 
-# vigitrax_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# One Qt Test executable per test class, registered with CTest. Every test runs
-# offscreen with its own HOME and XDG folders under VIGITRAX_TEST_ROOT, so no test
-# ever reads or writes the real user's settings or documents. The folders are
-# made by the test vigitrax_test_folders, which CTest runs first (a memory
-# folder does not outlive a restart).
-function(vigitrax_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vx_testcommon Qt6::Test)
-  target_compile_definitions(${name} PRIVATE
-    VIGITRAX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
-    VIGITRAX_PROGRAM_DIR="${VIGITRAX_PROGRAM_DIR}")
-  set(home ${VIGITRAX_TEST_ROOT}/${name})
+# vigitrax_test_environment(<variable> <test>): the environment of a test run:
+# offscreen, with its own HOME, XDG folders and TMPDIR under VIGITRAX_TEST_ROOT,
+# so no test ever reads or writes the real user's settings or documents. The
+# folders are made by the test vigitrax_test_folders, which CTest runs first (a
+# memory folder does not outlive a restart).
+function(vigitrax_test_environment variable test)
+  set(home ${VIGITRAX_TEST_ROOT}/${test})
   set(environment QT_QPA_PLATFORM=offscreen HOME=${home} XDG_CONFIG_HOME=${home}/.config
       XDG_DATA_HOME=${home}/.local/share XDG_RUNTIME_DIR=${home}/run TMPDIR=${home}/tmp)
   if(VIGITRAX_SANITIZE)
@@ -46,12 +38,63 @@ function(vigitrax_add_test name)
          ASAN_OPTIONS=fast_unwind_on_malloc=0:malloc_context_size=10
          LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/LeakSuppressions.txt)
   endif()
+  set_property(GLOBAL APPEND PROPERTY VIGITRAX_TEST_FOLDERS ${home}/run ${home}/tmp)
+  set(${variable} "${environment}" PARENT_SCOPE)
+endfunction()
+
+# vigitrax_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# One Qt Test executable per test class, registered with CTest and run in the
+# environment of vigitrax_test_environment.
+function(vigitrax_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vx_testcommon Qt6::Test)
+  target_compile_definitions(${name} PRIVATE
+    VIGITRAX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    VIGITRAX_PROGRAM_DIR="${VIGITRAX_PROGRAM_DIR}")
+  vigitrax_test_environment(environment ${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 300
     FIXTURES_REQUIRED vigitrax_test_folders
     ENVIRONMENT "${environment}")
-  set_property(GLOBAL APPEND PROPERTY VIGITRAX_TEST_FOLDERS ${home}/run ${home}/tmp)
+endfunction()
+
+# The desktop languages of the language lane: a German and a French desktop,
+# whose numbers take the comma and group with a point or a space.
+set(VIGITRAX_LANGUAGE_LANE de_DE fr_FR)
+
+# vigitrax_language_lane(<tests...> [SHOWN_IN_C <tests...>]): runs each test
+# registered by vigitrax_add_test once more per desktop language of
+# VIGITRAX_LANGUAGE_LANE, as "<test>@de_DE" and so on, labelled "language".
+# LANG and LC_ALL name the language, so the C library's conversions follow it
+# as on such a desktop, and VIGITRAX_TEST_LOCALE tells TestEnvironment::init to
+# make it the tests' default QLocale too: a conversion of a file's numbers that
+# follows the desktop then fails there. The tests after SHOWN_IN_C check texts
+# shown in the user's language as the C locale shows them (a table cell
+# "1.500", a typed date month first); their default QLocale stays C, while the
+# C library still takes the lane's language.
+function(vigitrax_language_lane)
+  cmake_parse_arguments(ARG "" "" "SHOWN_IN_C" ${ARGN})
+  foreach(test ${ARG_UNPARSED_ARGUMENTS} ${ARG_SHOWN_IN_C})
+    foreach(language ${VIGITRAX_LANGUAGE_LANE})
+      set(lane ${test}@${language})
+      set(shown ${language}.UTF-8)
+      if(test IN_LIST ARG_SHOWN_IN_C)
+        set(shown C)
+      endif()
+      vigitrax_test_environment(environment ${lane})
+      list(APPEND environment LANG=${language}.UTF-8 LC_ALL=${language}.UTF-8
+           VIGITRAX_TEST_LOCALE=${shown})
+      add_test(NAME ${lane} COMMAND ${test})
+      set_tests_properties(${lane} PROPERTIES
+        TIMEOUT 300
+        LABELS language
+        FIXTURES_REQUIRED vigitrax_test_folders
+        ENVIRONMENT "${environment}")
+    endforeach()
+  endforeach()
 endfunction()
 
 # vigitrax_add_test_folders(): registers the test that makes every test's

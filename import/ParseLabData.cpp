@@ -104,23 +104,13 @@ QString refusedDate(const QString& typed)
     return QStringLiteral("Invalid Date entry. %1\r\n%2").arg(what, TypedDate::HowToType());
 }
 
-// A text of an optional sign and 1 to 15 ASCII digits, read exactly.
-std::optional<double> plainWholeNumber(QStringView t)
+// A count the user typed, read in the user's locale; no reason is added to
+// the value check's own sentence.
+ReportCount::Reading typedCount(const QString& text)
 {
-    bool negative = false;
-    if (!t.isEmpty() && (t.front() == QLatin1Char('-') || t.front() == QLatin1Char('+'))) {
-        negative = t.front() == QLatin1Char('-');
-        t = t.mid(1);
-    }
-    if (t.isEmpty() || t.size() > 15)
-        return std::nullopt;
-    qint64 value = 0;
-    for (QChar c : t) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return negative ? -double(value) : double(value);
+    ReportCount::Reading reading;
+    reading.value = TypedCountValue(text, &reading.ok);
+    return reading;
 }
 
 } // namespace
@@ -238,24 +228,27 @@ bool FieldAccepted(int position, QString& text, int dateFormat, double* number, 
 }
 
 bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName,
-    double (*count)(const QString& text, bool* ok))
+    ReportCount::Reading (*count)(const QString& text))
 {
     bool valid = true;
     auto fail = [&](const QString& message) {
         error = message;
         valid = false;
     };
-    bool ok = false;
-    double value = count(record.numRisk, &ok);
-    if (!ok)
-        fail(QStringLiteral("Invalid or missing value for Number At Risk."));
-    else if (!CountFitsAnalysis(value))
+    // The value check's own sentence, then what was found where there is a reason.
+    auto invalid = [&](const QString& sentence, const ReportCount::Reading& reading) {
+        fail(reading.problem.isEmpty() ? sentence : sentence + QLatin1Char(' ') + reading.problem);
+    };
+    ReportCount::Reading reading = count(record.numRisk);
+    if (!reading.ok)
+        invalid(QStringLiteral("Invalid or missing value for Number At Risk."), reading);
+    else if (!CountFitsAnalysis(reading.value))
         fail(QStringLiteral("Number At Risk is too large: an analysis takes at most 17 digits "
                             "before the decimal point."));
-    value = count(record.numAEs, &ok);
-    if (!ok)
-        fail(QStringLiteral("Invalid or missing value for Number of Adverse Events."));
-    else if (!CountFitsAnalysis(value))
+    reading = count(record.numAEs);
+    if (!reading.ok)
+        invalid(QStringLiteral("Invalid or missing value for Number of Adverse Events."), reading);
+    else if (!CountFitsAnalysis(reading.value))
         fail(QStringLiteral("Number of Adverse Events is too large: an analysis takes at most 17 "
                             "digits before the decimal point."));
 
@@ -298,27 +291,17 @@ QString NameProblem(const QString& name, bool drug, const QString& entityName)
     return problem;
 }
 
+ReportCount::Reading FileCount(const QString& text)
+{
+    return ReportCount::Read(text);
+}
+
 double CountValue(const QString& text, bool* ok)
 {
-    const QString t = StringUtils::Trim(text);
-    // Whole numbers read alike in every locale: spare them the locale's parser.
-    if (const std::optional<double> whole = plainWholeNumber(t)) {
-        if (ok)
-            *ok = true;
-        return *whole;
-    }
-    // The C locale first, so that one file reads alike on every desktop; the
-    // user's locale only for a text the C locale cannot read ("1,5").
-    bool read = false;
-    double value = QLocale::c().toDouble(t, &read);
-    if (!read)
-        value = QLocale().toDouble(t, &read);
-    // A count is kept in single precision: beyond it there is no such count.
-    if (read && !(std::isfinite(value) && std::abs(value) <= std::numeric_limits<float>::max()))
-        read = false;
+    const ReportCount::Reading reading = ReportCount::Read(text);
     if (ok)
-        *ok = read;
-    return read ? value : 0.0;
+        *ok = reading.ok;
+    return reading.value;
 }
 
 double TypedCountValue(const QString& text, bool* ok)
@@ -350,7 +333,7 @@ bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* da
 
     QString error;
     QDate parsed;
-    if (ValidateSampleValues(record, error, entityName, TypedCountValue)) {
+    if (ValidateSampleValues(record, error, entityName, typedCount)) {
         parsed = editorDate(fields.date);
         if (!parsed.isValid())
             error = refusedDate(fields.date);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "import/DateParser.h"
+#include "import/ReportCount.h"
 #include "import/clsMergeFormat.h"
 
 #include <QDate>
@@ -84,27 +85,28 @@ bool FieldAccepted(
 // entityName names the drug in the reasons ("Drug"). Lengths are the callers'.
 QString NameProblem(const QString& name, bool drug, const QString& entityName);
 
-// The number a count text stands for: surrounding blanks (not tabs), a sign,
-// digits and a decimal point, read in the C locale; only a text the C locale
-// cannot read is read in the user's locale ("1,5" with a decimal comma), so a
-// file gives the same counts on every desktop. ok is false (and 0 returned)
-// for anything else, infinities, NaN and numbers beyond single precision (the
-// study's counts) included. The value checks accept exactly the texts this
-// converts.
+// A count of a report file as ReportCount::Read reads it in the user's locale:
+// the one reader of the preview, the record check and the merge.
+ReportCount::Reading FileCount(const QString& text);
+// FileCount's number, 0 when it is no count (ok then false). The value checks
+// accept exactly the texts this reads.
 double CountValue(const QString& text, bool* ok = nullptr);
 // A count the user typed (the record editor): read in the user's locale only,
 // as every number typed into the program (StringUtils::ReadTypedNumber: "2,5"
-// in German, where "2.5" is no number), with CountValue's limits.
+// in German, where "2.5" is no number), refusing numbers beyond single
+// precision as CountValue does.
 double TypedCountValue(const QString& text, bool* ok = nullptr);
 
 // The value checks of the names and counts (a count is a number that an
 // analysis can take, CountFitsAnalysis; a name passes NameProblem), all run in
 // order; the message of the last failing one is left in error and the result
 // is false.
-// The counts are read by count (CountValue for files; the record editor's
-// typed counts by TypedCountValue).
+// The counts are read by count (FileCount for files; the record editor's
+// typed counts by TypedCountValue). A count that is no number gives the
+// check's own sentence ("Invalid or missing value for Number At Risk.")
+// followed by the reader's reason when it has one.
 bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName,
-    double (*count)(const QString& text, bool* ok) = CountValue);
+    ReportCount::Reading (*count)(const QString& text) = FileCount);
 
 // Whether an analysis can take the count: the study keeps it in single
 // precision and the engines read it, with its one decimal, from 19 columns, so

@@ -3,6 +3,8 @@
 // decimal that reads back as that single value (2.3f as 2.3, not as
 // 2.2999999523), and its text is that decimal. Infinity and NaN are no counts:
 // both functions refuse them with a DatabaseError, so none reaches the study.
+// Both texts and values are the same in every locale: the conversions are
+// std::to_chars and std::from_chars, which never follow the C library's.
 #pragma once
 
 #include "studydb/DatabaseError.h"
@@ -12,7 +14,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace SingleText {
 
@@ -38,9 +39,10 @@ inline double value(float single)
     if (std::abs(single) < 2147483648.0f && single == float(qint32(single)))
         return double(single);
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, single);
-    *result.ptr = '\0';
-    return std::strtod(buffer, nullptr);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, single);
+    double value = 0;
+    std::from_chars(buffer, written.ptr, value);
+    return value;
 }
 
 } // namespace SingleText

@@ -1,6 +1,7 @@
 // tst_AnalysisRun: whole analysis runs on small studies, first with stand-in
 // engines that leave chosen outputs, then through the real engine libraries.
 #include "NotAFile.h"
+#include "ReportRuns.h"
 #include "SmallDisk.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
@@ -30,7 +31,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -860,18 +860,8 @@ void tst_AnalysisRun::runsTheRealEngines()
             "Itch|Beta|24|6000|4.000|?|?|2|500|4.000|?",
             "Rash|Aspirin|120|12000|10.000|?|?|10|1000|10.000|?",
             "Rash|Beta|78|12000|6.500|?|?|12|1000|12.000|?"};
-    for (const QString& pattern : expected) {
-        const QStringList want = pattern.split(QLatin1Char('|'));
-        const bool found = std::any_of(rows.begin(), rows.end(), [&](const QStringList& row) {
-            if (row.size() != want.size())
-                return false;
-            for (int i = 0; i < want.size(); ++i)
-                if (want[i] != QLatin1String("?") && want[i] != row[i])
-                    return false;
-            return true;
-        });
-        QVERIFY2(found, qPrintable(pattern));
-    }
+    for (const QString& pattern : expected)
+        QVERIFY2(ReportRuns::hasRow(rows, pattern), qPrintable(pattern));
 }
 
 bool tst_AnalysisRun::RealStudy(bool inter)
@@ -896,31 +886,8 @@ bool tst_AnalysisRun::RealStudy(bool inter)
     study32->MergeSampleData(
         QStringLiteral(VIGITRAX_TEST_DATA "/reports.csv"), format, QStringLiteral("Merged File"));
 
-    // Roles and options as the dialogs store them: every adverse event, Aspirin
-    // in the background, Beta as comparator, both followed on their own.
-    QList<QPair<qint32, bool>> all, aspirin, beta;
-    for (auto rows = study32->DataMember(NamedRecordset::AE); rows && rows->next();)
-        all.append({rows->value(0).toInt(), true});
-    for (auto rows = study32->DataMember(NamedRecordset::Drug); rows && rows->next();) {
-        const bool isAspirin = rows->value(1).toString() == QLatin1String("Aspirin");
-        aspirin.append({rows->value(0).toInt(), isAspirin});
-        beta.append({rows->value(0).toInt(), !isAspirin});
-        all.append({rows->value(0).toInt(), true});
-    }
-    if (all.size() != 4)
-        return false;
-    study32->SaveSelectionsFromListbox(
-        all.mid(0, 2), QStringLiteral("Selected"), QStringLiteral("AE"));
-    study32->SaveSelectionsFromListbox(
-        aspirin, QStringLiteral("Background"), QStringLiteral("Drug"));
-    study32->SaveSelectionsFromListbox(beta, QStringLiteral("Comparator"), QStringLiteral("Drug"));
-    study32->SaveSelectionsFromListbox(all.mid(2), QStringLiteral("Intra"), QStringLiteral("Drug"));
-    study32->SaveStatisticalOptions(0, 100, 0, 99);
-    // Windows over the whole year of reports.
-    for (const TimeWindowRow& w : study32->GetTimeWindows(inter).value_or(QList<TimeWindowRow>()))
-        study32->SaveTimeWindows(w.ID, QDate(2010, 1, 1), QDate(2010, 1, 1), QDate(2010, 12, 31));
-
-    return true;
+    // Roles and options as the dialogs store them, windows over the whole year.
+    return ReportRuns::selectForRuns(*study->db(), inter);
 }
 
 void tst_AnalysisRun::RestoreFolder()

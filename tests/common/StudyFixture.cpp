@@ -1,6 +1,8 @@
 // StudyFixture: test studies with rows inserted directly.
 #include "StudyFixture.h"
 
+#include "ReportRuns.h"
+
 #include "app/System.h"
 #include "studydb/StudySql.h"
 #include "studydb/clsDBWrapper.h"
@@ -246,11 +248,5 @@ QStringList StudyFixture::column(const QString& path, const QString& sql)
 
 clsMergeFormat StudyFixture::csvFormat()
 {
-    clsMergeFormat format;
-    format.Delimited = true;
-    format.Delimiter = QStringLiteral("<CSV>");
-    format.DateFormat = 5; // mm/dd/yyyy
-    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
-        format.Field(position).Entry = position;
-    return format;
+    return ReportRuns::delimitedFormat(QStringLiteral("<CSV>"), 5); // mm/dd/yyyy
 }

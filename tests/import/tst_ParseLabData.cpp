@@ -298,7 +298,7 @@ private slots:
             << QStringList {"Rash", "Aspirin", "3.4e38", "3.4e38"} << "Drug" << tooManyAEs;
         QTest::newRow("infinity is not a count")
             << QStringList {"Rash", "Aspirin", "inf", "4"} << "Drug"
-            << "Invalid or missing value for Number of Adverse Events.";
+            << "Invalid or missing value for Number of Adverse Events. \"inf\" is not a number.";
     }
     void validateSampleValues()
     {
@@ -334,9 +334,11 @@ private slots:
         QTest::newRow("nan") << "C"
                              << "nan" << false << 0.0;
         QTest::newRow("decimal point in a decimal-comma locale") << "de_DE"
-                                                                 << "1.234" << true << 1.234;
-        QTest::newRow("decimal comma where the C locale fails") << "de_DE"
-                                                                << "1,5" << true << 1.5;
+                                                                 << "1.25" << true << 1.25;
+        QTest::newRow("decimal comma") << "de_DE"
+                                       << "1,5" << true << 1.5;
+        QTest::newRow("grouped or the point: refused") << "de_DE"
+                                                       << "1.234" << false << 0.0;
         QTest::newRow("largest single") << "C"
                                         << "3.4e38" << true << 3.4e38;
         QTest::newRow("beyond single precision") << "C"
@@ -506,7 +508,7 @@ private slots:
     }
 
     // The record editor reads typed counts in the user's locale only; a file's
-    // counts stay read in the C locale first, whatever the desktop.
+    // counts may also take the point.
     void editorCountsInTheUsersLocale_data()
     {
         QTest::addColumn<QString>("typed");
@@ -535,7 +537,7 @@ private slots:
         if (!accepted)
             QVERIFY(prompts.shown.at(0).text.startsWith(
                 QStringLiteral("Invalid or missing value for Number of Adverse Events.")));
-        // The same text in a file reads in the C locale first.
+        // The same text in a file may take the point.
         QCOMPARE(ParseLabData::CountValue(QStringLiteral("2.5")), 2.5);
     }
 

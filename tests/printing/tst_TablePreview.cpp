@@ -1,5 +1,6 @@
 // Tests of the table print preview: which sheets show, and the page schematic
 // drawn on the recording surface.
+#include "TestEnvironment.h"
 #include "platform/RecordingSurface.h"
 #include "printing/TablePreview.h"
 
@@ -10,6 +11,7 @@ using Kind = Surface::DrawOp::Kind;
 class tst_TablePreview : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { TestEnvironment::init(); }
     void sheets_data();
     void sheets();
     void tableArea_data();

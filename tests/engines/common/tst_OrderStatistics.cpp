@@ -1,5 +1,6 @@
 // Tests of the selection of order statistics: every rank, and several at once, against a
 // sort, on lists of every size up to 100 with distinct, tied, sorted and infinite numbers.
+#include "TestEnvironment.h"
 #include "engines/common/OrderStatistics.h"
 
 #include <QRandomGenerator>
@@ -64,6 +65,7 @@ class tst_OrderStatistics : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TestEnvironment::init(); }
     void matchesSort_data()
     {
         QTest::addColumn<int>("kind");

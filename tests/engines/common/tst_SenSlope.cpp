@@ -1,6 +1,7 @@
 // Tests of Sen's slope: the trend routine, which selects the order statistics of the
 // pairwise slopes, against its plain form over all pairs, bit for bit, on random, tied,
 // sparse, linear and extreme series.
+#include "TestEnvironment.h"
 #include "engines/common/NumericRoutines.h"
 
 #include <QRandomGenerator>
@@ -121,6 +122,7 @@ class tst_SenSlope : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TestEnvironment::init(); }
     void trendMatchesAllPairs_data()
     {
         QTest::addColumn<int>("shape");

@@ -1,6 +1,7 @@
 // Tests of frmMergeWizard driven through its named controls: choosing a file,
 // the preview with each line's check, the format controls, format files, the
 // altered status, the Close question, editing fields in the headings, merging.
+#include "DesktopLanguage.h"
 #include "TestEnvironment.h"
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
@@ -217,30 +218,44 @@ void tst_frmMergeWizard::preview_data()
     QTest::addColumn<QString>("delimiter"); // empty: fixed width
     QTest::addColumn<QStringList>("firstRow");
     QTest::addColumn<QStringList>("expectedChecks");
+    QTest::addColumn<QString>("language"); // the desktop's
 
     QFile fixed(kData + "/fixed.txt");
     QVERIFY(fixed.open(QIODevice::ReadOnly));
     const QByteArray fixedBytes = fixed.readAll();
     // "2001-03-04" is cut at its dashes as at slashes, month first as the format says.
-    const QStringList fixedChecks = {"OK", "Invalid or missing value for Number of Adverse Events.",
-        "Illegal entry in month portion of date (found \"2001-03-04\", expected mm/dd/yyyy)"};
+    const QStringList fixedChecks
+        = {"OK", "Invalid or missing value for Number of Adverse Events. \"x\" is not a number.",
+            "Illegal entry in month portion of date (found \"2001-03-04\", expected mm/dd/yyyy)"};
     // Cells show the characters of their columns, blanks included.
     const QStringList fixedRow
         = {"Headache        ", "Aspirin   ", "3         ", "100       ", "01/15/2001", "OK"};
-    QTest::newRow("fixed, CR LF") << fixedBytes << QString() << fixedRow << fixedChecks;
+    QTest::newRow("fixed, CR LF") << fixedBytes << QString() << fixedRow << fixedChecks << "C";
     QByteArray lf = fixedBytes;
     lf.replace("\r\n", "\n");
-    QTest::newRow("fixed, LF") << lf << QString() << fixedRow << fixedChecks;
+    QTest::newRow("fixed, LF") << lf << QString() << fixedRow << fixedChecks << "C";
     QByteArray cr = fixedBytes;
     cr.replace("\r\n", "\r");
-    QTest::newRow("fixed, CR only") << cr << QString() << fixedRow << fixedChecks;
+    QTest::newRow("fixed, CR only") << cr << QString() << fixedRow << fixedChecks << "C";
 
     QFile delimited(kData + "/delimited.txt");
     QVERIFY(delimited.open(QIODevice::ReadOnly));
     QTest::newRow("delimited by semicolons")
         << delimited.readAll() << QStringLiteral(";")
         << QStringList {"Headache", "Aspirin", "3", "100", "01/15/2001", "OK"}
-        << QStringList {"OK", "Missing Drug name.", "OK"};
+        << QStringList {"OK", "Missing Drug name.", "OK"} << "C";
+    // A German file on a German desktop: the check reads counts as the merge
+    // does, and says why a count that could be read two ways is refused.
+    QTest::newRow("German counts")
+        << QByteArray("Rash;Aspirin;12,5;1.000,0;01/15/2010\r\nRash;Aspirin;1;6.978;01/15/2010\r\n"
+                      "Rash;Aspirin;2.5;1.234.567;01/15/2010\r\n")
+        << QStringLiteral(";")
+        << QStringList {"Rash", "Aspirin", "12,5", "1.000,0", "01/15/2010", "OK"}
+        << QStringList {"OK",
+               "Invalid or missing value for Number At Risk. \"6.978\" could be read as 6978 or "
+               "as 6.978.",
+               "OK"}
+        << "de_DE";
 }
 
 void tst_frmMergeWizard::preview()
@@ -249,7 +264,10 @@ void tst_frmMergeWizard::preview()
     QFETCH(QString, delimiter);
     QFETCH(QStringList, firstRow);
     QFETCH(QStringList, expectedChecks);
+    QFETCH(QString, language);
 
+    DesktopLanguage desktop(language);
+    QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
     ScriptedPrompts prompts;
     frmMergeWizard* w = open();
     const QString path = write(QStringLiteral("Reports.TXT"), bytes);

@@ -1,5 +1,6 @@
 // Tests of the byte writer of XML rows: the layout and escaping
 // QXmlStreamWriter gives, and numbers in their shortest exact C-locale form.
+#include "TestEnvironment.h"
 #include "timeseries/model/XmlRowWriter.h"
 
 #include <QLocale>
@@ -7,6 +8,7 @@
 #include <QTest>
 #include <QXmlStreamWriter>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -40,6 +42,7 @@ QByteArray realOf(double value)
 class tst_XmlRowWriter : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { TestEnvironment::init(); }
     // Nested, empty and filled elements are laid out as QXmlStreamWriter lays
     // them out with automatic formatting and an indent of one blank.
     void layoutIsQXmlStreamWriters()
@@ -140,7 +143,9 @@ private slots:
                 continue;
             const QByteArray text = realOf(value);
             QCOMPARE(text, QString::number(value, 'g', QLocale::FloatingPointShortest).toLatin1());
-            QCOMPARE(std::strtod(text.constData(), nullptr), value);
+            double back = 0;
+            std::from_chars(text.constData(), text.constData() + text.size(), back);
+            QCOMPARE(back, value);
         }
         QLocale::setDefault(before);
     }

@@ -1,0 +1,194 @@
+// ReportCount: the counts of report files, read in the desktop's form or the plain one.
+#include "import/ReportCount.h"
+
+#include <QByteArray>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace ReportCount {
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The characters a desktop that groups with a space may find between groups:
+// a blank, a no-break space and a narrow no-break space.
+bool isSpaceLike(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F);
+}
+
+// Appends the run of digits of text from `at`; returns its length.
+qsizetype takeDigits(QStringView text, qsizetype& at, QByteArray& out)
+{
+    const qsizetype from = at;
+    while (at < text.size() && isDigit(text[at]))
+        out.append(char(text[at++].unicode()));
+    return at - from;
+}
+
+// The plain form of a sign-free text as ASCII for std::from_chars: digits, the
+// point, an exponent; nothing when the text is not of that form.
+std::optional<QByteArray> plainForm(QStringView text)
+{
+    QByteArray out;
+    qsizetype at = 0;
+    qsizetype digits = takeDigits(text, at, out);
+    if (at < text.size() && text[at] == QLatin1Char('.')) {
+        out.append('.');
+        ++at;
+        digits += takeDigits(text, at, out);
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (at < text.size() && (text[at] == QLatin1Char('e') || text[at] == QLatin1Char('E'))) {
+        out.append('e');
+        ++at;
+        if (at < text.size() && (text[at] == QLatin1Char('+') || text[at] == QLatin1Char('-')))
+            out.append(char(text[at++].unicode()));
+        if (takeDigits(text, at, out) == 0)
+            return std::nullopt;
+    }
+    if (at != text.size())
+        return std::nullopt;
+    return out;
+}
+
+// The desktop's form of a sign-free text, as ASCII with the point for
+// std::from_chars; nothing when the text is not of that form.
+std::optional<QByteArray> desktopForm(QStringView text, const QLocale& locale)
+{
+    const QString point = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    const bool spaceGroup = group.size() == 1 && group.at(0).isSpace();
+    // The length of the group separator at `at`, 0 when there is none.
+    const auto separatorAt = [&](qsizetype at) -> qsizetype {
+        if (at >= text.size() || group.isEmpty() || group == point)
+            return 0;
+        if (spaceGroup)
+            return isSpaceLike(text[at]) ? 1 : 0;
+        return text.mid(at).startsWith(group) ? group.size() : 0;
+    };
+
+    QByteArray out;
+    qsizetype at = 0;
+    qsizetype digits = takeDigits(text, at, out);
+    // Groups of three follow a first group of one to three digits that is not
+    // a lone or leading 0.
+    if (digits >= 1 && digits <= 3 && text[0] != QLatin1Char('0')) {
+        while (const qsizetype separator = separatorAt(at)) {
+            qsizetype next = at + separator;
+            const qsizetype start = out.size();
+            if (takeDigits(text, next, out) != 3) {
+                out.truncate(start);
+                return std::nullopt;
+            }
+            digits += 3;
+            at = next;
+        }
+    }
+    if (!point.isEmpty() && text.mid(at).startsWith(point)) {
+        out.append('.');
+        at += point.size();
+        digits += takeDigits(text, at, out);
+    }
+    if (digits == 0 || at != text.size())
+        return std::nullopt;
+    return out;
+}
+
+// A text of an optional sign and 1 to 15 ASCII digits, read exactly: the
+// common count, the same in both forms on every desktop.
+std::optional<double> wholeNumber(QStringView t)
+{
+    bool negative = false;
+    if (!t.isEmpty() && (t.front() == QLatin1Char('-') || t.front() == QLatin1Char('+'))) {
+        negative = t.front() == QLatin1Char('-');
+        t = t.mid(1);
+    }
+    if (t.isEmpty() || t.size() > 15)
+        return std::nullopt;
+    qint64 value = 0;
+    for (QChar c : t) {
+        if (!isDigit(c))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return negative ? -double(value) : double(value);
+}
+
+std::optional<double> valueOf(const std::optional<QByteArray>& ascii, bool negative)
+{
+    if (!ascii)
+        return std::nullopt;
+    double value = 0;
+    const char* end = ascii->constData() + ascii->size();
+    const std::from_chars_result read = std::from_chars(ascii->constData(), end, value);
+    if (read.ec != std::errc() || read.ptr != end)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+QString shortest(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+Reading Read(QStringView text, const QLocale& locale)
+{
+    Reading reading;
+    // Blanks (character 32) around the count go, as around every cut value.
+    while (!text.isEmpty() && text.front() == QLatin1Char(' '))
+        text = text.mid(1);
+    while (!text.isEmpty() && text.back() == QLatin1Char(' '))
+        text.chop(1);
+    if (text.isEmpty())
+        return reading;
+    if (const std::optional<double> whole = wholeNumber(text)) {
+        reading.ok = true;
+        reading.value = *whole;
+        return reading;
+    }
+    QStringView body = text;
+    bool negative = false;
+    for (const QString& sign :
+        {QStringLiteral("-"), QStringLiteral("+"), locale.negativeSign(), locale.positiveSign()}) {
+        if (!sign.isEmpty() && body.startsWith(sign)) {
+            negative = sign == QLatin1String("-") || sign == locale.negativeSign();
+            body = body.mid(sign.size());
+            break;
+        }
+    }
+
+    const std::optional<double> plain = valueOf(plainForm(body), negative);
+    const std::optional<double> desktop = valueOf(desktopForm(body, locale), negative);
+    const auto quoted = [text] { return QLatin1Char('"') + text.toString() + QLatin1Char('"'); };
+    if (plain && desktop && *plain != *desktop) {
+        reading.problem = quoted() + QStringLiteral(" could be read as ") + shortest(*desktop)
+            + QStringLiteral(" or as ") + shortest(*plain) + QLatin1Char('.');
+        return reading;
+    }
+    const std::optional<double> value = plain ? plain : desktop;
+    if (!value) {
+        reading.problem = quoted() + QStringLiteral(" is not a number.");
+        return reading;
+    }
+    // A count is kept in single precision: beyond it there is no such count.
+    if (!(std::abs(*value) <= std::numeric_limits<float>::max())) {
+        reading.problem = quoted() + QStringLiteral(" is too large for a count.");
+        return reading;
+    }
+    reading.ok = true;
+    reading.value = *value;
+    return reading;
+}
+
+} // namespace ReportCount

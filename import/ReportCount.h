@@ -1,0 +1,40 @@
+// ReportCount: the one reader of the counts in a report file ("# of AEs",
+// "# at Risk"), for the merge's preview, its record check and the merge itself.
+//
+// A count may be written in either of two forms, with blanks (character 32)
+// around it and an optional sign (+, - or the desktop's own signs):
+//   - as the desktop writes numbers: its decimal separator, and its group
+//     separator only between groups of exactly three digits after a first
+//     group of one to three digits that does not begin with 0 (German
+//     "1.234.567" and "1.234,5", English "1,234.5"); where the desktop groups
+//     with a space-like character (French: U+202F), a blank, U+00A0 and
+//     U+202F are taken alike;
+//   - in the plain form programs write: digits with the point as decimal
+//     separator and an optional exponent ("2.5", "1e3").
+// A text that reads as two different numbers under these forms (German
+// "6.978": 6978 grouped, or 6.978 with the point) is refused, as is anything
+// else that is not a number, infinities and numbers beyond single precision
+// (the study keeps counts in single precision) among them. Digits are ASCII
+// digits. The reading never depends on the C library's locale.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+
+namespace ReportCount {
+
+struct Reading {
+    bool ok = false;  // the text is a count
+    double value = 0; // the count when ok, else 0
+    // Why a text that is not empty is no count, in a sentence that names the
+    // text ("\"6.978\" could be read as 6978 or as 6.978."); empty when ok and
+    // for an empty (or blank) text.
+    QString problem;
+};
+
+// Reads text by the rule above; locale gives the desktop's separators and
+// signs.
+Reading Read(QStringView text, const QLocale& locale = QLocale());
+
+} // namespace ReportCount

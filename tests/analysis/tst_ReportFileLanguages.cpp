@@ -1,0 +1,151 @@
+// tst_ReportFileLanguages: a German and a French report file (semicolons,
+// day-first dates, decimal commas, grouped thousands) on a desktop of their
+// language, through the whole road: the merge, both analysis runs with the
+// real engines and the result tables, whose numbers must be those of the file.
+#include "DesktopLanguage.h"
+#include "EngineFolder.h"
+#include "ReportRuns.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "analysis/AnalysisRun.h"
+#include "app/ProgramState.h"
+#include "import/clsMergeFormat.h"
+#include "platform/ScriptedPrompts.h"
+#include "results/tables/ResultTableDatabase.h"
+#include "studydb/clsDB32API.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The rows of every table of a result table database, cells trimmed, without
+// the row number.
+QList<QStringList> tableRows(const QString& path)
+{
+    QList<QStringList> rows;
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("result"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            for (const QString& table : ResultTableDatabase::TableList(db)) {
+                QSqlQuery query(db);
+                query.exec(
+                    QStringLiteral("SELECT * FROM ") + ResultTableDatabase::QuoteName(table));
+                while (query.next()) {
+                    QStringList cells;
+                    for (int c = 1; c < query.record().count(); ++c)
+                        cells << query.value(c).toString().trimmed();
+                    rows << cells;
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("result"));
+    return rows;
+}
+
+} // namespace
+
+class tst_ReportFileLanguages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void theTablesShowTheFilesNumbers_data();
+    void theTablesShowTheFilesNumbers();
+};
+
+void tst_ReportFileLanguages::theTablesShowTheFilesNumbers_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("inter");
+    QTest::addColumn<QByteArray>("leftovers");
+
+    // Both files hold the same reports over the twelve months of 2010, each
+    // written in its language's ways, and two lines that are no counts.
+    const QByteArray german = "Itch;Beta;2;6.978;15.01.2010\r\nRash;Beta;1.234;2000;15.02.2010\r\n";
+    const QByteArray french
+        = "Itch;Beta;2;6 97;15/01/2010\r\nRash;Beta;1,234.5;2000;15/02/2010\r\n";
+    QTest::newRow("German, intra-drug") << "de_DE"
+                                        << "reports_de.csv" << false << german;
+    QTest::newRow("German, inter-drug") << "de_DE"
+                                        << "reports_de.csv" << true << german;
+    QTest::newRow("French, intra-drug") << "fr_FR"
+                                        << "reports_fr.csv" << false << french;
+    QTest::newRow("French, inter-drug") << "fr_FR"
+                                        << "reports_fr.csv" << true << french;
+}
+
+void tst_ReportFileLanguages::theTablesShowTheFilesNumbers()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, file);
+    QFETCH(bool, inter);
+    QFETCH(QByteArray, leftovers);
+
+    DesktopLanguage desktop(language);
+    QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
+    QTemporaryDir folder;
+    ProgramState::Current().userDataFolder = folder.path();
+    StudyFixture study(folder.filePath(QStringLiteral("study.vxs")));
+    ScriptedPrompts prompts;
+
+    // The merge leaves the leftover file beside the data file: a copy of it.
+    const QString data = folder.filePath(file);
+    QVERIFY(QFile::copy(QStringLiteral(VIGITRAX_TEST_DATA "/") + file, data));
+    clsDB32API* db = study.db();
+    // Semicolons, dates dd/mm/yyyy (a point or a dash may stand for the slash).
+    db->MergeSampleData(
+        data, ReportRuns::delimitedFormat(QStringLiteral(";"), 1), QStringLiteral("Merged File"));
+    QCOMPARE(TestEnvironment::readFile(
+                 folder.filePath(QFileInfo(file).completeBaseName().toUpper() + ".REC")),
+        leftovers);
+
+    // Every adverse event; Aspirin in the background, Beta as comparator, both
+    // followed on their own; windows over the whole year.
+    QVERIFY(ReportRuns::selectForRuns(*db, inter));
+
+    {
+        EngineFolder engines(
+            inter ? QStringLiteral("libOstrel1.so") : QStringLiteral("libOstrel8.so"));
+        if (!engines.built())
+            QSKIP("The engines are not built in the program folder.");
+        const bool ran = AnalysisRun(db, {}).RunAnalysis(inter ? RunKind::Inter : RunKind::Intra);
+        QVERIFY2(ran, qPrintable(prompts.titles().join(QLatin1String(", "))));
+    }
+
+    // The sums of the file over the year, month by month:
+    //   Rash, Aspirin: 12,5 AEs among 1000 (written 1.000,0 or 1000; 1 000 in French);
+    //   Rash, Beta: m,5 AEs in month m among 2000 (2.000,0; 2 000);
+    //   Itch, Aspirin: 2.5 AEs among 500;
+    //   Itch, Beta: 3 AEs among 1234567 (1.234.567; 1 234 567).
+    // Intra-drug rows: AEs (whole part) and at risk in the window and their
+    // rate per 1000, then the December report's. Inter-drug rows: the
+    // background's totals and rate, then the comparator's, whose AEs keep the
+    // whole part of each report; the background table lists Aspirin's reports.
+    const QStringList expected = inter
+        ? QStringList {"Rash|Beta|150|12000|12.500|?|?|78|24000|3.250|?",
+            "Itch|Beta|30|6000|5.000|?|?|36|14814804|0.002|?", "Rash|Aspirin|12/15/2010|12|1000",
+            "Itch|Aspirin|01/15/2010|2|500"}
+        : QStringList {"Rash|Aspirin|150|12000|12.500|?|?|12|1000|12.500|?",
+            "Rash|Beta|84|24000|3.500|?|?|12|2000|6.250|?",
+            "Itch|Aspirin|30|6000|5.000|?|?|2|500|5.000|?",
+            "Itch|Beta|36|14814804|0.002|?|?|3|1234567|0.002|?"};
+    const QList<QStringList> rows = tableRows(
+        folder.filePath(inter ? QStringLiteral("inter.mdb") : QStringLiteral("intra.mdb")));
+    for (const QString& pattern : expected)
+        QVERIFY2(ReportRuns::hasRow(rows, pattern), qPrintable(pattern));
+}
+
+QTEST_MAIN(tst_ReportFileLanguages)
+#include "tst_ReportFileLanguages.moc"

@@ -1,0 +1,123 @@
+// tst_ReportCount: the one reader of a report file's counts, text and desktop
+// language in, the count or the reason of its refusal out.
+#include "TestEnvironment.h"
+#include "import/ParseLabData.h"
+#include "import/ReportCount.h"
+
+#include <QScopeGuard>
+#include <QTest>
+
+class tst_ReportCount : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void readsTheDesktopsFormAndThePlainOne_data();
+    void readsTheDesktopsFormAndThePlainOne();
+};
+
+void tst_ReportCount::readsTheDesktopsFormAndThePlainOne_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("problem"); // the reason of a refusal
+
+    const auto count = [](const char* name, const char* locale, const QString& text, double value) {
+        QTest::newRow(name) << locale << text << true << value << QString();
+    };
+    const auto refused
+        = [](const char* name, const char* locale, const QString& text, const QString& problem) {
+              QTest::newRow(name) << locale << text << false << 0.0 << problem;
+          };
+
+    // German: the comma and grouping by points, or the point alone.
+    count("de: decimal comma", "de_DE", "12,5", 12.5);
+    count("de: decimal point", "de_DE", "2.5", 2.5);
+    count("de: comma, three digits before it", "de_DE", "300,5", 300.5);
+    count("de: grouped millions", "de_DE", "1.234.567", 1234567);
+    count("de: grouped with decimals", "de_DE", "1.234,5", 1234.5);
+    count("de: whole with a zero decimal", "de_DE", "6978,0", 6978);
+    count("de: a leading 0 is no group", "de_DE", "0.125", 0.125);
+    count("de: four digits first is no group", "de_DE", "1234.567", 1234.567);
+    count("de: a group of two is no group", "de_DE", "1.23", 1.23);
+    count("de: blanks and a sign", "de_DE", "  -1.234,5 ", -1234.5);
+    count("de: exponent in the point form", "de_DE", "1.5e3", 1500);
+    refused("de: grouped or the point", "de_DE", "6.978",
+        "\"6.978\" could be read as 6978 or as 6.978.");
+    refused("de: grouped or the point, 1.234", "de_DE", "1.234",
+        "\"1.234\" could be read as 1234 or as 1.234.");
+    refused("de: signed, grouped or the point", "de_DE", "-6.978",
+        "\"-6.978\" could be read as -6978 or as -6.978.");
+    refused("de: a short last group", "de_DE", "1.234.56", "\"1.234.56\" is not a number.");
+    refused("de: English grouping", "de_DE", "1,234.5", "\"1,234.5\" is not a number.");
+    refused("de: no exponent with the comma", "de_DE", "1,5e3", "\"1,5e3\" is not a number.");
+    refused("de: a blank is no German group", "de_DE", "6 978", "\"6 978\" is not a number.");
+
+    // French: the comma and grouping by a space of any of three kinds; the
+    // point is no French group separator.
+    count("fr: decimal comma", "fr_FR", "12,5", 12.5);
+    count("fr: decimal point", "fr_FR", "2.5", 2.5);
+    count("fr: the point is a decimal point", "fr_FR", "6.978", 6.978);
+    count("fr: grouped by a blank", "fr_FR", "6 978", 6978);
+    count("fr: grouped by a no-break space", "fr_FR", QStringLiteral("6\u00A0978"), 6978);
+    count("fr: grouped by a narrow no-break space", "fr_FR", QStringLiteral("6\u202F978"), 6978);
+    count("fr: grouped millions with decimals", "fr_FR", QStringLiteral("1 234\u202F567,5"),
+        1234567.5);
+    refused("fr: a short group", "fr_FR", "6 97", "\"6 97\" is not a number.");
+
+    // English and the C locale: grouping by commas, the point.
+    count("en: decimal point", "en_US", "2.5", 2.5);
+    count("en: grouped", "en_US", "6,978", 6978);
+    count("en: grouped with decimals", "en_US", "1,234.5", 1234.5);
+    refused("en: a decimal comma", "en_US", "2,5", "\"2,5\" is not a number.");
+    count("C: decimal point", "C", "2.5", 2.5);
+    count("C: grouped", "C", "6,978", 6978);
+    refused("C: a decimal comma", "C", "2,5", "\"2,5\" is not a number.");
+
+    // The desktop's own signs and group separator.
+    count("sv: the minus sign", "sv_SE", QStringLiteral("\u22122,5"), -2.5);
+    count("de_CH: grouped by an apostrophe", "de_CH", QStringLiteral("1\u2019234.5"), 1234.5);
+
+    // What no desktop writes as a count.
+    refused("empty", "de_DE", "", QString());
+    refused("blanks only", "de_DE", "   ", QString());
+    refused("letters", "de_DE", "12a", "\"12a\" is not a number.");
+    refused("infinity", "C", "inf", "\"inf\" is not a number.");
+    refused("not a number", "C", "nan", "\"nan\" is not a number.");
+    refused("a sign alone", "C", "-", "\"-\" is not a number.");
+    count("largest single", "C", "3.4e38", 3.4e38);
+    refused("beyond single precision", "C", "3.5e38", "\"3.5e38\" is too large for a count.");
+    refused("beyond single precision, negative", "C", "-3.5e38",
+        "\"-3.5e38\" is too large for a count.");
+}
+
+// The reader answers alike through the value checks' reader, which takes the
+// desktop's language from the default locale.
+void tst_ReportCount::readsTheDesktopsFormAndThePlainOne()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    QFETCH(QString, problem);
+
+    const ReportCount::Reading reading = ReportCount::Read(text, QLocale(locale));
+    QCOMPARE(reading.ok, ok);
+    QCOMPARE(reading.value, value);
+    QCOMPARE(reading.problem, problem);
+
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    bool read = !ok;
+    QCOMPARE(ParseLabData::CountValue(text, &read), value);
+    QCOMPARE(read, ok);
+    // Kept as the study keeps it: in single precision, never another number.
+    if (ok)
+        QCOMPARE(float(ParseLabData::FileCount(text).value), float(value));
+}
+
+QTEST_GUILESS_MAIN(tst_ReportCount)
+#include "tst_ReportCount.moc"
