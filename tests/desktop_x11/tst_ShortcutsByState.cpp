@@ -5,7 +5,11 @@
 // tool window closed by its button or by Escape, the help closed, Print Review
 // closed, a run ended, the Display menu opened and the table changed). Each
 // case is checked by what the key does: a menu opens, the table or graph
-// moves, the window's page opens, the window the key is for shows.
+// moves, the window's page opens, the window the key is for shows, the
+// command the key stands for runs. The study commands New Study, Open, Edit
+// Records and Run Inter-Drug Analysis note that they ran instead of showing
+// their windows (what those do once running is not the key's); Merge Data
+// shows its real tool window, which is one of the states too.
 //
 // Left out: Ctrl+A of the main, table and graph windows, which runs the
 // intra-drug analysis and so replaces the results the windows show (a run's
@@ -17,6 +21,7 @@
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
 #include "analysis/forms/EngineWorker.h"
+#include "app/forms/Balloon.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/frmHelp.h"
 #include "app/forms/frmMain.h"
@@ -59,6 +64,7 @@ enum class Effect {
     Page,    // the help shows the window's page
     Menu,    // a menu opens (its object name)
     Opens,   // a window shows (its object name, or any when none is named)
+    Runs,    // the main window's command runs (its name in Command)
     Forward, // the table or graph shown moves on
     Back,    // ... moves back
     Selects, // the time-series legend's series become selected (Select All)
@@ -77,11 +83,19 @@ struct Key {
 // The keys the main window's menus and the help's list of keys name for every
 // window that shows the main window's menus.
 const Key SharedKeys[] = {
-    {"Ctrl+N", Effect::Opens, ""},
-    {"Ctrl+O", Effect::Opens, ""},
+    {"Ctrl+N", Effect::Runs, "NewStudy"},
+    {"Ctrl+O", Effect::Runs, "OpenStudy"},
     {"Ctrl+M", Effect::Opens, "frmMergeWizard"},
-    {"Ctrl+E", Effect::Opens, ""},
-    {"Ctrl+R", Effect::Opens, ""},
+    {"Ctrl+E", Effect::Runs, "EditDatabase"},
+    {"Ctrl+R", Effect::Runs, "RunInter"},
+};
+
+// The commands that note that they ran.
+const std::pair<const char*, frmMain::Command> NotedCommands[] = {
+    {"NewStudy", frmMain::Command::NewStudy},
+    {"OpenStudy", frmMain::Command::OpenStudy},
+    {"EditDatabase", frmMain::Command::EditDatabase},
+    {"RunInter", frmMain::Command::RunInter},
 };
 
 const Key ResultKeys[] = {
@@ -112,7 +126,7 @@ const Key TimeSeriesKeys[] = {
     {"Ctrl+A", Effect::Selects, ""},
     {"Ctrl+N", Effect::Clears, ""},
     {"Ctrl+M", Effect::Opens, "frmMergeWizard"},
-    {"Ctrl+E", Effect::Opens, ""},
+    {"Ctrl+E", Effect::Runs, "EditDatabase"},
 };
 
 QString stateName(State state)
@@ -165,6 +179,7 @@ class tst_ShortcutsByState : public QObject {
 private slots:
     void initTestCase();
     void cleanup();
+    void cleanupTestCase();
     void keyWorks_data();
     void keyWorks();
 
@@ -181,9 +196,11 @@ private:
     // none showed.
     QString pressForWindow(const QString& keys, std::function<void()> close = {});
     bool mergeWindowCloses(bool escape);
+    void closeProgram();
 
     std::unique_ptr<ProgramOnDesktop> program;
     QString programKind;
+    QStringList ran; // the noted commands, in order
     QPointer<QWidget> window;
 };
 
@@ -195,10 +212,21 @@ void tst_ShortcutsByState::initTestCase()
 void tst_ShortcutsByState::cleanup()
 {
     // A failed row leaves the program as it was: the next starts afresh.
-    if (QTest::currentTestFailed()) {
-        program.reset();
-        programKind.clear();
-    }
+    if (QTest::currentTestFailed())
+        closeProgram();
+}
+
+void tst_ShortcutsByState::cleanupTestCase()
+{
+    closeProgram();
+}
+
+void tst_ShortcutsByState::closeProgram()
+{
+    // The graph window's scroll tip is kept, hidden, until unloaded.
+    Balloon::Unload();
+    program.reset();
+    programKind.clear();
 }
 
 void tst_ShortcutsByState::keyWorks_data()
@@ -237,8 +265,7 @@ QWidget* tst_ShortcutsByState::windowOf(const QString& kind)
 {
     if (program && programKind == kind && (kind == QLatin1String("main") || window))
         return kind == QLatin1String("main") ? program->main() : window.data();
-    program.reset();
-    programKind.clear();
+    closeProgram();
     program = std::make_unique<ProgramOnDesktop>();
     if (kind == QLatin1String("graph")) {
         // Two drugs of two adverse events each, so that every move has somewhere to go.
@@ -247,6 +274,9 @@ QWidget* tst_ShortcutsByState::windowOf(const QString& kind)
                     {"A1", "A1", "B1", "B1"}, QStringLiteral("FOR DRUG D&"))))
             return nullptr;
     }
+    for (const auto& [name, command] : NotedCommands)
+        program->main()->setCommand(
+            command, [this, name = QString::fromLatin1(name)] { ran << name; });
     window = kind == QLatin1String("main") ? program->main() : program->open(kind);
     if (window)
         programKind = kind;
@@ -264,18 +294,29 @@ bool tst_ShortcutsByState::clickInto(QWidget* w, int at)
     if (auto* table = qobject_cast<frmTableChild*>(w)) {
         table->findChild<QScrollBar*>(QStringLiteral("scrPos"))->setValue(at);
         TableGridView* grid = table->grid();
-        XInput::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 1)).center());
+        // A table without rows (the last) is clicked into anywhere.
+        const bool rows = table->tableModel()->rowCount() > 0;
+        XInput::click(grid->viewport(),
+            rows ? grid->visualRect(grid->model()->index(0, 1)).center()
+                 : grid->viewport()->rect().center());
         return QTest::qWaitFor([&] {
-            return grid->hasFocus() && grid->currentTableIndex().row() == 0
+            return grid->hasFocus() && (!rows || grid->currentTableIndex().row() == 0)
                 && program->main()->isActiveWindow();
         });
     }
     if (auto* graph = qobject_cast<frmPlotChild*>(w))
         graph->findChild<QScrollBar*>(QStringLiteral("scrPos"))->setValue(at);
     if (auto* plot = qobject_cast<frmTimeChild*>(w)) {
-        // One series, unselected for Select All, selected for Select None.
+        // Into the legend, below its one series (the plot's title box is for
+        // typing, which keeps the keys a text box uses); the series then
+        // unselected for Select All, selected for Select None.
         QListWidget* left = plot->findChild<QListWidget*>(QStringLiteral("lstLegend0"));
+        const QRect room = left->viewport()->rect();
+        XInput::click(left->viewport(), QPoint(room.width() / 2, room.height() - 4));
+        if (!QTest::qWaitFor([&] { return left->hasFocus() && program->main()->isActiveWindow(); }))
+            return false;
         left->item(0)->setSelected(at > 0);
+        return true;
     }
     if (w == program->main())
         XInput::click(program->main()->mdiArea()->viewport());
@@ -356,11 +397,11 @@ bool tst_ShortcutsByState::reach(QWidget* w, State state, bool back)
         // The table keeps the user's place, printed or not.
         int row = -1;
         if (table) {
-            for (int down = 0; down < 3; ++down)
+            row = std::min(3, table->tableModel()->rowCount() - 1);
+            for (int down = 0; down < row; ++down)
                 XInput::key(Qt::Key_Down);
-            if (!QTest::qWaitFor([&] { return table->grid()->currentTableIndex().row() == 3; }))
+            if (!QTest::qWaitFor([&] { return table->grid()->currentTableIndex().row() == row; }))
                 return false;
-            row = 3;
         }
         if (pressForWindow(QStringLiteral("Ctrl+P"), [] { XInput::key(Qt::Key_Escape); }).isEmpty())
             return false;
@@ -441,6 +482,11 @@ void tst_ShortcutsByState::keyWorks()
             QCOMPARE(shown, name);
         break;
     }
+    case Effect::Runs:
+        ran.clear();
+        XInput::key(QKeySequence(keys));
+        QTRY_COMPARE(ran, QStringList {name});
+        break;
     case Effect::Forward:
     case Effect::Back: {
         XInput::key(QKeySequence(keys));
