@@ -394,20 +394,28 @@ bool tst_ShortcutsByState::reach(QWidget* w, State state, bool back)
         ProgramOnDesktop::closeHelp();
         return true;
     case State::PrintReviewClosed: {
-        // The table keeps the user's place, printed or not.
-        int row = -1;
+        // The table keeps the user's place, printed or not: a cell away from
+        // the first, where a table shown afresh would start.
+        QModelIndex place;
         if (table) {
-            row = std::min(3, table->tableModel()->rowCount() - 1);
+            TableGridView* grid = table->grid();
+            const int row = std::min(3, table->tableModel()->rowCount() - 1);
             for (int down = 0; down < row; ++down)
                 XInput::key(Qt::Key_Down);
-            if (!QTest::qWaitFor([&] { return table->grid()->currentTableIndex().row() == row; }))
+            XInput::key(Qt::Key_Right);
+            if (!QTest::qWaitFor([&] {
+                    return grid->currentTableIndex().row() == row
+                        && grid->currentTableIndex().column() == 2;
+                }))
                 return false;
+            place = grid->currentTableIndex();
         }
         if (pressForWindow(QStringLiteral("Ctrl+P"), [] { XInput::key(Qt::Key_Escape); }).isEmpty())
             return false;
-        if (table && table->grid()->currentTableIndex().row() != row) {
-            qWarning("Print Review closed, the current row is %d, not %d",
-                table->grid()->currentTableIndex().row(), row);
+        if (table && table->grid()->currentTableIndex() != place) {
+            qWarning("Print Review closed, the current cell is row %d, column %d",
+                table->grid()->currentTableIndex().row(),
+                table->grid()->currentTableIndex().column());
             return false;
         }
         return true;
