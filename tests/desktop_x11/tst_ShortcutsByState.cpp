@@ -31,7 +31,6 @@
 #include "results/tables/forms/frmTableChild.h"
 #include "timeseries/forms/frmTimeChild.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QListWidget>
@@ -54,8 +53,9 @@ enum class State {
     ToolWindowEscape,  // the same, closed with Escape
     HelpClosed,        // F1, and the help window closed
     PrintReviewClosed, // Ctrl+P, and the print window closed with Escape
-    RunEnded,          // an engine run: the progress window, the windows held, then let go
-    TableChanged,      // the Display menu opened and closed, then Ctrl+F to the next table
+    RunEnded,          // a run's frame: the progress window, the windows held, then let go
+    TableChanged,      // the Display menu opened and closed, then the next table away from
+                       // the end the key goes to (Ctrl+F or Ctrl+B)
 };
 Q_DECLARE_METATYPE(State)
 
@@ -129,29 +129,14 @@ const Key TimeSeriesKeys[] = {
     {"Ctrl+E", Effect::Runs, "EditDatabase"},
 };
 
-QString stateName(State state)
+// The states' names, in the order of State.
+const char* const StateNames[] = {"fresh", "lone Alt", "menu closed with Escape",
+    "tool window closed by button", "tool window closed by Escape", "help closed",
+    "Print Review closed", "run ended", "Display menu opened, table changed"};
+
+const char* stateName(State state)
 {
-    switch (state) {
-    case State::Fresh:
-        return QStringLiteral("fresh");
-    case State::LoneAlt:
-        return QStringLiteral("lone Alt");
-    case State::MenuEscaped:
-        return QStringLiteral("menu closed with Escape");
-    case State::ToolWindowButton:
-        return QStringLiteral("tool window closed by button");
-    case State::ToolWindowEscape:
-        return QStringLiteral("tool window closed by Escape");
-    case State::HelpClosed:
-        return QStringLiteral("help closed");
-    case State::PrintReviewClosed:
-        return QStringLiteral("Print Review closed");
-    case State::RunEnded:
-        return QStringLiteral("run ended");
-    case State::TableChanged:
-        return QStringLiteral("Display menu opened, table changed");
-    }
-    return {};
+    return StateNames[int(state)];
 }
 
 // The window a step waits for: shown over the program, active, not the main
@@ -189,7 +174,7 @@ private:
     // The window as the user clicked into it, before the row's state: table
     // or graph number `at` shown, menus and help closed.
     bool clickInto(QWidget* w, int at);
-    // back: the table the state changes to is the one before.
+    // back: the table the state changes to (TableChanged) is the one before.
     bool reach(QWidget* w, State state, bool back);
     // Presses keys; a window the key opens (and any it opens in turn) closes
     // once it has shown. Answers the object name of the first, empty when
@@ -244,8 +229,7 @@ void tst_ShortcutsByState::keyWorks_data()
               for (State state : states)
                   for (const QList<Key>& keys : keyLists)
                       for (const Key& key : keys)
-                          QTest::addRow("%s, %s, %s", qPrintable(kind),
-                              qPrintable(stateName(state)), key.keys)
+                          QTest::addRow("%s, %s, %s", qPrintable(kind), stateName(state), key.keys)
                               << kind << state << QString::fromLatin1(key.keys) << key.effect
                               << QString::fromLatin1(key.name);
           };

@@ -170,6 +170,10 @@ private slots:
     void numbersInTheUsersLocale();
 
 private:
+    // The intra-drug table window on its first `tables` tables grown long and
+    // wide, in a main window made afresh; nullptr when it did not open.
+    frmTableChild* openGrownTables(int tables);
+
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<frmMain> main;
     std::unique_ptr<ScriptedPrompts> prompts;
@@ -442,6 +446,21 @@ void tst_frmTableChild::newTableStartsAtItsFirstCell_data()
     QTest::newRow("Go To") << "mnuGoto" << 0 << 1;
 }
 
+frmTableChild* tst_frmTableChild::openGrownTables(int tables)
+{
+    main.reset();
+    const QString path = QDir(folder->path()).filePath("intra.mdb");
+    for (int table = 0; table < tables; ++table)
+        if (!GrowTable(path, table, 1200))
+            return nullptr;
+    main = std::make_unique<frmMain>();
+    TableWindowOpeners::Register(*main);
+    main->resize(900, 700);
+    main->show();
+    main->ShowResultTables(Intra, false);
+    return TableWindow(*main, Intra);
+}
+
 // After Ctrl+End in one long table, the table that Forward, Back or Go To
 // binds shows its first rows and columns with its first cell current.
 void tst_frmTableChild::newTableStartsAtItsFirstCell()
@@ -449,16 +468,7 @@ void tst_frmTableChild::newTableStartsAtItsFirstCell()
     QFETCH(QString, command);
     QFETCH(int, from);
     QFETCH(int, to);
-    main.reset();
-    const QString path = QDir(folder->path()).filePath("intra.mdb");
-    QVERIFY(GrowTable(path, 0, 1200));
-    QVERIFY(GrowTable(path, 1, 1200));
-    main = std::make_unique<frmMain>();
-    TableWindowOpeners::Register(*main);
-    main->resize(900, 700);
-    main->show();
-    main->ShowResultTables(Intra, false);
-    frmTableChild* window = TableWindow(*main, Intra);
+    frmTableChild* window = openGrownTables(2);
     QVERIFY(window);
     if (from == 1)
         Item(window, "mnuForward")->trigger();
@@ -493,14 +503,7 @@ void tst_frmTableChild::newTableStartsAtItsFirstCell()
 // the user was in a long table, printed or not.
 void tst_frmTableChild::printingKeepsThePlace()
 {
-    main.reset();
-    QVERIFY(GrowTable(QDir(folder->path()).filePath("intra.mdb"), 0, 1200));
-    main = std::make_unique<frmMain>();
-    TableWindowOpeners::Register(*main);
-    main->resize(900, 700);
-    main->show();
-    main->ShowResultTables(Intra, false);
-    frmTableChild* window = TableWindow(*main, Intra);
+    frmTableChild* window = openGrownTables(1);
     QVERIFY(window);
     TableGridView* grid = window->grid();
     QTRY_VERIFY(grid->horizontalScrollBar()->maximum() > 0);
