@@ -68,9 +68,12 @@ protected:
         switch (event->type()) {
         case QEvent::ShortcutOverride:
             // Before the key is matched against the shortcuts, so that the
-            // window's own (the print keys) find the focus in the window.
+            // window's own (the print keys) find the focus in the window. A
+            // bar the keys reached from no control keeps them (F1 there is
+            // for its highlighted title).
             if (qobject_cast<QMenuBar*>(w) && !QApplication::activePopupWidget()
-                && windowKey(static_cast<QKeyEvent*>(event)))
+                && windowKey(static_cast<QKeyEvent*>(event))
+                && canTake(home(w->window()), w->window()))
                 leaveMenuBar(w->window());
             break;
         case QEvent::Show:
@@ -83,7 +86,7 @@ protected:
             break;
         case QEvent::EnabledChange:
             // A window that waited, disabled, for the one in front.
-            if (w->isEnabled() && owed.contains(w->window()))
+            if (w->isEnabled() && owed.remove(w->window()))
                 giveBackLater(w->window());
             break;
         default:
