@@ -454,8 +454,14 @@ void tst_ShortcutsByState::keyWorks()
     const int before = table ? table->currentTable() : graph ? graph->currentGraph() : 0;
     switch (effect) {
     case Effect::Page: {
+        // The window's page; where the keys reached the menu bar from no
+        // control (the main window alone), the highlighted title's.
+        auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget());
+        const QObject* about = bar && bar->activeAction() && w == program->main()
+            ? static_cast<QObject*>(bar->activeAction())
+            : w;
         XInput::key(Qt::Key_F1);
-        const QUrl page = HelpService::topicUrl(HelpService::contextOf(w));
+        const QUrl page = HelpService::topicUrl(HelpService::contextOf(about));
         QTRY_COMPARE(ProgramOnDesktop::shownPage(), page);
         ProgramOnDesktop::closeHelp();
         break;
