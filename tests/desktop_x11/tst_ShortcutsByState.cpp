@@ -74,6 +74,10 @@ Q_DECLARE_METATYPE(Effect)
 
 namespace {
 
+// How long the program may take to answer a click or a key (the lane runs
+// beside builds and other tests).
+constexpr int AnswerMs = 15000;
+
 struct Key {
     const char* keys;
     Effect effect;
@@ -283,10 +287,12 @@ bool tst_ShortcutsByState::clickInto(QWidget* w, int at)
         XInput::click(grid->viewport(),
             rows ? grid->visualRect(grid->model()->index(0, 1)).center()
                  : grid->viewport()->rect().center());
-        return QTest::qWaitFor([&] {
-            return grid->hasFocus() && (!rows || grid->currentTableIndex().row() == 0)
-                && program->main()->isActiveWindow();
-        });
+        return QTest::qWaitFor(
+            [&] {
+                return grid->hasFocus() && (!rows || grid->currentTableIndex().row() == 0)
+                    && program->main()->isActiveWindow();
+            },
+            AnswerMs);
     }
     if (auto* graph = qobject_cast<frmPlotChild*>(w))
         graph->findChild<QScrollBar*>(QStringLiteral("scrPos"))->setValue(at);
@@ -297,7 +303,8 @@ bool tst_ShortcutsByState::clickInto(QWidget* w, int at)
         QListWidget* left = plot->findChild<QListWidget*>(QStringLiteral("lstLegend0"));
         const QRect room = left->viewport()->rect();
         XInput::click(left->viewport(), QPoint(room.width() / 2, room.height() - 4));
-        if (!QTest::qWaitFor([&] { return left->hasFocus() && program->main()->isActiveWindow(); }))
+        if (!QTest::qWaitFor(
+                [&] { return left->hasFocus() && program->main()->isActiveWindow(); }, AnswerMs))
             return false;
         left->item(0)->setSelected(at > 0);
         return true;
@@ -306,10 +313,12 @@ bool tst_ShortcutsByState::clickInto(QWidget* w, int at)
         XInput::click(program->main()->mdiArea()->viewport());
     else
         ProgramOnDesktop::clickTitle(w);
-    return QTest::qWaitFor([&] {
-        return program->main()->isActiveWindow()
-            && (w == program->main() || w->isAncestorOf(QApplication::focusWidget()));
-    });
+    return QTest::qWaitFor(
+        [&] {
+            return program->main()->isActiveWindow()
+                && (w == program->main() || w->isAncestorOf(QApplication::focusWidget()));
+        },
+        AnswerMs);
 }
 
 QString tst_ShortcutsByState::pressForWindow(const QString& keys, std::function<void()> close)
@@ -376,7 +385,7 @@ bool tst_ShortcutsByState::reach(QWidget* w, State state, bool back)
         if (!QTest::qWaitFor([] { return !ProgramOnDesktop::shownPage().isEmpty(); }))
             return false;
         ProgramOnDesktop::closeHelp();
-        return true;
+        return QTest::qWaitFor([this] { return program->main()->isActiveWindow(); }, AnswerMs);
     case State::PrintReviewClosed: {
         // The table keeps the user's place, printed or not: a cell away from
         // the first, where a table shown afresh would start.
