@@ -93,7 +93,8 @@ void mnuPrint_Click(frmTableChild& window)
         frmTablePrint dialog(path, services, &window);
         dialog.exec();
     }
-    window.Refresh_Table();
+    // Closed with or without printing, the table stays where the user was.
+    window.reopenKeepingPlace();
 }
 
 void mnuPrintCurrent_Click(frmTableChild& window)

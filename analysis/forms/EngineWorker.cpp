@@ -1,7 +1,6 @@
 // EngineWorker: an engine call on a worker thread, the windows held meanwhile.
 #include "analysis/forms/EngineWorker.h"
 
-#include "app/forms/FocusReturn.h"
 #include "app/forms/frmStatus.h"
 
 #include <QCloseEvent>
@@ -35,7 +34,7 @@ public:
 // goes out of scope, also when the call throws.
 class HeldWindows {
 public:
-    explicit HeldWindows(QMainWindow* main) : main(main), keys(main)
+    explicit HeldWindows(QMainWindow* main) : main(main)
     {
         if (!main)
             return;
@@ -56,16 +55,14 @@ public:
                 part->setEnabled(true);
         if (main)
             main->removeEventFilter(&blocker);
-        // Disabling took the focus from the window's control, and the progress
-        // window that closed left the activation to the window manager.
-        keys.restore();
+        // The keys come back to the window's control once the progress window
+        // has gone (KeysReturn).
     }
     HeldWindows(const HeldWindows&) = delete;
     HeldWindows& operator=(const HeldWindows&) = delete;
 
 private:
     QPointer<QMainWindow> main;
-    FocusReturn keys; // where the keys went before
     CloseBlocker blocker;
     QList<QPointer<QWidget>> disabled;
 };

@@ -176,18 +176,6 @@ void Connect(frmMain* main, QWidget* window, const QHash<QString, QAction*>& ite
             if (self)
                 RefreshRecentFiles(host, self, kept);
         });
-        // The items the main window wires follow its own.
-        QObject::connect(file, &QMenu::aboutToShow, window, [host, kept] {
-            if (!host)
-                return;
-            for (const char* name :
-                {"mnuNewTravenorSite", "mnuOpenTravenorSite", "mnuPrintSetup"}) {
-                const QString n = QString::fromLatin1(name);
-                QAction* own = host->findChild<QAction*>(n);
-                if (QAction* mine = kept.value(n); own && mine)
-                    mine->setEnabled(own->isEnabled());
-            }
-        });
     }
     onItem("mnuCascade", [host] {
         if (host)
@@ -202,21 +190,27 @@ void Connect(frmMain* main, QWidget* window, const QHash<QString, QAction*>& ite
             host->Arrange(3);
     });
 
-    // Opening a menu: the main window's enabling, then the window's own.
-    for (const char* name : {"mnuDatabase", "mnuSettings"})
-        if (QMenu* menu = menuOf(window, name))
-            QObject::connect(menu, &QMenu::aboutToShow, window, [host, self] {
-                if (host && self)
-                    host->SetDatabaseMenu(self);
-            });
+    // The shared items follow the main window's whenever it sets its own, not
+    // only when their menu opens: their keys (Ctrl+N, Ctrl+M, Ctrl+A...) work
+    // exactly when the main window's would. The View items, which follow
+    // result files no signal reports, are set again as their menu opens.
+    const auto follow = [host, self, kept, shown = hooks.analysisMenuShown] {
+        if (!host || !self)
+            return;
+        host->SetAnalysisMenu(self);
+        if (shown)
+            shown();
+        for (const char* name : {"mnuNewTravenorSite", "mnuOpenTravenorSite", "mnuPrintSetup"}) {
+            const QString n = QString::fromLatin1(name);
+            QAction* own = host->findChild<QAction*>(n);
+            if (QAction* mine = kept.value(n); own && mine && own != mine)
+                mine->setEnabled(own->isEnabled());
+        }
+    };
+    follow();
+    QObject::connect(host, &frmMain::studyItemsChanged, window, follow);
     if (QMenu* menu = menuOf(window, "mnuAnalysis"))
-        QObject::connect(
-            menu, &QMenu::aboutToShow, window, [host, self, shown = hooks.analysisMenuShown] {
-                if (host && self)
-                    host->SetAnalysisMenu(self);
-                if (shown)
-                    shown();
-            });
+        QObject::connect(menu, &QMenu::aboutToShow, window, follow);
     if (QMenu* menu = menuOf(window, "mnuWindow"))
         QObject::connect(menu, &QMenu::aboutToShow, window, [host, menu] {
             if (host)

@@ -5,6 +5,7 @@
 #include "app/DesktopOpener.h"
 #include "app/HelpPages.h"
 #include "app/ProgramState.h"
+#include "app/forms/KeysReturn.h"
 #include "app/forms/frmHelp.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
@@ -16,7 +17,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QWidget>
 
 namespace HelpService {
@@ -63,7 +63,7 @@ HelpTopic highlightedTopic(const QWidget* widget)
 // a lone Alt, or a menu closed with Escape) stands for the control the keys left
 // for it, so F1 there opens the page of the window the user works in; the
 // title's own topic is left for a bar the keys reached from no control.
-HelpTopic topicForF1(QObject* receiver, QWidget* beforeBar)
+HelpTopic topicForF1(QObject* receiver)
 {
     if (const HelpTopic menu = highlightedTopic(QApplication::activePopupWidget());
         menu != HelpTopic::None)
@@ -77,7 +77,8 @@ HelpTopic topicForF1(QObject* receiver, QWidget* beforeBar)
     if (!start)
         start = receiver->isWidgetType() ? static_cast<QWidget*>(receiver)
                                          : QApplication::activeWindow();
-    if (qobject_cast<QMenuBar*>(start) && beforeBar && beforeBar->window() == start->window())
+    if (QWidget* beforeBar
+        = qobject_cast<QMenuBar*>(start) ? KeysReturn::home(start->window()) : nullptr)
         start = beforeBar;
     else if (const HelpTopic bar = highlightedTopic(start); bar != HelpTopic::None)
         return bar;
@@ -97,7 +98,7 @@ protected:
         if (event->type() != QEvent::KeyPress
             || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
             return false;
-        const HelpTopic topic = topicForF1(watched, beforeBar);
+        const HelpTopic topic = topicForF1(watched);
         // Open menus close, as they do for a command, and leave the focus to
         // the help window. Each closing uncovers the menu it came from.
         for (int open = 0; open < 16 && QApplication::activePopupWidget(); ++open)
@@ -107,32 +108,11 @@ protected:
         // while the window is still active: once the help window has taken
         // the activation, the bar would keep the focus for good, and the keys
         // would reach it rather than the window the user comes back to.
-        if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget())) {
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QCoreApplication::sendEvent(bar, &escape);
-            // A menu closed with Escape before leaves the bar in its keyboard
-            // mode, and the bar, opening the next menu from there, takes
-            // itself for the control to go back to.
-            if (QApplication::focusWidget() == bar && beforeBar
-                && beforeBar->window() == bar->window() && beforeBar->isEnabled()
-                && beforeBar->isVisible())
-                beforeBar->setFocus(Qt::MenuBarFocusReason);
-        }
+        if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget()))
+            KeysReturn::leaveMenuBar(bar->window());
         showTopic(topic);
         return true;
     }
-
-public:
-    // Remembers the control the keys left for a menu bar.
-    void focusChanged(QWidget* old, QWidget* now)
-    {
-        if (qobject_cast<QMenuBar*>(now) && old && !qobject_cast<QMenuBar*>(old)
-            && !qobject_cast<QMenu*>(old) && old->window() == now->window())
-            beforeBar = old;
-    }
-
-private:
-    QPointer<QWidget> beforeBar; // the control the keys left for a menu bar
 };
 
 } // namespace
@@ -249,10 +229,10 @@ void installF1Handler()
     static F1Filter* filter = nullptr;
     if (filter || !QCoreApplication::instance())
         return;
+    // F1 gives the keys back from a menu bar as every other key does.
+    KeysReturn::install();
     filter = new F1Filter(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(filter);
-    if (qApp)
-        QObject::connect(qApp, &QApplication::focusChanged, filter, &F1Filter::focusChanged);
 }
 
 } // namespace HelpService

@@ -10,7 +10,6 @@
 #include "app/ProgramState.h"
 #include "app/StringUtils.h"
 #include "app/forms/Balloon.h"
-#include "app/forms/FocusReturn.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/MainTravenor.h"
@@ -267,9 +266,8 @@ void frmMain::runCommand(Command command)
 // lets events run while it holds the study, which no command may reach then.
 void frmMain::runGuarded(Command command)
 {
-    // Disabling the window takes the focus from its control for good: where
-    // the keys went comes back with the input.
-    const FocusReturn keys(this);
+    // The keys come back with the input, once the tool window has gone
+    // (KeysReturn).
     setEnabled(false);
     toolWindowWaits = true;
     QList<QPointer<QAction>> disabled;
@@ -280,13 +278,12 @@ void frmMain::runGuarded(Command command)
         }
     }
     // Enabled again however the command ends, an exception included.
-    const auto enableAgain = qScopeGuard([this, disabled, &keys] {
+    const auto enableAgain = qScopeGuard([this, disabled] {
         toolWindowWaits = false;
         for (const QPointer<QAction>& action : disabled)
             if (action)
                 action->setEnabled(true);
         setEnabled(true);
-        keys.restore();
     });
     run(command);
 }
@@ -330,6 +327,8 @@ void frmMain::SetDatabaseMenu(QWidget* MyForm)
             enabled = study.supports ? study.supports(*command) : true;
         a->setEnabled(enabled);
     }
+    if (MyForm == this)
+        emit studyItemsChanged();
 }
 
 // ---- position -----------------------------------------------------------

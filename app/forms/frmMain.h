@@ -124,6 +124,10 @@ signals:
     // The study asked for is held by another process of the program, which has
     // come forward with it.
     void studyHandedOver();
+    // The main window's study items have been set afresh (SetDatabaseMenu on
+    // itself): a child window's copies follow them, so that their keys work
+    // exactly when the main window's would.
+    void studyItemsChanged();
 
 public slots:
     // Carries a command out as its row says: its handler (while the main

@@ -11,8 +11,8 @@
 #include "app/forms/Twips.h"
 #include "platform/Prompt.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
@@ -265,29 +265,10 @@ void frmStatus::HideStatus()
     hide();
     setModal(true);
     QPointer<frmStatus> self(this);
-    QTimer::singleShot(0, this, &frmStatus::takeKeyboardBack);
+    // Shown again modal, the window takes the keys (KeysReturn).
     exec(); // Close unloads the window, which ends the modal wait
     if (self)
         unload();
-}
-
-// Hidden and shown again in one go to become modal, the window gets the
-// keyboard from the window system but Qt's widgets still take it as inactive
-// (the system never told them it left): keys would reach it, but Enter, Escape
-// and the shortcuts that follow the active window would not. The widgets are
-// told the window is active as soon as the system says so.
-void frmStatus::takeKeyboardBack()
-{
-    if (!isVisible() || QApplication::activeWindow() == this)
-        return;
-    if (QGuiApplication::focusWindow() != windowHandle()) {
-        activateWindow();
-        return;
-    }
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    QApplication::setActiveWindow(this);
-    QT_WARNING_POP
 }
 
 // Shows "Closing in n seconds." for five seconds of the time of day, or until

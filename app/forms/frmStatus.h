@@ -67,7 +67,6 @@ private:
     ~frmStatus() override;
     void unload();
     void countdown();
-    void takeKeyboardBack();
 
     // Controls (object names as the window's own).
     QWidget* pnlBack = nullptr;

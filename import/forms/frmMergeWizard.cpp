@@ -291,13 +291,11 @@ void frmMergeWizard::ShowAndWait(MergeRunner* study, QWidget* mainWindow)
     connect(wizard, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (mainWindow)
         mainWindow->setEnabled(false);
-    // However the wait ends, the main window takes input again.
+    // However the wait ends, the main window takes input again; the keys
+    // come back to it as the wizard goes (KeysReturn).
     const auto enableMain = qScopeGuard([mainWindow] {
-        if (mainWindow) {
+        if (mainWindow)
             mainWindow->setEnabled(true);
-            mainWindow->raise();
-            mainWindow->activateWindow();
-        }
     });
     wizard->show();
     wizard->raise();
@@ -455,12 +453,11 @@ void frmMergeWizard::cmdMerge_Click()
     cmdMerge->setEnabled(false);
     cmdSelect->setFocus();
     setEnabled(false);
-    // A merge that fails by an exception still leaves the wizard usable.
+    // A merge that fails by an exception still leaves the wizard usable; the
+    // keys come back to it as the progress window goes (KeysReturn).
     const auto enableWizard = qScopeGuard([this] {
         cmdMerge->setEnabled(true);
         setEnabled(true);
-        raise();
-        activateWindow();
     });
     if (myDB) {
         merging = true;

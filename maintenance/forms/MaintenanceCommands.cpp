@@ -37,11 +37,9 @@ void showAndWait(RecordFilterWindow* window, clsDBWrapper& wrapper)
     window->raise();
     window->activateWindow();
     loop.exec();
-    if (main) {
+    // The keys come back to the main window as the window goes (KeysReturn).
+    if (main)
         main->setEnabled(true);
-        main->raise();
-        main->activateWindow();
-    }
 }
 
 } // namespace

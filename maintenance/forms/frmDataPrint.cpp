@@ -100,9 +100,8 @@ frmDataPrint::frmDataPrint(QWidget* parent)
             const QScopedValueRollback<bool> exporting(working, true);
             ExportRecords();
         }
+        // The keys come back as the progress window goes (KeysReturn).
         setEnabled(true);
-        raise();
-        activateWindow();
     });
 }
 

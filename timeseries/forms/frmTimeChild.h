@@ -162,6 +162,8 @@ public:
     void mnuSetMajor_Click();
     void mnuEdit_Click();
     void mnuView_Click();
+    // View Samples and View Summary: enabled while a legend lists a series.
+    void UpdateViewItems();
     void UpdateLegendMenus();
     void SetLegendSelection(int side, bool selected);
 

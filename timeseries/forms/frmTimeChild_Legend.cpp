@@ -138,6 +138,12 @@ void frmTimeChild::BuildMenus()
     addItem(mnuView, "mnuRefresh", QStringLiteral("Re&fresh"), HelpTopic::PlotRefresh, [this] {
         RefreshView(QStringLiteral("Database"));
     })->setShortcut(QKeySequence(Qt::Key_F5));
+    // View Samples and View Summary follow the legends as series come and go,
+    // not only when the View menu opens.
+    for (QListWidget* list : lstLegend)
+        for (auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(list->model(), change, this, &frmTimeChild::UpdateViewItems);
+    UpdateViewItems();
 
     mnuPopup = menu("mnuPopup", QStringLiteral("Popup"), HelpTopic::PlotSeriesPopup);
     addItem(mnuPopup, "mnuPopInsert", QStringLiteral("Insert Series..."),
@@ -308,8 +314,14 @@ void frmTimeChild::mnuView_Click()
             list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
         CurrentLine[std::size_t(side)] = list->currentRow() + 1;
     }
-    actions["mnuPopPickSamplesi"]->setEnabled(side >= 0);
-    actions["mnuSummary"]->setEnabled(side >= 0);
+    UpdateViewItems();
+}
+
+void frmTimeChild::UpdateViewItems()
+{
+    const bool any = legendInUse(lstLegend, ActiveLegend) >= 0;
+    actions["mnuPopPickSamplesi"]->setEnabled(any);
+    actions["mnuSummary"]->setEnabled(any);
 }
 
 void frmTimeChild::SetLegendSelection(int side, bool selected)

@@ -345,6 +345,10 @@ void frmPlotChild::reportFailure(const QString& text)
     if (text == m_reportedFailure)
         return;
     m_reportedFailure = text;
+    // The message may come with no command under way (a file found cut short
+    // while the window pages): F1 on it opens the graphs' page, not the main
+    // window's.
+    const Prompt::HelpScope help(HelpTopics::number(HelpContextID));
     Prompt::exclamation(QStringLiteral("Graphs Not Available"), text);
 }
 

@@ -432,6 +432,29 @@ void TableGridView::showStart()
         selectTo(0, firstShownColumn(), false);
 }
 
+TableGridView::Place TableGridView::place() const
+{
+    const QModelIndex current = currentTableIndex();
+    return {current.isValid() ? current.row() : -1, current.isValid() ? current.column() : -1,
+        verticalScrollBar()->value(), horizontalScrollBar()->value()};
+}
+
+void TableGridView::showPlace(const Place& place)
+{
+    const QAbstractItemModel* table = tableModel();
+    if (place.row < 0 || !table || table->rowCount() == 0 || table->columnCount() == 0) {
+        showStart();
+        return;
+    }
+    // The scroll ranges of the table bound anew, before the places in them.
+    updateGeometries();
+    horizontalScrollBar()->setValue(place.left);
+    verticalScrollBar()->setValue(place.top);
+    showRowsFrom(verticalScrollBar()->value());
+    selectTo(std::min(place.row, table->rowCount() - 1),
+        std::clamp(place.column, firstShownColumn(), lastShownColumn()), false);
+}
+
 // Up, Down, Page Up, Page Down and Ctrl+Home, Ctrl+End move the current cell
 // by table rows, scrolling as far as they need; Shift extends the selection
 // from where it began. Other keys are the view's.

@@ -48,6 +48,19 @@ public:
     // view and its first shown cell current, as Ctrl+Home leaves it.
     void showStart();
 
+    // The user's place in a table: the current cell and the scroll position.
+    struct Place {
+        int row = -1;    // table row of the current cell, -1 for none
+        int column = -1; // its model column
+        int top = 0;     // the table row shown at the top
+        int left = 0;    // the sideways scroll position, in pixels
+    };
+    Place place() const;
+    // Shows the same table bound anew at a place kept from before, the current
+    // cell held to the table's last row and column; the start when the place
+    // has no current cell.
+    void showPlace(const Place& place);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -211,8 +211,6 @@ void frmTableChild::connectMenus()
     const auto on = [this](const char* name, auto slot) {
         connect(item(QString::fromLatin1(name)), &QAction::triggered, this, slot);
     };
-    connect(findChild<QMenu*>(QStringLiteral("mnuDisplay")), &QMenu::aboutToShow, this,
-        &frmTableChild::mnuDisplay_Click);
     on("mnuFont", &frmTableChild::mnuFont_Click);
     on("mnuFooters", &frmTableChild::mnuFooters_Click);
     on("mnuDispColor", &frmTableChild::mnuDispColor_Click);
@@ -253,6 +251,7 @@ bool frmTableChild::showsAnotherStudy()
     const QString told = owner.studyID + QLatin1Char('\t') + owner.studyFile;
     if (reportedOwner != told) {
         reportedOwner = told;
+        const Prompt::HelpScope help(HelpTopics::number(HelpContextID));
         Prompt::exclamation(QStringLiteral("Tables Not Available"),
             QStringLiteral("The table database %1 now holds the results of the study %2, not of "
                            "this study.")
@@ -268,6 +267,9 @@ void frmTableChild::reportFailure(const QString& reason)
     if (!reportedFailure.isEmpty())
         return;
     reportedFailure = reason;
+    // Told while the grid pages as well as under a command: F1 on it opens
+    // the tables' page, not the main window's.
+    const Prompt::HelpScope help(HelpTopics::number(HelpContextID));
     Prompt::exclamation(QStringLiteral("Tables Not Available"), reason);
 }
 
@@ -308,6 +310,7 @@ void frmTableChild::scrPos_Change()
 // a changed font, and lays the panels out.
 void frmTableChild::showCurrentTable()
 {
+    updateNavigation();
     if (boolRunning)
         return;
     const QString name = strTableNames.value(scrPos->value());
@@ -481,7 +484,9 @@ void frmTableChild::mnuAnalysis_Click()
         ->setEnabled(false);
 }
 
-void frmTableChild::mnuDisplay_Click()
+// Forward, Back and Go To follow the selector at every change, not only when
+// the Display menu opens: their keys work, or not, by the table shown now.
+void frmTableChild::updateNavigation()
 {
     const bool forward = scrPos->value() < scrPos->maximum();
     const bool back = scrPos->value() > scrPos->minimum();
@@ -606,12 +611,26 @@ QString frmTableChild::databasePath() const
 
 bool frmTableChild::runPrintJob(const std::function<bool()>& job)
 {
+    const QString table = strRecordSource;
+    const TableGridView::Place place = fpsView->place();
     boolRunning = true;
     closeForPrinting();
     const bool printed = job();
     boolRunning = false;
-    Refresh_Table();
+    reopenAt(table, place);
     return printed;
+}
+
+void frmTableChild::reopenKeepingPlace()
+{
+    reopenAt(strRecordSource, fpsView->place());
+}
+
+void frmTableChild::reopenAt(const QString& table, const TableGridView::Place& place)
+{
+    Refresh_Table();
+    if (!table.isEmpty() && table.compare(strRecordSource, Qt::CaseInsensitive) == 0)
+        fpsView->showPlace(place);
 }
 
 void frmTableChild::keyPressEvent(QKeyEvent* event)

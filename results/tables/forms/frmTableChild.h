@@ -14,6 +14,7 @@
 #include "app/RunKind.h"
 
 #include "app/forms/MdiChildMenus.h"
+#include "results/tables/forms/TableGridView.h"
 
 #include <QHash>
 #include <QPointer>
@@ -29,7 +30,6 @@ class QMenu;
 class QScrollBar;
 class ColumnWidthScan;
 class ResultTableModel;
-class TableGridView;
 class TableTextPanel;
 
 class frmTableChild : public QWidget, public MdiChildMenus {
@@ -86,8 +86,13 @@ public:
     frmMain* mainWindow() const { return main; }
     // Runs a print job on the window's database: the window lets go of the
     // database (the job copies the file whole) and marks it in use while the
-    // job runs, then shows the table afresh. Answers what the job answered.
+    // job runs, then shows the table afresh at the user's place (as
+    // reopenKeepingPlace). Answers what the job answered.
     bool runPrintJob(const std::function<bool()>& job);
+    // Re-opens the database as Refresh_Table does and keeps the user's place
+    // (current cell, scroll position) when the same table is shown again: a
+    // print lets go of the file only for a while.
+    void reopenKeepingPlace();
 
 public slots:
     void mnuFont_Click();
@@ -111,7 +116,6 @@ protected:
 
 private slots:
     void mnuAnalysis_Click();
-    void mnuDisplay_Click();
     void scrPos_Change();
 
 private:
@@ -121,6 +125,8 @@ private:
     void buildMenus();
     void connectMenus();
     void showCurrentTable();
+    void updateNavigation();
+    void reopenAt(const QString& table, const TableGridView::Place& place);
     void layOutPanels();
     void fitColumns();
     // Widens the columns to the widest texts the scan found.

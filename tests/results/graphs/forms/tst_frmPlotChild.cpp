@@ -582,6 +582,8 @@ void tst_frmPlotChild::damagedFileIsNoFinding()
     w->show();
     QCOMPARE(prompts->titles(), QStringList {"Graphs Not Available"});
     QVERIFY(prompts->shown[0].text.contains("intra.plt, line "));
+    // F1 on it opens the graphs' page, not the main window's.
+    QCOMPARE(prompts->helpTopics, QList<int> {HelpTopics::number(HelpTopic::GraphWindow)});
     QCOMPARE(w->currentGraph(), 0);
     // A broken file is no finding: the picture does not say there are no
     // significant differences, and it is not drawn as the significant-only view.

@@ -143,6 +143,7 @@ private slots:
     void goTo();
     void newTableStartsAtItsFirstCell_data();
     void newTableStartsAtItsFirstCell();
+    void printingKeepsThePlace();
     void optionsReachEveryWindow();
     void setFont();
     void columnsFitTheWidestTextAsDrawn();
@@ -169,6 +170,10 @@ private slots:
     void numbersInTheUsersLocale();
 
 private:
+    // The intra-drug table window on its first `tables` tables grown long and
+    // wide, in a main window made afresh; nullptr when it did not open.
+    frmTableChild* openGrownTables(int tables);
+
     std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<frmMain> main;
     std::unique_ptr<ScriptedPrompts> prompts;
@@ -378,7 +383,8 @@ void tst_frmTableChild::navigation()
     for (int i = 0; i < steps; ++i)
         window->mnuForward_Click();
     QCOMPARE(window->currentTable(), table);
-    OpenMenu(window, "mnuDisplay");
+    // The items follow the table shown, so that their keys do, also before the
+    // Display menu has ever been opened.
     QCOMPARE(Item(window, "mnuForward")->isEnabled(), forward);
     QCOMPARE(Item(window, "mnuBack")->isEnabled(), back);
     QCOMPARE(Item(window, "mnuGoto")->isEnabled(), forward || back);
@@ -440,6 +446,21 @@ void tst_frmTableChild::newTableStartsAtItsFirstCell_data()
     QTest::newRow("Go To") << "mnuGoto" << 0 << 1;
 }
 
+frmTableChild* tst_frmTableChild::openGrownTables(int tables)
+{
+    main.reset();
+    const QString path = QDir(folder->path()).filePath("intra.mdb");
+    for (int table = 0; table < tables; ++table)
+        if (!GrowTable(path, table, 1200))
+            return nullptr;
+    main = std::make_unique<frmMain>();
+    TableWindowOpeners::Register(*main);
+    main->resize(900, 700);
+    main->show();
+    main->ShowResultTables(Intra, false);
+    return TableWindow(*main, Intra);
+}
+
 // After Ctrl+End in one long table, the table that Forward, Back or Go To
 // binds shows its first rows and columns with its first cell current.
 void tst_frmTableChild::newTableStartsAtItsFirstCell()
@@ -447,16 +468,7 @@ void tst_frmTableChild::newTableStartsAtItsFirstCell()
     QFETCH(QString, command);
     QFETCH(int, from);
     QFETCH(int, to);
-    main.reset();
-    const QString path = QDir(folder->path()).filePath("intra.mdb");
-    QVERIFY(GrowTable(path, 0, 1200));
-    QVERIFY(GrowTable(path, 1, 1200));
-    main = std::make_unique<frmMain>();
-    TableWindowOpeners::Register(*main);
-    main->resize(900, 700);
-    main->show();
-    main->ShowResultTables(Intra, false);
-    frmTableChild* window = TableWindow(*main, Intra);
+    frmTableChild* window = openGrownTables(2);
     QVERIFY(window);
     if (from == 1)
         Item(window, "mnuForward")->trigger();
@@ -485,6 +497,39 @@ void tst_frmTableChild::newTableStartsAtItsFirstCell()
     const QModelIndex top = grid->indexAt(QPoint(grid->columnViewportPosition(1) + 2, 2));
     QCOMPARE(grid->model()->headerData(top.row(), Qt::Vertical).toInt(), 1);
     QCOMPARE(grid->currentIndex(), top);
+}
+
+// A print lets go of the database and opens it again: the grid stays where
+// the user was in a long table, printed or not.
+void tst_frmTableChild::printingKeepsThePlace()
+{
+    frmTableChild* window = openGrownTables(1);
+    QVERIFY(window);
+    TableGridView* grid = window->grid();
+    QTRY_VERIFY(grid->horizontalScrollBar()->maximum() > 0);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    for (int up = 0; up < 3; ++up)
+        QTest::keyClick(grid, Qt::Key_Up);
+    const QModelIndex cell = grid->currentTableIndex();
+    const int top = grid->topRow();
+    const int left = grid->horizontalScrollBar()->value();
+    QVERIFY(cell.row() > 1000 && top > 1000 && left > 0);
+
+    bool closed = false;
+    window->runPrintJob([&] {
+        closed = !window->tableModel()->isOpen();
+        return false;
+    });
+    QVERIFY(closed);
+    QVERIFY(window->tableModel()->isOpen());
+    QCOMPARE(grid->currentTableIndex().row(), cell.row());
+    QCOMPARE(grid->currentTableIndex().column(), cell.column());
+    QCOMPARE(grid->topRow(), top);
+    QCOMPARE(grid->horizontalScrollBar()->value(), left);
+    // The keys go on from there.
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentTableIndex().row(), cell.row() + 1);
 }
 
 void tst_frmTableChild::optionsReachEveryWindow()
@@ -967,6 +1012,8 @@ void tst_frmTableChild::damagedDatabaseSaysWhy()
     QCOMPARE(told.title, "Tables Not Available");
     QVERIFY(told.text.startsWith(path + ": "));
     QVERIFY(told.text.size() > path.size() + 2);
+    // F1 on it opens the tables' page, not the main window's.
+    QCOMPARE(prompts->helpTopics.last(), HelpTopics::number(HelpTopic::TableWindow));
     const qsizetype shown = prompts->shown.size();
     // Painting the window again tells nothing new.
     window->repaint();

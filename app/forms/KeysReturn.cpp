@@ -1,0 +1,236 @@
+// KeysReturn: the one place that gives the keys back.
+#include "app/forms/KeysReturn.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <QWindow>
+
+namespace KeysReturn {
+
+namespace {
+
+// A window the keeper looks after: one that takes the keys when it shows.
+// Menus, tool tips, the splash and windows shown without activation (the
+// help balloon) never take them.
+bool takesKeys(const QWidget* w)
+{
+    if (!w->isWindow() || w->testAttribute(Qt::WA_ShowWithoutActivating))
+        return false;
+    const Qt::WindowType type = w->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen
+        && !w->windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
+}
+
+// A control the keys can go to in window.
+bool canTake(const QWidget* control, const QWidget* window)
+{
+    return control && control->window() == window && control->isEnabled() && control->isVisible();
+}
+
+// Keys a menu bar holding the keyboard has no use for: with Ctrl (no title's
+// letter) and the function keys. They belong to the window.
+bool windowKey(const QKeyEvent* key)
+{
+    return key->modifiers().testFlag(Qt::ControlModifier)
+        || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
+}
+
+class Keeper : public QObject {
+public:
+    using QObject::QObject;
+
+    QWidget* home(const QWidget* window) const
+    {
+        QWidget* control = homes.value(window);
+        return control && control->window() == window ? control : nullptr;
+    }
+
+    void focusChanged(QWidget*, QWidget* now)
+    {
+        if (now && !qobject_cast<QMenuBar*>(now) && !qobject_cast<QMenu*>(now))
+            homes.insert(now->window(), now);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Before the key is matched against the shortcuts, so that the
+            // window's own (the print keys) find the focus in the window. A
+            // bar the keys reached from no control keeps them (F1 there is
+            // for its highlighted title).
+            if (qobject_cast<QMenuBar*>(w) && !QApplication::activePopupWidget()
+                && windowKey(static_cast<QKeyEvent*>(event))
+                && canTake(home(w->window()), w->window()))
+                leaveMenuBar(w->window());
+            break;
+        case QEvent::Show:
+            if (takesKeys(w) && !event->spontaneous())
+                shown(w);
+            break;
+        case QEvent::Hide:
+            if (takesKeys(w) && !event->spontaneous())
+                hidden(w);
+            break;
+        case QEvent::EnabledChange:
+            // A window that waited, disabled, for the one in front.
+            if (w->isEnabled() && owed.remove(w->window()))
+                giveBackLater(w->window());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void shown(QWidget* w)
+    {
+        if (!openers.contains(w)) {
+            QWidget* active = QApplication::activeWindow();
+            if (active == w || !active)
+                active = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+            if (active && active != w)
+                openers.insert(w, active);
+        }
+        // A window shown modal takes the keys. Hidden and shown again in one
+        // go (the progress window becoming modal) it has them from the window
+        // system already, which then never tells Qt's widgets: Enter, Escape
+        // and its shortcuts would not reach it.
+        if (w->isModal())
+            QMetaObject::invokeMethod(
+                this, [w = QPointer<QWidget>(w)] { takeKeys(w); }, Qt::QueuedConnection);
+    }
+
+    void hidden(QWidget* w)
+    {
+        const QPointer<QWidget> opener = openers.take(w);
+        if (opener)
+            giveBackLater(opener, w);
+    }
+
+    static void takeKeys(QWidget* w)
+    {
+        if (!w || !w->isVisible() || QApplication::activeWindow() == w
+            || QApplication::activeModalWidget() != w)
+            return;
+        if (QGuiApplication::focusWindow() != w->windowHandle()) {
+            w->activateWindow();
+            return;
+        }
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(w);
+        QT_WARNING_POP
+    }
+
+    // Once the events of the hiding have run: the window that hid may show
+    // again at once (the progress window becoming modal), and another window
+    // may have taken the keys meanwhile, which then keeps them.
+    void giveBackLater(QWidget* window, QWidget* from = nullptr)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this, window = QPointer<QWidget>(window), from = QPointer<QWidget>(from)] {
+                // Shown again, it keeps the keys until it hides for good.
+                if (from && from->isVisible()) {
+                    if (window && !openers.contains(from))
+                        openers.insert(from, window);
+                    return;
+                }
+                giveBack(window);
+            },
+            Qt::QueuedConnection);
+    }
+
+    void giveBack(QWidget* window)
+    {
+        owed.remove(window);
+        if (!window || !window->isVisible())
+            return;
+        QWidget* active = QApplication::activeWindow();
+        if (active && active != window)
+            return;
+        QWidget* control = window->focusWidget();
+        if (!canTake(control, window) || qobject_cast<QMenuBar*>(control))
+            control = home(window);
+        if (!window->isEnabled() || (control && !control->isEnabled())) {
+            owed.insert(window);
+            return;
+        }
+        if (canTake(control, window)) {
+            for (QWidget* up = control; up && up != window; up = up->parentWidget()) {
+                if (auto* child = qobject_cast<QMdiSubWindow*>(up)) {
+                    if (child->mdiArea())
+                        child->mdiArea()->setActiveSubWindow(child);
+                    break;
+                }
+            }
+            // Focused first: a window not active yet keeps it as the control
+            // that takes the keys once it is.
+            control->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        window->raise();
+        window->activateWindow();
+    }
+
+    QHash<const QWidget*, QPointer<QWidget>> homes; // per window, the control the keys were on
+    QHash<const QWidget*, QPointer<QWidget>>
+        openers;               // per shown window, the window it took them from
+    QSet<const QWidget*> owed; // windows to give the keys back to once they are enabled
+};
+
+Keeper*& keeper()
+{
+    static Keeper* instance = nullptr;
+    return instance;
+}
+
+} // namespace
+
+void install()
+{
+    if (keeper() || !qApp)
+        return;
+    keeper() = new Keeper(qApp);
+    qApp->installEventFilter(keeper());
+    QObject::connect(qApp, &QApplication::focusChanged, keeper(), &Keeper::focusChanged);
+}
+
+QWidget* home(const QWidget* window)
+{
+    return keeper() && window ? keeper()->home(window) : nullptr;
+}
+
+bool leaveMenuBar(const QWidget* window)
+{
+    auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget());
+    if (!bar || bar->window() != window)
+        return false;
+    // Escape ends the bar's keyboard mode, which hands the focus back to the
+    // control it took it from, when it knows one: after a menu closed with
+    // Escape the bar takes itself for that control.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &escape);
+    if (QApplication::focusWidget() == bar) {
+        QWidget* control = home(window);
+        if (!canTake(control, window))
+            return false;
+        control->setFocus(Qt::MenuBarFocusReason);
+    }
+    return true;
+}
+
+} // namespace KeysReturn

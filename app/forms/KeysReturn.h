@@ -1,0 +1,36 @@
+// KeysReturn: the one place that gives the keys back, for the whole program.
+//
+// A window that takes the keys away (a tool window, a message box or dialog,
+// the progress window, the help window, Print Review, the windows of a run)
+// gives them back, when it hides, to the window that was active when it
+// showed; a menu bar that holds them after a lone Alt or a menu closed with
+// Escape gives them back to the control they left before any key it has no
+// use for is matched. The windows themselves do nothing for it: the keeper
+// watches every top-level window, so a new window cannot forget it.
+//
+// Given back means: the window active again, the child window and the control
+// the keys were on in front and focused. Qt takes the focus from a control
+// that is disabled (a window that waits for a tool window, a run) and does
+// not bring it back when the control is enabled again; the keeper remembers
+// the control each window's keys were last on and, when the window cannot
+// take the keys yet (it is still disabled), gives them back once it can. A
+// window that has a control of its own focused meanwhile (a result window
+// opened at the end of a run) keeps it.
+#pragma once
+
+class QWidget;
+
+namespace KeysReturn {
+
+// Installs the keeper once (at start-up, before any window shows).
+void install();
+
+// The control the keys were last on in a top-level window (never its menu
+// bar or a menu), or nullptr.
+QWidget* home(const QWidget* window);
+
+// Where the menu bar of window holds the keys: it leaves its keyboard mode
+// and the keys go back to home(window). True when the bar gave them back.
+bool leaveMenuBar(const QWidget* window);
+
+} // namespace KeysReturn
