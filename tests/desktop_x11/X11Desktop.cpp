@@ -2,10 +2,10 @@
 #include "X11Desktop.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/prctl.h>
@@ -30,9 +31,10 @@ Display*& connection()
     return display;
 }
 
-// Starts a program whose output goes nowhere; it ends with this process. The
-// descriptor keep (or -1) stays open in it.
-pid_t spawn(const std::vector<std::string>& arguments, int keep = -1)
+// Starts a program whose output goes nowhere, or its standard output to the
+// descriptor output; it ends with this process. The descriptor keep (or -1)
+// stays open in it.
+pid_t spawn(const std::vector<std::string>& arguments, int keep = -1, int output = -1)
 {
     const pid_t pid = fork();
     if (pid != 0)
@@ -40,7 +42,7 @@ pid_t spawn(const std::vector<std::string>& arguments, int keep = -1)
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int nowhere = open("/dev/null", O_RDWR);
     dup2(nowhere, STDIN_FILENO);
-    dup2(nowhere, STDOUT_FILENO);
+    dup2(output >= 0 ? output : nowhere, STDOUT_FILENO);
     dup2(nowhere, STDERR_FILENO);
     for (int fd = 3; fd < 1024; ++fd)
         if (fd != keep)
@@ -53,39 +55,31 @@ pid_t spawn(const std::vector<std::string>& arguments, int keep = -1)
     _exit(127);
 }
 
-// The display number Xvfb writes to the descriptor once it listens, or -1.
-int readDisplayNumber(int fd)
+// The first line written to the descriptor fd (without its end), or, when none
+// comes within the start's time, nullopt.
+std::optional<std::string> readLine(int fd)
 {
-    char text[16] = {};
-    for (std::size_t length = 0; length + 1 < sizeof text;) {
+    std::string line;
+    for (;;) {
         pollfd p {fd, POLLIN, 0};
         if (poll(&p, 1, StartTimeoutMs) <= 0)
-            return -1;
+            return std::nullopt;
         char c = 0;
         if (read(fd, &c, 1) != 1)
-            return -1;
+            return std::nullopt;
         if (c == '\n')
-            return length > 0 ? std::atoi(text) : -1;
-        text[length++] = c;
+            return line;
+        line += c;
     }
-    return -1;
 }
 
-// The window manager has taken the screen once it names its check window on
-// the root window.
-bool managerRunning(Display* display)
+// The line openbox's start command writes once openbox has finished starting.
+constexpr const char* ManagerReady = "openbox-ready";
+
+// True when the program is on the search path.
+bool installed(const char* program)
 {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-        XA_WINDOW, &type, &format, &count, &after, &data);
-    const bool found = status == Success && type == XA_WINDOW && count == 1;
-    if (data)
-        XFree(data);
-    return found;
+    return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty();
 }
 
 KeySym keySymOf(Qt::Key key)
@@ -174,55 +168,81 @@ public:
 
 } // namespace
 
-bool X11Desktop::start()
+X11Desktop::Start X11Desktop::start()
 {
+    if (!installed("Xvfb")) {
+        reason = QStringLiteral("Xvfb is not installed, so no X server can start here");
+        return Start::NoServer;
+    }
+    if (!installed("openbox")) {
+        reason = QStringLiteral("Xvfb is installed but openbox is not (./setup.sh installs both)");
+        return Start::Failed;
+    }
     int fds[2];
     if (pipe(fds) != 0) {
         reason = QStringLiteral("no pipe for the X server's display number");
-        return false;
+        return Start::Failed;
     }
     server = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
                        "-dpi", "96", "-nolisten", "tcp"},
         fds[1]);
     close(fds[1]);
-    const int number = readDisplayNumber(fds[0]);
+    const std::optional<std::string> number = readLine(fds[0]);
     close(fds[0]);
-    if (number < 0) {
-        reason = QStringLiteral("Xvfb did not start (is the package xvfb installed?)");
+    if (!number || number->empty()) {
+        reason = QStringLiteral("Xvfb did not tell its display within %1 s")
+                     .arg(StartTimeoutMs / 1000);
         stop();
-        return false;
+        return Start::Failed;
     }
-    const QByteArray name = QByteArrayLiteral(":") + QByteArray::number(number);
+    const QByteArray name = QByteArrayLiteral(":") + QByteArray::fromStdString(*number);
     Display* display = XOpenDisplay(name.constData());
     if (!display) {
         reason = QStringLiteral("Xvfb started but its display %1 cannot be opened")
                      .arg(QString::fromLatin1(name));
         stop();
-        return false;
+        return Start::Failed;
     }
     connection() = display;
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
         reason = QStringLiteral("the X server has no XTest extension");
         stop();
-        return false;
+        return Start::Failed;
     }
     setenv("DISPLAY", name.constData(), 1);
-    manager = spawn({"openbox", "--sm-disable"});
-    bool running = false;
-    for (int waited = 0; waited < StartTimeoutMs && !running; waited += 20) {
-        running = managerRunning(display);
-        if (!running)
-            usleep(20 * 1000);
-    }
-    if (!running) {
-        reason
-            = QStringLiteral("openbox did not take the screen (is the package openbox installed?)");
+    // openbox names its check window on the screen as soon as it has taken
+    // it, but a window mapped while it still sets itself up may never be
+    // managed: it stays unmapped, and never becomes active. The command it
+    // runs once it has started tells when windows may come.
+    if (pipe(fds) != 0) {
+        reason = QStringLiteral("no pipe for openbox's start");
         stop();
-        return false;
+        return Start::Failed;
+    }
+    manager = spawn(
+        {"openbox", "--sm-disable", "--startup", std::string("echo ") + ManagerReady}, -1, fds[1]);
+    close(fds[1]);
+    bool ready = false;
+    while (!ready) {
+        const std::optional<std::string> line = readLine(fds[0]);
+        if (!line)
+            break;
+        ready = *line == ManagerReady;
+    }
+    close(fds[0]);
+    if (!ready) {
+        const bool ended = waitpid(manager, nullptr, WNOHANG) == manager;
+        if (ended)
+            manager = 0;
+        reason = ended ? QStringLiteral("openbox ended while starting")
+                       : QStringLiteral("openbox did not finish starting within %1 s")
+                             .arg(StartTimeoutMs / 1000);
+        stop();
+        return Start::Failed;
     }
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
+    return Start::Ready;
 }
 
 X11Desktop::~X11Desktop()
