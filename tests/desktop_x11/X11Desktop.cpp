@@ -277,13 +277,7 @@ void waitForKeyboard()
     const bool settled = QTest::qWaitFor([] {
         if (QApplication::activePopupWidget())
             return true;
-        QWidget* active = QApplication::activeWindow();
-        if (!active)
-            return false;
-        ::Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(connection(), &focus, &revert);
-        return focus == active->winId();
+        return hasKeyboard(QApplication::activeWindow());
     });
     if (!settled)
         qWarning("The X focus is not on the program's active window");
@@ -343,6 +337,14 @@ void click(QWidget* widget, QPoint at, Qt::MouseButton button)
     if (!QTest::qWaitFor([&seen] { return seen.released; }))
         qWarning("The program did not receive the click");
     qApp->removeEventFilter(&seen);
+}
+
+bool hasKeyboard(const QWidget* window)
+{
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(connection(), &focus, &revert);
+    return window && focus == window->winId();
 }
 
 void sync()

@@ -70,6 +70,10 @@ void click(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButton button =
 // The halves of a click, for a click held as long as a user's.
 void press(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton);
 void release(Qt::MouseButton button = Qt::LeftButton);
+// True when the X server sends the keys to window (a top-level window), as the
+// window manager has given it the focus; what the program takes as its active
+// window may differ.
+bool hasKeyboard(const QWidget* window);
 // Waits until the server has handled what was sent.
 void sync();
 
