@@ -10,6 +10,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -31,18 +32,21 @@ Display*& connection()
     return display;
 }
 
-// Starts a program whose output goes nowhere, or its standard output to the
-// descriptor output; it ends with this process. The descriptor keep (or -1)
-// stays open in it.
-pid_t spawn(const std::vector<std::string>& arguments, int keep = -1, int output = -1)
+// Starts a program whose output goes nowhere; it ends with this process. The
+// descriptor keep (or -1) stays open in it.
+pid_t spawn(const std::vector<std::string>& arguments, int keep = -1)
 {
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The signals this process waits for are the program's to take.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     const int nowhere = open("/dev/null", O_RDWR);
     dup2(nowhere, STDIN_FILENO);
-    dup2(output >= 0 ? output : nowhere, STDOUT_FILENO);
+    dup2(nowhere, STDOUT_FILENO);
     dup2(nowhere, STDERR_FILENO);
     for (int fd = 3; fd < 1024; ++fd)
         if (fd != keep)
@@ -72,9 +76,6 @@ std::optional<std::string> readLine(int fd)
         line += c;
     }
 }
-
-// The line openbox's start command writes once openbox has finished starting.
-constexpr const char* ManagerReady = "openbox-ready";
 
 // True when the program is on the search path.
 bool installed(const char* program)
@@ -214,30 +215,27 @@ X11Desktop::Start X11Desktop::start()
     // openbox names its check window on the screen as soon as it has taken
     // it, but a window mapped while it still sets itself up may never be
     // managed: it stays unmapped, and never becomes active. The command it
-    // runs once it has started tells when windows may come.
-    if (pipe(fds) != 0) {
-        reason = QStringLiteral("no pipe for openbox's start");
-        stop();
-        return Start::Failed;
-    }
-    manager = spawn(
-        {"openbox", "--sm-disable", "--startup", std::string("echo ") + ManagerReady}, -1, fds[1]);
-    close(fds[1]);
-    bool ready = false;
-    while (!ready) {
-        const std::optional<std::string> line = readLine(fds[0]);
-        if (!line)
-            break;
-        ready = *line == ManagerReady;
-    }
-    close(fds[0]);
-    if (!ready) {
-        const bool ended = waitpid(manager, nullptr, WNOHANG) == manager;
-        if (ended)
-            manager = 0;
-        reason = ended ? QStringLiteral("openbox ended while starting")
-                       : QStringLiteral("openbox did not finish starting within %1 s")
-                             .arg(StartTimeoutMs / 1000);
+    // runs once it has started (its --startup) signals this process; the end
+    // of openbox or of the server does too.
+    sigset_t awaited, before;
+    sigemptyset(&awaited);
+    sigaddset(&awaited, SIGUSR1);
+    sigaddset(&awaited, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &awaited, &before);
+    manager = spawn({"openbox", "--sm-disable", "--startup",
+        "sh -c 'kill -USR1 " + std::to_string(getpid()) + "'"});
+    const timespec limit {StartTimeoutMs / 1000, 0};
+    int got = -1;
+    do
+        got = sigtimedwait(&awaited, nullptr, &limit);
+    while (got < 0 && errno == EINTR);
+    // A signal of a start that is over comes to nothing.
+    std::signal(SIGUSR1, SIG_IGN);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (got != SIGUSR1) {
+        reason = got == SIGCHLD ? QStringLiteral("openbox or Xvfb ended while openbox started")
+                                : QStringLiteral("openbox did not finish starting within %1 s")
+                                      .arg(StartTimeoutMs / 1000);
         stop();
         return Start::Failed;
     }
