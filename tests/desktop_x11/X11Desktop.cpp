@@ -10,6 +10,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -267,6 +268,16 @@ namespace XInput {
 
 namespace {
 
+// True when the X server sends the keys to window (a top-level window), as the
+// window manager has given it the focus.
+bool hasKeyboard(const QWidget* window)
+{
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(connection(), &focus, &revert);
+    return window && focus == window->winId();
+}
+
 // The window manager hands the keyboard on in steps (the window that closed
 // loses it, the next one gets it): a key sent in between reaches no window. A
 // key waits until the X focus is on the window the program takes as active.
@@ -337,12 +348,15 @@ void click(QWidget* widget, QPoint at, Qt::MouseButton button)
     qApp->removeEventFilter(&seen);
 }
 
-bool hasKeyboard(const QWidget* window)
+bool keysReach(const QWidget* window)
 {
-    ::Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(connection(), &focus, &revert);
-    return window && focus == window->winId();
+    if (!window)
+        return false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool program = std::any_of(windows.cbegin(), windows.cend(),
+        [](const QWidget* w) { return w->isVisible() && hasKeyboard(w); });
+    return hasKeyboard(window)
+        || (program && QGuiApplication::focusWindow() == window->windowHandle());
 }
 
 void sync()

@@ -70,10 +70,10 @@ void click(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButton button =
 // The halves of a click, for a click held as long as a user's.
 void press(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton);
 void release(Qt::MouseButton button = Qt::LeftButton);
-// True when the X server sends the keys to window (a top-level window), as the
-// window manager has given it the focus; what the program takes as its active
-// window may differ.
-bool hasKeyboard(const QWidget* window);
+// True when a key sent now reaches window (a top-level window): the X server
+// sends the keys to it, or to another of the program's windows while Qt, which
+// hands the keys it gets to the window it takes as focused, takes it as such.
+bool keysReach(const QWidget* window);
 // Waits until the server has handled what was sent.
 void sync();
 

@@ -38,14 +38,14 @@ void tst_MergeWaitsForTheUser::firstF1OpensTheMergePage()
         "Headache,Aspirin,1,2,01/01/2001\nRash,Aspirin,1,2,45/13/2001\n"
         "Headache,Aspirin,1,2,01/03/2001\n"));
 
-    // Waiting, and given the keys by the window manager: what the program
-    // makes of them is for the keys to show.
+    // Waiting, and the keys going to it: what it does with them is for their
+    // effect to show.
     const auto waitingAndActive = [] {
         QWidget* status = ProgramOnDesktop::topLevel(QStringLiteral("frmStatus"));
         return status && status->isModal()
             && status->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text()
             == QLatin1String("Awaiting user response")
-            && XInput::hasKeyboard(status);
+            && XInput::keysReach(status);
     };
     QUrl shown; // the page the first F1 opened
     Steps steps;
