@@ -2,17 +2,20 @@
 #include "X11Desktop.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/prctl.h>
@@ -38,6 +41,10 @@ pid_t spawn(const std::vector<std::string>& arguments, int keep = -1)
     if (pid != 0)
         return pid;
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The signals this process waits for are the program's to take.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     const int nowhere = open("/dev/null", O_RDWR);
     dup2(nowhere, STDIN_FILENO);
     dup2(nowhere, STDOUT_FILENO);
@@ -53,39 +60,28 @@ pid_t spawn(const std::vector<std::string>& arguments, int keep = -1)
     _exit(127);
 }
 
-// The display number Xvfb writes to the descriptor once it listens, or -1.
-int readDisplayNumber(int fd)
+// The first line written to the descriptor fd (without its end), or, when none
+// comes within the start's time, nullopt.
+std::optional<std::string> readLine(int fd)
 {
-    char text[16] = {};
-    for (std::size_t length = 0; length + 1 < sizeof text;) {
+    std::string line;
+    for (;;) {
         pollfd p {fd, POLLIN, 0};
         if (poll(&p, 1, StartTimeoutMs) <= 0)
-            return -1;
+            return std::nullopt;
         char c = 0;
         if (read(fd, &c, 1) != 1)
-            return -1;
+            return std::nullopt;
         if (c == '\n')
-            return length > 0 ? std::atoi(text) : -1;
-        text[length++] = c;
+            return line;
+        line += c;
     }
-    return -1;
 }
 
-// The window manager has taken the screen once it names its check window on
-// the root window.
-bool managerRunning(Display* display)
+// True when the program is on the search path.
+bool installed(const char* program)
 {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-        XA_WINDOW, &type, &format, &count, &after, &data);
-    const bool found = status == Success && type == XA_WINDOW && count == 1;
-    if (data)
-        XFree(data);
-    return found;
+    return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty();
 }
 
 KeySym keySymOf(Qt::Key key)
@@ -174,55 +170,78 @@ public:
 
 } // namespace
 
-bool X11Desktop::start()
+X11Desktop::Start X11Desktop::start()
 {
+    if (!installed("Xvfb")) {
+        reason = QStringLiteral("Xvfb is not installed, so no X server can start here");
+        return Start::NoServer;
+    }
+    if (!installed("openbox")) {
+        reason = QStringLiteral("Xvfb is installed but openbox is not (./setup.sh installs both)");
+        return Start::Failed;
+    }
     int fds[2];
     if (pipe(fds) != 0) {
         reason = QStringLiteral("no pipe for the X server's display number");
-        return false;
+        return Start::Failed;
     }
     server = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
                        "-dpi", "96", "-nolisten", "tcp"},
         fds[1]);
     close(fds[1]);
-    const int number = readDisplayNumber(fds[0]);
+    const std::optional<std::string> number = readLine(fds[0]);
     close(fds[0]);
-    if (number < 0) {
-        reason = QStringLiteral("Xvfb did not start (is the package xvfb installed?)");
+    if (!number || number->empty()) {
+        reason = QStringLiteral("Xvfb did not tell its display within %1 s")
+                     .arg(StartTimeoutMs / 1000);
         stop();
-        return false;
+        return Start::Failed;
     }
-    const QByteArray name = QByteArrayLiteral(":") + QByteArray::number(number);
+    const QByteArray name = QByteArrayLiteral(":") + QByteArray::fromStdString(*number);
     Display* display = XOpenDisplay(name.constData());
     if (!display) {
         reason = QStringLiteral("Xvfb started but its display %1 cannot be opened")
                      .arg(QString::fromLatin1(name));
         stop();
-        return false;
+        return Start::Failed;
     }
     connection() = display;
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
         reason = QStringLiteral("the X server has no XTest extension");
         stop();
-        return false;
+        return Start::Failed;
     }
     setenv("DISPLAY", name.constData(), 1);
-    manager = spawn({"openbox", "--sm-disable"});
-    bool running = false;
-    for (int waited = 0; waited < StartTimeoutMs && !running; waited += 20) {
-        running = managerRunning(display);
-        if (!running)
-            usleep(20 * 1000);
-    }
-    if (!running) {
-        reason
-            = QStringLiteral("openbox did not take the screen (is the package openbox installed?)");
+    // openbox names its check window on the screen as soon as it has taken
+    // it, but a window mapped while it still sets itself up may never be
+    // managed: it stays unmapped, and never becomes active. The command it
+    // runs once it has started (its --startup) signals this process; the end
+    // of openbox or of the server does too.
+    sigset_t awaited, before;
+    sigemptyset(&awaited);
+    sigaddset(&awaited, SIGUSR1);
+    sigaddset(&awaited, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &awaited, &before);
+    manager = spawn({"openbox", "--sm-disable", "--startup",
+        "sh -c 'kill -USR1 " + std::to_string(getpid()) + "'"});
+    const timespec limit {StartTimeoutMs / 1000, 0};
+    int got = -1;
+    do
+        got = sigtimedwait(&awaited, nullptr, &limit);
+    while (got < 0 && errno == EINTR);
+    // A signal of a start that is over comes to nothing.
+    std::signal(SIGUSR1, SIG_IGN);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (got != SIGUSR1) {
+        reason = got == SIGCHLD ? QStringLiteral("openbox or Xvfb ended while openbox started")
+                                : QStringLiteral("openbox did not finish starting within %1 s")
+                                      .arg(StartTimeoutMs / 1000);
         stop();
-        return false;
+        return Start::Failed;
     }
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
+    return Start::Ready;
 }
 
 X11Desktop::~X11Desktop()
@@ -249,6 +268,16 @@ namespace XInput {
 
 namespace {
 
+// True when the X server sends the keys to window (a top-level window), as the
+// window manager has given it the focus.
+bool hasKeyboard(const QWidget* window)
+{
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(connection(), &focus, &revert);
+    return window && focus == window->winId();
+}
+
 // The window manager hands the keyboard on in steps (the window that closed
 // loses it, the next one gets it): a key sent in between reaches no window. A
 // key waits until the X focus is on the window the program takes as active.
@@ -257,13 +286,7 @@ void waitForKeyboard()
     const bool settled = QTest::qWaitFor([] {
         if (QApplication::activePopupWidget())
             return true;
-        QWidget* active = QApplication::activeWindow();
-        if (!active)
-            return false;
-        ::Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(connection(), &focus, &revert);
-        return focus == active->winId();
+        return hasKeyboard(QApplication::activeWindow());
     });
     if (!settled)
         qWarning("The X focus is not on the program's active window");
@@ -323,6 +346,17 @@ void click(QWidget* widget, QPoint at, Qt::MouseButton button)
     if (!QTest::qWaitFor([&seen] { return seen.released; }))
         qWarning("The program did not receive the click");
     qApp->removeEventFilter(&seen);
+}
+
+bool keysReach(const QWidget* window)
+{
+    if (!window)
+        return false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool program = std::any_of(windows.cbegin(), windows.cend(),
+        [](const QWidget* w) { return w->isVisible() && hasKeyboard(w); });
+    return hasKeyboard(window)
+        || (program && QGuiApplication::focusWindow() == window->windowHandle());
 }
 
 void sync()

@@ -7,9 +7,11 @@
 // other tests run on does not have.
 //
 // A test executable starts the desktop before its QApplication with
-// VIGITRAX_X11_TEST_MAIN; where no X server can start (no Xvfb, no openbox, no
-// test extension) it prints why and ends with SkipExitCode, which CTest counts
-// as skipped.
+// VIGITRAX_X11_TEST_MAIN. Only where Xvfb is not installed, so that no X server
+// can start at all, it says so and ends with SkipExitCode, which CTest counts as
+// skipped. Where Xvfb is installed (./setup.sh installs it with openbox), a
+// desktop that does not start is a failure, named as such: a lane that
+// silently skips would pass without testing anything.
 #pragma once
 
 #include <QKeySequence>
@@ -17,14 +19,21 @@
 #include <QString>
 #include <QTest>
 
+#include <cstdlib>
 #include <sys/types.h>
 
 class QWidget;
 
 class X11Desktop {
 public:
-    // The exit code of an executable that could not start its desktop.
+    // The exit code of an executable where no X server can start.
     static constexpr int SkipExitCode = 77;
+
+    enum class Start {
+        Ready,    // the server and the window manager run, ready for windows
+        NoServer, // no X server can start here
+        Failed,   // one could, but the desktop did not start
+    };
 
     X11Desktop() = default;
     // Stops the window manager and the server.
@@ -33,9 +42,9 @@ public:
     X11Desktop& operator=(const X11Desktop&) = delete;
 
     // Starts the server and the window manager, waits until the manager has
-    // taken the screen, and points DISPLAY and QT_QPA_PLATFORM at them. False,
-    // with why(), when either cannot start.
-    bool start();
+    // finished starting, and points DISPLAY and QT_QPA_PLATFORM at them; when
+    // not Ready, why() tells why.
+    Start start();
     QString why() const { return reason; }
 
     // Runs a test object on a started desktop, as QTEST_MAIN does.
@@ -61,6 +70,10 @@ void click(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButton button =
 // The halves of a click, for a click held as long as a user's.
 void press(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton);
 void release(Qt::MouseButton button = Qt::LeftButton);
+// True when a key sent now reaches window (a top-level window): the X server
+// sends the keys to it, or to another of the program's windows while Qt, which
+// hands the keys it gets to the window it takes as focused, takes it as such.
+bool keysReach(const QWidget* window);
 // Waits until the server has handled what was sent.
 void sync();
 
@@ -69,10 +82,15 @@ void sync();
 template <typename TestObject> int X11Desktop::run(int argc, char** argv)
 {
     X11Desktop desktop;
-    if (!desktop.start()) {
-        qInfo("SKIP: no X server with a window manager can start here: %s",
-            qPrintable(desktop.why()));
+    switch (desktop.start()) {
+    case Start::Ready:
+        break;
+    case Start::NoServer:
+        qInfo("SKIP: %s", qPrintable(desktop.why()));
         return SkipExitCode;
+    case Start::Failed:
+        qCritical("FAIL! The test desktop did not start: %s", qPrintable(desktop.why()));
+        return EXIT_FAILURE;
     }
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);

@@ -9,6 +9,7 @@
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
 #include "app/forms/frmMain.h"
+#include "results/graphs/forms/frmPlotChild.h"
 #include "studydb/clsDBWrapper.h"
 
 #include <QAction>
@@ -16,8 +17,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 class tst_KeysAfterWindows : public QObject {
@@ -59,19 +60,22 @@ void tst_KeysAfterWindows::keysComeBackWhenAToolWindowCloses_data()
                                         << "Escape";
 }
 
-// A graph window clicked into; the tool window opened from its Database menu
-// and closed. The keys are the graph window's again at once.
+// A table window and, opened after it, a graph window clicked into; the tool
+// window opened from the graph's Database menu and closed. The keys are the
+// graph window's again at once: F1 opens its page and Ctrl+P its print. Were
+// the keys' place lost on the way, Qt would give the focus to the main
+// window's first control, which is the table's: the keys would act there.
 void tst_KeysAfterWindows::keysComeBackWhenAToolWindowCloses()
 {
     QFETCH(QString, item);
     QFETCH(QString, window);
     QFETCH(QString, close);
     ProgramOnDesktop program;
-    QWidget* graph = program.open(QStringLiteral("graph"));
+    QVERIFY(program.open(QStringLiteral("table")));
+    auto* graph = qobject_cast<frmPlotChild*>(program.open(QStringLiteral("graph")));
     QVERIFY(graph);
     ProgramOnDesktop::clickTitle(graph);
     QTRY_VERIFY(graph->isAncestorOf(QApplication::focusWidget()));
-    const QPointer<QWidget> before = QApplication::focusWidget();
 
     QAction* command = graph->findChild<QAction*>(item);
     QVERIFY(command && command->isEnabled());
@@ -93,15 +97,13 @@ void tst_KeysAfterWindows::keysComeBackWhenAToolWindowCloses()
     QCOMPARE(steps.failure(), QString());
     QTRY_VERIFY(!ProgramOnDesktop::topLevel(window));
 
-    QTRY_VERIFY(program.main()->isActiveWindow());
-    QTRY_COMPARE(QApplication::focusWidget(), before.data());
     XInput::key(Qt::Key_F1);
     QTRY_COMPARE(ProgramOnDesktop::shownPage(), ProgramOnDesktop::helpPage("graphs.html"));
     ProgramOnDesktop::closeHelp();
-    QTRY_COMPARE(QApplication::focusWidget(), before.data());
 
     // Ctrl+P: the graph window's print dialog.
-    QString printed;
+    QSignalSpy graphPrint(graph, &frmPlotChild::printRequested);
+    bool dialogShown = false;
     Steps print;
     print.when(
         QStringLiteral("the print dialog"),
@@ -110,7 +112,7 @@ void tst_KeysAfterWindows::keysComeBackWhenAToolWindowCloses()
             return dialog && dialog->isActiveWindow();
         },
         [&] {
-            printed = QApplication::activeModalWidget()->windowTitle();
+            dialogShown = true;
             XInput::key(Qt::Key_Escape);
         });
     print.start();
@@ -118,7 +120,8 @@ void tst_KeysAfterWindows::keysComeBackWhenAToolWindowCloses()
     QTRY_VERIFY_WITH_TIMEOUT(print.ended(), 30000);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(print.failure(), QString());
-    QVERIFY(!printed.isEmpty());
+    QCOMPARE(graphPrint.count(), 1);
+    QVERIFY(dialogShown);
 }
 
 // Ctrl+A runs the intra-drug analysis, whose result windows open at its end:
@@ -146,7 +149,6 @@ void tst_KeysAfterWindows::keysReachTheResultsAfterARun()
     QTRY_VERIFY_WITH_TIMEOUT(program.main()->resultWindow(graphs), 60000);
     QWidget* graph = program.main()->resultWindow(graphs);
     QTRY_COMPARE(program.main()->mdiArea()->activeSubWindow(), ProgramOnDesktop::frameOf(graph));
-    QTRY_VERIFY(program.main()->isActiveWindow());
 
     XInput::key(QKeySequence(QStringLiteral("Alt+F")));
     QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));

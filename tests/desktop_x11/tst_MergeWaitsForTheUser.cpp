@@ -38,12 +38,14 @@ void tst_MergeWaitsForTheUser::firstF1OpensTheMergePage()
         "Headache,Aspirin,1,2,01/01/2001\nRash,Aspirin,1,2,45/13/2001\n"
         "Headache,Aspirin,1,2,01/03/2001\n"));
 
+    // Waiting, and the keys going to it: what it does with them is for their
+    // effect to show.
     const auto waitingAndActive = [] {
         QWidget* status = ProgramOnDesktop::topLevel(QStringLiteral("frmStatus"));
         return status && status->isModal()
             && status->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text()
             == QLatin1String("Awaiting user response")
-            && QApplication::activeWindow() == status;
+            && XInput::keysReach(status);
     };
     QUrl shown; // the page the first F1 opened
     Steps steps;
