@@ -395,19 +395,31 @@ void tst_UnreadableStudy::theCaptionReadsNothing()
     openStudy();
     damageStudy();
     sqlite3* handle = SqliteStatement::handleOf(DBWrapper().clsMyDB()->connection());
-    QStringList statements;
+    struct Trace {
+        QStringList statements;
+        bool unnoted = false; // a statement ran that could not be written down
+    } trace;
+    // Nothing may throw through SQLite's frames: a failure to note a statement
+    // is kept and told after the trace is off.
     sqlite3_trace_v2(
         handle, SQLITE_TRACE_STMT,
-        [](unsigned, void* context, void* statement, void*) {
-            static_cast<QStringList*>(context)->append(
-                QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+        [](unsigned, void* context, void* statement, void*) noexcept {
+            auto* noted = static_cast<Trace*>(context);
+            try {
+                noted->statements.append(
+                    QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+            } catch (...) {
+                noted->unnoted = true;
+            }
             return 0;
         },
-        &statements);
+        &trace);
     main->refreshCaption();
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
 
-    QVERIFY2(statements.isEmpty(), qPrintable(statements.join(QLatin1String(" | "))));
+    QVERIFY2(!trace.unnoted, "a statement ran on the study that could not be noted");
+    QVERIFY2(trace.statements.isEmpty(),
+        qPrintable(trace.statements.join(QLatin1String(" | "))));
     QCOMPARE(main->windowTitle(), QStringLiteral("Vigitrax - Fixture"));
     QCOMPARE(told(), QStringList());
 }
