@@ -3,6 +3,7 @@
 
 #include "analysis/forms/TravenorDBLists.h"
 #include "app/INISettings.h"
+#include "app/StoredDate.h"
 #include "app/TypedDate.h"
 #include "app/forms/ControlManipulation.h"
 #include "app/forms/HelpService.h"
@@ -166,6 +167,8 @@ RecordFilterWindow::RecordFilterWindow(
     for (QLineEdit* box : {txtStartDate, txtEndDate}) {
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, [this] { filterChanged(); });
+        // The window keeps its dates itself, in the fixed form (restoreDates).
+        box->setProperty("Tag", QStringLiteral("NoSave"));
     }
 }
 
@@ -196,12 +199,7 @@ void RecordFilterWindow::setMyDB(clsDBWrapper* wrapper)
     TravenorDB::FillListFromTable(lstCon, db, QStringLiteral("AE"), false);
     TravenorDB::FillListFromTable(lstWell, db, QStringLiteral("Drug"), false);
     ControlManipulation::SaveRestoreControls(this, section, true);
-    // A refused date an earlier version kept comes back as no date.
-    for (QLineEdit* box : {txtStartDate, txtEndDate}) {
-        if (refused(box))
-            box->clear();
-        acceptedDates[box] = box->text();
-    }
+    restoreDates();
     if (optCon->checkedId() < 0)
         optCon->button(1)->setChecked(true);
     if (optWell->checkedId() < 0)
@@ -209,6 +207,24 @@ void RecordFilterWindow::setMyDB(clsDBWrapper* wrapper)
     layOutOption(false, optCon->checkedId());
     layOutOption(true, optWell->checkedId());
     optionLaidOut();
+}
+
+void RecordFilterWindow::restoreDates()
+{
+    for (QLineEdit* box : {txtStartDate, txtEndDate}) {
+        const QVariant stored = INISettings::ReadINIValue(
+            section, box->objectName(), QString(), INISettings::TypeWholeText);
+        // A refused date an earlier version kept comes back as no date.
+        const QDate date = StoredDate::Read(stored.toString(), ParseLabData::CenturyLimit());
+        box->setText(TypedDate::ShortText(date));
+        acceptedDates[box] = box->text();
+    }
+}
+
+void RecordFilterWindow::saveDates() const
+{
+    for (const QLineEdit* box : {txtStartDate, txtEndDate})
+        INISettings::SaveINISetting(section, box->objectName(), StoredDate::Text(dateOf(box)));
 }
 
 void RecordFilterWindow::optCon_Click(int index)
@@ -444,6 +460,7 @@ void RecordFilterWindow::done(int result)
         }
     }
     ControlManipulation::SaveRestoreControls(this, section, false);
+    saveDates();
     savePosition();
     QDialog::done(result);
 }

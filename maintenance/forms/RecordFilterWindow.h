@@ -6,7 +6,8 @@
 // The name lists select by the rows' IDs, so the filter never depends on how a
 // name is spelt. A date box that holds no date is refused with the panel's
 // message and keeps the focus, and is never kept with the window's settings: the
-// box opens with the last date it accepted. A live count tells that it selects
+// box opens with the last date it accepted. The dates are kept in a fixed form
+// that reads alike on every desktop. A live count tells that it selects
 // nothing.
 #pragma once
 
@@ -102,6 +103,12 @@ private:
     void arrange();
     static double frameHeight(bool open);
     void savePosition();
+    // The date boxes' settings: each date in the fixed form ("2011-01-02"), so
+    // that it means the same date after the desktop's language changes, and
+    // shown in the user's order; a text an earlier version kept as typed is
+    // read as typed on this desktop.
+    void restoreDates();
+    void saveDates() const;
     // Whether the box holds text that is no date.
     static bool refused(const QLineEdit* box);
 

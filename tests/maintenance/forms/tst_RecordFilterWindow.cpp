@@ -1,8 +1,11 @@
 // tst_RecordFilterWindow: what the block-delete and export windows share through
 // their filter panel, on the path the user takes to them: the menu command's
-// window shown and waited for, the program's own message boxes.
+// window shown and waited for, the program's own message boxes; the dates they
+// remember, on another desktop language.
+#include "DesktopLanguage.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "app/INISettings.h"
 #include "maintenance/forms/MaintenanceCommands.h"
 #include "maintenance/forms/frmBlockDelete.h"
 #include "maintenance/forms/frmDataPrint.h"
@@ -21,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 // The export window or the block-delete window on the study, not shown, kept
@@ -37,6 +42,34 @@ std::unique_ptr<RecordFilterWindow> filterWindow(bool exportWindow, StudyFixture
     return w;
 }
 
+// The desktop language for as long as it lives: "en_US" is the tests' own
+// (United States English, month first), any other a DesktopLanguage.
+class Desktop {
+public:
+    explicit Desktop(const QString& name)
+    {
+        if (name != QLatin1String("en_US"))
+            language.emplace(name);
+    }
+    bool ok() const { return !language || language->ok(); }
+    QString problem() const { return language ? language->problem() : QString(); }
+
+private:
+    std::optional<DesktopLanguage> language;
+};
+
+QString section(bool exportWindow)
+{
+    return exportWindow ? QStringLiteral("DataExport") : QStringLiteral("DeleteRecords");
+}
+
+QString stored(bool exportWindow, const char* key)
+{
+    return INISettings::ReadINIValue(
+        section(exportWindow), QLatin1String(key), QString(), INISettings::TypeWholeText)
+        .toString();
+}
+
 } // namespace
 
 class tst_RecordFilterWindow : public QObject {
@@ -50,6 +83,10 @@ private slots:
     void quickCloseAfterARefusedDate();
     void aRefusedDateIsNeverKept_data();
     void aRefusedDateIsNeverKept();
+    void rememberedDatesMeanTheSameOnAnotherDesktop_data();
+    void rememberedDatesMeanTheSameOnAnotherDesktop();
+    void anEarlierVersionsDatesReadAsBefore_data();
+    void anEarlierVersionsDatesReadAsBefore();
 };
 
 void tst_RecordFilterWindow::initTestCase()
@@ -251,6 +288,126 @@ void tst_RecordFilterWindow::aRefusedDateIsNeverKept()
     std::unique_ptr<RecordFilterWindow> again = filterWindow(exportWindow, study);
     QCOMPARE(again->findChild<QLineEdit*>(box)->text(), accepted);
     QVERIFY(!again->holdsRefusedDate());
+}
+
+void tst_RecordFilterWindow::rememberedDatesMeanTheSameOnAnotherDesktop_data()
+{
+    QTest::addColumn<bool>("exportWindow"); // Export Records, else Delete Records
+    QTest::addColumn<QString>("typedOn");   // the desktop language the dates are typed on
+    QTest::addColumn<QString>("start");     // typed in Start
+    QTest::addColumn<QString>("end");       // typed in End
+    QTest::addColumn<QString>("readOn");    // the desktop language of the next opening
+    QTest::addColumn<QDate>("from");        // the dates typed
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QString>("shownStart"); // as the next opening shows them
+    QTest::addColumn<QString>("shownEnd");
+    QTest::newRow("Delete Records, 1-2 January typed in English, German desktop")
+        << false << "en_US"
+        << "01/01/2011"
+        << "01/02/2011"
+        << "de_DE" << QDate(2011, 1, 1) << QDate(2011, 1, 2) << "01/01/2011"
+        << "02/01/2011";
+    QTest::newRow("Export Records, an end German cannot read, German desktop")
+        << true << "en_US"
+        << "07/01/2021"
+        << "12/31/2021"
+        << "de_DE" << QDate(2021, 7, 1) << QDate(2021, 12, 31) << "01/07/2021"
+        << "31/12/2021";
+    QTest::newRow("Export Records, typed in German, English desktop")
+        << true << "de_DE"
+        << "1.7.2021"
+        << "31/12/2021"
+        << "en_US" << QDate(2021, 7, 1) << QDate(2021, 12, 31) << "07/01/2021"
+        << "12/31/2021";
+    QTest::newRow("Delete Records, two-digit year typed in French, C desktop")
+        << false << "fr_FR"
+        << "2/1/11"
+        << ""
+        << "C" << QDate(2011, 1, 2) << QDate() << "01/02/2011"
+        << "";
+}
+
+// The user types a date range on one desktop language and closes the window;
+// it opens next on another. It selects the same records, shows them in the
+// new desktop's order, and keeps them in the form that reads alike on every
+// desktop.
+void tst_RecordFilterWindow::rememberedDatesMeanTheSameOnAnotherDesktop()
+{
+    QFETCH(bool, exportWindow);
+    QFETCH(QString, typedOn);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, readOn);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QString, shownStart);
+    QFETCH(QString, shownEnd);
+    StudyFixture study;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, study.file("settings"));
+    study.addAE(QStringLiteral("Rash"), false);
+    study.addDrug(QStringLiteral("Aspirin"), false, false, false);
+    ScriptedPrompts prompts;
+    {
+        Desktop typing(typedOn);
+        QVERIFY2(typing.ok(), qPrintable(typing.problem()));
+        std::unique_ptr<RecordFilterWindow> w = filterWindow(exportWindow, study);
+        w->show();
+        w->findChild<QLineEdit*>(QStringLiteral("txtStartDate"))->setText(start);
+        w->findChild<QLineEdit*>(QStringLiteral("txtEndDate"))->setText(end);
+        w->findChild<QPushButton*>(exportWindow ? "cmdClose" : "cmdCancel")->click();
+        QVERIFY(!w->isVisible());
+    }
+    QCOMPARE(prompts.shown.size(), 0);
+
+    Desktop reading(readOn);
+    QVERIFY2(reading.ok(), qPrintable(reading.problem()));
+    std::unique_ptr<RecordFilterWindow> again = filterWindow(exportWindow, study);
+    QCOMPARE(again->findChild<QLineEdit*>(QStringLiteral("txtStartDate"))->text(), shownStart);
+    QCOMPARE(again->findChild<QLineEdit*>(QStringLiteral("txtEndDate"))->text(), shownEnd);
+    const RecordFilter filter = again->currentFilter();
+    QCOMPARE(filter.startDate, from);
+    QCOMPARE(filter.endDate, to);
+    QCOMPARE(stored(exportWindow, "txtStartDate"), from.toString(Qt::ISODate));
+    QCOMPARE(stored(exportWindow, "txtEndDate"), to.toString(Qt::ISODate));
+}
+
+void tst_RecordFilterWindow::anEarlierVersionsDatesReadAsBefore_data()
+{
+    QTest::addColumn<bool>("exportWindow"); // Export Records, else Delete Records
+    QTest::addColumn<QString>("stored");    // Start as an earlier version kept it
+    QTest::addColumn<QString>("desktop");   // the desktop language it opens on
+    QTest::addColumn<QDate>("from");        // the date read
+    QTest::addColumn<QString>("shown");     // as the box shows it
+    QTest::newRow("Delete Records, month first in English")
+        << false << "01/02/2011"
+        << "en_US" << QDate(2011, 1, 2) << "01/02/2011";
+    QTest::newRow("Delete Records, day first in German")
+        << false << "01/02/2011"
+        << "de_DE" << QDate(2011, 2, 1) << "01/02/2011";
+    QTest::newRow("Export Records, two-digit year in French")
+        << true << "2/1/11"
+        << "fr_FR" << QDate(2011, 1, 2) << "02/01/2011";
+    QTest::newRow("Export Records, no date in German") << true << "12/31/2021"
+                                                       << "de_DE" << QDate() << "";
+}
+
+// A date an earlier version kept as the user typed it is read as that version
+// read it: in the order of the desktop it opens on.
+void tst_RecordFilterWindow::anEarlierVersionsDatesReadAsBefore()
+{
+    QFETCH(bool, exportWindow);
+    QFETCH(QString, stored);
+    QFETCH(QString, desktop);
+    QFETCH(QDate, from);
+    QFETCH(QString, shown);
+    StudyFixture study;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, study.file("settings"));
+    INISettings::SaveINISetting(section(exportWindow), QStringLiteral("txtStartDate"), stored);
+    Desktop language(desktop);
+    QVERIFY2(language.ok(), qPrintable(language.problem()));
+    std::unique_ptr<RecordFilterWindow> w = filterWindow(exportWindow, study);
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("txtStartDate"))->text(), shown);
+    QCOMPARE(w->currentFilter().startDate, from);
 }
 
 QTEST_MAIN(tst_RecordFilterWindow)

@@ -335,7 +335,8 @@ void tst_frmBlockDelete::filterAndPlaceComeBack()
     QCOMPARE(TwipsLayout::of(child<QWidget>(w, "fraCon")).height(), 550.0);
     QCOMPARE(child<QListWidget>(w, "lstWell")->selectedItems().size(), 1);
     QCOMPARE(child<QListWidget>(w, "lstWell")->selectedItems()[0]->text(), QStringLiteral("Beta"));
-    QCOMPARE(child<QLineEdit>(w, "txtStartDate")->text(), QStringLiteral("1/1/2001"));
+    // The date as the box shows dates: two-digit month and day.
+    QCOMPARE(child<QLineEdit>(w, "txtStartDate")->text(), QStringLiteral("01/01/2001"));
     QTRY_COMPARE(label(w), QStringLiteral("1 record selected for deletion"));
 }
 

@@ -1,6 +1,7 @@
 // tst_frmEditData: the record browser through its named controls: sort lists
 // and columns, Find, and Add, Edit and Delete with the record that is current
-// afterwards.
+// afterwards; the settings it keeps.
+#include "DesktopLanguage.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "app/INISettings.h"
@@ -26,6 +27,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <optional>
+
 class tst_frmEditData : public QObject {
     Q_OBJECT
 
@@ -43,6 +46,8 @@ private slots:
     void rightClickDeletesTheClickedRow();
     void aWiderNameScrolledIntoViewWidensItsColumn();
     void closingSavesTheSettings();
+    void theSearchDateIsKeptInTheFixedForm_data();
+    void theSearchDateIsKeptInTheFixedForm();
     void layoutFollowsTheWindowSize_data();
     void layoutFollowsTheWindowSize();
     void positionIsSavedOnlyInTheNormalState();
@@ -319,6 +324,46 @@ void tst_frmEditData::closingSavesTheSettings()
     QVERIFY(!INISettings::ReadINIValue("Main", "DBModTime", "", INISettings::TypeWholeText)
                  .toString()
                  .isEmpty());
+}
+
+void tst_frmEditData::theSearchDateIsKeptInTheFixedForm_data()
+{
+    QTest::addColumn<QString>("desktop"); // the desktop language the date is typed on
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("German, day first") << "de_DE"
+                                       << "02/01/2011"
+                                       << "2011-01-02";
+    QTest::newRow("English, month first") << "en_US"
+                                          << "1/2/11"
+                                          << "2011-01-02";
+    QTest::newRow("no date") << "en_US"
+                             << "soon"
+                             << "soon";
+}
+
+// The search date is kept as one date on every desktop; a text that is no
+// date as it stands.
+void tst_frmEditData::theSearchDateIsKeptInTheFixedForm()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    std::optional<DesktopLanguage> language;
+    if (desktop != QLatin1String("en_US"))
+        language.emplace(desktop);
+    if (language)
+        QVERIFY2(language->ok(), qPrintable(language->problem()));
+    {
+        frmEditData w;
+        w.setMyDB(study->wrapper());
+        w.show();
+        w.findChild<QLineEdit*>(QStringLiteral("txtDate"))->setText(typed);
+        w.close();
+    }
+    QCOMPARE(INISettings::ReadINIValue("Editor", "SearchDate", "", INISettings::TypeWholeText)
+                 .toString(),
+        stored);
 }
 
 void tst_frmEditData::layoutFollowsTheWindowSize_data()
