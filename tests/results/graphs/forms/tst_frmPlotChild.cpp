@@ -1,8 +1,8 @@
 // Tests of the result-graph window on small graph files: loading from the
 // settings, the empty state, stepping by menu and scroll bar with and without
 // the significant-only filter, modes carried to every graph window, the
-// status-bar toggle, the scroll tip, a file that goes away, the print keys and
-// the minimum size.
+// status-bar toggle, the scroll tip, a file that goes away or is cut short, the
+// print keys and the minimum size.
 #include "GraphFixture.h"
 #include "NotAFile.h"
 #include "TestEnvironment.h"
@@ -23,6 +23,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -115,6 +118,8 @@ private slots:
     void vanishedFileShowsOneMessage();
     void indexThatIsNoFile_data();
     void indexThatIsNoFile();
+    void fileCutWhileShownIsToldAsCutShort_data();
+    void fileCutWhileShownIsToldAsCutShort();
     void anotherStudysGraphsAreNotShown();
     void damagedFileIsNoFinding_data();
     void damagedFileIsNoFinding();
@@ -502,6 +507,45 @@ void tst_frmPlotChild::indexThatIsNoFile()
     w.reset();
     QCOMPARE(NotAFile::State(index), before);
     QVERIFY(prompts->shown.isEmpty());
+}
+
+// The file is cut short while the window shows it, its index made of the whole file: the
+// graphs before the cut still show, and stepping to the graph the cut falls in, or beyond
+// it, tells that the file has been cut short and how many graphs it keeps.
+void tst_frmPlotChild::fileCutWhileShownIsToldAsCutShort_data()
+{
+    QTest::addColumn<qint64>("into"); // bytes into graph 3 the cut leaves
+    QTest::newRow("where graph 2 ends") << qint64(0);
+    QTest::newRow("inside graph 3") << qint64(30);
+}
+
+void tst_frmPlotChild::fileCutWhileShownIsToldAsCutShort()
+{
+    QFETCH(qint64, into);
+    const QString graphs = work.file("intra.plt");
+    auto w = open("intra.plt", {"A0", "B0", "C0"});
+    QCOMPARE(w->graphCount(), 3);
+    QVERIFY(QFileInfo(GraphIndexFile::IndexPath(graphs)).isFile());
+    GraphIndex whole;
+    int count = 0;
+    QVERIFY(!BuildGraphIndex(graphs, whole, count));
+    QVERIFY(QFile::resize(graphs, whole.position(3) + into));
+
+    w->mnuForward->trigger();
+    QCOMPARE(w->currentGraph(), 2);
+    QVERIFY(prompts->shown.isEmpty());
+    w->mnuForward->trigger();
+    QCOMPARE(prompts->titles(), QStringList {"Graphs Not Available"});
+    QCOMPARE(prompts->shown[0].text,
+        graphs
+            + QStringLiteral(": the file ends after graph 2 of the 3 graphs it was written with: "
+                             "it has been cut short"));
+    QCOMPARE(w->currentGraph(), 0);
+    // Opened again, it is told the same way.
+    w->Refresh_Plot();
+    QCOMPARE(prompts->shown.size(), 2);
+    QCOMPARE(prompts->shown[1].text, prompts->shown[0].text);
+    QCOMPARE(w->graphCount(), 0);
 }
 
 // Another study in the same folder ran and replaced the graph file: the
