@@ -4,6 +4,7 @@
 #include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <zlib.h>
@@ -351,6 +352,16 @@ GraphFileError CutShort(const QString& graphPath, const GraphFileError& failure)
     return now ? CutShort(graphPath, *now, failure) : failure;
 }
 
+std::optional<GraphFileError> IndexRefusal(const QString& graphPath)
+{
+    const QString indexPath = IndexPath(graphPath);
+    if (ReadableFile::Refusal(indexPath).isEmpty())
+        return std::nullopt;
+    return GraphFileError {graphPath, 0,
+        QStringLiteral("the file %1 beside it is not a regular file")
+            .arg(QDir::toNativeSeparators(indexPath))};
+}
+
 bool Read(const QString& graphPath, GraphIndex& index, int& count)
 {
     std::optional<Identity> now;
@@ -372,6 +383,8 @@ bool Read(const QString& graphPath, GraphIndex& index, int& count)
 std::optional<GraphFileError> LoadGraphIndex(
     const QString& graphPath, GraphIndex& index, int& count)
 {
+    if (std::optional<GraphFileError> refused = IndexRefusal(graphPath))
+        return refused;
     if (Read(graphPath, index, count))
         return std::nullopt;
     const std::optional<Identity> walked = IdentityOf(graphPath);
@@ -470,6 +483,8 @@ std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index,
 std::optional<GraphFileError> FirstGraphs(const QString& graphPath, GraphIndex& index, int& count,
     const std::function<bool(qint32 status)>& wanted)
 {
+    if (std::optional<GraphFileError> refused = IndexRefusal(graphPath))
+        return refused;
     GraphIndex built;
     int builtCount = 0;
     std::optional<Identity> walked;

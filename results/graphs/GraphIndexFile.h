@@ -20,6 +20,10 @@
 // fails with "the file ends after graph k of the n graphs it was written with: it has been
 // cut short", wherever the cut lies, and that index is kept, so the file is told so at every
 // opening. A fault that is not where the file ends is told as the walk finds it, line and all.
+//
+// The index file is the program's own: a FIFO, a device or a folder in its place is neither
+// read nor replaced, and the graph file is not shown while it is there (IndexRefusal): the
+// user learns what stands there, instead of every opening walking the whole file in silence.
 #pragma once
 
 #include "results/graphs/GraphFileError.h"
@@ -71,6 +75,11 @@ GraphFileError CutShort(
 // The same for the graph file as it is now.
 GraphFileError CutShort(const QString& graphPath, const GraphFileError& failure);
 
+// "<graph file>: the file <index file> beside it is not a regular file" when something that
+// is no regular file (a FIFO, a device, a folder) stands where the graph file's index is kept;
+// nothing otherwise (no index file, or a regular one).
+std::optional<GraphFileError> IndexRefusal(const QString& graphPath);
+
 // Reads the index beside the graph file when it belongs to the graph file as it is now;
 // false (index and count unchanged) otherwise.
 bool Read(const QString& graphPath, GraphIndex& index, int& count);
@@ -78,7 +87,7 @@ bool Read(const QString& graphPath, GraphIndex& index, int& count);
 // The index of the graph file, as BuildGraphIndex gives it: read from beside the file when
 // that fits, else built and then written beside it. On failure index and count keep their
 // contents and the error is BuildGraphIndex's, told as the file's being cut short when the
-// index beside it knows so.
+// index beside it knows so, or IndexRefusal's.
 std::optional<GraphFileError> LoadGraphIndex(
     const QString& graphPath, GraphIndex& index, int& count);
 
