@@ -129,11 +129,14 @@ void GraphJob::prepare()
 {
     if (std::optional<GraphFileError> error = file.open(job.TempDataFile))
         throw Failure {userMessage(*error)};
+    // A copy of a file cut short fails where it ends, or walks whole when the cut lies where
+    // a record ends: the index beside the user's file tells how many graphs are gone.
+    const std::optional<GraphIndexFile::Identity> copy
+        = GraphIndexFile::IdentityOf(job.TempDataFile);
     if (std::optional<GraphFileError> error = BuildGraphIndex(job.TempDataFile, index, count))
-        throw Failure {userMessage(*error)};
-    // A copy cut where a record ends walks whole: the index beside the user's file tells.
-    if (const std::optional<GraphIndexFile::Identity> copy
-        = GraphIndexFile::IdentityOf(job.TempDataFile))
+        throw Failure {userMessage(
+            copy ? GraphIndexFile::CutShort(job.OriginalDataFile, *copy, *error) : *error)};
+    if (copy)
         if (std::optional<GraphFileError> cut
             = GraphIndexFile::CutShort(job.OriginalDataFile, *copy, count))
             throw Failure {userMessage(*cut)};

@@ -38,6 +38,8 @@ public:
     // The 1-based number of the line a failure is about: the last line read,
     // or the missing one after it when the last read found the end.
     qint64 failureLine() const { return m_lines + (m_pastEnd ? 1 : 0); }
+    // The last read met the file's end: it found no line, or the line it gave was the last.
+    bool endMet() const { return m_pastEnd || atEnd(); }
 
     // The next line without its line end; nothing past the end of the file
     // (and, with LastLine::Cut, for a last line without its line end).

@@ -14,6 +14,9 @@ struct GraphFileError {
     // its series number", ...); for the file itself (line 0): the whole reason
     // ("the file cannot be opened (Path not found)").
     QString expected;
+    // The failure lies where the file ends (the line was missing, or it was the file's
+    // last): a file cut short fails so, and the index beside it may tell how much is gone.
+    bool fileEnded = false;
 
     // "<file>, line <n>: expected <what>" (or "<file>: <reason>").
     QString message() const;

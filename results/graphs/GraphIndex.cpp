@@ -236,7 +236,8 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* d
     // A file cut inside its last line is cut, not a file with fewer records.
     GraphFileCursor cursor(data, size, 0, GraphFileCursor::LastLine::Cut);
     auto fail = [&](const char* expected) {
-        return GraphFileError {path, cursor.failureLine(), QString::fromLatin1(expected)};
+        return GraphFileError {
+            path, cursor.failureLine(), QString::fromLatin1(expected), cursor.endMet()};
     };
     // Reads a count line: a whole number of 0 or more.
     auto countLine = [&](std::string_view (*field)(std::string_view)) -> std::optional<qint32> {
@@ -252,7 +253,7 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* d
     const auto stamp = cursor.next();
     if (!stamp && size > 0 && !std::memchr(data, '\n', size_t(size))
         && !std::memchr(data, '\r', size_t(size)))
-        return GraphFileError {path, 0, File::StampCutShort};
+        return GraphFileError {path, 0, File::StampCutShort, true};
     if (!stamp)
         return fail("the result-file stamp");
     GraphIndexRecorder recorder(*stamp);

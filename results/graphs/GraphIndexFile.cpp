@@ -4,6 +4,7 @@
 #include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <zlib.h>
@@ -288,27 +289,77 @@ std::optional<Stored> readStored(
 
 } // namespace
 
-std::optional<GraphFileError> CutShort(const QString& graphPath, const Identity& now, int count)
+namespace {
+
+// The index beside the graph file when it was made from the longer file this one was before it
+// was cut to the bytes now describes: the same first bytes, and more of them.
+std::optional<Stored> indexOfLongerFile(const QString& graphPath, const Identity& now)
 {
-    const auto longer = [&now](const Head& head) {
+    return readStored(graphPath, [&now](const Head& head) {
         const Identity& was = head.identity;
         return was.size > now.size && was.head.startsWith(now.head);
-    };
-    const std::optional<Stored> stored = readStored(graphPath, longer);
+    });
+}
+
+GraphFileError cutShort(const QString& graphPath, int whole, int written)
+{
+    return GraphFileError {graphPath, 0,
+        QStringLiteral("the file ends after graph %1 of the %2 graphs it was written with: it "
+                       "has been cut short")
+            .arg(whole)
+            .arg(written),
+        true};
+}
+
+} // namespace
+
+std::optional<GraphFileError> CutShort(const QString& graphPath, const Identity& now, int count)
+{
+    const std::optional<Stored> stored = indexOfLongerFile(graphPath, now);
     if (!stored)
         return std::nullopt;
     const std::vector<GraphIndex::CompactRow>& rows = stored->rows;
-    const int whole = int(rows.size()) - 1;
     // The records before the first that starts at the file's end now are the ones it holds.
     const auto ends = std::lower_bound(rows.begin() + 1, rows.end(), now.size,
         [](const GraphIndex::CompactRow& row, qint64 size) { return row.position < size; });
     if (ends == rows.end() || ends->position != now.size || int(ends - rows.begin()) - 1 != count)
         return std::nullopt;
+    return cutShort(graphPath, count, int(rows.size()) - 1);
+}
+
+GraphFileError CutShort(
+    const QString& graphPath, const Identity& now, const GraphFileError& failure)
+{
+    if (!failure.fileEnded)
+        return failure;
+    const std::optional<Stored> stored = indexOfLongerFile(graphPath, now);
+    if (!stored)
+        return failure;
+    const std::vector<GraphIndex::CompactRow>& rows = stored->rows;
+    // The file ends inside the last record that starts before its end (or at it); the records
+    // before that one are whole. A file that ends inside its first line holds none.
+    const auto after = std::upper_bound(rows.begin() + 1, rows.end(), now.size,
+        [](qint64 size, const GraphIndex::CompactRow& row) { return size < row.position; });
+    const int started = int(after - rows.begin()) - 1;
+    return cutShort(graphPath, std::max(started - 1, 0), int(rows.size()) - 1);
+}
+
+GraphFileError CutShort(const QString& graphPath, const GraphFileError& failure)
+{
+    if (!failure.fileEnded)
+        return failure;
+    const std::optional<Identity> now = IdentityOf(graphPath);
+    return now ? CutShort(graphPath, *now, failure) : failure;
+}
+
+std::optional<GraphFileError> IndexRefusal(const QString& graphPath)
+{
+    const QString indexPath = IndexPath(graphPath);
+    if (ReadableFile::Refusal(indexPath).isEmpty())
+        return std::nullopt;
     return GraphFileError {graphPath, 0,
-        QStringLiteral("the file ends after graph %1 of the %2 graphs it was written with: it "
-                       "has been cut short")
-            .arg(count)
-            .arg(whole)};
+        QStringLiteral("the file %1 beside it is not a regular file")
+            .arg(QDir::toNativeSeparators(indexPath))};
 }
 
 bool Read(const QString& graphPath, GraphIndex& index, int& count)
@@ -332,13 +383,15 @@ bool Read(const QString& graphPath, GraphIndex& index, int& count)
 std::optional<GraphFileError> LoadGraphIndex(
     const QString& graphPath, GraphIndex& index, int& count)
 {
+    if (std::optional<GraphFileError> refused = IndexRefusal(graphPath))
+        return refused;
     if (Read(graphPath, index, count))
         return std::nullopt;
     const std::optional<Identity> walked = IdentityOf(graphPath);
     GraphIndex built;
     int builtCount = 0;
     if (std::optional<GraphFileError> error = BuildGraphIndex(graphPath, built, builtCount))
-        return error;
+        return walked ? CutShort(graphPath, *walked, *error) : *error;
     // A file cut short keeps the index of its whole self, to be told again at every opening.
     if (walked)
         if (std::optional<GraphFileError> cut = CutShort(graphPath, *walked, builtCount))
@@ -359,21 +412,25 @@ bool Refresh(const QString& graphPath)
     return !Build(graphPath, built, count, walked) && walked && Write(graphPath, built, *walked);
 }
 
-std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index, int& count,
-    std::optional<Identity>& walked, const std::function<bool()>& goOn)
+namespace {
+
+// The walk of Build: the records of the file at graphPath into built and builtCount, each told
+// to step, which ends the walk early by answering false (ended then tells so); walked receives
+// the identity of the bytes walked. A failure is what the walk tells of them: its own, or that
+// the file has been cut short when the index beside it knows so.
+std::optional<GraphFileError> walk(const QString& graphPath, GraphIndex& built, int& builtCount,
+    std::optional<Identity>& walked, bool& ended, const GraphWalkStep& step)
 {
     walked.reset();
+    ended = false;
     QFile file;
     const qint64 size = ReadableFile::Open(file, graphPath) ? file.size() : 0;
     uchar* const mapped = size > 0 ? file.map(0, size) : nullptr;
-    GraphIndex built;
-    int builtCount = 0;
-    bool ended = false;
     std::optional<GraphFileError> error;
     if (!mapped) {
         walked = file.isOpen() ? identityOfOpen(file, nullptr) : std::nullopt;
-        error = BuildGraphIndex(graphPath, built, builtCount, [&](qint64, qint32) {
-            ended = goOn && !goOn();
+        error = BuildGraphIndex(graphPath, built, builtCount, [&](qint64 position, qint32 status) {
+            ended = !step(position, status);
             return !ended;
         });
     } else {
@@ -385,21 +442,37 @@ std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index,
         constexpr qint64 kLetGoEvery = qint64(64) << 20;
         const qint64 page = qint64(::sysconf(_SC_PAGESIZE));
         qint64 letGo = 0;
-        const auto step = [&](qint64 position, qint32) {
+        const auto letGoAndStep = [&](qint64 position, qint32 status) {
             const qint64 end = position / page * page;
             if (end - letGo >= kLetGoEvery) {
                 ::madvise(mapped + letGo, std::size_t(end - letGo), MADV_DONTNEED);
                 letGo = end;
             }
-            ended = goOn && !goOn();
+            ended = !step(position, status);
             return !ended;
         };
-        error = BuildGraphIndex(
-            graphPath, reinterpret_cast<const char*>(mapped), size, built, builtCount, step);
+        error = BuildGraphIndex(graphPath, reinterpret_cast<const char*>(mapped), size, built,
+            builtCount, letGoAndStep);
         file.unmap(mapped);
     }
-    if (!error && !ended && walked)
-        error = CutShort(graphPath, *walked, builtCount);
+    if (!walked)
+        return error;
+    if (error)
+        return CutShort(graphPath, *walked, *error);
+    // A walk that reached the end of a file cut where a record ends found no fault.
+    return ended ? std::nullopt : CutShort(graphPath, *walked, builtCount);
+}
+
+} // namespace
+
+std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index, int& count,
+    std::optional<Identity>& walked, const std::function<bool()>& goOn)
+{
+    GraphIndex built;
+    int builtCount = 0;
+    bool ended = false;
+    const std::optional<GraphFileError> error = walk(graphPath, built, builtCount, walked, ended,
+        [&goOn](qint64, qint32) { return !goOn || goOn(); });
     if (!error && !ended) {
         index = std::move(built);
         count = builtCount;
@@ -410,8 +483,19 @@ std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index,
 std::optional<GraphFileError> FirstGraphs(const QString& graphPath, GraphIndex& index, int& count,
     const std::function<bool(qint32 status)>& wanted)
 {
-    return BuildGraphIndex(
-        graphPath, index, count, [&](qint64, qint32 status) { return !wanted(status); });
+    if (std::optional<GraphFileError> refused = IndexRefusal(graphPath))
+        return refused;
+    GraphIndex built;
+    int builtCount = 0;
+    std::optional<Identity> walked;
+    bool ended = false;
+    const std::optional<GraphFileError> error = walk(graphPath, built, builtCount, walked, ended,
+        [&wanted](qint64, qint32 status) { return !wanted(status); });
+    if (!error) {
+        index = std::move(built);
+        count = builtCount;
+    }
+    return error;
 }
 
 } // namespace GraphIndexFile

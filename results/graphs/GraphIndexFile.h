@@ -13,11 +13,17 @@
 // The run makes it from the lines its rewrite of the graph file reads; a graph window makes
 // it when it finds none that fits.
 //
-// A graph file cut exactly where one of its records ends walks as a whole file of fewer
+// A graph file cut short fails its walk where it ends (inside its first line, or inside a
+// record), or, cut exactly where one of its records ends, walks as a whole file of fewer
 // graphs. An index beside it that was made from the longer file it was (the same first
-// bytes, and a record of that file that started where the file ends now) tells it: the
-// walk then fails with "the file ends after graph n of the m graphs it was written with",
-// and that index is kept, so the file is told at every opening.
+// bytes, and more of them) knows how many graphs the file was written with: the walk then
+// fails with "the file ends after graph k of the n graphs it was written with: it has been
+// cut short", wherever the cut lies, and that index is kept, so the file is told so at every
+// opening. A fault that is not where the file ends is told as the walk finds it, line and all.
+//
+// The index file is the program's own: a FIFO, a device or a folder in its place is neither
+// read nor replaced, and the graph file is not shown while it is there (IndexRefusal): the
+// user learns what stands there, instead of every opening walking the whole file in silence.
 #pragma once
 
 #include "results/graphs/GraphFileError.h"
@@ -54,11 +60,25 @@ std::optional<Identity> IdentityOf(const QString& graphPath);
 // written. The graph file is unchanged either way.
 bool Write(const QString& graphPath, const GraphIndex& index, const Identity& walked);
 
-// The failure "the file ends after graph n of the m graphs it was written with" when the
-// index beside the graph file at graphPath tells that the file was cut short where one of
-// its records ends (see above); nothing otherwise. now describes the bytes walked (those of
-// the file, or of a copy of it), count the graphs the walk found in them.
+// The failure "the file ends after graph k of the n graphs it was written with: it has been
+// cut short" when the index beside the graph file at graphPath tells that the file was cut
+// short where one of its records ends (see above); nothing otherwise. now describes the bytes
+// walked (those of the file, or of a copy of it), count the graphs the walk found in them.
 std::optional<GraphFileError> CutShort(const QString& graphPath, const Identity& now, int count);
+
+// What to tell of a walk or a read of those bytes that failed: the same failure when the
+// index beside the graph file tells that the file was cut short and the failure lies where
+// the file ends (failure.fileEnded), naming the graphs left whole before the cut; the failure
+// itself otherwise.
+GraphFileError CutShort(
+    const QString& graphPath, const Identity& now, const GraphFileError& failure);
+// The same for the graph file as it is now.
+GraphFileError CutShort(const QString& graphPath, const GraphFileError& failure);
+
+// "<graph file>: the file <index file> beside it is not a regular file" when something that
+// is no regular file (a FIFO, a device, a folder) stands where the graph file's index is kept;
+// nothing otherwise (no index file, or a regular one).
+std::optional<GraphFileError> IndexRefusal(const QString& graphPath);
 
 // Reads the index beside the graph file when it belongs to the graph file as it is now;
 // false (index and count unchanged) otherwise.
@@ -66,7 +86,8 @@ bool Read(const QString& graphPath, GraphIndex& index, int& count);
 
 // The index of the graph file, as BuildGraphIndex gives it: read from beside the file when
 // that fits, else built and then written beside it. On failure index and count keep their
-// contents and the error is BuildGraphIndex's.
+// contents and the error is BuildGraphIndex's, told as the file's being cut short when the
+// index beside it knows so, or IndexRefusal's.
 std::optional<GraphFileError> LoadGraphIndex(
     const QString& graphPath, GraphIndex& index, int& count);
 
@@ -78,13 +99,13 @@ bool Refresh(const QString& graphPath);
 // the pages walked as it goes; walked receives the identity of the file walked, taken as
 // the walk opens it (nothing when it could not be taken). goOn (if given) is asked after
 // each record; when it answers false the walk ends early. Index and count are left alone
-// on failure and after an early end.
+// on failure and after an early end. A file cut short fails as LoadGraphIndex tells it.
 std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index, int& count,
     std::optional<Identity>& walked, const std::function<bool()>& goOn = {});
 
 // The index of the graph file's first records only: up to and with the first record for
 // whose status wanted answers true (all records when none does). What a window shows at
-// once while the whole index is made behind it.
+// once while the whole index is made behind it. Failures as LoadGraphIndex's.
 std::optional<GraphFileError> FirstGraphs(const QString& graphPath, GraphIndex& index, int& count,
     const std::function<bool(qint32 status)>& wanted);
 

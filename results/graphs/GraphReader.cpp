@@ -523,15 +523,16 @@ std::optional<GraphFileError> ReadGraph(GraphRecord& record, int& legendRows, co
     if (position < 0 || position > file.size())
         return GraphFileError {file.path(), 0,
             QStringLiteral("the index is older than the file (a graph's record would lie "
-                           "beyond the file's end)")};
+                           "beyond the file's end)"),
+            position > file.size()};
     RecordReader reader(record, file, position, options);
     const std::optional<Failure> failure = reader.read(legendRows);
     if (std::optional<GraphFileError> changed = file.changed())
         return changed;
     if (failure) {
         const qint64 firstLine = GraphFileCursor::lineNumberAt(file.data(), position);
-        return GraphFileError {
-            file.path(), firstLine + reader.position().failureLine() - 1, failure->expected};
+        return GraphFileError {file.path(), firstLine + reader.position().failureLine() - 1,
+            failure->expected, reader.position().endMet()};
     }
     return std::nullopt;
 }

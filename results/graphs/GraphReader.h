@@ -14,8 +14,10 @@
 // series line or a point whose series number lies outside 0 to the highest
 // series number; a point line without its series number; more than four
 // unlabelled limit lines; a limit count below 1 (the block would lack its
-// background line). A failure names the file, the line and what was expected;
-// the record is then partly filled and must not be drawn.
+// background line). A failure names the file, the line and what was expected,
+// and whether it lies where the file ends (fileEnded: a record beyond the end,
+// or one that ends in the file's last line or before it); the record is then
+// partly filled and must not be drawn.
 #pragma once
 
 #include "results/graphs/GraphFileError.h"

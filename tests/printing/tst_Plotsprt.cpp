@@ -10,6 +10,7 @@
 #include "results/graphs/GraphIndexFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -100,6 +101,7 @@ private slots:
     void singleGraphIgnoresGroupsAndSelection();
     void printColoursAndBack();
     void failureAbandonsTheDocument();
+    void cutGraphFileIsNotPrinted_data();
     void cutGraphFileIsNotPrinted();
     void copies();
     void cancelledDocument();
@@ -309,17 +311,27 @@ void tst_Plotsprt::failureAbandonsTheDocument()
     QVERIFY(!broken.error.contains(QStringLiteral("copy.tmp")));
 }
 
-// A graph file cut where one of its records ends prints nothing and says so, as a cut
-// anywhere else does: the index beside the user's file knows the whole file.
+// A graph file cut short prints nothing and says so, wherever the cut lies: the index beside
+// the user's file knows how many graphs it was written with.
+void tst_Plotsprt::cutGraphFileIsNotPrinted_data()
+{
+    QTest::addColumn<qint64>("into"); // bytes into graph 3 the cut leaves
+    QTest::newRow("where graph 2 ends") << qint64(0);
+    QTest::newRow("inside graph 3's title") << qint64(5);
+    QTest::newRow("inside graph 3's last line") << qint64(-1); // its last byte gone
+}
+
 void tst_Plotsprt::cutGraphFileIsNotPrinted()
 {
+    QFETCH(qint64, into);
     const QList<Graph> three {Graph {"HEADACHE"}, Graph {"NAUSEA"}, Graph {"RASH"}};
     QVERIFY(writeGraphs(job.OriginalDataFile, three));
     QVERIFY(GraphIndexFile::Refresh(job.OriginalDataFile));
     GraphIndex whole;
     int count = 0;
     QVERIFY(!BuildGraphIndex(job.OriginalDataFile, whole, count));
-    QVERIFY(QFile::resize(job.OriginalDataFile, whole.position(3)));
+    QVERIFY(QFile::resize(job.OriginalDataFile,
+        into < 0 ? QFileInfo(job.OriginalDataFile).size() + into : whole.position(3) + into));
     QFile::remove(job.TempDataFile);
     QVERIFY(QFile::copy(job.OriginalDataFile, job.TempDataFile));
 

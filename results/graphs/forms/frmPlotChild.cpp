@@ -559,10 +559,13 @@ void frmPlotChild::Form_Paint()
         options.yScalingMode = m_logYAxis;
         options.yOffsetMode = m_offYAxis;
         const QString path = QDir(ProgramState::Current().userDataFolder).filePath(m_graphFile);
-        if (const std::optional<GraphFileError> error
+        if (std::optional<GraphFileError> error
             = ReadGraph(m_graph, m_legendRows, path, m_index.position(m_currentGraph), options)) {
+            // A record that ends where the file now ends: the file was cut short since
+            // its index was made, which the index beside it tells.
+            error = GraphIndexFile::CutShort(path, *error);
             // A failure of the file itself (gone, replaced while read, shorter than
-            // the index) leaves the index describing a file that is not there.
+            // the index, cut short) leaves the index describing a file that is not there.
             if (error->line <= 0)
                 forgetGraphs();
             reportFailure(*error);

@@ -2,7 +2,8 @@
 // are those of a walk of the graph file, whose captions are those each row's titles give;
 // an index file that no longer fits its graph file, or is damaged, is made again; the walk
 // of a graph file replaced meanwhile is never saved for the new one; a write that fails or
-// is killed leaves nothing that the next write does not remove.
+// is killed leaves nothing that the next write does not remove; a graph file cut short is
+// told so, with the graphs it keeps, wherever the cut lies.
 #include "GraphFixture.h"
 #include "TestEnvironment.h"
 #include "platform/FileLayer.h"
@@ -234,37 +235,71 @@ private slots:
             || change == QLatin1String("garbage") || change == QLatin1String("title"));
     }
 
-    // A graph file cut exactly where one of its records ends walks as a whole file of fewer
-    // graphs; the index made of the whole file tells it, at every opening, and stays. A cut
-    // anywhere else is told by the walk itself; without an index there is nothing to tell.
-    void cutAtARecordsEndIsTold_data()
+    // A graph file cut short is told so by the index made of the whole file, wherever the cut
+    // lies: inside the first line, where a record ends (the rest walks as a whole file of fewer
+    // graphs), inside a record. It is told at every opening, and the index stays. A fault
+    // that does not lie where the file ends is told as the walk finds it; without an index
+    // there is nothing to tell but what the walk finds.
+    void cutShortIsTold_data()
     {
-        QTest::addColumn<int>("kept");     // graphs left whole; -1 a cut inside graph 2
+        QTest::addColumn<int>("graph");    // the cut lies in (or at the start of) this record;
+                                           // 0 the first line, 4 the file's end
+        QTest::addColumn<qint64>("into");  // bytes into it
         QTest::addColumn<bool>("indexed"); // the index of the whole file lies beside it
-        QTest::newRow("after graph 1 of 3") << 1 << true;
-        QTest::newRow("after graph 2 of 3") << 2 << true;
-        QTest::newRow("whole") << 3 << true;
-        QTest::newRow("after graph 2, no index") << 2 << false;
-        QTest::newRow("inside graph 2") << -1 << true;
+        QTest::addColumn<bool>("faulty");  // graph 1 holds a value label count that is no number
+        QTest::addColumn<int>("left");     // the graphs told left; -1 the walk's own failure,
+                                           // -2 no failure
+        QTest::newRow("whole") << 4 << qint64(0) << true << false << -2;
+        QTest::newRow("inside the first line") << 0 << qint64(4) << true << false << 0;
+        QTest::newRow("at the end of the first line") << 1 << qint64(0) << true << false << 0;
+        QTest::newRow("after graph 1 of 3") << 2 << qint64(0) << true << false << 1;
+        QTest::newRow("after graph 2 of 3") << 3 << qint64(0) << true << false << 2;
+        QTest::newRow("inside graph 1's status line") << 1 << qint64(1) << true << false << 0;
+        QTest::newRow("inside graph 2's first line end") << 2 << qint64(2) << true << false << 1;
+        QTest::newRow("inside graph 3's second title") << 3 << qint64(8) << true << false << 2;
+        QTest::newRow("inside graph 3's last line") << 4 << qint64(-5) << true << false << 2;
+        QTest::newRow("inside graph 3's last line end") << 4 << qint64(-1) << true << false << 2;
+        QTest::newRow("after graph 2, no index") << 3 << qint64(0) << false << false << -2;
+        QTest::newRow("inside graph 2, no index") << 2 << qint64(8) << false << false << -1;
+        QTest::newRow("a fault in graph 1, cut inside graph 3")
+            << 3 << qint64(8) << true << true << -1;
     }
-    void cutAtARecordsEndIsTold()
+    void cutShortIsTold()
     {
-        QFETCH(int, kept);
+        QFETCH(int, graph);
+        QFETCH(qint64, into);
         QFETCH(bool, indexed);
+        QFETCH(bool, faulty);
+        QFETCH(int, left);
         const QString path = m_dir.filePath(QStringLiteral("cut.plt"));
         const QString indexPath = GraphIndexFile::IndexPath(path);
         QFile::remove(indexPath);
-        QVERIFY(GraphFixture::write(path, titledRecords({"A", "B", "C"})));
+        QStringList records = titledRecords({"A", "B", "C"});
+        // As long as the count it replaces, so the records start where they did.
+        if (faulty)
+            records[records.indexOf(QStringLiteral(" AE Rate/1000")) + 1] = QStringLiteral("xx");
+        QVERIFY(GraphFixture::write(path, records));
         GraphIndex whole;
         int wholeCount = 0;
-        QVERIFY(!BuildGraphIndex(path, whole, wholeCount));
-        QCOMPARE(wholeCount, 3);
-        if (indexed)
-            QVERIFY(GraphIndexFile::Refresh(path));
+        if (!faulty) {
+            QVERIFY(!BuildGraphIndex(path, whole, wholeCount));
+            QCOMPARE(wholeCount, 3);
+        } else {
+            // The index of the file as it was before the fault: the same places.
+            QVERIFY(GraphFixture::write(
+                m_dir.filePath(QStringLiteral("sound.plt")), titledRecords({"A", "B", "C"})));
+            QVERIFY(
+                !BuildGraphIndex(m_dir.filePath(QStringLiteral("sound.plt")), whole, wholeCount));
+        }
+        if (indexed) {
+            const std::optional<GraphIndexFile::Identity> id = GraphIndexFile::IdentityOf(path);
+            QVERIFY(id);
+            QVERIFY(GraphIndexFile::Write(path, whole, *id));
+        }
         const QByteArray index = TestEnvironment::readFile(indexPath);
-        const qint64 size = kept == 3 ? QFileInfo(path).size()
-            : kept < 0                ? whole.position(2) + 3
-                                      : whole.position(kept + 1);
+        const qint64 size = graph == 0 ? into
+            : graph == 4               ? QFileInfo(path).size() + into
+                                       : whole.position(graph) + into;
         QVERIFY(QFile::resize(path, size));
 
         GraphIndex loaded;
@@ -273,28 +308,38 @@ private slots:
             = GraphIndexFile::LoadGraphIndex(path, loaded, count);
         GraphIndex built;
         int builtCount = -1;
-        std::optional<GraphFileError> buildError;
         std::optional<GraphIndexFile::Identity> walked;
-        buildError = GraphIndexFile::Build(path, built, builtCount, walked);
-        if (kept == 3 || (!indexed && kept > 0)) {
+        const std::optional<GraphFileError> buildError
+            = GraphIndexFile::Build(path, built, builtCount, walked);
+        GraphIndex first;
+        int firstCount = -1;
+        const std::optional<GraphFileError> firstError
+            = GraphIndexFile::FirstGraphs(path, first, firstCount, [](qint32) { return false; });
+        if (left == -2) {
             QVERIFY(!error);
             QVERIFY(!buildError);
-            QCOMPARE(count, kept);
+            QVERIFY(!firstError);
+            QCOMPARE(count, graph - 1);
+            QCOMPARE(firstCount, graph - 1);
             return;
         }
         QVERIFY(error);
         QVERIFY(buildError);
+        QVERIFY(firstError);
         QCOMPARE(error->message(), buildError->message());
+        QCOMPARE(firstError->message(), error->message());
         QCOMPARE(count, -1);
         QCOMPARE(builtCount, -1);
-        if (kept < 0) {
+        QCOMPARE(firstCount, -1);
+        if (left < 0) {
             QVERIFY(error->line > 0); // the walk's own finding
+            QCOMPARE(error->message().contains(QStringLiteral("value-label count")), faulty);
         } else {
             QCOMPARE(error->message(),
                 QStringLiteral("%1: the file ends after graph %2 of the 3 graphs it was written "
                                "with: it has been cut short")
                     .arg(path)
-                    .arg(kept));
+                    .arg(left));
         }
         // The index of the whole file stays, to tell it again.
         QCOMPARE(TestEnvironment::readFile(indexPath), index);

@@ -1,8 +1,8 @@
 // Tests of the result-graph window on small graph files: loading from the
 // settings, the empty state, stepping by menu and scroll bar with and without
 // the significant-only filter, modes carried to every graph window, the
-// status-bar toggle, the scroll tip, a file that goes away, the print keys and
-// the minimum size.
+// status-bar toggle, the scroll tip, a file that goes away or is cut short, the
+// print keys and the minimum size.
 #include "GraphFixture.h"
 #include "NotAFile.h"
 #include "TestEnvironment.h"
@@ -23,6 +23,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -115,6 +118,8 @@ private slots:
     void vanishedFileShowsOneMessage();
     void indexThatIsNoFile_data();
     void indexThatIsNoFile();
+    void fileCutWhileShownIsToldAsCutShort_data();
+    void fileCutWhileShownIsToldAsCutShort();
     void anotherStudysGraphsAreNotShown();
     void damagedFileIsNoFinding_data();
     void damagedFileIsNoFinding();
@@ -460,8 +465,9 @@ void tst_frmPlotChild::vanishedFileShowsOneMessage()
 }
 
 // The index beside the graph file is something that is no regular file (a FIFO, a link to
-// a device, a folder): the window indexes the file itself, Go To works on that index, the
-// window closes cleanly, and the thing is left as it was, never replaced by an index.
+// a device, a folder): the window says so, naming both, and shows no graph, whether it would
+// make the index at once or behind itself; the thing is left as it was, never read nor
+// replaced by an index. Once it is gone, the window shows the graphs again.
 void tst_frmPlotChild::indexThatIsNoFile_data()
 {
     QTest::addColumn<int>("kind");
@@ -481,27 +487,69 @@ void tst_frmPlotChild::indexThatIsNoFile()
     if (behind)
         frmPlotChild::SetIndexBehindFrom(0);
     const auto restore = qScopeGuard([] { frmPlotChild::SetIndexBehindFrom(qint64(32) << 20); });
-    const QString index = GraphIndexFile::IndexPath(work.file("intra.plt"));
+    const QString graphs = work.file("intra.plt");
+    const QString index = GraphIndexFile::IndexPath(graphs);
     QVERIFY(NotAFile::Make(NotAFile::Kind(kind), index));
     const QByteArray before = NotAFile::State(index);
     auto w = open("intra.plt", {"A0", "A1", "B0", "B1"});
     QVERIFY(w);
     QTRY_VERIFY(!w->indexing());
+    QCOMPARE(prompts->titles(), QStringList {"Graphs Not Available"});
+    QCOMPARE(prompts->shown[0].text,
+        QStringLiteral("%1: the file %2 beside it is not a regular file").arg(graphs, index));
+    QCOMPARE(w->graphCount(), 0);
+    QCOMPARE(w->currentGraph(), 0);
+    QCOMPARE(NotAFile::State(index), before);
+
+    // Gone, the graphs show, and their index is kept beside them.
+    QVERIFY(kind == int(NotAFile::Kind::Folder) ? QDir(index).removeRecursively()
+                                                : QFile::remove(index));
+    w->Refresh_Plot();
+    QTRY_VERIFY(!w->indexing());
     QCOMPARE(w->graphCount(), 4);
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<frmGotoGraph*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        dialog->chkFailuresOnly->setChecked(false);
-        dialog->lstGotoGraph->setCurrentIndex(dialog->model()->index(2, 0));
-        dialog->cmdGoto->click();
-    });
-    w->menuItem(QStringLiteral("mnuGoto"))->trigger();
-    QCOMPARE(w->currentGraph(), 3);
-    QCOMPARE(w->graphRecord().Title, QStringLiteral("AE B"));
+    QCOMPARE(prompts->shown.size(), 1);
+    QTRY_VERIFY(QFileInfo(index).isFile());
     w->close();
     w.reset();
-    QCOMPARE(NotAFile::State(index), before);
+}
+
+// The file is cut short while the window shows it, its index made of the whole file: the
+// graphs before the cut still show, and stepping to the graph the cut falls in, or beyond
+// it, tells that the file has been cut short and how many graphs it keeps.
+void tst_frmPlotChild::fileCutWhileShownIsToldAsCutShort_data()
+{
+    QTest::addColumn<qint64>("into"); // bytes into graph 3 the cut leaves
+    QTest::newRow("where graph 2 ends") << qint64(0);
+    QTest::newRow("inside graph 3") << qint64(30);
+}
+
+void tst_frmPlotChild::fileCutWhileShownIsToldAsCutShort()
+{
+    QFETCH(qint64, into);
+    const QString graphs = work.file("intra.plt");
+    auto w = open("intra.plt", {"A0", "B0", "C0"});
+    QCOMPARE(w->graphCount(), 3);
+    QVERIFY(QFileInfo(GraphIndexFile::IndexPath(graphs)).isFile());
+    GraphIndex whole;
+    int count = 0;
+    QVERIFY(!BuildGraphIndex(graphs, whole, count));
+    QVERIFY(QFile::resize(graphs, whole.position(3) + into));
+
+    w->mnuForward->trigger();
+    QCOMPARE(w->currentGraph(), 2);
     QVERIFY(prompts->shown.isEmpty());
+    w->mnuForward->trigger();
+    QCOMPARE(prompts->titles(), QStringList {"Graphs Not Available"});
+    QCOMPARE(prompts->shown[0].text,
+        graphs
+            + QStringLiteral(": the file ends after graph 2 of the 3 graphs it was written with: "
+                             "it has been cut short"));
+    QCOMPARE(w->currentGraph(), 0);
+    // Opened again, it is told the same way.
+    w->Refresh_Plot();
+    QCOMPARE(prompts->shown.size(), 2);
+    QCOMPARE(prompts->shown[1].text, prompts->shown[0].text);
+    QCOMPARE(w->graphCount(), 0);
 }
 
 // Another study in the same folder ran and replaced the graph file: the
