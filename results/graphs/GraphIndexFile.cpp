@@ -352,14 +352,14 @@ GraphFileError CutShort(const QString& graphPath, const GraphFileError& failure)
     return now ? CutShort(graphPath, *now, failure) : failure;
 }
 
-std::optional<GraphFileError> IndexRefusal(const QString& graphPath)
+QString IndexRefusal(const QString& graphPath)
 {
     const QString indexPath = IndexPath(graphPath);
     if (ReadableFile::Refusal(indexPath).isEmpty())
-        return std::nullopt;
-    return GraphFileError {graphPath, 0,
-        QStringLiteral("the file %1 beside it is not a regular file")
-            .arg(QDir::toNativeSeparators(indexPath))};
+        return QString();
+    return QStringLiteral("The file %1 beside the graph file %2 is not a regular file and is left "
+                          "as it is; the graphs are read without it.")
+        .arg(QDir::toNativeSeparators(indexPath), QDir::toNativeSeparators(graphPath));
 }
 
 bool Read(const QString& graphPath, GraphIndex& index, int& count)
@@ -383,8 +383,6 @@ bool Read(const QString& graphPath, GraphIndex& index, int& count)
 std::optional<GraphFileError> LoadGraphIndex(
     const QString& graphPath, GraphIndex& index, int& count)
 {
-    if (std::optional<GraphFileError> refused = IndexRefusal(graphPath))
-        return refused;
     if (Read(graphPath, index, count))
         return std::nullopt;
     const std::optional<Identity> walked = IdentityOf(graphPath);
@@ -483,8 +481,6 @@ std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index,
 std::optional<GraphFileError> FirstGraphs(const QString& graphPath, GraphIndex& index, int& count,
     const std::function<bool(qint32 status)>& wanted)
 {
-    if (std::optional<GraphFileError> refused = IndexRefusal(graphPath))
-        return refused;
     GraphIndex built;
     int builtCount = 0;
     std::optional<Identity> walked;

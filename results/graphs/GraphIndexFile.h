@@ -22,8 +22,8 @@
 // opening. A fault that is not where the file ends is told as the walk finds it, line and all.
 //
 // The index file is the program's own: a FIFO, a device or a folder in its place is neither
-// read nor replaced, and the graph file is not shown while it is there (IndexRefusal): the
-// user learns what stands there, instead of every opening walking the whole file in silence.
+// read nor replaced; the graphs are read without it, and the window tells what stands there
+// (IndexRefusal), so that the user learns why every opening walks the whole file.
 #pragma once
 
 #include "results/graphs/GraphFileError.h"
@@ -75,10 +75,9 @@ GraphFileError CutShort(
 // The same for the graph file as it is now.
 GraphFileError CutShort(const QString& graphPath, const GraphFileError& failure);
 
-// "<graph file>: the file <index file> beside it is not a regular file" when something that
-// is no regular file (a FIFO, a device, a folder) stands where the graph file's index is kept;
-// nothing otherwise (no index file, or a regular one).
-std::optional<GraphFileError> IndexRefusal(const QString& graphPath);
+// What to tell when something that is no regular file (a FIFO, a device, a folder) stands
+// where the graph file's index is kept; empty otherwise (no index file, or a regular one).
+QString IndexRefusal(const QString& graphPath);
 
 // Reads the index beside the graph file when it belongs to the graph file as it is now;
 // false (index and count unchanged) otherwise.
@@ -87,7 +86,7 @@ bool Read(const QString& graphPath, GraphIndex& index, int& count);
 // The index of the graph file, as BuildGraphIndex gives it: read from beside the file when
 // that fits, else built and then written beside it. On failure index and count keep their
 // contents and the error is BuildGraphIndex's, told as the file's being cut short when the
-// index beside it knows so, or IndexRefusal's.
+// index beside it knows so.
 std::optional<GraphFileError> LoadGraphIndex(
     const QString& graphPath, GraphIndex& index, int& count);
 

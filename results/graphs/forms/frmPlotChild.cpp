@@ -352,6 +352,20 @@ void frmPlotChild::reportFailure(const QString& text)
     Prompt::exclamation(QStringLiteral("Graphs Not Available"), text);
 }
 
+void frmPlotChild::tellIndexRefusal(const QString& path)
+{
+    // Told once while the thing stands there, not at every refresh; the graphs are read
+    // without the index all the same.
+    const QString refusal = GraphIndexFile::IndexRefusal(path);
+    if (refusal == m_toldIndexRefusal)
+        return;
+    m_toldIndexRefusal = refusal;
+    if (refusal.isEmpty())
+        return;
+    const Prompt::HelpScope help(HelpTopics::number(HelpContextID));
+    Prompt::information(windowTitle(), refusal);
+}
+
 bool frmPlotChild::showsAnotherStudy(const QString& path)
 {
     const ResultOwner owner = ResultTableDatabase::ReadStampOwner(path);
@@ -401,6 +415,7 @@ void frmPlotChild::Refresh_Plot()
     mnuPreviousMajor->setText(QStringLiteral("&Previous ") + major);
 
     stopIndexing();
+    tellIndexRefusal(path);
     GraphIndex index;
     int count = 0;
     std::optional<GraphFileError> error;

@@ -210,6 +210,7 @@ private:
     void scaling(int mode);
     void offset(int mode);
     void reportFailure(const QString& text);
+    void tellIndexRefusal(const QString& path);
     // True when the graph file now holds another study's results (a run of a
     // study in the same folder replaced it): the window drops its index, says
     // so once and shows no graph, never the other study's under this caption.
@@ -265,6 +266,7 @@ private:
     int m_legendRows = 13;
     int m_sortOrder = 0;
     QString m_reportedFailure; // the last failure shown, so it is shown once
+    QString m_toldIndexRefusal; // what stands in the index's place, told once
     QString m_unreadable;      // why the file or the graph could not be read, drawn instead
     bool m_activeOnce = false;
     bool m_activatingPress = false;       // a mouse press is making the window active

@@ -465,9 +465,9 @@ void tst_frmPlotChild::vanishedFileShowsOneMessage()
 }
 
 // The index beside the graph file is something that is no regular file (a FIFO, a link to
-// a device, a folder): the window says so, naming both, and shows no graph, whether it would
-// make the index at once or behind itself; the thing is left as it was, never read nor
-// replaced by an index. Once it is gone, the window shows the graphs again.
+// a device, a folder): the window says so once, naming both, indexes the file itself, Go To
+// works on that index, the window closes cleanly, and the thing is left as it was, never
+// read nor replaced by an index, whether the index would be made at once or behind the window.
 void tst_frmPlotChild::indexThatIsNoFile_data()
 {
     QTest::addColumn<int>("kind");
@@ -494,23 +494,31 @@ void tst_frmPlotChild::indexThatIsNoFile()
     auto w = open("intra.plt", {"A0", "A1", "B0", "B1"});
     QVERIFY(w);
     QTRY_VERIFY(!w->indexing());
-    QCOMPARE(prompts->titles(), QStringList {"Graphs Not Available"});
-    QCOMPARE(prompts->shown[0].text,
-        QStringLiteral("%1: the file %2 beside it is not a regular file").arg(graphs, index));
-    QCOMPARE(w->graphCount(), 0);
-    QCOMPARE(w->currentGraph(), 0);
-    QCOMPARE(NotAFile::State(index), before);
-
-    // Gone, the graphs show, and their index is kept beside them.
-    QVERIFY(kind == int(NotAFile::Kind::Folder) ? QDir(index).removeRecursively()
-                                                : QFile::remove(index));
-    w->Refresh_Plot();
-    QTRY_VERIFY(!w->indexing());
     QCOMPARE(w->graphCount(), 4);
     QCOMPARE(prompts->shown.size(), 1);
-    QTRY_VERIFY(QFileInfo(index).isFile());
+    QCOMPARE(prompts->shown[0].title, w->windowTitle());
+    QCOMPARE(prompts->shown[0].text,
+        QStringLiteral("The file %1 beside the graph file %2 is not a regular file and is left "
+                       "as it is; the graphs are read without it.")
+            .arg(index, graphs));
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<frmGotoGraph*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->chkFailuresOnly->setChecked(false);
+        dialog->lstGotoGraph->setCurrentIndex(dialog->model()->index(2, 0));
+        dialog->cmdGoto->click();
+    });
+    w->menuItem(QStringLiteral("mnuGoto"))->trigger();
+    QCOMPARE(w->currentGraph(), 3);
+    QCOMPARE(w->graphRecord().Title, QStringLiteral("AE B"));
+
+    // A refresh does not tell it again.
+    w->Refresh_Plot();
+    QTRY_VERIFY(!w->indexing());
+    QCOMPARE(prompts->shown.size(), 1);
     w->close();
     w.reset();
+    QCOMPARE(NotAFile::State(index), before);
 }
 
 // The file is cut short while the window shows it, its index made of the whole file: the
