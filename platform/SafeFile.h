@@ -45,7 +45,7 @@ public:
     // reason in errorText() when it cannot be made.
     bool open(OpenMode mode = WriteOnly) override;
     // Puts the whole file in place; false (target unchanged) on any failure.
-    bool commit();
+    [[nodiscard]] bool commit();
     // Drops what was written; the target stays as it was.
     void discard();
     // Closing without commit() discards.
@@ -59,7 +59,8 @@ public:
 
     // Writes bytes as the whole of target. False with the reason in *reason
     // (when given) on failure, the target then unchanged.
-    static bool Write(const QString& target, QByteArrayView bytes, QString* reason = nullptr);
+    [[nodiscard]] static bool Write(
+        const QString& target, QByteArrayView bytes, QString* reason = nullptr);
 
     // For a work file the program writes in place under a name of its own and then renames
     // (plot.tmp): opens path for writing from its start, made when missing, without
