@@ -70,9 +70,10 @@ public:
     [[nodiscard]] static int OpenInPlace(QFile& file, const QString& path);
 
     // The one rule of every writer that puts a whole file in place of another (this class,
-    // FileUtils::ReplaceFile, a new study): a symbolic link is written through, as the
-    // user's file is where it points, so the file replaced is the link's end (the target
-    // itself, made absolute, when it is no link or a link to nothing).
+    // FileUtils::ReplaceFile, a new study, a study's saved copy put back in its place): a
+    // symbolic link is written through, as the user's file is where it points, so the file
+    // replaced is the link's end (the target itself, made absolute, when it is no link or a
+    // link to nothing).
     static QString ReplacedPath(const QString& target);
     // And only a regular file is replaced: 0 when the file at path (a link followed) is
     // missing or a regular file, else FileErrors::NotRegularFile. A rename over a FIFO or a
