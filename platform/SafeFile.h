@@ -45,7 +45,7 @@ public:
     // reason in errorText() when it cannot be made.
     bool open(OpenMode mode = WriteOnly) override;
     // Puts the whole file in place; false (target unchanged) on any failure.
-    bool commit();
+    [[nodiscard]] bool commit();
     // Drops what was written; the target stays as it was.
     void discard();
     // Closing without commit() discards.
@@ -59,7 +59,8 @@ public:
 
     // Writes bytes as the whole of target. False with the reason in *reason
     // (when given) on failure, the target then unchanged.
-    static bool Write(const QString& target, QByteArrayView bytes, QString* reason = nullptr);
+    [[nodiscard]] static bool Write(
+        const QString& target, QByteArrayView bytes, QString* reason = nullptr);
 
     // For a work file the program writes in place under a name of its own and then renames
     // (plot.tmp): opens path for writing from its start, made when missing, without
@@ -69,9 +70,10 @@ public:
     [[nodiscard]] static int OpenInPlace(QFile& file, const QString& path);
 
     // The one rule of every writer that puts a whole file in place of another (this class,
-    // FileUtils::ReplaceFile, a new study): a symbolic link is written through, as the
-    // user's file is where it points, so the file replaced is the link's end (the target
-    // itself, made absolute, when it is no link or a link to nothing).
+    // FileUtils::ReplaceFile, a new study, a study's saved copy put back in its place): a
+    // symbolic link is written through, as the user's file is where it points, so the file
+    // replaced is the link's end (the target itself, made absolute, when it is no link or a
+    // link to nothing).
     static QString ReplacedPath(const QString& target);
     // And only a regular file is replaced: 0 when the file at path (a link followed) is
     // missing or a regular file, else FileErrors::NotRegularFile. A rename over a FIFO or a

@@ -9,8 +9,10 @@
 #include "app/ProgramState.h"
 #include "app/ResultOwner.h"
 #include "app/clsMRU.h"
+#include "platform/FileErrors.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
+#include "platform/SafeFile.h"
 #include "studydb/InterruptedMerges.h"
 #include "studydb/OpenStudyServer.h"
 #include "studydb/StudyBackup.h"
@@ -31,7 +33,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -147,7 +148,7 @@ bool StudyOpener::renameOver(const QString& from, const QString& to, QString* re
     if (error == 0)
         return true;
     if (reason)
-        *reason = QString::fromLocal8Bit(std::strerror(error));
+        *reason = FileErrors::Text(error);
     return false;
 }
 
@@ -409,16 +410,27 @@ bool StudyOpener::revertToBackup(const QString& path, const QString& backup, Stu
                 .arg(path, backup, reason));
         return false;
     }
+    const QString notReplaced
+        = QStringLiteral("The study %1 could not be replaced by its saved copy %2:\r\n%3\r\n");
+    const QString leftAsTheyWere = QStringLiteral("Both files have been left as they were.");
+    // As every writer does: a study that is a link is replaced where it points, where
+    // SQLite keeps its journals too, and only a regular file is replaced.
+    const QString study = SafeFile::ReplacedPath(path);
+    if (const int refused = SafeFile::ReplaceRefusal(study)) {
+        Prompt::exclamation(
+            BackupTitle, notReplaced.arg(path, backup, FileErrors::Text(refused)) + leftAsTheyWere);
+        return false;
+    }
     // The crashed session's journal files are moved aside first and put back
     // should the backup fail to take the study's place: the study is replaced
     // in one rename, never deleted before its replacement is there.
     // Short names in the study's folder, so that a long study name leaves room.
-    const QString aside = QFileInfo(path).path() + QStringLiteral("/.vxd-")
+    const QString aside = QFileInfo(study).path() + QStringLiteral("/.vxd-")
         + QUuid::createUuid().toString(QUuid::Id128).left(10);
     QStringList moved;
     bool replaced = true;
     for (const char* suffix : SideFileSuffixes) {
-        const QString side = path + QLatin1String(suffix);
+        const QString side = study + QLatin1String(suffix);
         if (!QFileInfo::exists(side))
             continue;
         if (!renameOver(side, aside + QLatin1String(suffix), &reason)) {
@@ -428,14 +440,33 @@ bool StudyOpener::revertToBackup(const QString& path, const QString& backup, Stu
         moved << QLatin1String(suffix);
     }
     if (replaced)
-        replaced = renameOver(backup, path, &reason);
+        replaced = renameOver(backup, study, &reason);
     if (!replaced) {
-        for (const QString& suffix : moved)
-            renameOver(aside + suffix, path + suffix);
-        Prompt::exclamation(BackupTitle,
-            QStringLiteral("The study %1 could not be replaced by its saved copy %2:\r\n"
-                           "%3\r\nBoth files have been left as they were.")
-                .arg(path, backup, reason));
+        // A journal that cannot go back keeps the name it was moved to; the user is
+        // told both names, so that it can be renamed back by hand.
+        QStringList stranded;
+        for (const QString& suffix : moved) {
+            QString why;
+            if (!renameOver(aside + suffix, study + suffix, &why))
+                stranded << QStringLiteral("%1 is now named %2 (%3)")
+                                .arg(study + suffix, aside + suffix, why);
+        }
+        QString text = notReplaced.arg(path, backup, reason);
+        if (stranded.isEmpty())
+            text += leftAsTheyWere;
+        else if (stranded.size() == 1)
+            text += QStringLiteral("The study and its saved copy have been left as they were, "
+                                   "but a file SQLite keeps beside the study could not be given "
+                                   "back its name:\r\n%1\r\nRename it back before the study "
+                                   "is opened again, so that SQLite finds it.")
+                        .arg(stranded.first());
+        else
+            text += QStringLiteral("The study and its saved copy have been left as they were, "
+                                   "but files SQLite keeps beside the study could not be given "
+                                   "back their names:\r\n%1\r\nRename them back before the "
+                                   "study is opened again, so that SQLite finds them.")
+                        .arg(stranded.join(QStringLiteral("\r\n")));
+        Prompt::exclamation(BackupTitle, text);
         return false;
     }
     for (const QString& suffix : moved)

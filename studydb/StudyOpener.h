@@ -124,7 +124,9 @@ private:
     void missingFile(const QString& SiteFile, int MRUnum);
     void announceOpenStudy(const QString& path);
     void serve(const QString& path);
-    bool renameOver(const QString& from, const QString& to, QString* reason = nullptr);
+    // Renames through renameFile; false with the reason in *reason (when given).
+    [[nodiscard]] bool renameOver(
+        const QString& from, const QString& to, QString* reason = nullptr);
 
     clsDBWrapper& DBWrapper; // owner of the open study
     clsMRU& MRU;             // the recent list

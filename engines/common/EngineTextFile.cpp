@@ -3,6 +3,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,6 +15,58 @@ constexpr std::size_t kDirectWriteSize = 1 << 16;
 std::string describe(const std::string& what, const std::string& path)
 {
     return what + " " + path + (errno ? std::string(": ") + std::strerror(errno) : std::string());
+}
+
+// Why an output cannot take the name: what is there is a link or no regular file ("" when
+// it is a regular file or nothing). The errno of a refused open says it less plainly (ELOOP
+// for a link, ENXIO for a FIFO without a reader, EISDIR for a folder).
+std::string notAFile(const std::string& path)
+{
+    struct stat there { };
+    if (::lstat(path.c_str(), &there) != 0 || S_ISREG(there.st_mode))
+        return {};
+    return S_ISLNK(there.st_mode) ? "it is a symbolic link" : "it is not a regular file";
+}
+
+// Opens an output as every writer of the program does: a link at its name is not followed
+// (the run deleted the old output, so a link there is none the run made, and writing through
+// it would change a file elsewhere), the open does not wait (a FIFO would wait for a reader
+// for good), and only a regular file is written, emptied first. A FIFO, a device or a folder
+// is left as it was, and the run ends naming it.
+std::FILE* openOutput(const std::string& path)
+{
+    const int fd = ::open(
+        path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        const std::string refusal = notAFile(path);
+        if (!refusal.empty())
+            throw EngineRunError("cannot create " + path + ": " + refusal);
+        errno = error;
+        throw EngineRunError(describe("cannot create", path));
+    }
+    // A FIFO with a reader and a device open; what was opened is looked at, not the name.
+    struct stat info { };
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        throw EngineRunError(describe("cannot create", path));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw EngineRunError("cannot create " + path + ": it is not a regular file");
+    }
+    // Writes from here on wait for the disk as any other.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        throw EngineRunError(describe("cannot create", path));
+    }
+    return file;
 }
 
 } // namespace
@@ -108,11 +163,8 @@ std::string_view EngineTextReader::nextLine(const char* what)
     return line;
 }
 
-EngineTextWriter::EngineTextWriter(const std::string& path) : m_path(path)
+EngineTextWriter::EngineTextWriter(const std::string& path) : m_path(path), m_file(openOutput(path))
 {
-    m_file = std::fopen(path.c_str(), "wb");
-    if (!m_file)
-        throw EngineRunError(describe("cannot create", path));
 }
 
 EngineTextWriter::EngineTextWriter() : m_memory(true)

@@ -48,7 +48,10 @@ private:
 
 class EngineTextWriter {
 public:
-    // Creates the file, or empties an existing one.
+    // Creates the file, or empties an existing regular one. A link at the name is not
+    // followed and the open never waits: a link, a FIFO, a device or a folder there throws
+    // EngineRunError ("cannot create <path>: it is a symbolic link" or "...: it is not a
+    // regular file") and is left as it was.
     explicit EngineTextWriter(const std::string& path);
     // A writer into memory: its lines gather until take() hands them out (the blocks
     // of one pair, made on another thread and written to the file in pair order).

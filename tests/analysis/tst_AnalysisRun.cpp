@@ -899,15 +899,18 @@ void tst_AnalysisRun::RestoreFolder()
 
 void tst_AnalysisRun::fullDiskNeverReportsSuccess_data()
 {
-    QTest::addColumn<QString>("full");    // the file whose writes fail as on a full disk
+    QTest::addColumn<QString>("full");    // the file put in place as a link to /dev/full, or
+                                          // "" for the working folder on a disk that fills
     QTest::addColumn<QString>("message"); // what the message must name
     const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QTest::newRow("the engine's outputs on a full disk") << ""
+                                                         << "intra.plt: " + noSpace;
+    // The engine's outputs, the rewrite's and the stamp's work files are refused as what
+    // they are, links (to a device), before a byte goes to them.
     QTest::newRow("the engine's table") << "intra.tbl"
-                                        << "intra.tbl: " + noSpace;
+                                        << "intra.tbl: it is a symbolic link";
     QTest::newRow("the engine's graph") << "intra.plt"
-                                        << "intra.plt: " + noSpace;
-    // The rewrite's and the stamp's work files are refused as what they are, links to a
-    // device, before a byte goes to them.
+                                        << "intra.plt: it is a symbolic link";
     QTest::newRow("the graph rewrite") << "plot.tmp"
                                        << "plot.tmp could not be written in the working folder";
     QTest::newRow("the stamp") << "intra.tmp"
@@ -920,15 +923,28 @@ void tst_AnalysisRun::fullDiskNeverReportsSuccess()
     QFETCH(QString, message);
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
         QSKIP("no /dev/full to stand for a full disk");
+    QString work = folder->path();
+    SmallDisk disk;
+    if (full.isEmpty()) {
+        work = Path(QStringLiteral("work"));
+        const QString why = disk.mount(work, 256);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        ProgramState::Current().userDataFolder = work;
+    }
     if (!RealStudy(false))
         return;
     // An earlier run's index beside its graph file.
-    QVERIFY(TestEnvironment::writeFile(Path("intra.plt.idx"), "an earlier run's index"));
+    QVERIFY(TestEnvironment::writeFile(work + "/intra.plt.idx", "an earlier run's index"));
     AnalysisRun::Hooks hooks;
-    // The file is put in place after the run has cleared the folder, just before the engine.
+    // The file is put in place, or the disk filled, after the run has cleared the folder and
+    // written the inputs, just before the engine.
     hooks.callEngine = [&](const QString& programFolder, const QString& library, const char* entry,
                            const QString& dir) {
-        QVERIFY(QFile::link(QStringLiteral("/dev/full"), dir + full));
+        if (full.isEmpty())
+            QVERIFY(disk.fill());
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/full"), dir + full));
         EngineLibrary::Call(programFolder, library, entry, dir);
     };
     const bool result = AnalysisRun(study->db(), hooks).RunAnalysis(RunKind::Intra);
@@ -938,12 +954,14 @@ void tst_AnalysisRun::fullDiskNeverReportsSuccess()
     QVERIFY2(prompts->shown[0].text.contains(message), qPrintable(prompts->shown[0].text));
     // Nothing of the run passes for a result.
     for (const QString& name : QStringList {"intra.tbl", "intra.plt", "intra.mdb"}) {
-        QVERIFY2(!QFileInfo(Path(name)).isFile(), qPrintable(name));
-        QVERIFY2(!QFileInfo(Path(name + ".idx")).exists(), qPrintable(name));
+        QVERIFY2(!QFileInfo(work + '/' + name).isFile(), qPrintable(name));
+        QVERIFY2(!QFileInfo(work + '/' + name + ".idx").exists(), qPrintable(name));
         QVERIFY(!ResultFiles::IsWholeResult(name));
     }
-    QVERIFY(!Exists(QStringLiteral("running.tmp")));
-    QFile::remove(Path(full));
+    QVERIFY(!QFileInfo::exists(work + QStringLiteral("/running.tmp")));
+    ProgramState::Current().userDataFolder = folder->path();
+    if (!full.isEmpty())
+        QFile::remove(Path(full));
 }
 
 QTEST_GUILESS_MAIN(tst_AnalysisRun)

@@ -67,6 +67,14 @@ bool runEngine(
     return true;
 }
 
+QString lastFailure(const char* name)
+{
+    using Outcome = const char* (*)();
+    QLibrary library(QDir(programFolder()).filePath(QString::fromLatin1(name)));
+    const auto outcome = reinterpret_cast<Outcome>(library.resolve("engineRunFailure"));
+    return outcome ? QString::fromUtf8(outcome()) : QStringLiteral("<no engineRunFailure>");
+}
+
 QStringList fileLines(const QString& path, bool* crlfOnly)
 {
     QFile f(path);

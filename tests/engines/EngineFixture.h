@@ -32,6 +32,10 @@ QByteArray crlf(const QStringList& lines);
 bool runEngine(const char* name, const char* entry, const QString& folder,
     const QString& currentDirectory = QString());
 
+// How the last run of lib<name>.so on this thread ended, as the library tells it (its
+// engineRunFailure()): "" when every output was written whole, else the reason.
+QString lastFailure(const char* name);
+
 // The program folder of this build (libraries and data files).
 QString programFolder();
 

@@ -599,16 +599,53 @@ private slots:
         QCOMPARE(filesInFolder(), QStringList {QStringLiteral("Twice.VXS")});
     }
 
-    // When the saved copy cannot take the study's place, both stay as they were.
+    // When the saved copy cannot take the study's place, both stay as they were, and so do
+    // the crashed session's journals, which are moved aside first and put back. A journal
+    // that cannot be put back is named in the message under both its names, as it is now.
+    void revertThatFails_data()
+    {
+        QTest::addColumn<QStringList>("sideFiles");  // suffixes of the files SQLite left
+        QTest::addColumn<QString>("failing");        // the rename that fails ("" the saved copy)
+        QTest::addColumn<QStringList>("notPutBack"); // the journals that cannot go back
+        QTest::newRow("the saved copy not renamed") << QStringList() << "" << QStringList();
+        QTest::newRow("the journal put back") << QStringList {"-journal"} << "" << QStringList();
+        QTest::newRow("the journal not put back")
+            << QStringList {"-journal"} << "" << QStringList {"-journal"};
+        QTest::newRow("the log not moved aside, the journal not put back")
+            << QStringList {"-journal", "-wal"} << "-wal" << QStringList {"-journal"};
+        QTest::newRow("two not put back")
+            << QStringList {"-journal", "-wal", "-shm"} << "" << QStringList {"-journal", "-shm"};
+    }
     void revertThatFails()
     {
+        QFETCH(QStringList, sideFiles);
+        QFETCH(QString, failing);
+        QFETCH(QStringList, notPutBack);
         const QString s = study(QStringLiteral("Crash.VXS"), QStringLiteral("Current"));
         const QString backup = work.file(QStringLiteral("Crash.BSS"));
         QVERIFY(StudyBackup::Make(s));
         const QByteArray studyBytes = TestEnvironment::readFile(s);
+        const QByteArray backupBytes = TestEnvironment::readFile(backup);
+        // Zero bytes: no journal SQLite would roll back while the study is looked at. SQLite
+        // removes a log (-wal, -shm) of a study not in that mode whenever it opens the study,
+        // as the checks before the revert do: those are put beside it as the revert begins.
+        const auto sideBytes
+            = [](const QString& suffix) { return QByteArray(600, '\0') + suffix.toUtf8(); };
+        if (sideFiles.contains(QStringLiteral("-journal")))
+            QVERIFY(
+                TestEnvironment::writeFile(s + QStringLiteral("-journal"), sideBytes("-journal")));
+        bool planted = false; // the logs go beside the study at the first rename
+        const QString failingFrom = failing.isEmpty() ? backup : s + failing;
         opener->setFileRenamer([&](const QString& from, const QString& to) {
-            if (from == backup)
+            for (const QString& suffix : sideFiles)
+                if (!planted && suffix != QLatin1String("-journal"))
+                    TestEnvironment::writeFile(s + suffix, sideBytes(suffix));
+            planted = true;
+            if (from == failingFrom)
                 return ENOSPC;
+            for (const QString& suffix : notPutBack)
+                if (to == s + suffix)
+                    return EACCES;
             return std::rename(
                        QFile::encodeName(from).constData(), QFile::encodeName(to).constData())
                     == 0
@@ -622,13 +659,78 @@ private slots:
         QCOMPARE(prompts->titles(),
             (QStringList {
                 QStringLiteral("Study Backup Detected"), QStringLiteral("Study Backup Detected")}));
-        QVERIFY(prompts->shown.at(1).text.contains(
-            QStringLiteral("Both files have been left as they were.")));
         QVERIFY(!opener->StudyOpen());
         QCOMPARE(TestEnvironment::readFile(s), studyBytes);
-        QCOMPARE(filesInFolder(),
-            (QStringList {QStringLiteral("Crash.BSS"), QStringLiteral("Crash.VXS")}));
+        QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
         QCOMPARE(mru->Count(), 0);
+        // Each journal is where the message says, with its bytes.
+        QStringList expectedFiles {QStringLiteral("Crash.BSS"), QStringLiteral("Crash.VXS")};
+        QStringList stranded;
+        const QStringList aside
+            = QDir(work.path())
+                  .entryList({QStringLiteral(".vxd-*")}, QDir::Files | QDir::Hidden, QDir::Name);
+        QCOMPARE(aside.size(), notPutBack.size());
+        for (const QString& suffix : sideFiles) {
+            const QByteArray bytes = sideBytes(suffix);
+            if (!notPutBack.contains(suffix)) {
+                expectedFiles << QStringLiteral("Crash.VXS") + suffix;
+                QCOMPARE(TestEnvironment::readFile(s + suffix), bytes);
+                continue;
+            }
+            const QString name = aside.filter(suffix).value(0);
+            QVERIFY2(name.endsWith(suffix), qPrintable(aside.join(' ')));
+            expectedFiles << name;
+            QCOMPARE(TestEnvironment::readFile(work.file(name)), bytes);
+            stranded << QStringLiteral("%1 is now named %2 (Permission denied)")
+                            .arg(s + suffix, work.file(name));
+        }
+        expectedFiles.sort();
+        QStringList inFolder = filesInFolder();
+        inFolder.sort();
+        QCOMPARE(inFolder, expectedFiles);
+        QString told = QStringLiteral("Both files have been left as they were.");
+        if (stranded.size() == 1)
+            told = QStringLiteral("The study and its saved copy have been left as they were, but "
+                                  "a file SQLite keeps beside the study could not be given back "
+                                  "its name:\r\n%1\r\nRename it back before the study is "
+                                  "opened again, so that SQLite finds it.")
+                       .arg(stranded.first());
+        else if (stranded.size() > 1)
+            told = QStringLiteral("The study and its saved copy have been left as they were, but "
+                                  "files SQLite keeps beside the study could not be given back "
+                                  "their names:\r\n%1\r\nRename them back before the study is "
+                                  "opened again, so that SQLite finds them.")
+                       .arg(stranded.join(QStringLiteral("\r\n")));
+        QCOMPARE(prompts->shown.at(1).text,
+            QStringLiteral("The study %1 could not be replaced by its saved copy %2:\r\n"
+                           "Disk full\r\n%3")
+                .arg(s, backup, told));
+    }
+
+    // A study that is a link is replaced where the link points, as every writer writes
+    // through a link, with the journals SQLite keeps there; the link stays.
+    void revertThroughALink()
+    {
+        const QString real = study(QStringLiteral("elsewhere/Crash.VXS"), QStringLiteral("Saved"));
+        const QString s = work.file(QStringLiteral("Crash.VXS"));
+        QVERIFY(QFile::link(real, s));
+        QVERIFY(StudyBackup::Make(s));
+        const QString current = study(QStringLiteral("new/Crash.VXS"), QStringLiteral("Current"));
+        QVERIFY(QFile::remove(real));
+        QVERIFY(QFile::rename(current, real));
+        QVERIFY(
+            TestEnvironment::writeFile(real + QStringLiteral("-journal"), QByteArray(600, '\0')));
+        prompts->answer(Prompt::Yes);
+
+        opener->OpenTravenorSite(s, -1);
+
+        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
+        QCOMPARE(openName(), QStringLiteral("Saved"));
+        opener->CloseStudy();
+        QCOMPARE(QFileInfo(s).symLinkTarget(), real);
+        QCOMPARE(DBUtils::GetStudyName(real), QStringLiteral("Saved"));
+        QCOMPARE(
+            filesInFolder(QStringLiteral("elsewhere")), QStringList {QStringLiteral("Crash.VXS")});
     }
 
     // A backup that fails its checks never replaces the study.

@@ -1,6 +1,8 @@
 // Tests of the intra-drug engine, run through its C entry on hand-made input folders; the
 // expected rows and graph blocks are worked out by hand in the tables below.
 #include "EngineFixture.h"
+#include "FifoWatchdog.h"
+#include "NotAFile.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 using namespace EngineFixture;
 
@@ -407,6 +410,40 @@ private slots:
         QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder())); // returns to its caller
         QVERIFY(!QFile::exists(m_work.file("intra.tbl")));
         QVERIFY(!QFile::exists(m_work.file("intra.plt")));
+    }
+
+    // An output's name taken by a FIFO or a link when the engine comes to write it ends the
+    // run with a reason that says what is there: the run does not wait on the FIFO, and
+    // nothing is written through the link.
+    void outputThatIsNoFileEndsTheRun_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO at the table")
+            << "intra.tbl" << int(NotAFile::Kind::Fifo) << "it is not a regular file";
+        QTest::newRow("link at the graphs")
+            << "intra.plt" << int(NotAFile::Kind::FileLink) << "it is a symbolic link";
+    }
+    void outputThatIsNoFileEndsTheRun()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        prepare(optionsFile(100, 0, 0, 99), kYearWindow, workedReports());
+        const QString path = m_work.file(name);
+        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), path, "the user's own file"));
+        const QByteArray before = NotAFile::State(path);
+        std::optional<FifoWatchdog> watchdog;
+        if (NotAFile::Kind(kind) == NotAFile::Kind::Fifo)
+            watchdog.emplace(path);
+
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder()));
+
+        if (watchdog)
+            QVERIFY(watchdog->finished());
+        QCOMPARE(lastFailure("Ostrel8"), QStringLiteral("cannot create %1: %2").arg(path, reason));
+        QCOMPARE(NotAFile::State(path), before);
     }
 
     void missingTemplateLeavesTheTableIncomplete()
