@@ -1,6 +1,7 @@
 // BlockLineReader: lines of a file as byte views over large blocks.
 #include "app/BlockLineReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -29,19 +30,34 @@ bool BlockLineReader::seek(qint64 offset)
     return true;
 }
 
+void BlockLineReader::setLimit(qint64 bytes)
+{
+    limit = bytes;
+    if (!readFailed)
+        deviceEnd = false;
+}
+
 bool BlockLineReader::fill()
 {
     if (deviceEnd)
         return false;
-    // Keep the unread rest at the front; grow only for a line longer than a block.
+    // Keep the unread rest at the front (callers count on it whether or not
+    // more comes); grow only for a line longer than a block.
     if (begin > 0) {
         std::memmove(buffer.data(), buffer.constData() + begin, size_t(end - begin));
         end -= begin;
         begin = 0;
     }
+    // The device bytes read so far, up to the buffer's end.
+    const qint64 read = consumed + end;
+    const qint64 room = limit < 0 ? BlockSize : std::min<qint64>(BlockSize, limit - read);
+    if (room <= 0) {
+        deviceEnd = true;
+        return false;
+    }
     if (buffer.size() - end < BlockSize)
         buffer.resize(end + BlockSize);
-    const qint64 n = device.read(buffer.data() + end, BlockSize);
+    const qint64 n = device.read(buffer.data() + end, room);
     if (n < 0) {
         readFailed = true;
         deviceEnd = true;

@@ -43,6 +43,11 @@ public:
     // must be a line start; the bytes already read are used when the offset
     // lies within them. False when the device cannot seek there.
     bool seek(qint64 offset);
+    // Reads no further than `bytes` of the device (counted as pos() counts):
+    // a file that grows while it is read is read to the length it had. -1
+    // (the default) reads to the device's end; a limit raised or lifted lets
+    // reading go on past the old one.
+    void setLimit(qint64 bytes);
 
 private:
     bool fill(); // reads one more block behind the unread rest; false when none came
@@ -53,6 +58,7 @@ private:
     qsizetype end = 0;
     qint64 consumed = 0;    // device bytes taken by lines handed out
     qint64 origin = 0;      // device position where reading began
+    qint64 limit = -1;      // device bytes (from origin) read at most; -1: no limit
     bool deviceEnd = false; // the device has nothing more to give
     bool readFailed = false;
     bool pairSeen = false;

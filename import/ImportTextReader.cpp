@@ -34,7 +34,9 @@ bool ImportTextReader::open(const QString& path)
     close();
     if (!ReadableFile::Open(file, path, &error))
         return false;
-    fileSize = file.size();
+    this->path = path;
+    opened = FileStamp::OfOpen(file.handle());
+    fileSize = opened.valid ? opened.size : file.size();
     firstLine = file.peek(3) == Utf8Bom ? 3 : 0;
     if (!file.seek(firstLine)) {
         error = file.errorString();
@@ -55,6 +57,34 @@ void ImportTextReader::close()
     readFailed = false;
     firstLine = 0;
     fileSize = 0;
+    path.clear();
+    opened = FileStamp();
+    stopAtSize = false;
+    heldBack = false;
+}
+
+void ImportTextReader::stopAtOpenedSize(bool stop)
+{
+    stopAtSize = stop;
+    heldBack = false;
+    if (lines)
+        lines->setLimit(stop ? std::max<qint64>(fileSize - firstLine, 0) : -1);
+}
+
+qint64 ImportTextReader::currentSize() const
+{
+    const FileStamp now = FileStamp::OfOpen(file.handle());
+    return now.valid ? now.size : -1;
+}
+
+ImportTextReader::Change ImportTextReader::change() const
+{
+    const FileStamp now = FileStamp::OfOpen(file.handle());
+    if (!opened.sameFile(FileStamp::OfName(path)) || !now.valid)
+        return Change::Replaced;
+    if (now.unchangedAs(opened))
+        return Change::None;
+    return now.size > opened.size ? Change::Grew : Change::Rewritten;
 }
 
 void ImportTextReader::fail(const QString& why)
@@ -67,12 +97,13 @@ bool ImportTextReader::seek(qint64 offset)
 {
     if (readFailed || !lines)
         return false;
+    heldBack = false;
     return lines->seek(std::max(offset, firstLine) - firstLine);
 }
 
 bool ImportTextReader::atEnd()
 {
-    if (readFailed || !lines)
+    if (readFailed || !lines || heldBack)
         return true;
     if (!lines->atEnd())
         return false;
@@ -89,11 +120,23 @@ bool ImportTextReader::readLineBytes(QByteArrayView& bytes)
     bytes = QByteArrayView();
     if (atEnd() || !lines->next(bytes))
         return false;
-    // A last line that ends before the length the file had was cut short.
-    if (!lines->lastLineEnded() && pos() < fileSize) {
-        fail(Shrunk);
-        bytes = QByteArrayView();
-        return false;
+    if (!lines->lastLineEnded()) {
+        // A last line that ends before the length the file had was cut short.
+        if (pos() < fileSize) {
+            fail(Shrunk);
+            bytes = QByteArrayView();
+            return false;
+        }
+        // One that ends at that length while the file goes on may be a line
+        // still being written: it stays for the reading after the limit.
+        if (stopAtSize && currentSize() > fileSize) {
+            const qint64 start = pos() - bytes.size();
+            bytes = QByteArrayView();
+            heldBack = lines->seek(start - firstLine);
+            if (!heldBack)
+                fail(file.errorString());
+            return false;
+        }
     }
     return true;
 }

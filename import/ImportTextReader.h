@@ -26,9 +26,18 @@
 // while being read) or that cannot be read any more makes the reader fail:
 // failed() is true from then on, with errorString(), and no further line is
 // read.
+//
+// A file may also grow while it is read (a program still writes it). With
+// stopAtOpenedSize, the reader reads the file as long as it was when opened,
+// so that the lines added meanwhile are the lines after pos() once the reader
+// is at its end; a last line that ends at that length without a line end,
+// while the file has grown past it, is not handed out, since its rest may
+// follow. change() tells afterwards whether the file changed since it was
+// opened.
 #pragma once
 
 #include "app/BlockLineReader.h"
+#include "platform/FileStamp.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -56,6 +65,22 @@ public:
     qint64 dataStart() const { return firstLine; }
     // Length of the file in bytes when it was opened.
     qint64 size() const { return fileSize; }
+
+    // Whether reading stops at size() (see the header comment); off when
+    // opened. Turning it off lets reading go on to the file's present end.
+    void stopAtOpenedSize(bool stop);
+
+    // How the file differs now from when it was opened.
+    enum class Change {
+        None,      // the same file, of the same length and time of change
+        Grew,      // the same file, longer now: lines were added, or more
+        Rewritten, // the same file, not longer, but written to meanwhile
+        Replaced   // its name names another file now, or none
+    };
+    Change change() const;
+    // The file's length now (the open file's, which a Replaced name does not
+    // name any more); -1 when it cannot be looked at.
+    qint64 currentSize() const;
 
     // Offset of the next line's first byte.
     qint64 pos() const { return lines ? firstLine + lines->pos() : firstLine; }
@@ -91,6 +116,10 @@ private:
     QString error;
     qint64 firstLine = 0;    // offset of the first line
     qint64 fileSize = 0;     // length when opened
+    QString path;            // the name it was opened by
+    FileStamp opened;        // the file as it was when opened
+    bool stopAtSize = false; // see stopAtOpenedSize
+    bool heldBack = false;   // a last line cut by size() is not handed out
     bool readFailed = false; // see failed()
     QString lastText;        // the text of the line last read (shared with the caller)
     bool lastUtf8 = false;   // that line was UTF-8 (its bytes come back by encoding it)

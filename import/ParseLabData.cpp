@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +114,22 @@ ReportCount::Reading typedCount(const QString& text)
     return reading;
 }
 
+// The kind of a count's refusal; one the reader gives no reason for is empty.
+Refusal::Kind countRefusal(const ReportCount::Reading& reading)
+{
+    switch (reading.kind) {
+    case ReportCount::Reading::Problem::TwoReadings:
+        return Refusal::Kind::CountTwoWays;
+    case ReportCount::Reading::Problem::TooLarge:
+        return Refusal::Kind::CountTooLarge;
+    case ReportCount::Reading::Problem::NotANumber:
+        return Refusal::Kind::CountNotNumber;
+    case ReportCount::Reading::Problem::None:
+        break;
+    }
+    return reading.problem.isEmpty() ? Refusal::Kind::CountMissing : Refusal::Kind::CountNotNumber;
+}
+
 } // namespace
 
 QString& RecordFields::at(int position)
@@ -136,9 +153,16 @@ const QString& RecordFields::at(int position) const
     return const_cast<RecordFields*>(this)->at(position);
 }
 
-void ExtractRecordFields(
-    RecordFields& record, const QString& line, const clsMergeFormat& format, QString& error)
+void ExtractRecordFields(RecordFields& record, const QString& line, const clsMergeFormat& format,
+    QString& error, Refusal* refusal)
 {
+    Refusal found;
+    const auto tell = qScopeGuard([&] {
+        if (refusal)
+            *refusal = found;
+    });
+    const bool cutBefore = !error.trimmed().isEmpty();
+    int uncut = 0; // the first field the format cannot cut
     if (!format.Delimited) {
         for (int i = 1; i <= clsMergeFormat::FieldCount; ++i) {
             const clsMergeField& f = format.Field(i);
@@ -146,8 +170,10 @@ void ExtractRecordFields(
             const int length = f.FieldLength.toInt();
             if (f.Start.isMissing() || f.FieldLength.isMissing() || start < 1 || length < 0) {
                 record.at(i).clear();
-                if (error.trimmed().isEmpty())
+                if (error.trimmed().isEmpty()) {
                     error = cannotCut(i);
+                    uncut = i;
+                }
                 continue;
             }
             record.at(i) = cleaned(midChars(line, start, length));
@@ -161,8 +187,10 @@ void ExtractRecordFields(
             const int entry = f.Entry.toInt();
             if (f.Entry.isMissing() || entry < 1) {
                 record.at(i).clear();
-                if (error.trimmed().isEmpty())
+                if (error.trimmed().isEmpty()) {
                     error = cannotCut(i);
+                    uncut = i;
+                }
                 continue;
             }
             // The columns stored before a splitting failure are still used.
@@ -171,29 +199,39 @@ void ExtractRecordFields(
         }
     }
 
-    if (!error.trimmed().isEmpty())
+    if (!error.trimmed().isEmpty()) {
+        found = {Refusal::Kind::Cut, cutBefore ? 0 : uncut};
         return;
+    }
     for (int i = 1; i <= clsMergeFormat::FieldCount; ++i) {
         if (record.at(i).contains(QChar(0))) {
             error = GetImportFieldNames(i) + QStringLiteral(" contains a NUL character.");
+            found = {Refusal::Kind::NulCharacter, i};
             return;
         }
     }
-    if (charCount(record.adverseEvent) > MaxAdverseEventLength)
+    if (charCount(record.adverseEvent) > MaxAdverseEventLength) {
         error = QStringLiteral("Adverse Entry entry exceeds maximum length of 64");
-    if (charCount(record.drug) > MaxDrugLength)
+        found = {Refusal::Kind::TooLong, clsMergeFormat::AdverseEvent};
+    }
+    if (charCount(record.drug) > MaxDrugLength) {
         error = QStringLiteral("Drug entry exceeds maximum length of 32");
+        found = {Refusal::Kind::TooLong, clsMergeFormat::Drug};
+    }
 }
 
-bool ValidateRecord(
-    RecordFields& record, const clsMergeFormat& format, QString& error, const QString& entityName)
+bool ValidateRecord(RecordFields& record, const clsMergeFormat& format, QString& error,
+    const QString& entityName, Refusal* refusal)
 {
     record.reportDate = QDate();
     error = ParseDateByFormat(record.date, format.DateFormat);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        if (refusal)
+            *refusal = {Refusal::Kind::Date, clsMergeFormat::Date};
         return false;
+    }
     record.reportDate = DateFromParsedText(record.date);
-    return ValidateSampleValues(record, error, entityName);
+    return ValidateSampleValues(record, error, entityName, FileCount, refusal);
 }
 
 bool FieldAccepted(int position, QString& text, int dateFormat, double* number, QDate* date)
@@ -228,36 +266,46 @@ bool FieldAccepted(int position, QString& text, int dateFormat, double* number, 
 }
 
 bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName,
-    ReportCount::Reading (*count)(const QString& text))
+    ReportCount::Reading (*count)(const QString& text), Refusal* refusal)
 {
     bool valid = true;
-    auto fail = [&](const QString& message) {
+    Refusal found;
+    auto fail = [&](const QString& message, Refusal::Kind kind, int field) {
         error = message;
+        found = {kind, field};
         valid = false;
     };
     // The value check's own sentence, then what was found where there is a reason.
-    auto invalid = [&](const QString& sentence, const ReportCount::Reading& reading) {
-        fail(reading.problem.isEmpty() ? sentence : sentence + QLatin1Char(' ') + reading.problem);
+    auto invalid = [&](const QString& sentence, const ReportCount::Reading& reading, int field) {
+        fail(reading.problem.isEmpty() ? sentence : sentence + QLatin1Char(' ') + reading.problem,
+            countRefusal(reading), field);
     };
     ReportCount::Reading reading = count(record.numRisk);
     if (!reading.ok)
-        invalid(QStringLiteral("Invalid or missing value for Number At Risk."), reading);
+        invalid(QStringLiteral("Invalid or missing value for Number At Risk."), reading,
+            clsMergeFormat::NumRisk);
     else if (!CountFitsAnalysis(reading.value))
         fail(QStringLiteral("Number At Risk is too large: an analysis takes at most 17 digits "
-                            "before the decimal point."));
+                            "before the decimal point."),
+            Refusal::Kind::CountTooLarge, clsMergeFormat::NumRisk);
     reading = count(record.numAEs);
     if (!reading.ok)
-        invalid(QStringLiteral("Invalid or missing value for Number of Adverse Events."), reading);
+        invalid(QStringLiteral("Invalid or missing value for Number of Adverse Events."), reading,
+            clsMergeFormat::NumAEs);
     else if (!CountFitsAnalysis(reading.value))
         fail(QStringLiteral("Number of Adverse Events is too large: an analysis takes at most 17 "
-                            "digits before the decimal point."));
+                            "digits before the decimal point."),
+            Refusal::Kind::CountTooLarge, clsMergeFormat::NumAEs);
 
     for (const bool drug : {false, true}) {
         const QString problem
             = NameProblem(drug ? record.drug : record.adverseEvent, drug, entityName);
         if (!problem.isEmpty())
-            fail(problem);
+            fail(problem, Refusal::Kind::Name,
+                drug ? clsMergeFormat::Drug : clsMergeFormat::AdverseEvent);
     }
+    if (refusal)
+        *refusal = found;
     return valid;
 }
 

@@ -37,6 +37,28 @@ struct RecordFields {
     const QString& at(int position) const;
 };
 
+// What kind of check refused a record, and in which field: refusals of one
+// kind count as one reason however their texts differ (every count of a file
+// that reads two ways, "6.978", "1.234", ..., is one reason).
+struct Refusal {
+    enum class Kind {
+        None,
+        Cut,            // the line could not be cut into its fields
+        NulCharacter,   // a value holds a NUL character
+        TooLong,        // a name is longer than its column
+        Date,           // the date does not read by the date format
+        CountMissing,   // a count is empty
+        CountTwoWays,   // a count reads as two different numbers
+        CountNotNumber, // a count is no number
+        CountTooLarge,  // a count too large to be kept or analysed
+        Name,           // a name breaks the rule of names
+        Study           // the study refused the record (its own checks)
+    };
+    Kind kind = Kind::None;
+    int field = 0; // the field position 1..5 it concerns; 0 for the line as a whole
+    bool operator==(const Refusal&) const = default;
+};
+
 // The texts of the record editor, in and out (see ValidateEditFields).
 struct EditFields {
     QString adverseEvent; // txtCurCon
@@ -57,15 +79,17 @@ struct EditFields {
 // entry below 1 or missing) gives "Merge format cannot cut the <caption>
 // field." so that the line is rejected. A value holding a NUL character, which
 // other programs take for the end of a text, gives "<caption> contains a NUL
-// character." The values are never shortened.
-void ExtractRecordFields(
-    RecordFields& record, const QString& line, const clsMergeFormat& format, QString& error);
+// character." The values are never shortened. *refusal, when given, receives
+// the kind of the message (Cut, NulCharacter, TooLong), or None.
+void ExtractRecordFields(RecordFields& record, const QString& line, const clsMergeFormat& format,
+    QString& error, Refusal* refusal = nullptr);
 
 // Parses the record's date by the format's DateFormat and checks the values.
 // True when the record is valid (reportDate then holds the date); otherwise
 // error holds the reason. entityName names the drug field in messages ("Drug").
-bool ValidateRecord(
-    RecordFields& record, const clsMergeFormat& format, QString& error, const QString& entityName);
+// *refusal, when given, receives the kind of the reason (None when valid).
+bool ValidateRecord(RecordFields& record, const clsMergeFormat& format, QString& error,
+    const QString& entityName, Refusal* refusal = nullptr);
 
 // The checks one cut value passes on its own, as ExtractRecordFields and
 // ValidateRecord make them (no NUL, the length of a name, the value checks of
@@ -104,9 +128,10 @@ double TypedCountValue(const QString& text, bool* ok = nullptr);
 // The counts are read by count (FileCount for files; the record editor's
 // typed counts by TypedCountValue). A count that is no number gives the
 // check's own sentence ("Invalid or missing value for Number At Risk.")
-// followed by the reader's reason when it has one.
+// followed by the reader's reason when it has one. *refusal, when given,
+// receives the kind of the message left in error (None when valid).
 bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName,
-    ReportCount::Reading (*count)(const QString& text) = FileCount);
+    ReportCount::Reading (*count)(const QString& text) = FileCount, Refusal* refusal = nullptr);
 
 // Whether an analysis can take the count: the study keeps it in single
 // precision and the engines read it, with its one decimal, from 19 columns, so

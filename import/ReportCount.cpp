@@ -172,17 +172,20 @@ Reading Read(QStringView text, const QLocale& locale)
     const std::optional<double> desktop = valueOf(desktopForm(body, locale), negative);
     const auto quoted = [text] { return QLatin1Char('"') + text.toString() + QLatin1Char('"'); };
     if (plain && desktop && *plain != *desktop) {
+        reading.kind = Reading::Problem::TwoReadings;
         reading.problem = quoted() + QStringLiteral(" could be read as ") + shortest(*desktop)
             + QStringLiteral(" or as ") + shortest(*plain) + QLatin1Char('.');
         return reading;
     }
     const std::optional<double> value = plain ? plain : desktop;
     if (!value) {
+        reading.kind = Reading::Problem::NotANumber;
         reading.problem = quoted() + QStringLiteral(" is not a number.");
         return reading;
     }
     // A count is kept in single precision: beyond it there is no such count.
     if (!(std::abs(*value) <= std::numeric_limits<float>::max())) {
+        reading.kind = Reading::Problem::TooLarge;
         reading.problem = quoted() + QStringLiteral(" is too large for a count.");
         return reading;
     }

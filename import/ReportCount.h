@@ -31,6 +31,9 @@ struct Reading {
     // text ("\"6.978\" could be read as 6978 or as 6.978."); empty when ok and
     // for an empty (or blank) text.
     QString problem;
+    // The kind of that reason, the same for every text refused alike.
+    enum class Problem { None, TwoReadings, NotANumber, TooLarge };
+    Problem kind = Problem::None;
 };
 
 // Reads text by the rule above; locale gives the desktop's separators and

@@ -541,6 +541,9 @@ private:
     // cancel code brought back meanwhile. A failure of the study is kept in
     // the pass.
     qint16 commitMergeBatch(MergePass& pass);
+    // Tells a file that changed while it was merged; one that grew ends the
+    // merge with the lines added left for the continuation file.
+    void noticeChangedFile(MergePass& pass);
     void tellMergeCompleted(MergePass& pass);
     // Writes the lines not merged to a continuation file, or says why not.
     void offerContinuation(MergePass& pass);

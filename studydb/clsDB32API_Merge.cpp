@@ -25,6 +25,12 @@
 // and the merge goes on. A leftover line that cannot be written ends the merge
 // the same way, with that line first in the continuation file.
 //
+// The file is read as long as it was when the merge began. One that grew
+// meanwhile ends the merge as a kept cancel ends it: the lines added go to the
+// continuation file, and the merge says so. One changed in another way (cut
+// short or written over after it was read, replaced by another file) is said
+// to have changed; what was merged is what was read.
+//
 // Progress and the cancel code travel through the object's signals. The
 // cancel code is looked at before every line; progress signals, which let the
 // progress window handle pending events, are raised at most once per
@@ -35,6 +41,7 @@
 #include "app/StringUtils.h"
 #include "app/System.h"
 #include "import/ImportTextReader.h"
+#include "import/LeftoverReasons.h"
 #include "import/MergeLineCutter.h"
 #include "import/ParseLabData.h"
 #include "platform/FileErrors.h"
@@ -51,6 +58,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -75,6 +83,14 @@ QString clockTime(const QDateTime& when)
 QString records(qint64 count)
 {
     return StringUtils::Counted(count, QStringLiteral("record"), QStringLiteral("records"));
+}
+
+// "1 record", "39 records", "450,000 records": grouped as the user's locale
+// groups numbers, as the end of a merge tells its lines.
+QString groupedRecords(qint64 count)
+{
+    return QLocale().toString(count)
+        + (count == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
 }
 
 // Whether a failure inside the record loop is the study refusing the record
@@ -232,6 +248,9 @@ constexpr qint64 ReportKeyShare = 4;
 bool writeContinuation(ImportTextReader& reader, const QString& name, qint64 from,
     const QSet<qint64>& skip, QString* reason = nullptr)
 {
+    // To the file's present end: lines added while the merge ran were not
+    // merged either.
+    reader.stopAtOpenedSize(false);
     SafeFile rest(name);
     if (!rest.open(QIODevice::WriteOnly)) {
         if (reason)
@@ -308,6 +327,9 @@ void clsDB32API::MergeSampleData(
         return;
     }
     const qint64 fileLength = reader.size();
+    // Lines added while the merge runs are not merged: the continuation file
+    // takes them, whenever they came.
+    reader.stopAtOpenedSize(true);
 
     // The lines the merge does not take go to files beside the import file.
     // Where those cannot be made, lines would be lost: nothing is merged.
@@ -485,7 +507,8 @@ struct clsDB32API::MergePass {
         Keep,        // cancelled, keeping what was merged
         Discard,     // cancelled, undoing the batch
         ReadFailure, // the file could not be read to its end
-        Failed       // the study failed, or a leftover line could not be written
+        Failed,      // the study failed, or a leftover line could not be written
+        Grew         // read to its length at the start, it is longer now
     };
 
     MergePass(ImportTextReader& reader, const QString& file, const clsMergeFormat& format,
@@ -495,6 +518,7 @@ struct clsDB32API::MergePass {
           format(format),
           fileLength(fileLength),
           leftovers(std::move(alert), file),
+          reasons(format),
           cutter(format)
     {
     }
@@ -571,6 +595,8 @@ struct clsDB32API::MergePass {
     QDateTime startTime;          // when the batch began
     qint32 merged = 0;            // records added
     LeftoverFile leftovers;       // the lines the merge does not take
+    LeftoverReasons reasons;      // why they were not taken
+    qint64 linesRead = 0;         // lines read, blank ones too
     QString continuation;         // the continuation file offered; "" for none
     Outcome outcome = Outcome::EndOfFile;
     bool endRecorded = false; // the merge log holds the merge's end
@@ -626,8 +652,11 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
         abandonTransactions(pass.outerDepth);
     }
     if (pass.outcome == MergePass::Outcome::EndOfFile)
+        noticeChangedFile(pass);
+    if (pass.outcome == MergePass::Outcome::EndOfFile)
         tellMergeCompleted(pass);
-    else if (pass.outcome == MergePass::Outcome::Keep || pass.outcome == MergePass::Outcome::Failed)
+    else if (pass.outcome == MergePass::Outcome::Keep || pass.outcome == MergePass::Outcome::Failed
+        || pass.outcome == MergePass::Outcome::Grew)
         offerContinuation(pass);
     endMergeBatch(pass);
 }
@@ -686,7 +715,9 @@ void clsDB32API::mergeLines(MergePass& pass)
             pass.outcome = MergePass::Outcome::Discard;
             break;
         }
-        pass.reader.readLineBytes(pass.bytes);
+        if (!pass.reader.readLineBytes(pass.bytes))
+            break;
+        ++pass.linesRead;
         if (due && pass.fileLength > 0) {
             pass.shownFraction = float(position) / float(pass.fileLength);
             raise(&clsDB32API::PercentComplete, pass.shownFraction, pass.cancel);
@@ -715,6 +746,7 @@ void clsDB32API::mergeLines(MergePass& pass)
 bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
 {
     bool valid = false;
+    std::optional<QString> refusal; // the study's reason, when it refused the record
     try {
         valid = pass.cutLine();
         if (valid) {
@@ -738,6 +770,8 @@ bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
         // A record the study refuses is not merged: it goes to the leftover
         // file with the others, so that nothing read is lost.
         const DatabaseError database = asDatabaseError(failure);
+        refusal = QStringLiteral("Error # ") + QString::number(database.number())
+            + QStringLiteral(": ") + database.description().trimmed();
         raise(&clsDB32API::AlertMessage,
             QStringLiteral("Error # ") + QString::number(database.number()) + QStringLiteral(": '")
                 + database.description().trimmed()
@@ -760,6 +794,10 @@ bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
             return false;
         }
         pass.leftoversSinceCommit.insert(position);
+        if (refusal)
+            pass.reasons.add(pass.linesRead, {ParseLabData::Refusal::Kind::Study, 0}, *refusal);
+        else
+            pass.reasons.addRefused(pass.linesRead, pass.bytes);
     }
     return true;
 }
@@ -808,6 +846,38 @@ void clsDB32API::tellMergeCompleted(MergePass& pass)
         QStringLiteral("Completed merging at ") + clockTime(endTime) + QStringLiteral("."),
         pass.cancel);
     raise(&clsDB32API::PercentComplete, 1.0f, pass.cancel);
+}
+
+void clsDB32API::noticeChangedFile(MergePass& pass)
+{
+    // Looked at once everything is committed: a line added while the report
+    // index was built is not read either.
+    const ImportTextReader::Change change = pass.reader.change();
+    if (change == ImportTextReader::Change::None)
+        return;
+    if (change == ImportTextReader::Change::Grew) {
+        pass.outcome = MergePass::Outcome::Grew;
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("The file ") + pass.file
+                + QStringLiteral(" grew while it was merged. Merged ") + groupedRecords(pass.merged)
+                + QStringLiteral(" from its first ") + QLocale().toString(pass.linesRead)
+                + QStringLiteral(" lines, as long as the file was when the merge began; the lines "
+                                 "from line ")
+                + QLocale().toString(pass.linesRead + 1) + QStringLiteral(" on were not merged."),
+            pass.cancel);
+        return;
+    }
+    // What was merged is what was read; what the file holds now is not
+    // known to be the same.
+    const QString what = change == ImportTextReader::Change::Replaced
+        ? QStringLiteral(" was replaced or removed while it was merged. The ")
+            + groupedRecords(pass.merged)
+            + QStringLiteral(" merged are from the lines of the file as it was when the merge "
+                             "began; a file now of that name was not merged.")
+        : QStringLiteral(" was changed while it was merged. The ") + groupedRecords(pass.merged)
+            + QStringLiteral(" merged are from its lines as they were read; the lines it holds "
+                             "now may differ from them and were not merged.");
+    raise(&clsDB32API::AlertMessage, QStringLiteral("The file ") + pass.file + what, pass.cancel);
 }
 
 void clsDB32API::offerContinuation(MergePass& pass)
@@ -863,6 +933,10 @@ void clsDB32API::recordMergeEnd(MergePass& pass)
                 + StringUtils::Counted(
                     pass.leftovers.count, QStringLiteral("leftover"), QStringLiteral("leftovers")),
             pass.cancel);
+        // The reasons are told where the user reads the end of the merge,
+        // not only line by line in the merge window.
+        for (const QString& line : pass.reasons.summary())
+            raise(&clsDB32API::AlertMessage, line, pass.cancel);
     }
     AppendEditLogSettings(pass.batchID, pass.logEnd().join(CRLF));
     pass.endRecorded = true;
@@ -873,7 +947,8 @@ void clsDB32API::recordMergeEnd(MergePass& pass)
             pass.cancel);
     // The study's modification time is that of its last completed or kept
     // merge; a merge that failed leaves it as it was.
-    if (pass.outcome == MergePass::Outcome::EndOfFile || pass.outcome == MergePass::Outcome::Keep)
+    if (pass.outcome == MergePass::Outcome::EndOfFile || pass.outcome == MergePass::Outcome::Keep
+        || pass.outcome == MergePass::Outcome::Grew)
         saveStudySetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
             QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
     // Only a failure of the study can have left the report index missing.

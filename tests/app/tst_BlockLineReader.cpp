@@ -17,6 +17,8 @@ private slots:
     void sameLinesAsTheLineReader_data();
     void sameLinesAsTheLineReader();
     void seekGoesBackAndOn();
+    void limitStopsTheReading_data();
+    void limitStopsTheReading();
     void failedReadStops();
 };
 
@@ -123,6 +125,49 @@ void tst_BlockLineReader::seekGoesBackAndOn()
             QCOMPARE(line.toByteArray(), lines[i + 1]);
         }
     }
+}
+
+void tst_BlockLineReader::limitStopsTheReading_data()
+{
+    QTest::addColumn<qint64>("limit");
+    // Past the first block, so the limit cuts a read that the block size
+    // alone would not.
+    QTest::newRow("within the first block") << qint64(Block / 3);
+    QTest::newRow("past the first block") << qint64(Block + Block / 2);
+    QTest::newRow("at a block's edge") << qint64(Block);
+}
+
+// With a limit, the lines are those of the device's first `limit` bytes, the
+// last one cut there; lifting the limit reads on from there to the end, as
+// for a file that grew while it was read.
+void tst_BlockLineReader::limitStopsTheReading()
+{
+    QFETCH(qint64, limit);
+    QByteArray text = Generated(3 * Block, {"\r\n", "\n"}, 7);
+    QBuffer source(&text);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    BlockLineReader reader(source);
+    reader.setLimit(limit);
+    QList<QByteArray> lines;
+    QByteArrayView line;
+    while (reader.next(line))
+        lines << line.toByteArray();
+    QVERIFY(reader.atEnd());
+    QVERIFY(!reader.failed());
+    QCOMPARE(reader.pos(), limit);
+    const QByteArray head = text.left(limit);
+    QVERIFY2(head.back() != '\r' && head.back() != '\n', "the limit cuts a line in two");
+    QCOMPARE(lines.last(), head.mid(head.lastIndexOf('\n') + 1));
+    QCOMPARE(lines.size(), head.count('\n') + 1);
+
+    reader.setLimit(-1);
+    QVERIFY(!reader.atEnd());
+    QByteArray rest;
+    while (reader.next(line))
+        rest += line.toByteArray() + '|';
+    QByteArray expected = text.mid(limit);
+    expected.replace("\r\n", "|").replace('\n', '|');
+    QCOMPARE(rest, expected);
 }
 
 void tst_BlockLineReader::failedReadStops()

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 class tst_ImportTextReader : public QObject {
@@ -290,6 +291,119 @@ private slots:
         QVERIFY(reader.failed());
         QCOMPARE(reader.errorString(), QStringLiteral("the file became shorter while it was read"));
         QVERIFY(reader.atEnd());
+    }
+
+    // A file that grows while it is read is read as long as it was when
+    // opened: the lines added, and a last line cut at that length, are the
+    // lines after pos(), which the reader reads once told to go on.
+    void fileThatGrowsIsReadAsLongAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("added");
+        QTest::addColumn<QStringList>("read");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("whole lines added")
+            << QByteArray("a,1\r\nb,2\r\n") << QByteArray("c,3\r\nd,4\r\n")
+            << QStringList {"a,1", "b,2"} << QStringList {"c,3", "d,4"};
+        QTest::newRow("a line still being written")
+            << QByteArray("a,1\r\nb,") << QByteArray("2\r\nc,3\r\n") << QStringList {"a,1"}
+            << QStringList {"b,2", "c,3"};
+        QByteArray large;
+        QStringList largeLines;
+        for (int i = 0; large.size() < 3 * (1 << 20); ++i) {
+            largeLines << QStringLiteral("Headache,Aspirin,%1,10,01/02/2001").arg(i);
+            large += largeLines.last().toLatin1() + "\n";
+        }
+        QTest::newRow("several blocks")
+            << large << QByteArray("e,5\n") << largeLines << QStringList {"e,5"};
+    }
+
+    void fileThatGrowsIsReadAsLongAsItWas()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, added);
+        QFETCH(QStringList, read);
+        QFETCH(QStringList, after);
+        const QString path = write(QStringLiteral("grows.txt"), before);
+        ImportTextReader reader;
+        QVERIFY(reader.open(path));
+        reader.stopAtOpenedSize(true);
+        QString line;
+        QVERIFY(reader.readLine(line));
+        QStringList lines {line};
+        QCOMPARE(reader.change(), ImportTextReader::Change::None);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::Append));
+            QCOMPARE(file.write(added), added.size());
+        }
+        lines += readAll(reader);
+        QCOMPARE(lines, read);
+        QVERIFY(reader.atEnd());
+        QVERIFY(!reader.failed());
+        QCOMPARE(reader.change(), ImportTextReader::Change::Grew);
+        QCOMPARE(reader.currentSize(), before.size() + added.size());
+        const qint64 resume = reader.pos();
+        QCOMPARE(resume, qint64(before.lastIndexOf('\n') + 1));
+
+        reader.stopAtOpenedSize(false);
+        QCOMPARE(readAll(reader), after);
+        QVERIFY(!reader.failed());
+        // The continuation begins where the reading stopped.
+        QVERIFY(reader.seek(resume));
+        QCOMPARE(readAll(reader), after);
+    }
+
+    // Whether the file changed since it was opened: longer, written to,
+    // shorter, or another file (or none) under its name.
+    void changeSinceOpened_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<int>("change");
+        QTest::newRow("nothing") << "" << int(ImportTextReader::Change::None);
+        QTest::newRow("lines added") << "append" << int(ImportTextReader::Change::Grew);
+        QTest::newRow("written over, same length")
+            << "rewrite" << int(ImportTextReader::Change::Rewritten);
+        QTest::newRow("cut short") << "shrink" << int(ImportTextReader::Change::Rewritten);
+        QTest::newRow("replaced") << "replace" << int(ImportTextReader::Change::Replaced);
+        QTest::newRow("removed") << "remove" << int(ImportTextReader::Change::Replaced);
+    }
+
+    void changeSinceOpened()
+    {
+        QFETCH(QString, act);
+        QFETCH(int, change);
+        const QByteArray bytes("a,1\r\nb,2\r\n");
+        const QString path = write(QStringLiteral("changes.txt"), bytes);
+        // Written long ago, so that a write now is a change of time however
+        // coarse the file system's clock.
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(
+                QDateTime(QDate(2001, 1, 2), QTime(3, 4)), QFileDevice::FileModificationTime));
+        }
+        ImportTextReader reader;
+        QVERIFY(reader.open(path));
+        QCOMPARE(readAll(reader).size(), 2);
+        QFile file(path);
+        if (act == QLatin1String("append") || act == QLatin1String("rewrite")) {
+            QVERIFY(file.open(
+                act == QLatin1String("append") ? QIODevice::Append : QIODevice::ReadWrite));
+            QCOMPARE(file.write("c,3\r\n"), 5);
+        } else if (act == QLatin1String("shrink")) {
+            QVERIFY(file.resize(5));
+        } else if (act == QLatin1String("replace")) {
+            const QString other = write(QStringLiteral("other.txt"), bytes);
+            QVERIFY(
+                ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData())
+                == 0);
+        } else if (act == QLatin1String("remove")) {
+            QVERIFY(QFile::remove(path));
+        }
+        file.close();
+        QCOMPARE(int(reader.change()), change);
+        QFile::remove(path);
     }
 
     void missingFileFailsToOpen()

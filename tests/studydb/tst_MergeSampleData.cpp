@@ -35,6 +35,8 @@ private slots:
     void invalidLinesAddNothing_data();
     void invalidLinesAddNothing();
     void fileThatShrinksEndsTheMerge();
+    void fileThatChangesWhileMerged_data();
+    void fileThatChangesWhileMerged();
     void longLineCostsItsTextOnly();
     void secondMergeWritesItsOwnLeftoverFile();
     void alreadyMerged_data();
@@ -93,7 +95,20 @@ void tst_MergeSampleData::fixtureCountsAgreeWithTheStudy()
     QVERIFY(filesLike(work.path(), QStringLiteral("*.DAT")).isEmpty());
     QVERIFY(told.alerts.contains(QStringLiteral("Leftover records are being saved to the file ")
         + work.file(QStringLiteral("REPORTS.REC")) + QStringLiteral(".")));
-    QCOMPARE(told.alerts.last(), file + QStringLiteral(" merged with 5 leftovers"));
+    // The end says why, most frequent reason first, with the first line of
+    // each, and where the rule for numbers is.
+    const qsizetype end = told.alerts.indexOf(file + QStringLiteral(" merged with 5 leftovers"));
+    QVERIFY(end >= 0);
+    QCOMPARE(told.alerts.mid(end + 1),
+        (QStringList {QStringLiteral("Why the lines were left over, most often first:"),
+            QStringLiteral("3 lines (first at line 6): Illegal entry in day portion of date "
+                           "(found \"04/31/2001\", expected mm/dd/yyyy)"),
+            QStringLiteral("1 line (first at line 5): Invalid or missing value for Number of "
+                           "Adverse Events. \"x\" is not a number."),
+            QStringLiteral("1 line (first at line 11): Adverse Entry entry exceeds maximum length "
+                           "of 64"),
+            QStringLiteral("How to write numbers in the file: see Numbers in the file on the "
+                           "merge's help page (F1).")}));
     QVERIFY(told.infos.contains(QStringLiteral("DONE.  Merged 6 records in 0 seconds"))
         || told.infos.contains(QStringLiteral("DONE.  Merged 6 records in 1 second")));
 }
@@ -336,6 +351,115 @@ void tst_MergeSampleData::fileThatShrinksEndsTheMerge()
                          .arg(merged)),
         qPrintable(log));
     QVERIFY(told.infos.filter(QStringLiteral("DONE")).isEmpty());
+}
+
+void tst_MergeSampleData::fileThatChangesWhileMerged_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("change");       // done as the first line is merged
+    QTest::addColumn<int>("merged");           // records in the study
+    QTest::addColumn<QByteArray>("continued"); // the continuation file; "" for none
+    QTest::addColumn<QString>("told");         // an alert, {file} for the import file
+    QTest::addColumn<QString>("status");       // the merge log's Status line
+
+    const QByteArray three("A,D,1,2,01/01/2001\r\nB,D,1,2,01/02/2001\r\nC,D,1,2,01/03/2001\r\n");
+    const QString changed = QStringLiteral(
+        "The file {file} was changed while it was merged. The 3 records merged are from its "
+        "lines as they were read; the lines it holds now may differ from them and were not "
+        "merged.");
+    const QString completed = QStringLiteral("Merge completed without leftovers");
+    // Lines added go to the continuation file, whenever they came: none is
+    // missed, none merged twice when that file is merged.
+    QTest::newRow("lines added")
+        << three << "append D,D,1,2,01/04/2001\r\nE,D,1,2,01/05/2001\r\n"
+        << 3 << QByteArray("D,D,1,2,01/04/2001\r\nE,D,1,2,01/05/2001\r\n")
+        << "The file {file} grew while it was merged. Merged 3 records from its first 3 lines, "
+           "as long as the file was when the merge began; the lines from line 4 on were not "
+           "merged."
+        << "Merge interrupted after 3 records, without leftovers";
+    // A last line that was still being written is not merged in part.
+    QTest::newRow("a line still being written")
+        << QByteArray("A,D,1,2,01/01/2001\nB,D,1,2,01/0") << "append 2/2001\nC,D,1,2,01/03/2001\n"
+        << 1 << QByteArray("B,D,1,2,01/02/2001\r\nC,D,1,2,01/03/2001\r\n")
+        << "The file {file} grew while it was merged. Merged 1 record from its first 1 lines, "
+           "as long as the file was when the merge began; the lines from line 2 on were not "
+           "merged."
+        << "Merge interrupted after 1 records, without leftovers";
+    // Changed in another way: what was merged is what was read, and no
+    // continuation is made up.
+    QTest::newRow("written over") << three << "rewrite X,D,1,2,01/09/2001\r\n"
+                                  << 3 << QByteArray() << changed << completed;
+    QTest::newRow("cut short") << three << "shrink" << 3 << QByteArray() << changed << completed;
+    QTest::newRow("replaced")
+        << three << "replace" << 3 << QByteArray()
+        << "The file {file} was replaced or removed while it was merged. The 3 records merged "
+           "are from the lines of the file as it was when the merge began; a file now of that "
+           "name was not merged."
+        << completed;
+}
+
+// A file that changes while it is merged (a program still writing it) says
+// so at the end of the merge.
+void tst_MergeSampleData::fileThatChangesWhileMerged()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, change);
+    QFETCH(int, merged);
+    QFETCH(QByteArray, continued);
+    QFETCH(QString, told);
+    QFETCH(QString, status);
+    const QString file = writeImport(QStringLiteral("changes.csv"), bytes);
+    // Written long ago, so that a write during the merge changes its time
+    // however coarse the file system's clock.
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(
+            QDateTime(QDate(2001, 1, 2), QTime(3, 4)), QFileDevice::FileModificationTime));
+    }
+    const QString act = change.section(QLatin1Char(' '), 0, 0);
+    const QByteArray text = change.section(QLatin1Char(' '), 1).toUtf8();
+    bool done = false;
+    const auto link = QObject::connect(db.get(), &clsDB32API::PercentComplete, [&](float, qint16&) {
+        if (done)
+            return;
+        done = true;
+        QFile changing(file);
+        if (act == QLatin1String("append") || act == QLatin1String("rewrite")) {
+            if (changing.open(
+                    act == QLatin1String("append") ? QIODevice::Append : QIODevice::ReadWrite))
+                changing.write(text);
+        } else if (act == QLatin1String("shrink")) {
+            changing.resize(10);
+        } else if (act == QLatin1String("replace")) {
+            const QString other = writeImport(QStringLiteral("other.csv"), "Z,D,1,2,01/01/2001\n");
+            QFile::remove(file);
+            QFile::rename(other, file);
+        }
+    });
+    const Told result = merge(*db, file);
+    QObject::disconnect(link);
+    QVERIFY(done);
+
+    QCOMPARE(count(*db, QStringLiteral("Report")), merged);
+    QVERIFY2(result.alerts.contains(QString(told).replace(QStringLiteral("{file}"), file)),
+        qPrintable(result.alerts.join('\n')));
+    QVERIFY(filesLike(work.path(), QStringLiteral("*.REC")).isEmpty());
+    const QString dat = work.file(QStringLiteral("CHANGES.DAT"));
+    QString log = QStringLiteral("Status=") + status + QStringLiteral("\r\nRecordsMerged=")
+        + QString::number(merged);
+    if (continued.isEmpty()) {
+        QVERIFY(filesLike(work.path(), QStringLiteral("*.DAT")).isEmpty());
+        QVERIFY(!result.infos.filter(QStringLiteral("DONE.  Merged 3 records")).isEmpty());
+    } else {
+        QCOMPARE(TestEnvironment::readFile(dat), continued);
+        QCOMPARE(result.alerts.last(),
+            QStringLiteral("To resume from this point, merge the file ") + dat
+                + QStringLiteral(" at a later time."));
+        QVERIFY(result.infos.filter(QStringLiteral("DONE")).isEmpty());
+        log += QStringLiteral("\r\nContinueFile=") + dat;
+    }
+    QVERIFY2(mergeLogOf(*db).endsWith(log), qPrintable(mergeLogOf(*db)));
 }
 
 // A very long line is held once, as its text (two bytes a character): the

@@ -13,6 +13,7 @@
 #include "studydb/forms/StudyWiring.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -54,6 +55,7 @@ private slots:
     void cleanup();
 
     void cleanMergeReportsAndClosesAfterItsCountdown();
+    void leftoversAreExplainedAndTheWindowWaits();
     void cancelAnswerReachesTheMerge_data();
     void cancelAnswerReachesTheMerge();
     void studyFailureIsShownAsDatabaseError();
@@ -111,6 +113,41 @@ void tst_StudyMergeRunner::cleanMergeReportsAndClosesAfterItsCountdown()
     double now = 1000;
     frmStatus::setClock([&now] { return now += 1; });
     runner.HideStatus();
+    QVERIFY(!frmStatus::isLoaded());
+}
+
+// A German export that groups thousands: the window names the reason and
+// where to read about numbers, and stays until the user closes it, however
+// long the countdown of a clean merge would have run.
+void tst_StudyMergeRunner::leftoversAreExplainedAndTheWindowWaits()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    QVERIFY(TestEnvironment::writeFile(
+        importFile, "A,D,1,2,01/01/2001\nB,D,6.978,2,01/02/2001\nC,D,1.234,2,01/03/2001\n"));
+    StudyMergeRunner runner(DBWrapper());
+    runner.ShowStatus(QStringLiteral("Merging ") + importFile);
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"1"});
+    QVERIFY(frmStatus::isLoaded());
+    const QString info = frmStatus::instance()
+                             ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
+                             ->toPlainText();
+    QVERIFY2(info.endsWith(QStringLiteral(
+                 " merged with 2 leftovers\nWhy the lines were left over:\n2 lines (first at "
+                 "line 2): Invalid or missing value for Number of Adverse Events. \"6.978\" "
+                 "could be read as 6978 or as 6.978.\nHow to write numbers in the file: see "
+                 "Numbers in the file on the merge's help page (F1).\n")),
+        qPrintable(info));
+    double now = 1000;
+    frmStatus::setClock([&now] { return now += 1; });
+    bool waited = false;
+    QTimer::singleShot(0, this, [&] {
+        waited = frmStatus::isLoaded() && frmStatus::instance()->isVisible();
+        pressStatusButton();
+    });
+    runner.HideStatus();
+    QVERIFY(waited);
     QVERIFY(!frmStatus::isLoaded());
 }
 

@@ -1,0 +1,95 @@
+// LeftoverReasons: the leftover lines of a merge counted by kind of reason.
+#include "import/LeftoverReasons.h"
+
+#include "import/ImportTextReader.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+using Kind = ParseLabData::Refusal::Kind;
+
+// "1 line", "92,142 lines", grouped as the user's locale groups numbers.
+QString lineCount(qint64 count)
+{
+    return QLocale().toString(count)
+        + (count == 1 ? QStringLiteral(" line") : QStringLiteral(" lines"));
+}
+
+// Whether the merge's help page says how to write what this kind refuses:
+// its numbers section covers the forms of a count, not its size.
+bool toldOnTheHelpPage(Kind kind)
+{
+    return kind == Kind::CountTwoWays || kind == Kind::CountNotNumber;
+}
+
+} // namespace
+
+LeftoverReasons::LeftoverReasons(const clsMergeFormat& format)
+{
+    this->format.copy(format);
+}
+
+void LeftoverReasons::addRefused(qint64 line, QByteArrayView bytes)
+{
+    ParseLabData::RecordFields record;
+    ParseLabData::Refusal refusal;
+    QString error;
+    ParseLabData::ExtractRecordFields(
+        record, ImportTextReader::decodeLine(bytes), format, error, &refusal);
+    if (error.trimmed().isEmpty())
+        ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug"), &refusal);
+    add(line, refusal, error.trimmed());
+}
+
+void LeftoverReasons::add(qint64 line, const ParseLabData::Refusal& refusal, const QString& text)
+{
+    ++counted;
+    const auto same = std::find_if(reasons.begin(), reasons.end(),
+        [&](const Reason& reason) { return reason.refusal == refusal; });
+    if (same != reasons.end()) {
+        ++same->lines;
+        return;
+    }
+    reasons.push_back({refusal, 1, line, text});
+}
+
+QStringList LeftoverReasons::summary(int shown) const
+{
+    if (reasons.empty())
+        return {};
+    std::vector<const Reason*> order;
+    for (const Reason& reason : reasons)
+        order.push_back(&reason);
+    // Most lines first; among equals the one met first (the order kept).
+    std::stable_sort(order.begin(), order.end(),
+        [](const Reason* a, const Reason* b) { return a->lines > b->lines; });
+
+    QStringList told;
+    told << (reasons.size() == 1
+            ? QStringLiteral("Why the lines were left over:")
+            : QStringLiteral("Why the lines were left over, most often first:"));
+    bool numbers = false;
+    qint64 others = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Reason& reason = *order[i];
+        if (i >= std::size_t(std::max(shown, 0))) {
+            others += reason.lines;
+            continue;
+        }
+        told << lineCount(reason.lines) + QStringLiteral(" (first at line ")
+                + QLocale().toString(reason.firstLine) + QStringLiteral("): ") + reason.text;
+        numbers = numbers || toldOnTheHelpPage(reason.refusal.kind);
+    }
+    if (others > 0)
+        told << lineCount(others)
+                + QStringLiteral(" for other reasons, which the Merge Data "
+                                 "window's Syntax Check gives line by line.");
+    if (numbers)
+        told << QStringLiteral(
+            "How to write numbers in the file: see Numbers in the file on the merge's help page "
+            "(F1).");
+    return told;
+}

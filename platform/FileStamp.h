@@ -1,0 +1,37 @@
+// FileStamp: what a file is at one moment -- which file (device and inode),
+// its length and the time of its last change -- so that a reader can tell
+// afterwards whether the file it read changed meanwhile.
+//
+// Times are the file system's own, to the nanosecond where it keeps them: a
+// write within the same second still changes the stamp. Taken from an open
+// file (the one being read, whatever its name names now) or by name (the file
+// the name names now; none when there is no such file).
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+struct FileStamp {
+    bool valid = false;   // the file was there and could be looked at
+    quint64 device = 0;   // the device that holds it
+    quint64 inode = 0;    // its number on that device
+    qint64 size = 0;      // its length in bytes
+    qint64 changedNs = 0; // its last change, in nanoseconds since 1970
+
+    // The stamp of the open file descriptor fd; not valid when fd is not open.
+    static FileStamp OfOpen(int fd);
+    // The stamp of the file path names now (links followed); not valid when
+    // there is none.
+    static FileStamp OfName(const QString& path);
+
+    // Whether both stamps are of the same file (which may have changed).
+    bool sameFile(const FileStamp& other) const
+    {
+        return valid && other.valid && device == other.device && inode == other.inode;
+    }
+    // Whether both stamps are of the same file with the same length and time.
+    bool unchangedAs(const FileStamp& other) const
+    {
+        return sameFile(other) && size == other.size && changedNs == other.changedNs;
+    }
+};

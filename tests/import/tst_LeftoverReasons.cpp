@@ -1,0 +1,147 @@
+// Tests of the reasons a merge gives for its leftover lines: lines refused
+// alike count as one reason whatever their texts, the most frequent come
+// first with their first line, counts are grouped as the desktop groups
+// numbers, and a count written against the help page's rule points there.
+#include "TestEnvironment.h"
+#include "import/LeftoverReasons.h"
+
+#include <QLocale>
+#include <QScopeGuard>
+#include <QTest>
+
+namespace {
+
+// Comma-separated fields with quotes, in their order, dates mm/dd/yyyy.
+clsMergeFormat csvFormat()
+{
+    clsMergeFormat format;
+    format.Delimited = true;
+    format.Delimiter = QStringLiteral("<CSV>");
+    format.DateFormat = 5;
+    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
+        format.Field(position).Entry = MergeValue(position);
+    return format;
+}
+
+const QString Help = QStringLiteral(
+    "How to write numbers in the file: see Numbers in the file on the merge's help page (F1).");
+const QString Heading = QStringLiteral("Why the lines were left over, most often first:");
+
+} // namespace
+
+class tst_LeftoverReasons : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void reasonsByKind_data();
+    void reasonsByKind();
+    void studyRefusalsAreAReasonToo();
+};
+
+void tst_LeftoverReasons::reasonsByKind_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QList<QByteArray>>("lines"); // line 1, 2, ...
+    QTest::addColumn<QStringList>("summary");
+
+    // A German spreadsheet export: every grouped count is one reason, told
+    // by its first line.
+    QList<QByteArray> german {"Rash,Aspirin,1,100,01/15/2001"};
+    for (int i = 0; i < 1233; ++i)
+        german << QStringLiteral("Rash,Aspirin,%1.%2,100,01/15/2001")
+                      .arg(1 + i % 9)
+                      .arg(100 + i % 900)
+                      .toLatin1();
+    QTest::newRow("grouped counts, German")
+        << "de_DE" << german
+        << QStringList {QStringLiteral("Why the lines were left over:"),
+               QStringLiteral("1.233 lines (first at line 2): Invalid or missing value for Number "
+                              "of Adverse Events. \"1.100\" could be read as 1100 or as 1.1."),
+               Help};
+    // Counts grouped the English way; a missing count is not a number's form.
+    QList<QByteArray> english {"Rash,Aspirin,x,100,01/15/2001"};
+    english += QList<QByteArray>(1200, "Rash,Aspirin,1,,01/15/2001");
+    QTest::newRow("English grouping")
+        << "en_US" << english
+        << QStringList {Heading,
+               QStringLiteral("1,200 lines (first at line 2): Invalid or missing value for "
+                              "Number At Risk."),
+               QStringLiteral("1 line (first at line 1): Invalid or missing value for Number of "
+                              "Adverse Events. \"x\" is not a number."),
+               Help};
+    // Ties go to the reason met first; the same check of another field is
+    // another reason; beyond three, the rest are counted together.
+    QTest::newRow("most frequent first, the rest together")
+        << "C"
+        << QList<QByteArray> {"Rash,Aspirin,1,100,04/31/2001", "Rash,|x|,1,100,01/15/2001",
+               "Rash,Aspirin,1,100,13/01/2001", "Rash,Aspirin,1,y,01/15/2001",
+               "Rash,Aspirin,z,100,01/15/2001", "Rash,*,1,100,01/15/2001",
+               "Rash,Aspirin,1,w,01/15/2001", "~,Aspirin,1,100,01/15/2001"}
+        << QStringList {Heading,
+               QStringLiteral("2 lines (first at line 1): Illegal entry in day portion of date "
+                              "(found \"04/31/2001\", expected mm/dd/yyyy)"),
+               QStringLiteral("2 lines (first at line 2): The characters |*~ may not appear as "
+                              "Drugs."),
+               QStringLiteral("2 lines (first at line 4): Invalid or missing value for Number At "
+                              "Risk. \"y\" is not a number."),
+               QStringLiteral("2 lines for other reasons, which the Merge Data window's Syntax "
+                              "Check gives line by line."),
+               Help};
+    // A name, a date or a line that cannot be cut is not a number's form:
+    // no pointer to the numbers.
+    QTest::newRow("no count among them")
+        << "C"
+        << QList<QByteArray> {"Rash,,1,100,01/15/2001", "Rash,Aspirin,1,100,01-15-2001x",
+               "\"Rash,Aspirin,1,100,01/15/2001"}
+        << QStringList {Heading, QStringLiteral("1 line (first at line 1): Missing Drug name."),
+               QStringLiteral("1 line (first at line 2): Non-numeric entry in year portion of "
+                              "date (found \"01-15-2001x\", expected mm/dd/yyyy)"),
+               QStringLiteral("1 line (first at line 3): Unterminated quoted string")};
+}
+
+void tst_LeftoverReasons::reasonsByKind()
+{
+    QFETCH(QString, locale);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QStringList, summary);
+    QLocale::setDefault(QLocale(locale));
+    LeftoverReasons reasons(csvFormat());
+    const ParseLabData::Refusal none;
+    qint64 refused = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // The merge counts only the lines its checks refuse.
+        ParseLabData::RecordFields record;
+        QString error;
+        ParseLabData::Refusal refusal;
+        ParseLabData::ExtractRecordFields(
+            record, QString::fromLatin1(lines[i]), csvFormat(), error, &refusal);
+        if (error.isEmpty()
+            && ParseLabData::ValidateRecord(record, csvFormat(), error, "Drug", &refusal)) {
+            QCOMPARE(refusal, none);
+            continue;
+        }
+        QVERIFY2(!(refusal == none), lines[i].constData());
+        reasons.addRefused(i + 1, lines[i]);
+        ++refused;
+    }
+    QCOMPARE(reasons.lines(), refused);
+    QCOMPARE(reasons.summary(), summary);
+}
+
+// A record the study refuses for its own content is counted with the
+// study's words; no line gives no summary.
+void tst_LeftoverReasons::studyRefusalsAreAReasonToo()
+{
+    LeftoverReasons reasons(csvFormat());
+    QCOMPARE(reasons.summary(), QStringList());
+    const ParseLabData::Refusal study {ParseLabData::Refusal::Kind::Study, 0};
+    reasons.add(4, study, QStringLiteral("Error # 19: CHECK constraint failed"));
+    reasons.add(9, study, QStringLiteral("Error # 19: CHECK constraint failed"));
+    QCOMPARE(reasons.summary(1),
+        (QStringList {QStringLiteral("Why the lines were left over:"),
+            QStringLiteral("2 lines (first at line 4): Error # 19: CHECK constraint failed")}));
+}
+
+QTEST_GUILESS_MAIN(tst_LeftoverReasons)
+#include "tst_LeftoverReasons.moc"
