@@ -6,6 +6,7 @@
 #include "app/INISettings.h"
 #include "app/StringUtils.h"
 #include "platform/DrawingSurface.h"
+#include "printing/Print.h"
 #include "printing/TablePagination.h"
 #include "printing/TablePrintOptions.h"
 #include "printing/Tableprt.h"
@@ -90,6 +91,7 @@ void TablePrintSetup::Load(const QString& databasePath)
     if (first >= 0)
         current = int(first);
     RestoreSettings();
+    Copies = QString::number(Print::Copies());
 }
 
 void TablePrintSetup::RestoreSettings()

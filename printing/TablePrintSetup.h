@@ -47,7 +47,7 @@ public:
     QString LandscapeMargins;                  // kept and written back
     bool PrintSelected = false;                // "Print Selected" (else "Print All")
     bool NotedOnly = false;                    // "Print Noted Rows Only"
-    QString Copies = QStringLiteral("1");      // "Number of Copies:" as typed
+    QString Copies = QStringLiteral("1");      // "Number of Copies:" as typed; Load: Print Setup's
 
     // Path of the database without its ".mdb"; the selection file is this + ".sel".
     QString TableFileRoot;
@@ -59,7 +59,8 @@ public:
     double FirstColumnShare = 0;  // of the last table counted
 
     // Reads the tables of the database at path, the saved selection and the
-    // settings; the current table is the first selected one (else 0).
+    // settings, and takes the copies of Print Setup; the current table is the
+    // first selected one (else 0).
     void Load(const QString& databasePath);
     void RestoreSettings();
     void SaveSettings() const;

@@ -134,8 +134,8 @@ void frmPlotsPrint::build()
         new QGroupBox(QStringLiteral("Print Options"), this), "fraOptions", 120, 60, 3960, 2100);
     auto* lblNumCopies = placed(new QLabel(QStringLiteral("Number of Copies:"), fraOptions),
         "lblNumCopies", 120, 300, 2400, 285);
-    txtNumCopies = placed(
-        new QLineEdit(QStringLiteral("1"), fraOptions), "txtNumCopies", 2640, 270, 600, 315);
+    txtNumCopies = placed(new QLineEdit(QString::number(Print::Copies()), fraOptions),
+        "txtNumCopies", 2640, 270, 600, 315);
     lblNumCopies->setBuddy(txtNumCopies);
     chkPageNumbers = placed(new QCheckBox(QStringLiteral("Include Page Numbers"), fraOptions),
         "chkPageNumbers", 120, 660, 3600, 285);
@@ -243,6 +243,7 @@ void frmPlotsPrint::saveSettings() const
 GraphPrintChoices frmPlotsPrint::storedChoices()
 {
     GraphPrintChoices c;
+    c.Copies = QString::number(Print::Copies());
     c.FailuresOnly = is(stored("Print", "All"), "Failures");
     c.PrintAll = !is(stored("Selections", "All"), "Selection");
     c.PageNumbers = is(stored("PageNumbers", "True"), "True");
@@ -447,8 +448,16 @@ void frmPlotsPrint::ShowPageLayoutDialog()
 
 void frmPlotsPrint::cmdPrintSetup_Click()
 {
-    if (Print::ShowPrinterSetup(HelpTopic::GraphPrintSetup))
-        options.PlotFonts = Print::FillPrinterFontList(options.plotFont(), false);
+    // Copies newly chosen there are this print's too; copies typed here stay
+    // while Print Setup's are left as they were.
+    const int copies = Print::Copies();
+    if (!Print::ShowPrinterSetup(HelpTopic::GraphPrintSetup))
+        return;
+    options.PlotFonts = Print::FillPrinterFontList(options.plotFont(), false);
+    if (Print::Copies() != copies) {
+        txtNumCopies->setText(QString::number(Print::Copies()));
+        UpdatePageCount();
+    }
 }
 
 void frmPlotsPrint::cmdHelp_Click()

@@ -86,6 +86,7 @@ private slots:
     void init();
     void cleanup();
     void printCurrentGraph();
+    void copiesOfPrintSetup();
     void printDialogPages_data();
     void printDialogPages();
     void blackAndWhiteBandsAndColoursBack();
@@ -192,6 +193,33 @@ void tst_GraphPrinting::printCurrentGraph()
     QVERIFY(tempFolderEmpty());
     // The window's scaling is as before.
     QCOMPARE(w->LogYAxis(), 0);
+}
+
+// The copies chosen in Print Setup are the next print's: Print Current Graph
+// prints them, Print Review starts with them, and copies chosen anew in Print
+// Setup from Print Review are that print's.
+void tst_GraphPrinting::copiesOfPrintSetup()
+{
+    setting("PlotsPrint", "ShowTitles", "True");
+    prompts->choosePrinter({true, QString(), 1, QString(), 3});
+    Print::ShowPrinterDialog();
+    frmPlotChild* w = open({"A1", "B1", "C1"});
+    prompts->chooseFile(pdf("current.pdf"));
+    w->mnuPrintCurrent_Click();
+    QVERIFY2(prompts->shown.isEmpty(), qPrintable(prompts->titles().join(',')));
+    QCOMPARE(pdfPages(pdf("current.pdf")), 3);
+    QVERIFY(pdfText(pdf("current.pdf")).value(2).contains("Graph 1"));
+
+    PrintOptions options;
+    options.load(0);
+    auto dialog
+        = std::make_unique<frmPlotsPrint>(options, w->graphIndex(), w->graphFile(), host.get());
+    QCOMPARE(dialog->txtNumCopies->text(), QStringLiteral("3"));
+    prompts->choosePrinter({true, QString(), 1, QString(), 2});
+    dialog->cmdPrintSetup->click();
+    QCOMPARE(prompts->printerRequests.last().copies, 3);
+    QCOMPARE(dialog->txtNumCopies->text(), QStringLiteral("2"));
+    dialog->close();
 }
 
 void tst_GraphPrinting::printDialogPages_data()
