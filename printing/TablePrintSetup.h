@@ -49,7 +49,7 @@ public:
     bool NotedOnly = false;                    // "Print Noted Rows Only"
     QString Copies = QStringLiteral("1");      // "Number of Copies:" as typed; Load: Print Setup's
 
-    // Path of the database without its ".mdb"; the selection file is this + ".sel".
+    // Path of the database without its ".mdb", the root of the selection file.
     QString TableFileRoot;
     QStringList tables;           // full names, in the window's order
     QList<bool> selected;         // one a table
@@ -66,11 +66,10 @@ public:
     void SaveSettings() const;
     // Selection file: missing lines select nothing; saving with nothing
     // selected leaves no file. A save that fails keeps the old file and
-    // gives false, with the reason in *reason when asked.
+    // gives false, with the file in *failedFile and the reason in *reason
+    // when asked.
     void LoadSelection();
-    bool SaveSelection(QString* reason = nullptr) const;
-    static bool SaveSelection(const QString& fileName, const QStringList& names,
-        const QList<bool>& selected, QString* reason = nullptr);
+    bool SaveSelection(QString* failedFile = nullptr, QString* reason = nullptr) const;
 
     // True when table i will print (Print All, or it is selected).
     bool WillPrint(int i) const;

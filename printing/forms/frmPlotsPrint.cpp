@@ -11,6 +11,7 @@
 #include "printing/Plotpage.h"
 #include "printing/Print.h"
 #include "printing/PrintOptions.h"
+#include "printing/ReviewSelection.h"
 #include "printing/Viewers.h"
 #include "printing/forms/frmLayout.h"
 #include "results/graphs/GraphCaptions.h"
@@ -83,9 +84,8 @@ frmPlotsPrint::frmPlotsPrint(PrintOptions& options, const GraphIndex& printGraph
     setWindowTitle(QStringLiteral("Print Review"));
     setModal(true);
     loading = true;
-    selectionFile = QDir(ProgramState::Current().userDataFolder)
-                        .filePath(graphFile.left(graphFile.size() - 4))
-        + QStringLiteral(".sel");
+    selectionRoot = QDir(ProgramState::Current().userDataFolder)
+                        .filePath(graphFile.left(graphFile.size() - 4));
     build();
     HelpService::setContext(this, HelpTopic::Print);
     HelpService::setContext(cmdPageLayout, HelpTopic::PageLayout);
@@ -99,7 +99,9 @@ frmPlotsPrint::frmPlotsPrint(PrintOptions& options, const GraphIndex& printGraph
     }
     lstCon->addItems(captions);
     QList<bool> chosen;
-    Settings::LoadListSelections(selectionFile, captions, chosen);
+    Settings::LoadListSelections(
+        ReviewSelection::FileToRead(selectionRoot, ReviewSelection::Window::Graphs), captions,
+        chosen);
     for (qsizetype i = 0; i < chosen.size(); ++i)
         lstCon->item(int(i))->setSelected(chosen.at(i));
     widenForWholeNames();
@@ -475,15 +477,20 @@ void frmPlotsPrint::done(int result)
     if (!unloaded) {
         unloaded = true;
         saveSettings();
+        QStringList entries;
         QStringList chosen;
-        for (int i = 0; i < lstCon->count(); ++i)
+        for (int i = 0; i < lstCon->count(); ++i) {
+            entries << lstCon->item(i)->text();
             if (lstCon->item(i)->isSelected())
                 chosen << lstCon->item(i)->text();
+        }
+        QString file;
         QString reason;
-        if (!Settings::SaveListSelections(selectionFile, chosen, &reason))
+        if (!ReviewSelection::Save(
+                selectionRoot, ReviewSelection::Window::Graphs, entries, chosen, &file, &reason))
             Prompt::exclamation(QStringLiteral("Graph Printing"),
                 QStringLiteral("The selection of graphs could not be saved to ")
-                    + QDir::toNativeSeparators(selectionFile) + QStringLiteral(": ") + reason);
+                    + QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason);
     }
     QDialog::done(result);
 }

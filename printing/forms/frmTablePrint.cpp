@@ -515,12 +515,12 @@ void frmTablePrint::Unload()
     unloaded = true;
     state.StartNumber = txtPageStart->text();
     state.SaveSettings();
+    QString file;
     QString reason;
-    if (!state.SaveSelection(&reason))
+    if (!state.SaveSelection(&file, &reason))
         Prompt::exclamation(QStringLiteral("Table Printing"),
             QStringLiteral("The selection of tables could not be saved to ")
-                + QDir::toNativeSeparators(state.TableFileRoot + QStringLiteral(".sel"))
-                + QStringLiteral(": ") + reason);
+                + QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason);
 }
 
 void frmTablePrint::done(int result)

@@ -176,7 +176,7 @@ void tst_GraphPrinting::printCurrentGraph()
     setting("PlotsPrint", "ShowTitles", "True");
     setting("PlotsPrint", "StartNumber", "5");
     setting("PlotsPrint", "PagePosition", "4"); // top right
-    QVERIFY(TestEnvironment::writeFile(work.file("inter.sel"), "AE B\r\n"));
+    QVERIFY(TestEnvironment::writeFile(work.file("inter.graphs.sel"), "AE B\r\n"));
     frmPlotChild* w = open({"A1", "B1", "C1"});
     QCOMPARE(w->currentGraph(), 1);
     prompts->chooseFile(pdf("current.pdf"));
@@ -188,7 +188,7 @@ void tst_GraphPrinting::printCurrentGraph()
     QVERIFY(!text.contains("Graph 2"));
     QVERIFY2(text.contains(study->db()->Site().Name), qPrintable(study->db()->Site().Name));
     QVERIFY(text.contains(QRegularExpression("\\b5\\b")));
-    QCOMPARE(TestEnvironment::readFile(work.file("inter.sel")), QByteArray("AE B\r\n"));
+    QCOMPARE(TestEnvironment::readFile(work.file("inter.graphs.sel")), QByteArray("AE B\r\n"));
     QVERIFY(host->findChild<frmPlotsPrint*>() == nullptr);
     QVERIFY(tempFolderEmpty());
     // The window's scaling is as before.
@@ -528,7 +528,9 @@ void tst_GraphPrinting::printDialogControls()
     dialog->lstCon->item(2)->setSelected(true);
     QTest::mouseClick(dialog->cmdClose, Qt::LeftButton);
     dialog.reset();
-    QCOMPARE(TestEnvironment::readFile(work.file("inter.sel")), QByteArray("AE C\r\n"));
+    QCOMPARE(TestEnvironment::readFile(work.file("inter.graphs.sel")), QByteArray("AE C\r\n"));
+    // The group came from the file of an earlier version, which it has left.
+    QVERIFY(!QFile::exists(work.file("inter.sel")));
     QCOMPARE(
         INISettings::ReadINIValue("PlotsPrint", "Selections", "", INISettings::TypeText).toString(),
         QStringLiteral("Selection"));
