@@ -79,13 +79,15 @@ struct FontChoice {
 };
 
 // The printer set-up dialog: which of the installed printers, or the PDF printer,
-// becomes the program's printer, in which orientation and on which paper.
+// becomes the program's printer, in which orientation and on which paper, and how
+// many copies each print makes unless its own dialog is told otherwise.
 struct PrinterSetupRequest {
     QString title;       // dialog title
     QString printerName; // the program's printer now; empty: the PDF printer
     int orientation = 1; // 1 portrait, 2 landscape
     QString paperSize;   // QPageSize key ("Letter", "A4"); empty: the printer's default
     int helpContext = 0; // help topic of the dialog
+    int copies = 1;      // the copies chosen last time
 };
 
 struct PrinterChoice {
@@ -93,6 +95,7 @@ struct PrinterChoice {
     QString printerName;   // the chosen printer; empty: the PDF printer
     int orientation = 1;   // 1 portrait, 2 landscape
     QString paperSize;     // QPageSize key; empty: unchanged
+    int copies = 1;        // copies of each print, 1 or more
 };
 
 class PromptBackend {

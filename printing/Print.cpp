@@ -7,6 +7,8 @@
 #include "platform/ProgramPrinter.h"
 #include "platform/Prompt.h"
 
+#include <algorithm>
+
 namespace Print {
 
 namespace {
@@ -81,6 +83,15 @@ void SelectDefaultPrinter()
             : 1);
 }
 
+int Copies()
+{
+    // Written as a whole number in the fixed form; anything else, or below 1, is one copy.
+    bool ok = false;
+    const int copies
+        = readSetting(QStringLiteral("Copies"), QStringLiteral("1")).trimmed().toInt(&ok);
+    return ok && copies >= 1 ? copies : 1;
+}
+
 void ShowPrinterDialog(HelpTopic)
 {
     ShowPrinterSetup(HelpTopic::PrintSetup);
@@ -104,6 +115,7 @@ bool ShowPrinterSetup(HelpTopic helpContext)
     request.orientation = printer.orientation();
     request.paperSize = printer.paperKey();
     request.helpContext = HelpTopics::number(helpContext);
+    request.copies = Copies();
     const Prompt::PrinterChoice choice = Prompt::printerSetup(request);
     if (!choice.accepted)
         return false;
@@ -118,6 +130,8 @@ bool ShowPrinterSetup(HelpTopic helpContext)
     INISettings::SaveINISetting(
         Section, QStringLiteral("Orientation"), QString::number(printer.orientation()));
     INISettings::SaveINISetting(Section, QStringLiteral("Paper"), printer.paperKey());
+    INISettings::SaveINISetting(
+        Section, QStringLiteral("Copies"), QString::number(std::max(1, choice.copies)));
     return true;
 }
 

@@ -4,8 +4,8 @@
 //
 // The program's printer is ProgramPrinter (an installed printer or the PDF
 // printer); the choice made in Print Setup is remembered in the settings store
-// (section "Printer": "Name", "Orientation", "Paper") and restored when the
-// print code first reaches the printer. Tests install a device of their own
+// (section "Printer": "Name", "Orientation", "Paper", "Copies") and restored when
+// the print code first reaches the printer. Tests install a device of their own
 // with SetPrinter.
 //
 // The system's printer entry "name,driver,port", its registry and profile
@@ -39,12 +39,17 @@ void SelectDefaultPrinter();
 
 // The printer set-up dialog with help topic helpContext: with no printer at
 // all, the message "There are no printers attached to your system."; OK makes
-// the chosen printer, orientation and paper the program's and remembers them;
-// Cancel changes nothing. True when the user confirmed a choice.
+// the chosen printer, orientation and paper the program's and remembers them
+// with the number of copies; Cancel changes nothing. True when the user
+// confirmed a choice.
 bool ShowPrinterSetup(HelpTopic helpContext);
 // The program's Print Setup command: ShowPrinterSetup with the topic of Print
 // Setup whatever is passed.
 void ShowPrinterDialog(HelpTopic helpContext = HelpTopic::PrintSetup);
+
+// The number of copies chosen in Print Setup (1 when none was chosen): the
+// copies every print makes unless its Print Review is told otherwise.
+int Copies();
 
 // True when the printer can print landscape; the printer is left in portrait
 // unless it already was in landscape.

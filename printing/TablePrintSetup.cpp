@@ -1,11 +1,11 @@
 // TablePrintSetup: the table print dialog's lists, settings and page count.
 #include "printing/TablePrintSetup.h"
 
-#include "platform/SafeFile.h"
-
 #include "app/INISettings.h"
 #include "app/StringUtils.h"
 #include "platform/DrawingSurface.h"
+#include "printing/Print.h"
+#include "printing/ReviewSelection.h"
 #include "printing/TablePagination.h"
 #include "printing/TablePrintOptions.h"
 #include "printing/Tableprt.h"
@@ -13,7 +13,6 @@
 #include "results/tables/ResultTableDatabase.h"
 
 #include <QAtomicInt>
-#include <QFile>
 #include <QSqlDatabase>
 #include <QVariantList>
 
@@ -90,6 +89,7 @@ void TablePrintSetup::Load(const QString& databasePath)
     if (first >= 0)
         current = int(first);
     RestoreSettings();
+    Copies = QString::number(Print::Copies());
 }
 
 void TablePrintSetup::RestoreSettings()
@@ -131,30 +131,21 @@ void TablePrintSetup::SaveSettings() const
 
 void TablePrintSetup::LoadSelection()
 {
-    const QSet<QString> chosen
-        = Tableprt::LoadSelection(TableFileRoot + QStringLiteral(".sel"), tables);
+    const QSet<QString> chosen = Tableprt::LoadSelection(
+        ReviewSelection::FileToRead(TableFileRoot, ReviewSelection::Window::Tables), tables);
     for (qsizetype i = 0; i < tables.size(); ++i)
         if (chosen.contains(tables[i]))
             selected[i] = true;
 }
 
-bool TablePrintSetup::SaveSelection(QString* reason) const
+bool TablePrintSetup::SaveSelection(QString* failedFile, QString* reason) const
 {
-    return SaveSelection(TableFileRoot + QStringLiteral(".sel"), tables, selected, reason);
-}
-
-bool TablePrintSetup::SaveSelection(
-    const QString& fileName, const QStringList& names, const QList<bool>& selected, QString* reason)
-{
-    QByteArray text;
-    for (qsizetype i = 0; i < names.size(); ++i)
+    QStringList chosen;
+    for (qsizetype i = 0; i < tables.size(); ++i)
         if (selected.value(i))
-            text += names[i].toUtf8() + "\r\n";
-    if (text.isEmpty()) {
-        QFile::remove(fileName);
-        return true;
-    }
-    return SafeFile::Write(fileName, text, reason);
+            chosen << tables[i];
+    return ReviewSelection::Save(
+        TableFileRoot, ReviewSelection::Window::Tables, tables, chosen, failedFile, reason);
 }
 
 bool TablePrintSetup::WillPrint(int i) const

@@ -47,9 +47,9 @@ public:
     QString LandscapeMargins;                  // kept and written back
     bool PrintSelected = false;                // "Print Selected" (else "Print All")
     bool NotedOnly = false;                    // "Print Noted Rows Only"
-    QString Copies = QStringLiteral("1");      // "Number of Copies:" as typed
+    QString Copies = QStringLiteral("1");      // "Number of Copies:" as typed; Load: Print Setup's
 
-    // Path of the database without its ".mdb"; the selection file is this + ".sel".
+    // Path of the database without its ".mdb", the root of the selection file.
     QString TableFileRoot;
     QStringList tables;           // full names, in the window's order
     QList<bool> selected;         // one a table
@@ -59,17 +59,17 @@ public:
     double FirstColumnShare = 0;  // of the last table counted
 
     // Reads the tables of the database at path, the saved selection and the
-    // settings; the current table is the first selected one (else 0).
+    // settings, and takes the copies of Print Setup; the current table is the
+    // first selected one (else 0).
     void Load(const QString& databasePath);
     void RestoreSettings();
     void SaveSettings() const;
     // Selection file: missing lines select nothing; saving with nothing
     // selected leaves no file. A save that fails keeps the old file and
-    // gives false, with the reason in *reason when asked.
+    // gives false, with the file in *failedFile and the reason in *reason
+    // when asked.
     void LoadSelection();
-    bool SaveSelection(QString* reason = nullptr) const;
-    static bool SaveSelection(const QString& fileName, const QStringList& names,
-        const QList<bool>& selected, QString* reason = nullptr);
+    bool SaveSelection(QString* failedFile = nullptr, QString* reason = nullptr) const;
 
     // True when table i will print (Print All, or it is selected).
     bool WillPrint(int i) const;

@@ -15,6 +15,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -175,6 +178,12 @@ namespace {
 // for good on a FIFO. The dialog sets its output-file controls visible whenever it
 // shows; they are hidden again after it, and OK takes the choice without Qt's check
 // of that file.
+//
+// Of the options Qt offers, the program keeps the number of copies, which every print
+// takes up. The other options are hidden, for the program's prints would drop them:
+// the print range and page set (a print's own dialog chooses what it prints), the
+// reverse page order (the program's prints put out their pages first to last), colour
+// (Page Layouts chooses it for graphs) and two-sided printing.
 class PrinterSetupDialog final : public QPrintDialog {
 public:
     PrinterSetupDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent)
@@ -189,9 +198,14 @@ public:
         QPrintDialog::setVisible(visible);
         if (!visible)
             return;
-        for (const char* name : {"lOutput", "filename", "fileBrowser"})
+        for (const char* name : {"lOutput", "filename", "fileBrowser", "gbPrintRange", "reverse",
+                 "collate", "outputIcon"})
             if (auto* control = findChild<QWidget*>(QLatin1String(name)))
                 control->hide();
+        // Colour and two-sided printing are all its Options page holds.
+        if (auto* tabs = findChild<QTabWidget*>(QStringLiteral("tabs")))
+            if (QWidget* options = tabs->findChild<QWidget*>(QStringLiteral("optionsTab")))
+                tabs->setTabVisible(tabs->indexOf(options), false);
     }
 };
 
@@ -211,6 +225,7 @@ Prompt::PrinterChoice QtPromptBackend::printerSetup(const Prompt::PrinterSetupRe
         printer.setPrinterName(request.printerName);
     printer.setPageOrientation(
         request.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setCopyCount(std::max(1, request.copies));
     if (!request.paperSize.isEmpty()) {
         for (int id = 0; id < QPageSize::LastPageSize; ++id) {
             const QPageSize size(static_cast<QPageSize::PageSizeId>(id));
@@ -237,5 +252,6 @@ Prompt::PrinterChoice QtPromptBackend::printerSetup(const Prompt::PrinterSetupRe
         = printer.outputFormat() == QPrinter::PdfFormat ? QString() : printer.printerName();
     choice.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
     choice.paperSize = printer.pageLayout().pageSize().key();
+    choice.copies = std::max(1, printer.copyCount());
     return choice;
 }

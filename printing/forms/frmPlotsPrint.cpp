@@ -11,6 +11,7 @@
 #include "printing/Plotpage.h"
 #include "printing/Print.h"
 #include "printing/PrintOptions.h"
+#include "printing/ReviewSelection.h"
 #include "printing/Viewers.h"
 #include "printing/forms/frmLayout.h"
 #include "results/graphs/GraphCaptions.h"
@@ -83,9 +84,8 @@ frmPlotsPrint::frmPlotsPrint(PrintOptions& options, const GraphIndex& printGraph
     setWindowTitle(QStringLiteral("Print Review"));
     setModal(true);
     loading = true;
-    selectionFile = QDir(ProgramState::Current().userDataFolder)
-                        .filePath(graphFile.left(graphFile.size() - 4))
-        + QStringLiteral(".sel");
+    selectionRoot = QDir(ProgramState::Current().userDataFolder)
+                        .filePath(graphFile.left(graphFile.size() - 4));
     build();
     HelpService::setContext(this, HelpTopic::Print);
     HelpService::setContext(cmdPageLayout, HelpTopic::PageLayout);
@@ -99,7 +99,9 @@ frmPlotsPrint::frmPlotsPrint(PrintOptions& options, const GraphIndex& printGraph
     }
     lstCon->addItems(captions);
     QList<bool> chosen;
-    Settings::LoadListSelections(selectionFile, captions, chosen);
+    Settings::LoadListSelections(
+        ReviewSelection::FileToRead(selectionRoot, ReviewSelection::Window::Graphs), captions,
+        chosen);
     for (qsizetype i = 0; i < chosen.size(); ++i)
         lstCon->item(int(i))->setSelected(chosen.at(i));
     widenForWholeNames();
@@ -134,8 +136,8 @@ void frmPlotsPrint::build()
         new QGroupBox(QStringLiteral("Print Options"), this), "fraOptions", 120, 60, 3960, 2100);
     auto* lblNumCopies = placed(new QLabel(QStringLiteral("Number of Copies:"), fraOptions),
         "lblNumCopies", 120, 300, 2400, 285);
-    txtNumCopies = placed(
-        new QLineEdit(QStringLiteral("1"), fraOptions), "txtNumCopies", 2640, 270, 600, 315);
+    txtNumCopies = placed(new QLineEdit(QString::number(Print::Copies()), fraOptions),
+        "txtNumCopies", 2640, 270, 600, 315);
     lblNumCopies->setBuddy(txtNumCopies);
     chkPageNumbers = placed(new QCheckBox(QStringLiteral("Include Page Numbers"), fraOptions),
         "chkPageNumbers", 120, 660, 3600, 285);
@@ -243,6 +245,7 @@ void frmPlotsPrint::saveSettings() const
 GraphPrintChoices frmPlotsPrint::storedChoices()
 {
     GraphPrintChoices c;
+    c.Copies = QString::number(Print::Copies());
     c.FailuresOnly = is(stored("Print", "All"), "Failures");
     c.PrintAll = !is(stored("Selections", "All"), "Selection");
     c.PageNumbers = is(stored("PageNumbers", "True"), "True");
@@ -447,8 +450,16 @@ void frmPlotsPrint::ShowPageLayoutDialog()
 
 void frmPlotsPrint::cmdPrintSetup_Click()
 {
-    if (Print::ShowPrinterSetup(HelpTopic::GraphPrintSetup))
-        options.PlotFonts = Print::FillPrinterFontList(options.plotFont(), false);
+    // Copies newly chosen there are this print's too; copies typed here stay
+    // while Print Setup's are left as they were.
+    const int copies = Print::Copies();
+    if (!Print::ShowPrinterSetup(HelpTopic::GraphPrintSetup))
+        return;
+    options.PlotFonts = Print::FillPrinterFontList(options.plotFont(), false);
+    if (Print::Copies() != copies) {
+        txtNumCopies->setText(QString::number(Print::Copies()));
+        UpdatePageCount();
+    }
 }
 
 void frmPlotsPrint::cmdHelp_Click()
@@ -466,15 +477,20 @@ void frmPlotsPrint::done(int result)
     if (!unloaded) {
         unloaded = true;
         saveSettings();
+        QStringList entries;
         QStringList chosen;
-        for (int i = 0; i < lstCon->count(); ++i)
+        for (int i = 0; i < lstCon->count(); ++i) {
+            entries << lstCon->item(i)->text();
             if (lstCon->item(i)->isSelected())
                 chosen << lstCon->item(i)->text();
+        }
+        QString file;
         QString reason;
-        if (!Settings::SaveListSelections(selectionFile, chosen, &reason))
+        if (!ReviewSelection::Save(
+                selectionRoot, ReviewSelection::Window::Graphs, entries, chosen, &file, &reason))
             Prompt::exclamation(QStringLiteral("Graph Printing"),
                 QStringLiteral("The selection of graphs could not be saved to ")
-                    + QDir::toNativeSeparators(selectionFile) + QStringLiteral(": ") + reason);
+                    + QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason);
     }
     QDialog::done(result);
 }

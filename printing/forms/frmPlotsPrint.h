@@ -4,10 +4,11 @@
 // and the number of pages; Print hands everything to the graph print command.
 //
 // Its choices persist in section PlotsPrint (Print, Selections, PageNumbers,
-// StartNumber, PagePosition) and the selected groups in the selection file of
-// the graph file (inter.sel or intra.sel in the working folder), written when
-// the dialog closes. The print options it prints with are the caller's value,
-// which the "Layout..." button edits.
+// StartNumber, PagePosition) and the selected groups in the graphs' selection
+// file of the graph file (inter.graphs.sel or intra.graphs.sel in the working
+// folder, ReviewSelection.h), written when the dialog closes. The print
+// options it prints with are the caller's value, which the "Layout..." button
+// edits.
 #pragma once
 
 #include "printing/PageLayout.h"
@@ -39,7 +40,7 @@ public:
     // The dialog's choices as the print command takes them.
     GraphPrintChoices choices() const;
     // The choices stored in the settings store, as a dialog would start with
-    // them (page count "1", every group).
+    // them (page count "1", every group, the copies of Print Setup).
     static GraphPrintChoices storedChoices();
 
     // The effective grid and orientation of the page layout.
@@ -82,7 +83,7 @@ private:
     PrintOptions& options;
     GraphIndex printGraphList;
     QString graphFile;
-    QString selectionFile;
+    QString selectionRoot; // the graph file's path without ".plt": its selection files
     QList<plotbase::GraphGroupCounts> groupMap;
     GraphPageLayout layout;
     int Across = 1, Down = 1, Orientation = 0;

@@ -7,6 +7,7 @@
 #include "app/forms/MousePointer.h"
 #include "app/forms/Twips.h"
 #include "platform/Prompt.h"
+#include "printing/Print.h"
 #include "printing/TablePreview.h"
 #include "printing/forms/TablePageView.h"
 #include "results/tables/ResultTableDatabase.h"
@@ -80,6 +81,7 @@ frmTablePrint::frmTablePrint(const QString& path, TablePrintServices services, Q
     // Form_Load: the tables, the saved selection and settings, the count.
     IsUpdating = true;
     state.Load(databasePath);
+    txtNumCopies->setText(state.Copies);
     RefreshTableLists();
     for (int i = 0; i < lstVisibleCon->count(); ++i)
         lstVisibleCon->item(i)->setSelected(state.selected.value(i));
@@ -468,8 +470,16 @@ void frmTablePrint::cmdOrientation_Click()
 
 void frmTablePrint::cmdPrintSetup_Click()
 {
-    if (services.printSetup)
-        services.printSetup();
+    if (!services.printSetup)
+        return;
+    // Copies newly chosen there are this print's too; copies typed here stay
+    // while Print Setup's are left as they were.
+    const int copies = Print::Copies();
+    services.printSetup();
+    if (Print::Copies() != copies) {
+        txtNumCopies->setText(QString::number(Print::Copies()));
+        ShowTotal();
+    }
 }
 
 void frmTablePrint::cmdHelp_Click()
@@ -505,12 +515,12 @@ void frmTablePrint::Unload()
     unloaded = true;
     state.StartNumber = txtPageStart->text();
     state.SaveSettings();
+    QString file;
     QString reason;
-    if (!state.SaveSelection(&reason))
+    if (!state.SaveSelection(&file, &reason))
         Prompt::exclamation(QStringLiteral("Table Printing"),
             QStringLiteral("The selection of tables could not be saved to ")
-                + QDir::toNativeSeparators(state.TableFileRoot + QStringLiteral(".sel"))
-                + QStringLiteral(": ") + reason);
+                + QDir::toNativeSeparators(file) + QStringLiteral(": ") + reason);
 }
 
 void frmTablePrint::done(int result)

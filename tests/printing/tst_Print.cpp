@@ -1,6 +1,7 @@
 // Tests of the printer services: Print Setup through the prompt service and
 // the remembered printer, orientation, the printer font and the font lists.
 #include "TestEnvironment.h"
+#include "app/INISettings.h"
 #include "platform/DrawingSurface.h"
 #include "platform/ProgramPrinter.h"
 #include "platform/RecordingPrintDevice.h"
@@ -54,13 +55,23 @@ void tst_Print::printSetupChoosesAndRemembers()
     ScriptedPrompts prompts;
     Print::SelectDefaultPrinter();
     QCOMPARE(Print::GetDefaultPrinterName(), QStringLiteral("Laser"));
-    prompts.choosePrinter({true, QStringLiteral("Ink"), 2, QStringLiteral("A4")});
+    prompts.choosePrinter({true, QStringLiteral("Ink"), 2, QStringLiteral("A4"), 3});
     Print::ShowPrinterDialog(HelpTopic::None);
     QCOMPARE(prompts.printerRequests.size(), 1);
     QCOMPARE(prompts.printerRequests[0].helpContext, 21700);
     QCOMPARE(prompts.printerRequests[0].printerName, QStringLiteral("Laser"));
+    QCOMPARE(prompts.printerRequests[0].copies, 1);
     QCOMPARE(Print::GetDefaultPrinterName(), QStringLiteral("Ink"));
     QCOMPARE(Print::Printer().orientation(), 2);
+    // The copies are kept in the fixed form, and the dialog opens with them again.
+    QCOMPARE(Print::Copies(), 3);
+    QCOMPARE(INISettings::ReadINIValue(QStringLiteral("Printer"), QStringLiteral("Copies"),
+                 QString(), INISettings::TypeText)
+                 .toString(),
+        QStringLiteral("3"));
+    Print::ShowPrinterDialog(HelpTopic::None); // Cancel
+    QCOMPARE(prompts.printerRequests.last().copies, 3);
+    QCOMPARE(Print::Copies(), 3);
 
     // Another choice elsewhere; the remembered one comes back.
     ProgramPrinter::instance().select(QStringLiteral("Laser"));

@@ -51,7 +51,7 @@ void tst_TablePrintSetup::init()
              "PortraitMargins", "LandscapeMargins", "Constituents", "NotedOnly"})
         INISettings::SaveINISetting(
             QStringLiteral("TablePrint"), QString::fromLatin1(key), QString());
-    QFile::remove(dir.filePath(QStringLiteral("intra.sel")));
+    QFile::remove(dir.filePath(QStringLiteral("intra.tables.sel")));
 }
 
 void tst_TablePrintSetup::defaultsAndRoundTrip()
@@ -114,7 +114,7 @@ void tst_TablePrintSetup::selectionSurvivesReopen()
     setup.Load(path);
     setup.selected = {false, true, true};
     setup.SaveSelection();
-    const QString sel = dir.filePath(QStringLiteral("intra.sel"));
+    const QString sel = dir.filePath(QStringLiteral("intra.tables.sel"));
     QVERIFY(QFile::exists(sel));
     // A line naming a table that is gone is passed over.
     QFile file(sel);
@@ -137,16 +137,18 @@ void tst_TablePrintSetup::failedSaveKeepsTheOldSelection()
     setup.Load(path);
     setup.selected = {true, false, false};
     QVERIFY(setup.SaveSelection());
-    const QString sel = dir.filePath(QStringLiteral("intra.sel"));
+    const QString sel = dir.filePath(QStringLiteral("intra.tables.sel"));
     const QByteArray old = TestEnvironment::readFile(sel);
     setup.selected = {false, true, true};
     FileUtils::SetFileLayerHook([&](const QString& operation, const QString& file) {
         return operation == QLatin1String("write") && file == sel ? ENOSPC : 0;
     });
+    QString file;
     QString reason;
-    const bool saved = setup.SaveSelection(&reason);
+    const bool saved = setup.SaveSelection(&file, &reason);
     FileUtils::SetFileLayerHook({});
     QVERIFY(!saved);
+    QCOMPARE(file, sel);
     QCOMPARE(reason, QStringLiteral("Disk full"));
     QCOMPARE(TestEnvironment::readFile(sel), old);
 }

@@ -1,5 +1,6 @@
 // Tests of the message boxes of the running program: the Help button shows its
-// topic and leaves the box open for the answer; and of its printer set-up dialog.
+// topic and leaves the box open for the answer; and of its printer set-up dialog,
+// which offers only what the program keeps.
 #include "FifoWatchdog.h"
 #include "NotAFile.h"
 #include "TestEnvironment.h"
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -121,6 +124,56 @@ private slots:
         QVERIFY(choice.accepted);
         QCOMPARE(choice.printerName, QString());
         QCOMPARE(NotAFile::State(fifo), before);
+    }
+
+    // Of Qt's options the dialog offers the copies, which every print takes up,
+    // and none that the program's prints would drop: no print range or page
+    // set, no collating or reverse order, no colour or two-sided printing.
+    void printerSetupOffersOnlyTheCopies()
+    {
+        QtPromptBackend backend;
+        int shownCopies = 0;
+        QStringList offered;
+        bool optionsPage = true;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            QVERIFY(buttons);
+            // The options show behind their button.
+            for (QAbstractButton* button : buttons->buttons())
+                if (buttons->buttonRole(button) == QDialogButtonBox::ResetRole)
+                    button->click();
+            auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+            QVERIFY(copies);
+            QVERIFY(copies->isVisible());
+            shownCopies = copies->value();
+            for (const char* name :
+                {"gbPrintRange", "pageSetCombo", "collate", "reverse", "colorMode", "duplex"}) {
+                auto* control = dialog->findChild<QWidget*>(QLatin1String(name));
+                QVERIFY2(control, name);
+                if (control->isVisible())
+                    offered << QLatin1String(name);
+            }
+            auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabs"));
+            QVERIFY(tabs);
+            optionsPage = false;
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabVisible(i)
+                    && tabs->widget(i)->objectName() != QLatin1String("copiesTab"))
+                    optionsPage = true;
+            copies->setValue(4);
+            buttons->button(QDialogButtonBox::Ok)->click();
+        });
+        Prompt::PrinterSetupRequest request;
+        request.title = QStringLiteral("Print Setup");
+        request.copies = 3;
+        const Prompt::PrinterChoice choice = backend.printerSetup(request);
+        QCOMPARE(shownCopies, 3);
+        QCOMPARE(offered, QStringList());
+        QVERIFY(!optionsPage);
+        QVERIFY(choice.accepted);
+        QCOMPARE(choice.copies, 4);
     }
 
     void withoutATopicThereIsNoHelpButton()

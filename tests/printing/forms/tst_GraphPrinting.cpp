@@ -86,6 +86,7 @@ private slots:
     void init();
     void cleanup();
     void printCurrentGraph();
+    void copiesOfPrintSetup();
     void printDialogPages_data();
     void printDialogPages();
     void blackAndWhiteBandsAndColoursBack();
@@ -175,7 +176,7 @@ void tst_GraphPrinting::printCurrentGraph()
     setting("PlotsPrint", "ShowTitles", "True");
     setting("PlotsPrint", "StartNumber", "5");
     setting("PlotsPrint", "PagePosition", "4"); // top right
-    QVERIFY(TestEnvironment::writeFile(work.file("inter.sel"), "AE B\r\n"));
+    QVERIFY(TestEnvironment::writeFile(work.file("inter.graphs.sel"), "AE B\r\n"));
     frmPlotChild* w = open({"A1", "B1", "C1"});
     QCOMPARE(w->currentGraph(), 1);
     prompts->chooseFile(pdf("current.pdf"));
@@ -187,11 +188,38 @@ void tst_GraphPrinting::printCurrentGraph()
     QVERIFY(!text.contains("Graph 2"));
     QVERIFY2(text.contains(study->db()->Site().Name), qPrintable(study->db()->Site().Name));
     QVERIFY(text.contains(QRegularExpression("\\b5\\b")));
-    QCOMPARE(TestEnvironment::readFile(work.file("inter.sel")), QByteArray("AE B\r\n"));
+    QCOMPARE(TestEnvironment::readFile(work.file("inter.graphs.sel")), QByteArray("AE B\r\n"));
     QVERIFY(host->findChild<frmPlotsPrint*>() == nullptr);
     QVERIFY(tempFolderEmpty());
     // The window's scaling is as before.
     QCOMPARE(w->LogYAxis(), 0);
+}
+
+// The copies chosen in Print Setup are the next print's: Print Current Graph
+// prints them, Print Review starts with them, and copies chosen anew in Print
+// Setup from Print Review are that print's.
+void tst_GraphPrinting::copiesOfPrintSetup()
+{
+    setting("PlotsPrint", "ShowTitles", "True");
+    prompts->choosePrinter({true, QString(), 1, QString(), 3});
+    Print::ShowPrinterDialog();
+    frmPlotChild* w = open({"A1", "B1", "C1"});
+    prompts->chooseFile(pdf("current.pdf"));
+    w->mnuPrintCurrent_Click();
+    QVERIFY2(prompts->shown.isEmpty(), qPrintable(prompts->titles().join(',')));
+    QCOMPARE(pdfPages(pdf("current.pdf")), 3);
+    QVERIFY(pdfText(pdf("current.pdf")).value(2).contains("Graph 1"));
+
+    PrintOptions options;
+    options.load(0);
+    auto dialog
+        = std::make_unique<frmPlotsPrint>(options, w->graphIndex(), w->graphFile(), host.get());
+    QCOMPARE(dialog->txtNumCopies->text(), QStringLiteral("3"));
+    prompts->choosePrinter({true, QString(), 1, QString(), 2});
+    dialog->cmdPrintSetup->click();
+    QCOMPARE(prompts->printerRequests.last().copies, 3);
+    QCOMPARE(dialog->txtNumCopies->text(), QStringLiteral("2"));
+    dialog->close();
 }
 
 void tst_GraphPrinting::printDialogPages_data()
@@ -500,7 +528,9 @@ void tst_GraphPrinting::printDialogControls()
     dialog->lstCon->item(2)->setSelected(true);
     QTest::mouseClick(dialog->cmdClose, Qt::LeftButton);
     dialog.reset();
-    QCOMPARE(TestEnvironment::readFile(work.file("inter.sel")), QByteArray("AE C\r\n"));
+    QCOMPARE(TestEnvironment::readFile(work.file("inter.graphs.sel")), QByteArray("AE C\r\n"));
+    // The group came from the file of an earlier version, which it has left.
+    QVERIFY(!QFile::exists(work.file("inter.sel")));
     QCOMPARE(
         INISettings::ReadINIValue("PlotsPrint", "Selections", "", INISettings::TypeText).toString(),
         QStringLiteral("Selection"));

@@ -50,6 +50,8 @@ private slots:
     void layoutFromThePrintDialog();
     void printSetupInTheDialog_data();
     void printSetupInTheDialog();
+    void copiesOfPrintSetup_data();
+    void copiesOfPrintSetup();
     void noPrinter_data();
     void noPrinter();
 
@@ -98,7 +100,7 @@ void tst_TablePrintCommands::init()
     UsePdfPrinter(true);
     for (const auto& [section, key] : {std::pair {"Tables", "FontSize"}, {"TablePrint", "FontSize"},
              {"TablePrint", "Orientation"}, {"TablePrint", "RepeatCol1"},
-             {"TablePrint", "Footnotes"}})
+             {"TablePrint", "Footnotes"}, {"Printer", "Copies"}})
         INISettings::SaveINISetting(
             QString::fromLatin1(section), QString::fromLatin1(key), QString());
     TableDisplayOptions::instance().ReReadFont();
@@ -345,28 +347,89 @@ void tst_TablePrintCommands::layoutFromThePrintDialog()
 void tst_TablePrintCommands::printSetupInTheDialog_data()
 {
     QTest::addColumn<bool>("confirmed");
-    QTest::newRow("Cancel: the font list stays") << false;
-    QTest::newRow("OK: the new printer's fonts") << true;
+    QTest::addColumn<int>("copies");    // chosen in Print Setup
+    QTest::addColumn<QString>("shown"); // Print Review's copies after it
+    QTest::newRow("Cancel: the font list and copies stay") << false << 1 << "2";
+    QTest::newRow("OK: the new printer's fonts") << true << 1 << "2";
+    QTest::newRow("OK with other copies: they are this print's") << true << 3 << "3";
 }
 
 void tst_TablePrintCommands::printSetupInTheDialog()
 {
     QFETCH(bool, confirmed);
+    QFETCH(int, copies);
+    QFETCH(QString, shown);
     if (confirmed)
-        prompts->choosePrinter({true, QString(), 1, QString()});
-    bool shown = false;
+        prompts->choosePrinter({true, QString(), 1, QString(), copies});
+    bool opened = false;
+    bool fontsAsked = false;
+    QString copiesAfter;
+    qint64 pages = 0;
+    qint64 pagesAfter = 0;
     OnModal<frmTablePrint>(
-        [confirmed, this](frmTablePrint* review) {
+        [&](frmTablePrint* review) {
+            auto* typed = review->findChild<QLineEdit*>(QStringLiteral("txtNumCopies"));
+            typed->setText(QStringLiteral("2"));
+            emit typed->editingFinished();
+            pages = review->shownPages() / 2;
             const int before = fontQueries;
             review->findChild<QPushButton*>(QStringLiteral("cmdPrintSetup"))->click();
-            QCOMPARE(prompts->printerRequests.size(), 1);
-            QCOMPARE(prompts->printerRequests[0].helpContext, 3600);
-            QCOMPARE(fontQueries > before, confirmed);
+            fontsAsked = fontQueries > before;
+            copiesAfter = typed->text();
+            pagesAfter = review->shownPages();
             review->reject();
         },
-        &shown);
+        &opened);
     window()->findChild<QAction*>(QStringLiteral("mnuPrint"))->trigger();
-    QVERIFY(shown);
+    QVERIFY(opened);
+    QCOMPARE(prompts->printerRequests.size(), 1);
+    QCOMPARE(prompts->printerRequests[0].helpContext, 3600);
+    QCOMPARE(fontsAsked, confirmed);
+    QCOMPARE(copiesAfter, shown);
+    QCOMPARE(pagesAfter, shown.toInt() * pages);
+}
+
+void tst_TablePrintCommands::copiesOfPrintSetup_data()
+{
+    QTest::addColumn<bool>("review"); // through Print Review, else Print Current Table
+    QTest::addColumn<int>("pages");   // of one copy
+    QTest::newRow("Print Current Table") << false << 1;
+    QTest::newRow("Print Review") << true << 3;
+}
+
+// The copies chosen in Print Setup are the next print's, and the dialog opens
+// with them again.
+void tst_TablePrintCommands::copiesOfPrintSetup()
+{
+    QFETCH(bool, review);
+    QFETCH(int, pages);
+    prompts->choosePrinter({true, QString(), 1, QString(), 3});
+    Print::ShowPrinterDialog();
+    prompts->chooseFile(pdf);
+    if (review) {
+        bool shown = false;
+        QString copies;
+        qint64 shownPages = 0;
+        OnModal<frmTablePrint>(
+            [&](frmTablePrint* dialog) {
+                copies = dialog->findChild<QLineEdit*>(QStringLiteral("txtNumCopies"))->text();
+                shownPages = dialog->shownPages();
+                dialog->findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+            },
+            &shown);
+        window()->findChild<QAction*>(QStringLiteral("mnuPrint"))->trigger();
+        QVERIFY(shown);
+        QCOMPARE(copies, QStringLiteral("3"));
+        QCOMPARE(shownPages, 3 * pages);
+    } else {
+        QTest::keyClick(window(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    QCOMPARE(PdfReader::Pages(pdf), 3 * pages);
+    QVERIFY(PdfReader::Text(pdf, 2 * pages + 1).contains(QStringLiteral("Table 1 first")));
+
+    Print::ShowPrinterDialog(); // Cancel
+    QCOMPARE(prompts->printerRequests.size(), 2);
+    QCOMPARE(prompts->printerRequests.last().copies, 3);
 }
 
 void tst_TablePrintCommands::noPrinter_data()

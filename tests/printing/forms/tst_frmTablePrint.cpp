@@ -72,7 +72,7 @@ void tst_frmTablePrint::init()
         {"Orientation", "PageNumbers", "StartNumber", "PagePosition", "Constituents", "NotedOnly"})
         INISettings::SaveINISetting(
             QStringLiteral("TablePrint"), QString::fromLatin1(key), QString());
-    QFile::remove(dir.filePath(QStringLiteral("intra.sel")));
+    QFile::remove(dir.filePath(QStringLiteral("intra.tables.sel")));
     printCalls = 0;
     printAnswer = true;
 }
@@ -167,7 +167,7 @@ void tst_frmTablePrint::selectionSurvivesReopen()
         child<QListWidget>(form, "lstVisibleCon")->item(2)->setSelected(true);
         QTest::mouseClick(child<QPushButton>(form, "cmdClose"), Qt::LeftButton);
     }
-    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("intra.sel"))));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("intra.tables.sel"))));
     frmTablePrint again(path, services());
     auto* list = child<QListWidget>(again, "lstVisibleCon");
     QVERIFY(child<QRadioButton>(again, "optSelect1")->isChecked());
@@ -181,7 +181,7 @@ void tst_frmTablePrint::selectionSurvivesReopen()
 // the user is told why.
 void tst_frmTablePrint::selectionThatCannotBeSavedIsTold()
 {
-    const QString sel = dir.filePath(QStringLiteral("intra.sel"));
+    const QString sel = dir.filePath(QStringLiteral("intra.tables.sel"));
     QVERIFY(TestEnvironment::writeFile(sel, "Table 2 wide\r\n"));
     ScriptedPrompts prompts;
     {
@@ -196,7 +196,7 @@ void tst_frmTablePrint::selectionThatCannotBeSavedIsTold()
     }
     QCOMPARE(TestEnvironment::readFile(sel), QByteArray("Table 2 wide\r\n"));
     QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Table Printing")});
-    QVERIFY2(prompts.shown[0].text.endsWith(QLatin1String("intra.sel: Disk full")),
+    QVERIFY2(prompts.shown[0].text.endsWith(QLatin1String("intra.tables.sel: Disk full")),
         qPrintable(prompts.shown[0].text));
 }
 
