@@ -418,8 +418,7 @@ void tst_UnreadableStudy::theCaptionReadsNothing()
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
 
     QVERIFY2(!trace.unnoted, "a statement ran on the study that could not be noted");
-    QVERIFY2(trace.statements.isEmpty(),
-        qPrintable(trace.statements.join(QLatin1String(" | "))));
+    QVERIFY2(trace.statements.isEmpty(), qPrintable(trace.statements.join(QLatin1String(" | "))));
     QCOMPARE(main->windowTitle(), QStringLiteral("Vigitrax - Fixture"));
     QCOMPARE(told(), QStringList());
 }

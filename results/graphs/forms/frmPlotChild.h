@@ -265,9 +265,9 @@ private:
     int m_ystageSet = 0;           // per-graph override: 0 none, 1 log, 2 float, 3 fixed
     int m_legendRows = 13;
     int m_sortOrder = 0;
-    QString m_reportedFailure; // the last failure shown, so it is shown once
+    QString m_reportedFailure;  // the last failure shown, so it is shown once
     QString m_toldIndexRefusal; // what stands in the index's place, told once
-    QString m_unreadable;      // why the file or the graph could not be read, drawn instead
+    QString m_unreadable;       // why the file or the graph could not be read, drawn instead
     bool m_activeOnce = false;
     bool m_activatingPress = false;       // a mouse press is making the window active
     bool m_indexPartial = false;          // m_index holds the file's first graphs only
