@@ -69,15 +69,42 @@ std::FILE* openOutput(const std::string& path)
     return file;
 }
 
+// Opens a file to read without waiting on what is there: a FIFO would wait for a writer for
+// good, so only a regular file is read.
+std::FILE* openInput(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw EngineRunError(describe("cannot open", path));
+    struct stat info { };
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        throw EngineRunError(describe("cannot open", path));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw EngineRunError("cannot open " + path + ": it is not a regular file");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        throw EngineRunError(describe("cannot open", path));
+    }
+    return file;
+}
+
 } // namespace
 
 constexpr std::size_t kReadChunk = 1 << 20;
 
 EngineTextReader::EngineTextReader(const std::string& path) : m_path(path)
 {
-    m_file = std::fopen(path.c_str(), "rb");
-    if (!m_file)
-        throw EngineRunError(describe("cannot open", path));
+    m_file = openInput(path);
 }
 
 EngineTextReader::EngineTextReader(EngineTextReader&& other) noexcept
@@ -99,10 +126,20 @@ EngineTextReader::~EngineTextReader()
 
 EngineTextReader EngineTextReader::openWorking(const std::string& path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "ab"); // creates a missing file, changes nothing else
-    if (!f)
+    // Creates a missing input as the outputs are made: not through a link (the run deleted
+    // the optional inputs it does not write, so a link there is none the run made) and
+    // without waiting; an existing file is left as it is.
+    const int fd
+        = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        const std::string refusal = notAFile(path);
+        if (!refusal.empty())
+            throw EngineRunError("cannot open " + path + ": " + refusal);
+        errno = error;
         throw EngineRunError(describe("cannot open", path));
-    std::fclose(f);
+    }
+    ::close(fd);
     return EngineTextReader(path);
 }
 

@@ -1,5 +1,6 @@
-// Tests of how an engine opens its outputs: only a regular file is written, a link at the
-// name is not followed, and nothing there makes the open wait.
+// Tests of how an engine opens its outputs and the inputs it makes when missing: only a
+// regular file is written, a link at the name is not followed, and nothing there makes the
+// open wait.
 #include "FifoWatchdog.h"
 #include "NotAFile.h"
 #include "TestEnvironment.h"
@@ -7,6 +8,7 @@
 #include "engines/common/EngineTextFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <optional>
@@ -67,6 +69,55 @@ private slots:
             QVERIFY(watchdog->finished());
         QCOMPARE(failure, QStringLiteral("cannot create %1: %2").arg(path, reason));
         QCOMPARE(NotAFile::State(path), before);
+    }
+
+    // An input the engine makes when it is missing (an optional one the run deleted) is made
+    // as an output is: a thing planted at its name ends the run with its reason, is left as
+    // it was, and nothing waits on a FIFO.
+    void workingInputOnWhatIsNoFile_data() { outputOntoWhatIsNoFile_data(); }
+    void workingInputOnWhatIsNoFile()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        const QString path = work.file(QStringLiteral("time2.sit"));
+        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), path, "the user's own file"));
+        const QByteArray before = NotAFile::State(path);
+        std::optional<FifoWatchdog> watchdog;
+        if (NotAFile::Kind(kind) == NotAFile::Kind::Fifo)
+            watchdog.emplace(path);
+
+        QString failure;
+        try {
+            EngineTextReader in = EngineTextReader::openWorking(path.toStdString());
+            std::string_view line;
+            while (in.readLine(line)) { }
+        } catch (const EngineRunError& e) {
+            failure = QString::fromStdString(e.what());
+        }
+
+        if (watchdog)
+            QVERIFY(watchdog->finished());
+        QCOMPARE(failure, QStringLiteral("cannot open %1: %2").arg(path, reason));
+        QCOMPARE(NotAFile::State(path), before);
+    }
+
+    // A missing working input is made empty and reads as empty; one that is there is read as
+    // it is.
+    void workingInputIsMadeOrRead()
+    {
+        const QString missing = work.file(QStringLiteral("time4.sit"));
+        {
+            EngineTextReader in = EngineTextReader::openWorking(missing.toStdString());
+            std::string_view line;
+            QVERIFY(!in.readLine(line));
+        }
+        QVERIFY(QFileInfo(missing).isFile());
+        work.write(QStringLiteral("time2.sit"), "kept\r\n");
+        EngineTextReader in
+            = EngineTextReader::openWorking(work.file(QStringLiteral("time2.sit")).toStdString());
+        std::string_view line;
+        QVERIFY(in.readLine(line));
+        QCOMPARE(QByteArray(line.data(), qsizetype(line.size())), QByteArray("kept"));
     }
 };
 
