@@ -409,9 +409,9 @@ const RecordListModel::Counts* RecordListModel::countsOf(int row) const
             continue;
         // Shown with the user's decimal separator, as the editor reads them typed.
         counts->numAEs[i]
-            = StringUtils::ShownNumber(RecordExportFormat::CountText(float(c.numAEs)));
+            = StringUtils::ShownNumber(RecordExportFormat::CountText(c.numAEs));
         counts->numAtRisk[i]
-            = StringUtils::ShownNumber(RecordExportFormat::CountText(float(c.numAtRisk)));
+            = StringUtils::ShownNumber(RecordExportFormat::CountText(c.numAtRisk));
     }
     blocks.insert(block, counts);
     return counts;
