@@ -56,8 +56,8 @@ void appendPrinted(QByteArray& line, double value)
 void appendRounded(QByteArray& line, double value)
 {
     char buffer[CountTextRoom];
-    const char* end = std::to_chars(buffer, buffer + sizeof buffer, std::round(value) + 0.0,
-        std::chars_format::fixed, 0)
+    const char* end = std::to_chars(
+        buffer, buffer + sizeof buffer, std::round(value) + 0.0, std::chars_format::fixed, 0)
                           .ptr;
     const int length = int(end - buffer);
     if (length < CountWidth)
@@ -112,8 +112,8 @@ QString TextHeader(const Widths& widths)
         + right(NumAtRiskTitle, CountWidth);
 }
 
-QString CsvRecord(const QString& adverseEvent, const QString& drug, const QDate& date, double numAEs,
-    double numAtRisk)
+QString CsvRecord(const QString& adverseEvent, const QString& drug, const QDate& date,
+    double numAEs, double numAtRisk)
 {
     return CsvRecord(adverseEvent, drug, TypedDate::ShortText(date), numAEs, numAtRisk);
 }

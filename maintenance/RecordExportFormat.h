@@ -49,8 +49,8 @@ QString CsvHeader();
 QString TitleLine(const QString& studyName);
 QString TextHeader(const Widths& widths);
 
-QString CsvRecord(const QString& adverseEvent, const QString& drug, const QDate& date, double numAEs,
-    double numAtRisk);
+QString CsvRecord(const QString& adverseEvent, const QString& drug, const QDate& date,
+    double numAEs, double numAtRisk);
 QString TextRecord(const Widths& widths, const QString& adverseEvent, const QString& drug,
     const QDate& date, double numAEs, double numAtRisk);
 // The same with the date already in its short form (TypedDate::ShortText), for

@@ -8,8 +8,8 @@
 #include "studydb/clsDB32API.h"
 
 #include "studydb/BatchAddState.h"
-#include "studydb/DrugRole.h"
 #include "studydb/CountText.h"
+#include "studydb/DrugRole.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"

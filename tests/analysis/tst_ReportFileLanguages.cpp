@@ -158,15 +158,14 @@ void tst_ReportFileLanguages::theTablesShowTheFilesNumbers()
 void tst_ReportFileLanguages::countsOfEverySizeStayWhole_data()
 {
     QTest::addColumn<QString>("language");
-    QTest::addColumn<QString>("atRisk");       // as the file writes it
-    QTest::addColumn<double>("value");         // the count
+    QTest::addColumn<QString>("atRisk");        // as the file writes it
+    QTest::addColumn<double>("value");          // the count
     QTest::addColumn<QByteArray>("engineText"); // its text in data.in
-    QTest::addColumn<QString>("sum");          // the year's at risk, whole reports
-    QTest::addColumn<QString>("last");         // February's at risk in the intra table
+    QTest::addColumn<QString>("sum");           // the year's at risk, whole reports
+    QTest::addColumn<QString>("last");          // February's at risk in the intra table
 
     QTest::newRow("2^24 + 1") << "C"
-                              << "16777217" << 16777217.0 << QByteArray("16777217.0")
-                              << "16779941"
+                              << "16777217" << 16777217.0 << QByteArray("16777217.0") << "16779941"
                               << "16777217";
     QTest::newRow("twenty million and one")
         << "C"
@@ -208,8 +207,8 @@ void tst_ReportFileLanguages::countsOfEverySizeStayWhole()
     clsDB32API* db = study.db();
     db->MergeSampleData(
         data, ReportRuns::delimitedFormat(QStringLiteral(";"), 1), QStringLiteral("Merged File"));
-    QCOMPARE(TestEnvironment::readFile(folder.filePath(QStringLiteral("REPORTS.REC"))),
-        QByteArray());
+    QCOMPARE(
+        TestEnvironment::readFile(folder.filePath(QStringLiteral("REPORTS.REC"))), QByteArray());
 
     // The study keeps the number read and the text beside it.
     const QString studyFile = folder.filePath(QStringLiteral("study.vxs"));

@@ -97,8 +97,8 @@ void tst_ReportCount::readsTheDesktopsFormAndThePlainOne_data()
     count("beyond single precision", "C", "3.5e38", 3.5e38);
     count("largest double", "C", "1.7976931348623157e308", 1.7976931348623157e308);
     refused("beyond the doubles", "C", "1e400", "\"1e400\" is too large for a count.");
-    refused("beyond the doubles, negative", "de_DE", "-1e400",
-        "\"-1e400\" is too large for a count.");
+    refused(
+        "beyond the doubles, negative", "de_DE", "-1e400", "\"-1e400\" is too large for a count.");
     refused("beyond the doubles, 310 digits", "C", "1" + QString(309, QLatin1Char('0')),
         "\"1" + QString(309, QLatin1Char('0')) + "\" is too large for a count.");
     refused("closer to 0 than any double", "C", "1e-400", "\"1e-400\" is too small for a count.");

@@ -209,9 +209,10 @@ private slots:
         QTest::addColumn<double>("real");
         QTest::addColumn<QString>("expected");
         QTest::newRow("both fit") << 20002725LL << 10.232036 << "20002725 &     10.232";
-        QTest::newRow("a sum of nine digits") << 123459513LL << 10.232036
-                                              << "123459513 &     10.232";
-        QTest::newRow("negative, ten characters") << -100000000LL << 0.5 << "-100000000 &      0.500";
+        QTest::newRow("a sum of nine digits")
+            << 123459513LL << 10.232036 << "123459513 &     10.232";
+        QTest::newRow("negative, ten characters")
+            << -100000000LL << 0.5 << "-100000000 &      0.500";
         QTest::newRow("a limit of seven digits") << 5LL << 1234567.5 << "       5 & 1234567.500";
         QTest::newRow("huge") << 5LL << 1e20 << "       5 & 100000000000000000000.000";
         QTest::newRow("infinity") << 5LL << std::numeric_limits<double>::infinity()
