@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace ParseLabData {
@@ -356,8 +355,7 @@ double TypedCountValue(const QString& text, bool* ok)
 {
     bool read = false;
     const double value = StringUtils::ReadTypedNumber(text, &read);
-    // A count is kept in single precision: beyond it there is no such count.
-    read = read && std::abs(value) <= std::numeric_limits<float>::max();
+    read = read && std::isfinite(value);
     if (ok)
         *ok = read;
     return read ? value : 0.0;
@@ -366,8 +364,7 @@ double TypedCountValue(const QString& text, bool* ok)
 bool CountFitsAnalysis(double value)
 {
     // The text the engines' data file holds: one decimal, C locale.
-    const double kept = double(float(value));
-    return std::isfinite(kept) && QByteArray::number(kept, 'f', 1).size() <= 19;
+    return std::isfinite(value) && QByteArray::number(value, 'f', 1).size() <= 19;
 }
 
 bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* date)

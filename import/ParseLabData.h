@@ -117,8 +117,7 @@ ReportCount::Reading FileCount(const QString& text);
 double CountValue(const QString& text, bool* ok = nullptr);
 // A count the user typed (the record editor): read in the user's locale only,
 // as every number typed into the program (StringUtils::ReadTypedNumber: "2,5"
-// in German, where "2.5" is no number), refusing numbers beyond single
-// precision as CountValue does.
+// in German, where "2.5" is no number), refusing what is no finite number.
 double TypedCountValue(const QString& text, bool* ok = nullptr);
 
 // The value checks of the names and counts (a count is a number that an
@@ -133,10 +132,9 @@ double TypedCountValue(const QString& text, bool* ok = nullptr);
 bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName,
     ReportCount::Reading (*count)(const QString& text) = FileCount, Refusal* refusal = nullptr);
 
-// Whether an analysis can take the count: the study keeps it in single
-// precision and the engines read it, with its one decimal, from 19 columns, so
-// its value as kept has at most 17 digits before the decimal point (16 when it
-// is negative). The value checks refuse any other count, so that a report
+// Whether an analysis can take the count: the engines read it, with its one
+// decimal, from 19 columns, so it has at most 17 digits before the decimal
+// point (16 when it is negative). The value checks refuse any other count, so that a report
 // that entered the study never stops an analysis later.
 bool CountFitsAnalysis(double value);
 

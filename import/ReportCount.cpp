@@ -3,9 +3,9 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace ReportCount {
@@ -123,16 +123,58 @@ std::optional<double> wholeNumber(QStringView t)
     return negative ? -double(value) : double(value);
 }
 
-std::optional<double> valueOf(const std::optional<QByteArray>& ascii, bool negative)
+// Whether an ASCII number (digits, the point, an exponent) that
+// std::from_chars found beyond the doubles lies above the largest of them,
+// rather than so close to 0 that it has no value but 0: the power of ten of its
+// first digit that is not 0, with its exponent added, tells the two apart.
+bool aboveTheLargest(const QByteArray& ascii)
+{
+    const qsizetype e = ascii.indexOf('e');
+    const QByteArray mantissa = e < 0 ? ascii : ascii.left(e);
+    const qsizetype point = mantissa.indexOf('.');
+    const qsizetype integerDigits = point < 0 ? mantissa.size() : point;
+    qint64 power = 0;
+    bool nonzero = false;
+    for (qsizetype i = 0; i < mantissa.size() && !nonzero; ++i) {
+        if (mantissa[i] == '.' || mantissa[i] == '0')
+            continue;
+        nonzero = true;
+        power = i < integerDigits ? integerDigits - 1 - i : integerDigits - i;
+    }
+    if (!nonzero)
+        return false;
+    qint64 exponent = 0;
+    bool negative = false;
+    for (qsizetype i = e + 1; e >= 0 && i < ascii.size(); ++i) {
+        if (ascii[i] == '-' || ascii[i] == '+')
+            negative = ascii[i] == '-';
+        else // far beyond any double's exponent, and far from overflowing
+            exponent = std::min<qint64>(exponent * 10 + (ascii[i] - '0'), qint64(1) << 40);
+    }
+    return power + (negative ? -exponent : exponent) > 0;
+}
+
+// The value of an ASCII number, or why it has none.
+struct Value {
+    std::optional<double> number; // nothing when the text is not a number or too large
+    bool tooLarge = false;        // a number beyond the largest double
+    bool tooSmall = false;        // a number that is not 0 but closer to it than any double
+};
+
+Value valueOf(const std::optional<QByteArray>& ascii, bool negative)
 {
     if (!ascii)
-        return std::nullopt;
+        return {};
     double value = 0;
     const char* end = ascii->constData() + ascii->size();
     const std::from_chars_result read = std::from_chars(ascii->constData(), end, value);
+    if (read.ec == std::errc::result_out_of_range && read.ptr == end) {
+        const bool above = aboveTheLargest(*ascii);
+        return {std::nullopt, above, !above};
+    }
     if (read.ec != std::errc() || read.ptr != end)
-        return std::nullopt;
-    return negative ? -value : value;
+        return {};
+    return {negative ? -value : value};
 }
 
 QString shortest(double value)
@@ -168,25 +210,33 @@ Reading Read(QStringView text, const QLocale& locale)
         }
     }
 
-    const std::optional<double> plain = valueOf(plainForm(body), negative);
-    const std::optional<double> desktop = valueOf(desktopForm(body, locale), negative);
+    const Value plain = valueOf(plainForm(body), negative);
+    const Value desktop = valueOf(desktopForm(body, locale), negative);
     const auto quoted = [text] { return QLatin1Char('"') + text.toString() + QLatin1Char('"'); };
-    if (plain && desktop && *plain != *desktop) {
+    if (plain.number && desktop.number && *plain.number != *desktop.number) {
         reading.kind = Reading::Problem::TwoReadings;
-        reading.problem = quoted() + QStringLiteral(" could be read as ") + shortest(*desktop)
-            + QStringLiteral(" or as ") + shortest(*plain) + QLatin1Char('.');
+        reading.problem = quoted() + QStringLiteral(" could be read as ")
+            + shortest(*desktop.number) + QStringLiteral(" or as ") + shortest(*plain.number)
+            + QLatin1Char('.');
         return reading;
     }
-    const std::optional<double> value = plain ? plain : desktop;
+    const std::optional<double> value = plain.number ? plain.number : desktop.number;
+    // A number beyond the doubles is a number all the same: the user reads
+    // that it is too large (or too small), not that it is none. Both are
+    // refused for the count's size.
+    if (!value && (plain.tooLarge || desktop.tooLarge)) {
+        reading.kind = Reading::Problem::TooLarge;
+        reading.problem = quoted() + QStringLiteral(" is too large for a count.");
+        return reading;
+    }
+    if (!value && (plain.tooSmall || desktop.tooSmall)) {
+        reading.kind = Reading::Problem::TooLarge;
+        reading.problem = quoted() + QStringLiteral(" is too small for a count.");
+        return reading;
+    }
     if (!value) {
         reading.kind = Reading::Problem::NotANumber;
         reading.problem = quoted() + QStringLiteral(" is not a number.");
-        return reading;
-    }
-    // A count is kept in single precision: beyond it there is no such count.
-    if (!(std::abs(*value) <= std::numeric_limits<float>::max())) {
-        reading.kind = Reading::Problem::TooLarge;
-        reading.problem = quoted() + QStringLiteral(" is too large for a count.");
         return reading;
     }
     reading.ok = true;

@@ -13,9 +13,11 @@
 //     separator and an optional exponent ("2.5", "1e3").
 // A text that reads as two different numbers under these forms (German
 // "6.978": 6978 grouped, or 6.978 with the point) is refused, as is anything
-// else that is not a number, infinities and numbers beyond single precision
-// (the study keeps counts in single precision) among them. Digits are ASCII
-// digits. The reading never depends on the C library's locale.
+// else that is not a number, infinities among them, and a number beyond the
+// doubles, which is told as too large (or too small: not 0, yet closer to 0
+// than any double). A count is read to the double nearest to it, as the study
+// keeps it: every whole number up to 2^53 exactly. Digits are ASCII digits. The
+// reading never depends on the C library's locale.
 #pragma once
 
 #include <QLocale>
@@ -32,6 +34,7 @@ struct Reading {
     // for an empty (or blank) text.
     QString problem;
     // The kind of that reason, the same for every text refused alike.
+    // TooLarge: beyond the doubles, on either side (too small is told so).
     enum class Problem { None, TwoReadings, NotANumber, TooLarge };
     Problem kind = Problem::None;
 };

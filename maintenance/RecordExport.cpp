@@ -149,9 +149,9 @@ RecordExportOutcome Run(clsDB32API& db, const RecordExportJob& job, RecordExport
                 return job.csv ? text.toUtf8() : RecordExportFormat::TextDate(text);
             });
             if (job.csv)
-                RecordExportFormat::AppendCsvCounts(line, float(row.numAEs), float(row.numAtRisk));
+                RecordExportFormat::AppendCsvCounts(line, row.numAEs, row.numAtRisk);
             else
-                RecordExportFormat::AppendTextCounts(line, float(row.numAEs), float(row.numAtRisk));
+                RecordExportFormat::AppendTextCounts(line, row.numAEs, row.numAtRisk);
             out.endLine();
             if (count % 10 == 0)
                 progress.HeartBeat(cancelled);

@@ -34,25 +34,31 @@ QString quoted(const QString& text)
     return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
+// Room for the shortest fixed-point text of any double: 309 digits before the
+// point of the largest, 2 + 323 zeros and a digit of the smallest, and a sign.
+constexpr int CountTextRoom = 400;
+
 // The shortest fixed-point text of the value that reads back as it.
-char* countDigits(char* first, char* last, float value)
+char* countDigits(char* first, char* last, double value)
 {
     return std::to_chars(first, last, value, std::chars_format::fixed).ptr;
 }
 
 // A CSV count: its digits alone (with a minus sign when negative), no blanks.
-void appendPrinted(QByteArray& line, float value)
+void appendPrinted(QByteArray& line, double value)
 {
-    char buffer[64];
+    char buffer[CountTextRoom];
     line.append(buffer, countDigits(buffer, buffer + sizeof buffer, value) - buffer);
 }
 
-// A formatted count: rounded, halves away from zero, right-aligned.
-void appendRounded(QByteArray& line, float value)
+// A formatted count: rounded, halves away from zero, right-aligned. A whole
+// double is written exactly at every size (adding 0 turns -0 into 0).
+void appendRounded(QByteArray& line, double value)
 {
-    char buffer[32];
-    const char* end
-        = std::to_chars(buffer, buffer + sizeof buffer, std::llround(double(value))).ptr;
+    char buffer[CountTextRoom];
+    const char* end = std::to_chars(
+        buffer, buffer + sizeof buffer, std::round(value) + 0.0, std::chars_format::fixed, 0)
+                          .ptr;
     const int length = int(end - buffer);
     if (length < CountWidth)
         line.append(CountWidth - length, ' ');
@@ -71,9 +77,9 @@ QString right(const QString& text, int width)
 
 } // namespace
 
-QString CountText(float value)
+QString CountText(double value)
 {
-    char buffer[64];
+    char buffer[CountTextRoom];
     return QString::fromLatin1(buffer, countDigits(buffer, buffer + sizeof buffer, value) - buffer);
 }
 
@@ -106,20 +112,20 @@ QString TextHeader(const Widths& widths)
         + right(NumAtRiskTitle, CountWidth);
 }
 
-QString CsvRecord(const QString& adverseEvent, const QString& drug, const QDate& date, float numAEs,
-    float numAtRisk)
+QString CsvRecord(const QString& adverseEvent, const QString& drug, const QDate& date,
+    double numAEs, double numAtRisk)
 {
     return CsvRecord(adverseEvent, drug, TypedDate::ShortText(date), numAEs, numAtRisk);
 }
 
 QString TextRecord(const Widths& widths, const QString& adverseEvent, const QString& drug,
-    const QDate& date, float numAEs, float numAtRisk)
+    const QDate& date, double numAEs, double numAtRisk)
 {
     return TextRecord(widths, adverseEvent, drug, TypedDate::ShortText(date), numAEs, numAtRisk);
 }
 
 QString CsvRecord(const QString& adverseEvent, const QString& drug, const QString& dateText,
-    float numAEs, float numAtRisk)
+    double numAEs, double numAtRisk)
 {
     QByteArray line = CsvName(adverseEvent) + ',' + CsvName(drug) + ',' + dateText.toUtf8();
     AppendCsvCounts(line, numAEs, numAtRisk);
@@ -127,7 +133,7 @@ QString CsvRecord(const QString& adverseEvent, const QString& drug, const QStrin
 }
 
 QString TextRecord(const Widths& widths, const QString& adverseEvent, const QString& drug,
-    const QString& dateText, float numAEs, float numAtRisk)
+    const QString& dateText, double numAEs, double numAtRisk)
 {
     QByteArray line = TextName(adverseEvent, widths.adverseEvent) + TextName(drug, widths.drug)
         + TextDate(dateText);
@@ -140,7 +146,7 @@ QByteArray CsvName(const QString& name)
     return quoted(name).toUtf8();
 }
 
-void AppendCsvCounts(QByteArray& line, float numAEs, float numAtRisk)
+void AppendCsvCounts(QByteArray& line, double numAEs, double numAtRisk)
 {
     line += ',';
     appendPrinted(line, numAEs);
@@ -159,7 +165,7 @@ QByteArray TextDate(const QString& dateText)
     return right(dateText, DateWidth).toUtf8();
 }
 
-void AppendTextCounts(QByteArray& line, float numAEs, float numAtRisk)
+void AppendTextCounts(QByteArray& line, double numAEs, double numAtRisk)
 {
     appendRounded(line, numAEs);
     line += ' ';

@@ -3,8 +3,8 @@
 // RecordExportCsv ("CSV Text", .csv): a header line of the five quoted column
 // titles, then one line per record: the two names quoted (inner quotes
 // doubled), the date unquoted, each count unquoted and without blanks (a minus
-// sign when negative) as the shortest text of its single-precision value with
-// "." as decimal point, so a count reads back exactly in any locale.
+// sign when negative) as the shortest text of its value with "." as decimal
+// point, so a count reads back exactly in any locale.
 //
 // RecordExportText ("Formatted Text", .txt): a title line, a header line and
 // one line per record in fixed columns: the names left-aligned in widths of
@@ -40,35 +40,34 @@ struct Widths {
 Widths CalcExportColumnWidths(
     const QStringList& consideredAdverseEvents, const QStringList& consideredDrugs);
 
-// A count as the shortest plain decimal that reads back as its
-// single-precision value, "." as decimal point, never in exponent form
-// (2.3, 1000000, -0.5).
-QString CountText(float value);
+// A count as the shortest plain decimal that reads back as its value, "." as
+// decimal point, never in exponent form (2.3, 20000001, -0.5).
+QString CountText(double value);
 
 QString CsvHeader();
 // "Database Records", with " for " and the study's name when it has one.
 QString TitleLine(const QString& studyName);
 QString TextHeader(const Widths& widths);
 
-QString CsvRecord(const QString& adverseEvent, const QString& drug, const QDate& date, float numAEs,
-    float numAtRisk);
+QString CsvRecord(const QString& adverseEvent, const QString& drug, const QDate& date,
+    double numAEs, double numAtRisk);
 QString TextRecord(const Widths& widths, const QString& adverseEvent, const QString& drug,
-    const QDate& date, float numAEs, float numAtRisk);
+    const QDate& date, double numAEs, double numAtRisk);
 // The same with the date already in its short form (TypedDate::ShortText), for
 // a writer that formats each of the few distinct dates once.
 QString CsvRecord(const QString& adverseEvent, const QString& drug, const QString& dateText,
-    float numAEs, float numAtRisk);
+    double numAEs, double numAtRisk);
 QString TextRecord(const Widths& widths, const QString& adverseEvent, const QString& drug,
-    const QString& dateText, float numAEs, float numAtRisk);
+    const QString& dateText, double numAEs, double numAtRisk);
 
 // The pieces. A CSV line is CsvName(adverse event) "," CsvName(drug) ","
 // the date text, then AppendCsvCounts; a formatted line is TextName(adverse
 // event, its width) TextName(drug, its width) TextDate(date text), then
 // AppendTextCounts.
 QByteArray CsvName(const QString& name);
-void AppendCsvCounts(QByteArray& line, float numAEs, float numAtRisk);
+void AppendCsvCounts(QByteArray& line, double numAEs, double numAtRisk);
 QByteArray TextName(const QString& name, int width);
 QByteArray TextDate(const QString& dateText);
-void AppendTextCounts(QByteArray& line, float numAEs, float numAtRisk);
+void AppendTextCounts(QByteArray& line, double numAEs, double numAtRisk);
 
 } // namespace RecordExportFormat

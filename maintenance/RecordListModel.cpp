@@ -408,10 +408,8 @@ const RecordListModel::Counts* RecordListModel::countsOf(int row) const
         if (i < 0)
             continue;
         // Shown with the user's decimal separator, as the editor reads them typed.
-        counts->numAEs[i]
-            = StringUtils::ShownNumber(RecordExportFormat::CountText(float(c.numAEs)));
-        counts->numAtRisk[i]
-            = StringUtils::ShownNumber(RecordExportFormat::CountText(float(c.numAtRisk)));
+        counts->numAEs[i] = StringUtils::ShownNumber(RecordExportFormat::CountText(c.numAEs));
+        counts->numAtRisk[i] = StringUtils::ShownNumber(RecordExportFormat::CountText(c.numAtRisk));
     }
     blocks.insert(block, counts);
     return counts;

@@ -11,10 +11,9 @@
 // scrolling through a large study does not grow memory.
 //
 // Names show trimmed, the date in the user's short date form with a four-digit
-// year, the counts as the shortest text of the stored single-precision value
-// (blank for a record deleted since loading). The model is a snapshot: load it
-// again after the study changes, or, when one record changed, place just that
-// record again (reloadRecord, removeRecord). It is read-only.
+// year, the counts as the shortest text of the stored value (blank for a record deleted since
+// loading). The model is a snapshot: load it again after the study changes, or, when one record
+// changed, place just that record again (reloadRecord, removeRecord). It is read-only.
 #pragma once
 
 #include "studydb/RecordFilter.h"

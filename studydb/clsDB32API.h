@@ -212,7 +212,7 @@ public:
     // to updated missing drug, <PKId> ignoring" and answers false. An added
     // record's ID goes to *AddedID when given (untouched otherwise).
     bool UpdateSample(qint32 PKId, const QDate& SampleDate, const QString& Constituent,
-        const QString& SamplePoint, float Result, float QLimit, qint32* AddedID = nullptr);
+        const QString& SamplePoint, double Result, double QLimit, qint32* AddedID = nullptr);
     // Deletes one report record (PKId > 0), logging it first.
     void DeleteSample(qint32 PKId);
     // Counts (DeleteFlag false) or deletes the report records the filter takes;
@@ -252,7 +252,7 @@ public:
     // Adds one record of the batch; DatabaseError when the study refuses it
     // (nothing of that record is then left in the study).
     void AddBatchSample(const QDate& SampleDate, const QString& Constituent,
-        const QString& SamplePoint, float Result, float QLimit, const QString& orgQLimit,
+        const QString& SamplePoint, double Result, double QLimit, const QString& orgQLimit,
         const QString& orgResult, qint64 FileSeek, qint32 BatchID);
     // Commits the batch and makes its new adverse events and drugs final.
     void EndBatchAdd(bool DontAlias);

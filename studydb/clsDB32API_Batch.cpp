@@ -9,7 +9,7 @@
 #include "studydb/clsDB32API.h"
 
 #include "studydb/BatchAddState.h"
-#include "studydb/SingleText.h"
+#include "studydb/CountText.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"
 
@@ -201,7 +201,7 @@ bool clsDB32API::FindAddSampleDate(const QDate& SampleDate, qint32& SampleDateIn
 }
 
 void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constituent,
-    const QString& SamplePoint, float Result, float QLimit, const QString& orgQLimit,
+    const QString& SamplePoint, double Result, double QLimit, const QString& orgQLimit,
     const QString& orgResult, qint64 FileSeek, qint32 BatchID)
 {
     refuseWhileBusy();
@@ -241,8 +241,8 @@ void clsDB32API::AddBatchSample(const QDate& SampleDate, const QString& Constitu
         row.date = dateID;
         row.orgDrug = drug.id;
         row.orgAE = ae.id;
-        row.count = SingleText::value(Result);
-        row.atRisk = SingleText::value(QLimit);
+        row.count = CountText::value(Result);
+        row.atRisk = CountText::value(QLimit);
         row.orgCount.set(orgResult);
         row.orgAtRisk.set(orgQLimit);
         row.filePosition = FileSeek;

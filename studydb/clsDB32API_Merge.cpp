@@ -751,8 +751,8 @@ bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
         valid = pass.cutLine();
         if (valid) {
             const MergeLineCutter::Record& cut = pass.cutRecord;
-            AddBatchSample(cut.reportDate, *cut.adverseEvent, *cut.drug, float(cut.count),
-                float(cut.atRisk), *cut.numRisk, *cut.numAEs, position + 1, pass.batchID);
+            AddBatchSample(cut.reportDate, *cut.adverseEvent, *cut.drug, cut.count, cut.atRisk,
+                *cut.numRisk, *cut.numAEs, position + 1, pass.batchID);
             ++pass.merged;
         }
     } catch (const std::exception& failure) {

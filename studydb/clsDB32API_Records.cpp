@@ -8,8 +8,8 @@
 #include "studydb/clsDB32API.h"
 
 #include "studydb/BatchAddState.h"
+#include "studydb/CountText.h"
 #include "studydb/DrugRole.h"
-#include "studydb/SingleText.h"
 #include "studydb/SqliteStatement.h"
 #include "studydb/StudySql.h"
 #include "studydb/StudyTransaction.h"
@@ -415,7 +415,7 @@ bool isNameTable(const QString& table)
 } // namespace
 
 bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QString& Constituent,
-    const QString& SamplePoint, float Result, float QLimit, qint32* AddedID)
+    const QString& SamplePoint, double Result, double QLimit, qint32* AddedID)
 {
     if (!hasOpenStudy())
         return false;
@@ -466,8 +466,8 @@ bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QStrin
             " \"OrgCount\", \"AtRisk\", \"OrgAtRisk\", \"BatchID\", \"FilePosition\")"
             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
         const QVariantList values = {drugID, drugOrgID, aeID, aeOrgID, dateID,
-            SingleText::value(Result), SingleText::text(Result).left(15), SingleText::value(QLimit),
-            SingleText::text(QLimit).left(15), editID};
+            CountText::value(Result), CountText::text(Result).left(15), CountText::value(QLimit),
+            CountText::text(QLimit).left(15), editID};
         for (int i = 0; i < values.size(); ++i)
             insert.bindValue(i, values.at(i));
         StudySql::Exec(insert);
@@ -478,7 +478,7 @@ bool clsDB32API::UpdateSample(qint32 PKId, const QDate& SampleDate, const QStrin
             "\"OrgAEID\" = ?,"
             " \"SampleDateID\" = ?, \"Count\" = ?, \"AtRisk\" = ? WHERE \"ID\" = ?"));
         const QVariantList values = {drugID, drugOrgID, aeID, aeOrgID, dateID,
-            SingleText::value(Result), SingleText::value(QLimit), PKId};
+            CountText::value(Result), CountText::value(QLimit), PKId};
         for (int i = 0; i < values.size(); ++i)
             update.bindValue(i, values.at(i));
         StudySql::Exec(update);

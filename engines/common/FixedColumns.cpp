@@ -204,8 +204,13 @@ void appendAsterisks(std::string& out, int width)
     out.append(std::size_t(width), '*');
 }
 
-void appendRightAligned(std::string& out, std::string_view text, int width)
+void appendRightAligned(
+    std::string& out, std::string_view text, int width, Overflow overflow = Overflow::Asterisks)
 {
+    if (int(text.size()) > width && overflow == Overflow::Widen) {
+        out.append(text);
+        return;
+    }
     if (int(text.size()) > width) {
         appendAsterisks(out, width);
         return;
@@ -450,7 +455,8 @@ void appendText(std::string& out, std::string_view text, int width)
         out.append(std::size_t(width) - used, ' ');
 }
 
-void appendInteger(std::string& out, long long value, int width, int minimumDigits)
+void appendInteger(
+    std::string& out, long long value, int width, int minimumDigits, Overflow overflow)
 {
     // Room for the zeros of Iw.m in front of the digits; m beyond the buffer overflows the
     // field anyway, as no field is that wide in any layout.
@@ -472,7 +478,7 @@ void appendInteger(std::string& out, long long value, int width, int minimumDigi
         appendAsterisks(out, width);
         return;
     }
-    appendRightAligned(out, std::string_view(begin, std::size_t(r.ptr - begin)), width);
+    appendRightAligned(out, std::string_view(begin, std::size_t(r.ptr - begin)), width, overflow);
 }
 
 void writeReal(char* field, double value, int width, int decimals)
@@ -510,13 +516,21 @@ void writeReal(char* field, double value, int width, int decimals)
         digitsAt[-1] = '-';
 }
 
-void appendReal(std::string& out, double value, int width, int decimals)
+void appendReal(std::string& out, double value, int width, int decimals, Overflow overflow)
 {
     constexpr int kNarrow = 64;
     if (width > 0 && width <= kNarrow) {
         char field[kNarrow];
         writeReal(field, value, width, decimals);
-        out.append(field, std::size_t(width));
+        if (field[0] != '*' || overflow == Overflow::Asterisks || !std::isfinite(value)
+            || decimals < 0 || decimals > kMostDecimals) {
+            out.append(field, std::size_t(width));
+            return;
+        }
+        // Too wide: written in a field that holds every finite double, without its blanks.
+        std::string whole;
+        appendReal(whole, value, int(kFixedBufferSize + 1), decimals);
+        out.append(whole, whole.find_first_not_of(' '));
         return;
     }
     const std::size_t at = out.size();
@@ -545,8 +559,8 @@ std::string formatReal(double value, int width, int decimals)
     return out;
 }
 
-void appendRecord(
-    std::string& line, const RecordLayout& layout, std::initializer_list<OutValue> values)
+void appendRecord(std::string& line, const RecordLayout& layout,
+    std::initializer_list<OutValue> values, Overflow overflow)
 {
     auto next = values.begin();
     auto take = [&]() -> const OutValue& {
@@ -573,14 +587,14 @@ void appendRecord(
             const OutValue& v = take();
             if (v.kind() != OutValue::Kind::Integer)
                 throw std::invalid_argument("record layout: I field given a text or a real");
-            appendInteger(line, v.integer(), item.width, item.decimals);
+            appendInteger(line, v.integer(), item.width, item.decimals, overflow);
             break;
         }
         case ItemKind::Real: {
             const OutValue& v = take();
             if (v.kind() == OutValue::Kind::Text)
                 throw std::invalid_argument("record layout: F field given a text");
-            appendReal(line, v.real(), item.width, item.decimals);
+            appendReal(line, v.real(), item.width, item.decimals, overflow);
             break;
         }
         }

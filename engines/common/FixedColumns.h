@@ -99,11 +99,17 @@ private:
     double m_real = 0.0;
 };
 
+// What a number too wide for its Iw or Fw.d field becomes: asterisks filling the field, the
+// convention of a file read by its columns, or the number written whole and wider than the
+// field, for a row of table cells that marks between them divide, not their columns (a sum
+// of nine digits in an I8 cell). An infinity or NaN is asterisks either way.
+enum class Overflow { Asterisks, Widen };
+
 // Appends one record (without line end) to `line`. The values are taken by the A, I and F
 // items in order; a value of the wrong kind or a missing value throws std::invalid_argument
 // (a programming error), as do values left over.
-void appendRecord(
-    std::string& line, const RecordLayout& layout, std::initializer_list<OutValue> values);
+void appendRecord(std::string& line, const RecordLayout& layout,
+    std::initializer_list<OutValue> values, Overflow overflow = Overflow::Asterisks);
 std::string formatRecord(const RecordLayout& layout, std::initializer_list<OutValue> values);
 
 // The single fields.
@@ -111,8 +117,10 @@ std::string formatText(std::string_view text, int width);      // Aw
 std::string formatInteger(long long value, int width);         // Iw
 std::string formatReal(double value, int width, int decimals); // Fw.d
 void appendText(std::string& out, std::string_view text, int width);
-void appendInteger(std::string& out, long long value, int width, int minimumDigits = 0);
-void appendReal(std::string& out, double value, int width, int decimals);
+void appendInteger(std::string& out, long long value, int width, int minimumDigits = 0,
+    Overflow overflow = Overflow::Asterisks);
+void appendReal(std::string& out, double value, int width, int decimals,
+    Overflow overflow = Overflow::Asterisks);
 // The Fw.d field written over field[0, width): the bytes appendReal appends.
 void writeReal(char* field, double value, int width, int decimals);
 

@@ -18,6 +18,9 @@ using FixedColumns::RecordLayout;
 constexpr double kZ = 1.645;
 constexpr double kPerThousand = 1000.0;
 const char* const kMethod = "POISSON";
+// The cells of a table row are divided by their marks, not by their columns: a number too
+// wide for its field is written whole, so the table shows the file's own sums.
+constexpr FixedColumns::Overflow kWhole = FixedColumns::Overflow::Widen;
 
 long long integerPart(double value)
 {
@@ -114,9 +117,9 @@ void backgroundRow(std::string& out, const InterData& data, int ae, const Backgr
     out.append(" & ");
     FixedColumns::appendText(out, r.date(), 10);
     out.append(" & ");
-    FixedColumns::appendInteger(out, integerPart(r.aes), 8);
+    FixedColumns::appendInteger(out, integerPart(r.aes), 8, 0, kWhole);
     out.append(" & ");
-    FixedColumns::appendInteger(out, integerPart(r.atRisk), 8);
+    FixedColumns::appendInteger(out, integerPart(r.atRisk), 8, 0, kWhole);
     rowEnd(out);
 }
 
@@ -183,8 +186,8 @@ void ComparisonGroup(std::string& out, const InterData& data, bool adverseEventM
             const std::string rate = p.atRisk > 0
                 ? FixedColumns::formatReal(kPerThousand * double(p.aes) / double(p.atRisk), 10, 3)
                 : std::string(10, ' ');
-            FixedColumns::appendRecord(
-                out, belowMinimum, {ae, comparator, s, b.atRisk, p.aes, p.atRisk, rate, "*"});
+            FixedColumns::appendRecord(out, belowMinimum,
+                {ae, comparator, s, b.atRisk, p.aes, p.atRisk, rate, "*"}, kWhole);
         } else {
             const double backgroundRate = kPerThousand * double(s) / double(b.atRisk);
             if (p.atRisk > 0) {
@@ -192,10 +195,11 @@ void ComparisonGroup(std::string& out, const InterData& data, bool adverseEventM
                     {ae, comparator, s, b.atRisk, backgroundRate, p.limit,
                         kPerThousand * p.limit / double(p.atRisk), p.aes, p.atRisk,
                         kPerThousand * double(p.aes) / double(p.atRisk),
-                        p.exceedance == 1 ? "**" : ""});
+                        p.exceedance == 1 ? "**" : ""},
+                    kWhole);
             } else {
                 FixedColumns::appendRecord(out, nobodyAtRisk,
-                    {ae, comparator, s, b.atRisk, backgroundRate, p.aes, p.atRisk});
+                    {ae, comparator, s, b.atRisk, backgroundRate, p.aes, p.atRisk}, kWhole);
             }
         }
         rowEnd(out);

@@ -20,6 +20,9 @@ constexpr double kPerThousand = 1000.0;
 constexpr double kTrendCritical99 = 2.326;
 constexpr double kTrendCritical95 = 1.645;
 constexpr int kValueLabelCount = 11;
+// The cells of a table row are divided by their marks, not by their columns: a number too
+// wide for its field is written whole, so the table shows the file's own sums.
+constexpr FixedColumns::Overflow kWhole = FixedColumns::Overflow::Widen;
 
 const RecordLayout& fullRow()
 {
@@ -45,7 +48,7 @@ const RecordLayout& emptyRow()
 
 long long truncated(double value)
 {
-    // Beyond the range of the integer the I8 field shows asterisks either way.
+    // A value beyond the range of the integer is held at its end.
     if (!(std::fabs(value) < 9.0e18))
         return value < 0 ? -9000000000000000000LL : 9000000000000000000LL;
     return static_cast<long long>(value);
@@ -130,7 +133,8 @@ PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName
         result.sufficiency = 1;
         if (n > 0)
             FixedColumns::appendRecord(line, shortRow(),
-                {aeName, drugName, truncated(x), a, truncated(lastAes), lastAtRisk, lastRate, "*"});
+                {aeName, drugName, truncated(x), a, truncated(lastAes), lastAtRisk, lastRate, "*"},
+                kWhole);
         else
             FixedColumns::appendRecord(line, emptyRow(), {aeName, drugName, "*"});
         table.endLine();
@@ -149,7 +153,8 @@ PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName
     const bool exceeds = limitComputed && result.limit < lastAes;
     FixedColumns::appendRecord(line, fullRow(),
         {aeName, drugName, truncated(x), a, overallRate, result.limit, limitRate,
-            truncated(lastAes), lastAtRisk, lastRate, exceeds ? "**" : ""});
+            truncated(lastAes), lastAtRisk, lastRate, exceeds ? "**" : ""},
+        kWhole);
     table.endLine();
     if (exceeds)
         result.exceedance = 1;

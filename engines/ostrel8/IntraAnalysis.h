@@ -50,7 +50,8 @@ using TrendTable = std::vector<std::array<double, 46>>;
 PairSeries buildSeries(std::vector<SeriesPoint> points, const DrugWindow* window);
 
 // Computes the window totals, the limit, the exceedance and the trend of one pair and
-// writes its row of intra.tbl (203 characters). Fills sufficiency, limit, exceedance and
+// writes its row of intra.tbl (203 characters, more where a number is too wide for its
+// field and is written whole). Fills sufficiency, limit, exceedance and
 // the trend indicator of the result.
 PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName,
     const std::string& drugName, const PairSeries& series, const EngineOptions& options,

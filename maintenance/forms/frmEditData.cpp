@@ -346,8 +346,8 @@ void frmEditData::cmdAdd_Click()
     try {
         if (clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr)
             db->UpdateSample(0, editor.currentDate(), values.adverseEvent, values.drug,
-                float(ParseLabData::TypedCountValue(values.numAEs)),
-                float(ParseLabData::TypedCountValue(values.numRisk)), &added);
+                ParseLabData::TypedCountValue(values.numAEs),
+                ParseLabData::TypedCountValue(values.numRisk), &added);
     } catch (const DatabaseError& e) {
         StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
     }
@@ -386,8 +386,8 @@ void frmEditData::cmdEdit_Click()
     try {
         if (clsDB32API* db = myDB ? myDB->clsMyDB() : nullptr)
             db->UpdateSample(shown.pkid, editor.currentDate(), values.adverseEvent, values.drug,
-                float(ParseLabData::TypedCountValue(values.numAEs)),
-                float(ParseLabData::TypedCountValue(values.numRisk)));
+                ParseLabData::TypedCountValue(values.numAEs),
+                ParseLabData::TypedCountValue(values.numRisk));
     } catch (const DatabaseError& e) {
         StudyWriteFailure::Show(e, myDB ? myDB->clsMyDB() : nullptr);
     }

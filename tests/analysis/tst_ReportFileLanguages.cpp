@@ -8,6 +8,7 @@
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "analysis/AnalysisRun.h"
+#include "analysis/EngineLibrary.h"
 #include "app/ProgramState.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
@@ -62,6 +63,8 @@ private slots:
     void initTestCase() { TestEnvironment::init(); }
     void theTablesShowTheFilesNumbers_data();
     void theTablesShowTheFilesNumbers();
+    void countsOfEverySizeStayWhole_data();
+    void countsOfEverySizeStayWhole();
 };
 
 void tst_ReportFileLanguages::theTablesShowTheFilesNumbers_data()
@@ -145,6 +148,109 @@ void tst_ReportFileLanguages::theTablesShowTheFilesNumbers()
         folder.filePath(inter ? QStringLiteral("inter.mdb") : QStringLiteral("intra.mdb")));
     for (const QString& pattern : expected)
         QVERIFY2(ReportRuns::hasRow(rows, pattern), qPrintable(pattern));
+}
+
+// A count that single precision would change (a whole number beyond 2^24, or
+// eight digits and a decimal) is the file's own number in the study, in the
+// engines' input and, summed with another report, in both runs' tables; a sum
+// too wide for its column is written whole. The count is Beta's at risk for
+// Rash in February, after 2724 in January.
+void tst_ReportFileLanguages::countsOfEverySizeStayWhole_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("atRisk");        // as the file writes it
+    QTest::addColumn<double>("value");          // the count
+    QTest::addColumn<QByteArray>("engineText"); // its text in data.in
+    QTest::addColumn<QString>("sum");           // the year's at risk, whole reports
+    QTest::addColumn<QString>("last");          // February's at risk in the intra table
+
+    QTest::newRow("2^24 + 1") << "C"
+                              << "16777217" << 16777217.0 << QByteArray("16777217.0") << "16779941"
+                              << "16777217";
+    QTest::newRow("twenty million and one")
+        << "C"
+        << "20000001" << 20000001.0 << QByteArray("20000001.0") << "20002725"
+        << "20000001";
+    QTest::newRow("nine digits, wider than the column")
+        << "fr_FR"
+        << "123456789" << 123456789.0 << QByteArray("123456789.0") << "123459513"
+        << "123456789";
+    QTest::newRow("German groups and a decimal")
+        << "de_DE"
+        << "12.345.678,9" << 12345678.9 << QByteArray("12345678.9") << "12348402"
+        << "12345678";
+}
+
+void tst_ReportFileLanguages::countsOfEverySizeStayWhole()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, atRisk);
+    QFETCH(double, value);
+    QFETCH(QByteArray, engineText);
+    QFETCH(QString, sum);
+    QFETCH(QString, last);
+
+    DesktopLanguage desktop(language);
+    QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
+    QTemporaryDir folder;
+    ProgramState::Current().userDataFolder = folder.path();
+    StudyFixture study(folder.filePath(QStringLiteral("study.vxs")));
+    ScriptedPrompts prompts;
+
+    const QString data = folder.filePath(QStringLiteral("reports.txt"));
+    QVERIFY(TestEnvironment::writeFile(data,
+        "Rash;Aspirin;5;1000;15.01.2010\r\nRash;Aspirin;5;1000;15.02.2010\r\n"
+        "Rash;Beta;1;2724;15.01.2010\r\nRash;Beta;2;"
+            + atRisk.toUtf8()
+            + ";15.02.2010\r\n"
+              "Itch;Aspirin;1;500;15.01.2010\r\nItch;Beta;1;500;15.01.2010\r\n"));
+    clsDB32API* db = study.db();
+    db->MergeSampleData(
+        data, ReportRuns::delimitedFormat(QStringLiteral(";"), 1), QStringLiteral("Merged File"));
+    QCOMPARE(
+        TestEnvironment::readFile(folder.filePath(QStringLiteral("REPORTS.REC"))), QByteArray());
+
+    // The study keeps the number read and the text beside it.
+    const QString studyFile = folder.filePath(QStringLiteral("study.vxs"));
+    const QString february = QStringLiteral(" FROM \"Report\" WHERE \"Count\" = 2");
+    const QStringList stored
+        = StudyFixture::column(studyFile, QStringLiteral("SELECT \"AtRisk\"") + february);
+    QCOMPARE(stored.size(), 1);
+    QVERIFY2(stored.first().toDouble() == value, qPrintable(stored.first()));
+    QCOMPARE(StudyFixture::column(studyFile, QStringLiteral("SELECT \"OrgAtRisk\"") + february),
+        QStringList {atRisk});
+
+    for (const bool inter : {false, true}) {
+        QVERIFY(ReportRuns::selectForRuns(*db, inter));
+        // The engines' input as the first engine of the run reads it.
+        QByteArray input;
+        AnalysisRun::Hooks hooks;
+        hooks.callEngine = [&input](const QString& programFolder, const QString& library,
+                               const char* entry, const QString& work) {
+            if (input.isEmpty())
+                input = TestEnvironment::readFile(QDir(work).filePath(QStringLiteral("data.in")));
+            EngineLibrary::Call(programFolder, library, entry, work);
+        };
+        {
+            EngineFolder engines(
+                inter ? QStringLiteral("libOstrel1.so") : QStringLiteral("libOstrel8.so"));
+            if (!engines.built())
+                QSKIP("The engines are not built in the program folder.");
+            const bool ran
+                = AnalysisRun(db, hooks).RunAnalysis(inter ? RunKind::Inter : RunKind::Intra);
+            QVERIFY2(ran, qPrintable(prompts.titles().join(QLatin1String(", "))));
+        }
+        // February's report: the count in its 20 columns.
+        QVERIFY2(input.contains(engineText.rightJustified(20) + " 20100215"), input.constData());
+
+        // Intra-drug: the window's AEs and at risk, then February's; inter-drug:
+        // the background's totals, then the comparator's.
+        const QString row = inter ? "Rash|Beta|10|2000|?|?|?|3|" + sum + "|?|?"
+                                  : "Rash|Beta|3|" + sum + "|?|?|?|2|" + last + "|?|?";
+        const QList<QStringList> rows = tableRows(
+            folder.filePath(inter ? QStringLiteral("inter.mdb") : QStringLiteral("intra.mdb")));
+        QVERIFY2(ReportRuns::hasRow(rows, row), qPrintable(row));
+    }
 }
 
 QTEST_MAIN(tst_ReportFileLanguages)

@@ -274,8 +274,7 @@ private slots:
         QTest::newRow("last failing check wins")
             << QStringList {"", "~", "x", "y"} << "Drug"
             << "Cannot have '~' as the only character in Drugs.";
-        // Counts as the study keeps them (single precision) with one decimal
-        // must fit the 19 columns the engines read.
+        // Counts with one decimal must fit the 19 columns the engines read.
         const QString tooManyAEs = QStringLiteral(
             "Number of Adverse Events is too large: an analysis takes at most 17 digits before "
             "the decimal point.");
@@ -283,18 +282,18 @@ private slots:
             "Number At Risk is too large: an analysis takes at most 17 digits before the decimal "
             "point.");
         QTest::newRow("largest count an analysis takes")
-            << QStringList {"Rash", "Aspirin", "99999998430674944", "4"} << "Drug" << ok;
+            << QStringList {"Rash", "Aspirin", "99999999999999984", "4"} << "Drug" << ok;
         QTest::newRow("largest negative count an analysis takes")
             << QStringList {"Rash", "Aspirin", "-8999999806457856", "4"} << "Drug" << ok;
-        QTest::newRow("1e17, kept just below it")
-            << QStringList {"Rash", "Aspirin", "100000000000000000", "4"} << "Drug" << ok;
+        QTest::newRow("1e17 has 18 digits")
+            << QStringList {"Rash", "Aspirin", "100000000000000000", "4"} << "Drug" << tooManyAEs;
         QTest::newRow("18 digits of AEs")
             << QStringList {"Rash", "Aspirin", "100000010000000000", "4"} << "Drug" << tooManyAEs;
         QTest::newRow("negative, 17 digits")
             << QStringList {"Rash", "Aspirin", "-1e16", "4"} << "Drug" << tooManyAEs;
         QTest::newRow("1e20 at risk")
             << QStringList {"Rash", "Aspirin", "3", "1e20"} << "Drug" << tooManyAtRisk;
-        QTest::newRow("largest single at risk, AEs too: AEs reported")
+        QTest::newRow("39 digits of both, AEs reported")
             << QStringList {"Rash", "Aspirin", "3.4e38", "3.4e38"} << "Drug" << tooManyAEs;
         QTest::newRow("infinity is not a count")
             << QStringList {"Rash", "Aspirin", "inf", "4"} << "Drug"
@@ -339,12 +338,12 @@ private slots:
                                        << "1,5" << true << 1.5;
         QTest::newRow("grouped or the point: refused") << "de_DE"
                                                        << "1.234" << false << 0.0;
-        QTest::newRow("largest single") << "C"
-                                        << "3.4e38" << true << 3.4e38;
         QTest::newRow("beyond single precision") << "C"
-                                                 << "3.5e38" << false << 0.0;
-        QTest::newRow("beyond single precision, negative") << "C"
-                                                           << "-3.5e38" << false << 0.0;
+                                                 << "3.5e38" << true << 3.5e38;
+        QTest::newRow("beyond the doubles") << "C"
+                                            << "1e400" << false << 0.0;
+        QTest::newRow("beyond the doubles, negative") << "C"
+                                                      << "-1e400" << false << 0.0;
     }
     void countValue()
     {

@@ -87,10 +87,22 @@ void tst_ReportCount::readsTheDesktopsFormAndThePlainOne_data()
     refused("infinity", "C", "inf", "\"inf\" is not a number.");
     refused("not a number", "C", "nan", "\"nan\" is not a number.");
     refused("a sign alone", "C", "-", "\"-\" is not a number.");
-    count("largest single", "C", "3.4e38", 3.4e38);
-    refused("beyond single precision", "C", "3.5e38", "\"3.5e38\" is too large for a count.");
-    refused("beyond single precision, negative", "C", "-3.5e38",
-        "\"-3.5e38\" is too large for a count.");
+
+    // Every size a double holds, each whole number up to 2^53 exactly; beyond
+    // the doubles a number that is too large (or too small), not none.
+    count("2^24 + 1", "C", "16777217", 16777217);
+    count("nine digits", "C", "123456789", 123456789);
+    count("de: grouped, eight digits and a decimal", "de_DE", "12.345.678,9", 12345678.9);
+    count("2^53", "C", "9007199254740992", 9007199254740992.0);
+    count("beyond single precision", "C", "3.5e38", 3.5e38);
+    count("largest double", "C", "1.7976931348623157e308", 1.7976931348623157e308);
+    refused("beyond the doubles", "C", "1e400", "\"1e400\" is too large for a count.");
+    refused(
+        "beyond the doubles, negative", "de_DE", "-1e400", "\"-1e400\" is too large for a count.");
+    refused("beyond the doubles, 310 digits", "C", "1" + QString(309, QLatin1Char('0')),
+        "\"1" + QString(309, QLatin1Char('0')) + "\" is too large for a count.");
+    refused("closer to 0 than any double", "C", "1e-400", "\"1e-400\" is too small for a count.");
+    count("0 with a large exponent", "C", "0e400", 0);
 }
 
 // The reader answers alike through the value checks' reader, which takes the
@@ -114,9 +126,9 @@ void tst_ReportCount::readsTheDesktopsFormAndThePlainOne()
     bool read = !ok;
     QCOMPARE(ParseLabData::CountValue(text, &read), value);
     QCOMPARE(read, ok);
-    // Kept as the study keeps it: in single precision, never another number.
+    // The count as the merge hands it to the study, bit for bit.
     if (ok)
-        QCOMPARE(float(ParseLabData::FileCount(text).value), float(value));
+        QVERIFY(ParseLabData::FileCount(text).value == value);
 }
 
 QTEST_GUILESS_MAIN(tst_ReportCount)

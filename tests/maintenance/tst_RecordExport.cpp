@@ -134,14 +134,17 @@ void tst_RecordExport::columnsAndLines_data()
     QTest::newRow("csv header") << CsvHeader()
                                 << R"("Adverse Event","Drug","Date","# of AEs","# at Risk")";
     QTest::newRow("csv: quotes doubled, counts without blanks, point as decimal mark") << CsvRecord(
-        QStringLiteral("A \"b\""), QStringLiteral("D,1"), QDate(2003, 1, 5), 2.5f,
-        -12345678.0f) << R"("A ""b""","D,1",01/05/2003,2.5,-12345678)";
+        QStringLiteral("A \"b\""), QStringLiteral("D,1"), QDate(2003, 1, 5), 2.5,
+        -12345678.0) << R"("A ""b""","D,1",01/05/2003,2.5,-12345678)";
+    QTest::newRow("csv: counts beyond single precision as they are") << CsvRecord(
+        QStringLiteral("A"), QStringLiteral("D"), QDate(2003, 1, 5), 20000001.0,
+        12345678.9) << R"("A","D",01/05/2003,20000001,12345678.9)";
     QTest::newRow("formatted: counts rounded half away from zero") << TextRecord(none,
-        QStringLiteral("Nausea"), QStringLiteral("X"), QDate(2003, 12, 25), 2.5f,
-        -0.5f) << "Nausea        X    12/25/2003        3        -1";
+        QStringLiteral("Nausea"), QStringLiteral("X"), QDate(2003, 12, 25), 2.5,
+        -0.5) << "Nausea        X    12/25/2003        3        -1";
     QTest::newRow("formatted: a long value is written whole") << TextRecord(none,
-        QStringLiteral("Nausea"), QStringLiteral("X"), QDate(2003, 1, 5), 1234567890.0f,
-        1) << "Nausea        X    01/05/20031234567936         1";
+        QStringLiteral("Nausea"), QStringLiteral("X"), QDate(2003, 1, 5), 1234567890.0,
+        1) << "Nausea        X    01/05/20031234567890         1";
 }
 
 void tst_RecordExport::columnsAndLines()
@@ -263,8 +266,8 @@ void tst_RecordExport::linesMatchTheWholeLineFormat()
         const QString ae = listed->value(2).toString().trimmed();
         const QString drug = listed->value(3).toString().trimmed();
         const QDate date = StudySql::DateOf(listed->value(4));
-        const float numAEs = float(listed->value(5).toDouble());
-        const float numAtRisk = float(listed->value(6).toDouble());
+        const double numAEs = listed->value(5).toDouble();
+        const double numAtRisk = listed->value(6).toDouble();
         expected
             += (csv ? RecordExportFormat::CsvRecord(ae, drug, date, numAEs, numAtRisk)
                     : RecordExportFormat::TextRecord(widths, ae, drug, date, numAEs, numAtRisk))

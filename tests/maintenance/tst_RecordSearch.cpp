@@ -335,7 +335,7 @@ void tst_RecordSearch::changedRecordTakesItsPlace()
     QCOMPARE(model.rowOfRecord(pkid) >= 0, !adding);
     // The browser's current row follows the record.
     const QPersistentModelIndex current = model.index(qMax(0, model.rowOfRecord(pkid)), 0);
-    QVERIFY(study->db()->UpdateSample(pkid, date, ae, drug, float(count), 100, &pkid));
+    QVERIFY(study->db()->UpdateSample(pkid, date, ae, drug, double(count), 100, &pkid));
     QVERIFY(pkid > 0);
 
     QVERIFY(model.reloadRecord(pkid));

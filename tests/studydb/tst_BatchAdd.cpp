@@ -22,8 +22,8 @@ private slots:
     void endingAsksAboutNewNamesUnlessTold_data();
     void endingAsksAboutNewNamesUnlessTold();
     void findOrAddAnswers();
-    void countsBeyondSinglesAreRefused_data();
-    void countsBeyondSinglesAreRefused();
+    void onlyFiniteCountsAreStored_data();
+    void onlyFiniteCountsAreStored();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -77,22 +77,23 @@ void tst_BatchAdd::newRowsArePendingUntilTheBatchEnds()
 
 // A count that is no finite single is refused before anything is added; a
 // large whole count is stored as it stands.
-void tst_BatchAdd::countsBeyondSinglesAreRefused_data()
+void tst_BatchAdd::onlyFiniteCountsAreStored_data()
 {
-    QTest::addColumn<float>("count");
-    QTest::addColumn<float>("atRisk");
+    QTest::addColumn<double>("count");
+    QTest::addColumn<double>("atRisk");
     QTest::addColumn<bool>("stored");
-    const float inf = std::numeric_limits<float>::infinity();
-    QTest::newRow("count infinite") << inf << 2.0f << false;
-    QTest::newRow("at risk minus infinity") << 1.0f << -inf << false;
-    QTest::newRow("count NaN") << std::numeric_limits<float>::quiet_NaN() << 2.0f << false;
-    QTest::newRow("whole count beyond 32 bits") << 3e10f << 4e9f << true;
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("count infinite") << inf << 2.0 << false;
+    QTest::newRow("at risk minus infinity") << 1.0 << -inf << false;
+    QTest::newRow("count NaN") << std::numeric_limits<double>::quiet_NaN() << 2.0 << false;
+    QTest::newRow("whole count beyond 32 bits") << 3e10 << 4e9 << true;
+    QTest::newRow("beyond single precision") << 16777217.0 << 12345678.9 << true;
 }
 
-void tst_BatchAdd::countsBeyondSinglesAreRefused()
+void tst_BatchAdd::onlyFiniteCountsAreStored()
 {
-    QFETCH(float, count);
-    QFETCH(float, atRisk);
+    QFETCH(double, count);
+    QFETCH(double, atRisk);
     QFETCH(bool, stored);
     qint32 unused = 0;
     QVERIFY(db->StartBatchAdd(unused));
@@ -114,9 +115,9 @@ void tst_BatchAdd::countsBeyondSinglesAreRefused()
         QSqlQuery row(db->connection());
         QVERIFY(row.exec(QStringLiteral("SELECT \"Count\", \"AtRisk\" FROM \"Report\"")));
         QVERIFY(row.next());
-        // The shortest decimal of each single, as every count is stored.
-        QCOMPARE(row.value(0).toDouble(), 3e10);
-        QCOMPARE(row.value(1).toDouble(), 4e9);
+        // Every count as it was read.
+        QVERIFY(row.value(0).toDouble() == count);
+        QVERIFY(row.value(1).toDouble() == atRisk);
     }
 }
 

@@ -75,6 +75,10 @@ void tst_MergeCounts::everyPathReadsAndStoresAlike_data()
     count("fr: no-break space", "fr_FR", "1", QStringLiteral("6\u00A0978"), 1, 6978);
     count("fr: blank", "fr_FR", "1", "6 978", 1, 6978);
     count("C: decimal point, grouped", "C", "2.5", "6,978", 2.5, 6978);
+    // Counts that single precision would change, kept as read.
+    count("2^24 + 1", "C", "16777217", "20000001", 16777217, 20000001);
+    count("nine digits", "fr_FR", "1", "123456789", 1, 123456789);
+    count("de: grouped, eight digits and a decimal", "de_DE", "1", "12.345.678,9", 1, 12345678.9);
     refused("C: a decimal comma", "C", "2,5", "100", badAEs + "\"2,5\" is not a number.");
 }
 
@@ -122,9 +126,8 @@ void tst_MergeCounts::everyPathReadsAndStoresAlike()
             QCOMPARE(verdict, MergeLineCutter::Verdict::Undecided);
         }
 
-        // The merge: the counts as the study keeps them, the shortest decimal
-        // of their single-precision value (here the number as written), or
-        // the line as a leftover.
+        // The merge: the counts as the study keeps them, the numbers as
+        // written, or the line as a leftover.
         StudyFixture study;
         const QString file = study.file(QStringLiteral("reports.txt"));
         QVERIFY(TestEnvironment::writeFile(file, text.toUtf8() + "\r\n"));
@@ -137,8 +140,8 @@ void tst_MergeCounts::everyPathReadsAndStoresAlike()
         if (accepted) {
             QCOMPARE(stored.size(), 1);
             const QStringList values = stored.first().split(QLatin1Char('|'));
-            QCOMPARE(values.at(0).toDouble(), aesValue);
-            QCOMPARE(values.at(1).toDouble(), atRiskValue);
+            QVERIFY2(values.at(0).toDouble() == aesValue, qPrintable(values.at(0)));
+            QVERIFY2(values.at(1).toDouble() == atRiskValue, qPrintable(values.at(1)));
             QCOMPARE(values.mid(2), (QStringList {aes, atRisk}));
             QCOMPARE(leftovers, QByteArray());
         } else {
@@ -165,6 +168,12 @@ void tst_MergeCounts::typedCountsAreStoredAsTyped_data()
     QTest::newRow("C") << "C"
                        << "12.5"
                        << "300.5" << 12.5 << 300.5;
+    QTest::newRow("beyond single precision") << "C"
+                                             << "16777217"
+                                             << "123456789" << 16777217.0 << 123456789.0;
+    QTest::newRow("de: eight digits and a decimal") << "de_DE"
+                                                    << "20000001"
+                                                    << "12.345.678,9" << 20000001.0 << 12345678.9;
 }
 
 void tst_MergeCounts::typedCountsAreStoredAsTyped()
@@ -183,14 +192,14 @@ void tst_MergeCounts::typedCountsAreStoredAsTyped()
     StudyFixture study;
     qint32 added = 0;
     study.db()->UpdateSample(0, QDate(2010, 1, 15), QStringLiteral("Rash"),
-        QStringLiteral("Aspirin"), float(typedAEs), float(typedAtRisk), &added);
+        QStringLiteral("Aspirin"), typedAEs, typedAtRisk, &added);
     QVERIFY(added > 0);
     const QStringList stored = StudyFixture::column(study.file(QStringLiteral("study.vxs")),
         QStringLiteral("SELECT \"Count\" || '|' || \"AtRisk\" FROM \"Report\""));
     QCOMPARE(stored.size(), 1);
     const QStringList values = stored.first().split(QLatin1Char('|'));
-    QCOMPARE(values.at(0).toDouble(), aesValue);
-    QCOMPARE(values.at(1).toDouble(), atRiskValue);
+    QVERIFY2(values.at(0).toDouble() == aesValue, qPrintable(values.at(0)));
+    QVERIFY2(values.at(1).toDouble() == atRiskValue, qPrintable(values.at(1)));
 }
 
 QTEST_GUILESS_MAIN(tst_MergeCounts)

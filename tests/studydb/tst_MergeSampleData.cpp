@@ -277,10 +277,9 @@ void tst_MergeSampleData::refusedRecordGoesToTheLeftoverFile()
 void tst_MergeSampleData::invalidLinesAddNothing_data()
 {
     QTest::addColumn<QByteArray>("refused");
-    QTest::newRow("AEs beyond single precision")
-        << QByteArray("Gout,Colchicine,3.5e38,2,03/03/2003");
-    QTest::newRow("at risk beyond single precision")
-        << QByteArray("Gout,Colchicine,1,-3.5e38,03/03/2003");
+    QTest::newRow("AEs beyond the doubles") << QByteArray("Gout,Colchicine,1e400,2,03/03/2003");
+    QTest::newRow("at risk beyond the doubles")
+        << QByteArray("Gout,Colchicine,1,-1e400,03/03/2003");
     // Counts the study could keep but no analysis could read.
     QTest::newRow("AEs beyond an analysis") << QByteArray("Gout,Colchicine,1e20,2,03/03/2003");
     QTest::newRow("at risk beyond an analysis")

@@ -130,7 +130,7 @@ void tst_RecordEditing::addingLogsAndStampsEveryNewRow()
     QCOMPARE(added5.section(QLatin1Char('|'), 0, 4), QStringLiteral("5|5|0|Add Record| "));
     qint32 added = 0;
     QVERIFY(db->UpdateSample(-3, QDate(2002, 2, 2), QStringLiteral(" Fever "),
-        QStringLiteral("New drug"), 2.5f, 0.1f, &added));
+        QStringLiteral("New drug"), 2.5, 0.1, &added));
     QCOMPARE(added, 6); // the new record's ID
     QCOMPARE(column(QStringLiteral(
                  "SELECT \"Comment\" || '|' || \"BatchID\" FROM \"Edits\" WHERE \"ID\" = 6")),
@@ -159,7 +159,7 @@ void tst_RecordEditing::changingKeepsTheOriginalTextsAndBatch()
 {
     qint32 added = -1;
     QVERIFY(db->UpdateSample(1, QDate(2001, 1, 20), QStringLiteral("CROHN'S DISEASE"),
-        QStringLiteral("ibuprofen"), 7, 9.5f, &added));
+        QStringLiteral("ibuprofen"), 7, 9.5, &added));
     QCOMPARE(added, -1); // nothing was added
     QCOMPARE(column(QStringLiteral(
                  "SELECT \"Comment\" || '|' || \"EditType\" FROM \"Edits\" WHERE \"ID\" = 6")),

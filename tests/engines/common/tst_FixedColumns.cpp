@@ -201,6 +201,34 @@ private slots:
         }
     }
 
+    // A table row's cells are divided by their marks: a number too wide for its field is
+    // written whole there, never as asterisks, unless it is no number at all.
+    void tooWideNumbersOfTableCellsWrittenWhole_data()
+    {
+        QTest::addColumn<qlonglong>("integer");
+        QTest::addColumn<double>("real");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both fit") << 20002725LL << 10.232036 << "20002725 &     10.232";
+        QTest::newRow("a sum of nine digits")
+            << 123459513LL << 10.232036 << "123459513 &     10.232";
+        QTest::newRow("negative, ten characters")
+            << -100000000LL << 0.5 << "-100000000 &      0.500";
+        QTest::newRow("a limit of seven digits") << 5LL << 1234567.5 << "       5 & 1234567.500";
+        QTest::newRow("huge") << 5LL << 1e20 << "       5 & 100000000000000000000.000";
+        QTest::newRow("infinity") << 5LL << std::numeric_limits<double>::infinity()
+                                  << "       5 & **********";
+    }
+    void tooWideNumbersOfTableCellsWrittenWhole()
+    {
+        QFETCH(qlonglong, integer);
+        QFETCH(double, real);
+        QFETCH(QString, expected);
+        const RecordLayout layout("(I8,' & ',F10.3)");
+        std::string line;
+        appendRecord(line, layout, {integer, real}, Overflow::Widen);
+        QCOMPARE(QString::fromStdString(line), expected);
+    }
+
     void textOutputCountsCharacters_data()
     {
         QTest::addColumn<QString>("text");

@@ -308,16 +308,21 @@ private slots:
             QSet<QString>(byEvent.begin(), byEvent.end()));
     }
 
-    void valuesTooWideShowAsterisks()
+    // The cells are divided by " & ", not by their columns: a number too wide for its
+    // field is written whole, so the table shows the file's own sums.
+    void valuesTooWideAreWrittenWhole()
     {
         prepare(100, 0, kWindows,
             crlf({dataLine(1, 7, 2000000, 1000, "20100115"),
+                dataLine(1, 8, 123456789, 1, "20100215"),
                 dataLine(1, 9, 5, 123456789, "20100115")}));
         QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder()));
+        // Codeine's report, after Aspirin's and a "-" line.
+        QCOMPARE(cells(tables().value(0).value(2)).at(3), QString("123456789"));
         const QStringList c = cells(tables().value(1).value(0));
-        QCOMPARE(c.at(4), QString("**********")); // background rate 2,000,000 per 1000
-        QCOMPARE(c.at(8), QString("********"));   // R of nine digits
-        QCOMPARE(cells(tables().value(0).value(0)).at(3), QString("2000000"));
+        QCOMPARE(c.at(2), QString("125456789"));     // s of nine digits
+        QCOMPARE(c.at(4), QString("125331457.542")); // background rate per 1000
+        QCOMPARE(c.at(8), QString("123456789"));     // R of nine digits
     }
 
     void minimumZeroWithoutBackgroundComparesNothing()

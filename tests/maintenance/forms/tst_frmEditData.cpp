@@ -235,12 +235,16 @@ void tst_frmEditData::addEditAndDeleteKeepTheRightRecordCurrent()
         QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("txtOrgWell"))->text(),
             QStringLiteral("Aspirin"));
         editor.findChild<QLineEdit*>(QStringLiteral("txtCurWell"))->setText("Zeta");
+        // Beyond single precision: stored and shown as typed.
+        editor.findChild<QLineEdit*>(QStringLiteral("txtCurLimit"))->setText("20000001");
         editor.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     });
     w.findChild<QPushButton*>(QStringLiteral("cmdEdit"))->click();
     QCOMPARE(w.currentRow(), 4);
     QCOMPARE(cell(w, 4, 0).toInt(), 1);
     QCOMPARE(cell(w, 4, 3), QStringLiteral("Zeta"));
+    QCOMPARE(column("SELECT AtRisk FROM Report WHERE ID = 1"), QStringList {"20000001"});
+    QCOMPARE(cell(w, 4, RecordListModel::NumAtRisk), QStringLiteral("20000001"));
     QCOMPARE(column("SELECT Comment FROM Edits ORDER BY ID DESC LIMIT 2"),
         QStringList({"Modify Record", "Add Record"}));
 
