@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -330,22 +331,47 @@ private slots:
     }
 
     // A new plot asks for its drug in "Select Well", which opens with nothing
-    // selected and its first row under the focus frame: Enter there, without
-    // a click, takes that row and opens the plot. With no drug to take the
-    // dialog says so and stays, and Cancel opens nothing.
+    // selected and its first row under the list's focus frame. Enter (or OK)
+    // takes the row the user sees highlighted: that framed row, or the row a
+    // search found. With none highlighted (a search that found nothing, the
+    // focus in the search box) or no drug to take, the dialog says so and
+    // stays, and Cancel opens nothing.
     void newPlotTakesTheHighlightedDrug_data()
     {
         QTest::addColumn<QStringList>("drugs");
+        QTest::addColumn<bool>("search");     // the focus goes to the search box
+        QTest::addColumn<QString>("typed");   // there
+        QTest::addColumn<bool>("clickOK");    // OK clicked instead of Enter
         QTest::addColumn<QString>("caption"); // of the window opened, "" none
         QTest::addColumn<QStringList>("told");
-        QTest::newRow("drugs in the study") << QStringList {"Aspirin", "Warfarin"}
-                                            << "Time Series Plot for Aspirin" << QStringList {};
+        const QStringList both {"Aspirin", "Warfarin"};
+        const QString choose = "Choose an entry in the list, or press Cancel.";
+        QTest::newRow("Enter on the framed row")
+            << both << false << "" << false << "Time Series Plot for Aspirin" << QStringList {};
+        QTest::newRow("OK clicked on the framed row")
+            << both << false << "" << true << "Time Series Plot for Aspirin" << QStringList {};
         QTest::newRow("no drug in the study")
-            << QStringList {} << "" << QStringList {"There is nothing in the list to choose."};
+            << QStringList {} << false << "" << false << ""
+            << QStringList {"There is nothing in the list to choose."};
+        QTest::newRow("a search finds a drug further down")
+            << both << true << "warf" << false << "Time Series Plot for Warfarin" << QStringList {};
+        QTest::newRow("a search finds the top row")
+            << both << true << "asp" << false << "Time Series Plot for Aspirin" << QStringList {};
+        QTest::newRow("a search finds nothing")
+            << both << true << "zz" << false << ""
+            << QStringList {"Nothing in the list begins with \"zz\". " + choose};
+        QTest::newRow("a search finds nothing, OK clicked")
+            << both << true << "zz" << true << ""
+            << QStringList {"Nothing in the list begins with \"zz\". " + choose};
+        QTest::newRow("the search box, nothing typed")
+            << both << true << "" << false << "" << QStringList {choose};
     }
     void newPlotTakesTheHighlightedDrug()
     {
         QFETCH(QStringList, drugs);
+        QFETCH(bool, search);
+        QFETCH(QString, typed);
+        QFETCH(bool, clickOK);
         QFETCH(QString, caption);
         QFETCH(QStringList, told);
         SeriesPickers::SetPicker({});
@@ -355,7 +381,7 @@ private slots:
         frmMain main;
         main.show();
         QStringList selectedAtFirst {"not seen"};
-        QTimer::singleShot(0, this, [&selectedAtFirst] {
+        QTimer::singleShot(0, this, [&] {
             QPointer<QWidget> dialog = QApplication::activeModalWidget();
             QVERIFY(dialog);
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Select Well"));
@@ -364,7 +390,17 @@ private slots:
             selectedAtFirst.clear();
             for (const QListWidgetItem* item : list->selectedItems())
                 selectedAtFirst << item->text();
-            QTest::keyClick(list, Qt::Key_Return);
+            QWidget* keys = list;
+            if (search) {
+                keys = dialog->findChild<QLineEdit*>("txtSearch");
+                keys->setFocus(Qt::TabFocusReason);
+                QTRY_VERIFY(keys->hasFocus());
+                QTest::keyClicks(keys, typed);
+            }
+            if (clickOK)
+                QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+            else
+                QTest::keyClick(keys, Qt::Key_Return);
             if (dialog && dialog->isVisible())
                 QTest::mouseClick(dialog->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
         });
