@@ -168,6 +168,9 @@ private slots:
         QTest::newRow("tables that cannot be read")
             << HelpTopics::number(HelpTopic::ResultsNotAvailable) << "Tables Not Available"
             << QStringList {"when a study opens", "damaged", "Run the analysis again"};
+        QTest::newRow("the guide told late")
+            << HelpTopics::number(HelpTopic::GettingStartedGuide) << "Viewing Error"
+            << QStringList {"no PDF viewer", "without taking the keys"};
     }
     void questionsOpenTheirAnswers()
     {
