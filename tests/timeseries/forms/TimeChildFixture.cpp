@@ -35,6 +35,7 @@ Bench::~Bench()
     SeriesPickers::SetPicker({});
     DBWrapper().setClsDB32({});
     study.reset();
+    TimeSeriesService::SetSource(nullptr); // the source goes with the bench
 }
 
 QString view(const QString& kind, const QString& item)
