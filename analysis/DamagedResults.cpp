@@ -3,6 +3,7 @@
 
 #include "analysis/ResultFiles.h"
 #include "analysis/TravenorDB.h"
+#include "app/HelpTopic.h"
 #include "app/ResultWindowKind.h"
 #include "platform/Prompt.h"
 
@@ -12,6 +13,9 @@ namespace DamagedResults {
 
 void Tell()
 {
+    // Told as a study opens: F1 opens the page that says why a result file
+    // cannot be shown, not the page of opening a study.
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::ResultsNotAvailable));
     for (const ResultWindowKind kind : ResultWindowKinds) {
         const QString name = kind.fileName();
         const std::optional<QString> damage = ResultFiles::Damage(name);

@@ -39,6 +39,7 @@
     X(SetUnits, 13400)                                                                             \
     X(MergeData, 13500)                                                                            \
     X(MergeProgress, 13510)                                                                        \
+    X(InterruptedMerge, 13520)                                                                     \
     X(Capitalization, 13600)                                                                       \
     X(DefineAggregates, 13700)                                                                     \
     X(DeleteRecords, 13750)                                                                        \
@@ -65,6 +66,7 @@
     X(ViewIntraTables, 18600)                                                                      \
     /* The result windows and their Display menus */                                               \
     X(DisplayMenu, 15000)                                                                          \
+    X(ResultsNotAvailable, 15800)                                                                  \
     X(TableWindow, 17502)                                                                          \
     X(TableFont, 15700)                                                                            \
     X(TableFooters, 15710)                                                                         \

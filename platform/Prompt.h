@@ -42,6 +42,10 @@ struct Message {
     Buttons buttons = Buttons::Ok;
     int defaultButton = 1; // 1, 2 or 3: position of the default button
     int helpTopic = 0;     // not 0: a Help button (and F1) shows this topic, the box stays open
+    // A notice: shown beside the windows, neither taking the keys from the
+    // window that has them nor waiting for an answer (the default button
+    // answers at once); for news that comes when the user may have gone on.
+    bool notice = false;
 };
 
 // The buttons of a set in their order, as answer codes.

@@ -24,7 +24,10 @@ Prompt::Answer ScriptedPrompts::message(const Prompt::Message& message)
 {
     shown.append(message);
     helpTopics.append(topicOf(message.helpTopic));
-    return answers.isEmpty() ? Prompt::defaultAnswer(message) : answers.dequeue();
+    // A notice waits for no answer: the scripted answers are for the boxes.
+    if (message.notice || answers.isEmpty())
+        return Prompt::defaultAnswer(message);
+    return answers.dequeue();
 }
 
 Prompt::FileChoice ScriptedPrompts::file(const Prompt::FileRequest& request)

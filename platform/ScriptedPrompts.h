@@ -17,7 +17,7 @@ public:
     ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
 
     // Answers for the next message boxes, in order; when the queue is empty the
-    // default button answers.
+    // default button answers, as it always does for a notice.
     void answer(Prompt::Answer answer) { answers.enqueue(answer); }
     // Choices for the next file dialogs; an empty queue cancels.
     void chooseFile(const Prompt::FileChoice& choice) { fileChoices.enqueue(choice); }

@@ -1,6 +1,7 @@
 // InterruptedMerges: the question about unfinished merges at a study's opening.
 #include "studydb/InterruptedMerges.h"
 
+#include "app/HelpTopic.h"
 #include "platform/Prompt.h"
 #include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDB32API.h"
@@ -16,6 +17,9 @@ namespace InterruptedMerges {
 void Offer(clsDB32API& study)
 {
     try {
+        // Asked as a study opens: F1 on the question (and on where to resume)
+        // opens the merge page's answer, not the page of opening a study.
+        const Prompt::HelpScope help(HelpTopics::number(HelpTopic::InterruptedMerge));
         for (const clsDB32API::UnfinishedMerge& merge : study.UnfinishedMerges()) {
             const QString which = merge.importFile.isEmpty()
                 ? QStringLiteral("A merge into this study")

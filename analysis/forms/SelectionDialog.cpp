@@ -12,7 +12,9 @@
 #include "studydb/clsDBWrapper.h"
 #include "studydb/forms/NameListWidget.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -62,6 +64,7 @@ SelectionDialog::SelectionDialog(const QString& listName, QWidget* parent) : QDi
     connect(list, &QListWidget::itemDoubleClicked, this, &SelectionDialog::list_DblClick);
     connect(txtSearch, &QLineEdit::textChanged, this, &SelectionDialog::txtSearch_Change);
     list->viewport()->installEventFilter(this);
+    list->installEventFilter(this);
 }
 
 clsDB32API* SelectionDialog::Study() const
@@ -138,6 +141,12 @@ bool SelectionDialog::eventFilter(QObject* watched, QEvent* event)
         if (press->button() == Qt::LeftButton)
             intMouseDownIndex = list->indexAt(press->position().toPoint()).row();
     }
+    // The press on OK takes the focus, and the frame, from the list before OK
+    // acts; the row the user saw framed when clicking still counts. The focus
+    // has moved on when the list hears of it.
+    if (watched == list && event->type() == QEvent::FocusOut)
+        framedUntilOK = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason
+            && QApplication::focusWidget() == cmdOK;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -170,20 +179,33 @@ void SelectionDialog::list_Click()
     bIgnoreClick = false;
 }
 
+bool SelectionDialog::CurrentRowFramed() const
+{
+    const QListWidgetItem* current = list->currentItem();
+    return current && (list->hasFocus() || (framedUntilOK && cmdOK->hasFocus()))
+        && list->visualItemRect(current).intersects(list->viewport()->rect());
+}
+
 bool SelectionDialog::TakeHighlightedPick()
 {
     if (!singleSelect || !list->selectedItems().isEmpty())
         return true;
-    if (QListWidgetItem* current = list->currentItem()) {
+    if (CurrentRowFramed()) {
         const bool ignoring = bIgnoreClick;
         bIgnoreClick = true;
-        current->setSelected(true);
+        list->currentItem()->setSelected(true);
         bIgnoreClick = ignoring;
         return true;
     }
-    Prompt::information(windowTitle(),
-        list->count() == 0 ? QStringLiteral("There is nothing in the list to choose.")
-                           : QStringLiteral("Choose an entry in the list, or press Cancel."));
+    // Nothing highlighted (a search that found nothing leaves the list as it
+    // was, the focus in the search box): the user has chosen nothing yet.
+    const QString searched = txtSearch->text();
+    QString text = QStringLiteral("Choose an entry in the list, or press Cancel.");
+    if (list->count() == 0)
+        text = QStringLiteral("There is nothing in the list to choose.");
+    else if (!searched.isEmpty() && !anyBeginsWith(searched))
+        text = QStringLiteral("Nothing in the list begins with \"%1\". ").arg(searched) + text;
+    Prompt::information(windowTitle(), text);
     return false;
 }
 
@@ -196,17 +218,35 @@ void SelectionDialog::list_DblClick()
     cmdOK_Click();
 }
 
+bool SelectionDialog::anyBeginsWith(const QString& text) const
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (NameCollation::startsWith(list->item(i)->text(), text))
+            return true;
+    return false;
+}
+
 void SelectionDialog::txtSearch_Change()
 {
     const QModelIndex top = list->indexAt(QPoint(1, 1));
     const int topIndex = top.isValid() ? top.row() : (list->count() > 0 ? 0 : -1);
-    const int found
-        = ControlManipulation::FindListPrefix(txtSearch->text(), list, &NameCollation::startsWith);
-    if (found < 0 || found == topIndex)
+    const QString text = txtSearch->text();
+    const int found = ControlManipulation::FindListPrefix(text, list, &NameCollation::startsWith);
+    if (found < 0)
+        return;
+    // A picker highlights what the search found, also the row already at the
+    // top, so that Enter takes what the user sees; a search that finds nothing
+    // (the top row answered) changes nothing.
+    if (singleSelect && !text.isEmpty()
+        && NameCollation::startsWith(list->item(found)->text(), text)) {
+        list->scrollToItem(list->item(found), QAbstractItemView::PositionAtTop);
+        list->setCurrentRow(found, QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    if (found == topIndex)
         return;
     list->scrollToItem(list->item(found), QAbstractItemView::PositionAtTop);
-    list->setCurrentRow(
-        found, singleSelect ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
+    list->setCurrentRow(found, QItemSelectionModel::NoUpdate);
 }
 
 void SelectionDialog::SetAllSelected(bool selected)

@@ -72,11 +72,17 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void list_Click();
     void list_DblClick();
-    // A picker's OK (and Enter) acts on the entry the list shows: with none
-    // selected, the current one, where the list opens with its focus frame.
+    // A picker's OK (and Enter) acts on the entry the list highlights: the
+    // selected one, else the current one while the list shows its focus frame
+    // on it (the list opens so), never a row the user cannot see highlighted.
     // False, after saying so, when there is none to take; the dialog stays.
     bool TakeHighlightedPick();
+    // The current row shows the list's focus frame: the list has the focus,
+    // or had it until the click on OK that asks, and the row is in view.
+    bool CurrentRowFramed() const;
     void txtSearch_Change();
+    // Some item of the list begins with the text, as the search matches.
+    bool anyBeginsWith(const QString& text) const;
     void SetAllSelected(bool selected);
     // Hands every item's (row ID, selected) to save unless nothing is to be stored.
     // False after a failure (told).
@@ -85,4 +91,5 @@ private:
     clsDBWrapper* myDB = nullptr; // through which OK saves
     bool singleSelect = false;    // picker mode: one item at a time
     bool savesSelection = true;   // OK stores the selection in the study
+    bool framedUntilOK = false;   // the list lost the focus to a click on OK
 };

@@ -4,6 +4,7 @@
 #include "app/AppGlobals.h"
 #include "app/DesktopOpener.h"
 #include "app/HelpPages.h"
+#include "app/InputWatch.h"
 #include "app/ProgramState.h"
 #include "app/forms/KeysReturn.h"
 #include "app/forms/frmHelp.h"
@@ -195,21 +196,29 @@ bool showGettingStartedGuide()
                 .arg(QDir::toNativeSeparators(guide)));
         return false;
     }
-    DesktopOpener::open(guide, [guide](const DesktopOpener::Result& result) {
+    const quint64 asked = InputWatch::mark();
+    DesktopOpener::open(guide, [guide, asked](const DesktopOpener::Result& result) {
         if (result.outcome == DesktopOpener::Outcome::Opened)
             return;
         const bool noProgram = result.outcome == DesktopOpener::Outcome::NoProgram;
         // Told after the command has returned: F1 on it opens the guide's own
         // section, not the page of the window behind.
         const Prompt::HelpScope help(HelpTopics::number(HelpTopic::GettingStartedGuide));
-        Prompt::exclamation(QStringLiteral("Viewing Error"),
+        Prompt::Message message {QStringLiteral("Viewing Error"),
             QStringLiteral("Unable to view the Getting Started Guide. Error # %1\r\n"
                            "%2 The guide is the file %3; open it with any PDF viewer.")
                 .arg(noProgram ? NoAssociationError : result.status)
                 .arg(noProgram
                         ? QStringLiteral("No program for PDF files is set up on this computer.")
                         : QStringLiteral("The program for PDF files could not open it."),
-                    QDir::toNativeSeparators(guide)));
+                    QDir::toNativeSeparators(guide)),
+            Prompt::Icon::Exclamation};
+        // The opener may end long after the command (a viewer that never
+        // answers). A user who has gone on meanwhile, in this program or in
+        // another, is told beside the work: a box that took the focus now
+        // would take keys typed for it.
+        message.notice = InputWatch::since(asked) || !QApplication::activeWindow();
+        Prompt::show(message);
     });
     return true;
 }

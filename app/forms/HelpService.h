@@ -48,7 +48,10 @@ QString guideFile();
 // when the desktop has no program for PDF files (or its program fails), which
 // is known only once the desktop's opener ends, "Viewing Error" with the
 // number 31 (no program associated; else the opener's exit status) says where
-// the guide is, so that it can be opened by hand.
+// the guide is, so that it can be opened by hand. When the user has pressed a
+// key or a mouse button since asking, or no window of the program is active
+// any more, it comes as a notice (Prompt::Message::notice), which takes none
+// of the keys typed for the windows meanwhile.
 bool showGettingStartedGuide();
 
 // Opens a web address; failures pass silently.

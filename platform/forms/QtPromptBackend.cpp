@@ -73,19 +73,19 @@ void giveHelpTopic(QWidget& shown, int own)
         shown.setProperty("HelpContextID", topic);
 }
 
-} // namespace
-
-Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
+// A message's text as a box shows it: messages break lines with CR LF or a
+// lone CR, as message boxes always have; the label breaks at LF only.
+QString boxText(const Prompt::Message& message)
 {
-    // Messages break lines with CR LF or a lone CR, as message boxes always have; the label
-    // breaks at LF only.
     QString text = message.text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(iconOf(message.icon), message.title, text, QMessageBox::NoButton,
-        QApplication::activeWindow());
-    const QList<Prompt::Answer> answers = Prompt::answersOf(message.buttons);
-    for (Prompt::Answer a : answers)
+}
+
+// Gives a box the message's buttons, its default, and its help.
+void addButtons(QMessageBox& box, const Prompt::Message& message)
+{
+    for (Prompt::Answer a : Prompt::answersOf(message.buttons))
         box.addButton(standardButtonOf(a));
     box.setDefaultButton(standardButtonOf(Prompt::defaultAnswer(message)));
     giveHelpTopic(box, message.helpTopic);
@@ -98,6 +98,29 @@ Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
         QObject::connect(help, &QAbstractButton::clicked, &box,
             [topic = message.helpTopic] { Prompt::showHelp(topic); });
     }
+}
+
+} // namespace
+
+Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
+{
+    if (message.notice) {
+        // Beside the windows, without the focus: the keys stay with the
+        // window the user works in until the user turns to the notice. It
+        // blocks nothing, and goes when one of its buttons closes it.
+        auto* box = new QMessageBox(iconOf(message.icon), message.title, boxText(message),
+            QMessageBox::NoButton, QApplication::activeWindow());
+        addButtons(*box, message);
+        box->setWindowModality(Qt::NonModal);
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        QObject::connect(box, &QDialog::finished, box, &QObject::deleteLater);
+        box->show();
+        return Prompt::defaultAnswer(message);
+    }
+    QMessageBox box(iconOf(message.icon), message.title, boxText(message), QMessageBox::NoButton,
+        QApplication::activeWindow());
+    addButtons(box, message);
+    const QList<Prompt::Answer> answers = Prompt::answersOf(message.buttons);
     const int pressed = box.exec();
     for (Prompt::Answer a : answers) {
         if (pressed == standardButtonOf(a))

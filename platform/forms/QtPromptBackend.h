@@ -1,5 +1,6 @@
 // QtPromptBackend: the prompt back end of the running program, on QMessageBox,
-// QFileDialog, QColorDialog, QFontDialog and QPrintDialog. Dialogs are modal to the active window.
+// QFileDialog, QColorDialog, QFontDialog and QPrintDialog. Dialogs are modal to the active window;
+// a notice stands beside it without taking its keys.
 #pragma once
 
 #include "platform/Prompt.h"

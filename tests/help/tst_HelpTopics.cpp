@@ -151,6 +151,46 @@ private slots:
         QCOMPARE(QSet<QString>(all.begin(), all.end()), seen);
     }
 
+    // F1 on a question opens the place that answers it: the text from the
+    // topic's place to the next heading names the box and says what the user
+    // needs to know.
+    void questionsOpenTheirAnswers_data()
+    {
+        QTest::addColumn<int>("topic");
+        QTest::addColumn<QString>("title"); // the box's title
+        QTest::addColumn<QStringList>("answers");
+        QTest::newRow("an interrupted merge")
+            << HelpTopics::number(HelpTopic::InterruptedMerge) << "Interrupted Merge"
+            << QStringList {"keep the records merged", "Yes", "No", "continuation file"};
+        QTest::newRow("graphs cut short or of another study")
+            << HelpTopics::number(HelpTopic::ResultsNotAvailable) << "Graphs Not Available"
+            << QStringList {"in an open result window", "cut short", "another study"};
+        QTest::newRow("tables that cannot be read")
+            << HelpTopics::number(HelpTopic::ResultsNotAvailable) << "Tables Not Available"
+            << QStringList {"when a study opens", "damaged", "Run the analysis again"};
+        QTest::newRow("the guide told late")
+            << HelpTopics::number(HelpTopic::GettingStartedGuide) << "Viewing Error"
+            << QStringList {"no PDF viewer", "without taking the keys"};
+    }
+    void questionsOpenTheirAnswers()
+    {
+        QFETCH(int, topic);
+        QFETCH(QString, title);
+        QFETCH(QStringList, answers);
+        const QString listed = HelpPages::ReadTopicList(HelpFolder).value(topic);
+        const QString html = read(HelpFolder + '/' + listed.section(QLatin1Char('#'), 0, 0));
+        const QString place = listed.section(QLatin1Char('#'), 1);
+        QVERIFY2(!place.isEmpty(), qPrintable(listed));
+        qsizetype from = html.indexOf(QStringLiteral("name=\"%1\"").arg(place));
+        QVERIFY2(from >= 0, qPrintable(listed));
+        from = html.lastIndexOf(QLatin1Char('<'), from);
+        const qsizetype next = html.indexOf(QStringLiteral("<h2"), from + 1);
+        const QString text = plainText(html.mid(from, next < 0 ? -1 : next - from));
+        for (const QString& answer : QStringList {title} + answers)
+            QVERIFY2(text.contains(answer, Qt::CaseInsensitive),
+                qPrintable(QStringLiteral("%1 lacks \"%2\"").arg(listed, answer)));
+    }
+
     // The build copies the help as it stands in the sources.
     void programFolderHoldsTheSources()
     {

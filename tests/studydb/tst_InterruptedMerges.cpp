@@ -4,6 +4,7 @@
 // ends, with a continuation file) or removes it whole.
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "app/HelpTopic.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/InterruptedMerges.h"
@@ -120,8 +121,16 @@ void tst_InterruptedMerges::killedMergeIsFoundAndEnded()
 
     ScriptedPrompts prompts;
     prompts.answer(keep ? Prompt::Yes : Prompt::No);
-    InterruptedMerges::Offer(db);
+    {
+        // Asked as the study opens, under the help of opening a study.
+        const Prompt::HelpScope opening(HelpTopics::number(HelpTopic::OpenStudy));
+        InterruptedMerges::Offer(db);
+    }
     QCOMPARE(prompts.shown.first().title, QStringLiteral("Interrupted Merge"));
+    // F1 on the question, and on where to resume, opens the merge page's
+    // answer to it.
+    QCOMPARE(prompts.helpTopics,
+        QList<int>(prompts.shown.size(), HelpTopics::number(HelpTopic::InterruptedMerge)));
     QVERIFY(prompts.shown.first().text.startsWith(QStringLiteral("The merge of ") + file
         + QStringLiteral(" into this study was interrupted after 100 records.")));
 

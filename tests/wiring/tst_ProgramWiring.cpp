@@ -10,6 +10,7 @@
 #include "analysis/forms/AnalysisCommands.h"
 #include "analysis/forms/frmWells.h"
 #include "app/File.h"
+#include "app/HelpTopic.h"
 #include "app/ProgramState.h"
 #include "app/ResultOwner.h"
 #include "app/forms/HelpService.h"
@@ -271,6 +272,9 @@ void tst_ProgramWiring::damagedResultsAreToldAtOpening()
             qPrintable(message.text));
         QVERIFY2(message.text.contains(parts[3] + QStringLiteral(" stays unavailable")),
             qPrintable(message.text));
+        // F1 opens the page that says why a result file cannot be shown, not
+        // the page of opening a study.
+        QCOMPARE(prompts.helpTopics.at(i), HelpTopics::number(HelpTopic::ResultsNotAvailable));
     }
 
     // The View items stay as the files allow, and looking at the menu tells nothing again.

@@ -346,9 +346,9 @@ void frmPlotChild::reportFailure(const QString& text)
         return;
     m_reportedFailure = text;
     // The message may come with no command under way (a file found cut short
-    // while the window pages): F1 on it opens the graphs' page, not the main
-    // window's.
-    const Prompt::HelpScope help(HelpTopics::number(HelpContextID));
+    // while the window pages): F1 on it opens the page that says why a result
+    // file cannot be shown, not the main window's or the graph window's.
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::ResultsNotAvailable));
     Prompt::exclamation(QStringLiteral("Graphs Not Available"), text);
 }
 

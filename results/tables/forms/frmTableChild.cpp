@@ -251,7 +251,7 @@ bool frmTableChild::showsAnotherStudy()
     const QString told = owner.studyID + QLatin1Char('\t') + owner.studyFile;
     if (reportedOwner != told) {
         reportedOwner = told;
-        const Prompt::HelpScope help(HelpTopics::number(HelpContextID));
+        const Prompt::HelpScope help(HelpTopics::number(HelpTopic::ResultsNotAvailable));
         Prompt::exclamation(QStringLiteral("Tables Not Available"),
             QStringLiteral("The table database %1 now holds the results of the study %2, not of "
                            "this study.")
@@ -268,8 +268,9 @@ void frmTableChild::reportFailure(const QString& reason)
         return;
     reportedFailure = reason;
     // Told while the grid pages as well as under a command: F1 on it opens
-    // the tables' page, not the main window's.
-    const Prompt::HelpScope help(HelpTopics::number(HelpContextID));
+    // the page that says why a result file cannot be shown, not the main
+    // window's or the table window's.
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::ResultsNotAvailable));
     Prompt::exclamation(QStringLiteral("Tables Not Available"), reason);
 }
 

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -237,45 +238,73 @@ private slots:
     // The guide goes to the desktop's opener, here a stand-in for xdg-open on
     // the search path that ends with the given status; what the user is told
     // follows from that status, known only once the opener ends.
+    // Help > Getting Started Guide, from the program's window, which is active,
+    // with an xdg-open on the path that ends with a status or waits as a viewer
+    // that does not answer; what the user does meanwhile decides how a late
+    // failure is told.
     void guide_data()
     {
         QTest::addColumn<bool>("present");
         QTest::addColumn<int>("opener");    // its exit status; -1: no opener on the path
         QTest::addColumn<bool>("fromPage"); // through the help page's link, not the menu
+        // While the opener runs: "" it ends at once; else it waits until the
+        // user "waits", has "typed" into the program's window, or has "left"
+        // the program (none of its windows active).
+        QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text"); // %1: the guide's path
+        QTest::addColumn<bool>("notice");  // told beside the windows, without their keys
         const QString noProgram
             = "Unable to view the Getting Started Guide. Error # 31\r\n"
               "No program for PDF files is set up on this computer. The guide is the file "
               "%1; open it with any PDF viewer.";
+        const QString fails = "Unable to view the Getting Started Guide. Error # 4\r\n"
+                              "The program for PDF files could not open it. The guide is the "
+                              "file %1; open it with any PDF viewer.";
         QTest::newRow("shown") << true << 0 << false << ""
-                               << "";
+                               << ""
+                               << "" << false;
         QTest::newRow("shown from the help page") << true << 0 << true << ""
-                                                  << "";
+                                                  << ""
+                                                  << "" << false;
         QTest::newRow("missing")
-            << false << 0 << false << "Getting Started Guide Missing"
+            << false << 0 << false << ""
+            << "Getting Started Guide Missing"
             << "The Getting Started Guide for Vigitrax is missing and cannot be displayed.\r\n"
                "It was expected at %1.\r\n"
                "Please reinstall the Vigitrax package, or run ./run.sh in the Vigitrax source "
-               "folder to build it again; none of your data files will be overwritten.";
-        QTest::newRow("no program for PDF files")
-            << true << 3 << false << "Viewing Error" << noProgram;
-        QTest::newRow("no program, from the help page")
-            << true << 3 << true << "Viewing Error" << noProgram;
-        QTest::newRow("no opener at all") << true << -1 << false << "Viewing Error" << noProgram;
-        QTest::newRow("the viewer fails")
-            << true << 4 << false << "Viewing Error"
-            << "Unable to view the Getting Started Guide. Error # 4\r\n"
-               "The program for PDF files could not open it. The guide is the file "
-               "%1; open it with any PDF viewer.";
+               "folder to build it again; none of your data files will be overwritten."
+            << false;
+        QTest::newRow("no program for PDF files") << true << 3 << false << ""
+                                                  << "Viewing Error" << noProgram << false;
+        QTest::newRow("no program, from the help page") << true << 3 << true << ""
+                                                        << "Viewing Error" << noProgram << false;
+        QTest::newRow("no opener at all") << true << -1 << false << ""
+                                          << "Viewing Error" << noProgram << false;
+        QTest::newRow("the viewer fails") << true << 4 << false << ""
+                                          << "Viewing Error" << fails << false;
+        QTest::newRow("the viewer fails late, the user waiting")
+            << true << 4 << false << "waits"
+            << "Viewing Error" << fails << false;
+        QTest::newRow("the viewer fails late, keys typed meanwhile")
+            << true << 4 << false << "typed"
+            << "Viewing Error" << fails << true;
+        QTest::newRow("no program, told late, keys typed meanwhile")
+            << true << 3 << true << "typed"
+            << "Viewing Error" << noProgram << true;
+        QTest::newRow("the viewer fails late, the program left meanwhile")
+            << true << 4 << false << "left"
+            << "Viewing Error" << fails << true;
     }
     void guide()
     {
         QFETCH(bool, present);
         QFETCH(int, opener);
         QFETCH(bool, fromPage);
+        QFETCH(QString, meanwhile);
         QFETCH(QString, title);
         QFETCH(QString, text);
+        QFETCH(bool, notice);
         QTemporaryDir dir;
         const QString guide = dir.filePath("Vigitrax.pdf");
         if (present)
@@ -283,11 +312,22 @@ private slots:
         const QString bin = dir.filePath("bin");
         QVERIFY(QDir().mkpath(bin));
         const QString handed = dir.filePath("handed");
+        // A waiting opener stands for a viewer that does not answer: it ends
+        // when this file appears, and the file is made whatever the test's
+        // outcome, so that no opener is left behind.
+        const QString release = dir.filePath("release");
+        const auto released = qScopeGuard([&] {
+            TestEnvironment::writeFile(release, "");
+            QTRY_COMPARE(DesktopOpener::pending(), 0);
+        });
         if (opener >= 0) {
+            const QString wait = meanwhile.isEmpty()
+                ? QString()
+                : QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done\n").arg(release);
             const QString script = bin + "/xdg-open";
             QVERIFY(TestEnvironment::writeFile(script,
-                QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
-                    .arg(handed)
+                QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n%2exit %3\n")
+                    .arg(handed, wait)
                     .arg(opener)
                     .toUtf8()));
             QVERIFY(
@@ -306,6 +346,11 @@ private slots:
             desktop << u;
             return true;
         });
+        // The program's window, where the user works.
+        QLineEdit work;
+        work.show();
+        work.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&work)); // keys reach an active window only
         ScriptedPrompts prompts;
         if (fromPage) {
             QVERIFY(HelpService::showTopic(HelpTopic::Contents));
@@ -313,6 +358,27 @@ private slots:
                 QUrl("../Vigitrax.pdf"));
         } else {
             QCOMPARE(HelpService::showGettingStartedGuide(), present);
+        }
+        if (!meanwhile.isEmpty()) {
+            // While the opener runs nothing is told, and the program takes
+            // keys as before.
+            QTRY_VERIFY(QFileInfo::exists(handed));
+            QCOMPARE(DesktopOpener::pending(), 1);
+            QVERIFY(prompts.shown.isEmpty());
+            if (meanwhile == QLatin1String("typed")) {
+                work.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&work));
+                QTest::keyClicks(&work, "Asp");
+                QCOMPARE(work.text(), QStringLiteral("Asp"));
+            } else if (meanwhile == QLatin1String("left")) {
+                if (frmHelp* help = frmHelp::Current())
+                    help->close();
+                work.hide();
+                QTRY_VERIFY(!QApplication::activeWindow());
+            }
+            QCoreApplication::processEvents();
+            QVERIFY(prompts.shown.isEmpty());
+            QVERIFY(TestEnvironment::writeFile(release, ""));
         }
         QTRY_COMPARE(DesktopOpener::pending(), 0);
         QVERIFY(desktop.isEmpty()); // never handed on as a web address
@@ -324,6 +390,7 @@ private slots:
             QCOMPARE(prompts.titles(), QStringList {title});
             QCOMPARE(prompts.shown.at(0).text, text.arg(QDir::toNativeSeparators(guide)));
             QCOMPARE(prompts.shown.at(0).icon, Prompt::Icon::Exclamation);
+            QCOMPARE(prompts.shown.at(0).notice, notice);
             // F1 on the box told after the opener opens the guide's section,
             // not the page of the window behind it.
             if (title == QLatin1String("Viewing Error"))

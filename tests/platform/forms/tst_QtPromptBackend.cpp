@@ -1,6 +1,6 @@
 // Tests of the message boxes of the running program: the Help button shows its
-// topic and leaves the box open for the answer; and of its printer set-up dialog,
-// which offers only what the program keeps.
+// topic and leaves the box open for the answer, a notice waits for nothing; and of
+// its printer set-up dialog, which offers only what the program keeps.
 #include "FifoWatchdog.h"
 #include "NotAFile.h"
 #include "TestEnvironment.h"
@@ -49,6 +49,45 @@ private slots:
         QCOMPARE(topics, QList<int> {11850});
         QVERIFY(stillOpen);
         QCOMPARE(answer, Prompt::Yes);
+    }
+
+    // A notice stands beside the window the user works in: it comes back at
+    // once with its default answer, blocks no window, is shown without being
+    // activated, so that the keys stay where they were, carries the help
+    // topic of the work under way, and goes when its button closes it.
+    void noticeTakesNoKeysAndWaitsForNothing()
+    {
+        QLineEdit work;
+        work.show();
+        work.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&work));
+        // Were the notice a modal box, its loop would wait here for good.
+        bool waited = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                waited = true;
+                modal->close();
+            }
+        });
+        QtPromptBackend backend;
+        Prompt::Message message {QStringLiteral("Viewing Error"),
+            QStringLiteral("Unable to view the guide."), Prompt::Icon::Exclamation};
+        message.notice = true;
+        const Prompt::HelpScope help(17800);
+        QCOMPARE(backend.message(message), Prompt::Ok);
+        QVERIFY(!waited);
+        QMessageBox* box = work.findChild<QMessageBox*>();
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("Unable to view the guide."));
+        QCOMPARE(box->windowModality(), Qt::NonModal);
+        QVERIFY(box->testAttribute(Qt::WA_ShowWithoutActivating));
+        QCOMPARE(box->property("HelpContextID").toInt(), 17800);
+        QVERIFY(!QApplication::activeModalWidget());
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(!work.findChild<QMessageBox*>());
+        QCoreApplication::processEvents();
+        QVERIFY(!waited);
     }
 
     void printerSetupConfirmsWithOk()

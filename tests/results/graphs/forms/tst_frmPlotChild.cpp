@@ -584,6 +584,7 @@ void tst_frmPlotChild::anotherStudysGraphsAreNotShown()
         QStringLiteral("The graph file %1 now holds the results of the study b.vxs, not of this "
                        "study.")
             .arg(QDir::toNativeSeparators(work.file("inter.plt"))));
+    QCOMPARE(prompts->helpTopics, QList<int> {HelpTopics::number(HelpTopic::ResultsNotAvailable)});
     QCOMPARE(w->currentGraph(), 0);
     QCOMPARE(w->graphCount(), 0);
     QCOMPARE(printed, 0);
@@ -638,8 +639,8 @@ void tst_frmPlotChild::damagedFileIsNoFinding()
     w->show();
     QCOMPARE(prompts->titles(), QStringList {"Graphs Not Available"});
     QVERIFY(prompts->shown[0].text.contains("intra.plt, line "));
-    // F1 on it opens the graphs' page, not the main window's.
-    QCOMPARE(prompts->helpTopics, QList<int> {HelpTopics::number(HelpTopic::GraphWindow)});
+    // F1 on it opens the page that says why a result file cannot be shown.
+    QCOMPARE(prompts->helpTopics, QList<int> {HelpTopics::number(HelpTopic::ResultsNotAvailable)});
     QCOMPARE(w->currentGraph(), 0);
     // A broken file is no finding: the picture does not say there are no
     // significant differences, and it is not drawn as the significant-only view.

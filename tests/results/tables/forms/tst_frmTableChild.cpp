@@ -919,6 +919,7 @@ void tst_frmTableChild::anotherStudysTablesAreNotShown()
         QStringLiteral("The table database %1 now holds the results of the study %2, not of "
                        "this study.")
             .arg(QDir::toNativeSeparators(path), file));
+    QCOMPARE(prompts->helpTopics.last(), HelpTopics::number(HelpTopic::ResultsNotAvailable));
     QVERIFY(!window->tableModel()->isOpen());
     QCOMPARE(window->tableModel()->rowCount(), 0);
     ProgramState::Current().openStudy = {};
@@ -1012,8 +1013,8 @@ void tst_frmTableChild::damagedDatabaseSaysWhy()
     QCOMPARE(told.title, "Tables Not Available");
     QVERIFY(told.text.startsWith(path + ": "));
     QVERIFY(told.text.size() > path.size() + 2);
-    // F1 on it opens the tables' page, not the main window's.
-    QCOMPARE(prompts->helpTopics.last(), HelpTopics::number(HelpTopic::TableWindow));
+    // F1 on it opens the page that says why a result file cannot be shown.
+    QCOMPARE(prompts->helpTopics.last(), HelpTopics::number(HelpTopic::ResultsNotAvailable));
     const qsizetype shown = prompts->shown.size();
     // Painting the window again tells nothing new.
     window->repaint();
