@@ -32,24 +32,35 @@ private slots:
         QCOMPARE(TestEnvironment::readFile(path), QByteArray("new\r\n"));
     }
 
-    // A thing planted at an output's name after the run deleted the old output stops the
-    // run with a reason that says what is there; it is left as it was, a link's end too.
-    void outputOntoWhatIsNoFile_data()
+    // A thing planted at an output's name after the run deleted the old output, or at the
+    // name of an input the engine makes when it is missing (an optional one the run
+    // deleted), stops the run with a reason that says what is there; it is left as it was,
+    // a link's end too, and nothing waits on a FIFO.
+    void openingWhatIsNoFile_data()
     {
+        QTest::addColumn<bool>("output"); // else a working input
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("reason");
         const QString link = QStringLiteral("it is a symbolic link");
         const QString notRegular = QStringLiteral("it is not a regular file");
-        QTest::newRow("FIFO") << int(NotAFile::Kind::Fifo) << notRegular;
-        QTest::newRow("link to a device") << int(NotAFile::Kind::DeviceLink) << link;
-        QTest::newRow("folder") << int(NotAFile::Kind::Folder) << notRegular;
-        QTest::newRow("link to a file") << int(NotAFile::Kind::FileLink) << link;
+        for (const bool output : {true, false}) {
+            const char* what = output ? "output" : "working input";
+            QTest::addRow("%s, FIFO", what) << output << int(NotAFile::Kind::Fifo) << notRegular;
+            QTest::addRow("%s, link to a device", what)
+                << output << int(NotAFile::Kind::DeviceLink) << link;
+            QTest::addRow("%s, folder", what)
+                << output << int(NotAFile::Kind::Folder) << notRegular;
+            QTest::addRow("%s, link to a file", what)
+                << output << int(NotAFile::Kind::FileLink) << link;
+        }
     }
-    void outputOntoWhatIsNoFile()
+    void openingWhatIsNoFile()
     {
+        QFETCH(bool, output);
         QFETCH(int, kind);
         QFETCH(QString, reason);
-        const QString path = work.file(QStringLiteral("inter.plt"));
+        const QString path
+            = work.file(output ? QStringLiteral("inter.plt") : QStringLiteral("time2.sit"));
         QVERIFY(NotAFile::Make(NotAFile::Kind(kind), path, "the user's own file"));
         const QByteArray before = NotAFile::State(path);
         std::optional<FifoWatchdog> watchdog;
@@ -58,46 +69,25 @@ private slots:
 
         QString failure;
         try {
-            EngineTextWriter out(path.toStdString());
-            out.writeLine("written through");
-            out.close();
+            if (output) {
+                EngineTextWriter out(path.toStdString());
+                out.writeLine("written through");
+                out.close();
+            } else {
+                EngineTextReader in = EngineTextReader::openWorking(path.toStdString());
+                std::string_view line;
+                while (in.readLine(line)) { }
+            }
         } catch (const EngineRunError& e) {
             failure = QString::fromStdString(e.what());
         }
 
         if (watchdog)
             QVERIFY(watchdog->finished());
-        QCOMPARE(failure, QStringLiteral("cannot create %1: %2").arg(path, reason));
-        QCOMPARE(NotAFile::State(path), before);
-    }
-
-    // An input the engine makes when it is missing (an optional one the run deleted) is made
-    // as an output is: a thing planted at its name ends the run with its reason, is left as
-    // it was, and nothing waits on a FIFO.
-    void workingInputOnWhatIsNoFile_data() { outputOntoWhatIsNoFile_data(); }
-    void workingInputOnWhatIsNoFile()
-    {
-        QFETCH(int, kind);
-        QFETCH(QString, reason);
-        const QString path = work.file(QStringLiteral("time2.sit"));
-        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), path, "the user's own file"));
-        const QByteArray before = NotAFile::State(path);
-        std::optional<FifoWatchdog> watchdog;
-        if (NotAFile::Kind(kind) == NotAFile::Kind::Fifo)
-            watchdog.emplace(path);
-
-        QString failure;
-        try {
-            EngineTextReader in = EngineTextReader::openWorking(path.toStdString());
-            std::string_view line;
-            while (in.readLine(line)) { }
-        } catch (const EngineRunError& e) {
-            failure = QString::fromStdString(e.what());
-        }
-
-        if (watchdog)
-            QVERIFY(watchdog->finished());
-        QCOMPARE(failure, QStringLiteral("cannot open %1: %2").arg(path, reason));
+        QCOMPARE(failure,
+            QStringLiteral("%1 %2: %3")
+                .arg(output ? QStringLiteral("cannot create") : QStringLiteral("cannot open"), path,
+                    reason));
         QCOMPARE(NotAFile::State(path), before);
     }
 
