@@ -226,6 +226,14 @@ void install()
     QObject::connect(qApp, &QApplication::focusChanged, keeper(), &Keeper::focusChanged);
 }
 
+void bringForward(QWidget* window)
+{
+    if (!window)
+        return;
+    window->raise();
+    window->activateWindow();
+}
+
 QWidget* home(const QWidget* window)
 {
     return keeper() && window ? keeper()->home(window) : nullptr;
