@@ -7,8 +7,8 @@
 //
 // VIGITRAX_DESKTOP_PATIENCE sets it in seconds (a slower machine, or a quicker
 // red run where a fault is known); otherwise it is DefaultSeconds. It stays
-// well inside the lane's CTest timeout, so that a wait that gives up fails
-// its test, naming what it waited for, before CTest ends the test.
+// well inside the lane's CTest timeout (900 s), so that a wait that gives up
+// fails its test, naming what it waited for, before CTest ends the test.
 #pragma once
 
 #include <QByteArray>
