@@ -56,7 +56,7 @@ public:
     void focusChanged(QWidget*, QWidget* now)
     {
         if (now && !qobject_cast<QMenuBar*>(now) && !qobject_cast<QMenu*>(now))
-            homes.insert(now->window(), now);
+            homes.insert(held(now->window()), now);
     }
 
 protected:
@@ -103,7 +103,7 @@ private:
             if (active == w || !active)
                 active = w->parentWidget() ? w->parentWidget()->window() : nullptr;
             if (active && active != w)
-                openers.insert(w, active);
+                openers.insert(held(w), active);
         }
         // A window shown modal takes the keys. Hidden and shown again in one
         // go (the progress window becoming modal) it has them from the window
@@ -147,7 +147,7 @@ private:
                 // Shown again, it keeps the keys until it hides for good.
                 if (from && from->isVisible()) {
                     if (window && !openers.contains(from))
-                        openers.insert(from, window);
+                        openers.insert(held(from), window);
                     return;
                 }
                 giveBack(window);
@@ -167,7 +167,7 @@ private:
         if (!canTake(control, window) || qobject_cast<QMenuBar*>(control))
             control = home(window);
         if (!window->isEnabled() || (control && !control->isEnabled())) {
-            owed.insert(window);
+            owed.insert(held(window));
             return;
         }
         if (canTake(control, window)) {
@@ -186,10 +186,27 @@ private:
         window->activateWindow();
     }
 
-    QHash<const QWidget*, QPointer<QWidget>> homes; // per window, the control the keys were on
-    QHash<const QWidget*, QPointer<QWidget>>
+    // A window the keeper holds something for: it is forgotten as it is
+    // destroyed, so that a window made later at its address starts afresh
+    // (and is never handed keys owed to the one before).
+    const QObject* held(const QWidget* window)
+    {
+        connect(window, &QObject::destroyed, this, &Keeper::forget, Qt::UniqueConnection);
+        return window;
+    }
+
+    void forget(QObject* window)
+    {
+        homes.remove(window);
+        openers.remove(window);
+        owed.remove(window);
+    }
+
+    // Keyed by the window's address, which only held() puts in.
+    QHash<const QObject*, QPointer<QWidget>> homes; // per window, the control the keys were on
+    QHash<const QObject*, QPointer<QWidget>>
         openers;               // per shown window, the window it took them from
-    QSet<const QWidget*> owed; // windows to give the keys back to once they are enabled
+    QSet<const QObject*> owed; // windows to give the keys back to once they are enabled
 };
 
 Keeper*& keeper()
@@ -207,6 +224,14 @@ void install()
     keeper() = new Keeper(qApp);
     qApp->installEventFilter(keeper());
     QObject::connect(qApp, &QApplication::focusChanged, keeper(), &Keeper::focusChanged);
+}
+
+void bringForward(QWidget* window)
+{
+    if (!window)
+        return;
+    window->raise();
+    window->activateWindow();
 }
 
 QWidget* home(const QWidget* window)

@@ -16,6 +16,10 @@
 // take the keys yet (it is still disabled), gives them back once it can. A
 // window that has a control of its own focused meanwhile (a result window
 // opened at the end of a run) keeps it.
+//
+// Where the program itself brings a window forward with the keys, it does so
+// here too (bringForward), so that every move of the keys between the
+// program's windows passes through this one place.
 #pragma once
 
 class QWidget;
@@ -24,6 +28,15 @@ namespace KeysReturn {
 
 // Installs the keeper once (at start-up, before any window shows).
 void install();
+
+// Brings window (a top-level window, or nullptr for none) in front and asks
+// the window system to hand it the keys: the one way the program moves the
+// keys to a window of its own accord (a tool window shown or asked for again,
+// the help, the progress window, the main window after the splash or for
+// another start of the program), beside giving them back. A modal window
+// waiting in front keeps them: the desktop hands no keys to a window it
+// blocks.
+void bringForward(QWidget* window);
 
 // The control the keys were last on in a top-level window (never its menu
 // bar or a menu), or nullptr.

@@ -78,6 +78,7 @@ bool ShowPlotWindow(frmMain& main, const QString& spec, const QString& file)
 
     if (!itemSpec.isEmpty()) {
         if (QMdiSubWindow* open = openWindowFor(main, view, item)) {
+            // A child window of the area: the area hands the keys to its active child.
             main.mdiArea()->setActiveSubWindow(open);
             open->raise();
             if (auto* plot = dynamic_cast<TimeSeriesWindow*>(open->widget()))
@@ -116,7 +117,7 @@ bool ShowPlotWindow(frmMain& main, const QString& spec, const QString& file)
     QMdiSubWindow* window = main.mdiArea()->addSubWindow(plot->widget());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
-    main.mdiArea()->setActiveSubWindow(window);
+    main.mdiArea()->setActiveSubWindow(window); // the area hands the keys to its active child
     window->raise();
     return true;
 }

@@ -2,6 +2,7 @@
 #include "app/forms/WindowHook.h"
 
 #include "app/forms/FormManipulation.h"
+#include "app/forms/KeysReturn.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -134,8 +135,8 @@ void HookFilter::activated()
             if (!window)
                 continue;
             if (i == 0)
-                actions.focus ? actions.focus(window) : window->activateWindow();
-            else
+                actions.focus ? actions.focus(window) : KeysReturn::bringForward(window);
+            else // raised only: the keys stay with the first
                 actions.raise ? actions.raise(window) : window->raise();
         } catch (...) {
             // Bringing a window forward is a courtesy: the next one still comes.

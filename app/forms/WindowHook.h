@@ -6,11 +6,11 @@
 // - Activation: when a hooked top-level window (in practice the main window)
 //   is activated, other than by being restored from the minimised state, the
 //   program's modeless tool windows that are loaded come forward in a fixed
-//   order: the merge wizard gets the focus, then the export window, the
-//   block-delete window and the progress window are raised one after the other,
-//   so the progress window ends on top. A step that fails is skipped and the
-//   next one runs. Raising is a request to the window manager, which may
-//   refuse it (Wayland does).
+//   order: the merge wizard gets the keys (KeysReturn::bringForward), then
+//   the export window, the block-delete window and the progress window are
+//   raised one after the other, so the progress window ends on top. A step
+//   that fails is skipped and the next one runs. Raising is a request to the
+//   window manager, which may refuse it (Wayland does).
 // - End of a horizontal scroll: when the user lets go of a horizontal scroll
 //   bar inside a hooked window (mouse button or scroll key released), the
 //   hooked window's parent repaints; moving the bar meanwhile does not. Scroll
@@ -40,7 +40,8 @@ bool IsHooked(const QWidget* window);
 QStringList ActivationOrder();
 
 // What the watch does to windows; tests record it instead. An empty member
-// restores its default (focus: activateWindow; raise: raise; repaint: update).
+// restores its default (focus: KeysReturn::bringForward; raise: raise;
+// repaint: update).
 struct Actions {
     std::function<void(QWidget*)> focus;
     std::function<void(QWidget*)> raise;

@@ -29,6 +29,6 @@ void frmBalloon::showText(const QString& text, const QPoint& topLeft)
     // The border and a pixel of margin around the text.
     resize(label->width() + 5, label->height() + 3);
     move(topLeft);
-    raise();
+    raise(); // over the windows, never taking the keys (shown without activation)
     show();
 }

@@ -4,6 +4,7 @@
 #include "app/HelpPages.h"
 #include "app/ProgramState.h"
 #include "app/forms/HelpService.h"
+#include "app/forms/KeysReturn.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,8 +75,7 @@ frmHelp* frmHelp::Open(const QUrl& page)
     }
     window->showPage(page);
     window->show();
-    window->raise();
-    window->activateWindow();
+    KeysReturn::bringForward(window);
     return window;
 }
 

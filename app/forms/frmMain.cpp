@@ -12,6 +12,7 @@
 #include "app/forms/Balloon.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
+#include "app/forms/KeysReturn.h"
 #include "app/forms/MainTravenor.h"
 #include "app/forms/MdiChildMenus.h"
 #include "app/forms/MenuTable.h"
@@ -445,10 +446,7 @@ void frmMain::bringWorkForward()
                 front = w;
         }
     }
-    if (!front)
-        return;
-    front->raise();
-    front->activateWindow();
+    KeysReturn::bringForward(front);
 }
 
 // ---- child windows and their menus --------------------------------------
@@ -787,6 +785,7 @@ void frmMain::ShowResultWindow(ResultWindowKind kind, bool Refresh)
             Arrange(0);
         }
     }
+    // A child window of the area: the area hands the keys to its active child.
     area->setActiveSubWindow(open);
     open->raise();
 }

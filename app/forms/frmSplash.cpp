@@ -3,6 +3,7 @@
 
 #include "app/forms/AnimationFrames.h"
 #include "app/forms/FormManipulation.h"
+#include "app/forms/KeysReturn.h"
 #include "app/forms/MousePointer.h"
 #include "app/forms/ProgramVersion.h"
 #include "app/forms/Twips.h"
@@ -106,8 +107,5 @@ void frmSplash::unload()
     unloaded = true;
     Timer2->stop();
     MousePointer::setDefault();
-    if (QWidget* main = FormManipulation::MainWindow()) {
-        main->raise();
-        main->activateWindow();
-    }
+    KeysReturn::bringForward(FormManipulation::MainWindow());
 }

@@ -6,6 +6,7 @@
 #include "app/forms/AnimationFrames.h"
 #include "app/forms/ControlManipulation.h"
 #include "app/forms/FormManipulation.h"
+#include "app/forms/KeysReturn.h"
 #include "app/forms/MainTravenor.h"
 #include "app/forms/MousePointer.h"
 #include "app/forms/Twips.h"
@@ -164,8 +165,7 @@ void frmStatus::ShowStatus(bool CancelButton, const QString& strTitle)
         cmdCancel->setFocus();
     }
     repaint();
-    raise();
-    activateWindow();
+    KeysReturn::bringForward(this);
 }
 
 void frmStatus::HeartBeat(int& bCancelled)

@@ -4,6 +4,7 @@
 #include "app/INISettings.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
+#include "app/forms/KeysReturn.h"
 #include "app/forms/MousePointer.h"
 #include "import/MergeHeadings.h"
 #include "import/MergePreviewModel.h"
@@ -274,8 +275,7 @@ void frmMergeWizard::ActivateWizard()
 {
     if (frmMergeWizard* w = theWizard.data()) {
         w->show();
-        w->raise();
-        w->activateWindow();
+        KeysReturn::bringForward(w);
     }
 }
 
@@ -298,8 +298,7 @@ void frmMergeWizard::ShowAndWait(MergeRunner* study, QWidget* mainWindow)
             mainWindow->setEnabled(true);
     });
     wizard->show();
-    wizard->raise();
-    wizard->activateWindow();
+    KeysReturn::bringForward(wizard);
     loop.exec();
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
+#include "app/forms/KeysReturn.h"
 #include "app/forms/MousePointer.h"
 #include "app/forms/frmYesNoAll.h"
 #include "maintenance/forms/frmAlias.h"
@@ -34,8 +35,7 @@ void showAndWait(RecordFilterWindow* window, clsDBWrapper& wrapper)
     if (main)
         main->setEnabled(false);
     window->show();
-    window->raise();
-    window->activateWindow();
+    KeysReturn::bringForward(window);
     loop.exec();
     // The keys come back to the main window as the window goes (KeysReturn).
     if (main)

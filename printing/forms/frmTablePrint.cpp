@@ -347,6 +347,8 @@ void frmTablePrint::DrawLayoutPages()
         TablePreview::DrawTablePage(picLayout[i]->surface(), i, state.PagesAcross,
             layout.repeatFirstColumn, position, state.FirstColumnShare, willPrint,
             state.PageOrientation);
+        // Stacking among this window's own controls (the pages under the
+        // labels): no window comes forward, no keys move.
         picLayout[i]->raise();
         picLayout[i]->update();
     }

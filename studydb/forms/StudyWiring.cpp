@@ -4,6 +4,7 @@
 #include "app/clsMRU.h"
 #include "app/forms/FormManipulation.h"
 #include "app/forms/HelpService.h"
+#include "app/forms/KeysReturn.h"
 #include "app/forms/clsMRU_Menu.h"
 #include "app/forms/frmMain.h"
 #include "app/forms/frmStatus.h"
@@ -98,8 +99,7 @@ void installWindows()
         relay(double(fraction), code, &frmStatus::PercentComplete);
     });
     QObject::connect(&wrapper, &clsDBWrapper::wizardActivationRequested, [] {
-        if (QWidget* wizard = FormManipulation::FindForm(QStringLiteral("frmMergeWizard")))
-            wizard->activateWindow();
+        KeysReturn::bringForward(FormManipulation::FindForm(QStringLiteral("frmMergeWizard")));
     });
 }
 
@@ -155,8 +155,7 @@ void install(frmMain& window)
     QObject::connect(opener, &StudyOpener::raiseRequested, &window, [&window] {
         FormManipulation::RestoreIfMinimized(&window);
         window.show();
-        window.raise();
-        window.activateWindow();
+        KeysReturn::bringForward(&window);
     });
     QObject::connect(window.fileMenu(), &QMenu::triggered, opener, [opener](QAction* action) {
         if (action->objectName() == QLatin1String("mnuMRU"))

@@ -1,6 +1,7 @@
 // ProgramOnDesktop: the program on the test desktop.
 #include "ProgramOnDesktop.h"
 
+#include "DesktopPatience.h"
 #include "GraphFixture.h"
 #include "SeriesFixture.h"
 #include "StudyFixture.h"
@@ -63,8 +64,10 @@ ProgramOnDesktop::ProgramOnDesktop(bool study)
     window->setResultTest([](const QString&) { return true; });
     window->resize(1000, 800);
     window->show();
-    if (!QTest::qWaitForWindowActive(window.get()))
-        qWarning("The main window did not become active");
+    if (!QTest::qWaitForWindowActive(window.get(), DesktopPatience::ms()))
+        qWarning("%s",
+            DesktopPatience::gaveUp(QStringLiteral("the main window to become active"))
+                .constData());
     if (study) {
         StudyFixture::makeStudy(studyFile());
         window->OpenTravenorSite(studyFile(), -1);
@@ -87,7 +90,8 @@ ProgramOnDesktop::~ProgramOnDesktop()
     dir.reset();
     Prompt::setBackend(nullptr);
     TimeSeriesService::SetSource(nullptr);
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+    DESKTOP_TRY_VERIFY(
+        QApplication::topLevelWidgets().isEmpty(), QStringLiteral("every window to have closed"));
 }
 
 QString ProgramOnDesktop::folder() const
@@ -110,15 +114,18 @@ QWidget* ProgramOnDesktop::open(const QString& kind)
             return nullptr;
         QMdiSubWindow* frame = window->mdiArea()->activeSubWindow();
         auto* plot = frame ? qobject_cast<frmTimeChild*>(frame->widget()) : nullptr;
-        return plot && QTest::qWaitForWindowExposed(plot) ? plot : nullptr;
+        return plot && QTest::qWaitForWindowExposed(plot, DesktopPatience::ms()) ? plot : nullptr;
     }
     const ResultWindowKind which = kind == QLatin1String("table")
         ? ResultWindowKind::Tables(RunKind::Intra)
         : ResultWindowKind::Graphs(RunKind::Intra);
     window->ShowResultWindow(which, false);
     QWidget* shown = window->resultWindow(which);
-    if (shown && !QTest::qWaitForWindowExposed(shown))
+    if (shown && !QTest::qWaitForWindowExposed(shown, DesktopPatience::ms())) {
+        qWarning("%s",
+            DesktopPatience::gaveUp(QStringLiteral("the %1 window to show").arg(kind)).constData());
         return nullptr;
+    }
     return shown;
 }
 
@@ -135,7 +142,8 @@ void ProgramOnDesktop::clickTitle(QWidget* child)
     QMdiSubWindow* frame = frameOf(child);
     const int title = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
     XInput::click(frame, QPoint(frame->width() / 3, title / 2));
-    QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
+    DESKTOP_TRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton,
+        QStringLiteral("the mouse button to be up after the click on the title"));
 }
 
 QUrl ProgramOnDesktop::shownPage()
@@ -158,8 +166,9 @@ void ProgramOnDesktop::closeHelp()
     if (!help)
         return;
     help->close();
-    QTRY_VERIFY(!frmHelp::Current());
-    QTRY_VERIFY(QApplication::activeWindow());
+    DESKTOP_TRY_VERIFY(!frmHelp::Current(), QStringLiteral("the help window to close"));
+    DESKTOP_TRY_VERIFY(QApplication::activeWindow(),
+        QStringLiteral("a window of the program to be active after the help closed"));
 }
 
 QAction* ProgramOnDesktop::highlighted()
@@ -171,20 +180,21 @@ QAction* ProgramOnDesktop::highlighted()
 bool ProgramOnDesktop::moveTo(QAction* item)
 {
     for (int down = 0; down < 40; ++down) {
-        if (!QTest::qWaitFor([] { return highlighted() != nullptr; })) {
+        if (!DesktopPatience::waitFor(QStringLiteral("a highlighted menu item"),
+                [] { return highlighted() != nullptr; })) {
             // Where the keys went instead.
-            qWarning() << "No menu item is highlighted; the focus is on"
-                       << QApplication::focusWidget() << "in" << QApplication::activeWindow();
+            qWarning() << "The focus is on" << QApplication::focusWidget() << "in"
+                       << QApplication::activeWindow();
             return false;
         }
         if (highlighted() == item)
             return true;
         QAction* before = highlighted();
         XInput::key(Qt::Key_Down);
-        if (!QTest::qWaitFor([before] { return highlighted() != before; })) {
-            qWarning() << "Down did not move from" << before;
+        if (!DesktopPatience::waitFor(
+                QStringLiteral("Down to move from the item %1").arg(before->text()),
+                [before] { return highlighted() != before; }))
             return false;
-        }
     }
     return false;
 }
@@ -213,10 +223,27 @@ Steps& Steps::when(const QString& what, std::function<bool()> ready, std::functi
 
 void Steps::start(int timeoutMs)
 {
-    timeout = timeoutMs;
+    timeout = timeoutMs > 0 ? timeoutMs : DesktopPatience::ms();
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, this, &Steps::tick);
+    waited.start();
     timer.start();
+}
+
+QString Steps::failure() const
+{
+    return stuck.isEmpty() ? QString() : QString::fromUtf8(DesktopPatience::gaveUp(stuck));
+}
+
+bool Steps::finish()
+{
+    // Each step waits at most the timeout, the windows close after it, and a
+    // window that does not close ends the test after twice as long.
+    const qint64 bound = (steps.size() + 3) * qint64(timeout);
+    if (!QTest::qWaitFor([this] { return ended() && !timer.isActive(); }, int(bound))
+        && stuck.isEmpty())
+        stuck = QStringLiteral("the steps to end");
+    return done() && stuck.isEmpty();
 }
 
 namespace {
@@ -246,8 +273,8 @@ void Steps::tick()
     // which Qt would not fire again before the act returned: the watch goes
     // on meanwhile, and the next step waits until the act has returned.
     if (!acting && stuck.isEmpty() && !done() && steps.at(next).ready()) {
-        waited = 0;
         acting = true;
+        waited.restart();
         QMetaObject::invokeMethod(
             this,
             [this, act = steps.at(next).act] {
@@ -256,12 +283,13 @@ void Steps::tick()
                 if (stuck.isEmpty())
                     ++next;
                 acting = false;
+                waited.restart();
             },
             Qt::QueuedConnection);
         return;
     }
-    waited += timer.interval();
-    if (waited < timeout)
+    // Counted by the clock, not in ticks, which a loaded machine delays.
+    if (waited.elapsed() < timeout)
         return;
     // The moment never came, a step's act never returned, or the last step
     // left a window open: the windows still open close, so that the loops
@@ -269,18 +297,18 @@ void Steps::tick()
     // Closing one may open another (a message): the watch goes on until none
     // is left.
     if (stuck.isEmpty())
-        stuck = done() ? QStringLiteral("the windows closing after the last step")
+        stuck = done() ? QStringLiteral("the windows to close after the last step")
                        : steps.at(next).what;
     const QList<QWidget*> open = stepWindows();
     if (open.isEmpty())
         timer.stop();
     // A window that will not close would keep the test waiting until the
     // test runner kills it: it ends here, naming what stayed open.
-    if (waited >= 2 * timeout) {
+    if (waited.elapsed() >= 2 * timeout) {
         QStringList names;
         for (QWidget* w : open)
             names << QStringLiteral("%1 (%2)").arg(w->objectName(), w->windowTitle());
-        qFatal("Stuck at \"%s\"; these windows do not close: %s", qPrintable(stuck),
+        qFatal("%s; these windows do not close: %s", DesktopPatience::gaveUp(stuck).constData(),
             qPrintable(names.join(QStringLiteral(", "))));
     }
     // A window that ignores Escape (a dialog whose reject does nothing) is

@@ -9,6 +9,7 @@
 // has come, from a timer that runs in that loop.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -75,16 +76,22 @@ private:
 
 class Steps : public QObject {
 public:
-    // Runs act once ready() holds, after the step before it.
+    // Runs act once ready() holds, after the step before it; what names the
+    // moment, for the failure of a step that waited for it in vain.
     Steps& when(const QString& what, std::function<bool()> ready, std::function<void()> act);
-    // Starts the watch; each step waits at most timeoutMs for its moment, and
-    // the windows still open after the last step close after as long.
-    void start(int timeoutMs = 20000);
+    // Starts the watch; each step waits at most timeoutMs (the lane's patience
+    // unless given) for its moment, and the windows still open after the last
+    // step close after as long.
+    void start(int timeoutMs = 0);
     bool done() const { return next == steps.size(); }
     // Done, or stuck at a step.
     bool ended() const { return done() || !stuck.isEmpty(); }
-    // The step that never came, or empty.
-    QString failure() const { return stuck; }
+    // What the step that never came waited for, as a sentence, or empty.
+    QString failure() const;
+    // Waits, events running, until the steps have ended, which the watch's
+    // own patience bounds; true when every step ran and the windows closed,
+    // else failure() says where the steps stuck.
+    bool finish();
 
 private:
     struct Step {
@@ -97,8 +104,8 @@ private:
     QList<Step> steps;
     qsizetype next = 0;
     QTimer timer;
-    int waited = 0;
+    QElapsedTimer waited; // since the step's wait began
     int timeout = 0;
     bool acting = false; // a step's act runs
-    QString stuck;
+    QString stuck;       // what the step that never came waited for
 };

@@ -1,6 +1,8 @@
 // X11Desktop: Xvfb, openbox and XTest for the desktop tests.
 #include "X11Desktop.h"
 
+#include "DesktopPatience.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTest>
@@ -23,8 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int StartTimeoutMs = 15000;
 
 // The desktop's own connection, for the test extension's input.
 Display*& connection()
@@ -60,22 +60,51 @@ pid_t spawn(const std::vector<std::string>& arguments, int keep = -1)
     _exit(127);
 }
 
-// The first line written to the descriptor fd (without its end), or, when none
-// comes within the start's time, nullopt.
-std::optional<std::string> readLine(int fd)
+// What came of reading the server's display number.
+enum class Told {
+    Line,  // a line came
+    Ended, // the writer closed its end (it ended) before a whole line
+    Late,  // nothing more came within the lane's patience
+};
+
+// Reads the first line written to the descriptor fd (without its end) into line.
+Told readLine(int fd, std::string& line)
 {
-    std::string line;
     for (;;) {
         pollfd p {fd, POLLIN, 0};
-        if (poll(&p, 1, StartTimeoutMs) <= 0)
-            return std::nullopt;
+        const int ready = poll(&p, 1, DesktopPatience::ms());
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return Told::Late;
         char c = 0;
-        if (read(fd, &c, 1) != 1)
-            return std::nullopt;
+        const ssize_t got = read(fd, &c, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got != 1)
+            return Told::Ended;
         if (c == '\n')
-            return line;
+            return Told::Line;
         line += c;
     }
+}
+
+// How the child process pid ended, for a message ("with exit code 1", "by
+// signal 9"), once it has; nullopt when it still runs after the lane's
+// patience.
+std::optional<QString> howEnded(pid_t pid)
+{
+    int status = 0;
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 20) {
+        if (waited >= DesktopPatience::ms())
+            return std::nullopt;
+        usleep(20000);
+    }
+    if (WIFEXITED(status))
+        return QStringLiteral("with exit code %1").arg(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return QStringLiteral("by signal %1").arg(WTERMSIG(status));
+    return QString();
 }
 
 // True when the program is on the search path.
@@ -170,7 +199,7 @@ public:
 
 } // namespace
 
-X11Desktop::Start X11Desktop::start()
+X11Desktop::Start X11Desktop::start(const std::vector<std::string>& serverOptions)
 {
     if (!installed("Xvfb")) {
         reason = QStringLiteral("Xvfb is not installed, so no X server can start here");
@@ -185,19 +214,36 @@ X11Desktop::Start X11Desktop::start()
         reason = QStringLiteral("no pipe for the X server's display number");
         return Start::Failed;
     }
-    server = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                       "-dpi", "96", "-nolisten", "tcp"},
-        fds[1]);
+    std::vector<std::string> arguments = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
+        "0", "1280x1024x24", "-dpi", "96", "-nolisten", "tcp"};
+    arguments.insert(arguments.end(), serverOptions.begin(), serverOptions.end());
+    server = spawn(arguments, fds[1]);
     close(fds[1]);
-    const std::optional<std::string> number = readLine(fds[0]);
+    std::string number;
+    const Told told = readLine(fds[0], number);
     close(fds[0]);
-    if (!number || number->empty()) {
-        reason = QStringLiteral("Xvfb did not tell its display within %1 s")
-                     .arg(StartTimeoutMs / 1000);
+    if (told == Told::Ended) {
+        // The server holds the pipe's only writing end: it ended before
+        // telling its display (its options, its display or its screen
+        // refused), or closed the pipe unused.
+        if (const std::optional<QString> how = howEnded(server)) {
+            server = 0;
+            reason = QStringLiteral("Xvfb ended at once %1, before telling its display").arg(*how);
+        } else {
+            reason
+                = QStringLiteral("Xvfb closed the pipe for its display number without telling it");
+        }
         stop();
         return Start::Failed;
     }
-    const QByteArray name = QByteArrayLiteral(":") + QByteArray::fromStdString(*number);
+    if (told == Told::Late || number.empty()) {
+        reason = QStringLiteral("Xvfb did not tell its display within %1 s "
+                                "(VIGITRAX_DESKTOP_PATIENCE sets how long)")
+                     .arg(DesktopPatience::ms() / 1000);
+        stop();
+        return Start::Failed;
+    }
+    const QByteArray name = QByteArrayLiteral(":") + QByteArray::fromStdString(number);
     Display* display = XOpenDisplay(name.constData());
     if (!display) {
         reason = QStringLiteral("Xvfb started but its display %1 cannot be opened")
@@ -225,7 +271,7 @@ X11Desktop::Start X11Desktop::start()
     sigprocmask(SIG_BLOCK, &awaited, &before);
     manager = spawn({"openbox", "--sm-disable", "--startup",
         "sh -c 'kill -USR1 " + std::to_string(getpid()) + "'"});
-    const timespec limit {StartTimeoutMs / 1000, 0};
+    const timespec limit {DesktopPatience::ms() / 1000, 0};
     int got = -1;
     do
         got = sigtimedwait(&awaited, nullptr, &limit);
@@ -235,8 +281,9 @@ X11Desktop::Start X11Desktop::start()
     sigprocmask(SIG_SETMASK, &before, nullptr);
     if (got != SIGUSR1) {
         reason = got == SIGCHLD ? QStringLiteral("openbox or Xvfb ended while openbox started")
-                                : QStringLiteral("openbox did not finish starting within %1 s")
-                                      .arg(StartTimeoutMs / 1000);
+                                : QStringLiteral("openbox did not finish starting within %1 s "
+                                                 "(VIGITRAX_DESKTOP_PATIENCE sets how long)")
+                                      .arg(DesktopPatience::ms() / 1000);
         stop();
         return Start::Failed;
     }
@@ -278,25 +325,45 @@ bool hasKeyboard(const QWidget* window)
     return window && focus == window->winId();
 }
 
+// A window for a message: its object name and title.
+QString nameOf(const QWidget* w)
+{
+    if (!w)
+        return QStringLiteral("no window");
+    return QStringLiteral("%1 \"%2\"")
+        .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                       : w->objectName(),
+            w->window()->windowTitle());
+}
+
 // The window manager hands the keyboard on in steps (the window that closed
 // loses it, the next one gets it): a key sent in between reaches no window. A
 // key waits until the X focus is on the window the program takes as active.
-void waitForKeyboard()
+void waitForKeyboard(const QKeySequence& keys)
 {
-    const bool settled = QTest::qWaitFor([] {
+    const bool settled = DesktopPatience::wait([] {
         if (QApplication::activePopupWidget())
             return true;
         return hasKeyboard(QApplication::activeWindow());
     });
-    if (!settled)
-        qWarning("The X focus is not on the program's active window");
+    if (!settled) {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(connection(), &focus, &revert);
+        qWarning("%s; the key is sent all the same",
+            DesktopPatience::gaveUp(QStringLiteral("the X focus on the program's active window "
+                                                   "(%1) before the key %2; it is on X window %3")
+                                        .arg(nameOf(QApplication::activeWindow()), keys.toString(),
+                                            QString::number(focus, 16)))
+                .constData());
+    }
 }
 
 } // namespace
 
 void key(const QKeySequence& keys)
 {
-    waitForKeyboard();
+    waitForKeyboard(keys);
     const QKeyCombination combination = keys[0];
     const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
     QList<KeySym> held;
@@ -339,12 +406,17 @@ void click(QWidget* widget, QPoint at, Qt::MouseButton button)
     // The window manager may hold a click until it has looked at it (openbox
     // does, for its own mouse bindings), while keys pass at once: a key sent
     // next would come first. The click returns once the program has it.
+    if (at == QPoint(-1, -1))
+        at = widget->rect().center();
     ReleaseSeen seen;
     qApp->installEventFilter(&seen);
     press(widget, at, button);
     release(button);
-    if (!QTest::qWaitFor([&seen] { return seen.released; }))
-        qWarning("The program did not receive the click");
+    DesktopPatience::waitFor(QStringLiteral("the program to receive the click on %1 at (%2, %3)")
+                                 .arg(nameOf(widget))
+                                 .arg(at.x())
+                                 .arg(at.y()),
+        [&seen] { return seen.released; });
     qApp->removeEventFilter(&seen);
 }
 

@@ -20,7 +20,9 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <string>
 #include <sys/types.h>
+#include <vector>
 
 class QWidget;
 
@@ -41,10 +43,11 @@ public:
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;
 
-    // Starts the server and the window manager, waits until the manager has
-    // finished starting, and points DISPLAY and QT_QPA_PLATFORM at them; when
-    // not Ready, why() tells why.
-    Start start();
+    // Starts the server (with serverOptions after the lane's own) and the
+    // window manager, waits until the manager has finished starting, and
+    // points DISPLAY and QT_QPA_PLATFORM at them; when not Ready, why() tells
+    // why. Each step waits the lane's patience (DesktopPatience).
+    Start start(const std::vector<std::string>& serverOptions = {});
     QString why() const { return reason; }
 
     // Runs a test object on a started desktop, as QTEST_MAIN does.

@@ -1,6 +1,7 @@
 // A date box refused when it is left, on a real desktop: the press on the
 // window's Cancel or Close takes the focus from the box before its release
 // ends the click. One click still closes the window, and no message comes.
+#include "DesktopPatience.h"
 #include "ProgramOnDesktop.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
@@ -96,11 +97,13 @@ void tst_ClickAfterRefusedDate::oneClickClosesTheWindow()
                 auto* edit = w->findChild<QLineEdit*>(box);
                 XInput::click(edit);
                 // Typed only once the box has the keys, so that none goes astray.
-                if (!QTest::qWaitFor([edit] { return QApplication::focusWidget() == edit; }))
+                if (!DesktopPatience::waitFor(QStringLiteral("the keys on the date box"),
+                        [edit] { return QApplication::focusWidget() == edit; }))
                     return;
                 for (const QChar c : typed)
                     XInput::key(QKeySequence(QString(c)));
-                if (!QTest::qWaitFor([edit, &typed] { return edit->text() == typed; }))
+                if (!DesktopPatience::waitFor(QStringLiteral("the date typed to show in its box"),
+                        [edit, &typed] { return edit->text() == typed; }))
                     return;
                 held = edit->text();
                 // A user's click: the press comes, and its release some time after.
@@ -110,14 +113,13 @@ void tst_ClickAfterRefusedDate::oneClickClosesTheWindow()
             QStringLiteral("the press on ") + close,
             [] { return QGuiApplication::mouseButtons() == Qt::LeftButton; },
             [] { XInput::release(); });
-    steps.start(5000);
+    steps.start();
     XInput::key(QKeySequence(QStringLiteral("Alt+D")));
     QVERIFY(ProgramOnDesktop::moveTo(command));
     XInput::key(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(steps.ended(), 30000);
-    QCOMPARE(steps.failure(), QString());
+    QVERIFY2(steps.finish(), qPrintable(steps.failure()));
     QCOMPARE(held, typed);
-    QTRY_VERIFY(!ProgramOnDesktop::topLevel(window));
+    DESKTOP_TRY_VERIFY(!ProgramOnDesktop::topLevel(window), window + QStringLiteral(" to close"));
     QCOMPARE(messages.shown, 0);
 }
 

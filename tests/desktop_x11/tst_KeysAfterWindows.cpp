@@ -3,6 +3,7 @@
 // window's page and its keys (Ctrl+P, Alt+F) work without a click. After the
 // tool windows of the Database menu (Merge Data, Export Records, Delete
 // Records) closed every way, and after an analysis run.
+#include "DesktopPatience.h"
 #include "EngineFolder.h"
 #include "ProgramOnDesktop.h"
 #include "StudyFixture.h"
@@ -75,7 +76,8 @@ void tst_KeysAfterWindows::keysComeBackWhenAToolWindowCloses()
     auto* graph = qobject_cast<frmPlotChild*>(program.open(QStringLiteral("graph")));
     QVERIFY(graph);
     ProgramOnDesktop::clickTitle(graph);
-    QTRY_VERIFY(graph->isAncestorOf(QApplication::focusWidget()));
+    DESKTOP_TRY_VERIFY(graph->isAncestorOf(QApplication::focusWidget()),
+        QStringLiteral("the keys in the graph window after the click on its title"));
 
     QAction* command = graph->findChild<QAction*>(item);
     QVERIFY(command && command->isEnabled());
@@ -93,12 +95,12 @@ void tst_KeysAfterWindows::keysComeBackWhenAToolWindowCloses()
     XInput::key(QKeySequence(QStringLiteral("Alt+D")));
     QVERIFY(ProgramOnDesktop::moveTo(command));
     XInput::key(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(steps.ended(), 30000);
-    QCOMPARE(steps.failure(), QString());
-    QTRY_VERIFY(!ProgramOnDesktop::topLevel(window));
+    QVERIFY2(steps.finish(), qPrintable(steps.failure()));
+    DESKTOP_TRY_VERIFY(!ProgramOnDesktop::topLevel(window), window + QStringLiteral(" to close"));
 
     XInput::key(Qt::Key_F1);
-    QTRY_COMPARE(ProgramOnDesktop::shownPage(), ProgramOnDesktop::helpPage("graphs.html"));
+    DESKTOP_TRY_COMPARE(ProgramOnDesktop::shownPage(), ProgramOnDesktop::helpPage("graphs.html"),
+        QStringLiteral("F1's page"));
     ProgramOnDesktop::closeHelp();
 
     // Ctrl+P: the graph window's print dialog.
@@ -117,9 +119,9 @@ void tst_KeysAfterWindows::keysComeBackWhenAToolWindowCloses()
         });
     print.start();
     XInput::key(QKeySequence(QStringLiteral("Ctrl+P")));
-    QTRY_VERIFY_WITH_TIMEOUT(print.ended(), 30000);
-    QTRY_VERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(print.failure(), QString());
+    QVERIFY2(print.finish(), qPrintable(print.failure()));
+    DESKTOP_TRY_VERIFY(
+        !QApplication::activeModalWidget(), QStringLiteral("the print dialog to close"));
     QCOMPARE(graphPrint.count(), 1);
     QVERIFY(dialogShown);
 }
@@ -146,18 +148,23 @@ void tst_KeysAfterWindows::keysReachTheResultsAfterARun()
 
     XInput::key(QKeySequence(QStringLiteral("Ctrl+A")));
     const ResultWindowKind graphs = ResultWindowKind::Graphs(RunKind::Intra);
-    QTRY_VERIFY_WITH_TIMEOUT(program.main()->resultWindow(graphs), 60000);
+    DESKTOP_TRY_VERIFY(program.main()->resultWindow(graphs),
+        QStringLiteral("the run's graph window after Ctrl+A"));
     QWidget* graph = program.main()->resultWindow(graphs);
-    QTRY_COMPARE(program.main()->mdiArea()->activeSubWindow(), ProgramOnDesktop::frameOf(graph));
+    DESKTOP_TRY_COMPARE(program.main()->mdiArea()->activeSubWindow(),
+        ProgramOnDesktop::frameOf(graph), QStringLiteral("the graph window in front"));
 
     XInput::key(QKeySequence(QStringLiteral("Alt+F")));
-    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    DESKTOP_TRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()),
+        QStringLiteral("the menu of Alt+F"));
     QCOMPARE(QApplication::activePopupWidget()->objectName(), QStringLiteral("mnuFile"));
     XInput::key(Qt::Key_Escape);
-    QTRY_VERIFY(!QApplication::activePopupWidget());
+    DESKTOP_TRY_VERIFY(
+        !QApplication::activePopupWidget(), QStringLiteral("the menu to close on Escape"));
     XInput::key(Qt::Key_Escape); // the menu bar's keyboard mode ends
     XInput::key(Qt::Key_F1);
-    QTRY_COMPARE(ProgramOnDesktop::shownPage(), ProgramOnDesktop::helpPage("graphs.html"));
+    DESKTOP_TRY_COMPARE(ProgramOnDesktop::shownPage(), ProgramOnDesktop::helpPage("graphs.html"),
+        QStringLiteral("F1's page"));
 }
 
 VIGITRAX_X11_TEST_MAIN(tst_KeysAfterWindows)

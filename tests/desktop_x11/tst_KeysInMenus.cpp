@@ -2,6 +2,7 @@
 // the item's page, and once the help window has closed the keys are the
 // window's again (F1 opens its page, Down moves a table's row), also when a
 // menu was opened and closed with Escape before, and after a lone Alt tap.
+#include "DesktopPatience.h"
 #include "ProgramOnDesktop.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
@@ -66,39 +67,48 @@ void tst_KeysInMenus::keysComeBackAfterHelpFromAMenu()
     } else {
         ProgramOnDesktop::clickTitle(w);
     }
-    QTRY_VERIFY(w->isAncestorOf(QApplication::focusWidget()));
+    DESKTOP_TRY_VERIFY(w->isAncestorOf(QApplication::focusWidget()),
+        QStringLiteral("the keys in the window after the click"));
 
     for (const QString& key : keys) {
         if (key == QLatin1String("Alt")) {
             XInput::key(Qt::Key_Alt);
-            QTRY_VERIFY(qobject_cast<QMenuBar*>(QApplication::focusWidget()));
+            DESKTOP_TRY_VERIFY(qobject_cast<QMenuBar*>(QApplication::focusWidget()),
+                QStringLiteral("the menu bar to take the keys on a lone Alt"));
             continue;
         }
         QAction* was = ProgramOnDesktop::highlighted();
         XInput::key(QKeySequence(key));
         if (key == QLatin1String("Down"))
-            QTRY_VERIFY(ProgramOnDesktop::highlighted() != was);
+            DESKTOP_TRY_VERIFY(ProgramOnDesktop::highlighted() != was,
+                QStringLiteral("Down to move the menu's highlight"));
         else if (key == QLatin1String("Escape"))
-            QTRY_VERIFY(!QApplication::activePopupWidget());
+            DESKTOP_TRY_VERIFY(
+                !QApplication::activePopupWidget(), QStringLiteral("the menu to close on Escape"));
         else if (key.startsWith(QLatin1String("Alt+")))
-            QTRY_VERIFY(ProgramOnDesktop::highlighted());
+            DESKTOP_TRY_VERIFY(
+                ProgramOnDesktop::highlighted(), QStringLiteral("the menu of ") + key);
     }
     QAction* item = ProgramOnDesktop::highlighted();
     const QUrl itemPage = item ? HelpService::topicUrl(HelpService::contextOf(item)) : QUrl();
     XInput::key(Qt::Key_F1);
-    QTRY_VERIFY(!ProgramOnDesktop::shownPage().isEmpty());
+    DESKTOP_TRY_VERIFY(
+        !ProgramOnDesktop::shownPage().isEmpty(), QStringLiteral("the help window after F1"));
     // With only a title of the menu bar highlighted, F1 is for the window.
     QCOMPARE(ProgramOnDesktop::shownPage(), item ? itemPage : ProgramOnDesktop::helpPage(page));
-    QTRY_VERIFY(!QApplication::activePopupWidget());
+    DESKTOP_TRY_VERIFY(
+        !QApplication::activePopupWidget(), QStringLiteral("the menu to close as the help opened"));
 
     ProgramOnDesktop::closeHelp();
     if (table) {
         const int row = table->grid()->currentIndex().row();
         XInput::key(Qt::Key_Down);
-        QTRY_COMPARE(table->grid()->currentIndex().row(), row + 1);
+        DESKTOP_TRY_COMPARE(table->grid()->currentIndex().row(), row + 1,
+            QStringLiteral("Down to move the table's row"));
     }
     XInput::key(Qt::Key_F1);
-    QTRY_COMPARE(ProgramOnDesktop::shownPage(), ProgramOnDesktop::helpPage(page));
+    DESKTOP_TRY_COMPARE(ProgramOnDesktop::shownPage(), ProgramOnDesktop::helpPage(page),
+        QStringLiteral("F1's page"));
 }
 
 VIGITRAX_X11_TEST_MAIN(tst_KeysInMenus)

@@ -4,6 +4,7 @@
 // empty one. The user left the focus there in one of two ways: a right-click on
 // the empty right list whose popup Escape closed, or the right list's only
 // series deleted from its popup.
+#include "DesktopPatience.h"
 #include "ProgramOnDesktop.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
@@ -174,27 +175,28 @@ void tst_LegendMenus::editActsOnTheListTheMenuShowed()
     }
     setUp.start();
     rightClick(right);
-    QTRY_VERIFY(setUp.ended());
-    QVERIFY2(setUp.done(), qPrintable(setUp.failure()));
+    QVERIFY2(setUp.finish(), qPrintable(setUp.failure()));
     if (way == WayIn::LastRightDeleted) {
-        QTRY_COMPARE(right->count(), 1);
+        DESKTOP_TRY_COMPARE(right->count(), 1, QStringLiteral("the picked drug in the right list"));
         // The click waits until the window manager has made the window active
         // again after the picker.
-        QTRY_VERIFY(program.main()->isActiveWindow());
-        QTRY_COMPARE(QApplication::focusWidget(), right);
+        DESKTOP_TRY_VERIFY(program.main()->isActiveWindow(),
+            QStringLiteral("the main window active again after the picker"));
+        DESKTOP_TRY_COMPARE(QApplication::focusWidget(), right,
+            QStringLiteral("the keys back on the right list after the picker"));
         Steps deleting;
         deleting.when(
             "the series' popup", [] { return shownPopup() != nullptr; },
             [plot] { clickItem(plot->action(QStringLiteral("mnuPopDelete"))); });
         deleting.start();
         rightClick(right, 0);
-        QTRY_VERIFY(deleting.ended());
-        QVERIFY2(deleting.done(), qPrintable(deleting.failure()));
-        QTRY_COMPARE(right->count(), 0);
+        QVERIFY2(deleting.finish(), qPrintable(deleting.failure()));
+        DESKTOP_TRY_COMPARE(right->count(), 0, QStringLiteral("the right list's series deleted"));
         QCOMPARE(left->count(), 1);
     }
-    QTRY_VERIFY(!QApplication::activePopupWidget());
-    QTRY_COMPARE(QApplication::focusWidget(), right);
+    DESKTOP_TRY_VERIFY(!QApplication::activePopupWidget(), QStringLiteral("the popup to close"));
+    DESKTOP_TRY_COMPARE(QApplication::focusWidget(), right,
+        QStringLiteral("the keys on the empty right list after its popup"));
 
     bool asked = false;
     Steps steps;
@@ -216,23 +218,25 @@ void tst_LegendMenus::editActsOnTheListTheMenuShowed()
         steps.start();
 
     XInput::key(QKeySequence(menu));
-    QTRY_VERIFY(ProgramOnDesktop::highlighted());
+    DESKTOP_TRY_VERIFY(ProgramOnDesktop::highlighted(), QStringLiteral("the menu of ") + menu);
     QVERIFY(ProgramOnDesktop::moveTo(plot->action(item)));
     XInput::key(Qt::Key_Return);
-    QTRY_VERIFY(!QApplication::activePopupWidget());
+    DESKTOP_TRY_VERIFY(!QApplication::activePopupWidget(),
+        QStringLiteral("the menu to close on Enter at ") + item);
 
     if (effect != Effect::Regression)
-        QTRY_VERIFY_WITH_TIMEOUT(steps.ended(), 30000);
+        QVERIFY2(steps.finish(), qPrintable(steps.failure()));
     switch (effect) {
     case Effect::Regression:
-        QTRY_COMPARE(plot->Document.TimeSeriesLines(0, 1).ShowRegressionLine, !regression);
+        DESKTOP_TRY_COMPARE(plot->Document.TimeSeriesLines(0, 1).ShowRegressionLine, !regression,
+            QStringLiteral("the left series' regression line to toggle"));
         break;
     case Effect::Asks:
-        QVERIFY2(asked, qPrintable(steps.failure()));
+        QVERIFY(asked);
         break;
     case Effect::Inserts:
-        QVERIFY2(steps.done(), qPrintable(steps.failure()));
-        QTRY_COMPARE(left->count(), 2);
+        DESKTOP_TRY_COMPARE(
+            left->count(), 2, QStringLiteral("the picked drug inserted in the left list"));
         QCOMPARE(right->count(), 0);
         QCOMPARE(plot->Document.TimeSeriesCount[1], 0);
         QVERIFY(left->findItems(PickedDrug, Qt::MatchEndsWith).size() == 1);

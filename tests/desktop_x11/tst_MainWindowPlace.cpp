@@ -2,6 +2,7 @@
 // started with a study stands beside its stored place every time, and the
 // stored place stays what it was; the window manager's frame never makes it
 // creep.
+#include "DesktopPatience.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
@@ -57,20 +58,22 @@ void tst_MainWindowPlace::aStudyStartStandsAtTheSamePlaceEveryTime()
             [](frmMain& w) { ProgramWiring::Install(w); });
         QVERIFY(window);
         QVERIFY(DBWrapper().clsMyDB());
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get(), DesktopPatience::ms()));
         // Framed by the window manager: the client area lies inside the frame.
-        QTRY_VERIFY(window->geometry().topLeft() != window->pos());
-        QTRY_COMPARE(window->pos(), beside);
+        DESKTOP_TRY_VERIFY(window->geometry().topLeft() != window->pos(),
+            QStringLiteral("the window manager's frame around the main window"));
+        DESKTOP_TRY_COMPARE(window->pos(), beside, QStringLiteral("the main window in its place"));
         auto* saver = window->findChild<QTimer*>(QStringLiteral("positionSaver"));
         QVERIFY(saver);
-        QTRY_VERIFY(!saver->isActive());
+        DESKTOP_TRY_VERIFY(!saver->isActive(), QStringLiteral("the place's saver to have run"));
         QCOMPARE(window->pos(), beside);
         QCOMPARE(storedPlace(), home);
         window->close();
         QCOMPARE(storedPlace(), home);
         window.reset();
         DBWrapper().setClsDB32(nullptr);
-        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+        DESKTOP_TRY_VERIFY(QApplication::topLevelWidgets().isEmpty(),
+            QStringLiteral("every window to have closed"));
     }
 }
 

@@ -59,15 +59,20 @@ void tst_MergeWaitsForTheUser::firstF1OpensTheMergePage()
                 frmHelp::Current()->close();
             })
         .when(QStringLiteral("the waiting window active again"), waitingAndActive,
-            [] { XInput::key(Qt::Key_Return); });
+            [] { XInput::key(Qt::Key_Return); })
+        // Enter is the window's Close: the window goes, and the merge returns.
+        // Were it lost, the watch would close the window after its patience,
+        // failing here.
+        .when(
+            QStringLiteral("the waiting window to close on Enter"),
+            [] { return !ProgramOnDesktop::topLevel(QStringLiteral("frmStatus")); }, [] {});
     steps.start();
 
     StudyMergeRunner runner(DBWrapper());
     runner.ShowStatus(QStringLiteral("Merging ") + file);
     runner.MergeSampleData(file, StudyFixture::csvFormat(), QStringLiteral("Merged File"));
     runner.HideStatus();
-    QTRY_VERIFY_WITH_TIMEOUT(steps.ended(), 30000);
-    QCOMPARE(steps.failure(), QString());
+    QVERIFY2(steps.finish(), qPrintable(steps.failure()));
     QCOMPARE(shown, ProgramOnDesktop::helpPage(QStringLiteral("merge.html#during")));
 }
 

@@ -11,11 +11,20 @@
 // their windows (what those do once running is not the key's); Merge Data
 // shows its real tool window, which is one of the states too.
 //
+// A child window is checked with another of another kind opened before it,
+// whose controls come first in the main window's focus order: keys whose
+// place was lost on the way land there, as Qt gives a window without a
+// focused control the keys at its first one. The key must then act for the
+// window the user left: its page, its menu, its table or graph, and the main
+// window's current child still the window when a menu, a window or a command
+// shows the key's effect.
+//
 // Left out: Ctrl+A of the main, table and graph windows, which runs the
 // intra-drug analysis and so replaces the results the windows show (a run's
 // end is one of the states instead), and in the time-series window Ctrl+X
 // (deletes the plot's one series) and F5 (reads the series again, which shows
 // nothing new).
+#include "DesktopPatience.h"
 #include "GraphFixture.h"
 #include "ProgramOnDesktop.h"
 #include "TestEnvironment.h"
@@ -35,6 +44,7 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -74,10 +84,6 @@ Q_DECLARE_METATYPE(Effect)
 
 namespace {
 
-// How long the program may take to answer a click or a key (the lane runs
-// beside builds and other tests).
-constexpr int AnswerMs = 15000;
-
 struct Key {
     const char* keys;
     Effect effect;
@@ -100,6 +106,9 @@ const std::pair<const char*, frmMain::Command> NotedCommands[] = {
     {"OpenStudy", frmMain::Command::OpenStudy},
     {"EditDatabase", frmMain::Command::EditDatabase},
     {"RunInter", frmMain::Command::RunInter},
+    // Not a key of the rows: noted so that a Ctrl+A that went astray (the
+    // time-series window's Select All) runs no analysis.
+    {"RunIntra", frmMain::Command::RunIntra},
 };
 
 const Key ResultKeys[] = {
@@ -159,6 +168,29 @@ QWidget* shownWindow()
 QMenu* openMenu()
 {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// True for the states in which a window of the program took the keys away
+// and gave them back as it went.
+bool takesTheKeys(State state)
+{
+    return state == State::ToolWindowButton || state == State::ToolWindowEscape
+        || state == State::HelpClosed || state == State::PrintReviewClosed
+        || state == State::RunEnded;
+}
+
+// The kind of window opened before a child window of kind, where lost keys land.
+QString decoyFor(const QString& kind)
+{
+    return kind == QLatin1String("graph") ? QStringLiteral("table") : QStringLiteral("graph");
+}
+
+// The main window's current child window (kept while another window is
+// active), or nullptr.
+QWidget* currentChild(frmMain* main)
+{
+    QMdiSubWindow* frame = main->mdiArea()->currentSubWindow();
+    return frame ? frame->widget() : nullptr;
 }
 
 } // namespace
@@ -265,6 +297,8 @@ QWidget* tst_ShortcutsByState::windowOf(const QString& kind)
     for (const auto& [name, command] : NotedCommands)
         program->main()->setCommand(
             command, [this, name = QString::fromLatin1(name)] { ran << name; });
+    if (kind != QLatin1String("main") && !program->open(decoyFor(kind)))
+        return nullptr;
     window = kind == QLatin1String("main") ? program->main() : program->open(kind);
     if (window)
         programKind = kind;
@@ -275,7 +309,8 @@ bool tst_ShortcutsByState::clickInto(QWidget* w, int at)
 {
     for (int open = 0; open < 4 && openMenu(); ++open) {
         XInput::key(Qt::Key_Escape);
-        if (!QTest::qWaitFor([] { return !openMenu(); }))
+        if (!DesktopPatience::waitFor(
+                QStringLiteral("the menu to close on Escape"), [] { return !openMenu(); }))
             return false;
     }
     ProgramOnDesktop::closeHelp();
@@ -287,12 +322,11 @@ bool tst_ShortcutsByState::clickInto(QWidget* w, int at)
         XInput::click(grid->viewport(),
             rows ? grid->visualRect(grid->model()->index(0, 1)).center()
                  : grid->viewport()->rect().center());
-        return QTest::qWaitFor(
-            [&] {
+        return DesktopPatience::waitFor(
+            QStringLiteral("the keys on the table's first row after the click"), [&] {
                 return grid->hasFocus() && (!rows || grid->currentTableIndex().row() == 0)
                     && program->main()->isActiveWindow();
-            },
-            AnswerMs);
+            });
     }
     if (auto* graph = qobject_cast<frmPlotChild*>(w))
         graph->findChild<QScrollBar*>(QStringLiteral("scrPos"))->setValue(at);
@@ -303,8 +337,8 @@ bool tst_ShortcutsByState::clickInto(QWidget* w, int at)
         QListWidget* left = plot->findChild<QListWidget*>(QStringLiteral("lstLegend0"));
         const QRect room = left->viewport()->rect();
         XInput::click(left->viewport(), QPoint(room.width() / 2, room.height() - 4));
-        if (!QTest::qWaitFor(
-                [&] { return left->hasFocus() && program->main()->isActiveWindow(); }, AnswerMs))
+        if (!DesktopPatience::waitFor(QStringLiteral("the keys on the legend after the click"),
+                [&] { return left->hasFocus() && program->main()->isActiveWindow(); }))
             return false;
         left->item(0)->setSelected(at > 0);
         return true;
@@ -313,12 +347,10 @@ bool tst_ShortcutsByState::clickInto(QWidget* w, int at)
         XInput::click(program->main()->mdiArea()->viewport());
     else
         ProgramOnDesktop::clickTitle(w);
-    return QTest::qWaitFor(
-        [&] {
-            return program->main()->isActiveWindow()
-                && (w == program->main() || w->isAncestorOf(QApplication::focusWidget()));
-        },
-        AnswerMs);
+    return DesktopPatience::waitFor(QStringLiteral("the keys in the window after the click"), [&] {
+        return program->main()->isActiveWindow()
+            && (w == program->main() || w->isAncestorOf(QApplication::focusWidget()));
+    });
 }
 
 QString tst_ShortcutsByState::pressForWindow(const QString& keys, std::function<void()> close)
@@ -339,14 +371,17 @@ QString tst_ShortcutsByState::pressForWindow(const QString& keys, std::function<
             else
                 shown->close();
         });
-    steps.start(8000);
+    steps.start();
     XInput::key(QKeySequence(keys));
-    if (!QTest::qWaitFor([&] { return steps.ended(); }, 30000))
+    if (!steps.finish()) {
+        qWarning("%s", qPrintable(steps.failure()));
         return {};
+    }
     // A window a closing opened in turn (a question) has closed too.
-    if (!QTest::qWaitFor([] { return !QApplication::activeModalWidget() && !shownWindow(); }))
+    if (!DesktopPatience::waitFor(QStringLiteral("the windows of ") + keys + " to close",
+            [] { return !QApplication::activeModalWidget() && !shownWindow(); }))
         return {};
-    return steps.failure().isEmpty() ? first : QString();
+    return first;
 }
 
 bool tst_ShortcutsByState::mergeWindowCloses(bool escape)
@@ -359,7 +394,8 @@ bool tst_ShortcutsByState::mergeWindowCloses(bool escape)
             XInput::click(wizard->findChild<QPushButton*>(QStringLiteral("cmdOK")));
     });
     return shown == QLatin1String("frmMergeWizard")
-        && QTest::qWaitFor([] { return !ProgramOnDesktop::topLevel("frmMergeWizard"); });
+        && DesktopPatience::waitFor(QStringLiteral("Merge Data to close"),
+            [] { return !ProgramOnDesktop::topLevel("frmMergeWizard"); });
 }
 
 bool tst_ShortcutsByState::reach(QWidget* w, State state, bool back)
@@ -370,22 +406,29 @@ bool tst_ShortcutsByState::reach(QWidget* w, State state, bool back)
         return true;
     case State::LoneAlt:
         XInput::key(Qt::Key_Alt);
-        return QTest::qWaitFor([] { return qobject_cast<QMenuBar*>(QApplication::focusWidget()); });
+        return DesktopPatience::waitFor(
+            QStringLiteral("the menu bar to take the keys on a lone Alt"),
+            [] { return qobject_cast<QMenuBar*>(QApplication::focusWidget()); });
     case State::MenuEscaped:
         XInput::key(QKeySequence(QStringLiteral("Alt+F")));
-        if (!QTest::qWaitFor([] { return openMenu(); }))
+        if (!DesktopPatience::waitFor(
+                QStringLiteral("the menu of Alt+F"), [] { return openMenu(); }))
             return false;
         XInput::key(Qt::Key_Escape);
-        return QTest::qWaitFor([] { return !openMenu(); });
+        return DesktopPatience::waitFor(
+            QStringLiteral("the menu to close on Escape"), [] { return !openMenu(); });
     case State::ToolWindowButton:
     case State::ToolWindowEscape:
         return mergeWindowCloses(state == State::ToolWindowEscape);
     case State::HelpClosed:
         XInput::key(Qt::Key_F1);
-        if (!QTest::qWaitFor([] { return !ProgramOnDesktop::shownPage().isEmpty(); }))
+        if (!DesktopPatience::waitFor(QStringLiteral("the help window after F1"),
+                [] { return !ProgramOnDesktop::shownPage().isEmpty(); }))
             return false;
         ProgramOnDesktop::closeHelp();
-        return QTest::qWaitFor([this] { return program->main()->isActiveWindow(); }, AnswerMs);
+        return DesktopPatience::waitFor(
+            QStringLiteral("the main window active again after the help closed"),
+            [this] { return program->main()->isActiveWindow(); });
     case State::PrintReviewClosed: {
         // The table keeps the user's place, printed or not: a cell away from
         // the first, where a table shown afresh would start.
@@ -396,7 +439,7 @@ bool tst_ShortcutsByState::reach(QWidget* w, State state, bool back)
             for (int down = 0; down < row; ++down)
                 XInput::key(Qt::Key_Down);
             XInput::key(Qt::Key_Right);
-            if (!QTest::qWaitFor([&] {
+            if (!DesktopPatience::waitFor(QStringLiteral("the keys to move the table's cell"), [&] {
                     return grid->currentTableIndex().row() == row
                         && grid->currentTableIndex().column() == 2;
                 }))
@@ -416,17 +459,21 @@ bool tst_ShortcutsByState::reach(QWidget* w, State state, bool back)
     case State::RunEnded:
         EngineWorker::Run(program->main(), QStringLiteral("Intra-Drug Analysis"),
             QStringLiteral("The analysis engine is running."), [] {});
-        return QTest::qWaitFor([] { return !shownWindow(); });
+        return DesktopPatience::waitFor(
+            QStringLiteral("the run's windows to close"), [] { return !shownWindow(); });
     case State::TableChanged:
         XInput::key(QKeySequence(QStringLiteral("Alt+P")));
-        if (!QTest::qWaitFor([] { return openMenu(); }))
+        if (!DesktopPatience::waitFor(
+                QStringLiteral("the menu of Alt+P"), [] { return openMenu(); }))
             return false;
         XInput::key(Qt::Key_Escape);
         XInput::key(Qt::Key_Escape);
-        if (!QTest::qWaitFor([] { return !openMenu(); }))
+        if (!DesktopPatience::waitFor(
+                QStringLiteral("the menu to close on Escape"), [] { return !openMenu(); }))
             return false;
         XInput::key(QKeySequence(back ? QStringLiteral("Ctrl+B") : QStringLiteral("Ctrl+F")));
-        return QTest::qWaitFor([table] { return table->currentTable() == 1; });
+        return DesktopPatience::waitFor(
+            QStringLiteral("the table to change"), [table] { return table->currentTable() == 1; });
     }
     return false;
 }
@@ -458,7 +505,18 @@ void tst_ShortcutsByState::keyWorks()
     else if (plot)
         at = effect == Effect::Clears ? 1 : 0;
     QVERIFY2(clickInto(w, at), "the window could not be clicked into");
+    const QPointer<QWidget> control = QApplication::focusWidget(); // where the click left the keys
     QVERIFY2(reach(w, state, effect == Effect::Forward), "the state was not reached");
+    // A window that took the keys away gave them back to the control they
+    // were on: a key the control handles itself (Down in the table, a letter
+    // in the legend) would act there. A Qt that lost their place hands them
+    // to the main window's first control, in the window opened before.
+    // The main window alone has no control of the user's: a click into its
+    // empty area focuses none.
+    if (takesTheKeys(state) && w != program->main())
+        DESKTOP_TRY_COMPARE(QApplication::focusWidget(), control.data(),
+            QStringLiteral("the keys back on the control they were on (%1)")
+                .arg(QString::fromLatin1(stateName(state))));
 
     const int before = table ? table->currentTable() : graph ? graph->currentGraph() : 0;
     switch (effect) {
@@ -471,16 +529,16 @@ void tst_ShortcutsByState::keyWorks()
             : w;
         XInput::key(Qt::Key_F1);
         const QUrl page = HelpService::topicUrl(HelpService::contextOf(about));
-        QTRY_COMPARE(ProgramOnDesktop::shownPage(), page);
+        DESKTOP_TRY_COMPARE(ProgramOnDesktop::shownPage(), page, QStringLiteral("F1's page"));
         ProgramOnDesktop::closeHelp();
         break;
     }
     case Effect::Menu:
         XInput::key(QKeySequence(keys));
-        QTRY_VERIFY(openMenu());
+        DESKTOP_TRY_VERIFY(openMenu(), QStringLiteral("the menu of ") + keys);
         QCOMPARE(openMenu()->objectName(), name);
         XInput::key(Qt::Key_Escape);
-        QTRY_VERIFY(!openMenu());
+        DESKTOP_TRY_VERIFY(!openMenu(), QStringLiteral("the menu to close on Escape"));
         break;
     case Effect::Opens: {
         const QString shown = pressForWindow(keys);
@@ -492,7 +550,7 @@ void tst_ShortcutsByState::keyWorks()
     case Effect::Runs:
         ran.clear();
         XInput::key(QKeySequence(keys));
-        QTRY_COMPARE(ran, QStringList {name});
+        DESKTOP_TRY_COMPARE(ran, QStringList {name}, QStringLiteral("the command of ") + keys);
         break;
     case Effect::Forward:
     case Effect::Back: {
@@ -501,17 +559,22 @@ void tst_ShortcutsByState::keyWorks()
             const int now = table ? table->currentTable() : graph->currentGraph();
             return effect == Effect::Forward ? now > before : now < before;
         };
-        QTRY_VERIFY(moved());
+        DESKTOP_TRY_VERIFY(moved(), keys + QStringLiteral(" to move the window's table or graph"));
         break;
     }
     case Effect::Selects:
     case Effect::Clears: {
         QListWidget* left = plot->findChild<QListWidget*>(QStringLiteral("lstLegend0"));
         XInput::key(QKeySequence(keys));
-        QTRY_COMPARE(left->item(0)->isSelected(), effect == Effect::Selects);
+        DESKTOP_TRY_COMPARE(left->item(0)->isSelected(), effect == Effect::Selects,
+            keys + QStringLiteral(" to change the legend's selection"));
         break;
     }
     }
+    // The key acted for the window the user left: where a menu, a window or
+    // a command showed its effect, the main window's current child is still
+    // that window (none for the main window alone), not the one before it.
+    QCOMPARE(currentChild(program->main()), w == program->main() ? nullptr : w);
 }
 
 VIGITRAX_X11_TEST_MAIN(tst_ShortcutsByState)

@@ -165,7 +165,7 @@ void frmSetColours::SelectSwatch(int index)
     const QRect label = lblColourNames[index]->geometry();
     const int mx = Twips::toPixelsX(FocusMargin), my = Twips::toPixelsY(FocusMargin);
     shpFakeFocus->setGeometry(label.adjusted(-mx, -my, mx, my));
-    shpFakeFocus->raise();
+    shpFakeFocus->raise(); // over the swatches in this window: no window or keys move
     shpFakeFocus->show();
     m_selected = index;
 }
