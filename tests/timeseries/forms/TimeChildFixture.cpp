@@ -1,6 +1,8 @@
 // TimeChildFixture: the time-series window tests' bench and steps.
 #include "TimeChildFixture.h"
 
+#include "TestEnvironment.h"
+
 #include "studydb/clsDBWrapper.h"
 #include "timeseries/forms/TimeSeriesService.h"
 #include "timeseries/forms/frmEditPlot.h"
@@ -15,6 +17,24 @@
 #include <QTimer>
 
 namespace TimeChildFixture {
+
+void TestCase::initTestCase()
+{
+    TestEnvironment::init();
+    RegisterTimeSeriesWindow();
+    TimeSeriesService::SetReader(SeriesFixture::readRows);
+}
+
+void TestCase::init()
+{
+    bench = std::make_unique<Bench>();
+}
+
+void TestCase::cleanup()
+{
+    bench.reset();
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+}
 
 Bench::Bench()
     : source(std::make_unique<SeriesFixture::FakeSource>()), study(std::make_unique<StudyFixture>())

@@ -9,6 +9,7 @@
 #include "timeseries/forms/SeriesPickers.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,18 @@ struct Bench {
     std::unique_ptr<StudyFixture> study;               // the open study
     QList<QStringList> picks;                          // answers of the next pickers, in order
     QList<SeriesPickers::Request> pickRequests;        // every picker request, in order
+};
+
+// The frame of every test class of the window: the window and the fake series
+// reader registered once, a Bench for each test, and no window left after it.
+class TestCase : public QObject {
+    Q_OBJECT
+protected:
+    std::unique_ptr<Bench> bench;
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
 };
 
 // A line of the main window's view list: the kind padded to 30 characters,

@@ -37,22 +37,9 @@ using TimeChildFixture::entries;
 using TimeChildFixture::legend;
 using TimeChildFixture::markSaved;
 
-class tst_TimeChildAddSeries : public QObject {
+class tst_TimeChildAddSeries : public TimeChildFixture::TestCase {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        TestEnvironment::init();
-        RegisterTimeSeriesWindow();
-        TimeSeriesService::SetReader(SeriesFixture::readRows);
-    }
-    void init() { bench = std::make_unique<TimeChildFixture::Bench>(); }
-    void cleanup()
-    {
-        bench.reset();
-        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
-    }
-
     void insertBeforeTheCurrentSeries()
     {
         frmTimeChild w;
@@ -416,9 +403,6 @@ private slots:
         QCOMPARE(texts, told);
         main.close();
     }
-
-private:
-    std::unique_ptr<TimeChildFixture::Bench> bench;
 };
 
 QTEST_MAIN(tst_TimeChildAddSeries)

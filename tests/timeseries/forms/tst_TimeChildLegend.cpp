@@ -36,22 +36,9 @@ double rowMiddle(frmTimeChild& w, int row0)
 
 } // namespace
 
-class tst_TimeChildLegend : public QObject {
+class tst_TimeChildLegend : public TimeChildFixture::TestCase {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        TestEnvironment::init();
-        RegisterTimeSeriesWindow();
-        TimeSeriesService::SetReader(SeriesFixture::readRows);
-    }
-    void init() { bench = std::make_unique<TimeChildFixture::Bench>(); }
-    void cleanup()
-    {
-        bench.reset();
-        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
-    }
-
     // Every series command leaves the legend, the counts and the axis numbers
     // in step.
     void seriesCommands()
@@ -376,9 +363,6 @@ private slots:
         QVERIFY(sizes.at(0) > 0);
         markSaved(w);
     }
-
-private:
-    std::unique_ptr<TimeChildFixture::Bench> bench;
 };
 
 QTEST_MAIN(tst_TimeChildLegend)

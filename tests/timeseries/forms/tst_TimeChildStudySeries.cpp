@@ -32,22 +32,9 @@ using TimeChildFixture::PlotOptionsSeen;
 using TimeChildFixture::showAspirinWithDrugA;
 using TimeChildFixture::view;
 
-class tst_TimeChildStudySeries : public QObject {
+class tst_TimeChildStudySeries : public TimeChildFixture::TestCase {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        TestEnvironment::init();
-        RegisterTimeSeriesWindow();
-        TimeSeriesService::SetReader(SeriesFixture::readRows);
-    }
-    void init() { bench = std::make_unique<TimeChildFixture::Bench>(); }
-    void cleanup()
-    {
-        bench.reset();
-        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
-    }
-
     // Without sources of its own the window reads the open study: a series
     // gets one point per report date of its adverse event and drug.
     void seriesFromTheStudy()
@@ -242,9 +229,6 @@ private slots:
         QCOMPARE(w.Document.PlotInfo.LeftAxis.ShowRegressionLine, axesTaken);
         markSaved(w);
     }
-
-private:
-    std::unique_ptr<TimeChildFixture::Bench> bench;
 };
 
 QTEST_MAIN(tst_TimeChildStudySeries)

@@ -41,22 +41,9 @@ using TimeChildFixture::PlotOptionsSeen;
 using TimeChildFixture::showAspirinWithDrugA;
 using TimeChildFixture::view;
 
-class tst_frmTimeChild : public QObject {
+class tst_frmTimeChild : public TimeChildFixture::TestCase {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        TestEnvironment::init();
-        RegisterTimeSeriesWindow();
-        TimeSeriesService::SetReader(SeriesFixture::readRows);
-    }
-    void init() { bench = std::make_unique<TimeChildFixture::Bench>(); }
-    void cleanup()
-    {
-        bench.reset();
-        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
-    }
-
     // The view dispatcher makes the window, sets it up for the item and adds
     // the first series; a second request for the item reaches the same
     // window, and an item that only begins like it gets a window of its own.
@@ -478,9 +465,6 @@ private slots:
         markSaved(*w);
         main.close();
     }
-
-private:
-    std::unique_ptr<TimeChildFixture::Bench> bench;
 };
 
 QTEST_MAIN(tst_frmTimeChild)
