@@ -50,8 +50,8 @@ bool IsTrue(const QVariant& v)
     return v.toBool();
 }
 
-// A number column's value as single precision; false when empty.
-bool SingleOf(const QVariant& v, float& out)
+// A number column's value; false when empty.
+bool NumberOf(const QVariant& v, double& out)
 {
     if (IsEmpty(v))
         return false;
@@ -59,7 +59,7 @@ bool SingleOf(const QVariant& v, float& out)
     const double d = v.toDouble(&ok);
     if (!ok)
         throw DatabaseError(QStringLiteral("Type mismatch"), 13);
-    out = float(d);
+    out = d;
     return true;
 }
 
@@ -121,8 +121,8 @@ SampleRows::SampleRows(const MemoryRecordset& samples) : source(&samples)
         const QSqlRecord& r = samples.rows.at(i);
         Row& row = rows[size_t(i)];
         row.Date = DateNumber(r.value(date), dateIsInt);
-        row.HasResult = SingleOf(r.value(result), row.Result);
-        row.HasLimit = SingleOf(r.value(limit), row.Limit);
+        row.HasResult = NumberOf(r.value(result), row.Result);
+        row.HasLimit = NumberOf(r.value(limit), row.Limit);
         row.Detected = IsTrue(r.value(detected));
         row.Outlier = IsTrue(r.value(outlier));
         if (includeColumn) {
@@ -174,7 +174,7 @@ bool IsDetect(const SampleRows::Row& r, bool jValue, const clsStatOptions& o)
 }
 
 // The contribution of a non-detect's value by NDNumericalValue.
-float Contribution(float v, bool jValue, const clsStatOptions& o)
+double Contribution(double v, bool jValue, const clsStatOptions& o)
 {
     if (o.NDNumericalValue == clsStatOptions::NDLimit || jValue)
         return v;
@@ -227,7 +227,7 @@ Result ReadSampleSeries(const SampleRows& samples, qsizetype& row, qint32 start,
 
     // Facts of the group: is there a counted detect, and the largest one.
     bool anyDetect = false;
-    float largestDetect = 0;
+    double largestDetect = 0;
     for (qsizetype i = first; i < last; ++i) {
         const SampleRows::Row& r = samples.at(i);
         if (!takesPart(r) || !IsDetect(r, IsJValue(r, options), options) || !r.HasResult)
@@ -241,7 +241,7 @@ Result ReadSampleSeries(const SampleRows& samples, qsizetype& row, qint32 start,
     const bool pooledNoDetect
         = !anyDetect && (mode == clsStatOptions::NDDilution || mode == clsStatOptions::NDAggregate);
     bool haveSmallest = false;
-    float smallest = 0;
+    double smallest = 0;
     for (qsizetype i = first; i < last; ++i) {
         const SampleRows::Row& r = samples.at(i);
         if (!takesPart(r))
@@ -257,7 +257,7 @@ Result ReadSampleSeries(const SampleRows& samples, qsizetype& row, qint32 start,
         }
         if (pooledNoDetect) {
             // No detect: the group becomes its smallest non-detect value.
-            float v = 0;
+            double v = 0;
             if (!r.HasLimit || jValue) {
                 if (!r.HasResult)
                     continue;
@@ -273,7 +273,7 @@ Result ReadSampleSeries(const SampleRows& samples, qsizetype& row, qint32 start,
             haveSmallest = true;
             continue;
         }
-        float v = 0;
+        double v = 0;
         switch (mode) {
         case clsStatOptions::NDDiscard:
             if (!(samples.hasIncludeColumn() && r.Included))

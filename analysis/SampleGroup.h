@@ -13,7 +13,8 @@
 // 18,000,000 holds a day number (day 0 is 30 December 1899) and gives that
 // day's yyyymmdd; any other value is taken as a yyyymmdd number.
 //
-// Results and limits are single precision, as is the running total.
+// Results, limits and the running total are doubles: a count stays whole up
+// to 2^53, where single precision already lost counts above 2^24.
 #pragma once
 
 #include "analysis/clsStatOptions.h"
@@ -29,8 +30,8 @@ public:
     // One sample.
     struct Row {
         qint32 Date = 0;        // yyyymmdd by the date rule
-        float Result = 0;       // valid when HasResult
-        float Limit = 0;        // valid when HasLimit
+        double Result = 0;      // valid when HasResult
+        double Limit = 0;       // valid when HasLimit
         bool HasResult = false; // Result is not empty
         bool HasLimit = false;  // Limit is not empty
         bool Detected = false;  // boolDetected is True
@@ -73,7 +74,7 @@ namespace SampleGroup {
 // What a group gave.
 struct Result {
     bool Detected = false;    // a detect was counted: the point is a detect
-    float Total = 0;          // sum of the counted values
+    double Total = 0;         // sum of the counted values
     qint32 Count = 0;         // samples counted
     bool AllOutliers = false; // some samples were outliers and none was not
 };

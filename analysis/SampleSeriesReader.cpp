@@ -8,6 +8,10 @@
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
 namespace TravenorDB {
 
 namespace {
@@ -37,6 +41,25 @@ qint32 PointDate(qint32 start, qint32 end)
     if (!first.isValid() || !last.isValid())
         return start;
     return TypeConvUtils::DateToYYYYMMDD(first.addDays(first.daysTo(last) / 2));
+}
+
+// A point's value: rounded to 7 significant digits, which sets aside the
+// noise of an average's division, but never to fewer digits than its whole
+// part has, so a count (a whole number) keeps every digit at every size.
+double PointValue(double value)
+{
+    if (!std::isfinite(value) || value == 0)
+        return value;
+    const int wholeDigits = int(std::floor(std::log10(std::fabs(value)))) + 1;
+    const int digits = std::max(7, wholeDigits);
+    if (digits >= 17)
+        return value; // every digit a double holds
+    char text[40];
+    const auto done
+        = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, digits - 1);
+    double rounded = value;
+    std::from_chars(text, done.ptr, rounded);
+    return rounded;
 }
 
 } // namespace
@@ -129,9 +152,7 @@ SeriesLoadResult LoadSeriesFromRecordset(PlotLineSeries& line, const QString& Co
                 p.Status = group.AllOutliers && ManualOutliers ? PointOutlier
                     : group.Detected                           ? PointDetected
                                                                : PointNotDetected;
-                const double value
-                    = summing ? double(group.Total) : double(group.Total) / group.Count;
-                p.Concentration = MathUtils::RoundToSignificant(value, 7);
+                p.Concentration = PointValue(summing ? group.Total : group.Total / group.Count);
                 line.Points.append(p);
             }
             if (rangeMode)

@@ -13,7 +13,8 @@
 // A point is dated at the middle of its group's dates in decimal years
 // (rounded to 8 significant digits) and names its calendar date as a YYYYMMDD
 // number: its samples' date, or the middle day of its range. Its value is the
-// group's average, or its sum for a summing line (rounded to 7); its status 2
+// group's average, or its sum for a summing line, rounded to 7 significant
+// digits but never within its whole part (a count keeps every digit); its status 2
 // when all its samples are outliers and ManualOutliers is on, else 1 for a
 // detect and 0 for a non-detect. A range finds its first sample by binary search on the dates.
 #pragma once

@@ -1,6 +1,7 @@
 // MemoryRecordsetModel: table model over in-memory rows.
 #include "maintenance/MemoryRecordsetModel.h"
 
+#include "app/StringUtils.h"
 #include "studydb/NameCollation.h"
 
 #include <algorithm>
@@ -76,10 +77,16 @@ QVariant MemoryRecordsetModel::data(const QModelIndex& index, int role) const
                 : (value.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
         return {};
     default:
-        if (role == Qt::DisplayRole)
-            return value.typeId() == QMetaType::QString ? QVariant(value.toString().trimmed())
-                                                        : value;
-        return {};
+        if (role != Qt::DisplayRole)
+            return {};
+        if (value.typeId() == QMetaType::QString)
+            return value.toString().trimmed();
+        // A number whole and exact in the user's form ("20000001", "12,5"),
+        // where the view's own text would show six digits ("2e+07").
+        if (!value.isNull()
+            && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float))
+            return StringUtils::ShownNumber(value.toDouble());
+        return value;
     }
 }
 

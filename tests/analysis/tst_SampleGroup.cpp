@@ -95,6 +95,20 @@ private slots:
 
         QTest::newRow("one detect") << "D7" << int(O::NDAverage) << int(O::NDLimit) << false
                                     << false << false << 7.0 << 1 << true << false;
+        // Counts beyond single precision (2^24) stay whole, in values, limits
+        // and the running total.
+        QTest::newRow("detect of 2^24 + 1")
+            << "D16777217" << int(O::NDAverage) << int(O::NDLimit) << false << false << false
+            << 16777217.0 << 1 << true << false;
+        QTest::newRow("total past 2^24")
+            << "D16777216 D1" << int(O::NDAverage) << int(O::NDLimit) << false << false << false
+            << 16777217.0 << 2 << true << false;
+        QTest::newRow("detects of 20000001 and 123456789")
+            << "D20000001 D123456789" << int(O::NDAverage) << int(O::NDLimit) << false << false
+            << false << 143456790.0 << 2 << true << false;
+        QTest::newRow("limit of 123456789")
+            << "N/123456789" << int(O::NDAverage) << int(O::NDLimit) << false << false << false
+            << 123456789.0 << 1 << false << false;
         QTest::newRow("average, half the limit")
             << "D10 N/4" << int(O::NDAverage) << int(O::NDLimitOverTwo) << false << false << false
             << 12.0 << 2 << true << false;
@@ -177,7 +191,7 @@ private slots:
         qsizetype row = 0;
         const SampleGroup::Result r = SampleGroup::ReadSampleSeries(rows, row, 20040105, 20040105,
             {}, {}, Options(combine, ndValue, discard, useJ, jDetect));
-        QCOMPARE(r.Total, float(total));
+        QCOMPARE(r.Total, total);
         QCOMPARE(r.Count, count);
         QCOMPARE(r.Detected, detected);
         QCOMPARE(r.AllOutliers, allOutliers);

@@ -153,6 +153,42 @@ private slots:
         QCOMPARE(Values(line), QList<double>({7, 1}));
     }
 
+    // A point's value keeps every digit of a count, beyond single precision
+    // too; an average is rounded only past its whole part.
+    void countsStayWhole_data()
+    {
+        QTest::addColumn<QList<double>>("reports"); // of one date
+        QTest::addColumn<bool>("summing");
+        QTest::addColumn<double>("value");
+        for (const double n : {16777217.0, 20000001.0, 123456789.0}) {
+            const QByteArray name = QByteArray::number(n, 'f', 0);
+            QTest::newRow(name + ", one report") << QList<double> {n} << false << n;
+            QTest::newRow(name + ", summed with 1") << QList<double> {n - 1, 1} << true << n;
+            QTest::newRow(name + ", mean of n - 1 and n + 1")
+                << QList<double> {n - 1, n + 1} << false << n;
+        }
+        QTest::newRow("mean of a third") << QList<double> {1, 0, 0} << false << 0.3333333;
+        QTest::newRow("mean of 1234567.25 and 1234567.5")
+            << QList<double> {1234567.25, 1234567.5} << false << 1234567.0;
+    }
+    void countsStayWhole()
+    {
+        QFETCH(QList<double>, reports);
+        QFETCH(bool, summing);
+        QFETCH(double, value);
+        QList<Sample> samples;
+        for (const double count : reports)
+            samples.append({20040105, count});
+        PlotLineSeries line;
+        QVERIFY(LoadSeriesFromRecordset(line, summing ? "Group\t'Rash','Itch'" : "Rash",
+            Samples(samples), nullptr, false, false)
+                    .Ok);
+        QCOMPARE(line.PointCount(), 1);
+        // Exactly, not within QCOMPARE's relative tolerance for doubles.
+        QCOMPARE(QString::number(line.Points.at(1).Concentration, 'g', 17),
+            QString::number(value, 'g', 17));
+    }
+
     void aDayThatClosesOneRangeAndOpensTheNextCountsInBoth()
     {
         const MemoryRecordset dates

@@ -5,6 +5,7 @@
 #include "app/StringUtils.h"
 #include "app/TypeConvUtils.h"
 #include "results/graphs/AxisScaling.h"
+#include "timeseries/data/ScaleLimits.h"
 #include "timeseries/data/TimeTicks.h"
 
 #include <algorithm>
@@ -20,11 +21,6 @@ namespace {
 // Enough for any finite range: each failed pass lowers the minimum to the
 // start it tried, so the span grows by at least one step.
 constexpr int kMaxScalePasses = 64;
-
-float round6(double value)
-{
-    return float(MathUtils::RoundToSignificant(value, 6));
-}
 
 int tickCountOf(double ticksVal)
 {
@@ -280,8 +276,8 @@ void NiceAxisScale(PlotAxis& axis)
         base = std::floor(double(float(axis.MinVal / step))) * step;
         axis.MinVal = base;
         const double top = base + n * step;
-        const bool covered = step > 0 ? round6(axis.MaxVal) <= round6(top + 1e-16)
-                                      : round6(axis.MaxVal) >= round6(top - 1e-16);
+        const bool covered = step > 0 ? !ScaleLimits::Above(axis.MaxVal, top)
+                                      : !ScaleLimits::Below(axis.MaxVal, top);
         if (covered)
             break;
     }

@@ -4,6 +4,7 @@
 #include "app/StringUtils.h"
 #include "app/TypeConvUtils.h"
 #include "app/TypedDate.h"
+#include "timeseries/data/ScaleLimits.h"
 
 #include <algorithm>
 
@@ -36,14 +37,10 @@ QStringList OffScaleEntries(const PlotDocument& document)
     const bool scatter = info.ScatterGraph;
     const double xMin = scatter ? info.ScatterXAxis.MinVal : info.TimeAxis.MinVal;
     const double xMax = scatter ? info.ScatterXAxis.MaxVal : info.TimeAxis.MaxVal;
-    const float xLow = float(std::min(xMin, xMax));
-    const float xHigh = float(std::max(xMin, xMax));
 
     QStringList entries;
     for (int side = 0; side <= 1; ++side) {
         const PlotAxis& axis = SideAxis(info, side);
-        const float yLow = float(std::min(axis.MinVal, axis.MaxVal));
-        const float yHigh = float(std::max(axis.MinVal, axis.MaxVal));
         const int last
             = std::min<int>(document.TimeSeriesCount[side], document.TimeSeriesLines.upperBound());
         for (int n = 1; n <= last; ++n) {
@@ -59,12 +56,10 @@ QStringList OffScaleEntries(const PlotDocument& document)
             const PlotPoint* points = line.Points.constData();
             for (int i = 1; i <= count; ++i) {
                 const PlotPoint& p = points[i];
-                const float y = float(p.Concentration);
-                const bool offY = y > yHigh || y < yLow;
+                const bool offY = ScaleLimits::Outside(p.Concentration, axis.MinVal, axis.MaxVal);
                 if (scatter) {
                     const PlotPoint& c = companion->Points[i];
-                    const float x = float(c.Concentration);
-                    if (!(offY || x > xHigh || x < xLow))
+                    if (!(offY || ScaleLimits::Outside(c.Concentration, xMin, xMax)))
                         continue;
                     entries.append(line.Well + " on " + dateText(p.RawDate) + " "
                         + companion->Constituent + " " + valueText(c.Concentration) + " "
@@ -73,8 +68,10 @@ QStringList OffScaleEntries(const PlotDocument& document)
                 } else {
                     if (!offY)
                         continue;
+                    // Dates are compared as before, to single precision (about an
+                    // hour), so that a point on the time axis's end stays on it.
                     const float x = float(p.DecimalDate);
-                    if (x > xHigh || x < xLow)
+                    if (x > float(std::max(xMin, xMax)) || x < float(std::min(xMin, xMax)))
                         continue;
                     QString entry = (document.ConGraph ? line.Well : line.Constituent) + " on "
                         + dateText(p.RawDate) + " was " + valueText(p.Concentration) + " "
