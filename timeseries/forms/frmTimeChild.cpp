@@ -282,7 +282,7 @@ void frmTimeChild::SetCaption()
     else
         caption = QStringLiteral("Scatter Plot for ") + major + QStringLiteral(" vs. ") + scatter;
     Form_Load();
-    setWindowTitle(caption);
+    ShowCaption(caption);
     txtUserText->setPlainText(caption);
     Document.UserText = caption;
 }
@@ -300,7 +300,7 @@ void frmTimeChild::Add(QString& itemSpec)
         AppendLine(Document.MajorItem, after);
     else
         AppendLine(before, Document.MajorItem);
-    Document.UserText = windowTitle();
+    Document.UserText = ownCaption;
     txtUserText->setPlainText(Document.UserText);
     if (!RefreshView(QStringLiteral("Database")))
         RemoveLine(Document.TimeSeriesCount[std::size_t(ActiveLegend)], ActiveLegend);
@@ -309,18 +309,21 @@ void frmTimeChild::Add(QString& itemSpec)
 bool frmTimeChild::GetMajor()
 {
     Form_Load();
-    // The plot's item is picked as Change Constituent / Change Well would.
+    // The plot's item is picked as Change Constituent / Change Well would; F1
+    // there opens the page's section of a new plot, which tells of the box.
     const bool adverseEvent = Document.ConGraph;
+    const HelpTopic newPlot
+        = ScatterGraph() ? HelpTopic::PlotNewScatter : HelpTopic::PlotNewTimeSeries;
     const QString name = adverseEvent
-        ? PickConstituent(Document.MajorItem, QStringLiteral("Select Constituent"))
-        : PickWell(Document.MajorItem, QStringLiteral("Select Well"));
+        ? PickConstituent(Document.MajorItem, QStringLiteral("Select Constituent"), newPlot)
+        : PickWell(Document.MajorItem, QStringLiteral("Select Well"), newPlot);
     if (name.trimmed().isEmpty())
         return false;
     Document.MajorItem = name.trimmed();
     if (ScatterGraph()) {
         const QString x = ScatterConGraph()
-            ? PickConstituent(ScatterMajorItem(), QStringLiteral("Select Constituent"))
-            : PickWell(ScatterMajorItem(), QStringLiteral("Select Well"));
+            ? PickConstituent(ScatterMajorItem(), QStringLiteral("Select Constituent"), newPlot)
+            : PickWell(ScatterMajorItem(), QStringLiteral("Select Well"), newPlot);
         if (x.trimmed().isEmpty())
             return false;
         setScatterMajorItem(x.trimmed());
@@ -610,9 +613,11 @@ bool frmTimeChild::QueryUnload()
 {
     if (!DocumentChanged())
         return true;
-    QString name = FileUtils::GetFileNameOfPath(Document.FileName).trimmed();
-    if (name.isEmpty())
-        name = Document.UserTitle.trimmed();
+    // Several plots may ask in turn (Exit): the one asked about is in front,
+    // and named by its caption, which no other plot of the area shares (new
+    // plots of one study share their title).
+    BringForward();
+    const QString name = windowTitle().trimmed();
     const QString namePart
         = name.isEmpty() ? QString() : QStringLiteral("(") + name + QStringLiteral(") ");
     const QString text = QStringLiteral("This ")
@@ -632,6 +637,41 @@ bool frmTimeChild::QueryUnload()
         return saveHook && saveHook();
     // Closing goes on only when the document was saved somewhere.
     return saveAsHook && saveAsHook();
+}
+
+void frmTimeChild::BringForward()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame)
+        return;
+    if (frame->isMinimized())
+        frame->showNormal();
+    if (QMdiArea* area = frame->mdiArea())
+        area->setActiveSubWindow(frame);
+    frame->raise();
+}
+
+void frmTimeChild::ShowCaption(const QString& caption)
+{
+    ownCaption = caption;
+    QStringList taken;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->mdiArea())
+        for (QMdiSubWindow* other : frame->mdiArea()->subWindowList())
+            if (other != frame && qobject_cast<frmTimeChild*>(other->widget()))
+                taken << other->widget()->windowTitle();
+    QString shown = caption;
+    for (int n = 2; taken.contains(shown, Qt::CaseInsensitive); ++n)
+        shown = caption + QLatin1Char(':') + QString::number(n);
+    setWindowTitle(shown);
+}
+
+void frmTimeChild::showEvent(QShowEvent* event)
+{
+    // A plot joins its area when first shown: only then are the others'
+    // captions known.
+    if (!ownCaption.isNull())
+        ShowCaption(ownCaption);
+    QWidget::showEvent(event);
 }
 
 void frmTimeChild::closeEvent(QCloseEvent* event)

@@ -86,10 +86,13 @@ public:
     void FillLegendLists();
     // Adds series picked in the selection dialog, or gives the selected series
     // the picked item (replaceSelected; bothSides: of both lists).
-    void AddSeries(bool replaceSelected, bool bothSides);
-    // The single pickers of the major item: the picked name or "".
-    QString PickConstituent(const QString& currentName, const QString& caption);
-    QString PickWell(const QString& currentName, const QString& caption);
+    // help: the topic F1 in the picker opens; None: that of Insert Series, or
+    // of Set Wells / Set Constituents when replacing.
+    void AddSeries(bool replaceSelected, bool bothSides, HelpTopic help = HelpTopic::None);
+    // The single pickers of the major item: the picked name or "". help: the
+    // topic F1 in the picker opens (the section of the command that asks).
+    QString PickConstituent(const QString& currentName, const QString& caption, HelpTopic help);
+    QString PickWell(const QString& currentName, const QString& caption, HelpTopic help);
 
     // True when closing would lose something: a plot without a file that has
     // a series; one with a file that differs from it and from the plot as it
@@ -185,6 +188,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -227,12 +231,18 @@ private:
     UserTextMeasure MeasureUserText(const QString& text, double width);
     void txtTitle_Change();
     bool QueryUnload();
+    // Makes this plot the active one of its area, restored when minimised.
+    void BringForward();
+    // Shows caption as the window's title, with ":2", ":3"... when another
+    // plot of the same area already shows it, so that each plot has a name
+    // of its own.
+    void ShowCaption(const QString& caption);
     void mnuShowRegression(int side);
     QString LegendEntryText(const PlotLine& line) const;
     // The picker's names, trimmed; none when the user cancelled. preselection
     // is the adverse event the adverse-event picker selects when it opens.
-    QStringList readPicks(
-        bool constituents, bool single, const QString& caption, const QString& preselection);
+    QStringList readPicks(bool constituents, bool single, const QString& caption,
+        const QString& preselection, HelpTopic help);
 
     QLineEdit* txtTitle = nullptr;
     QPlainTextEdit* txtUserText = nullptr;
@@ -260,6 +270,7 @@ private:
     bool loaded = false;
     bool layingOut = false;
     bool settingTitle = false;
+    QString ownCaption; // the caption before ShowCaption told it apart
     std::function<bool()> saveHook;
     std::function<bool()> saveAsHook;
     std::function<void()> printHook;

@@ -35,7 +35,7 @@ bool frmTimeChild::OpenFile(const QString& file)
     Document.UserText = text;
     if (QAction* outliers = actions.value(QStringLiteral("mnuManualOutliers")))
         outliers->setChecked(Document.PlotInfo.ManualOutliers);
-    setWindowTitle(PlotDocumentStore::DocumentCaption(Document));
+    ShowCaption(PlotDocumentStore::DocumentCaption(Document));
     FillLegendLists();
     // The points outside the saved scale, as the plot was left.
     ShowOffScale(TimeSeriesBase::OffScaleEntries(Document));
@@ -77,7 +77,7 @@ bool frmTimeChild::mnuSaveAs_Click()
 {
     if (!SaveDocumentAs())
         return false;
-    setWindowTitle(PlotDocumentStore::DocumentCaption(Document));
+    ShowCaption(PlotDocumentStore::DocumentCaption(Document));
     return true;
 }
 

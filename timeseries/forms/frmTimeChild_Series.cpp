@@ -181,13 +181,14 @@ void frmTimeChild::Restore(const Snapshot& snapshot)
     UpdateEditMenus();
 }
 
-QStringList frmTimeChild::readPicks(
-    bool constituents, bool single, const QString& caption, const QString& preselection)
+QStringList frmTimeChild::readPicks(bool constituents, bool single, const QString& caption,
+    const QString& preselection, HelpTopic help)
 {
     // The drug picker preselects the drugs of the role the drug commands last
     // opened, as their dialog would.
     const auto picks = SeriesPickers::Pick(
-        {constituents, single, caption, preselection, AnalysisCommands::LastDrugRole()}, this);
+        {constituents, single, caption, preselection, AnalysisCommands::LastDrugRole(), help},
+        this);
     QStringList names;
     if (picks)
         for (const QString& name : *picks)
@@ -195,15 +196,16 @@ QStringList frmTimeChild::readPicks(
     return names;
 }
 
-QString frmTimeChild::PickConstituent(const QString& currentName, const QString& caption)
+QString frmTimeChild::PickConstituent(
+    const QString& currentName, const QString& caption, HelpTopic help)
 {
-    const QStringList names = readPicks(true, true, caption, currentName);
+    const QStringList names = readPicks(true, true, caption, currentName, help);
     return names.isEmpty() ? QString() : names.first();
 }
 
-QString frmTimeChild::PickWell(const QString& currentName, const QString& caption)
+QString frmTimeChild::PickWell(const QString& currentName, const QString& caption, HelpTopic help)
 {
-    const QStringList names = readPicks(false, true, caption, currentName);
+    const QStringList names = readPicks(false, true, caption, currentName, help);
     return names.isEmpty() ? QString() : names.first();
 }
 
@@ -217,13 +219,15 @@ void frmTimeChild::mnuEmptyAdd_Click()
         return;
     // The date selections of a plot are chosen by no dialog of this program,
     // so the date step of a scatter plot that follows a drug does nothing.
-    AddSeries(false, false);
+    AddSeries(false, false, HelpTopic::PlotAddSeries);
     Form_Paint();
     RefreshStrip(ActiveLegend);
 }
 
-void frmTimeChild::AddSeries(bool replaceSelected, bool bothSides)
+void frmTimeChild::AddSeries(bool replaceSelected, bool bothSides, HelpTopic help)
 {
+    if (help == HelpTopic::None)
+        help = replaceSelected ? HelpTopic::PlotSetItems : HelpTopic::PlotInsertSeries;
     if (StudyChecks::CheckPlotSite(Document.Site, QStringLiteral("adding series")))
         return;
     const int s0 = ActiveLegend;
@@ -232,7 +236,7 @@ void frmTimeChild::AddSeries(bool replaceSelected, bool bothSides)
     QStringList names;
     QString preselection;
     if (!replaceSelected) {
-        names = readPicks(!byDrug, false, QString(), QString());
+        names = readPicks(!byDrug, false, QString(), QString(), help);
     } else {
         // The current entry, else the first selected one.
         int row = active->currentRow();
@@ -245,7 +249,7 @@ void frmTimeChild::AddSeries(bool replaceSelected, bool bothSides)
         preselection = byDrug ? line.Well : line.Constituent;
         names = readPicks(!byDrug, true,
             byDrug ? QStringLiteral("Select Well") : QStringLiteral("Select Constituent"),
-            preselection);
+            preselection, help);
     }
     const int n0 = names.size();
     const bool scatter = ScatterGraph();
@@ -392,12 +396,13 @@ void frmTimeChild::mnuSetMajor_Click()
         || ScatterGraph())
         return;
     const QString name = Document.ConGraph
-        ? PickConstituent(Document.MajorItem, QStringLiteral("Select Constituent"))
-        : PickWell(Document.MajorItem, QStringLiteral("Select Well"));
+        ? PickConstituent(
+            Document.MajorItem, QStringLiteral("Select Constituent"), HelpTopic::PlotSetMajor)
+        : PickWell(Document.MajorItem, QStringLiteral("Select Well"), HelpTopic::PlotSetMajor);
     if (name.isEmpty())
         return;
     const PlotDocument before = Document;
-    const QString caption = windowTitle();
+    const QString caption = ownCaption;
     if (Document.ConGraph) {
         Document.PlotInfo.LeftAxis.Units.clear();
         Document.PlotInfo.RightAxis.Units.clear();
@@ -415,7 +420,7 @@ void frmTimeChild::mnuSetMajor_Click()
     if (!ok) {
         // A declined check or a failed read: the plot keeps its old item.
         Document = before;
-        setWindowTitle(caption);
+        ShowCaption(caption);
         txtUserText->setPlainText(Document.UserText);
         Form_Paint();
     }
