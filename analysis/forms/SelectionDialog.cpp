@@ -188,7 +188,7 @@ bool SelectionDialog::CurrentRowFramed() const
 
 bool SelectionDialog::TakeHighlightedPick()
 {
-    if (!singleSelect || !list->selectedItems().isEmpty())
+    if (!Picking() || !list->selectedItems().isEmpty())
         return true;
     if (CurrentRowFramed()) {
         const bool ignoring = bIgnoreClick;
@@ -237,7 +237,7 @@ void SelectionDialog::txtSearch_Change()
     // A picker highlights what the search found, also the row already at the
     // top, so that Enter takes what the user sees; a search that finds nothing
     // (the top row answered) changes nothing.
-    if (singleSelect && !text.isEmpty()
+    if (Picking() && !text.isEmpty()
         && NameCollation::startsWith(list->item(found)->text(), text)) {
         list->scrollToItem(list->item(found), QAbstractItemView::PositionAtTop);
         list->setCurrentRow(found, QItemSelectionModel::ClearAndSelect);

@@ -72,6 +72,10 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void list_Click();
     void list_DblClick();
+    // A picker hands its pick back (the single-item pickers, and every dialog
+    // that stores nothing in the study): its search highlights what it finds
+    // and its OK takes what is highlighted.
+    bool Picking() const { return singleSelect || !savesSelection; }
     // A picker's OK (and Enter) acts on the entry the list highlights: the
     // selected one, else the current one while the list shows its focus frame
     // on it (the list opens so), never a row the user cannot see highlighted.

@@ -3,6 +3,7 @@
 
 #include "analysis/forms/frmCons.h"
 #include "analysis/forms/frmWells.h"
+#include "app/forms/HelpService.h"
 #include "studydb/clsDBWrapper.h"
 
 namespace SeriesPickers {
@@ -43,6 +44,10 @@ std::optional<QStringList> Pick(const Request& request, QWidget* parent)
     dialog->setSavesSelection(false);
     if (!request.Caption.isEmpty())
         dialog->setWindowTitle(request.Caption);
+    // The dialogs' own pages tell of choosing for an analysis, where OK stores
+    // the choice in the study; here the pick only goes to the plot.
+    if (request.Help != HelpTopic::None)
+        HelpService::setContext(dialog.get(), request.Help);
     if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog->Picks();

@@ -4,6 +4,7 @@
 // selections as they were.
 #pragma once
 
+#include "app/HelpTopic.h"
 #include "studydb/DrugRole.h"
 
 #include <QString>
@@ -22,6 +23,7 @@ struct Request {
     QString Caption;              // "" keeps the dialog's own title
     QString Preselection;         // the adverse event the adverse-event dialog selects ("" none)
     std::optional<DrugRole> Role; // the role whose drugs the drug dialog preselects, if any
+    HelpTopic Help = HelpTopic::None; // what F1 in the dialog opens; None: the dialog's own
 };
 
 // The picked names in the dialog's order; nothing when the user cancelled.

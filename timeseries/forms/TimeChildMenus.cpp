@@ -40,15 +40,16 @@ const MenuEntry fileEntries[] = {
     // Ctrl+P is the window's own key (it prints whichever bar is shown).
     {2, "mnuPrint", "&Print\tCtrl+P", "", Shown, Enabled, HelpTopic::PlotPrint, {}},
     {2, "mnuSepFile6", "-", "", Shown, Enabled, HelpTopic::None, {}},
-    // Its items open or create a study: its help is the page of opening one.
+    // Its items open or create a study: its help is the page of opening one,
+    // theirs the section of the box each opens.
     {2, "mnuSite", "Open Si&te", "", Shown, Enabled, HelpTopic::OpenStudy, {}},
     {3, "mnuCurrentSite", "&Current Corvessa Site", "", Shown, Enabled, HelpTopic::None, {}},
     {3, "mnuOtherSite", "&Other Corvessa Site...", "", Hidden, Disabled, HelpTopic::None,
         Command::OtherSite},
-    {3, "mnuNewTravenorSite", "&New Travenor Site...", "", Shown, Enabled, HelpTopic::None,
+    {3, "mnuNewTravenorSite", "&New Travenor Site...", "", Shown, Enabled, HelpTopic::NewStudy,
         Command::NewStudy},
-    {3, "mnuOpenTravenorSite", "&Existing Travenor Site...", "", Shown, Enabled, HelpTopic::None,
-        Command::OpenStudy},
+    {3, "mnuOpenTravenorSite", "&Existing Travenor Site...", "", Shown, Enabled,
+        HelpTopic::OpenStudy, Command::OpenStudy},
     {2, "mnuSep10", "-", "", Hidden, Enabled, HelpTopic::None, {}},
     {2, "mnuMRU", "MRU", "", Hidden, Disabled, HelpTopic::None, {}},
     {2, "mnuSep9", "-", "", Shown, Enabled, HelpTopic::None, {}},

@@ -1,0 +1,151 @@
+// Tests of the time-series window's pickers as the user meets them: the search
+// of the series pickers (Add Series, Insert Series) and what F1 opens in each
+// picker and in the study items of the window's File menu.
+#include "TimeChildFixture.h"
+#include "app/forms/HelpService.h"
+#include "platform/ScriptedPrompts.h"
+#include "timeseries/forms/SeriesPickers.h"
+#include "timeseries/forms/frmTimeChild.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+class tst_SeriesPickers : public TimeChildFixture::TestCase {
+    Q_OBJECT
+private slots:
+    // Typing highlights the first entry that begins with the text, and Enter
+    // takes it; with nothing highlighted Enter says so and the picker stays.
+    void searchAndEnter_data()
+    {
+        QTest::addColumn<bool>("constituents"); // the adverse-event picker, else the drugs'
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("picked"); // empty: nothing taken, the picker open
+        QTest::newRow("Add Series of adverse events") << true << "nau" << QStringList {"Nausea"};
+        QTest::newRow("letter case aside") << true << "RA" << QStringList {"Rash"};
+        QTest::newRow("Insert Series of drugs") << false << "nap" << QStringList {"Naproxen"};
+        QTest::newRow("no adverse event begins so") << true << "qq" << QStringList {};
+        QTest::newRow("no drug begins so") << false << "zz" << QStringList {};
+    }
+    void searchAndEnter()
+    {
+        QFETCH(bool, constituents);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, picked);
+        for (const char* name : {"Headache", "Nausea", "Rash"})
+            bench->study->addAE(name, false);
+        for (const char* name : {"Aspirin", "Naproxen", "Warfarin"})
+            bench->study->addDrug(name, false, false, false);
+        SeriesPickers::SetPicker({});
+        ScriptedPrompts prompts;
+        QString highlighted;
+        bool stillOpen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* search = dialog->findChild<QLineEdit*>(QStringLiteral("txtSearch"));
+            auto* list = dialog->findChild<QListWidget*>();
+            search->setFocus();
+            QTest::keyClicks(search, typed);
+            const QList<QListWidgetItem*> selected = list->selectedItems();
+            highlighted = selected.size() == 1 ? selected.first()->text() : QString();
+            QTest::keyClick(search, Qt::Key_Return);
+            stillOpen = dialog->isVisible();
+            if (stillOpen)
+                dialog->reject();
+        });
+        const std::optional<QStringList> picks
+            = SeriesPickers::Pick({constituents, false, {}, {}, std::nullopt}, nullptr);
+        if (picked.isEmpty()) {
+            QVERIFY(highlighted.isEmpty());
+            QVERIFY(stillOpen);
+            QVERIFY(!picks);
+            QCOMPARE(prompts.shown.size(), 1);
+            QVERIFY2(prompts.shown[0].text.startsWith(
+                         QStringLiteral("Nothing in the list begins with \"%1\".").arg(typed)),
+                qPrintable(prompts.shown[0].text));
+        } else {
+            QCOMPARE(highlighted, picked.first());
+            QVERIFY(!stillOpen);
+            QVERIFY(picks);
+            QCOMPARE(*picks, picked);
+            QVERIFY(prompts.shown.isEmpty());
+        }
+    }
+
+    // F1 in each picker opens the section of the page that tells of it.
+    void helpOfEachPicker_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<HelpTopic>("topic");
+        QTest::newRow("Add Series") << "Add" << HelpTopic::PlotAddSeries;
+        QTest::newRow("Insert Series") << "Insert" << HelpTopic::PlotInsertSeries;
+        QTest::newRow("Set Wells") << "Set" << HelpTopic::PlotSetItems;
+        QTest::newRow("Change Constituent") << "Change" << HelpTopic::PlotSetMajor;
+        QTest::newRow("new plot") << "New" << HelpTopic::PlotNewTimeSeries;
+    }
+    void helpOfEachPicker()
+    {
+        QFETCH(QString, box);
+        QFETCH(HelpTopic, topic);
+        bench->study->addAE("Nausea", false);
+        bench->study->addDrug("Aspirin", false, false, false);
+        bench->study->addDrug("Naproxen", false, false, false);
+        SeriesPickers::SetPicker({});
+        ScriptedPrompts prompts;
+        frmTimeChild w;
+        w.setCongraph(true);
+        w.setMajorItem("Nausea");
+        w.SetCaption();
+        if (box != QLatin1String("Add")) {
+            w.AppendLine("Nausea", "Aspirin");
+            TimeChildFixture::legend(w, 0)->setCurrentRow(0);
+            TimeChildFixture::legend(w, 0)->item(0)->setSelected(true);
+        }
+        HelpTopic seen = HelpTopic::None;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            seen = HelpService::contextOf(dialog);
+            dialog->reject();
+        });
+        if (box == QLatin1String("Add"))
+            w.mnuEmptyAdd_Click();
+        else if (box == QLatin1String("Insert"))
+            w.AddSeries(false, false);
+        else if (box == QLatin1String("Set"))
+            w.AddSeries(true, true);
+        else if (box == QLatin1String("Change"))
+            w.mnuSetMajor_Click();
+        else
+            QVERIFY(!w.GetMajor());
+        QCOMPARE(seen, topic);
+        w.Document.TimeSeriesCount = {0, 0};
+    }
+
+    // F1 on the study items of the window's File menu opens the section of
+    // the box each opens.
+    void helpOfTheStudyItems_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<HelpTopic>("topic");
+        QTest::newRow("New Travenor Site") << "mnuNewTravenorSite" << HelpTopic::NewStudy;
+        QTest::newRow("Existing Travenor Site") << "mnuOpenTravenorSite" << HelpTopic::OpenStudy;
+    }
+    void helpOfTheStudyItems()
+    {
+        QFETCH(QString, item);
+        QFETCH(HelpTopic, topic);
+        frmTimeChild w;
+        auto* action = w.findChild<QAction*>(item);
+        QVERIFY(action);
+        QCOMPARE(HelpService::contextOf(action), topic);
+    }
+};
+
+QTEST_MAIN(tst_SeriesPickers)
+#include "tst_SeriesPickers.moc"
