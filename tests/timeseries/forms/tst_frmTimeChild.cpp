@@ -156,15 +156,20 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("closes");
         QTest::addColumn<QString>("text");
+        // The plot is named by its caption, which tells plots apart; the
+        // title, which new plots of a study share, does not name it.
         QTest::newRow("time series, design title")
             << false << "" << int(Prompt::No) << true
-            << "This Time Series plot (Title) has changed.  Do you wish to save your changes?";
+            << "This Time Series plot (Time Series Plot for) has changed.  Do you wish to save "
+               "your changes?";
         QTest::newRow("scatter, own title, cancelled")
             << true << "  Trial 3 " << int(Prompt::Cancel) << false
-            << "This Scatter plot (Trial 3) has changed.  Do you wish to save your changes?";
+            << "This Scatter plot (Scatter Plot for  vs.) has changed.  Do you wish to save your "
+               "changes?";
         QTest::newRow("no title, Yes saves nothing: stays")
             << false << " " << int(Prompt::Yes) << false
-            << "This Time Series plot has changed.  Do you wish to save your changes?";
+            << "This Time Series plot (Time Series Plot for) has changed.  Do you wish to save "
+               "your changes?";
     }
     void closeQuestion()
     {
