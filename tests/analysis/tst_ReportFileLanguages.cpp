@@ -56,6 +56,16 @@ QList<QStringList> tableRows(const QString& path)
     return rows;
 }
 
+// A failure's message: the pattern no row matched, and the rows of Rash.
+QString missing(const QList<QStringList>& rows, const QString& pattern)
+{
+    QStringList shown;
+    for (const QStringList& cells : rows)
+        if (cells.value(0) == QLatin1String("Rash"))
+            shown << cells.join(QLatin1Char('|'));
+    return pattern + QStringLiteral(" among ") + shown.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 class tst_ReportFileLanguages : public QObject {
@@ -71,6 +81,13 @@ private slots:
     void decimalsAreSummedAsStored();
     void ratesOfEverySizeShowWhole_data();
     void ratesOfEverySizeShowWhole();
+
+private:
+    // Merges `reports` (semicolons, day-first dates, numbers with a point) and a report of
+    // Itch with each drug into a new study on a C desktop and runs one analysis with the
+    // real engines: `rows` gets the rows of its result tables, and stays empty when a step
+    // failed or the engines are not built (the test is skipped).
+    void tablesOfRun(const QByteArray& reports, bool inter, QList<QStringList>& rows);
 };
 
 void tst_ReportFileLanguages::theTablesShowTheFilesNumbers_data()
@@ -282,41 +299,15 @@ void tst_ReportFileLanguages::decimalsAreSummedAsStored()
 {
     QFETCH(bool, inter);
     QFETCH(QStringList, expected);
-    DesktopLanguage desktop(QStringLiteral("C")); // the file's numbers take the point
-    QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
-    QTemporaryDir folder;
-    ProgramState::Current().userDataFolder = folder.path();
-    StudyFixture study(folder.filePath(QStringLiteral("study.vxs")));
-    ScriptedPrompts prompts;
-    const QString data = folder.filePath(QStringLiteral("reports.txt"));
-    QVERIFY(TestEnvironment::writeFile(data,
-        "Rash;Aspirin;0.25;250;15.01.2010\r\nRash;Aspirin;0.35;250;15.02.2010\r\n"
-        "Rash;Aspirin;381.621;500;15.03.2010\r\n"
-        "Rash;Beta;1;250.25;15.01.2010\r\nRash;Beta;1;249.96;15.02.2010\r\n"
-        "Itch;Aspirin;1;500;15.01.2010\r\nItch;Beta;1;500;15.01.2010\r\n"));
-    clsDB32API* db = study.db();
-    db->MergeSampleData(
-        data, ReportRuns::delimitedFormat(QStringLiteral(";"), 1), QStringLiteral("Merged File"));
-    QCOMPARE(
-        TestEnvironment::readFile(folder.filePath(QStringLiteral("REPORTS.REC"))), QByteArray());
-    QVERIFY(ReportRuns::selectForRuns(*db, inter));
-    {
-        EngineFolder engines(
-            inter ? QStringLiteral("libOstrel1.so") : QStringLiteral("libOstrel8.so"));
-        if (!engines.built())
-            QSKIP("The engines are not built in the program folder.");
-        const bool ran = AnalysisRun(db, {}).RunAnalysis(inter ? RunKind::Inter : RunKind::Intra);
-        QVERIFY2(ran, qPrintable(prompts.titles().join(QLatin1String(", "))));
-    }
-    const QList<QStringList> rows = tableRows(
-        folder.filePath(inter ? QStringLiteral("inter.mdb") : QStringLiteral("intra.mdb")));
-    QStringList shown; // the rows of Rash, for a failure's message
-    for (const QStringList& cells : rows)
-        if (cells.value(0) == QLatin1String("Rash"))
-            shown << cells.join(QLatin1Char('|'));
+    QList<QStringList> rows;
+    tablesOfRun("Rash;Aspirin;0.25;250;15.01.2010\r\nRash;Aspirin;0.35;250;15.02.2010\r\n"
+                "Rash;Aspirin;381.621;500;15.03.2010\r\n"
+                "Rash;Beta;1;250.25;15.01.2010\r\nRash;Beta;1;249.96;15.02.2010\r\n",
+        inter, rows);
+    if (rows.isEmpty())
+        return; // failed or skipped there
     for (const QString& pattern : expected)
-        QVERIFY2(ReportRuns::hasRow(rows, pattern),
-            qPrintable(pattern + QStringLiteral(" among ") + shown.join(QStringLiteral(", "))));
+        QVERIFY2(ReportRuns::hasRow(rows, pattern), qPrintable(missing(rows, pattern)));
 }
 
 // A rate of ten million or a billion per 1000 (most likely a count entered wrong) is shown
@@ -346,19 +337,35 @@ void tst_ReportFileLanguages::ratesOfEverySizeShowWhole()
     QFETCH(bool, inter);
     QFETCH(QString, aes);
     QFETCH(QString, row);
-    DesktopLanguage desktop(QStringLiteral("C"));
+    QByteArray reports;
+    for (const char* drug : {"Aspirin", "Beta"})
+        for (const char* date : {"15.01.2010", "15.02.2010"})
+            reports += QByteArray("Rash;") + drug + ";" + aes.toLatin1() + ";1000;" + date + "\r\n";
+    QList<QStringList> rows;
+    tablesOfRun(reports, inter, rows);
+    if (rows.isEmpty())
+        return; // failed or skipped there
+    QVERIFY2(ReportRuns::hasRow(rows, row), qPrintable(missing(rows, row)));
+    // The limit's rate (the seventh cell) is whole too, above the last report's.
+    for (const QStringList& cells : rows)
+        if (ReportRuns::hasRow({cells}, row)) {
+            bool ok = false;
+            QVERIFY2(cells[6].toDouble(&ok) >= aes.toDouble() && ok, qPrintable(cells[6]));
+        }
+}
+
+void tst_ReportFileLanguages::tablesOfRun(
+    const QByteArray& reports, bool inter, QList<QStringList>& rows)
+{
+    DesktopLanguage desktop(QStringLiteral("C")); // the file's numbers take the point
     QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
     QTemporaryDir folder;
     ProgramState::Current().userDataFolder = folder.path();
     StudyFixture study(folder.filePath(QStringLiteral("study.vxs")));
     ScriptedPrompts prompts;
     const QString data = folder.filePath(QStringLiteral("reports.txt"));
-    QByteArray reports;
-    for (const char* drug : {"Aspirin", "Beta"})
-        for (const char* date : {"15.01.2010", "15.02.2010"})
-            reports += QByteArray("Rash;") + drug + ";" + aes.toLatin1() + ";1000;" + date + "\r\n";
-    reports += "Itch;Aspirin;1;500;15.01.2010\r\nItch;Beta;1;500;15.01.2010\r\n";
-    QVERIFY(TestEnvironment::writeFile(data, reports));
+    QVERIFY(TestEnvironment::writeFile(
+        data, reports + "Itch;Aspirin;1;500;15.01.2010\r\nItch;Beta;1;500;15.01.2010\r\n"));
     clsDB32API* db = study.db();
     db->MergeSampleData(
         data, ReportRuns::delimitedFormat(QStringLiteral(";"), 1), QStringLiteral("Merged File"));
@@ -373,15 +380,9 @@ void tst_ReportFileLanguages::ratesOfEverySizeShowWhole()
         const bool ran = AnalysisRun(db, {}).RunAnalysis(inter ? RunKind::Inter : RunKind::Intra);
         QVERIFY2(ran, qPrintable(prompts.titles().join(QLatin1String(", "))));
     }
-    const QList<QStringList> rows = tableRows(
+    rows = tableRows(
         folder.filePath(inter ? QStringLiteral("inter.mdb") : QStringLiteral("intra.mdb")));
-    QVERIFY2(ReportRuns::hasRow(rows, row), qPrintable(row));
-    // The limit's rate (the seventh cell) is whole too, above the last report's.
-    for (const QStringList& cells : rows)
-        if (ReportRuns::hasRow({cells}, row)) {
-            bool ok = false;
-            QVERIFY2(cells[6].toDouble(&ok) >= aes.toDouble() && ok, qPrintable(cells[6]));
-        }
+    QVERIFY(!rows.isEmpty());
 }
 
 QTEST_MAIN(tst_ReportFileLanguages)
