@@ -129,31 +129,6 @@ void PutEightDigits(char* at, qint64 value)
     }
 }
 
-// A count of data.in in its 20 columns at `at`; false (nothing written) for a
-// count the engines cannot read: they read it from the last 19 columns, so
-// its text may not take the first. Whole numbers, by far the most common, are
-// written here; the others as the record layout formats them.
-bool PutCount(char* at, double value)
-{
-    if (value >= 0 && value < 1e15 && value == std::floor(value)) {
-        std::memset(at, ' ', 20);
-        char* digit = at + 20;
-        *--digit = '0';
-        *--digit = '.';
-        auto whole = quint64(value);
-        do {
-            *--digit = char('0' + whole % 10);
-            whole /= 10;
-        } while (whole != 0);
-        return true;
-    }
-    const std::string text = FixedColumns::formatReal(value, 20, 1);
-    if (text.find('*') != std::string::npos || text[0] != ' ')
-        return false;
-    std::memcpy(at, text.data(), 20);
-    return true;
-}
-
 // Room for the lines of one piece; its bytes are left as they are until written.
 struct LineBuffer {
     std::unique_ptr<char[]> bytes;
@@ -196,8 +171,8 @@ private:
     std::vector<std::unique_ptr<LineBuffer>> spare;
 };
 
-// The data record's layout (1X,I8.8,1X,I8.8,2F20.1,1X,I8.8) and the line end.
-constexpr std::size_t DataLineSize = 69;
+// The data record (EngineInputs.h) and its line end.
+constexpr std::size_t DataLineSize = EngineInputs::kDataRecordSize + 2;
 
 // Writes data.in from the sorted reports (none: an empty file). Pieces of the
 // rows are formatted on all cores and written in their order.
@@ -232,26 +207,27 @@ qint64 WriteDataLines(const SortedReports* reports, const QString& folder)
                     if (!validDates[row.date])
                         YYYYMMDD(
                             dates[row.date], QStringLiteral("A report")); // throws with the reason
+                    using namespace EngineInputs;
                     if (previous != nullptr && row.AEID == previousAE) {
-                        std::memcpy(line + 1, previous + 1, 8);
+                        std::memcpy(line + kDataAdverseEventAt, previous + kDataAdverseEventAt, 8);
                     } else {
                         CheckCode(row.AEID, "adverse event");
-                        PutEightDigits(line + 1, row.AEID);
+                        PutEightDigits(line + kDataAdverseEventAt, row.AEID);
                     }
                     if (previous != nullptr && row.DrugID == previousDrug) {
-                        std::memcpy(line + 10, previous + 10, 8);
+                        std::memcpy(line + kDataDrugAt, previous + kDataDrugAt, 8);
                     } else {
                         CheckCode(row.DrugID, "drug");
-                        PutEightDigits(line + 10, row.DrugID);
+                        PutEightDigits(line + kDataDrugAt, row.DrugID);
                     }
-                    if (!PutCount(line + 18, row.NumAEs))
+                    if (!writeDataCount(line + kDataAesAt, row.NumAEs))
                         throw ReportCountError(row.AEID, row.DrugID, dates[row.date], row.NumAEs);
-                    if (!PutCount(line + 38, row.NumRisk))
+                    if (!writeDataCount(line + kDataAtRiskAt, row.NumRisk))
                         throw ReportCountError(row.AEID, row.DrugID, dates[row.date], row.NumRisk);
-                    std::memcpy(line + 59, dateDigits[row.date].data(), 8);
-                    line[0] = line[9] = line[58] = ' ';
-                    line[67] = '\r';
-                    line[68] = '\n';
+                    std::memcpy(line + kDataDateAt, dateDigits[row.date].data(), 8);
+                    line[0] = line[kDataAdverseEventAt + 8] = line[kDataDateAt - 1] = ' ';
+                    line[kDataRecordSize] = '\r';
+                    line[kDataRecordSize + 1] = '\n';
                     previous = line;
                     previousAE = row.AEID;
                     previousDrug = row.DrugID;
@@ -487,8 +463,9 @@ qint64 WriteDataInFile(
 }
 
 ReportCountError::ReportCountError(qint32 aeId, qint32 drugId, const QDate& date, double count)
-    : AnalysisError(QStringLiteral("The count %1 of a report does not fit the engines' data file.")
-                        .arg(StringUtils::CStr(count))),
+    : AnalysisError(
+        QStringLiteral("The count %1 of a report is no number the engines' data file can hold.")
+            .arg(StringUtils::CStr(count))),
       AEID(aeId),
       DrugID(drugId),
       Date(date),
@@ -507,8 +484,8 @@ QString DescribeReport(clsDB32API* db, const ReportCountError& report)
     };
     return QStringLiteral(
         "The count %1 of the report of the adverse event \"%2\" with the drug \"%3\" on %4 "
-        "does not fit the engines' data file, which takes at most 17 digits before the decimal "
-        "point. Correct the record and run the analysis again.")
+        "is no number the engines' data file can hold. Correct the record and run the analysis "
+        "again.")
         .arg(StringUtils::CStr(report.Count),
             name("SELECT \"Name\" FROM \"AE\" WHERE \"ID\" = ?", report.AEID),
             name("SELECT \"Name\" FROM \"Drug\" WHERE \"ID\" = ?", report.DrugID),

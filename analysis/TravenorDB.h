@@ -88,15 +88,15 @@ qint64 WriteDataInFile(
 std::function<qint64()> DataInWriter(
     clsDB32API* db, RunKind kind, bool ClipData, const QString& IgnoreAfter, int Order);
 
-// A report of data.in whose count does not fit the 19 columns the engines read
-// it from: the writer off the study's thread knows its IDs and date only.
+// A report of data.in whose count no record can hold (an infinity): the writer
+// off the study's thread knows its IDs and date only.
 class ReportCountError : public AnalysisError {
 public:
     ReportCountError(qint32 aeId, qint32 drugId, const QDate& date, double count);
     qint32 AEID = 0;
     qint32 DrugID = 0;
     QDate Date;
-    double Count = 0; // the count that does not fit
+    double Count = 0; // the count no record holds
 };
 // The message for such a report, naming its adverse event and drug as the
 // study holds them and its date. On the study's thread.

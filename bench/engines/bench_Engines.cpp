@@ -83,14 +83,14 @@ void writeInputs(const std::string& folder)
     writeFile(folder + "up.sit", background);
     writeFile(folder + "down.sit", comparators);
     std::string data;
-    data.reserve(std::size_t(kAdverseEvents) * kDrugs * kDates * 69);
-    const FixedColumns::RecordLayout& layout = EngineInputs::dataRecordWritten();
+    data.reserve(
+        std::size_t(kAdverseEvents) * kDrugs * kDates * (EngineInputs::kDataRecordSize + 2));
     for (int a = 1; a <= kAdverseEvents; ++a)
         for (int d = 1; d <= kDrugs; ++d)
             for (int k = 0; k < kDates; ++k) {
-                FixedColumns::appendRecord(data, layout,
-                    {a, 1000 + d, double((a + d + k) % 9), double(100 + (a * d + k * 37) % 900),
-                        (2001 + k) * 10000 + (1 + (a + k) % 12) * 100 + 1 + (d + k) % 28});
+                data += EngineInputs::formatDataRecord(a, 1000 + d, double((a + d + k) % 9),
+                    double(100 + (a * d + k * 37) % 900),
+                    (2001 + k) * 10000 + (1 + (a + k) % 12) * 100 + 1 + (d + k) % 28);
                 data += "\r\n";
             }
     writeFile(folder + "data.in", data);

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,22 +34,14 @@ std::size_t DataChunkFile::defaultChunkSize()
     return kDefaultChunkSize;
 }
 
-std::size_t DataChunkFile::usualRecordBound(const std::string& path)
-{
-    struct stat status { };
-    return usualRecordBound(::stat(path.c_str(), &status) == 0 ? std::size_t(status.st_size) : 0);
-}
-
 DataChunkFile::DataChunkFile(const std::string& path, std::size_t chunkSize)
     : m_path(path), m_chunkSize(chunkSize > 0 ? chunkSize : 1)
 {
-    errno = 0;
-    m_file = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    m_file = openEngineFile(path, EngineFileUse::WorkingInput);
     struct stat status { };
-    if (m_file < 0 || ::fstat(m_file, &status) != 0) {
+    if (::fstat(m_file, &status) != 0) {
         const std::string message = failure("cannot open", path);
-        if (m_file >= 0)
-            ::close(m_file);
+        ::close(m_file);
         throw EngineRunError(message);
     }
     m_size = std::size_t(status.st_size);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "engines/common/DataRecordReader.h"
+#include "engines/common/EngineInputs.h"
 #include "engines/common/OrderedParallel.h"
 #include "engines/common/ReusePool.h"
 
@@ -31,18 +32,20 @@ public:
     // awkward places with it).
     static std::size_t defaultChunkSize();
 
-    // A working-folder input: a missing file is created empty and reads as empty.
+    // A working-folder input (EngineFileUse::WorkingInput): a missing file is created empty
+    // and reads as empty.
     DataChunkFile(const std::string& path, std::size_t chunkSize);
     ~DataChunkFile();
     DataChunkFile(const DataChunkFile&) = delete;
     DataChunkFile& operator=(const DataChunkFile&) = delete;
 
-    // The most records of the usual form (67 characters and a line end) that `bytes` of
-    // data.in can hold: room to reserve for records kept from it, of which the part that
-    // stays unused is never touched.
-    static std::size_t usualRecordBound(std::size_t bytes) { return bytes / 68 + 1; }
-    // The same for the file at `path` (1 when it cannot be read).
-    static std::size_t usualRecordBound(const std::string& path);
+    // The most records of the usual form (kDataRecordSize characters and a line end) that
+    // `bytes` of data.in can hold: room to reserve for records kept from it, of which the
+    // part that stays unused is never touched.
+    static std::size_t usualRecordBound(std::size_t bytes)
+    {
+        return bytes / (kDataRecordSize + 1) + 1;
+    }
 
     std::size_t chunkCount() const { return (m_size + m_chunkSize - 1) / m_chunkSize; }
     // The text of chunk `chunk`, read into `buffer` (which keeps its size for the next

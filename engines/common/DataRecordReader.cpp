@@ -11,12 +11,13 @@ namespace EngineInputs {
 
 namespace {
 
-// Byte positions of the fields as the engines read them:
-// (1X,A8,1X,A8,1X,F19.4,1X,F19.4,1X,A4,2A2).
-constexpr std::size_t kRecordSize = 67;
-constexpr std::size_t kAdverseEventAt = 1, kDrugAt = 10, kAesAt = 19, kAtRiskAt = 39;
-constexpr std::size_t kYearAt = 59, kMonthAt = 63, kDayAt = 65;
-constexpr std::size_t kCodeSize = 8, kCountSize = 19;
+// Byte positions of the fields as the engines read them (interDataRecordRead()): a count's
+// column before its text is always blank, so it is not read.
+constexpr std::size_t kRecordSize = kDataRecordSize;
+constexpr std::size_t kAdverseEventAt = kDataAdverseEventAt, kDrugAt = kDataDrugAt;
+constexpr std::size_t kAesAt = kDataAesAt + 1, kAtRiskAt = kDataAtRiskAt + 1;
+constexpr std::size_t kYearAt = kDataDateAt, kMonthAt = kYearAt + 4, kDayAt = kMonthAt + 2;
+constexpr std::size_t kCodeSize = 8, kCountSize = kDataCountWidth - 1;
 
 bool isDigit(char c)
 {

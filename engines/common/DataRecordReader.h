@@ -1,7 +1,8 @@
 // DataRecordReader: data.in read record by record at the speed of its own layout.
 //
-// Every record the program writes is 67 ASCII characters with each field in its place, its
-// counts written with a decimal point and its date as eight digits. Such a line is cut at
+// Every record the program writes is kDataRecordSize (EngineInputs.h) ASCII characters with
+// each field in its place, its counts written with a decimal point and its date as eight
+// digits. Such a line is cut at
 // fixed byte positions and its numbers are read straight from the digits; any other line
 // (a shorter one, one with other characters, a count in another notation, blanks in the
 // date) is read by the general fixed-column reader with the engine's own layout, so every

@@ -4,7 +4,11 @@
 #include "engines/common/EngineRunFrame.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 namespace EngineInputs {
 
@@ -53,21 +57,73 @@ const RecordLayout& specificWindowRecordRead()
     return layout;
 }
 
-const RecordLayout& dataRecordWritten()
+bool writeDataCount(char* field, double value)
 {
-    static const RecordLayout layout("(1X,I8.8,1X,I8.8,2F20.1,1X,I8.8)");
-    return layout;
+    if (!std::isfinite(value))
+        return false;
+    // Whole counts, by far the most common, straight from their digits.
+    if (value >= 0 && value < 1e15 && value == std::floor(value)) {
+        std::memset(field, ' ', kDataCountWidth);
+        char* digit = field + kDataCountWidth;
+        *--digit = '0';
+        *--digit = '.';
+        auto whole = std::uint64_t(value);
+        do {
+            *--digit = char('0' + whole % 10);
+            whole /= 10;
+        } while (whole != 0);
+        return true;
+    }
+    // The shortest decimal that reads back as the same double, fixed where it fits with its
+    // point, else with an exponent; ".0" after the digits where it has no point.
+    constexpr std::size_t kText = kDataCountWidth - 1;
+    char text[kText];
+    const auto hasPoint = [&](char* end) { return std::find(text + 0, end, '.') != end; };
+    auto r = std::to_chars(text, text + kText, value, std::chars_format::fixed);
+    if (r.ec != std::errc() || (!hasPoint(r.ptr) && r.ptr + 2 > text + kText))
+        r = std::to_chars(text, text + kText, value, std::chars_format::scientific);
+    if (r.ec != std::errc())
+        return false;
+    if (!hasPoint(r.ptr)) {
+        // A whole number, or one digit and an exponent ("-5e-324"): room for two more.
+        char* const end = std::find(text, r.ptr, 'e');
+        std::memmove(end + 2, end, std::size_t(r.ptr - end));
+        end[0] = '.';
+        end[1] = '0';
+        r.ptr += 2;
+    }
+    const std::size_t used = std::size_t(r.ptr - text);
+    std::memset(field, ' ', kDataCountWidth - used);
+    std::memcpy(field + kDataCountWidth - used, text, used);
+    return true;
+}
+
+std::string formatDataRecord(
+    long long adverseEvent, long long drug, double aes, double atRisk, long long date)
+{
+    std::string line(kDataRecordSize, ' ');
+    const auto eightDigits = [&](std::size_t at, long long value) {
+        for (std::size_t i = 8; i-- > 0; value /= 10)
+            line[at + i] = char('0' + value % 10);
+    };
+    eightDigits(kDataAdverseEventAt, adverseEvent);
+    eightDigits(kDataDrugAt, drug);
+    if (!writeDataCount(line.data() + kDataAesAt, aes)
+        || !writeDataCount(line.data() + kDataAtRiskAt, atRisk))
+        throw std::invalid_argument("data record: a count that is no number");
+    eightDigits(kDataDateAt, date);
+    return line;
 }
 
 const RecordLayout& interDataRecordRead()
 {
-    static const RecordLayout layout("(1X,A8,1X,A8,1X,F19.4,1X,F19.4,1X,A4,2A2)");
+    static const RecordLayout layout("(1X,A8,1X,A8,1X,F24.4,1X,F24.4,1X,A4,2A2)");
     return layout;
 }
 
 const RecordLayout& intraDataRecordRead()
 {
-    static const RecordLayout layout("(1X,A8,1X,A8,1X,F19.4,1X,F19.4,1X,I4,2I2)");
+    static const RecordLayout layout("(1X,A8,1X,A8,1X,F24.4,1X,F24.4,1X,I4,2I2)");
     return layout;
 }
 

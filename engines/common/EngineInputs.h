@@ -66,11 +66,31 @@ const FixedColumns::RecordLayout& windowRecordRead();
 // Adverse-event specific window record: the name (A64) in front of a general record.
 const FixedColumns::RecordLayout& specificWindowRecordRead();
 
-// Data record, 67 characters: blank, adverse-event code, blank, drug code, "# of AEs" and
-// "# at Risk" with one decimal right-aligned in 20 columns each, blank, date as YYYYMMDD.
-// Written (1X,I8.8,1X,I8.8,2F20.1,1X,I8.8). The inter engines read the date as texts
-// (1X,A8,1X,A8,1X,F19.4,1X,F19.4,1X,A4,2A2), the intra engine as numbers (..., I4,2I2).
-const FixedColumns::RecordLayout& dataRecordWritten();
+// Data record, 77 characters: blank, adverse-event code, blank, drug code, "# of AEs" and
+// "# at Risk" in 25 columns each, blank, date as YYYYMMDD. Codes and date are written I8.8.
+// A count is written exactly, as the study holds it: the shortest decimal that reads back as
+// the same double, with a decimal point, right-aligned in its 25 columns behind at least one
+// blank ("388.0", "0.35", "382.221"); one whose decimal would be wider than 24 characters
+// (a count very small or very large) with an exponent, its shortest too ("1.2345e-20"). The inter
+// engines read the record as (1X,A8,1X,A8,1X,F24.4,1X,F24.4,1X,A4,2A2), the date as texts, the
+// intra engine the date as numbers (..., I4,2I2); the decimal point written makes every decimal
+// count.
+inline constexpr std::size_t kDataAdverseEventAt = 1; // code, 8 digits
+inline constexpr std::size_t kDataDrugAt = 10;        // code, 8 digits
+inline constexpr std::size_t kDataAesAt = 18;         // "# of AEs", kDataCountWidth columns
+inline constexpr std::size_t kDataAtRiskAt = 43;      // "# at Risk", kDataCountWidth columns
+inline constexpr std::size_t kDataDateAt = 69;        // YYYYMMDD
+inline constexpr std::size_t kDataCountWidth = 25;
+inline constexpr std::size_t kDataRecordSize = 77; // without its line end
+static_assert(kDataAesAt == kDataDrugAt + 8 && kDataAtRiskAt == kDataAesAt + kDataCountWidth
+    && kDataDateAt == kDataAtRiskAt + kDataCountWidth + 1 && kDataRecordSize == kDataDateAt + 8);
+// Writes a count over field[0, kDataCountWidth) as the record holds it; false (the field
+// unspecified) for an infinity or NaN, which no record can hold.
+bool writeDataCount(char* field, double value);
+// A whole record, without its line end; codes and date of 0 to 99999999. Throws
+// std::invalid_argument for a count writeDataCount refuses.
+std::string formatDataRecord(
+    long long adverseEvent, long long drug, double aes, double atRisk, long long date);
 const FixedColumns::RecordLayout& interDataRecordRead();
 const FixedColumns::RecordLayout& intraDataRecordRead();
 // The values of a data record as read, by position.

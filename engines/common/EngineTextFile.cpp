@@ -17,9 +17,9 @@ std::string describe(const std::string& what, const std::string& path)
     return what + " " + path + (errno ? std::string(": ") + std::strerror(errno) : std::string());
 }
 
-// Why an output cannot take the name: what is there is a link or no regular file ("" when
-// it is a regular file or nothing). The errno of a refused open says it less plainly (ELOOP
-// for a link, ENXIO for a FIFO without a reader, EISDIR for a folder).
+// Why the name cannot be opened: what is there is a link or no regular file ("" when it is a
+// regular file or nothing). The errno of a refused open says it less plainly (ELOOP for a
+// link, ENXIO for a FIFO without a reader, EISDIR for a folder).
 std::string notAFile(const std::string& path)
 {
     struct stat there { };
@@ -28,73 +28,70 @@ std::string notAFile(const std::string& path)
     return S_ISLNK(there.st_mode) ? "it is a symbolic link" : "it is not a regular file";
 }
 
-// Opens an output as every writer of the program does: a link at its name is not followed
-// (the run deleted the old output, so a link there is none the run made, and writing through
-// it would change a file elsewhere), the open does not wait (a FIFO would wait for a reader
-// for good), and only a regular file is written, emptied first. A FIFO, a device or a folder
-// is left as it was, and the run ends naming it.
-std::FILE* openOutput(const std::string& path)
+// The start of a failure's reason: "cannot create" for an output, else "cannot open".
+std::string failureVerb(EngineFileUse use)
 {
-    const int fd = ::open(
-        path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    return use == EngineFileUse::Output ? "cannot create" : "cannot open";
+}
+
+// Closes a descriptor that cannot serve and throws the reason errno gives.
+[[noreturn]] void closeAndFail(int fd, EngineFileUse use, const std::string& path)
+{
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    throw EngineRunError(describe(failureVerb(use), path));
+}
+
+int openFlags(EngineFileUse use)
+{
+    switch (use) {
+    case EngineFileUse::Output:
+        return O_WRONLY | O_CREAT | O_TRUNC;
+    case EngineFileUse::WorkingInput:
+        return O_RDONLY | O_CREAT;
+    case EngineFileUse::InstalledInput:
+        break;
+    }
+    return O_RDONLY;
+}
+
+} // namespace
+
+int openEngineFile(const std::string& path, EngineFileUse use)
+{
+    const std::string verb = failureVerb(use);
+    const int fd = ::open(path.c_str(), openFlags(use) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
         const std::string refusal = notAFile(path);
         if (!refusal.empty())
-            throw EngineRunError("cannot create " + path + ": " + refusal);
+            throw EngineRunError(verb + " " + path + ": " + refusal);
         errno = error;
-        throw EngineRunError(describe("cannot create", path));
+        throw EngineRunError(describe(verb, path));
     }
-    // A FIFO with a reader and a device open; what was opened is looked at, not the name.
+    // A FIFO opened to read, or with a reader, and a device open: what was opened is looked
+    // at, not the name.
     struct stat info { };
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        throw EngineRunError(describe("cannot create", path));
-    }
+    if (::fstat(fd, &info) != 0)
+        closeAndFail(fd, use, path);
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        throw EngineRunError("cannot create " + path + ": it is not a regular file");
+        throw EngineRunError(verb + " " + path + ": it is not a regular file");
     }
-    // Writes from here on wait for the disk as any other.
+    // Reads and writes from here on wait for the disk as any other.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        throw EngineRunError(describe("cannot create", path));
-    }
-    return file;
+    return fd;
 }
 
-// Opens a file to read without waiting on what is there: a FIFO would wait for a writer for
-// good, so only a regular file is read.
-std::FILE* openInput(const std::string& path)
+namespace {
+
+std::FILE* openStream(const std::string& path, EngineFileUse use)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw EngineRunError(describe("cannot open", path));
-    struct stat info { };
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        throw EngineRunError(describe("cannot open", path));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        throw EngineRunError("cannot open " + path + ": it is not a regular file");
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (!file) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        throw EngineRunError(describe("cannot open", path));
-    }
+    const int fd = openEngineFile(path, use);
+    std::FILE* file = ::fdopen(fd, use == EngineFileUse::Output ? "wb" : "rb");
+    if (!file)
+        closeAndFail(fd, use, path);
     return file;
 }
 
@@ -102,9 +99,9 @@ std::FILE* openInput(const std::string& path)
 
 constexpr std::size_t kReadChunk = 1 << 20;
 
-EngineTextReader::EngineTextReader(const std::string& path) : m_path(path)
+EngineTextReader::EngineTextReader(const std::string& path, EngineFileUse use)
+    : m_path(path), m_file(openStream(path, use))
 {
-    m_file = openInput(path);
 }
 
 EngineTextReader::EngineTextReader(EngineTextReader&& other) noexcept
@@ -126,26 +123,14 @@ EngineTextReader::~EngineTextReader()
 
 EngineTextReader EngineTextReader::openWorking(const std::string& path)
 {
-    // Creates a missing input as the outputs are made: not through a link (the run deleted
-    // the optional inputs it does not write, so a link there is none the run made) and
-    // without waiting; an existing file is left as it is.
-    const int fd
-        = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        const std::string refusal = notAFile(path);
-        if (!refusal.empty())
-            throw EngineRunError("cannot open " + path + ": " + refusal);
-        errno = error;
-        throw EngineRunError(describe("cannot open", path));
-    }
-    ::close(fd);
-    return EngineTextReader(path);
+    // A missing input is made as the outputs are: the run deleted the optional inputs it
+    // does not write, so a link there is none the run made.
+    return EngineTextReader(path, EngineFileUse::WorkingInput);
 }
 
 EngineTextReader EngineTextReader::openInstalled(const std::string& path)
 {
-    return EngineTextReader(path);
+    return EngineTextReader(path, EngineFileUse::InstalledInput);
 }
 
 bool EngineTextReader::fill()
@@ -200,7 +185,8 @@ std::string_view EngineTextReader::nextLine(const char* what)
     return line;
 }
 
-EngineTextWriter::EngineTextWriter(const std::string& path) : m_path(path), m_file(openOutput(path))
+EngineTextWriter::EngineTextWriter(const std::string& path)
+    : m_path(path), m_file(openStream(path, EngineFileUse::Output))
 {
 }
 

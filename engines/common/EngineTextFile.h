@@ -16,9 +16,26 @@ struct EngineRunError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// What a file is to an engine run, which decides how its name is opened.
+enum class EngineFileUse {
+    Output,         // created, or an existing regular file emptied
+    WorkingInput,   // read; a missing one is created empty
+    InstalledInput, // read; it must be there
+};
+
+// Opens `path` for `use` by the one rule for every file an engine reads or writes: a link at
+// the name is not followed (a working folder's link is none the run made, and writing
+// through it would change a file elsewhere), the open never waits (a FIFO would wait for its
+// other end for good), and only a regular file is opened. The descriptor it returns blocks
+// as usual. A link, a FIFO, a device or a folder at the name throws EngineRunError
+// ("cannot create <path>: it is a symbolic link" for an output, "cannot open <path>: it is
+// not a regular file" for an input, and so on) and is left as it was.
+int openEngineFile(const std::string& path, EngineFileUse use);
+
 class EngineTextReader {
 public:
-    // A working-folder input: a missing file is created empty and reads as empty.
+    // A working-folder input: a missing file is created empty and reads as empty. Both
+    // opens follow openEngineFile's rule.
     static EngineTextReader openWorking(const std::string& path);
     // An installed data file (template, table) opened read-only; it must exist.
     static EngineTextReader openInstalled(const std::string& path);
@@ -35,7 +52,7 @@ public:
     const std::string& path() const { return m_path; }
 
 private:
-    explicit EngineTextReader(const std::string& path);
+    EngineTextReader(const std::string& path, EngineFileUse use);
     bool fill(); // reads more of the file behind the unread rest; false at its end
 
     std::string m_path;
@@ -48,10 +65,7 @@ private:
 
 class EngineTextWriter {
 public:
-    // Creates the file, or empties an existing regular one. A link at the name is not
-    // followed and the open never waits: a link, a FIFO, a device or a folder there throws
-    // EngineRunError ("cannot create <path>: it is a symbolic link" or "...: it is not a
-    // regular file") and is left as it was.
+    // Creates the file, or empties an existing regular one (openEngineFile's rule).
     explicit EngineTextWriter(const std::string& path);
     // A writer into memory: its lines gather until take() hands them out (the blocks
     // of one pair, made on another thread and written to the file in pair order).

@@ -580,7 +580,10 @@ void appendRecord(std::string& line, const RecordLayout& layout,
             const OutValue& v = take();
             if (v.kind() != OutValue::Kind::Text)
                 throw std::invalid_argument("record layout: A field given a number");
-            appendText(line, v.text(), item.width);
+            if (overflow == Overflow::Widen && characterCount(v.text()) > std::size_t(item.width))
+                line.append(v.text());
+            else
+                appendText(line, v.text(), item.width);
             break;
         }
         case ItemKind::Integer: {

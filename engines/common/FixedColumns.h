@@ -102,7 +102,8 @@ private:
 // What a number too wide for its Iw or Fw.d field becomes: asterisks filling the field, the
 // convention of a file read by its columns, or the number written whole and wider than the
 // field, for a row of table cells that marks between them divide, not their columns (a sum
-// of nine digits in an I8 cell). An infinity or NaN is asterisks either way.
+// of nine digits in an I8 cell). An infinity or NaN is asterisks either way. In a record,
+// Widen keeps a text too long for its Aw field whole as well (a rate formatted beforehand).
 enum class Overflow { Asterisks, Widen };
 
 // Appends one record (without line end) to `line`. The values are taken by the A, I and F

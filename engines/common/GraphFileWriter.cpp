@@ -19,6 +19,8 @@ namespace GraphFileWriter {
 
 namespace {
 
+constexpr FixedColumns::Overflow kWhole = FixedColumns::Overflow::Widen;
+
 const char* const kMonths[12]
     = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
 
@@ -59,16 +61,19 @@ void WriteValueAxisLabels(
     double value = top + step;
     for (int i = 0; i < count; ++i) {
         value -= step;
+        // A label too wide for its field is written whole (a top of 10^9 and more per
+        // 1000): the reader takes the label line as a whole, and the number is what tells
+        // the user of a count entered wrong.
         std::string label;
-        if (range >= 50)
-            label = FixedColumns::formatReal(value, 10, 0);
-        else if (range >= 10)
-            label = FixedColumns::formatReal(value, 8, 1) + "  ";
-        else if (range >= 1)
-            label = FixedColumns::formatReal(value, 8, 2) + "  ";
-        else
-            label = FixedColumns::formatReal(value, 8, 4) + "  ";
-        cells[std::size_t(i)] = FixedColumns::formatText(label, cellWidth);
+        if (range >= 50) {
+            FixedColumns::appendReal(label, value, 10, 0, kWhole);
+        } else {
+            FixedColumns::appendReal(label, value, 8, range >= 10 ? 1 : range >= 1 ? 2 : 4, kWhole);
+            label += "  ";
+        }
+        cells[std::size_t(i)] = label.size() > std::size_t(cellWidth)
+            ? label
+            : FixedColumns::formatText(label, cellWidth);
     }
     memo = Memo {top, bottom, count, cellWidth, cells};
 }

@@ -19,7 +19,8 @@ constexpr int kLabelCellWidth = 10;
 // Fills `count` cells (resized) with tick labels from `top` down to `bottom`: the label
 // value starts at top + step and loses one step per label, step = (top - bottom) / (count - 1).
 // The range top - bottom picks the format: 50 or above (F10.0), 10 to below 50 (F8.1),
-// 1 to below 10 (F8.2), below 1 (F8.4); an F8 label is followed by two blanks.
+// 1 to below 10 (F8.2), below 1 (F8.4); an F8 label is followed by two blanks. A label too
+// wide for its field (10^9 and more in F10.0) is written whole, wider than its cell.
 void WriteValueAxisLabels(std::vector<std::string>& cells, double top, double bottom, int count,
     int cellWidth = kLabelCellWidth);
 

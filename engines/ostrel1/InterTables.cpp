@@ -183,9 +183,10 @@ void ComparisonGroup(std::string& out, const InterData& data, bool adverseEventM
         const std::string& comparator = data.comparators.names[std::size_t(j)];
         const long long s = integerPart(b.aes);
         if (!data.compared(i)) {
-            const std::string rate = p.atRisk > 0
-                ? FixedColumns::formatReal(kPerThousand * double(p.aes) / double(p.atRisk), 10, 3)
-                : std::string(10, ' ');
+            std::string rate(p.atRisk > 0 ? 0 : 10, ' ');
+            if (p.atRisk > 0)
+                FixedColumns::appendReal(
+                    rate, kPerThousand * double(p.aes) / double(p.atRisk), 10, 3, kWhole);
             FixedColumns::appendRecord(out, belowMinimum,
                 {ae, comparator, s, b.atRisk, p.aes, p.atRisk, rate, "*"}, kWhole);
         } else {

@@ -54,12 +54,14 @@ long long truncated(double value)
     return static_cast<long long>(value);
 }
 
-// A rate per 1000 as (F10.3), or 10 blanks when nobody is at risk.
+// A rate per 1000 as (F10.3), written whole when wider, or 10 blanks when nobody is at risk.
 std::string rateText(double aes, double atRisk)
 {
     if (!(atRisk > 0))
         return std::string(10, ' ');
-    return FixedColumns::formatReal((1.0 / atRisk) * aes * kPerThousand, 10, 3);
+    std::string text;
+    FixedColumns::appendReal(text, (1.0 / atRisk) * aes * kPerThousand, 10, 3, kWhole);
+    return text;
 }
 
 double plottingTime(const SeriesPoint& p)

@@ -778,11 +778,9 @@ void tst_AnalysisRun::runsTheRealEngines()
         selection.ignoreAfter = TypeConvUtils::YYYYMMDDToDate(ignoreAfter);
     QByteArray expectedDataIn;
     study->db()->WriteDataByQuery(selection, [&](const WriteDataRow& row) {
-        expectedDataIn
-            += QByteArray::fromStdString(FixedColumns::formatRecord(
-                   EngineInputs::dataRecordWritten(),
-                   {qint64(row.AEID), qint64(row.DrugID), row.NumAEs, row.NumRisk,
-                       qint64(row.Date.year() * 10000 + row.Date.month() * 100 + row.Date.day())}))
+        expectedDataIn += QByteArray::fromStdString(EngineInputs::formatDataRecord(row.AEID,
+                              row.DrugID, row.NumAEs, row.NumRisk,
+                              row.Date.year() * 10000 + row.Date.month() * 100 + row.Date.day()))
             + "\r\n";
     });
     QVERIFY(!expectedDataIn.isEmpty());

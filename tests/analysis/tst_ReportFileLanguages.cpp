@@ -1,7 +1,8 @@
 // tst_ReportFileLanguages: a German and a French report file (semicolons,
 // day-first dates, decimal commas, grouped thousands) on a desktop of their
-// language, through the whole road: the merge, both analysis runs with the
-// real engines and the result tables, whose numbers must be those of the file.
+// language, and counts of every size and with decimals, through the whole road:
+// the merge, both analysis runs with the real engines and the result tables,
+// whose numbers must be those of the file.
 #include "DesktopLanguage.h"
 #include "EngineFolder.h"
 #include "ReportRuns.h"
@@ -10,6 +11,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/EngineLibrary.h"
 #include "app/ProgramState.h"
+#include "engines/common/EngineInputs.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
 #include "results/tables/ResultTableDatabase.h"
@@ -54,6 +56,16 @@ QList<QStringList> tableRows(const QString& path)
     return rows;
 }
 
+// A failure's message: the pattern no row matched, and the rows of Rash.
+QString missing(const QList<QStringList>& rows, const QString& pattern)
+{
+    QStringList shown;
+    for (const QStringList& cells : rows)
+        if (cells.value(0) == QLatin1String("Rash"))
+            shown << cells.join(QLatin1Char('|'));
+    return pattern + QStringLiteral(" among ") + shown.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 class tst_ReportFileLanguages : public QObject {
@@ -65,6 +77,17 @@ private slots:
     void theTablesShowTheFilesNumbers();
     void countsOfEverySizeStayWhole_data();
     void countsOfEverySizeStayWhole();
+    void decimalsAreSummedAsStored_data();
+    void decimalsAreSummedAsStored();
+    void ratesOfEverySizeShowWhole_data();
+    void ratesOfEverySizeShowWhole();
+
+private:
+    // Merges `reports` (semicolons, day-first dates, numbers with a point) and a report of
+    // Itch with each drug into a new study on a C desktop and runs one analysis with the
+    // real engines: `rows` gets the rows of its result tables, and stays empty when a step
+    // failed or the engines are not built (the test is skipped).
+    void tablesOfRun(const QByteArray& reports, bool inter, QList<QStringList>& rows);
 };
 
 void tst_ReportFileLanguages::theTablesShowTheFilesNumbers_data()
@@ -240,8 +263,10 @@ void tst_ReportFileLanguages::countsOfEverySizeStayWhole()
                 = AnalysisRun(db, hooks).RunAnalysis(inter ? RunKind::Inter : RunKind::Intra);
             QVERIFY2(ran, qPrintable(prompts.titles().join(QLatin1String(", "))));
         }
-        // February's report: the count in its 20 columns.
-        QVERIFY2(input.contains(engineText.rightJustified(20) + " 20100215"), input.constData());
+        // February's report: the count in its columns.
+        QVERIFY2(input.contains(engineText.rightJustified(qsizetype(EngineInputs::kDataCountWidth))
+                     + " 20100215"),
+            input.constData());
 
         // Intra-drug: the window's AEs and at risk, then February's; inter-drug:
         // the background's totals, then the comparator's.
@@ -251,6 +276,113 @@ void tst_ReportFileLanguages::countsOfEverySizeStayWhole()
             folder.filePath(inter ? QStringLiteral("inter.mdb") : QStringLiteral("intra.mdb")));
         QVERIFY2(ReportRuns::hasRow(rows, row), qPrintable(row));
     }
+}
+
+// Counts with decimals reach the engines as stored, so the tables show the sums of the
+// stored counts: 0.25 and 0.35 are not rounded to tenths (to 0.3 both, on their binary
+// values), nor 381.621; the engines take the whole part of each report's at risk, which is
+// 249 of 249.96, not 250.
+//   Rash, Aspirin: 0.25, 0.35 and 381.621 AEs among 250, 250 and 500: 382.221 among 1000;
+//   Rash, Beta: 1 and 1 AE among 250.25 and 249.96: 2 among 499, 4.008 per 1000.
+// Rounded to tenths they were 382.2 (rate 382.200), 381.6 (763.200) and 500 (4.000).
+void tst_ReportFileLanguages::decimalsAreSummedAsStored_data()
+{
+    QTest::addColumn<bool>("inter");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("intra") << false
+                           << QStringList {"Rash|Aspirin|382|1000|382.221|?|?|381|500|763.242|?",
+                                  "Rash|Beta|2|499|4.008|?|?|1|249|4.016|?"};
+    QTest::newRow("inter") << true << QStringList {"Rash|Beta|382|1000|382.000|?|?|2|499|4.008|?"};
+}
+
+void tst_ReportFileLanguages::decimalsAreSummedAsStored()
+{
+    QFETCH(bool, inter);
+    QFETCH(QStringList, expected);
+    QList<QStringList> rows;
+    tablesOfRun("Rash;Aspirin;0.25;250;15.01.2010\r\nRash;Aspirin;0.35;250;15.02.2010\r\n"
+                "Rash;Aspirin;381.621;500;15.03.2010\r\n"
+                "Rash;Beta;1;250.25;15.01.2010\r\nRash;Beta;1;249.96;15.02.2010\r\n",
+        inter, rows);
+    if (rows.isEmpty())
+        return; // failed or skipped there
+    for (const QString& pattern : expected)
+        QVERIFY2(ReportRuns::hasRow(rows, pattern), qPrintable(missing(rows, pattern)));
+}
+
+// A rate of ten million or a billion per 1000 (most likely a count entered wrong) is shown
+// whole in both runs' tables, as the counts beside it are: Rash with Aspirin and with Beta,
+// the AEs of two reports among 1000 at risk each.
+void tst_ReportFileLanguages::ratesOfEverySizeShowWhole_data()
+{
+    QTest::addColumn<bool>("inter");
+    QTest::addColumn<QString>("aes"); // of each report
+    QTest::addColumn<QString>("row");
+    const QString sum7 = "20000000|2000|10000000.000";
+    const QString sum9 = "2000000000|2000|1000000000.000";
+    QTest::newRow("intra, 10^7 per 1000")
+        << false << "10000000"
+        << "Rash|Aspirin|" + sum7 + "|?|?|10000000|1000|10000000.000|?";
+    QTest::newRow("intra, 10^9 per 1000")
+        << false << "1000000000"
+        << "Rash|Aspirin|" + sum9 + "|?|?|1000000000|1000|1000000000.000|?";
+    QTest::newRow("inter, 10^7 per 1000") << true << "10000000"
+                                          << "Rash|Beta|" + sum7 + "|?|?|" + sum7 + "|?";
+    QTest::newRow("inter, 10^9 per 1000") << true << "1000000000"
+                                          << "Rash|Beta|" + sum9 + "|?|?|" + sum9 + "|?";
+}
+
+void tst_ReportFileLanguages::ratesOfEverySizeShowWhole()
+{
+    QFETCH(bool, inter);
+    QFETCH(QString, aes);
+    QFETCH(QString, row);
+    QByteArray reports;
+    for (const char* drug : {"Aspirin", "Beta"})
+        for (const char* date : {"15.01.2010", "15.02.2010"})
+            reports += QByteArray("Rash;") + drug + ";" + aes.toLatin1() + ";1000;" + date + "\r\n";
+    QList<QStringList> rows;
+    tablesOfRun(reports, inter, rows);
+    if (rows.isEmpty())
+        return; // failed or skipped there
+    QVERIFY2(ReportRuns::hasRow(rows, row), qPrintable(missing(rows, row)));
+    // The limit's rate (the seventh cell) is whole too, above the last report's.
+    for (const QStringList& cells : rows)
+        if (ReportRuns::hasRow({cells}, row)) {
+            bool ok = false;
+            QVERIFY2(cells[6].toDouble(&ok) >= aes.toDouble() && ok, qPrintable(cells[6]));
+        }
+}
+
+void tst_ReportFileLanguages::tablesOfRun(
+    const QByteArray& reports, bool inter, QList<QStringList>& rows)
+{
+    DesktopLanguage desktop(QStringLiteral("C")); // the file's numbers take the point
+    QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
+    QTemporaryDir folder;
+    ProgramState::Current().userDataFolder = folder.path();
+    StudyFixture study(folder.filePath(QStringLiteral("study.vxs")));
+    ScriptedPrompts prompts;
+    const QString data = folder.filePath(QStringLiteral("reports.txt"));
+    QVERIFY(TestEnvironment::writeFile(
+        data, reports + "Itch;Aspirin;1;500;15.01.2010\r\nItch;Beta;1;500;15.01.2010\r\n"));
+    clsDB32API* db = study.db();
+    db->MergeSampleData(
+        data, ReportRuns::delimitedFormat(QStringLiteral(";"), 1), QStringLiteral("Merged File"));
+    QCOMPARE(
+        TestEnvironment::readFile(folder.filePath(QStringLiteral("REPORTS.REC"))), QByteArray());
+    QVERIFY(ReportRuns::selectForRuns(*db, inter));
+    {
+        EngineFolder engines(
+            inter ? QStringLiteral("libOstrel1.so") : QStringLiteral("libOstrel8.so"));
+        if (!engines.built())
+            QSKIP("The engines are not built in the program folder.");
+        const bool ran = AnalysisRun(db, {}).RunAnalysis(inter ? RunKind::Inter : RunKind::Intra);
+        QVERIFY2(ran, qPrintable(prompts.titles().join(QLatin1String(", "))));
+    }
+    rows = tableRows(
+        folder.filePath(inter ? QStringLiteral("inter.mdb") : QStringLiteral("intra.mdb")));
+    QVERIFY(!rows.isEmpty());
 }
 
 QTEST_MAIN(tst_ReportFileLanguages)

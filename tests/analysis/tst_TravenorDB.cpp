@@ -14,7 +14,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <cerrno>
+#include <limits>
 
 namespace {
 
@@ -36,7 +38,7 @@ QByteArray Record(const QByteArray& code, const QString& name, int width)
 QByteArray DataLine(const QByteArray& ae, const QByteArray& drug, const QByteArray& count,
     const QByteArray& risk, const QByteArray& date)
 {
-    return ' ' + ae + ' ' + drug + count.rightJustified(20) + risk.rightJustified(20) + ' ' + date;
+    return ' ' + ae + ' ' + drug + count.rightJustified(25) + risk.rightJustified(25) + ' ' + date;
 }
 
 const QString LongAE = QString(64, QLatin1Char('X'));
@@ -314,10 +316,11 @@ void tst_TravenorDB::writesDataIn_data()
 
     // The layout's own example, written out whole.
     const QByteArray example
-        = " 00000003 00000041                 7.0               250.0 20090305";
+        = " 00000003 00000041                      7.0                    250.0 "
+          "20090305";
     const QByteArray rashAspirin1231 = DataLine("00000003", "00000041", "1.0", "100.0", "20091231");
     const QByteArray rashAspirin0101 = DataLine("00000003", "00000041", "2.0", "100.0", "20100101");
-    const QByteArray headacheBeta = DataLine("00000009", "00000007", "2.3", "1000.0", "20090601");
+    const QByteArray headacheBeta = DataLine("00000009", "00000007", "2.25", "1000.0", "20090601");
     const QByteArray rashBeta = DataLine("00000003", "00000007", "0.0", "10.0", "20090101");
     const QByteArray headacheCyclo = DataLine("00000009", "00000012", "3.0", "30.0", "20090202");
 
@@ -381,7 +384,7 @@ void tst_TravenorDB::writesDataIn()
     const QByteArray text = Read(QStringLiteral("data.in"));
     QCOMPARE(text, Lines(expected));
     for (const QByteArray& line : expected)
-        QCOMPARE(line.size(), 67);
+        QCOMPARE(line.size(), qsizetype(EngineInputs::kDataRecordSize));
     if (inTransaction)
         study->db()->RollbackTrans();
 }
@@ -458,6 +461,9 @@ void tst_TravenorDB::dataInLinesFollowTheRecordLayout_data()
         << 99999999 << 10000000 << 2.25 << 1000.05 << QDate(2010, 12, 31);
     QTest::newRow("negative and tiny counts") << 7 << 8 << -1.5 << -0.04 << QDate(1999, 6, 30);
     QTest::newRow("wide counts") << 7 << 8 << 123456789012345.6 << 9.99e16 << QDate(9999, 12, 31);
+    QTest::newRow("decimals kept") << 7 << 8 << 0.35 << 382.221 << QDate(2010, 1, 1);
+    QTest::newRow("counts of 17 digits and more") << 7 << 8 << 1e17 << 1e20 << QDate(2010, 1, 1);
+    QTest::newRow("negative, 17 digits") << 7 << 8 << -1e16 << 0.1 + 0.2 << QDate(2010, 1, 1);
     QTest::newRow("early years") << 7 << 8 << 0.04 << 0.05 << QDate(1, 1, 1);
 }
 
@@ -475,9 +481,8 @@ void tst_TravenorDB::dataInLinesFollowTheRecordLayout()
     study->addReport(ae, drug, date, count, atRisk);
     QCOMPARE(
         TravenorDB::WriteDataInFile(study->db(), RunKind::Intra, false, QString(), 0), qint64(1));
-    const std::string expected = FixedColumns::formatRecord(EngineInputs::dataRecordWritten(),
-        {qint64(ae), qint64(drug), count, atRisk,
-            qint64(date.year() * 10000 + date.month() * 100 + date.day())});
+    const std::string expected = EngineInputs::formatDataRecord(
+        ae, drug, count, atRisk, date.year() * 10000 + date.month() * 100 + date.day());
     QCOMPARE(Read(QStringLiteral("data.in")), QByteArray::fromStdString(expected) + "\r\n");
 }
 
@@ -521,8 +526,8 @@ void tst_TravenorDB::refusesValuesTheFilesCannotHold_data()
 
     QTest::newRow("an adverse-event ID of nine digits") << "aeCode"
                                                         << "pcode.in";
-    QTest::newRow("a count wider than its columns") << "count"
-                                                    << "data.in";
+    QTest::newRow("a count that is no number") << "count"
+                                               << "data.in";
     QTest::newRow("a clip date that is no date") << "clipDate"
                                                  << "data.in";
 }
@@ -535,7 +540,8 @@ void tst_TravenorDB::refusesValuesTheFilesCannotHold()
     const qint32 ae = study->addAE(
         QStringLiteral("Rash"), true, what == QLatin1String("aeCode") ? 100000000 : 3);
     const qint32 drug = study->addDrug(QStringLiteral("Aspirin"), false, false, true, 5);
-    study->addReport(ae, drug, QDate(2009, 1, 1), what == QLatin1String("count") ? 1e20 : 1, 10);
+    study->addReport(ae, drug, QDate(2009, 1, 1),
+        what == QLatin1String("count") ? std::numeric_limits<double>::infinity() : 1, 10);
 
     bool refused = false;
     try {
@@ -557,11 +563,10 @@ void tst_TravenorDB::countTheEnginesCannotReadNamesItsReport_data()
     QTest::addColumn<double>("count");
     QTest::addColumn<double>("atRisk");
     QTest::addColumn<QString>("shown");
-    // The engines read a count from the last 19 of its 20 columns: a text that
-    // takes the first column too would be read without its first digit.
-    QTest::newRow("AEs taking all 20 columns") << 1e17 << 10.0 << "1E+17";
-    QTest::newRow("at risk beyond the 20 columns") << 1.0 << 1e20 << "1E+20";
-    QTest::newRow("negative, 20 columns") << -1e16 << 10.0 << "-1E+16";
+    // Every finite count is written exactly; an infinity is no number a record holds.
+    const double infinity = std::numeric_limits<double>::infinity();
+    QTest::newRow("infinite AEs") << infinity << 10.0 << "Infinity";
+    QTest::newRow("infinite at risk") << 1.0 << -infinity << "-Infinity";
 }
 
 void tst_TravenorDB::countTheEnginesCannotReadNamesItsReport()
@@ -582,9 +587,8 @@ void tst_TravenorDB::countTheEnginesCannotReadNamesItsReport()
     }
     QCOMPARE(message,
         QStringLiteral("The count %1 of the report of the adverse event \"Gout\" with the drug "
-                       "\"Aspirin\" on 02/03/2010 does not fit the engines' data file, which "
-                       "takes at most 17 digits before the decimal point. Correct the record "
-                       "and run the analysis again.")
+                       "\"Aspirin\" on 02/03/2010 is no number the engines' data file can hold. "
+                       "Correct the record and run the analysis again.")
             .arg(shown));
     QVERIFY(!QFile::exists(study->file(QStringLiteral("data.in"))));
 }

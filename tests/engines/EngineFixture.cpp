@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -27,13 +28,17 @@ QByteArray selectionFile(const QList<Item>& items, int width)
 
 QByteArray dataLine(int ae, int drug, double aes, double atRisk, const char* date)
 {
-    const QString a = " " + QString::number(aes, 'f', 1);
-    const QString r = " " + QString::number(atRisk, 'f', 1);
+    const auto count = [](double value) {
+        QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+        if (!text.contains(QLatin1Char('.')))
+            text += QStringLiteral(".0");
+        return text;
+    };
     return QStringLiteral(" %1 %2%3%4 %5")
         .arg(ae, 8, 10, QChar('0'))
         .arg(drug, 8, 10, QChar('0'))
-        .arg(a, 20)
-        .arg(r, 20)
+        .arg(count(aes), 25)
+        .arg(count(atRisk), 25)
         .arg(QString::fromLatin1(date))
         .toUtf8();
 }

@@ -2,8 +2,9 @@
 // the tests that run an engine library through its C entry.
 //
 // Inputs are written exactly as the analysis run writes them (CR LF lines, codes of eight
-// digits, names padded to their widths, data.in numbers as " 0.0" right-aligned in 20
-// columns). Outputs are split back into table rows and graph blocks by the readers' rules.
+// digits, names padded to their widths, data.in counts as their shortest decimal with a
+// point, " 0.0" or " 0.25", right-aligned in 25 columns). Outputs are split back into table rows
+// and graph blocks by the readers' rules.
 #pragma once
 
 #include <QByteArray>
@@ -84,6 +85,6 @@ QList<QByteArray> outputsWithThreads(const char* threads, const QStringList& fil
 // Thread counts and data.in chunk sizes a threaded run is compared with one thread in:
 // chunks of the default size, chunks cut inside lines, chunks of exactly one record.
 inline const QList<std::pair<const char*, const char*>> kThreadedRuns
-    = {{"3", nullptr}, {"8", nullptr}, {"3", "7"}, {"8", "69"}};
+    = {{"3", nullptr}, {"8", nullptr}, {"3", "7"}, {"8", "79"}};
 
 } // namespace EngineFixture

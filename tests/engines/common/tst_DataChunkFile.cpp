@@ -49,10 +49,11 @@ QList<QByteArray> linesOfChunks(const std::string& path, std::size_t chunkSize)
 
 QByteArray dataLine(int ae, const char* aes)
 {
-    QByteArray line = QByteArray::fromStdString(
-        FixedColumns::formatRecord(dataRecordWritten(), {ae, 4711LL, 2.0, 100.0, 20100115LL}));
+    QByteArray line
+        = QByteArray::fromStdString(formatDataRecord(ae, 4711LL, 2.0, 100.0, 20100115LL));
+    const qsizetype read = qsizetype(kDataCountWidth) - 1; // the columns the engines read
     if (aes)
-        line.replace(19, 19, QByteArray(aes).rightJustified(19));
+        line.replace(qsizetype(kDataAesAt) + 1, read, QByteArray(aes).rightJustified(read));
     return line + "\r\n";
 }
 
@@ -119,7 +120,7 @@ private slots:
         QTest::newRow("one thread, default chunks") << QByteArray("1") << 0;
         QTest::newRow("3 threads, 1 byte") << QByteArray("3") << 1;
         QTest::newRow("8 threads, 50 bytes") << QByteArray("8") << 50;
-        QTest::newRow("8 threads, one line") << QByteArray("8") << 69;
+        QTest::newRow("8 threads, one line") << QByteArray("8") << int(kDataRecordSize) + 2;
         QTest::newRow("3 threads, 1000 bytes") << QByteArray("3") << 1000;
     }
 

@@ -84,7 +84,7 @@ void compareLine(const std::string& line, DataRecordReader& inter, DataRecordRea
 
 std::string writtenLine(long long ae, long long drug, double aes, double atRisk, long long date)
 {
-    return FixedColumns::formatRecord(dataRecordWritten(), {ae, drug, aes, atRisk, date});
+    return formatDataRecord(ae, drug, aes, atRisk, date);
 }
 
 } // namespace
@@ -117,8 +117,9 @@ private slots:
         QTest::newRow("negative zero") << written(-0.0, 7) << true;
         QTest::newRow("15 digits") << written(12345678901234.5, 1) << true;
         QTest::newRow("16 digits: general") << written(123456789012345.6, 1) << false;
-        QTest::newRow("count filling the field")
-            << written(99999999999999999.0, 1) << false; // its first digit falls in the 1X
+        QTest::newRow("17 digits: general") << written(99999999999999999.0, 1) << false;
+        QTest::newRow("shortest decimal of 17 digits: general") << written(0.1 + 0.2, 1) << false;
+        QTest::newRow("exponent written: general") << written(1.2345e-20, 1e300) << false;
         QTest::newRow("early date") << written(1, 2, 10101) << true;
         const QByteArray usual = written(3, 250);
         const auto changed = [&](int at, const QByteArray& text) {
@@ -126,24 +127,26 @@ private slots:
             line.replace(at, text.size(), text);
             return line;
         };
-        QTest::newRow("four decimals") << changed(19, "            12.3456") << true;
-        QTest::newRow("no decimal point: general") << changed(19, "              12345") << false;
-        QTest::newRow("exponent: general") << changed(19, "             1.5E02") << false;
-        QTest::newRow("blank inside: general") << changed(19, "            12 3.45") << false;
-        QTest::newRow("trailing blank: general") << changed(19, "            123.45 ") << false;
-        QTest::newRow("point alone: general") << changed(19, "                  .") << false;
-        QTest::newRow("no digit before the point: general")
-            << changed(19, "                 .5") << false;
-        QTest::newRow("plus sign: general") << changed(19, "               +2.0") << false;
-        QTest::newRow("letter: error") << changed(19, "               x2.0") << false;
-        QTest::newRow("blank in the date") << changed(63, " 1") << false;
-        QTest::newRow("letter in the date") << changed(65, "1x") << false;
+        // The AEs field read, its 24 columns after the blank, holding `text` right-aligned.
+        const auto count
+            = [&](const char* text) { return changed(19, QByteArray(text).rightJustified(24)); };
+        QTest::newRow("four decimals") << count("12.3456") << true;
+        QTest::newRow("no decimal point: general") << count("12345") << false;
+        QTest::newRow("exponent: general") << count("1.5E02") << false;
+        QTest::newRow("blank inside: general") << count("12 3.45") << false;
+        QTest::newRow("trailing blank: general") << count("123.45 ") << false;
+        QTest::newRow("point alone: general") << count(".") << false;
+        QTest::newRow("no digit before the point: general") << count(".5") << false;
+        QTest::newRow("plus sign: general") << count("+2.0") << false;
+        QTest::newRow("letter: error") << count("x2.0") << false;
+        QTest::newRow("blank in the date") << changed(73, " 1") << false;
+        QTest::newRow("letter in the date") << changed(75, "1x") << false;
         QTest::newRow("code with a blank") << changed(1, "    4711") << true;
         QTest::newRow("accent in a code: general") << changed(1,
             "0000\xc3\xa9"
             "001") << false;
         QTest::newRow("accent after the record") << usual + "\xc3\xa9" << true;
-        QTest::newRow("short line: general") << usual.left(60) << false;
+        QTest::newRow("short line: general") << usual.left(70) << false;
         QTest::newRow("empty line: general") << QByteArray() << false;
     }
 
@@ -158,6 +161,48 @@ private slots:
             return;
         DataRecord r;
         QCOMPARE(DataRecordReader::readUsual(line.toStdString(), Dates::AsNumbers, r), usual);
+    }
+
+    // A count is written so that it reads back as the very double the study holds: decimals
+    // are not rounded (0.25 stays 0.25, 0.35 is not 0.3 nor 0.4), however many digits it
+    // takes, and very small or very large counts are written with an exponent.
+    void writtenCountsReadBackExactly_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QByteArray>("field"); // the 25 columns written
+        QTest::newRow("whole") << 388.0 << QByteArray("388.0");
+        QTest::newRow("a quarter") << 0.25 << QByteArray("0.25");
+        QTest::newRow("0.35, below its decimal in binary") << 0.35 << QByteArray("0.35");
+        QTest::newRow("three decimals") << 382.221 << QByteArray("382.221");
+        QTest::newRow("seventeen digits") << 0.1 + 0.2 << QByteArray("0.30000000000000004");
+        QTest::newRow("negative") << -0.04 << QByteArray("-0.04");
+        QTest::newRow("largest exact integer")
+            << 9007199254740992.0 << QByteArray("9007199254740992.0");
+        QTest::newRow("beyond the integers") << 1e20 << QByteArray("100000000000000000000.0");
+        QTest::newRow("tiny, 22 characters") << 1e-20 << QByteArray("0.00000000000000000001");
+        QTest::newRow("tiny, exponent") << 1.2345e-20 << QByteArray("1.2345e-20");
+        QTest::newRow("huge") << -1.5e300 << QByteArray("-1.5e+300");
+        QTest::newRow("24 digits, no room for the point") << 1e23 << QByteArray("1.0e+23");
+        QTest::newRow("smallest subnormal") << -5e-324 << QByteArray("-5.0e-324");
+        QTest::newRow("smallest normal")
+            << 2.2250738585072014e-308 << QByteArray("2.2250738585072014e-308");
+    }
+    void writtenCountsReadBackExactly()
+    {
+        QFETCH(double, value);
+        QFETCH(QByteArray, field);
+        const std::string line = writtenLine(17, 4711, value, value, 20100115);
+        QCOMPARE(line.size(), kDataRecordSize);
+        QCOMPARE(QByteArray::fromStdString(line.substr(kDataAesAt, kDataCountWidth)),
+            field.rightJustified(qsizetype(kDataCountWidth)));
+        for (const Dates dates : {Dates::AsTexts, Dates::AsNumbers}) {
+            DataRecordReader reader(dataIn(), dates);
+            DataRecord r;
+            reader.read(line, r);
+            QCOMPARE(bits(r.aes), bits(value));
+            QCOMPARE(bits(r.atRisk), bits(value));
+            QCOMPARE(r.yearText.empty() ? r.year : std::stoi(std::string(r.yearText)), 2010);
+        }
     }
 
     // Written counts of every size, to the bit.

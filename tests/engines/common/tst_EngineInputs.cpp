@@ -59,15 +59,14 @@ private slots:
                      w.endWindow.month, w.endWindow.day}),
             (QList<int> {2010, 1, 5, 2010, 3, 15, 999, 12, 31}));
 
-        const std::string data
-            = formatRecord(dataRecordWritten(), {1LL, 7LL, 4.0, 600.25, 20100105LL});
+        const std::string data = formatDataRecord(1LL, 7LL, 4.0, 600.25, 20100105LL);
         QCOMPARE(QByteArray::fromStdString(data),
-            " 00000001 00000007" + QByteArray("4.0").rightJustified(20)
-                + QByteArray("600.3").rightJustified(20) + " 20100105");
+            " 00000001 00000007" + QByteArray("4.0").rightJustified(25)
+                + QByteArray("600.25").rightJustified(25) + " 20100105");
         FixedColumns::readRecord(data, interDataRecordRead(), v);
         QCOMPARE(v[AdverseEvent].text + v[Drug].text, std::string("0000000100000007"));
         QCOMPARE(v[AEs].real, 4.0);
-        QCOMPARE(v[AtRisk].real, 600.3);
+        QCOMPARE(v[AtRisk].real, 600.25);
         QCOMPARE(v[Year].text + v[Month].text + v[Day].text, std::string("20100105"));
         FixedColumns::readRecord(data, intraDataRecordRead(), v);
         QCOMPARE((QList<long long> {v[Year].integer, v[Month].integer, v[Day].integer}),

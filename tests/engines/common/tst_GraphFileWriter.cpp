@@ -52,6 +52,12 @@ private slots:
             << QStringList {"  0.0020  ", "  0.0018  ", "  0.0016  ", "  0.0014  ", "  0.0012  ",
                    "  0.0010  ", "  0.0008  ", "  0.0006  ", "  0.0004  ", "  0.0002  ",
                    "  0.0000  "};
+        // A rate of a billion per 1000 and more: labels wider than their cells, whole.
+        QTest::newRow("top 2e9, F10.0 written whole")
+            << 2e9
+            << QStringList {"2000000000.", "1800000000.", "1600000000.", "1400000000.",
+                   "1200000000.", "1000000000.", "800000000.", "600000000.", "400000000.",
+                   "200000000.", "        0."};
     }
     void valueLabels()
     {
@@ -78,8 +84,11 @@ private slots:
         WriteValueAxisLabels(cells, top, 0.0, 11);
         QCOMPARE(int(cells.size()), 11);
         QVERIFY2(!QString::fromStdString(cells.back()).contains('-'), cells.back().c_str());
-        for (const std::string& cell : cells)
-            QCOMPARE(int(cell.size()), 10);
+        // A label too wide for its cell (5e10 in F10.0) is written whole, never as asterisks.
+        for (const std::string& cell : cells) {
+            QVERIFY2(
+                cell.size() == 10 || cell.find_first_of(" *") == std::string::npos, cell.c_str());
+        }
     }
 
     void axisTop_data()

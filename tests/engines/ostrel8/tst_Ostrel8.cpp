@@ -446,6 +446,56 @@ private slots:
         QCOMPARE(NotAFile::State(path), before);
     }
 
+    // A rate of ten million or a billion per 1000 (most likely a count entered wrong) is
+    // written whole in the window, limit and last rate cells and on the graph's value axis,
+    // as the counts beside it are: asterisks would hide the very number that shows the fault.
+    void ratesOfEverySizeShowWhole_data()
+    {
+        QTest::addColumn<double>("aes"); // in each of two reports among 1000 at risk
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("10^7 per 1000") << 1e7 << "10000000.000"
+                                       << "20000000";
+        QTest::newRow("10^9 per 1000") << 1e9 << "1000000000.000"
+                                       << "2000000000";
+    }
+    void ratesOfEverySizeShowWhole()
+    {
+        QFETCH(double, aes);
+        QFETCH(QString, rate);
+        QFETCH(QString, sum);
+        prepare(optionsFile(100, 0, 0, 99), kYearWindow,
+            crlf({dataLine(1, 7, aes, 1000, "20100115"), dataLine(1, 7, aes, 1000, "20100215")}),
+            {{1, "Headache"}});
+        QVERIFY(runEngine("Ostrel8", "runOstrel8", m_work.folder()));
+        QCOMPARE(lastFailure("Ostrel8"), QString());
+
+        const QList<QStringList> tables = EngineFixture::tableRows(m_work.file("intra.tbl"));
+        QCOMPARE(tables.size(), 1);
+        QCOMPARE(tables.first().size(), 1);
+        const QStringList c = cells(tables.first().first());
+        QCOMPARE(c.size(), 11);
+        const QString last = QString::number(qint64(aes));
+        QCOMPARE(row(c.mid(2, 3)), row({sum, "2000", rate}));
+        QCOMPARE(row(c.mid(7, 3)), row({last, "1000", rate}));
+        // The limit lies above the last report's AEs, and so does its rate.
+        bool ok = false;
+        QVERIFY2(c[6].toDouble(&ok) > aes && ok, qPrintable(c[6]));
+
+        bool read = false;
+        const QList<PlotBlock> blocks = plotBlocks(m_work.file("intra.plt"), &read);
+        QVERIFY(read);
+        QCOMPARE(blocks.size(), 1);
+        const QStringList labels = blocks.first().valueLabels;
+        QVERIFY(!labels.isEmpty());
+        for (const QString& label : labels)
+            QVERIFY2(!label.contains('*'), qPrintable(label));
+        // The top label is above the limit's rate.
+        QVERIFY2(labels.first().trimmed().toDouble(&ok) >= c[6].toDouble() && ok,
+            qPrintable(labels.first()));
+        QCOMPARE(labels.last().trimmed(), QStringLiteral("0."));
+    }
+
     void missingTemplateLeavesTheTableIncomplete()
     {
         QTemporaryDir bare; // a current directory without the installed files

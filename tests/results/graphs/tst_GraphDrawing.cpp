@@ -120,6 +120,8 @@ private slots:
     void logAxisLabels();
     void valueLabelsInTheUsersLocale_data();
     void valueLabelsInTheUsersLocale();
+    void wideValueLabelsShowWhole_data();
+    void wideValueLabelsShowWhole();
     void layerOrder_data();
     void layerOrder();
     void limitLayer_data();
@@ -313,6 +315,32 @@ void tst_GraphDrawing::valueLabelsInTheUsersLocale()
     QVERIFY(textOp(s, bottom));
     if (!floating)
         QVERIFY(textOp(s, QStringLiteral("30")));
+}
+
+void tst_GraphDrawing::wideValueLabelsShowWhole_data()
+{
+    QTest::addColumn<QStringList>("labels"); // as the graph file holds them
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("top of 2 * 10^7 per 1000") << QStringList {"20000000.", "10000000.", "0."}
+                                              << QStringList {"20000000", "10000000", "0"};
+    QTest::newRow("top of 2 * 10^9 per 1000") << QStringList {"2000000000.", "1000000000.", "0."}
+                                              << QStringList {"2000000000", "1000000000", "0"};
+}
+
+// A value axis of a rate of millions or billions per 1000 (most likely a count entered
+// wrong) shows its labels whole, wider than the file's ten-character cells.
+void tst_GraphDrawing::wideValueLabelsShowWhole()
+{
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, shown);
+    GraphRecord g = intraGraph();
+    g.ValueLabels = labels;
+    g.ValueLabelCount = int(labels.size());
+    g.DisplayMax = float(labels.first().toDouble());
+    RecordingSurface s;
+    draw(s, g);
+    for (const QString& text : shown)
+        QVERIFY2(textOp(s, text), qPrintable(text));
 }
 
 void tst_GraphDrawing::layerOrder_data()
