@@ -237,10 +237,10 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* d
     GraphFileCursor cursor(data, size, 0, GraphFileCursor::LastLine::Cut);
     int records = 0; // the records read whole
     auto fail = [&](const char* expected) {
-        // Where the file ends, the records before the failure are whole.
-        const bool ended = cursor.endMet();
-        return GraphFileError {
-            path, cursor.failureLine(), QString::fromLatin1(expected), ended, ended ? records : -1};
+        // A line the file ends before (or inside) is cut off: the records before it are
+        // whole. A whole last line that is not as expected is a fault like any other.
+        return GraphFileError {path, cursor.failureLine(), QString::fromLatin1(expected),
+            cursor.endMet(), cursor.pastEnd() ? records : -1};
     };
     // Reads a count line: a whole number of 0 or more.
     auto countLine = [&](std::string_view (*field)(std::string_view)) -> std::optional<qint32> {
