@@ -11,6 +11,7 @@
 #include "app/FileUtils.h"
 #include "engines/common/EngineInputs.h"
 #include "engines/common/EngineOutputs.h"
+#include "platform/FileErrors.h"
 #include "platform/Prompt.h"
 #include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
@@ -26,12 +27,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <future>
 
 namespace {
 
 const QString Marker = QStringLiteral("running.tmp");
+// The run's own folder in the working folder: hidden, and of a pattern no user would choose,
+// so that the folder of a killed run is known as such.
+const QString StagePrefix = QStringLiteral(".vigitrax-run-");
 
 // An engine file by the name the engines read or write it under.
 QString Input(const char* name)
@@ -130,6 +135,11 @@ QString AnalysisRun::path(const QString& name) const
     return folder + name;
 }
 
+QString AnalysisRun::staged(const QString& name) const
+{
+    return stage + name;
+}
+
 bool AnalysisRun::exists(const QString& name) const
 {
     return FileUtils::FileExists(path(name));
@@ -169,12 +179,6 @@ bool AnalysisRun::deleteFiles(const QStringList& names, QString& undeleted) cons
     return true;
 }
 
-void AnalysisRun::deleteQuietly(const QStringList& names) const
-{
-    for (const QString& name : names)
-        File::KillFileIfExists(path(name));
-}
-
 bool AnalysisRun::RunAnalysis(RunKind kind)
 {
     const Files files = filesOf(kind);
@@ -188,13 +192,28 @@ bool AnalysisRun::RunAnalysis(RunKind kind)
             },
             db))
         return false;
-    if (!mayReplaceOtherStudysResults(kind, files, owner) || !mayRunOverMarker())
+    if (!mayReplaceOtherStudysResults(kind, files, owner))
         return false;
-    if (!startRun(kind) || !clearPreviousFiles(files))
+    // Without a run in progress, a run's own folder found here is a killed run's.
+    const bool alone = !exists(Marker);
+    if (!mayRunOverMarker() || !refuseWhatIsNoFile(files))
         return false;
+    if (!startRun(kind) || !clearPreviousInputs(files))
+        return false;
+    if (alone)
+        removeStaleStages();
 
     Outcome outcome;
+    // Removed with everything in it as the run ends, whatever the outcome.
+    std::optional<QTemporaryDir> own;
     try {
+        own.emplace(folder + StagePrefix + QStringLiteral("XXXXXX"));
+        if (!own->isValid())
+            throw AnalysisError(
+                QStringLiteral("A folder for the run could not be made in the working folder "
+                               "%1: %2")
+                    .arg(QDir::toNativeSeparators(folder), own->errorString()));
+        stage = own->path() + QLatin1Char('/');
         const Inputs inputs = writeInputs(kind, files);
         outcome.errorText = inputs.missingSelection;
         if (outcome.errorText.isEmpty()) {
@@ -209,9 +228,22 @@ bool AnalysisRun::RunAnalysis(RunKind kind)
         outcome.failure = QString::fromLocal8Bit(e.what());
     }
 
+    // The results go in place while the marker still keeps them from passing for whole.
+    bool placed = false;
+    if (succeeded(files, outcome)) {
+        QString failure;
+        placed = putInPlace(kind, files, failure);
+        if (!placed)
+            outcome.failure = failure;
+    } else if (outcome.failure.isEmpty() && outcome.errorText.isEmpty()) {
+        keepInputsForALook(files);
+    }
+    outcome.failure = asWorkingFolder(outcome.failure);
+    own.reset();
+    stage.clear();
     File::KillFileIfExists(path(Marker));
     setBusy(false);
-    return finishRun(files, outcome);
+    return finishRun(outcome, placed);
 }
 
 // The outputs of this kind may be another study's of the same folder: they go only
@@ -251,9 +283,8 @@ bool AnalysisRun::mayRunOverMarker() const
     return true;
 }
 
-// The marker keeps every file of the run from passing for a result until the run ends:
-// without it the run does not start. The windows of this kind close before the files
-// they show go.
+// The marker keeps the results of the kind from passing for whole while new ones may be
+// put in their place: without it the run does not start.
 bool AnalysisRun::startRun(RunKind kind) const
 {
     setBusy(true);
@@ -268,35 +299,51 @@ bool AnalysisRun::startRun(RunKind kind) const
             Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
         return false;
     }
-    if (hooks.closeResultWindow) {
-        hooks.closeResultWindow(ResultWindowKind::Tables(kind));
-        hooks.closeResultWindow(ResultWindowKind::Graphs(kind));
+    return true;
+}
+
+bool AnalysisRun::refuseWhatIsNoFile(const Files& files) const
+{
+    // Something that is no regular file (a FIFO, a device, a folder) is neither deleted nor
+    // written over: the user is told what it is before anything changes. The graph windows'
+    // index is left out: a thing in its place stays, and the graphs are read without it.
+    for (const QString& name : CommonInputsBefore + files.inputsBefore + files.outputs) {
+        if (ReadableFile::Refusal(path(name)).isEmpty())
+            continue;
+        Prompt::show({QStringLiteral("Unable to Run Analysis"),
+            QStringLiteral("The file ") + name
+                + QStringLiteral(
+                    " in the working folder is not a regular file, so the analysis was not run."),
+            Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+        return false;
     }
     return true;
 }
 
-bool AnalysisRun::clearPreviousFiles(const Files& files) const
+// The inputs an earlier run left in the working folder (one that produced nothing leaves
+// them for a look) go before this one, so that no file there stands for this run's.
+bool AnalysisRun::clearPreviousInputs(const Files& files) const
 {
-    // An index left beside the graph file fits no graph file of this run; it goes with
-    // the outputs, quietly, as a window would make it again anyway.
-    deleteQuietly({files.graphIndex});
     QString undeleted;
-    if (deleteFiles(CommonInputsBefore + files.inputsBefore + files.outputs, undeleted))
+    if (deleteFiles(CommonInputsBefore + files.inputsBefore, undeleted))
         return true;
     File::KillFileIfExists(path(Marker));
     setBusy(false);
-    // Something that is no regular file (a FIFO, a device, a folder) is neither deleted nor
-    // written over: the user is told what it is.
-    const bool noFile = !ReadableFile::Refusal(path(undeleted)).isEmpty();
     Prompt::show({QStringLiteral("Unable to Run Analysis"),
         QStringLiteral("The file ") + undeleted
-            + (noFile ? QStringLiteral(" in the working folder is not a regular file, so the "
-                                       "analysis was not run.")
-                      : QStringLiteral(" in the working folder could not be deleted, so the "
-                                       "analysis was not run.\r\n\r\nClose any program that "
-                                       "uses the file and try again.")),
+            + QStringLiteral(" in the working folder could not be deleted, so the "
+                             "analysis was not run.\r\n\r\nClose any program that "
+                             "uses the file and try again."),
         Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
     return false;
+}
+
+void AnalysisRun::removeStaleStages() const
+{
+    const QFileInfoList found = QDir(folder).entryInfoList({StagePrefix + QLatin1Char('*')},
+        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo& stale : found)
+        QDir(stale.filePath()).removeRecursively();
 }
 
 // Writes the options, the selections and the time windows for the engines. A missing
@@ -304,10 +351,10 @@ bool AnalysisRun::clearPreviousFiles(const Files& files) const
 AnalysisRun::Inputs AnalysisRun::writeInputs(RunKind kind, const Files& files) const
 {
     Inputs inputs;
-    TravenorDB::WriteOptionsFile(db, inputs.order);
+    TravenorDB::WriteOptionsFile(db, inputs.order, stage);
     QString& errorText = inputs.missingSelection;
     errorText = TravenorDB::WriteSelectionFile(db, QStringLiteral("AE"),
-        Input(EngineInputs::kAdverseEventsFile), TravenorDB::AdverseEventsSelected);
+        Input(EngineInputs::kAdverseEventsFile), TravenorDB::AdverseEventsSelected, stage);
     qint16 backgroundWindow = 0;
     if (errorText.isEmpty() && db != nullptr)
         db->GetBackgroundSettings(backgroundWindow, inputs.clipData, inputs.ignoreAfter);
@@ -316,11 +363,11 @@ AnalysisRun::Inputs AnalysisRun::writeInputs(RunKind kind, const Files& files) c
     // The first empty list stops the run; the time windows are written whatever the lists.
     for (const DrugRole role : files.drugs)
         if (errorText.isEmpty())
-            errorText = TravenorDB::WriteSelectionFile(db, role);
+            errorText = TravenorDB::WriteSelectionFile(db, role, stage);
     // Only the inter-drug windows end at the last report date when the background
     // settings ask for it.
     TravenorDB::WriteTimeWindowsFile(
-        db, files.windows, kind, kind == RunKind::Inter && useLastDate);
+        db, files.windows, kind, kind == RunKind::Inter && useLastDate, stage);
 
     stepDone(QStringLiteral("inputs"));
     return inputs;
@@ -330,8 +377,8 @@ void AnalysisRun::writeDataIn(RunKind kind, const Inputs& inputs) const
 {
     // The reports are read through connections of the writer's own, so
     // the data file can be written off the study's thread.
-    const std::function<qint64()> writer
-        = TravenorDB::DataInWriter(db, kind, inputs.clipData, inputs.ignoreAfter, inputs.order);
+    const std::function<qint64()> writer = TravenorDB::DataInWriter(
+        db, kind, inputs.clipData, inputs.ignoreAfter, inputs.order, stage);
     try {
         runStep(QStringLiteral("data.in"), [&] { writer(); });
     } catch (const TravenorDB::ReportCountError& report) {
@@ -349,11 +396,11 @@ void AnalysisRun::rewriteGraphs(
     const Files& files, const Inputs& inputs, const ResultOwner& owner) const
 {
     runStep(QStringLiteral("rewrite"), [&] {
-        if (!exists(files.graphOutput))
+        if (!QFileInfo::exists(staged(files.graphOutput)))
             return;
         QString writeFailure;
         std::optional<GraphIndex> index;
-        if (!Fixups::FixupPlotFile(path(files.graphOutput), &writeFailure,
+        if (!Fixups::FixupPlotFile(staged(files.graphOutput), &writeFailure,
                 File::ResultFileStamp(inputs.order, owner).toUtf8(), Fixups::DefaultChunkSize,
                 &index))
             throw AnalysisError(!writeFailure.isEmpty()
@@ -362,7 +409,7 @@ void AnalysisRun::rewriteGraphs(
                           .arg(files.graphOutput));
         // Without the index file a graph window makes the index when it opens. The file is
         // as the rewrite left it: the windows that index it stopped as the run began.
-        const QString graph = path(files.graphOutput);
+        const QString graph = staged(files.graphOutput);
         const std::optional<GraphIndexFile::Identity> made = GraphIndexFile::IdentityOf(graph);
         if (index && made)
             GraphIndexFile::Write(graph, *index, *made);
@@ -375,7 +422,7 @@ void AnalysisRun::makeResults(RunKind kind, const Files& files, const ResultOwne
     const Inputs& inputs, Outcome& outcome) const
 {
     const auto engine = [&](const QString& library, const char* entry) {
-        hooks.callEngine(programFolder, library, entry, folder);
+        hooks.callEngine(programFolder, library, entry, stage);
         stepDone(library);
     };
     // The table file is whole once the engine that writes it ends (Ostrel1, or
@@ -400,13 +447,13 @@ void AnalysisRun::makeResults(RunKind kind, const Files& files, const ResultOwne
             &converted] {
             // Without a table output there is nothing to stamp or convert: the run
             // ends as one that produced no output, not as a failed conversion.
-            if (!QFileInfo(path(table)).isFile()) {
+            if (!QFileInfo(staged(table)).isFile()) {
                 stamped = true;
                 return;
             }
             const bool built = !Tablbase::ConvertTableFileWhileStamping(
-                path(table), File::ResultFileStamp(order, owner),
-                [&] { return File::StampResultFile(path(table), order, owner, &stampFailure); },
+                staged(table), File::ResultFileStamp(order, owner),
+                [&] { return File::StampResultFile(staged(table), order, owner, &stampFailure); },
                 stamped)
                                     .isEmpty();
             converted = !stamped || built;
@@ -434,16 +481,69 @@ void AnalysisRun::makeResults(RunKind kind, const Files& files, const ResultOwne
     stepDone(QStringLiteral("conversion"));
 }
 
-// Tells how the run ended and clears what it leaves: the inputs, and every output of a
-// run that failed.
-bool AnalysisRun::finishRun(const Files& files, const Outcome& outcome) const
+bool AnalysisRun::succeeded(const Files& files, const Outcome& outcome) const
 {
-    const QStringList inputs = CommonInputsAfter + files.inputsAfter;
-    // Outputs of a run that failed are never results: the View items and the result
-    // windows must not find them.
+    return outcome.failure.isEmpty() && outcome.errorText.isEmpty() && !stage.isEmpty()
+        && QFileInfo::exists(staged(files.tableOutput))
+        && QFileInfo::exists(staged(files.graphOutput));
+}
+
+// Every name was found a regular file or missing before the run; a rename over a regular
+// file in the same folder does not fail but on a disk that has gone wrong, and then the
+// first name refused says so. The graph file goes last, after the index made of it: the
+// graph windows are enabled by the graph file.
+bool AnalysisRun::putInPlace(RunKind kind, const Files& files, QString& failure) const
+{
+    if (hooks.closeResultWindow) {
+        hooks.closeResultWindow(ResultWindowKind::Tables(kind));
+        hooks.closeResultWindow(ResultWindowKind::Graphs(kind));
+    }
+    const QString database = ResultWindowKind::Tables(kind).fileName();
+    for (const QString& name : {files.tableOutput, database, files.graphIndex, files.graphOutput}) {
+        if (!QFileInfo::exists(staged(name))) {
+            // An index that could not be made leaves none that fits: a graph window
+            // makes it again, as for any graph file without one.
+            if (name == files.graphIndex)
+                File::KillFileIfExists(path(name));
+            continue;
+        }
+        int error = 0;
+        if (FileUtils::ReplaceFile(staged(name), path(name), &error))
+            continue;
+        // A thing in the index's place stays; the graphs are read without it.
+        if (name == files.graphIndex)
+            continue;
+        failure = QStringLiteral("The file %1 could not be put in place in the working folder "
+                                 "%2: %3")
+                      .arg(name, QDir::toNativeSeparators(folder), FileErrors::Text(error));
+        return false;
+    }
+    return true;
+}
+
+// A run that left no output leaves its inputs in the working folder, where the user looks
+// for them; one that cannot go there goes with the run's folder.
+void AnalysisRun::keepInputsForALook(const Files& files) const
+{
+    if (stage.isEmpty())
+        return;
+    for (const QString& name : CommonInputsAfter + files.inputsAfter)
+        if (QFileInfo::exists(staged(name)))
+            (void)FileUtils::ReplaceFile(staged(name), path(name));
+}
+
+QString AnalysisRun::asWorkingFolder(QString text) const
+{
+    if (stage.isEmpty())
+        return text;
+    return text.replace(QDir::toNativeSeparators(stage), QDir::toNativeSeparators(folder))
+        .replace(stage, folder);
+}
+
+// Tells how the run ended, in one message when it did not end with new results in place.
+bool AnalysisRun::finishRun(const Outcome& outcome, bool placed) const
+{
     if (!outcome.failure.isEmpty()) {
-        deleteQuietly(files.outputs + QStringList {files.graphIndex});
-        deleteQuietly(inputs);
         Prompt::show({QStringLiteral("Analysis Error"),
             QStringLiteral(
                 "There was an error running the analysis. There is no output to view.\r\n\r\n")
@@ -451,32 +551,24 @@ bool AnalysisRun::finishRun(const Files& files, const Outcome& outcome) const
             Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
         return false;
     }
-
-    bool result = true;
-    if (outcome.errorText.isEmpty())
-        result = exists(files.tableOutput) && exists(files.graphOutput);
-    if (!result) {
-        deleteQuietly(files.outputs + QStringList {files.graphIndex});
+    if (placed)
+        return true;
+    if (outcome.errorText.isEmpty()) {
         Prompt::show({QStringLiteral("Analysis Error"),
             QStringLiteral("There was an error running the analysis. There is no output to view."),
             Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
         return false;
     }
-    deleteQuietly(inputs);
-
-    if (!outcome.errorText.isEmpty()) {
-        if (outcome.conversionFailed)
-            Prompt::show({QStringLiteral("Unable to Convert Table"),
-                QStringLiteral("The table was not successfully converted after creation.\r\n\r\n"
-                               "The table will not be viewable."),
-                Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
-        else
-            Prompt::show({QStringLiteral("Unable to Run Analysis"),
-                QStringLiteral("The analysis could not be run because ") + outcome.errorText
-                    + QStringLiteral(
-                        "\r\n\r\nPlease select some from the Settings menu and try again."),
-                Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
-        return false;
-    }
-    return true;
+    if (outcome.conversionFailed)
+        Prompt::show({QStringLiteral("Unable to Convert Table"),
+            QStringLiteral("The table was not successfully converted after creation.\r\n\r\n"
+                           "The table will not be viewable."),
+            Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
+    else
+        Prompt::show({QStringLiteral("Unable to Run Analysis"),
+            QStringLiteral("The analysis could not be run because ") + outcome.errorText
+                + QStringLiteral(
+                    "\r\n\r\nPlease select some from the Settings menu and try again."),
+            Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
+    return false;
 }

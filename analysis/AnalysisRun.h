@@ -7,18 +7,30 @@
 // Study"), and stamps its own outputs with its study (ResultOwner).
 //
 // A run is guarded by the marker file running.tmp (a marker that cannot be written
-// stops the run before it changes anything, saying why), deletes the inputs and the
-// outputs of its kind first (and stops, saying so, when one of them cannot be
-// deleted, so that last run's results never pass for this run's), writes the
-// inputs, calls the engines (Ostrel1 then Ostrel12, or Ostrel8), stamps the
-// table output and converts it into inter.mdb or intra.mdb while the graph
-// output is made and rewritten (stamped, with the graph windows' index written
-// beside it), and deletes the inputs again. Every outcome is told to the user
-// through the prompt service; the run's value says whether both outputs exist
-// and no step failed. A run that fails (an engine that stops, on a full disk
-// for example, an output missing, a rewrite or stamp that fails) removes the
-// outputs of its kind, so no part of it is ever offered as a result; the
-// message names the file that could not be written.
+// stops the run before it changes anything, saying why). Before the marker it looks
+// at the inputs and outputs of its kind in the working folder: one that is there but
+// is no regular file stops the run, saying so, with nothing changed. It then deletes
+// the inputs an earlier run left (and stops, saying so, when one cannot be deleted).
+//
+// The earlier results stay as they are until this run's are whole: the run works in
+// a hidden folder of its own inside the working folder (".vigitrax-run-XXXXXX"). It
+// writes the inputs there, calls the engines (Ostrel1 then Ostrel12, or Ostrel8)
+// with that folder, stamps the table output and converts it into inter.mdb or
+// intra.mdb while the graph output is made and rewritten (stamped, with the graph
+// windows' index written beside it). Only when every step succeeded and both
+// outputs exist does it close the result windows of its kind (but the one that
+// issued the run) and put the table file, the table database, the graph file and its
+// index in the place of the earlier ones. A run that fails for any reason (a missing
+// selection, an engine that stops, on a full disk for example, a work file that is
+// no regular file, an output missing, a failed conversion, rewrite or stamp) leaves
+// the earlier results byte for byte as they were, and the windows showing them open;
+// its folder goes. Every outcome is told to the user in one message through the
+// prompt service, naming the working folder, never the run's own; the run's value
+// says whether the new results are in place. A run that leaves no output puts its
+// inputs in the working folder for a look, as far as they can go there.
+//
+// A run that was killed leaves its folder behind; the next run that finds no marker
+// removes such folders, recognised by their name.
 #pragma once
 
 #include "app/ResultOwner.h"
@@ -40,11 +52,11 @@ public:
         // Shows (true) or removes (false) the wait pointer.
         std::function<void(bool busy)> setBusy;
         // Closes the open result window of this kind unless that window itself
-        // issued the run.
+        // issued the run; called only as new results are put in place.
         std::function<void(ResultWindowKind kind)> closeResultWindow;
-        // Calls an engine entry point of the library in the program folder with
-        // the working folder, both as the run took them when it was made; the
-        // default is EngineLibrary::Call.
+        // Calls an engine entry point of the library in the program folder (as the
+        // run took it when it was made) with the run's own folder; the default is
+        // EngineLibrary::Call.
         std::function<void(const QString& programFolder, const QString& library, const char* entry,
             const QString& folder)>
             callEngine;
@@ -105,18 +117,30 @@ private:
     bool mayRunOverMarker() const;
     // False, after telling why, when the marker cannot be written.
     bool startRun(RunKind kind) const;
-    bool clearPreviousFiles(const Files& files) const;
+    // False, after telling why, when an input or output of the kind in the working
+    // folder is no regular file; nothing is changed then.
+    bool refuseWhatIsNoFile(const Files& files) const;
+    bool clearPreviousInputs(const Files& files) const;
+    void removeStaleStages() const;
     Inputs writeInputs(RunKind kind, const Files& files) const;
     void writeDataIn(RunKind kind, const Inputs& inputs) const;
     void makeResults(RunKind kind, const Files& files, const ResultOwner& owner,
         const Inputs& inputs, Outcome& outcome) const;
     void rewriteGraphs(const Files& files, const Inputs& inputs, const ResultOwner& owner) const;
-    bool finishRun(const Files& files, const Outcome& outcome) const;
+    // Whether the outcome leaves whole new results in the run's folder.
+    bool succeeded(const Files& files, const Outcome& outcome) const;
+    // Closes the result windows of the kind and puts the new results in the place of
+    // the earlier ones; false with the reason in failure when one could not go there.
+    bool putInPlace(RunKind kind, const Files& files, QString& failure) const;
+    void keepInputsForALook(const Files& files) const;
+    bool finishRun(const Outcome& outcome, bool placed) const;
+    // The text with the run's own folder named as the working folder.
+    QString asWorkingFolder(QString text) const;
 
     bool deleteFiles(const QStringList& names, QString& undeleted) const;
-    void deleteQuietly(const QStringList& names) const;
     bool exists(const QString& name) const;
-    QString path(const QString& name) const;
+    QString path(const QString& name) const;   // in the working folder
+    QString staged(const QString& name) const; // in the run's own folder
     void setBusy(bool busy) const;
     void runStep(const QString& step, const std::function<void()>& work) const;
     void stepDone(const QString& step) const;
@@ -125,4 +149,5 @@ private:
     Hooks hooks;           // the windows' side of the run
     QString folder;        // working folder of the run, with a trailing "/"
     QString programFolder; // the folder of the engine libraries
+    QString stage;         // the run's own folder inside it, with a trailing "/", while it runs
 };

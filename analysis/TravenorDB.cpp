@@ -322,7 +322,7 @@ QString WorkingFolder()
     return folder;
 }
 
-void WriteOptionsFile(clsDB32API* db, qint16& Order)
+void WriteOptionsFile(clsDB32API* db, qint16& Order, const QString& folder)
 {
     qint16 order = 0, minimum = 100, trend = 0, confidence = 99;
     if (db != nullptr)
@@ -334,7 +334,7 @@ void WriteOptionsFile(clsDB32API* db, qint16& Order)
     // Values in the order of the labels.
     const qint16 values[] = {minimum, order, trend, confidence};
     static_assert(std::size(values) == EngineInputs::kOptionLabels.size());
-    InputFile file(QString::fromLatin1(EngineInputs::kOptionsFile));
+    InputFile file(QString::fromLatin1(EngineInputs::kOptionsFile), folder);
     for (std::size_t i = 0; i < std::size(values); ++i) {
         file.line(EngineInputs::kOptionLabels[i]);
         file.line(QByteArray::number(values[i]));
@@ -343,8 +343,8 @@ void WriteOptionsFile(clsDB32API* db, qint16& Order)
     Order = order;
 }
 
-QString WriteSelectionFile(
-    clsDB32API* db, const QString& TableName, const QString& FileName, int Kind)
+QString WriteSelectionFile(clsDB32API* db, const QString& TableName, const QString& FileName,
+    int Kind, const QString& folder)
 {
     const int width
         = Kind <= 0 ? EngineInputs::kAdverseEventNameWidth : EngineInputs::kDrugNameWidth;
@@ -380,7 +380,7 @@ QString WriteSelectionFile(
         return names != 0 ? names < 0 : a.id < b.id;
     });
 
-    InputFile file(FileName);
+    InputFile file(FileName, folder);
     file.line(QByteArray::number(records.size()));
     for (const Record& record : records)
         file.line(record.line);
@@ -388,17 +388,18 @@ QString WriteSelectionFile(
     return records.isEmpty() ? EmptyMessage(Kind) : QString();
 }
 
-QString WriteSelectionFile(clsDB32API* db, DrugRole Role)
+QString WriteSelectionFile(clsDB32API* db, DrugRole Role, const QString& folder)
 {
     return WriteSelectionFile(
-        db, QStringLiteral("Drug"), Role.engineFile(), RoleLists[Role.value()]);
+        db, QStringLiteral("Drug"), Role.engineFile(), RoleLists[Role.value()], folder);
 }
 
-void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, RunKind kind, bool UseLastDate)
+void WriteTimeWindowsFile(
+    clsDB32API* db, const QString& FileName, RunKind kind, bool UseLastDate, const QString& folder)
 {
     const QDate lastDate = UseLastDate ? LastReportDate(db) : QDate();
 
-    InputFile file(FileName);
+    InputFile file(FileName, folder);
     std::optional<QList<TimeWindowRow>> windows;
     if (db != nullptr)
         windows = db->GetTimeWindows(kind == RunKind::Inter);
@@ -419,8 +420,8 @@ void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, RunKind kind,
     file.commit();
 }
 
-std::function<qint64()> DataInWriter(
-    clsDB32API* db, RunKind kind, bool ClipData, const QString& IgnoreAfter, int Order)
+std::function<qint64()> DataInWriter(clsDB32API* db, RunKind kind, bool ClipData,
+    const QString& IgnoreAfter, int Order, const QString& folder)
 {
     WriteDataSelection selection;
     selection.run
@@ -434,7 +435,6 @@ std::function<qint64()> DataInWriter(
                 QStringLiteral("The date after which reports are left out, %1, is not a date.")
                     .arg(IgnoreAfter));
     }
-    const QString folder = WorkingFolder();
     if (db == nullptr || !db->hasOpenStudy())
         return [folder] { return WriteDataLines(nullptr, folder); };
     const QString study = db->StudyFileToRead();

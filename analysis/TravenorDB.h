@@ -51,24 +51,28 @@ enum SortOrder : int {
 // The working folder with a trailing "/".
 QString WorkingFolder();
 
+// Every writer below writes into folder (with a trailing "/"), the working folder unless a
+// run names the folder of its own it works in.
+
 // Reads the statistical options of db (the defaults when db is null or no study
 // is open), clamps Order and TrendType to 0..1 and BackgroundMin to at least
 // 100, writes options.set and hands back the clamped Order.
-void WriteOptionsFile(clsDB32API* db, qint16& Order);
+void WriteOptionsFile(clsDB32API* db, qint16& Order, const QString& folder = WorkingFolder());
 
 // Writes FileName with the rows of TableName ("AE" or "Drug") that Kind takes;
 // rows without a name are neither written nor counted. "" when at least one row
 // was written, else the kind's message ("there are no adverse events
 // selected." and so on); the file then holds the one line "0".
-QString WriteSelectionFile(
-    clsDB32API* db, const QString& TableName, const QString& FileName, int Kind);
+QString WriteSelectionFile(clsDB32API* db, const QString& TableName, const QString& FileName,
+    int Kind, const QString& folder = WorkingFolder());
 // The same for the drugs of a role (its flag column), written to the role's engine file.
-QString WriteSelectionFile(clsDB32API* db, DrugRole Role);
+QString WriteSelectionFile(clsDB32API* db, DrugRole Role, const QString& folder = WorkingFolder());
 
 // Writes FileName with the time windows of the run's kind in drug name order. UseLastDate ends
 // every window at the latest report date of the study (today when it has none) instead of its
 // stored end.
-void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, RunKind kind, bool UseLastDate);
+void WriteTimeWindowsFile(clsDB32API* db, const QString& FileName, RunKind kind, bool UseLastDate,
+    const QString& folder = WorkingFolder());
 
 // Writes data.in: the reports of the selected adverse events with the drugs of
 // the run (background or comparator for an inter-drug run, intra otherwise), without the
@@ -85,8 +89,8 @@ qint64 WriteDataInFile(
 // study through connections of its own (or, when the study's connection is
 // inside a transaction, works from reports read here). A report whose count
 // no engine can read stops it with ReportCountError.
-std::function<qint64()> DataInWriter(
-    clsDB32API* db, RunKind kind, bool ClipData, const QString& IgnoreAfter, int Order);
+std::function<qint64()> DataInWriter(clsDB32API* db, RunKind kind, bool ClipData,
+    const QString& IgnoreAfter, int Order, const QString& folder = WorkingFolder());
 
 // A report of data.in whose count no record can hold (an infinity): the writer
 // off the study's thread knows its IDs and date only.

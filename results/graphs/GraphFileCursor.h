@@ -40,6 +40,8 @@ public:
     qint64 failureLine() const { return m_lines + (m_pastEnd ? 1 : 0); }
     // The last read met the file's end: it found no line, or the line it gave was the last.
     bool endMet() const { return m_pastEnd || atEnd(); }
+    // The last read found no line: the file ends before it, or inside it (LastLine::Cut).
+    bool pastEnd() const { return m_pastEnd; }
 
     // The next line without its line end; nothing past the end of the file
     // (and, with LastLine::Cut, for a last line without its line end).

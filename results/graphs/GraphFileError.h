@@ -17,6 +17,10 @@ struct GraphFileError {
     // The failure lies where the file ends (the line was missing, or it was the file's
     // last): a file cut short fails so, and the index beside it may tell how much is gone.
     bool fileEnded = false;
+    // A file cut short: how many graphs before the cut are whole, whose index a walk of
+    // the file hands back with the failure; -1 when the failure is no cut or says nothing
+    // of the graphs before it.
+    int graphsWhole = -1;
 
     // "<file>, line <n>: expected <what>" (or "<file>: <reason>").
     QString message() const;

@@ -235,9 +235,12 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* d
 {
     // A file cut inside its last line is cut, not a file with fewer records.
     GraphFileCursor cursor(data, size, 0, GraphFileCursor::LastLine::Cut);
+    int records = 0; // the records read whole
     auto fail = [&](const char* expected) {
-        return GraphFileError {
-            path, cursor.failureLine(), QString::fromLatin1(expected), cursor.endMet()};
+        // A line the file ends before (or inside) is cut off: the records before it are
+        // whole. A whole last line that is not as expected is a fault like any other.
+        return GraphFileError {path, cursor.failureLine(), QString::fromLatin1(expected),
+            cursor.endMet(), cursor.pastEnd() ? records : -1};
     };
     // Reads a count line: a whole number of 0 or more.
     auto countLine = [&](std::string_view (*field)(std::string_view)) -> std::optional<qint32> {
@@ -305,6 +308,7 @@ std::optional<GraphFileError> BuildGraphIndex(const QString& path, const char* d
             return fail("a limit line");
 
         recorder.add(position, *status, *title, *subtitle, locationCount);
+        ++records;
         if (walked && !walked(cursor.position(), *status))
             break;
     }

@@ -125,7 +125,8 @@ private:
 
 // Indexes the file at path. On success index and count hold the new index and
 // the number of graphs; on failure they keep their old contents and the error
-// names the file, the line and what was expected there. A stamp line without
+// names the file, the line and what was expected there, and for a failure where
+// the file ends how many records before it are whole. A stamp line without
 // a sort order reads as sort order 0.
 std::optional<GraphFileError> BuildGraphIndex(const QString& path, GraphIndex& index, int& count);
 // The same walk over the file's bytes already in memory. walked(position, status) is called

@@ -308,7 +308,36 @@ GraphFileError cutShort(const QString& graphPath, int whole, int written)
                        "has been cut short")
             .arg(whole)
             .arg(written),
-        true};
+        true, whole};
+}
+
+// A file that ends inside a record, without an index that knows what it was: the records
+// before are whole, and the rest is gone, however much it was.
+GraphFileError cutShortAfter(const QString& graphPath, int whole)
+{
+    return GraphFileError {graphPath, 0,
+        whole == 0
+            ? QStringLiteral("the file ends before its first graph: it has been cut short")
+            : QStringLiteral("the file ends after graph %1: it has been cut short").arg(whole),
+        true, whole};
+}
+
+// The index of the first `whole` records of the file, the ones left whole before its cut;
+// an empty index when the file no longer holds them.
+void takeWholeRecords(const QString& graphPath, int whole, GraphIndex& built, int& builtCount)
+{
+    built = GraphIndex();
+    builtCount = 0;
+    if (whole <= 0)
+        return;
+    int seen = 0;
+    GraphIndex index;
+    int count = 0;
+    if (!BuildGraphIndex(graphPath, index, count, [&](qint64, qint32) { return ++seen < whole; })
+        && count == whole) {
+        built = std::move(index);
+        builtCount = count;
+    }
 }
 
 } // namespace
@@ -334,7 +363,7 @@ GraphFileError CutShort(
         return failure;
     const std::optional<Stored> stored = indexOfLongerFile(graphPath, now);
     if (!stored)
-        return failure;
+        return failure.graphsWhole >= 0 ? cutShortAfter(graphPath, failure.graphsWhole) : failure;
     const std::vector<GraphIndex::CompactRow>& rows = stored->rows;
     // The file ends inside the last record that starts before its end (or at it); the records
     // before that one are whole. A file that ends inside its first line holds none.
@@ -380,20 +409,30 @@ bool Read(const QString& graphPath, GraphIndex& index, int& count)
     return true;
 }
 
+namespace {
+std::optional<GraphFileError> walk(const QString& graphPath, GraphIndex& built, int& builtCount,
+    std::optional<Identity>& walked, bool& ended, const GraphWalkStep& step);
+} // namespace
+
 std::optional<GraphFileError> LoadGraphIndex(
     const QString& graphPath, GraphIndex& index, int& count)
 {
     if (Read(graphPath, index, count))
         return std::nullopt;
-    const std::optional<Identity> walked = IdentityOf(graphPath);
+    std::optional<Identity> walked;
     GraphIndex built;
     int builtCount = 0;
-    if (std::optional<GraphFileError> error = BuildGraphIndex(graphPath, built, builtCount))
-        return walked ? CutShort(graphPath, *walked, *error) : *error;
-    // A file cut short keeps the index of its whole self, to be told again at every opening.
-    if (walked)
-        if (std::optional<GraphFileError> cut = CutShort(graphPath, *walked, builtCount))
-            return cut;
+    bool ended = false;
+    if (std::optional<GraphFileError> error
+        = walk(graphPath, built, builtCount, walked, ended, [](qint64, qint32) { return true; })) {
+        // A file cut short shows the graphs left whole, and keeps the index of its whole
+        // self, to be told again at every opening.
+        if (error->graphsWhole >= 0) {
+            index = std::move(built);
+            count = builtCount;
+        }
+        return error;
+    }
     // A later opening reads it; without it the file is walked again.
     if (walked)
         Write(graphPath, built, *walked);
@@ -455,8 +494,13 @@ std::optional<GraphFileError> walk(const QString& graphPath, GraphIndex& built, 
     }
     if (!walked)
         return error;
-    if (error)
-        return CutShort(graphPath, *walked, *error);
+    if (error) {
+        // The records before the cut of a file cut short are handed back with the failure.
+        const GraphFileError told = CutShort(graphPath, *walked, *error);
+        if (told.graphsWhole >= 0)
+            takeWholeRecords(graphPath, told.graphsWhole, built, builtCount);
+        return told;
+    }
     // A walk that reached the end of a file cut where a record ends found no fault.
     return ended ? std::nullopt : CutShort(graphPath, *walked, builtCount);
 }
@@ -471,7 +515,7 @@ std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index,
     bool ended = false;
     const std::optional<GraphFileError> error = walk(graphPath, built, builtCount, walked, ended,
         [&goOn](qint64, qint32) { return !goOn || goOn(); });
-    if (!error && !ended) {
+    if ((!error || error->graphsWhole >= 0) && !ended) {
         index = std::move(built);
         count = builtCount;
     }
@@ -487,7 +531,7 @@ std::optional<GraphFileError> FirstGraphs(const QString& graphPath, GraphIndex& 
     bool ended = false;
     const std::optional<GraphFileError> error = walk(graphPath, built, builtCount, walked, ended,
         [&wanted](qint64, qint32 status) { return !wanted(status); });
-    if (!error) {
+    if (!error || error->graphsWhole >= 0) {
         index = std::move(built);
         count = builtCount;
     }

@@ -68,8 +68,10 @@ std::optional<GraphFileError> CutShort(const QString& graphPath, const Identity&
 
 // What to tell of a walk or a read of those bytes that failed: the same failure when the
 // index beside the graph file tells that the file was cut short and the failure lies where
-// the file ends (failure.fileEnded), naming the graphs left whole before the cut; the failure
-// itself otherwise.
+// the file ends (failure.fileEnded), naming the graphs left whole before the cut; without such
+// an index, a failure where the file ends that knows the records whole before it
+// (graphsWhole) is told as the file's being cut short after them; the failure itself
+// otherwise.
 GraphFileError CutShort(
     const QString& graphPath, const Identity& now, const GraphFileError& failure);
 // The same for the graph file as it is now.
@@ -86,7 +88,10 @@ bool Read(const QString& graphPath, GraphIndex& index, int& count);
 // The index of the graph file, as BuildGraphIndex gives it: read from beside the file when
 // that fits, else built and then written beside it. On failure index and count keep their
 // contents and the error is BuildGraphIndex's, told as the file's being cut short when the
-// index beside it knows so.
+// index beside it knows so, or when the file ends inside a record ("the file ends after
+// graph k: it has been cut short"). A file cut short is the one failure that hands back an
+// index too: index and count then hold the graphs left whole before the cut
+// (GraphFileError::graphsWhole of them), for the windows to show.
 std::optional<GraphFileError> LoadGraphIndex(
     const QString& graphPath, GraphIndex& index, int& count);
 
@@ -98,7 +103,8 @@ bool Refresh(const QString& graphPath);
 // the pages walked as it goes; walked receives the identity of the file walked, taken as
 // the walk opens it (nothing when it could not be taken). goOn (if given) is asked after
 // each record; when it answers false the walk ends early. Index and count are left alone
-// on failure and after an early end. A file cut short fails as LoadGraphIndex tells it.
+// on failure and after an early end. A file cut short fails as LoadGraphIndex tells it, and
+// hands back the index of the graphs left whole as LoadGraphIndex does.
 std::optional<GraphFileError> Build(const QString& graphPath, GraphIndex& index, int& count,
     std::optional<Identity>& walked, const std::function<bool()>& goOn = {});
 

@@ -19,6 +19,7 @@
 #include "import/clsMergeFormat.h"
 #include "platform/FileErrors.h"
 #include "platform/ScriptedPrompts.h"
+#include "results/graphs/GraphIndex.h"
 #include "results/graphs/GraphIndexFile.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "results/tables/ResultTableModel.h"
@@ -83,7 +84,11 @@ private slots:
     void replacesOnlyItsOwnKindsOutputs_data();
     void replacesOnlyItsOwnKindsOutputs();
     void aFailedRunWaitsForTheTablesAsAStep();
-    void stopsWhenAnOldOutputCannotBeDeleted();
+    void stopsWhenAnOldInputCannotBeDeleted();
+    void aFailedRunLeavesTheEarlierResults_data();
+    void aFailedRunLeavesTheEarlierResults();
+    void aWholeRunReplacesTheEarlierResults_data();
+    void aWholeRunReplacesTheEarlierResults();
     void stopsAtWhatIsNoFile_data();
     void stopsAtWhatIsNoFile();
     void stopsWhenTheMarkerCannotBeWritten_data();
@@ -108,13 +113,48 @@ private:
     QString previousFolder;
     QString Path(const QString& name) const { return folder->filePath(name); }
     bool Exists(const QString& name) const { return QFileInfo::exists(Path(name)); }
-    QStringList Present(const QStringList& names) const
+    QStringList Present(const QStringList& names, const QString& in = {}) const
     {
         QStringList found;
         for (const QString& n : names)
-            if (Exists(n))
+            if (QFileInfo::exists((in.isEmpty() ? folder->path() : in) + '/' + n))
                 found << n;
         return found;
+    }
+    // The folders of their own that runs left in the working folder.
+    QStringList Stages() const
+    {
+        return QDir(folder->path())
+            .entryList({QStringLiteral(".vigitrax-run-*")}, QDir::Dirs | QDir::Hidden);
+    }
+    // The file of the run in progress, in its own folder.
+    QString Staged(const QString& name) const
+    {
+        const QStringList stages = Stages();
+        return stages.size() == 1 ? Path(stages[0] + '/' + name) : QString();
+    }
+    // The result files of a kind as they lie, to be compared after a run.
+    QList<QByteArray> Results(const QString& kind) const
+    {
+        QList<QByteArray> bytes;
+        for (const char* suffix : {".tbl", ".mdb", ".plt", ".plt.idx"}) {
+            const QString path = Path(kind + QLatin1String(suffix));
+            // Something that is no file is never opened: a FIFO would wait for a writer.
+            bytes << (QFileInfo(path).isFile() ? TestEnvironment::readFile(path)
+                                               : NotAFile::State(path));
+        }
+        return bytes;
+    }
+    // Whether the results of the kind are whole results a window opens.
+    static bool Readable(const QString& kind)
+    {
+        GraphIndex index;
+        int count = 0;
+        return ResultFiles::IsWholeResult(kind + ".plt")
+            && ResultFiles::IsWholeResult(kind + ".mdb")
+            && GraphIndexFile::Read(
+                QDir(ProgramState::Current().userDataFolder).filePath(kind + ".plt"), index, count)
+            && count == 1;
     }
     void Selections();
     // The stamp a run of the fixture's study puts on its outputs.
@@ -171,9 +211,11 @@ AnalysisRun::Hooks tst_AnalysisRun::Engines(const QStringList& write, bool table
     AnalysisRun::Hooks hooks;
     hooks.callEngine = [this, write, tableClosed](const QString&, const QString& library,
                            const char* entry, const QString& dir) {
-        QCOMPARE(dir, folder->path() + QLatin1Char('/'));
+        // The engines work in the run's own folder inside the working folder.
+        QVERIFY(dir.startsWith(folder->path() + QStringLiteral("/.vigitrax-run-")));
+        QVERIFY(dir.endsWith(QLatin1Char('/')));
         if (calls.isEmpty()) {
-            inputsSeen = Present(AllInputs);
+            inputsSeen = Present(AllInputs, dir);
             markerSeen = TestEnvironment::readFile(Path(QStringLiteral("running.tmp")));
         }
         calls << library + QLatin1Char('.') + QLatin1String(entry);
@@ -182,7 +224,7 @@ AnalysisRun::Hooks tst_AnalysisRun::Engines(const QStringList& write, bool table
             // converts it while that engine works.
             if (library == QLatin1String("Ostrel12") && name.endsWith(QLatin1String(".tbl")))
                 continue;
-            TestEnvironment::writeFile(Path(name),
+            TestEnvironment::writeFile(dir + name,
                 name.endsWith(QLatin1String(".plt")) ? EngineGraph() : EngineTable(tableClosed));
         }
     };
@@ -297,9 +339,9 @@ void tst_AnalysisRun::reportsEngineOutcomes_data()
         << QStringList();
     QTest::newRow("no output at all")
         << true << QStringList() << true << false << "Analysis Error" << true << QStringList();
-    QTest::newRow("a table without its closing line is not converted")
+    QTest::newRow("a table without its closing line is not converted: nothing is put in place")
         << false << QStringList {"intra.tbl", "intra.plt"} << false << false
-        << "Unable to Convert Table" << false << QStringList {"intra.tbl", "intra.plt"};
+        << "Unable to Convert Table" << false << QStringList();
 }
 
 void tst_AnalysisRun::reportsEngineOutcomes()
@@ -327,7 +369,8 @@ void tst_AnalysisRun::reportsEngineOutcomes()
     QCOMPARE(prompts->titles(), title.isEmpty() ? QStringList() : QStringList {title});
     const QString kind = inter ? QStringLiteral("inter") : QStringLiteral("intra");
     QCOMPARE(Present({kind + ".tbl", kind + ".plt", kind + ".mdb"}), outputs);
-    QCOMPARE(Present(inputsSeen).isEmpty(), !inputsRemain);
+    QCOMPARE(Present(inputsSeen), inputsRemain ? inputsSeen : QStringList());
+    QCOMPARE(Stages(), QStringList());
     QVERIFY(!Exists(QStringLiteral("running.tmp")));
     // While the engines ran, the marker named the kind of the run.
     QVERIFY(markerSeen.endsWith("\r\n" + kind.toLatin1() + "\r\n"));
@@ -377,10 +420,10 @@ void tst_AnalysisRun::seesTheSavedTimeWindowSettings()
 
     QByteArray time3, dataIn;
     AnalysisRun::Hooks hooks;
-    hooks.callEngine = [&](const QString&, const QString&, const char*, const QString&) {
+    hooks.callEngine = [&](const QString&, const QString&, const char*, const QString& dir) {
         if (time3.isEmpty()) {
-            time3 = TestEnvironment::readFile(Path(QStringLiteral("time3.sit")));
-            dataIn = TestEnvironment::readFile(Path(QStringLiteral("data.in")));
+            time3 = TestEnvironment::readFile(dir + QStringLiteral("time3.sit"));
+            dataIn = TestEnvironment::readFile(dir + QStringLiteral("data.in"));
         }
     };
     AnalysisRun run(study->db(), hooks);
@@ -416,11 +459,18 @@ void tst_AnalysisRun::replacesOnlyItsOwnKindsOutputs()
     for (const QString& name : mine + other + QStringList {"dcode.in", "time2.sit", "time4.sit"})
         TestEnvironment::writeFile(Path(name), "old " + name.toLatin1());
 
-    // The engines leave nothing: no old output may pass for this run's.
+    // The engines leave nothing: the earlier outputs stay as they were, and the other
+    // kind's are not touched.
     AnalysisRun run(study->db(), Engines({}));
     QVERIFY(!run.RunAnalysis(inter ? RunKind::Inter : RunKind::Intra));
     QCOMPARE(prompts->titles(), QStringList {"Analysis Error"});
-    QCOMPARE(Present(mine), QStringList());
+    for (const QString& name : mine + other)
+        QCOMPARE(TestEnvironment::readFile(Path(name)), "old " + name.toLatin1());
+    // A successful run replaces its own kind's only.
+    QVERIFY(AnalysisRun(study->db(), Engines({"inter.tbl", "inter.plt", "intra.tbl", "intra.plt"}))
+                .RunAnalysis(inter ? RunKind::Inter : RunKind::Intra));
+    for (const QString& name : mine)
+        QVERIFY(TestEnvironment::readFile(Path(name)) != "old " + name.toLatin1());
     for (const QString& name : other)
         QCOMPARE(TestEnvironment::readFile(Path(name)), "old " + name.toLatin1());
     QVERIFY(!Exists(QStringLiteral("dcode.in")));
@@ -544,15 +594,7 @@ void tst_AnalysisRun::runInProgressLeavesTheOtherKindReachable()
             if (ResultFiles::IsWholeResult(name))
                 wholeMidRun << name;
     };
-    // The old intra outputs are gone by then; a copy stands for a file left
-    // stamped by a run that crashed later on.
-    QVERIFY(QFile::copy(Path(QStringLiteral("intra.plt")), Path(QStringLiteral("intra.old"))));
-    hooks.stepDone = [&, inner = hooks.stepDone](const QString& step) {
-        if (step == QLatin1String("inputs"))
-            QVERIFY(
-                QFile::copy(Path(QStringLiteral("intra.old")), Path(QStringLiteral("intra.plt"))));
-        inner(step);
-    };
+    // The earlier intra results, stamped and whole, are still there while the run works.
     QVERIFY(AnalysisRun(study->db(), hooks).RunAnalysis(RunKind::Intra));
     QCOMPARE(wholeMidRun, (QStringList {"inter.plt", "inter.mdb"}));
 }
@@ -583,12 +625,13 @@ void tst_AnalysisRun::aFailedRunWaitsForTheTablesAsAStep()
     QCOMPARE(Present({"inter.tbl", "inter.plt", "inter.mdb"}), QStringList());
 }
 
-void tst_AnalysisRun::stopsWhenAnOldOutputCannotBeDeleted()
+void tst_AnalysisRun::stopsWhenAnOldInputCannotBeDeleted()
 {
     Selections();
     TestEnvironment::writeFile(Path(QStringLiteral("intra.plt")), "last run's graphs");
+    TestEnvironment::writeFile(Path(QStringLiteral("data.in")), "last run's data");
     FileUtils::SetFileLayerHook([](const QString& operation, const QString& path) {
-        return operation == QLatin1String("delete") && path.endsWith(QLatin1String("intra.plt"))
+        return operation == QLatin1String("delete") && path.endsWith(QLatin1String("data.in"))
             ? EACCES
             : 0;
     });
@@ -598,9 +641,10 @@ void tst_AnalysisRun::stopsWhenAnOldOutputCannotBeDeleted()
     QVERIFY(!run.RunAnalysis(RunKind::Intra));
     QVERIFY(calls.isEmpty());
     QCOMPARE(prompts->titles().last(), QStringLiteral("Unable to Run Analysis"));
-    QVERIFY(prompts->shown.last().text.contains(QLatin1String("intra.plt")));
+    QVERIFY(prompts->shown.last().text.contains(QLatin1String("data.in")));
     QCOMPARE(TestEnvironment::readFile(Path(QStringLiteral("intra.plt"))),
         QByteArray("last run's graphs"));
+    QCOMPARE(Stages(), QStringList());
     QVERIFY(!Exists(QStringLiteral("running.tmp")));
 }
 
@@ -611,7 +655,7 @@ void tst_AnalysisRun::stopsAtWhatIsNoFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("kind");
-    for (const char* name : {"data.in", "intra.plt"}) {
+    for (const char* name : {"data.in", "intra.tbl", "intra.plt"}) {
         QTest::addRow("%s, FIFO", name) << name << int(NotAFile::Kind::Fifo);
         QTest::addRow("%s, link to a device", name) << name << int(NotAFile::Kind::DeviceLink);
         QTest::addRow("%s, folder", name) << name << int(NotAFile::Kind::Folder);
@@ -623,8 +667,17 @@ void tst_AnalysisRun::stopsAtWhatIsNoFile()
     QFETCH(QString, name);
     QFETCH(int, kind);
     Selections();
+    // The earlier results of the kind, all but the one in the way.
+    QVERIFY(
+        AnalysisRun(study->db(), Engines({"intra.tbl", "intra.plt"})).RunAnalysis(RunKind::Intra));
+    QVERIFY(QFile::remove(Path(name)) || !Exists(name));
     QVERIFY(NotAFile::Make(NotAFile::Kind(kind), Path(name)));
     const QByteArray before = NotAFile::State(Path(name));
+    QList<QByteArray> earlier;
+    for (const QString other : {"intra.tbl", "intra.mdb", "intra.plt", "intra.plt.idx"})
+        if (other != name)
+            earlier << TestEnvironment::readFile(Path(other));
+    calls.clear();
 
     AnalysisRun run(study->db(), Engines({"intra.tbl"}));
     QVERIFY(!run.RunAnalysis(RunKind::Intra));
@@ -634,6 +687,184 @@ void tst_AnalysisRun::stopsAtWhatIsNoFile()
         "The file " + name
             + " in the working folder is not a regular file, so the analysis was not run.");
     QCOMPARE(NotAFile::State(Path(name)), before);
+    QVERIFY(!Exists(QStringLiteral("running.tmp")));
+    QList<QByteArray> after;
+    for (const QString other : {"intra.tbl", "intra.mdb", "intra.plt", "intra.plt.idx"})
+        if (other != name)
+            after << TestEnvironment::readFile(Path(other));
+    QCOMPARE(after, earlier);
+}
+
+// ---- earlier results ------------------------------------------------------------
+
+// However a run fails, the results of its kind from the run before stay byte for byte as
+// they were and are still offered whole, the windows showing them stay open, nothing of
+// the run is left behind, and one message tells the failure.
+void tst_AnalysisRun::aFailedRunLeavesTheEarlierResults_data()
+{
+    QTest::addColumn<bool>("inter");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QString>("told"); // a part of the last message's text, if any
+
+    const QString error = QStringLiteral("Analysis Error");
+    for (const bool inter : {false, true}) {
+        const char* kind = inter ? "inter" : "intra";
+        QTest::addRow("%s: the rewrite's work file is a FIFO", kind)
+            << inter << "fifo" << QStringList {error}
+            << "plot.tmp could not be written in the working folder %F/: it is not a regular file";
+        QTest::addRow("%s: the rewrite's work file is a link to a device", kind)
+            << inter << "device" << QStringList {error} << "plot.tmp";
+        QTest::addRow("%s: the rewrite's work file is a folder", kind)
+            << inter << "folder" << QStringList {error} << "it is not a regular file";
+        QTest::addRow("%s: an engine stops", kind)
+            << inter << "engine" << QStringList {error} << "The engine stopped.";
+        QTest::addRow("%s: no output", kind) << inter << "nothing" << QStringList {error} << "";
+        QTest::addRow("%s: the table is not converted", kind)
+            << inter << "conversion" << QStringList {"Unable to Convert Table"} << "";
+        QTest::addRow("%s: no adverse event selected", kind)
+            << inter << "selection" << QStringList {"Unable to Run Analysis"}
+            << "there are no adverse events selected.";
+        QTest::addRow("%s: cancelled at an old input that cannot be deleted", kind)
+            << inter << "cancel" << QStringList {"Cannot delete file", "Unable to Run Analysis"}
+            << "data.in";
+    }
+}
+
+void tst_AnalysisRun::aFailedRunLeavesTheEarlierResults()
+{
+    QFETCH(bool, inter);
+    QFETCH(QString, failure);
+    QFETCH(QStringList, titles);
+    QFETCH(QString, told);
+
+    Selections();
+    const RunKind run = inter ? RunKind::Inter : RunKind::Intra;
+    const QString kind = inter ? QStringLiteral("inter") : QStringLiteral("intra");
+    QVERIFY(AnalysisRun(study->db(), Engines({kind + ".tbl", kind + ".plt"})).RunAnalysis(run));
+    const QList<QByteArray> earlier = Results(kind);
+    QVERIFY(!earlier.contains(QByteArray()));
+    QVERIFY(Readable(kind));
+
+    AnalysisRun::Hooks hooks = Engines({kind + ".tbl", kind + ".plt"}, failure != "conversion");
+    const auto engines = hooks.callEngine;
+    hooks.callEngine = [&, engines](const QString& programFolder, const QString& library,
+                           const char* entry, const QString& dir) {
+        if (failure == "engine")
+            throw AnalysisError(QStringLiteral("The engine stopped."));
+        if (failure == "nothing")
+            return;
+        // Put in the run's folder as the first engine starts.
+        const QString work = dir + QStringLiteral("plot.tmp");
+        const bool first = !QFileInfo::exists(work) && !QFileInfo(work).isSymLink();
+        if (failure == "fifo" && first)
+            QVERIFY(NotAFile::Make(NotAFile::Kind::Fifo, work));
+        else if (failure == "device" && first)
+            QVERIFY(NotAFile::Make(NotAFile::Kind::DeviceLink, work));
+        else if (failure == "folder" && first)
+            QVERIFY(NotAFile::Make(NotAFile::Kind::Folder, work));
+        engines(programFolder, library, entry, dir);
+    };
+    int closed = 0;
+    hooks.closeResultWindow = [&](ResultWindowKind) { ++closed; };
+    if (failure == "selection")
+        QSqlQuery(study->db()->connection()).exec(QStringLiteral("UPDATE AE SET Selected = 0"));
+    if (failure == "cancel") {
+        TestEnvironment::writeFile(Path(QStringLiteral("data.in")), "last run's data");
+        FileUtils::SetFileLayerHook([](const QString& operation, const QString& path) {
+            return operation == QLatin1String("delete") && path.endsWith(QLatin1String("data.in"))
+                ? EACCES
+                : 0;
+        });
+        prompts->answer(Prompt::Cancel);
+    }
+    prompts->shown.clear();
+
+    QVERIFY(!AnalysisRun(study->db(), hooks).RunAnalysis(run));
+    FileUtils::SetFileLayerHook({});
+    QCOMPARE(prompts->titles(), titles);
+    told.replace(QLatin1String("%F"), QDir::toNativeSeparators(folder->path()));
+    if (!told.isEmpty())
+        QVERIFY2(prompts->shown.last().text.contains(told), qPrintable(prompts->shown.last().text));
+    // The message names the working folder, never the run's own.
+    QVERIFY2(!prompts->shown.last().text.contains(QLatin1String(".vigitrax-run")),
+        qPrintable(prompts->shown.last().text));
+    QCOMPARE(Results(kind), earlier);
+    QVERIFY(Readable(kind));
+    QCOMPARE(closed, 0);
+    QCOMPARE(Stages(), QStringList());
+    QVERIFY(!Exists(QStringLiteral("running.tmp")));
+}
+
+void tst_AnalysisRun::aWholeRunReplacesTheEarlierResults_data()
+{
+    QTest::addColumn<bool>("inter");
+    QTest::addColumn<QString>("inTheWay"); // a FIFO in the working folder, if any
+    for (const bool inter : {false, true}) {
+        const char* kind = inter ? "inter" : "intra";
+        QTest::addRow("%s", kind) << inter << "";
+        // The rewrite works in the run's own folder: a thing under its work file's name
+        // in the working folder is no business of the run.
+        QTest::addRow("%s, plot.tmp in the working folder is a FIFO", kind) << inter << "plot.tmp";
+        // The graph windows' index is the program's own: a thing in its place stays, and
+        // the graphs are read without it.
+        QTest::addRow("%s, the index's place holds a FIFO", kind)
+            << inter << QString(QLatin1String(kind) + ".plt.idx");
+    }
+}
+
+void tst_AnalysisRun::aWholeRunReplacesTheEarlierResults()
+{
+    QFETCH(bool, inter);
+    QFETCH(QString, inTheWay);
+
+    Selections();
+    const RunKind run = inter ? RunKind::Inter : RunKind::Intra;
+    const QString kind = inter ? QStringLiteral("inter") : QStringLiteral("intra");
+    QVERIFY(AnalysisRun(study->db(), Engines({kind + ".tbl", kind + ".plt"})).RunAnalysis(run));
+    if (!inTheWay.isEmpty()) {
+        QFile::remove(Path(inTheWay));
+        QVERIFY(NotAFile::Make(NotAFile::Kind::Fifo, Path(inTheWay)));
+    }
+    const QList<QByteArray> earlier = Results(kind);
+    const QByteArray before = inTheWay.isEmpty() ? QByteArray() : NotAFile::State(Path(inTheWay));
+    // A folder a killed run left behind goes with the next run.
+    QVERIFY(QDir(folder->path()).mkpath(QStringLiteral(".vigitrax-run-killed/sub")));
+    QVERIFY(TestEnvironment::writeFile(Path(QStringLiteral(".vigitrax-run-killed/data.in")), "x"));
+
+    // The new results sort by drug: their stamps differ from the earlier ones'.
+    study->db()->SaveStatisticalOptions(1, 100, 0, 99);
+    AnalysisRun::Hooks hooks = Engines({kind + ".tbl", kind + ".plt"});
+    QStringList closed;
+    hooks.closeResultWindow = [&](ResultWindowKind window) {
+        // The windows close as the new results go in place: the earlier ones are still
+        // there, and the marker keeps them from passing for whole meanwhile.
+        QCOMPARE(Results(kind), earlier);
+        QVERIFY(Exists(QStringLiteral("running.tmp")));
+        closed << window.caption();
+    };
+    QVERIFY2(AnalysisRun(study->db(), hooks).RunAnalysis(run),
+        qPrintable(prompts->titles().join(QLatin1String(", "))));
+    QCOMPARE(prompts->titles(), QStringList());
+    QCOMPARE(closed.size(), 2);
+
+    for (const QString& text : {kind + ".tbl", kind + ".plt"})
+        QVERIFY(TestEnvironment::readFile(Path(text)).startsWith(StampOf(1) + "\r\n"));
+    QCOMPARE(ResultTableDatabase::ReadStampText(Path(kind + ".mdb")), QString(StampOf(1)));
+    QVERIFY(ResultFiles::IsWholeResult(kind + ".plt"));
+    QVERIFY(ResultFiles::IsWholeResult(kind + ".mdb"));
+    GraphIndex index;
+    int count = 0;
+    if (inTheWay.endsWith(QLatin1String(".idx"))) {
+        QVERIFY(!GraphIndexFile::Read(Path(kind + ".plt"), index, count));
+    } else {
+        // The index the run made fits the graph file now in place.
+        QVERIFY(GraphIndexFile::Read(Path(kind + ".plt"), index, count));
+        QCOMPARE(count, 1);
+    }
+    if (!inTheWay.isEmpty())
+        QCOMPARE(NotAFile::State(Path(inTheWay)), before);
+    QCOMPARE(Stages(), QStringList());
     QVERIFY(!Exists(QStringLiteral("running.tmp")));
 }
 
@@ -755,7 +986,7 @@ void tst_AnalysisRun::runsTheRealEngines()
     QByteArray dataIn; // as the engines got it
     hooks.stepDone = [&](const QString& step) {
         if (step == QLatin1String("data.in"))
-            dataIn = TestEnvironment::readFile(Path(QStringLiteral("data.in")));
+            dataIn = TestEnvironment::readFile(Staged(QStringLiteral("data.in")));
     };
     const bool result
         = AnalysisRun(study->db(), hooks).RunAnalysis(inter ? RunKind::Inter : RunKind::Intra);
@@ -788,6 +1019,7 @@ void tst_AnalysisRun::runsTheRealEngines()
 
     const QString kind = inter ? QStringLiteral("inter") : QStringLiteral("intra");
     QCOMPARE(Present(AllInputs + QStringList {"running.tmp"}), QStringList());
+    QCOMPARE(Stages(), QStringList());
     for (const QString& text : {kind + ".tbl", kind + ".plt"})
         QVERIFY(TestEnvironment::readFile(Path(text)).startsWith(StampOf(0) + "\r\n"));
     // The graph windows' index lies beside the graph file, the same bytes as an index
@@ -950,12 +1182,14 @@ void tst_AnalysisRun::fullDiskNeverReportsSuccess()
     QVERIFY(!result);
     QCOMPARE(prompts->titles(), QStringList {"Analysis Error"});
     QVERIFY2(prompts->shown[0].text.contains(message), qPrintable(prompts->shown[0].text));
-    // Nothing of the run passes for a result.
+    // Nothing of the run passes for a result, and what was there stays.
     for (const QString& name : QStringList {"intra.tbl", "intra.plt", "intra.mdb"}) {
         QVERIFY2(!QFileInfo(work + '/' + name).isFile(), qPrintable(name));
-        QVERIFY2(!QFileInfo(work + '/' + name + ".idx").exists(), qPrintable(name));
         QVERIFY(!ResultFiles::IsWholeResult(name));
     }
+    QCOMPARE(TestEnvironment::readFile(work + "/intra.plt.idx"), "an earlier run's index");
+    QCOMPARE(QDir(work).entryList({QStringLiteral(".vigitrax-run-*")}, QDir::Dirs | QDir::Hidden),
+        QStringList());
     QVERIFY(!QFileInfo::exists(work + QStringLiteral("/running.tmp")));
     ProgramState::Current().userDataFolder = folder->path();
     if (!full.isEmpty())

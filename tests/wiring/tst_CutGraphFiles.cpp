@@ -3,8 +3,11 @@
 // inside the last line end), the graph window, whether it indexes the file at once or
 // behind itself, and the printing of the graphs tell that the file has been cut short and
 // how many of the graphs it was written with are left, from the index the run made beside
-// it; that index stays, to tell it again.
+// it; that index stays, to tell it again. Without the index (gone, or a FIFO in its place),
+// a file that ends inside a graph is told as cut short after the last whole graph. The
+// window shows the graphs left whole either way.
 #include "EngineFolder.h"
+#include "NotAFile.h"
 #include "ReportRuns.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
@@ -180,34 +183,46 @@ void tst_CutGraphFiles::cleanup()
 void tst_CutGraphFiles::cutFileIsToldAsCutShort_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<qint64>("size"); // the bytes the cut leaves
-    QTest::addColumn<int>("left");    // the graphs left whole; -1 the file whole
-    for (const QString& file : {QStringLiteral("inter.plt"), QStringLiteral("intra.plt")}) {
-        const Made& m = made.value(file);
-        const int n = m.rows.count();
-        const auto row = [&](const QString& where, qint64 size, int left) {
-            QTest::addRow("%s, %s", qPrintable(file), qPrintable(where)) << file << size << left;
-        };
-        row(QStringLiteral("whole"), m.bytes.size(), -1);
-        row(QStringLiteral("inside the first line"), 5, 0);
-        for (int g = 0; g < n; ++g)
-            row(QStringLiteral("where graph %1 ends").arg(g), m.rows.position(g + 1), g);
-        for (const int g : {1, n}) {
-            const RecordLines lines = recordLines(m.bytes, m.rows.position(g));
-            // A few bytes into the line, and never past its line end.
-            const auto inside = [&](const char* what, qint64 line) {
-                QVERIFY2(line > 0, what);
-                const qint64 length = m.bytes.indexOf('\n', line) - line;
-                row(QStringLiteral("inside a %1 of graph %2").arg(QLatin1String(what)).arg(g),
-                    line + std::min<qint64>(3, length), g - 1);
+    QTest::addColumn<qint64>("size");   // the bytes the cut leaves
+    QTest::addColumn<int>("left");      // the graphs left whole; -1 the file whole
+    QTest::addColumn<QString>("index"); // beside the file: "present", "missing" or "FIFO"
+    QTest::addColumn<bool>("inside");   // the cut lies inside a graph
+    for (const QString& file : {QStringLiteral("inter.plt"), QStringLiteral("intra.plt")})
+        for (const QString& index :
+            {QStringLiteral("present"), QStringLiteral("missing"), QStringLiteral("FIFO")}) {
+            const Made& m = made.value(file);
+            const int n = m.rows.count();
+            const bool present = index == QLatin1String("present");
+            const auto row = [&](const QString& where, qint64 size, int left, bool inside) {
+                QTest::addRow(
+                    "%s, %s, index %s", qPrintable(file), qPrintable(where), qPrintable(index))
+                    << file << size << left << index << inside;
             };
-            inside("title line", lines.title);
-            inside("tick label", lines.tick);
-            inside("point line", lines.point);
-            inside("limit line", lines.limit);
+            row(QStringLiteral("whole"), m.bytes.size(), -1, false);
+            // Without an index a file cut inside its first line is told by the opening of the
+            // stamp, and one of the stamp alone holds no graph to tell of.
+            if (present) {
+                row(QStringLiteral("inside the first line"), 5, 0, true);
+                row(QStringLiteral("where graph 0 ends"), m.rows.position(1), 0, false);
+            }
+            for (int g = 1; g < n; ++g)
+                row(QStringLiteral("where graph %1 ends").arg(g), m.rows.position(g + 1), g, false);
+            for (const int g : {1, n}) {
+                const RecordLines lines = recordLines(m.bytes, m.rows.position(g));
+                // A few bytes into the line, and never past its line end.
+                const auto inside = [&](const char* what, qint64 line) {
+                    QVERIFY2(line > 0, what);
+                    const qint64 length = m.bytes.indexOf('\n', line) - line;
+                    row(QStringLiteral("inside a %1 of graph %2").arg(QLatin1String(what)).arg(g),
+                        line + std::min<qint64>(3, length), g - 1, true);
+                };
+                inside("title line", lines.title);
+                inside("tick label", lines.tick);
+                inside("point line", lines.point);
+                inside("limit line", lines.limit);
+            }
+            row(QStringLiteral("inside the last line end"), m.bytes.size() - 1, n - 1, true);
         }
-        row(QStringLiteral("inside the last line end"), m.bytes.size() - 1, n - 1);
-    }
 }
 
 void tst_CutGraphFiles::cutFileIsToldAsCutShort()
@@ -215,28 +230,42 @@ void tst_CutGraphFiles::cutFileIsToldAsCutShort()
     QFETCH(QString, file);
     QFETCH(qint64, size);
     QFETCH(int, left);
+    QFETCH(QString, index);
+    QFETCH(bool, inside);
     const Made& m = made.value(file);
     const QString indexPath = GraphIndexFile::IndexPath(path(file));
     QVERIFY(TestEnvironment::writeFile(path(file), m.bytes.left(size)));
-    QVERIFY(TestEnvironment::writeFile(indexPath, m.index));
+    const auto cleanIndex = qScopeGuard([&] { QFile::remove(indexPath); });
+    QFile::remove(indexPath);
+    if (index == QLatin1String("present"))
+        QVERIFY(TestEnvironment::writeFile(indexPath, m.index));
+    else if (index == QLatin1String("FIFO"))
+        QVERIFY(NotAFile::Make(NotAFile::Kind::Fifo, indexPath));
+    const QByteArray indexBefore = NotAFile::State(indexPath);
     const int n = m.rows.count();
-    const QStringList told = left < 0 ? QStringList()
-                                      : QStringList {path(file)
-                                          + QStringLiteral(": the file ends after graph %1 of the "
-                                                           "%2 graphs it was written with: it has "
-                                                           "been cut short")
-                                                .arg(left)
-                                                .arg(n)};
+    QString cut;
+    if (left >= 0 && index == QLatin1String("present"))
+        cut = QStringLiteral("the file ends after graph %1 of the %2 graphs it was written with")
+                  .arg(left)
+                  .arg(n);
+    else if (left >= 0 && inside)
+        cut = left == 0 ? QStringLiteral("the file ends before its first graph")
+                        : QStringLiteral("the file ends after graph %1").arg(left);
+    const QStringList told = cut.isEmpty() ? QStringList()
+                                           : QStringList {path(file) + QStringLiteral(": ") + cut
+                                               + QStringLiteral(": it has been cut short")};
 
     for (const bool behind : {false, true}) {
         int graphs = -1;
         QCOMPARE(windowSays(file, behind, graphs), told);
-        QCOMPARE(graphs, left < 0 ? n : 0);
+        // The graphs left whole before the cut are shown.
+        QCOMPARE(graphs, left < 0 ? n : left);
     }
     QCOMPARE(printingSays(file), told.isEmpty() ? QString() : told.first());
-    // The index of the whole file stays, to tell it at every opening.
-    if (left >= 0)
-        QCOMPARE(TestEnvironment::readFile(indexPath), m.index);
+    // The index of the whole file stays, to tell it at every opening; a thing in its place
+    // is left as it is.
+    if (index == QLatin1String("FIFO") || (index == QLatin1String("present") && left >= 0))
+        QCOMPARE(NotAFile::State(indexPath), indexBefore);
 }
 
 QStringList tst_CutGraphFiles::windowSays(const QString& file, bool behind, int& graphs)
@@ -252,7 +281,11 @@ QStringList tst_CutGraphFiles::windowSays(const QString& file, bool behind, int&
         return {QStringLiteral("the index was never made")};
     graphs = w->graphCount();
     QStringList said;
+    // What stands in the index's place is told apart from what became of the graph file.
+    const QString refusal = GraphIndexFile::IndexRefusal(path(file));
     for (const Prompt::Message& shown : prompts->shown) {
+        if (!refusal.isEmpty() && shown.text == refusal)
+            continue;
         if (shown.title != QLatin1String("Graphs Not Available"))
             said << shown.title;
         said << shown.text;

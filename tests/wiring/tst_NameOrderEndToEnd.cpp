@@ -7,6 +7,7 @@
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "analysis/AnalysisRun.h"
+#include "analysis/EngineLibrary.h"
 #include "analysis/forms/frmCons.h"
 #include "app/ProgramState.h"
 #include "import/clsMergeFormat.h"
@@ -17,6 +18,7 @@
 #include "results/tables/ResultTableDatabase.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -153,12 +155,13 @@ void tst_NameOrderEndToEnd::namesComeBackInTheStudysOrder()
     ScriptedPrompts prompts;
     QByteArray pcode, wells, dataIn;
     AnalysisRun::Hooks hooks;
-    hooks.stepDone = [&](const QString& step) {
-        if (step != QLatin1String("data.in"))
-            return;
-        pcode = TestEnvironment::readFile(study->file(QStringLiteral("pcode.in")));
-        wells = TestEnvironment::readFile(study->file(QStringLiteral("well.sit")));
-        dataIn = TestEnvironment::readFile(study->file(QStringLiteral("data.in")));
+    // Read in the run's own folder as the engine starts.
+    hooks.callEngine = [&](const QString& programFolder, const QString& library, const char* entry,
+                           const QString& work) {
+        pcode = TestEnvironment::readFile(QDir(work).filePath(QStringLiteral("pcode.in")));
+        wells = TestEnvironment::readFile(QDir(work).filePath(QStringLiteral("well.sit")));
+        dataIn = TestEnvironment::readFile(QDir(work).filePath(QStringLiteral("data.in")));
+        EngineLibrary::Call(programFolder, library, entry, work);
     };
     QVERIFY(AnalysisRun(db, hooks).RunAnalysis(RunKind::Intra));
     QCOMPARE(prompts.titles(), QStringList());

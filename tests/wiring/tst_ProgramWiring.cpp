@@ -286,9 +286,9 @@ void tst_ProgramWiring::damagedResultsAreToldAtOpening()
 }
 
 // Run Inter-Drug from the graph window of a study with no adverse event
-// selected: the run removes the old results and then refuses. The window shows
-// none of the removed file's graphs, in its scroll bar or its Go To list, and
-// its message gives the whole reason.
+// selected: the run refuses, and the earlier results stay. The window goes on
+// showing all of their graphs, in its scroll bar and its Go To list, and the one
+// message is the run's.
 void tst_ProgramWiring::refusedRunLeavesTheGraphWindowNothingStale()
 {
     const QString graphs = dir->filePath(QStringLiteral("inter.plt"));
@@ -304,16 +304,13 @@ void tst_ProgramWiring::refusedRunLeavesTheGraphWindowNothingStale()
     QVERIFY(w);
     QCOMPARE(w->graphCount(), 4);
 
+    const QByteArray before = TestEnvironment::readFile(graphs);
     w->menuItem(QStringLiteral("mnuInter"))->trigger();
-    QVERIFY(!QFile::exists(graphs));
-    QCOMPARE(prompts.titles(), QStringList({"Unable to Run Analysis", "Graphs Not Available"}));
-    QCOMPARE(prompts.shown[1].text,
-        QDir::toNativeSeparators(graphs)
-            + QStringLiteral(": the file cannot be opened (Path not found)"));
-    QCOMPARE(w->graphCount(), 0);
-    QCOMPARE(w->currentGraph(), 0);
-    QCOMPARE(w->scrollBar()->maximum(), 1);
-    QVERIFY(!w->scrollBar()->isEnabled());
+    QCOMPARE(TestEnvironment::readFile(graphs), before);
+    QCOMPARE(prompts.titles(), QStringList({"Unable to Run Analysis"}));
+    QCOMPARE(w->graphCount(), 4);
+    QVERIFY(w->currentGraph() > 0);
+    QCOMPARE(w->scrollBar()->maximum(), 4);
 
     int listed = -1;
     QTimer watch;
@@ -328,8 +325,8 @@ void tst_ProgramWiring::refusedRunLeavesTheGraphWindowNothingStale()
     });
     watch.start();
     w->menuItem(QStringLiteral("mnuGoto"))->trigger();
-    QCOMPARE(listed, 0);
-    QCOMPARE(prompts.shown.size(), 2);
+    QVERIFY(listed > 0);
+    QCOMPARE(prompts.shown.size(), 1);
 }
 
 void tst_ProgramWiring::graphsCutInsideTheirFirstLineAreToldWhenAsked_data()

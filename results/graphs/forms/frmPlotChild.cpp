@@ -433,8 +433,10 @@ void frmPlotChild::Refresh_Plot()
     }
     m_indexPartial = behind;
     if (error) {
-        m_index = GraphIndex();
-        m_graphCount = 0;
+        // A file cut short still shows the graphs left whole before the cut.
+        const bool cut = error->graphsWhole >= 0;
+        m_index = cut ? index : GraphIndex();
+        m_graphCount = cut ? count : 0;
         reportFailure(*error);
     } else {
         m_index = index;
@@ -511,9 +513,12 @@ void frmPlotChild::indexBuilt(const std::shared_ptr<IndexJob>& job)
     }
     m_indexPartial = false;
     if (job->error) {
-        m_index = GraphIndex();
-        m_graphCount = 0;
-        m_currentGraph = 0;
+        // A file cut short still shows the graphs left whole before the cut.
+        const bool cut = job->error->graphsWhole >= 0;
+        m_index = cut ? std::move(job->index) : GraphIndex();
+        m_graphCount = cut ? job->count : 0;
+        if (m_currentGraph > m_graphCount)
+            m_currentGraph = 0;
         reportFailure(*job->error);
     } else {
         // The rows the window holds are the first rows of the whole index: the graph on

@@ -1,6 +1,7 @@
 // tst_AnalysisCommands: the analysis run from the main window, with its result
 // windows.
 #include "EngineFolder.h"
+#include "ReportRuns.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "analysis/forms/AnalysisCommands.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSqlQuery>
 #include <QTest>
 
 class tst_AnalysisCommands : public QObject {
@@ -61,25 +63,42 @@ void tst_AnalysisCommands::closesThePreviousResultWindows_data()
     // caption in other letter case is a window of another kind that bears it.
     QTest::addColumn<QStringList>("windows");
     QTest::addColumn<bool>("inter");
+    QTest::addColumn<bool>("selected");    // the run has what it needs, and succeeds
     QTest::addColumn<QStringList>("open"); // windows still open afterwards
 
     QTest::newRow("the run's windows close")
         << QStringList {"Inter-Drug Tables", "Inter-Drug Graphs", "Intra-Drug Table"} << true
-        << QStringList {"Intra-Drug Table"};
-    QTest::newRow("the window that issued the run stays") << QStringList {
-        "Inter-Drug Tables", "Inter-Drug Graphs*"} << true << QStringList {"Inter-Drug Graphs*"};
-    QTest::newRow("the other kind's windows stay") << QStringList {"Inter-Drug Tables",
-        "Inter-Drug Graphs"} << false << QStringList {"Inter-Drug Tables", "Inter-Drug Graphs"};
-    QTest::newRow("another window of the same caption is no result window") << QStringList {
-        "INTER-DRUG TABLES", "Inter-Drug Tables"} << true << QStringList {"INTER-DRUG TABLES"};
+        << true << QStringList {"Intra-Drug Table"};
+    QTest::newRow("the window that issued the run stays") << QStringList {"Inter-Drug Tables",
+        "Inter-Drug Graphs*"} << true << true << QStringList {"Inter-Drug Graphs*"};
+    QTest::newRow("the other kind's windows stay")
+        << QStringList {"Inter-Drug Tables", "Inter-Drug Graphs"} << false << true
+        << QStringList {"Inter-Drug Tables", "Inter-Drug Graphs"};
+    QTest::newRow("another window of the same caption is no result window")
+        << QStringList {"INTER-DRUG TABLES", "Inter-Drug Tables"} << true << true
+        << QStringList {"INTER-DRUG TABLES"};
+    // The earlier results stay, and so do the windows that show them.
+    QTest::newRow("a run that fails closes none")
+        << QStringList {"Inter-Drug Tables", "Inter-Drug Graphs", "Intra-Drug Table"} << true
+        << false << QStringList {"Inter-Drug Tables", "Inter-Drug Graphs", "Intra-Drug Table"};
 }
 
 void tst_AnalysisCommands::closesThePreviousResultWindows()
 {
     QFETCH(QStringList, windows);
     QFETCH(bool, inter);
+    QFETCH(bool, selected);
     QFETCH(QStringList, open);
 
+    const EngineFolder engines(
+        inter ? QStringLiteral("libOstrel12.so") : QStringLiteral("libOstrel8.so"));
+    if (selected) {
+        if (!engines.built())
+            QSKIP("The engines are not built in the program folder yet.");
+        study->db()->MergeSampleData(QStringLiteral(VIGITRAX_ANALYSIS_DATA "/reports.csv"),
+            StudyFixture::csvFormat(), QStringLiteral("Merged File"));
+        QVERIFY(ReportRuns::selectForRuns(*study->db(), inter));
+    }
     frmMain main;
     main.setResultTest([](const QString&) { return true; });
     QList<ResultWindowKind> kinds;
@@ -112,10 +131,11 @@ void tst_AnalysisCommands::closesThePreviousResultWindows()
         QVERIFY(child);
         child->setObjectName(name);
     }
-    // Nothing is selected: the run stops after closing the windows.
-    QVERIFY(
-        !AnalysisCommands::RunAnalysis(main, study->db(), inter ? RunKind::Inter : RunKind::Intra));
-    QCOMPARE(prompts->titles(), QStringList {"Unable to Run Analysis"});
+    // Without anything selected the run stops, saying so.
+    QCOMPARE(
+        AnalysisCommands::RunAnalysis(main, study->db(), inter ? RunKind::Inter : RunKind::Intra),
+        selected);
+    QCOMPARE(prompts->titles(), selected ? QStringList() : QStringList {"Unable to Run Analysis"});
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QStringList left;
     for (QMdiSubWindow* child : main.mdiArea()->subWindowList())
@@ -210,6 +230,24 @@ void tst_AnalysisCommands::intraRunFromTheMenuShowsItsTable()
     for (int r = 0; r < window->tableModel()->rowCount(); ++r)
         drugNames << window->tableModel()->index(r, 2).data().toString().trimmed();
     QVERIFY2(drugNames.contains(QStringLiteral("Aspirin")), qPrintable(drugNames.join(",")));
+
+    // A run that fails, issued from the graph window itself or from the main menu, leaves
+    // the earlier results and both windows on them; one message tells why.
+    const int graphCount = graphs->graphCount();
+    const int rowCount = window->tableModel()->rowCount();
+    QSqlQuery(db->connection()).exec(QStringLiteral("UPDATE AE SET Selected = 0"));
+    QAction* fromGraphs = graphs->findChild<QAction*>(QStringLiteral("mnuIntra"));
+    QVERIFY(fromGraphs);
+    for (QAction* run : {fromGraphs, main.findChild<QAction*>(QStringLiteral("mnuIntra"))}) {
+        prompts->shown.clear();
+        run->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(prompts->titles(), QStringList {"Unable to Run Analysis"});
+        QCOMPARE(main.resultWindow(ResultWindowKind::Graphs(RunKind::Intra)), graphs);
+        QCOMPARE(main.resultWindow(ResultWindowKind::Tables(RunKind::Intra)), window);
+        QCOMPARE(graphs->graphCount(), graphCount);
+        QCOMPARE(window->tableModel()->rowCount(), rowCount);
+    }
     main.close();
 }
 

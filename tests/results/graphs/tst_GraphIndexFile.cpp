@@ -238,8 +238,10 @@ private slots:
     // A graph file cut short is told so by the index made of the whole file, wherever the cut
     // lies: inside the first line, where a record ends (the rest walks as a whole file of fewer
     // graphs), inside a record. It is told at every opening, and the index stays. A fault
-    // that does not lie where the file ends is told as the walk finds it; without an index
-    // there is nothing to tell but what the walk finds.
+    // that does not lie where the file ends is told as the walk finds it. Without an index, a
+    // file that ends inside a record is told as cut short after the records before it; one cut
+    // where a record ends walks as a whole file. The records left whole before a cut come back
+    // with the failure, for the windows to show.
     void cutShortIsTold_data()
     {
         QTest::addColumn<int>("graph");    // the cut lies in (or at the start of) this record;
@@ -260,7 +262,11 @@ private slots:
         QTest::newRow("inside graph 3's last line") << 4 << qint64(-5) << true << false << 2;
         QTest::newRow("inside graph 3's last line end") << 4 << qint64(-1) << true << false << 2;
         QTest::newRow("after graph 2, no index") << 3 << qint64(0) << false << false << -2;
-        QTest::newRow("inside graph 2, no index") << 2 << qint64(8) << false << false << -1;
+        QTest::newRow("inside graph 2, no index") << 2 << qint64(8) << false << false << 1;
+        QTest::newRow("inside graph 1's status line, no index")
+            << 1 << qint64(1) << false << false << 0;
+        QTest::newRow("inside graph 3's last line, no index")
+            << 4 << qint64(-5) << false << false << 2;
         QTest::newRow("a fault in graph 1, cut inside graph 3")
             << 3 << qint64(8) << true << true << -1;
     }
@@ -328,18 +334,29 @@ private slots:
         QVERIFY(firstError);
         QCOMPARE(error->message(), buildError->message());
         QCOMPARE(firstError->message(), error->message());
-        QCOMPARE(count, -1);
-        QCOMPARE(builtCount, -1);
-        QCOMPARE(firstCount, -1);
         if (left < 0) {
             QVERIFY(error->line > 0); // the walk's own finding
             QCOMPARE(error->message().contains(QStringLiteral("value-label count")), faulty);
+            QCOMPARE(count, -1);
+            QCOMPARE(builtCount, -1);
+            QCOMPARE(firstCount, -1);
         } else {
-            QCOMPARE(error->message(),
-                QStringLiteral("%1: the file ends after graph %2 of the 3 graphs it was written "
-                               "with: it has been cut short")
-                    .arg(path)
-                    .arg(left));
+            const QString told = indexed
+                ? QStringLiteral("the file ends after graph %1 of the 3 graphs it was written "
+                                 "with: it has been cut short")
+                      .arg(left)
+                : left == 0
+                ? QStringLiteral("the file ends before its first graph: it has been cut short")
+                : QStringLiteral("the file ends after graph %1: it has been cut short").arg(left);
+            QCOMPARE(error->message(), path + QStringLiteral(": ") + told);
+            QCOMPARE(error->graphsWhole, left);
+            // The graphs before the cut, as the whole file's index has them.
+            for (const auto& [got, n] :
+                {std::pair {&loaded, count}, {&built, builtCount}, {&first, firstCount}}) {
+                QCOMPARE(n, left);
+                for (int g = 1; g <= left; ++g)
+                    QCOMPARE(got->position(g), whole.position(g));
+            }
         }
         // The index of the whole file stays, to tell it again.
         QCOMPARE(TestEnvironment::readFile(indexPath), index);

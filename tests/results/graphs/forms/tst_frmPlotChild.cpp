@@ -557,7 +557,8 @@ void tst_frmPlotChild::fileCutWhileShownIsToldAsCutShort()
     w->Refresh_Plot();
     QCOMPARE(prompts->shown.size(), 2);
     QCOMPARE(prompts->shown[1].text, prompts->shown[0].text);
-    QCOMPARE(w->graphCount(), 0);
+    // The graphs left whole before the cut are shown.
+    QCOMPARE(w->graphCount(), 2);
 }
 
 // Another study in the same folder ran and replaced the graph file: the
@@ -638,16 +639,23 @@ void tst_frmPlotChild::damagedFileIsNoFinding()
     w->resize(800, 500);
     w->show();
     QCOMPARE(prompts->titles(), QStringList {"Graphs Not Available"});
-    QVERIFY(prompts->shown[0].text.contains("intra.plt, line "));
+    // A file that ends inside a record is told as cut short, and shows the graph before
+    // the cut; any other fault names its line.
+    const bool cut = !indexed;
+    QVERIFY2(prompts->shown[0].text.contains(cut ? QStringLiteral("it has been cut short")
+                                                 : QStringLiteral("intra.plt, line ")),
+        qPrintable(prompts->shown[0].text));
     // F1 on it opens the page that says why a result file cannot be shown.
     QCOMPARE(prompts->helpTopics, QList<int> {HelpTopics::number(HelpTopic::ResultsNotAvailable)});
-    QCOMPARE(w->currentGraph(), 0);
+    QCOMPARE(w->currentGraph(), cut && !insideLine ? 1 : 0);
     // A broken file is no finding: the picture does not say there are no
     // significant differences, and it is not drawn as the significant-only view.
     const QImage shown = w->findChild<GraphPicture*>(QStringLiteral("picGraph"))->surface().image();
     QCOMPARE(shown.size(), nothing.size());
     QVERIFY(shown != nothing);
-    QCOMPARE(pixel(*w), slotColour(GraphColourTable::GraphBackground));
+    // Where a graph is left whole before the cut, it is drawn there.
+    if (w->currentGraph() == 0)
+        QCOMPARE(pixel(*w), slotColour(GraphColourTable::GraphBackground));
 }
 
 // Keys typed into the program's window, as the user types them, reach the
