@@ -324,15 +324,16 @@ QString WorkingFolder()
 
 void WriteOptionsFile(clsDB32API* db, qint16& Order, const QString& folder)
 {
-    qint16 order = 0, minimum = 100, trend = 0, confidence = 99;
+    qint16 order = 0, trend = 0, confidence = 99;
+    qint32 minimum = 100;
     if (db != nullptr)
         db->GetStatisticalOptions(order, minimum, trend, confidence);
     order = qint16(qBound(0, int(order), 1));
-    minimum = qint16(qMax(int(minimum), 100));
+    minimum = qMax(minimum, 100);
     trend = qint16(qBound(0, int(trend), 1));
 
-    // Values in the order of the labels.
-    const qint16 values[] = {minimum, order, trend, confidence};
+    // Values in the order of the labels; the engines read each as a free integer.
+    const qint32 values[] = {minimum, order, trend, confidence};
     static_assert(std::size(values) == EngineInputs::kOptionLabels.size());
     InputFile file(QString::fromLatin1(EngineInputs::kOptionsFile), folder);
     for (std::size_t i = 0; i < std::size(values); ++i) {

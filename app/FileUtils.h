@@ -36,7 +36,8 @@ void DeleteFileIfExists(const QString& path);
 // (a FIFO, a device, a folder) is not replaced (FileErrors::NotRegularFile),
 // as SafeFile does. False, with errno in *errorNumber when asked, when it
 // could not be done (both files as they were).
-bool ReplaceFile(const QString& source, const QString& target, int* errorNumber = nullptr);
+[[nodiscard]] bool ReplaceFile(
+    const QString& source, const QString& target, int* errorNumber = nullptr);
 // Creates every missing level of a folder path. False (after the message
 // "Directory Creation Error") when a level cannot be created.
 bool CreateDirectoryPath(const QString& path);
@@ -84,7 +85,7 @@ void ReadRawLineAnyEol(QIODevice& file, QByteArray& line, bool& crlfSeen);
 // failure (FileErrors gives its reason). Empty bytes make the file and write
 // nothing. Only a regular file is appended to, and a FIFO is never waited on: a
 // FIFO, a device or a folder gives FileErrors::NotRegularFile and stays as it was.
-int AppendWhole(const QString& path, QByteArrayView bytes);
+[[nodiscard]] int AppendWhole(const QString& path, QByteArrayView bytes);
 
 // Seam for tests, in the manner of an OS layer that can fail on demand: when
 // set, the hook is asked before each file-layer step ("stat", "delete",

@@ -115,10 +115,43 @@ PartOrder OrderOf(const QLocale& locale)
     return PartOrder::MonthDayYear;
 }
 
+QString ShownFormat(const QLocale& locale)
+{
+    static const QString monthFirst = QStringLiteral("MM/dd/yyyy");
+    static const QString dayFirst = QStringLiteral("dd/MM/yyyy");
+    if (OrderOf(locale) == PartOrder::MonthDayYear)
+        return monthFirst;
+    // The locale's own short form with its own marks ("dd.MM.yy" in German), each part
+    // of fixed width and the year of four digits. A form that writes a part as a word,
+    // quotes text or names something else falls back to "/" between the parts.
+    const QString own = locale.dateFormat(QLocale::ShortFormat);
+    QString format;
+    for (qsizetype i = 0; i < own.size();) {
+        const QChar c = own.at(i);
+        qsizetype run = 1;
+        while (i + run < own.size() && own.at(i + run) == c)
+            ++run;
+        if (c == QLatin1Char('d') && run <= 2)
+            format += QLatin1String("dd");
+        else if (c == QLatin1Char('M') && run <= 2)
+            format += QLatin1String("MM");
+        else if (c == QLatin1Char('y') && (run == 2 || run == 4))
+            format += QLatin1String("yyyy");
+        else if (c.isLetter() || c.isDigit() || c == QLatin1Char('\''))
+            return dayFirst;
+        else
+            format += QString(run, c);
+        i += run;
+    }
+    if (format.count(QLatin1String("dd")) != 1 || format.count(QLatin1String("MM")) != 1
+        || format.count(QLatin1String("yyyy")) != 1)
+        return dayFirst;
+    return format;
+}
+
 QString OrderName(const QLocale& locale)
 {
-    return OrderOf(locale) == PartOrder::DayMonthYear ? QStringLiteral("dd/mm/yyyy")
-                                                      : QStringLiteral("mm/dd/yyyy");
+    return ShownFormat(locale).replace(QLatin1String("MM"), QLatin1String("mm"));
 }
 
 QString HowToType(const QLocale& locale)
@@ -134,6 +167,13 @@ QDate Read(const QString& text, int centuryLimit, MissingDay missingDay, const Q
         return {};
     static const QRegularExpression digits(
         QStringLiteral("^(\\d{1,4})([/.\\-])(\\d{1,4})(?:\\2(\\d{1,4}))?\\.?$"));
+    // The form a box shows reads back in every locale, its own marks included (every
+    // part of it has a fixed width, the year four digits).
+    const QString shownFormat = ShownFormat(locale);
+    if (t.size() == shownFormat.size()) {
+        if (const QDate shown = QDate::fromString(t, shownFormat); shown.isValid())
+            return shown;
+    }
     const QRegularExpressionMatch match = digits.match(t);
     if (match.hasMatch()) {
         if (match.capturedLength(4) > 0)
@@ -150,8 +190,7 @@ QString ShortText(const QDate& date, const QLocale& locale)
 {
     if (!date.isValid())
         return {};
-    return date.toString(OrderOf(locale) == PartOrder::DayMonthYear ? QStringLiteral("dd/MM/yyyy")
-                                                                    : QStringLiteral("MM/dd/yyyy"));
+    return date.toString(ShownFormat(locale));
 }
 
 } // namespace TypedDate

@@ -5,9 +5,12 @@
 // first only in a locale whose short date format puts the day before the
 // month (most of Europe); month first everywhere else, the C/POSIX locale and
 // year-first locales included, as the windows' "mm/dd/yyyy" labels say. Boxes
-// show dates in that order (ShortText) and labels and messages name it
-// (OrderName), so what a box shows, what its label says and how a typed date
-// is read never differ.
+// show dates in that order (ShortText) with the marks the desktop's own short
+// form puts between the parts where the day comes first ("28.03.2010" in
+// German, "28/03/2010" in French), and labels and messages name that form
+// (OrderName: "dd.mm.yyyy"), so what a box shows, what its label says and how
+// a typed date is read never differ. Dates the program keeps are ISO text
+// elsewhere; this is only what the user reads and types.
 //
 // A text of digits is cut at "/", "-" or "." (the same mark between every
 // part, one "." may end the text); a first part of three or four digits is
@@ -37,7 +40,12 @@ enum class MissingDay {
 // The order of the parts of a typed or shown date of digits.
 enum class PartOrder { MonthDayYear, DayMonthYear };
 PartOrder OrderOf(const QLocale& locale = QLocale());
-// The order as labels and messages name it: "mm/dd/yyyy" or "dd/mm/yyyy".
+// The form a box shows a date in, as a QDate format: "MM/dd/yyyy" month first;
+// day first the locale's own short form with two-digit day and month and a
+// four-digit year ("dd.MM.yyyy" in German), or "dd/MM/yyyy" where that form
+// writes a part as a word.
+QString ShownFormat(const QLocale& locale = QLocale());
+// The form as labels and messages name it: "mm/dd/yyyy", "dd.mm.yyyy", ...
 QString OrderName(const QLocale& locale = QLocale());
 // The sentence a message about a refused date ends with: the order a date is
 // typed in, with an example in that order (15 March, so that day and month
@@ -52,9 +60,9 @@ QString HowToType(const QLocale& locale = QLocale());
 QDate Read(const QString& text, int centuryLimit, MissingDay missingDay = MissingDay::Refuse,
     const QLocale& locale = QLocale());
 
-// The date as a box shows it: two-digit month and day in the locale's order,
-// "/" between the parts and a four-digit year, so that a date of 1940 never
-// reads back as 2040 ("03/15/1940"). Empty for an invalid date.
+// The date as a box shows it (ShownFormat): two-digit month and day in the
+// locale's order and a four-digit year, so that a date of 1940 never reads back
+// as 2040 ("03/15/1940", "15.03.1940"). Empty for an invalid date.
 QString ShortText(const QDate& date, const QLocale& locale = QLocale());
 
 } // namespace TypedDate

@@ -32,6 +32,6 @@ QString Text(int error);
 // write until the system takes every byte or says why not: 0, or the errno
 // that stopped it (a short write alone has none, so a writer that stops there
 // cannot say why).
-int WriteAll(int fd, const char* data, qint64 size);
+[[nodiscard]] int WriteAll(int fd, const char* data, qint64 size);
 
 } // namespace FileErrors

@@ -19,7 +19,7 @@ namespace LockedTemporary {
 // descriptor, opened with `access` (O_WRONLY or O_RDWR), holds the lock until
 // it is closed; `made` is the file's path. -1 with errno set when no file could
 // be made.
-int Make(const std::function<QString()>& nextName, int access, QString& made);
+[[nodiscard]] int Make(const std::function<QString()>& nextName, int access, QString& made);
 
 // Unlinks the regular file at path when no writer holds it; true when it did.
 bool RemoveIfAbandoned(const QString& path);

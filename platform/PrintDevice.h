@@ -58,9 +58,9 @@ public:
 
     // The document. Each returns false on failure with the cause in *error
     // (begin: an empty error means the user cancelled).
-    virtual bool begin(QString* error) = 0;
-    virtual bool newPage(QString* error) = 0;
-    virtual bool end(QString* error) = 0;
+    [[nodiscard]] virtual bool begin(QString* error) = 0;
+    [[nodiscard]] virtual bool newPage(QString* error) = 0;
+    [[nodiscard]] virtual bool end(QString* error) = 0;
     virtual void abort() = 0;
     virtual bool isPrinting() const = 0;
 };

@@ -29,7 +29,7 @@ QString Refusal(const QString& path);
 // of extra) when what it opened is a regular file. False when refused or when
 // the open fails, with the reason in *reason when given (NotRegular, or the
 // system's words for the failure).
-bool Open(QFile& file, const QString& path, QString* reason = nullptr,
+[[nodiscard]] bool Open(QFile& file, const QString& path, QString* reason = nullptr,
     QIODevice::OpenMode extra = QIODevice::NotOpen);
 
 } // namespace ReadableFile

@@ -4,6 +4,7 @@
 #include "platform/FileErrors.h"
 #include "platform/FileLayer.h"
 #include "platform/LockedTemporary.h"
+#include "platform/ReadableFile.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -200,6 +201,35 @@ bool SafeFile::Write(const QString& target, QByteArrayView bytes, QString* reaso
         && file.commit();
     if (!ok && reason)
         *reason = file.errorText();
+    return ok;
+}
+
+bool SafeFile::Copy(const QString& source, const QString& target, QString* reason)
+{
+    QFile in;
+    QString why;
+    if (!ReadableFile::Open(in, source, &why)) {
+        if (reason)
+            *reason = why;
+        return false;
+    }
+    SafeFile out(target);
+    bool ok = out.open(WriteOnly);
+    QByteArray block(kBlock, Qt::Uninitialized);
+    while (ok) {
+        const qint64 n = in.read(block.data(), block.size());
+        if (n < 0) {
+            why = in.errorString();
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else {
+            ok = out.write(block.constData(), n) == n;
+        }
+    }
+    ok = ok && out.commit();
+    if (!ok && reason)
+        *reason = why.isEmpty() ? out.errorText() : why;
     return ok;
 }
 

@@ -43,7 +43,7 @@ public:
 
     // Opens for writing (the only mode): makes the temporary. False with the
     // reason in errorText() when it cannot be made.
-    bool open(OpenMode mode = WriteOnly) override;
+    [[nodiscard]] bool open(OpenMode mode = WriteOnly) override;
     // Puts the whole file in place; false (target unchanged) on any failure.
     [[nodiscard]] bool commit();
     // Drops what was written; the target stays as it was.
@@ -61,6 +61,13 @@ public:
     // (when given) on failure, the target then unchanged.
     [[nodiscard]] static bool Write(
         const QString& target, QByteArrayView bytes, QString* reason = nullptr);
+
+    // Writes a copy of source as the whole of target, read a block at a time. Only a
+    // regular source is read (a FIFO is never waited on) and only a regular target is
+    // replaced, as Write does. False with the reason in *reason (when given) on failure:
+    // the target then unchanged, no temporary left.
+    [[nodiscard]] static bool Copy(
+        const QString& source, const QString& target, QString* reason = nullptr);
 
     // For a work file the program writes in place under a name of its own and then renames
     // (plot.tmp): opens path for writing from its start, made when missing, without

@@ -26,7 +26,7 @@ GraphPageLayout ReadPageLayout(const QString& section = QStringLiteral("PageLayo
 // Writes the chosen entries' texts, one a line; nothing chosen removes the
 // file. False when it cannot be written: the file then keeps its old bytes
 // and *reason (when given) says why.
-bool SaveListSelections(
+[[nodiscard]] bool SaveListSelections(
     const QString& fileName, const QStringList& chosen, QString* reason = nullptr);
 
 // Marks chosen[i] true for each entry whose text equals a line of the file,

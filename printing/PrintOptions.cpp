@@ -236,30 +236,36 @@ double toNumber(const QString& text, bool* ok)
     return StringUtils::ReadTypedNumber(text, ok);
 }
 
-QString checkedMargin(const QString& text)
+namespace {
+
+// "" when the text is a number from least to most in the locale, else what was found and
+// what the box takes.
+QString rangeRefusal(const QString& text, const QLocale& locale, const QString& box,
+    const QString& unit, double least, double most, double example)
 {
     bool ok = false;
-    const double value = toNumber(text, &ok);
-    if (!ok)
-        return QStringLiteral("1");
-    if (value < 0.5)
-        return StringUtils::ShownNumber(QStringLiteral(".5"));
-    if (value > 3)
-        return QStringLiteral("3");
-    return text;
+    const double value = StringUtils::ReadTypedNumber(text, &ok, locale);
+    if (ok && value >= least && value <= most)
+        return QString();
+    return QStringLiteral("%1 does not take \"%2\".\r\n\r\nIt takes a number of %3 from %4 to %5, "
+                          "written as this desktop writes numbers (for example %6).\r\n\r\n"
+                          "The previous value will be restored.")
+        .arg(box, text.trimmed(), unit, locale.toString(least), locale.toString(most),
+            locale.toString(example));
 }
 
-QString checkedFontSize(const QString& text)
+} // namespace
+
+QString marginRefusal(const QString& text, const QLocale& locale)
 {
-    bool ok = false;
-    const double value = toNumber(text, &ok);
-    if (!ok)
-        return StringUtils::ShownNumber(QStringLiteral("8.25"));
-    if (value < 4)
-        return QStringLiteral("4");
-    if (value > 24)
-        return QStringLiteral("24");
-    return text;
+    return rangeRefusal(
+        text, locale, QStringLiteral("A margin"), QStringLiteral("inches"), 0.5, 3, 1.5);
+}
+
+QString fontSizeRefusal(const QString& text, const QLocale& locale)
+{
+    return rangeRefusal(
+        text, locale, QStringLiteral("The font size"), QStringLiteral("points"), 4, 24, 8.25);
 }
 
 } // namespace PrintOptionsText

@@ -22,6 +22,7 @@
 #include "printing/PageArea.h"
 #include "printing/Print.h"
 
+#include <QLocale>
 #include <QString>
 
 struct PrintOptions {
@@ -84,11 +85,13 @@ namespace PrintOptionsText {
 // ok false when the text is no number. The boxes show numbers in that locale
 // too; the settings store keeps them with ".".
 double toNumber(const QString& text, bool* ok);
-// A margin box's text once it loses the focus: no number -> "1", below 0.5
-// -> ".5" (",5" where the locale writes a comma), above 3 -> "3", else as typed.
-QString checkedMargin(const QString& text);
-// The font size box's text once it loses the focus: below 4 -> "4", above 24
-// -> "24", no number -> "8.25" (in the locale's form), else as typed.
-QString checkedFontSize(const QString& text);
+// Why a margin box does not take the text, "" when it does: a margin is a
+// number of inches from 0.5 to 3 as the locale writes numbers. The reason says
+// what was found and what the box takes; nothing typed is ever changed.
+QString marginRefusal(const QString& text, const QLocale& locale = QLocale());
+// The same for the font size box: points from 4 to 24.
+QString fontSizeRefusal(const QString& text, const QLocale& locale = QLocale());
+// The title of the message that tells either refusal.
+inline const QString RefusalTitle = QStringLiteral("Invalid Value");
 
 } // namespace PrintOptionsText

@@ -12,7 +12,7 @@ namespace PrintTempFile {
 // The private folder (made on first use); "" when it cannot be made.
 QString Folder();
 // A new empty file in it whose name begins with "Zlk"; "" on failure.
-QString Create();
+[[nodiscard]] QString Create();
 // Deletes the file when it exists; an empty path is ignored.
 void Remove(const QString& path);
 

@@ -36,7 +36,7 @@ QString FileToRead(const QString& root, Window window);
 // trimmed, without regard to case) out of the shared file, which goes when
 // nothing is left in it. False when a file cannot be written: *failedFile
 // names it, *reason says why, and that file keeps its old bytes.
-bool Save(const QString& root, Window window, const QStringList& entries, const QStringList& chosen,
-    QString* failedFile = nullptr, QString* reason = nullptr);
+[[nodiscard]] bool Save(const QString& root, Window window, const QStringList& entries,
+    const QStringList& chosen, QString* failedFile = nullptr, QString* reason = nullptr);
 
 } // namespace ReviewSelection

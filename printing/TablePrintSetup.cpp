@@ -75,7 +75,7 @@ TablePageMargins AsJobReadsIt(const TablePageMargins& m)
 
 } // namespace
 
-void TablePrintSetup::Load(const QString& databasePath)
+void TablePrintSetup::Load(const QString& databasePath, int chosen)
 {
     TableFileRoot = databasePath.left(databasePath.size() - 4);
     tables = MainTable::ListResultTables(databasePath);
@@ -84,6 +84,8 @@ void TablePrintSetup::Load(const QString& databasePath)
     selected = QList<bool>(tables.size(), false);
     counts = QList<TablePageCount>(tables.size());
     LoadSelection();
+    if (!selected.contains(true) && chosen >= 0 && chosen < selected.size())
+        selected[chosen] = true;
     current = tables.isEmpty() ? -1 : 0;
     const qsizetype first = selected.indexOf(true);
     if (first >= 0)

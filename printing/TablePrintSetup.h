@@ -59,9 +59,11 @@ public:
     double FirstColumnShare = 0;  // of the last table counted
 
     // Reads the tables of the database at path, the saved selection and the
-    // settings, and takes the copies of Print Setup; the current table is the
-    // first selected one (else 0).
-    void Load(const QString& databasePath);
+    // settings, and takes the copies of Print Setup. With no table selected
+    // from an earlier print, the chosen one (a list index; -1 none) is
+    // selected, so that Print Selected starts from the table the user works
+    // on. The current table is the first selected one (else 0).
+    void Load(const QString& databasePath, int chosen = -1);
     void RestoreSettings();
     void SaveSettings() const;
     // Selection file: missing lines select nothing; saving with nothing
@@ -69,7 +71,8 @@ public:
     // gives false, with the file in *failedFile and the reason in *reason
     // when asked.
     void LoadSelection();
-    bool SaveSelection(QString* failedFile = nullptr, QString* reason = nullptr) const;
+    [[nodiscard]] bool SaveSelection(
+        QString* failedFile = nullptr, QString* reason = nullptr) const;
 
     // True when table i will print (Print All, or it is selected).
     bool WillPrint(int i) const;

@@ -5,6 +5,7 @@
 #include "app/INISettings.h"
 #include "app/StringUtils.h"
 #include "platform/Prompt.h"
+#include "platform/SafeFile.h"
 #include "printing/PrintTempFile.h"
 
 #include <QFile>
@@ -186,13 +187,17 @@ QString CheckPrintDiskSpace(
         Prompt::show(message);
         return QString();
     }
+    // The copy takes the place of the empty file made for it, by the one rule of writers:
+    // only a regular file is read and only a regular file is replaced.
     job.TempDataFile = PrintTempFile::Create();
-    QFile::remove(job.TempDataFile);
-    if (job.TempDataFile.isEmpty() || !QFile::copy(dataFile, job.TempDataFile)) {
+    QString reason;
+    if (job.TempDataFile.isEmpty() || !SafeFile::Copy(dataFile, job.TempDataFile, &reason)) {
         PrintTempFile::Remove(job.TempDataFile);
         PrintTempFile::Remove(jobFile);
         if (error)
-            *error = QStringLiteral("The file %1 cannot be copied for printing.").arg(dataFile);
+            *error = QStringLiteral("The file %1 cannot be copied for printing").arg(dataFile)
+                + (reason.isEmpty() ? QStringLiteral(".")
+                                    : QStringLiteral(": ") + reason + QLatin1Char('.'));
         job.TempDataFile.clear();
         return QString();
     }

@@ -32,7 +32,7 @@ void ReadWritePrintJob(JobFileMode mode, PrintJobSettings& job, const QString& f
 // of dataFile (job.TempDataFile) there and returns the job file's path.
 // Otherwise shows "Disk Full" and returns "" with no file left behind. A copy
 // that fails returns "" too, with the cause in *error and no file left.
-QString CheckPrintDiskSpace(const QString& originalFile, const QString& dataFile,
+[[nodiscard]] QString CheckPrintDiskSpace(const QString& originalFile, const QString& dataFile,
     PrintJobSettings& job, QString* error = nullptr);
 
 // The free-space query, replaceable in tests (bytes free on the disk of a

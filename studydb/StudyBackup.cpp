@@ -310,8 +310,7 @@ bool Make(const QString& studyPath, QString* reason)
             return fail(why);
         }
     }
-    if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(target).constData())
-        != 0) {
+    if (!FileUtils::ReplaceFile(building, target)) {
         removeWithJournal(building);
         return fail(QStringLiteral("the backup could not be put in place"));
     }

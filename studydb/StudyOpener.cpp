@@ -77,11 +77,14 @@ bool refusedAsNoFile(const QString& path)
     return false;
 }
 
+// Through the one rule of writers: only what is no file at all or a regular file is
+// replaced.
 int renameInOneStep(const QString& from, const QString& to)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+    int error = 0;
+    if (FileUtils::ReplaceFile(from, to, &error))
         return 0;
-    return errno != 0 ? errno : EIO;
+    return error != 0 ? error : EIO;
 }
 
 // True when a directory search with the value as pattern finds an ordinary

@@ -444,15 +444,15 @@ void clsDB32API::SaveUserDBFields(
 // ---- option accessors ---------------------------------------------------------
 
 void clsDB32API::GetStatisticalOptions(
-    qint16& intOrder, qint16& intMin, qint16& intTrend, qint16& intConf)
+    qint16& intOrder, qint32& intMin, qint16& intTrend, qint16& intConf)
 {
     const QString section = QStringLiteral("Options");
     intOrder = qint16(
         readOne(section, QStringLiteral("Order"), QStringLiteral("0"), INISettings::TypeInteger)
             .toInt());
-    intMin = qint16(readOne(
-        section, QStringLiteral("BackgroundMin"), QStringLiteral("100"), INISettings::TypeInteger)
-                        .toInt());
+    intMin = readOne(
+        section, QStringLiteral("BackgroundMin"), QStringLiteral("100"), INISettings::TypeLong)
+                 .toInt();
     intTrend = qint16(
         readOne(section, QStringLiteral("TrendType"), QStringLiteral("0"), INISettings::TypeInteger)
             .toInt());
@@ -462,7 +462,7 @@ void clsDB32API::GetStatisticalOptions(
 }
 
 void clsDB32API::SaveStatisticalOptions(
-    qint16 intOrder, qint16 intMin, qint16 intTrend, qint16 intConf)
+    qint16 intOrder, qint32 intMin, qint16 intTrend, qint16 intConf)
 {
     const QString section = QStringLiteral("Options");
     StudyTransaction transaction(*this);

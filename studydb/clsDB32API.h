@@ -120,9 +120,10 @@ public:
         const QString& strStudyName, const QString& strAuthor, const QString& strComment);
     void GetUserDBFields(QString& strStudyName, QString& strAuthor, QString& strComment);
 
-    void GetStatisticalOptions(qint16& intOrder, qint16& intMin, qint16& intTrend, qint16& intConf);
+    // The minimum patients at risk is a 32-bit number: the dialog keeps any value it takes.
+    void GetStatisticalOptions(qint16& intOrder, qint32& intMin, qint16& intTrend, qint16& intConf);
     // Stores the four options together or, on a DatabaseError, none of them.
-    void SaveStatisticalOptions(qint16 intOrder, qint16 intMin, qint16 intTrend, qint16 intConf);
+    void SaveStatisticalOptions(qint16 intOrder, qint32 intMin, qint16 intTrend, qint16 intConf);
     void GetBackgroundSettings(qint16& BackgroundWindow, bool& ClipData, QString& strIgnoreAfter);
     void SaveBackgroundSettings(
         qint16 BackgroundWindow, bool ClipData, const QString& strIgnoreAfter);

@@ -294,13 +294,10 @@ bool clsDBWrapper::mnuNewSite_Click()
     removeSideFiles(building);
     // The replaced study's journal and backup belong to it, not to the new one.
     removeSideFiles(replaced);
-    int refused = SafeFile::ReplaceRefusal(replaced);
-    if (!refused
-        && std::rename(
-               QFile::encodeName(building).constData(), QFile::encodeName(replaced).constData())
-            != 0)
-        refused = errno;
-    if (refused) {
+    int refused = 0;
+    if (!FileUtils::ReplaceFile(building, replaced, &refused)) {
+        if (!refused)
+            refused = EIO;
         const QString reason = FileErrors::Text(refused);
         QFile::remove(building);
         throw DatabaseError(

@@ -83,6 +83,7 @@ void mnuPrint_Click(frmTableChild& window)
         if (Print::ShowPrinterSetup(frmTablePrint::PrintSetupHelpContextID))
             options.TableFonts = Print::FillPrinterFontList(options.tableFont(), false);
     };
+    services.chosenTable = window.currentTable();
     services.print = [&window, &options, &printer](TablePrintSetup& setup) {
         return window.runPrintJob([&] {
             return TablePrintJob::PrintTablesMain(

@@ -1,7 +1,7 @@
 // frmStatOps: the statistical options dialog.
 #include "analysis/forms/frmStatOps.h"
 
-#include "app/StringUtils.h"
+#include "analysis/AtRiskMinimum.h"
 #include "app/forms/HelpService.h"
 #include "platform/Prompt.h"
 #include "studydb/DatabaseError.h"
@@ -20,9 +20,7 @@
 
 namespace {
 
-constexpr int MinimumAtRisk = 100;
-// The option is a 16-bit number in the study.
-constexpr int LargestAtRisk = 32767;
+constexpr int MinimumAtRisk = AtRiskMinimum::Least;
 
 template <typename W> W* Named(W* widget, const char* name)
 {
@@ -35,19 +33,10 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text)
     auto* button = Named(new QPushButton(text, parent), name);
     button->setAutoDefault(false);
     button->setDefault(false);
+    // A click leaves the focus where it is, so that OK checks the minimum itself (and
+    // keeps the dialog when it refuses it) and Cancel never checks it at all.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
-}
-
-// The nearest whole value of a number the user typed (as the user's locale
-// writes numbers; halves go to the even neighbour); no value for text that is
-// not a number.
-std::optional<double> WholeValue(const QString& text)
-{
-    bool ok = false;
-    const double value = StringUtils::ReadTypedNumber(text, &ok);
-    if (!ok)
-        return std::nullopt;
-    return StringUtils::RoundHalfEven(value);
 }
 
 } // namespace
@@ -71,6 +60,8 @@ frmStatOps::frmStatOps(clsDB32API* db, QWidget* parent) : QDialog(parent), db(db
     optConf[0] = Named(new QRadioButton(QStringLiteral("95%"), this), "optConf_0");
     optConf[1] = Named(new QRadioButton(QStringLiteral("99%"), this), "optConf_1");
     cmdOK = Button(this, "cmdOK", QStringLiteral("OK"));
+    // Enter is OK, which takes the minimum typed or says why not.
+    cmdOK->setDefault(true);
     cmdCancel = Button(this, "cmdCancel", QStringLiteral("Cancel"));
     cmdDefaults = Button(this, "cmdDefaults", QStringLiteral("&Defaults"));
     cmdHelp = Button(this, "cmdHelp", QStringLiteral("&Help"));
@@ -109,11 +100,12 @@ frmStatOps::frmStatOps(clsDB32API* db, QWidget* parent) : QDialog(parent), db(db
     cboSort->addItems(
         {QStringLiteral("Order by Adverse Events"), QStringLiteral("Order by Drugs")});
     cboTrend->addItems({QStringLiteral("Sen's Test"), QStringLiteral("Mann-Kendall")});
-    qint16 order = 0, minimum = MinimumAtRisk, trend = 0, confidence = 99;
+    qint16 order = 0, trend = 0, confidence = 99;
+    qint32 minimum = MinimumAtRisk;
     if (db != nullptr)
         db->GetStatisticalOptions(order, minimum, trend, confidence);
     cboSort->setCurrentIndex(qBound(0, int(order), 1));
-    txtBackMin->setText(QString::number(qMax(int(minimum), MinimumAtRisk)));
+    txtBackMin->setText(QString::number(qMax(minimum, MinimumAtRisk)));
     cboTrend->setCurrentIndex(qBound(0, int(trend), 1));
     optConf[confidence == 95 ? 0 : 1]->setChecked(true);
     restoreText = txtBackMin->text();
@@ -137,21 +129,14 @@ bool frmStatOps::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmStatOps::txtBackMin_Validate()
+bool frmStatOps::txtBackMin_Validate()
 {
-    std::optional<double> value = WholeValue(txtBackMin->text());
-    if (!value) {
-        txtBackMin->setText(restoreText);
-    } else if (*value < MinimumAtRisk) {
-        Prompt::show({QStringLiteral("Value Too Small"),
-            QStringLiteral("The minimum value that Patients at Risk can be set to is 100.\r\n\r\n"
-                           "The previous value will be restored."),
-            Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
-        txtBackMin->setText(restoreText);
-    }
-    value = WholeValue(txtBackMin->text());
-    if (value)
-        txtBackMin->setText(QString::number(qint64(qMin(*value, double(LargestAtRisk)))));
+    const AtRiskMinimum::Reading reading = AtRiskMinimum::Read(txtBackMin->text());
+    if (reading.taken())
+        return true;
+    Prompt::show({reading.title, reading.text, Prompt::Icon::Information, Prompt::Buttons::Ok, 1});
+    txtBackMin->setText(restoreText);
+    return false;
 }
 
 void frmStatOps::cmdDefaults_Click()
@@ -164,13 +149,16 @@ void frmStatOps::cmdDefaults_Click()
 
 void frmStatOps::cmdOK_Click()
 {
-    const std::optional<double> value = WholeValue(txtBackMin->text());
-    const int minimum = value && *value >= MinimumAtRisk ? int(qMin(*value, double(LargestAtRisk)))
-                                                         : MinimumAtRisk;
+    // A minimum the box does not take is refused here too, and the dialog stays.
+    if (!txtBackMin_Validate()) {
+        txtBackMin->setFocus();
+        return;
+    }
+    const qint32 minimum = AtRiskMinimum::Read(txtBackMin->text()).value;
     const int confidence = optConf[0]->isChecked() ? 95 : 99;
     if (db != nullptr) {
         try {
-            db->SaveStatisticalOptions(qint16(cboSort->currentIndex()), qint16(minimum),
+            db->SaveStatisticalOptions(qint16(cboSort->currentIndex()), minimum,
                 qint16(cboTrend->currentIndex()), qint16(confidence));
         } catch (const DatabaseError& e) {
             StudyWriteFailure::Show(e, db);

@@ -1,7 +1,8 @@
 // frmStatOps: "Set Statistical Options", the modal dialog of the study's four
 // statistical options: the sort order of the output, the minimum number of
-// patients at risk (100 or more), the trend test and its confidence level
-// (95 or 99). Nothing reaches the study before OK.
+// patients at risk (AtRiskMinimum), the trend test and its confidence level
+// (95 or 99). Nothing reaches the study before OK; OK (and Enter) refuses a
+// minimum the box does not take and the dialog stays.
 #pragma once
 
 #include <QDialog>
@@ -25,7 +26,9 @@ private:
     void cmdOK_Click();
     void cmdDefaults_Click();
     void cmdHelp_Click();
-    void txtBackMin_Validate();
+    // False, after saying why and restoring the text the box had, when the box
+    // does not take its text.
+    bool txtBackMin_Validate();
 
     clsDB32API* db; // the open study, not owned
     QLabel* lblSort = nullptr;

@@ -3,6 +3,7 @@
 
 #include "app/forms/HelpService.h"
 #include "app/forms/MousePointer.h"
+#include "platform/Prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -335,6 +337,10 @@ void frmLayout::build()
     cmdCancel = named(new QPushButton(QStringLiteral("Cancel")), QStringLiteral("cmdCancel"));
     cmdHelp = named(new QPushButton(QStringLiteral("&Help")), QStringLiteral("cmdHelp"));
     cmdOK->setDefault(true);
+    // A click leaves the focus in the box typed into: OK checks the boxes itself and
+    // Cancel never does.
+    for (QPushButton* button : {cmdOK, cmdCancel})
+        button->setFocusPolicy(Qt::TabFocus);
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
     buttons->addWidget(cmdHelp);
@@ -347,10 +353,11 @@ void frmLayout::build()
     connect(chkPlotSafe, &QCheckBox::clicked, this, &frmLayout::chkPlotSafe_Click);
     connect(chkMultiplePerPage, &QCheckBox::clicked, this, &frmLayout::chkMultiplePerPage_Click);
     connect(tabLayout, &QTabWidget::currentChanged, this, &frmLayout::tabLayout_Click);
-    connect(txtFontSize, &QLineEdit::editingFinished, this,
-        [this] { txtFontSize->setText(PrintOptionsText::checkedFontSize(txtFontSize->text())); });
-    connect(updTableFontSize, &QSpinBox::valueChanged, this,
-        [this](int value) { txtFontSize->setText(QString::number(value)); });
+    connect(txtFontSize, &QLineEdit::editingFinished, this, [this] { checkBox(txtFontSize); });
+    connect(updTableFontSize, &QSpinBox::valueChanged, this, [this](int value) {
+        txtFontSize->setText(QString::number(value));
+        lastTaken[txtFontSize] = txtFontSize->text();
+    });
     // The arrows step from the size typed or loaded, not from where they last were.
     connect(txtFontSize, &QLineEdit::textChanged, this, [this](const QString& text) {
         bool ok = false;
@@ -452,7 +459,34 @@ void frmLayout::showOptions()
         txtPortMargin[i]->setText(o.PortMargin[i]);
         txtLandMargin[i]->setText(o.LandMargin[i]);
     }
+    rememberBoxes();
     Loading = wasLoading;
+}
+
+void frmLayout::rememberBoxes()
+{
+    lastTaken[txtFontSize] = txtFontSize->text();
+    for (int i = 0; i < 4; ++i) {
+        lastTaken[txtPortMargin[i]] = txtPortMargin[i]->text();
+        lastTaken[txtLandMargin[i]] = txtLandMargin[i]->text();
+    }
+}
+
+bool frmLayout::checkBox(QLineEdit* box)
+{
+    const QString refusal = box == txtFontSize ? PrintOptionsText::fontSizeRefusal(box->text())
+                                               : PrintOptionsText::marginRefusal(box->text());
+    if (refusal.isEmpty()) {
+        lastTaken[box] = box->text();
+        return true;
+    }
+    Prompt::show({PrintOptionsText::RefusalTitle, refusal, Prompt::Icon::Information,
+        Prompt::Buttons::Ok, 1});
+    box->setText(lastTaken.value(box));
+    // Enter in the box goes on to OK, which then keeps the dialog open.
+    refusedJustNow = true;
+    QTimer::singleShot(0, this, [this] { refusedJustNow = false; });
+    return false;
 }
 
 void frmLayout::readOptions()
@@ -471,7 +505,7 @@ void frmLayout::readOptions()
     o.SymbolSize = sldSymbol[0]->value();
     o.LineThick = sldLine[0]->value();
     o.TableFonts = listOf(cboTableFont);
-    o.FontSize = PrintOptionsText::checkedFontSize(txtFontSize->text());
+    o.FontSize = txtFontSize->text();
     o.TableOrient = TableOrient;
     o.LockColumn = chkLockColumn->isChecked();
     o.Footnotes = optFootnotes[1]->isChecked() ? 1 : 0;
@@ -488,8 +522,8 @@ void frmLayout::readOptions()
     o.PowerInColor = chkPowerInColor->isChecked();
     o.PowerLineThick = sldLine[1]->value();
     for (int i = 0; i < 4; ++i) {
-        o.PortMargin[i] = PrintOptionsText::checkedMargin(txtPortMargin[i]->text());
-        o.LandMargin[i] = PrintOptionsText::checkedMargin(txtLandMargin[i]->text());
+        o.PortMargin[i] = txtPortMargin[i]->text();
+        o.LandMargin[i] = txtLandMargin[i]->text();
     }
 }
 
@@ -497,6 +531,19 @@ void frmLayout::readOptions()
 
 void frmLayout::cmdOK_Click()
 {
+    // Every number box takes its text or says why not, and the dialog then stays.
+    if (refusedJustNow)
+        return;
+    QList<QLineEdit*> boxes {txtFontSize};
+    for (int i = 0; i < 4; ++i)
+        boxes << txtPortMargin[i] << txtLandMargin[i];
+    for (QLineEdit* box : boxes) {
+        if (!checkBox(box)) {
+            refusedJustNow = false;
+            box->setFocus();
+            return;
+        }
+    }
     readOptions();
     options.save();
     accept();
@@ -583,7 +630,7 @@ bool frmLayout::eventFilter(QObject* watched, QEvent* event)
 
 void frmLayout::marginLostFocus(QLineEdit* box)
 {
-    box->setText(PrintOptionsText::checkedMargin(box->text()));
+    checkBox(box);
     DrawMarginPages();
 }
 

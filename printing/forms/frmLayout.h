@@ -18,6 +18,7 @@
 #include "printing/PrintOptions.h"
 
 #include <QDialog>
+#include <QHash>
 
 class QCheckBox;
 class QComboBox;
@@ -83,6 +84,10 @@ private:
     void imgOrient_Click(int index);
     void imgTableNum_Click(int index);
     void marginLostFocus(QLineEdit* box);
+    // True when the box takes its text (which is then remembered as the box's last
+    // value); else says why, puts the last value back and gives false.
+    bool checkBox(QLineEdit* box);
+    void rememberBoxes(); // the number boxes' texts as their last values
     void DrawMarginPages();
     static void fillCombo(QComboBox* combo, const Print::FontList& list);
     static Print::FontList listOf(const QComboBox* combo);
@@ -92,6 +97,8 @@ private:
     int m_tag = 0;
     bool m_keepLoaded = false;
     int PowerOrient = 1, WorkOrient = 0, TableOrient = 0;
+    QHash<QLineEdit*, QString> lastTaken; // each number box's last value it took
+    bool refusedJustNow = false;          // a box refused its text in the event under way
 
 public:
     // Controls, named as their objectName.

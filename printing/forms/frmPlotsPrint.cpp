@@ -12,7 +12,9 @@
 #include "printing/Print.h"
 #include "printing/PrintOptions.h"
 #include "printing/ReviewSelection.h"
+#include "printing/TablePrintSetup.h"
 #include "printing/Viewers.h"
+#include "printing/forms/CopiesBox.h"
 #include "printing/forms/frmLayout.h"
 #include "results/graphs/GraphCaptions.h"
 #include "results/graphs/forms/GraphPicture.h"
@@ -139,6 +141,7 @@ void frmPlotsPrint::build()
     txtNumCopies = placed(new QLineEdit(QString::number(Print::Copies()), fraOptions),
         "txtNumCopies", 2640, 270, 600, 315);
     lblNumCopies->setBuddy(txtNumCopies);
+    CopiesBox::DigitsOnly(txtNumCopies);
     chkPageNumbers = placed(new QCheckBox(QStringLiteral("Include Page Numbers"), fraOptions),
         "chkPageNumbers", 120, 660, 3600, 285);
     lblPageStart = placed(new QLabel(QStringLiteral(" First Page Number:"), fraOptions),
@@ -284,8 +287,10 @@ void frmPlotsPrint::UpdatePageCount()
     QList<bool> selected;
     for (int i = 0; i < lstCon->count(); ++i)
         selected << lstCon->item(i)->isSelected();
+    // The pages of all copies, as the tables' Print Review counts them.
+    const int copies = std::max(1, txtNumCopies->text().toInt());
     lblNumPages->setText(Plotpage::CountSelectionPages(optSelect[0]->isChecked(),
-        chkFailuresOnly->isChecked(), 1, selected, groupMap, options.IsolateCon,
+        chkFailuresOnly->isChecked(), copies, selected, groupMap, options.IsolateCon,
         layout.GraphsPerPage, layout.GraphsAcross, layout.GraphsDown));
 }
 
@@ -387,10 +392,9 @@ void frmPlotsPrint::chkPageNumbers_Click()
 
 void frmPlotsPrint::txtNumCopies_LostFocus()
 {
-    bool ok = false;
-    const double copies = txtNumCopies->text().trimmed().toDouble(&ok);
-    if (!ok || copies < 1)
-        txtNumCopies->setText(QStringLiteral("1"));
+    const QString checked = TablePrintSetup::CheckedCopies(txtNumCopies->text());
+    if (checked != txtNumCopies->text())
+        txtNumCopies->setText(checked);
     UpdatePageCount();
 }
 

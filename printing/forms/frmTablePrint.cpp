@@ -9,6 +9,7 @@
 #include "platform/Prompt.h"
 #include "printing/Print.h"
 #include "printing/TablePreview.h"
+#include "printing/forms/CopiesBox.h"
 #include "printing/forms/TablePageView.h"
 #include "results/tables/ResultTableDatabase.h"
 
@@ -80,7 +81,7 @@ frmTablePrint::frmTablePrint(const QString& path, TablePrintServices services, Q
 
     // Form_Load: the tables, the saved selection and settings, the count.
     IsUpdating = true;
-    state.Load(databasePath);
+    state.Load(databasePath, this->services.chosenTable);
     txtNumCopies->setText(state.Copies);
     RefreshTableLists();
     for (int i = 0; i < lstVisibleCon->count(); ++i)
@@ -145,6 +146,7 @@ void frmTablePrint::buildControls()
     fraOptions = Named(new QGroupBox(QStringLiteral("Print Options")), "fraOptions");
     lblNumCopies = Named(new QLabel(QStringLiteral("Number of Copies:")), "lblNumCopies");
     txtNumCopies = Named(new QLineEdit(QStringLiteral("1")), "txtNumCopies");
+    CopiesBox::DigitsOnly(txtNumCopies);
     chkPageNumbers
         = Named(new QCheckBox(QStringLiteral(" Include Page Numbers")), "chkPageNumbers");
     lblPageStart = Named(new QLabel(QStringLiteral(" First Page Number:")), "lblPageStart");

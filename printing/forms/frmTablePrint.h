@@ -45,6 +45,9 @@ struct TablePrintServices {
     std::function<void()> printSetup;
     // The print job for the dialog's choices; true when it printed.
     std::function<bool(TablePrintSetup& setup)> print;
+    // The table chosen in the table window (list index), -1 none: with nothing
+    // selected from an earlier print, it is the one selected.
+    int chosenTable = -1;
 };
 
 class frmTablePrint : public QDialog {

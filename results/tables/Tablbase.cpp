@@ -770,7 +770,8 @@ QString BuildAndPublish(QFile& tableFile, const ConversionFiles& files, const QS
         return QString();
 
     // Built beside the database under a name of its own kind ("mdb" at the
-    // end, which is what the stamp goes by), renamed when whole.
+    // end, which is what the stamp goes by), put in place when whole as every
+    // writer puts its file: never over what is no regular file.
     const QString buildPath
         = folder.filePath(databaseName.chopped(4) + QStringLiteral(".build.mdb"));
     const auto discard = [&] {
@@ -789,7 +790,7 @@ QString BuildAndPublish(QFile& tableFile, const ConversionFiles& files, const QS
     if (built && (!stamped || (*stamped)())
         && ResultTableDatabase::StampResultFile(
             buildPath, sortOrder, File::DecodeResultOwner(stampLine))
-        && QFile::rename(buildPath, files.databasePath))
+        && FileUtils::ReplaceFile(buildPath, files.databasePath))
         return databaseName;
 
     discard();

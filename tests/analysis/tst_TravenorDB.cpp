@@ -129,6 +129,8 @@ void tst_TravenorDB::writesOptionsWithClamps_data()
                                 << QByteArrayList {"150", "0", "0", "95"} << 0;
     QTest::newRow("in range") << true << QList<int> {1, 32767, 1, 99}
                               << QByteArrayList {"32767", "1", "1", "99"} << 1;
+    QTest::newRow("a minimum beyond 16 bits, as typed")
+        << true << QList<int> {0, 130000, 0, 99} << QByteArrayList {"130000", "0", "0", "99"} << 0;
 }
 
 void tst_TravenorDB::writesOptionsWithClamps()
@@ -140,7 +142,7 @@ void tst_TravenorDB::writesOptionsWithClamps()
 
     if (save)
         study->db()->SaveStatisticalOptions(
-            qint16(stored[0]), qint16(stored[1]), qint16(stored[2]), qint16(stored[3]));
+            qint16(stored[0]), stored[1], qint16(stored[2]), qint16(stored[3]));
     qint16 handedBack = -7;
     TravenorDB::WriteOptionsFile(study->db(), handedBack);
     QCOMPARE(int(handedBack), order);

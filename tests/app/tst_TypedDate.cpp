@@ -71,6 +71,12 @@ private slots:
                                              << "3/15/2004" << 51 << refuse << QDate();
         QTest::newRow("de d.m.yy") << "de_DE"
                                    << "15.03.04" << 51 << refuse << QDate(2004, 3, 15);
+        QTest::newRow("de as shown") << "de_DE"
+                                     << "28.03.2010" << 51 << refuse << QDate(2010, 3, 28);
+        QTest::newRow("fr as shown") << "fr_FR"
+                                     << "28/03/2010" << 51 << refuse << QDate(2010, 3, 28);
+        QTest::newRow("fr month first refused") << "fr_FR"
+                                                << "03/28/2010" << 51 << refuse << QDate();
         QTest::newRow("de trailing mark") << "de_DE"
                                           << "15.3.2004." << 51 << refuse << QDate(2004, 3, 15);
         // The C locale (C.UTF-8, POSIX) reads month first, as the labels say.
@@ -148,9 +154,16 @@ private slots:
         QTest::newRow("en_GB") << "en_GB"
                                << "15/03/1940"
                                << "dd/mm/yyyy";
+        // Day first with the desktop's own marks between the parts.
         QTest::newRow("de_DE") << "de_DE"
+                               << "15.03.1940"
+                               << "dd.mm.yyyy";
+        QTest::newRow("fr_FR") << "fr_FR"
                                << "15/03/1940"
                                << "dd/mm/yyyy";
+        QTest::newRow("nl_NL") << "nl_NL"
+                               << "15-03-1940"
+                               << "dd-mm-yyyy";
     }
     void shownAndNamedOrderAgree()
     {
@@ -166,6 +179,10 @@ private slots:
         // What a box shows reads back as the same date under any century limit.
         QCOMPARE(TypedDate::Read(shown, 51, MissingDay::Refuse, QLocale(locale)), date);
         QCOMPARE(TypedDate::ShortText(QDate(), QLocale(locale)), QString());
+        // The sentence of a refused date shows the same form.
+        QVERIFY(TypedDate::HowToType(QLocale(locale)).contains(name));
+        QVERIFY(TypedDate::HowToType(QLocale(locale))
+                    .contains(TypedDate::ShortText(QDate(2010, 3, 15), QLocale(locale))));
     }
 };
 

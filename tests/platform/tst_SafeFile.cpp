@@ -1,5 +1,6 @@
 // tst_SafeFile: the one way files are written whole or not at all, and the
 // table of reasons its failures are told with.
+#include "FifoWatchdog.h"
 #include "NotAFile.h"
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
@@ -116,6 +117,56 @@ private slots:
         QVERIFY(!written);
         QCOMPARE(reason, ReadableFile::NotRegular);
         QCOMPARE(NotAFile::State(target), before);
+    }
+
+    // A copy is written as any other file: what is no regular file at the target stays as
+    // it was, a link to a file is written through, and only a regular source is read.
+    void copyRefusesWhatIsNoFile_data()
+    {
+        QTest::addColumn<bool>("atTarget");
+        QTest::addColumn<int>("kind");
+        for (const bool atTarget : {true, false})
+            for (const auto& [name, kind] :
+                std::initializer_list<std::pair<const char*, NotAFile::Kind>> {
+                    {"FIFO", NotAFile::Kind::Fifo},
+                    {"link to a device", NotAFile::Kind::DeviceLink},
+                    {"folder", NotAFile::Kind::Folder},
+                    {"link to a file", NotAFile::Kind::FileLink}})
+                QTest::addRow("%s %s", atTarget ? "target" : "source", name)
+                    << atTarget << int(kind);
+    }
+    void copyRefusesWhatIsNoFile()
+    {
+        QFETCH(bool, atTarget);
+        QFETCH(int, kind);
+        const QString source = work.file("source.plt");
+        const QString target = work.file("copy.plt");
+        const QString odd = atTarget ? target : source;
+        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), odd, "old"));
+        if (atTarget)
+            QVERIFY(TestEnvironment::writeFile(source, "new"));
+        const QByteArray before = NotAFile::State(odd);
+        QString reason;
+        bool copied = false;
+        {
+            FifoWatchdog watchdog(odd);
+            copied = SafeFile::Copy(source, target, &reason);
+            QVERIFY(watchdog.finished());
+        }
+        QVERIFY(QDir(work.path())
+                    .entryList({"*vigitrax-part*"}, QDir::AllEntries | QDir::Hidden)
+                    .isEmpty());
+        if (NotAFile::Kind(kind) == NotAFile::Kind::FileLink) {
+            QVERIFY(copied);
+            QVERIFY(QFileInfo(odd).isSymLink());
+            QCOMPARE(TestEnvironment::readFile(target), QByteArray(atTarget ? "new" : "old"));
+            return;
+        }
+        QVERIFY(!copied);
+        QCOMPARE(reason, ReadableFile::NotRegular);
+        QCOMPARE(NotAFile::State(odd), before);
+        if (!atTarget)
+            QVERIFY(!QFileInfo::exists(target));
     }
 
     // Something that is no file takes the name while the file is written: the commit

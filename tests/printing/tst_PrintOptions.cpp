@@ -292,48 +292,48 @@ void tst_PrintOptions::commaLocale()
     QCOMPARE(again.LandMargin[1], QStringLiteral("1,5"));
     QCOMPARE(again.PortMargin[0], QStringLiteral("0,75"));
     QCOMPARE(again.FontSize, QStringLiteral("9,5"));
-    // A point is no decimal separator here: "0.75" is no number, so the box
-    // falls back to 1 inch.
-    QCOMPARE(PrintOptionsText::checkedMargin(QStringLiteral("0.75")), QStringLiteral("1"));
-    QCOMPARE(PrintOptionsText::checkedMargin(QStringLiteral("0,2")), QStringLiteral(",5"));
-    QCOMPARE(PrintOptionsText::checkedFontSize(QStringLiteral("groß")), QStringLiteral("8,25"));
+    // A point is no decimal separator here: "0.75" is no number, and the box says so
+    // rather than taking another value.
+    QVERIFY(!PrintOptionsText::marginRefusal(QStringLiteral("0.75")).isEmpty());
+    QVERIFY(!PrintOptionsText::marginRefusal(QStringLiteral("0,2")).isEmpty());
+    QVERIFY(PrintOptionsText::marginRefusal(QStringLiteral("0,75")).isEmpty());
+    QVERIFY(!PrintOptionsText::fontSizeRefusal(QStringLiteral("groß")).isEmpty());
 }
 
 void tst_PrintOptions::boxTexts_data()
 {
     QTest::addColumn<bool>("margin");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("kept");
-    QTest::newRow("margin abc") << true << "abc"
-                                << "1";
-    QTest::newRow("margin 0.2") << true << "0.2"
-                                << ".5";
-    QTest::newRow("margin 3.01") << true << "3.01"
-                                 << "3";
-    QTest::newRow("margin 0.5 stays") << true << "0.5"
-                                      << "0.5";
-    QTest::newRow("margin 3 stays") << true << "3"
-                                    << "3";
-    QTest::newRow("margin .75 stays") << true << ".75"
-                                      << ".75";
-    QTest::newRow("size 2") << false << "2"
-                            << "4";
-    QTest::newRow("size 30") << false << "30"
-                             << "24";
-    QTest::newRow("size 24 stays") << false << "24"
-                                   << "24";
-    QTest::newRow("size not a number") << false << "big"
-                                       << "8.25";
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("margin abc") << true << "abc" << false;
+    QTest::newRow("margin 0.2") << true << "0.2" << false;
+    QTest::newRow("margin 3.01") << true << "3.01" << false;
+    QTest::newRow("margin 0.5 stays") << true << "0.5" << true;
+    QTest::newRow("margin 3 stays") << true << "3" << true;
+    QTest::newRow("margin .75 stays") << true << ".75" << true;
+    QTest::newRow("size 2") << false << "2" << false;
+    QTest::newRow("size 30") << false << "30" << false;
+    QTest::newRow("size 24 stays") << false << "24" << true;
+    QTest::newRow("size not a number") << false << "big" << false;
 }
 
 void tst_PrintOptions::boxTexts()
 {
     QFETCH(bool, margin);
     QFETCH(QString, typed);
-    QFETCH(QString, kept);
-    QCOMPARE(
-        margin ? PrintOptionsText::checkedMargin(typed) : PrintOptionsText::checkedFontSize(typed),
-        kept);
+    QFETCH(bool, taken);
+    const QString refusal = margin ? PrintOptionsText::marginRefusal(typed, QLocale::c())
+                                   : PrintOptionsText::fontSizeRefusal(typed, QLocale::c());
+    QCOMPARE(refusal.isEmpty(), taken);
+    if (taken)
+        return;
+    // What was found and what the box takes.
+    QCOMPARE(refusal,
+        QStringLiteral("%1 does not take \"%2\".\r\n\r\nIt takes a number of %3, written as "
+                       "this desktop writes numbers (for example %4).\r\n\r\nThe previous value "
+                       "will be restored.")
+            .arg(margin ? "A margin" : "The font size", typed,
+                margin ? "inches from 0.5 to 3" : "points from 4 to 24", margin ? "1.5" : "8.25"));
 }
 
 QTEST_MAIN(tst_PrintOptions)

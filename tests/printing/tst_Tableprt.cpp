@@ -454,7 +454,7 @@ void tst_Tableprt::datesInTheUsersOrder_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QStringList>("dates");
-    QTest::newRow("German") << "de_DE" << QStringList {"28/03/2010", "06/03/2010"};
+    QTest::newRow("German") << "de_DE" << QStringList {"28.03.2010", "06.03.2010"};
     QTest::newRow("French") << "fr_FR" << QStringList {"28/03/2010", "06/03/2010"};
     QTest::newRow("United States") << "en_US" << QStringList {"03/28/2010", "03/06/2010"};
 }

@@ -1,5 +1,8 @@
 // Tests of the print-job file and the disk-space check.
+#include "FifoWatchdog.h"
+#include "NotAFile.h"
 #include "TestEnvironment.h"
+#include "platform/ReadableFile.h"
 #include "platform/ScriptedPrompts.h"
 #include "printing/PrintTempFile.h"
 #include "printing/ViewrPrt.h"
@@ -25,6 +28,8 @@ private slots:
     void numbersUnderACommaLocale();
     void diskFull();
     void copyMade();
+    void printedFileThatIsNoFile_data() { NotAFile::AddRows(); }
+    void printedFileThatIsNoFile();
 
 private:
     QTemporaryDir dir;
@@ -229,6 +234,36 @@ void tst_ViewrPrt::copyMade()
         QFileDevice::Permissions());
     PrintTempFile::Remove(jobFile);
     PrintTempFile::Remove(job.TempDataFile);
+}
+
+// What stands where the printed file should be and is no file is never copied: a FIFO is
+// not waited on, a device not read; the print says why and leaves nothing behind.
+void tst_ViewrPrt::printedFileThatIsNoFile()
+{
+    QFETCH(int, kind);
+    const QTemporaryDir own;
+    const QString printed = own.filePath("inter.plt");
+    QVERIFY(NotAFile::Make(NotAFile::Kind(kind), printed));
+    const QByteArray before = NotAFile::State(printed);
+    freeBytes = 1e12;
+    ViewrPrt::SetDiskFreeHook(fixedFree);
+    ScriptedPrompts prompts;
+    PrintJobSettings job;
+    QString error;
+    QString jobFile;
+    {
+        FifoWatchdog watchdog(printed);
+        jobFile = ViewrPrt::CheckPrintDiskSpace(printed, printed, job, &error);
+        QVERIFY(watchdog.finished());
+    }
+    QCOMPARE(jobFile, QString());
+    QCOMPARE(error,
+        QStringLiteral("The file %1 cannot be copied for printing: %2.")
+            .arg(printed, ReadableFile::NotRegular));
+    QCOMPARE(job.TempDataFile, QString());
+    QCOMPARE(NotAFile::State(printed), before);
+    QCOMPARE(QDir(PrintTempFile::Folder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(prompts.shown.isEmpty());
 }
 
 QTEST_MAIN(tst_ViewrPrt)

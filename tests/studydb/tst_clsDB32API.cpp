@@ -497,9 +497,10 @@ void tst_clsDB32API::newStudyOptionDefaults()
 {
     clsDB32API db;
     QVERIFY(db.LoadSite(freshStudy()));
-    qint16 order = -1, minimum = -1, trend = -1, confidence = -1;
+    qint16 order = -1, trend = -1, confidence = -1;
+    qint32 minimum = -1;
     db.GetStatisticalOptions(order, minimum, trend, confidence);
-    QCOMPARE(QList<qint16>({order, minimum, trend, confidence}), QList<qint16>({0, 100, 0, 99}));
+    QCOMPARE(QList<int>({order, minimum, trend, confidence}), QList<int>({0, 100, 0, 99}));
     qint16 window = -1;
     bool clip = true;
     QString ignoreAfter;
@@ -517,6 +518,8 @@ void tst_clsDB32API::statisticalOptionsRoundTrip_data()
         << QList<int> {1, 250, 1, 95} << QStringList {"1", "250", "1", "95"};
     QTest::newRow("negative and extreme")
         << QList<int> {-1, 32767, -32768, 0} << QStringList {"-1", "32767", "-32768", "0"};
+    QTest::newRow("minimum beyond 16 bits")
+        << QList<int> {0, 2147483647, 0, 99} << QStringList {"0", "2147483647", "0", "99"};
 }
 
 void tst_clsDB32API::statisticalOptionsRoundTrip()
@@ -528,7 +531,8 @@ void tst_clsDB32API::statisticalOptionsRoundTrip()
         clsDB32API db;
         QVERIFY(db.LoadSite(path));
         db.SaveStatisticalOptions(values[0], values[1], values[2], values[3]);
-        qint16 a, b, c, d;
+        qint16 a, c, d;
+        qint32 b;
         db.GetStatisticalOptions(a, b, c, d);
         QCOMPARE(QList<int>({a, b, c, d}), values);
     }
@@ -677,9 +681,10 @@ void tst_clsDB32API::settingsWithoutStudy()
     QCOMPARE(values.value(0).toInt(), 99);
     db.SaveINISetting("Options", "TrendConf", "95", "DB32Api", 0); // writes nothing, no error
     db.SaveStatisticalOptions(1, 1, 1, 1);
-    qint16 a, b, c, d;
+    qint16 a, c, d;
+    qint32 b;
     db.GetStatisticalOptions(a, b, c, d);
-    QCOMPARE(QList<qint16>({a, b, c, d}), QList<qint16>({0, 100, 0, 99}));
+    QCOMPARE(QList<int>({a, b, c, d}), QList<int>({0, 100, 0, 99}));
     QVERIFY(!db.GetTimeWindows(true).has_value());
 }
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -29,6 +30,8 @@ private slots:
     void checksOnlyWhenAnotherControlTakesTheFocus();
     void okStoresTheShownOptions_data();
     void okStoresTheShownOptions();
+    void okAndEnterTakeOrRefuseTheMinimum_data();
+    void okAndEnterTakeOrRefuseTheMinimum();
 
 private:
     template <typename W> W* Child(QDialog& d, const char* name) const
@@ -37,7 +40,8 @@ private:
     }
     QList<int> Stored() const
     {
-        qint16 order = 0, minimum = 0, trend = 0, confidence = 0;
+        qint16 order = 0, trend = 0, confidence = 0;
+        qint32 minimum = 0;
         study->db()->GetStatisticalOptions(order, minimum, trend, confidence);
         return {order, minimum, trend, confidence};
     }
@@ -64,6 +68,7 @@ void tst_frmStatOps::init()
 
 void tst_frmStatOps::cleanup()
 {
+    QLocale::setDefault(QLocale::c());
     prompts.reset();
     study.reset();
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -98,7 +103,7 @@ void tst_frmStatOps::showsStoredOptionsClamped()
 
     if (!stored.isEmpty())
         study->db()->SaveStatisticalOptions(
-            qint16(stored[0]), qint16(stored[1]), qint16(stored[2]), qint16(stored[3]));
+            qint16(stored[0]), stored[1], qint16(stored[2]), qint16(stored[3]));
     frmStatOps dialog(study->db());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Set Statistical Options"));
     QCOMPARE(Child<QComboBox>(dialog, "cboSort")->currentText(), sort);
@@ -106,7 +111,9 @@ void tst_frmStatOps::showsStoredOptionsClamped()
     QCOMPARE(Child<QComboBox>(dialog, "cboTrend")->currentText(), trend);
     QCOMPARE(Child<QRadioButton>(dialog, "optConf_0")->isChecked(), ninetyFive);
     QCOMPARE(Child<QRadioButton>(dialog, "optConf_1")->isChecked(), !ninetyFive);
-    for (const char* name : {"cmdOK", "cmdCancel", "cmdDefaults", "cmdHelp"})
+    // Enter is OK; no other button takes it.
+    QVERIFY(Child<QPushButton>(dialog, "cmdOK")->isDefault());
+    for (const char* name : {"cmdCancel", "cmdDefaults", "cmdHelp"})
         QVERIFY(!Child<QPushButton>(dialog, name)->isDefault());
 }
 
@@ -114,45 +121,59 @@ void tst_frmStatOps::checksTheMinimumOnLeaving_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<bool>("tooSmall");
+    QTest::addColumn<QString>("refusal"); // the message's title; "" none
 
-    // The box held "150" when it got the focus.
-    QTest::newRow("99.5 rounds to 100") << "99.5"
-                                        << "100" << false;
-    QTest::newRow("98.5 rounds to 98: refused") << "98.5"
-                                                << "150" << true;
-    QTest::newRow("100.5 rounds to the even 100") << "100.5"
-                                                  << "100" << false;
-    QTest::newRow("101.5 rounds to the even 102") << "101.5"
-                                                  << "102" << false;
-    QTest::newRow("150.4") << "150.4"
-                           << "150" << false;
-    QTest::newRow("text: restored without a message") << "many"
-                                                      << "150" << false;
-    QTest::newRow("beyond the option's range") << "40000"
-                                               << "32767" << false;
+    // The box held "150" when it got the focus. What it takes stays as typed; what it does
+    // not take is refused with a message, never rounded or cut to a limit.
+    QTest::newRow("250") << "250"
+                         << "250"
+                         << "";
+    QTest::newRow("beyond 16 bits") << "40000"
+                                    << "40000"
+                                    << "";
+    QTest::newRow("the largest") << "2147483647"
+                                 << "2147483647"
+                                 << "";
+    QTest::newRow("beyond the largest") << "2147483648"
+                                        << "150"
+                                        << "Invalid Value";
+    QTest::newRow("below 100") << "98"
+                               << "150"
+                               << "Value Too Small";
+    QTest::newRow("a part of a patient") << "150.4"
+                                         << "150"
+                                         << "Invalid Value";
+    QTest::newRow("99.5 is not rounded up to 100") << "99.5"
+                                                   << "150"
+                                                   << "Invalid Value";
+    QTest::newRow("text") << "many"
+                          << "150"
+                          << "Invalid Value";
 }
 
 void tst_frmStatOps::checksTheMinimumOnLeaving()
 {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    QFETCH(bool, tooSmall);
+    QFETCH(QString, refusal);
 
     study->db()->SaveStatisticalOptions(0, 150, 0, 99);
     frmStatOps dialog(study->db());
     auto* box = Child<QLineEdit>(dialog, "txtBackMin");
     TypeAndLeave(box, typed);
     QCOMPARE(box->text(), shown);
-    if (tooSmall) {
-        QCOMPARE(prompts->titles(), QStringList {"Value Too Small"});
+    if (refusal.isEmpty()) {
+        QVERIFY(prompts->shown.isEmpty());
+        return;
+    }
+    QCOMPARE(prompts->titles(), QStringList {refusal});
+    QCOMPARE(prompts->shown[0].icon, Prompt::Icon::Information);
+    if (refusal == QLatin1String("Value Too Small"))
         QCOMPARE(prompts->shown[0].text,
             QStringLiteral("The minimum value that Patients at Risk can be set to is "
                            "100.\r\n\r\nThe previous value will be restored."));
-        QCOMPARE(prompts->shown[0].icon, Prompt::Icon::Information);
-    } else {
-        QVERIFY(prompts->shown.isEmpty());
-    }
+    else
+        QVERIFY(prompts->shown[0].text.contains(QLatin1Char('"') + typed + QLatin1Char('"')));
 }
 
 void tst_frmStatOps::checksOnlyWhenAnotherControlTakesTheFocus_data()
@@ -205,8 +226,11 @@ void tst_frmStatOps::okStoresTheShownOptions_data()
     QTest::newRow("changed choices")
         << QList<int> {0, 100, 0, 99} << QStringList {"sort 1", "trend 1", "95", "min 250", "cmdOK"}
         << QList<int> {1, 250, 1, 95};
-    QTest::newRow("a minimum typed but not left is still checked") << QList<int> {
-        0, 300, 0, 99} << QStringList {"type 12", "cmdOK"} << QList<int> {0, 100, 0, 99};
+    QTest::newRow("a minimum typed but not left is still checked: refused, nothing saved")
+        << QList<int> {0, 300, 0, 99} << QStringList {"type 12", "cmdOK"}
+        << QList<int> {0, 300, 0, 99};
+    QTest::newRow("a minimum beyond 16 bits is saved as typed") << QList<int> {
+        0, 300, 0, 99} << QStringList {"type 130000", "cmdOK"} << QList<int> {0, 130000, 0, 99};
     QTest::newRow("Defaults then OK")
         << QList<int> {1, 400, 1, 95} << QStringList {"cmdDefaults", "cmdOK"}
         << QList<int> {0, 100, 0, 99};
@@ -221,7 +245,7 @@ void tst_frmStatOps::okStoresTheShownOptions()
     QFETCH(QList<int>, expected);
 
     study->db()->SaveStatisticalOptions(
-        qint16(stored[0]), qint16(stored[1]), qint16(stored[2]), qint16(stored[3]));
+        qint16(stored[0]), stored[1], qint16(stored[2]), qint16(stored[3]));
     frmStatOps dialog(study->db());
     for (const QString& action : actions) {
         if (action.startsWith(QLatin1String("cmd")))
@@ -240,6 +264,69 @@ void tst_frmStatOps::okStoresTheShownOptions()
     }
     QCOMPARE(Stored(), expected);
     QCOMPARE(study->db()->TransactionDepth(), 0);
+}
+
+// OK and Enter alike keep the minimum as typed in the desktop's own way of writing
+// numbers, or refuse it saying what was found, and the dialog then stays with the
+// earlier value and nothing saved.
+void tst_frmStatOps::okAndEnterTakeOrRefuseTheMinimum_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter");
+    QTest::addColumn<int>("stored");
+
+    const QString thin = QString(QChar(0x202F));
+    QTest::newRow("C, 40,000, OK") << "C"
+                                   << "40,000" << false << 40000;
+    QTest::newRow("C, 300.5, Enter: refused") << "C"
+                                              << "300.5" << true << 300;
+    QTest::newRow("de_DE, 300.5, OK: refused") << "de_DE"
+                                               << "300.5" << false << 300;
+    QTest::newRow("de_DE, 300.5, Enter: refused") << "de_DE"
+                                                  << "300.5" << true << 300;
+    QTest::newRow("de_DE, 40.000, Enter") << "de_DE"
+                                          << "40.000" << true << 40000;
+    QTest::newRow("fr_FR, 300.5, OK: refused") << "fr_FR"
+                                               << "300.5" << false << 300;
+    QTest::newRow("fr_FR, 130 000, Enter")
+        << "fr_FR" << QStringLiteral("130") + thin + QStringLiteral("000") << true << 130000;
+}
+
+void tst_frmStatOps::okAndEnterTakeOrRefuseTheMinimum()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    QFETCH(int, stored);
+
+    QLocale::setDefault(QLocale(locale));
+    study->db()->SaveStatisticalOptions(0, 300, 0, 99);
+    frmStatOps dialog(study->db());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* box = Child<QLineEdit>(dialog, "txtBackMin");
+    box->setFocus();
+    box->setText(typed);
+    if (enter)
+        QTest::keyClick(box, Qt::Key_Return);
+    else
+        QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+    QCOMPARE(Stored(), (QList<int> {0, stored, 0, 99}));
+    const bool refused = stored == 300;
+    QCOMPARE(dialog.isVisible(), refused);
+    if (!refused) {
+        QVERIFY(prompts->shown.isEmpty());
+        return;
+    }
+    QCOMPARE(prompts->titles(), QStringList {"Invalid Value"});
+    const QLocale shown(locale);
+    QCOMPARE(prompts->shown[0].text,
+        QStringLiteral("Patients at Risk (Minimum) does not take \"%1\".\r\n\r\nIt takes a whole "
+                       "number from 100 to %2, written as this desktop writes numbers (for "
+                       "example 1500 or %3).\r\n\r\nThe previous value will be restored.")
+            .arg(typed, shown.toString(2147483647), shown.toString(1500)));
+    QCOMPARE(box->text(), QStringLiteral("300"));
 }
 
 QTEST_MAIN(tst_frmStatOps)

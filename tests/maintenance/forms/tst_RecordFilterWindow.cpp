@@ -305,14 +305,14 @@ void tst_RecordFilterWindow::rememberedDatesMeanTheSameOnAnotherDesktop_data()
         << false << "en_US"
         << "01/01/2011"
         << "01/02/2011"
-        << "de_DE" << QDate(2011, 1, 1) << QDate(2011, 1, 2) << "01/01/2011"
-        << "02/01/2011";
+        << "de_DE" << QDate(2011, 1, 1) << QDate(2011, 1, 2) << "01.01.2011"
+        << "02.01.2011";
     QTest::newRow("Export Records, an end German cannot read, German desktop")
         << true << "en_US"
         << "07/01/2021"
         << "12/31/2021"
-        << "de_DE" << QDate(2021, 7, 1) << QDate(2021, 12, 31) << "01/07/2021"
-        << "31/12/2021";
+        << "de_DE" << QDate(2021, 7, 1) << QDate(2021, 12, 31) << "01.07.2021"
+        << "31.12.2021";
     QTest::newRow("Export Records, typed in German, English desktop")
         << true << "de_DE"
         << "1.7.2021"
@@ -383,7 +383,7 @@ void tst_RecordFilterWindow::anEarlierVersionsDatesReadAsBefore_data()
         << "en_US" << QDate(2011, 1, 2) << "01/02/2011";
     QTest::newRow("Delete Records, day first in German")
         << false << "01/02/2011"
-        << "de_DE" << QDate(2011, 2, 1) << "01/02/2011";
+        << "de_DE" << QDate(2011, 2, 1) << "01.02.2011";
     QTest::newRow("Export Records, two-digit year in French")
         << true << "2/1/11"
         << "fr_FR" << QDate(2011, 1, 2) << "02/01/2011";

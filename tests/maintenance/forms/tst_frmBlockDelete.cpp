@@ -247,9 +247,9 @@ void tst_frmBlockDelete::labelsNameTheOrderRead_data()
                            << "12/28/21"
                            << "12/28/2021";
     QTest::newRow("de_DE") << "de_DE"
-                           << "dd/mm/yyyy"
+                           << "dd.mm.yyyy"
                            << "28.12.2021"
-                           << "28/12/2021";
+                           << "28.12.2021";
 }
 
 void tst_frmBlockDelete::labelsNameTheOrderRead()
@@ -291,7 +291,7 @@ void tst_frmBlockDelete::closingMessageDatesInTheOrderRead()
     prompts->answer(Prompt::Yes);
     const QDate today = QDate::currentDate();
     child<QPushButton>(w, "cmdDelete")->click();
-    QVERIFY2(info.contains(QStringLiteral(" on ") + today.toString(QStringLiteral("dd/MM/yyyy"))
+    QVERIFY2(info.contains(QStringLiteral(" on ") + today.toString(QStringLiteral("dd.MM.yyyy"))
                  + QStringLiteral(".\n")),
         qPrintable(info));
     QCOMPARE(reports(), QString());

@@ -118,7 +118,7 @@ void tst_frmDataPrint::dateBoxesShowTheOrderTheyRead_data()
     QTest::newRow("C") << "C"
                        << "mm/dd/yyyy";
     QTest::newRow("de_DE") << "de_DE"
-                           << "dd/mm/yyyy";
+                           << "dd.mm.yyyy";
 }
 
 void tst_frmDataPrint::dateBoxesShowTheOrderTheyRead()
@@ -261,7 +261,7 @@ void tst_frmDataPrint::refusedDateIsToldOnceWhenExportIsClicked()
     QCOMPARE(prompts->shown.size(), 1);
     QCOMPARE(prompts->shown[0].text,
         QStringLiteral("Date format is invalid.  Please enter a valid date or leave the field "
-                       "blank.\r\nType the date as dd/mm/yyyy, for example 15/03/2010."));
+                       "blank.\r\nType the date as dd.mm.yyyy, for example 15.03.2010."));
     QCOMPARE(QApplication::focusWidget(), start);
 }
 

@@ -520,9 +520,14 @@ void tst_GraphPrinting::printDialogControls()
         emit dialog->txtNumCopies->editingFinished();
         QCOMPARE(dialog->txtNumCopies->text(), QStringLiteral("1"));
     }
+    // Digits only, as in the tables' Print Review: the letter is never taken.
+    dialog->txtNumCopies->clear();
+    QTest::keyClicks(dialog->txtNumCopies, QStringLiteral("1u"));
+    QCOMPARE(dialog->txtNumCopies->text(), QStringLiteral("1"));
     dialog->txtNumCopies->setText(QStringLiteral("3"));
     emit dialog->txtNumCopies->editingFinished();
-    QCOMPARE(dialog->lblNumPages->text(), QStringLiteral("2")); // copies do not count
+    // The pages of all copies, as the tables' Print Review counts them.
+    QCOMPARE(dialog->lblNumPages->text(), QStringLiteral("6"));
 
     dialog->lstCon->clearSelection();
     dialog->lstCon->item(2)->setSelected(true);

@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 #include "app/INISettings.h"
 #include "platform/RecordingPrintDevice.h"
+#include "platform/ScriptedPrompts.h"
 #include "printing/forms/frmLayout.h"
 
 #include <QCheckBox>
@@ -29,8 +30,9 @@ private slots:
     void okSavesAndKeepsTheValue();
     void cancelOfAKeptDialogRestoresStoredValues();
     void cancelOfAPlainDialogChangesNothing();
-    void marginBoxesCorrectOnLeaving_data();
-    void marginBoxesCorrectOnLeaving();
+    void numberBoxesKeepOrRefuse_data();
+    void numberBoxesKeepOrRefuse();
+    void upDownStepsFromTheTypedSize();
     void numbersInTheUsersLocale_data();
     void numbersInTheUsersLocale();
     void drugMajorOrder();
@@ -148,36 +150,80 @@ void tst_frmLayout::cancelOfAPlainDialogChangesNothing()
     QCOMPARE(stored("PlotsPrint", "Isolate"), QStringLiteral("<none>"));
 }
 
-void tst_frmLayout::marginBoxesCorrectOnLeaving_data()
+// A number box keeps what it takes exactly as typed, in the desktop's own way of writing
+// numbers, and refuses anything else with a message that names it; it never changes a
+// value by itself. OK refuses the same, and the dialog stays.
+void tst_frmLayout::numberBoxesKeepOrRefuse_data()
 {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("margin"); // else the font size
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("kept");
-    QTest::newRow("abc") << "abc"
-                         << "1";
-    QTest::newRow("0.2") << "0.2"
-                         << ".5";
-    QTest::newRow("3.01") << "3.01"
-                          << "3";
-    QTest::newRow("0.5") << "0.5"
-                         << "0.5";
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("C margin 1.5") << "C" << true << "1.5" << true;
+    QTest::newRow("C margin .75") << "C" << true << ".75" << true;
+    QTest::newRow("C margin 0.5") << "C" << true << "0.5" << true;
+    QTest::newRow("C margin 3") << "C" << true << "3" << true;
+    QTest::newRow("C margin 1,5") << "C" << true << "1,5" << false;
+    QTest::newRow("C margin abc") << "C" << true << "abc" << false;
+    QTest::newRow("C margin 0.2") << "C" << true << "0.2" << false;
+    QTest::newRow("C margin 3.01") << "C" << true << "3.01" << false;
+    QTest::newRow("C size 24") << "C" << false << "24" << true;
+    QTest::newRow("C size 30") << "C" << false << "30" << false;
+    QTest::newRow("C size 2") << "C" << false << "2" << false;
+    QTest::newRow("C size big") << "C" << false << "big" << false;
+    QTest::newRow("de_DE margin 1,5") << "de_DE" << true << "1,5" << true;
+    QTest::newRow("de_DE margin 1.5") << "de_DE" << true << "1.5" << false;
+    QTest::newRow("de_DE size 9,5") << "de_DE" << false << "9,5" << true;
+    QTest::newRow("de_DE size 9.5") << "de_DE" << false << "9.5" << false;
+    QTest::newRow("fr_FR margin 1,5") << "fr_FR" << true << "1,5" << true;
+    QTest::newRow("fr_FR margin 1.5") << "fr_FR" << true << "1.5" << false;
 }
 
-void tst_frmLayout::marginBoxesCorrectOnLeaving()
+void tst_frmLayout::numberBoxesKeepOrRefuse()
 {
+    QFETCH(QString, locale);
+    QFETCH(bool, margin);
     QFETCH(QString, typed);
-    QFETCH(QString, kept);
+    QFETCH(bool, taken);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    options = PrintOptions();
+    options.load(0);
+    for (const bool byOk : {false, true}) {
+        ScriptedPrompts prompts;
+        frmLayout dialog(options, 0, 4369);
+        dialog.show();
+        dialog.tabLayout->setCurrentIndex(frmLayout::MarginsTab);
+        QLineEdit* box = margin ? dialog.txtLandMargin[1] : dialog.txtFontSize;
+        const QString shown = box->text();
+        box->setFocus();
+        box->setText(typed);
+        if (byOk)
+            QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        else
+            emit box->editingFinished();
+        QCOMPARE(dialog.isVisible(), !(byOk && taken));
+        if (taken) {
+            QCOMPARE(box->text(), typed);
+            QVERIFY(prompts.shown.isEmpty());
+            if (byOk)
+                QCOMPARE(margin ? options.LandMargin[1] : options.FontSize, typed);
+            continue;
+        }
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(prompts.titles(), QStringList {"Invalid Value"});
+        QVERIFY(prompts.shown[0].text.contains('"' + typed + '"'));
+        const QLocale desktop(locale);
+        QVERIFY(prompts.shown[0].text.contains(margin
+                ? QStringLiteral("a number of inches from %1 to 3").arg(desktop.toString(0.5))
+                : QStringLiteral("a number of points from 4 to 24")));
+    }
+}
+
+void tst_frmLayout::upDownStepsFromTheTypedSize()
+{
     frmLayout dialog(options, 0, 273);
-    dialog.show();
-    dialog.tabLayout->setCurrentIndex(frmLayout::MarginsTab);
-    QLineEdit* box = dialog.txtLandMargin[1];
-    box->setFocus();
-    box->setText(typed);
-    emit box->editingFinished();
-    QCOMPARE(box->text(), kept);
-    dialog.txtFontSize->setText(QStringLiteral("30"));
-    emit dialog.txtFontSize->editingFinished();
-    QCOMPARE(dialog.txtFontSize->text(), QStringLiteral("24"));
-    // The up-down steps from the size in the box.
     dialog.txtFontSize->setText(QStringLiteral("10"));
     dialog.updTableFontSize->stepDown();
     QCOMPARE(dialog.txtFontSize->text(), QStringLiteral("9"));

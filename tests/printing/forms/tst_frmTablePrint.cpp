@@ -36,6 +36,10 @@ private slots:
     void selectionSurvivesReopen();
     void selectionThatCannotBeSavedIsTold();
     void copies();
+    void copiesTakeDigitsOnly_data();
+    void copiesTakeDigitsOnly();
+    void startsFromTheChosenTable_data();
+    void startsFromTheChosenTable();
     void notedOnlyMark();
     void turningThePage();
     void nothingSelected();
@@ -213,6 +217,88 @@ void tst_frmTablePrint::copies()
     copies->setText(QStringLiteral("3"));
     emit copies->editingFinished();
     QCOMPARE(form.shownPages(), 3 * one);
+}
+
+// The box takes digits only: a letter typed beside a number is never quietly left out of
+// the count, and a box left empty goes back to 1.
+void tst_frmTablePrint::copiesTakeDigitsOnly_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("1u") << "1u"
+                        << "1";
+    QTest::newRow("u2") << "u2"
+                        << "2";
+    QTest::newRow("3 with a sign") << "-3"
+                                   << "3";
+    QTest::newRow("2.5") << "2.5"
+                         << "25";
+    QTest::newRow("nothing") << ""
+                             << "1";
+    QTest::newRow("letters only") << "abc"
+                                  << "1";
+    QTest::newRow("0") << "0"
+                       << "1";
+}
+
+void tst_frmTablePrint::copiesTakeDigitsOnly()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    frmTablePrint form(path, services());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const qint64 one = form.shownPages();
+    auto* copies = child<QLineEdit>(form, "txtNumCopies");
+    copies->setFocus();
+    copies->clear();
+    QTest::keyClicks(copies, keys);
+    emit copies->editingFinished();
+    QCOMPARE(copies->text(), shown);
+    QCOMPARE(form.shownPages(), shown.toInt() * one);
+    form.close();
+}
+
+// With nothing selected from an earlier print, the table chosen in the table window is
+// the one selected, so Print Selected starts from it rather than from no page at all;
+// a selection kept from an earlier print stays as it was.
+void tst_frmTablePrint::startsFromTheChosenTable_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("kept"); // selected at the earlier print, -1 none
+    QTest::addColumn<int>("selected");
+    QTest::newRow("second chosen") << 1 << -1 << 1;
+    QTest::newRow("third chosen") << 2 << -1 << 2;
+    QTest::newRow("none chosen") << -1 << -1 << -1;
+    QTest::newRow("an earlier selection stays") << 1 << 2 << 2;
+}
+
+void tst_frmTablePrint::startsFromTheChosenTable()
+{
+    QFETCH(int, chosen);
+    QFETCH(int, kept);
+    QFETCH(int, selected);
+    if (kept >= 0) {
+        frmTablePrint earlier(path, services());
+        child<QListWidget>(earlier, "lstVisibleCon")->item(kept)->setSelected(true);
+        QTest::mouseClick(child<QPushButton>(earlier, "cmdClose"), Qt::LeftButton);
+    }
+    INISettings::SaveINISetting(
+        QStringLiteral("TablePrint"), QStringLiteral("Constituents"), QStringLiteral("Selection"));
+    TablePrintServices s = services();
+    s.chosenTable = chosen;
+    frmTablePrint form(path, s);
+    auto* list = child<QListWidget>(form, "lstVisibleCon");
+    for (int i = 0; i < list->count(); ++i)
+        QCOMPARE(list->item(i)->isSelected(), i == selected);
+    if (selected < 0) {
+        QCOMPARE(form.shownPages(), 0);
+        return;
+    }
+    QCOMPARE(list->currentRow(), selected);
+    QVERIFY(form.shownPages() > 0);
+    QCOMPARE(child<QLabel>(form, "lblPreviewTitle")->text(),
+        QStringLiteral(" Preview for ") + list->item(selected)->text() + QLatin1Char(' '));
 }
 
 void tst_frmTablePrint::notedOnlyMark()

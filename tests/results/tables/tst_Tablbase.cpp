@@ -1,4 +1,5 @@
 // tst_Tablbase: conversion of engine table files into result table databases.
+#include "NotAFile.h"
 #include "TestEnvironment.h"
 #include "app/File.h"
 #include "app/ProgramState.h"
@@ -147,6 +148,8 @@ private slots:
     void convertsWhileTheTableFileIsStamped_data();
     void convertsWhileTheTableFileIsStamped();
     void answersWithoutTableFile();
+    void leavesWhatIsNoDatabase_data();
+    void leavesWhatIsNoDatabase();
 
 private:
     QString Path(const QString& name) const { return QDir(folder->path()).filePath(name); }
@@ -741,6 +744,42 @@ void tst_Tablbase::answersWithoutTableFile()
     QCOMPARE(Tablbase::ConvertTableFile(true, "intra.tbl"), QStringLiteral("intra.mdb"));
     QCOMPARE(TestEnvironment::readFile(Path("intra.mdb")), QByteArray("kept"));
     QCOMPARE(prompts.shown.size(), 0);
+}
+
+// The database is put in place as every file the program writes: what stands at its name
+// and is no regular file stays as it was, and a link that leads nowhere is not followed
+// out of the results folder.
+void tst_Tablbase::leavesWhatIsNoDatabase_data()
+{
+    NotAFile::AddRows();
+    QTest::newRow("link to nothing") << -1;
+}
+
+void tst_Tablbase::leavesWhatIsNoDatabase()
+{
+    QFETCH(int, kind);
+    CopyFixture("intra.tbl");
+    const QString database = Path("intra.mdb");
+    const QTemporaryDir elsewhere;
+    const QString pointed = elsewhere.filePath("intra.mdb");
+    if (kind < 0)
+        QVERIFY(QFile::link(pointed, database));
+    else
+        QVERIFY(NotAFile::Make(NotAFile::Kind(kind), database));
+    const QByteArray before = NotAFile::State(database);
+    ScriptedPrompts prompts;
+    const QString converted = Tablbase::ConvertTableFile(true, "intra.tbl");
+    QCOMPARE(QDir(folder->path()).entryList({"*.build.mdb*"}, QDir::AllEntries | QDir::Hidden),
+        QStringList());
+    if (kind < 0) {
+        QCOMPARE(converted, QStringLiteral("intra.mdb"));
+        QVERIFY(!QFileInfo(database).isSymLink());
+        QCOMPARE(TableList(database), QStringList {"20030Table 3"});
+        QVERIFY(!QFileInfo::exists(pointed));
+        return;
+    }
+    QCOMPARE(converted, QString());
+    QCOMPARE(NotAFile::State(database), before);
 }
 
 QTEST_GUILESS_MAIN(tst_Tablbase)

@@ -78,7 +78,7 @@ private slots:
         // Dates in the order the user reads them, numbers with the user's separator.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(
-            OffScaleEntries(d).first(), QStringLiteral("Aspirin on 05/03/2001 was 12,5 cases"));
+            OffScaleEntries(d).first(), QStringLiteral("Aspirin on 05.03.2001 was 12,5 cases"));
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 

@@ -1074,7 +1074,7 @@ void tst_frmTableChild::datesInTheUsersOrder_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QStringList>("dates"); // the Report Date column, top down
-    QTest::newRow("German") << "de_DE" << QStringList {"28/03/2010", "31/12/2009", ""};
+    QTest::newRow("German") << "de_DE" << QStringList {"28.03.2010", "31.12.2009", ""};
     QTest::newRow("French") << "fr_FR" << QStringList {"28/03/2010", "31/12/2009", ""};
     QTest::newRow("United States") << "en_US" << QStringList {"03/28/2010", "12/31/2009", ""};
 }
