@@ -317,8 +317,14 @@ void frmEditData::cmdSearch_Click()
     text.date = TypedDate::Read(txtDate->text(), ParseLabData::CenturyLimit());
     MousePointer::setHourglass();
     const int row = RecordSearch::Find(*model, RecordSortOrder::Keys(order), text);
-    setCurrentRow(row);
     MousePointer::setDefault();
+    if (row == RecordSearch::NoMatch) {
+        // The highlighted record stays: Find never offers another's to edit.
+        Prompt::information(QStringLiteral("Find"),
+            QStringLiteral("No record matches the adverse event and drug typed."));
+        return;
+    }
+    setCurrentRow(row);
 }
 
 namespace {

@@ -190,13 +190,23 @@ void tst_frmEditData::findRunsTheKeysInOrder()
     frmEditData w;
     w.setMyDB(study->wrapper());
     // Asthma/Aspirin 2000, Asthma/Beta 1999, Rash/Aspirin 2001, Rash/Beta 2002.
+    w.findChild<QLineEdit*>(QStringLiteral("txtCon"))->setText(QStringLiteral("ra"));
+    w.findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
+    QCOMPARE(w.currentRow(), 2);
+    // A quote is a character, matching nothing: the user is told, and the
+    // record highlighted stays.
     w.findChild<QLineEdit*>(QStringLiteral("txtCon"))->setText(QStringLiteral("AST'"));
     w.findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
-    QCOMPARE(w.currentRow(), 0); // a quote is a character, matching nothing
+    QCOMPARE(w.currentRow(), 2);
+    QCOMPARE(prompts->shown.size(), 1);
+    QCOMPARE(prompts->shown.last().text,
+        QStringLiteral("No record matches the adverse event and drug typed."));
+    // Asthma has no record of 2001 or later: its last, never Rash's.
     w.findChild<QLineEdit*>(QStringLiteral("txtCon"))->setText(QStringLiteral("ast"));
     w.findChild<QLineEdit*>(QStringLiteral("txtDate"))->setText(QStringLiteral("1/1/2001"));
     w.findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
-    QCOMPARE(w.currentRow(), 2); // on from Asthma: the first record of 2001 or later
+    QCOMPARE(w.currentRow(), 1);
+    QCOMPARE(prompts->shown.size(), 1);
 }
 
 void tst_frmEditData::addEditAndDeleteKeepTheRightRecordCurrent()
