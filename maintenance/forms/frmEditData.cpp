@@ -2,7 +2,6 @@
 #include "maintenance/forms/frmEditData.h"
 
 #include "app/INISettings.h"
-#include "app/StoredDate.h"
 #include "app/TypedDate.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/MousePointer.h"
@@ -474,11 +473,6 @@ void frmEditData::saveSettings()
         Section, QStringLiteral("Order"), RecordSortOrder::StoredText(order));
     INISettings::SaveINISetting(Section, QStringLiteral("AE"), txtCon->text());
     INISettings::SaveINISetting(Section, QStringLiteral("Drug"), txtWell->text());
-    // A date in the fixed form, which reads alike on every desktop; any other
-    // text as it stands.
-    const QDate searchDate = TypedDate::Read(txtDate->text(), ParseLabData::CenturyLimit());
-    INISettings::SaveINISetting(Section, QStringLiteral("SearchDate"),
-        searchDate.isValid() ? StoredDate::Text(searchDate) : txtDate->text());
     // Written for the record; no part of the program reads it.
     INISettings::SaveINISetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
         QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
