@@ -13,6 +13,9 @@ namespace {
 // "German (Germany): 1.234,5": the decimal separator and the grouping show.
 QString captionOf(const QLocale& locale)
 {
+    // The C locale has no language to name: its number says it all.
+    if (locale.language() == QLocale::C)
+        return locale.toString(1234.5, 'f', 1);
     return QLocale::languageToString(locale.language()) + QStringLiteral(" (")
         + QLocale::territoryToString(locale.territory()) + QStringLiteral("): ")
         + locale.toString(1234.5, 'f', 1);
