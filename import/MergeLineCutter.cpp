@@ -83,7 +83,8 @@ void MergeLineCutter::Memory::clear()
     values.clear();
 }
 
-MergeLineCutter::MergeLineCutter(const clsMergeFormat& format) : format(format)
+MergeLineCutter::MergeLineCutter(const clsMergeFormat& format)
+    : format(format), numbers(format.NumberLocale())
 {
     usable = true;
     for (int i = 1; i <= clsMergeFormat::FieldCount; ++i) {
@@ -125,8 +126,8 @@ const MergeLineCutter::Value& MergeLineCutter::value(int position, QByteArrayVie
     v.text = ImportTextReader::decode(bytes, utf8);
     v.text = format.Delimited ? StringUtils::Trim(v.text.remove(quote))
                               : StringUtils::Trim(v.text).remove(quote);
-    v.accepted
-        = ParseLabData::FieldAccepted(position, v.text, format.DateFormat, &v.number, &v.date);
+    v.accepted = ParseLabData::FieldAccepted(
+        position, v.text, format.DateFormat, &v.number, &v.date, numbers);
     return known.add(bytes, size_t(hash), std::move(v));
 }
 

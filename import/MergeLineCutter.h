@@ -19,6 +19,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QLocale>
 
 #include <array>
 #include <vector>
@@ -89,6 +90,7 @@ private:
     const Value& value(int position, QByteArrayView bytes, bool utf8);
 
     clsMergeFormat format;
+    QLocale numbers;           // the language the file writes its counts in
     bool usable = false;       // the format can be cut from bytes at all
     char delimiter = 0;        // for a delimited format
     bool quotedFields = false; // the CSV format: a quote opens a quoted field

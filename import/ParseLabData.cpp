@@ -121,6 +121,8 @@ Refusal::Kind countRefusal(const ReportCount::Reading& reading)
         return Refusal::Kind::CountTwoWays;
     case ReportCount::Reading::Problem::TooLarge:
         return Refusal::Kind::CountTooLarge;
+    case ReportCount::Reading::Problem::TooSmall:
+        return Refusal::Kind::CountTooSmall;
     case ReportCount::Reading::Problem::NotANumber:
         return Refusal::Kind::CountNotNumber;
     case ReportCount::Reading::Problem::None:
@@ -230,10 +232,14 @@ bool ValidateRecord(RecordFields& record, const clsMergeFormat& format, QString&
         return false;
     }
     record.reportDate = DateFromParsedText(record.date);
-    return ValidateSampleValues(record, error, entityName, FileCount, refusal);
+    const QLocale numbers = format.NumberLocale();
+    return ValidateSampleValues(
+        record, error, entityName,
+        [&numbers](const QString& text) { return FileCount(text, numbers); }, refusal);
 }
 
-bool FieldAccepted(int position, QString& text, int dateFormat, double* number, QDate* date)
+bool FieldAccepted(int position, QString& text, int dateFormat, double* number, QDate* date,
+    const QLocale& numbers)
 {
     if (text.contains(QChar(0)))
         return false;
@@ -247,10 +253,10 @@ bool FieldAccepted(int position, QString& text, int dateFormat, double* number, 
     case clsMergeFormat::NumAEs:
     case clsMergeFormat::NumRisk: {
         bool ok = false;
-        const double value = CountValue(text, &ok);
+        const double value = CountValue(text, &ok, numbers);
         if (number)
             *number = value;
-        return ok && CountFitsAnalysis(value);
+        return ok && CountFitsAnalysis(value) && charCount(text) <= MaxCountTextLength;
     }
     case clsMergeFormat::Date: {
         if (!ParseDateByFormat(text, dateFormat).isEmpty())
@@ -265,7 +271,7 @@ bool FieldAccepted(int position, QString& text, int dateFormat, double* number, 
 }
 
 bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName,
-    ReportCount::Reading (*count)(const QString& text), Refusal* refusal)
+    const CountReader& count, Refusal* refusal)
 {
     bool valid = true;
     Refusal found;
@@ -279,6 +285,15 @@ bool ValidateSampleValues(const RecordFields& record, QString& error, const QStr
         fail(reading.problem.isEmpty() ? sentence : sentence + QLatin1Char(' ') + reading.problem,
             countRefusal(reading), field);
     };
+    // The text beside the number is kept whole: one longer than its column is
+    // refused rather than cut.
+    auto tooLong = [&](const QString& what, const QString& text, int field) {
+        fail(what + QStringLiteral(" \"") + text
+                + QStringLiteral("\" is too long to be kept whole: a count is kept with its text of"
+                                 " at most %1 characters.")
+                      .arg(MaxCountTextLength),
+            Refusal::Kind::CountTooLong, field);
+    };
     ReportCount::Reading reading = count(record.numRisk);
     if (!reading.ok)
         invalid(QStringLiteral("Invalid or missing value for Number At Risk."), reading,
@@ -287,6 +302,8 @@ bool ValidateSampleValues(const RecordFields& record, QString& error, const QStr
         fail(QStringLiteral("Number At Risk is too large: an analysis takes at most 17 digits "
                             "before the decimal point."),
             Refusal::Kind::CountTooLarge, clsMergeFormat::NumRisk);
+    else if (charCount(record.numRisk) > MaxCountTextLength)
+        tooLong(QStringLiteral("Number At Risk"), record.numRisk, clsMergeFormat::NumRisk);
     reading = count(record.numAEs);
     if (!reading.ok)
         invalid(QStringLiteral("Invalid or missing value for Number of Adverse Events."), reading,
@@ -295,6 +312,8 @@ bool ValidateSampleValues(const RecordFields& record, QString& error, const QStr
         fail(QStringLiteral("Number of Adverse Events is too large: an analysis takes at most 17 "
                             "digits before the decimal point."),
             Refusal::Kind::CountTooLarge, clsMergeFormat::NumAEs);
+    else if (charCount(record.numAEs) > MaxCountTextLength)
+        tooLong(QStringLiteral("Number of Adverse Events"), record.numAEs, clsMergeFormat::NumAEs);
 
     for (const bool drug : {false, true}) {
         const QString problem
@@ -338,14 +357,14 @@ QString NameProblem(const QString& name, bool drug, const QString& entityName)
     return problem;
 }
 
-ReportCount::Reading FileCount(const QString& text)
+ReportCount::Reading FileCount(const QString& text, const QLocale& numbers)
 {
-    return ReportCount::Read(text);
+    return ReportCount::Read(text, numbers);
 }
 
-double CountValue(const QString& text, bool* ok)
+double CountValue(const QString& text, bool* ok, const QLocale& numbers)
 {
-    const ReportCount::Reading reading = ReportCount::Read(text);
+    const ReportCount::Reading reading = ReportCount::Read(text, numbers);
     if (ok)
         *ok = reading.ok;
     return reading.value;

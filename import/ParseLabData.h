@@ -14,12 +14,18 @@
 #include "import/clsMergeFormat.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
+
+#include <functional>
 
 namespace ParseLabData {
 
 constexpr int MaxAdverseEventLength = 64;
 constexpr int MaxDrugLength = 32;
+// A count's text as read is kept whole beside its number, in a column of this
+// many characters; a longer text is refused, never cut.
+constexpr int MaxCountTextLength = 15;
 
 // One cut report record. The cutter fills the five texts; the date parser
 // replaces the date text by the assembled yyyymmdd text, and a successful
@@ -50,7 +56,9 @@ struct Refusal {
         CountMissing,   // a count is empty
         CountTwoWays,   // a count reads as two different numbers
         CountNotNumber, // a count is no number
-        CountTooLarge,  // a count too large to be kept or analysed
+        CountTooLarge,  // a count too large to be kept (exactly) or analysed
+        CountTooSmall,  // a count closer to 0 than any double, yet not 0
+        CountTooLong,   // a count whose text is too long to be kept whole
         Name,           // a name breaks the rule of names
         Study           // the study refused the record (its own checks)
     };
@@ -84,7 +92,8 @@ struct EditFields {
 void ExtractRecordFields(RecordFields& record, const QString& line, const clsMergeFormat& format,
     QString& error, Refusal* refusal = nullptr);
 
-// Parses the record's date by the format's DateFormat and checks the values.
+// Parses the record's date by the format's DateFormat and checks the values,
+// counts read in the format's NumberLocale.
 // True when the record is valid (reportDate then holds the date); otherwise
 // error holds the reason. entityName names the drug field in messages ("Drug").
 // *refusal, when given, receives the kind of the reason (None when valid).
@@ -97,8 +106,9 @@ bool ValidateRecord(RecordFields& record, const clsMergeFormat& format, QString&
 // value of field position 1..5; a date is replaced by its yyyymmdd text and
 // *date receives the calendar date, a count's number goes to *number. A record
 // is valid exactly when each of its five values passes.
-bool FieldAccepted(
-    int position, QString& text, int dateFormat, double* number = nullptr, QDate* date = nullptr);
+// Counts are read in the language numbers, the merge format's NumberLocale.
+bool FieldAccepted(int position, QString& text, int dateFormat, double* number = nullptr,
+    QDate* date = nullptr, const QLocale& numbers = QLocale());
 
 // The one rule for the name of an adverse event (drug false) or a drug,
 // wherever a name enters the study (the merge, its preview, the record
@@ -109,19 +119,21 @@ bool FieldAccepted(
 // entityName names the drug in the reasons ("Drug"). Lengths are the callers'.
 QString NameProblem(const QString& name, bool drug, const QString& entityName);
 
-// A count of a report file as ReportCount::Read reads it in the user's locale:
-// the one reader of the preview, the record check and the merge.
-ReportCount::Reading FileCount(const QString& text);
+// A count of a report file as ReportCount::Read reads it in the language the
+// file writes its numbers in (the merge format's NumberLocale; the desktop's
+// by default): the one reader of the preview, the record check and the merge.
+ReportCount::Reading FileCount(const QString& text, const QLocale& numbers = QLocale());
 // FileCount's number, 0 when it is no count (ok then false). The value checks
 // accept exactly the texts this reads.
-double CountValue(const QString& text, bool* ok = nullptr);
+double CountValue(const QString& text, bool* ok = nullptr, const QLocale& numbers = QLocale());
 // A count the user typed (the record editor): read in the user's locale only,
 // as every number typed into the program (StringUtils::ReadTypedNumber: "2,5"
 // in German, where "2.5" is no number), refusing what is no finite number.
 double TypedCountValue(const QString& text, bool* ok = nullptr);
 
 // The value checks of the names and counts (a count is a number that an
-// analysis can take, CountFitsAnalysis; a name passes NameProblem), all run in
+// analysis can take, CountFitsAnalysis, whose text has at most
+// MaxCountTextLength characters; a name passes NameProblem), all run in
 // order; the message of the last failing one is left in error and the result
 // is false.
 // The counts are read by count (FileCount for files; the record editor's
@@ -129,8 +141,11 @@ double TypedCountValue(const QString& text, bool* ok = nullptr);
 // check's own sentence ("Invalid or missing value for Number At Risk.")
 // followed by the reader's reason when it has one. *refusal, when given,
 // receives the kind of the message left in error (None when valid).
-bool ValidateSampleValues(const RecordFields& record, QString& error, const QString& entityName,
-    ReportCount::Reading (*count)(const QString& text) = FileCount, Refusal* refusal = nullptr);
+using CountReader = std::function<ReportCount::Reading(const QString& text)>;
+bool ValidateSampleValues(
+    const RecordFields& record, QString& error, const QString& entityName,
+    const CountReader& count = [](const QString& text) { return FileCount(text); },
+    Refusal* refusal = nullptr);
 
 // Whether an analysis can take the count: the engines read it, with its one
 // decimal, from 19 columns, so it has at most 17 digits before the decimal

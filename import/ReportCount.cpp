@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace ReportCount {
@@ -159,7 +160,47 @@ struct Value {
     std::optional<double> number; // nothing when the text is not a number or too large
     bool tooLarge = false;        // a number beyond the largest double
     bool tooSmall = false;        // a number that is not 0 but closer to it than any double
+    bool inexact = false;         // a whole number beyond 2^53 that no double is
 };
+
+// Whether a finite double is exactly the value of the ASCII number it was
+// read from. Below 2^53 every whole number is a double, and a decimal is kept
+// as the double nearest to it, as the study has always kept decimals: such a
+// reading counts as exact. Beyond, a double is a whole number, and the text's
+// digits (its exponent applied) must be that number's digits, with nothing
+// but zeros after the point.
+bool keptExactly(const QByteArray& ascii, double value)
+{
+    constexpr double exactWholeNumbers = 9007199254740992.0; // 2^53
+    if (std::fabs(value) < exactWholeNumbers)
+        return true;
+    const qsizetype e = ascii.indexOf('e');
+    const QByteArray mantissa = e < 0 ? ascii : ascii.left(e);
+    const qsizetype point = mantissa.indexOf('.');
+    QByteArray digits = mantissa;
+    digits.replace(".", "");
+    qint64 wholeDigits = point < 0 ? mantissa.size() : point;
+    if (e >= 0) {
+        // The value is finite, so its exponent is far from overflowing.
+        wholeDigits += std::strtoll(ascii.constData() + e + 1, nullptr, 10);
+    }
+    if (wholeDigits < 0)
+        return false;
+    QByteArray whole = digits.left(qsizetype(wholeDigits));
+    if (wholeDigits > digits.size())
+        whole.append(QByteArray(qsizetype(wholeDigits) - digits.size(), '0'));
+    for (const char c : digits.mid(qsizetype(std::min<qint64>(wholeDigits, digits.size()))))
+        if (c != '0')
+            return false;
+    while (whole.size() > 1 && whole.front() == '0')
+        whole.remove(0, 1);
+    // The double's exact digits: every double beyond 2^53 is a whole number.
+    char buffer[400];
+    const std::to_chars_result printed = std::to_chars(
+        buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, 0);
+    return printed.ec == std::errc()
+        && QByteArrayView(buffer, printed.ptr - buffer) == QByteArrayView(whole);
+}
 
 Value valueOf(const std::optional<QByteArray>& ascii, bool negative)
 {
@@ -174,6 +215,8 @@ Value valueOf(const std::optional<QByteArray>& ascii, bool negative)
     }
     if (read.ec != std::errc() || read.ptr != end)
         return {};
+    if (!keptExactly(*ascii, value))
+        return {std::nullopt, false, false, true};
     return {negative ? -value : value};
 }
 
@@ -229,8 +272,13 @@ Reading Read(QStringView text, const QLocale& locale)
         reading.problem = quoted() + QStringLiteral(" is too large for a count.");
         return reading;
     }
-    if (!value && (plain.tooSmall || desktop.tooSmall)) {
+    if (!value && (plain.inexact || desktop.inexact)) {
         reading.kind = Reading::Problem::TooLarge;
+        reading.problem = quoted() + QStringLiteral(" is too large to be kept exactly.");
+        return reading;
+    }
+    if (!value && (plain.tooSmall || desktop.tooSmall)) {
+        reading.kind = Reading::Problem::TooSmall;
         reading.problem = quoted() + QStringLiteral(" is too small for a count.");
         return reading;
     }

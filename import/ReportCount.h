@@ -16,8 +16,12 @@
 // else that is not a number, infinities among them, and a number beyond the
 // doubles, which is told as too large (or too small: not 0, yet closer to 0
 // than any double). A count is read to the double nearest to it, as the study
-// keeps it: every whole number up to 2^53 exactly. Digits are ASCII digits. The
-// reading never depends on the C library's locale.
+// keeps it: every whole number up to 2^53 exactly, and a decimal as the
+// nearest double. A count beyond 2^53 must be a whole number that a double
+// holds exactly (2^53 + 2, 1e17); any other ("9007199254740993", "3.5e38")
+// would be stored as another number, so it is refused as too large to be kept
+// exactly. Digits are ASCII digits. The reading never depends on the C
+// library's locale.
 #pragma once
 
 #include <QLocale>
@@ -34,8 +38,9 @@ struct Reading {
     // for an empty (or blank) text.
     QString problem;
     // The kind of that reason, the same for every text refused alike.
-    // TooLarge: beyond the doubles, on either side (too small is told so).
-    enum class Problem { None, TwoReadings, NotANumber, TooLarge };
+    // TooLarge: beyond the doubles, or beyond 2^53 and no double exactly.
+    // TooSmall: not 0, yet closer to 0 than any double.
+    enum class Problem { None, TwoReadings, NotANumber, TooLarge, TooSmall };
     Problem kind = Problem::None;
 };
 

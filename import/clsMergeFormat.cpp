@@ -116,8 +116,14 @@ void clsMergeFormat::copy(const clsMergeFormat& fmt2)
     Delimited = fmt2.Delimited;
     Delimiter = fmt2.Delimiter;
     DateFormat = fmt2.DateFormat;
+    NumberLanguage = fmt2.NumberLanguage;
     for (int i = 0; i < FieldCount; ++i)
         Fields[i].copy(fmt2.Fields[i]);
+}
+
+QLocale clsMergeFormat::NumberLocale() const
+{
+    return NumberLanguage.isEmpty() ? QLocale() : QLocale(NumberLanguage);
 }
 
 void clsMergeFormat::RestoreFromFile(const QString& lpFilename, bool UseINIFile)
@@ -150,6 +156,11 @@ void clsMergeFormat::RestoreFromFile(const QString& lpFilename, bool UseINIFile)
             DateFormat = qint16(format.toInt());
         }
     }
+    NumberLanguage
+        = readItems(lpFilename, UseINIFile, QStringLiteral("NumberLanguage"), QString(), 1)
+              .at(0)
+              .toString()
+              .trimmed();
 }
 
 std::optional<INISettings::SaveFailure> clsMergeFormat::SaveToFile(
@@ -166,7 +177,8 @@ std::optional<INISettings::SaveFailure> clsMergeFormat::SaveToFile(
                 fieldText(Field(Date)) + QLatin1Char(',') + QString::number(DateFormat)},
             {QStringLiteral("Drug"), fieldText(Field(Drug))},
             {QStringLiteral("NumAEs"), fieldText(Field(NumAEs))},
-            {QStringLiteral("NumRisk"), fieldText(Field(NumRisk))}},
+            {QStringLiteral("NumRisk"), fieldText(Field(NumRisk))},
+            {QStringLiteral("NumberLanguage"), NumberLanguage}},
         lpFilename, storeChoice(UseINIFile), QStringLiteral(","));
 }
 
@@ -218,7 +230,8 @@ void clsMergeFormat::FixDelimitedOverlaps()
 
 bool clsMergeFormat::FormatsAreEqual(const clsMergeFormat& fmt2) const
 {
-    if (Delimited != fmt2.Delimited || Delimiter != fmt2.Delimiter || DateFormat != fmt2.DateFormat)
+    if (Delimited != fmt2.Delimited || Delimiter != fmt2.Delimiter || DateFormat != fmt2.DateFormat
+        || NumberLanguage != fmt2.NumberLanguage)
         return false;
     for (int i = 0; i < FieldCount; ++i) {
         if (!Fields[i].MergeFieldsAreEqual(fmt2.Fields[i]))

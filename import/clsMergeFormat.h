@@ -11,11 +11,15 @@
 //   Date          entry, start, length, end, date format index
 // Missing keys and short lists are completed from the defaults
 // ("1,1,16,16", "2,17,10,26", "3,27,10,36", "4,37,10,46", "5,47,10,56,5").
+// A seventh key, NumberLanguage, names the language the file writes its
+// counts in as a locale name ("de_DE"); empty or missing (files written
+// before it) means the desktop's own.
 #pragma once
 
 #include "app/INISettings.h"
 #include "import/clsMergeField.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <array>
@@ -41,12 +45,19 @@ public:
     QString Delimiter;      // one character, or "<space>", "<tab>", "<CSV>"
     qint16 DateFormat = 0;  // index 0..11 into the date formats (5 is "mm/dd/yyyy")
     std::array<clsMergeField, FieldCount> Fields; // Fields[position - 1]
+    // The language the file writes its counts in, as a locale name ("de_DE");
+    // empty for the desktop's own, whatever it is when the file is read.
+    QString NumberLanguage;
+
+    // The locale counts are read by: NumberLanguage's, or the desktop's.
+    QLocale NumberLocale() const;
 
     // The field at position 1..5.
     clsMergeField& Field(int position) { return Fields.at(position - 1); }
     const clsMergeField& Field(int position) const { return Fields.at(position - 1); }
 
-    // Takes segmentation, delimiter, date format and the five fields of fmt2.
+    // Takes segmentation, delimiter, date format, number language and the five
+    // fields of fmt2.
     void copy(const clsMergeFormat& fmt2);
 
     // Reads section DataFormat: with UseINIFile from the format file at path
@@ -66,8 +77,8 @@ public:
     // with a missing entry take no part; a fixed-width format is left alone.
     void FixDelimitedOverlaps();
 
-    // True when segmentation, delimiter (exact), date format and the five
-    // fields (position by position) are equal.
+    // True when segmentation, delimiter (exact), date format, number language
+    // and the five fields (position by position) are equal.
     bool FormatsAreEqual(const clsMergeFormat& fmt2) const;
 
     // True when the format is complete. Otherwise shows "The <reason>.  Please

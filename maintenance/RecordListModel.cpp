@@ -5,6 +5,7 @@
 #include "app/StringUtils.h"
 #include "app/TypedDate.h"
 #include "maintenance/RecordExportFormat.h"
+#include "maintenance/RecordSearch.h"
 #include "studydb/DatabaseError.h"
 #include "studydb/NameCollation.h"
 #include "studydb/clsDB32API.h"
@@ -376,6 +377,39 @@ int RecordListModel::findDate(int from, const QDate& date) const
     for (int i = 0; i < dates.size(); ++i)
         matches[size_t(i)] = dates.at(i) >= date;
     return findFrom(from, 2, matches);
+}
+
+int RecordListModel::findMatch(int from, const RecordSearchText& text, bool last) const
+{
+    // Each name and date is tried once, not once per record.
+    const auto namesMatching = [](const QStringList& names, const QString& prefix) {
+        std::vector<char> matches(size_t(names.size()), 1);
+        if (!prefix.trimmed().isEmpty())
+            for (int i = 0; i < names.size(); ++i)
+                matches[size_t(i)] = NameCollation::startsWith(names.at(i), prefix);
+        return matches;
+    };
+    const std::vector<char> ae = namesMatching(aeNames, text.adverseEvent);
+    const std::vector<char> drug = namesMatching(drugNames, text.drug);
+    std::vector<char> date(size_t(dates.size()), 1);
+    if (text.date.isValid())
+        for (int i = 0; i < dates.size(); ++i)
+            date[size_t(i)] = dates.at(i) >= text.date;
+    const auto matches = [&](size_t row) {
+        const ReportKeyRow& entry = entries[row];
+        return ae[size_t(keyAt(entry, 0))] && drug[size_t(keyAt(entry, 1))]
+            && date[size_t(keyAt(entry, 2))];
+    };
+    if (last) {
+        for (size_t row = entries.size(); row-- > 0;)
+            if (matches(row))
+                return int(row);
+        return -1;
+    }
+    for (size_t row = size_t(qMax(0, from)); row < entries.size(); ++row)
+        if (matches(row))
+            return int(row);
+    return -1;
 }
 
 const RecordListModel::Counts* RecordListModel::countsOf(int row) const

@@ -27,6 +27,7 @@
 #include <vector>
 
 class clsDB32API;
+struct RecordSearchText;
 
 class RecordListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -81,6 +82,11 @@ public:
     // or whose date is on or after `date`; -1 when none.
     int findName(int from, Column column, const QString& prefix) const;
     int findDate(int from, const QDate& date) const;
+    // The rows whose adverse event and drug begin with the texts of `text`
+    // (a blank text: any name), read as findName reads them, and whose date
+    // is on or after its date (invalid: any date): the first at or after
+    // `from`, or with `last` the last of them; -1 when none.
+    int findMatch(int from, const RecordSearchText& text, bool last = false) const;
     // Blocks of counts held now (never more than MaxBlocks).
     int blocksHeld() const { return int(blocks.count()); }
 

@@ -8,22 +8,30 @@ namespace RecordSearch {
 int Find(RecordListModel& model, const QList<RecordSortKey>& order, const RecordSearchText& text)
 {
     if (!model.ensureRow(0))
-        return -1;
+        return EmptyList;
+    // Every key searches within the records that match all the names typed.
+    RecordSearchText names = text;
+    names.date = QDate();
+    const bool nameTyped = !text.adverseEvent.trimmed().isEmpty() || !text.drug.trimmed().isEmpty();
+    if (nameTyped && model.findMatch(0, names) < 0)
+        return NoMatch;
     int current = 0;
     for (RecordSortKey key : order) {
         int found = -1;
         switch (key) {
         case RecordSortKey::AdverseEvent:
-            if (!text.adverseEvent.trimmed().isEmpty())
-                found = model.findName(current, RecordListModel::AdverseEvent, text.adverseEvent);
+        case RecordSortKey::Drug: {
+            const QString& typed = key == RecordSortKey::Drug ? text.drug : text.adverseEvent;
+            if (!typed.trimmed().isEmpty())
+                found = model.findMatch(current, names);
             break;
-        case RecordSortKey::Drug:
-            if (!text.drug.trimmed().isEmpty())
-                found = model.findName(current, RecordListModel::Drug, text.drug);
-            break;
+        }
         case RecordSortKey::Date:
-            if (text.date.isValid())
-                found = model.findDate(current, text.date);
+            if (text.date.isValid()) {
+                found = model.findMatch(current, text);
+                if (found < 0)
+                    found = model.findMatch(0, names, true);
+            }
             break;
         }
         if (found >= 0)

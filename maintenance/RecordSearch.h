@@ -1,14 +1,17 @@
 // RecordSearch: the record browser's Find. The keys are tried in sort order,
 // each searching forward from the record the key before it found (that record
-// included); a key that finds nothing leaves the record where the keys before
-// it put it, and an empty key is skipped. The search starts at the first
-// record.
+// included); an empty key is skipped. The search starts at the first record.
 //
-// A name key matches names that begin with the text as typed, read by the
-// key the names are ordered by (accents and letter case aside, as every search
-// box reads them), so the rows it can find stand together in a name-ordered
-// list; a date key matches report dates on or after the date. The texts are matched as plain text,
-// so quotes, "*", "?" or "[" in them are just characters.
+// Find lands only on a record whose names match every name typed: a name key
+// matches names that begin with the text as typed, read by the key the names
+// are ordered by (accents and letter case aside, as every search box reads
+// them), so the rows it can find stand together in a name-ordered list. A
+// date key finds, among the records that match every name typed, the first on
+// or after the date; when none is, the last of them, so that the record
+// reached is still the drug's and the adverse event's typed, never another's.
+// When no record matches the names typed, Find finds nothing. The texts are
+// matched as plain text, so quotes, "*", "?" or "[" in them are just
+// characters.
 #pragma once
 
 #include "studydb/RecordFilter.h"
@@ -27,7 +30,10 @@ struct RecordSearchText {
 
 namespace RecordSearch {
 
-// The row found, 0 when no key matched, -1 when the list is empty.
+constexpr int EmptyList = -1; // the list has no record
+constexpr int NoMatch = -2;   // no record matches the names typed
+
+// The row found; 0 when no key was typed; EmptyList or NoMatch.
 int Find(RecordListModel& model, const QList<RecordSortKey>& order, const RecordSearchText& text);
 
 } // namespace RecordSearch

@@ -555,8 +555,8 @@ struct clsDB32API::MergePass {
         cutRecord.numRisk = &record.numRisk;
         cutRecord.date = &record.date;
         cutRecord.reportDate = record.reportDate;
-        cutRecord.count = ParseLabData::CountValue(record.numAEs);
-        cutRecord.atRisk = ParseLabData::CountValue(record.numRisk);
+        cutRecord.count = ParseLabData::CountValue(record.numAEs, nullptr, format.NumberLocale());
+        cutRecord.atRisk = ParseLabData::CountValue(record.numRisk, nullptr, format.NumberLocale());
         return valid;
     }
 

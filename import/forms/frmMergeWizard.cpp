@@ -7,9 +7,11 @@
 #include "app/forms/KeysReturn.h"
 #include "app/forms/MousePointer.h"
 #include "import/MergeHeadings.h"
+#include "import/MergePreviewCheck.h"
 #include "import/MergePreviewModel.h"
 #include "import/MergeRunner.h"
 #include "import/MergeWizardLayout.h"
+#include "import/NumberLanguages.h"
 #include "import/ParseLabData.h"
 #include "import/csv.h"
 #include "import/forms/MergeHeaderView.h"
@@ -180,6 +182,20 @@ void frmMergeWizard::buildControls()
     date->addWidget(lblDateFormat);
     date->addWidget(cboDateFormat, 1);
 
+    fraNumbers = new QGroupBox(QStringLiteral("Numbers"), fraFormat);
+    fraNumbers->setObjectName(QStringLiteral("fraNumbers"));
+    auto* lblNumberLanguage = new QLabel(QStringLiteral("Language:"), fraNumbers);
+    lblNumberLanguage->setObjectName(QStringLiteral("lblNumberLanguage"));
+    cboNumberLanguage = new QComboBox(fraNumbers);
+    cboNumberLanguage->setObjectName(QStringLiteral("cboNumberLanguage"));
+    cboNumberLanguage->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboNumberLanguage->setMinimumContentsLength(16);
+    lblNumberLanguage->setBuddy(cboNumberLanguage);
+    auto* numbers = new QHBoxLayout(fraNumbers);
+    numbers->setContentsMargins(6, 0, 6, 2);
+    numbers->addWidget(lblNumberLanguage);
+    numbers->addWidget(cboNumberLanguage, 1);
+
     cmdSaveSettings = new QPushButton(QStringLiteral("&Save..."), fraFormat);
     cmdSaveSettings->setObjectName(QStringLiteral("cmdSaveSettings"));
     cmdRestoreSettings = new QPushButton(QStringLiteral("&Restore..."), fraFormat);
@@ -191,6 +207,7 @@ void frmMergeWizard::buildControls()
     format->setContentsMargins(6, 0, 6, 4);
     format->addWidget(fraSegStyle);
     format->addWidget(fraDate);
+    format->addWidget(fraNumbers);
     format->addWidget(cmdSaveSettings, 0, Qt::AlignBottom);
     format->addWidget(cmdRestoreSettings, 0, Qt::AlignBottom);
 
@@ -227,6 +244,8 @@ void frmMergeWizard::buildControls()
         cboDelimiter, &QComboBox::currentTextChanged, this, &frmMergeWizard::cboDelimiter_Change);
     connect(
         cboDateFormat, &QComboBox::currentIndexChanged, this, &frmMergeWizard::cboDateFormat_Click);
+    connect(cboNumberLanguage, &QComboBox::currentIndexChanged, this,
+        &frmMergeWizard::cboNumberLanguage_Click);
     connect(chkHideSettings, &QCheckBox::toggled, this, &frmMergeWizard::chkHideSettings_Click);
 
     connect(tdgView, &MergePreviewGrid::headingPressed, this, &frmMergeWizard::headingPressed);
@@ -310,6 +329,8 @@ void frmMergeWizard::InitFormatControls()
     cboDelimiter->addItems({QStringLiteral(","), QStringLiteral(";"), QStringLiteral("<space>"),
         QStringLiteral("<tab>"), QStringLiteral("<CSV>")});
     cboDateFormat->addItems(ParseLabData::DateFormatNames());
+    for (const NumberLanguages::Entry& language : NumberLanguages::List())
+        cboNumberLanguage->addItem(language.caption, language.name);
     UpdatingControls = false;
 
     QVariantList split;
@@ -331,6 +352,13 @@ void frmMergeWizard::SetControlsFromFormat(const clsMergeFormat& fmt)
     cboDelimiter->setEditText(fmt.Delimiter);
     cboDateFormat->setCurrentIndex(
         fmt.DateFormat >= 0 && fmt.DateFormat < cboDateFormat->count() ? fmt.DateFormat : -1);
+    int language = cboNumberLanguage->findData(fmt.NumberLanguage);
+    if (language < 0) {
+        // A name this Qt does not list stays as the format file gives it.
+        cboNumberLanguage->addItem(fmt.NumberLanguage, fmt.NumberLanguage);
+        language = cboNumberLanguage->count() - 1;
+    }
+    cboNumberLanguage->setCurrentIndex(language);
     UpdatingControls = false;
     cols.SetColumnsFromFormat(fmt);
     showColumns();
@@ -342,6 +370,7 @@ void frmMergeWizard::GetFormatFromControls(clsMergeFormat& fmt, bool Reverse) co
     cols.GetFormatFromColumns(fmt, optSeg1->isChecked(), Reverse);
     fmt.Delimiter = cboDelimiter->currentText();
     fmt.DateFormat = qint16(cboDateFormat->currentIndex());
+    fmt.NumberLanguage = cboNumberLanguage->currentData().toString();
 }
 
 bool frmMergeWizard::LoadFormatFile(const QString& path)
@@ -414,6 +443,16 @@ void frmMergeWizard::cboDateFormat_Click()
     CheckFormatAltered();
     UpdateFormatStatus();
     GetFormatFromControls(CurrentMergeFormat(), false);
+    recut();
+}
+
+void frmMergeWizard::cboNumberLanguage_Click()
+{
+    if (UpdatingControls || Loading)
+        return;
+    GetFormatFromControls(CurrentMergeFormat(), false);
+    CheckFormatAltered();
+    UpdateFormatStatus();
     recut();
 }
 
@@ -651,15 +690,7 @@ void frmMergeWizard::recut()
         return n > 0 ? fields.mid(1, n) : QStringList();
     };
     auto checker = [](const QString& line) {
-        ParseLabData::RecordFields record;
-        QString error;
-        const clsMergeFormat& fmt = CurrentMergeFormat();
-        ParseLabData::ExtractRecordFields(record, line, fmt, error);
-        if (!error.trimmed().isEmpty())
-            return error;
-        return ParseLabData::ValidateRecord(record, fmt, error, QStringLiteral("Drug"))
-            ? QStringLiteral("OK")
-            : error;
+        return MergePreviewCheck::LineCheck(line, CurrentMergeFormat());
     };
     preview->setCutting(delimited, splitter, checker);
 }

@@ -90,6 +90,7 @@ private:
     void optSeg_Click();
     void cboDelimiter_Change();
     void cboDateFormat_Click();
+    void cboNumberLanguage_Click();
     void chkHideSettings_Click();
 
     // ---- format <-> controls ----
@@ -126,6 +127,8 @@ private:
     QGroupBox* fraDate = nullptr;
     QLabel* lblDateFormat = nullptr;
     QComboBox* cboDateFormat = nullptr;
+    QGroupBox* fraNumbers = nullptr;        // the language the file writes its numbers in
+    QComboBox* cboNumberLanguage = nullptr; // item data: the locale name, empty for the desktop's
     QPushButton* cmdSaveSettings = nullptr;
     QPushButton* cmdRestoreSettings = nullptr;
     QPushButton* cmdMerge = nullptr;

@@ -2,7 +2,6 @@
 #include "maintenance/forms/frmEditData.h"
 
 #include "app/INISettings.h"
-#include "app/StoredDate.h"
 #include "app/TypedDate.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/MousePointer.h"
@@ -317,8 +316,14 @@ void frmEditData::cmdSearch_Click()
     text.date = TypedDate::Read(txtDate->text(), ParseLabData::CenturyLimit());
     MousePointer::setHourglass();
     const int row = RecordSearch::Find(*model, RecordSortOrder::Keys(order), text);
-    setCurrentRow(row);
     MousePointer::setDefault();
+    if (row == RecordSearch::NoMatch) {
+        // The highlighted record stays: Find never offers another's to edit.
+        Prompt::information(QStringLiteral("Find"),
+            QStringLiteral("No record matches the adverse event and drug typed."));
+        return;
+    }
+    setCurrentRow(row);
 }
 
 namespace {
@@ -468,11 +473,6 @@ void frmEditData::saveSettings()
         Section, QStringLiteral("Order"), RecordSortOrder::StoredText(order));
     INISettings::SaveINISetting(Section, QStringLiteral("AE"), txtCon->text());
     INISettings::SaveINISetting(Section, QStringLiteral("Drug"), txtWell->text());
-    // A date in the fixed form, which reads alike on every desktop; any other
-    // text as it stands.
-    const QDate searchDate = TypedDate::Read(txtDate->text(), ParseLabData::CenturyLimit());
-    INISettings::SaveINISetting(Section, QStringLiteral("SearchDate"),
-        searchDate.isValid() ? StoredDate::Text(searchDate) : txtDate->text());
     // Written for the record; no part of the program reads it.
     INISettings::SaveINISetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
         QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));

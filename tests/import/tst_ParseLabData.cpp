@@ -281,10 +281,22 @@ private slots:
         const QString tooManyAtRisk = QStringLiteral(
             "Number At Risk is too large: an analysis takes at most 17 digits before the decimal "
             "point.");
-        QTest::newRow("largest count an analysis takes")
-            << QStringList {"Rash", "Aspirin", "99999999999999984", "4"} << "Drug" << ok;
-        QTest::newRow("largest negative count an analysis takes")
-            << QStringList {"Rash", "Aspirin", "-8999999806457856", "4"} << "Drug" << ok;
+        // Seventeen digits fit an analysis, and a short text keeps them.
+        QTest::newRow("seventeen digits an analysis takes")
+            << QStringList {"Rash", "Aspirin", "9e16", "4"} << "Drug" << ok;
+        QTest::newRow("sixteen digits, negative")
+            << QStringList {"Rash", "Aspirin", "-8e15", "4"} << "Drug" << ok;
+        // The text kept beside a count is never cut: a longer one is refused.
+        QTest::newRow("fifteen characters kept")
+            << QStringList {"Rash", "Aspirin", "123456789012345", "-12345678901234"} << "Drug" << ok;
+        QTest::newRow("sixteen characters of AEs")
+            << QStringList {"Rash", "Aspirin", "1234567890123456", "4"} << "Drug"
+            << "Number of Adverse Events \"1234567890123456\" is too long to be kept whole: a "
+               "count is kept with its text of at most 15 characters.";
+        QTest::newRow("sixteen characters at risk, counted in characters")
+            << QStringList {"Rash", "Aspirin", "3", "0000000000001.50"} << "Drug"
+            << "Number At Risk \"0000000000001.50\" is too long to be kept whole: a "
+               "count is kept with its text of at most 15 characters.";
         QTest::newRow("1e17 has 18 digits")
             << QStringList {"Rash", "Aspirin", "100000000000000000", "4"} << "Drug" << tooManyAEs;
         QTest::newRow("18 digits of AEs")
@@ -294,7 +306,9 @@ private slots:
         QTest::newRow("1e20 at risk")
             << QStringList {"Rash", "Aspirin", "3", "1e20"} << "Drug" << tooManyAtRisk;
         QTest::newRow("39 digits of both, AEs reported")
-            << QStringList {"Rash", "Aspirin", "3.4e38", "3.4e38"} << "Drug" << tooManyAEs;
+            << QStringList {"Rash", "Aspirin", "3.4e38", "3.4e38"} << "Drug"
+            << "Invalid or missing value for Number of Adverse Events. \"3.4e38\" is too large to "
+               "be kept exactly.";
         QTest::newRow("infinity is not a count")
             << QStringList {"Rash", "Aspirin", "inf", "4"} << "Drug"
             << "Invalid or missing value for Number of Adverse Events. \"inf\" is not a number.";
@@ -338,8 +352,10 @@ private slots:
                                        << "1,5" << true << 1.5;
         QTest::newRow("grouped or the point: refused") << "de_DE"
                                                        << "1.234" << false << 0.0;
-        QTest::newRow("beyond single precision") << "C"
-                                                 << "3.5e38" << true << 3.5e38;
+        QTest::newRow("beyond single precision, no double exactly") << "C"
+                                                                    << "3.5e38" << false << 0.0;
+        QTest::newRow("beyond 2^53, a double exactly") << "C"
+                                                       << "1e17" << true << 1e17;
         QTest::newRow("beyond the doubles") << "C"
                                             << "1e400" << false << 0.0;
         QTest::newRow("beyond the doubles, negative") << "C"

@@ -14,6 +14,8 @@ private slots:
     void initTestCase() { TestEnvironment::init(); }
     void readsTheDesktopsFormAndThePlainOne_data();
     void readsTheDesktopsFormAndThePlainOne();
+    void tooLargeAndTooSmallAreToldApart_data();
+    void tooLargeAndTooSmallAreToldApart();
 };
 
 void tst_ReportCount::readsTheDesktopsFormAndThePlainOne_data()
@@ -94,8 +96,47 @@ void tst_ReportCount::readsTheDesktopsFormAndThePlainOne_data()
     count("nine digits", "C", "123456789", 123456789);
     count("de: grouped, eight digits and a decimal", "de_DE", "12.345.678,9", 12345678.9);
     count("2^53", "C", "9007199254740992", 9007199254740992.0);
-    count("beyond single precision", "C", "3.5e38", 3.5e38);
-    count("largest double", "C", "1.7976931348623157e308", 1.7976931348623157e308);
+    count("2^53 with a zero decimal", "C", "9007199254740992.0", 9007199254740992.0);
+
+    // Beyond 2^53 a count is a whole number a double holds exactly, or it is
+    // refused: no count is stored as another number.
+    const QString inexact = QStringLiteral(" is too large to be kept exactly.");
+    for (const char* locale : {"C", "de_DE", "fr_FR"}) {
+        const QByteArray in = QByteArray(locale) + ": ";
+        refused((in + "2^53 + 1").constData(), locale, "9007199254740993",
+            "\"9007199254740993\"" + inexact);
+        refused((in + "-(2^53 + 1)").constData(), locale, "-9007199254740993",
+            "\"-9007199254740993\"" + inexact);
+        count((in + "2^53 + 2").constData(), locale, "9007199254740994", 9007199254740994.0);
+        refused((in + "seventeen digits").constData(), locale, "12345678901234567",
+            "\"12345678901234567\"" + inexact);
+        refused((in + "twenty digits").constData(), locale, "12345678901234567890",
+            "\"12345678901234567890\"" + inexact);
+        refused((in + "2^53 and a half").constData(), locale, "9007199254740992.5",
+            "\"9007199254740992.5\"" + inexact);
+        count((in + "1e17, a double exactly").constData(), locale, "1e17", 1e17);
+        count((in + "1e17 with decimals of zeros").constData(), locale, "100000000000000000.000",
+            1e17);
+        refused((in + "exponent: 2^53 + 1").constData(), locale, "9.007199254740993e15",
+            "\"9.007199254740993e15\"" + inexact);
+        refused(
+            (in + "beyond single precision").constData(), locale, "3.5e38", "\"3.5e38\"" + inexact);
+        refused((in + "the largest double's shortest text").constData(), locale,
+            "1.7976931348623157e308", "\"1.7976931348623157e308\"" + inexact);
+        // Decimals are read to the nearest double, as ever.
+        count((in + "a decimal").constData(), locale, "0.1", 0.1);
+        count((in + "fifteen digits and a decimal").constData(), locale, "123456789012345.6",
+            123456789012345.6);
+    }
+    refused("de: grouped 2^53 + 1", "de_DE", "9.007.199.254.740.993",
+        "\"9.007.199.254.740.993\"" + inexact);
+    count("de: grouped 2^53 + 2", "de_DE", "9.007.199.254.740.994", 9007199254740994.0);
+    refused("de: 2^53 + 1, a zero decimal", "de_DE", "9007199254740993,0",
+        "\"9007199254740993,0\"" + inexact);
+    refused("fr: grouped 2^53 + 1", "fr_FR",
+        QStringLiteral("9\u202F007\u202F199\u202F254\u202F740\u202F993"),
+        QStringLiteral("\"9\u202F007\u202F199\u202F254\u202F740\u202F993\"") + inexact);
+    count("fr: grouped 2^53 + 2", "fr_FR", "9 007 199 254 740 994", 9007199254740994.0);
     refused("beyond the doubles", "C", "1e400", "\"1e400\" is too large for a count.");
     refused(
         "beyond the doubles, negative", "de_DE", "-1e400", "\"-1e400\" is too large for a count.");
@@ -129,6 +170,44 @@ void tst_ReportCount::readsTheDesktopsFormAndThePlainOne()
     // The count as the merge hands it to the study, bit for bit.
     if (ok)
         QVERIFY(ParseLabData::FileCount(text).value == value);
+}
+
+void tst_ReportCount::tooLargeAndTooSmallAreToldApart_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");    // ReportCount::Reading::Problem
+    QTest::addColumn<int>("refusal"); // ParseLabData::Refusal::Kind of the record check
+    using P = ReportCount::Reading::Problem;
+    using R = ParseLabData::Refusal::Kind;
+    QTest::newRow("beyond the doubles") << "1e400" << int(P::TooLarge) << int(R::CountTooLarge);
+    QTest::newRow("no double exactly")
+        << "9007199254740993" << int(P::TooLarge) << int(R::CountTooLarge);
+    QTest::newRow("closer to 0 than any double")
+        << "1e-400" << int(P::TooSmall) << int(R::CountTooSmall);
+    QTest::newRow("negative, closer to 0")
+        << "-1e-400" << int(P::TooSmall) << int(R::CountTooSmall);
+}
+
+// A leftover file's reasons count refusals by kind: a count too small is not
+// counted among those too large.
+void tst_ReportCount::tooLargeAndTooSmallAreToldApart()
+{
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(int, refusal);
+    QCOMPARE(int(ReportCount::Read(text, QLocale::c()).kind), kind);
+    ParseLabData::RecordFields record;
+    record.adverseEvent = QStringLiteral("Rash");
+    record.drug = QStringLiteral("Aspirin");
+    record.numAEs = text;
+    record.numRisk = QStringLiteral("10");
+    QString error;
+    ParseLabData::Refusal found;
+    QVERIFY(!ParseLabData::ValidateSampleValues(
+        record, error, QStringLiteral("Drug"),
+        [](const QString& t) { return ReportCount::Read(t, QLocale::c()); }, &found));
+    QCOMPARE(int(found.kind), refusal);
+    QCOMPARE(found.field, int(clsMergeFormat::NumAEs));
 }
 
 QTEST_GUILESS_MAIN(tst_ReportCount)

@@ -188,7 +188,64 @@ private slots:
         QCOMPARE(lines,
             (QStringList {"[DataFormat]", "Segmentation=Delimited,<comma>",
                 "AdverseEvent=1,1,16,16", "Date=5,47,10,56,9", "Drug=2,17,10,26", "NumAEs=3,27,10,",
-                "NumRisk=4,37,10,46"}));
+                "NumRisk=4,37,10,46", "NumberLanguage="}));
+    }
+
+    // The language of the file's numbers: a locale name, or empty for the
+    // desktop's own; a format file written before it had the key reads as the
+    // desktop's.
+    void numberLanguageIsKept_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("an older file without the key")
+            << QByteArray("[DataFormat]\r\nSegmentation=Delimited,;\r\nDate=5,47,10,56,1\r\n")
+            << "";
+        QTest::newRow("the desktop's, written empty")
+            << QByteArray("[DataFormat]\nSegmentation=Fixed\nNumberLanguage=\n") << "";
+        QTest::newRow("German") << QByteArray("[DataFormat]\nNumberLanguage=de_DE\n") << "de_DE";
+        QTest::newRow("blanks around the name")
+            << QByteArray("[DataFormat]\nNumberLanguage= fr_FR \n") << "fr_FR";
+    }
+    void numberLanguageIsKept()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, language);
+        clsMergeFormat f;
+        f.NumberLanguage = QStringLiteral("stale");
+        f.RestoreFromFile(writeFormatFile(file), true);
+        QCOMPARE(f.NumberLanguage, language);
+        QCOMPARE(f.NumberLocale(), language.isEmpty() ? QLocale() : QLocale(language));
+    }
+
+    void numberLanguageRoundTrip_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("useINIFile");
+        for (const bool file : {true, false}) {
+            const char* where = file ? "file" : "store";
+            QTest::addRow("German, %s", where) << "de_DE" << file;
+            QTest::addRow("French, %s", where) << "fr_FR" << file;
+            QTest::addRow("the desktop's, %s", where) << "" << file;
+        }
+    }
+    void numberLanguageRoundTrip()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, useINIFile);
+        clsMergeFormat f = clsMergeFormat::Default();
+        f.NumberLanguage = language;
+        const QString name
+            = useINIFile ? dir.filePath(QStringLiteral("numbers.fmt")) : QStringLiteral("Vigitrax");
+        QVERIFY(!f.SaveToFile(name, useINIFile));
+        clsMergeFormat back;
+        back.NumberLanguage = QStringLiteral("stale");
+        back.RestoreFromFile(name, useINIFile);
+        QCOMPARE(back.NumberLanguage, language);
+        QVERIFY(back.FormatsAreEqual(f));
+        clsMergeFormat copied;
+        copied.copy(f);
+        QCOMPARE(copied.NumberLanguage, language);
     }
 
     void saveAndRestoreRoundTrip_data()
@@ -446,6 +503,7 @@ private slots:
         QTest::addColumn<bool>("equal");
         QTest::newRow("same") << "" << true;
         QTest::newRow("date format") << "dateFormat" << false;
+        QTest::newRow("number language") << "numberLanguage" << false;
         QTest::newRow("segmentation") << "delimited" << false;
         QTest::newRow("delimiter letter case") << "delimiterCase" << false;
         QTest::newRow("one field value") << "value" << false;
@@ -463,6 +521,8 @@ private slots:
         b.copy(a);
         if (change == "dateFormat")
             b.DateFormat = 3;
+        else if (change == "numberLanguage")
+            b.NumberLanguage = QStringLiteral("de_DE");
         else if (change == "delimited")
             b.Delimited = false;
         else if (change == "delimiterCase")

@@ -19,6 +19,8 @@ private slots:
     void listShowsTrimmedNamesAndShortTexts();
     void find_data();
     void find();
+    void findStaysWithinTheNamesTyped_data();
+    void findStaysWithinTheNamesTyped();
     void findReadsNamesAsTheyAreOrdered_data();
     void findReadsNamesAsTheyAreOrdered();
     void listFollowsTheStudysOrder_data();
@@ -89,23 +91,30 @@ void tst_RecordSearch::find_data()
     QTest::addColumn<QString>("drug");
     QTest::addColumn<QDate>("date");
     QTest::addColumn<int>("row");
-    QTest::newRow("ast, then on or after 1/1/2001: a later adverse event")
+    QTest::newRow("ast, none on or after 1/1/2001: the last Asthma record")
         << "ast"
-        << "" << QDate(2001, 1, 1) << 3;
+        << "" << QDate(2001, 1, 1) << 1;
     QTest::newRow("prefix in other letter case") << "AT"
                                                  << "" << QDate() << 2;
     QTest::newRow("Unicode case folding") << "MÉNIÈRE"
                                           << "" << QDate() << 3;
     QTest::newRow("drug searches on from the adverse event's record") << "asth"
                                                                       << "b" << QDate() << 1;
-    QTest::newRow("a key that finds nothing leaves the record") << "ata"
-                                                                << "zzz" << QDate() << 2;
-    QTest::newRow("nothing matches: the first record") << "x"
-                                                       << "" << QDate() << 0;
+    QTest::newRow("names no record has together: none")
+        << "ata"
+        << "zzz" << QDate() << RecordSearch::NoMatch;
+    QTest::newRow("nothing matches: none") << "x"
+                                           << "" << QDate() << RecordSearch::NoMatch;
+    QTest::newRow("nothing matches, a date typed: none")
+        << "x"
+        << "" << QDate(2000, 1, 1) << RecordSearch::NoMatch;
+    QTest::newRow("only a date, none on or after it: the last record")
+        << ""
+        << "" << QDate(2003, 1, 1) << 5;
     QTest::newRow("a quote is a character") << "ménière'"
                                             << "" << QDate() << 3;
     QTest::newRow("wildcards are characters") << "a*"
-                                              << "" << QDate() << 0;
+                                              << "" << QDate() << RecordSearch::NoMatch;
     QTest::newRow("blank keys are skipped") << "  "
                                             << "" << QDate(2002, 1, 1) << 3;
 }
@@ -121,6 +130,71 @@ void tst_RecordSearch::find()
         = {RecordSortKey::AdverseEvent, RecordSortKey::Drug, RecordSortKey::Date};
     model.load(study->db(), order);
     QCOMPARE(RecordSearch::Find(model, order, {ae, drug, date}), row);
+}
+
+void tst_RecordSearch::findStaysWithinTheNamesTyped_data()
+{
+    QTest::addColumn<QList<RecordSortKey>>("order");
+    QTest::addColumn<QString>("ae");
+    QTest::addColumn<QString>("drug");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("found"); // "adverse event/drug/date", or "none"
+
+    using K = RecordSortKey;
+    const struct {
+        const char* name;
+        QList<K> order;
+    } orders[] = {{"AE, drug, date", {K::AdverseEvent, K::Drug, K::Date}},
+        {"AE, date, drug", {K::AdverseEvent, K::Date, K::Drug}},
+        {"drug, AE, date", {K::Drug, K::AdverseEvent, K::Date}},
+        {"drug, date, AE", {K::Drug, K::Date, K::AdverseEvent}},
+        {"date, AE, drug", {K::Date, K::AdverseEvent, K::Drug}},
+        {"date, drug, AE", {K::Date, K::Drug, K::AdverseEvent}}};
+    // The same record whatever the order: the keys typed before the date
+    // hold the search to their records.
+    const struct {
+        const char* name;
+        const char* ae;
+        const char* drug;
+        QDate date;
+        const char* found;
+    } cases[] = {
+        {"the drug's first record on or after the date", "", "asp", QDate(2000, 3, 1),
+            "Asthma/Aspirin/2000-05-01"},
+        {"none of the drug's on or after the date: its last", "", "asp", QDate(2001, 6, 1),
+            "Rash/Aspirin/2001-03-01"},
+        {"none of the pair's on or after the date: its last", "ra", "b", QDate(2000, 1, 1),
+            "Rash/Beta/1999-01-01"},
+        {"the adverse event's first record on or after the date", "as", "", QDate(2000, 5, 15),
+            "Asthma/Beta/2000-06-01"},
+        {"the pair without a date", "r", "asp", QDate(), "Rash/Aspirin/2001-03-01"},
+        {"no record has both names", "ata", "b", QDate(1990, 1, 1), "none"},
+        {"no record has the name", "zz", "", QDate(1990, 1, 1), "none"},
+    };
+    for (const auto& order : orders)
+        for (const auto& c : cases)
+            QTest::addRow("%s: %s", order.name, c.name)
+                << order.order << c.ae << c.drug << c.date << c.found;
+}
+
+void tst_RecordSearch::findStaysWithinTheNamesTyped()
+{
+    QFETCH(QList<RecordSortKey>, order);
+    QFETCH(QString, ae);
+    QFETCH(QString, drug);
+    QFETCH(QDate, date);
+    QFETCH(QString, found);
+    RecordListModel model;
+    model.load(study->db(), order);
+    const int row = RecordSearch::Find(model, order, {ae, drug, date});
+    if (found == QLatin1String("none")) {
+        QCOMPARE(row, RecordSearch::NoMatch);
+        return;
+    }
+    QVERIFY(model.ensureRow(row));
+    const RecordListModel::Row reached = model.rowAt(row);
+    QCOMPARE(reached.adverseEvent + u'/' + reached.drug + u'/' + reached.date.toString(Qt::ISODate),
+        found);
 }
 
 void tst_RecordSearch::findReadsNamesAsTheyAreOrdered_data()
@@ -143,7 +217,7 @@ void tst_RecordSearch::findReadsNamesAsTheyAreOrdered_data()
     QTest::newRow("the second key too") << "b"
                                         << "menie" << 5;
     QTest::newRow("a name beginning otherwise is not found") << "elvz"
-                                                             << "" << 0;
+                                                             << "" << RecordSearch::NoMatch;
 }
 
 // Find reads a name as the list is ordered, by the key of the name order, so

@@ -44,16 +44,20 @@ void tst_MergeCounts::everyPathReadsAndStoresAlike_data()
     QTest::addColumn<QString>("atRisk");
     QTest::addColumn<double>("aesValue");
     QTest::addColumn<double>("atRiskValue");
-    QTest::addColumn<QString>("error"); // the preview's message for a refused line
+    QTest::addColumn<QString>("error");   // the preview's message for a refused line
+    QTest::addColumn<QString>("numbers"); // the format's number language; empty: the desktop's
 
-    const auto count = [](const char* name, const char* language, const QString& aes,
-                           const QString& atRisk, double aesValue, double atRiskValue) {
-        QTest::newRow(name) << language << aes << atRisk << aesValue << atRiskValue << QString();
-    };
-    const auto refused = [](const char* name, const char* language, const QString& aes,
-                             const QString& atRisk, const QString& error) {
-        QTest::newRow(name) << language << aes << atRisk << 0.0 << 0.0 << error;
-    };
+    const auto count
+        = [](const char* name, const char* language, const QString& aes, const QString& atRisk,
+              double aesValue, double atRiskValue, const char* numbers = "") {
+              QTest::newRow(name) << language << aes << atRisk << aesValue << atRiskValue
+                                  << QString() << numbers;
+          };
+    const auto refused
+        = [](const char* name, const char* language, const QString& aes, const QString& atRisk,
+              const QString& error, const char* numbers = "") {
+              QTest::newRow(name) << language << aes << atRisk << 0.0 << 0.0 << error << numbers;
+          };
     const QString badRisk = QStringLiteral("Invalid or missing value for Number At Risk. ");
     const QString badAEs
         = QStringLiteral("Invalid or missing value for Number of Adverse Events. ");
@@ -80,6 +84,41 @@ void tst_MergeCounts::everyPathReadsAndStoresAlike_data()
     count("nine digits", "fr_FR", "1", "123456789", 1, 123456789);
     count("de: grouped, eight digits and a decimal", "de_DE", "1", "12.345.678,9", 1, 12345678.9);
     refused("C: a decimal comma", "C", "2,5", "100", badAEs + "\"2,5\" is not a number.");
+
+    // A count a double cannot hold exactly is refused, whatever its form, and
+    // the text kept beside a count is the text read, never cut.
+    const QString inexact = QStringLiteral(" is too large to be kept exactly.");
+    for (const char* language : {"C", "de_DE", "fr_FR"}) {
+        const QByteArray in = QByteArray(language) + ": ";
+        refused((in + "2^53 + 1 at risk").constData(), language, "1", "9007199254740993",
+            badRisk + "\"9007199254740993\"" + inexact);
+        refused((in + "2^53 + 1 AEs").constData(), language, "9007199254740993", "1",
+            badAEs + "\"9007199254740993\"" + inexact);
+        refused((in + "twenty digits").constData(), language, "1", "12345678901234567890",
+            badRisk + "\"12345678901234567890\"" + inexact);
+        refused((in + "closer to 0 than any double").constData(), language, "1e-400", "1",
+            badAEs + "\"1e-400\" is too small for a count.");
+        refused((in + "2^53, held exactly, but sixteen characters").constData(), language, "1",
+            "9007199254740992",
+            "Number At Risk \"9007199254740992\" is too long to be kept whole: a count is kept "
+            "with its text of at most 15 characters.");
+        count((in + "fifteen characters kept whole").constData(), language, "000000000000042",
+            "900719925474099", 42, 900719925474099);
+    }
+    refused("de: grouped 2^53 + 1", "de_DE", "1", "9.007.199.254.740.993",
+        badRisk + "\"9.007.199.254.740.993\"" + inexact);
+    count("de: grouped, fifteen characters kept whole", "de_DE", "1", "123.456.789,125", 1,
+        123456789.125);
+
+    // The format names the language the file writes its numbers in.
+    count("C desktop, German numbers", "C", "6,978", "1.234.567", 6.978, 1234567, "de_DE");
+    count("de desktop, English numbers", "de_DE", "6,978", "1,234.5", 6978, 1234.5, "en_US");
+    count("de desktop, French numbers", "de_DE", "12,5", "6 978", 12.5, 6978, "fr_FR");
+    count("fr desktop, English numbers", "fr_FR", "2.5", "6,978", 2.5, 6978, "en_US");
+    refused("fr desktop, German numbers: grouped or the point", "fr_FR", "1", "6.978",
+        badRisk + "\"6.978\" could be read as 6978 or as 6.978.", "de_DE");
+    refused("C desktop, German numbers: the English group", "C", "1,234.5", "100",
+        badAEs + "\"1,234.5\" is not a number.", "de_DE");
 }
 
 void tst_MergeCounts::everyPathReadsAndStoresAlike()
@@ -90,6 +129,7 @@ void tst_MergeCounts::everyPathReadsAndStoresAlike()
     QFETCH(double, aesValue);
     QFETCH(double, atRiskValue);
     QFETCH(QString, error);
+    QFETCH(QString, numbers);
     const bool accepted = error.isEmpty();
 
     DesktopLanguage desktop(language);
@@ -97,7 +137,8 @@ void tst_MergeCounts::everyPathReadsAndStoresAlike()
     // The same line in the semicolon format, which the merge cuts from its
     // bytes, and quoted, which it cuts as text.
     for (const QString& delimiter : {QStringLiteral(";"), QStringLiteral("<CSV>")}) {
-        const clsMergeFormat f = ReportRuns::delimitedFormat(delimiter, 1); // dd/mm/yyyy
+        clsMergeFormat f = ReportRuns::delimitedFormat(delimiter, 1); // dd/mm/yyyy
+        f.NumberLanguage = numbers;
         const QString text = line(delimiter, aes, atRisk);
         const QByteArray what = (delimiter + QLatin1Char(' ') + text).toUtf8();
 

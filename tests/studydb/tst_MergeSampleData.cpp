@@ -220,7 +220,8 @@ void tst_MergeSampleData::recordRowsCarryIdentitiesAndTexts()
     QSqlQuery alias(db->connection());
     QVERIFY(alias.exec(QStringLiteral("UPDATE \"Drug\" SET \"AliasedTo\" = 2 WHERE \"ID\" = 1")));
 
-    const QByteArray line1 = "rash,brand, 2.30 ,000000000000000012,01/02/2001\n";
+    // The texts are kept as read, never cut: the at-risk text fills its 15 characters.
+    const QByteArray line1 = "rash,brand, 2.30 ,000000000000012,01/02/2001\n";
     const QString file
         = writeImport(QStringLiteral("one.csv"), line1 + "Rash,Generic,1,7,01/01/2000\n");
     merge(*db, file);
@@ -234,7 +235,7 @@ void tst_MergeSampleData::recordRowsCarryIdentitiesAndTexts()
                            " \"FilePosition\" || ' ' || \"SampleDateID\" FROM \"Report\""
                            " WHERE \"BatchID\" = %1 ORDER BY \"ID\"")
                 .arg(batch)),
-        QStringList({QStringLiteral("2 1 1 2.3 12.0 2.30 000000000000000 1 2"),
+        QStringList({QStringLiteral("2 1 1 2.3 12.0 2.30 000000000000012 1 2"),
             QStringLiteral("2 2 1 1.0 7.0 1 7 %1 1").arg(line1.size() + 1)}));
     // The new date carries the batch; the date already there keeps its own.
     QCOMPARE(column(*db, QStringLiteral("SELECT \"BatchID\" FROM \"SampleDate\" ORDER BY \"ID\"")),

@@ -41,6 +41,7 @@ class FakeStudy : public MergeRunner {
 public:
     QStringList calls;
     QString delimiter;
+    QString numberLanguage; // the format's, as the merge received it
     bool failMerge = false; // the merge throws, as a failing study would
     void ShowStatus(const QString& title) override { calls << "ShowStatus " + title; }
     void MergeSampleData(
@@ -48,6 +49,7 @@ public:
     {
         calls << "Merge " + file + " | " + comment;
         delimiter = fmt.Delimiter;
+        numberLanguage = fmt.NumberLanguage;
         if (failMerge)
             throw std::runtime_error("merge failed");
     }
@@ -99,6 +101,7 @@ private slots:
     void preview();
     void cancelledSelectionChangesNothing();
     void dateFormatAltersAndRestores();
+    void numberLanguageIsChosenShownAndMerged();
     void controlsKeepTheirTextAtLeastWidth();
     void previewTakesTheSpareHeight_data();
     void previewTakesTheSpareHeight();
@@ -146,7 +149,8 @@ void tst_frmMergeWizard::init()
     INISettings::SaveINISetting("DataFormat", "MergePos", "-9999,-9999,-9999,-9999");
     INISettings::SaveINISetting("DataFormat", "Name", "[Untitled]");
     INISettings::SaveINISetting("DataFormat", "SplitSize", "2,1");
-    for (const char* key : {"Segmentation", "AdverseEvent", "Drug", "NumAEs", "NumRisk", "Date"})
+    for (const char* key :
+        {"Segmentation", "AdverseEvent", "Drug", "NumAEs", "NumRisk", "Date", "NumberLanguage"})
         INISettings::SaveINISetting("DataFormat", key, "");
 }
 
@@ -224,12 +228,15 @@ void tst_frmMergeWizard::preview_data()
     QVERIFY(fixed.open(QIODevice::ReadOnly));
     const QByteArray fixedBytes = fixed.readAll();
     // "2001-03-04" is cut at its dashes as at slashes, month first as the format says.
-    const QStringList fixedChecks
-        = {"OK", "Invalid or missing value for Number of Adverse Events. \"x\" is not a number.",
-            "Illegal entry in month portion of date (found \"2001-03-04\", expected mm/dd/yyyy)"};
+    // A line the merge takes shows each count as it will be stored.
+    const QString ok3And100 = QStringLiteral("OK: # of AEs 3%1; # at Risk 100%2")
+                                  .arg(QStringLiteral(" \u2192 3"), QStringLiteral(" \u2192 100"));
+    const QStringList fixedChecks = {ok3And100,
+        "Invalid or missing value for Number of Adverse Events. \"x\" is not a number.",
+        "Illegal entry in month portion of date (found \"2001-03-04\", expected mm/dd/yyyy)"};
     // Cells show the characters of their columns, blanks included.
     const QStringList fixedRow
-        = {"Headache        ", "Aspirin   ", "3         ", "100       ", "01/15/2001", "OK"};
+        = {"Headache        ", "Aspirin   ", "3         ", "100       ", "01/15/2001", ok3And100};
     QTest::newRow("fixed, CR LF") << fixedBytes << QString() << fixedRow << fixedChecks << "C";
     QByteArray lf = fixedBytes;
     lf.replace("\r\n", "\n");
@@ -242,19 +249,23 @@ void tst_frmMergeWizard::preview_data()
     QVERIFY(delimited.open(QIODevice::ReadOnly));
     QTest::newRow("delimited by semicolons")
         << delimited.readAll() << QStringLiteral(";")
-        << QStringList {"Headache", "Aspirin", "3", "100", "01/15/2001", "OK"}
-        << QStringList {"OK", "Missing Drug name.", "OK"} << "C";
+        << QStringList {"Headache", "Aspirin", "3", "100", "01/15/2001", ok3And100}
+        << QStringList {ok3And100, "Missing Drug name.",
+               QStringLiteral("OK: # of AEs 2 \u2192 2; # at Risk 5 \u2192 5")}
+        << "C";
     // A German file on a German desktop: the check reads counts as the merge
     // does, and says why a count that could be read two ways is refused.
     QTest::newRow("German counts")
         << QByteArray("Rash;Aspirin;12,5;1.000,0;01/15/2010\r\nRash;Aspirin;1;6.978;01/15/2010\r\n"
                       "Rash;Aspirin;2.5;1.234.567;01/15/2010\r\n")
         << QStringLiteral(";")
-        << QStringList {"Rash", "Aspirin", "12,5", "1.000,0", "01/15/2010", "OK"}
-        << QStringList {"OK",
+        << QStringList {"Rash", "Aspirin", "12,5", "1.000,0", "01/15/2010",
+               QStringLiteral("OK: # of AEs 12,5 \u2192 12,5; # at Risk 1.000,0 \u2192 1000")}
+        << QStringList {QStringLiteral(
+                            "OK: # of AEs 12,5 \u2192 12,5; # at Risk 1.000,0 \u2192 1000"),
                "Invalid or missing value for Number At Risk. \"6.978\" could be read as 6978 or "
                "as 6.978.",
-               "OK"}
+               QStringLiteral("OK: # of AEs 2.5 \u2192 2,5; # at Risk 1.234.567 \u2192 1234567")}
         << "de_DE";
 }
 
@@ -332,6 +343,62 @@ void tst_frmMergeWizard::dateFormatAltersAndRestores()
     dates->setCurrentIndex(5);
     settle();
     QCOMPARE(w->statusText(), u' ' + path);
+    w->close();
+}
+
+// The language the file writes its numbers in: the desktop's by default,
+// another chosen from the list, which the preview's check, the format file and
+// the merge all take.
+void tst_frmMergeWizard::numberLanguageIsChosenShownAndMerged()
+{
+    DesktopLanguage desktop(QStringLiteral("C"));
+    QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    choose(
+        w, prompts, write(QStringLiteral("German.txt"), "Rash;Aspirin;6,978;100;01/15/2010\r\n"));
+    QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
+    settle();
+    auto* delimiter = control<QComboBox>(w, "cboDelimiter");
+    delimiter->setEditText(QStringLiteral(";"));
+    settle();
+
+    auto* numbers = control<QComboBox>(w, "cboNumberLanguage");
+    QCOMPARE(numbers->currentIndex(), 0);
+    QCOMPARE(numbers->currentData().toString(), QString());
+    QVERIFY2(numbers->currentText().startsWith(QStringLiteral("The desktop's")),
+        qPrintable(numbers->currentText()));
+    QCOMPARE(checks(*w).value(0),
+        QStringLiteral("OK: # of AEs 6,978 \u2192 6978; # at Risk 100 \u2192 100"));
+
+    const int german = numbers->findData(QStringLiteral("de_DE"));
+    QVERIFY(german > 0);
+    QVERIFY2(numbers->itemText(german).startsWith(QStringLiteral("German (Germany)")),
+        qPrintable(numbers->itemText(german)));
+    numbers->setCurrentIndex(german);
+    settle();
+    QCOMPARE(CurrentMergeFormat().NumberLanguage, QStringLiteral("de_DE"));
+    QVERIFY(w->statusText().contains(QStringLiteral("format altered")));
+    QCOMPARE(checks(*w).value(0),
+        QStringLiteral("OK: # of AEs 6,978 \u2192 6.978; # at Risk 100 \u2192 100"));
+
+    // Kept in the format file, and read back into the list.
+    const QString path = dir.filePath(QStringLiteral("german.fmt"));
+    prompts.chooseFile(path);
+    QTest::mouseClick(control<QPushButton>(w, "cmdSaveSettings"), Qt::LeftButton);
+    QVERIFY(TestEnvironment::readFile(path).contains("NumberLanguage=de_DE"));
+    numbers->setCurrentIndex(0);
+    settle();
+    QCOMPARE(w->statusText(), u' ' + path + " (altered)");
+    prompts.chooseFile(path);
+    QTest::mouseClick(control<QPushButton>(w, "cmdRestoreSettings"), Qt::LeftButton);
+    settle();
+    QCOMPARE(numbers->currentData().toString(), QStringLiteral("de_DE"));
+
+    QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(study.numberLanguage, QStringLiteral("de_DE"));
     w->close();
 }
 

@@ -46,8 +46,8 @@ private slots:
     void rightClickDeletesTheClickedRow();
     void aWiderNameScrolledIntoViewWidensItsColumn();
     void closingSavesTheSettings();
-    void theSearchDateIsKeptInTheFixedForm_data();
-    void theSearchDateIsKeptInTheFixedForm();
+    void theSearchDateIsNotKept_data();
+    void theSearchDateIsNotKept();
     void layoutFollowsTheWindowSize_data();
     void layoutFollowsTheWindowSize();
     void positionIsSavedOnlyInTheNormalState();
@@ -190,13 +190,23 @@ void tst_frmEditData::findRunsTheKeysInOrder()
     frmEditData w;
     w.setMyDB(study->wrapper());
     // Asthma/Aspirin 2000, Asthma/Beta 1999, Rash/Aspirin 2001, Rash/Beta 2002.
+    w.findChild<QLineEdit*>(QStringLiteral("txtCon"))->setText(QStringLiteral("ra"));
+    w.findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
+    QCOMPARE(w.currentRow(), 2);
+    // A quote is a character, matching nothing: the user is told, and the
+    // record highlighted stays.
     w.findChild<QLineEdit*>(QStringLiteral("txtCon"))->setText(QStringLiteral("AST'"));
     w.findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
-    QCOMPARE(w.currentRow(), 0); // a quote is a character, matching nothing
+    QCOMPARE(w.currentRow(), 2);
+    QCOMPARE(prompts->shown.size(), 1);
+    QCOMPARE(prompts->shown.last().text,
+        QStringLiteral("No record matches the adverse event and drug typed."));
+    // Asthma has no record of 2001 or later: its last, never Rash's.
     w.findChild<QLineEdit*>(QStringLiteral("txtCon"))->setText(QStringLiteral("ast"));
     w.findChild<QLineEdit*>(QStringLiteral("txtDate"))->setText(QStringLiteral("1/1/2001"));
     w.findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
-    QCOMPARE(w.currentRow(), 2); // on from Asthma: the first record of 2001 or later
+    QCOMPARE(w.currentRow(), 1);
+    QCOMPARE(prompts->shown.size(), 1);
 }
 
 void tst_frmEditData::addEditAndDeleteKeepTheRightRecordCurrent()
@@ -330,29 +340,24 @@ void tst_frmEditData::closingSavesTheSettings()
                  .isEmpty());
 }
 
-void tst_frmEditData::theSearchDateIsKeptInTheFixedForm_data()
+void tst_frmEditData::theSearchDateIsNotKept_data()
 {
     QTest::addColumn<QString>("desktop"); // the desktop language the date is typed on
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("stored");
     QTest::newRow("German, day first") << "de_DE"
-                                       << "02/01/2011"
-                                       << "2011-01-02";
+                                       << "02/01/2011";
     QTest::newRow("English, month first") << "en_US"
-                                          << "1/2/11"
-                                          << "2011-01-02";
+                                          << "1/2/11";
     QTest::newRow("no date") << "en_US"
-                             << "soon"
                              << "soon";
 }
 
-// The search date is kept as one date on every desktop; a text that is no
-// date as it stands.
-void tst_frmEditData::theSearchDateIsKeptInTheFixedForm()
+// The search boxes start empty at every opening, so the search date is not
+// written where nothing would read it back.
+void tst_frmEditData::theSearchDateIsNotKept()
 {
     QFETCH(QString, desktop);
     QFETCH(QString, typed);
-    QFETCH(QString, stored);
     std::optional<DesktopLanguage> language;
     if (desktop != QLatin1String("en_US"))
         language.emplace(desktop);
@@ -365,9 +370,12 @@ void tst_frmEditData::theSearchDateIsKeptInTheFixedForm()
         w.findChild<QLineEdit*>(QStringLiteral("txtDate"))->setText(typed);
         w.close();
     }
-    QCOMPARE(INISettings::ReadINIValue("Editor", "SearchDate", "", INISettings::TypeWholeText)
+    QCOMPARE(INISettings::ReadINIValue("Editor", "SearchDate", "(none)", INISettings::TypeWholeText)
                  .toString(),
-        stored);
+        QStringLiteral("(none)"));
+    frmEditData again;
+    again.setMyDB(study->wrapper());
+    QCOMPARE(again.findChild<QLineEdit*>(QStringLiteral("txtDate"))->text(), QString());
 }
 
 void tst_frmEditData::layoutFollowsTheWindowSize_data()

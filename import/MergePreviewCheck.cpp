@@ -1,0 +1,36 @@
+// MergePreviewCheck: the merge's verdict on a line, with its counts as stored.
+#include "import/MergePreviewCheck.h"
+
+#include "import/ParseLabData.h"
+
+namespace MergePreviewCheck {
+
+QString ShownCount(double value, const QLocale& desktop)
+{
+    QLocale shown = desktop;
+    shown.setNumberOptions(QLocale::OmitGroupSeparator);
+    return shown.toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString LineCheck(const QString& line, const clsMergeFormat& format, const QLocale& desktop)
+{
+    ParseLabData::RecordFields record;
+    QString error;
+    ParseLabData::ExtractRecordFields(record, line, format, error);
+    if (!error.trimmed().isEmpty())
+        return error;
+    if (!ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug")))
+        return error;
+    // Read by the one reader the check and the merge use.
+    const QLocale numbers = format.NumberLocale();
+    const auto stored = [&](const QString& caption, const QString& text) {
+        return caption + QLatin1Char(' ') + text + QStringLiteral(" \u2192 ")
+            + ShownCount(ParseLabData::CountValue(text, nullptr, numbers), desktop);
+    };
+    return QStringLiteral("OK: ")
+        + stored(ParseLabData::GetImportFieldNames(clsMergeFormat::NumAEs), record.numAEs)
+        + QStringLiteral("; ")
+        + stored(ParseLabData::GetImportFieldNames(clsMergeFormat::NumRisk), record.numRisk);
+}
+
+} // namespace MergePreviewCheck

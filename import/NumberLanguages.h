@@ -1,0 +1,20 @@
+// NumberLanguages: the languages a report file may write its numbers in, as
+// the merge format offers them: the desktop's own first, then every language
+// and territory Qt knows, each with a number written its way.
+#pragma once
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+namespace NumberLanguages {
+
+struct Entry {
+    QString name;    // locale name ("de_DE"); empty for the desktop's own
+    QString caption; // "German (Germany): 1.234,5"
+};
+
+// The desktop's own (named after desktop) first, then the others by caption.
+QList<Entry> List(const QLocale& desktop = QLocale());
+
+} // namespace NumberLanguages
