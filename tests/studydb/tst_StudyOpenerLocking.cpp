@@ -33,6 +33,7 @@ private slots:
         QTest::newRow("same path") << "studies/Trial.VXS";
         QTest::newRow("through dot folders") << "studies/./sub/../Trial.VXS";
         QTest::newRow("through a link") << "link/Trial.VXS";
+        QTest::newRow("a second name of the same file") << "studies/TRIAL2.VXS";
     }
     void alreadyOpenHere()
     {
@@ -41,6 +42,10 @@ private slots:
         QVERIFY(QDir().mkpath(work.file(QStringLiteral("studies/sub"))));
         QVERIFY(
             QFile::link(work.file(QStringLiteral("studies")), work.file(QStringLiteral("link"))));
+        QCOMPARE(
+            ::link(QFile::encodeName(s).constData(),
+                QFile::encodeName(work.file(QStringLiteral("studies/TRIAL2.VXS"))).constData()),
+            0);
         opener->OpenTravenorSite(s, -1);
         QVERIFY(opener->StudyOpen());
         const QStringList listBefore = mru->NewEnum();
