@@ -2,19 +2,37 @@
 // a killed opening left, another study's backup of the same name, long names,
 // and the rule of which studies get one.
 #include "ForeignLockHolder.h"
+#include "StudyFixture.h"
 #include "StudyOpenerFixture.h"
 #include "TestEnvironment.h"
+#include "app/HelpTopic.h"
 #include "platform/ScriptedPrompts.h"
 #include "studydb/DBUtils.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudyOpener.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace StudyOpenerFixture;
+
+namespace {
+
+// The file system a path lies on.
+dev_t deviceOf(const QString& path)
+{
+    struct stat info { };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_dev : dev_t(0);
+}
+
+} // namespace
 
 class tst_StudyOpenerBackup : public TestCase {
     Q_OBJECT
@@ -68,6 +86,148 @@ private slots:
         QStringList expected = users + QStringList {live, "Trial.BSS", "Trial.VXS"};
         expected.sort();
         QCOMPARE(filesInFolder(), expected);
+    }
+
+    // A study reached through a link to a file on another file system gets
+    // its backup beside the link, where the user opened it, and loses it as
+    // it closes.
+    void backupThroughALinkToAnotherFileSystem()
+    {
+        QTemporaryDir elsewhere(QStringLiteral(VIGITRAX_BUILD_FOLDER "/linked-XXXXXX"));
+        QVERIFY(elsewhere.isValid());
+        if (deviceOf(elsewhere.path()) == deviceOf(work.path()))
+            QSKIP("The test folders and the build folder lie on one file system.");
+        const QString real = elsewhere.filePath(QStringLiteral("Real.VXS"));
+        StudyFixture::makeStudy(real, QStringLiteral("Linked"));
+        const QString s = work.file(QStringLiteral("Linked.VXS"));
+        QVERIFY(QFile::link(real, s));
+
+        opener->OpenTravenorSite(s, -1);
+        QVERIFY2(prompts->shown.isEmpty(), qPrintable(prompts->titles().join('|')));
+        QCOMPARE(openName(), QStringLiteral("Linked"));
+        QCOMPARE(StudyBackup::OwnBackupOf(s), work.file(QStringLiteral("Linked.BSS")));
+        QCOMPARE(DBUtils::GetStudyName(StudyBackup::OwnBackupOf(s)), QStringLiteral("Linked"));
+        QCOMPARE(filesInFolder(), (QStringList {"Linked.BSS", "Linked.VXS"}));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList {QStringLiteral("Real.VXS")});
+        opener->CloseStudy();
+        QCOMPARE(filesInFolder(), QStringList {"Linked.VXS"});
+    }
+
+    // A study that opens without a backup is told so once, as it opens, with
+    // the reason; another study's file at the backup's name names no backup of
+    // this study that was not made.
+    void noBackupIsTold_data()
+    {
+        QTest::addColumn<QString>("atBackupName");    // what lies at Trial.BSS
+        QTest::addColumn<QString>("atAlternateName"); // what lies at Trial.VXS.BSS
+        QTest::addColumn<QStringList>("told");        // the titles told at opening
+        QTest::newRow("both names hold files that are no backup")
+            << "notes"
+            << "notes" << QStringList {"No Study Backup"};
+        QTest::newRow("another study's backup, and notes at the other name")
+            << "sibling"
+            << "notes" << QStringList {"Study Backup Detected", "No Study Backup"};
+        QTest::newRow("another study's backup, the study's own made at the other name")
+            << "sibling"
+            << "" << QStringList {"Study Backup Detected"};
+    }
+    void noBackupIsTold()
+    {
+        QFETCH(QString, atBackupName);
+        QFETCH(QString, atAlternateName);
+        QFETCH(QStringList, told);
+        const QString s = study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial"));
+        const QString sibling = study(QStringLiteral("Trial.v2"), QStringLiteral("Sibling"));
+        const QString backup = work.file(QStringLiteral("Trial.BSS"));
+        const QString alternate = work.file(QStringLiteral("Trial.VXS.BSS"));
+        if (atBackupName == QLatin1String("sibling"))
+            QVERIFY(StudyBackup::Make(sibling));
+        else
+            work.write(QStringLiteral("Trial.BSS"), "notes");
+        if (!atAlternateName.isEmpty())
+            work.write(QStringLiteral("Trial.VXS.BSS"), atAlternateName.toUtf8());
+        const bool made = atAlternateName.isEmpty();
+
+        for (int opening = 1; opening <= 2; ++opening) {
+            opener->OpenTravenorSite(s, -1);
+            QCOMPARE(openName(), QStringLiteral("Trial"));
+            // The other study's backup is told of at the first opening only;
+            // a missing backup at every opening, since each has none.
+            QStringList expected = told;
+            if (opening == 2)
+                expected.removeAll(QStringLiteral("Study Backup Detected"));
+            QCOMPARE(prompts->titles(), expected);
+            for (const Prompt::Message& shown : prompts->shown) {
+                if (shown.title == QLatin1String("Study Backup Detected"))
+                    QCOMPARE(shown.text,
+                        QStringLiteral("The file %1 beside the study %2 is the backup of the "
+                                       "study %3 and is left as it is.")
+                                .arg(backup, s, QFileInfo(sibling).canonicalFilePath())
+                            + (made ? QStringLiteral("\r\n\r\nThis study's own backup is kept "
+                                                     "in %1.")
+                                          .arg(alternate)
+                                    : QString()));
+                else
+                    QCOMPARE(shown.text,
+                        QStringLiteral("The study %1 is open without a backup: no backup could "
+                                       "be made (%2 belongs to another study).\r\nShould "
+                                       "Vigitrax or the computer stop while it is open, there is "
+                                       "no saved copy of the study as it was when it was opened.")
+                            .arg(s, alternate));
+            }
+            QCOMPARE(StudyBackup::OwnBackupOf(s), made ? alternate : QString());
+            prompts->shown.clear();
+            opener->CloseStudy();
+            QVERIFY(prompts->shown.isEmpty());
+        }
+    }
+
+    // A study that can no longer be read as it closes is told, with its
+    // backup kept or without one; F1 on the message opens the help's answer.
+    void unreadableAtClose_data()
+    {
+        QTest::addColumn<bool>("withBackup");
+        QTest::newRow("with its backup") << true;
+        QTest::newRow("without a backup") << false;
+    }
+    void unreadableAtClose()
+    {
+        QFETCH(bool, withBackup);
+        const QString s = study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial"));
+        if (!withBackup) {
+            work.write(QStringLiteral("Trial.BSS"), "notes");
+            work.write(QStringLiteral("Trial.VXS.BSS"), "notes");
+        }
+        opener->OpenTravenorSite(s, -1);
+        QCOMPARE(openName(), QStringLiteral("Trial"));
+        prompts->shown.clear();
+        prompts->helpTopics.clear();
+        {
+            // The first bytes overwritten, as a failing disk or another
+            // program would leave them.
+            QFile file(s);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QCOMPARE(file.write(QByteArray(100, 'x')), 100);
+        }
+
+        opener->CloseStudy();
+
+        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Database Error")});
+        const QString lost
+            = QStringLiteral("The study %1 can no longer be read (file is not a database).\r\n")
+                  .arg(s);
+        const QString backup = work.file(QStringLiteral("Trial.BSS"));
+        QCOMPARE(prompts->shown[0].text,
+            withBackup
+                ? lost
+                    + QStringLiteral("Its backup %1, which holds the study as it was when it "
+                                     "was opened, has been kept.")
+                          .arg(backup)
+                : lost + QStringLiteral("It has no backup: none was made when it was opened."));
+        QCOMPARE(prompts->helpTopics, QList<int> {HelpTopics::number(HelpTopic::UnreadableStudy)});
+        if (withBackup)
+            QCOMPARE(DBUtils::GetStudyName(backup), QStringLiteral("Trial"));
     }
 
     // Studies that differ only in their extension share the backup name; each
@@ -148,21 +308,33 @@ private slots:
     {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<double>("free");
-        QTest::addColumn<bool>("copied");
-        QTest::newRow("ample space") << qint64(9999999) << 20000000.0 << true;
-        QTest::newRow("just above one and a half") << qint64(1000) << 1501.0 << true;
-        QTest::newRow("exactly one and a half") << qint64(1000) << 1500.0 << false;
-        QTest::newRow("too little space") << qint64(9999999) << 14000000.0 << false;
-        QTest::newRow("size at the limit") << qint64(10000000) << 1e12 << false;
-        QTest::newRow("space unknown") << qint64(9999999) << -1.0 << true;
-        QTest::newRow("space unknown, size at the limit") << qint64(10000000) << -1.0 << false;
+        QTest::addColumn<QString>("refusal"); // which rule refuses the copy; "" for none
+        const qint64 limit = StudyOpener::BackupSizeLimit;
+        QTest::newRow("ample space") << limit - 1 << 2.0 * double(limit) << "";
+        QTest::newRow("just above one and a half") << qint64(1000) << 1501.0 << "";
+        QTest::newRow("exactly one and a half") << qint64(1000) << 1500.0 << "space";
+        QTest::newRow("too little space") << limit - 1 << 1.4 * double(limit) << "space";
+        QTest::newRow("size at the limit") << limit << 1e12 << "size";
+        QTest::newRow("space unknown") << limit - 1 << -1.0 << "";
+        QTest::newRow("space unknown, size at the limit") << limit << -1.0 << "size";
+        QTest::newRow("400,000 reports are copied") << qint64(10000000) << 1e12 << "";
     }
     void backupRule()
     {
         QFETCH(qint64, size);
         QFETCH(double, free);
-        QFETCH(bool, copied);
-        QCOMPARE(StudyOpener::BackupWanted(size, free), copied);
+        QFETCH(QString, refusal);
+        QCOMPARE(StudyOpener::BackupWanted(size, free), refusal.isEmpty());
+        const QLocale shown;
+        const QString told = refusal == QLatin1String("size")
+            ? QStringLiteral("it is %1 bytes long, and a study of %2 bytes or more is not copied")
+                  .arg(shown.toString(size), shown.toString(StudyOpener::BackupSizeLimit))
+            : refusal == QLatin1String("space")
+            ? QStringLiteral("its disk has %1 bytes free, and a copy needs more than one and a "
+                             "half times the study's %2 bytes")
+                  .arg(shown.toString(qint64(free)), shown.toString(size))
+            : QString();
+        QCOMPARE(StudyOpener::BackupRefusal(size, free), told);
     }
 };
 
