@@ -659,6 +659,12 @@ void StudyOpener::StartDialogsInStudyFolder(clsDB32API& study)
 
 void StudyOpener::CloseStudy()
 {
+    // Work under way on the study (a merge building its index) lets events
+    // run inside its calls: the study stays with it, and is closed after.
+    if (StudyOpen() && DBWrapper.clsMyDB()->isBusy()) {
+        Prompt::exclamation(ErrorTitle, clsDB32API::StudyBusyText());
+        return;
+    }
     server->close();
     if (!StudyOpen())
         return;

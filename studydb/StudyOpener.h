@@ -74,7 +74,9 @@ public:
     // Makes StudyDialogFolder the program's remembered folder, where the
     // shared open and save dialogs start. Nothing without an open study.
     static void StartDialogsInStudyFolder(clsDB32API& study);
-    // Closes the open study (its backup goes with it) and stops serving it.
+    // Closes the open study (its backup goes with it) and stops serving it. A
+    // study busy with work under way (its progress lets events run) is not
+    // closed: the user is told, and the study stays open.
     void CloseStudy();
 
     bool StudyOpen() const;

@@ -26,8 +26,7 @@ void Show(const DatabaseError& failure, const clsDB32API* study);
 // longer be read as it closes, and that its backup at backupPath, the study as
 // it was when it was opened, has been kept; or, when backupPath is "", that it
 // has no backup. F1 on it opens the help's answer: what to do next.
-void ShowAtClose(
-    const DatabaseError& failure, const QString& studyPath, const QString& backupPath);
+void ShowAtClose(const DatabaseError& failure, const QString& studyPath, const QString& backupPath);
 
 // Runs read, which reads the study (a window filling its controls from it).
 // True when it returned; false after showing a DatabaseError it threw (Show),
