@@ -23,6 +23,7 @@
     X(CloseWindow, 11600)                                                                          \
     X(NewStudy, 11700)                                                                             \
     X(OpenStudy, 11750)                                                                            \
+    X(UnreadableStudy, 11760)                                                                      \
     X(StudyInformation, 11800)                                                                     \
     X(StudyIdentity, 11850)                                                                        \
     X(Exit, 11900)                                                                                 \

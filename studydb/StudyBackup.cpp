@@ -264,12 +264,16 @@ bool Make(const QString& studyPath, QString* reason)
     const QString owner = canonical(studyPath);
     if (owner.isEmpty())
         return fail(QStringLiteral("the study file is not there"));
-    const QString folder = QFileInfo(owner).path();
+    // Built in the folder the backup goes to, beside the name the study was
+    // opened by, so that the rename stays on one file system also when that
+    // name is a link to a file on another.
+    const QString folder = QFileInfo(target).absolutePath();
     removeAbandonedCopies(folder);
     QString building;
     const int held = makeBuildingFile(folder, building);
     if (held < 0)
-        return fail(FileErrors::Text(errno));
+        return fail(
+            QStringLiteral("no file can be made in %1: %2").arg(folder, FileErrors::Text(errno)));
     // Closed (which lets the lock go) only after SQLite has closed its
     // connections on the file: closing a descriptor of a file drops every
     // fcntl lock the process holds on it, SQLite's among them.
@@ -310,9 +314,11 @@ bool Make(const QString& studyPath, QString* reason)
             return fail(why);
         }
     }
-    if (!FileUtils::ReplaceFile(building, target)) {
+    int renameError = 0;
+    if (!FileUtils::ReplaceFile(building, target, &renameError)) {
+        const QString why = FileErrors::Text(renameError);
         removeWithJournal(building);
-        return fail(QStringLiteral("the backup could not be put in place"));
+        return fail(QStringLiteral("%1 could not be put in place: %2").arg(target, why));
     }
     return true;
 }

@@ -5,9 +5,12 @@
 // connection on the study, so a journal left by a crashed session is rolled back
 // before a page is copied; a raw copy of the file would take the half-written
 // pages without the journal that undoes them. The copy is written under a short
-// hidden name of the program's own in the study's folder (".vxb-" and ten
+// hidden name of the program's own in the backup's folder (".vxb-" and ten
 // hexadecimal digits), held locked while it is made, and renamed into place,
-// so a copy cut short is never taken for a backup. Copies that a killed
+// so a copy cut short is never taken for a backup. The backup lies beside the
+// name the study was opened by: for a study reached through a symbolic link,
+// beside the link, and the copy is built there too, so that its rename never
+// crosses from one file system to another. Copies that a killed
 // program left behind are removed when the next backup in that folder is
 // made; one that another program is still making is locked and stays.
 //
@@ -49,9 +52,10 @@ QString OwnBackupOf(const QString& studyPath);
 // file there is none (no file, the study's own backup, or no backup at all).
 QString ForeignBackupOwner(const QString& studyPath);
 
-// Makes (or replaces) the study's own backup. False, with the reason, when no
-// backup could be made; a foreign file at the backup path is never replaced:
-// the backup is then made at the alternate path.
+// Makes (or replaces) the study's own backup. False, with the reason in words
+// the user can act on, when no backup could be made (nothing is then left
+// behind); a foreign file at the backup path is never replaced: the backup is
+// then made at the alternate path.
 bool Make(const QString& studyPath, QString* reason = nullptr);
 
 // True when the backup at backupPath can take the study's place: it is whole

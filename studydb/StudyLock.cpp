@@ -2,6 +2,7 @@
 #include "studydb/StudyLock.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -25,6 +27,35 @@ QSet<QString>& heldPaths()
 {
     static QSet<QString> paths;
     return paths;
+}
+
+// The files held here by device and inode: a second name of a held file (a hard
+// link) is the same study, and probing it through a descriptor of its own would
+// drop SQLite's fcntl locks on it.
+using FileIdentity = std::pair<quint64, quint64>;
+
+QSet<FileIdentity>& heldFiles()
+{
+    static QSet<FileIdentity> files;
+    return files;
+}
+
+// The identity of the file at path, or of an open descriptor; nothing when
+// there is none.
+std::optional<FileIdentity> identityAt(const QString& path)
+{
+    struct stat named { };
+    if (::stat(QFile::encodeName(path).constData(), &named) != 0)
+        return std::nullopt;
+    return FileIdentity {quint64(named.st_dev), quint64(named.st_ino)};
+}
+
+std::optional<FileIdentity> identityOf(int descriptor)
+{
+    struct stat open { };
+    if (::fstat(descriptor, &open) != 0)
+        return std::nullopt;
+    return FileIdentity {quint64(open.st_dev), quint64(open.st_ino)};
 }
 
 } // namespace
@@ -66,8 +97,11 @@ bool StudyLock::acquire(const QString& path)
     }
     fd = descriptor;
     canonicalPath = canonical;
+    const std::optional<FileIdentity> identity = identityOf(fd);
     QMutexLocker locker(&heldMutex());
     heldPaths().insert(canonical);
+    if (identity)
+        heldFiles().insert(*identity);
     return true;
 }
 
@@ -75,11 +109,14 @@ void StudyLock::release()
 {
     if (fd < 0)
         return;
+    const std::optional<FileIdentity> identity = identityOf(fd);
     ::flock(fd, LOCK_UN);
     ::close(fd);
     fd = -1;
     QMutexLocker locker(&heldMutex());
     heldPaths().remove(canonicalPath);
+    if (identity)
+        heldFiles().remove(*identity);
     canonicalPath.clear();
 }
 
@@ -97,8 +134,10 @@ bool StudyLock::stillAt(const QString& path) const
 bool StudyLock::heldHere(const QString& path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
+    const std::optional<FileIdentity> identity = identityAt(path);
     QMutexLocker locker(&heldMutex());
-    return !canonical.isEmpty() && heldPaths().contains(canonical);
+    return (!canonical.isEmpty() && heldPaths().contains(canonical))
+        || (identity && heldFiles().contains(*identity));
 }
 
 bool StudyLock::heldByAnyone(const QString& path)

@@ -33,7 +33,8 @@ public:
     // is not held or the file was deleted, moved away or replaced since.
     bool stillAt(const QString& path) const;
 
-    // True when this process holds a StudyLock on the file (same canonical path).
+    // True when this process holds a StudyLock on the file: the same canonical
+    // path, or the same file (device and inode) under another name.
     static bool heldHere(const QString& path);
     // True when the file exists and someone (this process included) holds its
     // lock. False for a missing file.

@@ -27,6 +27,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QTimer>
 #include <QUuid>
@@ -41,6 +42,7 @@ const QString AppTitle = QStringLiteral("Vigitrax");
 const QString MissingTitle = QStringLiteral("Missing Study File");
 const QString BackupTitle = QStringLiteral("Study Backup Detected");
 const QString ErrorTitle = QStringLiteral("Database Error");
+const QString NoBackupTitle = QStringLiteral("No Study Backup");
 // The settings section that remembers which other study's backups were told of.
 const QString ForeignBackupSection = QStringLiteral("Study Backup");
 
@@ -162,9 +164,20 @@ bool StudyOpener::StudyOpen() const
 
 bool StudyOpener::BackupWanted(qint64 studyBytes, double freeBytes)
 {
+    return BackupRefusal(studyBytes, freeBytes).isEmpty();
+}
+
+QString StudyOpener::BackupRefusal(qint64 studyBytes, double freeBytes)
+{
+    const QLocale shown;
     if (studyBytes >= BackupSizeLimit)
-        return false;
-    return freeBytes < 0 || freeBytes > 1.5 * double(studyBytes);
+        return QStringLiteral("it is %1 bytes long, and a study of %2 bytes or more is not copied")
+            .arg(shown.toString(studyBytes), shown.toString(BackupSizeLimit));
+    if (freeBytes >= 0 && freeBytes <= 1.5 * double(studyBytes))
+        return QStringLiteral("its disk has %1 bytes free, and a copy needs more than one and a "
+                              "half times the study's %2 bytes")
+            .arg(shown.toString(qint64(freeBytes)), shown.toString(studyBytes));
+    return QString();
 }
 
 void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
@@ -237,7 +250,7 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
         server->close();
         return;
     }
-    makeBackup(path);
+    const QString noBackup = makeBackup(path);
 
     auto database = std::make_shared<clsDB32API>();
     database->AdoptLock(std::move(claim));
@@ -254,6 +267,9 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
         return;
     }
     DBWrapper.setClsDB32(std::move(database));
+    // Told once the study is open, so that no message names a backup the
+    // failed opening of a study took with it.
+    tellBackup(path, noBackup);
     // A merge that a crash cut short is settled before anything else.
     InterruptedMerges::Offer(*DBWrapper.clsMyDB());
 
@@ -317,13 +333,25 @@ void StudyOpener::missingFile(const QString& SiteFile, int MRUnum)
     showRecentList();
 }
 
-void StudyOpener::reportForeignBackup(const QString& path)
+void StudyOpener::tellBackup(const QString& path, const QString& noBackup)
+{
+    reportForeignBackup(path, noBackup.isEmpty());
+    if (noBackup.isEmpty())
+        return;
+    Prompt::exclamation(NoBackupTitle,
+        QStringLiteral("The study %1 is open without a backup: %2.\r\nShould Vigitrax or the "
+                       "computer stop while it is open, there is no saved copy of the study as "
+                       "it was when it was opened.")
+            .arg(path, noBackup));
+}
+
+void StudyOpener::reportForeignBackup(const QString& path, bool backupMade)
 {
     const QString backup = StudyBackup::PathOf(path);
-    const QString alternate = StudyBackup::AlternatePathOf(path);
-    const QString ownBackup = alternate.isEmpty()
+    const QString own = backupMade ? StudyBackup::OwnBackupOf(path) : QString();
+    const QString ownBackup = own.isEmpty() || own == backup
         ? QString()
-        : QStringLiteral("\r\n\r\nThis study's own backup is kept in %1.").arg(alternate);
+        : QStringLiteral("\r\n\r\nThis study's own backup is kept in %1.").arg(own);
     // Something other than a file there is told at every opening, not waited on.
     if (!ReadableFile::Refusal(backup).isEmpty()) {
         Prompt::information(BackupTitle,
@@ -356,9 +384,6 @@ void StudyOpener::reportForeignBackup(const QString& path)
 
 bool StudyOpener::checkBackup(const QString& path, StudyLock& claim)
 {
-    // Another study's backup of the same name is not this study's concern
-    // beyond being told of it once.
-    reportForeignBackup(path);
     const QString backup = StudyBackup::OwnBackupOf(path);
     if (backup.isEmpty())
         return true;
@@ -487,13 +512,17 @@ bool StudyOpener::revertToBackup(const QString& path, const QString& backup, Stu
     return true;
 }
 
-void StudyOpener::makeBackup(const QString& path)
+QString StudyOpener::makeBackup(const QString& path)
 {
     const qint64 size = QFileInfo(path).size();
-    if (!BackupWanted(size, FileUtils::GetDiskFreeBytes(FileUtils::GetFolderOfPath(path))))
-        return;
-    // Failures are not reported: the study then opens without a backup.
-    StudyBackup::Make(path);
+    const QString refused
+        = BackupRefusal(size, FileUtils::GetDiskFreeBytes(FileUtils::GetFolderOfPath(path)));
+    if (!refused.isEmpty())
+        return refused;
+    QString reason;
+    if (!StudyBackup::Make(path, &reason))
+        return QStringLiteral("no backup could be made (%1)").arg(reason);
+    return QString();
 }
 
 void StudyOpener::serve(const QString& path)
@@ -633,6 +662,12 @@ void StudyOpener::StartDialogsInStudyFolder(clsDB32API& study)
 
 void StudyOpener::CloseStudy()
 {
+    // Work under way on the study (a merge building its index) lets events
+    // run inside its calls: the study stays with it, and is closed after.
+    if (StudyOpen() && DBWrapper.clsMyDB()->isBusy()) {
+        Prompt::exclamation(ErrorTitle, clsDB32API::StudyBusyText());
+        return;
+    }
     server->close();
     if (!StudyOpen())
         return;

@@ -1,6 +1,6 @@
 // StudyOpener: where a study is opened, and the opening itself. One process
 // holds at most one open study:
-// - a study this process has open (same canonical path) is announced;
+// - a study this process has open (the same file under any name) is announced;
 // - a study another process holds has that process bring its window forward
 //   (through its OpenStudyServer), or is announced as in use by an unknown
 //   program when nobody answers;
@@ -10,11 +10,14 @@
 // of two processes asked to open it at the same moment one opens it and the
 // other hands it over as above.
 // Opening guards against a run that ended badly: a backup (StudyBackup) is made
-// beside the study (when it is below 10,000,000 bytes and the disk has more than
-// 1.5 times its size free) and deleted when the study closes, so the study's own
+// beside the study (when it is below BackupSizeLimit bytes and the disk has more
+// than 1.5 times its size free) and deleted when the study closes, so the study's own
 // backup found at opening means the study was not closed properly, and the user
 // may revert to it (once it has passed its checks), keep the study as it is, or
-// not open it. When the study does not open and its backup does, the question
+// not open it. A study that opens without a backup is told so once, as it
+// opens, with the reason (the rule above, or the failure of the copy); so is
+// another study's file at the backup's name, naming this study's own backup
+// only when one was made. When the study does not open and its backup does, the question
 // says so, Yes is its default, and no answer deletes that one copy that opens.
 // The backup is the study's by identity, so this holds for a study
 // whose folder was moved or copied after a crash too (StudyBackup). A study
@@ -71,15 +74,23 @@ public:
     // Makes StudyDialogFolder the program's remembered folder, where the
     // shared open and save dialogs start. Nothing without an open study.
     static void StartDialogsInStudyFolder(clsDB32API& study);
-    // Closes the open study (its backup goes with it) and stops serving it.
+    // Closes the open study (its backup goes with it) and stops serving it. A
+    // study busy with work under way (its progress lets events run) is not
+    // closed: the user is told, and the study stays open.
     void CloseStudy();
 
     bool StudyOpen() const;
 
-    // The backup rule: a study below SizeLimit bytes is copied when the free
-    // space is unknown (negative) or more than 1.5 times its size.
-    static constexpr qint64 BackupSizeLimit = 10000000;
+    // The backup rule: a study below BackupSizeLimit bytes is copied when the
+    // free space is unknown (negative) or more than 1.5 times its size. The
+    // copy is SQLite's online backup, which keeps the opening waiting: about
+    // 6 ms a megabyte on a busy machine's disk (bench_StudyBackup), so some
+    // 3 s at the limit, some 20,000,000 reports.
+    static constexpr qint64 BackupSizeLimit = 500000000;
     static bool BackupWanted(qint64 studyBytes, double freeBytes);
+    // Why the rule copies no study of that size on that much free space, as the
+    // user is told it ("" when it is copied).
+    static QString BackupRefusal(qint64 studyBytes, double freeBytes);
 
     // Starts the program anew with arguments; true when it started. Tests
     // install their own; the default starts this program's file detached.
@@ -115,10 +126,15 @@ private:
     // The backup question and its answer, under the study's lock (claim, which
     // follows the study file when a revert replaces it).
     bool checkBackup(const QString& path, StudyLock& claim);
+    // Tells, once the study is open, that it has no backup and why (noBackup,
+    // "" when it has one), and reportForeignBackup.
+    void tellBackup(const QString& path, const QString& noBackup);
     // Tells once that the file at the study's backup name is another study's
-    // backup, kept where it is while this study's goes under its alternate name.
-    void reportForeignBackup(const QString& path);
-    void makeBackup(const QString& path);
+    // backup, kept where it is, and where this study's own backup went when
+    // one was made (backupMade).
+    void reportForeignBackup(const QString& path, bool backupMade);
+    // Makes the study's backup as the rule says: "" when made, else why not.
+    QString makeBackup(const QString& path);
     bool revertToBackup(const QString& path, const QString& backup, StudyLock& claim);
     void showRecentList();
     void missingFile(const QString& SiteFile, int MRUnum);

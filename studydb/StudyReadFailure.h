@@ -24,9 +24,9 @@ void Show(const DatabaseError& failure, const clsDB32API* study);
 
 // Shows, as the "Database Error" message, that the study at studyPath can no
 // longer be read as it closes, and that its backup at backupPath, the study as
-// it was when it was opened, has been kept.
-void ShowBackupKept(
-    const DatabaseError& failure, const QString& studyPath, const QString& backupPath);
+// it was when it was opened, has been kept; or, when backupPath is "", that it
+// has no backup. F1 on it opens the help's answer: what to do next.
+void ShowAtClose(const DatabaseError& failure, const QString& studyPath, const QString& backupPath);
 
 // Runs read, which reads the study (a window filling its controls from it).
 // True when it returned; false after showing a DatabaseError it threw (Show),

@@ -196,18 +196,18 @@ void clsDB32API::deleteBackup()
 
 void clsDB32API::closeBackup()
 {
-    // Only a study that is open here, and still there, has a backup to keep.
-    const QString backup = lock.held() && hasOpenStudy() && QFileInfo(site.filename).isFile()
-        ? StudyBackup::OwnBackupOf(site.filename)
-        : QString();
-    if (!backup.isEmpty()) {
+    // Only a study that is open here, and still there, is looked at: a study
+    // that can no longer be read is told whether or not it has a backup, which
+    // may be the only good copy and then stays.
+    if (lock.held() && hasOpenStudy() && QFileInfo(site.filename).isFile()) {
         // The connection, not the busy guard: a study closes whatever it is
         // doing. A study that another program holds is still readable.
         QSqlQuery probe(cnnCurrentSiteConnection);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
             const DatabaseError failure = StudySql::ErrorOf(probe.lastError());
             if (!StudySql::IsBusyError(failure)) {
-                StudyReadFailure::ShowBackupKept(failure, site.filename, backup);
+                StudyReadFailure::ShowAtClose(
+                    failure, site.filename, StudyBackup::OwnBackupOf(site.filename));
                 return;
             }
         }

@@ -478,8 +478,9 @@ private:
     void closeConnection();
     void deleteBackup();
     // deleteBackup as the study closes, unless the study can no longer be
-    // read: its backup may then be the only good copy, and stays, told
-    // (StudyReadFailure::ShowBackupKept).
+    // read: its backup may then be the only good copy, and stays. A study that
+    // can no longer be read is told, with its backup or without one
+    // (StudyReadFailure::ShowAtClose).
     void closeBackup();
     // Removes the report date dateID, or every report date, that no report
     // has any more, unless a date list of the study names it.

@@ -292,6 +292,9 @@ void clsDB32API::MergeSampleData(
 {
     if (!hasOpenStudy())
         return;
+    // A merge asked for while work runs on the study (its progress lets events
+    // run) is refused as such, not told as a study that cannot be read.
+    refuseWhileBusy();
     qint16 cancel = 0;
     // A study that can no longer be read is told as every command tells it,
     // naming the study by the name it was opened with; the progress window

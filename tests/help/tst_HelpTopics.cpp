@@ -171,6 +171,10 @@ private slots:
         QTest::newRow("the guide told late")
             << HelpTopics::number(HelpTopic::GettingStartedGuide) << "Viewing Error"
             << QStringList {"no PDF viewer", "without taking the keys"};
+        QTest::newRow("a study that can no longer be read as it closes")
+            << HelpTopics::number(HelpTopic::UnreadableStudy) << "Database Error"
+            << QStringList {"can no longer be read", "has been kept", "open the study again",
+                   "Study Backup Detected", "Yes", "It has no backup"};
     }
     void questionsOpenTheirAnswers()
     {

@@ -1,14 +1,20 @@
 // Tests of the report index around a merge: a large merge adds its records
 // without it and builds it again however it ends, a cancel or an exception
 // from a handler while it is built, the share of the study that keeps it, a
-// full disk that leaves room for the merge's end but not for the index, and
-// the opening that builds a missing one.
+// full disk that leaves room for the merge's end but not for the index, the
+// opening that builds a missing one, and what the user asks for while it is
+// built (another study, the study's close, a second merge).
 #include "MergeTestSupport.h"
 #include "SmallDiskVfs.h"
 #include "TestEnvironment.h"
 #include "app/FileUtils.h"
+#include "app/clsMRU.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/StudyBackup.h"
+#include "studydb/StudyOpener.h"
 #include "studydb/StudySql.h"
 #include "studydb/clsDB32API.h"
+#include "studydb/clsDBWrapper.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -63,6 +69,8 @@ private slots:
     void openingRebuildsAMissingReportIndex();
     void anExceptionFromAHandlerStopsTheIndexOutsideSQLite();
     void aFullDiskRecordsTheEndBeforeTheIndex();
+    void theStudyStaysWithTheMergeWhileTheIndexIsBuilt_data();
+    void theStudyStaysWithTheMergeWhileTheIndexIsBuilt();
 };
 
 void tst_MergeReportIndex::initTestCase()
@@ -322,6 +330,85 @@ void tst_MergeReportIndex::aFullDiskRecordsTheEndBeforeTheIndex()
     QCOMPARE(count(*db, QStringLiteral("Report")), lines);
     QCOMPARE(reportKeyOf(db->connection()), freshKey);
     QCOMPARE(column(*db, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+}
+
+void tst_MergeReportIndex::theStudyStaysWithTheMergeWhileTheIndexIsBuilt_data()
+{
+    QTest::addColumn<QString>("asked"); // what the user asks for while the index is built
+    QTest::newRow("another study") << "switch";
+    QTest::newRow("the study's close") << "close";
+    QTest::newRow("a second merge") << "merge";
+}
+
+// The progress of the index's building lets the program's events run inside
+// SQLite's call. What the user may ask for meanwhile leaves the study with the
+// merge: another study opens in a process of its own, the study does not
+// close, a second merge is refused; the merge ends whole, its index with it.
+void tst_MergeReportIndex::theStudyStaysWithTheMergeWhileTheIndexIsBuilt()
+{
+    QFETCH(QString, asked);
+    // The study opened as the program opens it, with its backup.
+    db.reset();
+    ScriptedPrompts prompts;
+    clsDBWrapper wrapper;
+    clsMRU recent;
+    StudyOpener opener(wrapper, recent);
+    QStringList started;
+    opener.setProcessStarter([&started](const QStringList& arguments) {
+        started << arguments;
+        return true;
+    });
+    opener.OpenTravenorSite(studyPath, -1);
+    QVERIFY(opener.StudyOpen());
+    // Held here too, so that a close let through would not take the object
+    // from under the merge (the fault this test would show).
+    std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
+    const QString other = work.file(QStringLiteral("other.vxs"));
+    StudyFixture::makeStudy(other);
+    const QString second = writeImport(QStringLiteral("second.csv"), fewNamesLines(10));
+    const QString freshKey = reportKeyOf(study->connection());
+    QList<QByteArray> bad;
+    const QString file = writeImport(QStringLiteral("many.csv"), recordsWithBadLines(1000, bad));
+    study->SetMergeIndexThreshold(0);
+
+    int beats = 0;
+    QString secondMerge;
+    const auto asking = whileTheIndexIsBuilt(*study, [&](qint16&) {
+        if (++beats > 1)
+            return;
+        if (asked == QLatin1String("switch"))
+            opener.OpenTravenorSite(other, -1);
+        else if (asked == QLatin1String("close"))
+            opener.CloseStudy();
+        else
+            secondMerge = mergeFailure(*study, second);
+    });
+    const Told told = merge(*study, file);
+    QObject::disconnect(asking);
+
+    QVERIFY(beats > 0);
+    if (asked == QLatin1String("switch")) {
+        QCOMPARE(started, QStringList {other});
+        QCOMPARE(prompts.titles(), QStringList());
+    } else if (asked == QLatin1String("close")) {
+        QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Database Error")});
+        QCOMPARE(prompts.shown[0].text, clsDB32API::StudyBusyText());
+    } else {
+        QCOMPARE(secondMerge, clsDB32API::StudyBusyText());
+    }
+    // The study is still the open one, merged whole, with its index and its
+    // backup.
+    QCOMPARE(wrapper.clsMyDB(), study.get());
+    QVERIFY(StudyLock::heldHere(studyPath));
+    QCOMPARE(reportKeyOf(study->connection()), freshKey);
+    QCOMPARE(count(*study, QStringLiteral("Report")), 1000 - bad.size());
+    QVERIFY(mergeLogOf(*study).contains(QLatin1String("Status=Merge completed with leftovers")));
+    QCOMPARE(column(*study, QStringLiteral("PRAGMA integrity_check")), QStringList {"ok"});
+    QVERIFY(QFileInfo::exists(StudyBackup::PathOf(studyPath)));
+    opener.CloseStudy();
+    QVERIFY(!opener.StudyOpen());
+    study.reset();
+    QVERIFY(!QFileInfo::exists(StudyBackup::PathOf(studyPath)));
 }
 
 QTEST_GUILESS_MAIN(tst_MergeReportIndex)

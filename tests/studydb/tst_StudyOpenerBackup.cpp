@@ -1,0 +1,349 @@
+// Tests of the backup made as a study opens: its name beside the study, copies
+// a killed opening left, another study's backup of the same name, long names,
+// and the rule of which studies get one.
+#include "ForeignLockHolder.h"
+#include "StudyFixture.h"
+#include "StudyOpenerFixture.h"
+#include "TestEnvironment.h"
+#include "app/HelpTopic.h"
+#include "platform/ScriptedPrompts.h"
+#include "studydb/DBUtils.h"
+#include "studydb/StudyBackup.h"
+#include "studydb/StudyOpener.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace StudyOpenerFixture;
+
+namespace {
+
+// The file system a path lies on.
+dev_t deviceOf(const QString& path)
+{
+    struct stat info { };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_dev : dev_t(0);
+}
+
+} // namespace
+
+class tst_StudyOpenerBackup : public TestCase {
+    Q_OBJECT
+private slots:
+    // A study named like a backup is its own file: never asked about, copied
+    // over or deleted as one.
+    void studyNamedLikeABackup()
+    {
+        const QString s = study(QStringLiteral("Odd.BSS"), QStringLiteral("Odd"));
+        const QByteArray bytes = TestEnvironment::readFile(s);
+        opener->OpenTravenorSite(s, -1);
+        QVERIFY(prompts->shown.isEmpty());
+        QCOMPARE(openName(), QStringLiteral("Odd"));
+        opener->CloseStudy();
+        QCOMPARE(TestEnvironment::readFile(s), bytes);
+    }
+
+    // A name that begins with a dot hides the study from folder listings,
+    // not from the program: it opens, is backed up, and closes cleanly.
+    void studyNamedWithALeadingDot()
+    {
+        const QString s = study(QStringLiteral(".Hidden.VXS"), QStringLiteral("Hidden"));
+        opener->OpenTravenorSite(s, -1);
+        QVERIFY2(prompts->shown.isEmpty(), qPrintable(prompts->titles().join('|')));
+        QCOMPARE(openName(), QStringLiteral("Hidden"));
+        QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Own);
+        QCOMPARE(filesInFolder(), (QStringList {".Hidden.BSS", ".Hidden.VXS"}));
+        opener->CloseStudy();
+        QCOMPARE(filesInFolder(), QStringList {".Hidden.VXS"});
+    }
+
+    // Opening a study makes its backup under a hidden name of the program's
+    // own, ".vxb-" and ten hexadecimal digits; a program killed meanwhile
+    // leaves it behind. The next backup in the folder removes those (with
+    // their journals) that no program is still making, and no other file.
+    void copiesLeftByAKilledOpeningAreRemoved()
+    {
+        const QString s = study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial"));
+        const QStringList stale {
+            ".vxb-0123456789", ".vxb-0123456789-journal", ".vxb-aaaaaaaaaa-journal"};
+        const QString live = QStringLiteral(".vxb-fedcba9876");
+        const QStringList users {".vxb-notes", ".vxb-0123456789.bak", ".vxb-ABCDEF0123"};
+        for (const QString& name : stale + users + QStringList {live})
+            work.write(name, "SQLite format 3");
+        ForeignHolder making(work.file(live));
+        QVERIFY(making.fd >= 0);
+
+        opener->OpenTravenorSite(s, -1);
+        QVERIFY2(prompts->shown.isEmpty(), qPrintable(prompts->titles().join('|')));
+        QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Own);
+        QStringList expected = users + QStringList {live, "Trial.BSS", "Trial.VXS"};
+        expected.sort();
+        QCOMPARE(filesInFolder(), expected);
+    }
+
+    // A study reached through a link to a file on another file system gets
+    // its backup beside the link, where the user opened it, and loses it as
+    // it closes.
+    void backupThroughALinkToAnotherFileSystem()
+    {
+        QTemporaryDir elsewhere(QStringLiteral(VIGITRAX_BUILD_FOLDER "/linked-XXXXXX"));
+        QVERIFY(elsewhere.isValid());
+        if (deviceOf(elsewhere.path()) == deviceOf(work.path()))
+            QSKIP("The test folders and the build folder lie on one file system.");
+        const QString real = elsewhere.filePath(QStringLiteral("Real.VXS"));
+        StudyFixture::makeStudy(real, QStringLiteral("Linked"));
+        const QString s = work.file(QStringLiteral("Linked.VXS"));
+        QVERIFY(QFile::link(real, s));
+
+        opener->OpenTravenorSite(s, -1);
+        QVERIFY2(prompts->shown.isEmpty(), qPrintable(prompts->titles().join('|')));
+        QCOMPARE(openName(), QStringLiteral("Linked"));
+        QCOMPARE(StudyBackup::OwnBackupOf(s), work.file(QStringLiteral("Linked.BSS")));
+        QCOMPARE(DBUtils::GetStudyName(StudyBackup::OwnBackupOf(s)), QStringLiteral("Linked"));
+        QCOMPARE(filesInFolder(), (QStringList {"Linked.BSS", "Linked.VXS"}));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList {QStringLiteral("Real.VXS")});
+        opener->CloseStudy();
+        QCOMPARE(filesInFolder(), QStringList {"Linked.VXS"});
+    }
+
+    // A study that opens without a backup is told so once, as it opens, with
+    // the reason; another study's file at the backup's name names no backup of
+    // this study that was not made.
+    void noBackupIsTold_data()
+    {
+        QTest::addColumn<QString>("atBackupName");    // what lies at Trial.BSS
+        QTest::addColumn<QString>("atAlternateName"); // what lies at Trial.VXS.BSS
+        QTest::addColumn<QStringList>("told");        // the titles told at opening
+        QTest::newRow("both names hold files that are no backup")
+            << "notes"
+            << "notes" << QStringList {"No Study Backup"};
+        QTest::newRow("another study's backup, and notes at the other name")
+            << "sibling"
+            << "notes" << QStringList {"Study Backup Detected", "No Study Backup"};
+        QTest::newRow("another study's backup, the study's own made at the other name")
+            << "sibling"
+            << "" << QStringList {"Study Backup Detected"};
+    }
+    void noBackupIsTold()
+    {
+        QFETCH(QString, atBackupName);
+        QFETCH(QString, atAlternateName);
+        QFETCH(QStringList, told);
+        const QString s = study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial"));
+        const QString sibling = study(QStringLiteral("Trial.v2"), QStringLiteral("Sibling"));
+        const QString backup = work.file(QStringLiteral("Trial.BSS"));
+        const QString alternate = work.file(QStringLiteral("Trial.VXS.BSS"));
+        if (atBackupName == QLatin1String("sibling"))
+            QVERIFY(StudyBackup::Make(sibling));
+        else
+            work.write(QStringLiteral("Trial.BSS"), "notes");
+        if (!atAlternateName.isEmpty())
+            work.write(QStringLiteral("Trial.VXS.BSS"), atAlternateName.toUtf8());
+        const bool made = atAlternateName.isEmpty();
+
+        for (int opening = 1; opening <= 2; ++opening) {
+            opener->OpenTravenorSite(s, -1);
+            QCOMPARE(openName(), QStringLiteral("Trial"));
+            // The other study's backup is told of at the first opening only;
+            // a missing backup at every opening, since each has none.
+            QStringList expected = told;
+            if (opening == 2)
+                expected.removeAll(QStringLiteral("Study Backup Detected"));
+            QCOMPARE(prompts->titles(), expected);
+            for (const Prompt::Message& shown : prompts->shown) {
+                if (shown.title == QLatin1String("Study Backup Detected"))
+                    QCOMPARE(shown.text,
+                        QStringLiteral("The file %1 beside the study %2 is the backup of the "
+                                       "study %3 and is left as it is.")
+                                .arg(backup, s, QFileInfo(sibling).canonicalFilePath())
+                            + (made ? QStringLiteral("\r\n\r\nThis study's own backup is kept "
+                                                     "in %1.")
+                                          .arg(alternate)
+                                    : QString()));
+                else
+                    QCOMPARE(shown.text,
+                        QStringLiteral("The study %1 is open without a backup: no backup could "
+                                       "be made (%2 belongs to another study).\r\nShould "
+                                       "Vigitrax or the computer stop while it is open, there is "
+                                       "no saved copy of the study as it was when it was opened.")
+                            .arg(s, alternate));
+            }
+            QCOMPARE(StudyBackup::OwnBackupOf(s), made ? alternate : QString());
+            prompts->shown.clear();
+            opener->CloseStudy();
+            QVERIFY(prompts->shown.isEmpty());
+        }
+    }
+
+    // A study that can no longer be read as it closes is told, with its
+    // backup kept or without one; F1 on the message opens the help's answer.
+    void unreadableAtClose_data()
+    {
+        QTest::addColumn<bool>("withBackup");
+        QTest::newRow("with its backup") << true;
+        QTest::newRow("without a backup") << false;
+    }
+    void unreadableAtClose()
+    {
+        QFETCH(bool, withBackup);
+        const QString s = study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial"));
+        if (!withBackup) {
+            work.write(QStringLiteral("Trial.BSS"), "notes");
+            work.write(QStringLiteral("Trial.VXS.BSS"), "notes");
+        }
+        opener->OpenTravenorSite(s, -1);
+        QCOMPARE(openName(), QStringLiteral("Trial"));
+        prompts->shown.clear();
+        prompts->helpTopics.clear();
+        {
+            // The first bytes overwritten, as a failing disk or another
+            // program would leave them.
+            QFile file(s);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QCOMPARE(file.write(QByteArray(100, 'x')), 100);
+        }
+
+        opener->CloseStudy();
+
+        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Database Error")});
+        const QString lost
+            = QStringLiteral("The study %1 can no longer be read (file is not a database).\r\n")
+                  .arg(s);
+        const QString backup = work.file(QStringLiteral("Trial.BSS"));
+        QCOMPARE(prompts->shown[0].text,
+            withBackup
+                ? lost
+                    + QStringLiteral("Its backup %1, which holds the study as it was when it "
+                                     "was opened, has been kept.")
+                          .arg(backup)
+                : lost + QStringLiteral("It has no backup: none was made when it was opened."));
+        QCOMPARE(prompts->helpTopics, QList<int> {HelpTopics::number(HelpTopic::UnreadableStudy)});
+        if (withBackup)
+            QCOMPARE(DBUtils::GetStudyName(backup), QStringLiteral("Trial"));
+    }
+
+    // Studies that differ only in their extension share the backup name; each
+    // keeps to its own backup.
+    void foreignBackupIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("siblingBackup"); // else a file that is no backup
+        QTest::newRow("another study's backup") << true;
+        QTest::newRow("a file that is no backup") << false;
+    }
+    void foreignBackupIsLeftAlone()
+    {
+        QFETCH(bool, siblingBackup);
+        const QString s = study(QStringLiteral("Trial.VXS"), QStringLiteral("Trial"));
+        const QString sibling = study(QStringLiteral("Trial.v2"), QStringLiteral("Sibling"));
+        const QString backup = work.file(QStringLiteral("Trial.BSS"));
+        if (siblingBackup)
+            QVERIFY(StudyBackup::Make(sibling));
+        else
+            QVERIFY(TestEnvironment::writeFile(backup, "notes"));
+        const QByteArray backupBytes = TestEnvironment::readFile(backup);
+
+        // Another study's backup is told of once; a file that is no backup is
+        // not. Neither keeps this study from a backup of its own.
+        for (int opening = 1; opening <= 2; ++opening) {
+            opener->OpenTravenorSite(s, -1);
+            QCOMPARE(openName(), QStringLiteral("Trial"));
+            if (siblingBackup && opening == 1) {
+                QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
+                QCOMPARE(prompts->shown[0].icon, Prompt::Icon::Information);
+                QCOMPARE(prompts->shown[0].text,
+                    QStringLiteral("The file %1 beside the study %2 is the backup of the study "
+                                   "%3 and is left as it is.\r\n\r\nThis study's own backup is "
+                                   "kept in %4.")
+                        .arg(backup, s, QFileInfo(sibling).canonicalFilePath(),
+                            work.file(QStringLiteral("Trial.VXS.BSS"))));
+            } else {
+                QCOMPARE(prompts->titles(), QStringList());
+            }
+            prompts->shown.clear();
+            QCOMPARE(StudyBackup::OwnBackupOf(s), work.file(QStringLiteral("Trial.VXS.BSS")));
+            QCOMPARE(DBUtils::GetStudyName(StudyBackup::OwnBackupOf(s)), QStringLiteral("Trial"));
+            QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
+            opener->CloseStudy();
+            QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
+            QVERIFY(!QFileInfo::exists(work.file(QStringLiteral("Trial.VXS.BSS"))));
+        }
+
+        if (!siblingBackup)
+            return;
+        // The sibling still finds its own backup.
+        prompts->answer(Prompt::Yes);
+        opener->OpenTravenorSite(sibling, -1);
+        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Study Backup Detected")});
+        QCOMPARE(openName(), QStringLiteral("Sibling"));
+    }
+
+    // The backup is made however long the study's name is.
+    void backupOfALongName_data()
+    {
+        QTest::addColumn<int>("baseLength"); // the name without ".VXS"
+        QTest::newRow("short name") << 5;
+        QTest::newRow("name near the file system's limit") << 240;
+    }
+    void backupOfALongName()
+    {
+        QFETCH(int, baseLength);
+        const QString base(baseLength, QLatin1Char('s'));
+        const QString s = study(base + QStringLiteral(".VXS"), QStringLiteral("Long"));
+        opener->OpenTravenorSite(s, -1);
+        QCOMPARE(openName(), QStringLiteral("Long"));
+        QCOMPARE(StudyBackup::KindOf(s), StudyBackup::Kind::Own);
+        QCOMPARE(filesInFolder(),
+            (QStringList {base + QStringLiteral(".BSS"), base + QStringLiteral(".VXS")}));
+    }
+
+    void backupRule_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<double>("free");
+        QTest::addColumn<QString>("refusal"); // which rule refuses the copy; "" for none
+        const qint64 limit = StudyOpener::BackupSizeLimit;
+        QTest::newRow("ample space") << limit - 1 << 2.0 * double(limit) << "";
+        QTest::newRow("just above one and a half") << qint64(1000) << 1501.0 << "";
+        QTest::newRow("exactly one and a half") << qint64(1000) << 1500.0 << "space";
+        QTest::newRow("too little space") << limit - 1 << 1.4 * double(limit) << "space";
+        QTest::newRow("size at the limit") << limit << 1e12 << "size";
+        QTest::newRow("space unknown") << limit - 1 << -1.0 << "";
+        QTest::newRow("space unknown, size at the limit") << limit << -1.0 << "size";
+        QTest::newRow("400,000 reports are copied") << qint64(10000000) << 1e12 << "";
+    }
+    void backupRule()
+    {
+        QFETCH(qint64, size);
+        QFETCH(double, free);
+        QFETCH(QString, refusal);
+        QCOMPARE(StudyOpener::BackupWanted(size, free), refusal.isEmpty());
+        const QLocale shown;
+        const QString told = refusal == QLatin1String("size")
+            ? QStringLiteral("it is %1 bytes long, and a study of %2 bytes or more is not copied")
+                  .arg(shown.toString(size), shown.toString(StudyOpener::BackupSizeLimit))
+            : refusal == QLatin1String("space")
+            ? QStringLiteral("its disk has %1 bytes free, and a copy needs more than one and a "
+                             "half times the study's %2 bytes")
+                  .arg(shown.toString(qint64(free)), shown.toString(size))
+            : QString();
+        QCOMPARE(StudyOpener::BackupRefusal(size, free), told);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (int exitCode = 0; RunHelper(argc, argv, &exitCode))
+        return exitCode;
+    QCoreApplication app(argc, argv);
+    tst_StudyOpenerBackup test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_StudyOpenerBackup.moc"
