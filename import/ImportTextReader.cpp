@@ -44,6 +44,11 @@ bool ImportTextReader::open(const QString& path)
         return false;
     }
     lines.emplace(file);
+    digest.reset();
+    digestPending.clear();
+    digestResult.clear();
+    digestEnd = firstLine;
+    digestValid = true;
     return true;
 }
 
@@ -61,6 +66,11 @@ void ImportTextReader::close()
     opened = FileStamp();
     stopAtSize = false;
     heldBack = false;
+    digest.reset();
+    digestPending.clear();
+    digestResult.clear();
+    digestEnd = 0;
+    digestValid = false;
 }
 
 void ImportTextReader::stopAtOpenedSize(bool stop)
@@ -77,14 +87,64 @@ qint64 ImportTextReader::currentSize() const
     return now.valid ? now.size : -1;
 }
 
-ImportTextReader::Change ImportTextReader::change() const
+ImportTextReader::Change ImportTextReader::change()
 {
     const FileStamp now = FileStamp::OfOpen(file.handle());
     if (!opened.sameFile(FileStamp::OfName(path)) || !now.valid)
         return Change::Replaced;
     if (now.unchangedAs(opened))
         return Change::None;
-    return now.size > opened.size ? Change::Grew : Change::Rewritten;
+    if (now.size <= opened.size)
+        return Change::Rewritten;
+    // Longer: grown only when what was read is still there as it was read.
+    // Lines read out of order cannot be compared; the length alone tells.
+    if (!digestValid)
+        return Change::Grew;
+    const QByteArray before = readDigest();
+    return Digest(path, digestEnd) == before ? Change::Grew : Change::Rewritten;
+}
+
+void ImportTextReader::addToDigest(QByteArrayView bytes, qint64 start)
+{
+    if (!digestValid)
+        return;
+    if (start != digestEnd || !digestResult.isEmpty()) {
+        digestValid = false;
+        return;
+    }
+    digestPending.append(bytes);
+    if (lines->lastLineEnded())
+        digestPending.append('\n');
+    digestEnd = pos();
+    if (digestPending.size() >= (1 << 16)) {
+        digest.addData(digestPending);
+        digestPending.clear();
+    }
+}
+
+QByteArray ImportTextReader::readDigest()
+{
+    if (!digestValid)
+        return QByteArray();
+    // The digest ends here: lines read after it make no digest.
+    if (digestResult.isEmpty()) {
+        digest.addData(digestPending);
+        digestPending.clear();
+        digestResult = digest.result();
+    }
+    return digestResult;
+}
+
+QByteArray ImportTextReader::Digest(const QString& path, qint64 upTo)
+{
+    ImportTextReader reader;
+    if (!reader.open(path))
+        return QByteArray();
+    QByteArrayView bytes;
+    while (reader.pos() < upTo && reader.readLineBytes(bytes)) { }
+    if (reader.pos() != upTo || reader.failed())
+        return QByteArray();
+    return reader.readDigest();
 }
 
 void ImportTextReader::fail(const QString& why)
@@ -118,6 +178,7 @@ bool ImportTextReader::atEnd()
 bool ImportTextReader::readLineBytes(QByteArrayView& bytes)
 {
     bytes = QByteArrayView();
+    const qint64 start = pos();
     if (atEnd() || !lines->next(bytes))
         return false;
     if (!lines->lastLineEnded()) {
@@ -138,6 +199,7 @@ bool ImportTextReader::readLineBytes(QByteArrayView& bytes)
             return false;
         }
     }
+    addToDigest(bytes, start);
     return true;
 }
 
