@@ -28,7 +28,8 @@ bool toldOnTheHelpPage(Kind kind)
 
 // The rule a reason in words tells, without the values of its line: a
 // date's fault without what was found, any other reason without its quoted
-// values. Counts that read two ways are one rule, whatever the readings.
+// values and the characters it names in brackets ("but got (x)"). Counts
+// that read two ways are one rule, whatever the readings.
 QString ruleOf(const ParseLabData::Refusal& refusal, const QString& text)
 {
     if (refusal.kind == Kind::CountTwoWays)
@@ -38,7 +39,10 @@ QString ruleOf(const ParseLabData::Refusal& refusal, const QString& text)
         return found < 0 ? text : text.left(found);
     }
     static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
-    return QString(text).replace(quoted, QStringLiteral("\"\""));
+    static const QRegularExpression bracketed(QStringLiteral("\\([^()]*\\)"));
+    return QString(text)
+        .replace(quoted, QStringLiteral("\"\""))
+        .replace(bracketed, QStringLiteral("()"));
 }
 
 } // namespace

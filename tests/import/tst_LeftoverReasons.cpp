@@ -109,6 +109,13 @@ void tst_LeftoverReasons::reasonsByKind_data()
                               "(found \"02/30/2001\", expected mm/dd/yyyy)"),
                QStringLiteral("2 lines for other reasons, which the Merge Data window's Syntax "
                               "Check gives line by line.")};
+    QTest::newRow("a line that cannot be cut, whatever character it met")
+        << "C"
+        << QList<QByteArray> {"\"Rash\"x,Aspirin,1,100,01/15/2001",
+               "\"Rash\"y,Aspirin,1,100,01/15/2001"}
+        << QStringList {QStringLiteral("Why the lines were left over:"),
+               QStringLiteral("2 lines (first at line 1): Illegal delimiter, expecting (,) but got "
+                              "(x).")};
     QTest::newRow("a lone ~ and a leading [ apart")
         << "C" << QList<QByteArray> {"~,Aspirin,1,100,01/15/2001", "[Rash,Aspirin,1,100,01/15/2001"}
         << QStringList {Heading,
