@@ -27,9 +27,14 @@
 //
 // The file is read as long as it was when the merge began. One that grew
 // meanwhile ends the merge as a kept cancel ends it: the lines added go to the
-// continuation file, and the merge says so. One changed in another way (cut
-// short or written over after it was read, replaced by another file) is said
-// to have changed; what was merged is what was read.
+// continuation file, and the merge says so. Such a file is still being
+// written: a last line without its line end is left out of the continuation
+// file whole, and the merge log notes where the copy stopped (ContinueSource
+// and its end, length and digest), so that the merge of the continuation file
+// goes on with whatever the file has gained since, to a next continuation
+// file, until the file stays as it was. One changed in another way (cut short
+// or written over after it was read, replaced by another file) is said to
+// have changed; what was merged is what was read.
 //
 // Progress and the cancel code travel through the object's signals. The
 // cancel code is looked at before every line; progress signals, which let the
