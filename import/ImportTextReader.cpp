@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace {
 
@@ -44,7 +46,7 @@ bool ImportTextReader::open(const QString& path)
         return false;
     }
     lines.emplace(file);
-    digest.reset();
+    digest = 0;
     digestPending.clear();
     digestResult.clear();
     digestEnd = firstLine;
@@ -66,7 +68,7 @@ void ImportTextReader::close()
     opened = FileStamp();
     stopAtSize = false;
     heldBack = false;
-    digest.reset();
+    digest = 0;
     digestPending.clear();
     digestResult.clear();
     digestEnd = 0;
@@ -116,10 +118,17 @@ void ImportTextReader::addToDigest(QByteArrayView bytes, qint64 start)
     if (lines->lastLineEnded())
         digestPending.append('\n');
     digestEnd = pos();
-    if (digestPending.size() >= (1 << 16)) {
-        digest.addData(digestPending);
-        digestPending.clear();
-    }
+    if (digestPending.size() >= (1 << 16))
+        foldPending();
+}
+
+void ImportTextReader::foldPending()
+{
+    const quint64 block = std::hash<std::string_view> {}(
+        std::string_view(digestPending.constData(), size_t(digestPending.size())));
+    // Mixed with the digest so far, so that the blocks' order counts.
+    digest ^= block + 0x9e3779b97f4a7c15ULL + (digest << 6) + (digest >> 2);
+    digestPending.clear();
 }
 
 QByteArray ImportTextReader::readDigest()
@@ -128,9 +137,8 @@ QByteArray ImportTextReader::readDigest()
         return QByteArray();
     // The digest ends here: lines read after it make no digest.
     if (digestResult.isEmpty()) {
-        digest.addData(digestPending);
-        digestPending.clear();
-        digestResult = digest.result();
+        foldPending();
+        digestResult = QByteArray::number(digest, 16).rightJustified(16, '0');
     }
     return digestResult;
 }

@@ -44,7 +44,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 
@@ -142,12 +141,19 @@ private:
     QString lastText;        // the text of the line last read (shared with the caller)
     bool lastUtf8 = false;   // that line was UTF-8 (its bytes come back by encoding it)
     // The lines read in order so far, for change(): a digest, and the bytes
-    // not yet handed to it (lines are short; the digest takes them in blocks).
-    QCryptographicHash digest {QCryptographicHash::Sha1};
+    // not yet folded into it (lines are short; the digest takes them in
+    // blocks). The digest only has to notice bytes that changed by accident,
+    // so it is the standard library's hash of each block, which costs a small
+    // part of reading the file (a cryptographic hash would cost as much as the
+    // whole merge), folded in order; it is the same in every run, so a merge
+    // log can keep it.
+    quint64 digest = 0;
     QByteArray digestPending;
     QByteArray digestResult;  // the digest once ended by readDigest
     qint64 digestEnd = 0;     // offset after the last line in the digest
     bool digestValid = false; // the lines were read in order from the first
     // Adds the line just handed out, which began at `start`.
     void addToDigest(QByteArrayView bytes, qint64 start);
+    // Folds digestPending into digest.
+    void foldPending();
 };

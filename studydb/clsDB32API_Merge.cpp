@@ -313,7 +313,7 @@ qint64 lineNumberAt(ImportTextReader& reader, qint64 offset)
 struct ContinuedFile {
     QString file;      // the file still being written; "" for none
     qint64 end = 0;    // offset after the lines the continuation holds
-    QByteArray digest; // ImportTextReader::Digest of the file up to end
+    QByteArray digest; // ImportTextReader::Digest of the file up to end (hex digits)
     qint64 length = 0; // the file's length when the continuation was made
 
     QStringList logLines() const
@@ -321,7 +321,7 @@ struct ContinuedFile {
         return {QStringLiteral("ContinueSource=") + file,
             QStringLiteral("ContinueSourceEnd=") + QString::number(end),
             QStringLiteral("ContinueSourceLength=") + QString::number(length),
-            QStringLiteral("ContinueSourceDigest=") + QString::fromLatin1(digest.toHex())};
+            QStringLiteral("ContinueSourceDigest=") + QString::fromLatin1(digest)};
     }
 };
 
@@ -363,8 +363,7 @@ ContinuedFile continuedBy(const QSqlDatabase& study, const QString& file)
         found.file = logValue(log, QStringLiteral("ContinueSource"));
         found.end = logValue(log, QStringLiteral("ContinueSourceEnd")).toLongLong();
         found.length = logValue(log, QStringLiteral("ContinueSourceLength")).toLongLong();
-        found.digest
-            = QByteArray::fromHex(logValue(log, QStringLiteral("ContinueSourceDigest")).toLatin1());
+        found.digest = logValue(log, QStringLiteral("ContinueSourceDigest")).toLatin1();
         break;
     }
     return found;
