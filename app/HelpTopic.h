@@ -40,6 +40,7 @@
     X(SetUnits, 13400)                                                                             \
     X(MergeData, 13500)                                                                            \
     X(MergeProgress, 13510)                                                                        \
+    X(MergeNumbers, 13515)                                                                         \
     X(InterruptedMerge, 13520)                                                                     \
     X(Capitalization, 13600)                                                                       \
     X(DefineAggregates, 13700)                                                                     \

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace {
 
@@ -44,6 +46,11 @@ bool ImportTextReader::open(const QString& path)
         return false;
     }
     lines.emplace(file);
+    digest = 0;
+    digestPending.clear();
+    digestResult.clear();
+    digestEnd = firstLine;
+    digestValid = true;
     return true;
 }
 
@@ -61,6 +68,11 @@ void ImportTextReader::close()
     opened = FileStamp();
     stopAtSize = false;
     heldBack = false;
+    digest = 0;
+    digestPending.clear();
+    digestResult.clear();
+    digestEnd = 0;
+    digestValid = false;
 }
 
 void ImportTextReader::stopAtOpenedSize(bool stop)
@@ -77,14 +89,70 @@ qint64 ImportTextReader::currentSize() const
     return now.valid ? now.size : -1;
 }
 
-ImportTextReader::Change ImportTextReader::change() const
+ImportTextReader::Change ImportTextReader::change()
 {
     const FileStamp now = FileStamp::OfOpen(file.handle());
     if (!opened.sameFile(FileStamp::OfName(path)) || !now.valid)
         return Change::Replaced;
     if (now.unchangedAs(opened))
         return Change::None;
-    return now.size > opened.size ? Change::Grew : Change::Rewritten;
+    if (now.size <= opened.size)
+        return Change::Rewritten;
+    // Longer: grown only when what was read is still there as it was read.
+    // Lines read out of order cannot be compared; the length alone tells.
+    if (!digestValid)
+        return Change::Grew;
+    const QByteArray before = readDigest();
+    return Digest(path, digestEnd) == before ? Change::Grew : Change::Rewritten;
+}
+
+void ImportTextReader::addToDigest(QByteArrayView bytes, qint64 start)
+{
+    if (!digestValid)
+        return;
+    if (start != digestEnd || !digestResult.isEmpty()) {
+        digestValid = false;
+        return;
+    }
+    digestPending.append(bytes);
+    if (lines->lastLineEnded())
+        digestPending.append('\n');
+    digestEnd = pos();
+    if (digestPending.size() >= (1 << 16))
+        foldPending();
+}
+
+void ImportTextReader::foldPending()
+{
+    const quint64 block = std::hash<std::string_view> {}(
+        std::string_view(digestPending.constData(), size_t(digestPending.size())));
+    // Mixed with the digest so far, so that the blocks' order counts.
+    digest ^= block + 0x9e3779b97f4a7c15ULL + (digest << 6) + (digest >> 2);
+    digestPending.clear();
+}
+
+QByteArray ImportTextReader::readDigest()
+{
+    if (!digestValid)
+        return QByteArray();
+    // The digest ends here: lines read after it make no digest.
+    if (digestResult.isEmpty()) {
+        foldPending();
+        digestResult = QByteArray::number(digest, 16).rightJustified(16, '0');
+    }
+    return digestResult;
+}
+
+QByteArray ImportTextReader::Digest(const QString& path, qint64 upTo)
+{
+    ImportTextReader reader;
+    if (!reader.open(path))
+        return QByteArray();
+    QByteArrayView bytes;
+    while (reader.pos() < upTo && reader.readLineBytes(bytes)) { }
+    if (reader.pos() != upTo || reader.failed())
+        return QByteArray();
+    return reader.readDigest();
 }
 
 void ImportTextReader::fail(const QString& why)
@@ -118,6 +186,7 @@ bool ImportTextReader::atEnd()
 bool ImportTextReader::readLineBytes(QByteArrayView& bytes)
 {
     bytes = QByteArrayView();
+    const qint64 start = pos();
     if (atEnd() || !lines->next(bytes))
         return false;
     if (!lines->lastLineEnded()) {
@@ -138,6 +207,7 @@ bool ImportTextReader::readLineBytes(QByteArrayView& bytes)
             return false;
         }
     }
+    addToDigest(bytes, start);
     return true;
 }
 

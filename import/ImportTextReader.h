@@ -33,7 +33,10 @@
 // is at its end; a last line that ends at that length without a line end,
 // while the file has grown past it, is not handed out, since its rest may
 // follow. change() tells afterwards whether the file changed since it was
-// opened.
+// opened: a longer file counts as grown only while its lines read so far are
+// still the bytes read (a digest of them, Digest, is kept as they are read
+// in order from the first), so a file written over and made longer is told as
+// rewritten.
 #pragma once
 
 #include "app/BlockLineReader.h"
@@ -73,11 +76,11 @@ public:
     // How the file differs now from when it was opened.
     enum class Change {
         None,      // the same file, of the same length and time of change
-        Grew,      // the same file, longer now: lines were added, or more
-        Rewritten, // the same file, not longer, but written to meanwhile
+        Grew,      // the same file, longer now, the lines read still the same
+        Rewritten, // the same file, written over (the lines read differ, or it is not longer)
         Replaced   // its name names another file now, or none
     };
-    Change change() const;
+    Change change();
     // The file's length now (the open file's, which a Replaced name does not
     // name any more); -1 when it cannot be looked at.
     qint64 currentSize() const;
@@ -101,6 +104,20 @@ public:
     // The bytes of the line last read by readLine, without its terminator:
     // exactly what the file holds.
     QByteArray rawLine() const;
+    // Whether the line last read had a line end (the last line of a file may
+    // have none).
+    bool lastLineEnded() const { return lines && lines->lastLineEnded(); }
+
+    // The digest of the lines read one after another from the first line up
+    // to readInOrderUpTo() (each line's bytes, and a LF for its line end,
+    // whichever it was); empty once a seek broke the order. It ends the
+    // digest: lines read after it are in no digest.
+    QByteArray readDigest();
+    qint64 readInOrderUpTo() const { return digestValid ? digestEnd : -1; }
+    // The same digest of the lines of the file at path from its first line up
+    // to offset upTo (a line start); empty when the file cannot be read that
+    // far.
+    static QByteArray Digest(const QString& path, qint64 upTo);
 
     // A line's bytes as text: UTF-8 when they are valid UTF-8, else Latin-1.
     static QString decodeLine(QByteArrayView bytes);
@@ -123,4 +140,20 @@ private:
     bool readFailed = false; // see failed()
     QString lastText;        // the text of the line last read (shared with the caller)
     bool lastUtf8 = false;   // that line was UTF-8 (its bytes come back by encoding it)
+    // The lines read in order so far, for change(): a digest, and the bytes
+    // not yet folded into it (lines are short; the digest takes them in
+    // blocks). The digest only has to notice bytes that changed by accident,
+    // so it is the standard library's hash of each block, which costs a small
+    // part of reading the file (a cryptographic hash would cost as much as the
+    // whole merge), folded in order; it is the same in every run, so a merge
+    // log can keep it.
+    quint64 digest = 0;
+    QByteArray digestPending;
+    QByteArray digestResult;  // the digest once ended by readDigest
+    qint64 digestEnd = 0;     // offset after the last line in the digest
+    bool digestValid = false; // the lines were read in order from the first
+    // Adds the line just handed out, which began at `start`.
+    void addToDigest(QByteArrayView bytes, qint64 start);
+    // Folds digestPending into digest.
+    void foldPending();
 };

@@ -4,6 +4,7 @@
 #include "import/ImportTextReader.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -23,6 +24,25 @@ QString lineCount(qint64 count)
 bool toldOnTheHelpPage(Kind kind)
 {
     return kind == Kind::CountTwoWays || kind == Kind::CountNotNumber;
+}
+
+// The rule a reason in words tells, without the values of its line: a
+// date's fault without what was found, any other reason without its quoted
+// values and the characters it names in brackets ("but got (x)"). Counts
+// that read two ways are one rule, whatever the readings.
+QString ruleOf(const ParseLabData::Refusal& refusal, const QString& text)
+{
+    if (refusal.kind == Kind::CountTwoWays)
+        return QString();
+    if (refusal.kind == Kind::Date) {
+        const qsizetype found = text.indexOf(QLatin1String(" (found \""));
+        return found < 0 ? text : text.left(found);
+    }
+    static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
+    static const QRegularExpression bracketed(QStringLiteral("\\([^()]*\\)"));
+    return QString(text)
+        .replace(quoted, QStringLiteral("\"\""))
+        .replace(bracketed, QStringLiteral("()"));
 }
 
 } // namespace
@@ -47,31 +67,45 @@ void LeftoverReasons::addRefused(qint64 line, QByteArrayView bytes)
 void LeftoverReasons::add(qint64 line, const ParseLabData::Refusal& refusal, const QString& text)
 {
     ++counted;
+    const QString rule = ruleOf(refusal, text);
     const auto same = std::find_if(reasons.begin(), reasons.end(),
-        [&](const Reason& reason) { return reason.refusal == refusal; });
+        [&](const Reason& reason) { return reason.refusal == refusal && reason.rule == rule; });
     if (same != reasons.end()) {
         ++same->lines;
         return;
     }
-    reasons.push_back({refusal, 1, line, text});
+    reasons.push_back({refusal, rule, 1, line, text});
+}
+
+std::vector<const LeftoverReasons::Reason*> LeftoverReasons::byLines() const
+{
+    std::vector<const Reason*> order;
+    for (const Reason& reason : reasons)
+        order.push_back(&reason);
+    // Among equals the order kept is the order met.
+    std::stable_sort(order.begin(), order.end(),
+        [](const Reason* a, const Reason* b) { return a->lines > b->lines; });
+    return order;
+}
+
+bool LeftoverReasons::pointsToNumbers(int shown) const
+{
+    const std::vector<const Reason*> order = byLines();
+    const std::size_t told = std::min(order.size(), std::size_t(std::max(shown, 0)));
+    return std::any_of(order.begin(), order.begin() + qsizetype(told),
+        [](const Reason* reason) { return toldOnTheHelpPage(reason->refusal.kind); });
 }
 
 QStringList LeftoverReasons::summary(int shown) const
 {
     if (reasons.empty())
         return {};
-    std::vector<const Reason*> order;
-    for (const Reason& reason : reasons)
-        order.push_back(&reason);
-    // Most lines first; among equals the one met first (the order kept).
-    std::stable_sort(order.begin(), order.end(),
-        [](const Reason* a, const Reason* b) { return a->lines > b->lines; });
+    const std::vector<const Reason*> order = byLines();
 
     QStringList told;
     told << (reasons.size() == 1
             ? QStringLiteral("Why the lines were left over:")
             : QStringLiteral("Why the lines were left over, most often first:"));
-    bool numbers = false;
     qint64 others = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
         const Reason& reason = *order[i];
@@ -81,13 +115,12 @@ QStringList LeftoverReasons::summary(int shown) const
         }
         told << lineCount(reason.lines) + QStringLiteral(" (first at line ")
                 + QLocale().toString(reason.firstLine) + QStringLiteral("): ") + reason.text;
-        numbers = numbers || toldOnTheHelpPage(reason.refusal.kind);
     }
     if (others > 0)
         told << lineCount(others)
                 + QStringLiteral(" for other reasons, which the Merge Data "
                                  "window's Syntax Check gives line by line.");
-    if (numbers)
+    if (pointsToNumbers(shown))
         told << QStringLiteral(
             "How to write numbers in the file: see Numbers in the file on the merge's help page "
             "(F1).");

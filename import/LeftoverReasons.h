@@ -1,11 +1,14 @@
 // LeftoverReasons: why a merge left lines over, counted by kind of reason, for
 // the few lines that end the merge in the progress window.
 //
-// A kind is the check that refused a line and the field it concerns
-// (ParseLabData::Refusal), so that every count that reads two ways ("6.978",
-// "1.234", ...) is one reason whatever its digits. The first line of each
-// kind is kept with its reason in words, as the merge window's Syntax Check
-// gives it for that line.
+// A reason is the rule that refused a line: the check and the field it
+// concerns (ParseLabData::Refusal) and, where one check has several rules (the
+// rules of names, the faults of a date), the rule's own words, without the
+// values the line held. So every count that reads two ways ("6.978",
+// "1.234", ...) is one reason whatever its digits, while a name that is a lone
+// "~" and one that begins with "[" are two. The first line of each reason is
+// kept with its reason in words, as the merge window's Syntax Check gives it
+// for that line, and those words are true of every line counted with it.
 #pragma once
 
 #include "import/ParseLabData.h"
@@ -40,14 +43,20 @@ public:
     // where to read it. Counts and line numbers are grouped as the user's
     // locale groups numbers. None when no line was counted.
     QStringList summary(int shown = 3) const;
+    // Whether summary(shown) says where to read how numbers are written, so
+    // that the help the progress window offers opens there.
+    bool pointsToNumbers(int shown = 3) const;
 
 private:
     struct Reason {
-        ParseLabData::Refusal refusal; // the kind
+        ParseLabData::Refusal refusal; // the check and its field
+        QString rule;                  // the rule's words, without the line's values
         qint64 lines = 0;              // lines of this kind
         qint64 firstLine = 0;          // the first of them
         QString text;                  // the reason of the first, in words
     };
+    // The reasons most lines first; among equals the one met first.
+    std::vector<const Reason*> byLines() const;
     std::vector<Reason> reasons; // in the order first met
     qint64 counted = 0;          // lines counted
     clsMergeFormat format;       // the format the lines were cut by

@@ -212,7 +212,7 @@ void ExtractRecordFields(RecordFields& record, const QString& line, const clsMer
         }
     }
     if (charCount(record.adverseEvent) > MaxAdverseEventLength) {
-        error = QStringLiteral("Adverse Entry entry exceeds maximum length of 64");
+        error = QStringLiteral("Adverse Event entry exceeds maximum length of 64");
         found = {Refusal::Kind::TooLong, clsMergeFormat::AdverseEvent};
     }
     if (charCount(record.drug) > MaxDrugLength) {

@@ -81,7 +81,7 @@ struct EditFields {
 // delimited fields take column Entry of the split line (empty when the line
 // has fewer columns). Each value loses its surrounding blanks (spaces only: a
 // tab at a value's edge stays), then every double quote. error receives the splitter's message, or
-// when there is none "Adverse Entry entry exceeds maximum length of 64" / "Drug entry exceeds
+// when there is none "Adverse Event entry exceeds maximum length of 64" / "Drug entry exceeds
 // maximum length of 32" (the drug's replaces the adverse event's). A format
 // that cannot cut a line (a start below 1, a negative or missing width, an
 // entry below 1 or missing) gives "Merge format cannot cut the <caption>

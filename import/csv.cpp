@@ -98,6 +98,11 @@ int SplitDelimitedLine(
     fields.append(QString());
     if (line.isEmpty())
         return 0;
+    // No delimiter at all is a format not finished, not a wrong character met.
+    if (delimiter.isEmpty()) {
+        error = QStringLiteral("Segmentation Style Delimiter is missing");
+        return 0;
+    }
 
     qsizetype pos = 0;
     // The next field from pos on; false when quoted reading failed.

@@ -273,6 +273,9 @@ public:
     // event, drug and date; false for a blank file name or when none passed.
     bool AlreadyMerged(const QString& strDBFileName, const QString& MergeFile,
         const clsMergeFormat& MergeFormat, const QString& strLocationName);
+    // Whether the end of the last merge said where to read how numbers are
+    // written in the file (its leftovers were counts written otherwise).
+    bool MergeToldNumbers() const { return mergeToldNumbers; }
     // Shortest time between two progress or percent signals of a merge; 0
     // raises them for every line.
     void SetMergeProgressInterval(int milliseconds) { mergeProgressInterval = milliseconds; }
@@ -549,6 +552,14 @@ private:
     void tellMergeCompleted(MergePass& pass);
     // Writes the lines not merged to a continuation file, or says why not.
     void offerContinuation(MergePass& pass);
+    // After a completed merge of a continuation file of a file still being
+    // written: the lines that file has after it now go to the next
+    // continuation file.
+    void continueFileStillWritten(MergePass& pass);
+    // Notes in the pass where the continuation file of `file`, still being
+    // written, stopped (end), and tells a last line left out (unfinished).
+    void followFileStillWritten(MergePass& pass, ImportTextReader& reader, const QString& file,
+        qint64 end, bool unfinished);
     // Makes the batch final, keeps the leftover file only when it holds
     // something and completes the merge log.
     void recordMergeEnd(MergePass& pass);
@@ -565,6 +576,7 @@ private:
     bool outermostIsTransaction = false;   // the outermost level began with BEGIN
     std::shared_ptr<BatchAddState> batch;  // name, drug and date lookups of an open batch
     int mergeProgressInterval = 100;       // ms between a merge's progress signals
+    bool mergeToldNumbers = false;         // see MergeToldNumbers
     // Large enough that commits cost little, small enough that an interrupted
     // program loses little.
     int recordsPerCommit = 100000;

@@ -27,9 +27,14 @@
 //
 // The file is read as long as it was when the merge began. One that grew
 // meanwhile ends the merge as a kept cancel ends it: the lines added go to the
-// continuation file, and the merge says so. One changed in another way (cut
-// short or written over after it was read, replaced by another file) is said
-// to have changed; what was merged is what was read.
+// continuation file, and the merge says so. Such a file is still being
+// written: a last line without its line end is left out of the continuation
+// file whole, and the merge log notes where the copy stopped (ContinueSource
+// and its end, length and digest), so that the merge of the continuation file
+// goes on with whatever the file has gained since, to a next continuation
+// file, until the file stays as it was. One changed in another way (cut short
+// or written over after it was read, replaced by another file) is said to
+// have changed; what was merged is what was read.
 //
 // Progress and the cancel code travel through the object's signals. The
 // cancel code is looked at before every line; progress signals, which let the
@@ -79,18 +84,18 @@ QString clockTime(const QDateTime& when)
     return StringUtils::ClockTime(when.time());
 }
 
-// "1 record", "39 records".
-QString records(qint64 count)
+// A number in a message: grouped as the user's locale groups numbers, as
+// every number the merge tells is, so that no message writes one number
+// "300.000" and the next "300000". The merge log keeps the plain form.
+QString grouped(qint64 number)
 {
-    return StringUtils::Counted(count, QStringLiteral("record"), QStringLiteral("records"));
+    return QLocale().toString(number);
 }
 
-// "1 record", "39 records", "450,000 records": grouped as the user's locale
-// groups numbers, as the end of a merge tells its lines.
-QString groupedRecords(qint64 count)
+// "1 record", "39 records", "450,000 records", grouped as any number told.
+QString records(qint64 count)
 {
-    return QLocale().toString(count)
-        + (count == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
+    return grouped(count) + (count == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
 }
 
 // Whether a failure inside the record loop is the study refusing the record
@@ -239,14 +244,22 @@ constexpr qint64 ShortestLine = 32;
 // holds builds the report index again rather than keep it.
 constexpr qint64 ReportKeyShare = 4;
 
+// Where the copy of a file still being written stopped.
+struct CopiedPart {
+    qint64 end = 0;          // offset after the last whole line copied
+    bool unfinished = false; // a last line without its line end was left out
+};
+
 // Copies the lines from offset `from` to the end of the import file into the
 // continuation file, leaving out the lines that begin at an offset in `skip`
 // (they are in the leftover file already). Whole or not at all: false, with
 // the reason in *reason and no file left, when it could not be written whole.
 // The name is one that no file has (FileUtils::MakeUniqueFileName), so the
-// file is made new rather than appended to.
+// file is made new rather than appended to. With `part`, the file is still
+// being written: a last line without its line end may be only the start of a
+// line, so it is not copied; *part says where the copy stopped.
 bool writeContinuation(ImportTextReader& reader, const QString& name, qint64 from,
-    const QSet<qint64>& skip, QString* reason = nullptr)
+    const QSet<qint64>& skip, QString* reason = nullptr, CopiedPart* part = nullptr)
 {
     // To the file's present end: lines added while the merge ran were not
     // merged either.
@@ -258,14 +271,22 @@ bool writeContinuation(ImportTextReader& reader, const QString& name, qint64 fro
         return false;
     }
     bool copied = reader.seek(from);
+    if (part)
+        *part = CopiedPart {from, false};
     QString line;
     while (copied) {
         const qint64 at = reader.pos();
         if (!reader.readLine(line))
             break;
+        if (part && !reader.lastLineEnded()) {
+            part->unfinished = true;
+            break;
+        }
         if (!skip.contains(at))
             copied = rest.write(reader.rawLine()) == reader.rawLine().size()
                 && rest.write("\r\n", 2) == 2;
+        if (part)
+            part->end = reader.pos();
     }
     if (copied && !reader.failed() && rest.commit())
         return true;
@@ -285,11 +306,87 @@ qint64 lineNumberAt(ImportTextReader& reader, qint64 offset)
     return line;
 }
 
+// A file still being written, whose lines a continuation file holds up to a
+// point: the merge of that continuation file goes on with the lines the file
+// has after it then, as long as the lines before it are still the same.
+// Kept in the merge log of the merge that made the continuation file.
+struct ContinuedFile {
+    QString file;      // the file still being written; "" for none
+    qint64 end = 0;    // offset after the lines the continuation holds
+    QByteArray digest; // ImportTextReader::Digest of the file up to end (hex digits)
+    qint64 length = 0; // the file's length when the continuation was made
+
+    QStringList logLines() const
+    {
+        return {QStringLiteral("ContinueSource=") + file,
+            QStringLiteral("ContinueSourceEnd=") + QString::number(end),
+            QStringLiteral("ContinueSourceLength=") + QString::number(length),
+            QStringLiteral("ContinueSourceDigest=") + QString::fromLatin1(digest)};
+    }
+};
+
+// The value of a "Key=" line of a merge log; "" when there is none.
+QString logValue(const QString& log, const QString& key)
+{
+    const QString prefix = key + QLatin1Char('=');
+    for (const QString& line : log.split(CRLF))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    return QString();
+}
+
+// The same file, by the names two paths give it.
+bool sameFileName(const QString& a, const QString& b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return first.absoluteFilePath() == second.absoluteFilePath();
+}
+
+// The file still being written that the continuation file `file` continues,
+// from the latest merge log that made it; file "" when it continues none.
+ContinuedFile continuedBy(const QSqlDatabase& study, const QString& file)
+{
+    ContinuedFile found;
+    if (!DBUtils::HasField(study.record(QStringLiteral("Edits")), QStringLiteral("Settings")))
+        return found;
+    QSqlQuery logs = StudySql::Prepare(study,
+        QStringLiteral("SELECT \"Settings\" FROM \"Edits\" WHERE \"EditType\" = 3"
+                       " AND instr(\"Settings\", 'ContinueSource=') > 0 ORDER BY \"ID\" DESC"));
+    StudySql::Exec(logs);
+    while (logs.next()) {
+        const QString log = logs.value(0).toString();
+        if (!sameFileName(logValue(log, QStringLiteral("ContinueFile")), file))
+            continue;
+        found.file = logValue(log, QStringLiteral("ContinueSource"));
+        found.end = logValue(log, QStringLiteral("ContinueSourceEnd")).toLongLong();
+        found.length = logValue(log, QStringLiteral("ContinueSourceLength")).toLongLong();
+        found.digest = logValue(log, QStringLiteral("ContinueSourceDigest")).toLatin1();
+        break;
+    }
+    return found;
+}
+
+// What became of a last line still being written when its file was copied
+// to a continuation file.
+QString unfinishedLine(qint64 line, const QString& file, const QString& continuation)
+{
+    return QStringLiteral("Line ") + grouped(line) + QStringLiteral(" of ") + file
+        + QStringLiteral(" had no line end yet: it was still being written, so it was neither "
+                         "merged nor put in ")
+        + continuation + QStringLiteral(". Merging ") + continuation
+        + QStringLiteral(" goes on to it, and to any line added to ") + file
+        + QStringLiteral(" since.");
+}
+
 } // namespace
 
 void clsDB32API::MergeSampleData(
     const QString& DatFileName, const clsMergeFormat& MergeFormat, const QString& strComment)
 {
+    mergeToldNumbers = false;
     if (!hasOpenStudy())
         return;
     // A merge asked for while work runs on the study (its progress lets events
@@ -585,6 +682,8 @@ struct clsDB32API::MergePass {
         }
         if (!continuation.isEmpty())
             closing << QStringLiteral("ContinueFile=") + continuation;
+        if (!continuation.isEmpty() && !continued.file.isEmpty())
+            closing << continued.logLines();
         return closing;
     }
 
@@ -601,6 +700,8 @@ struct clsDB32API::MergePass {
     LeftoverReasons reasons;      // why they were not taken
     qint64 linesRead = 0;         // lines read, blank ones too
     QString continuation;         // the continuation file offered; "" for none
+    ContinuedFile continues;      // the file still being written this file continues
+    ContinuedFile continued;      // the one the continuation offered continues
     Outcome outcome = Outcome::EndOfFile;
     bool endRecorded = false; // the merge log holds the merge's end
 
@@ -656,10 +757,11 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     }
     if (pass.outcome == MergePass::Outcome::EndOfFile)
         noticeChangedFile(pass);
-    if (pass.outcome == MergePass::Outcome::EndOfFile)
+    if (pass.outcome == MergePass::Outcome::EndOfFile) {
         tellMergeCompleted(pass);
-    else if (pass.outcome == MergePass::Outcome::Keep || pass.outcome == MergePass::Outcome::Failed
-        || pass.outcome == MergePass::Outcome::Grew)
+        continueFileStillWritten(pass);
+    } else if (pass.outcome == MergePass::Outcome::Keep
+        || pass.outcome == MergePass::Outcome::Failed || pass.outcome == MergePass::Outcome::Grew)
         offerContinuation(pass);
     endMergeBatch(pass);
 }
@@ -691,6 +793,7 @@ bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, boo
         SqliteStatement::exec(handle, "PRAGMA cache_size = -4096");
     }
 
+    pass.continues = continuedBy(studyConnection(), pass.file);
     pass.startTime = QDateTime::currentDateTime();
     raise(&clsDB32API::ProgressMessage, QStringLiteral("Merging ") + pass.file, pass.cancel);
     raise(&clsDB32API::InfoMessage,
@@ -838,12 +941,12 @@ qint16 clsDB32API::commitMergeBatch(MergePass& pass)
 void clsDB32API::tellMergeCompleted(MergePass& pass)
 {
     const QDateTime endTime = QDateTime::currentDateTime();
+    const qint64 seconds
+        = std::max<qint64>(endTime.toSecsSinceEpoch() - pass.startTime.toSecsSinceEpoch(), 0);
     raise(&clsDB32API::InfoMessage,
         QStringLiteral("DONE.  Merged ") + records(pass.merged) + QStringLiteral(" in ")
-            + StringUtils::Counted(pass.startTime.toSecsSinceEpoch() > endTime.toSecsSinceEpoch()
-                    ? 0
-                    : endTime.toSecsSinceEpoch() - pass.startTime.toSecsSinceEpoch(),
-                QStringLiteral("second"), QStringLiteral("seconds")),
+            + grouped(seconds)
+            + (seconds == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds")),
         pass.cancel);
     raise(&clsDB32API::ProgressMessage,
         QStringLiteral("Completed merging at ") + clockTime(endTime) + QStringLiteral("."),
@@ -862,11 +965,11 @@ void clsDB32API::noticeChangedFile(MergePass& pass)
         pass.outcome = MergePass::Outcome::Grew;
         raise(&clsDB32API::AlertMessage,
             QStringLiteral("The file ") + pass.file
-                + QStringLiteral(" grew while it was merged. Merged ") + groupedRecords(pass.merged)
-                + QStringLiteral(" from its first ") + QLocale().toString(pass.linesRead)
+                + QStringLiteral(" grew while it was merged. Merged ") + records(pass.merged)
+                + QStringLiteral(" from its first ") + grouped(pass.linesRead)
                 + QStringLiteral(" lines, as long as the file was when the merge began; the lines "
                                  "from line ")
-                + QLocale().toString(pass.linesRead + 1) + QStringLiteral(" on were not merged."),
+                + grouped(pass.linesRead + 1) + QStringLiteral(" on were not merged."),
             pass.cancel);
         return;
     }
@@ -874,10 +977,10 @@ void clsDB32API::noticeChangedFile(MergePass& pass)
     // known to be the same.
     const QString what = change == ImportTextReader::Change::Replaced
         ? QStringLiteral(" was replaced or removed while it was merged. The ")
-            + groupedRecords(pass.merged)
+            + records(pass.merged)
             + QStringLiteral(" merged are from the lines of the file as it was when the merge "
                              "began; a file now of that name was not merged.")
-        : QStringLiteral(" was changed while it was merged. The ") + groupedRecords(pass.merged)
+        : QStringLiteral(" was changed while it was merged. The ") + records(pass.merged)
             + QStringLiteral(" merged are from its lines as they were read; the lines it holds "
                              "now may differ from them and were not merged.");
     raise(&clsDB32API::AlertMessage, QStringLiteral("The file ") + pass.file + what, pass.cancel);
@@ -896,25 +999,102 @@ void clsDB32API::offerContinuation(MergePass& pass)
     } else if (pass.unsavedLine >= 0) {
         resumeAt = pass.unsavedLine;
     }
+    // The gauge shows how much of the file, as it stands now, was read: the
+    // last share it showed on the way may be well short of it or past it.
+    const qint64 length = std::max(pass.fileLength, pass.reader.currentSize());
+    if (length > 0) {
+        pass.shownFraction = float(double(pass.reader.pos()) / double(length));
+        raise(&clsDB32API::PercentComplete, pass.shownFraction, pass.cancel);
+    }
     if (pass.outcome == MergePass::Outcome::Keep)
         raise(&clsDB32API::AlertMessage,
-            QStringLiteral("Merge cancelled, keeping samples merged so far..."), pass.cancel);
+            QStringLiteral("Merge cancelled, keeping the ") + records(pass.merged)
+                + QStringLiteral(" merged so far."),
+            pass.cancel);
     // The file is announced only once it holds every line it should: a
     // file that could not be written is never offered to resume from;
     // the user is told why, and from which line the import file was not
     // merged.
     // It is offered once the merge log records the merge's end (recordMergeEnd).
     pass.continuation = FileUtils::MakeUniqueFileName(pass.file, QStringLiteral("dat"));
+    // A file longer now than when the merge began is still being written:
+    // its last line may be only the start of one.
+    const bool stillWritten = pass.reader.currentSize() > pass.fileLength;
+    CopiedPart part;
     QString reason;
-    if (!writeContinuation(pass.reader, pass.continuation, resumeAt, skip, &reason)) {
+    if (!writeContinuation(pass.reader, pass.continuation, resumeAt, skip, &reason,
+            stillWritten ? &part : nullptr)) {
         raise(&clsDB32API::AlertMessage,
             continuationFailure(pass.continuation, reason) + QStringLiteral(" The lines of ")
                 + pass.file + QStringLiteral(" from line ")
-                + QString::number(lineNumberAt(pass.reader, resumeAt))
+                + grouped(lineNumberAt(pass.reader, resumeAt))
                 + QStringLiteral(" on were not merged."),
             pass.cancel);
         pass.continuation.clear();
+        return;
     }
+    // The continuation of a continuation goes on where this one would have.
+    pass.continued = pass.continues;
+    if (stillWritten)
+        followFileStillWritten(pass, pass.reader, pass.file, part.end, part.unfinished);
+}
+
+void clsDB32API::followFileStillWritten(
+    MergePass& pass, ImportTextReader& reader, const QString& file, qint64 end, bool unfinished)
+{
+    pass.continued
+        = ContinuedFile {file, end, ImportTextReader::Digest(file, end), reader.currentSize()};
+    if (unfinished)
+        raise(&clsDB32API::AlertMessage,
+            unfinishedLine(lineNumberAt(reader, end), file, pass.continuation), pass.cancel);
+}
+
+void clsDB32API::continueFileStillWritten(MergePass& pass)
+{
+    const ContinuedFile& source = pass.continues;
+    if (source.file.isEmpty())
+        return;
+    // Its lines before the point reached must be the ones the continuation
+    // files held: a file written over since has no continuation to follow.
+    const QByteArray digest = ImportTextReader::Digest(source.file, source.end);
+    if (digest.isEmpty() || digest != source.digest) {
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("The file ") + source.file + QStringLiteral(", which ") + pass.file
+                + QStringLiteral(" continues, was changed or removed since ") + pass.file
+                + QStringLiteral(" was made; the lines it holds now were not merged."),
+            pass.cancel);
+        return;
+    }
+    ImportTextReader reader;
+    if (!reader.open(source.file) || !reader.seek(source.end) || reader.atEnd())
+        return;
+    // A file that did not change since the last continuation was made is
+    // finished: a last line without its line end is a whole line then.
+    const bool stillWritten = reader.size() != source.length;
+    pass.continuation = FileUtils::MakeUniqueFileName(source.file, QStringLiteral("dat"));
+    CopiedPart part;
+    QString reason;
+    if (!writeContinuation(
+            reader, pass.continuation, source.end, {}, &reason, stillWritten ? &part : nullptr)) {
+        raise(&clsDB32API::AlertMessage,
+            continuationFailure(pass.continuation, reason) + QStringLiteral(" The lines of ")
+                + source.file + QStringLiteral(" from line ")
+                + grouped(lineNumberAt(reader, source.end))
+                + QStringLiteral(" on were not merged."),
+            pass.cancel);
+        pass.continuation.clear();
+        return;
+    }
+    // A line still being written alone is told as such only.
+    if (!stillWritten || part.end > source.end)
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("The file ") + source.file + QStringLiteral(", which ") + pass.file
+                + QStringLiteral(" continues, has lines after those in it now, from line ")
+                + grouped(lineNumberAt(reader, source.end))
+                + QStringLiteral(" on; they were not merged."),
+            pass.cancel);
+    if (stillWritten)
+        followFileStillWritten(pass, reader, source.file, part.end, part.unfinished);
 }
 
 void clsDB32API::recordMergeEnd(MergePass& pass)
@@ -932,12 +1112,13 @@ void clsDB32API::recordMergeEnd(MergePass& pass)
                 pass.cancel);
     } else {
         raise(&clsDB32API::AlertMessage,
-            pass.file + QStringLiteral(" merged with ")
-                + StringUtils::Counted(
-                    pass.leftovers.count, QStringLiteral("leftover"), QStringLiteral("leftovers")),
+            pass.file + QStringLiteral(" merged with ") + grouped(pass.leftovers.count)
+                + (pass.leftovers.count == 1 ? QStringLiteral(" leftover")
+                                             : QStringLiteral(" leftovers")),
             pass.cancel);
         // The reasons are told where the user reads the end of the merge,
         // not only line by line in the merge window.
+        mergeToldNumbers = pass.reasons.pointsToNumbers();
         for (const QString& line : pass.reasons.summary())
             raise(&clsDB32API::AlertMessage, line, pass.cancel);
     }
@@ -1004,16 +1185,6 @@ void clsDB32API::endMergeBatch(MergePass& pass)
 // ---- unfinished merges --------------------------------------------------------
 
 namespace {
-
-// The value of a "Key=" line of a merge log; "" when there is none.
-QString logValue(const QString& log, const QString& key)
-{
-    const QString prefix = key + QLatin1Char('=');
-    for (const QString& line : log.split(CRLF))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size());
-    return QString();
-}
 
 // The continuation file of an unfinished merge: the lines after its last
 // record, while the import file still has the length the merge met. A

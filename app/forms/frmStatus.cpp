@@ -54,7 +54,7 @@ constexpr int SecondsPerDay = 86400;
 constexpr int CountdownSeconds = 5;
 
 const QString CancelCaption = QStringLiteral("Cancel");
-const QString CloseCaption = QStringLiteral("Close");
+const QString CloseCaption = QStringLiteral("&Close"); // Alt+C
 const QString ClosingCaption = QStringLiteral("Closing");
 
 } // namespace
@@ -237,6 +237,12 @@ void frmStatus::cmdCancel_Click()
         KeepAnswer = a == Prompt::Yes ? 1 : 2;
     }
     MousePointer::setHourglass();
+}
+
+void frmStatus::reject()
+{
+    if (cmdCancel->text() == CloseCaption && cmdCancel->isVisible())
+        cmdCancel_Click();
 }
 
 void frmStatus::timGlobeSpin_Timer()

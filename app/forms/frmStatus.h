@@ -55,8 +55,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // Escape does not close the window: only Cancel / Close act on it.
-    void reject() override { }
+    // Escape never cancels the running operation; once it has ended, Escape
+    // closes the window as Close does.
+    void reject() override;
 
 private slots:
     void cmdCancel_Click();

@@ -2,6 +2,8 @@
 #include "studydb/forms/StudyMergeRunner.h"
 
 #include "app/forms/FormManipulation.h"
+#include "app/forms/HelpService.h"
+#include "app/forms/frmStatus.h"
 #include "import/forms/frmMergeWizard.h"
 #include "platform/Prompt.h"
 #include "studydb/clsDBWrapper.h"
@@ -22,6 +24,10 @@ void StudyMergeRunner::MergeSampleData(
         return;
     try {
         study->MergeSampleData(DatFileName, MergeFormat, strComment);
+        // The end of the merge may send the user to the numbers' section of
+        // its help page: F1 on the waiting window opens it there.
+        if (study->MergeToldNumbers() && frmStatus::isLoaded())
+            HelpService::setContext(frmStatus::instance(), HelpTopic::MergeNumbers);
     } catch (const DatabaseError& failure) {
         Prompt::show(
             {QStringLiteral("Database Error"), failure.description(), Prompt::Icon::Critical});

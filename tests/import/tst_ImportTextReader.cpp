@@ -365,6 +365,9 @@ private slots:
         QTest::newRow("written over, same length")
             << "rewrite" << int(ImportTextReader::Change::Rewritten);
         QTest::newRow("cut short") << "shrink" << int(ImportTextReader::Change::Rewritten);
+        // Longer, but not by lines added: the lines read are not there any more.
+        QTest::newRow("written over, longer")
+            << "rewrite longer" << int(ImportTextReader::Change::Rewritten);
         QTest::newRow("replaced") << "replace" << int(ImportTextReader::Change::Replaced);
         QTest::newRow("removed") << "remove" << int(ImportTextReader::Change::Replaced);
     }
@@ -391,6 +394,9 @@ private slots:
             QVERIFY(file.open(
                 act == QLatin1String("append") ? QIODevice::Append : QIODevice::ReadWrite));
             QCOMPARE(file.write("c,3\r\n"), 5);
+        } else if (act == QLatin1String("rewrite longer")) {
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QCOMPARE(file.write("a,1\r\nB,2\r\nc,3\r\n"), 15);
         } else if (act == QLatin1String("shrink")) {
             QVERIFY(file.resize(5));
         } else if (act == QLatin1String("replace")) {

@@ -79,15 +79,50 @@ void tst_LeftoverReasons::reasonsByKind_data()
                "Rash,Aspirin,z,100,01/15/2001", "Rash,*,1,100,01/15/2001",
                "Rash,Aspirin,1,w,01/15/2001", "~,Aspirin,1,100,01/15/2001"}
         << QStringList {Heading,
-               QStringLiteral("2 lines (first at line 1): Illegal entry in day portion of date "
-                              "(found \"04/31/2001\", expected mm/dd/yyyy)"),
                QStringLiteral("2 lines (first at line 2): The characters |*~ may not appear as "
                               "Drugs."),
                QStringLiteral("2 lines (first at line 4): Invalid or missing value for Number At "
                               "Risk. \"y\" is not a number."),
-               QStringLiteral("2 lines for other reasons, which the Merge Data window's Syntax "
+               QStringLiteral("1 line (first at line 1): Illegal entry in day portion of date "
+                              "(found \"04/31/2001\", expected mm/dd/yyyy)"),
+               QStringLiteral("3 lines for other reasons, which the Merge Data window's Syntax "
                               "Check gives line by line."),
                Help};
+    // Each line is counted under its own rule, so the words of a reason hold
+    // for every line it counts: the rules of names are several reasons, and
+    // so are the faults of a date; the values a line held are no rule.
+    QTest::newRow("each rule its own reason")
+        << "C"
+        << QList<QByteArray> {"Rash,Aspirin,1,100,01/15/2001", "Rash,Aspirin,1,100,01/15/2001",
+               "Rash,Aspirin,1,100,01/15/2001", "Rash,Aspirin,1,100,01/15/2001",
+               "Rash,Aspirin,1,100,01/15/2001", "~,Aspirin,1,100,01/15/2001",
+               "Rash,Aspirin,1,100,01152001", "[Rash,Aspirin,1,100,01/15/2001",
+               "Rash,Aspirin,1,100,02/30/2001", "Rash,Aspirin,1,100,01142001",
+               "Rash,Aspirin,1,100,04/31/2001", "[Itch,Aspirin,1,100,01/15/2001",
+               "Rash,Aspirin,1,100,13/01/2001"}
+        << QStringList {Heading,
+               QStringLiteral("2 lines (first at line 7): Missing slashes between month,day, and "
+                              "year (found \"01152001\", expected mm/dd/yyyy)"),
+               QStringLiteral("2 lines (first at line 8): Cannot have '[' as first character for "
+                              "Adverse Events."),
+               QStringLiteral("2 lines (first at line 9): Illegal entry in day portion of date "
+                              "(found \"02/30/2001\", expected mm/dd/yyyy)"),
+               QStringLiteral("2 lines for other reasons, which the Merge Data window's Syntax "
+                              "Check gives line by line.")};
+    QTest::newRow("a line that cannot be cut, whatever character it met")
+        << "C"
+        << QList<QByteArray> {"\"Rash\"x,Aspirin,1,100,01/15/2001",
+               "\"Rash\"y,Aspirin,1,100,01/15/2001"}
+        << QStringList {QStringLiteral("Why the lines were left over:"),
+               QStringLiteral("2 lines (first at line 1): Illegal delimiter, expecting (,) but got "
+                              "(x).")};
+    QTest::newRow("a lone ~ and a leading [ apart")
+        << "C" << QList<QByteArray> {"~,Aspirin,1,100,01/15/2001", "[Rash,Aspirin,1,100,01/15/2001"}
+        << QStringList {Heading,
+               QStringLiteral("1 line (first at line 1): Cannot have '~' as the only character "
+                              "in Adverse Events."),
+               QStringLiteral("1 line (first at line 2): Cannot have '[' as first character for "
+                              "Adverse Events.")};
     // A name, a date or a line that cannot be cut is not a number's form:
     // no pointer to the numbers.
     QTest::newRow("no count among them")

@@ -197,7 +197,7 @@ private slots:
         QTest::addColumn<QString>("adverseEvent");
         QTest::addColumn<QString>("drug");
         QTest::addColumn<QString>("error");
-        const QString aeMsg = QStringLiteral("Adverse Entry entry exceeds maximum length of 64");
+        const QString aeMsg = QStringLiteral("Adverse Event entry exceeds maximum length of 64");
         const QString drugMsg = QStringLiteral("Drug entry exceeds maximum length of 32");
         const QString pill = QString::fromUtf8("\xF0\x9F\x92\x8A");
         QTest::newRow("64 and 32 pass") << QString(64, 'a') << QString(32, 'd') << QString();

@@ -156,6 +156,10 @@ private slots:
         QTest::newRow("two-character delimiter splits off the first field only")
             << "::"
             << "a::b" << QStringList {"a"} << "Illegal delimiter, expecting (::) but got (:).";
+        // A format without a delimiter says so, not that another was met.
+        QTest::newRow("no delimiter")
+            << ""
+            << "a,b" << QStringList {} << "Segmentation Style Delimiter is missing";
         QTest::newRow("empty line") << "<CSV>"
                                     << "" << QStringList {} << none;
         QTest::newRow("non-ASCII and blanks kept")

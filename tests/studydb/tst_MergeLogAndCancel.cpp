@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace MergeTests;
 
 class tst_MergeLogAndCancel : public QObject, private MergeStudy {
@@ -27,6 +29,8 @@ private slots:
     void mergeLog();
     void cancelKeep_data();
     void cancelKeep();
+    void numbersInTheMessagesAreTheDesktops_data();
+    void numbersInTheMessagesAreTheDesktops();
     void cancelDiscardRestoresTheStudy_data();
     void cancelDiscardRestoresTheStudy();
     void progressMessages_data();
@@ -156,14 +160,62 @@ void tst_MergeLogAndCancel::cancelKeep()
     const int merged = qMax(0, cancelBeforeLine - 2); // line 1 fails
     QCOMPARE(count(*db, QStringLiteral("Report")), merged);
     QCOMPARE(QFileInfo::exists(work.file(QStringLiteral("KEEP.REC"))), cancelBeforeLine > 1);
-    QVERIFY(
-        told.alerts.contains(QStringLiteral("Merge cancelled, keeping samples merged so far...")));
+    // The message says how many records stay; the gauge, how much was read.
+    QVERIFY2(told.alerts.contains(QStringLiteral("Merge cancelled, keeping the %1 merged so far.")
+                                      .arg(merged == 1 ? QStringLiteral("1 record")
+                                                       : QStringLiteral("%1 records").arg(merged))),
+        qPrintable(told.alerts.join('\n')));
+    const qint64 readTo
+        = cancelBeforeLine == 1 ? 0 : joinLines(all.mid(0, cancelBeforeLine - 1), "\n").size();
+    QCOMPARE(told.percents.last(), float(double(readTo) / double(joinLines(all, "\n").size())));
     QVERIFY(told.alerts.contains(QStringLiteral("To resume from this point, merge the file ")
         + work.file(QStringLiteral("KEEP.DAT")) + QStringLiteral(" at a later time.")));
 
     // Merging the continuation file finishes the job: every good line is in.
     merge(*db, work.file(QStringLiteral("KEEP.DAT")));
     QCOMPARE(count(*db, QStringLiteral("Report")), lines - 1);
+}
+
+void tst_MergeLogAndCancel::numbersInTheMessagesAreTheDesktops_data()
+{
+    QTest::addColumn<int>("cancelBeforeLine"); // 0: no cancel
+    QTest::addColumn<bool>("bad");             // every line fails
+    QTest::addColumn<QStringList>("told");     // alerts or infos, among them
+    QTest::newRow("completed") << 0 << false << QStringList {"DONE.  Merged 1.200 records in "};
+    QTest::newRow("kept") << 1101 << false
+                          << QStringList {
+                                 "Merge cancelled, keeping the 1.100 records merged so far."};
+    QTest::newRow("leftovers")
+        << 0 << true
+        << QStringList {"{file} merged with 1.200 leftovers",
+               "1.200 lines (first at line 1): Invalid or missing value for Number At Risk. "
+               "\"x\" is not a number."};
+}
+
+// On a German desktop every number the merge tells is written as the
+// desktop writes it, in every message alike ("1.200", never "1200").
+void tst_MergeLogAndCancel::numbersInTheMessagesAreTheDesktops()
+{
+    QFETCH(int, cancelBeforeLine);
+    QFETCH(bool, bad);
+    QFETCH(QStringList, told);
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    QByteArray bytes;
+    for (int i = 0; i < 1200; ++i)
+        bytes += QStringLiteral("AE%1,Drug,1,%2,01/15/2001\n")
+                     .arg(i % 7)
+                     .arg(bad ? QStringLiteral("x") : QStringLiteral("10"))
+                     .toLatin1();
+    const QString file = writeImport(QStringLiteral("many.csv"), bytes);
+    const Told result = merge(*db, file, cancelBeforeLine, 1);
+    const QStringList messages = result.alerts + result.infos;
+    for (const QString& text : told) {
+        const QString expected = QString(text).replace(QStringLiteral("{file}"), file);
+        QVERIFY2(std::any_of(messages.begin(), messages.end(),
+                     [&](const QString& m) { return m.startsWith(expected); }),
+            qPrintable(expected + QStringLiteral("\n--\n") + messages.join('\n')));
+    }
 }
 
 void tst_MergeLogAndCancel::cancelDiscardRestoresTheStudy_data()
@@ -282,15 +334,15 @@ void tst_MergeLogAndCancel::throttledProgressStillSeesCancel()
         bytes += "Rash,Aspirin,1,2,01/01/2001\n";
     const QString file = writeImport(QStringLiteral("slow.csv"), bytes);
     db->SetMergeProgressInterval(3600 * 1000);
-    int percents = 0;
-    connect(db.get(), &clsDB32API::PercentComplete, this, [&](float, qint16& cancel) {
-        ++percents;
+    QList<float> percents;
+    connect(db.get(), &clsDB32API::PercentComplete, this, [&](float fraction, qint16& cancel) {
+        percents << fraction;
         cancel = 1;
     });
     db->MergeSampleData(file, StudyFixture::csvFormat(), QStringLiteral("Merged File"));
     // One progress signal at the start, then the cancel it carried is seen
-    // before the next line.
-    QCOMPARE(percents, 1);
+    // before the next line; the end shows the one line read.
+    QCOMPARE(percents, (QList<float> {0.0f, float(28.0 / double(bytes.size()))}));
     QCOMPARE(count(*db, QStringLiteral("Report")), 1);
     QCOMPARE(TestEnvironment::readFile(work.file(QStringLiteral("SLOW.DAT"))).count('\n'), 2999);
 }

@@ -16,6 +16,7 @@
 #include "studydb/clsDB32API.h"
 #include "studydb/clsDBWrapper.h"
 
+#include <QLocale>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -314,10 +315,11 @@ void tst_MergeReportIndex::aFullDiskRecordsTheEndBeforeTheIndex()
 
     const int merged = count(*db, QStringLiteral("Report"));
     QVERIFY2(merged > 0 && merged < lines, qPrintable(QString::number(merged)));
+    // The count as the desktop writes numbers, as every message of the merge.
     QCOMPARE(failure,
         QStringLiteral("Merge interrupted after %1 records: the study cannot be written to. "
                        "Disk full.")
-            .arg(merged));
+            .arg(QLocale().toString(merged)));
     QVERIFY2(mergeLogOf(*db).contains(
                  QStringLiteral("\r\nStatus=Merge interrupted after %1 records").arg(merged)),
         qPrintable(mergeLogOf(*db)));

@@ -37,6 +37,8 @@ private slots:
     void fileThatShrinksEndsTheMerge();
     void fileThatChangesWhileMerged_data();
     void fileThatChangesWhileMerged();
+    void followingTheAdviceMergesEveryLineOnce_data();
+    void followingTheAdviceMergesEveryLineOnce();
     void longLineCostsItsTextOnly();
     void secondMergeWritesItsOwnLeftoverFile();
     void alreadyMerged_data();
@@ -101,12 +103,14 @@ void tst_MergeSampleData::fixtureCountsAgreeWithTheStudy()
     QVERIFY(end >= 0);
     QCOMPARE(told.alerts.mid(end + 1),
         (QStringList {QStringLiteral("Why the lines were left over, most often first:"),
-            QStringLiteral("3 lines (first at line 6): Illegal entry in day portion of date "
+            QStringLiteral("2 lines (first at line 6): Illegal entry in day portion of date "
                            "(found \"04/31/2001\", expected mm/dd/yyyy)"),
             QStringLiteral("1 line (first at line 5): Invalid or missing value for Number of "
                            "Adverse Events. \"x\" is not a number."),
-            QStringLiteral("1 line (first at line 11): Adverse Entry entry exceeds maximum length "
-                           "of 64"),
+            QStringLiteral("1 line (first at line 8): Illegal entry in month portion of date "
+                           "(found \"13/01/2001\", expected mm/dd/yyyy)"),
+            QStringLiteral("1 line for other reasons, which the Merge Data window's Syntax Check "
+                           "gives line by line."),
             QStringLiteral("How to write numbers in the file: see Numbers in the file on the "
                            "merge's help page (F1).")}));
     QVERIFY(told.infos.contains(QStringLiteral("DONE.  Merged 6 records in 0 seconds"))
@@ -389,6 +393,12 @@ void tst_MergeSampleData::fileThatChangesWhileMerged_data()
     // continuation is made up.
     QTest::newRow("written over") << three << "rewrite X,D,1,2,01/09/2001\r\n"
                                   << 3 << QByteArray() << changed << completed;
+    // Longer now, but written over from its start: not lines added.
+    QTest::newRow("written over, longer")
+        << three
+        << "rewrite X,D,1,2,01/09/2001\r\nY,D,1,2,01/09/2001\r\nZ,D,1,2,01/09/2001\r\n"
+           "W,D,1,2,01/09/2001\r\n"
+        << 3 << QByteArray() << changed << completed;
     QTest::newRow("cut short") << three << "shrink" << 3 << QByteArray() << changed << completed;
     QTest::newRow("replaced")
         << three << "replace" << 3 << QByteArray()
@@ -453,17 +463,117 @@ void tst_MergeSampleData::fileThatChangesWhileMerged()
         QVERIFY(!result.infos.filter(QStringLiteral("DONE.  Merged 3 records")).isEmpty());
     } else {
         QCOMPARE(TestEnvironment::readFile(dat), continued);
+        // The gauge shows how much of the file, as long as it is now, was read.
+        QCOMPARE(result.percents.last(),
+            float(double(bytes.lastIndexOf('\n') + 1) / double(QFileInfo(file).size())));
         QCOMPARE(result.alerts.last(),
             QStringLiteral("To resume from this point, merge the file ") + dat
                 + QStringLiteral(" at a later time."));
         QVERIFY(result.infos.filter(QStringLiteral("DONE")).isEmpty());
-        log += QStringLiteral("\r\nContinueFile=") + dat;
+        // The log names the file still being written and where the
+        // continuation file stopped in it, for the merge of that file to go on.
+        log += QStringLiteral("\r\nContinueFile=") + dat + QStringLiteral("\r\nContinueSource=")
+            + file + QStringLiteral("\r\nContinueSourceEnd=")
+            + QString::number(QFileInfo(file).size()) + QStringLiteral("\r\nContinueSourceLength=")
+            + QString::number(QFileInfo(file).size()) + QStringLiteral("\r\nContinueSourceDigest=");
     }
-    QVERIFY2(mergeLogOf(*db).endsWith(log), qPrintable(mergeLogOf(*db)));
+    const QString mergeLog = mergeLogOf(*db);
+    QVERIFY2(continued.isEmpty() ? mergeLog.endsWith(log) : mergeLog.contains(log),
+        qPrintable(mergeLog));
 }
 
 // A very long line is held once, as its text (two bytes a character): the
 // merge's peak memory grows by about that, not by several copies of it.
+void tst_MergeSampleData::followingTheAdviceMergesEveryLineOnce_data()
+{
+    QTest::addColumn<QByteArray>("during");  // added as the first line is merged
+    QTest::addColumn<QByteArray>("after");   // added once the first merge has ended
+    QTest::addColumn<QStringList>("merged"); // the study's reports at the end
+    QTest::addColumn<QString>("unfinished"); // told of a line still written; {file}, {dat}
+
+    const QStringList five {"A/D", "B/D", "C/D", "D/D", "AE199/Drug01"};
+    QTest::newRow("grew by whole lines")
+        << QByteArray("D,D,1,2,01/04/2001\nAE199,Drug01,7,7,12/31/2001\n") << QByteArray() << five
+        << QString();
+    // The last line is still being written when the merge ends: it is
+    // neither merged nor refused in part, and comes in whole once complete.
+    const QString unfinished = QStringLiteral(
+        "Line 5 of {file} had no line end yet: it was still being written, so it was neither "
+        "merged nor put in {dat}. Merging {dat} goes on to it, and to any line added to {file} "
+        "since.");
+    QTest::newRow("a last line unfinished, then completed")
+        << QByteArray("D,D,1,2,01/04/2001\nAE199,Drug0") << QByteArray("1,7,7,12/31/2001\n") << five
+        << unfinished;
+    // Finished without a line end: once the file stays as it is, its last
+    // line is whole.
+    QTest::newRow("completed without a line end")
+        << QByteArray("D,D,1,2,01/04/2001\nAE199,Drug0") << QByteArray("1,7,7,12/31/2001") << five
+        << unfinished;
+    // Lines written after the merge ended come in too.
+    QTest::newRow("more lines after the merge")
+        << QByteArray("D,D,1,2,01/04/2001\n") << QByteArray("AE199,Drug01,7,7,12/31/2001\n") << five
+        << QString();
+}
+
+// A file still being written when its merge ends: merging each continuation
+// file the merges name, as they advise, puts every line of the file as it
+// finally stands in the study once, and nothing is left over.
+void tst_MergeSampleData::followingTheAdviceMergesEveryLineOnce()
+{
+    QFETCH(QByteArray, during);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, merged);
+    QFETCH(QString, unfinished);
+    const QString file = writeImport(QStringLiteral("growing.csv"),
+        "A,D,1,2,01/01/2001\nB,D,1,2,01/02/2001\nC,D,1,2,01/03/2001\n");
+    const auto append = [&](const QByteArray& bytes) {
+        QFile growing(file);
+        QVERIFY(growing.open(QIODevice::Append));
+        QCOMPARE(growing.write(bytes), bytes.size());
+    };
+    bool added = false;
+    const auto link = QObject::connect(db.get(), &clsDB32API::PercentComplete, [&](float, qint16&) {
+        if (!added)
+            append(during);
+        added = true;
+    });
+    Told told = merge(*db, file);
+    QObject::disconnect(link);
+    QVERIFY(added);
+    const QString dat = work.file(QStringLiteral("GROWING.DAT"));
+    if (!unfinished.isEmpty())
+        QVERIFY2(told.alerts.contains(QString(unfinished)
+                                          .replace(QStringLiteral("{file}"), file)
+                                          .replace(QStringLiteral("{dat}"), dat)),
+            qPrintable(told.alerts.join('\n')));
+    if (!after.isEmpty())
+        append(after);
+
+    // The advice, followed: each continuation file named is merged.
+    const QString advice = QStringLiteral("To resume from this point, merge the file ");
+    QStringList followed;
+    for (;;) {
+        const QStringList named = told.alerts.filter(
+            QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(advice)));
+        if (named.isEmpty())
+            break;
+        QVERIFY(followed.size() < 5);
+        const QString next
+            = named.last().mid(advice.size()).chopped(QStringLiteral(" at a later time.").size());
+        QVERIFY2(!followed.contains(next), qPrintable(next));
+        followed << next;
+        told = merge(*db, next);
+    }
+    QVERIFY(!followed.isEmpty());
+    QCOMPARE(column(*db,
+                 QStringLiteral("SELECT \"AE\".\"Name\" || '/' || \"Drug\".\"Name\" FROM \"Report\""
+                                " JOIN \"AE\" ON \"AE\".\"ID\" = \"Report\".\"AEID\""
+                                " JOIN \"Drug\" ON \"Drug\".\"ID\" = \"Report\".\"DrugID\""
+                                " ORDER BY \"Report\".\"ID\"")),
+        merged);
+    QVERIFY(filesLike(work.path(), QStringLiteral("*.REC")).isEmpty());
+}
+
 void tst_MergeSampleData::longLineCostsItsTextOnly()
 {
     if (Sanitizers::AddressSanitizer)

@@ -5,6 +5,7 @@
 #include "platform/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -168,27 +169,53 @@ private slots:
         QVERIFY(control<QPlainTextEdit>("txtInfo")->isReadOnly());
     }
 
-    // After an alert, HideStatus waits for Close instead of counting down.
+    // After an alert, HideStatus waits for Close instead of counting down;
+    // Close has its Alt letter, and Escape closes the window as Close does.
+    void alertWaitsForClose_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Close") << false;
+        QTest::newRow("Escape") << true;
+    }
     void alertWaitsForClose()
     {
+        QFETCH(bool, escape);
         frmStatus* s = frmStatus::instance();
         s->ShowStatus(true, QStringLiteral("Merging"));
         int code = 0;
         s->AlertMessage(QStringLiteral("Line 7: date not valid"), code);
         QCOMPARE(code, 0);
         QString shownWhileWaiting;
-        bool closeCaption = false;
+        QString closeCaption;
         QTimer::singleShot(0, [&] {
             shownWhileWaiting = control<QLineEdit>("txtShowMe")->text();
-            closeCaption = control<QPushButton>("cmdCancel")->text() == QLatin1String("Close");
+            closeCaption = control<QPushButton>("cmdCancel")->text();
             QVERIFY(frmStatus::instance()->isModal());
-            pressCancel();
+            if (escape)
+                QTest::keyClick(control<QPushButton>("cmdCancel"), Qt::Key_Escape);
+            else
+                pressCancel();
         });
         frmStatus::setClock([] { return 3600.0; }); // a countdown would never end
         s->HideStatus();
         QCOMPARE(shownWhileWaiting, QStringLiteral("Awaiting user response"));
-        QVERIFY(closeCaption);
+        QCOMPARE(closeCaption, QStringLiteral("&Close"));
+        QCOMPARE(QKeySequence::mnemonic(closeCaption), QKeySequence(Qt::ALT | Qt::Key_C));
         QVERIFY(!frmStatus::isLoaded());
+    }
+
+    // While the operation runs, Escape neither cancels it nor closes the
+    // window: only Cancel does.
+    void escapeWhileRunningChangesNothing()
+    {
+        frmStatus* s = frmStatus::instance();
+        s->AskKeepOnCancel = true;
+        s->ShowStatus(true, QStringLiteral("Merging"));
+        QTest::keyClick(control<QPushButton>("cmdCancel"), Qt::Key_Escape);
+        QCOMPARE(call(QStringLiteral("heartbeat")), 0);
+        QVERIFY(frmStatus::isLoaded());
+        QVERIFY(s->isVisible());
+        QCOMPARE(control<QPushButton>("cmdCancel")->text(), QStringLiteral("Cancel"));
     }
 
     // The countdown shows each caption in turn against the time of day and
@@ -231,12 +258,24 @@ private slots:
         QCOMPARE(seen, captions);
     }
 
+    void closeEndsTheCountdown_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Close") << false;
+        QTest::newRow("Escape") << true;
+    }
     void closeEndsTheCountdown()
     {
+        QFETCH(bool, escape);
         frmStatus* s = frmStatus::instance();
         s->ShowStatus(true, QStringLiteral("Merging"));
         frmStatus::setClock([] { return 1000.0; }); // time stands still
-        QTimer::singleShot(0, [] { pressCancel(); });
+        QTimer::singleShot(0, [escape] {
+            if (escape)
+                QTest::keyClick(control<QPushButton>("cmdCancel"), Qt::Key_Escape);
+            else
+                pressCancel();
+        });
         s->HideStatus();
         QVERIFY(!frmStatus::isLoaded());
     }

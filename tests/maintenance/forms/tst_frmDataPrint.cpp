@@ -358,7 +358,7 @@ void tst_frmDataPrint::failureShowsTheAlertAndTheProgressWindowWaits()
         [](frmStatus* status) {
             return status->isModal() && status->isVisible()
                 && status->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->text()
-                == QStringLiteral("Close");
+                == QStringLiteral("&Close");
         },
         [&](frmStatus* status) {
             heading = status->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text();

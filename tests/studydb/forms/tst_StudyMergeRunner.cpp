@@ -5,6 +5,7 @@
 #include "SmallDiskVfs.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "app/forms/HelpService.h"
 #include "app/forms/frmStatus.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
@@ -109,6 +110,7 @@ void tst_StudyMergeRunner::cleanMergeReportsAndClosesAfterItsCountdown()
                              ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
                              ->toPlainText();
     QVERIFY2(info.contains(QStringLiteral("DONE.  Merged 5 records in ")), qPrintable(info));
+    QCOMPARE(HelpService::contextOf(frmStatus::instance()), HelpTopic::MergeProgress);
     // No alert: the window closes by itself once its countdown has run.
     double now = 1000;
     frmStatus::setClock([&now] { return now += 1; });
@@ -139,6 +141,8 @@ void tst_StudyMergeRunner::leftoversAreExplainedAndTheWindowWaits()
                  "could be read as 6978 or as 6.978.\nHow to write numbers in the file: see "
                  "Numbers in the file on the merge's help page (F1).\n")),
         qPrintable(info));
+    // F1 there opens the section the words name.
+    QCOMPARE(HelpService::contextOf(frmStatus::instance()), HelpTopic::MergeNumbers);
     double now = 1000;
     frmStatus::setClock([&now] { return now += 1; });
     bool waited = false;
