@@ -144,9 +144,12 @@ private:
         QMetaObject::invokeMethod(
             this,
             [this, window = QPointer<QWidget>(window), from = QPointer<QWidget>(from)] {
-                // Shown again, it keeps the keys until it hides for good.
+                // Shown again, it keeps the keys until it hides for good, and
+                // then gives them to the window it took them from before it
+                // hid: showing again, it takes itself, or its parent, as
+                // that window.
                 if (from && from->isVisible()) {
-                    if (window && !openers.contains(from))
+                    if (window)
                         openers.insert(forgottenWhenDestroyed(from), window);
                     return;
                 }
@@ -160,8 +163,14 @@ private:
         owed.remove(window);
         if (!window || !window->isVisible())
             return;
+        // Another window of the program that took the keys meanwhile keeps
+        // them. The window that has just hidden, which Qt may still take as
+        // active, does not, nor does another program's window: the window
+        // manager hands the keys to the window used before the one that
+        // closed, which may be another program's the user looked at
+        // meanwhile, while the user was working here.
         QWidget* active = QApplication::activeWindow();
-        if (active && active != window)
+        if (active && active != window && active->isVisible())
             return;
         QWidget* control = window->focusWidget();
         if (!canTake(control, window) || qobject_cast<QMenuBar*>(control))
