@@ -467,6 +467,29 @@ void pointAt(QWidget* widget, QPoint at)
             .constData());
 }
 
+// One property of window, as a list of 32-bit items (which Xlib hands over
+// as longs).
+QList<unsigned long> property(::Window window, const char* name, Atom type)
+{
+    Display* display = connection();
+    QList<unsigned long> items;
+    Atom got = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, type,
+            &got, &format, &count, &left, &data)
+            == Success
+        && data) {
+        if (format == 32) {
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            items = QList<unsigned long>(values, values + count);
+        }
+        XFree(data);
+    }
+    return items;
+}
+
 // The window that holds window among the screen's top-level windows (its
 // window manager's frame), or 0.
 ::Window topOf(::Window window)
@@ -581,34 +604,11 @@ bool inside(XWindow window, XWindow ancestor)
 QList<XWindow> windowsOf(qint64 pid)
 {
     Display* display = connection();
-    const Atom clients = XInternAtom(display, "_NET_CLIENT_LIST", False);
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    // One property of window, as a list of 32-bit items (which Xlib hands
-    // over as longs).
-    const auto property = [display](::Window window, Atom name, Atom type) {
-        QList<unsigned long> items;
-        Atom got = 0;
-        int format = 0;
-        unsigned long count = 0, left = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(
-                display, window, name, 0, 4096, False, type, &got, &format, &count, &left, &data)
-                == Success
-            && data) {
-            if (format == 32) {
-                const auto* values = reinterpret_cast<const unsigned long*>(data);
-                items = QList<unsigned long>(values, values + count);
-            }
-            XFree(data);
-        }
-        return items;
-    };
     QList<std::pair<int, XWindow>> found; // by area
-    for (unsigned long window : property(DefaultRootWindow(display), clients, XA_WINDOW)) {
-        const QList<unsigned long> owner = property(window, pidAtom, XA_CARDINAL);
+    for (unsigned long window :
+        property(DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW)) {
         XWindowAttributes attributes;
-        if (owner.size() == 1 && qint64(owner.first()) == pid
-            && XGetWindowAttributes(display, window, &attributes)
+        if (processOf(window) == pid && XGetWindowAttributes(display, window, &attributes)
             && attributes.map_state == IsViewable)
             found.append({attributes.width * attributes.height, window});
     }
@@ -617,6 +617,27 @@ QList<XWindow> windowsOf(qint64 pid)
     for (const auto& [area, window] : found)
         windows << window;
     return windows;
+}
+
+qint64 processOf(XWindow window)
+{
+    Display* display = connection();
+    while (window != 0) {
+        const QList<unsigned long> pid = property(window, "_NET_WM_PID", XA_CARDINAL);
+        if (pid.size() == 1)
+            return qint64(pid.first());
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (window == root)
+            return 0;
+        window = parent;
+    }
+    return 0;
 }
 
 bool turnTo(XWindow window)
@@ -629,17 +650,28 @@ bool turnTo(XWindow window)
     event.xclient.format = 32;
     event.xclient.data.l[0] = 2; // asked by the user, through a taskbar or pager
     event.xclient.data.l[1] = CurrentTime;
+    const qint64 program = processOf(window);
     // openbox keeps the keys where the user worked less than half a second
-    // ago, and only marks the window asked for; the user asks again.
+    // ago, and only marks the window asked for: the user asks again, and
+    // at last clicks into the window, which is then in front with the keys
+    // as the window manager's click would leave it.
     QElapsedTimer asked;
+    int asks = 0;
     return DesktopPatience::wait([&] {
         if (!asked.isValid() || asked.elapsed() > 700) {
-            XSendEvent(display, DefaultRootWindow(display), False,
-                SubstructureRedirectMask | SubstructureNotifyMask, &event);
+            if (++asks <= 2) {
+                XSendEvent(display, DefaultRootWindow(display), False,
+                    SubstructureRedirectMask | SubstructureNotifyMask, &event);
+            } else if (XWindowAttributes attributes;
+                       XGetWindowAttributes(display, window, &attributes)
+                       && attributes.map_state == IsViewable) {
+                XRaiseWindow(display, topOf(window));
+                XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+            }
             sync();
             asked.start();
         }
-        return within(focused(), window);
+        return processOf(focused()) == program;
     });
 }
 

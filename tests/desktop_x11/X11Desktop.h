@@ -97,8 +97,12 @@ bool inside(XWindow window, XWindow ancestor);
 // The shown top-level windows of the process pid, as the window manager lists
 // them, the largest first.
 QList<XWindow> windowsOf(qint64 pid);
+// The process that shows window (0 when none tells).
+qint64 processOf(XWindow window);
 // Brings window in front with the keys, as the user does through the
-// desktop's taskbar, and waits until it has them; false when it never does.
+// desktop's taskbar, and waits until its program has them (the window
+// manager hands them to a dialog that window waits for); false when it never
+// does.
 bool turnTo(XWindow window);
 // True when the window upper is shown above the window lower.
 bool above(XWindow upper, XWindow lower);

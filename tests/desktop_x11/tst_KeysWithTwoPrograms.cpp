@@ -145,7 +145,11 @@ void tst_KeysWithTwoPrograms::mergeDataGetsTheKeysBack()
             })
         .when(
             QStringLiteral("the progress window waiting for the user, with the keys"),
-            [&] { return waiting() && XInput::keysReach(status()); },
+            // Active for the program too: it asks for the keys no more.
+            [&] {
+                return waiting() && XInput::keysReach(status())
+                    && QApplication::activeWindow() == status();
+            },
             [&] {
                 // The user looks at the other study.
                 if (!XInput::turnTo(otherWindow))
@@ -156,7 +160,7 @@ void tst_KeysWithTwoPrograms::mergeDataGetsTheKeysBack()
             })
         .when(
             QStringLiteral("the other program's window with the keys"),
-            [&] { return XInput::inside(XInput::focused(), otherWindow); },
+            [&] { return XInput::processOf(XInput::focused()) == other.processId(); },
             // ... and comes back to the waiting window.
             [status] {
                 if (!XInput::turnTo(status()->winId()))
