@@ -16,6 +16,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace Prompt {
 
 // Answer codes of the classic message box, kept so that callers can compare
@@ -46,6 +48,9 @@ struct Message {
     // window that has them nor waiting for an answer (the default button
     // answers at once); for news that comes when the user may have gone on.
     bool notice = false;
+    // The window a notice belongs to when no window of the program is active
+    // (the program's main window), or nullptr.
+    QWidget* owner = nullptr;
 };
 
 // The buttons of a set in their order, as answer codes.

@@ -6,6 +6,7 @@
 #include "app/HelpPages.h"
 #include "app/InputWatch.h"
 #include "app/ProgramState.h"
+#include "app/forms/FormManipulation.h"
 #include "app/forms/KeysReturn.h"
 #include "app/forms/frmHelp.h"
 #include "platform/Prompt.h"
@@ -218,6 +219,9 @@ bool showGettingStartedGuide()
         // another, is told beside the work: a box that took the focus now
         // would take keys typed for it.
         message.notice = InputWatch::since(asked) || !QApplication::activeWindow();
+        // With no window of the program active, the notice still belongs to
+        // the program: it stands with the main window, not alone.
+        message.owner = FormManipulation::MainWindow();
         Prompt::show(message);
     });
     return true;

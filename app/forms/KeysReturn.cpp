@@ -56,7 +56,7 @@ public:
     void focusChanged(QWidget*, QWidget* now)
     {
         if (now && !qobject_cast<QMenuBar*>(now) && !qobject_cast<QMenu*>(now))
-            homes.insert(held(now->window()), now);
+            homes.insert(forgottenWhenDestroyed(now->window()), now);
     }
 
 protected:
@@ -103,7 +103,7 @@ private:
             if (active == w || !active)
                 active = w->parentWidget() ? w->parentWidget()->window() : nullptr;
             if (active && active != w)
-                openers.insert(held(w), active);
+                openers.insert(forgottenWhenDestroyed(w), active);
         }
         // A window shown modal takes the keys. Hidden and shown again in one
         // go (the progress window becoming modal) it has them from the window
@@ -144,10 +144,13 @@ private:
         QMetaObject::invokeMethod(
             this,
             [this, window = QPointer<QWidget>(window), from = QPointer<QWidget>(from)] {
-                // Shown again, it keeps the keys until it hides for good.
+                // Shown again, it keeps the keys until it hides for good, and
+                // then gives them to the window it took them from before it
+                // hid: showing again, it takes itself, or its parent, as
+                // that window.
                 if (from && from->isVisible()) {
-                    if (window && !openers.contains(from))
-                        openers.insert(held(from), window);
+                    if (window)
+                        openers.insert(forgottenWhenDestroyed(from), window);
                     return;
                 }
                 giveBack(window);
@@ -160,14 +163,20 @@ private:
         owed.remove(window);
         if (!window || !window->isVisible())
             return;
+        // Another window of the program that took the keys meanwhile keeps
+        // them. The window that has just hidden, which Qt may still take as
+        // active, does not, nor does another program's window: the window
+        // manager hands the keys to the window used before the one that
+        // closed, which may be another program's the user looked at
+        // meanwhile, while the user was working here.
         QWidget* active = QApplication::activeWindow();
-        if (active && active != window)
+        if (active && active != window && active->isVisible())
             return;
         QWidget* control = window->focusWidget();
         if (!canTake(control, window) || qobject_cast<QMenuBar*>(control))
             control = home(window);
         if (!window->isEnabled() || (control && !control->isEnabled())) {
-            owed.insert(held(window));
+            owed.insert(forgottenWhenDestroyed(window));
             return;
         }
         if (canTake(control, window)) {
@@ -186,10 +195,11 @@ private:
         window->activateWindow();
     }
 
-    // A window the keeper holds something for: it is forgotten as it is
-    // destroyed, so that a window made later at its address starts afresh
-    // (and is never handed keys owed to the one before).
-    const QObject* held(const QWidget* window)
+    // The key for a window the keeper is about to hold something for, and
+    // what it holds is forgotten as the window is destroyed, so that a window
+    // made later at its address starts afresh (and is never handed keys owed
+    // to the one before).
+    const QObject* forgottenWhenDestroyed(const QWidget* window)
     {
         connect(window, &QObject::destroyed, this, &Keeper::forget, Qt::UniqueConnection);
         return window;
@@ -202,7 +212,7 @@ private:
         owed.remove(window);
     }
 
-    // Keyed by the window's address, which only held() puts in.
+    // Keyed by the window's address, which only forgottenWhenDestroyed() puts in.
     QHash<const QObject*, QPointer<QWidget>> homes; // per window, the control the keys were on
     QHash<const QObject*, QPointer<QWidget>>
         openers;               // per shown window, the window it took them from

@@ -107,9 +107,12 @@ Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
     if (message.notice) {
         // Beside the windows, without the focus: the keys stay with the
         // window the user works in until the user turns to the notice. It
-        // blocks nothing, and goes when one of its buttons closes it.
+        // blocks nothing, and goes when one of its buttons closes it. It
+        // belongs to the active window, else to its owner: the desktop shows it
+        // with the program and takes it away with it.
+        QWidget* parent = QApplication::activeWindow();
         auto* box = new QMessageBox(iconOf(message.icon), message.title, boxText(message),
-            QMessageBox::NoButton, QApplication::activeWindow());
+            QMessageBox::NoButton, parent ? parent : message.owner);
         addButtons(*box, message);
         box->setWindowModality(Qt::NonModal);
         box->setAttribute(Qt::WA_ShowWithoutActivating);

@@ -4,10 +4,12 @@
 #include "DesktopPatience.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -17,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -25,6 +28,9 @@
 #include <unistd.h>
 
 namespace {
+
+// The window manager of the desktop started last in this process.
+pid_t startedManager = 0;
 
 // The desktop's own connection, for the test extension's input.
 Display*& connection()
@@ -184,15 +190,28 @@ unsigned int buttonNumber(Qt::MouseButton button)
     return button == Qt::RightButton ? 3 : button == Qt::MiddleButton ? 2 : 1;
 }
 
-// Watches for the end of a click anywhere in the program.
-class ReleaseSeen : public QObject {
+// Watches for a whole click anywhere in the program: its press, then its
+// release. A release alone is no click: its press went to another window.
+class ClickSeen : public QObject {
 public:
-    bool released = false;
+    bool pressed = false;
+    bool whole = false;
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease
-            || event->type() == QEvent::NonClientAreaMouseButtonRelease)
-            released = true;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+            pressed = true;
+            break;
+        case QEvent::MouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonRelease:
+            whole = whole || pressed;
+            break;
+        default:
+            break;
+        }
         return false;
     }
 };
@@ -288,7 +307,13 @@ X11Desktop::Start X11Desktop::start(const std::vector<std::string>& serverOption
         return Start::Failed;
     }
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    startedManager = manager;
     return Start::Ready;
+}
+
+pid_t X11Desktop::windowManager()
+{
+    return startedManager;
 }
 
 X11Desktop::~X11Desktop()
@@ -302,6 +327,8 @@ void X11Desktop::stop()
         XCloseDisplay(connection());
         connection() = nullptr;
     }
+    if (manager == startedManager)
+        startedManager = 0;
     for (pid_t* pid : {&manager, &server}) {
         if (*pid <= 0)
             continue;
@@ -359,6 +386,131 @@ void waitForKeyboard(const QKeySequence& keys)
     }
 }
 
+// The deepest X window under the pointer, which the server hands a press to
+// (unless a window grabs the pointer), and where the pointer is.
+::Window underPointer(QPoint& where)
+{
+    Display* display = connection();
+    ::Window window = DefaultRootWindow(display);
+    for (;;) {
+        ::Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int buttons = 0;
+        if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &buttons))
+            return 0;
+        where = QPoint(rootX, rootY);
+        if (child == None)
+            return window;
+        window = child;
+    }
+}
+
+// True when window is ancestor or lies inside it.
+bool within(::Window window, ::Window ancestor)
+{
+    Display* display = connection();
+    while (window != 0) {
+        if (window == ancestor)
+            return true;
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        if (window == root)
+            return false;
+        window = parent;
+    }
+    return false;
+}
+
+// Moves the pointer to the point (on the screen) that point() gives and
+// waits, as a user's eye does, until the pointer is over target's own window:
+// false when it never is. A window that has just hidden keeps its window
+// manager's frame on the screen a moment longer, and the manager drops a
+// press that lands on a frame it is tearing down.
+bool pointOver(::Window target, const std::function<QPoint()>& point)
+{
+    return DesktopPatience::wait([&] {
+        const QPoint global = point();
+        QPoint where;
+        const ::Window deepest = underPointer(where);
+        if (where != global) {
+            XTestFakeMotionEvent(connection(), -1, global.x(), global.y(), CurrentTime);
+            sync();
+            return false;
+        }
+        return within(deepest, target);
+    });
+}
+
+// The same for the point at of widget, and a wait that gives up says so.
+void pointAt(QWidget* widget, QPoint at)
+{
+    if (pointOver(widget->window()->winId(), [&] { return widget->mapToGlobal(at); }))
+        return;
+    const QPoint global = widget->mapToGlobal(at);
+    QPoint where;
+    const ::Window deepest = underPointer(where);
+    qWarning("%s; the button is pressed all the same",
+        DesktopPatience::gaveUp(
+            QStringLiteral(
+                "the pointer to be over %1 at (%2, %3); it is at (%4, %5) over X window %6")
+                .arg(nameOf(widget))
+                .arg(global.x())
+                .arg(global.y())
+                .arg(where.x())
+                .arg(where.y())
+                .arg(QString::number(deepest, 16)))
+            .constData());
+}
+
+// One property of window, as a list of 32-bit items (which Xlib hands over
+// as longs).
+QList<unsigned long> property(::Window window, const char* name, Atom type)
+{
+    Display* display = connection();
+    QList<unsigned long> items;
+    Atom got = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, type,
+            &got, &format, &count, &left, &data)
+            == Success
+        && data) {
+        if (format == 32) {
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            items = QList<unsigned long>(values, values + count);
+        }
+        XFree(data);
+    }
+    return items;
+}
+
+// The window that holds window among the screen's top-level windows (its
+// window manager's frame), or 0.
+::Window topOf(::Window window)
+{
+    Display* display = connection();
+    for (;;) {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return window;
+        if (window == root)
+            return 0;
+        window = parent;
+    }
+}
+
 } // namespace
 
 void key(const QKeySequence& keys)
@@ -389,8 +541,7 @@ void press(QWidget* widget, QPoint at, Qt::MouseButton button)
 {
     if (at == QPoint(-1, -1))
         at = widget->rect().center();
-    const QPoint global = widget->mapToGlobal(at);
-    XTestFakeMotionEvent(connection(), -1, global.x(), global.y(), CurrentTime);
+    pointAt(widget, at);
     XTestFakeButtonEvent(connection(), buttonNumber(button), True, CurrentTime);
     sync();
 }
@@ -408,15 +559,16 @@ void click(QWidget* widget, QPoint at, Qt::MouseButton button)
     // next would come first. The click returns once the program has it.
     if (at == QPoint(-1, -1))
         at = widget->rect().center();
-    ReleaseSeen seen;
+    ClickSeen seen;
     qApp->installEventFilter(&seen);
     press(widget, at, button);
     release(button);
-    DesktopPatience::waitFor(QStringLiteral("the program to receive the click on %1 at (%2, %3)")
-                                 .arg(nameOf(widget))
-                                 .arg(at.x())
-                                 .arg(at.y()),
-        [&seen] { return seen.released; });
+    DesktopPatience::waitFor(
+        QStringLiteral("the program to receive both halves of the click on %1 at (%2, %3)")
+            .arg(nameOf(widget))
+            .arg(at.x())
+            .arg(at.y()),
+        [&seen] { return seen.whole; });
     qApp->removeEventFilter(&seen);
 }
 
@@ -434,6 +586,115 @@ bool keysReach(const QWidget* window)
 void sync()
 {
     XSync(connection(), False);
+}
+
+XWindow focused()
+{
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(connection(), &focus, &revert);
+    return focus;
+}
+
+bool inside(XWindow window, XWindow ancestor)
+{
+    return within(window, ancestor);
+}
+
+QList<XWindow> windowsOf(qint64 pid)
+{
+    Display* display = connection();
+    QList<std::pair<int, XWindow>> found; // by area
+    for (unsigned long window :
+        property(DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW)) {
+        XWindowAttributes attributes;
+        if (processOf(window) == pid && XGetWindowAttributes(display, window, &attributes)
+            && attributes.map_state == IsViewable)
+            found.append({attributes.width * attributes.height, window});
+    }
+    std::sort(found.begin(), found.end(), std::greater<>());
+    QList<XWindow> windows;
+    for (const auto& [area, window] : found)
+        windows << window;
+    return windows;
+}
+
+qint64 processOf(XWindow window)
+{
+    Display* display = connection();
+    while (window != 0) {
+        const QList<unsigned long> pid = property(window, "_NET_WM_PID", XA_CARDINAL);
+        if (pid.size() == 1)
+            return qint64(pid.first());
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (window == root)
+            return 0;
+        window = parent;
+    }
+    return 0;
+}
+
+bool turnTo(XWindow window)
+{
+    Display* display = connection();
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // asked by the user, through a taskbar or pager
+    event.xclient.data.l[1] = CurrentTime;
+    const qint64 program = processOf(window);
+    // openbox keeps the keys where the user worked less than half a second
+    // ago, and only marks the window asked for: the user asks again, and
+    // at last clicks into the window, which is then in front with the keys
+    // as the window manager's click would leave it.
+    QElapsedTimer asked;
+    int asks = 0;
+    return DesktopPatience::wait([&] {
+        if (!asked.isValid() || asked.elapsed() > 700) {
+            if (++asks <= 2) {
+                XSendEvent(display, DefaultRootWindow(display), False,
+                    SubstructureRedirectMask | SubstructureNotifyMask, &event);
+            } else if (XWindowAttributes attributes;
+                       XGetWindowAttributes(display, window, &attributes)
+                       && attributes.map_state == IsViewable) {
+                XRaiseWindow(display, topOf(window));
+                XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+            }
+            sync();
+            asked.start();
+        }
+        return processOf(focused()) == program;
+    });
+}
+
+bool above(XWindow upper, XWindow lower)
+{
+    Display* display = connection();
+    const ::Window a = topOf(upper), b = topOf(lower);
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (!a || !b
+        || !XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    // From the bottom of the stack to its top.
+    int at = -1, below = -1;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (children[i] == a)
+            at = int(i);
+        if (children[i] == b)
+            below = int(i);
+    }
+    XFree(children);
+    return at >= 0 && below >= 0 && at > below;
 }
 
 } // namespace XInput

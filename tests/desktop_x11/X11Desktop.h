@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QTest>
@@ -49,6 +50,9 @@ public:
     // why. Each step waits the lane's patience (DesktopPatience).
     Start start(const std::vector<std::string>& serverOptions = {});
     QString why() const { return reason; }
+    // The window manager of the desktop this process started, or 0: for a
+    // test that holds it still to show what a click meets meanwhile.
+    static pid_t windowManager();
 
     // Runs a test object on a started desktop, as QTEST_MAIN does.
     template <typename TestObject> static int run(int argc, char** argv);
@@ -68,9 +72,12 @@ namespace XInput {
 // Presses and releases the first key of keys, holding its modifiers (Ctrl,
 // Alt, Shift) meanwhile.
 void key(const QKeySequence& keys);
-// Moves the pointer to a point of a widget (its centre by default) and clicks.
+// Moves the pointer to a point of a widget (its centre by default) and clicks,
+// and returns once the program has had both halves of the click.
 void click(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton);
-// The halves of a click, for a click held as long as a user's.
+// The halves of a click, for a click held as long as a user's. The press
+// waits, as a user does, until the pointer is over the widget's own window,
+// not over the frame of a window that has just closed.
 void press(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton);
 void release(Qt::MouseButton button = Qt::LeftButton);
 // True when a key sent now reaches window (a top-level window): the X server
@@ -79,6 +86,26 @@ void release(Qt::MouseButton button = Qt::LeftButton);
 bool keysReach(const QWidget* window);
 // Waits until the server has handled what was sent.
 void sync();
+
+// Another program's windows, for a test with two programs on the desktop,
+// by their X window ids.
+using XWindow = unsigned long;
+// The window that has the keyboard focus (0 for none).
+XWindow focused();
+// True when window is ancestor or lies inside it.
+bool inside(XWindow window, XWindow ancestor);
+// The shown top-level windows of the process pid, as the window manager lists
+// them, the largest first.
+QList<XWindow> windowsOf(qint64 pid);
+// The process that shows window (0 when none tells).
+qint64 processOf(XWindow window);
+// Brings window in front with the keys, as the user does through the
+// desktop's taskbar, and waits until its program has them (the window
+// manager hands them to a dialog that window waits for); false when it never
+// does.
+bool turnTo(XWindow window);
+// True when the window upper is shown above the window lower.
+bool above(XWindow upper, XWindow lower);
 
 } // namespace XInput
 

@@ -348,6 +348,7 @@ private slots:
         });
         // The program's window, where the user works.
         QLineEdit work;
+        work.setObjectName(QStringLiteral("frmMain"));
         work.show();
         work.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&work)); // keys reach an active window only
@@ -391,6 +392,10 @@ private slots:
             QCOMPARE(prompts.shown.at(0).text, text.arg(QDir::toNativeSeparators(guide)));
             QCOMPARE(prompts.shown.at(0).icon, Prompt::Icon::Exclamation);
             QCOMPARE(prompts.shown.at(0).notice, notice);
+            // A late notice belongs to the program's main window, also when
+            // none of the program's windows is active any more.
+            if (notice)
+                QCOMPARE(prompts.shown.at(0).owner, &work);
             // F1 on the box told after the opener opens the guide's section,
             // not the page of the window behind it.
             if (title == QLatin1String("Viewing Error"))

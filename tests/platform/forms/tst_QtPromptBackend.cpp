@@ -90,6 +90,24 @@ private slots:
         QVERIFY(!waited);
     }
 
+    // With no window of the program active (the user has gone to another
+    // program), a notice still belongs to the program: to its owner.
+    void noticeWithNoActiveWindowBelongsToItsOwner()
+    {
+        QWidget owner;
+        QTRY_VERIFY(!QApplication::activeWindow());
+        QtPromptBackend backend;
+        Prompt::Message message {QStringLiteral("Viewing Error"),
+            QStringLiteral("Unable to view the guide."), Prompt::Icon::Exclamation};
+        message.notice = true;
+        message.owner = &owner;
+        QCOMPARE(backend.message(message), Prompt::Ok);
+        auto* box = owner.findChild<QMessageBox*>();
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("Unable to view the guide."));
+    }
+
     void printerSetupConfirmsWithOk()
     {
         QtPromptBackend backend;

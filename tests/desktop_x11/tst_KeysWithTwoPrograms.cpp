@@ -1,0 +1,205 @@
+// Two studies open, each in a program of its own, on one desktop. A merge in
+// one leaves a line over and its progress window waits for the user, who
+// looks at the other program's window, comes back and closes the waiting
+// window. The keys then come back to Merge Data, in front, not to the other
+// program's window that was in front meanwhile.
+#include "DesktopPatience.h"
+#include "ProgramOnDesktop.h"
+#include "StudyFixture.h"
+#include "TestEnvironment.h"
+#include "X11Desktop.h"
+#include "platform/Prompt.h"
+#include "platform/forms/QtPromptBackend.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The real prompts, but for the data file Merge Data asks for, which is
+// chosen as a user chooses it.
+class ChoosesFile : public Prompt::PromptBackend {
+public:
+    explicit ChoosesFile(QString file) : chosen(std::move(file)) { }
+    Prompt::Answer message(const Prompt::Message& message) override
+    {
+        return real.message(message);
+    }
+    Prompt::FileChoice file(const Prompt::FileRequest&) override { return {true, {chosen}, 0}; }
+    Prompt::ColourChoice colour(const QString& title, const QColor& initial) override
+    {
+        return real.colour(title, initial);
+    }
+    Prompt::FontChoice font(const QString& title, const QFont& initial) override
+    {
+        return real.font(title, initial);
+    }
+
+private:
+    QtPromptBackend real;
+    QString chosen;
+};
+
+// Counts the keys a window of the program gets.
+class KeysTo : public QObject {
+public:
+    explicit KeysTo(const QWidget* w) : window(w) { }
+    int got = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == window
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Q)
+            ++got;
+        return false;
+    }
+
+private:
+    const QWidget* window;
+};
+
+} // namespace
+
+class tst_KeysWithTwoPrograms : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+    void mergeDataGetsTheKeysBack_data();
+    void mergeDataGetsTheKeysBack();
+};
+
+void tst_KeysWithTwoPrograms::mergeDataGetsTheKeysBack_data()
+{
+    QTest::addColumn<bool>("byButton"); // the waiting window closed by its button, not Return
+    QTest::newRow("Return") << false;
+    QTest::newRow("Close button") << true;
+}
+
+void tst_KeysWithTwoPrograms::mergeDataGetsTheKeysBack()
+{
+    QFETCH(bool, byButton);
+
+    // The other program, with a study of its own, as the user started it.
+    QTemporaryDir otherFolder;
+    const QString otherStudy = otherFolder.filePath(QStringLiteral("other.vxs"));
+    StudyFixture::makeStudy(otherStudy);
+    QProcess other;
+    other.setProgram(QStringLiteral(VIGITRAX_PROGRAM_DIR "/vigitrax"));
+    other.setArguments({otherStudy});
+    other.setProcessChannelMode(QProcess::ForwardedChannels);
+    other.start();
+    QVERIFY(other.waitForStarted());
+    const auto stopOther = qScopeGuard([&other] {
+        other.kill();
+        other.waitForFinished();
+    });
+    XInput::XWindow otherWindow = 0;
+    // Its main window, the largest, once it has the keys (after the splash).
+    DESKTOP_TRY_VERIFY(
+        [&] {
+            const QList<XInput::XWindow> windows = XInput::windowsOf(other.processId());
+            otherWindow = windows.isEmpty() ? 0 : windows.first();
+            return otherWindow && XInput::inside(XInput::focused(), otherWindow);
+        }(),
+        QStringLiteral("the other program's main window to have the keys"));
+
+    ProgramOnDesktop program;
+    const QString file = program.folder() + QStringLiteral("/reports.csv");
+    QVERIFY(TestEnvironment::writeFile(file,
+        "Headache,Aspirin,1,2,01/01/2001\nRash,Aspirin,1,2,45/13/2001\n"
+        "Headache,Aspirin,1,2,01/03/2001\n"));
+    ChoosesFile prompts(file);
+    Prompt::setBackend(&prompts);
+
+    const auto status = [] { return ProgramOnDesktop::topLevel(QStringLiteral("frmStatus")); };
+    const auto waiting = [status] {
+        QWidget* w = status();
+        return w && w->isModal()
+            && w->findChild<QLineEdit*>(QStringLiteral("txtShowMe"))->text()
+            == QLatin1String("Awaiting user response");
+    };
+    const auto wizard = [] { return ProgramOnDesktop::topLevel(QStringLiteral("frmMergeWizard")); };
+    // What holds once the waiting window has gone.
+    bool focusOnWizard = false; // the X focus in Merge Data's window
+    bool wizardInFront = false; // Merge Data shown above the other program's window
+    KeysTo* typed = nullptr;
+
+    Steps steps;
+    steps
+        .when(
+            QStringLiteral("Merge Data, active"),
+            [] { return ProgramOnDesktop::isActive(QStringLiteral("frmMergeWizard")); },
+            [wizard] {
+                QWidget* w = wizard();
+                XInput::click(w->findChild<QPushButton*>(QStringLiteral("cmdSelect")));
+                auto* merge = w->findChild<QPushButton*>(QStringLiteral("cmdMerge"));
+                if (DesktopPatience::waitFor(QStringLiteral("Merge to take the keys"),
+                        [merge] { return merge->isEnabled() && merge->hasFocus(); }))
+                    XInput::key(Qt::Key_Space);
+            })
+        .when(
+            QStringLiteral("the progress window waiting for the user, with the keys"),
+            // Active for the program too: it asks for the keys no more.
+            [&] {
+                return waiting() && XInput::keysReach(status())
+                    && QApplication::activeWindow() == status();
+            },
+            [&] {
+                // The user looks at the other study.
+                if (!XInput::turnTo(otherWindow))
+                    qWarning("%s",
+                        DesktopPatience::gaveUp(
+                            QStringLiteral("the other program's window to take the keys"))
+                            .constData());
+            })
+        .when(
+            QStringLiteral("the other program's window with the keys"),
+            [&] { return XInput::processOf(XInput::focused()) == other.processId(); },
+            // ... and comes back to the waiting window.
+            [status] {
+                if (!XInput::turnTo(status()->winId()))
+                    qWarning("%s",
+                        DesktopPatience::gaveUp(
+                            QStringLiteral("the waiting window to take the keys"))
+                            .constData());
+            })
+        .when(
+            QStringLiteral("the waiting window active again"),
+            [&] { return waiting() && XInput::keysReach(status()); },
+            [&] {
+                if (byButton)
+                    XInput::click(status()->findChild<QPushButton*>(QStringLiteral("cmdCancel")));
+                else
+                    XInput::key(Qt::Key_Return);
+            })
+        .when(
+            QStringLiteral("the waiting window gone, and Merge Data with the keys"),
+            [&] { return !status() && wizard() && XInput::keysReach(wizard()); },
+            [&] {
+                QWidget* w = wizard();
+                focusOnWizard = XInput::inside(XInput::focused(), w->winId());
+                wizardInFront = XInput::above(w->winId(), otherWindow);
+                typed = new KeysTo(w);
+                qApp->installEventFilter(typed);
+                XInput::key(Qt::Key_Q);
+            })
+        .when(
+            QStringLiteral("the key typed to reach Merge Data"),
+            [&] { return typed && typed->got > 0; }, [wizard] { wizard()->close(); });
+    steps.start();
+    XInput::key(QKeySequence(QStringLiteral("Ctrl+M")));
+    const bool finished = steps.finish();
+    delete typed;
+    QVERIFY2(finished, qPrintable(steps.failure()));
+    QVERIFY(focusOnWizard);
+    QVERIFY(wizardInFront);
+}
+
+VIGITRAX_X11_TEST_MAIN(tst_KeysWithTwoPrograms)
+#include "tst_KeysWithTwoPrograms.moc"
