@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
@@ -61,6 +62,23 @@ QMessageBox::Icon iconOf(Prompt::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The window a box or dialog belongs to, and is placed over: the active
+// window; with none active (the user is in another program, or a window has
+// just closed) the message's owner, else the program's main window. A box with
+// no owner at all is placed by the window manager, at the screen's corner.
+QWidget* ownerOf(QWidget* messageOwner = nullptr)
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (messageOwner)
+        return messageOwner;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(top) && top->isVisible())
+            return top;
+    }
+    return nullptr;
+}
+
 // Gives a box or dialog the help number F1 finds on it ("HelpContextID"): its
 // own, else, unless a dialog window owns it (and shares its page), that of the
 // work under way.
@@ -110,9 +128,8 @@ Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
         // blocks nothing, and goes when one of its buttons closes it. It
         // belongs to the active window, else to its owner: the desktop shows it
         // with the program and takes it away with it.
-        QWidget* parent = QApplication::activeWindow();
         auto* box = new QMessageBox(iconOf(message.icon), message.title, boxText(message),
-            QMessageBox::NoButton, parent ? parent : message.owner);
+            QMessageBox::NoButton, ownerOf(message.owner));
         addButtons(*box, message);
         box->setWindowModality(Qt::NonModal);
         box->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -121,7 +138,7 @@ Prompt::Answer QtPromptBackend::message(const Prompt::Message& message)
         return Prompt::defaultAnswer(message);
     }
     QMessageBox box(iconOf(message.icon), message.title, boxText(message), QMessageBox::NoButton,
-        QApplication::activeWindow());
+        ownerOf(message.owner));
     addButtons(box, message);
     const QList<Prompt::Answer> answers = Prompt::answersOf(message.buttons);
     const int pressed = box.exec();
@@ -144,7 +161,7 @@ Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
     // that the program keeps as its current directory.
     static QString lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString folder = request.folder.isEmpty() ? lastFolder : request.folder;
-    QFileDialog dialog(QApplication::activeWindow(), request.title, folder, request.filter);
+    QFileDialog dialog(ownerOf(), request.title, folder, request.filter);
     dialog.setFileMode(request.kind == Prompt::FileDialogKind::OpenMany ? QFileDialog::ExistingFiles
             : request.kind == Prompt::FileDialogKind::Open              ? QFileDialog::ExistingFile
                                                                         : QFileDialog::AnyFile);
@@ -175,7 +192,7 @@ Prompt::FileChoice QtPromptBackend::file(const Prompt::FileRequest& request)
 
 Prompt::ColourChoice QtPromptBackend::colour(const QString& title, const QColor& initial)
 {
-    QColorDialog dialog(initial, QApplication::activeWindow());
+    QColorDialog dialog(initial, ownerOf());
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
     giveHelpTopic(dialog, 0);
@@ -187,7 +204,7 @@ Prompt::ColourChoice QtPromptBackend::colour(const QString& title, const QColor&
 
 Prompt::FontChoice QtPromptBackend::font(const QString& title, const QFont& initial)
 {
-    QFontDialog dialog(initial, QApplication::activeWindow());
+    QFontDialog dialog(initial, ownerOf());
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
     giveHelpTopic(dialog, 0);
@@ -261,7 +278,7 @@ Prompt::PrinterChoice QtPromptBackend::printerSetup(const Prompt::PrinterSetupRe
             }
         }
     }
-    PrinterSetupDialog dialog(&printer, QApplication::activeWindow());
+    PrinterSetupDialog dialog(&printer, ownerOf());
     dialog.setWindowTitle(request.title);
     dialog.setProperty("HelpContextID", request.helpContext);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile);

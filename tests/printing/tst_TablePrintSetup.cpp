@@ -113,7 +113,7 @@ void tst_TablePrintSetup::selectionSurvivesReopen()
     TablePrintSetup setup;
     setup.Load(path);
     setup.selected = {false, true, true};
-    setup.SaveSelection();
+    QVERIFY(setup.SaveSelection());
     const QString sel = dir.filePath(QStringLiteral("intra.tables.sel"));
     QVERIFY(QFile::exists(sel));
     // A line naming a table that is gone is passed over.
@@ -126,7 +126,7 @@ void tst_TablePrintSetup::selectionSurvivesReopen()
     QCOMPARE(again.selected, (QList<bool> {false, true, true}));
     QCOMPARE(again.current, 1); // the first selected table
     again.selected = {false, false, false};
-    again.SaveSelection();
+    QVERIFY(again.SaveSelection());
     QVERIFY(!QFile::exists(sel));
 }
 

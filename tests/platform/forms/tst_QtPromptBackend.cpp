@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -106,6 +107,31 @@ private slots:
         QVERIFY(box);
         QVERIFY(box->isVisible());
         QCOMPARE(box->text(), QStringLiteral("Unable to view the guide."));
+    }
+
+    // A box asked for while no window of the program is active (the user is in
+    // another program, or a window has just closed) is placed over the
+    // program's main window, not at the screen's corner.
+    void boxWithNoActiveWindowStandsOverTheMainWindow()
+    {
+        QMainWindow main;
+        main.setAttribute(Qt::WA_ShowWithoutActivating);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QTRY_VERIFY(!QApplication::activeWindow());
+        QWidget* parentSeen = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            parentSeen = box->parentWidget();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QtPromptBackend backend;
+        QCOMPARE(backend.message({QStringLiteral("Database Error"),
+                     QStringLiteral("The study can no longer be read."),
+                     Prompt::Icon::Critical}),
+            Prompt::Ok);
+        QCOMPARE(parentSeen, &main);
     }
 
     void printerSetupConfirmsWithOk()
