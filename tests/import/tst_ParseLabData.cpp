@@ -288,7 +288,8 @@ private slots:
             << QStringList {"Rash", "Aspirin", "-8e15", "4"} << "Drug" << ok;
         // The text kept beside a count is never cut: a longer one is refused.
         QTest::newRow("fifteen characters kept")
-            << QStringList {"Rash", "Aspirin", "123456789012345", "-12345678901234"} << "Drug" << ok;
+            << QStringList {"Rash", "Aspirin", "123456789012345", "-12345678901234"} << "Drug"
+            << ok;
         QTest::newRow("sixteen characters of AEs")
             << QStringList {"Rash", "Aspirin", "1234567890123456", "4"} << "Drug"
             << "Number of Adverse Events \"1234567890123456\" is too long to be kept whole: a "

@@ -115,9 +115,13 @@ private slots:
     void boxWithNoActiveWindowStandsOverTheMainWindow()
     {
         QMainWindow main;
-        main.setAttribute(Qt::WA_ShowWithoutActivating);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
+        // Another window had the keys and has closed.
+        QWidget closed;
+        closed.show();
+        QVERIFY(QTest::qWaitForWindowActive(&closed));
+        closed.hide();
         QTRY_VERIFY(!QApplication::activeWindow());
         QWidget* parentSeen = nullptr;
         QTimer::singleShot(0, [&] {
@@ -128,8 +132,7 @@ private slots:
         });
         QtPromptBackend backend;
         QCOMPARE(backend.message({QStringLiteral("Database Error"),
-                     QStringLiteral("The study can no longer be read."),
-                     Prompt::Icon::Critical}),
+                     QStringLiteral("The study can no longer be read."), Prompt::Icon::Critical}),
             Prompt::Ok);
         QCOMPARE(parentSeen, &main);
     }
