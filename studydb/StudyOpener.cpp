@@ -578,6 +578,9 @@ void StudyOpener::mnuNewTravenorSite_Click()
             ProgramState::Current().openStudy
                 = ResultOwner::Of(DBWrapper.clsMyDB()->Site().StudyID, file);
             serve(file);
+            // A new study is an open study like any other: it has its last
+            // good copy, or the user is told why not.
+            tellBackup(file, makeBackup(file));
             emit studyChanged();
         } else {
             DBWrapper.setClsDB32(nullptr);

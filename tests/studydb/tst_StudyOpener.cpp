@@ -269,9 +269,14 @@ private slots:
         QCOMPARE(mru->NewEnum(), created ? QStringList {fresh} : QStringList {});
         if (created) {
             QCOMPARE(openName(), QStringLiteral("Fresh study"));
+            // Opened as every study is, with its backup.
+            QCOMPARE(
+                filesInFolder(QStringLiteral("new")), (QStringList {"Fresh.BSS", "Fresh.VXS"}));
+            QCOMPARE(StudyBackup::KindOf(fresh), StudyBackup::Kind::Own);
+            QVERIFY(OpenStudyServer::askToRaise(fresh));
+            opener->CloseStudy();
             QCOMPARE(
                 filesInFolder(QStringLiteral("new")), QStringList {QStringLiteral("Fresh.VXS")});
-            QVERIFY(OpenStudyServer::askToRaise(fresh));
         }
     }
 
@@ -296,7 +301,7 @@ private slots:
         QCOMPARE(opener->StudyOpen(), true);
         QCOMPARE(openName(), QStringLiteral("Fresh study"));
         QCOMPARE(QFileInfo(fresh).symLinkTarget(), old);
-        QCOMPARE(filesInFolder(QStringLiteral("new")), QStringList {QStringLiteral("Fresh.VXS")});
+        QCOMPARE(filesInFolder(QStringLiteral("new")), (QStringList {"Fresh.BSS", "Fresh.VXS"}));
         QCOMPARE(
             filesInFolder(QStringLiteral("elsewhere")), QStringList {QStringLiteral("Old.VXS")});
     }
