@@ -16,6 +16,7 @@
 #include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
 #include "results/graphs/GraphIndexFile.h"
+#include "results/tables/ResultTableDatabase.h"
 #include "results/tables/Tablbase.h"
 #include "studydb/DatabaseError.h"
 #include "studydb/DrugRole.h"
@@ -392,9 +393,10 @@ void AnalysisRun::writeDataIn(RunKind kind, const Inputs& inputs) const
 // rewrite puts the graph file's stamp in front as it goes, and makes the graph
 // windows' index of the rewritten file from the lines it reads, to be written
 // beside it.
-void AnalysisRun::rewriteGraphs(
+std::optional<int> AnalysisRun::rewriteGraphs(
     const Files& files, const Inputs& inputs, const ResultOwner& owner) const
 {
+    std::optional<int> graphs;
     runStep(QStringLiteral("rewrite"), [&] {
         if (!QFileInfo::exists(staged(files.graphOutput)))
             return;
@@ -413,8 +415,11 @@ void AnalysisRun::rewriteGraphs(
         const std::optional<GraphIndexFile::Identity> made = GraphIndexFile::IdentityOf(graph);
         if (index && made)
             GraphIndexFile::Write(graph, *index, *made);
+        if (index)
+            graphs = index->count();
     });
     stepDone(QStringLiteral("rewrite"));
+    return graphs;
 }
 
 // Runs the engines, stamps and converts the table file and rewrites the graph file.
@@ -458,10 +463,11 @@ void AnalysisRun::makeResults(RunKind kind, const Files& files, const ResultOwne
                                     .isEmpty();
             converted = !stamped || built;
         });
+    std::optional<int> graphs;
     try {
         if (kind == RunKind::Inter)
             engine(QStringLiteral("Ostrel12"), "runOstrel12");
-        rewriteGraphs(files, inputs, owner);
+        graphs = rewriteGraphs(files, inputs, owner);
     } catch (...) {
         // Left to the future's end, the wait would hold the calling thread
         // outside any event loop.
@@ -478,6 +484,12 @@ void AnalysisRun::makeResults(RunKind kind, const Files& files, const ResultOwne
         outcome.errorText = QStringLiteral("Could not create table database.");
         outcome.conversionFailed = true;
     }
+    // The database keeps how many graphs were written, where a lost index does not take it:
+    // a graph file cut where a graph ends is then still known to be cut. Without it the
+    // graphs are read as before.
+    const QString database = staged(ResultWindowKind::Tables(kind).fileName());
+    if (graphs && converted && QFileInfo(database).isFile())
+        (void)ResultTableDatabase::WriteGraphCount(database, *graphs);
     stepDone(QStringLiteral("conversion"));
 }
 

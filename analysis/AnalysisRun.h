@@ -126,7 +126,9 @@ private:
     void writeDataIn(RunKind kind, const Inputs& inputs) const;
     void makeResults(RunKind kind, const Files& files, const ResultOwner& owner,
         const Inputs& inputs, Outcome& outcome) const;
-    void rewriteGraphs(const Files& files, const Inputs& inputs, const ResultOwner& owner) const;
+    // How many graphs the rewritten file holds; nothing when that is not known.
+    std::optional<int> rewriteGraphs(
+        const Files& files, const Inputs& inputs, const ResultOwner& owner) const;
     // Whether the outcome leaves whole new results in the run's folder.
     bool succeeded(const Files& files, const Outcome& outcome) const;
     // Closes the result windows of the kind and puts the new results in the place of

@@ -3,9 +3,11 @@
 
 #include "platform/ReadableFile.h"
 #include "platform/SafeFile.h"
+#include "results/tables/ResultTableDatabase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <zlib.h>
 
@@ -301,6 +303,26 @@ std::optional<Stored> indexOfLongerFile(const QString& graphPath, const Identity
     });
 }
 
+// How many graphs the run wrote into the graph file, when no index file stands beside it to
+// tell (none, or no regular file): the count the run kept in its result database beside the
+// graph file, believed only when that database's stamp is the graph file's, and the bytes
+// now describes open with it.
+std::optional<int> writtenWithoutIndex(const QString& graphPath, const Identity& now)
+{
+    if (QFileInfo(IndexPath(graphPath)).isFile())
+        return std::nullopt;
+    const std::optional<QString> stamp = ResultTableDatabase::ReadStampText(graphPath);
+    if (!stamp || !ResultTableDatabase::IsResultStamp(*stamp))
+        return std::nullopt;
+    const QByteArray stampBytes = stamp->toUtf8();
+    const qsizetype compared = std::min(stampBytes.size(), now.head.size());
+    if (compared == 0 || now.head.left(compared) != stampBytes.left(compared))
+        return std::nullopt;
+    const QFileInfo graph(graphPath);
+    return ResultTableDatabase::ReadGraphCount(
+        graph.dir().filePath(ResultTableDatabase::DatabaseFileName(graph.fileName())), *stamp);
+}
+
 GraphFileError cutShort(const QString& graphPath, int whole, int written)
 {
     return GraphFileError {graphPath, 0,
@@ -345,8 +367,12 @@ void takeWholeRecords(const QString& graphPath, int whole, GraphIndex& built, in
 std::optional<GraphFileError> CutShort(const QString& graphPath, const Identity& now, int count)
 {
     const std::optional<Stored> stored = indexOfLongerFile(graphPath, now);
-    if (!stored)
+    if (!stored) {
+        const std::optional<int> written = writtenWithoutIndex(graphPath, now);
+        if (written && *written > count)
+            return cutShort(graphPath, count, *written);
         return std::nullopt;
+    }
     const std::vector<GraphIndex::CompactRow>& rows = stored->rows;
     // The records before the first that starts at the file's end now are the ones it holds.
     const auto ends = std::lower_bound(rows.begin() + 1, rows.end(), now.size,
@@ -362,8 +388,14 @@ GraphFileError CutShort(
     if (!failure.fileEnded)
         return failure;
     const std::optional<Stored> stored = indexOfLongerFile(graphPath, now);
-    if (!stored)
-        return failure.graphsWhole >= 0 ? cutShortAfter(graphPath, failure.graphsWhole) : failure;
+    if (!stored) {
+        if (failure.graphsWhole < 0)
+            return failure;
+        const std::optional<int> written = writtenWithoutIndex(graphPath, now);
+        return written && *written > failure.graphsWhole
+            ? cutShort(graphPath, failure.graphsWhole, *written)
+            : cutShortAfter(graphPath, failure.graphsWhole);
+    }
     const std::vector<GraphIndex::CompactRow>& rows = stored->rows;
     // The file ends inside the last record that starts before its end (or at it); the records
     // before that one are whole. A file that ends inside its first line holds none.

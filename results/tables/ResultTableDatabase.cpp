@@ -109,6 +109,20 @@ std::optional<QString> readStampRow(QSqlDatabase& db, QString* failure = nullptr
     return std::nullopt;
 }
 
+// Whether the stamp table has the column Graphs. Asked of the table's layout: SQLite takes
+// a quoted name that is no column for a text.
+bool hasGraphsColumn(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)")
+                    .arg(ResultTableDatabase::QuoteName(ResultTableDatabase::StampTable))))
+        return false;
+    while (q.next())
+        if (q.value(1).toString() == QLatin1String("Graphs"))
+            return true;
+    return false;
+}
+
 } // namespace
 
 namespace ResultTableDatabase {
@@ -206,6 +220,60 @@ ResultOwner ReadStampOwner(const QString& path)
     if (!stamp || !IsResultStamp(*stamp))
         return {};
     return File::DecodeResultOwner(*stamp);
+}
+
+bool WriteGraphCount(const QString& path, int count)
+{
+    if (!isTableDatabase(path) || !QFileInfo(path).isFile() || count < 0)
+        return false;
+    return withDatabase(path, [count](QSqlDatabase& db) {
+        if (!db.transaction())
+            return false;
+        const QString table = QuoteName(StampTable);
+        QSqlQuery q(db);
+        bool ok = hasGraphsColumn(db)
+            || q.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN \"Graphs\" INTEGER").arg(table));
+        ok = ok && q.prepare(QStringLiteral("UPDATE %1 SET \"Graphs\" = ?").arg(table));
+        if (ok) {
+            q.addBindValue(count);
+            // Only the one stamp row the run wrote carries the count.
+            if (q.exec() && q.numRowsAffected() == 1)
+                return db.commit();
+        }
+        db.rollback();
+        return false;
+    }).value_or(false);
+}
+
+std::optional<int> ReadGraphCount(const QString& path, const QString& stamp)
+{
+    if (!isTableDatabase(path) || !ReadableFile::Refusal(path).isEmpty()
+        || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
+        return std::nullopt;
+    const QString name
+        = QStringLiteral("ResultStamp-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    std::optional<int> count;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            bool ok = false;
+            // A database written before the count was kept has no column Graphs.
+            if (hasGraphsColumn(db)
+                && q.exec(QStringLiteral("SELECT \"Stamp\", \"Graphs\" FROM %1")
+                              .arg(QuoteName(StampTable)))
+                && q.next() && q.value(0).toString() == stamp && !q.value(1).isNull()) {
+                const int n = q.value(1).toInt(&ok);
+                if (ok && n >= 0)
+                    count = n;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return count;
 }
 
 QString DatabaseFileName(const QString& tableFileName)

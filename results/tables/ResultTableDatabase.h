@@ -1,7 +1,8 @@
 // ResultTableDatabase: the layout of a result table database (intra.mdb,
 // inter.mdb): an SQLite file in the working folder holding one data table per
 // result table of a run, the three catalog tables Titles, Headings and Sizes,
-// and the run's stamp in the one-row table ResultStamp.
+// and the run's stamp in the one-row table ResultStamp (with, from a run that wrote
+// graphs, how many it wrote).
 //
 // Data tables are named by a five-digit sort prefix followed by the table's
 // first title line, so that listing them in name order lists them in the order
@@ -92,5 +93,15 @@ bool IsResultStamp(const QString& text);
 // The study named by the stamp of the result file at path; unknown for a file
 // without a stamp or whose stamp names none. Silent.
 ResultOwner ReadStampOwner(const QString& path);
+
+// How many graphs the run wrote into the graph file beside a table database, kept in the
+// column Graphs of its stamp row: a graph file cut exactly where a graph ends reads as a
+// whole file of fewer graphs, and its index beside it, which knows better, may be lost.
+// WriteGraphCount adds the column to a database that has a stamp row; false when it has
+// none or cannot be written. ReadGraphCount reads it without changing anything, only when
+// the database's stamp is stamp (so that an unrelated database is never believed); nothing
+// for a missing or unreadable database, another stamp, or one written without the count.
+bool WriteGraphCount(const QString& path, int count);
+std::optional<int> ReadGraphCount(const QString& path, const QString& stamp);
 
 } // namespace ResultTableDatabase

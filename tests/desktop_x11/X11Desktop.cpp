@@ -3,6 +3,7 @@
 
 #include "DesktopPatience.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStandardPaths>
@@ -13,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -215,6 +217,37 @@ public:
         return false;
     }
 };
+
+// The window of the program that, as the program was last told, has the
+// keys: its X events pass here before the program handles them.
+class FocusTold : public QAbstractNativeEventFilter {
+public:
+    xcb_window_t window = XCB_WINDOW_NONE;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const int kind = event->response_type & ~0x80;
+        if (kind != XCB_FOCUS_IN && kind != XCB_FOCUS_OUT)
+            return false;
+        const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+        // Sent only because the pointer is over the window: the keys are elsewhere.
+        if (focus->detail == XCB_NOTIFY_DETAIL_POINTER)
+            return false;
+        if (kind == XCB_FOCUS_IN)
+            window = focus->event;
+        else if (focus->event == window)
+            window = XCB_WINDOW_NONE;
+        return false;
+    }
+};
+
+FocusTold& focusTold()
+{
+    static FocusTold told;
+    return told;
+}
 
 } // namespace
 
@@ -581,6 +614,16 @@ bool keysReach(const QWidget* window)
         [](const QWidget* w) { return w->isVisible() && hasKeyboard(w); });
     return hasKeyboard(window)
         || (program && QGuiApplication::focusWindow() == window->windowHandle());
+}
+
+bool hasKeys(const QWidget* window)
+{
+    return window && focusTold().window == window->winId() && hasKeyboard(window);
+}
+
+void watchFocus()
+{
+    qApp->installNativeEventFilter(&focusTold());
 }
 
 void sync()

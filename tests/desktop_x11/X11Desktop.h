@@ -84,6 +84,16 @@ void release(Qt::MouseButton button = Qt::LeftButton);
 // sends the keys to it, or to another of the program's windows while Qt, which
 // hands the keys it gets to the window it takes as focused, takes it as such.
 bool keysReach(const QWidget* window);
+// True when window (a top-level window) has the keys and the program knows
+// it: the X server sends them to it, and the program has been told so. The
+// program answers a focus move of its own (Qt hands the keys that reach a
+// window a modal one blocks back to the modal window); once it has been told
+// where the keys are, those answers have gone to the window manager, and
+// what the user does next comes after them, as it does on a real desktop.
+bool hasKeys(const QWidget* window);
+// Watches what the program is told about the keys, for hasKeys(): once, as
+// the application starts.
+void watchFocus();
 // Waits until the server has handled what was sent.
 void sync();
 
@@ -124,6 +134,7 @@ template <typename TestObject> int X11Desktop::run(int argc, char** argv)
     }
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    XInput::watchFocus();
     TestObject test;
     return QTest::qExec(&test, argc, argv);
 }

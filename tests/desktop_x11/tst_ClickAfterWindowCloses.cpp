@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
-
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 class tst_ClickAfterWindowCloses : public QObject {
     Q_OBJECT
@@ -56,11 +56,18 @@ void tst_ClickAfterWindowCloses::theClickWaitsForTheFrameToGo()
     cover.show();
     QVERIFY(QTest::qWaitForWindowActive(&cover, DesktopPatience::ms()));
 
+    // The window manager goes on after stillMs whatever this thread waits
+    // for meanwhile: stopped while it held the whole server (as it does for
+    // a moment when a window comes or goes), it leaves this thread's next
+    // request to the server unanswered until it goes on.
     QVERIFY(kill(manager, SIGSTOP) == 0);
-    const auto goOn = qScopeGuard([manager] { kill(manager, SIGCONT); });
+    std::thread goOn([manager, stillMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(stillMs));
+        kill(manager, SIGCONT);
+    });
+    const auto joined = qScopeGuard([&goOn] { goOn.join(); });
     cover.hide();
     XInput::sync();
-    QTimer::singleShot(stillMs, [manager] { kill(manager, SIGCONT); });
     XInput::click(&button);
     QCOMPARE(clicks, 1);
 }

@@ -145,9 +145,14 @@ void tst_KeysWithTwoPrograms::mergeDataGetsTheKeysBack()
             })
         .when(
             QStringLiteral("the progress window waiting for the user, with the keys"),
-            // Active for the program too: it asks for the keys no more.
+            // Active for the program too: it asks for the keys no more. The
+            // window hides and shows again as it turns modal, and the program
+            // may take it as active before the window manager has shown it
+            // again: the keys are then still in Merge Data, which the waiting
+            // window blocks, and the program asks for them for the waiting
+            // window once it is told.
             [&] {
-                return waiting() && XInput::keysReach(status())
+                return waiting() && XInput::hasKeys(status())
                     && QApplication::activeWindow() == status();
             },
             [&] {

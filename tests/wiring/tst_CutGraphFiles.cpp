@@ -4,14 +4,18 @@
 // behind itself, and the printing of the graphs tell that the file has been cut short and
 // how many of the graphs it was written with are left, from the index the run made beside
 // it; that index stays, to tell it again. Without the index (gone, or a FIFO in its place),
-// a file that ends inside a graph is told as cut short after the last whole graph. The
-// window shows the graphs left whole either way.
+// the count of graphs the run kept in its result database beside the file tells the same,
+// wherever the cut lies; a database without that count (an older one) or with another
+// stamp leaves a file that ends inside a graph told as cut short after the last whole
+// graph, and one cut where a graph ends taken for whole. The window shows the graphs left
+// whole either way.
 #include "EngineFolder.h"
 #include "NotAFile.h"
 #include "ReportRuns.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "analysis/AnalysisRun.h"
+#include "app/File.h"
 #include "app/ProgramState.h"
 #include "app/ResultOwner.h"
 #include "platform/RecordingPrintDevice.h"
@@ -21,11 +25,14 @@
 #include "results/graphs/GraphIndexFile.h"
 #include "results/graphs/forms/PlotWindows.h"
 #include "results/graphs/forms/frmPlotChild.h"
+#include "results/tables/ResultTableDatabase.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
@@ -33,12 +40,32 @@
 
 namespace {
 
-// A graph file as the run left it, with the index the run wrote beside it.
+// A graph file as the run left it, with the index the run wrote beside it and its result
+// database: as the run left it ("counted"), as an older run left it, without the count of
+// graphs ("older"), and with the count but another stamp ("other stamp").
 struct Made {
     QByteArray bytes;
     QByteArray index;
     GraphIndex rows; // where each graph starts
+    QHash<QString, QByteArray> databases;
 };
+
+// The bytes of the database at path once statements have run on it.
+QByteArray databaseAfter(const QString& path, const QStringList& statements)
+{
+    const QString name = QStringLiteral("CutGraphFiles");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ok = db.open();
+        for (const QString& statement : statements)
+            ok = ok && QSqlQuery(db).exec(statement);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok ? TestEnvironment::readFile(path) : QByteArray();
+}
 
 // Where the lines of a record start, by kind (-1 where the record has none of them).
 struct RecordLines {
@@ -158,6 +185,26 @@ void tst_CutGraphFiles::initTestCase()
         QVERIFY(!BuildGraphIndex(path(file), m.rows, count));
         QVERIFY2(count >= 2, qPrintable(file));
         QVERIFY2(!m.index.isEmpty(), qPrintable(file));
+        const QString database = path(ResultTableDatabase::DatabaseFileName(file));
+        const QByteArray counted = TestEnvironment::readFile(database);
+        const std::optional<QString> stamp = ResultTableDatabase::ReadStampText(path(file));
+        QVERIFY(stamp);
+        QCOMPARE(ResultTableDatabase::ReadGraphCount(database, *stamp), std::optional<int>(count));
+        m.databases.insert(QStringLiteral("counted"), counted);
+        m.databases.insert(QStringLiteral("older"),
+            databaseAfter(database,
+                {QStringLiteral("CREATE TABLE \"Old\" (\"Stamp\" TEXT)"),
+                    QStringLiteral("INSERT INTO \"Old\" SELECT \"Stamp\" FROM \"ResultStamp\""),
+                    QStringLiteral("DROP TABLE \"ResultStamp\""),
+                    QStringLiteral("ALTER TABLE \"Old\" RENAME TO \"ResultStamp\"")}));
+        QVERIFY(TestEnvironment::writeFile(database, counted));
+        m.databases.insert(QStringLiteral("other stamp"),
+            databaseAfter(database,
+                {QStringLiteral("UPDATE \"ResultStamp\" SET \"Stamp\" = '%1'")
+                        .arg(File::ResultFileStamp(99))}));
+        QVERIFY(TestEnvironment::writeFile(database, counted));
+        for (const QByteArray& bytes : std::as_const(m.databases))
+            QVERIFY2(!bytes.isEmpty(), qPrintable(file));
         made.insert(file, m);
     }
     QCOMPARE(runPrompts.titles(), QStringList());
@@ -183,46 +230,55 @@ void tst_CutGraphFiles::cleanup()
 void tst_CutGraphFiles::cutFileIsToldAsCutShort_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<qint64>("size");   // the bytes the cut leaves
-    QTest::addColumn<int>("left");      // the graphs left whole; -1 the file whole
-    QTest::addColumn<QString>("index"); // beside the file: "present", "missing" or "FIFO"
-    QTest::addColumn<bool>("inside");   // the cut lies inside a graph
+    QTest::addColumn<qint64>("size");      // the bytes the cut leaves
+    QTest::addColumn<int>("left");         // the graphs left whole; -1 the file whole
+    QTest::addColumn<QString>("index");    // beside the file: "present", "missing" or "FIFO"
+    QTest::addColumn<bool>("inside");      // the cut lies inside a graph
+    QTest::addColumn<QString>("database"); // the result database beside it (Made::databases)
     for (const QString& file : {QStringLiteral("inter.plt"), QStringLiteral("intra.plt")})
         for (const QString& index :
-            {QStringLiteral("present"), QStringLiteral("missing"), QStringLiteral("FIFO")}) {
-            const Made& m = made.value(file);
-            const int n = m.rows.count();
-            const bool present = index == QLatin1String("present");
-            const auto row = [&](const QString& where, qint64 size, int left, bool inside) {
-                QTest::addRow(
-                    "%s, %s, index %s", qPrintable(file), qPrintable(where), qPrintable(index))
-                    << file << size << left << index << inside;
-            };
-            row(QStringLiteral("whole"), m.bytes.size(), -1, false);
-            // Without an index a file cut inside its first line is told by the opening of the
-            // stamp, and one of the stamp alone holds no graph to tell of.
-            if (present) {
-                row(QStringLiteral("inside the first line"), 5, 0, true);
-                row(QStringLiteral("where graph 0 ends"), m.rows.position(1), 0, false);
-            }
-            for (int g = 1; g < n; ++g)
-                row(QStringLiteral("where graph %1 ends").arg(g), m.rows.position(g + 1), g, false);
-            for (const int g : {1, n}) {
-                const RecordLines lines = recordLines(m.bytes, m.rows.position(g));
-                // A few bytes into the line, and never past its line end.
-                const auto inside = [&](const char* what, qint64 line) {
-                    QVERIFY2(line > 0, what);
-                    const qint64 length = m.bytes.indexOf('\n', line) - line;
-                    row(QStringLiteral("inside a %1 of graph %2").arg(QLatin1String(what)).arg(g),
-                        line + std::min<qint64>(3, length), g - 1, true);
+            {QStringLiteral("present"), QStringLiteral("missing"), QStringLiteral("FIFO")})
+            for (const QString& database : {QStringLiteral("counted"), QStringLiteral("older"),
+                     QStringLiteral("other stamp")}) {
+                const Made& m = made.value(file);
+                const int n = m.rows.count();
+                const bool present = index == QLatin1String("present");
+                // The index, where there is one, tells all the database could.
+                if (present && database != QLatin1String("counted"))
+                    continue;
+                const auto row = [&](const QString& where, qint64 size, int left, bool inside) {
+                    QTest::addRow("%s, %s, index %s, database %s", qPrintable(file),
+                        qPrintable(where), qPrintable(index), qPrintable(database))
+                        << file << size << left << index << inside << database;
                 };
-                inside("title line", lines.title);
-                inside("tick label", lines.tick);
-                inside("point line", lines.point);
-                inside("limit line", lines.limit);
+                row(QStringLiteral("whole"), m.bytes.size(), -1, false);
+                // Without an index a file cut inside its first line is told by the opening of the
+                // stamp, and one of the stamp alone holds no graph to tell of.
+                if (present) {
+                    row(QStringLiteral("inside the first line"), 5, 0, true);
+                    row(QStringLiteral("where graph 0 ends"), m.rows.position(1), 0, false);
+                }
+                for (int g = 1; g < n; ++g)
+                    row(QStringLiteral("where graph %1 ends").arg(g), m.rows.position(g + 1), g,
+                        false);
+                for (const int g : {1, n}) {
+                    const RecordLines lines = recordLines(m.bytes, m.rows.position(g));
+                    // A few bytes into the line, and never past its line end.
+                    const auto inside = [&](const char* what, qint64 line) {
+                        QVERIFY2(line > 0, what);
+                        const qint64 length = m.bytes.indexOf('\n', line) - line;
+                        row(QStringLiteral("inside a %1 of graph %2")
+                                .arg(QLatin1String(what))
+                                .arg(g),
+                            line + std::min<qint64>(3, length), g - 1, true);
+                    };
+                    inside("title line", lines.title);
+                    inside("tick label", lines.tick);
+                    inside("point line", lines.point);
+                    inside("limit line", lines.limit);
+                }
+                row(QStringLiteral("inside the last line end"), m.bytes.size() - 1, n - 1, true);
             }
-            row(QStringLiteral("inside the last line end"), m.bytes.size() - 1, n - 1, true);
-        }
 }
 
 void tst_CutGraphFiles::cutFileIsToldAsCutShort()
@@ -232,9 +288,15 @@ void tst_CutGraphFiles::cutFileIsToldAsCutShort()
     QFETCH(int, left);
     QFETCH(QString, index);
     QFETCH(bool, inside);
+    QFETCH(QString, database);
     const Made& m = made.value(file);
     const QString indexPath = GraphIndexFile::IndexPath(path(file));
     QVERIFY(TestEnvironment::writeFile(path(file), m.bytes.left(size)));
+    const QString databasePath = path(ResultTableDatabase::DatabaseFileName(file));
+    const auto restoreDatabase = qScopeGuard([&] {
+        TestEnvironment::writeFile(databasePath, m.databases.value(QStringLiteral("counted")));
+    });
+    QVERIFY(TestEnvironment::writeFile(databasePath, m.databases.value(database)));
     const auto cleanIndex = qScopeGuard([&] { QFile::remove(indexPath); });
     QFile::remove(indexPath);
     if (index == QLatin1String("present"))
@@ -244,7 +306,8 @@ void tst_CutGraphFiles::cutFileIsToldAsCutShort()
     const QByteArray indexBefore = NotAFile::State(indexPath);
     const int n = m.rows.count();
     QString cut;
-    if (left >= 0 && index == QLatin1String("present"))
+    const bool counted = index == QLatin1String("present") || database == QLatin1String("counted");
+    if (left >= 0 && counted)
         cut = QStringLiteral("the file ends after graph %1 of the %2 graphs it was written with")
                   .arg(left)
                   .arg(n);
