@@ -19,7 +19,10 @@
 // bytes, and more of them) knows how many graphs the file was written with: the walk then
 // fails with "the file ends after graph k of the n graphs it was written with: it has been
 // cut short", wherever the cut lies, and that index is kept, so the file is told so at every
-// opening. A fault that is not where the file ends is told as the walk finds it, line and all.
+// opening. Without an index file beside it (none, or no regular file), the count of graphs
+// the run kept in the result database beside the graph file tells the same, when that
+// database's stamp is the graph file's. A fault that is not where the file ends is told as
+// the walk finds it, line and all.
 //
 // The index file is the program's own: a FIFO, a device or a folder in its place is neither
 // read nor replaced; the graphs are read without it, and the window tells what stands there

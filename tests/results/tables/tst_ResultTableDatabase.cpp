@@ -31,6 +31,7 @@ private slots:
     void databaseFileName();
     void stampTableDatabase();
     void stampFailures();
+    void graphCountBesideTheStamp();
     void textResultFilesGoToTheirOwnStamp();
 };
 
@@ -257,6 +258,48 @@ void tst_ResultTableDatabase::stampFailures()
     QCOMPARE(v, QString("unset"));
     QCOMPARE(order, 5);
     QCOMPARE(prompts.titles(), QStringList({"Error reading file " + unstamped}));
+}
+
+void tst_ResultTableDatabase::graphCountBesideTheStamp()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("intra.mdb");
+    const QString stamp = "1.0.0AS00";
+    QVERIFY(makeDatabase(file));
+    // Without a stamp row there is nothing to keep the count beside.
+    QVERIFY(!ResultTableDatabase::WriteGraphCount(file, 6));
+    QCOMPARE(column(file, "SELECT count(*) FROM ResultStamp"), QStringList());
+    // A database stamped before the count was kept has none to read.
+    QVERIFY(ResultTableDatabase::StampResultFile(file, 0));
+    QCOMPARE(ResultTableDatabase::ReadGraphCount(file, stamp), std::nullopt);
+    QVERIFY(ResultTableDatabase::WriteGraphCount(file, 6));
+    QCOMPARE(ResultTableDatabase::ReadGraphCount(file, stamp), std::optional<int>(6));
+    // Written again over the column already there.
+    QVERIFY(ResultTableDatabase::WriteGraphCount(file, 3));
+    QCOMPARE(ResultTableDatabase::ReadGraphCount(file, stamp), std::optional<int>(3));
+    // Another stamp is another run's: its count is not believed.
+    QCOMPARE(ResultTableDatabase::ReadGraphCount(file, "1.0.0AS01"), std::nullopt);
+    // The stamp and the data are as they were, and the window's list does not grow.
+    QCOMPARE(column(file, "SELECT Stamp FROM ResultStamp"), QStringList({stamp}));
+    QCOMPARE(column(file, "SELECT AE FROM Results"), QStringList({"Nausea"}));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "list");
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QCOMPARE(ResultTableDatabase::TableList(db), QStringList({"Results"}));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("list");
+    // Something that is no database is left as it was; a missing one is not made.
+    const QString broken = folder.filePath("inter.mdb");
+    QVERIFY(TestEnvironment::writeFile(broken, QByteArray(4096, 'x')));
+    QVERIFY(!ResultTableDatabase::WriteGraphCount(broken, 6));
+    QCOMPARE(ResultTableDatabase::ReadGraphCount(broken, stamp), std::nullopt);
+    QCOMPARE(TestEnvironment::readFile(broken), QByteArray(4096, 'x'));
+    QCOMPARE(
+        ResultTableDatabase::ReadGraphCount(folder.filePath("missing.mdb"), stamp), std::nullopt);
+    QVERIFY(!QFile::exists(folder.filePath("missing.mdb")));
+    QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
 }
 
 void tst_ResultTableDatabase::textResultFilesGoToTheirOwnStamp()
