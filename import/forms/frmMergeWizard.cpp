@@ -448,12 +448,8 @@ void frmMergeWizard::cboDateFormat_Click()
 
 void frmMergeWizard::cboNumberLanguage_Click()
 {
-    if (UpdatingControls || Loading)
-        return;
-    GetFormatFromControls(CurrentMergeFormat(), false);
-    CheckFormatAltered();
-    UpdateFormatStatus();
-    recut();
+    // Taken from the controls, checked and shown again as a new delimiter is.
+    cboDelimiter_Change();
 }
 
 void frmMergeWizard::chkHideSettings_Click()

@@ -438,20 +438,28 @@ void waitForKeyboard(const QKeySequence& keys)
     }
 }
 
+// The window's parent and the screen's root window; false when the server no
+// longer knows the window.
+bool parentOf(::Window window, ::Window& parent, ::Window& root)
+{
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(connection(), window, &root, &parent, &children, &count))
+        return false;
+    if (children)
+        XFree(children);
+    return true;
+}
+
 // True when window is ancestor or lies inside it.
 bool within(::Window window, ::Window ancestor)
 {
-    Display* display = connection();
     while (window != 0) {
         if (window == ancestor)
             return true;
         ::Window root = 0, parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        if (!parentOf(window, parent, root))
             return false;
-        if (children)
-            XFree(children);
         if (window == root)
             return false;
         window = parent;
@@ -527,15 +535,10 @@ QList<unsigned long> property(::Window window, const char* name, Atom type)
 // window manager's frame), or 0.
 ::Window topOf(::Window window)
 {
-    Display* display = connection();
     for (;;) {
         ::Window root = 0, parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        if (!parentOf(window, parent, root))
             return 0;
-        if (children)
-            XFree(children);
         if (parent == root)
             return window;
         if (window == root)
@@ -664,18 +667,13 @@ QList<XWindow> windowsOf(qint64 pid)
 
 qint64 processOf(XWindow window)
 {
-    Display* display = connection();
     while (window != 0) {
         const QList<unsigned long> pid = property(window, "_NET_WM_PID", XA_CARDINAL);
         if (pid.size() == 1)
             return qint64(pid.first());
         ::Window root = 0, parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        if (!parentOf(window, parent, root))
             return 0;
-        if (children)
-            XFree(children);
         if (window == root)
             return 0;
         window = parent;
