@@ -9,6 +9,8 @@ packages=(
   cmake ninja-build g++ ccache pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libgl-dev
   libsqlite3-dev sqlite3 zlib1g-dev
+  # The keeper of the keys asks the X server where it sends them.
+  libxcb1-dev
   xvfb xauth poppler-utils
   # The desktop tests: a window manager and the X test extension.
   openbox libx11-dev libxtst-dev

@@ -1,6 +1,8 @@
 // KeysReturn: the one place that gives the keys back.
 #include "app/forms/KeysReturn.h"
 
+#include "app/forms/SystemFocus.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
@@ -57,6 +59,36 @@ public:
     {
         if (now && !qobject_cast<QMenuBar*>(now) && !qobject_cast<QMenu*>(now))
             homes.insert(forgottenWhenDestroyed(now->window()), now);
+    }
+
+    // Qt's active window can go stale. A window shown and hidden again before
+    // the window manager came to it (the progress window of work that ended
+    // at once) is handed the keys and takes them back late, or never: Qt then
+    // takes the hidden window, or no window, as active, while the window
+    // system sends the keys to the window below all along and has nothing
+    // more to tell. That window's shortcuts would do nothing until the user
+    // left the program and came back. Once Qt's active window has changed
+    // to a hidden one or to none, the window system is asked where the keys
+    // go, and a window of the program's that has them is active again.
+    void activeChanged()
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [] {
+                QWidget* active = QApplication::activeWindow();
+                if (active && active->isVisible())
+                    return;
+                QWidget* holder = SystemFocus::window();
+                // A modal window takes them from the window it blocks itself.
+                const QWidget* modal = QApplication::activeModalWidget();
+                if (!holder || holder == active || (modal && modal != holder))
+                    return;
+                QT_WARNING_PUSH
+                QT_WARNING_DISABLE_DEPRECATED
+                QApplication::setActiveWindow(holder);
+                QT_WARNING_POP
+            },
+            Qt::QueuedConnection);
     }
 
 protected:
@@ -234,6 +266,7 @@ void install()
     keeper() = new Keeper(qApp);
     qApp->installEventFilter(keeper());
     QObject::connect(qApp, &QApplication::focusChanged, keeper(), &Keeper::focusChanged);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, keeper(), &Keeper::activeChanged);
 }
 
 void bringForward(QWidget* window)

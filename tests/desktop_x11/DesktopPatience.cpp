@@ -1,6 +1,8 @@
 // DesktopPatience: the desktop tests' one patience.
 #include "DesktopPatience.h"
 
+#include "X11Desktop.h"
+
 #include <QDebug>
 
 namespace DesktopPatience {
@@ -31,9 +33,9 @@ bool waitFor(const QString& what, const std::function<bool()>& ready)
 QByteArray gaveUp(const QString& what)
 {
     return QStringLiteral(
-        "Gave up after %1 s waiting for %2 (VIGITRAX_DESKTOP_PATIENCE sets how long)")
+        "Gave up after %1 s waiting for %2 (VIGITRAX_DESKTOP_PATIENCE sets how long); then %3")
         .arg(ms() / 1000)
-        .arg(what)
+        .arg(what, XInput::state())
         .toUtf8();
 }
 

@@ -232,7 +232,7 @@ void Steps::start(int timeoutMs)
 
 QString Steps::failure() const
 {
-    return stuck.isEmpty() ? QString() : QString::fromUtf8(DesktopPatience::gaveUp(stuck));
+    return told;
 }
 
 bool Steps::finish()
@@ -241,8 +241,10 @@ bool Steps::finish()
     // window that does not close ends the test after twice as long.
     const qint64 bound = (steps.size() + 3) * qint64(timeout);
     if (!QTest::qWaitFor([this] { return ended() && !timer.isActive(); }, int(bound))
-        && stuck.isEmpty())
+        && stuck.isEmpty()) {
         stuck = QStringLiteral("the steps to end");
+        told = QString::fromUtf8(DesktopPatience::gaveUp(stuck));
+    }
     return done() && stuck.isEmpty();
 }
 
@@ -296,9 +298,13 @@ void Steps::tick()
     // waiting for them end and the test can fail.
     // Closing one may open another (a message): the watch goes on until none
     // is left.
-    if (stuck.isEmpty())
+    if (stuck.isEmpty()) {
         stuck = done() ? QStringLiteral("the windows to close after the last step")
                        : steps.at(next).what;
+        // Where the keys and windows were as the wait gave up, before the
+        // windows close.
+        told = QString::fromUtf8(DesktopPatience::gaveUp(stuck));
+    }
     const QList<QWidget*> open = stepWindows();
     if (open.isEmpty())
         timer.stop();
@@ -308,7 +314,7 @@ void Steps::tick()
         QStringList names;
         for (QWidget* w : open)
             names << QStringLiteral("%1 (%2)").arg(w->objectName(), w->windowTitle());
-        qFatal("%s; these windows do not close: %s", DesktopPatience::gaveUp(stuck).constData(),
+        qFatal("%s; these windows do not close: %s", qPrintable(told),
             qPrintable(names.join(QStringLiteral(", "))));
     }
     // A window that ignores Escape (a dialog whose reject does nothing) is

@@ -108,4 +108,5 @@ private:
     int timeout = 0;
     bool acting = false; // a step's act runs
     QString stuck;       // what the step that never came waited for
+    QString told;        // the failure, as the wait gave up
 };

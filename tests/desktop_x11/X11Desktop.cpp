@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -219,7 +221,9 @@ public:
 };
 
 // The window of the program that, as the program was last told, has the
-// keys: its X events pass here before the program handles them.
+// keys: its X events pass here before the program handles them. For a
+// message, it also keeps what the program was told lately of the keys and the
+// pointer, and which window it took as active.
 class FocusTold : public QAbstractNativeEventFilter {
 public:
     xcb_window_t window = XCB_WINDOW_NONE;
@@ -228,19 +232,70 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        const int kind = event->response_type & ~0x80;
-        if (kind != XCB_FOCUS_IN && kind != XCB_FOCUS_OUT)
-            return false;
-        const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
-        // Sent only because the pointer is over the window: the keys are elsewhere.
-        if (focus->detail == XCB_NOTIFY_DETAIL_POINTER)
-            return false;
-        if (kind == XCB_FOCUS_IN)
-            window = focus->event;
-        else if (focus->event == window)
-            window = XCB_WINDOW_NONE;
+        switch (event->response_type & ~0x80) {
+        case XCB_FOCUS_IN:
+        case XCB_FOCUS_OUT: {
+            const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+            const bool in = (event->response_type & ~0x80) == XCB_FOCUS_IN;
+            note(QStringLiteral("Focus%1 %2 (mode %3, detail %4)")
+                     .arg(in ? "In" : "Out", named(focus->event))
+                     .arg(focus->mode)
+                     .arg(focus->detail));
+            // Sent only because the pointer is over the window: the keys are elsewhere.
+            if (focus->detail == XCB_NOTIFY_DETAIL_POINTER)
+                break;
+            if (in)
+                window = focus->event;
+            else if (focus->event == window)
+                window = XCB_WINDOW_NONE;
+            break;
+        }
+        case XCB_ENTER_NOTIFY:
+        case XCB_LEAVE_NOTIFY: {
+            const auto* crossing = reinterpret_cast<const xcb_enter_notify_event_t*>(event);
+            note(QStringLiteral("%1 %2 (mode %3, detail %4)")
+                     .arg((event->response_type & ~0x80) == XCB_ENTER_NOTIFY ? "Enter" : "Leave",
+                         named(crossing->event))
+                     .arg(crossing->mode)
+                     .arg(crossing->detail));
+            break;
+        }
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE: {
+            const auto* button = reinterpret_cast<const xcb_button_press_event_t*>(event);
+            note(QStringLiteral("Button%1 %2")
+                     .arg((event->response_type & ~0x80) == XCB_BUTTON_PRESS ? "Press" : "Release",
+                         named(button->event)));
+            break;
+        }
+        default:
+            break;
+        }
         return false;
     }
+    // Notes what the program was told, with when, keeping the last few.
+    void note(const QString& what)
+    {
+        if (!clock.isValid())
+            clock.start();
+        lately << QStringLiteral("%1 ms %2").arg(clock.elapsed()).arg(what);
+        if (lately.size() > 40)
+            lately.removeFirst();
+    }
+    // An X window of the program's by the object name of its window.
+    static QString named(WId x)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->internalWinId() == x)
+                return QStringLiteral("%1 %2").arg(QString::number(x, 16),
+                    w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                              : w->objectName());
+        return QString::number(x, 16);
+    }
+    QStringList lately;
+
+private:
+    QElapsedTimer clock;
 };
 
 FocusTold& focusTold()
@@ -467,6 +522,50 @@ bool within(::Window window, ::Window ancestor)
     return false;
 }
 
+// Waits until the window manager has handled all the program has asked of the
+// X server so far: false when it does not within the lane's patience. A window
+// the program shows and hides at once is framed by the manager only when it
+// comes to the request, and a loaded manager may come to it after the program
+// has closed the window: its frame then shows for a moment where the pointer
+// is, and takes a click meant for the window below. A person's click comes
+// long after; the lane's waits for the manager to catch up. The manager
+// handles the X server's messages in turn, so once it has answered a request
+// sent after the program's, it has handled those too: the request is for the
+// frame extents of a window it does not manage, which it answers by setting a
+// property on that window.
+bool managerCaughtUp()
+{
+    // The program's requests first reach the X server.
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t* program = x11->connection();
+        free(xcb_get_input_focus_reply(program, xcb_get_input_focus(program), nullptr));
+    }
+    Display* display = connection();
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    static const ::Window probe = [display] {
+        XSetWindowAttributes attributes {};
+        attributes.override_redirect = False;
+        attributes.event_mask = PropertyChangeMask;
+        return XCreateWindow(display, DefaultRootWindow(display), -100, -100, 1, 1, 0,
+            CopyFromParent, InputOnly, CopyFromParent, CWEventMask, &attributes);
+    }();
+    XEvent request {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False,
+        SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync(display, False);
+    return DesktopPatience::wait([&] {
+        XEvent event;
+        while (XCheckTypedWindowEvent(display, probe, PropertyNotify, &event))
+            if (event.xproperty.atom == extents && event.xproperty.state == PropertyNewValue)
+                return true;
+        return false;
+    });
+}
+
 // Moves the pointer to the point (on the screen) that point() gives and
 // waits, as a user's eye does, until the pointer is over target's own window:
 // false when it never is. A window that has just hidden keeps its window
@@ -577,6 +676,11 @@ void press(QWidget* widget, QPoint at, Qt::MouseButton button)
 {
     if (at == QPoint(-1, -1))
         at = widget->rect().center();
+    if (!managerCaughtUp())
+        qWarning("%s; the button is pressed all the same",
+            DesktopPatience::gaveUp(QStringLiteral("the window manager to handle what the "
+                                                   "program asked of the X server"))
+                .constData());
     pointAt(widget, at);
     XTestFakeButtonEvent(connection(), buttonNumber(button), True, CurrentTime);
     sync();
@@ -624,9 +728,49 @@ bool hasKeys(const QWidget* window)
     return window && focusTold().window == window->winId() && hasKeyboard(window);
 }
 
+QString state()
+{
+    if (!connection() || !qApp)
+        return QStringLiteral("no desktop yet");
+    // A window of the program's, by its X window.
+    const auto named = [](::Window x) {
+        if (x == 0)
+            return QStringLiteral("no window");
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->internalWinId() && within(x, w->internalWinId()))
+                return QStringLiteral("X window %1, %2%3")
+                    .arg(QString::number(x, 16), nameOf(w),
+                        w->isVisible() ? QString() : QStringLiteral(" (hidden)"));
+        const qint64 pid = processOf(x);
+        return QStringLiteral("X window %1, %2")
+            .arg(QString::number(x, 16),
+                pid ? QStringLiteral("of process %1").arg(pid) : QStringLiteral("no program's"));
+    };
+    QStringList shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() != Qt::ToolTip)
+            shown << nameOf(w);
+    const QWidget* keys = QApplication::focusWidget();
+    return QStringLiteral("the X focus is on %1; the program was last told the keys are on %2, "
+                          "takes %3 as active with the keys on %4, and shows %5")
+               .arg(named(focused()), named(focusTold().window),
+                   nameOf(QApplication::activeWindow()),
+                   keys ? QString::fromLatin1(keys->metaObject()->className()) + QLatin1Char(' ')
+                           + keys->objectName()
+                        : QStringLiteral("no control"),
+                   shown.isEmpty() ? QStringLiteral("no window") : shown.join(QStringLiteral(", ")))
+        + QStringLiteral("; lately it was told: %1")
+              .arg(focusTold().lately.join(QStringLiteral(", ")));
+}
+
 void watchFocus()
 {
     qApp->installNativeEventFilter(&focusTold());
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [](QWindow* window) {
+        focusTold().note(
+            QStringLiteral("the program takes %1 as active")
+                .arg(window ? FocusTold::named(window->winId()) : QStringLiteral("no window")));
+    });
 }
 
 void sync()

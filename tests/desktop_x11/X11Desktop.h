@@ -91,6 +91,10 @@ bool keysReach(const QWidget* window);
 // where the keys are, those answers have gone to the window manager, and
 // what the user does next comes after them, as it does on a real desktop.
 bool hasKeys(const QWidget* window);
+// Where the keys and the program's windows are, for a message: the X focus,
+// what the program was last told of it, its active window and the windows it
+// shows.
+QString state();
 // Watches what the program is told about the keys, for hasKeys(): once, as
 // the application starts.
 void watchFocus();

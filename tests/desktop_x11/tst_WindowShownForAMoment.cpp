@@ -1,0 +1,70 @@
+// A window the program shows and hides again at once (a progress window for
+// work that ends at once) is gone before the window manager comes to it. The
+// window manager then hands the keys to it and back, or never moves them, and
+// Qt, told of it late, takes the hidden window, or no window, as active while
+// the keys go to the window below all along. That window's shortcuts then do
+// nothing until the user leaves the program and comes back. The keeper of the
+// keys sets Qt right.
+#include "DesktopPatience.h"
+#include "TestEnvironment.h"
+#include "X11Desktop.h"
+#include "app/forms/KeysReturn.h"
+
+#include <QApplication>
+#include <QShortcut>
+#include <QTest>
+
+class tst_WindowShownForAMoment : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TestEnvironment::init();
+        KeysReturn::install();
+    }
+    void theWindowBelowKeepsItsShortcuts_data();
+    void theWindowBelowKeepsItsShortcuts();
+};
+
+void tst_WindowShownForAMoment::theWindowBelowKeepsItsShortcuts_data()
+{
+    QTest::addColumn<bool>("modal");
+    QTest::addColumn<int>("shownMs"); // how long the window shows, events running
+    for (const bool modal : {true, false})
+        for (const int shown : {0, 10, 100})
+            QTest::addRow("%s, %d ms", modal ? "modal" : "not modal", shown) << modal << shown;
+}
+
+void tst_WindowShownForAMoment::theWindowBelowKeepsItsShortcuts()
+{
+    QFETCH(bool, modal);
+    QFETCH(int, shownMs);
+
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Below"));
+    main.setGeometry(100, 100, 500, 400);
+    int pressed = 0;
+    auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+M")), &main);
+    connect(shortcut, &QShortcut::activated, [&pressed] { ++pressed; });
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main, DesktopPatience::ms()));
+
+    auto* brief = new QWidget(&main, Qt::Dialog);
+    brief->setWindowTitle(QStringLiteral("A moment"));
+    brief->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    brief->setGeometry(150, 150, 200, 100);
+    brief->show();
+    QTest::qWait(shownMs);
+    brief->hide();
+
+    DESKTOP_TRY_VERIFY(main.isActiveWindow(), QStringLiteral("the window below active again"));
+    // What the window manager was still to tell comes meanwhile.
+    QTest::qWait(500);
+    QVERIFY2(main.isActiveWindow(), qPrintable(XInput::state()));
+    XInput::key(QKeySequence(QStringLiteral("Ctrl+M")));
+    DESKTOP_TRY_COMPARE(pressed, 1, QStringLiteral("the shortcut of the window below"));
+    delete brief;
+}
+
+VIGITRAX_X11_TEST_MAIN(tst_WindowShownForAMoment)
+#include "tst_WindowShownForAMoment.moc"
