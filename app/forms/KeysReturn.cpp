@@ -74,7 +74,7 @@ public:
     {
         QMetaObject::invokeMethod(
             this,
-            [] {
+            [this] {
                 QWidget* active = QApplication::activeWindow();
                 if (active && active->isVisible())
                     return;
@@ -83,6 +83,10 @@ public:
                 const QWidget* modal = QApplication::activeModalWidget();
                 if (!holder || holder == active || (modal && modal != holder))
                     return;
+                // The keys on the control they were on, not on the window's
+                // first, where Qt puts them when it knows none.
+                if (!focusHome(holder))
+                    owed.insert(forgottenWhenDestroyed(holder));
                 QT_WARNING_PUSH
                 QT_WARNING_DISABLE_DEPRECATED
                 QApplication::setActiveWindow(holder);
@@ -204,13 +208,25 @@ private:
         QWidget* active = QApplication::activeWindow();
         if (active && active != window && active->isVisible())
             return;
-        QWidget* control = window->focusWidget();
-        if (!canTake(control, window) || qobject_cast<QMenuBar*>(control))
-            control = home(window);
-        if (!window->isEnabled() || (control && !control->isEnabled())) {
+        if (!focusHome(window)) {
             owed.insert(forgottenWhenDestroyed(window));
             return;
         }
+        window->raise();
+        window->activateWindow();
+    }
+
+    // Focuses the control the keys were on in window, its child window in
+    // front; false when window cannot take them yet (it, or that control, is
+    // disabled). Focused first: a window not active yet keeps it as the
+    // control that takes the keys once it is.
+    bool focusHome(QWidget* window) const
+    {
+        QWidget* control = window->focusWidget();
+        if (!canTake(control, window) || qobject_cast<QMenuBar*>(control))
+            control = home(window);
+        if (!window->isEnabled() || (control && !control->isEnabled()))
+            return false;
         if (canTake(control, window)) {
             for (QWidget* up = control; up && up != window; up = up->parentWidget()) {
                 if (auto* child = qobject_cast<QMdiSubWindow*>(up)) {
@@ -219,12 +235,9 @@ private:
                     break;
                 }
             }
-            // Focused first: a window not active yet keeps it as the control
-            // that takes the keys once it is.
             control->setFocus(Qt::ActiveWindowFocusReason);
         }
-        window->raise();
-        window->activateWindow();
+        return true;
     }
 
     // The key for a window the keeper is about to hold something for, and
