@@ -7,7 +7,7 @@
 //
 // VIGITRAX_DESKTOP_PATIENCE sets it in seconds (a slower machine, or a quicker
 // red run where a fault is known); otherwise it is DefaultSeconds. It stays
-// well inside the lane's CTest timeout (600 s), so that a wait that gives up
+// well inside the lane's CTest timeout (900 s), so that a wait that gives up
 // fails its test, naming what it waited for, before CTest ends the test.
 #pragma once
 

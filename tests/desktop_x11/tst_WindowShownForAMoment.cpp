@@ -4,15 +4,17 @@
 // Qt, told of it late, takes the hidden window, or no window, as active while
 // the keys go to the window below all along. That window's shortcuts then do
 // nothing until the user leaves the program and comes back. The keeper of the
-// keys sets Qt right.
+// keys sets Qt right, with the keys on the control the user left them on.
 #include "DesktopPatience.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
 #include "app/forms/KeysReturn.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QTest>
+#include <QVBoxLayout>
 
 class tst_WindowShownForAMoment : public QObject {
     Q_OBJECT
@@ -43,11 +45,18 @@ void tst_WindowShownForAMoment::theWindowBelowKeepsItsShortcuts()
     QWidget main;
     main.setWindowTitle(QStringLiteral("Below"));
     main.setGeometry(100, 100, 500, 400);
+    auto* first = new QLineEdit(&main);
+    auto* worked = new QLineEdit(&main); // where the user left the keys
+    auto* layout = new QVBoxLayout(&main);
+    layout->addWidget(first);
+    layout->addWidget(worked);
     int pressed = 0;
     auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+M")), &main);
     connect(shortcut, &QShortcut::activated, [&pressed] { ++pressed; });
     main.show();
     QVERIFY(QTest::qWaitForWindowActive(&main, DesktopPatience::ms()));
+    worked->setFocus();
+    QVERIFY(worked->hasFocus());
 
     auto* brief = new QWidget(&main, Qt::Dialog);
     brief->setWindowTitle(QStringLiteral("A moment"));
@@ -61,6 +70,7 @@ void tst_WindowShownForAMoment::theWindowBelowKeepsItsShortcuts()
     // What the window manager was still to tell comes meanwhile.
     QTest::qWait(500);
     QVERIFY2(main.isActiveWindow(), qPrintable(XInput::state()));
+    QCOMPARE(QApplication::focusWidget(), worked);
     XInput::key(QKeySequence(QStringLiteral("Ctrl+M")));
     DESKTOP_TRY_COMPARE(pressed, 1, QStringLiteral("the shortcut of the window below"));
     delete brief;
