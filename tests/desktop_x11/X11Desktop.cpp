@@ -232,13 +232,14 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        switch (event->response_type & ~0x80) {
+        const int kind = event->response_type & ~0x80;
+        switch (kind) {
         case XCB_FOCUS_IN:
         case XCB_FOCUS_OUT: {
             const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
-            const bool in = (event->response_type & ~0x80) == XCB_FOCUS_IN;
+            const bool in = kind == XCB_FOCUS_IN;
             note(QStringLiteral("Focus%1 %2 (mode %3, detail %4)")
-                     .arg(in ? "In" : "Out", named(focus->event))
+                     .arg(in ? "In" : "Out", windowName(focus->event))
                      .arg(focus->mode)
                      .arg(focus->detail));
             // Sent only because the pointer is over the window: the keys are elsewhere.
@@ -254,8 +255,7 @@ public:
         case XCB_LEAVE_NOTIFY: {
             const auto* crossing = reinterpret_cast<const xcb_enter_notify_event_t*>(event);
             note(QStringLiteral("%1 %2 (mode %3, detail %4)")
-                     .arg((event->response_type & ~0x80) == XCB_ENTER_NOTIFY ? "Enter" : "Leave",
-                         named(crossing->event))
+                     .arg(kind == XCB_ENTER_NOTIFY ? "Enter" : "Leave", windowName(crossing->event))
                      .arg(crossing->mode)
                      .arg(crossing->detail));
             break;
@@ -264,8 +264,8 @@ public:
         case XCB_BUTTON_RELEASE: {
             const auto* button = reinterpret_cast<const xcb_button_press_event_t*>(event);
             note(QStringLiteral("Button%1 %2")
-                     .arg((event->response_type & ~0x80) == XCB_BUTTON_PRESS ? "Press" : "Release",
-                         named(button->event)));
+                     .arg(kind == XCB_BUTTON_PRESS ? "Press" : "Release",
+                         windowName(button->event)));
             break;
         }
         default:
@@ -282,8 +282,8 @@ public:
         if (lately.size() > 40)
             lately.removeFirst();
     }
-    // An X window of the program's by the object name of its window.
-    static QString named(WId x)
+    // An X window, and the object name of the program's window it is.
+    static QString windowName(WId x)
     {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->internalWinId() == x)
@@ -528,7 +528,7 @@ bool within(::Window window, ::Window ancestor)
 // comes to the request, and a loaded manager may come to it after the program
 // has closed the window: its frame then shows for a moment where the pointer
 // is, and takes a click meant for the window below. A person's click comes
-// long after; the lane's waits for the manager to catch up. The manager
+// long after; the lane's click waits for the manager to catch up. The manager
 // handles the X server's messages in turn, so once it has answered a request
 // sent after the program's, it has handled those too: the request is for the
 // frame extents of a window it does not manage, which it answers by setting a
@@ -732,8 +732,8 @@ QString state()
 {
     if (!connection() || !qApp)
         return QStringLiteral("no desktop yet");
-    // A window of the program's, by its X window.
-    const auto named = [](::Window x) {
+    // An X window, the program's window it lies in or the process that shows it.
+    const auto whose = [](::Window x) {
         if (x == 0)
             return QStringLiteral("no window");
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -753,7 +753,7 @@ QString state()
     const QWidget* keys = QApplication::focusWidget();
     return QStringLiteral("the X focus is on %1; the program was last told the keys are on %2, "
                           "takes %3 as active with the keys on %4, and shows %5")
-               .arg(named(focused()), named(focusTold().window),
+               .arg(whose(focused()), whose(focusTold().window),
                    nameOf(QApplication::activeWindow()),
                    keys ? QString::fromLatin1(keys->metaObject()->className()) + QLatin1Char(' ')
                            + keys->objectName()
@@ -767,9 +767,9 @@ void watchFocus()
 {
     qApp->installNativeEventFilter(&focusTold());
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [](QWindow* window) {
-        focusTold().note(
-            QStringLiteral("the program takes %1 as active")
-                .arg(window ? FocusTold::named(window->winId()) : QStringLiteral("no window")));
+        focusTold().note(QStringLiteral("the program takes %1 as active")
+                             .arg(window ? FocusTold::windowName(window->winId())
+                                         : QStringLiteral("no window")));
     });
 }
 
