@@ -17,6 +17,12 @@
 // window that has a control of its own focused meanwhile (a result window
 // opened at the end of a run) keeps it.
 //
+// Qt is told of the keys by the window system, and a window shown and hidden
+// again before the window manager came to it can leave Qt taking a hidden
+// window, or none, as active while the keys go to the window below: the
+// keeper then asks the window system (SystemFocus) and gives that window its
+// keys back in Qt too, so that its shortcuts work.
+//
 // Where the program itself brings a window forward with the keys, it does so
 // here too (bringForward), so that every move of the keys between the
 // program's windows passes through this one place.

@@ -302,8 +302,9 @@ void Steps::tick()
         stuck = done() ? QStringLiteral("the windows to close after the last step")
                        : steps.at(next).what;
         // Where the keys and windows were as the wait gave up, before the
-        // windows close.
+        // windows close; whole here, where a failed check cuts it short.
         told = QString::fromUtf8(DesktopPatience::gaveUp(stuck));
+        qWarning("%s", qPrintable(told));
     }
     const QList<QWidget*> open = stepWindows();
     if (open.isEmpty())
