@@ -38,11 +38,21 @@ QByteArray firstLine(QFile& file, bool& cut)
     return line;
 }
 
+// What SQLite said of a failed statement, else Qt's whole text.
+QString reasonOf(const QSqlError& error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+enum class Access { ReadWrite, ReadOnly };
+
 // Runs work on a connection of its own to an SQLite file, removed afterwards.
-// The answer of work, or nullopt when the file cannot be opened.
+// The answer of work, or nullopt when the file cannot be opened, with why in
+// *whyNot (when given). Read only, the connection never creates or changes a
+// file.
 template <typename Work>
-auto withDatabase(const QString& path, Work work)
-    -> std::optional<decltype(work(std::declval<QSqlDatabase&>()))>
+auto withDatabase(const QString& path, Work work, Access access = Access::ReadWrite,
+    QString* whyNot = nullptr) -> std::optional<decltype(work(std::declval<QSqlDatabase&>()))>
 {
     const QString name
         = QStringLiteral("ResultStamp-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -50,8 +60,12 @@ auto withDatabase(const QString& path, Work work)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
+        if (access == Access::ReadOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open())
             answer = work(db);
+        else if (whyNot)
+            *whyNot = reasonOf(db.lastError());
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -75,12 +89,6 @@ bool writeStampRow(QSqlDatabase& db, const QString& stamp)
     }
     db.rollback();
     return false;
-}
-
-// What SQLite said of a failed statement, else Qt's whole text.
-QString reasonOf(const QSqlError& error)
-{
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
 const QString NoStamp = QStringLiteral("it holds no result stamp");
@@ -178,22 +186,11 @@ std::optional<QString> ReadStampText(const QString& path, QString* failure)
             return fail(File::StampCutShort);
         return QString::fromUtf8(line);
     }
-    const QString name
-        = QStringLiteral("ResultStamp-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    std::optional<QString> text;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        // Read only: reading a stamp never creates or changes a file.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open())
-            text = readStampRow(db, failure);
-        else
-            fail(reasonOf(db.lastError()));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return text;
+    QString whyNot;
+    const auto text = withDatabase(
+        path, [failure](QSqlDatabase& db) { return readStampRow(db, failure); }, Access::ReadOnly,
+        &whyNot);
+    return text ? *text : fail(whyNot);
 }
 
 bool EndsInFirstLine(const QString& path)
@@ -250,14 +247,9 @@ std::optional<int> ReadGraphCount(const QString& path, const QString& stamp)
     if (!isTableDatabase(path) || !ReadableFile::Refusal(path).isEmpty()
         || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
         return std::nullopt;
-    const QString name
-        = QStringLiteral("ResultStamp-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    std::optional<int> count;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
+    return withDatabase(
+        path,
+        [&stamp](QSqlDatabase& db) -> std::optional<int> {
             QSqlQuery q(db);
             bool ok = false;
             // A database written before the count was kept has no column Graphs.
@@ -267,13 +259,12 @@ std::optional<int> ReadGraphCount(const QString& path, const QString& stamp)
                 && q.next() && q.value(0).toString() == stamp && !q.value(1).isNull()) {
                 const int n = q.value(1).toInt(&ok);
                 if (ok && n >= 0)
-                    count = n;
+                    return n;
             }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return count;
+            return std::nullopt;
+        },
+        Access::ReadOnly)
+        .value_or(std::nullopt);
 }
 
 QString DatabaseFileName(const QString& tableFileName)
