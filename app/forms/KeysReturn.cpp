@@ -31,6 +31,21 @@ bool takesKeys(const QWidget* w)
         && !w->windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
 }
 
+// True when the modal window blocks window: any window but its own for an
+// application modal one, the windows it stands on for a window modal one.
+bool blocks(const QWidget* modal, const QWidget* window)
+{
+    for (const QWidget* up = window; up; up = up->parentWidget())
+        if (up == modal)
+            return false;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return true;
+    for (const QWidget* up = modal->parentWidget(); up; up = up->parentWidget())
+        if (up->window() == window)
+            return true;
+    return false;
+}
+
 // A control the keys can go to in window.
 bool canTake(const QWidget* control, const QWidget* window)
 {
@@ -61,36 +76,31 @@ public:
             homes.insert(forgottenWhenDestroyed(now->window()), now);
     }
 
-    // Qt's active window can go stale. A window shown and hidden again before
-    // the window manager came to it (the progress window of work that ended
-    // at once) is handed the keys and takes them back late, or never: Qt then
-    // takes the hidden window, or no window, as active, while the window
-    // system sends the keys to the window below all along and has nothing
-    // more to tell. That window's shortcuts would do nothing until the user
-    // left the program and came back. Once Qt's active window has changed
-    // to a hidden one or to none, the window system is asked where the keys
-    // go, and a window of the program's that has them is active again.
-    void activeChanged()
+    // Qt's idea of where the keys go can part from the window system's,
+    // which is where they go, and nothing more would set it right:
+    // - A window shown and hidden again before the window manager came to it
+    //   (the progress window of work that ended at once) is handed the keys
+    //   and takes them back late, or never. Qt then takes the hidden window,
+    //   or no window, as active, while the keys go to the window below all
+    //   along: its shortcuts would do nothing until the user left the
+    //   program and came back. That window is made active again.
+    // - A modal window the window manager did not hand the keys (it may
+    //   refuse a new window while it takes the user to be working elsewhere)
+    //   leaves them in a window it blocks, where Qt drops them: Return and
+    //   Escape would do nothing. The program has the keys and moves them to
+    //   the modal window itself.
+    // Looked at whenever Qt's active window changes or the window system
+    // moves the keys or shows a window, once the events at hand have run.
+    void lookLater()
     {
+        if (lookPending)
+            return;
+        lookPending = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                QWidget* active = QApplication::activeWindow();
-                if (active && active->isVisible())
-                    return;
-                QWidget* holder = SystemFocus::window();
-                // A modal window takes them from the window it blocks itself.
-                const QWidget* modal = QApplication::activeModalWidget();
-                if (!holder || holder == active || (modal && modal != holder))
-                    return;
-                // The keys on the control they were on, not on the window's
-                // first, where Qt puts them when it knows none.
-                if (!focusHome(holder))
-                    owed.insert(forgottenWhenDestroyed(holder));
-                QT_WARNING_PUSH
-                QT_WARNING_DISABLE_DEPRECATED
-                QApplication::setActiveWindow(holder);
-                QT_WARNING_POP
+                lookPending = false;
+                look();
             },
             Qt::QueuedConnection);
     }
@@ -132,6 +142,33 @@ protected:
     }
 
 private:
+    void look()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* active = QApplication::activeWindow();
+        const bool stale = !active || !active->isVisible();
+        if (!stale && !modal)
+            return;
+        QWidget* holder = SystemFocus::window();
+        if (!holder || holder == active)
+            return;
+        if (modal && holder != modal) {
+            if (blocks(modal, holder))
+                SystemFocus::moveTo(modal);
+            return;
+        }
+        if (!stale)
+            return;
+        // The keys on the control they were on, not on the window's first,
+        // where Qt puts them when it knows none.
+        if (!focusHome(holder))
+            owed.insert(forgottenWhenDestroyed(holder));
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(holder);
+        QT_WARNING_POP
+    }
+
     void shown(QWidget* w)
     {
         if (!openers.contains(w)) {
@@ -262,6 +299,7 @@ private:
     QHash<const QObject*, QPointer<QWidget>>
         openers;               // per shown window, the window it took them from
     QSet<const QObject*> owed; // windows to give the keys back to once they are enabled
+    bool lookPending = false;
 };
 
 Keeper*& keeper()
@@ -279,7 +317,8 @@ void install()
     keeper() = new Keeper(qApp);
     qApp->installEventFilter(keeper());
     QObject::connect(qApp, &QApplication::focusChanged, keeper(), &Keeper::focusChanged);
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, keeper(), &Keeper::activeChanged);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, keeper(), &Keeper::lookLater);
+    SystemFocus::watch(keeper(), [instance = keeper()] { instance->lookLater(); });
 }
 
 void bringForward(QWidget* window)

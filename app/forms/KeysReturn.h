@@ -17,11 +17,14 @@
 // window that has a control of its own focused meanwhile (a result window
 // opened at the end of a run) keeps it.
 //
-// Qt is told of the keys by the window system, and a window shown and hidden
-// again before the window manager came to it can leave Qt taking a hidden
-// window, or none, as active while the keys go to the window below: the
-// keeper then asks the window system (SystemFocus) and gives that window its
-// keys back in Qt too, so that its shortcuts work.
+// Qt is told of the keys by the window system, and the two can part: a
+// window shown and hidden again before the window manager came to it can
+// leave Qt taking a hidden window, or none, as active while the keys go to
+// the window below; a modal window the window manager did not hand the keys
+// leaves them in a window it blocks, where Qt drops them. The keeper watches
+// the window system's focus (SystemFocus) and sets either right: the window
+// below gets its keys back in Qt too, so that its shortcuts work, and the
+// modal window gets them from the window it blocks.
 //
 // Where the program itself brings a window forward with the keys, it does so
 // here too (bringForward), so that every move of the keys between the

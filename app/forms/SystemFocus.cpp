@@ -1,37 +1,116 @@
 // SystemFocus: the X server's input focus, on X11.
 #include "app/forms/SystemFocus.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 
 #ifdef VIGITRAX_HAVE_XCB
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <memory>
 #endif
 
 namespace SystemFocus {
 
+namespace {
+
+#ifdef VIGITRAX_HAVE_XCB
+xcb_connection_t* connection()
+{
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply> Owned<Reply> owned(Reply* reply)
+{
+    return Owned<Reply>(reply, &std::free);
+}
+
+// Tells its owner of the X events that move the keys or map a window.
+class Watcher : public QAbstractNativeEventFilter {
+public:
+    Watcher(QObject* context, std::function<void()> changed)
+        : context(context), changed(std::move(changed))
+    {
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t" || !context)
+            return false;
+        const auto kind = static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f;
+        if (kind == XCB_FOCUS_IN || kind == XCB_MAP_NOTIFY)
+            changed();
+        return false;
+    }
+
+private:
+    QPointer<QObject> context;
+    std::function<void()> changed;
+};
+#endif
+
+} // namespace
+
 QWidget* window()
 {
 #ifdef VIGITRAX_HAVE_XCB
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
+    xcb_connection_t* x = connection();
+    if (!x)
         return nullptr;
-    xcb_connection_t* connection = x11->connection();
-    xcb_get_input_focus_reply_t* reply
-        = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const auto reply = owned(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
     if (!reply)
         return nullptr;
-    const xcb_window_t focus = reply->focus;
-    std::free(reply);
     // The window manager hands the keys to a top-level window's own X window.
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->internalWinId() == focus)
+        if (w->isVisible() && w->internalWinId() == reply->focus)
             return w;
 #endif
     return nullptr;
+}
+
+bool moveTo(QWidget* window)
+{
+#ifdef VIGITRAX_HAVE_XCB
+    xcb_connection_t* x = connection();
+    if (!x || !window || !window->isVisible() || !window->internalWinId())
+        return false;
+    const auto id = xcb_window_t(window->internalWinId());
+    // Only a window on the screen can take the focus; the window manager may
+    // not have put it there yet, or have taken it away meanwhile, and then
+    // the server refuses, which is no fault to report.
+    const auto attributes
+        = owned(xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, id), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return false;
+    const auto refused = owned(xcb_request_check(
+        x, xcb_set_input_focus_checked(x, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME)));
+    return !refused;
+#else
+    Q_UNUSED(window);
+    return false;
+#endif
+}
+
+void watch(QObject* context, std::function<void()> changed)
+{
+#ifdef VIGITRAX_HAVE_XCB
+    if (!qApp || !connection())
+        return;
+    auto* watcher = new Watcher(context, std::move(changed));
+    qApp->installNativeEventFilter(watcher);
+    // A filter takes itself off the application as it is deleted.
+    QObject::connect(context, &QObject::destroyed, [watcher] { delete watcher; });
+#else
+    Q_UNUSED(context);
+    Q_UNUSED(changed);
+#endif
 }
 
 } // namespace SystemFocus

@@ -825,6 +825,12 @@ qint64 processOf(XWindow window)
     return 0;
 }
 
+void setFocus(XWindow window)
+{
+    XSetInputFocus(connection(), window, RevertToPointerRoot, CurrentTime);
+    sync();
+}
+
 bool turnTo(XWindow window)
 {
     Display* display = connection();

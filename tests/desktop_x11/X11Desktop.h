@@ -113,6 +113,9 @@ bool inside(XWindow window, XWindow ancestor);
 QList<XWindow> windowsOf(qint64 pid);
 // The process that shows window (0 when none tells).
 qint64 processOf(XWindow window);
+// Moves the X focus to window, as a window manager that hands the keys
+// elsewhere does.
+void setFocus(XWindow window);
 // Brings window in front with the keys, as the user does through the
 // desktop's taskbar, and waits until its program has them (the window
 // manager hands them to a dialog that window waits for); false when it never

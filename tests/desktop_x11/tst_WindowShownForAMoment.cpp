@@ -5,6 +5,9 @@
 // the keys go to the window below all along. That window's shortcuts then do
 // nothing until the user leaves the program and comes back. The keeper of the
 // keys sets Qt right, with the keys on the control the user left them on.
+//
+// A modal window the window manager did not hand the keys leaves them in the
+// window it blocks, where Qt drops them: the keeper moves them to it.
 #include "DesktopPatience.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
@@ -12,9 +15,14 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 class tst_WindowShownForAMoment : public QObject {
     Q_OBJECT
@@ -26,6 +34,7 @@ private slots:
     }
     void theWindowBelowKeepsItsShortcuts_data();
     void theWindowBelowKeepsItsShortcuts();
+    void aModalWindowTakesTheKeysLeftBelowIt();
 };
 
 void tst_WindowShownForAMoment::theWindowBelowKeepsItsShortcuts_data()
@@ -74,6 +83,35 @@ void tst_WindowShownForAMoment::theWindowBelowKeepsItsShortcuts()
     XInput::key(QKeySequence(QStringLiteral("Ctrl+M")));
     DESKTOP_TRY_COMPARE(pressed, 1, QStringLiteral("the shortcut of the window below"));
     delete brief;
+}
+
+void tst_WindowShownForAMoment::aModalWindowTakesTheKeysLeftBelowIt()
+{
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Below"));
+    main.setGeometry(100, 100, 500, 400);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main, DesktopPatience::ms()));
+    QWidget waiting(&main, Qt::Dialog);
+    waiting.setWindowTitle(QStringLiteral("Waiting"));
+    waiting.setWindowModality(Qt::ApplicationModal);
+    waiting.setGeometry(150, 150, 200, 100);
+    waiting.show();
+    DESKTOP_TRY_VERIFY(XInput::hasKeys(&waiting), QStringLiteral("the modal window with the keys"));
+
+    // The window manager, held still, cannot hand the keys on itself: the
+    // program moves them. It goes on after a while whatever happens here.
+    const pid_t manager = X11Desktop::windowManager();
+    QVERIFY(manager > 0);
+    QVERIFY(kill(manager, SIGSTOP) == 0);
+    std::thread goOn([manager] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+        kill(manager, SIGCONT);
+    });
+    const auto joined = qScopeGuard([&goOn] { goOn.join(); });
+    XInput::setFocus(main.winId());
+    const bool moved = QTest::qWaitFor([&] { return XInput::hasKeys(&waiting); }, 3000);
+    QVERIFY2(moved, qPrintable(XInput::state()));
 }
 
 VIGITRAX_X11_TEST_MAIN(tst_WindowShownForAMoment)
