@@ -32,7 +32,8 @@ template <typename Reply> Owned<Reply> owned(Reply* reply)
     return Owned<Reply>(reply, &std::free);
 }
 
-// Tells its owner of the X events that move the keys or map a window.
+// Tells its owner of the X events that move the keys or put a window on the
+// screen.
 class Watcher : public QAbstractNativeEventFilter {
 public:
     Watcher(QObject* context, std::function<void()> changed)
@@ -44,8 +45,11 @@ public:
     {
         if (type != "xcb_generic_event_t" || !context)
             return false;
+        // A window the window manager puts in a frame is mapped before it is
+        // on the screen, which it is once the frame is mapped too: only its
+        // first Expose tells it so.
         const auto kind = static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f;
-        if (kind == XCB_FOCUS_IN || kind == XCB_MAP_NOTIFY)
+        if (kind == XCB_FOCUS_IN || kind == XCB_MAP_NOTIFY || kind == XCB_EXPOSE)
             changed();
         return false;
     }
