@@ -150,8 +150,9 @@ private:
         if (!stale && !modal)
             return;
         QWidget* holder = SystemFocus::window();
-        if (!holder || holder == active)
+        if (!holder)
             return;
+        // Whether or not Qt takes the blocked window as active.
         if (modal && holder != modal) {
             if (blocks(modal, holder))
                 SystemFocus::moveTo(modal);
