@@ -3,8 +3,11 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #ifdef VIGITRAX_HAVE_XCB
@@ -99,6 +102,51 @@ bool moveTo(QWidget* window)
 #else
     Q_UNUSED(window);
     return false;
+#endif
+}
+
+void awaitWithdrawal(QWidget* window)
+{
+#ifdef VIGITRAX_HAVE_XCB
+    xcb_connection_t* x = connection();
+    if (!x || !window || !window->internalWinId())
+        return;
+    const auto id = xcb_window_t(window->internalWinId());
+    const auto named
+        = owned(xcb_intern_atom_reply(x, xcb_intern_atom(x, false, 8, "WM_STATE"), nullptr));
+    if (!named)
+        return;
+    const xcb_atom_t wmState = named->atom;
+    // Held while it is in the manager's frame or the manager still gives it
+    // a state other than withdrawn (0); a manager lets go by taking it out of
+    // its frame and its state away.
+    const auto held = [x, id, wmState] {
+        const auto tree = owned(xcb_query_tree_reply(x, xcb_query_tree(x, id), nullptr));
+        if (!tree)
+            return false;
+        if (tree->parent != tree->root)
+            return true;
+        const auto state = owned(xcb_get_property_reply(
+            x, xcb_get_property(x, false, id, wmState, wmState, 0, 1), nullptr));
+        return state && xcb_get_property_value_length(state.get()) >= 4
+            && *static_cast<const uint32_t*>(xcb_get_property_value(state.get())) != 0;
+    };
+    if (!held())
+        return;
+    constexpr int LongestMs = 3000;
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (!held() || clock.elapsed() > LongestMs)
+            loop.quit();
+    });
+    tick.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+#else
+    Q_UNUSED(window);
 #endif
 }
 

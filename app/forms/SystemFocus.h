@@ -1,5 +1,6 @@
 // SystemFocus: which of the program's windows the window system sends the
-// keys to, asked of the window system itself, not of Qt's idea of it.
+// keys to, asked of the window system itself, not of Qt's idea of it; and a
+// window hidden to be shown again, held until the window manager let it go.
 #pragma once
 
 #include <functional>
@@ -26,5 +27,13 @@ bool moveTo(QWidget* window);
 // blocked, a window shown and hidden at once): the window system's word is
 // what the keys follow. Nothing where the window system cannot be asked.
 void watch(QObject* context, std::function<void()> changed);
+
+// After window, a top-level window of the program's, was hidden: waits until
+// the window manager has let go of it (for at most a few seconds), user
+// input held back meanwhile. A window shown again before that can be lost:
+// the window manager, still busy taking it down, never puts it back on the
+// screen, and a modal window nobody sees blocks the whole program. At once
+// where no window manager had it, or the window system cannot be asked.
+void awaitWithdrawal(QWidget* window);
 
 } // namespace SystemFocus

@@ -9,6 +9,7 @@
 #include "app/forms/KeysReturn.h"
 #include "app/forms/MainTravenor.h"
 #include "app/forms/MousePointer.h"
+#include "app/forms/SystemFocus.h"
 #include "app/forms/Twips.h"
 #include "platform/Prompt.h"
 
@@ -269,6 +270,9 @@ void frmStatus::HideStatus()
     cmdCancel->show();
     cmdCancel->setFocus();
     hide();
+    // Shown again only once the window manager has let it go: it could
+    // otherwise never come back on the screen, blocking the program unseen.
+    SystemFocus::awaitWithdrawal(this);
     setModal(true);
     QPointer<frmStatus> self(this);
     // Shown again modal, the window takes the keys (KeysReturn).

@@ -6,6 +6,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTest>
@@ -268,6 +269,33 @@ public:
                          windowName(button->event)));
             break;
         }
+        // Whether a window is on the screen, and in the window manager's frame.
+        case XCB_MAP_NOTIFY: {
+            const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+            note(QStringLiteral("MapNotify %1").arg(windowName(map->window)));
+            exposed.remove(map->window);
+            break;
+        }
+        case XCB_UNMAP_NOTIFY: {
+            const auto* unmap = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
+            note(QStringLiteral("UnmapNotify %1").arg(windowName(unmap->window)));
+            break;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+            note(QStringLiteral("ReparentNotify %1 into %2")
+                     .arg(windowName(reparent->window), QString::number(reparent->parent, 16)));
+            break;
+        }
+        case XCB_EXPOSE: {
+            // Its first after it was mapped: it is on the screen.
+            const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+            if (!exposed.contains(expose->window)) {
+                exposed.insert(expose->window);
+                note(QStringLiteral("Expose %1").arg(windowName(expose->window)));
+            }
+            break;
+        }
         default:
             break;
         }
@@ -296,6 +324,7 @@ public:
 
 private:
     QElapsedTimer clock;
+    QSet<xcb_window_t> exposed;
 };
 
 FocusTold& focusTold()
@@ -746,10 +775,21 @@ QString state()
             .arg(QString::number(x, 16),
                 pid ? QStringLiteral("of process %1").arg(pid) : QStringLiteral("no program's"));
     };
+    // Shown for Qt, but not on the screen: the window manager has not mapped
+    // it (yet).
+    const auto onScreen = [](const QWidget* w) {
+        XWindowAttributes attributes;
+        if (!w->internalWinId()
+            || !XGetWindowAttributes(connection(), w->internalWinId(), &attributes))
+            return QStringLiteral(" (no X window)");
+        return attributes.map_state == IsViewable  ? QString()
+            : attributes.map_state == IsUnviewable ? QStringLiteral(" (mapped, not on the screen)")
+                                                   : QStringLiteral(" (not mapped)");
+    };
     QStringList shown;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowType() != Qt::ToolTip)
-            shown << nameOf(w);
+            shown << nameOf(w) + onScreen(w);
     const QWidget* keys = QApplication::focusWidget();
     return QStringLiteral("the X focus is on %1; the program was last told the keys are on %2, "
                           "takes %3 as active with the keys on %4, and shows %5")
@@ -829,6 +869,19 @@ void setFocus(XWindow window)
 {
     XSetInputFocus(connection(), window, RevertToPointerRoot, CurrentTime);
     sync();
+}
+
+bool framed(XWindow window)
+{
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(connection(), window, &root, &parent, &children, &count))
+        return false;
+    if (children)
+        XFree(children);
+    return parent != root;
 }
 
 bool turnTo(XWindow window)

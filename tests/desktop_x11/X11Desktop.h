@@ -116,6 +116,8 @@ qint64 processOf(XWindow window);
 // Moves the X focus to window, as a window manager that hands the keys
 // elsewhere does.
 void setFocus(XWindow window);
+// True while the window manager holds window in a frame of its own.
+bool framed(XWindow window);
 // Brings window in front with the keys, as the user does through the
 // desktop's taskbar, and waits until its program has them (the window
 // manager hands them to a dialog that window waits for); false when it never

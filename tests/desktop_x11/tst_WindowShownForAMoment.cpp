@@ -7,13 +7,18 @@
 // keys sets Qt right, with the keys on the control the user left them on.
 //
 // A modal window the window manager did not hand the keys leaves them in the
-// window it blocks, where Qt drops them: the keeper moves them to it.
+// window it blocks, where Qt drops them: the keeper moves them to it. And a
+// window hidden to be shown again modal (the progress window waiting for the
+// user) is shown again only once the window manager has let it go, or the
+// manager may never put it back on the screen.
 #include "DesktopPatience.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
 #include "app/forms/KeysReturn.h"
+#include "app/forms/SystemFocus.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QShortcut>
@@ -35,6 +40,7 @@ private slots:
     void theWindowBelowKeepsItsShortcuts_data();
     void theWindowBelowKeepsItsShortcuts();
     void aModalWindowTakesTheKeysLeftBelowIt();
+    void aWindowShownAgainWaitsForTheManager();
 };
 
 void tst_WindowShownForAMoment::theWindowBelowKeepsItsShortcuts_data()
@@ -112,6 +118,38 @@ void tst_WindowShownForAMoment::aModalWindowTakesTheKeysLeftBelowIt()
     XInput::setFocus(main.winId());
     const bool moved = QTest::qWaitFor([&] { return XInput::hasKeys(&waiting); }, 3000);
     QVERIFY2(moved, qPrintable(XInput::state()));
+}
+
+void tst_WindowShownForAMoment::aWindowShownAgainWaitsForTheManager()
+{
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Below"));
+    main.setGeometry(100, 100, 500, 400);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main, DesktopPatience::ms()));
+    QDialog progress(&main);
+    progress.setWindowTitle(QStringLiteral("Progress"));
+    progress.setGeometry(150, 150, 200, 100);
+    progress.show();
+    DESKTOP_TRY_VERIFY(XInput::hasKeys(&progress), QStringLiteral("the progress window shown"));
+
+    // Held still, the window manager keeps the hidden window in its frame
+    // until it goes on.
+    const pid_t manager = X11Desktop::windowManager();
+    QVERIFY(manager > 0);
+    QVERIFY(kill(manager, SIGSTOP) == 0);
+    std::thread goOn([manager] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        kill(manager, SIGCONT);
+    });
+    const auto joined = qScopeGuard([&goOn] { goOn.join(); });
+    progress.hide();
+    SystemFocus::awaitWithdrawal(&progress);
+    QVERIFY2(!XInput::framed(progress.winId()), "shown again before the window manager let go");
+    progress.setModal(true);
+    progress.show();
+    DESKTOP_TRY_VERIFY(
+        XInput::hasKeys(&progress), QStringLiteral("the progress window shown again"));
 }
 
 VIGITRAX_X11_TEST_MAIN(tst_WindowShownForAMoment)
