@@ -873,15 +873,9 @@ void setFocus(XWindow window)
 
 bool framed(XWindow window)
 {
-    ::Window root = 0;
     ::Window parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(connection(), window, &root, &parent, &children, &count))
-        return false;
-    if (children)
-        XFree(children);
-    return parent != root;
+    ::Window root = 0;
+    return parentOf(window, parent, root) && parent != root;
 }
 
 bool turnTo(XWindow window)

@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
@@ -28,6 +27,45 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+
+namespace {
+
+// The window below, shown and active.
+bool shownActive(QWidget& main)
+{
+    main.setWindowTitle(QStringLiteral("Below"));
+    main.setGeometry(100, 100, 500, 400);
+    main.show();
+    return QTest::qWaitForWindowActive(&main, DesktopPatience::ms());
+}
+
+// Holds the window manager still for a while; it goes on then whatever
+// happens meanwhile, and is going again once this is destroyed.
+class ManagerHeldStill {
+public:
+    explicit ManagerHeldStill(std::chrono::milliseconds forHow)
+    {
+        const pid_t manager = X11Desktop::windowManager();
+        if (manager > 0 && kill(manager, SIGSTOP) == 0)
+            goOn = std::thread([manager, forHow] {
+                std::this_thread::sleep_for(forHow);
+                kill(manager, SIGCONT);
+            });
+    }
+    ~ManagerHeldStill()
+    {
+        if (goOn.joinable())
+            goOn.join();
+    }
+    ManagerHeldStill(const ManagerHeldStill&) = delete;
+    ManagerHeldStill& operator=(const ManagerHeldStill&) = delete;
+    bool held() const { return goOn.joinable(); }
+
+private:
+    std::thread goOn;
+};
+
+} // namespace
 
 class tst_WindowShownForAMoment : public QObject {
     Q_OBJECT
@@ -94,10 +132,7 @@ void tst_WindowShownForAMoment::theWindowBelowKeepsItsShortcuts()
 void tst_WindowShownForAMoment::aModalWindowTakesTheKeysLeftBelowIt()
 {
     QWidget main;
-    main.setWindowTitle(QStringLiteral("Below"));
-    main.setGeometry(100, 100, 500, 400);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowActive(&main, DesktopPatience::ms()));
+    QVERIFY(shownActive(main));
     QWidget waiting(&main, Qt::Dialog);
     waiting.setWindowTitle(QStringLiteral("Waiting"));
     waiting.setWindowModality(Qt::ApplicationModal);
@@ -106,15 +141,9 @@ void tst_WindowShownForAMoment::aModalWindowTakesTheKeysLeftBelowIt()
     DESKTOP_TRY_VERIFY(XInput::hasKeys(&waiting), QStringLiteral("the modal window with the keys"));
 
     // The window manager, held still, cannot hand the keys on itself: the
-    // program moves them. It goes on after a while whatever happens here.
-    const pid_t manager = X11Desktop::windowManager();
-    QVERIFY(manager > 0);
-    QVERIFY(kill(manager, SIGSTOP) == 0);
-    std::thread goOn([manager] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(4000));
-        kill(manager, SIGCONT);
-    });
-    const auto joined = qScopeGuard([&goOn] { goOn.join(); });
+    // program moves them.
+    const ManagerHeldStill still(std::chrono::milliseconds(4000));
+    QVERIFY(still.held());
     XInput::setFocus(main.winId());
     const bool moved = QTest::qWaitFor([&] { return XInput::hasKeys(&waiting); }, 3000);
     QVERIFY2(moved, qPrintable(XInput::state()));
@@ -123,10 +152,7 @@ void tst_WindowShownForAMoment::aModalWindowTakesTheKeysLeftBelowIt()
 void tst_WindowShownForAMoment::aWindowShownAgainWaitsForTheManager()
 {
     QWidget main;
-    main.setWindowTitle(QStringLiteral("Below"));
-    main.setGeometry(100, 100, 500, 400);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowActive(&main, DesktopPatience::ms()));
+    QVERIFY(shownActive(main));
     QDialog progress(&main);
     progress.setWindowTitle(QStringLiteral("Progress"));
     progress.setGeometry(150, 150, 200, 100);
@@ -135,14 +161,8 @@ void tst_WindowShownForAMoment::aWindowShownAgainWaitsForTheManager()
 
     // Held still, the window manager keeps the hidden window in its frame
     // until it goes on.
-    const pid_t manager = X11Desktop::windowManager();
-    QVERIFY(manager > 0);
-    QVERIFY(kill(manager, SIGSTOP) == 0);
-    std::thread goOn([manager] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        kill(manager, SIGCONT);
-    });
-    const auto joined = qScopeGuard([&goOn] { goOn.join(); });
+    const ManagerHeldStill still(std::chrono::milliseconds(500));
+    QVERIFY(still.held());
     progress.hide();
     SystemFocus::awaitWithdrawal(&progress);
     QVERIFY2(!XInput::framed(progress.winId()), "shown again before the window manager let go");
