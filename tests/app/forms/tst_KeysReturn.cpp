@@ -8,8 +8,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cstddef>
 #include <memory>
-#include <vector>
+#include <new>
 
 class tst_KeysReturn : public QObject {
     Q_OBJECT
@@ -25,32 +26,29 @@ private slots:
 
 // A window still owed the keys (it was disabled when the tool window it had
 // opened went) is destroyed; a new window takes its address, as the
-// allocator hands the freed memory to the next window of its size. Enabled
+// allocator may hand the freed memory to the next window of its size. Enabled
 // after a wait, the new window is owed nothing: where its user left the
 // keys nowhere, they stay there.
 void tst_KeysReturn::aDestroyedWindowIsForgotten()
 {
-    auto* first = new QWidget;
+    // Both windows are made in one place, so that the second has the
+    // first's address whatever the allocator would do.
+    alignas(QWidget) std::byte place[sizeof(QWidget)];
+    const auto destroy = [](QWidget* w) { w->~QWidget(); };
+    using Held = std::unique_ptr<QWidget, decltype(destroy)>;
+    Held first(new (place) QWidget, destroy);
     first->show();
-    QVERIFY(QTest::qWaitForWindowActive(first));
+    QVERIFY(QTest::qWaitForWindowActive(first.get()));
     {
-        QDialog tool(first);
+        QDialog tool(first.get());
         tool.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tool));
         first->setEnabled(false);
         tool.hide();
         QCoreApplication::sendPostedEvents();
     }
-    const void* address = first;
-    delete first;
-    // Windows are made until one lands where the first stood; the others
-    // are held meanwhile, so that each is made in memory not yet taken.
-    std::vector<std::unique_ptr<QWidget>> made;
-    while (made.size() < 10000 && (made.empty() || made.back().get() != address))
-        made.push_back(std::make_unique<QWidget>());
-    std::unique_ptr<QWidget> later = std::move(made.back());
-    made.clear();
-    QCOMPARE(static_cast<const void*>(later.get()), address);
+    first.reset();
+    Held later(new (place) QWidget, destroy);
     auto* edit = new QLineEdit(later.get());
     later->show();
     QVERIFY(QTest::qWaitForWindowActive(later.get()));
