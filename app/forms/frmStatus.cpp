@@ -270,11 +270,14 @@ void frmStatus::HideStatus()
     cmdCancel->show();
     cmdCancel->setFocus();
     hide();
+    QPointer<frmStatus> self(this);
     // Shown again only once the window manager has let it go: it could
     // otherwise never come back on the screen, blocking the program unseen.
+    // Events run meanwhile, which may end the window.
     SystemFocus::awaitWithdrawal(this);
+    if (!self)
+        return;
     setModal(true);
-    QPointer<frmStatus> self(this);
     // Shown again modal, the window takes the keys (KeysReturn).
     exec(); // Close unloads the window, which ends the modal wait
     if (self)
