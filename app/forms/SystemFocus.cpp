@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -39,14 +38,11 @@ template <typename Reply> Owned<Reply> owned(Reply* reply)
 // screen.
 class Watcher : public QAbstractNativeEventFilter {
 public:
-    Watcher(QObject* context, std::function<void()> changed)
-        : context(context), changed(std::move(changed))
-    {
-    }
+    explicit Watcher(std::function<void()> changed) : changed(std::move(changed)) { }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
-        if (type != "xcb_generic_event_t" || !context)
+        if (type != "xcb_generic_event_t")
             return false;
         // A window the window manager puts in a frame is mapped before it is
         // on the screen, which it is once the frame is mapped too: only its
@@ -58,7 +54,6 @@ public:
     }
 
 private:
-    QPointer<QObject> context;
     std::function<void()> changed;
 };
 #endif
@@ -155,9 +150,10 @@ void watch(QObject* context, std::function<void()> changed)
 #ifdef VIGITRAX_HAVE_XCB
     if (!qApp || !connection())
         return;
-    auto* watcher = new Watcher(context, std::move(changed));
+    auto* watcher = new Watcher(std::move(changed));
     qApp->installNativeEventFilter(watcher);
-    // A filter takes itself off the application as it is deleted.
+    // Gone with its context; a filter takes itself off the application as it
+    // is deleted.
     QObject::connect(context, &QObject::destroyed, [watcher] { delete watcher; });
 #else
     Q_UNUSED(context);
