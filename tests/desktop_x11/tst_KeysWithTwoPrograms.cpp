@@ -76,14 +76,16 @@ private slots:
 
 void tst_KeysWithTwoPrograms::mergeDataGetsTheKeysBack_data()
 {
-    QTest::addColumn<bool>("byButton"); // the waiting window closed by its button, not Return
-    QTest::newRow("Return") << false;
-    QTest::newRow("Close button") << true;
+    // How the user closes the waiting window.
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Return") << QStringLiteral("Return");
+    QTest::newRow("Close button") << QStringLiteral("button");
+    QTest::newRow("window manager's close") << QStringLiteral("Alt+F4");
 }
 
 void tst_KeysWithTwoPrograms::mergeDataGetsTheKeysBack()
 {
-    QFETCH(bool, byButton);
+    QFETCH(QString, how);
 
     // The other program, with a study of its own, as the user started it.
     QTemporaryDir otherFolder;
@@ -178,10 +180,10 @@ void tst_KeysWithTwoPrograms::mergeDataGetsTheKeysBack()
             QStringLiteral("the waiting window active again"),
             [&] { return waiting() && XInput::keysReach(status()); },
             [&] {
-                if (byButton)
+                if (how == QLatin1String("button"))
                     XInput::click(status()->findChild<QPushButton*>(QStringLiteral("cmdCancel")));
                 else
-                    XInput::key(Qt::Key_Return);
+                    XInput::key(QKeySequence(how));
             })
         .when(
             QStringLiteral("the waiting window gone, and Merge Data with the keys"),
