@@ -84,7 +84,7 @@ void MergeLineCutter::Memory::clear()
 }
 
 MergeLineCutter::MergeLineCutter(const clsMergeFormat& format)
-    : format(format), numbers(format.NumberLocale())
+    : format(format), numbers(format.CountLanguage())
 {
     usable = true;
     for (int i = 1; i <= clsMergeFormat::FieldCount; ++i) {

@@ -90,10 +90,10 @@ private:
     const Value& value(int position, QByteArrayView bytes, bool utf8);
 
     clsMergeFormat format;
-    QLocale numbers;           // the language the file writes its counts in
-    bool usable = false;       // the format can be cut from bytes at all
-    char delimiter = 0;        // for a delimited format
-    bool quotedFields = false; // the CSV format: a quote opens a quoted field
+    ReportCount::Language numbers; // the language the file writes its counts in
+    bool usable = false;           // the format can be cut from bytes at all
+    char delimiter = 0;            // for a delimited format
+    bool quotedFields = false;     // the CSV format: a quote opens a quoted field
     std::array<int, clsMergeFormat::FieldCount> columns {}; // entries of a delimited format
     int lastColumn = 0;                                     // the highest of them
     // Values met so far, by field position and by the decoding of their line

@@ -22,7 +22,7 @@ QString LineCheck(const QString& line, const clsMergeFormat& format, const QLoca
     if (!ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug")))
         return error;
     // Read by the one reader the check and the merge use.
-    const QLocale numbers = format.NumberLocale();
+    const ReportCount::Language numbers = format.CountLanguage();
     const auto stored = [&](const QString& caption, const QString& text) {
         return caption + QLatin1Char(' ') + text + QStringLiteral(" \u2192 ")
             + ShownCount(ParseLabData::CountValue(text, nullptr, numbers), desktop);

@@ -17,7 +17,7 @@
 namespace MergePreviewCheck {
 
 // The check text of line under format; counts are read in the format's
-// NumberLocale and shown in desktop.
+// CountLanguage and shown in desktop.
 QString LineCheck(
     const QString& line, const clsMergeFormat& format, const QLocale& desktop = QLocale());
 

@@ -15,13 +15,24 @@ QString captionOf(const QLocale& locale)
 {
     // The C locale has no language to name: its number says it all.
     if (locale.language() == QLocale::C)
-        return locale.toString(1234.5, 'f', 1);
-    return QLocale::languageToString(locale.language()) + QStringLiteral(" (")
-        + QLocale::territoryToString(locale.territory()) + QStringLiteral("): ")
-        + locale.toString(1234.5, 'f', 1);
+        return Example(locale);
+    return Name(locale) + QStringLiteral(": ") + Example(locale);
 }
 
 } // namespace
+
+QString Name(const QLocale& locale)
+{
+    if (locale.language() == QLocale::C)
+        return QStringLiteral("C");
+    return QLocale::languageToString(locale.language()) + QStringLiteral(" (")
+        + QLocale::territoryToString(locale.territory()) + QLatin1Char(')');
+}
+
+QString Example(const QLocale& locale)
+{
+    return locale.toString(1234.5, 'f', 1);
+}
 
 QList<Entry> List(const QLocale& desktop)
 {

@@ -14,6 +14,11 @@ struct Entry {
     QString caption; // "German (Germany): 1.234,5"
 };
 
+// The name of a language as the list gives it: "German (Germany)".
+QString Name(const QLocale& locale);
+// A number as the language writes it, its separators showing: "1.234,5".
+QString Example(const QLocale& locale);
+
 // The desktop's own (named after desktop) first, then the others by caption.
 QList<Entry> List(const QLocale& desktop = QLocale());
 

@@ -232,14 +232,14 @@ bool ValidateRecord(RecordFields& record, const clsMergeFormat& format, QString&
         return false;
     }
     record.reportDate = DateFromParsedText(record.date);
-    const QLocale numbers = format.NumberLocale();
+    const ReportCount::Language numbers = format.CountLanguage();
     return ValidateSampleValues(
         record, error, entityName,
         [&numbers](const QString& text) { return FileCount(text, numbers); }, refusal);
 }
 
 bool FieldAccepted(int position, QString& text, int dateFormat, double* number, QDate* date,
-    const QLocale& numbers)
+    const ReportCount::Language& numbers)
 {
     if (text.contains(QChar(0)))
         return false;
@@ -357,12 +357,12 @@ QString NameProblem(const QString& name, bool drug, const QString& entityName)
     return problem;
 }
 
-ReportCount::Reading FileCount(const QString& text, const QLocale& numbers)
+ReportCount::Reading FileCount(const QString& text, const ReportCount::Language& numbers)
 {
     return ReportCount::Read(text, numbers);
 }
 
-double CountValue(const QString& text, bool* ok, const QLocale& numbers)
+double CountValue(const QString& text, bool* ok, const ReportCount::Language& numbers)
 {
     const ReportCount::Reading reading = ReportCount::Read(text, numbers);
     if (ok)

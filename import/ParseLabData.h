@@ -93,7 +93,7 @@ void ExtractRecordFields(RecordFields& record, const QString& line, const clsMer
     QString& error, Refusal* refusal = nullptr);
 
 // Parses the record's date by the format's DateFormat and checks the values,
-// counts read in the format's NumberLocale.
+// counts read in the format's CountLanguage.
 // True when the record is valid (reportDate then holds the date); otherwise
 // error holds the reason. entityName names the drug field in messages ("Drug").
 // *refusal, when given, receives the kind of the reason (None when valid).
@@ -106,9 +106,9 @@ bool ValidateRecord(RecordFields& record, const clsMergeFormat& format, QString&
 // value of field position 1..5; a date is replaced by its yyyymmdd text and
 // *date receives the calendar date, a count's number goes to *number. A record
 // is valid exactly when each of its five values passes.
-// Counts are read in the language numbers, the merge format's NumberLocale.
+// Counts are read in the language numbers, the merge format's CountLanguage.
 bool FieldAccepted(int position, QString& text, int dateFormat, double* number = nullptr,
-    QDate* date = nullptr, const QLocale& numbers = QLocale());
+    QDate* date = nullptr, const ReportCount::Language& numbers = ReportCount::Language());
 
 // The one rule for the name of an adverse event (drug false) or a drug,
 // wherever a name enters the study (the merge, its preview, the record
@@ -120,12 +120,14 @@ bool FieldAccepted(int position, QString& text, int dateFormat, double* number =
 QString NameProblem(const QString& name, bool drug, const QString& entityName);
 
 // A count of a report file as ReportCount::Read reads it in the language the
-// file writes its numbers in (the merge format's NumberLocale; the desktop's
+// file writes its numbers in (the merge format's CountLanguage; the desktop's
 // by default): the one reader of the preview, the record check and the merge.
-ReportCount::Reading FileCount(const QString& text, const QLocale& numbers = QLocale());
+ReportCount::Reading FileCount(
+    const QString& text, const ReportCount::Language& numbers = ReportCount::Language());
 // FileCount's number, 0 when it is no count (ok then false). The value checks
 // accept exactly the texts this reads.
-double CountValue(const QString& text, bool* ok = nullptr, const QLocale& numbers = QLocale());
+double CountValue(const QString& text, bool* ok = nullptr,
+    const ReportCount::Language& numbers = ReportCount::Language());
 // A count the user typed (the record editor): read in the user's locale only,
 // as every number typed into the program (StringUtils::ReadTypedNumber: "2,5"
 // in German, where "2.5" is no number), refusing what is no finite number.

@@ -1,5 +1,8 @@
-// ReportCount: the counts of report files, read in the desktop's form or the plain one.
+// ReportCount: the counts of report files, read in the desktop's form or the plain one,
+// or in the form of the language the merge format names.
 #include "import/ReportCount.h"
+
+#include "import/NumberLanguages.h"
 
 #include <QByteArray>
 
@@ -227,8 +230,9 @@ QString shortest(double value)
 
 } // namespace
 
-Reading Read(QStringView text, const QLocale& locale)
+Reading Read(QStringView text, const Language& language)
 {
+    const QLocale& locale = language.locale;
     Reading reading;
     // Blanks (character 32) around the count go, as around every cut value.
     while (!text.isEmpty() && text.front() == QLatin1Char(' '))
@@ -253,7 +257,8 @@ Reading Read(QStringView text, const QLocale& locale)
         }
     }
 
-    const Value plain = valueOf(plainForm(body), negative);
+    // A language the format names is read in its own form alone.
+    const Value plain = language.named ? Value() : valueOf(plainForm(body), negative);
     const Value desktop = valueOf(desktopForm(body, locale), negative);
     const auto quoted = [text] { return QLatin1Char('"') + text.toString() + QLatin1Char('"'); };
     if (plain.number && desktop.number && *plain.number != *desktop.number) {
@@ -284,7 +289,13 @@ Reading Read(QStringView text, const QLocale& locale)
     }
     if (!value) {
         reading.kind = Reading::Problem::NotANumber;
-        reading.problem = quoted() + QStringLiteral(" is not a number.");
+        reading.problem = quoted() + QStringLiteral(" is not a number");
+        // In a named language, the form the text is not of.
+        if (language.named)
+            reading.problem += QStringLiteral(" as ") + NumberLanguages::Name(locale)
+                + QStringLiteral(" writes numbers (") + NumberLanguages::Example(locale)
+                + QLatin1Char(')');
+        reading.problem += QLatin1Char('.');
         return reading;
     }
     reading.ok = true;

@@ -126,6 +126,12 @@ QLocale clsMergeFormat::NumberLocale() const
     return NumberLanguage.isEmpty() ? QLocale() : QLocale(NumberLanguage);
 }
 
+ReportCount::Language clsMergeFormat::CountLanguage() const
+{
+    return NumberLanguage.isEmpty() ? ReportCount::Language()
+                                    : ReportCount::Language::Named(QLocale(NumberLanguage));
+}
+
 void clsMergeFormat::RestoreFromFile(const QString& lpFilename, bool UseINIFile)
 {
     const QVariantList seg = readItems(

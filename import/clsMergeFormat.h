@@ -17,6 +17,7 @@
 #pragma once
 
 #include "app/INISettings.h"
+#include "import/ReportCount.h"
 #include "import/clsMergeField.h"
 
 #include <QLocale>
@@ -51,6 +52,9 @@ public:
 
     // The locale counts are read by: NumberLanguage's, or the desktop's.
     QLocale NumberLocale() const;
+    // How counts are read: in NumberLanguage's form alone when it names one,
+    // else in the desktop's form or the plain one (ReportCount).
+    ReportCount::Language CountLanguage() const;
 
     // The field at position 1..5.
     clsMergeField& Field(int position) { return Fields.at(position - 1); }

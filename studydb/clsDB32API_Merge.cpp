@@ -655,8 +655,9 @@ struct clsDB32API::MergePass {
         cutRecord.numRisk = &record.numRisk;
         cutRecord.date = &record.date;
         cutRecord.reportDate = record.reportDate;
-        cutRecord.count = ParseLabData::CountValue(record.numAEs, nullptr, format.NumberLocale());
-        cutRecord.atRisk = ParseLabData::CountValue(record.numRisk, nullptr, format.NumberLocale());
+        cutRecord.count = ParseLabData::CountValue(record.numAEs, nullptr, format.CountLanguage());
+        cutRecord.atRisk
+            = ParseLabData::CountValue(record.numRisk, nullptr, format.CountLanguage());
         return valid;
     }
 

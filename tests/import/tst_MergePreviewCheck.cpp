@@ -45,13 +45,18 @@ void tst_MergePreviewCheck::showsTheCountsAsStored_data()
         << ""
         << "6.978"
         << "100" << ok("6.978", "6,978", "100", "100");
-    QTest::newRow("French desktop, German file: two readings refused")
+    QTest::newRow("French desktop, German file: grouped")
         << "fr_FR"
         << "de_DE"
         << "6.978"
+        << "100" << ok("6.978", "6978", "100", "100");
+    QTest::newRow("French desktop, German file: the point is no German decimal")
+        << "fr_FR"
+        << "de_DE"
+        << "2.5"
         << "100"
-        << "Invalid or missing value for Number of Adverse Events. \"6.978\" could be read as "
-           "6978 or as 6.978.";
+        << "Invalid or missing value for Number of Adverse Events. \"2.5\" is not a number as "
+           "German (Germany) writes numbers (1.234,5).";
     QTest::newRow("German desktop, English file") << "de_DE"
                                                   << "en_US"
                                                   << "1,234.5"

@@ -1,5 +1,6 @@
-// tst_ReportCount: the one reader of a report file's counts, text and desktop
-// language in, the count or the reason of its refusal out.
+// tst_ReportCount: the one reader of a report file's counts, text and the
+// language of the file (the desktop's or a named one) in, the count or the
+// reason of its refusal out.
 #include "TestEnvironment.h"
 #include "import/ParseLabData.h"
 #include "import/ReportCount.h"
@@ -14,6 +15,8 @@ private slots:
     void initTestCase() { TestEnvironment::init(); }
     void readsTheDesktopsFormAndThePlainOne_data();
     void readsTheDesktopsFormAndThePlainOne();
+    void aNamedLanguageReadsInItsFormAlone_data();
+    void aNamedLanguageReadsInItsFormAlone();
     void tooLargeAndTooSmallAreToldApart_data();
     void tooLargeAndTooSmallAreToldApart();
 };
@@ -170,6 +173,100 @@ void tst_ReportCount::readsTheDesktopsFormAndThePlainOne()
     // The count as the merge hands it to the study, bit for bit.
     if (ok)
         QVERIFY(ParseLabData::FileCount(text).value == value);
+}
+
+void tst_ReportCount::aNamedLanguageReadsInItsFormAlone_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("numbers"); // the format's number language; empty: the desktop's
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("problem");
+
+    const auto count = [](const char* name, const char* desktop, const char* numbers,
+                           const QString& text, double value) {
+        QTest::newRow(name) << desktop << numbers << text << true << value << QString();
+    };
+    const auto refused = [](const char* name, const char* desktop, const char* numbers,
+                             const QString& text, const QString& problem) {
+        QTest::newRow(name) << desktop << numbers << text << false << 0.0 << problem;
+    };
+    const QString notGerman = QStringLiteral(" is not a number as German (Germany) writes numbers "
+                                             "(1.234,5).");
+    const QString notEnglish = QStringLiteral(" is not a number as English (United States) writes "
+                                              "numbers (1,234.5).");
+
+    for (const char* desktop : {"de_DE", "fr_FR"}) {
+        const QByteArray on = QByteArray(desktop) + " desktop, ";
+        const auto row = [&](const char* what) { return (on + what).constData(); };
+        // German named: the point groups, the comma is the decimal separator.
+        count(row("German: grouped"), desktop, "de_DE", "6.978", 6978);
+        count(row("German: grouped twice"), desktop, "de_DE", "12.345.678", 12345678);
+        count(row("German: grouped, signed"), desktop, "de_DE", "-6.978", -6978);
+        count(row("German: ungrouped"), desktop, "de_DE", "6978", 6978);
+        count(row("German: decimal"), desktop, "de_DE", "6,978", 6.978);
+        count(row("German: grouped decimal"), desktop, "de_DE", "1.234,5", 1234.5);
+        refused(row("German: the point form"), desktop, "de_DE", "2.5", "\"2.5\"" + notGerman);
+        refused(row("German: 0 and the point"), desktop, "de_DE", "0.125", "\"0.125\"" + notGerman);
+        refused(row("German: an exponent"), desktop, "de_DE", "1e3", "\"1e3\"" + notGerman);
+        // English named: the comma groups, the point is the decimal separator.
+        count(row("English: grouped"), desktop, "en_US", "6,978", 6978);
+        count(row("English: ungrouped"), desktop, "en_US", "6978", 6978);
+        count(row("English: decimal"), desktop, "en_US", "6.978", 6.978);
+        count(row("English: grouped decimal"), desktop, "en_US", "1,234.5", 1234.5);
+        refused(row("English: a decimal comma"), desktop, "en_US", "2,5", "\"2,5\"" + notEnglish);
+        refused(row("English: German grouping"), desktop, "en_US", "1.234,5",
+            "\"1.234,5\"" + notEnglish);
+        // The desktop's language: its form or the plain one.
+        count(row("desktop's: ungrouped"), desktop, "", "6978", 6978);
+        count(row("desktop's: the point form"), desktop, "", "2.5", 2.5);
+        count(row("desktop's: decimal comma"), desktop, "", "12,5", 12.5);
+        count(row("desktop's: an exponent"), desktop, "", "1e3", 1000);
+    }
+    // The desktop's language: a German desktop cannot tell "6.978" (grouped or
+    // the point), a French one reads it with the point.
+    refused("de_DE desktop, desktop's: grouped or the point", "de_DE", "", "6.978",
+        "\"6.978\" could be read as 6978 or as 6.978.");
+    count("de_DE desktop, desktop's: grouped", "de_DE", "", "12.345.678", 12345678);
+    count("fr_FR desktop, desktop's: the point", "fr_FR", "", "6.978", 6.978);
+    count("fr_FR desktop, desktop's: grouped", "fr_FR", "", QStringLiteral("6\u202F978"), 6978);
+    // French named: a space of any of three kinds groups; the point is none of
+    // its separators.
+    count("de_DE desktop, French: grouped", "de_DE", "fr_FR", "6 978", 6978);
+    refused("de_DE desktop, French: the point", "de_DE", "fr_FR", "6.978",
+        QStringLiteral("\"6.978\" is not a number as French (France) writes numbers "
+                       "(1\u202F234,5)."));
+}
+
+// A named language reads alike on every desktop, through the reader and
+// through the format that names it; the desktop's language as before.
+void tst_ReportCount::aNamedLanguageReadsInItsFormAlone()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, numbers);
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    QFETCH(QString, problem);
+    const QLocale before;
+    QLocale::setDefault(QLocale(desktop));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+
+    const ReportCount::Language language = numbers.isEmpty()
+        ? ReportCount::Language()
+        : ReportCount::Language::Named(QLocale(numbers));
+    const ReportCount::Reading reading = ReportCount::Read(text, language);
+    QCOMPARE(reading.ok, ok);
+    QCOMPARE(reading.value, value);
+    QCOMPARE(reading.problem, problem);
+
+    clsMergeFormat format;
+    format.NumberLanguage = numbers;
+    const ReportCount::Reading read = ParseLabData::FileCount(text, format.CountLanguage());
+    QCOMPARE(read.ok, ok);
+    QVERIFY(read.value == value);
+    QCOMPARE(read.problem, problem);
 }
 
 void tst_ReportCount::tooLargeAndTooSmallAreToldApart_data()

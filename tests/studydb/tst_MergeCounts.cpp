@@ -1,7 +1,8 @@
 // tst_MergeCounts: a report file's counts on desktops of several languages,
 // read alike by the merge preview's check, the merge's check of a line's bytes
 // and the merge itself, and stored exactly as read; a text that is no count,
-// or that could be two, is a leftover everywhere, with its reason.
+// or that could be two in the desktop's language, is a leftover everywhere,
+// with its reason.
 #include "DesktopLanguage.h"
 #include "ReportRuns.h"
 #include "StudyFixture.h"
@@ -110,15 +111,22 @@ void tst_MergeCounts::everyPathReadsAndStoresAlike_data()
     count("de: grouped, fifteen characters kept whole", "de_DE", "1", "123.456.789,125", 1,
         123456789.125);
 
-    // The format names the language the file writes its numbers in.
+    // The format names the language the file writes its numbers in: its form
+    // alone reads them, so that no count reads two ways.
     count("C desktop, German numbers", "C", "6,978", "1.234.567", 6.978, 1234567, "de_DE");
     count("de desktop, English numbers", "de_DE", "6,978", "1,234.5", 6978, 1234.5, "en_US");
+    count("de desktop, English numbers: the point", "de_DE", "6.978", "2.5", 6.978, 2.5, "en_US");
     count("de desktop, French numbers", "de_DE", "12,5", "6 978", 12.5, 6978, "fr_FR");
     count("fr desktop, English numbers", "fr_FR", "2.5", "6,978", 2.5, 6978, "en_US");
-    refused("fr desktop, German numbers: grouped or the point", "fr_FR", "1", "6.978",
-        badRisk + "\"6.978\" could be read as 6978 or as 6.978.", "de_DE");
+    count("fr desktop, German numbers: grouped", "fr_FR", "12.345", "6.978", 12345, 6978, "de_DE");
+    count("de desktop, German numbers: grouped", "de_DE", "1.234", "6.978", 1234, 6978, "de_DE");
     refused("C desktop, German numbers: the English group", "C", "1,234.5", "100",
-        badAEs + "\"1,234.5\" is not a number.", "de_DE");
+        badAEs + "\"1,234.5\" is not a number as German (Germany) writes numbers (1.234,5).",
+        "de_DE");
+    refused("fr desktop, German numbers: the point is no German decimal", "fr_FR", "1", "2.5",
+        badRisk + "\"2.5\" is not a number as German (Germany) writes numbers (1.234,5).", "de_DE");
+    refused("de desktop, German numbers: no exponent", "de_DE", "1e3", "100",
+        badAEs + "\"1e3\" is not a number as German (Germany) writes numbers (1.234,5).", "de_DE");
 }
 
 void tst_MergeCounts::everyPathReadsAndStoresAlike()
