@@ -12,25 +12,34 @@ QString ShownCount(double value, const QLocale& desktop)
     return shown.toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
-QString LineCheck(const QString& line, const clsMergeFormat& format, const QLocale& desktop)
+QString LineCheck(const QString& line, const clsMergeFormat& format, const QLocale& desktop,
+    const ThousandsLook::Tally* file)
 {
     ParseLabData::RecordFields record;
     QString error;
     ParseLabData::ExtractRecordFields(record, line, format, error);
     if (!error.trimmed().isEmpty())
         return error;
-    if (!ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug")))
-        return error;
     // Read by the one reader the check and the merge use.
     const ReportCount::Language numbers = format.CountLanguage();
+    const QString warning = file && !numbers.named
+        ? ThousandsLook::LineWarning(record.numAEs, record.numRisk, *file, numbers)
+        : QString();
+    const auto warned = [&](const QString& check) {
+        return warning.isEmpty() ? check : check + QLatin1Char(' ') + warning;
+    };
+    if (!ParseLabData::ValidateRecord(record, format, error, QStringLiteral("Drug")))
+        return warned(error);
     const auto stored = [&](const QString& caption, const QString& text) {
         return caption + QLatin1Char(' ') + text + QStringLiteral(" \u2192 ")
             + ShownCount(ParseLabData::CountValue(text, nullptr, numbers), desktop);
     };
-    return QStringLiteral("OK: ")
-        + stored(ParseLabData::GetImportFieldNames(clsMergeFormat::NumAEs), record.numAEs)
+    const QString counts
+        = stored(ParseLabData::GetImportFieldNames(clsMergeFormat::NumAEs), record.numAEs)
         + QStringLiteral("; ")
         + stored(ParseLabData::GetImportFieldNames(clsMergeFormat::NumRisk), record.numRisk);
+    // A line in doubt is not OK: it shows in red.
+    return warning.isEmpty() ? QStringLiteral("OK: ") + counts : warned(counts + QLatin1Char('.'));
 }
 
 } // namespace MergePreviewCheck

@@ -7,8 +7,15 @@
 // file whose numbers are read in another language than the one it was written
 // in is seen before anything is merged. The stored number is shown as the
 // desktop shows numbers, without group separators, in all its digits.
+//
+// Where the file's counts look like thousands grouped in another language
+// (ThousandsLook), a line with such a count says so after its check, and a
+// line the merge would take then shows its counts without "OK: ", so that it
+// stands out in red: "# of AEs 6.978 → 6,978; # at Risk 100 → 100. The
+// file's counts look like thousands written with a point: ..."
 #pragma once
 
+#include "import/ThousandsLook.h"
 #include "import/clsMergeFormat.h"
 
 #include <QLocale>
@@ -17,9 +24,10 @@
 namespace MergePreviewCheck {
 
 // The check text of line under format; counts are read in the format's
-// CountLanguage and shown in desktop.
-QString LineCheck(
-    const QString& line, const clsMergeFormat& format, const QLocale& desktop = QLocale());
+// CountLanguage and shown in desktop. file, when given, is the tally of the
+// file's counts the line is checked in.
+QString LineCheck(const QString& line, const clsMergeFormat& format,
+    const QLocale& desktop = QLocale(), const ThousandsLook::Tally* file = nullptr);
 
 // A stored count as the preview shows it in desktop: "6978", "6,978" (German).
 QString ShownCount(double value, const QLocale& desktop = QLocale());

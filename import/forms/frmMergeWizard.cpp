@@ -13,6 +13,7 @@
 #include "import/MergeWizardLayout.h"
 #include "import/NumberLanguages.h"
 #include "import/ParseLabData.h"
+#include "import/ThousandsLook.h"
 #include "import/csv.h"
 #include "import/forms/MergeHeaderView.h"
 #include "platform/Prompt.h"
@@ -40,6 +41,9 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -484,6 +488,17 @@ void frmMergeWizard::cmdSelect_Click()
 
 void frmMergeWizard::cmdMerge_Click()
 {
+    // Counts that look like another language's thousands are asked about
+    // before anything is merged.
+    if (myDB) {
+        ThousandsLook::Tally counts;
+        {
+            const MousePointer::HourglassScope wait;
+            counts = ThousandsLook::OfFile(DataFileName, CurrentMergeFormat());
+        }
+        if (!ThousandsLook::MergeAsRead(counts, DataFileName, CurrentMergeFormat()))
+            return;
+    }
     cmdMerge->setEnabled(false);
     cmdSelect->setFocus();
     setEnabled(false);
@@ -685,8 +700,14 @@ void frmMergeWizard::recut()
         const int n = csv::SplitDelimitedLine(delimiter, line, fields, error);
         return n > 0 ? fields.mid(1, n) : QStringList();
     };
-    auto checker = [](const QString& line) {
-        return MergePreviewCheck::LineCheck(line, CurrentMergeFormat());
+    // The file's counts are tallied once per format, when a line is first
+    // checked, for the check to tell counts that look like thousands.
+    auto tally = std::make_shared<std::optional<ThousandsLook::Tally>>();
+    auto checker = [this, tally](const QString& line) {
+        if (!*tally)
+            *tally = ThousandsLook::OfFile(
+                preview->fileName(), CurrentMergeFormat(), ThousandsLook::PreviewLines);
+        return MergePreviewCheck::LineCheck(line, CurrentMergeFormat(), QLocale(), &**tally);
     };
     preview->setCutting(delimited, splitter, checker);
 }

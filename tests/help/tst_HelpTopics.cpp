@@ -162,6 +162,9 @@ private slots:
         QTest::newRow("an interrupted merge")
             << HelpTopics::number(HelpTopic::InterruptedMerge) << "Interrupted Merge"
             << QStringList {"keep the records merged", "Yes", "No", "continuation file"};
+        QTest::newRow("counts that look like thousands")
+            << HelpTopics::number(HelpTopic::MergeNumbers) << "Thousands or Decimals?"
+            << QStringList {"Numbers", "Language", "No", "merges nothing", "Yes"};
         QTest::newRow("graphs cut short or of another study")
             << HelpTopics::number(HelpTopic::ResultsNotAvailable) << "Graphs Not Available"
             << QStringList {"in an open result window", "cut short", "another study"};

@@ -1,6 +1,7 @@
 // tst_MergePreviewCheck: the preview's verdict on a line, with each count as
 // the merge will store it, on several desktops and in several number
-// languages of the file.
+// languages of the file, and what it says of counts that look like another
+// language's thousands.
 #include "TestEnvironment.h"
 #include "import/MergePreviewCheck.h"
 #include "import/clsMergeFormat.h"
@@ -15,7 +16,26 @@ private slots:
     void initTestCase() { TestEnvironment::init(); }
     void showsTheCountsAsStored_data();
     void showsTheCountsAsStored();
+    void tellsOfCountsThatLookLikeThousands_data();
+    void tellsOfCountsThatLookLikeThousands();
 };
+
+namespace {
+
+// The semicolon format, counts in numbers (empty: the desktop's language).
+clsMergeFormat semicolons(const QString& numbers)
+{
+    clsMergeFormat format;
+    format.Delimited = true;
+    format.Delimiter = QStringLiteral(";");
+    format.DateFormat = 5; // mm/dd/yyyy
+    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
+        format.Field(position).Entry = position;
+    format.NumberLanguage = numbers;
+    return format;
+}
+
+} // namespace
 
 void tst_MergePreviewCheck::showsTheCountsAsStored_data()
 {
@@ -79,15 +99,79 @@ void tst_MergePreviewCheck::showsTheCountsAsStored()
     QLocale::setDefault(QLocale(desktop));
     const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
 
-    clsMergeFormat format;
-    format.Delimited = true;
-    format.Delimiter = QStringLiteral(";");
-    format.DateFormat = 5; // mm/dd/yyyy
-    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
-        format.Field(position).Entry = position;
-    format.NumberLanguage = numbers;
     const QString line = "Rash;Aspirin;" + aes + ';' + atRisk + ";01/15/2010";
-    QCOMPARE(MergePreviewCheck::LineCheck(line, format), check);
+    QCOMPARE(MergePreviewCheck::LineCheck(line, semicolons(numbers)), check);
+}
+
+void tst_MergePreviewCheck::tellsOfCountsThatLookLikeThousands_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("numbers");    // the format's number language
+    QTest::addColumn<QStringList>("counts"); // the file's counts
+    QTest::addColumn<QString>("line");       // # of AEs;# at Risk of the line checked
+    QTest::addColumn<QString>("check");
+
+    const QString arrow = QStringLiteral(" \u2192 ");
+    const QStringList german {"6.978", "12.345", "1.000", "999.999", "2.500"};
+    const QString point = QStringLiteral(" The file's counts look like thousands written with a "
+                                         "point: if \"6.978\" means 6978, choose the file's "
+                                         "language under Numbers > Language.");
+    QTest::newRow("fr: read as decimals, told")
+        << "fr_FR"
+        << "" << german << "7;6.978"
+        << "# of AEs 7" + arrow + "7; # at Risk 6.978" + arrow + "6,978." + point;
+    QTest::newRow("en: read as decimals, told")
+        << "C"
+        << "" << german << "6.978;100"
+        << "# of AEs 6.978" + arrow + "6.978; # at Risk 100" + arrow + "100." + point;
+    QTest::newRow("de: reading two ways, told after the refusal")
+        << "de_DE"
+        << "" << german << "7;6.978"
+        << "Invalid or missing value for Number At Risk. \"6.978\" could be read as 6978 or as "
+           "6.978."
+            + point;
+    QTest::newRow("fr: the comma")
+        << "fr_FR"
+        << "" << QStringList {"6,978", "1,500", "2,125", "3,333", "4,000"} << "7;4,000"
+        << "# of AEs 7" + arrow + "7; # at Risk 4,000" + arrow
+            + "4. The file's counts look like thousands written with a comma: if \"4,000\" "
+              "means 4000, choose the file's language under Numbers > Language.";
+    QTest::newRow("fr: a line without such a count is OK")
+        << "fr_FR"
+        << "" << german << "7;100"
+        << "OK: # of AEs 7" + arrow + "7; # at Risk 100" + arrow + "100";
+    QTest::newRow("fr: the file has decimals")
+        << "fr_FR"
+        << "" << (german + QStringList {"2.5"}) << "7;6.978"
+        << "OK: # of AEs 7" + arrow + "7; # at Risk 6.978" + arrow + "6,978";
+    QTest::newRow("fr: German named")
+        << "fr_FR"
+        << "de_DE" << german << "7;6.978"
+        << "OK: # of AEs 7" + arrow + "7; # at Risk 6.978" + arrow + "6978";
+}
+
+// A line with a count that looks like thousands, in a file whose counts do,
+// is not OK: its check says how it is read and where to name the language.
+void tst_MergePreviewCheck::tellsOfCountsThatLookLikeThousands()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, numbers);
+    QFETCH(QStringList, counts);
+    QFETCH(QString, line);
+    QFETCH(QString, check);
+    const QLocale before;
+    QLocale::setDefault(QLocale(desktop));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+
+    // The file's counts as the desktop's language reads them: a format that
+    // names the language leaves them alone.
+    ThousandsLook::Tally file;
+    for (const QString& count : counts)
+        file.add(count, ReportCount::Language());
+    const clsMergeFormat format = semicolons(numbers);
+    const QString text = MergePreviewCheck::LineCheck(
+        "Rash;Aspirin;" + line + ";01/15/2010", format, QLocale(), &file);
+    QCOMPARE(text, check);
 }
 
 QTEST_GUILESS_MAIN(tst_MergePreviewCheck)

@@ -102,6 +102,7 @@ private slots:
     void cancelledSelectionChangesNothing();
     void dateFormatAltersAndRestores();
     void numberLanguageIsChosenShownAndMerged();
+    void thousandsAreToldAndAskedAboutBeforeMerging();
     void controlsKeepTheirTextAtLeastWidth();
     void previewTakesTheSpareHeight_data();
     void previewTakesTheSpareHeight();
@@ -398,6 +399,62 @@ void tst_frmMergeWizard::numberLanguageIsChosenShownAndMerged()
     QCOMPARE(numbers->currentData().toString(), QStringLiteral("de_DE"));
 
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
+    QCOMPARE(study.numberLanguage, QStringLiteral("de_DE"));
+    w->close();
+}
+
+// A German file with grouped thousands on a French desktop, which reads its
+// "6.978" as 6,978: the preview's check says the counts look like thousands,
+// and Merge asks first, its default merging nothing. Named German, the file is
+// read as written and merged without a question.
+void tst_frmMergeWizard::thousandsAreToldAndAskedAboutBeforeMerging()
+{
+    DesktopLanguage desktop(QStringLiteral("fr_FR"));
+    QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
+    ScriptedPrompts prompts;
+    FakeStudy study;
+    frmMergeWizard* w = open();
+    w->setMyDB(&study);
+    QByteArray bytes;
+    for (const char* atRisk : {"6.978", "12.345", "1.000", "999.999", "2.500", "100"})
+        bytes += QByteArray("Rash;Aspirin;7;") + atRisk + ";01/15/2010\r\n";
+    choose(w, prompts, write(QStringLiteral("Grouped.txt"), bytes));
+    QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
+    settle();
+    control<QComboBox>(w, "cboDelimiter")->setEditText(QStringLiteral(";"));
+    settle();
+
+    const QString arrow = QStringLiteral(" \u2192 ");
+    const QString first = checks(*w).value(0);
+    QCOMPARE(first,
+        "# of AEs 7" + arrow + "7; # at Risk 6.978" + arrow
+            + "6,978. The file's counts look like thousands written with a point: if \"6.978\" "
+              "means 6978, choose the file's language under Numbers > Language.");
+    QVERIFY(MergePreviewModel::isFailedCheck(first));
+    QCOMPARE(checks(*w).value(5), "OK: # of AEs 7" + arrow + "7; # at Risk 100" + arrow + "100");
+
+    auto* merge = control<QPushButton>(w, "cmdMerge");
+    QTest::mouseClick(merge, Qt::LeftButton);
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Thousands or Decimals?")});
+    QCOMPARE(Prompt::defaultAnswer(prompts.shown.first()), Prompt::No);
+    QCOMPARE(study.calls, QStringList());
+    QVERIFY(w->isEnabled());
+    QVERIFY(merge->isEnabled());
+
+    prompts.answer(Prompt::Yes);
+    QTest::mouseClick(merge, Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), 2);
+    QCOMPARE(study.calls.size(), 3);
+    QCOMPARE(study.numberLanguage, QString());
+
+    auto* numbers = control<QComboBox>(w, "cboNumberLanguage");
+    numbers->setCurrentIndex(numbers->findData(QStringLiteral("de_DE")));
+    settle();
+    QCOMPARE(checks(*w).value(0), "OK: # of AEs 7" + arrow + "7; # at Risk 6.978" + arrow + "6978");
+    study.calls.clear();
+    QTest::mouseClick(merge, Qt::LeftButton);
+    QCOMPARE(prompts.shown.size(), 2);
+    QCOMPARE(study.calls.size(), 3);
     QCOMPARE(study.numberLanguage, QStringLiteral("de_DE"));
     w->close();
 }

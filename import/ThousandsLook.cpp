@@ -1,0 +1,193 @@
+// ThousandsLook: counts of a file that look like another language's grouped thousands.
+#include "import/ThousandsLook.h"
+
+#include "app/HelpTopic.h"
+#include "import/ImportTextReader.h"
+#include "import/ParseLabData.h"
+#include "platform/Prompt.h"
+
+namespace ThousandsLook {
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// What one count's text shows of the separator it holds.
+struct Shape {
+    QChar separator;      // its one point or comma; null when it has none or more
+    bool grouped = false; // 1 to 3 digits, the first not 0, the separator, 3 digits
+    QString digits;       // its digits without the separator, when grouped
+    bool negative = false;
+};
+
+// The shape of a count's text: blanks and a sign aside, digits and one point
+// or comma; any other text has no separator to tell of.
+Shape shapeOf(QStringView text, const QLocale& locale)
+{
+    Shape shape;
+    while (!text.isEmpty() && text.front() == QLatin1Char(' '))
+        text = text.mid(1);
+    while (!text.isEmpty() && text.back() == QLatin1Char(' '))
+        text.chop(1);
+    for (const QString& sign :
+        {QStringLiteral("-"), QStringLiteral("+"), locale.negativeSign(), locale.positiveSign()}) {
+        if (!sign.isEmpty() && text.startsWith(sign)) {
+            shape.negative = sign == QLatin1String("-") || sign == locale.negativeSign();
+            text = text.mid(sign.size());
+            break;
+        }
+    }
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isDigit(text[i]))
+            continue;
+        if ((text[i] != QLatin1Char('.') && text[i] != QLatin1Char(',')) || at >= 0)
+            return {};
+        at = i;
+    }
+    if (at < 0)
+        return {};
+    shape.separator = text[at];
+    const qsizetype before = at;
+    const qsizetype after = text.size() - at - 1;
+    shape.grouped = before >= 1 && before <= 3 && text[0] != QLatin1Char('0') && after == 3;
+    if (shape.grouped)
+        shape.digits = text.left(at).toString() + text.mid(at + 1).toString();
+    return shape;
+}
+
+// The number as the desktop writes it, without grouping: "6978", "6978,5".
+QString shown(double value, const QLocale& locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString separatorName(QChar separator)
+{
+    return separator == QLatin1Char('.') ? QStringLiteral("a point") : QStringLiteral("a comma");
+}
+
+} // namespace
+
+QChar LooksGrouped(const QString& text, const ReportCount::Language& language, double* whole)
+{
+    const Shape shape = shapeOf(text, language.locale);
+    if (!shape.grouped)
+        return {};
+    const double value = (shape.negative ? -1.0 : 1.0) * shape.digits.toDouble();
+    const ReportCount::Reading reading = ReportCount::Read(text, language);
+    // Read as the whole number it looks like: the desktop groups so itself.
+    if (reading.ok && reading.value == value)
+        return {};
+    if (whole)
+        *whole = value;
+    return shape.separator;
+}
+
+void Tally::add(const QString& text, const ReportCount::Language& language)
+{
+    const Shape shape = shapeOf(text, language.locale);
+    if (shape.separator.isNull())
+        return;
+    Separator& with = shape.separator == QLatin1Char('.') ? point : comma;
+    if (!shape.grouped) {
+        ++with.decimals;
+        return;
+    }
+    if (LooksGrouped(text, language).isNull())
+        return;
+    if (with.grouped++ == 0)
+        with.example = text.trimmed();
+}
+
+QChar Tally::groupedBy() const
+{
+    const bool byPoint = point.grouped >= Many && point.decimals == 0;
+    const bool byComma = comma.grouped >= Many && comma.decimals == 0;
+    if (byPoint && (!byComma || point.grouped >= comma.grouped))
+        return QLatin1Char('.');
+    if (byComma)
+        return QLatin1Char(',');
+    return {};
+}
+
+Tally OfFile(const QString& path, const clsMergeFormat& format, qint64 lines)
+{
+    Tally tally;
+    ImportTextReader file;
+    if (!format.NumberLanguage.isEmpty() || !file.open(path))
+        return tally;
+    const ReportCount::Language language = format.CountLanguage();
+    QString line;
+    for (qint64 i = 0; (lines < 0 || i < lines) && !tally.settled() && file.readLine(line); ++i) {
+        ParseLabData::RecordFields record;
+        QString error;
+        ParseLabData::ExtractRecordFields(record, line, format, error);
+        if (!error.trimmed().isEmpty())
+            continue;
+        tally.add(record.numAEs, language);
+        tally.add(record.numRisk, language);
+    }
+    return tally;
+}
+
+QString LineWarning(const QString& aes, const QString& atRisk, const Tally& file,
+    const ReportCount::Language& language)
+{
+    const QChar separator = file.groupedBy();
+    if (separator.isNull())
+        return {};
+    for (const QString& text : {aes, atRisk}) {
+        double whole = 0;
+        if (LooksGrouped(text, language, &whole) != separator)
+            continue;
+        return QStringLiteral("The file's counts look like thousands written with ")
+            + separatorName(separator) + QStringLiteral(": if \"") + text
+            + QStringLiteral("\" means ") + shown(whole, language.locale)
+            + QStringLiteral(", choose the file's language under Numbers > Language.");
+    }
+    return {};
+}
+
+bool MergeAsRead(
+    const Tally& tally, const QString& path, const clsMergeFormat& format, const QLocale& desktop)
+{
+    const QChar separator = tally.groupedBy();
+    if (separator.isNull())
+        return true;
+    const Tally::Separator& with = separator == QLatin1Char('.') ? tally.point : tally.comma;
+    const ReportCount::Language language = format.CountLanguage();
+    double whole = 0;
+    LooksGrouped(with.example, language, &whole);
+    const ReportCount::Reading reading = ReportCount::Read(with.example, language);
+    const QString example = QLatin1Char('"') + with.example + QLatin1Char('"');
+    // What the desktop's language makes of it: a decimal, or nothing it can tell.
+    QString read;
+    if (reading.ok)
+        read = QStringLiteral("The desktop's language reads %1 as %2, not %3.")
+                   .arg(example, shown(reading.value, desktop), shown(whole, desktop));
+    else
+        read = QStringLiteral("The desktop's language cannot tell whether %1 is %2 or %3: such "
+                              "lines go to the leftover file.")
+                   .arg(example, shown(whole, desktop), shown(whole / 1000, desktop));
+    const QString text = desktop.toString(with.grouped)
+        + QStringLiteral(" counts of %1 look like thousands written with %2, such as %3, and no "
+                         "count has %2 with another number of digits after it. ")
+              .arg(path, separatorName(separator), example)
+        + read
+        + QStringLiteral("\r\nIf the file writes thousands so, answer No and choose the file's "
+                         "language under Numbers > Language.\r\nMerge the file as its numbers "
+                         "are read now?");
+    Prompt::Message question {QStringLiteral("Thousands or Decimals?"), text,
+        Prompt::Icon::Question, Prompt::Buttons::YesNo, 2};
+    // Help opens where the merge's help page tells of numbers in the file.
+    question.helpTopic = HelpTopics::number(HelpTopic::MergeNumbers);
+    return Prompt::show(question) == Prompt::Yes;
+}
+
+} // namespace ThousandsLook

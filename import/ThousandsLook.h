@@ -1,0 +1,96 @@
+// ThousandsLook: whether the counts of a file read in the desktop's language
+// look like whole numbers written in another language, with thousands grouped
+// by a point or a comma ("6.978" for 6978). A French or English desktop reads
+// "6.978" as 6.978, 1000 times too small without a word; a German one leaves
+// it over as reading two ways. Either way the user is told before anything is
+// merged, and pointed to Numbers > Language; what the reader stores is not
+// changed.
+//
+// A count looks grouped when its text, blanks and a sign aside, is one to
+// three digits (the first not 0), a point or a comma, and exactly three
+// digits, and the reader does not take it for that whole number: English
+// "6,978" is 6978 as written, "6.978" read as 6.978 or refused looks grouped.
+// A count shows decimals with its separator when it has a single point or
+// comma that no grouping puts there: another number of digits after it
+// ("2.5", "1,25"), or a first group that is 0 or longer than three digits
+// ("0.125", "1234.567"). Counts with no separator, or with more than one, tell
+// nothing either way. The point and the comma are tallied apart: a German
+// file's "2,5" shows that its comma is a decimal comma, not that its point
+// is a decimal point.
+//
+// A file looks grouped by a separator when Many of its counts look grouped by
+// it and none shows decimals with it.
+//
+// A file read in a language the merge format names is never in doubt: the
+// user has said how it writes its numbers.
+#pragma once
+
+#include "import/ReportCount.h"
+#include "import/clsMergeFormat.h"
+
+#include <QLocale>
+#include <QString>
+
+namespace ThousandsLook {
+
+// How many counts that look grouped make a file look written with grouped
+// thousands (with none showing decimals). One to four such counts among
+// whole numbers are as likely decimals that happen to have three places; a
+// question on every small file that has one would be answered unread. Five
+// or more, and not a single other decimal, is a pattern.
+constexpr qint64 Many = 5;
+
+// The preview looks at the file's first lines only (the merge's question reads
+// all of them): enough for a file's way of writing numbers to show, few
+// enough to read again whenever the format changes. A file whose grouped
+// counts come later is still asked about when Merge is pressed.
+constexpr qint64 PreviewLines = 10000;
+
+// The separator the text of one count, as language reads it, looks grouped
+// by ('.' or ','), or a null character; *whole then receives the whole
+// number it would be (6978 for "6.978").
+QChar LooksGrouped(
+    const QString& text, const ReportCount::Language& language, double* whole = nullptr);
+
+// The counts of a file, tallied count by count.
+struct Tally {
+    // The counts written with one separator.
+    struct Separator {
+        qint64 grouped = 0;  // counts that look grouped by it
+        qint64 decimals = 0; // counts that show decimals with it
+        QString example;     // the first count that looks grouped, as written
+    };
+    Separator point; // "."
+    Separator comma; // ","
+
+    void add(const QString& text, const ReportCount::Language& language);
+    // The separator the file looks grouped by, '.' or ','; a null character
+    // when it looks grouped by neither. Where both would do, the one more
+    // counts look grouped by.
+    QChar groupedBy() const;
+    bool looksGrouped() const { return !groupedBy().isNull(); }
+    // Nothing more can make the file look grouped: both separators show decimals.
+    bool settled() const { return point.decimals > 0 && comma.decimals > 0; }
+};
+
+// The counts of the first `lines` lines of the file at path (all when
+// negative), read in order as the merge reads them and cut by format; nothing
+// is tallied when format names its number language, or from a file that
+// cannot be read. Stops early once the tally is settled.
+Tally OfFile(const QString& path, const clsMergeFormat& format, qint64 lines = -1);
+
+// What the preview's check adds to the check of a line with a count that
+// looks grouped, in a file that does: "The file's counts look like thousands
+// written with a point: if "6.978" means 6978, choose the file's language
+// under Numbers > Language." Empty for any other line.
+QString LineWarning(const QString& aes, const QString& atRisk, const Tally& file,
+    const ReportCount::Language& language);
+
+// Before a merge of the file at path by format, whose counts are tallied in
+// file (OfFile, the whole file): when they look grouped, asks whether to merge
+// it as its numbers are read all the same, No (the default) merging nothing.
+// True when the merge is to go on.
+bool MergeAsRead(const Tally& file, const QString& path, const clsMergeFormat& format,
+    const QLocale& desktop = QLocale());
+
+} // namespace ThousandsLook

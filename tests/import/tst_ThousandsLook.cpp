@@ -1,0 +1,286 @@
+// tst_ThousandsLook: a file whose counts, read in the desktop's language, look
+// like another language's grouped thousands: the counts that look so, the
+// file that does, and the question before its merge.
+#include "TestEnvironment.h"
+#include "app/HelpTopic.h"
+#include "import/ThousandsLook.h"
+#include "import/clsMergeFormat.h"
+#include "platform/ScriptedPrompts.h"
+
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The semicolon format: adverse event, drug, # of AEs, # at Risk, date.
+clsMergeFormat semicolons(const QString& numbers = QString())
+{
+    clsMergeFormat format;
+    format.Delimited = true;
+    format.Delimiter = QStringLiteral(";");
+    format.DateFormat = 1; // dd/mm/yyyy
+    for (int position = 1; position <= clsMergeFormat::FieldCount; ++position)
+        format.Field(position).Entry = position;
+    format.NumberLanguage = numbers;
+    return format;
+}
+
+// A file of one line per pair of counts.
+QByteArray reports(const QStringList& aes, const QStringList& atRisk)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < aes.size(); ++i)
+        bytes += ("Rash;Aspirin;" + aes.at(i) + ';' + atRisk.at(i) + ";15.01.2010\r\n").toUtf8();
+    return bytes;
+}
+
+} // namespace
+
+class tst_ThousandsLook : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void aCountLooksGrouped_data();
+    void aCountLooksGrouped();
+    void aFileLooksGrouped_data();
+    void aFileLooksGrouped();
+    void theFileIsReadWholeOrAsFarAsAsked();
+    void mergeAsksFirst_data();
+    void mergeAsksFirst();
+
+private:
+    QString write(const QByteArray& bytes);
+    QTemporaryDir dir;
+    int files = 0;
+};
+
+void tst_ThousandsLook::initTestCase()
+{
+    TestEnvironment::init();
+    QVERIFY(dir.isValid());
+}
+
+QString tst_ThousandsLook::write(const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("reports%1.txt").arg(++files));
+    if (!TestEnvironment::writeFile(path, bytes))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void tst_ThousandsLook::aCountLooksGrouped_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator"); // empty: it does not look grouped
+    QTest::addColumn<double>("whole");
+
+    QTest::newRow("fr: the point, read as a decimal") << "fr_FR"
+                                                      << "6.978"
+                                                      << "." << 6978.0;
+    QTest::newRow("fr: the comma, read as a decimal") << "fr_FR"
+                                                      << "6,978"
+                                                      << "," << 6978.0;
+    QTest::newRow("fr: signed, with blanks") << "fr_FR"
+                                             << " -12.345 "
+                                             << "." << -12345.0;
+    QTest::newRow("de: the point, reading two ways") << "de_DE"
+                                                     << "6.978"
+                                                     << "." << 6978.0;
+    QTest::newRow("de: the comma, read as a decimal") << "de_DE"
+                                                      << "6,978"
+                                                      << "," << 6978.0;
+    QTest::newRow("en: the point, read as a decimal") << "en_US"
+                                                      << "123.456"
+                                                      << "." << 123456.0;
+    QTest::newRow("en: the comma groups on the desktop too") << "en_US"
+                                                             << "6,978"
+                                                             << "" << 0.0;
+    QTest::newRow("fr: a first group of 0") << "fr_FR"
+                                            << "0.125"
+                                            << "" << 0.0;
+    QTest::newRow("fr: a first group of four") << "fr_FR"
+                                               << "1234.567"
+                                               << "" << 0.0;
+    QTest::newRow("fr: two digits after") << "fr_FR"
+                                          << "6.97"
+                                          << "" << 0.0;
+    QTest::newRow("fr: four digits after") << "fr_FR"
+                                           << "6.9781"
+                                           << "" << 0.0;
+    QTest::newRow("fr: two separators") << "fr_FR"
+                                        << "1.234.567"
+                                        << "" << 0.0;
+    QTest::newRow("fr: none") << "fr_FR"
+                              << "6978"
+                              << "" << 0.0;
+    QTest::newRow("fr: grouped by a space") << "fr_FR"
+                                            << "6 978"
+                                            << "" << 0.0;
+}
+
+void tst_ThousandsLook::aCountLooksGrouped()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QFETCH(double, whole);
+    double found = 0;
+    const QChar by = ThousandsLook::LooksGrouped(text, QLocale(desktop), &found);
+    QCOMPARE(by.isNull() ? QString() : QString(by), separator);
+    QCOMPARE(found, whole);
+}
+
+void tst_ThousandsLook::aFileLooksGrouped_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QStringList>("counts");
+    QTest::addColumn<QString>("separator"); // empty: the file does not look grouped
+
+    const QStringList five {"6.978", "12.345", "1.000", "999.999", "2.500"};
+    QTest::newRow("fr: five grouped by the point") << "fr_FR" << five << ".";
+    QTest::newRow("de: five reading two ways") << "de_DE" << five << ".";
+    QTest::newRow("en: five grouped by the point") << "en_US" << five << ".";
+    QTest::newRow("fr: whole numbers between")
+        << "fr_FR" << (QStringList {"3", "17"} + five + QStringList {"250", "0"}) << ".";
+    QTest::newRow("fr: four are not many") << "fr_FR" << five.mid(1) << "";
+    QTest::newRow("fr: one other decimal with the point")
+        << "fr_FR" << (five + QStringList {"2.5"}) << "";
+    QTest::newRow("fr: a point after 0") << "fr_FR" << (five + QStringList {"0.125"}) << "";
+    QTest::newRow("fr: a decimal comma says nothing of the point")
+        << "fr_FR" << (five + QStringList {"2,5", "1,25"}) << ".";
+    QTest::newRow("de: German decimals with three places")
+        << "de_DE" << QStringList {"6,978", "1,500", "2,125", "3,333", "4,000"} << ",";
+    QTest::newRow("de: and one with two")
+        << "de_DE" << QStringList {"6,978", "1,500", "2,125", "3,333", "4,000", "4,25"} << "";
+    QTest::newRow("en: commas grouped as the desktop groups")
+        << "en_US" << QStringList {"6,978", "1,500", "2,125", "3,333", "4,000"} << "";
+    QTest::newRow("fr: whole numbers only")
+        << "fr_FR" << QStringList {"1", "2", "3", "4", "5"} << "";
+}
+
+void tst_ThousandsLook::aFileLooksGrouped()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QStringList, counts);
+    QFETCH(QString, separator);
+    ThousandsLook::Tally tally;
+    for (const QString& count : counts)
+        tally.add(count, QLocale(desktop));
+    const QChar by = tally.groupedBy();
+    QCOMPARE(by.isNull() ? QString() : QString(by), separator);
+    QCOMPARE(tally.looksGrouped(), !separator.isEmpty());
+
+    // The same counts in a file, read in the desktop's language; a named
+    // language is never in doubt.
+    const QLocale before;
+    QLocale::setDefault(QLocale(desktop));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    QStringList ones;
+    for (qsizetype i = 0; i < counts.size(); ++i)
+        ones << QStringLiteral("1");
+    const QString file = write(reports(counts, ones));
+    const ThousandsLook::Tally read = ThousandsLook::OfFile(file, semicolons());
+    QCOMPARE(read.groupedBy().isNull() ? QString() : QString(read.groupedBy()), separator);
+    QVERIFY(!ThousandsLook::OfFile(file, semicolons(desktop)).looksGrouped());
+}
+
+// The preview reads as far as it asks, the merge's question the whole file; a
+// tally settled by both separators stops there.
+void tst_ThousandsLook::theFileIsReadWholeOrAsFarAsAsked()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+    QStringList aes(20, QStringLiteral("7"));
+    QStringList atRisk(20, QStringLiteral("100"));
+    for (int i = 10; i < 15; ++i)
+        atRisk[i] = QStringLiteral("6.978");
+    const QString file = write(reports(aes, atRisk));
+    QVERIFY(ThousandsLook::OfFile(file, semicolons()).looksGrouped());
+    QVERIFY(!ThousandsLook::OfFile(file, semicolons(), 14).looksGrouped());
+    QCOMPARE(ThousandsLook::OfFile(file, semicolons(), 14).point.grouped, qint64(4));
+
+    aes[0] = QStringLiteral("2.5");
+    atRisk[0] = QStringLiteral("2,5");
+    const ThousandsLook::Tally tally
+        = ThousandsLook::OfFile(write(reports(aes, atRisk)), semicolons());
+    QVERIFY(tally.settled());
+    QCOMPARE(tally.point.grouped, qint64(0));
+}
+
+void tst_ThousandsLook::mergeAsksFirst_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("numbers"); // the format's number language
+    QTest::addColumn<QString>("atRisk");  // the count of every line
+    QTest::addColumn<int>("answer");      // the answer given; 0: the default button's
+    QTest::addColumn<QString>("read");    // what the question says of the reading; empty: none
+    QTest::addColumn<bool>("merge");
+
+    const QString french
+        = QStringLiteral("The desktop's language reads \"6.978\" as 6,978, not 6978.");
+    const QString german = QStringLiteral("The desktop's language cannot tell whether \"6.978\" is "
+                                          "6978 or 6,978: such lines go to the leftover file.");
+    QTest::newRow("fr: the default merges nothing") << "fr_FR"
+                                                    << ""
+                                                    << "6.978" << 0 << french << false;
+    QTest::newRow("fr: No") << "fr_FR"
+                            << ""
+                            << "6.978" << int(Prompt::No) << french << false;
+    QTest::newRow("fr: Yes merges as read") << "fr_FR"
+                                            << ""
+                                            << "6.978" << int(Prompt::Yes) << french << true;
+    QTest::newRow("de: reading two ways") << "de_DE"
+                                          << ""
+                                          << "6.978" << 0 << german << false;
+    QTest::newRow("fr: German named, nothing asked") << "fr_FR"
+                                                     << "de_DE"
+                                                     << "6.978" << 0 << "" << true;
+    QTest::newRow("fr: decimals, nothing asked") << "fr_FR"
+                                                 << ""
+                                                 << "6.97" << 0 << "" << true;
+}
+
+void tst_ThousandsLook::mergeAsksFirst()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, numbers);
+    QFETCH(QString, atRisk);
+    QFETCH(int, answer);
+    QFETCH(QString, read);
+    QFETCH(bool, merge);
+    const QLocale before;
+    QLocale::setDefault(QLocale(desktop));
+    const auto back = qScopeGuard([&] { QLocale::setDefault(before); });
+
+    const QString path
+        = write(reports(QStringList(6, QStringLiteral("1")), QStringList(6, atRisk)));
+    ScriptedPrompts prompts;
+    if (answer)
+        prompts.answer(Prompt::Answer(answer));
+    const clsMergeFormat format = semicolons(numbers);
+    QCOMPARE(ThousandsLook::MergeAsRead(ThousandsLook::OfFile(path, format), path, format), merge);
+    if (read.isEmpty()) {
+        QCOMPARE(prompts.shown.size(), 0);
+        return;
+    }
+    QCOMPARE(prompts.shown.size(), 1);
+    const Prompt::Message& asked = prompts.shown.first();
+    QCOMPARE(asked.title, QStringLiteral("Thousands or Decimals?"));
+    QCOMPARE(asked.text,
+        "6 counts of " + path
+            + " look like thousands written with a point, such as \"6.978\", and no count has "
+              "a point with another number of digits after it. "
+            + read
+            + "\r\nIf the file writes thousands so, answer No and choose the file's language "
+              "under Numbers > Language.\r\nMerge the file as its numbers are read now?");
+    QCOMPARE(asked.buttons, Prompt::Buttons::YesNo);
+    QCOMPARE(Prompt::defaultAnswer(asked), Prompt::No);
+    QCOMPARE(asked.helpTopic, HelpTopics::number(HelpTopic::MergeNumbers));
+}
+
+QTEST_GUILESS_MAIN(tst_ThousandsLook)
+#include "tst_ThousandsLook.moc"
