@@ -393,7 +393,11 @@ void frmMergeWizard::UpdateFormatStatus()
     QString text;
     if (!FormatFileName.isEmpty()) {
         if (!FormatFileLoaded)
-            text = u' ' + FormatFileName.trimmed() + QStringLiteral(" (no longer exists)");
+            // Something else may have taken the file's name (a FIFO, a folder).
+            text = u' ' + FormatFileName.trimmed()
+                + (QFileInfo::exists(FormatFileName.trimmed())
+                        ? QStringLiteral(" (not a regular file)")
+                        : QStringLiteral(" (no longer exists)"));
         else if (Altered)
             text = u' ' + FormatFileName + QStringLiteral(" (altered)");
         else

@@ -108,6 +108,8 @@ private slots:
     void saveAndRestoreFormatFile();
     void aSavedFormatIsNotAlteredAtTheNextOpening_data();
     void aSavedFormatIsNotAlteredAtTheNextOpening();
+    void aFormatFileNotThereIsToldAsIt_data();
+    void aFormatFileNotThereIsToldAsIt();
     void outOfRangeFormatFileRefused_data();
     void outOfRangeFormatFileRefused();
     void closeAsksToUpdateFormatFile_data();
@@ -527,6 +529,47 @@ void tst_frmMergeWizard::aSavedFormatIsNotAlteredAtTheNextOpening()
     QCOMPARE(again->statusText(), u' ' + path);
     QVERIFY(!again->isAltered());
     again->close();
+}
+
+// The format file in use, gone by the next opening, or something that is no
+// regular file (a FIFO, a folder) in its place: the status line says which.
+void tst_frmMergeWizard::aFormatFileNotThereIsToldAsIt_data()
+{
+    QTest::addColumn<QString>("inPlace"); // "" nothing; "fifo"; "folder"
+    QTest::addColumn<QString>("said");
+    QTest::newRow("removed") << ""
+                             << " (no longer exists)";
+    QTest::newRow("a FIFO in its place") << "fifo"
+                                         << " (not a regular file)";
+    QTest::newRow("a folder in its place") << "folder"
+                                           << " (not a regular file)";
+}
+
+void tst_frmMergeWizard::aFormatFileNotThereIsToldAsIt()
+{
+    QFETCH(QString, inPlace);
+    QFETCH(QString, said);
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    const QString path = dir.filePath(QStringLiteral("gone.fmt"));
+    prompts.chooseFile(path);
+    QTest::mouseClick(control<QPushButton>(w, "cmdSaveSettings"), Qt::LeftButton);
+    QCOMPARE(w->statusText(), u' ' + path);
+    QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    settle();
+
+    QVERIFY(QFile::remove(path));
+    if (inPlace == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (inPlace == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    frmMergeWizard* again = open();
+    QCOMPARE(again->statusText(), u' ' + path + said);
+    again->close();
+    if (inPlace == QLatin1String("folder"))
+        QVERIFY(QDir().rmdir(path));
+    else
+        QFile::remove(path);
 }
 
 void tst_frmMergeWizard::outOfRangeFormatFileRefused_data()
