@@ -432,15 +432,21 @@ void clsDB32API::MergeSampleData(
     reader.stopAtOpenedSize(true);
 
     // The lines the merge does not take go to files beside the import file.
-    // Where those cannot be made, lines would be lost: nothing is merged.
+    // Where those cannot be made, lines would be lost: nothing is merged, and
+    // the user is told so and what to do.
     for (const QString& extension : {QStringLiteral("rec"), QStringLiteral("dat")}) {
         const QString name = FileUtils::MakeUniqueFileName(DatFileName, extension);
         const int error = name.isEmpty() ? ENOENT : FileUtils::AppendWhole(name, {});
         if (error) {
             raise(&clsDB32API::AlertMessage,
-                extension == QLatin1String("rec")
-                    ? leftoverFailure(name, error)
-                    : continuationFailure(name, FileErrors::Text(error)),
+                (extension == QLatin1String("rec")
+                        ? leftoverFailure(name, error)
+                        : continuationFailure(name, FileErrors::Text(error)))
+                    + QStringLiteral(" Nothing was merged: the lines a merge does not take are "
+                                     "saved in files beside the file merged, and none can be "
+                                     "made there. Copy ")
+                    + DatFileName
+                    + QStringLiteral(" to a folder you can write to and merge it from there."),
                 cancel);
             return;
         }
@@ -895,6 +901,11 @@ bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
     }
     if (!valid && !isBlank(pass.bytes)) {
         if (!pass.leftovers.append(pass.bytes.toByteArray(), pass.cancel)) {
+            raise(&clsDB32API::AlertMessage,
+                QStringLiteral("Merging stopped at line ") + grouped(pass.linesRead)
+                    + QStringLiteral(", which could not be saved as a leftover; the ")
+                    + records(pass.merged) + QStringLiteral(" merged before it stay in the study."),
+                pass.cancel);
             pass.unsavedLine = position;
             pass.outcome = MergePass::Outcome::Failed;
             return false;
