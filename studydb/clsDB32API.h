@@ -89,6 +89,9 @@ public:
     // the study is not let go between the checks made under it and the
     // opening. A lock on any other file is released when the study opens.
     void AdoptLock(StudyLock&& held);
+    // False when the file at the study's path is no longer the open study's
+    // (replaced, moved or deleted since it was opened) or none is open.
+    bool StillAtItsPath() const { return hasOpenStudy() && lock.stillAt(site.filename); }
     // True when a study is open: the guard of every member that needs one.
     bool hasOpenStudy() const { return cnnCurrentSiteConnection.isOpen(); }
     // True while a progress event is being raised (see above).

@@ -404,6 +404,18 @@ void clsDB32API::MergeSampleData(
             QStringLiteral("Nothing was merged: the study could not be read."), cancel);
         throw DatabaseError(StudyReadFailure::Message(failure, studyFile), failure.number());
     }
+    // A study whose file was replaced or moved meanwhile takes no change
+    // (SQLite calls it read-only): said as such, before anything is begun.
+    if (!lock.stillAt(studyFile)) {
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("Nothing was merged: ") + StudyWriteFailure::Moved(studyFile)
+                + QLatin1Char('.'),
+            cancel);
+        throw DatabaseError(StudyWriteFailure::Message(QStringLiteral("merge into"), studyFile,
+                                StudyWriteFailure::Moved(studyFile))
+            + QStringLiteral(" Nothing was merged. Close the study, then open the study you "
+                             "mean to merge into from where its file is now."));
+    }
     // A study that cannot be written to is said to be so first: nothing else
     // the merge meets (the leftover files beside a read-only import file, the
     // first record) would name the cause.
@@ -495,6 +507,10 @@ void clsDB32API::MergeSampleData(
         // the study.
         if (StudyWriteFailure::ReasonOf(failure, studyFile).isEmpty())
             throw;
+        if (!lock.stillAt(studyFile))
+            throw DatabaseError(StudyWriteFailure::Message(QStringLiteral("save the changes to"),
+                                    studyFile, StudyWriteFailure::Moved(studyFile)),
+                failure.number());
         throw DatabaseError(StudyWriteFailure::Describe(failure, studyFile), failure.number());
     }
 }
@@ -1184,8 +1200,10 @@ void clsDB32API::endMergeBatch(MergePass& pass)
     withdrawContinuation();
     // A study that could no longer be written says why in the file layer's
     // words (a full disk), as the refusal before a merge does.
-    const QString unwritable
-        = StudyWriteFailure::ReasonOf(*pass.studyFailure, SiteAsRead().filename);
+    const QString studyFile = SiteAsRead().filename;
+    QString unwritable = StudyWriteFailure::ReasonOf(*pass.studyFailure, studyFile);
+    if (!unwritable.isEmpty() && !lock.stillAt(studyFile))
+        unwritable = StudyWriteFailure::Moved(studyFile);
     throw MergeInterrupted(QStringLiteral("Merge interrupted after %1: %2")
                                .arg(records(pass.merged))
                                .arg(unwritable.isEmpty() ? pass.studyFailure->description()
