@@ -498,6 +498,10 @@ void frmMergeWizard::cmdMerge_Click()
         setEnabled(true);
     });
     if (myDB) {
+        // A second press, or a file merged before under another name, merges
+        // nothing unless the user says so.
+        if (!myDB->ConfirmMerge(DataFileName))
+            return;
         merging = true;
         const auto ended = qScopeGuard([this] { merging = false; });
         myDB->ShowStatus(QStringLiteral("Merging ") + DataFileName);

@@ -43,6 +43,12 @@ public:
     QString delimiter;
     QString numberLanguage; // the format's, as the merge received it
     bool failMerge = false; // the merge throws, as a failing study would
+    bool confirm = true;    // the answer to whether the file is to be merged
+    bool ConfirmMerge(const QString& file) override
+    {
+        calls << "Confirm " + file;
+        return confirm;
+    }
     void ShowStatus(const QString& title) override { calls << "ShowStatus " + title; }
     void MergeSampleData(
         const QString& file, const clsMergeFormat& fmt, const QString& comment) override
@@ -118,6 +124,7 @@ private slots:
     void refusedFormatFileIsToldEveryTime();
     void insertedColumnShiftsFields();
     void closeBoxKeepsPlaceButNotFormat();
+    void mergeCallsTheStudyInOrder_data();
     void mergeCallsTheStudyInOrder();
     void failedMergeLeavesTheWizardUsable();
     void keysFollowFocusAndLists();
@@ -816,7 +823,7 @@ void tst_frmMergeWizard::keysFollowFocusAndLists()
     merge->setFocus();
     QTest::keyClick(merge, Qt::Key_Return);
     settle();
-    QCOMPARE(study.calls.size(), 3);
+    QCOMPARE(study.calls.size(), 4);
     QCOMPARE(prompts.fileRequests.size(), 1);
 
     auto* fixed = control<QRadioButton>(w, "optSeg0");
@@ -830,18 +837,30 @@ void tst_frmMergeWizard::keysFollowFocusAndLists()
     QVERIFY(!alive);
 }
 
+void tst_frmMergeWizard::mergeCallsTheStudyInOrder_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("to be merged") << true;
+    // A file the study holds already, not to be merged again: nothing shows.
+    QTest::newRow("not to be merged") << false;
+}
+
 void tst_frmMergeWizard::mergeCallsTheStudyInOrder()
 {
+    QFETCH(bool, confirm);
     ScriptedPrompts prompts;
     FakeStudy study;
+    study.confirm = confirm;
     frmMergeWizard* w = open();
     w->setMyDB(&study);
     const QString path = kData + "/fixed.txt";
     choose(w, prompts, path);
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
-    QCOMPARE(study.calls,
-        (QStringList {
-            "ShowStatus Merging " + path, "Merge " + path + " | Merged File", "HideStatus"}));
+    QStringList calls {"Confirm " + path};
+    if (confirm)
+        calls << "ShowStatus Merging " + path << "Merge " + path + " | Merged File"
+              << "HideStatus";
+    QCOMPARE(study.calls, calls);
     QVERIFY(w->isEnabled());
     QVERIFY(control<QPushButton>(w, "cmdMerge")->isEnabled());
     w->close();

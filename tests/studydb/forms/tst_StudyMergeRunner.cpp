@@ -5,6 +5,7 @@
 #include "SmallDiskVfs.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "app/TypedDate.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/frmStatus.h"
 #include "import/clsMergeFormat.h"
@@ -14,6 +15,7 @@
 #include "studydb/forms/StudyWiring.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +25,8 @@
 #include <QTimer>
 
 #include <memory>
+
+#include <cstdio>
 
 namespace {
 
@@ -62,6 +66,9 @@ private slots:
     void studyFailureIsShownAsDatabaseError();
     void aFullDiskIsToldInTheStudysWords();
     void noStudyMergesNothing();
+    void aFileMergedBeforeIsAskedAbout_data();
+    void aFileMergedBeforeIsAskedAbout();
+    void aStudyReplacedWhileOpenMergesNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -265,6 +272,88 @@ void tst_StudyMergeRunner::noStudyMergesNothing()
     runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
     QVERIFY(prompts.shown.isEmpty());
     QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("REPORTS.REC"))));
+}
+
+// A file whose lines the study holds the records of already (a second press
+// of Merge) is merged again only when the user says so; No is the default.
+// A file not merged before asks nothing.
+void tst_StudyMergeRunner::aFileMergedBeforeIsAskedAbout_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("merged");
+    QTest::newRow("No merges nothing") << int(Prompt::No) << false;
+    QTest::newRow("Yes merges it again") << int(Prompt::Yes) << true;
+}
+
+void tst_StudyMergeRunner::aFileMergedBeforeIsAskedAbout()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, merged);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    ScriptedPrompts prompts;
+    StudyMergeRunner runner(DBWrapper());
+    QVERIFY(runner.ConfirmMerge(importFile));
+    QCOMPARE(prompts.shown.size(), 0);
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+
+    prompts.answer(Prompt::Answer(answer));
+    QCOMPARE(runner.ConfirmMerge(importFile), merged);
+    QCOMPARE(prompts.shown.size(), 1);
+    const Prompt::Message& asked = prompts.shown.first();
+    QCOMPARE(asked.buttons, Prompt::Buttons::YesNo);
+    QCOMPARE(Prompt::defaultAnswer(asked), Prompt::No);
+    QVERIFY2(asked.text.startsWith(QStringLiteral("The file ") + importFile
+                 + QStringLiteral(" was merged into this study before, on ")
+                 + TypedDate::ShortText(QDate::currentDate()) + QLatin1Char(':')),
+        qPrintable(asked.text));
+    QVERIFY2(asked.text.contains(QStringLiteral("the study holds the 5 records it gave.")),
+        qPrintable(asked.text));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"5"});
+}
+
+// A study whose file was replaced (a shell's mv) while it was open: the merge
+// names that cause, not a read-only study, and the progress window says that
+// nothing was merged and waits for Close.
+void tst_StudyMergeRunner::aStudyReplacedWhileOpenMergesNothing()
+{
+    const QString study = DBWrapper().clsMyDB()->SiteAsRead().filename;
+    const QString other = dir->filePath(QStringLiteral("other.vxs"));
+    StudyFixture::makeStudy(other);
+    QVERIFY(
+        ::rename(QFile::encodeName(other).constData(), QFile::encodeName(study).constData()) == 0);
+    ScriptedPrompts prompts;
+    StudyMergeRunner runner(DBWrapper());
+    runner.ShowStatus(QStringLiteral("Merging ") + importFile);
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown.first().title, QStringLiteral("Database Error"));
+    QCOMPARE(prompts.shown.first().text,
+        QStringLiteral("Couldn't merge into the study ") + study
+            + QStringLiteral(": the study's file was replaced or moved while the study was open; "
+                             "the file now at that name is another one. Nothing was merged. "
+                             "Close the study, then open the study you mean to merge into from "
+                             "where its file is now."));
+    QVERIFY(frmStatus::isLoaded());
+    const QString info = frmStatus::instance()
+                             ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
+                             ->toPlainText();
+    QVERIFY2(info.startsWith(QStringLiteral("Nothing was merged: the study's file was replaced")),
+        qPrintable(info));
+    // The window waits for Close, however long the countdown would run.
+    double now = 1000;
+    frmStatus::setClock([&now] { return now += 1; });
+    bool waited = false;
+    QTimer::singleShot(0, this, [&] {
+        waited = frmStatus::isLoaded() && frmStatus::instance()->isVisible();
+        pressStatusButton();
+    });
+    runner.HideStatus();
+    QVERIFY(waited);
+    // Neither study got a record.
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"0"});
+    QCOMPARE(StudyFixture::column(study, QStringLiteral("SELECT COUNT(*) FROM \"Edits\"")),
+        QStringList {"0"});
 }
 
 QTEST_MAIN(tst_StudyMergeRunner)
