@@ -15,8 +15,10 @@
 #include "studydb/forms/StudyWiring.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -24,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include <cstdio>
@@ -69,6 +72,7 @@ private slots:
     void aFileMergedBeforeIsAskedAbout_data();
     void aFileMergedBeforeIsAskedAbout();
     void aStudyReplacedWhileOpenMergesNothing();
+    void cancelHeldDownHoldsTheMerge();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -354,6 +358,88 @@ void tst_StudyMergeRunner::aStudyReplacedWhileOpenMergesNothing()
     QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"0"});
     QCOMPARE(StudyFixture::column(study, QStringLiteral("SELECT COUNT(*) FROM \"Edits\"")),
         QStringList {"0"});
+}
+
+// Cancel pressed at a line stops the merge at that line: the merge waits while
+// the button is held down and while its question is open, and Yes keeps the
+// records merged when it was pressed, not those a fast merge added while the
+// click came through.
+void tst_StudyMergeRunner::cancelHeldDownHoldsTheMerge()
+{
+    QByteArray lines;
+    for (int line = 1; line <= 20000; ++line)
+        lines += "AE" + QByteArray::number(line % 50) + ",D,1,2,01/01/2001\n";
+    QVERIFY(TestEnvironment::writeFile(importFile, lines));
+    // The question, as a user answers it: after a while, during which the
+    // program handles its events as under an open box.
+    struct ThinkingUser : Prompt::PromptBackend {
+        int& seen;
+        int seenAtQuestion = -1;
+        int seenAtAnswer = -1;
+        explicit ThinkingUser(int& seen) : seen(seen) { Prompt::setBackend(this); }
+        ~ThinkingUser() override { Prompt::setBackend(nullptr); }
+        Prompt::Answer message(const Prompt::Message&) override
+        {
+            seenAtQuestion = seen;
+            QElapsedTimer thinking;
+            thinking.start();
+            while (thinking.elapsed() < 30)
+                QCoreApplication::processEvents();
+            seenAtAnswer = seen;
+            return Prompt::Yes;
+        }
+        Prompt::FileChoice file(const Prompt::FileRequest&) override { return {}; }
+        Prompt::ColourChoice colour(const QString&, const QColor&) override { return {}; }
+        Prompt::FontChoice font(const QString&, const QFont&) override { return {}; }
+    };
+    int seen = 0; // lines read so far, by their progress
+    ThinkingUser user(seen);
+    QPushButton* cancel = nullptr;
+    int seenAtPress = -1;
+    struct PressWatch : QObject {
+        std::function<void()> pressed;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress)
+                pressed();
+            return false;
+        }
+    } watch;
+    connect(
+        DBWrapper().clsMyDB(), &clsDB32API::PercentComplete, this, [&](float fraction, qint16&) {
+            if (fraction >= 1 || ++seen != 100)
+                return;
+            // Pressed as a hand does, the button let go a little later; both
+            // come through the event queue.
+            const QPointF inside = QPointF(cancel->rect().center());
+            QCoreApplication::postEvent(cancel,
+                new QMouseEvent(QEvent::MouseButtonPress, inside, cancel->mapToGlobal(inside),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            watch.pressed = [&, inside] {
+                seenAtPress = seen;
+                QTimer::singleShot(20, cancel, [cancel, inside] {
+                    QCoreApplication::postEvent(cancel,
+                        new QMouseEvent(QEvent::MouseButtonRelease, inside,
+                            cancel->mapToGlobal(inside), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier));
+                });
+            };
+        });
+    StudyMergeRunner runner(DBWrapper());
+    runner.ShowStatus(QStringLiteral("Merging ") + importFile);
+    cancel = frmStatus::instance()->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+    cancel->installEventFilter(&watch);
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+
+    QVERIFY(seenAtPress >= 100);
+    QCOMPARE(user.seenAtQuestion, seenAtPress);
+    QCOMPARE(user.seenAtAnswer, seenAtPress); // held while the question is open
+    // The line whose progress brought the press is merged, none after it.
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")),
+        QStringList {QString::number(seenAtPress)});
+    QTimer::singleShot(0, this, &pressStatusButton);
+    runner.HideStatus();
+    QVERIFY(!frmStatus::isLoaded());
 }
 
 QTEST_MAIN(tst_StudyMergeRunner)
