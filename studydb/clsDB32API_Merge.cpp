@@ -8,11 +8,13 @@
 // whole batch. For every merge that is not discarded, records merged +
 // leftover lines + the lines of the continuation file = the lines that are not
 // blank. The merge log (the Settings of the merge's edit-log row) records the
-// file, the computer and the outcome.
+// file, the computer, a digest of the lines read (so that merging them again
+// is asked about first: MergeLog) and the outcome.
 //
 // A study that cannot be written to (its file or its folder may not be
-// written by the user, or lies on a read-only disk) is refused before any line
-// is read, with a message that says so and names the study; one that cannot
+// written by the user, or lies on a read-only disk, or its file was replaced
+// or moved while it was open) is refused before any line is read, with a
+// message that says so and names the study; one that cannot
 // be read any more passes on its read failure in the words of every command
 // (StudyReadFailure), after the progress window was told nothing was merged.
 //
