@@ -318,6 +318,23 @@ bool AnalysisRun::refuseWhatIsNoFile(const Files& files) const
             Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
         return false;
     }
+    // A symbolic link in the place of an input (to a file, or to nothing) is
+    // the user's too: the run would delete it, or write its input where it
+    // points.
+    for (const QString& name : CommonInputsBefore + files.inputsBefore) {
+        const QFileInfo link(path(name));
+        if (!link.isSymLink())
+            continue;
+        Prompt::show({QStringLiteral("Unable to Run Analysis"),
+            QStringLiteral("The file ") + name
+                + QStringLiteral(" in the working folder is a symbolic link to ")
+                + link.symLinkTarget()
+                + QStringLiteral("; a run replaces that file, so the analysis was not run and the "
+                                 "link is left as it is. Move or rename the link, then run the "
+                                 "analysis again."),
+            Prompt::Icon::Exclamation, Prompt::Buttons::Ok, 1});
+        return false;
+    }
     return true;
 }
 

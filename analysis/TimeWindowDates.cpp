@@ -22,30 +22,19 @@ QDate BoxDate(const QString& text, Box box)
 
 TimeWindowLists::BoxDates KeepInOrder(TimeWindowLists::BoxDates d, Box changed)
 {
-    switch (changed) {
-    case StartDisplay:
-        if (d[1].isValid() && d[2].isValid() && d[0].isValid()) {
-            if (d[0] > d[2])
-                d[0] = d[2];
-            if (d[0] > d[1])
-                d[1] = d[0];
-        }
-        break;
-    case StartWindow:
-        if (d[0].isValid() && d[2].isValid() && d[1].isValid()) {
-            if (d[1] > d[2])
-                d[1] = d[2];
-            if (d[1] < d[0])
-                d[0] = d[1];
-        }
-        break;
-    case EndWindow:
-        if (d[1].isValid() && d[2].isValid() && d[2] < d[1])
-            d[2] = d[1];
-        break;
-    default:
-        break;
-    }
+    if (changed != StartDisplay && changed != StartWindow && changed != EndWindow)
+        return d;
+    // The date typed stays; the dates after it are moved up to it, the
+    // dates before it back to it, wherever they hold dates.
+    const int typed = changed;
+    if (!d[typed].isValid())
+        return d;
+    for (int later = typed + 1; later <= EndWindow; ++later)
+        if (d[later].isValid() && d[later] < d[typed])
+            d[later] = d[typed];
+    for (int earlier = typed - 1; earlier >= StartDisplay; --earlier)
+        if (d[earlier].isValid() && d[earlier] > d[typed])
+            d[earlier] = d[typed];
     return d;
 }
 

@@ -23,11 +23,12 @@ enum Box { StartDisplay = 0, StartWindow = 1, EndWindow = 2, IgnoreAfter = 3 };
 QDate BoxDate(const QString& text, Box box);
 
 // The three dates after box changed got a new date: start of display <= start
-// of window <= end of window wherever the boxes concerned hold dates. A new
-// start of display after the end of the window becomes that end and pushes the
-// start of the window along; a new start of the window after its end becomes
-// that end and pulls the start of display back; a new end before the start of
-// the window becomes that start.
+// of window <= end of window wherever the boxes hold dates. The date typed is
+// kept as typed, never changed: a date after it in that order that is earlier
+// follows it (a start typed after the end moves the end to that start), and a
+// date before it that is later follows it back (an end typed before the start
+// moves the start, and the display start, to that end). So the boxes may be
+// typed in any order and show what was typed last.
 TimeWindowLists::BoxDates KeepInOrder(TimeWindowLists::BoxDates dates, Box changed);
 
 } // namespace TimeWindowDates

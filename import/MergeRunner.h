@@ -14,6 +14,14 @@ public:
     // Shows the progress window with its Cancel button and the title; a Cancel
     // asks whether the records merged so far stay.
     virtual void ShowStatus(const QString& strTitle) = 0;
+    // Asked before the progress window shows: true when the file is to be
+    // merged. A file the study holds the records of already is merged again
+    // only when the user says so; a runner that keeps no such record merges.
+    virtual bool ConfirmMerge(const QString& DatFileName)
+    {
+        Q_UNUSED(DatFileName);
+        return true;
+    }
     // Merges the file into the open study with the format; the comment goes to
     // the study's edit log. Progress, cancelling, leftovers and the report of
     // the counts are the merge's own business.

@@ -323,7 +323,11 @@ bool Make(const QString& studyPath, QString* reason)
     return true;
 }
 
-bool Check(const QString& studyPath, const QString& backupPath, QString* reason)
+namespace {
+
+// True when the file at backupPath is a whole study: SQLite's integrity check
+// passes and it holds every table of a study; else false with the reason.
+bool wholeStudy(const QString& backupPath, QString* reason)
 {
     const auto fail = [reason](const QString& why) {
         *reason = why;
@@ -343,9 +347,35 @@ bool Check(const QString& studyPath, const QString& backupPath, QString* reason)
     for (const QString& table : StudySchema::TableNames())
         if (!tables.contains(table, Qt::CaseInsensitive))
             return fail(QStringLiteral("it has no table %1").arg(table));
-    if (kindAt(studyPath, backupPath) != Kind::Own)
-        return fail(QStringLiteral("it is not a copy of this study"));
     return true;
+}
+
+} // namespace
+
+bool Check(const QString& studyPath, const QString& backupPath, QString* reason)
+{
+    if (!wholeStudy(backupPath, reason))
+        return false;
+    if (kindAt(studyPath, backupPath) != Kind::Own) {
+        *reason = QStringLiteral("it is not a copy of this study");
+        return false;
+    }
+    return true;
+}
+
+QString WholeBackupBeside(const QString& studyPath, QString* madeFrom)
+{
+    for (const QString& backup : {PathOf(studyPath), AlternatePathOf(studyPath)}) {
+        if (backup.isEmpty() || !QFileInfo(backup).isFile() || namedLike(studyPath, backup))
+            continue;
+        const QString owner = ownerOf(backup);
+        QString reason;
+        if (owner.isEmpty() || owner == canonical(studyPath) || !wholeStudy(backup, &reason))
+            continue;
+        *madeFrom = owner;
+        return backup;
+    }
+    return QString();
 }
 
 void Adopted(const QString& studyPath)

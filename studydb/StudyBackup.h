@@ -63,6 +63,12 @@ bool Make(const QString& studyPath, QString* reason = nullptr);
 // belongs to this study. Otherwise false with the reason.
 bool Check(const QString& studyPath, const QString& backupPath, QString* reason);
 
+// A whole backup beside the study (at the backup path or the alternate one)
+// that another study's path made, as one does in a folder copied or moved
+// with its study: "" when there is none. *madeFrom names the study it was
+// made from. For telling a study that cannot be opened; nothing is changed.
+QString WholeBackupBeside(const QString& studyPath, QString* madeFrom);
+
 // After the backup has been renamed over its study: the study no longer carries
 // the record of whose backup it was.
 void Adopted(const QString& studyPath);

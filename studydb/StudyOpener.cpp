@@ -101,6 +101,22 @@ bool findsFiles(const QString& value)
     return !QDir(pattern.path()).entryList({pattern.fileName()}, QDir::Files).isEmpty();
 }
 
+// What a study that cannot be opened is told of a whole backup beside it
+// that was made at another path (a folder copied or moved with its study):
+// "" when there is none.
+QString wholeBackupBeside(const QString& path)
+{
+    QString madeFrom;
+    const QString backup = StudyBackup::WholeBackupBeside(path, &madeFrom);
+    if (backup.isEmpty())
+        return QString();
+    return QStringLiteral("\r\n\r\nThe file %1 beside it is a whole saved copy of the study %2, "
+                          "made when that study was opened. If this study is a copy of that one, "
+                          "its saved copy can take its place: copy %1 to a name ending in .vxs "
+                          "and open that. Both files have been left as they are.")
+        .arg(backup, madeFrom);
+}
+
 // True when the file opens as a study; else false with the reason.
 bool isStudyFile(const QString& path, QString* reason)
 {
@@ -223,7 +239,8 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
         QString reason;
         if (!isStudyFile(path, &reason)) {
             Prompt::exclamation(ErrorTitle,
-                QStringLiteral("The study file %1 could not be opened:\r\n%2").arg(path, reason));
+                QStringLiteral("The study file %1 could not be opened:\r\n%2").arg(path, reason)
+                    + wholeBackupBeside(path));
             return;
         }
         MRU.Add(path, false);
@@ -263,7 +280,8 @@ void StudyOpener::OpenTravenorSite(const QString& SiteFile, int MRUnum)
         server->close();
         Prompt::exclamation(ErrorTitle,
             QStringLiteral("The study file %1 could not be opened:\r\n%2")
-                .arg(path, e.description()));
+                    .arg(path, e.description())
+                + wholeBackupBeside(path));
         return;
     }
     DBWrapper.setClsDB32(std::move(database));

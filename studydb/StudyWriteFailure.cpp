@@ -60,6 +60,15 @@ QString ReasonOf(const DatabaseError& failure, const QString& studyPath)
     return QStringLiteral("the study cannot be written to. ") + FileErrors::Text(error);
 }
 
+QString Moved(const QString& studyPath)
+{
+    if (QFileInfo::exists(studyPath))
+        return QStringLiteral("the study's file was replaced or moved while the study was open; "
+                              "the file now at that name is another one");
+    return QStringLiteral(
+        "the study's file was moved, renamed or deleted while the study was open");
+}
+
 QString Message(const QString& action, const QString& studyPath, const QString& reason)
 {
     return QStringLiteral("Couldn't ") + action + QStringLiteral(" the study ") + studyPath
@@ -76,9 +85,14 @@ QString Describe(const DatabaseError& failure, const QString& studyPath)
 
 void Show(const DatabaseError& failure, const clsDB32API* study)
 {
-    Prompt::show({QStringLiteral("Database Error"),
-        study ? Describe(failure, study->SiteAsRead().filename) : failure.description(),
-        Prompt::Icon::Critical});
+    QString text = failure.description();
+    if (study) {
+        const QString path = study->SiteAsRead().filename;
+        text = !ReasonOf(failure, path).isEmpty() && !study->StillAtItsPath()
+            ? Message(QStringLiteral("save the changes to"), path, Moved(path))
+            : Describe(failure, path);
+    }
+    Prompt::show({QStringLiteral("Database Error"), text, Prompt::Icon::Critical});
 }
 
 } // namespace StudyWriteFailure

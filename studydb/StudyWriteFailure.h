@@ -25,6 +25,12 @@ QString Reason(const QString& studyPath);
 // happened.
 QString ReasonOf(const DatabaseError& failure, const QString& studyPath);
 
+// Why a study whose file is no longer the one at studyPath (StudyLock::stillAt
+// false) takes no changes: its file was replaced by another, or moved,
+// renamed or deleted, while the study was open. SQLite says only "attempt to
+// write a readonly database" then, though every file and disk may be written.
+QString Moved(const QString& studyPath);
+
 // "Couldn't <action> the study <studyPath>: <reason>."
 QString Message(const QString& action, const QString& studyPath, const QString& reason);
 
@@ -34,7 +40,9 @@ QString Message(const QString& action, const QString& studyPath, const QString& 
 QString Describe(const DatabaseError& failure, const QString& studyPath);
 
 // Shows the failure of the study (null when none is open) as the "Database
-// Error" message: Describe for the study's file, the description without one.
+// Error" message: Describe for the study's file (a failure to write a study
+// whose file was replaced or moved says so, with Moved), the description
+// without one.
 // The study is not read: the failure may be that it cannot be.
 void Show(const DatabaseError& failure, const clsDB32API* study);
 

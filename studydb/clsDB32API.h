@@ -24,6 +24,7 @@
 #include "studydb/DatabaseError.h"
 #include "studydb/DrugRole.h"
 #include "studydb/MemoryRecordset.h"
+#include "studydb/MergeLog.h"
 #include "studydb/RecordExportRow.h"
 #include "studydb/RecordFilter.h"
 #include "studydb/RecordListKeys.h"
@@ -89,6 +90,9 @@ public:
     // the study is not let go between the checks made under it and the
     // opening. A lock on any other file is released when the study opens.
     void AdoptLock(StudyLock&& held);
+    // False when the file at the study's path is no longer the open study's
+    // (replaced, moved or deleted since it was opened) or none is open.
+    bool StillAtItsPath() const { return hasOpenStudy() && lock.stillAt(site.filename); }
     // True when a study is open: the guard of every member that needs one.
     bool hasOpenStudy() const { return cnnCurrentSiteConnection.isOpen(); }
     // True while a progress event is being raised (see above).
@@ -273,6 +277,10 @@ public:
     // event, drug and date; false for a blank file name or when none passed.
     bool AlreadyMerged(const QString& strDBFileName, const QString& MergeFile,
         const clsMergeFormat& MergeFormat, const QString& strLocationName);
+    // The latest merge into the open study of the lines the file holds now,
+    // whose records the study still holds (MergeLog::EarlierMergeOf); nullopt
+    // for none or no study open. DatabaseError when the study cannot be read.
+    std::optional<MergeLog::EarlierMerge> EarlierMerge(const QString& DatFileName);
     // Whether the end of the last merge said where to read how numbers are
     // written in the file (its leftovers were counts written otherwise).
     bool MergeToldNumbers() const { return mergeToldNumbers; }

@@ -8,11 +8,13 @@
 // whole batch. For every merge that is not discarded, records merged +
 // leftover lines + the lines of the continuation file = the lines that are not
 // blank. The merge log (the Settings of the merge's edit-log row) records the
-// file, the computer and the outcome.
+// file, the computer, a digest of the lines read (so that merging them again
+// is asked about first: MergeLog) and the outcome.
 //
 // A study that cannot be written to (its file or its folder may not be
-// written by the user, or lies on a read-only disk) is refused before any line
-// is read, with a message that says so and names the study; one that cannot
+// written by the user, or lies on a read-only disk, or its file was replaced
+// or moved while it was open) is refused before any line is read, with a
+// message that says so and names the study; one that cannot
 // be read any more passes on its read failure in the words of every command
 // (StudyReadFailure), after the progress window was told nothing was merged.
 //
@@ -53,6 +55,7 @@
 #include "platform/SafeFile.h"
 #include "studydb/BatchAddState.h"
 #include "studydb/DBUtils.h"
+#include "studydb/MergeLog.h"
 #include "studydb/StudyReadFailure.h"
 #include "studydb/StudySchema.h"
 #include "studydb/StudySql.h"
@@ -325,26 +328,6 @@ struct ContinuedFile {
     }
 };
 
-// The value of a "Key=" line of a merge log; "" when there is none.
-QString logValue(const QString& log, const QString& key)
-{
-    const QString prefix = key + QLatin1Char('=');
-    for (const QString& line : log.split(CRLF))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size());
-    return QString();
-}
-
-// The same file, by the names two paths give it.
-bool sameFileName(const QString& a, const QString& b)
-{
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    if (first.exists() && second.exists())
-        return first.canonicalFilePath() == second.canonicalFilePath();
-    return first.absoluteFilePath() == second.absoluteFilePath();
-}
-
 // The file still being written that the continuation file `file` continues,
 // from the latest merge log that made it; file "" when it continues none.
 ContinuedFile continuedBy(const QSqlDatabase& study, const QString& file)
@@ -358,12 +341,12 @@ ContinuedFile continuedBy(const QSqlDatabase& study, const QString& file)
     StudySql::Exec(logs);
     while (logs.next()) {
         const QString log = logs.value(0).toString();
-        if (!sameFileName(logValue(log, QStringLiteral("ContinueFile")), file))
+        if (!MergeLog::SameFile(MergeLog::Value(log, QStringLiteral("ContinueFile")), file))
             continue;
-        found.file = logValue(log, QStringLiteral("ContinueSource"));
-        found.end = logValue(log, QStringLiteral("ContinueSourceEnd")).toLongLong();
-        found.length = logValue(log, QStringLiteral("ContinueSourceLength")).toLongLong();
-        found.digest = logValue(log, QStringLiteral("ContinueSourceDigest")).toLatin1();
+        found.file = MergeLog::Value(log, QStringLiteral("ContinueSource"));
+        found.end = MergeLog::Value(log, QStringLiteral("ContinueSourceEnd")).toLongLong();
+        found.length = MergeLog::Value(log, QStringLiteral("ContinueSourceLength")).toLongLong();
+        found.digest = MergeLog::Value(log, QStringLiteral("ContinueSourceDigest")).toLatin1();
         break;
     }
     return found;
@@ -404,6 +387,18 @@ void clsDB32API::MergeSampleData(
             QStringLiteral("Nothing was merged: the study could not be read."), cancel);
         throw DatabaseError(StudyReadFailure::Message(failure, studyFile), failure.number());
     }
+    // A study whose file was replaced or moved meanwhile takes no change
+    // (SQLite calls it read-only): said as such, before anything is begun.
+    if (!lock.stillAt(studyFile)) {
+        raise(&clsDB32API::AlertMessage,
+            QStringLiteral("Nothing was merged: ") + StudyWriteFailure::Moved(studyFile)
+                + QLatin1Char('.'),
+            cancel);
+        throw DatabaseError(StudyWriteFailure::Message(QStringLiteral("merge into"), studyFile,
+                                StudyWriteFailure::Moved(studyFile))
+            + QStringLiteral(" Nothing was merged. Close the study, then open the study you "
+                             "mean to merge into from where its file is now."));
+    }
     // A study that cannot be written to is said to be so first: nothing else
     // the merge meets (the leftover files beside a read-only import file, the
     // first record) would name the cause.
@@ -432,15 +427,21 @@ void clsDB32API::MergeSampleData(
     reader.stopAtOpenedSize(true);
 
     // The lines the merge does not take go to files beside the import file.
-    // Where those cannot be made, lines would be lost: nothing is merged.
+    // Where those cannot be made, lines would be lost: nothing is merged, and
+    // the user is told so and what to do.
     for (const QString& extension : {QStringLiteral("rec"), QStringLiteral("dat")}) {
         const QString name = FileUtils::MakeUniqueFileName(DatFileName, extension);
         const int error = name.isEmpty() ? ENOENT : FileUtils::AppendWhole(name, {});
         if (error) {
             raise(&clsDB32API::AlertMessage,
-                extension == QLatin1String("rec")
-                    ? leftoverFailure(name, error)
-                    : continuationFailure(name, FileErrors::Text(error)),
+                (extension == QLatin1String("rec")
+                        ? leftoverFailure(name, error)
+                        : continuationFailure(name, FileErrors::Text(error)))
+                    + QStringLiteral(" Nothing was merged: the lines a merge does not take are "
+                                     "saved in files beside the file merged, and none can be "
+                                     "made there. Copy ")
+                    + DatFileName
+                    + QStringLiteral(" to a folder you can write to and merge it from there."),
                 cancel);
             return;
         }
@@ -489,6 +490,10 @@ void clsDB32API::MergeSampleData(
         // the study.
         if (StudyWriteFailure::ReasonOf(failure, studyFile).isEmpty())
             throw;
+        if (!lock.stillAt(studyFile))
+            throw DatabaseError(StudyWriteFailure::Message(QStringLiteral("save the changes to"),
+                                    studyFile, StudyWriteFailure::Moved(studyFile)),
+                failure.number());
         throw DatabaseError(StudyWriteFailure::Describe(failure, studyFile), failure.number());
     }
 }
@@ -668,6 +673,11 @@ struct clsDB32API::MergePass {
         const bool completed = outcome == Outcome::EndOfFile;
         const QString count = QString::number(merged);
         QStringList closing;
+        // First, what was read, beside what the opening lines say of the file:
+        // merging the same lines again is asked about (MergeLog::EarlierMergeOf).
+        if (!readDigest.isEmpty())
+            closing << QStringLiteral("MergeFileDigest=") + QString::fromLatin1(readDigest)
+                    << QStringLiteral("MergeFileDigestEnd=") + QString::number(readUpTo);
         if (leftovers.name.isEmpty()) {
             closing << (completed ? QStringLiteral("Status=Merge completed without leftovers")
                                   : QStringLiteral("Status=Merge interrupted after ") + count
@@ -683,28 +693,30 @@ struct clsDB32API::MergePass {
         }
         if (!continuation.isEmpty())
             closing << QStringLiteral("ContinueFile=") + continuation;
-        if (!continuation.isEmpty() && !continued.file.isEmpty())
-            closing << continued.logLines();
+        if (!continuation.isEmpty() && !continuationSource.file.isEmpty())
+            closing << continuationSource.logLines();
         return closing;
     }
 
-    ImportTextReader& reader;     // the import file, open
-    const QString& file;          // its name
-    const clsMergeFormat& format; // how its lines are cut
-    const qint64 fileLength;      // its size in bytes when the merge began
-    qint32 batchID = 0;           // the batch identity, the ID of the merge's edit-log row
-    int outerDepth = 0;           // transaction levels open before the batch
-    qint16 cancel = 0;            // the cancel code the signals bring back
-    QDateTime startTime;          // when the batch began
-    qint32 merged = 0;            // records added
-    LeftoverFile leftovers;       // the lines the merge does not take
-    LeftoverReasons reasons;      // why they were not taken
-    qint64 linesRead = 0;         // lines read, blank ones too
-    QString continuation;         // the continuation file offered; "" for none
-    ContinuedFile continues;      // the file still being written this file continues
-    ContinuedFile continued;      // the one the continuation offered continues
+    ImportTextReader& reader;         // the import file, open
+    const QString& file;              // its name
+    const clsMergeFormat& format;     // how its lines are cut
+    const qint64 fileLength;          // its size in bytes when the merge began
+    qint32 batchID = 0;               // the batch identity, the ID of the merge's edit-log row
+    int outerDepth = 0;               // transaction levels open before the batch
+    qint16 cancel = 0;                // the cancel code the signals bring back
+    QDateTime startTime;              // when the batch began
+    qint32 merged = 0;                // records added
+    LeftoverFile leftovers;           // the lines the merge does not take
+    LeftoverReasons reasons;          // why they were not taken
+    qint64 linesRead = 0;             // lines read, blank ones too
+    QString continuation;             // the continuation file offered; "" for none
+    ContinuedFile importFileSource;   // the file still being written the import file continues
+    ContinuedFile continuationSource; // the one the continuation file offered continues
     Outcome outcome = Outcome::EndOfFile;
     bool endRecorded = false; // the merge log holds the merge's end
+    QByteArray readDigest;    // ImportTextReader's digest of the lines read; "" for none
+    qint64 readUpTo = 0;      // the offset after the last of them
 
     QElapsedTimer sinceProgress; // since the last progress signals
     bool progressShown = false;  // whether any progress signals were raised
@@ -738,6 +750,10 @@ void clsDB32API::mergeBatch(ImportTextReader& reader, const QString& DatFileName
     if (!beginMergeBatch(pass, strComment, dropReportKey))
         return;
     mergeLines(pass);
+    // Taken before the continuation file is copied, which reads on from
+    // elsewhere.
+    pass.readDigest = reader.readDigest();
+    pass.readUpTo = reader.readInOrderUpTo();
     if (pass.outcome == MergePass::Outcome::Discard) {
         discardMergeBatch(pass, true);
         return;
@@ -794,7 +810,7 @@ bool clsDB32API::beginMergeBatch(MergePass& pass, const QString& strComment, boo
         SqliteStatement::exec(handle, "PRAGMA cache_size = -4096");
     }
 
-    pass.continues = continuedBy(studyConnection(), pass.file);
+    pass.importFileSource = continuedBy(studyConnection(), pass.file);
     pass.startTime = QDateTime::currentDateTime();
     raise(&clsDB32API::ProgressMessage, QStringLiteral("Merging ") + pass.file, pass.cancel);
     raise(&clsDB32API::InfoMessage,
@@ -896,6 +912,11 @@ bool clsDB32API::mergeLine(MergePass& pass, qint64 position)
     }
     if (!valid && !isBlank(pass.bytes)) {
         if (!pass.leftovers.append(pass.bytes.toByteArray(), pass.cancel)) {
+            raise(&clsDB32API::AlertMessage,
+                QStringLiteral("Merging stopped at line ") + grouped(pass.linesRead)
+                    + QStringLiteral(", which could not be saved as a leftover; the ")
+                    + records(pass.merged) + QStringLiteral(" merged before it stay in the study."),
+                pass.cancel);
             pass.unsavedLine = position;
             pass.outcome = MergePass::Outcome::Failed;
             return false;
@@ -1035,7 +1056,7 @@ void clsDB32API::offerContinuation(MergePass& pass)
         return;
     }
     // The continuation of a continuation goes on where this one would have.
-    pass.continued = pass.continues;
+    pass.continuationSource = pass.importFileSource;
     if (stillWritten)
         followFileStillWritten(pass, pass.reader, pass.file, part.end, part.unfinished);
 }
@@ -1043,7 +1064,7 @@ void clsDB32API::offerContinuation(MergePass& pass)
 void clsDB32API::followFileStillWritten(
     MergePass& pass, ImportTextReader& reader, const QString& file, qint64 end, bool unfinished)
 {
-    pass.continued
+    pass.continuationSource
         = ContinuedFile {file, end, ImportTextReader::Digest(file, end), reader.currentSize()};
     if (unfinished)
         raise(&clsDB32API::AlertMessage,
@@ -1052,7 +1073,7 @@ void clsDB32API::followFileStillWritten(
 
 void clsDB32API::continueFileStillWritten(MergePass& pass)
 {
-    const ContinuedFile& source = pass.continues;
+    const ContinuedFile& source = pass.importFileSource;
     if (source.file.isEmpty())
         return;
     // Its lines before the point reached must be the ones the continuation
@@ -1174,8 +1195,10 @@ void clsDB32API::endMergeBatch(MergePass& pass)
     withdrawContinuation();
     // A study that could no longer be written says why in the file layer's
     // words (a full disk), as the refusal before a merge does.
-    const QString unwritable
-        = StudyWriteFailure::ReasonOf(*pass.studyFailure, SiteAsRead().filename);
+    const QString studyFile = SiteAsRead().filename;
+    QString unwritable = StudyWriteFailure::ReasonOf(*pass.studyFailure, studyFile);
+    if (!unwritable.isEmpty() && !lock.stillAt(studyFile))
+        unwritable = StudyWriteFailure::Moved(studyFile);
     throw MergeInterrupted(QStringLiteral("Merge interrupted after %1: %2")
                                .arg(records(pass.merged))
                                .arg(unwritable.isEmpty() ? pass.studyFailure->description()
@@ -1250,10 +1273,10 @@ QList<clsDB32API::UnfinishedMerge> clsDB32API::UnfinishedMerges()
         UnfinishedMerge merge;
         merge.batchID = id;
         const QString log = logs.value(id);
-        merge.importFile = logValue(log, QStringLiteral("MergeFileName"));
+        merge.importFile = MergeLog::Value(log, QStringLiteral("MergeFileName"));
         bool known = false;
         merge.importFileLength
-            = logValue(log, QStringLiteral("MergeFileLength")).toLongLong(&known);
+            = MergeLog::Value(log, QStringLiteral("MergeFileLength")).toLongLong(&known);
         if (!known)
             merge.importFileLength = -1;
         records.bindValue(0, id);
@@ -1298,6 +1321,13 @@ QString clsDB32API::EndUnfinishedMerge(const UnfinishedMerge& merge, bool Keep)
         QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));
     transaction.commit();
     return continuation;
+}
+
+std::optional<MergeLog::EarlierMerge> clsDB32API::EarlierMerge(const QString& DatFileName)
+{
+    if (!hasOpenStudy())
+        return std::nullopt;
+    return MergeLog::EarlierMergeOf(studyConnection(), DatFileName);
 }
 
 bool clsDB32API::AlreadyMerged(const QString& strDBFileName, const QString& MergeFile,

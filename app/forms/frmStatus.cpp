@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -174,6 +175,12 @@ void frmStatus::HeartBeat(int& bCancelled)
     SpinTicks = HeartBeatTicks;
     QPointer<frmStatus> self(this);
     QCoreApplication::processEvents();
+    // Cancel held down holds the work where it is until the button is let go
+    // (a click comes as a press, then a release, a beat or more later, which
+    // a fast operation reaches far on): its question is then asked there, so
+    // that what the user keeps is what was done when Cancel was pressed.
+    while (self && CancelHeld && !CancelPressed)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (!self) { // closed from outside while events ran
         bCancelled = -1;
         return;
@@ -362,6 +369,29 @@ void frmStatus::closeEvent(QCloseEvent* event)
 
 bool frmStatus::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == cmdCancel && cmdCancel->text() == CancelCaption) {
+        // Cancel held down, by the mouse or the space bar, until it is let go.
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            CancelHeld = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+            break;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space
+                && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+                CancelHeld = true;
+            break;
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyRelease:
+        case QEvent::FocusOut:
+        case QEvent::Hide:
+            if (event->type() != QEvent::KeyRelease
+                || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
+                CancelHeld = false;
+            break;
+        default:
+            break;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress && watched != cmdCancel) {
         // The panel, gauge, heading and progress line move the window.
         if (QWindow* w = windowHandle())

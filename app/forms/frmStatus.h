@@ -4,7 +4,9 @@
 //
 // Calling order: set AskKeepOnCancel, ShowStatus, any number of the message,
 // percent and heartbeat calls, then HideStatus. Every call lets pending events
-// run (a press of Cancel is handled there) and hands back the cancel code:
+// run (a press of Cancel is handled there; while Cancel is held down, the call
+// waits until it is let go and its question answered) and hands back the
+// cancel code:
 //   0 go on, -1 cancelled (no keep answer), 1 cancelled and keep the results so
 //   far, 2 cancelled and undo the current operation.
 // HideStatus closes the window after a five-second countdown, or, when an alert
@@ -83,6 +85,7 @@ private:
 
     // State of one operation.
     bool CancelPressed = false; // Cancel has been pressed
+    bool CancelHeld = false;    // Cancel is held down: the work waits until it is let go
     int KeepAnswer = 0;         // 0 not answered, 1 keep, 2 undo
     bool AutoClose = false;     // no alert shown: HideStatus counts down
     int SpinTicks = -1;         // timer ticks the globe still turns

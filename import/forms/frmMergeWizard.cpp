@@ -397,7 +397,11 @@ void frmMergeWizard::UpdateFormatStatus()
     QString text;
     if (!FormatFileName.isEmpty()) {
         if (!FormatFileLoaded)
-            text = u' ' + FormatFileName.trimmed() + QStringLiteral(" (no longer exists)");
+            // Something else may have taken the file's name (a FIFO, a folder).
+            text = u' ' + FormatFileName.trimmed()
+                + (QFileInfo::exists(FormatFileName.trimmed())
+                        ? QStringLiteral(" (not a regular file)")
+                        : QStringLiteral(" (no longer exists)"));
         else if (Altered)
             text = u' ' + FormatFileName + QStringLiteral(" (altered)");
         else
@@ -509,6 +513,10 @@ void frmMergeWizard::cmdMerge_Click()
         setEnabled(true);
     });
     if (myDB) {
+        // A second press, or a file merged before under another name, merges
+        // nothing unless the user says so.
+        if (!myDB->ConfirmMerge(DataFileName))
+            return;
         merging = true;
         const auto ended = qScopeGuard([this] { merging = false; });
         myDB->ShowStatus(QStringLiteral("Merging ") + DataFileName);

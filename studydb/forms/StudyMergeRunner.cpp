@@ -34,6 +34,25 @@ void StudyMergeRunner::MergeSampleData(
     }
 }
 
+bool StudyMergeRunner::ConfirmMerge(const QString& DatFileName)
+{
+    const std::shared_ptr<clsDB32API> study = wrapper.clsDB32();
+    if (!study)
+        return true;
+    std::optional<MergeLog::EarlierMerge> earlier;
+    try {
+        earlier = study->EarlierMerge(DatFileName);
+    } catch (const DatabaseError&) {
+        return true;
+    }
+    if (!earlier)
+        return true;
+    return Prompt::show({QStringLiteral("Merged Before"), MergeLog::Question(DatFileName, *earlier),
+               Prompt::Icon::Question, Prompt::Buttons::YesNo, 2,
+               HelpTopics::number(HelpTopic::MergeProgress)})
+        == Prompt::Yes;
+}
+
 void StudyMergeRunner::ShowMergeWizard(clsDBWrapper& wrapper)
 {
     StudyMergeRunner runner(wrapper);

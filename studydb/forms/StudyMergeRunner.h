@@ -16,6 +16,10 @@ public:
     // failure of the study is shown as "Database Error" and ends the merge.
     void MergeSampleData(const QString& DatFileName, const clsMergeFormat& MergeFormat,
         const QString& strComment) override;
+    // When the study holds the records of the file's lines from an earlier
+    // merge, asks whether to merge it again, No the default. A study that
+    // cannot be read is left to the merge to tell.
+    bool ConfirmMerge(const QString& DatFileName) override;
 
     // The window of the Merge Data command: shows the merge wizard with a
     // runner of this kind on the wrapper's study and returns once it has

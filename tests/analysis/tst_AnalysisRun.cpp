@@ -91,6 +91,8 @@ private slots:
     void aWholeRunReplacesTheEarlierResults();
     void stopsAtWhatIsNoFile_data();
     void stopsAtWhatIsNoFile();
+    void leavesALinkNamedAsAnInput_data();
+    void leavesALinkNamedAsAnInput();
     void stopsWhenTheMarkerCannotBeWritten_data();
     void stopsWhenTheMarkerCannotBeWritten();
     void asksBeforeReplacingAnotherStudysResults_data();
@@ -693,6 +695,44 @@ void tst_AnalysisRun::stopsAtWhatIsNoFile()
         if (other != name)
             after << TestEnvironment::readFile(Path(other));
     QCOMPARE(after, earlier);
+}
+
+// A symbolic link named as an input the run replaces (to a user's file, or to
+// nothing) is the user's: the run does not start, says so, and leaves the link
+// and its file as they were.
+void tst_AnalysisRun::leavesALinkNamedAsAnInput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("inter");
+    QTest::addColumn<bool>("dangling"); // the link points to nothing
+    QTest::newRow("data.in, to a file") << "data.in" << false << false;
+    QTest::newRow("data.in, to nothing") << "data.in" << false << true;
+    QTest::newRow("limits.in, to a file") << "limits.in" << true << false;
+}
+
+void tst_AnalysisRun::leavesALinkNamedAsAnInput()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, inter);
+    QFETCH(bool, dangling);
+    Selections();
+    QVERIFY(NotAFile::Make(NotAFile::Kind::FileLink, Path(name), "the user's own lines\n"));
+    if (dangling)
+        QVERIFY(QFile::remove(Path(name) + ".real"));
+    const QByteArray before = NotAFile::State(Path(name));
+    calls.clear();
+
+    AnalysisRun run(study->db(), Engines({"intra.tbl", "intra.plt", "inter.tbl", "inter.plt"}));
+    QVERIFY(!run.RunAnalysis(inter ? RunKind::Inter : RunKind::Intra));
+    QVERIFY(calls.isEmpty());
+    QCOMPARE(prompts->titles(), QStringList {"Unable to Run Analysis"});
+    QCOMPARE(prompts->shown.last().text,
+        "The file " + name + " in the working folder is a symbolic link to " + Path(name)
+            + ".real; a run replaces that file, so the analysis was not run and the link is left "
+              "as it is. Move or rename the link, then run the analysis again.");
+    QVERIFY(QFileInfo(Path(name)).isSymLink());
+    QCOMPARE(NotAFile::State(Path(name)), before);
+    QVERIFY(!Exists(QStringLiteral("running.tmp")));
 }
 
 // ---- earlier results ------------------------------------------------------------

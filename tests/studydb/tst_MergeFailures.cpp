@@ -182,19 +182,28 @@ void tst_MergeFailures::leftoverFilesThatCannotBeWrittenEndTheMerge_data()
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<int>("failFrom"); // the first use of the file layer that fails
     QTest::addColumn<int>("merged");
-    QTest::addColumn<QString>("alert"); // {rec}, {dat}: the files' names
+    QTest::addColumn<QStringList>("alerts"); // {rec}, {dat}, {file}: the files' names
     QTest::addColumn<QString>("status");
-    // The first use is the check, before the first record.
+    // The first use is the check, before the first record: what happened to
+    // the records, and what to do, are said with the reason.
+    const QString nothing = QStringLiteral(
+        " Nothing was merged: the lines a merge does not take are saved in files beside the file "
+        "merged, and none can be made there. Copy {file} to a folder you can write to and merge "
+        "it from there.");
     QTest::newRow("no leftover file can be made")
         << ".REC" << 1 << 0
-        << "Couldn't write the file {rec} for saving a leftover record: Disk full."
+        << QStringList {"Couldn't write the file {rec} for saving a leftover record: Disk full."
+               + nothing}
         << "";
     QTest::newRow("no continuation file can be made")
-        << ".DAT" << 1 << 0 << "Couldn't write the file {dat}: Disk full."
+        << ".DAT" << 1 << 0 << QStringList {"Couldn't write the file {dat}: Disk full." + nothing}
         << "";
     QTest::newRow("a later leftover line cannot be written")
         << ".REC" << 3 << 2
-        << "Couldn't write the file {rec} for saving a leftover record: Disk full."
+        << QStringList {"Couldn't write the file {rec} for saving a leftover record: Disk full.",
+               "Merging stopped at line 4, which could not be saved as a leftover; the 2 "
+               "records merged before it stay in the study.",
+               "To resume from this point, merge the file {dat} at a later time."}
         << "Status=Merge interrupted after 2 records, with leftovers";
 }
 
@@ -203,7 +212,7 @@ void tst_MergeFailures::leftoverFilesThatCannotBeWrittenEndTheMerge()
     QFETCH(QString, suffix);
     QFETCH(int, failFrom);
     QFETCH(int, merged);
-    QFETCH(QString, alert);
+    QFETCH(QStringList, alerts);
     QFETCH(QString, status);
     const QByteArray bytes
         = "A,D,1,2,01/01/2001\nbad 1\nB,D,1,2,01/01/2001\nbad 2\nC,D,1,2,01/01/2001\n";
@@ -212,9 +221,12 @@ void tst_MergeFailures::leftoverFilesThatCannotBeWrittenEndTheMerge()
     const Told told = merge(*db, file);
     FileUtils::SetFileLayerHook({});
 
-    alert.replace(QStringLiteral("{rec}"), work.file(QStringLiteral("FILES.REC")))
-        .replace(QStringLiteral("{dat}"), work.file(QStringLiteral("FILES.DAT")));
-    QVERIFY2(told.alerts.contains(alert), qPrintable(told.alerts.join('\n')));
+    for (QString alert : alerts) {
+        alert.replace(QStringLiteral("{rec}"), work.file(QStringLiteral("FILES.REC")))
+            .replace(QStringLiteral("{dat}"), work.file(QStringLiteral("FILES.DAT")))
+            .replace(QStringLiteral("{file}"), file);
+        QVERIFY2(told.alerts.contains(alert), qPrintable(told.alerts.join('\n')));
+    }
     QCOMPARE(count(*db, QStringLiteral("Report")), merged);
     QCOMPARE(count(*db, QStringLiteral("Edits")), status.isEmpty() ? 0 : 1);
     if (!status.isEmpty())

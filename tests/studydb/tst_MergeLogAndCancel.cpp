@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "app/FileUtils.h"
 #include "app/System.h"
+#include "import/ImportTextReader.h"
 #include "studydb/clsDB32API.h"
 
 #include <QFile>
@@ -110,9 +111,20 @@ void tst_MergeLogAndCancel::mergeLog()
                  .contains(row.value(5).toString()),
         qPrintable(row.value(5).toString()));
     QCOMPARE(row.value(6).toString(), System::GetNetworkUserName());
+    // After the opening lines, what was read: the lines before the one the
+    // cancel stopped at.
+    qint64 readUpTo = bytes.size();
+    if (cancelBeforeLine > 0) {
+        readUpTo = 0;
+        for (int line = 1; line < cancelBeforeLine; ++line)
+            readUpTo = bytes.indexOf('\n', readUpTo) + 1;
+    }
     QStringList expected = {QStringLiteral("MergeFileName=") + file,
         QStringLiteral("MergeFileLength=") + QString::number(bytes.size()),
-        QStringLiteral("Computer=") + System::GetComputerNameString()};
+        QStringLiteral("Computer=") + System::GetComputerNameString(),
+        QStringLiteral("MergeFileDigest=")
+            + QString::fromLatin1(ImportTextReader::Digest(file, readUpTo)),
+        QStringLiteral("MergeFileDigestEnd=") + QString::number(readUpTo)};
     for (QString line : closing)
         expected << line.replace(QStringLiteral("{rec}"), work.file(QStringLiteral("LOG.REC")))
                         .replace(QStringLiteral("{dat}"), work.file(QStringLiteral("LOG.DAT")));

@@ -390,6 +390,42 @@ private slots:
             QCOMPARE(StudyBackup::KindOf(first), StudyBackup::Kind::Own);
     }
 
+    // A study copied with its folder and then damaged cannot show by its
+    // identity that the backup beside it is its own: the backup is not
+    // offered, but the refusal says that a whole saved copy lies beside it,
+    // whose study it was made from, and how to use it; both files stay.
+    void damagedCopyNamesTheWholeBackupBesideIt()
+    {
+        const QString first = study(QStringLiteral("before/Crash.VXS"), QStringLiteral("Saved"));
+        QVERIFY(StudyBackup::Make(first));
+        const QString s = work.file(QStringLiteral("after/Crash.VXS"));
+        const QString backup = work.file(QStringLiteral("after/Crash.BSS"));
+        QVERIFY(QDir().mkpath(work.file(QStringLiteral("after"))));
+        QVERIFY(QFile::copy(first, s));
+        QVERIFY(QFile::copy(work.file(QStringLiteral("before/Crash.BSS")), backup));
+        QFile damaged(s);
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        QCOMPARE(damaged.write(QByteArray(100, 'x')), 100);
+        damaged.close();
+        const QByteArray studyBytes = TestEnvironment::readFile(s);
+        const QByteArray backupBytes = TestEnvironment::readFile(backup);
+
+        opener->OpenTravenorSite(s, -1);
+
+        QVERIFY(!opener->StudyOpen());
+        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("Database Error")});
+        QCOMPARE(prompts->shown.first().text,
+            QStringLiteral("The study file %1 could not be opened:\r\nCrash.VXS is not a study: "
+                           "file is not a database\r\n\r\nThe file %2 beside it is a whole "
+                           "saved copy of the study %3, made when that study was opened. If this "
+                           "study is a copy of that one, its saved copy can take its place: copy "
+                           "%2 to a name ending in .vxs and open that. Both files have been left "
+                           "as they are.")
+                .arg(s, backup, QFileInfo(first).canonicalFilePath()));
+        QCOMPARE(TestEnvironment::readFile(s), studyBytes);
+        QCOMPARE(TestEnvironment::readFile(backup), backupBytes);
+    }
+
     // Real processes killed inside a transaction: one crash, the study kept; a
     // second crash, the study reverted to its backup. The study opens whole, as
     // it was before either transaction.

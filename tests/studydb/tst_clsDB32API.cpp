@@ -6,9 +6,11 @@
 #include "TestEnvironment.h"
 #include "app/INISettings.h"
 #include "app/ProgramState.h"
+#include "platform/ScriptedPrompts.h"
 #include "studydb/DBUtils.h"
 #include "studydb/StudyBackup.h"
 #include "studydb/StudySql.h"
+#include "studydb/StudyWriteFailure.h"
 #include "studydb/clsDB32API.h"
 
 #include <QDir>
@@ -42,6 +44,8 @@ private slots:
     void openStudyIsLockedUntilDestroyed();
     void dbok_data();
     void dbok();
+    void writeFailureOfAStudyNoLongerAtItsPath_data();
+    void writeFailureOfAStudyNoLongerAtItsPath();
 
     // transactions
     void transactions_data();
@@ -422,6 +426,55 @@ void tst_clsDB32API::dbok()
     QCOMPARE(int(answer), status);
     QCOMPARE(int(code), number);
     QCOMPARE(message, text);
+}
+
+// A change refused because the study's file was replaced, moved or deleted
+// while it was open is told as that, not as a study that cannot be written
+// to: its file and disk may well be writable.
+void tst_clsDB32API::writeFailureOfAStudyNoLongerAtItsPath_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("replaced by another file")
+        << "replace"
+        << "the study's file was replaced or moved while the study was open; the file now at "
+           "that name is another one";
+    QTest::newRow("moved away")
+        << "move" << "the study's file was moved, renamed or deleted while the study was open";
+    QTest::newRow("deleted")
+        << "delete" << "the study's file was moved, renamed or deleted while the study was open";
+}
+
+void tst_clsDB32API::writeFailureOfAStudyNoLongerAtItsPath()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, why);
+    const QString path = freshStudy();
+    clsDB32API db;
+    QVERIFY(db.LoadSite(path));
+    QVERIFY(db.StillAtItsPath());
+    if (change == QLatin1String("replace")) {
+        const QString other = path + QStringLiteral(".other");
+        StudyFixture::makeStudy(other);
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(other, path));
+    } else if (change == QLatin1String("move")) {
+        QVERIFY(QFile::rename(path, path + QStringLiteral(".moved")));
+    } else {
+        QVERIFY(QFile::remove(path));
+    }
+    QVERIFY(!db.StillAtItsPath());
+    ScriptedPrompts prompts;
+    try {
+        db.SaveUserDBFields(QStringLiteral("Renamed"), QString(), QString());
+        QFAIL("the change was made");
+    } catch (const DatabaseError& failure) {
+        StudyWriteFailure::Show(failure, &db);
+    }
+    QCOMPARE(prompts.titles(), QStringList {QStringLiteral("Database Error")});
+    QCOMPARE(prompts.shown.first().text,
+        QStringLiteral("Couldn't save the changes to the study ") + path + QStringLiteral(": ")
+            + why + QLatin1Char('.'));
 }
 
 // ---- transactions ---------------------------------------------------------------

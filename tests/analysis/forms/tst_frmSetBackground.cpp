@@ -53,6 +53,7 @@ private slots:
     void opensOnTheScreenWithNoControlOverAnother();
     void dateBoxesCompleteAndKeepOrder_data();
     void dateBoxesCompleteAndKeepOrder();
+    void datesTypedLeftToRightAreKept();
     void enteringABoxSelectsItsWholeDate();
     void aDateTypedAfterAClickReplacesTheBoxsDate();
     void datesAreTypedMonthFirstInTheCLocale();
@@ -294,16 +295,32 @@ void tst_frmSetBackground::dateBoxesCompleteAndKeepOrder_data()
     QTest::newRow("words are no date") << 2 << "soon" << QStringList {d0, d1, "soon", ia};
     QTest::newRow("words in the ignore-after box")
         << 3 << "soon" << QStringList {d0, d1, d2, "soon"};
-    QTest::newRow("an end before the start becomes the start")
-        << 2 << "01/01/1990" << QStringList {d0, d1, d1, ia};
-    QTest::newRow("a start after the end becomes the end")
-        << 1 << "01/01/2070" << QStringList {d0, d2, d2, ia};
+    // A date typed is kept as typed; the others follow it.
+    QTest::newRow("an end before the start pulls the start back")
+        << 2 << "01/01/1990" << QStringList {d0, "01/01/1990", "01/01/1990", ia};
+    QTest::newRow("an end before both starts pulls both back")
+        << 2 << "01/01/1940" << QStringList {"01/01/1940", "01/01/1940", "01/01/1940", ia};
+    QTest::newRow("a start after the end pushes the end")
+        << 1 << "01/01/2070" << QStringList {d0, "01/01/2070", "01/01/2070", ia};
     QTest::newRow("a start before the display start pulls it back")
         << 1 << "06/01/1940" << QStringList {"06/01/1940", "06/01/1940", d2, ia};
     QTest::newRow("a display start after the window start pushes it")
         << 0 << "01/01/2010" << QStringList {"01/01/2010", "01/01/2010", d2, ia};
-    QTest::newRow("a display start after the end becomes the end and pushes the start")
-        << 0 << "01/01/2070" << QStringList {d2, d2, d2, ia};
+    QTest::newRow("a display start after the end pushes the start and the end")
+        << 0 << "01/01/2070" << QStringList {"01/01/2070", "01/01/2070", "01/01/2070", ia};
+}
+
+// A window moved later, typed left to right: every box ends with the date
+// typed into it, none changed on the way without a word.
+void tst_frmSetBackground::datesTypedLeftToRightAreKept()
+{
+    frmSetBackground dialog(study->db());
+    const QStringList typed {"01/01/2070", "01/01/2070", "12/31/2075"};
+    for (int box = 0; box < 3; ++box)
+        TypeAndLeave(Box(dialog, box), typed[box]);
+    QCOMPARE(Boxes(dialog), typed);
+    QCOMPARE(prompts->titles(), QStringList());
+    dialog.reject();
 }
 
 void tst_frmSetBackground::dateBoxesCompleteAndKeepOrder()

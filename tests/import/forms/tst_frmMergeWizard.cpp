@@ -43,6 +43,12 @@ public:
     QString delimiter;
     QString numberLanguage; // the format's, as the merge received it
     bool failMerge = false; // the merge throws, as a failing study would
+    bool confirm = true;    // the answer to whether the file is to be merged
+    bool ConfirmMerge(const QString& file) override
+    {
+        calls << "Confirm " + file;
+        return confirm;
+    }
     void ShowStatus(const QString& title) override { calls << "ShowStatus " + title; }
     void MergeSampleData(
         const QString& file, const clsMergeFormat& fmt, const QString& comment) override
@@ -109,6 +115,8 @@ private slots:
     void saveAndRestoreFormatFile();
     void aSavedFormatIsNotAlteredAtTheNextOpening_data();
     void aSavedFormatIsNotAlteredAtTheNextOpening();
+    void aFormatFileNotThereIsToldAsIt_data();
+    void aFormatFileNotThereIsToldAsIt();
     void outOfRangeFormatFileRefused_data();
     void outOfRangeFormatFileRefused();
     void closeAsksToUpdateFormatFile_data();
@@ -117,6 +125,7 @@ private slots:
     void refusedFormatFileIsToldEveryTime();
     void insertedColumnShiftsFields();
     void closeBoxKeepsPlaceButNotFormat();
+    void mergeCallsTheStudyInOrder_data();
     void mergeCallsTheStudyInOrder();
     void failedMergeLeavesTheWizardUsable();
     void keysFollowFocusAndLists();
@@ -586,6 +595,47 @@ void tst_frmMergeWizard::aSavedFormatIsNotAlteredAtTheNextOpening()
     again->close();
 }
 
+// The format file in use, gone by the next opening, or something that is no
+// regular file (a FIFO, a folder) in its place: the status line says which.
+void tst_frmMergeWizard::aFormatFileNotThereIsToldAsIt_data()
+{
+    QTest::addColumn<QString>("inPlace"); // "" nothing; "fifo"; "folder"
+    QTest::addColumn<QString>("said");
+    QTest::newRow("removed") << ""
+                             << " (no longer exists)";
+    QTest::newRow("a FIFO in its place") << "fifo"
+                                         << " (not a regular file)";
+    QTest::newRow("a folder in its place") << "folder"
+                                           << " (not a regular file)";
+}
+
+void tst_frmMergeWizard::aFormatFileNotThereIsToldAsIt()
+{
+    QFETCH(QString, inPlace);
+    QFETCH(QString, said);
+    ScriptedPrompts prompts;
+    frmMergeWizard* w = open();
+    const QString path = dir.filePath(QStringLiteral("gone.fmt"));
+    prompts.chooseFile(path);
+    QTest::mouseClick(control<QPushButton>(w, "cmdSaveSettings"), Qt::LeftButton);
+    QCOMPARE(w->statusText(), u' ' + path);
+    QTest::mouseClick(control<QPushButton>(w, "cmdOK"), Qt::LeftButton);
+    settle();
+
+    QVERIFY(QFile::remove(path));
+    if (inPlace == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (inPlace == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    frmMergeWizard* again = open();
+    QCOMPARE(again->statusText(), u' ' + path + said);
+    again->close();
+    if (inPlace == QLatin1String("folder"))
+        QVERIFY(QDir().rmdir(path));
+    else
+        QFile::remove(path);
+}
+
 void tst_frmMergeWizard::outOfRangeFormatFileRefused_data()
 {
     QTest::addColumn<QByteArray>("content"); // "<fifo>" and "<device>" make no regular file
@@ -830,7 +880,7 @@ void tst_frmMergeWizard::keysFollowFocusAndLists()
     merge->setFocus();
     QTest::keyClick(merge, Qt::Key_Return);
     settle();
-    QCOMPARE(study.calls.size(), 3);
+    QCOMPARE(study.calls.size(), 4);
     QCOMPARE(prompts.fileRequests.size(), 1);
 
     auto* fixed = control<QRadioButton>(w, "optSeg0");
@@ -844,18 +894,30 @@ void tst_frmMergeWizard::keysFollowFocusAndLists()
     QVERIFY(!alive);
 }
 
+void tst_frmMergeWizard::mergeCallsTheStudyInOrder_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("to be merged") << true;
+    // A file the study holds already, not to be merged again: nothing shows.
+    QTest::newRow("not to be merged") << false;
+}
+
 void tst_frmMergeWizard::mergeCallsTheStudyInOrder()
 {
+    QFETCH(bool, confirm);
     ScriptedPrompts prompts;
     FakeStudy study;
+    study.confirm = confirm;
     frmMergeWizard* w = open();
     w->setMyDB(&study);
     const QString path = kData + "/fixed.txt";
     choose(w, prompts, path);
     QTest::mouseClick(control<QPushButton>(w, "cmdMerge"), Qt::LeftButton);
-    QCOMPARE(study.calls,
-        (QStringList {
-            "ShowStatus Merging " + path, "Merge " + path + " | Merged File", "HideStatus"}));
+    QStringList calls {"Confirm " + path};
+    if (confirm)
+        calls << "ShowStatus Merging " + path << "Merge " + path + " | Merged File"
+              << "HideStatus";
+    QCOMPARE(study.calls, calls);
     QVERIFY(w->isEnabled());
     QVERIFY(control<QPushButton>(w, "cmdMerge")->isEnabled());
     w->close();

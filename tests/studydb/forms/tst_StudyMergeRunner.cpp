@@ -5,6 +5,7 @@
 #include "SmallDiskVfs.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
+#include "app/TypedDate.h"
 #include "app/forms/HelpService.h"
 #include "app/forms/frmStatus.h"
 #include "import/clsMergeFormat.h"
@@ -14,7 +15,10 @@
 #include "studydb/forms/StudyWiring.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -22,7 +26,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+
+#include <cstdio>
 
 namespace {
 
@@ -62,6 +69,10 @@ private slots:
     void studyFailureIsShownAsDatabaseError();
     void aFullDiskIsToldInTheStudysWords();
     void noStudyMergesNothing();
+    void aFileMergedBeforeIsAskedAbout_data();
+    void aFileMergedBeforeIsAskedAbout();
+    void aStudyReplacedWhileOpenMergesNothing();
+    void cancelHeldDownHoldsTheMerge();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -265,6 +276,170 @@ void tst_StudyMergeRunner::noStudyMergesNothing()
     runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
     QVERIFY(prompts.shown.isEmpty());
     QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("REPORTS.REC"))));
+}
+
+// A file whose lines the study holds the records of already (a second press
+// of Merge) is merged again only when the user says so; No is the default.
+// A file not merged before asks nothing.
+void tst_StudyMergeRunner::aFileMergedBeforeIsAskedAbout_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("merged");
+    QTest::newRow("No merges nothing") << int(Prompt::No) << false;
+    QTest::newRow("Yes merges it again") << int(Prompt::Yes) << true;
+}
+
+void tst_StudyMergeRunner::aFileMergedBeforeIsAskedAbout()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, merged);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto cLocale = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    ScriptedPrompts prompts;
+    StudyMergeRunner runner(DBWrapper());
+    QVERIFY(runner.ConfirmMerge(importFile));
+    QCOMPARE(prompts.shown.size(), 0);
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+
+    prompts.answer(Prompt::Answer(answer));
+    QCOMPARE(runner.ConfirmMerge(importFile), merged);
+    QCOMPARE(prompts.shown.size(), 1);
+    const Prompt::Message& asked = prompts.shown.first();
+    QCOMPARE(asked.buttons, Prompt::Buttons::YesNo);
+    QCOMPARE(Prompt::defaultAnswer(asked), Prompt::No);
+    QVERIFY2(asked.text.startsWith(QStringLiteral("The file ") + importFile
+                 + QStringLiteral(" was merged into this study before, on ")
+                 + TypedDate::ShortText(QDate::currentDate()) + QLatin1Char(':')),
+        qPrintable(asked.text));
+    QVERIFY2(asked.text.contains(QStringLiteral("the study holds the 5 records it gave.")),
+        qPrintable(asked.text));
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"5"});
+}
+
+// A study whose file was replaced (a shell's mv) while it was open: the merge
+// names that cause, not a read-only study, and the progress window says that
+// nothing was merged and waits for Close.
+void tst_StudyMergeRunner::aStudyReplacedWhileOpenMergesNothing()
+{
+    const QString study = DBWrapper().clsMyDB()->SiteAsRead().filename;
+    const QString other = dir->filePath(QStringLiteral("other.vxs"));
+    StudyFixture::makeStudy(other);
+    QVERIFY(
+        ::rename(QFile::encodeName(other).constData(), QFile::encodeName(study).constData()) == 0);
+    ScriptedPrompts prompts;
+    StudyMergeRunner runner(DBWrapper());
+    runner.ShowStatus(QStringLiteral("Merging ") + importFile);
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown.first().title, QStringLiteral("Database Error"));
+    QCOMPARE(prompts.shown.first().text,
+        QStringLiteral("Couldn't merge into the study ") + study
+            + QStringLiteral(": the study's file was replaced or moved while the study was open; "
+                             "the file now at that name is another one. Nothing was merged. "
+                             "Close the study, then open the study you mean to merge into from "
+                             "where its file is now."));
+    QVERIFY(frmStatus::isLoaded());
+    const QString info = frmStatus::instance()
+                             ->findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))
+                             ->toPlainText();
+    QVERIFY2(info.startsWith(QStringLiteral("Nothing was merged: the study's file was replaced")),
+        qPrintable(info));
+    // The window waits for Close, however long the countdown would run.
+    double now = 1000;
+    frmStatus::setClock([&now] { return now += 1; });
+    bool waited = false;
+    QTimer::singleShot(0, this, [&] {
+        waited = frmStatus::isLoaded() && frmStatus::instance()->isVisible();
+        pressStatusButton();
+    });
+    runner.HideStatus();
+    QVERIFY(waited);
+    // Neither study got a record.
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")), QStringList {"0"});
+    QCOMPARE(StudyFixture::column(study, QStringLiteral("SELECT COUNT(*) FROM \"Edits\"")),
+        QStringList {"0"});
+}
+
+// Cancel pressed at a line stops the merge at that line: the merge waits while
+// the button is held down and while its question is open, and Yes keeps the
+// records merged when it was pressed, not those a fast merge added while the
+// click came through.
+void tst_StudyMergeRunner::cancelHeldDownHoldsTheMerge()
+{
+    QByteArray lines;
+    for (int line = 1; line <= 20000; ++line)
+        lines += "AE" + QByteArray::number(line % 50) + ",D,1,2,01/01/2001\n";
+    QVERIFY(TestEnvironment::writeFile(importFile, lines));
+    // The question, as a user answers it: after a while, during which the
+    // program handles its events as under an open box.
+    struct ThinkingUser : Prompt::PromptBackend {
+        int& seen;
+        int seenAtQuestion = -1;
+        int seenAtAnswer = -1;
+        explicit ThinkingUser(int& seen) : seen(seen) { Prompt::setBackend(this); }
+        ~ThinkingUser() override { Prompt::setBackend(nullptr); }
+        Prompt::Answer message(const Prompt::Message&) override
+        {
+            seenAtQuestion = seen;
+            QElapsedTimer thinking;
+            thinking.start();
+            while (thinking.elapsed() < 30)
+                QCoreApplication::processEvents();
+            seenAtAnswer = seen;
+            return Prompt::Yes;
+        }
+        Prompt::FileChoice file(const Prompt::FileRequest&) override { return {}; }
+        Prompt::ColourChoice colour(const QString&, const QColor&) override { return {}; }
+        Prompt::FontChoice font(const QString&, const QFont&) override { return {}; }
+    };
+    int seen = 0; // lines read so far, by their progress
+    ThinkingUser user(seen);
+    QPushButton* cancel = nullptr;
+    int seenAtPress = -1;
+    struct PressWatch : QObject {
+        std::function<void()> pressed;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress)
+                pressed();
+            return false;
+        }
+    } watch;
+    connect(
+        DBWrapper().clsMyDB(), &clsDB32API::PercentComplete, this, [&](float fraction, qint16&) {
+            if (fraction >= 1 || ++seen != 100)
+                return;
+            // Pressed as a hand does, the button let go a little later; both
+            // come through the event queue.
+            const QPointF inside = QPointF(cancel->rect().center());
+            QCoreApplication::postEvent(cancel,
+                new QMouseEvent(QEvent::MouseButtonPress, inside, cancel->mapToGlobal(inside),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            watch.pressed = [&, inside] {
+                seenAtPress = seen;
+                QTimer::singleShot(20, cancel, [cancel, inside] {
+                    QCoreApplication::postEvent(cancel,
+                        new QMouseEvent(QEvent::MouseButtonRelease, inside,
+                            cancel->mapToGlobal(inside), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier));
+                });
+            };
+        });
+    StudyMergeRunner runner(DBWrapper());
+    runner.ShowStatus(QStringLiteral("Merging ") + importFile);
+    cancel = frmStatus::instance()->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+    cancel->installEventFilter(&watch);
+    runner.MergeSampleData(importFile, csvFormat(), QStringLiteral("Merged File"));
+
+    QVERIFY(seenAtPress >= 100);
+    QCOMPARE(user.seenAtQuestion, seenAtPress);
+    QCOMPARE(user.seenAtAnswer, seenAtPress); // held while the question is open
+    // The line whose progress brought the press is merged, none after it.
+    QCOMPARE(column(QStringLiteral("SELECT COUNT(*) FROM \"Report\"")),
+        QStringList {QString::number(seenAtPress)});
+    QTimer::singleShot(0, this, &pressStatusButton);
+    runner.HideStatus();
+    QVERIFY(!frmStatus::isLoaded());
 }
 
 QTEST_MAIN(tst_StudyMergeRunner)

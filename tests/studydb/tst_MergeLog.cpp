@@ -1,0 +1,172 @@
+// Tests of what the merge log tells of a file merged before: a file whose
+// lines the study holds the records of already is found by its content, under
+// any name; a continuation file the merge made and no merge has read is not;
+// nor is a file changed since, a merge undone or deleted, or one that gave
+// no record.
+#include "MergeTestSupport.h"
+#include "TestEnvironment.h"
+#include "app/TypedDate.h"
+#include "studydb/MergeLog.h"
+#include "studydb/clsDB32API.h"
+
+#include <QDate>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace MergeTests;
+
+namespace {
+
+const QByteArray ThreeRecords = "A,D,1,2,01/01/2001\nB,D,1,2,01/02/2001\nC,D,1,2,01/03/2001\n";
+
+} // namespace
+
+class tst_MergeLog : public QObject, private MergeStudy {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void earlierMergeOf_data();
+    void earlierMergeOf();
+    void questionNamesWhenAndWhat_data();
+    void questionNamesWhenAndWhat();
+};
+
+void tst_MergeLog::initTestCase()
+{
+    TestEnvironment::init();
+}
+
+void tst_MergeLog::init()
+{
+    QVERIFY(freshStudy());
+}
+
+void tst_MergeLog::earlierMergeOf_data()
+{
+    // What happens before the file "asked" is looked up, as words:
+    // "merge" merges reports.csv, "keep N" merges it with a kept cancel
+    // before line N, "undo" with an undone one; "copy" copies it to
+    // copy.csv, "change" writes one of its lines over, "grow" adds a line;
+    // "continue" merges the continuation file REPORTS.DAT; "delete" deletes
+    // every report; "bad" makes reports.csv lines that all fail.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<int>("records"); // -1: no earlier merge is found
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QString>("continuation"); // named by the earlier merge
+
+    QTest::newRow("never merged") << QStringList {} << "reports.csv" << -1 << true << 0 << "";
+    QTest::newRow("merged once") << QStringList {"merge"} << "reports.csv" << 3 << true << 1 << "";
+    QTest::newRow("merged twice") << QStringList {"merge", "merge"} << "reports.csv" << 3 << true
+                                  << 2 << "";
+    QTest::newRow("a copy under another name")
+        << QStringList {"merge", "copy"} << "copy.csv" << 3 << true << 1 << "";
+    QTest::newRow("its first part, after a kept cancel")
+        << QStringList {"keep 3"} << "reports.csv" << 2 << false << 1 << "REPORTS.DAT";
+    QTest::newRow("a continuation file not merged yet")
+        << QStringList {"keep 3"} << "REPORTS.DAT" << -1 << true << 0 << "";
+    QTest::newRow("a continuation file merged once")
+        << QStringList {"keep 3", "continue"} << "REPORTS.DAT" << 1 << true << 1 << "";
+    QTest::newRow("a file grown since: its first part")
+        << QStringList {"merge", "grow"} << "reports.csv" << 3 << false << 1 << "";
+    QTest::newRow("a line changed since")
+        << QStringList {"merge", "change"} << "reports.csv" << -1 << true << 0 << "";
+    QTest::newRow("an undone merge")
+        << QStringList {"undo"} << "reports.csv" << -1 << true << 0 << "";
+    QTest::newRow("its records deleted since")
+        << QStringList {"merge", "delete"} << "reports.csv" << -1 << true << 0 << "";
+    QTest::newRow("no record merged")
+        << QStringList {"bad", "merge"} << "reports.csv" << -1 << true << 0 << "";
+}
+
+void tst_MergeLog::earlierMergeOf()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, asked);
+    QFETCH(int, records);
+    QFETCH(bool, whole);
+    QFETCH(int, times);
+    QFETCH(QString, continuation);
+
+    const QString file = writeImport(QStringLiteral("reports.csv"), ThreeRecords);
+    for (const QString& step : steps) {
+        if (step == QLatin1String("merge")) {
+            merge(*db, file);
+        } else if (step.startsWith(QLatin1String("keep "))) {
+            merge(*db, file, step.mid(5).toInt(), 1);
+        } else if (step == QLatin1String("undo")) {
+            merge(*db, file, 3, 2);
+        } else if (step == QLatin1String("copy")) {
+            QVERIFY(QFile::copy(file, work.file(QStringLiteral("copy.csv"))));
+        } else if (step == QLatin1String("change")) {
+            QVERIFY(TestEnvironment::writeFile(
+                file, "A,D,1,2,01/01/2001\nB,D,7,2,01/02/2001\nC,D,1,2,01/03/2001\n"));
+        } else if (step == QLatin1String("grow")) {
+            QVERIFY(TestEnvironment::writeFile(file, ThreeRecords + "E,D,1,2,01/04/2001\n"));
+        } else if (step == QLatin1String("continue")) {
+            merge(*db, work.file(QStringLiteral("REPORTS.DAT")));
+        } else if (step == QLatin1String("delete")) {
+            QSqlQuery remove(db->connection());
+            QVERIFY(remove.exec(QStringLiteral("DELETE FROM \"Report\"")));
+        } else if (step == QLatin1String("bad")) {
+            QVERIFY(TestEnvironment::writeFile(file, "bad 1\nbad 2\n"));
+        }
+    }
+
+    const std::optional<MergeLog::EarlierMerge> earlier = db->EarlierMerge(work.file(asked));
+    QCOMPARE(earlier.has_value(), records >= 0);
+    if (!earlier)
+        return;
+    QCOMPARE(earlier->records, qint64(records));
+    QCOMPARE(earlier->whole, whole);
+    QCOMPARE(earlier->times, times);
+    QCOMPARE(earlier->date, QDate::currentDate());
+    QCOMPARE(earlier->continuation, continuation.isEmpty() ? QString() : work.file(continuation));
+}
+
+void tst_MergeLog::questionNamesWhenAndWhat_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QString>("mergedAs");
+    QTest::addColumn<QString>("continuation");
+    QTest::addColumn<QString>("text"); // {date}: the day, as the desktop shows it
+    QTest::newRow("the whole file")
+        << true << "/data/big.dat"
+        << ""
+        << "The file /data/big.dat was merged into this study before, on {date}: the study holds "
+           "the 50,000 records it gave.\r\nMerging it again adds these records a second "
+           "time.\r\n\r\nMerge the file again?";
+    QTest::newRow("under another name")
+        << true << "/data/old.dat"
+        << ""
+        << "The file /data/big.dat was merged into this study before (as /data/old.dat), on "
+           "{date}: the study holds the 50,000 records it gave.\r\nMerging it again adds these "
+           "records a second time.\r\n\r\nMerge the file again?";
+    QTest::newRow("its first part")
+        << false << "/data/big.dat"
+        << "/data/BIG.DAT"
+        << "The first part of the file /data/big.dat was merged into this study before, on "
+           "{date}: the study holds the 50,000 records it gave.\r\nMerging it again adds the "
+           "records of that part a second time. To merge only the lines after that part, merge "
+           "the file /data/BIG.DAT instead.\r\n\r\nMerge the file again?";
+}
+
+void tst_MergeLog::questionNamesWhenAndWhat()
+{
+    QFETCH(bool, whole);
+    QFETCH(QString, mergedAs);
+    QFETCH(QString, continuation);
+    QFETCH(QString, text);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QDate day(2026, 12, 15);
+    const MergeLog::EarlierMerge earlier {7, day, mergedAs, 50000, whole, continuation, 1};
+    QCOMPARE(MergeLog::Question(QStringLiteral("/data/big.dat"), earlier),
+        text.replace(QStringLiteral("{date}"), TypedDate::ShortText(day)));
+}
+
+QTEST_GUILESS_MAIN(tst_MergeLog)
+#include "tst_MergeLog.moc"
