@@ -14,8 +14,10 @@ Reading Read(const QString& text, const QLocale& locale)
     const double value = StringUtils::ReadTypedNumber(text, &number, locale);
     if (number && value == std::floor(value) && value < Least) {
         reading.title = QStringLiteral("Value Too Small");
-        reading.text = QStringLiteral("The minimum value that Patients at Risk can be set to is "
-                                      "100.\r\n\r\nThe previous value will be restored.");
+        reading.text = QStringLiteral("Patients at Risk (Minimum) does not take \"%1\". The "
+                                      "minimum value that Patients at Risk can be set to is "
+                                      "100.\r\n\r\nThe previous value will be restored.")
+                           .arg(text.trimmed());
         return reading;
     }
     if (number && value == std::floor(value) && value <= Largest) {

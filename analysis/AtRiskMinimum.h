@@ -23,8 +23,9 @@ struct Reading {
     bool taken() const { return title.isEmpty(); }
 };
 
-// Reads the text as typed in the locale. Below 100 gives "Value Too Small";
-// anything else not taken "Invalid Value", naming the text and the range.
+// Reads the text as typed in the locale. Below 100 gives "Value Too Small",
+// naming the text; anything else not taken "Invalid Value", naming the text
+// and the range.
 Reading Read(const QString& text, const QLocale& locale = QLocale());
 
 } // namespace AtRiskMinimum

@@ -19,10 +19,13 @@
     X(OpenView, 11105)                                                                             \
     X(GraphicalLayout, 11155)                                                                      \
     X(Print, 11160)                                                                                \
+    X(PrintReviewTables, 11161)                                                                    \
+    X(PrintReviewGraphs, 11162)                                                                    \
     X(PrintCurrent, 11170)                                                                         \
     X(CloseWindow, 11600)                                                                          \
     X(NewStudy, 11700)                                                                             \
     X(OpenStudy, 11750)                                                                            \
+    X(StudyBackup, 11755)                                                                          \
     X(UnreadableStudy, 11760)                                                                      \
     X(StudyInformation, 11800)                                                                     \
     X(StudyIdentity, 11850)                                                                        \

@@ -110,6 +110,14 @@ ReportCount::Reading typedCount(const QString& text)
 {
     ReportCount::Reading reading;
     reading.value = TypedCountValue(text, &reading.ok);
+    // What was typed, and why it is no count: most often a number written as
+    // another desktop writes it ("300.5" on a German one).
+    if (!reading.ok && !text.trimmed().isEmpty()) {
+        const QLocale numbers;
+        reading.problem = QStringLiteral("\"%1\" is no number as this desktop writes numbers "
+                                         "(for example 12 or %2).")
+                              .arg(text.trimmed(), numbers.toString(2.5));
+    }
     return reading;
 }
 

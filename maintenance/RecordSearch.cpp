@@ -40,4 +40,22 @@ int Find(RecordListModel& model, const QList<RecordSortKey>& order, const Record
     return current;
 }
 
+QString NoMatchText(const RecordSearchText& text)
+{
+    const bool adverseEvent = !text.adverseEvent.trimmed().isEmpty();
+    const bool drug = !text.drug.trimmed().isEmpty();
+    if (adverseEvent && drug)
+        return QStringLiteral("No record has an adverse event beginning with \"%1\" and a drug "
+                              "beginning with \"%2\". Check both names, or clear one box to find "
+                              "by the other alone.")
+            .arg(text.adverseEvent, text.drug);
+    if (drug)
+        return QStringLiteral("No record has a drug beginning with \"%1\". Check the name, or "
+                              "type fewer of its first letters.")
+            .arg(text.drug);
+    return QStringLiteral("No record has an adverse event beginning with \"%1\". Check the "
+                          "name, or type fewer of its first letters.")
+        .arg(text.adverseEvent);
+}
+
 } // namespace RecordSearch

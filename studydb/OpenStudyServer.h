@@ -1,5 +1,5 @@
 // OpenStudyServer: the local server a process keeps for as long as it has a
-// study open, named from the study's canonical path (StudyLock::serverName), so
+// study open, named from the study's file (StudyLock::serverName), so
 // that another process asked to open the same study can have this one bring its
 // window to the front instead. The socket lies in the user's runtime folder
 // (else the temporary folder, else /tmp: the first where its path fits the

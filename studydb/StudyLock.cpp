@@ -156,10 +156,13 @@ bool StudyLock::heldByAnyone(const QString& path)
 
 QString StudyLock::serverName(const QString& path)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty())
+    // The file itself, by device and inode, as the lock knows it: every name
+    // of it (another spelling, a symbolic or a hard link) finds one server.
+    const std::optional<FileIdentity> identity = identityAt(path);
+    if (!identity)
         return QString();
-    const QByteArray hash
-        = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QByteArray file
+        = QByteArray::number(identity->first) + ':' + QByteArray::number(identity->second);
+    const QByteArray hash = QCryptographicHash::hash(file, QCryptographicHash::Sha1).toHex();
     return QStringLiteral("vigitrax-study-") + QString::fromLatin1(hash.left(24));
 }

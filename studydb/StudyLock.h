@@ -41,8 +41,9 @@ public:
     static bool heldByAnyone(const QString& path);
 
     // The name of the local server through which the process holding a study is
-    // asked to bring its window forward: derived from a hash of the canonical
-    // path, so every process names the same study alike. "" for a missing file.
+    // asked to bring its window forward: derived from a hash of the file's
+    // device and inode, so every process names the same study alike by any of
+    // its names (a hard link included). "" for a missing file.
     static QString serverName(const QString& path);
 
 private:

@@ -353,6 +353,8 @@ void StudyOpener::missingFile(const QString& SiteFile, int MRUnum)
 
 void StudyOpener::tellBackup(const QString& path, const QString& noBackup)
 {
+    // F1 on what is told of the backup opens the page's section on the backup.
+    const Prompt::HelpScope help(HelpTopics::number(HelpTopic::StudyBackup));
     reportForeignBackup(path, noBackup.isEmpty());
     if (noBackup.isEmpty())
         return;

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -144,6 +145,20 @@ bool SelectionDialog::eventFilter(QObject* watched, QEvent* event)
     // The press on OK takes the focus, and the frame, from the list before OK
     // acts; the row the user saw framed when clicking still counts. The focus
     // has moved on when the list hears of it.
+    // What is typed in a picker's list is a search, as in the search box,
+    // which takes it and the keys from there on: the search highlights what
+    // it finds, and Enter after a search that found nothing says so instead
+    // of taking the row the list happened to be on. A space still selects.
+    if (watched == list && event->type() == QEvent::KeyPress && Picking()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace()
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            txtSearch->setFocus(Qt::OtherFocusReason);
+            txtSearch->setText(text);
+            return true;
+        }
+    }
     if (watched == list && event->type() == QEvent::FocusOut)
         framedUntilOK = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason
             && QApplication::focusWidget() == cmdOK;

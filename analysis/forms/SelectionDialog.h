@@ -73,8 +73,9 @@ private:
     void list_Click();
     void list_DblClick();
     // A picker hands its pick back (the single-item pickers, and every dialog
-    // that stores nothing in the study): its search highlights what it finds
-    // and its OK takes what is highlighted.
+    // that stores nothing in the study): its search highlights what it finds,
+    // what is typed in its list is such a search, and its OK takes what is
+    // highlighted.
     bool Picking() const { return singleSelect || !savesSelection; }
     // A picker's OK (and Enter) acts on the entry the list highlights: the
     // selected one, else the current one while the list shows its focus frame

@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace KeysReturn {
 
 namespace {
@@ -147,7 +149,7 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         QWidget* active = QApplication::activeWindow();
         const bool stale = !active || !active->isVisible();
-        if (!stale && !modal)
+        if (!stale && !modal && !anyWaiting())
             return;
         QWidget* holder = SystemFocus::window();
         if (!holder)
@@ -157,6 +159,19 @@ private:
             if (blocks(modal, holder))
                 SystemFocus::moveTo(modal);
             return;
+        }
+        // A window that waits, disabled, for a window in front of it (the
+        // main window for Merge Data, Export Records, Delete Records or the
+        // progress window) drops the keys, and the window manager hands them
+        // to it whenever the user comes back to the program through it, as
+        // through a taskbar or a click: the window it waits for takes them,
+        // in front.
+        if (!holder->isEnabled()) {
+            if (QWidget* front = waitedFor(holder)) {
+                front->raise();
+                SystemFocus::moveTo(front);
+                return;
+            }
         }
         if (!stale)
             return;
@@ -168,6 +183,34 @@ private:
         QT_WARNING_DISABLE_DEPRECATED
         QApplication::setActiveWindow(holder);
         QT_WARNING_POP
+    }
+
+    // Some window of the program is on the screen and disabled: it waits for
+    // another.
+    static bool anyWaiting()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+            [](const QWidget* w) { return w->isVisible() && !w->isEnabled() && takesKeys(w); });
+    }
+
+    // The window that waiting waits for: a window on the screen that can take
+    // the keys and was shown from it (it took the keys from it) or stands on
+    // it; nullptr when there is none.
+    QWidget* waitedFor(const QWidget* waiting) const
+    {
+        QWidget* standsOn = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == waiting || !w->isVisible() || !w->isEnabled() || w->isMinimized()
+                || !takesKeys(w))
+                continue;
+            if (openers.value(w) == waiting)
+                return w;
+            for (const QWidget* up = w->parentWidget(); up && !standsOn; up = up->parentWidget())
+                if (up->window() == waiting)
+                    standsOn = w;
+        }
+        return standsOn;
     }
 
     void shown(QWidget* w)

@@ -24,7 +24,10 @@
 // leaves them in a window it blocks, where Qt drops them. The keeper watches
 // the window system's focus (SystemFocus) and sets either right: the window
 // below gets its keys back in Qt too, so that its shortcuts work, and the
-// modal window gets them from the window it blocks.
+// modal window gets them from the window it blocks. So does a window that
+// another waits for, disabled, meanwhile (Merge Data, Export Records, Delete
+// Records, the progress window), whichever of the two the window manager
+// hands the keys when the user comes back to the program.
 //
 // Where the program itself brings a window forward with the keys, it does so
 // here too (bringForward), so that every move of the keys between the

@@ -25,10 +25,14 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QSizeGrip>
 #include <QTextCursor>
 #include <QTime>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -91,19 +95,15 @@ frmStatus::frmStatus(QWidget* parent) : QDialog(parent, Qt::Window | Qt::Framele
     panel->setLineWidth(2);
     pnlBack = panel;
     pnlBack->setObjectName(QStringLiteral("pnlBack"));
-    pnlBack->setGeometry(QRect(QPoint(0, 0), size));
     pnlBack->setAutoFillBackground(true);
     pnlBack->setMouseTracking(true);
-    setFixedSize(pnlBack->size()); // the window takes the panel's size
 
     txtLabel = new QLineEdit(QStringLiteral("Currently performing:"), pnlBack);
     txtLabel->setObjectName(QStringLiteral("txtLabel"));
     txtLabel->setFrame(false);
-    txtLabel->setGeometry(Twips::toPixels(840, 150, 4950, 300));
 
     txtShowMe = new QLineEdit(pnlBack);
     txtShowMe->setObjectName(QStringLiteral("txtShowMe"));
-    txtShowMe->setGeometry(Twips::toPixels(840, 480, 4950, 330));
 
     imgShow = new QLabel(pnlBack);
     imgShow->setObjectName(QStringLiteral("imgShow"));
@@ -114,28 +114,32 @@ frmStatus::frmStatus(QWidget* parent) : QDialog(parent, Qt::Window | Qt::Framele
     txtInfo = new QPlainTextEdit(pnlBack);
     txtInfo->setObjectName(QStringLiteral("txtInfo"));
     txtInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtInfo->setGeometry(Twips::toPixels(210, 960, 5580, 1500));
 
     pgbGauge = new QProgressBar(pnlBack);
     pgbGauge->setObjectName(QStringLiteral("pgbGauge"));
     pgbGauge->setRange(int(GaugeMin) * GaugeSteps, int(GaugeMax) * GaugeSteps);
     pgbGauge->setValue(0);
-    pgbGauge->setGeometry(Twips::toPixels(210, 2580, 5580, 300));
 
     cmdCancel = new QPushButton(CancelCaption, pnlBack);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(Twips::toPixels(4575, 3030, 1215, 405));
     cmdCancel->setMouseTracking(true);
     cmdCancel->hide();
 
     lblCancelled = new QLabel(QStringLiteral("Cancelled"), pnlBack);
     lblCancelled->setObjectName(QStringLiteral("lblCancelled"));
-    lblCancelled->setGeometry(Twips::toPixels(3000, 3090, 2790, 300));
     lblCancelled->hide();
 
     lblEarth = new QLabel(QStringLiteral("0"), pnlBack);
     lblEarth->setObjectName(QStringLiteral("lblEarth"));
     lblEarth->hide();
+
+    sizeGrip = new QSizeGrip(pnlBack);
+    sizeGrip->setObjectName(QStringLiteral("sizeGrip"));
+
+    // The design's size is the least; the window takes the panel's size.
+    setMinimumSize(size);
+    resize(size);
+    layOut();
 
     timGlobeSpin = new QTimer(this);
     timGlobeSpin->setObjectName(QStringLiteral("timGlobeSpin"));
@@ -365,6 +369,35 @@ void frmStatus::closeEvent(QCloseEvent* event)
     }
     event->accept();
     unload();
+}
+
+void frmStatus::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    layOut();
+}
+
+void frmStatus::layOut()
+{
+    // The design's places, the room beyond its size going to the log: the
+    // lines above it and the gauge grow with the width, the gauge and the
+    // button keep their distances from the lower and right edges.
+    const QSize design = Twips::toPixels(6000, 3600);
+    const int wider = std::max(0, width() - design.width());
+    const int taller = std::max(0, height() - design.height());
+    pnlBack->setGeometry(rect());
+    txtLabel->setGeometry(Twips::toPixels(840, 150, 4950, 300).adjusted(0, 0, wider, 0));
+    txtShowMe->setGeometry(Twips::toPixels(840, 480, 4950, 330).adjusted(0, 0, wider, 0));
+    imgShow->setGeometry(Twips::toPixels(150, 150, 600, 600));
+    txtInfo->setGeometry(Twips::toPixels(210, 960, 5580, 1500).adjusted(0, 0, wider, taller));
+    pgbGauge->setGeometry(Twips::toPixels(210, 2580, 5580, 300).adjusted(0, taller, wider, taller));
+    cmdCancel->setGeometry(Twips::toPixels(4575, 3030, 1215, 405).translated(wider, taller));
+    lblCancelled->setGeometry(Twips::toPixels(3000, 3090, 2790, 300).translated(wider, taller));
+    // In the corner, inside the panel's raised border.
+    const QSize grip = sizeGrip->sizeHint();
+    sizeGrip->setGeometry(
+        QRect(QPoint(width() - grip.width() - 2, height() - grip.height() - 2), grip));
+    sizeGrip->raise();
 }
 
 bool frmStatus::eventFilter(QObject* watched, QEvent* event)

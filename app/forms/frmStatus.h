@@ -22,6 +22,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QSizeGrip;
 class QTimer;
 
 class frmStatus : public QDialog {
@@ -57,6 +58,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The window can be enlarged (by its size grip, it has no title bar): the
+    // information log takes the room, so that a long closing summary reads at
+    // a glance; the other controls keep their places from the edges.
+    void resizeEvent(QResizeEvent* event) override;
     // Escape never cancels the running operation; once it has ended, Escape
     // closes the window as Close does.
     void reject() override;
@@ -70,6 +75,7 @@ private:
     ~frmStatus() override;
     void unload();
     void countdown();
+    void layOut(); // places the controls for the window's size
 
     // Controls (object names as the window's own).
     QWidget* pnlBack = nullptr;
@@ -82,6 +88,7 @@ private:
     QLabel* imgShow = nullptr;
     QLabel* lblEarth = nullptr;
     QTimer* timGlobeSpin = nullptr;
+    QSizeGrip* sizeGrip = nullptr; // at the panel's lower right corner
 
     // State of one operation.
     bool CancelPressed = false; // Cancel has been pressed

@@ -38,6 +38,8 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -250,6 +252,11 @@ void frmMergeWizard::buildControls()
         cboDateFormat, &QComboBox::currentIndexChanged, this, &frmMergeWizard::cboDateFormat_Click);
     connect(cboNumberLanguage, &QComboBox::currentIndexChanged, this,
         &frmMergeWizard::cboNumberLanguage_Click);
+    // However the entry is chosen (by the user, the format file, restored).
+    connect(cboNumberLanguage, &QComboBox::currentIndexChanged, this, [this] {
+        fitNumberLanguage();
+        layOut();
+    });
     connect(chkHideSettings, &QCheckBox::toggled, this, &frmMergeWizard::chkHideSettings_Click);
 
     connect(tdgView, &MergePreviewGrid::headingPressed, this, &frmMergeWizard::headingPressed);
@@ -458,6 +465,20 @@ void frmMergeWizard::cboNumberLanguage_Click()
 {
     // Taken from the controls, checked and shown again as a new delimiter is.
     cboDelimiter_Change();
+}
+
+void frmMergeWizard::fitNumberLanguage()
+{
+    // The entry chosen shows whole, the language and how it writes numbers:
+    // the window grows to it (layOut) rather than cut it.
+    QStyleOptionComboBox option;
+    option.initFrom(cboNumberLanguage);
+    const QFontMetrics metrics = cboNumberLanguage->fontMetrics();
+    const QSize text(metrics.horizontalAdvance(cboNumberLanguage->currentText()), metrics.height());
+    cboNumberLanguage->setMinimumWidth(
+        cboNumberLanguage->style()
+            ->sizeFromContents(QStyle::CT_ComboBox, &option, text, cboNumberLanguage)
+            .width());
 }
 
 void frmMergeWizard::chkHideSettings_Click()

@@ -91,6 +91,8 @@ private:
     void cboDelimiter_Change();
     void cboDateFormat_Click();
     void cboNumberLanguage_Click();
+    // The Numbers list at least as wide as its chosen entry's text.
+    void fitNumberLanguage();
     void chkHideSettings_Click();
 
     // ---- format <-> controls ----

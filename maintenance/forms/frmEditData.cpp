@@ -319,8 +319,7 @@ void frmEditData::cmdSearch_Click()
     MousePointer::setDefault();
     if (row == RecordSearch::NoMatch) {
         // The highlighted record stays: Find never offers another's to edit.
-        Prompt::information(QStringLiteral("Find"),
-            QStringLiteral("No record matches the adverse event and drug typed."));
+        Prompt::information(QStringLiteral("Find"), RecordSearch::NoMatchText(text));
         return;
     }
     setCurrentRow(row);

@@ -89,7 +89,7 @@ frmPlotsPrint::frmPlotsPrint(PrintOptions& options, const GraphIndex& printGraph
     selectionRoot = QDir(ProgramState::Current().userDataFolder)
                         .filePath(graphFile.left(graphFile.size() - 4));
     build();
-    HelpService::setContext(this, HelpTopic::Print);
+    HelpService::setContext(this, HelpTopic::PrintReviewGraphs);
     HelpService::setContext(cmdPageLayout, HelpTopic::PageLayout);
 
     // One entry per group, the groups saved last time selected again.
@@ -468,7 +468,7 @@ void frmPlotsPrint::cmdPrintSetup_Click()
 
 void frmPlotsPrint::cmdHelp_Click()
 {
-    HelpService::showTopic(HelpTopic::Print);
+    HelpService::showTopic(HelpTopic::PrintReviewGraphs);
 }
 
 void frmPlotsPrint::cmdClose_Click()

@@ -53,7 +53,7 @@ struct TablePrintServices {
 class frmTablePrint : public QDialog {
     Q_OBJECT
 public:
-    static constexpr HelpTopic HelpContextID = HelpTopic::Print;
+    static constexpr HelpTopic HelpContextID = HelpTopic::PrintReviewTables;
     static constexpr HelpTopic PrintSetupHelpContextID
         = HelpTopic::TablePrintSetup; // "Print &Setup..."
 

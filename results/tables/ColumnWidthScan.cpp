@@ -83,13 +83,13 @@ std::optional<QList<double>> ColumnWidthScan::Measure(
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
             read = false;
-            reason = db.lastError().text();
+            reason = RTD::ReasonOf(db.lastError());
         }
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (read && !query.prepare(sql)) {
             read = false;
-            reason = query.lastError().text();
+            reason = RTD::ReasonOf(query.lastError());
         }
         std::vector<QSet<QString>> seen(columns);
         qint64 after = 0;
@@ -100,7 +100,7 @@ std::optional<QList<double>> ColumnWidthScan::Measure(
             query.bindValue(columns, after);
             if (!query.exec()) {
                 read = false;
-                reason = query.lastError().text();
+                reason = RTD::ReasonOf(query.lastError());
                 break;
             }
             int got = 0;
@@ -122,7 +122,7 @@ std::optional<QList<double>> ColumnWidthScan::Measure(
             }
             if (query.lastError().isValid()) {
                 read = false;
-                reason = query.lastError().text();
+                reason = RTD::ReasonOf(query.lastError());
             }
             if (got < ChunkRows)
                 break;

@@ -39,10 +39,6 @@ QByteArray firstLine(QFile& file, bool& cut)
 }
 
 // What SQLite said of a failed statement, else Qt's whole text.
-QString reasonOf(const QSqlError& error)
-{
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
-}
 
 enum class Access { ReadWrite, ReadOnly };
 
@@ -65,7 +61,7 @@ auto withDatabase(const QString& path, Work work, Access access = Access::ReadWr
         if (db.open())
             answer = work(db);
         else if (whyNot)
-            *whyNot = reasonOf(db.lastError());
+            *whyNot = ResultTableDatabase::ReasonOf(db.lastError());
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -104,13 +100,14 @@ std::optional<QString> readStampRow(QSqlDatabase& db, QString* failure = nullptr
     if (failure) {
         // A file that is no database (or a damaged one) says so; a database without the
         // table or its row has no stamp.
-        const QString queryFailure = q.lastError().isValid() ? reasonOf(q.lastError()) : NoStamp;
+        const QString queryFailure
+            = q.lastError().isValid() ? ResultTableDatabase::ReasonOf(q.lastError()) : NoStamp;
         QSqlQuery table(db);
         if (!table.exec(QStringLiteral("SELECT count(*) FROM \"sqlite_master\" WHERE \"type\" = "
                                        "'table' AND \"name\" = '%1'")
                             .arg(ResultTableDatabase::StampTable))
             || !table.next())
-            *failure = reasonOf(table.lastError());
+            *failure = ResultTableDatabase::ReasonOf(table.lastError());
         else
             *failure = table.value(0).toInt() > 0 ? queryFailure : NoStamp;
     }
@@ -134,6 +131,11 @@ bool hasGraphsColumn(QSqlDatabase& db)
 } // namespace
 
 namespace ResultTableDatabase {
+
+QString ReasonOf(const QSqlError& error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
 
 bool StampResultFile(const QString& path, int sortOrder, const ResultOwner& owner)
 {
@@ -332,7 +334,7 @@ QStringList TableList(const QSqlDatabase& db, QString* error)
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
             "ESCAPE '\\'"))) {
         if (error)
-            *error = query.lastError().text();
+            *error = ReasonOf(query.lastError());
         return names;
     }
     while (query.next()) {
@@ -344,7 +346,7 @@ QStringList TableList(const QSqlDatabase& db, QString* error)
     }
     if (query.lastError().isValid()) { // the catalog broke off part of the way
         if (error)
-            *error = query.lastError().text();
+            *error = ReasonOf(query.lastError());
         return {};
     }
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {

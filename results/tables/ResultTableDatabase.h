@@ -21,6 +21,7 @@
 #include <optional>
 
 class QSqlDatabase;
+class QSqlError;
 
 namespace ResultTableDatabase {
 
@@ -35,6 +36,11 @@ inline constexpr int SortPrefixLength = 5;
 // The database's bare file name for a table file's bare name: the text before
 // the first ".", trimmed, plus ".mdb" ("intra.tbl" -> "intra.mdb").
 QString DatabaseFileName(const QString& tableFileName);
+
+// Why a read failed, in SQLite's words ("file is not a database"), without
+// the driver's note of the step that met it ("Unable to fetch row"), which
+// tells the user nothing; the whole text where SQLite said nothing.
+QString ReasonOf(const QSqlError& error);
 
 // An SQL identifier in double quotes, inner quotes doubled. Used for every
 // table and column name (never QSqlDriver::escapeIdentifier, which would split

@@ -44,7 +44,7 @@ bool ResultTableModel::openDatabase(const QString& file)
             // A missing file is no failure to tell: a run that left no tables
             // leaves its windows empty.
             if (QFileInfo::exists(file))
-                fail(file + QStringLiteral(": ") + db.lastError().text());
+                fail(file + QStringLiteral(": ") + RTD::ReasonOf(db.lastError()));
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(connection);
             return false;
@@ -130,7 +130,7 @@ void ResultTableModel::readCatalog()
     const auto check = [&] {
         if (!told && query.lastError().isValid()) {
             told = true;
-            fail(path + QStringLiteral(": ") + query.lastError().text());
+            fail(path + QStringLiteral(": ") + RTD::ReasonOf(query.lastError()));
         }
     };
 
@@ -261,7 +261,7 @@ const ResultTableModel::Block* ResultTableModel::block(int number) const
     }
     const int expected = std::min(BlockRows, rows - first);
     if (query.lastError().isValid()) {
-        fail(path + QStringLiteral(": ") + query.lastError().text());
+        fail(path + QStringLiteral(": ") + RTD::ReasonOf(query.lastError()));
         // A damaged page cut the block short: the rows after it that still
         // read (on other pages) are read one at a time, the others stay blank.
         if (byRowid) {

@@ -40,7 +40,12 @@ QPointer<Session> session;
 std::optional<clsDBWrapper::StudyDetails> askDetails(
     const clsDBWrapper::StudyDetails& initial, HelpTopic helpContext)
 {
-    frmNewSite dialog(QApplication::activeWindow());
+    // Over the window the user works in; right after a file dialog closed
+    // (New Study) none may be active yet, and the main window is the one.
+    QWidget* over = QApplication::activeWindow();
+    if (!over || !over->isVisible())
+        over = FormManipulation::MainWindow();
+    frmNewSite dialog(over);
     dialog.txtSiteName->setText(initial.name);
     dialog.txtAuthor->setText(initial.author);
     dialog.txtComment->setPlainText(initial.comment);
@@ -49,7 +54,7 @@ std::optional<clsDBWrapper::StudyDetails> askDetails(
     HelpService::setContext(&dialog, topic);
     QObject::connect(&dialog, &frmNewSite::helpRequested, &dialog,
         [topic](int) { HelpService::showTopic(topic); });
-    FormManipulation::CenterFormOver(&dialog, QApplication::activeWindow());
+    FormManipulation::CenterFormOver(&dialog, over);
     dialog.exec();
     if (!dialog.OKPressed)
         return std::nullopt;

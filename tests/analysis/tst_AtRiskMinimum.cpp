@@ -78,8 +78,11 @@ void tst_AtRiskMinimum::reads()
         return;
     }
     // What was found and what the box takes, in the desktop's own numbers.
+    QVERIFY(reading.text.contains(QLatin1Char('"') + typed.trimmed() + QLatin1Char('"')));
+    if (title == QLatin1String("Value Too Small"))
+        QVERIFY(reading.text.contains(
+            QStringLiteral("The minimum value that Patients at Risk can be set to is 100.")));
     if (title == QLatin1String("Invalid Value")) {
-        QVERIFY(reading.text.contains(QLatin1Char('"') + typed.trimmed() + QLatin1Char('"')));
         QVERIFY(reading.text.contains(
             QStringLiteral("a whole number from 100 to ") + desktop.toString(2147483647)));
     }

@@ -2,15 +2,19 @@
 // one leaves a line over and its progress window waits for the user, who
 // looks at the other program's window, comes back and closes the waiting
 // window. The keys then come back to Merge Data, in front, not to the other
-// program's window that was in front meanwhile.
+// program's window that was in front meanwhile. And a tool window that the
+// main window waits for (Merge Data, Export Records, Delete Records) gets the
+// keys when the user comes back through the main window, as a taskbar does.
 #include "DesktopPatience.h"
 #include "ProgramOnDesktop.h"
 #include "StudyFixture.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
+#include "app/forms/frmMain.h"
 #include "platform/Prompt.h"
 #include "platform/forms/QtPromptBackend.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -72,7 +76,121 @@ private slots:
     void initTestCase() { TestEnvironment::init(); }
     void mergeDataGetsTheKeysBack_data();
     void mergeDataGetsTheKeysBack();
+    void toolWindowGetsTheKeysThroughTheMainWindow_data();
+    void toolWindowGetsTheKeysThroughTheMainWindow();
 };
+
+namespace {
+
+// The other program, with a study of its own, as the user started it; its
+// main window, once it has the keys (after the splash), in window.
+class OtherProgram {
+public:
+    OtherProgram()
+    {
+        const QString study = folder.filePath(QStringLiteral("other.vxs"));
+        StudyFixture::makeStudy(study);
+        process.setProgram(QStringLiteral(VIGITRAX_PROGRAM_DIR "/vigitrax"));
+        process.setArguments({study});
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start();
+    }
+    ~OtherProgram()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    // False when it never showed its main window with the keys.
+    bool ready()
+    {
+        if (!process.waitForStarted())
+            return false;
+        return DesktopPatience::waitFor(
+            QStringLiteral("the other program's main window to have the keys"), [this] {
+                const QList<XInput::XWindow> windows = XInput::windowsOf(process.processId());
+                window = windows.isEmpty() ? 0 : windows.first();
+                return window && XInput::inside(XInput::focused(), window);
+            });
+    }
+    bool hasKeys() const { return XInput::processOf(XInput::focused()) == process.processId(); }
+
+    XInput::XWindow window = 0;
+
+private:
+    QTemporaryDir folder;
+    QProcess process;
+};
+
+} // namespace
+
+void tst_KeysWithTwoPrograms::toolWindowGetsTheKeysThroughTheMainWindow_data()
+{
+    QTest::addColumn<QString>("item");   // the main window's menu item that opens it
+    QTest::addColumn<QString>("window"); // its object name
+    QTest::newRow("Export Records") << "mnuExportDatabase"
+                                    << "frmDataPrint";
+    QTest::newRow("Delete Records") << "mnuDeleteDBRecords"
+                                    << "frmBlockDelete";
+    QTest::newRow("Merge Data") << "mnuMergeSampleData"
+                                << "frmMergeWizard";
+}
+
+void tst_KeysWithTwoPrograms::toolWindowGetsTheKeysThroughTheMainWindow()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, window);
+    OtherProgram other;
+    QVERIFY(other.ready());
+    ProgramOnDesktop program;
+    const auto tool = [window] { return ProgramOnDesktop::topLevel(window); };
+    bool toolInFront = false; // the tool window above the other program's
+    bool mainWaits = false;   // the main window still waiting for it, disabled
+
+    Steps steps;
+    steps
+        .when(
+            QStringLiteral("the tool window, active"),
+            [window] { return ProgramOnDesktop::isActive(window); },
+            [&] {
+                // The user looks at the other program.
+                if (!XInput::turnTo(other.window))
+                    qWarning("%s",
+                        DesktopPatience::gaveUp(
+                            QStringLiteral("the other program's window to take the keys"))
+                            .constData());
+            })
+        .when(
+            QStringLiteral("the other program's window with the keys"),
+            [&] { return other.hasKeys(); },
+            // ... and comes back through the main window, as a taskbar does.
+            [&] {
+                if (!XInput::turnTo(program.main()->winId()))
+                    qWarning("%s",
+                        DesktopPatience::gaveUp(QStringLiteral("the program to take the keys"))
+                            .constData());
+            })
+        .when(
+            QStringLiteral("the tool window with the keys"),
+            [&] { return tool() && XInput::hasKeys(tool()); },
+            [&] {
+                toolInFront = XInput::above(tool()->winId(), other.window);
+                mainWaits = !program.main()->isEnabled();
+                // Escape closes it, as Close (Cancel) does.
+                XInput::key(Qt::Key_Escape);
+            })
+        .when(
+            QStringLiteral("the tool window closed by Escape, and the main window with the keys"),
+            [&] { return !tool() && XInput::keysReach(program.main()); }, [] {});
+    steps.start();
+    program.main()->findChild<QAction*>(item)->trigger();
+    const bool finished = steps.finish();
+    QVERIFY2(finished, qPrintable(steps.failure()));
+    QVERIFY(toolInFront);
+    QVERIFY(mainWaits);
+}
 
 void tst_KeysWithTwoPrograms::mergeDataGetsTheKeysBack_data()
 {

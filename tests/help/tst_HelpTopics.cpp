@@ -168,6 +168,9 @@ private slots:
         QTest::newRow("graphs cut short or of another study")
             << HelpTopics::number(HelpTopic::ResultsNotAvailable) << "Graphs Not Available"
             << QStringList {"in an open result window", "cut short", "another study"};
+        QTest::newRow("graphs shown up to a cut")
+            << HelpTopics::number(HelpTopic::ResultsNotAvailable) << "Some Graphs Not Available"
+            << QStringList {"in an open result window", "the graphs before the cut"};
         QTest::newRow("tables that cannot be read")
             << HelpTopics::number(HelpTopic::ResultsNotAvailable) << "Tables Not Available"
             << QStringList {"when a study opens", "damaged", "Run the analysis again"};

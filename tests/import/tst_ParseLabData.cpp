@@ -493,7 +493,12 @@ private slots:
             << QDate() << controls + "Adverse Events.";
         QTest::newRow("value check before the date")
             << QStringList {"Rash", "Aspirin", "x", "120", "nonsense"} << QStringList {} << QDate()
-            << "Invalid or missing value for Number of Adverse Events.";
+            << "Invalid or missing value for Number of Adverse Events. \"x\" is no number as "
+               "this desktop writes numbers (for example 12 or "
+                + QLocale().toString(2.5) + ").";
+        QTest::newRow("count left blank")
+            << QStringList {"Rash", "Aspirin", "3", " ", "2001-01-01"} << QStringList {} << QDate()
+            << "Invalid or missing value for Number At Risk.";
     }
     void validateEditFields()
     {
@@ -534,6 +539,7 @@ private slots:
         QTest::newRow("whole number") << "12" << true << 12.0;
         QTest::newRow("grouped thousands") << "1.234" << true << 1234.0;
         QTest::newRow("decimal point is no number") << "2.5" << false << 0.0;
+        QTest::newRow("a count with the point") << "300.5" << false << 0.0;
     }
     void editorCountsInTheUsersLocale()
     {
@@ -550,9 +556,13 @@ private slots:
         ParseLabData::EditFields fields {QStringLiteral("Rash"), QStringLiteral("Aspirin"), typed,
             QStringLiteral("120"), QStringLiteral("2001-01-01")};
         QCOMPARE(ParseLabData::ValidateEditFields(fields, QStringLiteral("Drug")), accepted);
+        // Refused, it says what was typed and how this desktop writes numbers.
         if (!accepted)
-            QVERIFY(prompts.shown.at(0).text.startsWith(
-                QStringLiteral("Invalid or missing value for Number of Adverse Events.")));
+            QCOMPARE(prompts.shown.at(0).text,
+                QStringLiteral("Invalid or missing value for Number of Adverse Events. \"%1\" is "
+                               "no number as this desktop writes numbers (for example 12 or "
+                               "2,5).\r\nPlease correct it and try again.")
+                    .arg(typed));
         // The same text in a file may take the point.
         QCOMPARE(ParseLabData::CountValue(QStringLiteral("2.5")), 2.5);
     }

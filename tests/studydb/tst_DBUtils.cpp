@@ -28,7 +28,7 @@ private slots:
     void isDatabaseLocked_data();
     void isDatabaseLocked();
     void heldByAnotherProcess();
-    void serverNameFollowsTheCanonicalPath();
+    void serverNameFollowsTheStudyFile();
 
 private:
     QString prepare(const QString& kind, const QString& fileName);
@@ -236,7 +236,7 @@ void tst_DBUtils::heldByAnotherProcess()
     QVERIFY(!DBUtils::IsDatabaseLocked(path));
 }
 
-void tst_DBUtils::serverNameFollowsTheCanonicalPath()
+void tst_DBUtils::serverNameFollowsTheStudyFile()
 {
     const QString path = prepare(QStringLiteral("study"), QStringLiteral("Trial.vxs"));
     const QString other = prepare(QStringLiteral("study"), QStringLiteral("trial.vxs"));

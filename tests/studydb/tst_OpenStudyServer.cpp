@@ -1,6 +1,7 @@
 // Tests of the local server of an open study: a request to come forward makes
 // the round trip within one process; without a server, or after it closed, the
-// request goes unanswered; names follow the study's canonical path.
+// request goes unanswered; names follow the study's file, whatever name it is
+// reached by.
 #include "TestEnvironment.h"
 #include "WorkFolder.h"
 #include "studydb/OpenStudyServer.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <unistd.h>
 
 class tst_OpenStudyServer : public QObject {
     Q_OBJECT
@@ -24,6 +27,12 @@ private slots:
         QVERIFY(TestEnvironment::writeFile(work.file(QStringLiteral("A.VXS")), "a"));
         QVERIFY(TestEnvironment::writeFile(work.file(QStringLiteral("B.VXS")), "b"));
         QVERIFY(QDir().mkpath(work.file(QStringLiteral("sub"))));
+        // Other names of A.VXS: a hard link and a symbolic one.
+        QCOMPARE(::link(QFile::encodeName(work.file(QStringLiteral("A.VXS"))).constData(),
+                     QFile::encodeName(work.file(QStringLiteral("sub/Hard.VXS"))).constData()),
+            0);
+        QVERIFY(
+            QFile::link(work.file(QStringLiteral("A.VXS")), work.file(QStringLiteral("Soft.VXS"))));
     }
 
     void roundTrip_data()
@@ -35,6 +44,12 @@ private slots:
                                    << "A.VXS" << true;
         QTest::newRow("same file, other spelling") << "A.VXS"
                                                    << "sub/../A.VXS" << true;
+        QTest::newRow("hard link to it") << "A.VXS"
+                                         << "sub/Hard.VXS" << true;
+        QTest::newRow("served by its hard link") << "sub/Hard.VXS"
+                                                 << "A.VXS" << true;
+        QTest::newRow("symbolic link to it") << "A.VXS"
+                                             << "Soft.VXS" << true;
         QTest::newRow("another study") << "A.VXS"
                                        << "B.VXS" << false;
         QTest::newRow("missing study") << "A.VXS"

@@ -158,6 +158,9 @@ private slots:
             if (opening == 2)
                 expected.removeAll(QStringLiteral("Study Backup Detected"));
             QCOMPARE(prompts->titles(), expected);
+            // F1 on each opens the help's section on the backup.
+            QCOMPARE(prompts->helpTopics,
+                QList<int>(expected.size(), HelpTopics::number(HelpTopic::StudyBackup)));
             for (const Prompt::Message& shown : prompts->shown) {
                 if (shown.title == QLatin1String("Study Backup Detected"))
                     QCOMPARE(shown.text,
@@ -178,6 +181,7 @@ private slots:
             }
             QCOMPARE(StudyBackup::OwnBackupOf(s), made ? alternate : QString());
             prompts->shown.clear();
+            prompts->helpTopics.clear();
             opener->CloseStudy();
             QVERIFY(prompts->shown.isEmpty());
         }

@@ -265,6 +265,12 @@ void tst_HelpKeys::f1OpensThePageOfWhereItIsPressed_data()
     QTest::newRow("Print to File of Print Current Graph") << false << "graph"
                                                           << "dialog mnuPrintCurrent"
                                                           << "printing.html#current";
+    QTest::newRow("Print Review of a table") << false << "table"
+                                             << "dialog mnuPrint"
+                                             << "printing.html#tables";
+    QTest::newRow("Print Review of graphs") << false << "graph"
+                                            << "dialog mnuPrint"
+                                            << "printing.html#graphs";
     QTest::newRow("Set Font of a table") << false << "table"
                                          << "dialog mnuFont"
                                          << "tables.html#font";

@@ -390,7 +390,7 @@ bool frmTimeChild::RefreshView(const QString& what, const PlotInfo* axes)
     // A failed read leaves the plot as it was before the command.
     const PlotDocument before = Document;
     if (what.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0) {
-        if (StudyChecks::CheckPlotSite(Document.Site, QStringLiteral("a database requery")))
+        if (CheckSite(QStringLiteral("a database requery")))
             return false;
         QString error;
         if (!LoadAll(&error)) {

@@ -222,6 +222,12 @@ private:
     bool LoadLine(int side, int number, bool reload, QString* error);
     bool LoadAll(QString* error);
     void ReportFailure(const QString& text);
+    // The study check before a command that reads the study
+    // (StudyChecks::CheckPlotSite): true stops the command. A plot attached
+    // to the open study on the way has its Database menu available at once.
+    bool CheckSite(const QString& purpose);
+    // The Database menu is available while the plot belongs to the open study.
+    void UpdateDatabaseMenu();
     int RowHeightPixels() const;
     void txtUserText_Change();
     struct UserTextMeasure {

@@ -276,7 +276,7 @@ void frmTimeChild::SetSeriesDates(bool bothLists)
     Q_UNUSED(bothLists);
     // The date step of this program selects nothing, so the command ends
     // after the study check.
-    StudyChecks::CheckPlotSite(Document.Site, QStringLiteral("date selection"));
+    CheckSite(QStringLiteral("date selection"));
 }
 
 void frmTimeChild::SetSeriesSymbol(bool bothLists)

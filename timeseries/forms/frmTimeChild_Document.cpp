@@ -5,6 +5,7 @@
 #include "app/FileDialogs.h"
 #include "app/forms/MainTravenor.h"
 #include "platform/Prompt.h"
+#include "studydb/StudyChecks.h"
 #include "studydb/StudyOpener.h"
 #include "studydb/clsDBWrapper.h"
 #include "timeseries/data/OffScaleList.h"
@@ -41,16 +42,28 @@ bool frmTimeChild::OpenFile(const QString& file)
     ShowOffScale(TimeSeriesBase::OffScaleEntries(Document));
     if (isVisible())
         Form_Resize();
-    if (QAction* database = actions.value(QStringLiteral("mnuDatabase"))) {
-        clsDB32API* db = DBWrapper().clsMyDB();
-        database->setEnabled(db && Document.Site.Compare(db->Site()) == 0);
-    }
+    UpdateDatabaseMenu();
     if ((Document.TimeSeriesCount[0] >= 1 || Document.TimeSeriesCount[1] >= 1)
         && mnuEditEmpty->menuAction()->isVisible()) {
         ShowSeriesEditMenu(true);
         UpdateLegendMenus();
     }
     return true;
+}
+
+void frmTimeChild::UpdateDatabaseMenu()
+{
+    if (QAction* database = actions.value(QStringLiteral("mnuDatabase"))) {
+        clsDB32API* db = DBWrapper().clsMyDB();
+        database->setEnabled(db && Document.Site.Compare(db->Site()) == 0);
+    }
+}
+
+bool frmTimeChild::CheckSite(const QString& purpose)
+{
+    const bool stop = StudyChecks::CheckPlotSite(Document.Site, purpose);
+    UpdateDatabaseMenu();
+    return stop;
 }
 
 bool frmTimeChild::SaveTo(const QString& path)

@@ -212,9 +212,8 @@ QString frmTimeChild::PickWell(const QString& currentName, const QString& captio
 void frmTimeChild::mnuEmptyAdd_Click()
 {
     const bool empty = Document.TimeSeriesCount[0] <= 0 && Document.TimeSeriesCount[1] <= 0;
-    const bool stop = empty
-        ? StudyChecks::CheckDatabaseOpen(QStringLiteral("adding series"))
-        : StudyChecks::CheckPlotSite(Document.Site, QStringLiteral("adding series"));
+    const bool stop = empty ? StudyChecks::CheckDatabaseOpen(QStringLiteral("adding series"))
+                            : CheckSite(QStringLiteral("adding series"));
     if (stop)
         return;
     // The date selections of a plot are chosen by no dialog of this program,
@@ -228,7 +227,7 @@ void frmTimeChild::AddSeries(bool replaceSelected, bool bothSides, HelpTopic hel
 {
     if (help == HelpTopic::None)
         help = replaceSelected ? HelpTopic::PlotSetItems : HelpTopic::PlotInsertSeries;
-    if (StudyChecks::CheckPlotSite(Document.Site, QStringLiteral("adding series")))
+    if (CheckSite(QStringLiteral("adding series")))
         return;
     const int s0 = ActiveLegend;
     const bool byDrug = Document.ConGraph; // the series differ by drug
@@ -391,8 +390,7 @@ void frmTimeChild::AddSeries(bool replaceSelected, bool bothSides, HelpTopic hel
 
 void frmTimeChild::mnuSetMajor_Click()
 {
-    if (StudyChecks::CheckPlotSite(
-            Document.Site, QStringLiteral("switching the current constituent or sample point"))
+    if (CheckSite(QStringLiteral("switching the current constituent or sample point"))
         || ScatterGraph())
         return;
     const QString name = Document.ConGraph

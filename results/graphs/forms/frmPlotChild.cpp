@@ -337,10 +337,22 @@ void frmPlotChild::reportFailure(const GraphFileError& error)
     // naming the file and the line; the message tells the rest.
     const QString name = QFileInfo(error.file).fileName();
     m_unreadable = error.line > 0 ? QStringLiteral("%1, line %2").arg(name).arg(error.line) : name;
+    // A file cut short whose graphs before the cut are still shown: not every
+    // graph is unavailable, and the user is told which are there.
+    if (error.graphsWhole > 0 && m_graphCount > 0) {
+        const QString analysis = m_runKind == RunKind::Inter ? QStringLiteral("inter-drug")
+                                                             : QStringLiteral("intra-drug");
+        reportFailure(error.message()
+                + QStringLiteral(".\r\n\r\nThe window shows the graphs before the cut; run "
+                                 "the %1 analysis again to see them all.")
+                      .arg(analysis),
+            QStringLiteral("Some Graphs Not Available"));
+        return;
+    }
     reportFailure(error.message());
 }
 
-void frmPlotChild::reportFailure(const QString& text)
+void frmPlotChild::reportFailure(const QString& text, const QString& title)
 {
     if (text == m_reportedFailure)
         return;
@@ -349,7 +361,7 @@ void frmPlotChild::reportFailure(const QString& text)
     // while the window pages): F1 on it opens the page that says why a result
     // file cannot be shown, not the main window's or the graph window's.
     const Prompt::HelpScope help(HelpTopics::number(HelpTopic::ResultsNotAvailable));
-    Prompt::exclamation(QStringLiteral("Graphs Not Available"), text);
+    Prompt::exclamation(title, text);
 }
 
 void frmPlotChild::tellIndexRefusal(const QString& path)

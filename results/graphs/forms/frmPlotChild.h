@@ -209,7 +209,8 @@ private:
     void stepTo(int target);
     void scaling(int mode);
     void offset(int mode);
-    void reportFailure(const QString& text);
+    void reportFailure(
+        const QString& text, const QString& title = QStringLiteral("Graphs Not Available"));
     void tellIndexRefusal(const QString& path);
     // True when the graph file now holds another study's results (a run of a
     // study in the same folder replaced it): the window drops its index, says

@@ -271,7 +271,23 @@ void frmTableChild::reportFailure(const QString& reason)
     // the page that says why a result file cannot be shown, not the main
     // window's or the table window's.
     const Prompt::HelpScope help(HelpTopics::number(HelpTopic::ResultsNotAvailable));
-    Prompt::exclamation(QStringLiteral("Tables Not Available"), reason);
+    // The reason comes as the file's path and SQLite's words; the user is told
+    // what they mean for the tables and what brings them back.
+    QString path = model->databasePath();
+    QString why = reason;
+    if (path.isEmpty())
+        path = reason.section(QStringLiteral(": "), 0, 0);
+    if (why.startsWith(path + QStringLiteral(": ")))
+        why = why.mid(path.size() + 2);
+    const QString analysis
+        = runKind == RunKind::Inter ? QStringLiteral("inter-drug") : QStringLiteral("intra-drug");
+    Prompt::exclamation(QStringLiteral("Tables Not Available"),
+        QStringLiteral("The table database %1 cannot be read: %2.\r\n\r\n"
+                       "The file has changed since the %3 analysis wrote it (a failing disk, a "
+                       "copy that stopped, another program), so its tables, or the rows this "
+                       "window leaves blank, cannot be shown. Run the %3 analysis again to "
+                       "write it anew.")
+            .arg(QDir::toNativeSeparators(path), why, analysis));
 }
 
 void frmTableChild::Refresh_Table()

@@ -170,8 +170,10 @@ void tst_frmStatOps::checksTheMinimumOnLeaving()
     QCOMPARE(prompts->shown[0].icon, Prompt::Icon::Information);
     if (refusal == QLatin1String("Value Too Small"))
         QCOMPARE(prompts->shown[0].text,
-            QStringLiteral("The minimum value that Patients at Risk can be set to is "
-                           "100.\r\n\r\nThe previous value will be restored."));
+            QStringLiteral("Patients at Risk (Minimum) does not take \"%1\". The minimum value "
+                           "that Patients at Risk can be set to is 100.\r\n\r\nThe previous "
+                           "value will be restored.")
+                .arg(typed));
     else
         QVERIFY(prompts->shown[0].text.contains(QLatin1Char('"') + typed + QLatin1Char('"')));
 }

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QTest>
 #include <QTimer>
 
@@ -167,6 +168,39 @@ private slots:
         for (const char* name : {"txtLabel", "txtShowMe"})
             QVERIFY(control<QLineEdit>(name)->isReadOnly());
         QVERIFY(control<QPlainTextEdit>("txtInfo")->isReadOnly());
+    }
+
+    // The window can be enlarged, from its size grip, beyond its design
+    // size, which is its least: the log takes the room, the gauge and the
+    // button keep their places from the lower and right edges.
+    void enlargedTheLogTakesTheRoom()
+    {
+        frmStatus* s = frmStatus::instance();
+        s->ShowStatus(true, QStringLiteral("Merging"));
+        const QSize design = s->size();
+        QCOMPARE(s->minimumSize(), design);
+        QVERIFY(s->maximumWidth() > design.width() && s->maximumHeight() > design.height());
+        auto* grip = s->findChild<QSizeGrip*>();
+        QVERIFY(grip && grip->isVisible());
+        QVERIFY(s->rect().contains(grip->geometry()));
+        auto* log = control<QPlainTextEdit>("txtInfo");
+        auto* gauge = control<QProgressBar>("pgbGauge");
+        auto* button = control<QPushButton>("cmdCancel");
+        const QSize logBefore = log->size();
+        const int gaugeFromBottom = design.height() - gauge->geometry().bottom();
+        const QPoint buttonFromCorner
+            = QPoint(design.width(), design.height()) - button->geometry().bottomRight();
+
+        s->resize(design + QSize(300, 200));
+        QCOMPARE(log->size(), logBefore + QSize(300, 200));
+        QCOMPARE(gauge->width(), log->width());
+        QCOMPARE(s->height() - gauge->geometry().bottom(), gaugeFromBottom);
+        QCOMPARE(
+            QPoint(s->width(), s->height()) - button->geometry().bottomRight(), buttonFromCorner);
+        QCOMPARE(grip->geometry().bottomRight(), QPoint(s->width() - 3, s->height() - 3));
+        // Not below the design size.
+        s->resize(design - QSize(100, 100));
+        QCOMPARE(s->size(), design);
     }
 
     // After an alert, HideStatus waits for Close instead of counting down;

@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -110,6 +112,8 @@ private slots:
     void numberLanguageIsChosenShownAndMerged();
     void thousandsAreToldAndAskedAboutBeforeMerging();
     void controlsKeepTheirTextAtLeastWidth();
+    void numbersEntryShowsWhole_data();
+    void numbersEntryShowsWhole();
     void previewTakesTheSpareHeight_data();
     void previewTakesTheSpareHeight();
     void saveAndRestoreFormatFile();
@@ -490,6 +494,46 @@ void tst_frmMergeWizard::controlsKeepTheirTextAtLeastWidth()
     // The file box is as tall as its text needs: accents on capitals are not cut.
     auto* file = control<QLineEdit>(w, "txtFileName");
     QVERIFY(file->height() >= file->sizeHint().height());
+    w->close();
+}
+
+// The Numbers entry shows the language chosen whole, how it writes numbers
+// included: at the window's first size, and at its least after a longer one
+// is chosen, the window growing to it.
+void tst_frmMergeWizard::numbersEntryShowsWhole_data()
+{
+    QTest::addColumn<bool>("longest"); // the entry with the longest caption, else the first
+    QTest::newRow("the desktop's own, at the first size") << false;
+    QTest::newRow("the longest, at the least size") << true;
+}
+
+void tst_frmMergeWizard::numbersEntryShowsWhole()
+{
+    QFETCH(bool, longest);
+    frmMergeWizard* w = open();
+    auto* numbers = control<QComboBox>(w, "cboNumberLanguage");
+    if (longest) {
+        int chosen = 0;
+        for (int i = 0; i < numbers->count(); ++i)
+            if (numbers->itemText(i).size() > numbers->itemText(chosen).size())
+                chosen = i;
+        numbers->setCurrentIndex(chosen);
+        w->resize(w->minimumSize());
+        settle();
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(numbers);
+    const QRect field = numbers->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, numbers);
+    const int text = numbers->fontMetrics().horizontalAdvance(numbers->currentText());
+    QVERIFY2(field.width() >= text,
+        qPrintable(QStringLiteral("%1: %2 of %3 pixels")
+                       .arg(numbers->currentText())
+                       .arg(field.width())
+                       .arg(text)));
+    // Inside the window.
+    const QRect shown(numbers->mapTo(w, QPoint(0, 0)), numbers->size());
+    QVERIFY(w->rect().contains(shown));
     w->close();
 }
 

@@ -42,6 +42,8 @@ private slots:
     void choosingAKeyRebindsOnce();
     void countsWithTheUsersDecimalSeparator();
     void findRunsTheKeysInOrder();
+    void findThatFindsNothingNamesWhatWasTyped_data();
+    void findThatFindsNothingNamesWhatWasTyped();
     void addEditAndDeleteKeepTheRightRecordCurrent();
     void rightClickDeletesTheClickedRow();
     void aWiderNameScrolledIntoViewWidensItsColumn();
@@ -199,14 +201,49 @@ void tst_frmEditData::findRunsTheKeysInOrder()
     w.findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
     QCOMPARE(w.currentRow(), 2);
     QCOMPARE(prompts->shown.size(), 1);
-    QCOMPARE(prompts->shown.last().text,
-        QStringLiteral("No record matches the adverse event and drug typed."));
+    QVERIFY(prompts->shown.last().text.startsWith(
+        QStringLiteral("No record has an adverse event beginning with \"AST'\".")));
     // Asthma has no record of 2001 or later: its last, never Rash's.
     w.findChild<QLineEdit*>(QStringLiteral("txtCon"))->setText(QStringLiteral("ast"));
     w.findChild<QLineEdit*>(QStringLiteral("txtDate"))->setText(QStringLiteral("1/1/2001"));
     w.findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
     QCOMPARE(w.currentRow(), 1);
     QCOMPARE(prompts->shown.size(), 1);
+}
+
+void tst_frmEditData::findThatFindsNothingNamesWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("adverseEvent");
+    QTest::addColumn<QString>("drug");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("adverse event") << "Ecz"
+                                   << ""
+                                   << "No record has an adverse event beginning with \"Ecz\". "
+                                      "Check the name, or type fewer of its first letters.";
+    QTest::newRow("drug") << ""
+                          << "Warf"
+                          << "No record has a drug beginning with \"Warf\". Check the name, or "
+                             "type fewer of its first letters.";
+    QTest::newRow("both") << "Rash"
+                          << "Warf"
+                          << "No record has an adverse event beginning with \"Rash\" and a drug "
+                             "beginning with \"Warf\". Check both names, or clear one box to "
+                             "find by the other alone.";
+}
+
+void tst_frmEditData::findThatFindsNothingNamesWhatWasTyped()
+{
+    QFETCH(QString, adverseEvent);
+    QFETCH(QString, drug);
+    QFETCH(QString, told);
+    frmEditData w;
+    w.setMyDB(study->wrapper());
+    w.findChild<QLineEdit*>(QStringLiteral("txtCon"))->setText(adverseEvent);
+    w.findChild<QLineEdit*>(QStringLiteral("txtWell"))->setText(drug);
+    w.findChild<QPushButton*>(QStringLiteral("cmdSearch"))->click();
+    QCOMPARE(prompts->shown.size(), 1);
+    QCOMPARE(prompts->shown.last().title, QStringLiteral("Find"));
+    QCOMPARE(prompts->shown.last().text, told);
 }
 
 void tst_frmEditData::addEditAndDeleteKeepTheRightRecordCurrent()

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -187,6 +188,19 @@ private slots:
         QFETCH(bool, ok);
         auto window = std::make_unique<frmMain>();
         StudyWiring::install(*window);
+        // The main window away from the screen's centre, and no window active,
+        // as just after the file dialog closed.
+        window->setGeometry(10, 30, 420, 340);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(nullptr);
+        QT_WARNING_POP
+        const QRect mainFrame = window->frameGeometry();
+        const QPoint screenCentre = window->screen()->geometry().center();
+        QVERIFY(!mainFrame.contains(screenCentre));
+        QPoint dialogCentre;
         ScriptedPrompts prompts;
         const QString target = work.file(QStringLiteral("Made.VXS"));
         prompts.chooseFile(target);
@@ -195,6 +209,7 @@ private slots:
             auto* dialog = qobject_cast<frmNewSite*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             dialogSeen = true;
+            dialogCentre = dialog->frameGeometry().center();
             dialog->findChild<QLineEdit*>(QStringLiteral("txtSiteName"))
                 ->setText(QStringLiteral("Made here"));
             dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtComment"))
@@ -206,6 +221,15 @@ private slots:
         QVERIFY(item(window.get(), "mnuNewTravenorSite")->isEnabled());
         item(window.get(), "mnuNewTravenorSite")->trigger();
         QVERIFY(dialogSeen);
+        // Study Information stands over the main window, not at the screen's centre.
+        QVERIFY2(mainFrame.contains(dialogCentre),
+            qPrintable(QStringLiteral("dialog centre %1,%2, main window %3,%4 %5x%6")
+                    .arg(dialogCentre.x())
+                    .arg(dialogCentre.y())
+                    .arg(mainFrame.x())
+                    .arg(mainFrame.y())
+                    .arg(mainFrame.width())
+                    .arg(mainFrame.height())));
         QCOMPARE(QFileInfo::exists(target), ok);
         QCOMPARE(window->windowTitle(),
             ok ? QStringLiteral("Vigitrax - Made here") : QStringLiteral("Vigitrax"));

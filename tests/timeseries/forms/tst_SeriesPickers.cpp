@@ -20,22 +20,40 @@ class tst_SeriesPickers : public TimeChildFixture::TestCase {
 private slots:
     // Typing highlights the first entry that begins with the text, and Enter
     // takes it; with nothing highlighted Enter says so and the picker stays.
+    // Typed in the list, where the pickers open with the keys, it is the
+    // same search.
     void searchAndEnter_data()
     {
         QTest::addColumn<bool>("constituents"); // the adverse-event picker, else the drugs'
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("picked"); // empty: nothing taken, the picker open
-        QTest::newRow("Add Series of adverse events") << true << "nau" << QStringList {"Nausea"};
-        QTest::newRow("letter case aside") << true << "RA" << QStringList {"Rash"};
-        QTest::newRow("Insert Series of drugs") << false << "nap" << QStringList {"Naproxen"};
-        QTest::newRow("no adverse event begins so") << true << "qq" << QStringList {};
-        QTest::newRow("no drug begins so") << false << "zz" << QStringList {};
+        QTest::addColumn<bool>("inList");        // typed in the list, else in the search box
+        QTest::addColumn<bool>("single");        // one pick, as for a new plot
+        for (const bool inList : {false, true}) {
+            const char* where = inList ? ", typed in the list" : "";
+            QTest::addRow("Add Series of adverse events%s", where)
+                << true << "nau" << QStringList {"Nausea"} << inList << false;
+            QTest::addRow("letter case aside%s", where)
+                << true << "RA" << QStringList {"Rash"} << inList << false;
+            QTest::addRow("Insert Series of drugs%s", where)
+                << false << "nap" << QStringList {"Naproxen"} << inList << false;
+            QTest::addRow("no adverse event begins so%s", where)
+                << true << "qq" << QStringList {} << inList << false;
+            QTest::addRow("no drug begins so%s", where)
+                << false << "zz" << QStringList {} << inList << false;
+            QTest::addRow("one drug for a new plot%s", where)
+                << false << "war" << QStringList {"Warfarin"} << inList << true;
+            QTest::addRow("no drug for a new plot begins so%s", where)
+                << false << "zz" << QStringList {} << inList << true;
+        }
     }
     void searchAndEnter()
     {
         QFETCH(bool, constituents);
         QFETCH(QString, typed);
         QFETCH(QStringList, picked);
+        QFETCH(bool, inList);
+        QFETCH(bool, single);
         for (const char* name : {"Headache", "Nausea", "Rash"})
             bench->study->addAE(name, false);
         for (const char* name : {"Aspirin", "Naproxen", "Warfarin"})
@@ -49,17 +67,22 @@ private slots:
             QVERIFY(dialog);
             auto* search = dialog->findChild<QLineEdit*>(QStringLiteral("txtSearch"));
             auto* list = dialog->findChild<QListWidget*>();
-            search->setFocus();
-            QTest::keyClicks(search, typed);
+            if (inList)
+                list->setFocus();
+            else
+                search->setFocus();
+            // Each key to wherever the keys are by then, as the user's go.
+            for (const QChar letter : typed)
+                QTest::keyClick(dialog->focusWidget(), letter.toLatin1());
             const QList<QListWidgetItem*> selected = list->selectedItems();
             highlighted = selected.size() == 1 ? selected.first()->text() : QString();
-            QTest::keyClick(search, Qt::Key_Return);
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
             stillOpen = dialog->isVisible();
             if (stillOpen)
                 dialog->reject();
         });
         const std::optional<QStringList> picks
-            = SeriesPickers::Pick({constituents, false, {}, {}, std::nullopt}, nullptr);
+            = SeriesPickers::Pick({constituents, single, {}, {}, std::nullopt}, nullptr);
         if (picked.isEmpty()) {
             QVERIFY(highlighted.isEmpty());
             QVERIFY(stillOpen);

@@ -163,6 +163,40 @@ private slots:
         QVERIFY(!w.childMenus().at(2)->menuAction()->isVisible());
     }
 
+    // A saved plot of another study has no Database menu; attached to the
+    // open study at the first command that reads it, it has the menu at once,
+    // not only once opened again. Read without attaching, it still has none.
+    void attachedPlotHasItsDatabaseMenu_data()
+    {
+        QTest::addColumn<bool>("attach");
+        QTest::newRow("attached") << true;
+        QTest::newRow("read without attaching") << false;
+    }
+    void attachedPlotHasItsDatabaseMenu()
+    {
+        QFETCH(bool, attach);
+        ScriptedPrompts prompts;
+        QString path;
+        {
+            frmTimeChild made;
+            showAspirinWithDrugA(made);
+            made.Document.Site.Name = QStringLiteral("Another Study");
+            made.Document.Site.StudyID = QStringLiteral("{another}");
+            markSaved(made);
+            path = made.Document.FileName;
+        }
+        frmTimeChild w;
+        QVERIFY(w.OpenFile(path));
+        QAction* database = w.action(QStringLiteral("mnuDatabase"));
+        QVERIFY(database && !database->isEnabled());
+        prompts.answer(Prompt::Yes); // Site Mismatch: go on
+        prompts.answer(attach ? Prompt::Yes : Prompt::No);
+        QVERIFY(w.RefreshView(QStringLiteral("Database")));
+        QCOMPARE(prompts.titles(), (QStringList {"Site Mismatch", "Attach to Site"}));
+        QCOMPARE(database->isEnabled(), attach);
+        markSaved(w);
+    }
+
     // A failing study query is told once and leaves the plot as it was.
     void failedReadLeavesThePlot()
     {

@@ -553,12 +553,16 @@ void tst_frmPlotChild::fileCutWhileShownIsToldAsCutShort()
             + QStringLiteral(": the file ends after graph 2 of the 3 graphs it was written with: "
                              "it has been cut short"));
     QCOMPARE(w->currentGraph(), 0);
-    // Opened again, it is told the same way.
+    // Opened again, it is told the same way, and since the graphs left whole
+    // before the cut are shown, not as if none were.
     w->Refresh_Plot();
-    QCOMPARE(prompts->shown.size(), 2);
-    QCOMPARE(prompts->shown[1].text, prompts->shown[0].text);
-    // The graphs left whole before the cut are shown.
     QCOMPARE(w->graphCount(), 2);
+    QCOMPARE(
+        prompts->titles(), (QStringList {"Graphs Not Available", "Some Graphs Not Available"}));
+    QCOMPARE(prompts->shown[1].text,
+        prompts->shown[0].text
+            + QStringLiteral(".\r\n\r\nThe window shows the graphs before the cut; run the "
+                             "intra-drug analysis again to see them all."));
 }
 
 // Another study in the same folder ran and replaced the graph file: the
@@ -638,10 +642,11 @@ void tst_frmPlotChild::damagedFileIsNoFinding()
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->resize(800, 500);
     w->show();
-    QCOMPARE(prompts->titles(), QStringList {"Graphs Not Available"});
     // A file that ends inside a record is told as cut short, and shows the graph before
-    // the cut; any other fault names its line.
+    // the cut (so that not every graph is unavailable); any other fault names its line.
     const bool cut = !indexed;
+    QCOMPARE(prompts->titles(),
+        QStringList {cut && !insideLine ? "Some Graphs Not Available" : "Graphs Not Available"});
     QVERIFY2(prompts->shown[0].text.contains(cut ? QStringLiteral("it has been cut short")
                                                  : QStringLiteral("intra.plt, line ")),
         qPrintable(prompts->shown[0].text));

@@ -1011,8 +1011,13 @@ void tst_frmTableChild::damagedDatabaseSaysWhy()
     QTRY_VERIFY(prompts->titles().contains("Tables Not Available"));
     const Prompt::Message& told = prompts->shown.last();
     QCOMPARE(told.title, "Tables Not Available");
-    QVERIFY(told.text.startsWith(path + ": "));
-    QVERIFY(told.text.size() > path.size() + 2);
+    // In SQLite's words, without the driver's ("Unable to fetch row"), and
+    // what the user can do about it.
+    const QString opening = "The table database " + path + " cannot be read: ";
+    QVERIFY2(told.text.startsWith(opening), qPrintable(told.text));
+    QVERIFY(!told.text.mid(opening.size()).startsWith('.'));
+    QVERIFY2(!told.text.contains("Unable to"), qPrintable(told.text));
+    QVERIFY(told.text.endsWith("Run the intra-drug analysis again to write it anew."));
     // F1 on it opens the page that says why a result file cannot be shown.
     QCOMPARE(prompts->helpTopics.last(), HelpTopics::number(HelpTopic::ResultsNotAvailable));
     const qsizetype shown = prompts->shown.size();
@@ -1043,7 +1048,9 @@ void tst_frmTableChild::damagedPageLeavesTheOtherRows()
     frmTableChild* window = OpenIntraWindow();
     QVERIFY(window);
     QTRY_COMPARE(prompts->titles(), QStringList {"Tables Not Available"});
-    QVERIFY(prompts->shown[0].text.startsWith(path + ": "));
+    QVERIFY2(prompts->shown[0].text.startsWith("The table database " + path + " cannot be read: "),
+        qPrintable(prompts->shown[0].text));
+    QVERIFY2(!prompts->shown[0].text.contains("Unable to"), qPrintable(prompts->shown[0].text));
 
     // The last row, at the end of the grid.
     TableGridView* grid = window->grid();
