@@ -12,21 +12,23 @@
 // user) is shown again only once the window manager has let it go, or the
 // manager may never put it back on the screen.
 #include "DesktopPatience.h"
+#include "ManagerHeldStill.h"
+#include "ProgramOnDesktop.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
 #include "app/forms/KeysReturn.h"
-#include "app/forms/SystemFocus.h"
+#include "app/forms/frmStatus.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <chrono>
-#include <csignal>
-#include <thread>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -39,30 +41,24 @@ bool shownActive(QWidget& main)
     return QTest::qWaitForWindowActive(&main, DesktopPatience::ms());
 }
 
-// Holds the window manager still for a while; it goes on then whatever
-// happens meanwhile, and is going again once this is destroyed.
-class ManagerHeldStill {
+// Calls shown whenever the watched window is shown.
+class OnShow : public QObject {
 public:
-    explicit ManagerHeldStill(std::chrono::milliseconds forHow)
+    OnShow(QWidget* window, std::function<void()> shown) : shown(std::move(shown))
     {
-        const pid_t manager = X11Desktop::windowManager();
-        if (manager > 0 && kill(manager, SIGSTOP) == 0)
-            goOn = std::thread([manager, forHow] {
-                std::this_thread::sleep_for(forHow);
-                kill(manager, SIGCONT);
-            });
+        window->installEventFilter(this);
     }
-    ~ManagerHeldStill()
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (goOn.joinable())
-            goOn.join();
+        if (event->type() == QEvent::Show)
+            shown();
+        return false;
     }
-    ManagerHeldStill(const ManagerHeldStill&) = delete;
-    ManagerHeldStill& operator=(const ManagerHeldStill&) = delete;
-    bool held() const { return goOn.joinable(); }
 
 private:
-    std::thread goOn;
+    std::function<void()> shown;
 };
 
 } // namespace
@@ -78,7 +74,7 @@ private slots:
     void theWindowBelowKeepsItsShortcuts_data();
     void theWindowBelowKeepsItsShortcuts();
     void aModalWindowTakesTheKeysLeftBelowIt();
-    void aWindowShownAgainWaitsForTheManager();
+    void theProgressWindowWaitsForTheManager();
 };
 
 void tst_WindowShownForAMoment::theWindowBelowKeepsItsShortcuts_data()
@@ -149,27 +145,58 @@ void tst_WindowShownForAMoment::aModalWindowTakesTheKeysLeftBelowIt()
     QVERIFY2(moved, qPrintable(XInput::state()));
 }
 
-void tst_WindowShownForAMoment::aWindowShownAgainWaitsForTheManager()
+// The progress window of work that ended with something to tell hides and is
+// shown again modal, to wait for the user (HideStatus). The window manager,
+// held still, keeps the hidden window in its frame meanwhile: the window is
+// shown again only once the manager has let it go, comes on the screen with
+// the keys, and Enter closes it.
+void tst_WindowShownForAMoment::theProgressWindowWaitsForTheManager()
 {
     QWidget main;
     QVERIFY(shownActive(main));
-    QDialog progress(&main);
-    progress.setWindowTitle(QStringLiteral("Progress"));
-    progress.setGeometry(150, 150, 200, 100);
-    progress.show();
-    DESKTOP_TRY_VERIFY(XInput::hasKeys(&progress), QStringLiteral("the progress window shown"));
+    const QPointer<frmStatus> status = frmStatus::instance();
+    status->ShowStatus(false, QStringLiteral("Progress"));
+    int cancelled = 0;
+    status->AlertMessage(QStringLiteral("One line was left over."), cancelled);
+    DESKTOP_TRY_VERIFY(XInput::hasKeys(status), QStringLiteral("the progress window shown"));
 
-    // Held still, the window manager keeps the hidden window in its frame
-    // until it goes on.
-    const ManagerHeldStill still(std::chrono::milliseconds(500));
-    QVERIFY(still.held());
-    progress.hide();
-    SystemFocus::awaitWithdrawal(&progress);
-    QVERIFY2(!XInput::framed(progress.winId()), "shown again before the window manager let go");
-    progress.setModal(true);
-    progress.show();
-    DESKTOP_TRY_VERIFY(
-        XInput::hasKeys(&progress), QStringLiteral("the progress window shown again"));
+    // Whether the window manager still held the window as it was shown
+    // again; one shown again too soon is closed at once, lest it stay lost.
+    std::optional<bool> framedWhenShownAgain;
+    const OnShow shownAgain(status, [&] {
+        if (status->isModal())
+            framedWhenShownAgain = XInput::framed(status->winId());
+    });
+    const auto open = [&status] { return status && status->isVisible(); };
+    Steps steps;
+    steps
+        .when(
+            QStringLiteral("the progress window shown again"),
+            [&] { return framedWhenShownAgain.has_value(); },
+            [&] {
+                if (*framedWhenShownAgain)
+                    status->close();
+            })
+        .when(
+            QStringLiteral("the progress window waiting for the user with the keys"),
+            [&] { return !open() || XInput::hasKeys(status); },
+            [&] {
+                if (open())
+                    XInput::key(Qt::Key_Return);
+            })
+        // The window below closes too: the steps end once no window is open.
+        .when(
+            QStringLiteral("the progress window closed by Enter"), [&] { return !open(); },
+            [&main] { main.close(); });
+    steps.start();
+    {
+        ManagerHeldStill still(std::chrono::milliseconds(500));
+        QVERIFY(still.held());
+        status->HideStatus();
+    }
+    QVERIFY2(steps.finish(), qPrintable(steps.failure()));
+    QVERIFY2(framedWhenShownAgain == false,
+        "the progress window was shown again while the window manager still held it");
 }
 
 VIGITRAX_X11_TEST_MAIN(tst_WindowShownForAMoment)
