@@ -4,7 +4,10 @@
 // Qt, told of it late, takes the hidden window, or no window, as active while
 // the keys go to the window below all along. That window's shortcuts then do
 // nothing until the user leaves the program and comes back. The keeper of the
-// keys sets Qt right, with the keys on the control the user left them on.
+// keys sets Qt right, with the keys on the control the user left them on, and
+// a window that hides gives its keys back past the hidden window. Since the
+// window manager brings that state about only by chance, tests also put Qt
+// in it themselves.
 //
 // A modal window the window manager did not hand the keys leaves them in the
 // window it blocks, where Qt drops them: the keeper moves them to it. And a
@@ -41,6 +44,43 @@ bool shownActive(QWidget& main)
     return QTest::qWaitForWindowActive(&main, DesktopPatience::ms());
 }
 
+// The window below as the user works in it: two controls, the keys on the
+// second, and a shortcut that counts its presses.
+class WindowBelow : public QWidget {
+public:
+    WindowBelow()
+    {
+        setWindowTitle(QStringLiteral("Below"));
+        setGeometry(100, 100, 500, 400);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLineEdit(this));
+        layout->addWidget(worked);
+        auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+M")), this);
+        connect(shortcut, &QShortcut::activated, [this] { ++pressed; });
+    }
+    // Shown, active, with the keys on the control the user works in.
+    bool shownWorking()
+    {
+        show();
+        if (!QTest::qWaitForWindowActive(this, DesktopPatience::ms()))
+            return false;
+        worked->setFocus();
+        return worked->hasFocus();
+    }
+
+    QLineEdit* worked = new QLineEdit(this); // where the user left the keys
+    int pressed = 0;                         // presses of the shortcut
+};
+
+// Makes Qt take window as its active window, whatever the window system says.
+void takeAsActive(QWidget* window)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(window);
+    QT_WARNING_POP
+}
+
 // Calls shown whenever the watched window is shown.
 class OnShow : public QObject {
 public:
@@ -74,6 +114,8 @@ private slots:
     void theWindowBelowKeepsItsShortcuts_data();
     void theWindowBelowKeepsItsShortcuts();
     void aModalWindowTakesTheKeysLeftBelowIt();
+    void aHiddenActiveWindowKeepsNoKeys();
+    void keysComeBackPastAHiddenActiveWindow();
     void theProgressWindowWaitsForTheManager();
 };
 
@@ -91,21 +133,8 @@ void tst_WindowShownForAMoment::theWindowBelowKeepsItsShortcuts()
     QFETCH(bool, modal);
     QFETCH(int, shownMs);
 
-    QWidget main;
-    main.setWindowTitle(QStringLiteral("Below"));
-    main.setGeometry(100, 100, 500, 400);
-    auto* first = new QLineEdit(&main);
-    auto* worked = new QLineEdit(&main); // where the user left the keys
-    auto* layout = new QVBoxLayout(&main);
-    layout->addWidget(first);
-    layout->addWidget(worked);
-    int pressed = 0;
-    auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+M")), &main);
-    connect(shortcut, &QShortcut::activated, [&pressed] { ++pressed; });
-    main.show();
-    QVERIFY(QTest::qWaitForWindowActive(&main, DesktopPatience::ms()));
-    worked->setFocus();
-    QVERIFY(worked->hasFocus());
+    WindowBelow main;
+    QVERIFY(main.shownWorking());
 
     auto* brief = new QWidget(&main, Qt::Dialog);
     brief->setWindowTitle(QStringLiteral("A moment"));
@@ -119,10 +148,63 @@ void tst_WindowShownForAMoment::theWindowBelowKeepsItsShortcuts()
     // What the window manager was still to tell comes meanwhile.
     QTest::qWait(500);
     QVERIFY2(main.isActiveWindow(), qPrintable(XInput::state()));
-    QCOMPARE(QApplication::focusWidget(), worked);
+    QCOMPARE(QApplication::focusWidget(), main.worked);
     XInput::key(QKeySequence(QStringLiteral("Ctrl+M")));
-    DESKTOP_TRY_COMPARE(pressed, 1, QStringLiteral("the shortcut of the window below"));
+    DESKTOP_TRY_COMPARE(main.pressed, 1, QStringLiteral("the shortcut of the window below"));
     delete brief;
+}
+
+// The state the window manager leaves by chance above, made sure: Qt takes a
+// window that has hidden as active, while the keys go to the window below. A
+// window the program shows next without the keys (a help balloon) makes the
+// keeper look: the window below is active again, with its shortcuts.
+void tst_WindowShownForAMoment::aHiddenActiveWindowKeepsNoKeys()
+{
+    WindowBelow main;
+    QVERIFY(main.shownWorking());
+    QWidget gone(&main, Qt::Dialog);
+    takeAsActive(&gone);
+    QVERIFY(!main.isActiveWindow());
+
+    QWidget balloon(nullptr, Qt::ToolTip);
+    balloon.setAttribute(Qt::WA_ShowWithoutActivating);
+    balloon.setGeometry(700, 100, 100, 30);
+    balloon.show();
+    DESKTOP_TRY_VERIFY(main.isActiveWindow(), QStringLiteral("the window below active again"));
+    QCOMPARE(QApplication::focusWidget(), main.worked);
+    XInput::key(QKeySequence(QStringLiteral("Ctrl+M")));
+    DESKTOP_TRY_COMPARE(main.pressed, 1, QStringLiteral("the shortcut of the window below"));
+}
+
+// A tool window that hides gives the keys back to the window it took them
+// from also while Qt, told late, takes a window that has hidden as active: a
+// hidden window keeps no keys. The keys are meanwhile in another window,
+// where the window manager would leave them, and which Qt does not take as
+// active (as for another program's window the user looked at): only the
+// keeper brings them back. The user pauses there first, as the window manager
+// keeps the keys where the user worked less than half a second ago.
+void tst_WindowShownForAMoment::keysComeBackPastAHiddenActiveWindow()
+{
+    WindowBelow main;
+    QVERIFY(main.shownWorking());
+    QWidget tool(&main, Qt::Dialog);
+    tool.setWindowTitle(QStringLiteral("Tool"));
+    tool.setGeometry(150, 150, 200, 100);
+    tool.show();
+    DESKTOP_TRY_VERIFY(XInput::hasKeys(&tool), QStringLiteral("the tool window with the keys"));
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Other"));
+    other.setGeometry(650, 300, 300, 200);
+    other.show();
+    DESKTOP_TRY_VERIFY(XInput::hasKeys(&other), QStringLiteral("the other window with the keys"));
+    QTest::qWait(1000);
+
+    QWidget gone(&main, Qt::Dialog);
+    takeAsActive(&gone);
+    tool.hide();
+    DESKTOP_TRY_VERIFY(XInput::hasKeys(&main) && main.isActiveWindow(),
+        QStringLiteral("the window below with the keys again"));
+    QCOMPARE(QApplication::focusWidget(), main.worked);
 }
 
 void tst_WindowShownForAMoment::aModalWindowTakesTheKeysLeftBelowIt()
