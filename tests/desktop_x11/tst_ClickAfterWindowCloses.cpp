@@ -4,16 +4,40 @@
 // lane's click waits, as a user does, until the pointer is over the target's
 // own window, and counts only once the program has had both its halves.
 #include "DesktopPatience.h"
+#include "ManagerHeldStill.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+
 #include <chrono>
-#include <csignal>
-#include <thread>
+#include <functional>
+#include <optional>
+
+namespace {
+
+// Calls entered once, as the pointer first comes over the watched window.
+class OnEnter : public QObject {
+public:
+    explicit OnEnter(std::function<void()> entered) : entered(std::move(entered)) { }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter && entered)
+            std::exchange(entered, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> entered;
+};
+
+} // namespace
 
 class tst_ClickAfterWindowCloses : public QObject {
     Q_OBJECT
@@ -33,15 +57,18 @@ void tst_ClickAfterWindowCloses::theClickWaitsForTheFrameToGo_data()
     QTest::newRow("under load") << 1500;
 }
 
-// A button lies under another window, which closes; the button is clicked at
-// once. The window manager is held still meanwhile, so that the closed
-// window's frame stays over the button, as it does for some milliseconds on
-// any machine and far longer on a loaded one.
+// A button lies under another window, which closes as the pointer, on its way
+// to the button, comes over it. The window manager is held still from then on,
+// so that the closed window's frame stays over the button, as it does for some
+// milliseconds on any machine and far longer on a loaded one, and goes on only
+// once this thread's events have run for stillMs. A press sent as soon as the
+// pointer reached the button's place lands on the frame (or on the closing
+// window) every time, however long the machine keeps this thread; the lane's
+// press waits until the frame has gone and the pointer is over the button.
 void tst_ClickAfterWindowCloses::theClickWaitsForTheFrameToGo()
 {
     QFETCH(int, stillMs);
-    const pid_t manager = X11Desktop::windowManager();
-    QVERIFY(manager > 0);
+    QVERIFY(X11Desktop::windowManager() > 0);
 
     QPushButton button(QStringLiteral("Under"));
     button.setGeometry(200, 200, 300, 200);
@@ -50,24 +77,28 @@ void tst_ClickAfterWindowCloses::theClickWaitsForTheFrameToGo()
     button.show();
     QVERIFY(QTest::qWaitForWindowActive(&button, DesktopPatience::ms()));
 
+    // The pointer waits away from both windows, so that it comes over the
+    // one on top only on its way to the button.
+    const QPoint away(20, 20);
+    QCursor::setPos(away);
+    DESKTOP_TRY_VERIFY(QCursor::pos() == away, QStringLiteral("the pointer away from the windows"));
+
     QWidget cover;
     cover.setWindowTitle(QStringLiteral("Over"));
     cover.setGeometry(150, 150, 400, 300);
+    // Let go by a timer of this thread, so never between the pointer's
+    // arrival and a press that does not wait; its own thread lets it go ten
+    // seconds later all the same, should it have stopped holding the server.
+    std::optional<ManagerHeldStill> still;
+    OnEnter closing([&] {
+        still.emplace(std::chrono::milliseconds(stillMs) + std::chrono::seconds(10));
+        cover.hide();
+        QTimer::singleShot(stillMs, &closing, [&still] { still->letGo(); });
+    });
+    cover.installEventFilter(&closing);
     cover.show();
     QVERIFY(QTest::qWaitForWindowActive(&cover, DesktopPatience::ms()));
 
-    // The window manager goes on after stillMs whatever this thread waits
-    // for meanwhile: stopped while it held the whole server (as it does for
-    // a moment when a window comes or goes), it leaves this thread's next
-    // request to the server unanswered until it goes on.
-    QVERIFY(kill(manager, SIGSTOP) == 0);
-    std::thread goOn([manager, stillMs] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(stillMs));
-        kill(manager, SIGCONT);
-    });
-    const auto joined = qScopeGuard([&goOn] { goOn.join(); });
-    cover.hide();
-    XInput::sync();
     XInput::click(&button);
     QCOMPARE(clicks, 1);
 }

@@ -4,7 +4,10 @@
 // Qt, told of it late, takes the hidden window, or no window, as active while
 // the keys go to the window below all along. That window's shortcuts then do
 // nothing until the user leaves the program and comes back. The keeper of the
-// keys sets Qt right, with the keys on the control the user left them on.
+// keys sets Qt right, with the keys on the control the user left them on, and
+// a window that hides gives its keys back past the hidden window. Since the
+// window manager brings that state about only by chance, tests also put Qt
+// in it themselves.
 //
 // A modal window the window manager did not hand the keys leaves them in the
 // window it blocks, where Qt drops them: the keeper moves them to it. And a
@@ -12,21 +15,23 @@
 // user) is shown again only once the window manager has let it go, or the
 // manager may never put it back on the screen.
 #include "DesktopPatience.h"
+#include "ManagerHeldStill.h"
+#include "ProgramOnDesktop.h"
 #include "TestEnvironment.h"
 #include "X11Desktop.h"
 #include "app/forms/KeysReturn.h"
-#include "app/forms/SystemFocus.h"
+#include "app/forms/frmStatus.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <chrono>
-#include <csignal>
-#include <thread>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -39,30 +44,61 @@ bool shownActive(QWidget& main)
     return QTest::qWaitForWindowActive(&main, DesktopPatience::ms());
 }
 
-// Holds the window manager still for a while; it goes on then whatever
-// happens meanwhile, and is going again once this is destroyed.
-class ManagerHeldStill {
+// The window below as the user works in it: two controls, the keys on the
+// second, and a shortcut that counts its presses.
+class WindowBelow : public QWidget {
 public:
-    explicit ManagerHeldStill(std::chrono::milliseconds forHow)
+    WindowBelow()
     {
-        const pid_t manager = X11Desktop::windowManager();
-        if (manager > 0 && kill(manager, SIGSTOP) == 0)
-            goOn = std::thread([manager, forHow] {
-                std::this_thread::sleep_for(forHow);
-                kill(manager, SIGCONT);
-            });
+        setWindowTitle(QStringLiteral("Below"));
+        setGeometry(100, 100, 500, 400);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLineEdit(this));
+        layout->addWidget(worked);
+        auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+M")), this);
+        connect(shortcut, &QShortcut::activated, [this] { ++pressed; });
     }
-    ~ManagerHeldStill()
+    // Shown, active, with the keys on the control the user works in.
+    bool shownWorking()
     {
-        if (goOn.joinable())
-            goOn.join();
+        show();
+        if (!QTest::qWaitForWindowActive(this, DesktopPatience::ms()))
+            return false;
+        worked->setFocus();
+        return worked->hasFocus();
     }
-    ManagerHeldStill(const ManagerHeldStill&) = delete;
-    ManagerHeldStill& operator=(const ManagerHeldStill&) = delete;
-    bool held() const { return goOn.joinable(); }
+
+    QLineEdit* worked = new QLineEdit(this); // where the user left the keys
+    int pressed = 0;                         // presses of the shortcut
+};
+
+// Makes Qt take window as its active window, whatever the window system says.
+void takeAsActive(QWidget* window)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(window);
+    QT_WARNING_POP
+}
+
+// Calls shown whenever the watched window is shown.
+class OnShow : public QObject {
+public:
+    OnShow(QWidget* window, std::function<void()> shown) : shown(std::move(shown))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            shown();
+        return false;
+    }
 
 private:
-    std::thread goOn;
+    std::function<void()> shown;
 };
 
 } // namespace
@@ -78,7 +114,9 @@ private slots:
     void theWindowBelowKeepsItsShortcuts_data();
     void theWindowBelowKeepsItsShortcuts();
     void aModalWindowTakesTheKeysLeftBelowIt();
-    void aWindowShownAgainWaitsForTheManager();
+    void aHiddenActiveWindowKeepsNoKeys();
+    void keysComeBackPastAHiddenActiveWindow();
+    void theProgressWindowWaitsForTheManager();
 };
 
 void tst_WindowShownForAMoment::theWindowBelowKeepsItsShortcuts_data()
@@ -95,21 +133,8 @@ void tst_WindowShownForAMoment::theWindowBelowKeepsItsShortcuts()
     QFETCH(bool, modal);
     QFETCH(int, shownMs);
 
-    QWidget main;
-    main.setWindowTitle(QStringLiteral("Below"));
-    main.setGeometry(100, 100, 500, 400);
-    auto* first = new QLineEdit(&main);
-    auto* worked = new QLineEdit(&main); // where the user left the keys
-    auto* layout = new QVBoxLayout(&main);
-    layout->addWidget(first);
-    layout->addWidget(worked);
-    int pressed = 0;
-    auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+M")), &main);
-    connect(shortcut, &QShortcut::activated, [&pressed] { ++pressed; });
-    main.show();
-    QVERIFY(QTest::qWaitForWindowActive(&main, DesktopPatience::ms()));
-    worked->setFocus();
-    QVERIFY(worked->hasFocus());
+    WindowBelow main;
+    QVERIFY(main.shownWorking());
 
     auto* brief = new QWidget(&main, Qt::Dialog);
     brief->setWindowTitle(QStringLiteral("A moment"));
@@ -123,10 +148,63 @@ void tst_WindowShownForAMoment::theWindowBelowKeepsItsShortcuts()
     // What the window manager was still to tell comes meanwhile.
     QTest::qWait(500);
     QVERIFY2(main.isActiveWindow(), qPrintable(XInput::state()));
-    QCOMPARE(QApplication::focusWidget(), worked);
+    QCOMPARE(QApplication::focusWidget(), main.worked);
     XInput::key(QKeySequence(QStringLiteral("Ctrl+M")));
-    DESKTOP_TRY_COMPARE(pressed, 1, QStringLiteral("the shortcut of the window below"));
+    DESKTOP_TRY_COMPARE(main.pressed, 1, QStringLiteral("the shortcut of the window below"));
     delete brief;
+}
+
+// The state the window manager leaves by chance above, made sure: Qt takes a
+// window that has hidden as active, while the keys go to the window below. A
+// window the program shows next without the keys (a help balloon) makes the
+// keeper look: the window below is active again, with its shortcuts.
+void tst_WindowShownForAMoment::aHiddenActiveWindowKeepsNoKeys()
+{
+    WindowBelow main;
+    QVERIFY(main.shownWorking());
+    QWidget gone(&main, Qt::Dialog);
+    takeAsActive(&gone);
+    QVERIFY(!main.isActiveWindow());
+
+    QWidget balloon(nullptr, Qt::ToolTip);
+    balloon.setAttribute(Qt::WA_ShowWithoutActivating);
+    balloon.setGeometry(700, 100, 100, 30);
+    balloon.show();
+    DESKTOP_TRY_VERIFY(main.isActiveWindow(), QStringLiteral("the window below active again"));
+    QCOMPARE(QApplication::focusWidget(), main.worked);
+    XInput::key(QKeySequence(QStringLiteral("Ctrl+M")));
+    DESKTOP_TRY_COMPARE(main.pressed, 1, QStringLiteral("the shortcut of the window below"));
+}
+
+// A tool window that hides gives the keys back to the window it took them
+// from also while Qt, told late, takes a window that has hidden as active: a
+// hidden window keeps no keys. The keys are meanwhile in another window,
+// where the window manager would leave them, and which Qt does not take as
+// active (as for another program's window the user looked at): only the
+// keeper brings them back. The user pauses there first, as the window manager
+// keeps the keys where the user worked less than half a second ago.
+void tst_WindowShownForAMoment::keysComeBackPastAHiddenActiveWindow()
+{
+    WindowBelow main;
+    QVERIFY(main.shownWorking());
+    QWidget tool(&main, Qt::Dialog);
+    tool.setWindowTitle(QStringLiteral("Tool"));
+    tool.setGeometry(150, 150, 200, 100);
+    tool.show();
+    DESKTOP_TRY_VERIFY(XInput::hasKeys(&tool), QStringLiteral("the tool window with the keys"));
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Other"));
+    other.setGeometry(650, 300, 300, 200);
+    other.show();
+    DESKTOP_TRY_VERIFY(XInput::hasKeys(&other), QStringLiteral("the other window with the keys"));
+    QTest::qWait(1000);
+
+    QWidget gone(&main, Qt::Dialog);
+    takeAsActive(&gone);
+    tool.hide();
+    DESKTOP_TRY_VERIFY(XInput::hasKeys(&main) && main.isActiveWindow(),
+        QStringLiteral("the window below with the keys again"));
+    QCOMPARE(QApplication::focusWidget(), main.worked);
 }
 
 void tst_WindowShownForAMoment::aModalWindowTakesTheKeysLeftBelowIt()
@@ -149,27 +227,58 @@ void tst_WindowShownForAMoment::aModalWindowTakesTheKeysLeftBelowIt()
     QVERIFY2(moved, qPrintable(XInput::state()));
 }
 
-void tst_WindowShownForAMoment::aWindowShownAgainWaitsForTheManager()
+// The progress window of work that ended with something to tell hides and is
+// shown again modal, to wait for the user (HideStatus). The window manager,
+// held still, keeps the hidden window in its frame meanwhile: the window is
+// shown again only once the manager has let it go, comes on the screen with
+// the keys, and Enter closes it.
+void tst_WindowShownForAMoment::theProgressWindowWaitsForTheManager()
 {
     QWidget main;
     QVERIFY(shownActive(main));
-    QDialog progress(&main);
-    progress.setWindowTitle(QStringLiteral("Progress"));
-    progress.setGeometry(150, 150, 200, 100);
-    progress.show();
-    DESKTOP_TRY_VERIFY(XInput::hasKeys(&progress), QStringLiteral("the progress window shown"));
+    const QPointer<frmStatus> status = frmStatus::instance();
+    status->ShowStatus(false, QStringLiteral("Progress"));
+    int cancelled = 0;
+    status->AlertMessage(QStringLiteral("One line was left over."), cancelled);
+    DESKTOP_TRY_VERIFY(XInput::hasKeys(status), QStringLiteral("the progress window shown"));
 
-    // Held still, the window manager keeps the hidden window in its frame
-    // until it goes on.
-    const ManagerHeldStill still(std::chrono::milliseconds(500));
-    QVERIFY(still.held());
-    progress.hide();
-    SystemFocus::awaitWithdrawal(&progress);
-    QVERIFY2(!XInput::framed(progress.winId()), "shown again before the window manager let go");
-    progress.setModal(true);
-    progress.show();
-    DESKTOP_TRY_VERIFY(
-        XInput::hasKeys(&progress), QStringLiteral("the progress window shown again"));
+    // Whether the window manager still held the window as it was shown
+    // again; one shown again too soon is closed at once, lest it stay lost.
+    std::optional<bool> framedWhenShownAgain;
+    const OnShow shownAgain(status, [&] {
+        if (status->isModal())
+            framedWhenShownAgain = XInput::framed(status->winId());
+    });
+    const auto open = [&status] { return status && status->isVisible(); };
+    Steps steps;
+    steps
+        .when(
+            QStringLiteral("the progress window shown again"),
+            [&] { return framedWhenShownAgain.has_value(); },
+            [&] {
+                if (*framedWhenShownAgain)
+                    status->close();
+            })
+        .when(
+            QStringLiteral("the progress window waiting for the user with the keys"),
+            [&] { return !open() || XInput::hasKeys(status); },
+            [&] {
+                if (open())
+                    XInput::key(Qt::Key_Return);
+            })
+        // The window below closes too: the steps end once no window is open.
+        .when(
+            QStringLiteral("the progress window closed by Enter"), [&] { return !open(); },
+            [&main] { main.close(); });
+    steps.start();
+    {
+        ManagerHeldStill still(std::chrono::milliseconds(500));
+        QVERIFY(still.held());
+        status->HideStatus();
+    }
+    QVERIFY2(steps.finish(), qPrintable(steps.failure()));
+    QVERIFY2(framedWhenShownAgain == false,
+        "the progress window was shown again while the window manager still held it");
 }
 
 VIGITRAX_X11_TEST_MAIN(tst_WindowShownForAMoment)

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +32,28 @@ dev_t deviceOf(const QString& path)
 {
     struct stat info { };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_dev : dev_t(0);
+}
+
+// A new folder on a file system other than the one path lies on: beside the
+// build, in memory or in the system's temporary folders, whichever lies
+// elsewhere; the test folders lie in memory or beside the build, so one of
+// these does on any machine with more than one file system. Null when none
+// does; tried names the folders tried.
+std::unique_ptr<QTemporaryDir> folderElsewhere(const QString& path, QStringList& tried)
+{
+    const dev_t here = deviceOf(path);
+    for (const QString& parent :
+        {QStringLiteral(VIGITRAX_BUILD_FOLDER), QStringLiteral("/dev/shm"), QStringLiteral("/tmp"),
+            QStringLiteral("/var/tmp"), QStringLiteral("/run/user/%1").arg(::getuid())}) {
+        tried << parent;
+        const dev_t there = deviceOf(parent);
+        if (there == dev_t(0) || there == here)
+            continue;
+        auto folder = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/linked-XXXXXX"));
+        if (folder->isValid() && deviceOf(folder->path()) != here)
+            return folder;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -90,14 +114,18 @@ private slots:
 
     // A study reached through a link to a file on another file system gets
     // its backup beside the link, where the user opened it, and loses it as
-    // it closes.
+    // it closes. A machine with one file system only cannot show it, and
+    // fails saying so rather than pass untested.
     void backupThroughALinkToAnotherFileSystem()
     {
-        QTemporaryDir elsewhere(QStringLiteral(VIGITRAX_BUILD_FOLDER "/linked-XXXXXX"));
-        QVERIFY(elsewhere.isValid());
-        if (deviceOf(elsewhere.path()) == deviceOf(work.path()))
-            QSKIP("The test folders and the build folder lie on one file system.");
-        const QString real = elsewhere.filePath(QStringLiteral("Real.VXS"));
+        QStringList tried;
+        const std::unique_ptr<QTemporaryDir> elsewhere = folderElsewhere(work.path(), tried);
+        if (!elsewhere)
+            QFAIL(qPrintable(QStringLiteral("No folder can be made here on a file system other "
+                                            "than that of the test folder %1 (tried %2), so no "
+                                            "study can be linked to from another file system.")
+                                 .arg(work.path(), tried.join(QStringLiteral(", ")))));
+        const QString real = elsewhere->filePath(QStringLiteral("Real.VXS"));
         StudyFixture::makeStudy(real, QStringLiteral("Linked"));
         const QString s = work.file(QStringLiteral("Linked.VXS"));
         QVERIFY(QFile::link(real, s));
@@ -108,7 +136,7 @@ private slots:
         QCOMPARE(StudyBackup::OwnBackupOf(s), work.file(QStringLiteral("Linked.BSS")));
         QCOMPARE(DBUtils::GetStudyName(StudyBackup::OwnBackupOf(s)), QStringLiteral("Linked"));
         QCOMPARE(filesInFolder(), (QStringList {"Linked.BSS", "Linked.VXS"}));
-        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+        QCOMPARE(QDir(elsewhere->path()).entryList(QDir::Files | QDir::Hidden),
             QStringList {QStringLiteral("Real.VXS")});
         opener->CloseStudy();
         QCOMPARE(filesInFolder(), QStringList {"Linked.VXS"});
@@ -185,6 +213,33 @@ private slots:
             opener->CloseStudy();
             QVERIFY(prompts->shown.isEmpty());
         }
+    }
+
+    // A study the size rule copies not opens without a backup, and the user
+    // is told so, with the rule's reason. The study reaches the limit by a
+    // hole after its pages, which SQLite never reads and no disk holds.
+    void studyTooLargeToCopyIsTold()
+    {
+        const QString s = study(QStringLiteral("Large.VXS"), QStringLiteral("Large"));
+        const qint64 size = StudyOpener::BackupSizeLimit;
+        QVERIFY(QFile::resize(s, size));
+
+        opener->OpenTravenorSite(s, -1);
+
+        QCOMPARE(openName(), QStringLiteral("Large"));
+        QCOMPARE(prompts->titles(), QStringList {QStringLiteral("No Study Backup")});
+        const QLocale shown;
+        QCOMPARE(prompts->shown[0].text,
+            QStringLiteral("The study %1 is open without a backup: it is %2 bytes long, and a "
+                           "study of %3 bytes or more is not copied.\r\nShould Vigitrax or the "
+                           "computer stop while it is open, there is no saved copy of the study "
+                           "as it was when it was opened.")
+                .arg(s, shown.toString(size), shown.toString(StudyOpener::BackupSizeLimit)));
+        QCOMPARE(StudyBackup::OwnBackupOf(s), QString());
+        QCOMPARE(filesInFolder(), QStringList {QStringLiteral("Large.VXS")});
+        prompts->shown.clear();
+        opener->CloseStudy();
+        QVERIFY2(prompts->shown.isEmpty(), qPrintable(prompts->titles().join('|')));
     }
 
     // A study that can no longer be read as it closes is told, with its
