@@ -90,8 +90,8 @@ private:
     // Itch with each drug into a new study on a C desktop and runs one analysis with the
     // real engines: `rows` gets the rows of its result tables, and stays empty when a step
     // failed or the engines are not built (the test is skipped). With `printed`, the
-    // tables are printed as the print window prints them, and it gets the texts of the
-    // first page.
+    // tables are printed as the print window prints them, and it gets the texts of every
+    // page.
     void tablesOfRun(const QByteArray& reports, bool inter, QList<QStringList>& rows,
         QStringList* printed = nullptr);
 };
@@ -161,17 +161,17 @@ void tst_ReportFileLanguages::theTablesShowTheFilesNumbers()
     //   Rash, Beta: m,5 AEs in month m among 2000 (2.000,0; 2 000);
     //   Itch, Aspirin: 2.5 AEs among 500;
     //   Itch, Beta: 3 AEs among 1234567 (1.234.567; 1 234 567).
-    // Intra-drug rows: AEs (whole part) and at risk in the window and their
-    // rate per 1000, then the December report's. Inter-drug rows: the
-    // background's totals and rate, then the comparator's, whose AEs keep the
-    // whole part of each report; the background table lists Aspirin's reports.
+    // Intra-drug rows: AEs and at risk in the window and their rate per 1000,
+    // then the December report's. Inter-drug rows: the background's sums and
+    // rate, then the comparator's; the background table lists Aspirin's
+    // reports. Every count and sum as the file has it, decimals and all.
     const QStringList expected = inter
-        ? QStringList {"Rash|Beta|150|12000|12.500|?|?|78|24000|3.250|?",
-            "Itch|Beta|30|6000|5.000|?|?|36|14814804|0.002|?", "Rash|Aspirin|12/15/2010|12|1000",
-            "Itch|Aspirin|01/15/2010|2|500"}
-        : QStringList {"Rash|Aspirin|150|12000|12.500|?|?|12|1000|12.500|?",
-            "Rash|Beta|84|24000|3.500|?|?|12|2000|6.250|?",
-            "Itch|Aspirin|30|6000|5.000|?|?|2|500|5.000|?",
+        ? QStringList {"Rash|Beta|150|12000|12.500|?|?|84|24000|3.500|?",
+            "Itch|Beta|30|6000|5.000|?|?|36|14814804|0.002|?", "Rash|Aspirin|12/15/2010|12.5|1000",
+            "Itch|Aspirin|01/15/2010|2.5|500"}
+        : QStringList {"Rash|Aspirin|150|12000|12.500|?|?|12.5|1000|12.500|?",
+            "Rash|Beta|84|24000|3.500|?|?|12.5|2000|6.250|?",
+            "Itch|Aspirin|30|6000|5.000|?|?|2.5|500|5.000|?",
             "Itch|Beta|36|14814804|0.002|?|?|3|1234567|0.002|?"};
     const QList<QStringList> rows = tableRows(
         folder.filePath(inter ? QStringLiteral("inter.mdb") : QStringLiteral("intra.mdb")));
@@ -296,7 +296,7 @@ void tst_ReportFileLanguages::decimalsAreSummedAsStored_data()
 {
     QTest::addColumn<bool>("inter");
     QTest::addColumn<QStringList>("expected");
-    QTest::addColumn<QStringList>("printed"); // cells of the printout's first page
+    QTest::addColumn<QStringList>("printed"); // cells of the printout
     QTest::newRow("intra") << false
                            << QStringList {"Rash|Aspirin|382.221|1000|382.221|?|?|381.621|500|"
                                            "763.242|?",
@@ -416,7 +416,8 @@ void tst_ReportFileLanguages::tablesOfRun(
         QSqlDatabase::removeDatabase(QStringLiteral("print"));
         QCOMPARE(failure, QString());
         QVERIFY(device.pageCount() > 0);
-        *printed = device.texts(0);
+        for (int page = 0; page < device.pageCount(); ++page)
+            *printed += device.texts(page);
     }
 }
 
