@@ -264,7 +264,7 @@ bool FieldAccepted(int position, QString& text, int dateFormat, double* number, 
         const double value = CountValue(text, &ok, numbers);
         if (number)
             *number = value;
-        return ok && CountFitsAnalysis(value) && charCount(text) <= MaxCountTextLength;
+        return ok && charCount(text) <= MaxCountTextLength;
     }
     case clsMergeFormat::Date: {
         if (!ParseDateByFormat(text, dateFormat).isEmpty())
@@ -306,20 +306,12 @@ bool ValidateSampleValues(const RecordFields& record, QString& error, const QStr
     if (!reading.ok)
         invalid(QStringLiteral("Invalid or missing value for Number At Risk."), reading,
             clsMergeFormat::NumRisk);
-    else if (!CountFitsAnalysis(reading.value))
-        fail(QStringLiteral("Number At Risk is too large: an analysis takes at most 17 digits "
-                            "before the decimal point."),
-            Refusal::Kind::CountTooLarge, clsMergeFormat::NumRisk);
     else if (charCount(record.numRisk) > MaxCountTextLength)
         tooLong(QStringLiteral("Number At Risk"), record.numRisk, clsMergeFormat::NumRisk);
     reading = count(record.numAEs);
     if (!reading.ok)
         invalid(QStringLiteral("Invalid or missing value for Number of Adverse Events."), reading,
             clsMergeFormat::NumAEs);
-    else if (!CountFitsAnalysis(reading.value))
-        fail(QStringLiteral("Number of Adverse Events is too large: an analysis takes at most 17 "
-                            "digits before the decimal point."),
-            Refusal::Kind::CountTooLarge, clsMergeFormat::NumAEs);
     else if (charCount(record.numAEs) > MaxCountTextLength)
         tooLong(QStringLiteral("Number of Adverse Events"), record.numAEs, clsMergeFormat::NumAEs);
 
@@ -386,12 +378,6 @@ double TypedCountValue(const QString& text, bool* ok)
     if (ok)
         *ok = read;
     return read ? value : 0.0;
-}
-
-bool CountFitsAnalysis(double value)
-{
-    // The text the engines' data file holds: one decimal, C locale.
-    return std::isfinite(value) && QByteArray::number(value, 'f', 1).size() <= 19;
 }
 
 bool ValidateEditFields(EditFields& fields, const QString& entityName, QDate* date)

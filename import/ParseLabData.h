@@ -133,9 +133,10 @@ double CountValue(const QString& text, bool* ok = nullptr,
 // in German, where "2.5" is no number), refusing what is no finite number.
 double TypedCountValue(const QString& text, bool* ok = nullptr);
 
-// The value checks of the names and counts (a count is a number that an
-// analysis can take, CountFitsAnalysis, whose text has at most
-// MaxCountTextLength characters; a name passes NameProblem), all run in
+// The value checks of the names and counts (a count is a finite number, which
+// an analysis takes whatever its size, as the engines' data file carries every
+// double, and whose text has at most MaxCountTextLength characters; a name
+// passes NameProblem), all run in
 // order; the message of the last failing one is left in error and the result
 // is false.
 // The counts are read by count (FileCount for files; the record editor's
@@ -148,12 +149,6 @@ bool ValidateSampleValues(
     const RecordFields& record, QString& error, const QString& entityName,
     const CountReader& count = [](const QString& text) { return FileCount(text); },
     Refusal* refusal = nullptr);
-
-// Whether an analysis can take the count: the engines read it, with its one
-// decimal, from 19 columns, so it has at most 17 digits before the decimal
-// point (16 when it is negative). The value checks refuse any other count, so that a report
-// that entered the study never stops an analysis later.
-bool CountFitsAnalysis(double value);
 
 // Checks the record editor's texts. Names lose their double quotes and
 // surrounding blanks and are cut to 64 and 32 characters, counts lose their

@@ -1,6 +1,7 @@
 // InterTables: limits, table rows and limits records of the inter-drug comparison.
 #include "engines/ostrel1/InterTables.h"
 
+#include "engines/common/CountCells.h"
 #include "engines/common/FixedColumns.h"
 #include "engines/common/LimitsFile.h"
 #include "engines/common/NumericRoutines.h"
@@ -21,12 +22,12 @@ const char* const kMethod = "POISSON";
 // The cells of a table row are divided by their marks, not by their columns: a number too
 // wide for its field is written whole, so the table shows the file's own sums.
 constexpr FixedColumns::Overflow kWhole = FixedColumns::Overflow::Widen;
+// A count cell: eight columns, right-aligned (see CountCells), wider when it needs more.
+constexpr int kCountWidth = 8;
 
-long long integerPart(double value)
+std::string countCell(const CountCells::CountSum& sum)
 {
-    if (!(std::fabs(value) < 9.0e18))
-        return value < 0 ? -9000000000000000000LL : 9000000000000000000LL;
-    return static_cast<long long>(value);
+    return CountCells::countCell(sum, kCountWidth);
 }
 
 } // namespace
@@ -39,12 +40,12 @@ void ComputeLimits(InterData& data)
         const BackgroundTotals& background = data.backgrounds[std::size_t(i)];
         for (int j = 0; j < data.comparators.size(); ++j) {
             PairTotals& p = data.pair(i, j);
-            if (p.atRisk <= 0)
+            if (!(p.atRisk.value > 0))
                 continue;
-            const double q = double(p.atRisk) / double(background.atRisk);
-            p.limit = NumericRoutines::PoissonUpperLimit(background.aes, q, kZ);
+            const double q = p.atRisk.value / background.atRisk.value;
+            p.limit = NumericRoutines::PoissonUpperLimit(background.aes.value, q, kZ);
             p.hasLimit = true;
-            p.exceedance = double(p.aes) > p.limit ? 1 : 0;
+            p.exceedance = p.aes.value > p.limit ? 1 : 0;
         }
     }
 }
@@ -108,7 +109,8 @@ std::vector<int> SameNameClasses(const EngineInputs::CodeNameList& background)
 
 namespace {
 
-// A row (A64,' & ',A32,' & ',A10,' & ',I8,' & ',I8), its names from the formatted cells.
+// A row (A64,' & ',A32,' & ',A10,' & ',A8,' & ',A8), its names from the formatted cells and
+// the report's counts as count cells.
 void backgroundRow(std::string& out, const InterData& data, int ae, const BackgroundRecord& r)
 {
     out.append(data.adverseEventCells[std::size_t(ae)]);
@@ -117,9 +119,9 @@ void backgroundRow(std::string& out, const InterData& data, int ae, const Backgr
     out.append(" & ");
     FixedColumns::appendText(out, r.date(), 10);
     out.append(" & ");
-    FixedColumns::appendInteger(out, integerPart(r.aes), 8, 0, kWhole);
+    CountCells::appendCount(out, r.aes, kCountWidth);
     out.append(" & ");
-    FixedColumns::appendInteger(out, integerPart(r.atRisk), 8, 0, kWhole);
+    CountCells::appendCount(out, r.atRisk, kCountWidth);
     rowEnd(out);
 }
 
@@ -165,12 +167,13 @@ int ComparisonGroupCount(const InterData& data, bool adverseEventMajor)
 
 void ComparisonGroup(std::string& out, const InterData& data, bool adverseEventMajor, int group)
 {
+    // The A8 cells are the count cells, formatted beforehand.
     static const RecordLayout compared(
-        "(A64,' & ',A32,2(' & ',I8),3(' & ',F10.3),2(' & ',I8),' & ',F10.3,' & ',A3)");
+        "(A64,' & ',A32,2(' & ',A8),3(' & ',F10.3),2(' & ',A8),' & ',F10.3,' & ',A3)");
     static const RecordLayout nobodyAtRisk(
-        "(A64,' & ',A32,2(' & ',I8),' & ',F10.3,2(' & ',10X),2(' & ',I8),' & ',10X,' & ',3X)");
+        "(A64,' & ',A32,2(' & ',A8),' & ',F10.3,2(' & ',10X),2(' & ',A8),' & ',10X,' & ',3X)");
     static const RecordLayout belowMinimum(
-        "(A64,' & ',A32,2(' & ',I8),3(' & ',10X),2(' & ',I8),' & ',A10,' & ',A3)");
+        "(A64,' & ',A32,2(' & ',A8),3(' & ',10X),2(' & ',A8),' & ',A10,' & ',A3)");
     const int innerCount = adverseEventMajor ? data.comparators.size() : data.adverseEvents.size();
     if (group > 0)
         separator(out);
@@ -181,26 +184,29 @@ void ComparisonGroup(std::string& out, const InterData& data, bool adverseEventM
         const PairTotals& p = data.pair(i, j);
         const std::string& ae = data.adverseEvents.names[std::size_t(i)];
         const std::string& comparator = data.comparators.names[std::size_t(j)];
-        const long long s = integerPart(b.aes);
+        const std::string s = countCell(b.aes);
+        const std::string bAtRisk = countCell(b.atRisk);
+        const std::string c = countCell(p.aes);
+        const std::string r = countCell(p.atRisk);
+        const bool atRisk = p.atRisk.value > 0;
         if (!data.compared(i)) {
-            std::string rate(p.atRisk > 0 ? 0 : 10, ' ');
-            if (p.atRisk > 0)
+            std::string rate(atRisk ? 0 : 10, ' ');
+            if (atRisk)
                 FixedColumns::appendReal(
-                    rate, kPerThousand * double(p.aes) / double(p.atRisk), 10, 3, kWhole);
-            FixedColumns::appendRecord(out, belowMinimum,
-                {ae, comparator, s, b.atRisk, p.aes, p.atRisk, rate, "*"}, kWhole);
+                    rate, kPerThousand * p.aes.value / p.atRisk.value, 10, 3, kWhole);
+            FixedColumns::appendRecord(
+                out, belowMinimum, {ae, comparator, s, bAtRisk, c, r, rate, "*"}, kWhole);
         } else {
-            const double backgroundRate = kPerThousand * double(s) / double(b.atRisk);
-            if (p.atRisk > 0) {
+            const double backgroundRate = kPerThousand * b.aes.value / b.atRisk.value;
+            if (atRisk) {
                 FixedColumns::appendRecord(out, compared,
-                    {ae, comparator, s, b.atRisk, backgroundRate, p.limit,
-                        kPerThousand * p.limit / double(p.atRisk), p.aes, p.atRisk,
-                        kPerThousand * double(p.aes) / double(p.atRisk),
-                        p.exceedance == 1 ? "**" : ""},
+                    {ae, comparator, s, bAtRisk, backgroundRate, p.limit,
+                        kPerThousand * p.limit / p.atRisk.value, c, r,
+                        kPerThousand * p.aes.value / p.atRisk.value, p.exceedance == 1 ? "**" : ""},
                     kWhole);
             } else {
-                FixedColumns::appendRecord(out, nobodyAtRisk,
-                    {ae, comparator, s, b.atRisk, backgroundRate, p.aes, p.atRisk}, kWhole);
+                FixedColumns::appendRecord(
+                    out, nobodyAtRisk, {ae, comparator, s, bAtRisk, backgroundRate, c, r}, kWhole);
             }
         }
         rowEnd(out);
@@ -211,9 +217,9 @@ void LimitsGroup(std::string& out, const InterData& data, int i)
 {
     for (int j = 0; j < data.comparators.size(); ++j) {
         const PairTotals& p = data.pair(i, j);
-        if (data.compared(i) && p.atRisk > 0) {
-            const LimitsFile::LimitsRecord record {kPerThousand * p.limit / double(p.atRisk),
-                kPerThousand * double(p.aes) / double(p.atRisk), kMethod, p.exceedance};
+        if (data.compared(i) && p.atRisk.value > 0) {
+            const LimitsFile::LimitsRecord record {kPerThousand * p.limit / p.atRisk.value,
+                kPerThousand * p.aes.value / p.atRisk.value, kMethod, p.exceedance};
             out.append(LimitsFile::fullRecord(i + 1, j + 1, record));
         } else {
             out.append(LimitsFile::shortRecord(i + 1, j + 1));

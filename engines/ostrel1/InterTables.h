@@ -4,6 +4,7 @@
 // of the comparator's AEs; the two tables of inter.tbl and the records of limits.in.
 #pragma once
 
+#include "engines/common/CountCells.h"
 #include "engines/common/EngineInputs.h"
 #include "engines/common/EngineOptions.h"
 #include "engines/common/EngineTextFile.h"
@@ -31,14 +32,14 @@ struct BackgroundRecord {
 // The background of one adverse event.
 struct BackgroundTotals {
     std::vector<BackgroundRecord> records; // in data.in order
-    long long atRisk = 0;                  // B: integer part kept at every addition
-    double aes = 0.0;                      // S: sum of the AEs of the records
+    CountCells::CountSum atRisk;           // B: the sum of the records' numbers at risk
+    CountCells::CountSum aes;              // S: the sum of the records' AEs
 };
 
-// One adverse event with one comparator.
+// One adverse event with one comparator: the sums of all its reports.
 struct PairTotals {
-    long long atRisk = 0; // R: integer part kept at every addition
-    long long aes = 0;    // C: integer part kept at every addition
+    CountCells::CountSum atRisk; // R
+    CountCells::CountSum aes;    // C
     bool hasLimit = false;
     double limit = 0.0; // L, the upper prediction limit of C
     int exceedance = 0; // 1 when C > L
@@ -66,12 +67,12 @@ struct InterData {
     {
         return pairs[std::size_t(ae) * std::size_t(comparators.size()) + std::size_t(comparator)];
     }
-    // An adverse event is compared when its background reaches the minimum (and holds
-    // someone at risk, so that the ratio of exposures exists).
+    // An adverse event is compared when its background's sum at risk reaches the minimum
+    // (and holds someone at risk, so that the ratio of exposures exists).
     bool compared(int ae) const
     {
-        const long long b = backgrounds[std::size_t(ae)].atRisk;
-        return b >= minimum && b > 0;
+        const double b = backgrounds[std::size_t(ae)].atRisk.value;
+        return b >= double(minimum) && b > 0;
     }
 };
 

@@ -1,6 +1,7 @@
 // Ostrel1: the run of the inter-drug tables engine: read, count, compare, write.
 #include "engines/ostrel1/Ostrel1.h"
 
+#include "engines/common/CountCells.h"
 #include "engines/common/DataChunkFile.h"
 #include "engines/common/EngineInputs.h"
 #include "engines/common/EngineOutputs.h"
@@ -17,20 +18,7 @@
 
 namespace Ostrel1 {
 
-namespace {
-
 using namespace InterTables;
-
-// The integer part of total + value, as the totals are kept.
-long long addTruncated(long long total, double value)
-{
-    const double sum = double(total) + value;
-    if (!(std::fabs(sum) < 9.0e18))
-        return sum < 0 ? -9000000000000000000LL : 9000000000000000000LL;
-    return static_cast<long long>(sum);
-}
-
-} // namespace
 
 void run(const std::string& folder)
 {
@@ -49,18 +37,21 @@ void run(const std::string& folder)
     data.backgrounds.assign(aeCount, {});
     data.pairs.assign(aeCount * std::size_t(data.comparators.size()), {});
     {
-        // Records are read, sifted and dated on all cores, a chunk of data.in at a time;
-        // the totals are then added up in file order, as the integer parts are kept at
-        // every addition. Each chunk's background records go to their adverse event's
-        // list as the chunk is consumed, so the chunk's lists keep their room for the
-        // chunks after it instead of being kept whole in fresh memory.
+        // Records are read, sifted and dated on all cores, a chunk of data.in at a time,
+        // with the decimals each count needs in its sums' cells; the sums are then added
+        // up in file order, so that every run adds the same doubles in the same order.
+        // Each chunk's background records go to their adverse event's list as the chunk
+        // is consumed, so the chunk's lists keep their room for the chunks after it instead
+        // of being kept whole in fresh memory.
         struct Background {
             std::size_t adverseEvent; // from 0
             BackgroundRecord record;
+            int aesDecimals, atRiskDecimals; // CountCells::decimalsOf the record's counts
         };
         struct Comparator {
             std::size_t pair; // index in data.pairs
             double aes, atRisk;
+            int aesDecimals, atRiskDecimals; // CountCells::decimalsOf the counts
         };
         struct InterChunk {
             std::vector<Background> background;
@@ -102,24 +93,27 @@ void run(const std::string& folder)
                         b.record.atRisk = report.atRisk;
                         b.record.drug = k;
                         b.record.setDate(report.month, report.day, report.year);
+                        b.aesDecimals = CountCells::decimalsOf(report.aes);
+                        b.atRiskDecimals = CountCells::decimalsOf(report.atRisk);
                     }
                 }
                 if (report.comparator != 0)
                     chunk.comparators.push_back(Comparator {
                         std::size_t(ae - 1) * comparatorCount + std::size_t(report.comparator - 1),
-                        report.aes, report.atRisk});
+                        report.aes, report.atRisk, CountCells::decimalsOf(report.aes),
+                        CountCells::decimalsOf(report.atRisk)});
             },
             [&](InterChunk& chunk) {
                 for (const Background& in : chunk.background) {
                     BackgroundTotals& b = data.backgrounds[in.adverseEvent];
                     b.records.push_back(in.record);
-                    b.atRisk = addTruncated(b.atRisk, in.record.atRisk);
-                    b.aes += in.record.aes;
+                    b.atRisk.add(in.record.atRisk, in.atRiskDecimals);
+                    b.aes.add(in.record.aes, in.aesDecimals);
                 }
                 for (const Comparator& in : chunk.comparators) {
                     PairTotals& p = data.pairs[in.pair];
-                    p.atRisk = addTruncated(p.atRisk, in.atRisk);
-                    p.aes = addTruncated(p.aes, in.aes);
+                    p.atRisk.add(in.atRisk, in.atRiskDecimals);
+                    p.aes.add(in.aes, in.aesDecimals);
                 }
             });
     }

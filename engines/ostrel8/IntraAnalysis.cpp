@@ -1,6 +1,7 @@
 // IntraAnalysis: limits, trend, table row and graph block of one intra-drug pair.
 #include "engines/ostrel8/IntraAnalysis.h"
 
+#include "engines/common/CountCells.h"
 #include "engines/common/FixedColumns.h"
 #include "engines/common/GraphFileWriter.h"
 #include "engines/common/NumericRoutines.h"
@@ -23,11 +24,14 @@ constexpr int kValueLabelCount = 11;
 // The cells of a table row are divided by their marks, not by their columns: a number too
 // wide for its field is written whole, so the table shows the file's own sums.
 constexpr FixedColumns::Overflow kWhole = FixedColumns::Overflow::Widen;
+// A count cell: eight columns, right-aligned (see CountCells), wider when it needs more.
+constexpr int kCountWidth = 8;
 
+// The A8 cells are the count cells, formatted beforehand.
 const RecordLayout& fullRow()
 {
     static const RecordLayout layout(
-        "(A64,' & ',A32,2(' & ',I8),' & ',A10,' & ',F10.3,' & ',A10,2(' & ',I8),' & ',A10,"
+        "(A64,' & ',A32,2(' & ',A8),' & ',A10,' & ',F10.3,' & ',A10,2(' & ',A8),' & ',A10,"
         "' & ',A3,'\\\\')");
     return layout;
 }
@@ -35,7 +39,7 @@ const RecordLayout& fullRow()
 const RecordLayout& shortRow()
 {
     static const RecordLayout layout(
-        "(A64,' & ',A32,2(' & ',I8),3(' & ',10X),2(' & ',I8),' & ',A10,' & ',A3,'\\\\')");
+        "(A64,' & ',A32,2(' & ',A8),3(' & ',10X),2(' & ',A8),' & ',A10,' & ',A3,'\\\\')");
     return layout;
 }
 
@@ -44,14 +48,6 @@ const RecordLayout& emptyRow()
     static const RecordLayout layout(
         "(A64,' & ',A32,2(' & ',8X),3(' & ',10X),2(' & ',8X),' & ',10X,' & ',A3,'\\\\')");
     return layout;
-}
-
-long long truncated(double value)
-{
-    // A value beyond the range of the integer is held at its end.
-    if (!(std::fabs(value) < 9.0e18))
-        return value < 0 ? -9000000000000000000LL : 9000000000000000000LL;
-    return static_cast<long long>(value);
 }
 
 // A rate per 1000 as (F10.3), written whole when wider, or 10 blanks when nobody is at risk.
@@ -88,7 +84,7 @@ PairSeries buildSeries(std::vector<SeriesPoint> points, const DrugWindow* window
     const DrugWindow none;
     const DrugWindow& w = window ? *window : none;
     for (SeriesPoint& p : points) {
-        p.rate = p.atRisk > 0 ? (1.0 / double(p.atRisk)) * p.aes * kPerThousand : 0.0;
+        p.rate = p.atRisk > 0 ? (1.0 / p.atRisk) * p.aes * kPerThousand : 0.0;
         p.time = NumericRoutines::DateToDecimalYear(p.year, p.month, p.day);
         p.windowStatus = InsideWindow;
         if (isBefore(p.year, p.month, p.day, w.startWindow))
@@ -118,24 +114,32 @@ PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName
         if (p.windowStatus == InsideWindow)
             ++nw;
     }
-    double x = 0.0;  // the window's AEs
-    long long a = 0; // the window's number at risk
+    CountCells::CountSum windowAes;    // X
+    CountCells::CountSum windowAtRisk; // A
     for (int i = first; i <= last; ++i) {
-        x += series[std::size_t(i - 1)].aes;
-        a += series[std::size_t(i - 1)].atRisk;
+        windowAes.add(series[std::size_t(i - 1)].aes);
+        windowAtRisk.add(series[std::size_t(i - 1)].atRisk);
     }
-    const std::string overallRate = rateText(x, double(a));
+    const double x = windowAes.value;
+    const double a = windowAtRisk.value;
+    const std::string overallRate = rateText(x, a);
     // The latest report; a pair without reports counts as one with nothing at risk.
     const double lastAes = n > 0 ? series.back().aes : 0.0;
-    const long long lastAtRisk = n > 0 ? series.back().atRisk : 0;
-    const std::string lastRate = rateText(lastAes, double(lastAtRisk));
+    const double lastAtRisk = n > 0 ? series.back().atRisk : 0.0;
+    const std::string lastRate = rateText(lastAes, lastAtRisk);
+    const std::string xCell = CountCells::countCell(windowAes, kCountWidth);
+    const std::string aCell = CountCells::countCell(windowAtRisk, kCountWidth);
+    const std::string lastAesCell = CountCells::countCell(lastAes, kCountWidth);
+    const std::string lastAtRiskCell = CountCells::countCell(lastAtRisk, kCountWidth);
 
     std::string& line = table.text(); // the row is formatted straight into the file's buffer
-    if (a < options.backgroundMinimum) {
+    // The window's sum at risk as it stands, decimals and all (NaN only from sums beyond
+    // the doubles, which compare as too few).
+    if (!(a >= double(options.backgroundMinimum))) {
         result.sufficiency = 1;
         if (n > 0)
             FixedColumns::appendRecord(line, shortRow(),
-                {aeName, drugName, truncated(x), a, truncated(lastAes), lastAtRisk, lastRate, "*"},
+                {aeName, drugName, xCell, aCell, lastAesCell, lastAtRiskCell, lastRate, "*"},
                 kWhole);
         else
             FixedColumns::appendRecord(line, emptyRow(), {aeName, drugName, "*"});
@@ -145,17 +149,17 @@ PairResult WriteIntraTableRow(EngineTextWriter& table, const std::string& aeName
 
     result.sufficiency = 2;
     const double z = NumericRoutines::UpperNormalQuantile(0.05);
-    const double l = double(lastAtRisk);
+    const double l = lastAtRisk;
     const bool limitComputed = l > 0 && a > 0;
     if (limitComputed) {
-        result.limit = NumericRoutines::PoissonUpperLimit(x, l / double(a), z);
+        result.limit = NumericRoutines::PoissonUpperLimit(x, l / a, z);
     }
     const std::string limitRate = rateText(result.limit, l);
     // Without a limit (nobody at risk in the latest report) nothing can exceed it.
     const bool exceeds = limitComputed && result.limit < lastAes;
     FixedColumns::appendRecord(line, fullRow(),
-        {aeName, drugName, truncated(x), a, overallRate, result.limit, limitRate,
-            truncated(lastAes), lastAtRisk, lastRate, exceeds ? "**" : ""},
+        {aeName, drugName, xCell, aCell, overallRate, result.limit, limitRate, lastAesCell,
+            lastAtRiskCell, lastRate, exceeds ? "**" : ""},
         kWhole);
     table.endLine();
     if (exceeds)
@@ -198,7 +202,7 @@ void completeResult(PairResult& result, const PairSeries& series)
     if (result.limit != 0.0 && !series.empty()) {
         const SeriesPoint& latest = series.back();
         result.status = result.trendIndicator > 0 || latest.aes > result.limit ? 1 : 0;
-        result.limitRate = result.limit * (1.0 / double(latest.atRisk)) * kPerThousand;
+        result.limitRate = result.limit * (1.0 / latest.atRisk) * kPerThousand;
     }
 }
 

@@ -21,10 +21,10 @@ struct SeriesPoint {
     int year = 0;
     int month = 0;
     int day = 0;
-    double aes = 0.0;     // number of AEs
-    long long atRisk = 0; // number at risk, the file's value truncated toward zero
-    double rate = 0.0;    // AEs per 1000 at risk; 0 when nobody is at risk
-    double time = 0.0;    // decimal year of the date (trend test)
+    double aes = 0.0;    // number of AEs
+    double atRisk = 0.0; // number at risk
+    double rate = 0.0;   // AEs per 1000 at risk; 0 when nobody is at risk
+    double time = 0.0;   // decimal year of the date (trend test)
     int windowStatus = InsideWindow;
 };
 

@@ -29,18 +29,11 @@ using FixedColumns::RecordLayout;
 // data.in holds tens of millions of them.
 struct KeptReport {
     double aes;
-    long long atRisk;
+    double atRisk;
     std::int32_t year;
     std::int8_t month;
     std::int8_t day;
 };
-
-long long truncatedAtRisk(double value)
-{
-    if (!(std::fabs(value) < 9.0e18))
-        return value < 0 ? -9000000000000000000LL : 9000000000000000000LL;
-    return static_cast<long long>(value);
-}
 
 TrendTable readTrendTable(const std::string& name)
 {
@@ -103,8 +96,8 @@ void run(const std::string& folder)
                 if (drug == 0)
                     return;
                 // Two-digit month and day fields, a four-digit year field.
-                const KeptReport report {record.aes, truncatedAtRisk(record.atRisk),
-                    std::int32_t(record.year), std::int8_t(record.month), std::int8_t(record.day)};
+                const KeptReport report {record.aes, record.atRisk, std::int32_t(record.year),
+                    std::int8_t(record.month), std::int8_t(record.day)};
                 const DrugWindow* w = windows.find(drug, ae);
                 if (w && isBefore(report.year, report.month, report.day, w->startDisplay))
                     return;

@@ -9,31 +9,6 @@
 
 namespace plotbase {
 
-double LadderStep(float m)
-{
-    if (m > 8)
-        return 10;
-    if (m > 6)
-        return 8;
-    if (m > 5)
-        return 6;
-    if (m > 4)
-        return 5;
-    if (m > 3)
-        return 4;
-    if (m > 2.5f)
-        return 3;
-    if (m > 2)
-        return 2.5;
-    if (m > 1.5f)
-        return 2;
-    if (m > 1.2f)
-        return 1.5;
-    if (m > 1)
-        return 1.2;
-    return 1;
-}
-
 float NiceNumber(float x)
 {
     const float m = MathUtils::GetMantissa(x);

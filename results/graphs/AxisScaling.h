@@ -13,15 +13,32 @@
 #include <QList>
 #include <QString>
 
+#include <type_traits>
+#include <utility>
+
 struct GraphRecord;
 
 namespace plotbase {
 
-// The smallest ladder value at or above m (1 for m <= 1), m compared in single
-// precision as mantissas are kept. The value is the exact decimal (1.2, not
-// the float nearest it); callers that scale in single precision round it.
-// The graph axes here and the time-series axes share this one ladder.
-double LadderStep(float m);
+// The smallest ladder value at or above m (1 for m <= 1), m compared in its own
+// precision: a float mantissa (as the result graphs keep them) against the
+// steps in single precision (1.2f), a double one (the time-series axes, which
+// scale in double) against the exact decimals, so that 2.0000001 takes 2.5 and
+// an axis never ends below the count that asked for it. The value is the exact
+// decimal (1.2, not the float nearest it); callers that scale in single
+// precision round it. The graph axes here and the time-series axes share this
+// one ladder.
+template <typename Real> double LadderStep(Real m)
+{
+    static_assert(std::is_floating_point_v<Real>);
+    constexpr std::pair<Real, double> kSteps[]
+        = {{Real(8), 10}, {Real(6), 8}, {Real(5), 6}, {Real(4), 5}, {Real(3), 4}, {Real(2.5), 3},
+            {Real(2), 2.5}, {Real(1.5), 2}, {Real(1.2), 1.5}, {Real(1), 1.2}};
+    for (const auto& [above, step] : kSteps)
+        if (m > above)
+            return step;
+    return 1;
+}
 // 10^e x LadderStep(|m|) with the sign of x, m and e being the decimal
 // mantissa and exponent of x; 1 for 0.
 float NiceNumber(float x);

@@ -307,7 +307,8 @@ void ComputeValueRange(
 void Prepare(GraphRecord& r, const Inputs& in, const ReadGraphOptions& options, const QDate& today)
 {
     const GraphKind kind = GraphKindOf(r.PlotFile);
-    float start = in.dateStart, end = in.dateEnd;
+    // The axis ends are whole years (or locations), worked out in single precision.
+    float start = float(in.dateStart), end = float(in.dateEnd);
 
     // Date range.
     if (r.Location) {

@@ -16,10 +16,10 @@ namespace GraphAxisPreparation {
 
 // What the reader hands over besides the record.
 struct Inputs {
-    float dateStart = 10000; // smallest x of the points (10000: no points)
-    float dateEnd = -10000;  // largest x of the points
-    int limitCount = 0;      // R of the limit block
-    QString distribution;    // "Poisson" or "Gamma Limit" from the method line
+    double dateStart = 10000; // smallest x of the points (10000: no points)
+    double dateEnd = -10000;  // largest x of the points
+    int limitCount = 0;       // R of the limit block
+    QString distribution;     // "Poisson" or "Gamma Limit" from the method line
 };
 
 // Prepares both axes (the value axis when the options ask) and sets the kind's

@@ -74,12 +74,16 @@ private:
             throw Failure {QString::fromLatin1(expected)};
         return *n;
     }
-    float single(std::string_view field, const char* expected)
+    double real(std::string_view field, const char* expected)
     {
         const std::optional<double> v = number(field);
         if (!v)
             throw Failure {QString::fromLatin1(expected)};
-        return float(*v);
+        return *v;
+    }
+    float single(std::string_view field, const char* expected)
+    {
+        return float(real(field, expected));
     }
 
     void seriesLine(std::string_view line);
@@ -259,9 +263,9 @@ void RecordReader::seriesLine(std::string_view line)
 GraphPoint RecordReader::pointLine(std::string_view line)
 {
     GraphPoint p;
-    p.X = single(mid(line, 1, 15), "a point line with x in columns 1 to 15");
-    p.Y = single(mid(line, 16, 15), "a point line with y in columns 16 to 30");
-    p.Series = single(mid(line, 31), "a point line with its series number from column 31");
+    p.X = real(mid(line, 1, 15), "a point line with x in columns 1 to 15");
+    p.Y = real(mid(line, 16, 15), "a point line with y in columns 16 to 30");
+    p.Series = real(mid(line, 31), "a point line with its series number from column 31");
     // The value range looks every point's series up in the symbol table.
     const double s = StringUtils::RoundHalfEven(p.Series);
     if (options.prepareValueAxis && (s < 0 || s > r.MaxSeries()))

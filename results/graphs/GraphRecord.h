@@ -27,11 +27,12 @@ struct GraphLimitLine {
 void ClearLimitLine(GraphLimitLine& line);
 
 // One point of a point layer: x, y and the series number that ties it to its
-// series label and marker symbol.
+// series label and marker symbol, as the graph file writes them (the file's six
+// decimals are more than single precision keeps of a decimal year).
 struct GraphPoint {
-    float X = 0;
-    float Y = 0;
-    float Series = 0;
+    double X = 0;
+    double Y = 0;
+    double Series = 0;
 };
 
 // The graph-file kinds. This program's engines write Intra and Inter; the

@@ -7,6 +7,7 @@
 #include "EngineFolder.h"
 #include "ReportRuns.h"
 #include "StudyFixture.h"
+#include "TablePrintFixture.h"
 #include "TestEnvironment.h"
 #include "analysis/AnalysisRun.h"
 #include "analysis/EngineLibrary.h"
@@ -14,6 +15,8 @@
 #include "engines/common/EngineInputs.h"
 #include "import/clsMergeFormat.h"
 #include "platform/ScriptedPrompts.h"
+#include "printing/TablePrintOptions.h"
+#include "printing/Tableprt.h"
 #include "results/tables/ResultTableDatabase.h"
 #include "studydb/clsDB32API.h"
 
@@ -86,8 +89,11 @@ private:
     // Merges `reports` (semicolons, day-first dates, numbers with a point) and a report of
     // Itch with each drug into a new study on a C desktop and runs one analysis with the
     // real engines: `rows` gets the rows of its result tables, and stays empty when a step
-    // failed or the engines are not built (the test is skipped).
-    void tablesOfRun(const QByteArray& reports, bool inter, QList<QStringList>& rows);
+    // failed or the engines are not built (the test is skipped). With `printed`, the
+    // tables are printed as the print window prints them, and it gets the texts of every
+    // page.
+    void tablesOfRun(const QByteArray& reports, bool inter, QList<QStringList>& rows,
+        QStringList* printed = nullptr);
 };
 
 void tst_ReportFileLanguages::theTablesShowTheFilesNumbers_data()
@@ -155,17 +161,17 @@ void tst_ReportFileLanguages::theTablesShowTheFilesNumbers()
     //   Rash, Beta: m,5 AEs in month m among 2000 (2.000,0; 2 000);
     //   Itch, Aspirin: 2.5 AEs among 500;
     //   Itch, Beta: 3 AEs among 1234567 (1.234.567; 1 234 567).
-    // Intra-drug rows: AEs (whole part) and at risk in the window and their
-    // rate per 1000, then the December report's. Inter-drug rows: the
-    // background's totals and rate, then the comparator's, whose AEs keep the
-    // whole part of each report; the background table lists Aspirin's reports.
+    // Intra-drug rows: AEs and at risk in the window and their rate per 1000,
+    // then the December report's. Inter-drug rows: the background's sums and
+    // rate, then the comparator's; the background table lists Aspirin's
+    // reports. Every count and sum as the file has it, decimals and all.
     const QStringList expected = inter
-        ? QStringList {"Rash|Beta|150|12000|12.500|?|?|78|24000|3.250|?",
-            "Itch|Beta|30|6000|5.000|?|?|36|14814804|0.002|?", "Rash|Aspirin|12/15/2010|12|1000",
-            "Itch|Aspirin|01/15/2010|2|500"}
-        : QStringList {"Rash|Aspirin|150|12000|12.500|?|?|12|1000|12.500|?",
-            "Rash|Beta|84|24000|3.500|?|?|12|2000|6.250|?",
-            "Itch|Aspirin|30|6000|5.000|?|?|2|500|5.000|?",
+        ? QStringList {"Rash|Beta|150|12000|12.500|?|?|84|24000|3.500|?",
+            "Itch|Beta|30|6000|5.000|?|?|36|14814804|0.002|?", "Rash|Aspirin|12/15/2010|12.5|1000",
+            "Itch|Aspirin|01/15/2010|2.5|500"}
+        : QStringList {"Rash|Aspirin|150|12000|12.500|?|?|12.5|1000|12.500|?",
+            "Rash|Beta|84|24000|3.500|?|?|12.5|2000|6.250|?",
+            "Itch|Aspirin|30|6000|5.000|?|?|2.5|500|5.000|?",
             "Itch|Beta|36|14814804|0.002|?|?|3|1234567|0.002|?"};
     const QList<QStringList> rows = tableRows(
         folder.filePath(inter ? QStringLiteral("inter.mdb") : QStringLiteral("intra.mdb")));
@@ -198,10 +204,16 @@ void tst_ReportFileLanguages::countsOfEverySizeStayWhole_data()
         << "fr_FR"
         << "123456789" << 123456789.0 << QByteArray("123456789.0") << "123459513"
         << "123456789";
+    // Beyond 17 digits the merge refused the count while data.in held one decimal in 19
+    // columns; 2724 more is below the last digit a double keeps of 10^20.
+    QTest::newRow("21 digits") << "C"
+                               << "1e20" << 1e20 << QByteArray("100000000000000000000.0")
+                               << "100000000000000000000"
+                               << "100000000000000000000";
     QTest::newRow("German groups and a decimal")
         << "de_DE"
-        << "12.345.678,9" << 12345678.9 << QByteArray("12345678.9") << "12348402"
-        << "12345678";
+        << "12.345.678,9" << 12345678.9 << QByteArray("12345678.9") << "12348402.9"
+        << "12345678.9";
 }
 
 void tst_ReportFileLanguages::countsOfEverySizeStayWhole()
@@ -278,36 +290,48 @@ void tst_ReportFileLanguages::countsOfEverySizeStayWhole()
     }
 }
 
-// Counts with decimals reach the engines as stored, so the tables show the sums of the
-// stored counts: 0.25 and 0.35 are not rounded to tenths (to 0.3 both, on their binary
-// values), nor 381.621; the engines take the whole part of each report's at risk, which is
-// 249 of 249.96, not 250.
+// Counts with decimals reach the engines as stored, and the engines add them as stored, so
+// the tables, and their printout, show the sums of the stored counts: 0.25 and 0.35 are not
+// rounded to tenths (to 0.3 both, on their binary values), nor 381.621, and no count loses
+// its decimals in a sum or a cell.
 //   Rash, Aspirin: 0.25, 0.35 and 381.621 AEs among 250, 250 and 500: 382.221 among 1000;
-//   Rash, Beta: 1 and 1 AE among 250.25 and 249.96: 2 among 499, 4.008 per 1000.
-// Rounded to tenths they were 382.2 (rate 382.200), 381.6 (763.200) and 500 (4.000).
+//   Rash, Beta: 1 and 1 AE among 250.25 and 249.96: 2 among 500.21, 3.998 per 1000.
+// Whole parts added gave 382 AEs (a rate of 382.000 in the inter-drug background), a last
+// report of 381 AEs, and 2 among 499 at risk (4.008); Beta's last report 1 among 249.
 void tst_ReportFileLanguages::decimalsAreSummedAsStored_data()
 {
     QTest::addColumn<bool>("inter");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("printed"); // cells of the printout
     QTest::newRow("intra") << false
-                           << QStringList {"Rash|Aspirin|382|1000|382.221|?|?|381|500|763.242|?",
-                                  "Rash|Beta|2|499|4.008|?|?|1|249|4.016|?"};
-    QTest::newRow("inter") << true << QStringList {"Rash|Beta|382|1000|382.000|?|?|2|499|4.008|?"};
+                           << QStringList {"Rash|Aspirin|382.221|1000|382.221|?|?|381.621|500|"
+                                           "763.242|?",
+                                  "Rash|Beta|2|500.21|3.998|?|?|1|249.96|4.001|?"}
+                           << QStringList {"382.221", "381.621", "500.21", "249.96"};
+    QTest::newRow("inter") << true
+                           << QStringList {"Rash|Beta|382.221|1000|382.221|?|?|2|500.21|3.998|?",
+                                  "Rash|Aspirin|01/15/2010|0.25|250",
+                                  "Rash|Aspirin|03/15/2010|381.621|500"}
+                           << QStringList {"0.25", "0.35", "381.621", "382.221", "500.21"};
 }
 
 void tst_ReportFileLanguages::decimalsAreSummedAsStored()
 {
     QFETCH(bool, inter);
     QFETCH(QStringList, expected);
+    QFETCH(QStringList, printed);
     QList<QStringList> rows;
+    QStringList texts;
     tablesOfRun("Rash;Aspirin;0.25;250;15.01.2010\r\nRash;Aspirin;0.35;250;15.02.2010\r\n"
                 "Rash;Aspirin;381.621;500;15.03.2010\r\n"
                 "Rash;Beta;1;250.25;15.01.2010\r\nRash;Beta;1;249.96;15.02.2010\r\n",
-        inter, rows);
+        inter, rows, &texts);
     if (rows.isEmpty())
         return; // failed or skipped there
     for (const QString& pattern : expected)
         QVERIFY2(ReportRuns::hasRow(rows, pattern), qPrintable(missing(rows, pattern)));
+    for (const QString& cell : printed)
+        QVERIFY2(texts.contains(cell), qPrintable(cell + " not among " + texts.join('|')));
 }
 
 // A rate of ten million or a billion per 1000 (most likely a count entered wrong) is shown
@@ -355,7 +379,7 @@ void tst_ReportFileLanguages::ratesOfEverySizeShowWhole()
 }
 
 void tst_ReportFileLanguages::tablesOfRun(
-    const QByteArray& reports, bool inter, QList<QStringList>& rows)
+    const QByteArray& reports, bool inter, QList<QStringList>& rows, QStringList* printed)
 {
     DesktopLanguage desktop(QStringLiteral("C")); // the file's numbers take the point
     QVERIFY2(desktop.ok(), qPrintable(desktop.problem()));
@@ -380,9 +404,27 @@ void tst_ReportFileLanguages::tablesOfRun(
         const bool ran = AnalysisRun(db, {}).RunAnalysis(inter ? RunKind::Inter : RunKind::Intra);
         QVERIFY2(ran, qPrintable(prompts.titles().join(QLatin1String(", "))));
     }
-    rows = tableRows(
-        folder.filePath(inter ? QStringLiteral("inter.mdb") : QStringLiteral("intra.mdb")));
+    const QString tables
+        = folder.filePath(inter ? QStringLiteral("inter.mdb") : QStringLiteral("intra.mdb"));
+    rows = tableRows(tables);
     QVERIFY(!rows.isEmpty());
+    if (printed) {
+        // Every table printed, as the print window prints them; the texts of the first page.
+        RecordingTableDevice device;
+        TablePrintOptions options;
+        QString failure;
+        {
+            QSqlDatabase db = TablePrintFixture::Open(tables, QStringLiteral("print"));
+            failure = Tableprt::PrintTables(
+                TablePrintJobValues {}, options, db, QStringLiteral("Arial"), 10, device);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("print"));
+        QCOMPARE(failure, QString());
+        QVERIFY(device.pageCount() > 0);
+        for (int page = 0; page < device.pageCount(); ++page)
+            *printed += device.texts(page);
+    }
 }
 
 QTEST_MAIN(tst_ReportFileLanguages)

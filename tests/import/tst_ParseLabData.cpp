@@ -274,14 +274,8 @@ private slots:
         QTest::newRow("last failing check wins")
             << QStringList {"", "~", "x", "y"} << "Drug"
             << "Cannot have '~' as the only character in Drugs.";
-        // Counts with one decimal must fit the 19 columns the engines read.
-        const QString tooManyAEs = QStringLiteral(
-            "Number of Adverse Events is too large: an analysis takes at most 17 digits before "
-            "the decimal point.");
-        const QString tooManyAtRisk = QStringLiteral(
-            "Number At Risk is too large: an analysis takes at most 17 digits before the decimal "
-            "point.");
-        // Seventeen digits fit an analysis, and a short text keeps them.
+        // An analysis takes a count of any size (the engines' data file carries every
+        // double), and a short text keeps it.
         QTest::newRow("seventeen digits an analysis takes")
             << QStringList {"Rash", "Aspirin", "9e16", "4"} << "Drug" << ok;
         QTest::newRow("sixteen digits, negative")
@@ -299,13 +293,13 @@ private slots:
             << "Number At Risk \"0000000000001.50\" is too long to be kept whole: a "
                "count is kept with its text of at most 15 characters.";
         QTest::newRow("1e17 has 18 digits")
-            << QStringList {"Rash", "Aspirin", "100000000000000000", "4"} << "Drug" << tooManyAEs;
-        QTest::newRow("18 digits of AEs")
-            << QStringList {"Rash", "Aspirin", "100000010000000000", "4"} << "Drug" << tooManyAEs;
+            << QStringList {"Rash", "Aspirin", "1e17", "4"} << "Drug" << ok;
         QTest::newRow("negative, 17 digits")
-            << QStringList {"Rash", "Aspirin", "-1e16", "4"} << "Drug" << tooManyAEs;
+            << QStringList {"Rash", "Aspirin", "-1e16", "4"} << "Drug" << ok;
         QTest::newRow("1e20 at risk")
-            << QStringList {"Rash", "Aspirin", "3", "1e20"} << "Drug" << tooManyAtRisk;
+            << QStringList {"Rash", "Aspirin", "3", "1e20"} << "Drug" << ok;
+        QTest::newRow("23 digits at risk, a double exactly")
+            << QStringList {"Rash", "Aspirin", "3", "1e22"} << "Drug" << ok;
         QTest::newRow("39 digits of both, AEs reported")
             << QStringList {"Rash", "Aspirin", "3.4e38", "3.4e38"} << "Drug"
             << "Invalid or missing value for Number of Adverse Events. \"3.4e38\" is too large to "
@@ -469,11 +463,9 @@ private slots:
                                  << QStringList {} << QDate()
                                  << "Invalid Date entry. No date was typed.\r\n"
                                     "Type the date as mm/dd/yyyy, for example 03/15/2010.";
-        QTest::newRow("count an analysis cannot take")
-            << QStringList {"Rash", "Aspirin", "1e20", "120", "2001-01-01"} << QStringList {}
-            << QDate()
-            << "Number of Adverse Events is too large: an analysis takes at most 17 digits "
-               "before the decimal point.";
+        QTest::newRow("a count of 21 digits")
+            << QStringList {"Rash", "Aspirin", "1e20", "120", "2001-01-01"}
+            << QStringList {"Rash", "Aspirin", "1e20", "120"} << QDate(2001, 1, 1) << QString();
         const QString controls
             = QStringLiteral("Line breaks, tabs and other control characters may not appear in ");
         QTest::newRow("pasted line break in an adverse event")

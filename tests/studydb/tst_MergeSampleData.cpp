@@ -285,9 +285,9 @@ void tst_MergeSampleData::invalidLinesAddNothing_data()
     QTest::newRow("AEs beyond the doubles") << QByteArray("Gout,Colchicine,1e400,2,03/03/2003");
     QTest::newRow("at risk beyond the doubles")
         << QByteArray("Gout,Colchicine,1,-1e400,03/03/2003");
-    // Counts the study could keep but no analysis could read.
-    QTest::newRow("AEs beyond an analysis") << QByteArray("Gout,Colchicine,1e20,2,03/03/2003");
-    QTest::newRow("at risk beyond an analysis")
+    // A count no double holds exactly, and one whose text is longer than the study keeps
+    // (an analysis takes every count the study keeps: 1e20 is merged).
+    QTest::newRow("at risk no double holds exactly")
         << QByteArray("Gout,Colchicine,1,3.4e38,03/03/2003");
     QTest::newRow("AEs of 18 digits")
         << QByteArray("Gout,Colchicine,100000010000000000,2,03/03/2003");

@@ -45,6 +45,28 @@ void scatterExtent(
     }
 }
 
+// The decimal mantissa m (1 <= |m| < 10, with the sign of x) and exponent e of
+// x in double precision (0 and 0 for 0 and for what is not finite): the last
+// digit of a count such as 20000001 must reach the nice-step ladder, or the
+// axis would end below it (single precision makes its mantissa 2).
+void decimalParts(double x, double& m, int& e)
+{
+    m = 0;
+    e = 0;
+    if (x == 0 || !std::isfinite(x))
+        return;
+    e = int(std::floor(std::log10(std::fabs(x))));
+    m = x / std::pow(10.0, e);
+    // log10 and the power may leave the quotient a unit out of its decade.
+    if (std::fabs(m) >= 10) {
+        m /= 10;
+        ++e;
+    } else if (std::fabs(m) < 1) {
+        m *= 10;
+        --e;
+    }
+}
+
 bool fitsData(const PlotAxis& axis)
 {
     return axis.Max == LimitFitData || axis.Min == LimitFitData;
@@ -273,7 +295,7 @@ void NiceAxisScale(PlotAxis& axis)
         step = niceSpan / n;
         if (step == 0 || !std::isfinite(step))
             break;
-        base = std::floor(double(float(axis.MinVal / step))) * step;
+        base = std::floor(axis.MinVal / step) * step;
         axis.MinVal = base;
         const double top = base + n * step;
         const bool covered = step > 0 ? !ScaleLimits::Above(axis.MaxVal, top)
@@ -293,8 +315,9 @@ void NiceAxisScale(PlotAxis& axis)
 
 double NiceAutoSpan(double span)
 {
-    const float m = MathUtils::GetMantissa(span);
-    const int e = MathUtils::GetExponent(span);
+    double m = 0;
+    int e = 0;
+    decimalParts(span, m, e);
     const double sign = m < 0 ? -1.0 : 1.0;
     return plotbase::LadderStep(std::fabs(m)) * sign * std::pow(10.0, e);
 }
@@ -302,22 +325,22 @@ double NiceAutoSpan(double span)
 double NiceManualSpan(double span, int tickCount)
 {
     const double s0 = span / tickCount;
-    const float m = MathUtils::GetMantissa(s0);
-    const int e = MathUtils::GetExponent(s0);
+    double m = 0;
+    int e = 0;
+    decimalParts(s0, m, e);
     const double sign = m > 0 ? 1.0 : m < 0 ? -1.0 : 0.0;
     return tickCount * sign * NiceStep5(std::fabs(m)) * std::pow(10.0, e);
 }
 
-double NiceStep5(double mantissa)
+double NiceStep5(double m)
 {
-    const float m = float(mantissa);
-    if (m > 5.0f)
+    if (m > 5)
         return 10;
-    if (m > 2.5f)
+    if (m > 2.5)
         return 5;
-    if (m > 2.0f)
+    if (m > 2)
         return 2.5;
-    if (m > 1.0f)
+    if (m > 1)
         return 2;
     return 1;
 }

@@ -33,10 +33,14 @@ void ValueExtent(const PlotLines& lines, int side, int lineCount, double& dataMa
 // Widens minDate and maxDate to the DecimalDate values of the side's lines.
 void DateExtent(const PlotLines& lines, int side, int lineCount, double& minDate, double& maxDate);
 
-// Widens MinVal and MaxVal to step multiples and sets TicksVal (at least 1).
+// Widens MinVal and MaxVal to step multiples and sets TicksVal (at least 1):
+// MaxVal ends at or above the largest value asked for.
 void NiceAxisScale(PlotAxis& axis);
 // Nice span for automatic ticks: the rounding ladder of the result graphs'
-// axes (plotbase::LadderStep) applied to the mantissa; 0 gives 1.
+// axes (plotbase::LadderStep) applied to the mantissa; 0 gives 1. The scale
+// search is in double precision throughout (mantissas, ladder, steps), so the
+// nice span never falls short of a span of counts beyond 2^24 (20000001 gives
+// 25000000, not 20000000).
 double NiceAutoSpan(double span);
 // Nice span of tickCount steps, each a NiceStep5 multiple of a power of ten.
 double NiceManualSpan(double span, int tickCount);

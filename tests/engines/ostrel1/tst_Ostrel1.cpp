@@ -129,6 +129,46 @@ private slots:
         QVERIFY(all.contains(QString("Table B - Inter-Drug Comparison").leftJustified(70)));
     }
 
+    // Counts with decimals are summed as stored, and every rate, limit and flag comes from
+    // those sums. Headache: S = 4.5 + 5.5 = 10 background AEs among B = 600.5 + 399.5 = 1000;
+    // Ibuprofen C = 5.75 + 5.5 = 11.25 among R = 250.25 + 249.75 = 500 exceeds its limit
+    // L = 10.232 (q = 0.5); Naproxen 0.25 among 999.5 (q = 0.9995, L = 18.825). Rash's
+    // background of 0.75 + 0.25 among 99.5 + 0.75 = 100.25 reaches the minimum of 100;
+    // Ibuprofen 1.5 among 50.5 (q = 50.5 / 100.25, L = 2.771).
+    // Whole parts added, as before, gave 10 among 999, Ibuprofen 10 among 499 below its limit
+    // (no "**"), Naproxen 0 among 999, and Rash 1 among 99: below the minimum.
+    void decimalCountsAreSummedAsStored()
+    {
+        prepare(100, 0, kWindows,
+            crlf({dataLine(1, 7, 4.5, 600.5, "20100115"), dataLine(1, 8, 5.5, 399.5, "20100215"),
+                dataLine(1, 9, 5.75, 250.25, "20100301"), dataLine(1, 9, 5.5, 249.75, "20100401"),
+                dataLine(1, 10, 0.25, 999.5, "20100501"), dataLine(2, 7, 0.75, 99.5, "20100115"),
+                dataLine(2, 8, 0.25, 0.75, "20100215"), dataLine(2, 9, 1.5, 50.5, "20100301")}));
+        QVERIFY(runEngine("Ostrel1", "runOstrel1", m_work.folder()));
+        const QList<QStringList> t = tables();
+        QCOMPARE(t.size(), 2);
+        QCOMPARE(asCells(t[0]),
+            QStringList({row({"Headache", "Aspirin", "01/15/2010", "4.5", "600.5"}), "-",
+                row({"Headache", "Codeine", "02/15/2010", "5.5", "399.5"}), "-",
+                row({"Rash", "Aspirin", "01/15/2010", "0.75", "99.5"}), "-",
+                row({"Rash", "Codeine", "02/15/2010", "0.25", "0.75"})}));
+        QCOMPARE(asCells(t[1]),
+            QStringList({row({"Headache", "Ibuprofen", "10", "1000", "10.000", "10.232", "20.464",
+                             "11.25", "500", "22.500", "**"}),
+                row({"Headache", "Naproxen", "10", "1000", "10.000", "18.825", "18.834", "0.25",
+                    "999.5", "0.250", ""}),
+                "-",
+                row({"Rash", "Ibuprofen", "1", "100.25", "9.975", "2.771", "54.871", "1.5", "50.5",
+                    "29.703", ""}),
+                row({"Rash", "Naproxen", "1", "100.25", "9.975", "", "", "0", "0", "", ""})}));
+        // A cell too narrow keeps its columns: the rows are as wide as with whole counts.
+        QCOMPARE(t[1].first().size(), t[1].last().size());
+        QCOMPARE(fileLines(m_work.file("limits.in")),
+            QStringList({"   1   1             20.4641             22.5000 POISSON         1",
+                "   1   2             18.8340              0.2501 POISSON         0",
+                "   2   1             54.8708             29.7030 POISSON         0", "   2   2"}));
+    }
+
     // The footnote of a "*" row names the option that sets the minimum as the
     // Statistical Options window names it.
     void footnoteNamesTheMinimumsOption()

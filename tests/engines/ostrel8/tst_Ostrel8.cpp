@@ -165,6 +165,32 @@ private slots:
             << QStringList {row({"Headache", "Aspirin", "10", "200", "50.000", "10.248", "102.476",
                                 "6", "100", "60.000", ""}),
                    "-", empty};
+        // Counts with decimals are summed as stored: X = 0.25 + 1.5 + 0.5 = 2.25 among
+        // A = 50.25 + 47.5 + 2.5 = 100.25, which reaches the minimum of 100; the latest report,
+        // 0.5 among 2.5 (200 per 1000), exceeds U = (2.5/100.25)(2.25 + z²/2) + z (2.5/100.25)
+        // sqrt(2.25 (1 + 100.25/2.5) + z²/4) = 0.487. Whole parts added gave 2 among 99,
+        // below the minimum, and a latest report of 0 among 2 at 250 per 1000.
+        const QByteArray decimals = crlf({dataLine(1, 7, 0.25, 50.25, "20100115"),
+            dataLine(1, 7, 1.5, 47.5, "20100215"), dataLine(1, 7, 0.5, 2.5, "20100315")});
+        QTest::newRow("decimal counts summed as stored")
+            << 100 << kYearWindow << decimals
+            << QStringList {row({"Headache", "Aspirin", "2.25", "100.25", "22.444", "0.487",
+                                "194.796", "0.5", "2.5", "200.000", "**"}),
+                   "-", empty};
+        // The minimum compares the exact sum: 100.25 is below 101.
+        QTest::newRow("decimal sum below the minimum")
+            << 101 << kYearWindow << decimals
+            << QStringList {row({"Headache", "Aspirin", "2.25", "100.25", "", "", "", "0.5", "2.5",
+                                "200.000", "*"}),
+                   "-", empty};
+        // A sum shows no more decimals than its counts: 0.1 + 0.2 is 0.3 (not the
+        // 0.30000000000000004 of their binary sum), 999.5 + 0.5 is 1000.
+        QTest::newRow("sums with the decimals of their counts")
+            << 100 << kYearWindow
+            << crlf({dataLine(1, 7, 0.1, 999.5, "20100115"), dataLine(1, 7, 0.2, 0.5, "20100215")})
+            << QStringList {row({"Headache", "Aspirin", "0.3", "1000", "0.300", "0.021", "42.092",
+                                "0.2", "0.5", "400.000", "**"}),
+                   "-", empty};
         // A drug without a window record takes no other drug's window: nothing lies inside.
         QTest::newRow("drug without a window")
             << 100 << QByteArray("00000008 01 2010 01 2010 12 2010 01 01 31\r\n") << workedReports()

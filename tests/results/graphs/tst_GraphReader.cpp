@@ -76,8 +76,10 @@ void tst_GraphReader::engineRecord()
     r.status = QStringLiteral("1");
     r.seriesLines = QStringList {series(QStringLiteral("DETECT "), 1, 17, 0),
         QStringLiteral("POISSON"), QStringLiteral("EXCEEDANCE")};
-    r.mainPoints = QStringList {point(2019.5, 0.4, 1), point(2019.75, 0.8, 1)};
-    r.secondPoints = QStringList {point(2019.5, 0, 5), point(2019.75, 0, 5)};
+    // A point's six decimals are read whole: single precision made x = 2019 + 4/12 + 15/384
+    // 2019.3724365 (0.3724365 of its axis year) and y = 0.640001 0.6400010.
+    r.mainPoints = QStringList {point(2019.5, 0.4, 1), point(2019.372396, 0.640001, 1)};
+    r.secondPoints = QStringList {point(2019.5, 0, 5), point(2019.372396, 0, 5)};
     r.limitLines = QStringList {limit(2019, 0.5), limit(2019.75, 0.5), limit(2019, 0.7),
         limit(2019.75, 0.7), limit(2019.2, 1), limit(2019.9, 1)};
     GraphRecord g;
@@ -116,8 +118,11 @@ void tst_GraphReader::engineRecord()
     QCOMPARE(g.NDValue2, -1.0f);
     QCOMPARE(g.DataLegendName, QStringLiteral("Rates"));
     QCOMPARE(g.PointCount, 2);
-    QCOMPARE(g.MainPoints[1].Y, 0.8f);
-    QCOMPARE(g.MainPoints[1].Series, 1.0f);
+    // x as a fraction of the date axis, 2019 to 2020.
+    QVERIFY2(
+        qAbs(g.MainPoints[1].X - 0.372396) < 1e-9, qPrintable(QString::number(g.MainPoints[1].X)));
+    QCOMPARE(g.MainPoints[1].Y, 0.640001);
+    QCOMPARE(g.MainPoints[1].Series, 1.0);
     QCOMPARE(g.FirstPositiveIndex, 2); // the second layer is all 0
     QVERIFY(g.ZeroPresent == false);   // set only by a log axis
     QCOMPARE(rows, 13);

@@ -85,6 +85,16 @@ private slots:
         QTest::newRow("manual ticks 0 counts as 1")
             << 3 << 3 << 0.0 << 7.0 << 1 << 0.0 << L {} << 0.0 << 10.0 << 1 << "10.0"
             << "0.0";
+        // Counts beyond single precision: the scale search in double precision never
+        // ends an axis below the largest count (20000001 ended at 20000000 before).
+        QTest::newRow("zero to fit, 20000001")
+            << 0 << 2 << 0.0 << 0.0 << 0 << 0.0 << L {20000001, 3} << 0.0 << 25000000.0 << 10
+            << "25000000"
+            << "0";
+        QTest::newRow("zero to fit, 20000001, four ticks")
+            << 0 << 2 << 0.0 << 0.0 << 1 << 4.0 << L {20000001} << 0.0 << 40000000.0 << 4
+            << "40000000"
+            << "0";
         QTest::newRow("non-finite values left out")
             << 2 << 2 << 0.0 << 0.0 << 0 << 0.0
             << L {std::numeric_limits<double>::quiet_NaN(), 13,
@@ -142,6 +152,10 @@ private slots:
         QCOMPARE(NiceAutoSpan(-74), -80.0);
         QCOMPARE(NiceAutoSpan(0.0101), 0.012);
         QCOMPARE(NiceManualSpan(7, 4), 8.0);
+        // A mantissa just above a step takes the next one.
+        QCOMPARE(NiceAutoSpan(20000001), 25000000.0);
+        QCOMPARE(NiceStep5(5.0000001), 10.0);
+        QCOMPARE(NiceManualSpan(20000001, 4), 40000000.0);
     }
 
     // The labels are kept as the plot documents store them, with a point in

@@ -1,6 +1,7 @@
 // Tests of the off-scale list's texts.
 #include "SeriesFixture.h"
 #include "TestEnvironment.h"
+#include "timeseries/data/AxisRescaling.h"
 #include "timeseries/data/OffScaleList.h"
 
 #include <QLocale>
@@ -104,6 +105,37 @@ private slots:
         QCOMPARE(OffScaleEntries(d),
             (QStringList {"Aspirin on 04/05/2001 Headache 3 reports  Nausea 15 cases",
                 "Aspirin on 05/05/2001 Headache 40 reports  Nausea 6 cases"}));
+    }
+
+    // Axes fitted to the data hold every count, however many digits: 20000001 is on the
+    // scale of the time series and of the scatter plot's X axis (their axes ended at
+    // 20000000 when the scale search kept its mantissa in single precision).
+    void fittedAxesHoldEveryCount_data()
+    {
+        QTest::addColumn<bool>("scatter");
+        QTest::newRow("time series") << false;
+        QTest::newRow("scatter plot") << true;
+    }
+    void fittedAxesHoldEveryCount()
+    {
+        QFETCH(bool, scatter);
+        PlotDocument d = timeSeries({point(20010305, 20000001), point(20010405, 3)});
+        d.PlotInfo.ScatterGraph = scatter;
+        d.ScatterLines.resize(1);
+        d.ScatterLines(0, 1) = line({point(20010305, 20000001), point(20010405, 7)}, "reports");
+        d.ScatterLines(0, 1).Constituent = "Headache";
+        for (PlotAxis* axis : {&d.PlotInfo.LeftAxis, &d.PlotInfo.ScatterXAxis}) {
+            axis->Min = LimitZero;
+            axis->Max = LimitFitData;
+        }
+        d.PlotInfo.LeftAxis.ShowAxis = true;
+        d.PlotInfo.LeftAxis.AxisNumber = 1;
+        d.PlotInfo.TimeAxis.TimeEntry = LimitFitData;
+        QVERIFY(RescaleAxes(d.TimeSeriesLines, d.ScatterLines, d.PlotInfo));
+        const PlotAxis& axis = scatter ? d.PlotInfo.ScatterXAxis : d.PlotInfo.LeftAxis;
+        QCOMPARE(axis.MaxVal, 25000000.0);
+        QCOMPARE(axis.YLabel.first(), QStringLiteral("25000000"));
+        QCOMPARE(OffScaleEntries(d), QStringList {AllValuesFitText()});
     }
 };
 

@@ -1,0 +1,74 @@
+// Tests of the count cells: one report's count and sums of counts as the tables show them.
+#include "TestEnvironment.h"
+#include "engines/common/CountCells.h"
+
+#include <QTest>
+
+#include <limits>
+
+using CountCells::CountSum;
+
+class tst_CountCells : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnvironment::init(); }
+
+    void reportCount_data()
+    {
+        QTest::addColumn<double>("count");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("whole, as an I8 field") << 388.0 << "     388";
+        QTest::newRow("zero") << 0.0 << "       0";
+        QTest::newRow("negative zero") << -0.0 << "       0";
+        QTest::newRow("quarter") << 0.25 << "    0.25";
+        QTest::newRow("half") << 999.5 << "   999.5";
+        QTest::newRow("three decimals") << 1164.113 << "1164.113";
+        QTest::newRow("negative") << -0.04 << "   -0.04";
+        QTest::newRow("wider than the column, whole") << 123456789.0 << "123456789";
+        QTest::newRow("wider than the column, decimal") << 12345678.9 << "12345678.9";
+        QTest::newRow("seventeen digits of a binary sum") << 0.1 + 0.2 << "0.30000000000000004";
+        QTest::newRow("beyond the integers, every digit") << 1e20 << "100000000000000000000";
+        QTest::newRow("tiny, no exponent") << 1.2345e-20 << "0.000000000000000000012345";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "********";
+    }
+    void reportCount()
+    {
+        QFETCH(double, count);
+        QFETCH(QString, cell);
+        QCOMPARE(QString::fromStdString(CountCells::countCell(count, 8)), cell);
+    }
+
+    // A sum shows no more decimals than the most its counts have, so the binary noise of
+    // the addition stays out of the cell; whole counts give a whole sum as before.
+    void sums_data()
+    {
+        QTest::addColumn<QList<double>>("counts");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("decimals");
+        QTest::newRow("whole") << QList<double> {388, 1000, 4} << "1392" << 0;
+        QTest::newRow("tenths") << QList<double> {0.1, 0.2} << "0.3" << 1;
+        QTest::newRow("ten tenths make one") << QList<double>(10, 0.1) << "1" << 1;
+        QTest::newRow("decimals of the widest count")
+            << QList<double> {0.25, 0.35, 381.621} << "382.221" << 3;
+        QTest::newRow("halves to a whole number") << QList<double> {999.5, 0.5} << "1000" << 1;
+        QTest::newRow("a count too small for the sum's double")
+            << QList<double> {0.1, 1e-20} << "0.1" << 20;
+        QTest::newRow("beyond the doubles") << QList<double> {std::numeric_limits<double>::max(),
+            std::numeric_limits<double>::max()}
+                                            << "********" << 0;
+    }
+    void sums()
+    {
+        QFETCH(QList<double>, counts);
+        QFETCH(QString, cell);
+        QFETCH(int, decimals);
+        CountSum sum;
+        for (const double count : counts)
+            sum.add(count);
+        QCOMPARE(sum.decimals, decimals);
+        QCOMPARE(QString::fromStdString(CountCells::countCell(sum, 8)).trimmed(), cell);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_CountCells)
+#include "tst_CountCells.moc"
