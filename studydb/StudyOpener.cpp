@@ -528,6 +528,8 @@ bool StudyOpener::revertToBackup(const QString& path, const QString& backup, Stu
                 .arg(path));
         return false;
     }
+    // The server is named after the file, which is the backup's now.
+    serve(path);
     StudyBackup::Adopted(path);
     return true;
 }

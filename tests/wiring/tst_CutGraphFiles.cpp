@@ -318,9 +318,18 @@ void tst_CutGraphFiles::cutFileIsToldAsCutShort()
                                            : QStringList {path(file) + QStringLiteral(": ") + cut
                                                + QStringLiteral(": it has been cut short")};
 
+    // The window that still shows the graphs before the cut says so, and how to see them all.
+    QStringList windowTold = told;
+    if (!told.isEmpty() && left > 0)
+        windowTold = QStringList {QStringLiteral("Some Graphs Not Available"),
+            told.first()
+                + QStringLiteral(".\r\n\r\nThe window shows the graphs before the cut; run the "
+                                 "%1 analysis again to see them all.")
+                      .arg(file.startsWith(QLatin1String("inter")) ? QStringLiteral("inter-drug")
+                                                                   : QStringLiteral("intra-drug"))};
     for (const bool behind : {false, true}) {
         int graphs = -1;
-        QCOMPARE(windowSays(file, behind, graphs), told);
+        QCOMPARE(windowSays(file, behind, graphs), windowTold);
         // The graphs left whole before the cut are shown.
         QCOMPARE(graphs, left < 0 ? n : left);
     }
