@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -87,8 +88,9 @@ void tst_ClickAfterWindowCloses::theClickWaitsForTheFrameToGo()
     cover.setWindowTitle(QStringLiteral("Over"));
     cover.setGeometry(150, 150, 400, 300);
     // Let go by a timer of this thread, so never between the pointer's
-    // arrival and a press that does not wait; its own thread lets it go ten
-    // seconds later all the same, should it have stopped holding the server.
+    // arrival and a press that does not wait; ten seconds later it goes on
+    // all the same, should it have been stopped while it held the whole
+    // server, which leaves this thread's requests unanswered.
     std::optional<ManagerHeldStill> still;
     OnEnter closing([&] {
         still.emplace(std::chrono::milliseconds(stillMs) + std::chrono::seconds(10));
