@@ -440,9 +440,11 @@ void tst_clsDB32API::writeFailureOfAStudyNoLongerAtItsPath_data()
         << "the study's file was replaced or moved while the study was open; the file now at "
            "that name is another one";
     QTest::newRow("moved away")
-        << "move" << "the study's file was moved, renamed or deleted while the study was open";
+        << "move"
+        << "the study's file was moved, renamed or deleted while the study was open";
     QTest::newRow("deleted")
-        << "delete" << "the study's file was moved, renamed or deleted while the study was open";
+        << "delete"
+        << "the study's file was moved, renamed or deleted while the study was open";
 }
 
 void tst_clsDB32API::writeFailureOfAStudyNoLongerAtItsPath()
