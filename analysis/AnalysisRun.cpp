@@ -163,7 +163,7 @@ void AnalysisRun::runStep(const QString& step, const std::function<void()>& work
 void AnalysisRun::stepDone(const QString& step) const
 {
     if (hooks.stepDone)
-        hooks.stepDone(step);
+        hooks.stepDone(step, stage);
 }
 
 bool AnalysisRun::deleteFiles(const QStringList& names, QString& undeleted) const
@@ -521,6 +521,14 @@ bool AnalysisRun::succeeded(const Files& files, const Outcome& outcome) const
 // file in the same folder does not fail but on a disk that has gone wrong, and then the
 // first name refused says so. The graph file goes last, after the index made of it: the
 // graph windows are enabled by the graph file.
+//
+// The files go one at a time, each in one step, so the earlier set gives way to the new
+// one file by file. That is acceptable: between the steps no window of the kind is open
+// and the marker keeps the kind's results from passing for whole, and only a disk that
+// has gone wrong stops the steps midway. Putting the earlier files back then would take
+// more steps on that same disk and could leave a third mixture; instead the message names
+// the files that are this run's, each file keeps the stamp of the run that made it, and
+// the next run of the kind replaces them all.
 bool AnalysisRun::putInPlace(RunKind kind, const Files& files, QString& failure) const
 {
     if (hooks.closeResultWindow) {
@@ -528,6 +536,7 @@ bool AnalysisRun::putInPlace(RunKind kind, const Files& files, QString& failure)
         hooks.closeResultWindow(ResultWindowKind::Graphs(kind));
     }
     const QString database = ResultWindowKind::Tables(kind).fileName();
+    QStringList placed; // this run's files now in the working folder
     for (const QString& name : {files.tableOutput, database, files.graphIndex, files.graphOutput}) {
         if (!QFileInfo::exists(staged(name))) {
             // An index that could not be made leaves none that fits: a graph window
@@ -537,14 +546,21 @@ bool AnalysisRun::putInPlace(RunKind kind, const Files& files, QString& failure)
             continue;
         }
         int error = 0;
-        if (FileUtils::ReplaceFile(staged(name), path(name), &error))
+        if (FileUtils::ReplaceFile(staged(name), path(name), &error)) {
+            placed << name;
             continue;
+        }
         // A thing in the index's place stays; the graphs are read without it.
         if (name == files.graphIndex)
             continue;
         failure = QStringLiteral("The file %1 could not be put in place in the working folder "
                                  "%2: %3")
                       .arg(name, QDir::toNativeSeparators(folder), FileErrors::Text(error));
+        if (!placed.isEmpty())
+            failure += QStringLiteral(". Of the results there, %1 %2 this run's and the others "
+                                      "the earlier run's; run the analysis again")
+                           .arg(placed.join(QStringLiteral(", ")),
+                               placed.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
         return false;
     }
     return true;

@@ -68,8 +68,10 @@ public:
         // what it throws comes back here.
         std::function<void(const QString& step, const std::function<void()>& work)> runStep;
         // Told as each step of a run ends ("inputs", "data.in", an engine's
-        // name, "rewrite", "conversion"), for timing the steps from outside.
-        std::function<void(const QString& step)> stepDone;
+        // name, "rewrite", "conversion"), for timing the steps from outside,
+        // with the run's own folder (with a trailing "/"), where the files the
+        // step wrote lie until the run ends.
+        std::function<void(const QString& step, const QString& folder)> stepDone;
     };
 
     // The marker file that exists in the working folder while a run is in progress.

@@ -40,7 +40,7 @@ inline const QString StampCutShort
 // was, and *reason, when given, says why: "Disk full"), and for a table
 // database, which this module does not open. The stamp names the owner's
 // study when it is known.
-bool StampResultFile(
+[[nodiscard]] bool StampResultFile(
     const QString& path, int sortOrder, const ResultOwner& owner = {}, QString* reason = nullptr);
 
 // Reads the stamp back from a text result file. fileType "mdb" (or empty: the

@@ -367,29 +367,6 @@ double GetDiskFreeBytes(const QString& path)
     return double(storage.bytesAvailable());
 }
 
-bool TextFilesEqual(const QString& first, const QString& second, bool caseSensitive)
-{
-    const bool a = QFileInfo::exists(first);
-    const bool b = QFileInfo::exists(second);
-    if (!a && !b)
-        return true;
-    if (a != b)
-        return false;
-    QFile fa(first), fb(second);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
-        return false;
-    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    bool crlfA = false, crlfB = false;
-    QString la, lb;
-    while (!fa.atEnd() && !fb.atEnd()) {
-        ReadLineAnyEol(fa, la, crlfA);
-        ReadLineAnyEol(fb, lb, crlfB);
-        if (la.compare(lb, cs) != 0)
-            return false;
-    }
-    return fa.atEnd() && fb.atEnd();
-}
-
 QString MakeUniqueFileName(const QString& path, const QString& extension)
 {
     const QString folder = GetFolderOfPath(path);

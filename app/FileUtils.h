@@ -40,7 +40,7 @@ void DeleteFileIfExists(const QString& path);
     const QString& source, const QString& target, int* errorNumber = nullptr);
 // Creates every missing level of a folder path. False (after the message
 // "Directory Creation Error") when a level cannot be created.
-bool CreateDirectoryPath(const QString& path);
+[[nodiscard]] bool CreateDirectoryPath(const QString& path);
 
 // Removes \ / : * ? < > | and " from a file name, in place; also returned.
 QString StripIllegalFileChars(QString& name);
@@ -60,9 +60,6 @@ QString GetDriveLetter(const QString& path);
 QString GetTempFileNameFor(const QString& prefix);
 // Free bytes available to the user on the file system holding the path, or -1.
 double GetDiskFreeBytes(const QString& path);
-// Compares two text files line by line (line ends of any kind); true when both
-// are missing, false when only one is.
-bool TextFilesEqual(const QString& first, const QString& second, bool caseSensitive);
 // A file name in the folder of path, from its base name and the extension
 // ("rec" -> ".REC", empty -> ".TMP"), made unique by trading trailing letters of
 // the base name for digits; the file-name part is upper case, the folder is

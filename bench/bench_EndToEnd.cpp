@@ -57,12 +57,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -75,7 +77,9 @@ constexpr int AdverseEvents = 2000;
 constexpr int Drugs = 1000;
 constexpr int Months = 120;
 const QDate FirstDay(2010, 1, 15);
-qint64 Pairs = 1000; // adverse-event and drug pairs that have reports: a tenth of the reports
+// Adverse-event and drug pairs that have reports: a tenth of the reports, and at least
+// ten drugs' worth of pairs, so that a small study has drugs on both sides of a comparison.
+qint64 Pairs = 20000;
 
 struct Row {
     int ae;     // 0 .. AdverseEvents-1
@@ -183,6 +187,8 @@ qint64 WriteImportFile(const QString& path, qint64 reports)
         }
     }
     file.write(chunk.data(), qint64(chunk.size()));
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        qFatal("cannot write %s", qPrintable(path));
     return file.size();
 }
 
@@ -197,6 +203,8 @@ double CountLines(const QString& path, qint64& lines)
     QElapsedTimer timer;
     timer.start();
     std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!f)
+        qFatal("cannot read %s: %s", qPrintable(path), std::strerror(errno));
     std::vector<char> block(1 << 20);
     lines = 0;
     for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), f)) > 0;)
@@ -216,8 +224,14 @@ double ParseDataIn(const QString& path, bool inter)
     EngineInputs::DataRecordReader reader(
         QFile::encodeName(path).toStdString(), inter ? Dates::AsTexts : Dates::AsNumbers);
     EngineInputs::DataRecord record;
-    while (reader.next(record)) { }
-    return Seconds(timer);
+    qint64 records = 0;
+    while (reader.next(record))
+        ++records;
+    const double seconds = Seconds(timer);
+    // A reader that found no file reads nothing, and would time nothing.
+    if (records == 0)
+        qFatal("no record read from %s", qPrintable(path));
+    return seconds;
 }
 
 // The merge's own reading, cutting and checking of the file, without a study:
@@ -366,23 +380,27 @@ bool Run(clsDB32API& db, bool inter, const QString& folder, bool keepEngineGraph
     std::vector<std::pair<QString, long>> peaks; // the peak so far after each step
     QElapsedTimer step, whole;
     AnalysisRun::Hooks hooks;
-    hooks.stepDone = [&](const QString& name) {
+    hooks.stepDone = [&](const QString& name, const QString& runFolder) {
         steps.emplace_back(name, Seconds(step));
         peaks.emplace_back(name, PeakMB());
         step.restart();
-        // The references need the files the steps leave before the run deletes them.
+        // The references need the files the steps leave in the run's own folder
+        // before the run ends and that folder goes.
         if (name == QLatin1String("data.in")) {
-            const double copy = BenchReferences::CopyFile(folder + QStringLiteral("data.in"));
-            const double parse = ParseDataIn(folder + QStringLiteral("data.in"), inter);
+            const QString dataIn = runFolder + QStringLiteral("data.in");
+            const double copy = BenchReferences::CopyFile(dataIn);
+            const double parse = ParseDataIn(dataIn, inter);
             steps.emplace_back(QStringLiteral("#copy"), copy);
             steps.emplace_back(QStringLiteral("#parse"), parse);
             step.restart();
         }
         if (keepEngineGraphs
             && (name == QLatin1String("Ostrel8") || name == QLatin1String("Ostrel12"))) {
-            const QString graph = folder + (inter ? "inter.plt" : "intra.plt");
-            QFile::remove(graph + QStringLiteral(".engine"));
-            QFile::copy(graph, graph + QStringLiteral(".engine"));
+            const QString graph = QLatin1String(inter ? "inter.plt" : "intra.plt");
+            const QString kept = folder + graph + QStringLiteral(".engine");
+            QFile::remove(kept);
+            if (!QFile::copy(runFolder + graph, kept))
+                qFatal("cannot keep the engine's graph file %s", qPrintable(runFolder + graph));
             step.restart();
         }
     };
@@ -390,14 +408,29 @@ bool Run(clsDB32API& db, bool inter, const QString& folder, bool keepEngineGraph
     step.start();
     const bool ran = AnalysisRun(&db, hooks).RunAnalysis(inter ? RunKind::Inter : RunKind::Intra);
     const double total = Seconds(whole);
+    if (!ran) {
+        std::printf("  the run ended without new results in place\n");
+        return false;
+    }
 
     double copyDataIn = 0, parse = 0, excluded = 0;
+    QStringList seen;
     for (const auto& [name, seconds] : steps) {
+        seen << name;
         if (name == QLatin1String("#copy"))
             copyDataIn = seconds, excluded += seconds;
         else if (name == QLatin1String("#parse"))
             parse = seconds, excluded += seconds;
     }
+    // A step renamed or gone would leave its figure and its reference out unnoticed.
+    QStringList expected {"inputs", "data.in", "#copy", "#parse", "rewrite", "conversion"};
+    expected << (inter ? QStringList {"Ostrel1", "Ostrel12"} : QStringList {"Ostrel8"});
+    for (const QString& name : expected)
+        if (!seen.contains(name)) {
+            std::printf("  the step %s was not told: neither it nor its reference was measured\n",
+                qPrintable(name));
+            return false;
+        }
     const QString graph = folder + (inter ? "inter.plt" : "intra.plt");
     const QString table = folder + (inter ? "inter.tbl" : "intra.tbl");
     const QString database = folder + (inter ? "inter.mdb" : "intra.mdb");
@@ -436,7 +469,7 @@ bool Run(clsDB32API& db, bool inter, const QString& folder, bool keepEngineGraph
     for (const auto& [name, peak] : peaks)
         std::printf(" %s %ld,", name.toUtf8().constData(), peak);
     std::printf(" MB\n");
-    return ran;
+    return true;
 }
 
 } // namespace
@@ -447,10 +480,11 @@ int main(int argc, char** argv)
     const qint64 reports = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     const bool mergeOnly = argc > 4 && QByteArray(argv[4]) == "merge";
     const bool keepEngineGraphs = argc > 4 && QByteArray(argv[4]) == "keep";
-    Pairs = std::max<qint64>(1000, reports / 10);
+    Pairs = std::max<qint64>(10 * AdverseEvents, reports / 10);
     QTemporaryDir temporary;
     QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
-    QDir().mkpath(folder);
+    if (!QDir().mkpath(folder))
+        qFatal("cannot make the folder %s", qPrintable(folder));
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     ProgramState::Current().userDataFolder = folder;
@@ -459,6 +493,14 @@ int main(int argc, char** argv)
     ProgramState::Current().appFolder = program;
     QDir::setCurrent(program); // the engines' templates
 
+    // The results of an earlier run in the folder belong to another study, about which the
+    // run would ask, and the marker of a run that was stopped would be asked about: they go
+    // first.
+    for (const QString& name : QDir(folder).entryList(
+             {QStringLiteral("intra.*"), QStringLiteral("inter.*"), AnalysisRun::MarkerName()},
+             QDir::Files))
+        if (!QFile::remove(folder + name))
+            qFatal("cannot remove the earlier result %s", qPrintable(folder + name));
     const QString importPath = folder + QStringLiteral("reports.csv");
     std::printf("%lld reports\n", reports);
     const qint64 size = WriteImportFile(importPath, reports);
@@ -483,7 +525,8 @@ int main(int argc, char** argv)
     QFile::remove(study);
     clsDB32API db;
     db.MakeVigitraxDatabase(study, 1.0f, QStringLiteral("Bench"), QString(), QString());
-    db.LoadSite(study);
+    if (!db.LoadSite(study))
+        qFatal("cannot open the study %s", qPrintable(study));
     QElapsedTimer timer;
     timer.start();
     const double cpuBefore = CpuSeconds();

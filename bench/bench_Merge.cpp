@@ -75,7 +75,7 @@ bool writeImportFile(const QString& path, qint64 first, qint64 lines)
         }
     }
     file.write(chunk);
-    return true;
+    return file.flush() && file.error() == QFileDevice::NoError;
 }
 
 clsMergeFormat mergeFormat()
@@ -95,7 +95,8 @@ double merge(const QString& study, const QString& importPath, qint64& reports, q
     // Progress signals at the default rate and a handler that does what a
     // progress window's cheapest path does: nothing.
     clsDB32API db;
-    db.LoadSite(study);
+    if (!db.LoadSite(study))
+        qFatal("cannot open the study %s", qPrintable(study));
     raised = 0;
     QObject::connect(&db, &clsDB32API::PercentComplete, [&](float, qint16&) { ++raised; });
     QElapsedTimer timer;
@@ -258,7 +259,8 @@ double bulkInsert(const QString& path, qint64 lines, bool rebuildIndex)
 QString copyOf(const QString& base, const QString& path)
 {
     QFile::remove(path);
-    QFile::copy(base, path);
+    if (!QFile::copy(base, path))
+        qFatal("cannot copy %s to %s", qPrintable(base), qPrintable(path));
     return path;
 }
 
@@ -272,8 +274,10 @@ int main(int argc, char** argv)
     const int runs = argc > 3 ? std::max(1, QByteArray(argv[3]).toInt()) : 1;
     QTemporaryDir dir;
     const QString importPath = dir.filePath(QStringLiteral("reports.csv"));
-    if (!writeImportFile(importPath, 0, lines))
+    if (!dir.isValid() || !writeImportFile(importPath, 0, lines)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(importPath));
         return 1;
+    }
 
     const QString base = dir.filePath(QStringLiteral("base.vxs"));
     {

@@ -39,11 +39,17 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const qint64 lines = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder: %s\n", qPrintable(dir.errorString()));
+        return 1;
+    }
     const QString path = dir.filePath(QStringLiteral("reports.txt"));
     {
         QFile out(path);
-        if (!out.open(QIODevice::WriteOnly))
+        if (!out.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
+        }
         QByteArray block;
         for (qint64 i = 0; i < lines; ++i) {
             block += QStringLiteral("%1%2%3%4%5\r\n")
@@ -62,6 +68,10 @@ int main(int argc, char** argv)
             }
         }
         out.write(block);
+        if (!out.flush() || out.error() != QFileDevice::NoError) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
     }
     const qint64 bytes = QFile(path).size();
 
@@ -69,8 +79,10 @@ int main(int argc, char** argv)
     t.start();
     {
         QFile in(path);
-        if (!in.open(QIODevice::ReadOnly))
+        if (!in.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
             return 1;
+        }
         while (!in.read(1 << 20).isEmpty()) { }
     }
     const double readOnce = ms(t);
@@ -102,8 +114,10 @@ int main(int argc, char** argv)
     model.setCutting(false, {}, checker);
 
     t.restart();
-    if (!model.setFile(path))
+    if (!model.setFile(path)) {
+        std::fprintf(stderr, "the preview cannot show %s\n", qPrintable(path));
         return 1;
+    }
     const double index = ms(t);
     t.restart();
     showScreen(model, 0, 40);
@@ -125,5 +139,6 @@ int main(int argc, char** argv)
     std::printf("middle and end screens  %8.1f ms\n", jumps);
     std::printf("format change, re-cut   %8.1f ms\n", recut);
     std::printf("check of the last row: %s\n", qPrintable(model.checkText(model.rowCount() - 1)));
-    return 0;
+    // A preview that showed fewer rows than the file has lines timed less than it names.
+    return model.rowCount() == lines ? 0 : 1;
 }

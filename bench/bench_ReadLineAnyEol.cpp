@@ -65,7 +65,10 @@ int main(int argc, char** argv)
     // Warm the page cache so both readers see the same conditions.
     {
         QFile f(path);
-        f.open(QIODevice::ReadOnly);
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+            return 1;
+        }
         while (!f.read(1 << 20).isEmpty()) { }
     }
 
@@ -76,10 +79,17 @@ int main(int argc, char** argv)
     wc.waitForFinished(-1);
     const double wcSeconds = secondsOf(t);
     const QByteArray wcOut = wc.readAllStandardOutput().trimmed();
+    // The reference is measured only when wc ran and counted the file.
+    if (wc.exitStatus() != QProcess::NormalExit || wc.exitCode() != 0 || wcOut.isEmpty()) {
+        std::fprintf(stderr, "wc -l did not run: %s\n", qPrintable(wc.errorString()));
+        return 1;
+    }
 
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
         return 1;
+    }
     t.restart();
     qint64 lines = 0;
     qint64 characters = 0;
@@ -109,5 +119,7 @@ int main(int argc, char** argv)
         rawSeconds / wcSeconds);
     std::printf("ReadLineAnyEol:      %.3f s  (ratio to wc -l: %.1f)\n", readSeconds,
         readSeconds / wcSeconds);
-    return (lines == rawLines && characters > 0) ? 0 : 1;
+    return (lines == rawLines && characters > 0 && wcOut.split(' ').first().toLongLong() == lines)
+        ? 0
+        : 1;
 }

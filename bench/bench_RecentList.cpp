@@ -22,6 +22,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int runs = BenchTiming::CountArgument(argc, argv, 5);
     QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder: %s\n", qPrintable(dir.errorString()));
+        return 1;
+    }
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
     std::printf("%-8s %16s %14s %16s %16s\n", "paths", "open+close (ms)", "save (ms)",
         "QSettings read", "QSettings write");
@@ -34,6 +38,11 @@ int main(int argc, char** argv)
         INISettings::SaveStoreSettings(clsMRU::Section, keys);
         const BenchTiming::Time load = BenchTiming::Best(runs, [] { clsMRU mru; });
         clsMRU mru;
+        // A list read short would time less than it names.
+        if (mru.Count() != paths) {
+            std::fprintf(stderr, "%d of %d paths read back\n", int(mru.Count()), paths);
+            return 1;
+        }
         const BenchTiming::Time save = BenchTiming::Best(runs, [&] {
             mru.Click(mru.Count());
             mru.Save();
@@ -47,15 +56,18 @@ int main(int argc, char** argv)
             settings.endGroup();
             settings.sync();
         });
+        qsizetype total = 0;
         const BenchTiming::Time read = BenchTiming::Best(runs, [&] {
             QSettings settings(file, QSettings::IniFormat);
             settings.beginGroup(clsMRU::Section);
-            qsizetype total = 0;
+            total = 0;
             for (const QString& key : settings.childKeys())
                 total += settings.value(key).toString().size();
-            if (total == 0)
-                std::printf("nothing read\n");
         });
+        if (total == 0) {
+            std::fprintf(stderr, "the reference read nothing from %s\n", qPrintable(file));
+            return 1;
+        }
         std::printf("%-8d %16.1f %14.1f %16.1f %16.1f\n", paths, load.wall, save.wall, read.wall,
             write.wall);
         std::fflush(stdout);

@@ -132,18 +132,34 @@ int main(int argc, char** argv)
         const QString copy = dir.filePath(QStringLiteral("copy"));
         const int runs = 3;
         QString failure;
-        const BenchTiming::Time backup = BenchTiming::Best(runs, [&] {
-            if (!StudyBackup::Make(study, &failure))
-                std::fprintf(stderr, "No backup: %s\n", qPrintable(failure));
-        });
+        bool backedUp = true;
+        const BenchTiming::Time backup = BenchTiming::Best(
+            runs, [&] { backedUp = StudyBackup::Make(study, &failure) && backedUp; });
+        if (!backedUp) {
+            std::fprintf(
+                stderr, "No backup of the %lld MB study: %s\n", megabytes, qPrintable(failure));
+            return 1;
+        }
         QFile::remove(StudyBackup::PathOf(study));
-        const BenchTiming::Time plain
-            = BenchTiming::Best(runs, [&] { copyFile(study, copy, Way::ReadWrite); });
+        int plainError = 0;
+        const BenchTiming::Time plain = BenchTiming::Best(runs, [&] {
+            if (const int error = copyFile(study, copy, Way::ReadWrite))
+                plainError = error;
+        });
+        if (plainError != 0) {
+            std::fprintf(stderr, "No plain copy of the %lld MB study: %s\n", megabytes,
+                std::strerror(plainError));
+            return 1;
+        }
         const QString what = QStringLiteral("%1 MB study").arg(megabytes);
         BenchTiming::PrintLine(what + QStringLiteral(": backup (SQLite online backup)"), backup,
             QStringLiteral("plain file copy"), plain, QString());
-        for (const auto& [way, name] : {std::pair {Way::CopyFileRange, "copy_file_range"},
+        for (const auto& kernelCopy : {std::pair {Way::CopyFileRange, "copy_file_range"},
                  std::pair {Way::Clone, "FICLONE"}}) {
+            // Named apart: a lambda below takes the way, and clang before 16
+            // cannot capture a structured binding.
+            const Way way = kernelCopy.first;
+            const char* const name = kernelCopy.second;
             int error = 0;
             const BenchTiming::Time kernel
                 = BenchTiming::Best(runs, [&] { error = copyFile(study, copy, way); });

@@ -97,8 +97,50 @@ function(vigitrax_language_lane)
   endforeach()
 endfunction()
 
+# vigitrax_add_benchmark_run(<benchmark> [ARGS <arguments...>] MEASURES <patterns...>
+#                            [SETS_UP <fixture>] [NEEDS <fixture>])
+# Runs the benchmark once as a test (label "bench"), with arguments that make it
+# small enough for every build (seconds), in the environment of
+# vigitrax_test_environment. The test passes when the benchmark ends with exit
+# code 0 and prints a line matching each pattern of MEASURES: the figure it
+# names and the reference it sets it beside, so that a benchmark that crashes or
+# no longer measures what it names fails. It times nothing. SETS_UP names the
+# fixture its run leaves behind (a folder a later benchmark reads), NEEDS the
+# fixture it reads. A test folder under VIGITRAX_TEST_ROOT, <benchmark>/tmp, is
+# its TMPDIR; an argument may name it as VIGITRAX_BENCH_TMP.
+function(vigitrax_add_benchmark_run benchmark)
+  cmake_parse_arguments(ARG "" "SETS_UP;NEEDS" "ARGS;MEASURES" ${ARGN})
+  if(NOT ARG_MEASURES)
+    message(FATAL_ERROR "vigitrax_add_benchmark_run(${benchmark}) names nothing it measures")
+  endif()
+  list(TRANSFORM ARG_ARGS REPLACE "VIGITRAX_BENCH_TMP" "${VIGITRAX_TEST_ROOT}/${benchmark}/tmp")
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${benchmark}.run.cmake)
+  file(GENERATE OUTPUT ${script} CONTENT
+"set(BENCHMARK [==[$<TARGET_FILE:${benchmark}>]==])
+set(ARGUMENTS [==[${ARG_ARGS}]==])
+set(MEASURES [==[${ARG_MEASURES}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/RunBenchmark.cmake]==])
+")
+  vigitrax_test_environment(environment ${benchmark})
+  set(fixtures vigitrax_test_folders ${ARG_NEEDS})
+  add_test(NAME ${benchmark} COMMAND ${CMAKE_COMMAND} -P ${script})
+  set_tests_properties(${benchmark} PROPERTIES
+    TIMEOUT 300
+    LABELS bench
+    FIXTURES_REQUIRED "${fixtures}"
+    ENVIRONMENT "${environment}")
+  if(ARG_SETS_UP)
+    set_tests_properties(${benchmark} PROPERTIES FIXTURES_SETUP ${ARG_SETS_UP})
+  endif()
+  # The benchmarks that read one fixture's folder take turns: some rewrite files in it.
+  if(ARG_NEEDS)
+    set_tests_properties(${benchmark} PROPERTIES RESOURCE_LOCK ${ARG_NEEDS})
+  endif()
+endfunction()
+
 # vigitrax_add_test_folders(): registers the test that makes every test's
-# folders; called once, after the last vigitrax_add_test.
+# folders; called once, after the last vigitrax_add_test and
+# vigitrax_add_benchmark_run.
 function(vigitrax_add_test_folders)
   get_property(folders GLOBAL PROPERTY VIGITRAX_TEST_FOLDERS)
   add_test(NAME vigitrax_test_folders COMMAND ${CMAKE_COMMAND} -E make_directory ${folders})

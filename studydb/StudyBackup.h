@@ -56,7 +56,7 @@ QString ForeignBackupOwner(const QString& studyPath);
 // the user can act on, when no backup could be made (nothing is then left
 // behind); a foreign file at the backup path is never replaced: the backup is
 // then made at the alternate path.
-bool Make(const QString& studyPath, QString* reason = nullptr);
+[[nodiscard]] bool Make(const QString& studyPath, QString* reason = nullptr);
 
 // True when the backup at backupPath can take the study's place: it is whole
 // (SQLite's integrity check passes), it holds every table of a study, and it

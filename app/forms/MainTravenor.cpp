@@ -118,13 +118,14 @@ std::unique_ptr<frmMain> Main(
     // 2. Program folder.
     ProgramState::Current().appFolder = QCoreApplication::applicationDirPath();
 
-    // 3. Per-user data folder, created when missing (a failure has been
-    // reported by CreateDirectoryPath; start-up goes on).
+    // 3. Per-user data folder, created when missing. Its failure is not looked
+    // at: CreateDirectoryPath has told the user, start-up goes on with the
+    // folder's name, and each later write into it says when it fails.
     const QString userData = UserDataFolderFor(
         INISettings::GetPersonalFolder(), qEnvironmentVariable("ALLUSERSPROFILE"));
     ProgramState::Current().userDataFolder = userData;
     if (!FileUtils::DirExists(userData))
-        FileUtils::CreateDirectoryPath(userData);
+        (void)FileUtils::CreateDirectoryPath(userData);
 
     // 4. Help file: the start page of the help folder; its base name also
     // names the settings store.

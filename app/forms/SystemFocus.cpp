@@ -45,8 +45,10 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         // A window the window manager puts in a frame is mapped before it is
-        // on the screen, which it is once the frame is mapped too: only its
-        // first Expose tells it so.
+        // on the screen, which it is once the frame is mapped too: its Map
+        // does not tell it so, an Expose does. Every Expose is passed on, not
+        // only a window's first: the looks they ask for are gathered into one
+        // by the receiver, and one with nothing changed moves no keys.
         const auto kind = static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f;
         if (kind == XCB_FOCUS_IN || kind == XCB_MAP_NOTIFY || kind == XCB_EXPOSE)
             changed();

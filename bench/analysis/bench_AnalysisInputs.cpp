@@ -1,8 +1,10 @@
 // bench_AnalysisInputs: times the engine input files of an intra-drug run on a
 // study of 1,000,000 reports (100 adverse events x 100 drugs x 100 dates, all
-// selected), the engine run on them and the conversion of its table file.
+// selected), the engine run on them and the conversion of its table file; the
+// study's own query of the rows data.in is written from is timed beside it.
 //
-// Usage: bench_AnalysisInputs [folder]   (default: a temporary folder)
+// Usage: bench_AnalysisInputs [folder [dates]]   (default: a temporary folder,
+// 100 dates; fewer dates make a smaller study, 10,000 reports a date)
 #include "BenchStudy.h"
 #include "analysis/EngineLibrary.h"
 #include "analysis/TravenorDB.h"
@@ -18,13 +20,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 constexpr int AdverseEvents = 100;
 constexpr int Drugs = 100;
-constexpr int Dates = 100;
+int Dates = 100;
 
 void Report(const char* step, QElapsedTimer& timer, const QString& file = QString())
 {
@@ -64,6 +68,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir temporary;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    if (argc > 2)
+        Dates = std::max(1, std::atoi(argv[2]));
     ProgramState::Current().userDataFolder = folder;
     ProgramState::Current().appFolder = QStringLiteral(VIGITRAX_PROGRAM_DIR);
     const QString study = QDir(folder).filePath(QStringLiteral("bench.vxs"));
@@ -76,15 +82,20 @@ int main(int argc, char** argv)
         return 1;
     clsDB32API& db = *made;
     Fill(db);
-    Report("study of 1,000,000 reports made", timer, study);
+    const qint64 reports = qint64(AdverseEvents) * Drugs * Dates;
+    Report(qPrintable(QStringLiteral("study of %1 reports made").arg(reports)), timer, study);
 
     const QString dir = TravenorDB::WorkingFolder();
     qint16 order = 0;
     TravenorDB::WriteOptionsFile(&db, order);
-    TravenorDB::WriteSelectionFile(
-        &db, QStringLiteral("AE"), QStringLiteral("pcode.in"), TravenorDB::AdverseEventsSelected);
-    TravenorDB::WriteSelectionFile(
-        &db, QStringLiteral("Drug"), QStringLiteral("well.sit"), TravenorDB::IntraDrugs);
+    const QString unselected = TravenorDB::WriteSelectionFile(&db, QStringLiteral("AE"),
+                                   QStringLiteral("pcode.in"), TravenorDB::AdverseEventsSelected)
+        + TravenorDB::WriteSelectionFile(
+            &db, QStringLiteral("Drug"), QStringLiteral("well.sit"), TravenorDB::IntraDrugs);
+    if (!unselected.isEmpty()) {
+        std::fprintf(stderr, "no run: %s\n", qPrintable(unselected));
+        return 1;
+    }
     TravenorDB::WriteTimeWindowsFile(&db, QStringLiteral("time.sit"), RunKind::Intra, false);
     Report("options, lists, time windows", timer);
     {
@@ -97,6 +108,10 @@ int main(int argc, char** argv)
     const qint64 lines = TravenorDB::WriteDataInFile(&db, RunKind::Intra, false, QString(), order);
     Report(qPrintable(QStringLiteral("data.in (%1 lines)").arg(lines)), timer,
         dir + QStringLiteral("data.in"));
+    if (lines <= 0) {
+        std::fprintf(stderr, "data.in has no lines\n");
+        return 1;
+    }
 
     const QString previous = QDir::currentPath();
     QDir::setCurrent(QStringLiteral(VIGITRAX_PROGRAM_DIR));
@@ -105,15 +120,22 @@ int main(int argc, char** argv)
             QStringLiteral(VIGITRAX_PROGRAM_DIR), QStringLiteral("Ostrel8"), "runOstrel8", dir);
         Report("engine Ostrel8", timer, dir + QStringLiteral("intra.tbl"));
     } catch (const std::exception& e) {
-        std::printf("engine Ostrel8 not run: %s\n", e.what());
+        std::fprintf(stderr, "engine Ostrel8 not run: %s\n", e.what());
+        return 1;
     }
     QDir::setCurrent(previous);
-    if (QFileInfo::exists(dir + QStringLiteral("intra.tbl"))) {
-        File::StampResultFile(dir + QStringLiteral("intra.tbl"), order);
-        timer.restart();
-        const QString database = Tablbase::ConvertTableFile(true, QStringLiteral("intra.tbl"));
-        Report(database.isEmpty() ? "table conversion FAILED" : "table conversion to intra.mdb",
-            timer, dir + QStringLiteral("intra.mdb"));
+    if (!QFileInfo::exists(dir + QStringLiteral("intra.tbl"))) {
+        std::fprintf(stderr, "the engine wrote no intra.tbl\n");
+        return 1;
     }
-    return 0;
+    QString failure;
+    if (!File::StampResultFile(dir + QStringLiteral("intra.tbl"), order, {}, &failure)) {
+        std::fprintf(stderr, "intra.tbl not stamped: %s\n", qPrintable(failure));
+        return 1;
+    }
+    timer.restart();
+    const QString database = Tablbase::ConvertTableFile(true, QStringLiteral("intra.tbl"));
+    Report(database.isEmpty() ? "table conversion FAILED" : "table conversion to intra.mdb", timer,
+        dir + QStringLiteral("intra.mdb"));
+    return database.isEmpty() ? 1 : 0;
 }

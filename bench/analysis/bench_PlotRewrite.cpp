@@ -60,14 +60,20 @@ QByteArray Record(int index, int points)
 bool CopyFile(const QString& from, const QString& to)
 {
     std::FILE* in = std::fopen(QFile::encodeName(from).constData(), "rb");
-    std::FILE* out = std::fopen(QFile::encodeName(to).constData(), "wb");
-    if (!in || !out)
+    if (!in)
         return false;
+    std::FILE* out = std::fopen(QFile::encodeName(to).constData(), "wb");
+    if (!out) {
+        std::fclose(in);
+        return false;
+    }
     std::vector<char> block(1 << 20);
-    for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), in)) > 0;)
-        std::fwrite(block.data(), 1, n, out);
+    bool written = true;
+    for (std::size_t n; written && (n = std::fread(block.data(), 1, block.size(), in)) > 0;)
+        written = std::fwrite(block.data(), 1, n, out) == n;
+    written = written && !std::ferror(in);
     std::fclose(in);
-    return std::fclose(out) == 0;
+    return std::fclose(out) == 0 && written;
 }
 
 } // namespace
@@ -86,10 +92,16 @@ int main(int argc, char** argv)
     const QString graph = dir.filePath(QStringLiteral("intra.plt"));
     if (!engineFile) {
         QFile out(engine);
-        if (!out.open(QIODevice::WriteOnly))
+        if (!out.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(engine));
             return 1;
+        }
         for (int i = 0; i < records; ++i)
             out.write(Record(i, 120));
+        if (!out.flush() || out.error() != QFileDevice::NoError) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(engine));
+            return 1;
+        }
     }
     const qint64 size = QFileInfo(engine).size();
     if (engineFile)
@@ -99,8 +111,12 @@ int main(int argc, char** argv)
 
     // Each rewrite starts from a fresh copy of the engine's file, not timed.
     enum class Index { None, FromRewrite, WalkAfter };
+    bool failed = false; // a copy or a rewrite that did not do its work times nothing
     const auto rewrite = [&](BenchTiming::Time& best, Index index = Index::None) {
-        CopyFile(engine, graph);
+        if (!CopyFile(engine, graph)) {
+            std::printf("the copy of %s failed\n", qPrintable(engine));
+            failed = true;
+        }
         const double cpu = BenchTiming::CpuMs();
         bool done = false;
         const double wall = BenchTiming::Ms([&] {
@@ -113,14 +129,22 @@ int main(int argc, char** argv)
             else if (done && index != Index::None)
                 done = GraphIndexFile::Refresh(graph);
         });
-        if (!done)
+        if (!done) {
             std::printf("the rewrite failed\n");
+            failed = true;
+        }
         if (wall < best.wall)
             best = {wall, BenchTiming::CpuMs() - cpu};
     };
     BenchTiming::Time copy, allCores, oneCore, indexed, walked;
     for (int round = 0; round < 5; ++round) {
-        const BenchTiming::Time copied = BenchTiming::Best(1, [&] { CopyFile(engine, graph); });
+        bool copiedWhole = false;
+        const BenchTiming::Time copied
+            = BenchTiming::Best(1, [&] { copiedWhole = CopyFile(engine, graph); });
+        if (!copiedWhole) {
+            std::printf("the copy of %s failed\n", qPrintable(engine));
+            failed = true;
+        }
         QFile::remove(graph);
         if (copied.wall < copy.wall)
             copy = copied;
@@ -143,5 +167,5 @@ int main(int argc, char** argv)
     if (!engineFile)
         QFile::remove(engine);
     QFile::remove(graph);
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -100,7 +100,10 @@ int main(int argc, char** argv)
         }
         const QString kept = folder + (inter ? "data-inter.in" : "data-intra.in");
         QFile::remove(kept);
-        QFile::rename(dataIn, kept);
+        if (!QFile::rename(dataIn, kept)) {
+            std::fprintf(stderr, "cannot keep %s as %s\n", qPrintable(dataIn), qPrintable(kept));
+            return 1;
+        }
         Line(inter ? "data.in (inter)" : "data.in (intra)", best, bestCpu, "copy of data.in",
             bestCopy);
     }

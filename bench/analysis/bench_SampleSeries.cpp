@@ -5,7 +5,7 @@
 // samples reading the columns the reader reads (date, result, limit and the
 // three flags) and summing the results. The goal is within 2x the reference.
 //
-// Usage: bench_SampleSeries [runs]   (default 5)
+// Usage: bench_SampleSeries [runs [days]]   (default 5 runs of 100,000 days)
 #include "BenchTiming.h"
 #include "analysis/SampleSeriesReader.h"
 #include "studydb/LegacyRecordsets.h"
@@ -14,12 +14,14 @@
 #include <QDate>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
 
-constexpr int Days = 100000;
+int Days = 100000;
 constexpr int PerDay = 10;
 constexpr int DaysPerRange = 10;
 
@@ -29,6 +31,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = BenchTiming::CountArgument(argc, argv, 5);
+    if (argc > 2)
+        Days = std::max(DaysPerRange, std::atoi(argv[2]) / DaysPerRange * DaysPerRange);
 
     MemoryRecordset samples {LegacyRecordsets::TimeSeriesFields(), {}};
     MemoryRecordset selection {LegacyRecordsets::DateSelectionFields(), {}};
@@ -89,5 +93,6 @@ int main(int argc, char** argv)
     std::printf("reader: median %.1f ms\n", BenchTiming::Median(read));
     std::printf("reference, one pass over the samples: median %.1f ms (ratio %.2f, goal <= 2)\n",
         BenchTiming::Median(reference), BenchTiming::Median(read) / BenchTiming::Median(reference));
-    return sink < 0 ? 1 : 0;
+    // A reader that made no points, or a reference that summed nothing, measured nothing.
+    return points > 0 && sink > 0 ? 0 : 1;
 }

@@ -9,7 +9,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,12 +33,21 @@ double CopyFile(const QString& path)
     QElapsedTimer timer;
     timer.start();
     std::FILE* in = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!in)
+        qFatal("cannot read %s: %s", qPrintable(path), std::strerror(errno));
     std::FILE* out = std::fopen(QFile::encodeName(copy).constData(), "wb");
+    if (!out)
+        qFatal("cannot write %s: %s", qPrintable(copy), std::strerror(errno));
     std::vector<char> block(1 << 20);
     for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), in)) > 0;)
-        std::fwrite(block.data(), 1, n, out);
+        if (std::fwrite(block.data(), 1, n, out) != n)
+            qFatal("cannot write %s: %s", qPrintable(copy), std::strerror(errno));
+    const bool read = !std::ferror(in);
     std::fclose(in);
-    std::fclose(out);
+    if (std::fclose(out) != 0)
+        qFatal("cannot write %s: %s", qPrintable(copy), std::strerror(errno));
+    if (!read)
+        qFatal("cannot read %s", qPrintable(path));
     const double seconds = Seconds(timer);
     QFile::remove(copy);
     return seconds;
@@ -48,9 +59,12 @@ double RawLoad(const QString& databasePath)
     QFile::remove(loadPath);
     sqlite3* source = nullptr;
     sqlite3* target = nullptr;
-    sqlite3_open_v2(
-        QFile::encodeName(databasePath).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_open(QFile::encodeName(loadPath).constData(), &target);
+    if (sqlite3_open_v2(
+            QFile::encodeName(databasePath).constData(), &source, SQLITE_OPEN_READONLY, nullptr)
+        != SQLITE_OK)
+        qFatal("cannot open %s: %s", qPrintable(databasePath), sqlite3_errmsg(source));
+    if (sqlite3_open(QFile::encodeName(loadPath).constData(), &target) != SQLITE_OK)
+        qFatal("cannot make %s: %s", qPrintable(loadPath), sqlite3_errmsg(target));
     double seconds = 0;
     QElapsedTimer timer;
     const auto timed = [&](auto&& work) {
@@ -74,6 +88,8 @@ double RawLoad(const QString& databasePath)
                 reinterpret_cast<const char*>(sqlite3_column_text(list, 1)));
         sqlite3_finalize(list);
     }
+    if (tables.empty())
+        qFatal("no table in %s", qPrintable(databasePath));
     struct Value {
         int type;         // SQLITE_INTEGER, SQLITE_NULL or SQLITE_TEXT
         qint64 number;    // an integer's value
@@ -89,8 +105,10 @@ double RawLoad(const QString& databasePath)
             quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
         quoted += '"';
         sqlite3_stmt* read = nullptr;
-        sqlite3_prepare_v2(
-            source, ("SELECT * FROM " + quoted + " ORDER BY rowid").c_str(), -1, &read, nullptr);
+        if (sqlite3_prepare_v2(
+                source, ("SELECT * FROM " + quoted + " ORDER BY rowid").c_str(), -1, &read, nullptr)
+            != SQLITE_OK)
+            qFatal("cannot read %s: %s", quoted.c_str(), sqlite3_errmsg(source));
         const int columns = sqlite3_column_count(read);
         const auto prepare = [&](int rows) {
             std::string row = "(?";
@@ -101,7 +119,9 @@ double RawLoad(const QString& databasePath)
             for (int r = 1; r < rows; ++r)
                 sql += ", " + row;
             sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2(target, sql.c_str(), int(sql.size()), &statement, nullptr);
+            if (sqlite3_prepare_v2(target, sql.c_str(), int(sql.size()), &statement, nullptr)
+                != SQLITE_OK)
+                qFatal("cannot load %s: %s", quoted.c_str(), sqlite3_errmsg(target));
             return statement;
         };
         const int batch = std::clamp(32766 / columns, 1, 64);
@@ -146,7 +166,8 @@ double RawLoad(const QString& databasePath)
                         else
                             sqlite3_bind_int64(statement, i, value.number);
                     }
-                    sqlite3_step(statement);
+                    if (sqlite3_step(statement) != SQLITE_DONE)
+                        qFatal("cannot load %s: %s", quoted.c_str(), sqlite3_errmsg(target));
                     sqlite3_reset(statement);
                     r += take;
                 }

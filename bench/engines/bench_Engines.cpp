@@ -9,7 +9,9 @@
 // With "R" in place of an engine, the intra-drug run is set beside the same work written in
 // base R (intra_base_r.R beside this file, run with Rscript on the same inputs; elapsed and
 // processor time of both). R is needed only for that comparison.
-// Run on demand: bench_Engines [working folder [reuse [8|1|12|R]]]
+// Run on demand: bench_Engines [working folder [reuse | reports [8|1|12|R]]]
+// (reports default 1,000,000, made smaller or larger by the number of adverse events; "reuse"
+// keeps the inputs an earlier run left in the folder)
 #include "engines/common/DataRecordReader.h"
 #include "engines/common/EngineInputs.h"
 #include "engines/common/EngineTextFile.h"
@@ -20,12 +22,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 extern "C" void runOstrel8(const char* folder, std::int32_t folderLength);
@@ -34,7 +38,7 @@ extern "C" void runOstrel12(const char* folder, std::int32_t folderLength);
 
 namespace {
 
-constexpr int kAdverseEvents = 500;
+int kAdverseEvents = 500; // set from the reports asked for
 constexpr int kDrugs = 200;
 constexpr int kDates = 10;
 
@@ -160,7 +164,10 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folderPath);
     const std::string folder = folderPath.string() + "/";
     // A second argument "reuse" keeps the inputs of an earlier run (for profiling).
-    if (argc > 2 && std::string(argv[2]) == "reuse") {
+    const bool reuse = argc > 2 && std::string(argv[2]) == "reuse";
+    if (argc > 2 && !reuse)
+        kAdverseEvents = std::max(1, std::atoi(argv[2]) / (kDrugs * kDates));
+    if (reuse) {
         std::printf("reusing the inputs in %s\n", folder.c_str());
     } else {
         std::printf(
@@ -194,11 +201,31 @@ int main(int argc, char** argv)
         "read and parse data.in:  %8.3f s (%lld records, general reader)\n", parse, records);
     std::printf("  engines' reader:       %8.3f s (intra), %.3f s (inter), one thread\n",
         intraParse, interParse);
+    if (records == 0) {
+        std::fprintf(stderr, "no record read from %sdata.in\n", folder.c_str());
+        return 1;
+    }
+    // An engine that made no output measured nothing: the outputs are removed before
+    // each run and looked for after it.
+    bool made = true;
+    const auto removeOutputs = [&](std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            std::filesystem::remove(folder + name);
+    };
+    const auto lookForOutputs = [&](const char* engine, std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (!std::filesystem::is_regular_file(folder + name)) {
+                std::fprintf(stderr, "%s wrote no %s\n", engine, name);
+                made = false;
+            }
+    };
     // A third argument runs one engine only (for profiling): 8, 1 or 12.
     const std::string only = argc > 3 ? argv[3] : "";
     if (only.empty() || only == "8" || only == "R") {
+        removeOutputs({"intra.tbl", "intra.plt"});
         const double intra
             = seconds([&] { runOstrel8(folder.c_str(), std::int32_t(folder.size())); });
+        lookForOutputs("Ostrel8", {"intra.tbl", "intra.plt"});
         std::printf("Ostrel8 whole run:       %8.3f s (%.2f x its reader), processor %.3f s\n",
             intra, intra / intraParse, g_processor);
         if (only == "R")
@@ -206,17 +233,21 @@ int main(int argc, char** argv)
     }
     double tables = 0, graphs = 0;
     if (only.empty() || only == "1") {
+        removeOutputs({"inter.tbl"});
         tables = seconds([&] { runOstrel1(folder.c_str(), std::int32_t(folder.size())); });
+        lookForOutputs("Ostrel1", {"inter.tbl"});
         std::printf("Ostrel1 whole run:       %8.3f s (%.2f x its reader), processor %.3f s\n",
             tables, tables / interParse, g_processor);
     }
     if (only.empty() || only == "12") {
+        removeOutputs({"inter.plt"});
         graphs = seconds([&] { runOstrel12(folder.c_str(), std::int32_t(folder.size())); });
+        lookForOutputs("Ostrel12", {"inter.plt"});
         std::printf("Ostrel12 whole run:      %8.3f s (%.2f x its reader), processor %.3f s\n",
             graphs, graphs / interParse, g_processor);
     }
     if (only.empty())
         std::printf("inter-drug run (both):   %8.3f s (%.2f x its reader)\n", tables + graphs,
             (tables + graphs) / interParse);
-    return 0;
+    return made ? 0 : 1;
 }

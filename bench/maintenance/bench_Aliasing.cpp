@@ -10,6 +10,9 @@
 //     events and the record picker on the pair's 10,000 rows, each from
 //     construction until painted; target below 200 ms.
 // Each figure is the best of three runs.
+//
+// Usage: bench_Aliasing [records]   (default 1,000,000; a tenth of them are the
+// hot adverse event's, a hundredth the pair's)
 #include "BenchStudy.h"
 #include "BenchTiming.h"
 #include "maintenance/forms/frmAlias.h"
@@ -23,7 +26,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <random>
@@ -37,9 +42,9 @@ using BenchTiming::Time;
 constexpr int AdverseEvents = 10000;
 constexpr int Drugs = 1000;
 constexpr int Dates = 1000;
-constexpr int Records = 1000000;
-constexpr int HotReports = 100000; // of adverse event 1
-constexpr int PairReports = 10000; // of adverse event 2 with drug 1
+int Records = 1000000;
+int HotReports = 100000; // of adverse event 1: a tenth of the records
+int PairReports = 10000; // of adverse event 2 with drug 1: a hundredth of the records
 
 void Fill(clsDB32API& db)
 {
@@ -93,6 +98,11 @@ template <typename Window> Time OpenWindow(const std::function<void(Window&)>& f
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    if (argc > 1) {
+        Records = std::max(100, std::atoi(argv[1]) / 100 * 100);
+        HotReports = Records / 10;
+        PairReports = Records / 100;
+    }
     QTemporaryDir folder;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.filePath("settings"));
     const QString path = folder.filePath(QStringLiteral("bench.vxs"));
@@ -113,8 +123,9 @@ int main(int argc, char** argv)
         SqliteStatement::exec(handle, "UPDATE Report SET AEID = 3 WHERE AEID = 1");
         SqliteStatement::exec(handle, "ROLLBACK");
     });
-    BenchTiming::PrintLine(QStringLiteral("alias an adverse event of 100,000 reports"), alias,
-        QStringLiteral("plain UPDATE of the rows' AEID"), update, QStringLiteral("ratio <= 2"));
+    BenchTiming::PrintLine(QStringLiteral("alias an adverse event of %L1 reports").arg(HotReports),
+        alias, QStringLiteral("plain UPDATE of the rows' AEID"), update,
+        QStringLiteral("ratio <= 2"));
 
     double sum = 0;
     const Time select = Best(3, [&] {
@@ -141,7 +152,8 @@ int main(int argc, char** argv)
     });
     std::printf(
         "(%lld time-series rows; finding the names alone %.1f ms)\n", qlonglong(rows), names.wall);
-    BenchTiming::PrintLine(QStringLiteral("time-series rows of a pair of 10,000 reports"), series,
+    BenchTiming::PrintLine(
+        QStringLiteral("time-series rows of a pair of %L1 reports").arg(PairReports), series,
         QStringLiteral("plain indexed SELECT of the rows"), select, QStringLiteral("ratio <= 2"));
 
     clsDBWrapper wrapper;
@@ -152,8 +164,13 @@ int main(int argc, char** argv)
         OpenWindow<frmCapitalizeAny>([&](frmCapitalizeAny& w) { w.setMyDB(&wrapper); }));
     auto picked = db->GetTSRecordset(
         QStringLiteral("DRUG0001"), QStringLiteral("adverse event 00002"), false, false);
-    ReportWindow("record picker on 10,000 rows",
+    if (!picked || rows != PairReports || sum <= 0) {
+        std::fprintf(stderr, "%lld time-series rows and a sum of %g where %d rows were made\n",
+            qlonglong(rows), sum, PairReports);
+        return 1;
+    }
+    ReportWindow(qPrintable(QStringLiteral("record picker on %L1 rows").arg(PairReports)),
         OpenWindow<frmSamplePicker>([&](frmSamplePicker& w) { w.setRecordset(&*picked); }));
     wrapper.setClsDB32(nullptr);
-    return sum < 0 ? 1 : 0;
+    return 0;
 }

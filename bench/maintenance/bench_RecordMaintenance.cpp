@@ -18,7 +18,8 @@
 //     same lines from the same query (target at least 0.5x its rate).
 // Each figure is the best of three runs.
 //
-// Usage: bench_RecordMaintenance [browser|delete|export]  (default: all three)
+// Usage: bench_RecordMaintenance [all|browser|delete|export [records]]
+// (default: all three on 1,000,000 records, 40 for each pair)
 #include "BenchStudy.h"
 #include "BenchTiming.h"
 #include "app/INISettings.h"
@@ -45,7 +46,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -58,7 +62,7 @@ using BenchTiming::Time;
 constexpr int AdverseEvents = 5000;
 constexpr int Drugs = 1000;
 constexpr int Dates = 40;
-constexpr int Pairs = 25000; // x Dates = 1,000,000 records
+int Pairs = 25000; // x Dates = 1,000,000 records
 
 const char* const Join = " FROM Report INNER JOIN AE ON AE.ID = Report.AEID"
                          " INNER JOIN SampleDate ON SampleDate.ID = Report.SampleDateID"
@@ -103,7 +107,8 @@ void Fill(clsDB32API& db)
 qint64 StepThrough(sqlite3* handle, const QByteArray& sql)
 {
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(handle, sql.constData(), -1, &stmt, nullptr);
+    if (sqlite3_prepare_v2(handle, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        qFatal("the reference query cannot run: %s", sqlite3_errmsg(handle));
     qint64 rows = 0, sum = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         ++rows;
@@ -160,6 +165,8 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    if (argc > 2)
+        Pairs = std::clamp(std::atoi(argv[2]) / Dates, 10, AdverseEvents * Drugs / 2);
     QTemporaryDir dir;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
     const QString file = dir.filePath(QStringLiteral("bench.vxs"));
@@ -175,7 +182,19 @@ int main(int argc, char** argv)
     clsDBWrapper wrapper;
     wrapper.setClsDB32(study);
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const auto runs = [&only](const char* part) { return only.isEmpty() || only == part; };
+    const auto runs = [&only](const char* part) {
+        return only.isEmpty() || only == QLatin1String("all") || only == QLatin1String(part);
+    };
+    // A step that did not do what it is timed for is told, and the run fails.
+    const auto records = [handle] {
+        SqliteStatement count(handle, "SELECT COUNT(*) FROM Report");
+        return count.step() ? count.intAt(0) : -1;
+    };
+    bool failed = false;
+    const auto fail = [&failed](const char* what) {
+        std::printf("%s\n", what);
+        failed = true;
+    };
 
     // ---- the browser's first screen in each order ----
     const QList<QList<int>> orders
@@ -244,7 +263,7 @@ int main(int argc, char** argv)
             w.grab();
         });
         if (model->pkidAt(w.currentRow()) != moved)
-            std::printf("Edit: the edited record is NOT current\n");
+            fail("Edit: the edited record is NOT current");
         const QByteArray before = QByteArray("SELECT COUNT(*)") + Join
             + " WHERE (Drug.Name, AE.Name, SampleDate.Date, Report.ID) < "
               "(SELECT Drug.Name, AE.Name, SampleDate.Date, Report.ID"
@@ -276,7 +295,7 @@ int main(int argc, char** argv)
         const qint64 newestRecord = newestID.step() ? newestID.intAt(0) : 0;
         if (model->pkidAt(w.currentRow()) != newestRecord
             || model->rowCount() != Pairs * Dates + added)
-            std::printf("Add: the new record is NOT current or is missing\n");
+            fail("Add: the new record is NOT current or is missing");
         const QByteArray newest = QByteArray("SELECT COUNT(*)") + Join
             + " WHERE (Drug.Name, AE.Name, SampleDate.Date, Report.ID) < "
               "(SELECT Drug.Name, AE.Name, SampleDate.Date, Report.ID"
@@ -302,7 +321,8 @@ int main(int argc, char** argv)
         BenchTiming::PrintLine(QStringLiteral("Find (drug, adverse event, date)"), find,
             QStringLiteral("one pass over the sorted rows"), passMs, QStringLiteral("ratio <= 2"));
         if (w.currentRow() < model->rowCount() - Dates)
-            std::printf("Find: the row found is not near the end (%d)\n", w.currentRow());
+            fail(qPrintable(QStringLiteral("Find: the row found is not near the end (%1)")
+                                .arg(w.currentRow())));
         w.close();
     }
 
@@ -358,6 +378,8 @@ int main(int argc, char** argv)
                 + QStringLiteral(", with rollback)"),
             ours, QStringLiteral("plain DELETE of the IDs, with rollback"), plainDelete,
             QStringLiteral("ratio <= 2"));
+        if (deleted != records())
+            fail("delete: not every record was deleted");
     }
 
     // ---- export ----
@@ -368,17 +390,23 @@ int main(int argc, char** argv)
         job.csv = csv;
         job.studyName = QStringLiteral("Bench");
         SilentProgress progress;
-        const Time ours = Best(3, [&] { RecordExport::Run(db, job, progress); });
+        RecordExportOutcome outcome;
+        const Time ours = Best(3, [&] { outcome = RecordExport::Run(db, job, progress); });
+        if (outcome.result != RecordExportOutcome::Result::Written || outcome.written != records())
+            fail("export: not every record was written");
         const QString plainFile = dir.filePath("plain.txt");
         const QByteArray sql = QByteArray("SELECT AE.Name, Drug.Name, SampleDate.Date,"
                                           " Report.Count, Report.AtRisk")
             + Join + " ORDER BY AE.Name, Drug.Name, SampleDate.Date";
         const Time plain = Best(3, [&] {
             std::FILE* out = std::fopen(qPrintable(plainFile), "wb");
+            if (!out)
+                qFatal("cannot write %s: %s", qPrintable(plainFile), std::strerror(errno));
             static char buffer[1 << 16];
             std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
             sqlite3_stmt* stmt = nullptr;
-            sqlite3_prepare_v2(handle, sql.constData(), -1, &stmt, nullptr);
+            if (sqlite3_prepare_v2(handle, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+                qFatal("the reference query cannot run: %s", sqlite3_errmsg(handle));
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 if (csv)
                     std::fprintf(out, "\"%s\",\"%s\",%s, %g , %g \r\n",
@@ -391,15 +419,16 @@ int main(int argc, char** argv)
                         sqlite3_column_double(stmt, 3), sqlite3_column_double(stmt, 4));
             }
             sqlite3_finalize(stmt);
-            std::fclose(out);
+            if (std::fclose(out) != 0)
+                qFatal("cannot write %s: %s", qPrintable(plainFile), std::strerror(errno));
         });
-        const double records = Pairs * Dates;
+        const double exported = double(outcome.written);
         std::printf("%-46s %8.0f rec/s (cpu %7.1f ms)   %-30s %8.0f rec/s (cpu %7.1f ms)   ratio "
                     "%5.2f   %s\n",
-            csv ? "export, CSV" : "export, formatted", records / ours.wall * 1e3, ours.cpu,
-            "plain buffered writer", records / plain.wall * 1e3, plain.cpu, plain.wall / ours.wall,
+            csv ? "export, CSV" : "export, formatted", exported / ours.wall * 1e3, ours.cpu,
+            "plain buffered writer", exported / plain.wall * 1e3, plain.cpu, plain.wall / ours.wall,
             ">= 0.5");
         std::fflush(stdout);
     }
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -101,16 +101,20 @@ int main(int argc, char** argv)
         GraphFile file;
         GraphIndex index;
         int count = 0;
-        if (file.open(path) || BuildGraphIndex(path, index, count))
+        if (file.open(path) || BuildGraphIndex(path, index, count) || count != graphs) {
+            std::fprintf(stderr, "cannot read the %d graphs of %s\n", graphs, qPrintable(path));
             return 1;
+        }
         ImageSurface graph(QSize(1200, 1500), 300), legend(QSize(300, 1500), 300);
         GraphRecord record;
         for (int g = 1; g <= count; ++g) {
             int rows = 13;
             ReadGraphOptions options(0);
             if (ReadGraph(record, rows, file, index.row(g).Position, QStringLiteral("inter.plt"),
-                    options))
+                    options)) {
+                std::fprintf(stderr, "cannot read graph %d of %s\n", g, qPrintable(path));
                 return 1;
+            }
             record.DisplayMax = float(record.TopLabelValue());
             RenderGraph::GraphArea a, b;
             graph.clear();

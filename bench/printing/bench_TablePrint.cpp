@@ -180,7 +180,7 @@ int main(int argc, char** argv)
         std::printf("%d %ld\n", pages, PeakKilobytes());
         return pages > 0 ? 0 : 1;
     }
-    const int rows = args.size() > 1 ? args[1].toInt() : 200000;
+    const int rows = args.size() > 1 ? std::max(10, args[1].toInt()) : 200000;
     const auto convert = [&](const QString& name, int n) {
         QDir(dir.path()).mkpath(name);
         const QString folder = dir.filePath(name);
@@ -202,6 +202,11 @@ int main(int argc, char** argv)
     const int pages = PrintJob(QDir(big).filePath(QStringLiteral("intra.mdb")),
         dir.filePath(QStringLiteral("tables.pdf")));
     const double jobSeconds = timer.nsecsElapsed() / 1e9;
+    // No pages counted: the job printed nothing, or pdfinfo could not read what it printed.
+    if (pages <= 0) {
+        std::fprintf(stderr, "the table print job printed no page that pdfinfo counts\n");
+        return 1;
+    }
     timer.restart();
     BareLoop(dir.filePath(QStringLiteral("bare.pdf")), pages);
     const double bareSeconds = timer.nsecsElapsed() / 1e9;
@@ -236,5 +241,5 @@ int main(int argc, char** argv)
                 "ratio %.2f\n",
         bigPeak, rows, bigPages, smallPeak, rows / 10, smallPages,
         smallPeak > 0 ? double(bigPeak) / smallPeak : 0.0);
-    return 0;
+    return bigPages > 0 && smallPages > 0 && bigPeak > 0 && smallPeak > 0 ? 0 : 1;
 }

@@ -91,5 +91,7 @@ int main(int argc, char** argv)
                 "under 50 ms); selected graph %d\n",
         BenchTiming::Median(keys), *std::max_element(keys.begin(), keys.end()), keys.size(), found);
     std::printf("reference, a list view over the %d entry texts: %.1f ms\n", graphs, reference);
-    return 0;
+    // The searches typed name a graph of every index of 1,000 graphs or more; one not found
+    // was not searched for as a user searches.
+    return found > 0 || graphs < 1000 ? 0 : 1;
 }

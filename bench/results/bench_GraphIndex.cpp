@@ -72,6 +72,11 @@ int main(int argc, char** argv)
         }
         index = std::min(index, timer.nsecsElapsed() / 1e9);
     }
+    if (plain < 0 || count != graphs) {
+        std::fprintf(stderr, "%s read plainly: %s; %d of %d graphs indexed\n", qPrintable(path),
+            plain < 0 ? "no" : "yes", count, graphs);
+        return 1;
+    }
     std::printf("graphs %d, file %.1f MB\n", count, megabytes);
     std::printf("plain read (memchr, row vector): %.3f s  %.0f MB/s  (%zu line rows)\n", plain,
         megabytes / plain, rows);

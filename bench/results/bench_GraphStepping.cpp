@@ -63,5 +63,6 @@ int main(int argc, char** argv)
     std::printf("after %d steps:                    %.1f MB (difference %.1f MB)\n", graphs - 1,
         afterAll, afterAll - after100);
     delete window;
-    return 0;
+    // Without /proc/self/statm nothing was measured.
+    return before > 0 && after100 > 0 && afterAll > 0 ? 0 : 1;
 }

@@ -29,13 +29,16 @@ int main(int argc, char** argv)
     const QString path = dir.filePath(QStringLiteral("intra.plt"));
     GraphIndex index;
     int count = 0;
-    if (!GraphFileGenerator::write(path, graphs) || BuildGraphIndex(path, index, count)) {
+    if (!GraphFileGenerator::write(path, graphs) || BuildGraphIndex(path, index, count)
+        || count != graphs) {
         std::fprintf(stderr, "cannot prepare %s\n", qPrintable(path));
         return 1;
     }
     GraphFile file;
-    if (file.open(path))
+    if (file.open(path)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
         return 1;
+    }
 
     QRandomGenerator random(42);
     std::vector<double> readTimes, plainTimes;

@@ -109,7 +109,8 @@ double FirstRowsRead(const QString& path)
         QSqlDatabase db
             = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reference"));
         db.setDatabaseName(path);
-        db.open();
+        if (!db.open())
+            return -1;
         QSqlQuery names(db);
         names.exec(QStringLiteral("SELECT \"Table\" FROM \"Titles\" LIMIT 1"));
         QString table = names.next() ? names.value(0).toString() : QString();
@@ -120,7 +121,7 @@ double FirstRowsRead(const QString& path)
             ++rows;
     }
     QSqlDatabase::removeDatabase(QStringLiteral("reference"));
-    return rows >= 0 ? Ms(timer) : -1;
+    return rows > 0 ? Ms(timer) : -1;
 }
 
 void Print(const char* what, double ms, const char* reference, double referenceMs)
@@ -153,6 +154,9 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     std::printf("result windows on %s, best of %d\n", qPrintable(folder), runs);
+    // A window that is not there, does not open or does not paint, or a reference that read
+    // nothing, is told and fails the run.
+    bool failed = false;
     const struct {
         ResultWindowKind kind;
         const char* file;
@@ -169,25 +173,36 @@ int main(int argc, char** argv)
         const QString path = QDir(folder).filePath(QString::fromLatin1(w.file));
         if (!QFile::exists(path)) {
             std::printf("  %-28s (no %s)\n", caption, w.file);
+            failed = true;
             continue;
         }
         double best = 1e300, first = 0, reference = 1e300, gotoBest = 1e300;
         qint64 bytes = 0;
         for (int run = 0; run < runs; ++run) {
-            reference
-                = std::min(reference, w.graph ? FirstGraphRead(path, bytes) : FirstRowsRead(path));
+            const double read = w.graph ? FirstGraphRead(path, bytes) : FirstRowsRead(path);
+            if (read < 0) {
+                std::printf("  %-28s its reference read nothing of %s\n", caption, w.file);
+                failed = true;
+                break;
+            }
+            reference = std::min(reference, read);
             QElapsedTimer timer;
             timer.start();
             main.ShowResultWindow(w.kind, false);
             QWidget* window = main.resultWindow(w.kind);
             if (!window) {
                 std::printf("  %-28s did not open\n", caption);
+                failed = true;
                 break;
             }
             PaintWatch watch;
             WatchAll(window, watch);
             window->update();
             UntilPainted(watch);
+            if (!watch.painted) {
+                std::printf("  %-28s did not paint in 60 s\n", caption);
+                failed = true;
+            }
             if (run == 0)
                 first = Ms(timer);
             else
@@ -203,6 +218,10 @@ int main(int argc, char** argv)
                 WatchAll(&dialog, gotoWatch);
                 dialog.show();
                 UntilPainted(gotoWatch);
+                if (!gotoWatch.painted) {
+                    std::printf("  Go To did not paint in 60 s\n");
+                    failed = true;
+                }
                 gotoBest = std::min(gotoBest, Ms(gotoTimer));
                 dialog.hide();
             }
@@ -233,5 +252,5 @@ int main(int argc, char** argv)
             Print(caption, best, "SELECT of 60 rows", reference);
         }
     }
-    return 0;
+    return failed ? 1 : 0;
 }

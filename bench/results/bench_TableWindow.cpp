@@ -3,7 +3,8 @@
 // and a 20-row table and on one whose large table has 2,000 rows. Beside each
 // figure it prints one SELECT of the first screen's rows on a fresh
 // connection, measured in the same run. Run on demand:
-//   bench_TableWindow [folder=temporary folder]
+//   bench_TableWindow [folder=temporary folder [rows=200000]]
+// (rows: the large table's; the small one has a hundredth, at least 100)
 // Targets: opening and switching under 50 ms and within 1.2 times the
 // 2,000-row figures; every scroll repaint under 16 ms. Each figure is the best
 // of five runs.
@@ -109,15 +110,20 @@ double SelectFirstScreen(const QString& path, const QString& table, int rows)
             = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ref"));
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        db.open();
+        if (!db.open())
+            qFatal("cannot open %s", qPrintable(path));
         QSqlQuery q(db);
         q.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid > 0 AND rowid <= ? ORDER BY rowid")
                       .arg(ResultTableDatabase::QuoteName(table)));
         q.addBindValue(rows);
-        q.exec();
-        while (q.next())
+        if (!q.exec())
+            qFatal("cannot read %s", qPrintable(path));
+        int read = 0;
+        for (; q.next(); ++read)
             for (int c = 0; c <= Columns; ++c)
                 q.value(c).toString();
+        if (read == 0)
+            qFatal("no row read from %s", qPrintable(path));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("ref"));
@@ -151,6 +157,8 @@ Figures Measure(const QString& folder, const QString& file)
     QApplication::processEvents();
     Paint(window);
     f.open = Milliseconds(t);
+    if (!window.grid()->model() || window.grid()->model()->rowCount() == 0)
+        qFatal("the table window shows no row of %s", qPrintable(file));
 
     t.restart();
     window.mnuForward_Click();
@@ -199,8 +207,9 @@ int main(int argc, char** argv)
         return 1;
     }
     ProgramState::Current().userDataFolder = dir.path();
-    if (!MakeDatabase(dir.filePath(QStringLiteral("large.mdb")), 200000)
-        || !MakeDatabase(dir.filePath(QStringLiteral("small.mdb")), 2000)) {
+    const int rows = args.size() > 2 ? std::max(10000, args.at(2).toInt()) : 200000;
+    if (!MakeDatabase(dir.filePath(QStringLiteral("large.mdb")), rows)
+        || !MakeDatabase(dir.filePath(QStringLiteral("small.mdb")), rows / 100)) {
         std::fprintf(stderr, "could not make the databases\n");
         return 1;
     }
@@ -224,7 +233,8 @@ int main(int argc, char** argv)
     };
     const Figures small = best(QStringLiteral("small.mdb"));
     const Figures large = best(QStringLiteral("large.mdb"));
-    std::printf("%-34s %12s %12s\n", "", "2,000 rows", "200,000 rows");
+    std::printf("%-34s %12s %12s\n", "", qPrintable(QStringLiteral("%L1 rows").arg(rows / 100)),
+        qPrintable(QStringLiteral("%L1 rows").arg(rows)));
     std::printf("%-34s %9.2f ms %9.2f ms\n", "reference: SELECT of a screen", small.reference,
         large.reference);
     std::printf(

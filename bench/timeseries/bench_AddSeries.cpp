@@ -5,7 +5,8 @@
 // points made, regressions, legend, one rescale and one off-scale list, the
 // plot drawn) within 2x the reference.
 //
-// Usage: bench_AddSeries [runs]   (default 5; the median is printed)
+// Usage: bench_AddSeries [runs [samples]]   (default 5 runs, 10,000 samples a series; the
+// median is printed)
 #include "BenchTiming.h"
 #include "studydb/clsDB32API.h"
 #include "studydb/clsDBWrapper.h"
@@ -30,7 +31,7 @@ using BenchTiming::Ms;
 namespace {
 
 constexpr int kSeries = 100;
-constexpr int kSamples = 10000;
+int kSamples = 10000;
 
 // Rows made afresh at each request, dated one day apart from 1990.
 class MadeRows : public SampleSource {
@@ -93,12 +94,19 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    if (argc > 2)
+        kSamples = std::max(10, atoi(argv[2]));
     // The window asks for an open study before it adds series.
     QTemporaryDir folder;
     const QString studyPath = folder.filePath(QStringLiteral("bench.vxs"));
     auto study = std::make_shared<clsDB32API>();
     study->MakeVigitraxDatabase(studyPath, 1.0f, QStringLiteral("Bench"), QString(), QString());
-    study->LoadSite(studyPath);
+    if (!study->LoadSite(studyPath)) {
+        std::fprintf(stderr, "cannot open the study %s\n", qPrintable(studyPath));
+        return 1;
+    }
+    // Rows or series missing: what is timed is not what is named.
+    bool failed = false;
     DBWrapper().setClsDB32(study);
     MadeRows source;
     TimeSeriesService::SetSource(&source);
@@ -117,8 +125,10 @@ int main(int argc, char** argv)
                     SampleRequest::ForLine(name, QStringLiteral("Nausea"), false, false));
                 rows += reply.Rows.rows.size();
             }
-            if (rows != qsizetype(kSeries) * kSamples)
+            if (rows != qsizetype(kSeries) * kSamples) {
                 std::printf("unexpected row count\n");
+                failed = true;
+            }
         }));
         frmTimeChild window;
         window.resize(900, 700);
@@ -126,8 +136,10 @@ int main(int argc, char** argv)
         window.setMajorItem(QStringLiteral("Nausea"));
         window.SetCaption();
         add.push_back(Ms([&] { window.AddSeries(false, false); }));
-        if (window.Document.TimeSeriesCount[0] != kSeries)
+        if (window.Document.TimeSeriesCount[0] != kSeries) {
             std::printf("series missing: %d\n", int(window.Document.TimeSeriesCount[0]));
+            failed = true;
+        }
         window.Document.FileName = QStringLiteral("kept");
     }
     const double ref = Median(reference);
@@ -137,5 +149,5 @@ int main(int argc, char** argv)
     std::printf("adding the %d series in the window:              %8.1f ms  (%.2fx, goal 2x)\n",
         kSeries, ours, ours / ref);
     DBWrapper().setClsDB32({});
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -10,7 +10,8 @@
 //      sorted date arrays (goal: within 3x).
 // The series is a smooth curve with noise over 30 years, points in date order.
 //
-// Usage: bench_TimeSeries [runs]   (default 7; the median is printed)
+// Usage: bench_TimeSeries [runs [points]]   (default 7 runs of 1,000,000 points; the
+// median is printed)
 #include "BenchTiming.h"
 #include "platform/ImageSurface.h"
 #include "timeseries/data/AxisRescaling.h"
@@ -32,7 +33,7 @@ using BenchTiming::Ms;
 
 namespace {
 
-constexpr int kPoints = 1000000;
+int kPoints = 1000000;
 
 PlotLine makeLine(quint32 seed, double step)
 {
@@ -79,6 +80,8 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    if (argc > 2)
+        kPoints = std::max(1000, atoi(argv[2]));
     PlotDocument document = makeDocument();
     const PlotLine& line = document.TimeSeriesLines(0, 1);
 

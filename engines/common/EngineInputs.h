@@ -86,7 +86,7 @@ static_assert(kDataAesAt == kDataDrugAt + 8 && kDataAtRiskAt == kDataAesAt + kDa
     && kDataDateAt == kDataAtRiskAt + kDataCountWidth + 1 && kDataRecordSize == kDataDateAt + 8);
 // Writes a count over field[0, kDataCountWidth) as the record holds it; false (the field
 // unspecified) for an infinity or NaN, which no record can hold.
-bool writeDataCount(char* field, double value);
+[[nodiscard]] bool writeDataCount(char* field, double value);
 // A whole record, without its line end; codes and date of 0 to 99999999. Throws
 // std::invalid_argument for a count writeDataCount refuses.
 std::string formatDataRecord(

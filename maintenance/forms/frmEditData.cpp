@@ -470,8 +470,6 @@ void frmEditData::saveSettings()
     savePosition();
     INISettings::SaveINISetting(
         Section, QStringLiteral("Order"), RecordSortOrder::StoredText(order));
-    INISettings::SaveINISetting(Section, QStringLiteral("AE"), txtCon->text());
-    INISettings::SaveINISetting(Section, QStringLiteral("Drug"), txtWell->text());
     // Written for the record; no part of the program reads it.
     INISettings::SaveINISetting(QStringLiteral("Main"), QStringLiteral("DBModTime"),
         QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss MM-dd-yyyy")));

@@ -124,8 +124,21 @@ void frmLayout::build()
     auto* main = new QVBoxLayout(this);
     tabLayout = named(new QTabWidget, QStringLiteral("tabLayout"));
     main->addWidget(tabLayout);
+    tabLayout->addTab(buildGraphsTab(), QStringLiteral("&Graphs"));
+    tabLayout->addTab(buildTablesTab(), QStringLiteral("&Tables"));
+    tabLayout->addTab(buildWorksheetsTab(), QStringLiteral("&Worksheets"));
+    tabLayout->addTab(buildPowerChartsTab(), QStringLiteral("&Power Charts"));
+    tabLayout->addTab(buildMarginsTab(), QStringLiteral("&Margins"));
+    lstCon = named(new QListWidget(this), QStringLiteral("lstCon"));
+    lstCon->setSelectionMode(QAbstractItemView::MultiSelection);
+    lstCon->setVisible(false);
 
-    // Graphs.
+    main->addLayout(buildButtons());
+    connectControls();
+}
+
+QWidget* frmLayout::buildGraphsTab()
+{
     auto* graphs = new QWidget;
     auto* g = new QGridLayout(graphs);
     g->addWidget(new QLabel(QStringLiteral("Font:")), 0, 0);
@@ -185,9 +198,11 @@ void frmLayout::build()
     cmdGraphicalLayout = named(new QPushButton(QStringLiteral("Graphical &Layout...")),
         QStringLiteral("cmdGraphicalLayout"));
     g->addWidget(cmdGraphicalLayout, row, 2);
-    tabLayout->addTab(graphs, QStringLiteral("&Graphs"));
+    return graphs;
+}
 
-    // Tables.
+QWidget* frmLayout::buildTablesTab()
+{
     auto* tables = new QWidget;
     auto* t = new QGridLayout(tables);
     t->addWidget(new QLabel(QStringLiteral("Font:")), 0, 0);
@@ -204,26 +219,6 @@ void frmLayout::build()
     fontSize->addWidget(txtFontSize);
     fontSize->addWidget(updTableFontSize);
     t->addLayout(fontSize, 1, 1);
-    const auto orientationFrame = [this](int index) {
-        auto* frame
-            = named(new QGroupBox(QStringLiteral("Orientation")), indexed("fraOrientation", index));
-        auto* l = new QGridLayout(frame);
-        for (int k = 0; k < 2; ++k) {
-            const int i = index * 2 + k;
-            optOrient[i] = named(
-                new QRadioButton(k == 0 ? QStringLiteral("Portrait") : QStringLiteral("Landscape")),
-                indexed("optOrient", i));
-            imgOrient[i] = named(new QToolButton, indexed("imgOrient", i));
-            imgOrient[i]->setAutoRaise(true);
-            imgOrient[i]->setIcon(orientationPicture(k == 1));
-            imgOrient[i]->setIconSize(QSize(40, 40));
-            l->addWidget(imgOrient[i], 0, k);
-            l->addWidget(optOrient[i], 1, k);
-            connect(optOrient[i], &QRadioButton::clicked, this, [this, i] { optOrient_Click(i); });
-            connect(imgOrient[i], &QToolButton::clicked, this, [this, i] { imgOrient_Click(i); });
-        }
-        return frame;
-    };
     t->addWidget(orientationFrame(0), 2, 0, 1, 2);
     chkLockColumn = named(
         new QCheckBox(QStringLiteral("Repeat First Column")), QStringLiteral("chkLockColumn"));
@@ -257,9 +252,35 @@ void frmLayout::build()
         connect(imgTableNum[i], &QToolButton::clicked, this, [this, i] { imgTableNum_Click(i); });
     }
     t->addWidget(fraNumberSequence, 2, 2, 3, 1);
-    tabLayout->addTab(tables, QStringLiteral("&Tables"));
+    return tables;
+}
 
-    // Worksheets.
+// The orientation frame of the tables (0), the worksheets (1) or the power charts
+// (2): a picture and an option button for portrait and for landscape.
+QGroupBox* frmLayout::orientationFrame(int index)
+{
+    auto* frame
+        = named(new QGroupBox(QStringLiteral("Orientation")), indexed("fraOrientation", index));
+    auto* l = new QGridLayout(frame);
+    for (int k = 0; k < 2; ++k) {
+        const int i = index * 2 + k;
+        optOrient[i] = named(
+            new QRadioButton(k == 0 ? QStringLiteral("Portrait") : QStringLiteral("Landscape")),
+            indexed("optOrient", i));
+        imgOrient[i] = named(new QToolButton, indexed("imgOrient", i));
+        imgOrient[i]->setAutoRaise(true);
+        imgOrient[i]->setIcon(orientationPicture(k == 1));
+        imgOrient[i]->setIconSize(QSize(40, 40));
+        l->addWidget(imgOrient[i], 0, k);
+        l->addWidget(optOrient[i], 1, k);
+        connect(optOrient[i], &QRadioButton::clicked, this, [this, i] { optOrient_Click(i); });
+        connect(imgOrient[i], &QToolButton::clicked, this, [this, i] { imgOrient_Click(i); });
+    }
+    return frame;
+}
+
+QWidget* frmLayout::buildWorksheetsTab()
+{
     auto* sheets = new QWidget;
     auto* w = new QGridLayout(sheets);
     w->addWidget(new QLabel(QStringLiteral("Printer Font:")), 0, 0);
@@ -272,9 +293,11 @@ void frmLayout::build()
         new QCheckBox(QStringLiteral("Isolate Constituents")), QStringLiteral("chkIsolateWrkCon"));
     w->addWidget(chkMultiplePerPage, 2, 0, 1, 2);
     w->addWidget(chkIsolateWrkCon, 3, 0, 1, 2);
-    tabLayout->addTab(sheets, QStringLiteral("&Worksheets"));
+    return sheets;
+}
 
-    // Power charts.
+QWidget* frmLayout::buildPowerChartsTab()
+{
     auto* power = new QWidget;
     auto* pw = new QGridLayout(power);
     pw->addWidget(new QLabel(QStringLiteral("Font:")), 0, 0);
@@ -288,7 +311,7 @@ void frmLayout::build()
         QStringLiteral("chkIsolatePowerCon"));
     chkPowerInColor
         = named(new QCheckBox(QStringLiteral("Print in Color")), QStringLiteral("chkPowerInColor"));
-    row = 1;
+    int row = 1;
     for (QCheckBox* box : {chkPowerSafe, chkShowPowerGrid, chkIsolatePowerCon, chkPowerInColor})
         pw->addWidget(box, row++, 0, 1, 2);
     pw->addWidget(new QLabel(QStringLiteral("Line Thickness:")), row, 0);
@@ -298,9 +321,12 @@ void frmLayout::build()
     cmdPowerLayout = named(
         new QPushButton(QStringLiteral("Graphical &Layout...")), QStringLiteral("cmdPowerLayout"));
     pw->addWidget(cmdPowerLayout, row, 0);
-    tabLayout->addTab(power, QStringLiteral("&Power Charts"));
+    return power;
+}
 
-    // Margins: each page between its four boxes (left, right, top, bottom).
+// Each page between its four boxes (left, right, top, bottom).
+QWidget* frmLayout::buildMarginsTab()
+{
     auto* margins = new QWidget;
     auto* m = new QHBoxLayout(margins);
     for (int page = 0; page < 2; ++page) {
@@ -325,12 +351,11 @@ void frmLayout::build()
         l->addWidget(boxes[3], 2, 1, Qt::AlignCenter);
         m->addWidget(box);
     }
-    tabLayout->addTab(margins, QStringLiteral("&Margins"));
+    return margins;
+}
 
-    lstCon = named(new QListWidget(this), QStringLiteral("lstCon"));
-    lstCon->setSelectionMode(QAbstractItemView::MultiSelection);
-    lstCon->setVisible(false);
-
+QHBoxLayout* frmLayout::buildButtons()
+{
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     cmdOK = named(new QPushButton(QStringLiteral("OK")), QStringLiteral("cmdOK"));
@@ -344,8 +369,11 @@ void frmLayout::build()
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
     buttons->addWidget(cmdHelp);
-    main->addLayout(buttons);
+    return buttons;
+}
 
+void frmLayout::connectControls()
+{
     connect(cmdOK, &QPushButton::clicked, this, &frmLayout::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLayout::cmdCancel_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmLayout::cmdHelp_Click);

@@ -23,6 +23,8 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -76,7 +78,16 @@ private slots:
     void tabLayout_Click();
 
 private:
+    // The controls, tab by tab, then the buttons; then their handlers connected.
     void build();
+    QWidget* buildGraphsTab();
+    QWidget* buildTablesTab();
+    QWidget* buildWorksheetsTab();
+    QWidget* buildPowerChartsTab();
+    QWidget* buildMarginsTab();
+    QGroupBox* orientationFrame(int index);
+    QHBoxLayout* buildButtons();
+    void connectControls();
     void activate();
     void showOptions(); // the value into the controls
     void readOptions(); // the controls into the value

@@ -87,6 +87,8 @@ private slots:
     void stopsWhenAnOldInputCannotBeDeleted();
     void aFailedRunLeavesTheEarlierResults_data();
     void aFailedRunLeavesTheEarlierResults();
+    void resultsStoppedMidwayAreToldApart_data();
+    void resultsStoppedMidwayAreToldApart();
     void aWholeRunReplacesTheEarlierResults_data();
     void aWholeRunReplacesTheEarlierResults();
     void stopsAtWhatIsNoFile_data();
@@ -589,7 +591,7 @@ void tst_AnalysisRun::runInProgressLeavesTheOtherKindReachable()
         AnalysisRun(study->db(), Engines({"intra.tbl", "intra.plt"})).RunAnalysis(RunKind::Intra));
     QStringList wholeMidRun;
     AnalysisRun::Hooks hooks = Engines({"intra.tbl", "intra.plt"});
-    hooks.stepDone = [&](const QString& step) {
+    hooks.stepDone = [&](const QString& step, const QString&) {
         if (step != QLatin1String("inputs"))
             return;
         for (const QString& name : QStringList {"inter.plt", "inter.mdb", "intra.plt", "intra.mdb"})
@@ -836,6 +838,45 @@ void tst_AnalysisRun::aFailedRunLeavesTheEarlierResults()
     QVERIFY(!Exists(QStringLiteral("running.tmp")));
 }
 
+void tst_AnalysisRun::resultsStoppedMidwayAreToldApart_data()
+{
+    QTest::addColumn<bool>("inter");
+    QTest::newRow("intra") << false;
+    QTest::newRow("inter") << true;
+}
+
+// A graph file that cannot take the new one's place once the tables have taken theirs (a
+// disk gone wrong; here a folder put in its way as the run ends) leaves the new tables
+// beside the earlier graphs, and the message says which of the files are this run's.
+void tst_AnalysisRun::resultsStoppedMidwayAreToldApart()
+{
+    QFETCH(bool, inter);
+    Selections();
+    const RunKind run = inter ? RunKind::Inter : RunKind::Intra;
+    const QString kind = inter ? QStringLiteral("inter") : QStringLiteral("intra");
+    QVERIFY(AnalysisRun(study->db(), Engines({kind + ".tbl", kind + ".plt"})).RunAnalysis(run));
+
+    AnalysisRun::Hooks hooks = Engines({kind + ".tbl", kind + ".plt"});
+    hooks.stepDone = [&](const QString& step, const QString&) {
+        if (step != QLatin1String("conversion"))
+            return;
+        QVERIFY(QFile::remove(Path(kind + ".plt")));
+        QVERIFY(NotAFile::Make(NotAFile::Kind::Folder, Path(kind + ".plt")));
+    };
+    prompts->shown.clear();
+    QVERIFY(!AnalysisRun(study->db(), hooks).RunAnalysis(run));
+    QCOMPARE(prompts->titles(), QStringList {"Analysis Error"});
+    const QString told = prompts->shown.last().text;
+    QVERIFY2(told.contains(QStringLiteral("The file %1.plt could not be put in place").arg(kind)),
+        qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("Of the results there, %1.tbl, %1.mdb, %1.plt.idx are "
+                                          "this run's and the others the earlier run's")
+                               .arg(kind)),
+        qPrintable(told));
+    QVERIFY(QFileInfo(Path(kind + ".plt")).isDir()); // what stood in the way stays
+    QVERIFY(!Exists(QStringLiteral("running.tmp")));
+}
+
 void tst_AnalysisRun::aWholeRunReplacesTheEarlierResults_data()
 {
     QTest::addColumn<bool>("inter");
@@ -1023,10 +1064,13 @@ void tst_AnalysisRun::runsTheRealEngines()
             onThread([&] { EngineLibrary::Call(programFolder, library, entry, dir); });
         };
     }
-    QByteArray dataIn; // as the engines got it
-    hooks.stepDone = [&](const QString& step) {
-        if (step == QLatin1String("data.in"))
-            dataIn = TestEnvironment::readFile(Staged(QStringLiteral("data.in")));
+    QByteArray dataIn; // as the engines got it, read where the run says it lies
+    hooks.stepDone = [&](const QString& step, const QString& runFolder) {
+        if (step == QLatin1String("data.in")) {
+            QVERIFY(runFolder.endsWith(QLatin1Char('/')));
+            QCOMPARE(QDir(runFolder).canonicalPath(), QDir(Staged(QString())).canonicalPath());
+            dataIn = TestEnvironment::readFile(runFolder + QStringLiteral("data.in"));
+        }
     };
     const bool result
         = AnalysisRun(study->db(), hooks).RunAnalysis(inter ? RunKind::Inter : RunKind::Intra);

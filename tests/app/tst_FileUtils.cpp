@@ -435,40 +435,6 @@ private slots:
             "Error while attempting to create the directory " + work.file("plain/sub") + "/.");
     }
 
-    void textFilesEqual_data()
-    {
-        QTest::addColumn<QByteArray>("first"); // "-" for a missing file
-        QTest::addColumn<QByteArray>("second");
-        QTest::addColumn<bool>("caseSensitive");
-        QTest::addColumn<bool>("equal");
-        QTest::newRow("both missing") << QByteArray("-") << QByteArray("-") << true << true;
-        QTest::newRow("one missing") << QByteArray("a\n") << QByteArray("-") << true << false;
-        QTest::newRow("same lines, other line ends")
-            << QByteArray("a\r\nb\r\n") << QByteArray("a\nb") << true << true;
-        QTest::newRow("one line more")
-            << QByteArray("a\nb\n") << QByteArray("a\nb\nc\n") << true << false;
-        QTest::newRow("case differs, sensitive")
-            << QByteArray("Abc\n") << QByteArray("abc\n") << true << false;
-        QTest::newRow("case differs, insensitive")
-            << QByteArray("Abc\n") << QByteArray("abc\n") << false << true;
-    }
-    void textFilesEqual()
-    {
-        QFETCH(QByteArray, first);
-        QFETCH(QByteArray, second);
-        QFETCH(bool, caseSensitive);
-        QFETCH(bool, equal);
-        const QString a = work.file("cmp1.txt");
-        const QString b = work.file("cmp2.txt");
-        QFile::remove(a);
-        QFile::remove(b);
-        if (first != "-")
-            QVERIFY(TestEnvironment::writeFile(a, first));
-        if (second != "-")
-            QVERIFY(TestEnvironment::writeFile(b, second));
-        QCOMPARE(TextFilesEqual(a, b, caseSensitive), equal);
-    }
-
     // Appending (the merge's leftover lines) goes to a regular file only: a FIFO is not
     // waited on, and a FIFO, a device or a folder is left as it was. A link to a file is
     // appended to through the link.

@@ -48,8 +48,8 @@ private slots:
     void rightClickDeletesTheClickedRow();
     void aWiderNameScrolledIntoViewWidensItsColumn();
     void closingSavesTheSettings();
-    void theSearchDateIsNotKept_data();
-    void theSearchDateIsNotKept();
+    void theSearchTextsAreNotKept_data();
+    void theSearchTextsAreNotKept();
     void layoutFollowsTheWindowSize_data();
     void layoutFollowsTheWindowSize();
     void positionIsSavedOnlyInTheNormalState();
@@ -366,33 +366,50 @@ void tst_frmEditData::closingSavesTheSettings()
         w.setMyDB(study->wrapper());
         w.show();
         sort(w, 0)->setCurrentIndex(2);
-        w.findChild<QLineEdit*>(QStringLiteral("txtCon"))->setText(QStringLiteral("ra"));
         w.close();
     }
-    QCOMPARE(INISettings::ReadINIValue("Editor", "Order", "", INISettings::TypeWholeText).toString()
-            + INISettings::ReadINIValue("Editor", "AE", "", INISettings::TypeWholeText).toString(),
-        QStringLiteral("2,0,1ra"));
+    QCOMPARE(
+        INISettings::ReadINIValue("Editor", "Order", "", INISettings::TypeWholeText).toString(),
+        QStringLiteral("2,0,1"));
     QVERIFY(!INISettings::ReadINIValue("Main", "DBModTime", "", INISettings::TypeWholeText)
                  .toString()
                  .isEmpty());
 }
 
-void tst_frmEditData::theSearchDateIsNotKept_data()
+void tst_frmEditData::theSearchTextsAreNotKept_data()
 {
-    QTest::addColumn<QString>("desktop"); // the desktop language the date is typed on
+    QTest::addColumn<QString>("box");     // the search box typed into
+    QTest::addColumn<QString>("key");     // the key of the "Editor" section it would take
+    QTest::addColumn<QString>("desktop"); // the desktop language the text is typed on
     QTest::addColumn<QString>("typed");
-    QTest::newRow("German, day first") << "de_DE"
-                                       << "02/01/2011";
-    QTest::newRow("English, month first") << "en_US"
-                                          << "1/2/11";
-    QTest::newRow("no date") << "en_US"
+    QTest::newRow("date, German, day first") << "txtDate"
+                                             << "SearchDate"
+                                             << "de_DE"
+                                             << "02/01/2011";
+    QTest::newRow("date, English, month first") << "txtDate"
+                                                << "SearchDate"
+                                                << "en_US"
+                                                << "1/2/11";
+    QTest::newRow("no date") << "txtDate"
+                             << "SearchDate"
+                             << "en_US"
                              << "soon";
+    QTest::newRow("adverse event") << "txtCon"
+                                   << "AE"
+                                   << "en_US"
+                                   << "ra";
+    QTest::newRow("drug") << "txtWell"
+                          << "Drug"
+                          << "en_US"
+                          << "Asp";
 }
 
-// The search boxes start empty at every opening, so the search date is not
-// written where nothing would read it back.
-void tst_frmEditData::theSearchDateIsNotKept()
+// The search boxes start empty at every opening, so what was typed into them
+// is not written where nothing would read it back.
+void tst_frmEditData::theSearchTextsAreNotKept()
 {
+    QFETCH(QString, box);
+    QFETCH(QString, key);
     QFETCH(QString, desktop);
     QFETCH(QString, typed);
     std::optional<DesktopLanguage> language;
@@ -404,15 +421,15 @@ void tst_frmEditData::theSearchDateIsNotKept()
         frmEditData w;
         w.setMyDB(study->wrapper());
         w.show();
-        w.findChild<QLineEdit*>(QStringLiteral("txtDate"))->setText(typed);
+        w.findChild<QLineEdit*>(box)->setText(typed);
         w.close();
     }
-    QCOMPARE(INISettings::ReadINIValue("Editor", "SearchDate", "(none)", INISettings::TypeWholeText)
-                 .toString(),
+    QCOMPARE(
+        INISettings::ReadINIValue("Editor", key, "(none)", INISettings::TypeWholeText).toString(),
         QStringLiteral("(none)"));
     frmEditData again;
     again.setMyDB(study->wrapper());
-    QCOMPARE(again.findChild<QLineEdit*>(QStringLiteral("txtDate"))->text(), QString());
+    QCOMPARE(again.findChild<QLineEdit*>(box)->text(), QString());
 }
 
 void tst_frmEditData::layoutFollowsTheWindowSize_data()
