@@ -224,12 +224,12 @@ private slots:
         // Study Information stands over the main window, not at the screen's centre.
         QVERIFY2(mainFrame.contains(dialogCentre),
             qPrintable(QStringLiteral("dialog centre %1,%2, main window %3,%4 %5x%6")
-                    .arg(dialogCentre.x())
-                    .arg(dialogCentre.y())
-                    .arg(mainFrame.x())
-                    .arg(mainFrame.y())
-                    .arg(mainFrame.width())
-                    .arg(mainFrame.height())));
+                           .arg(dialogCentre.x())
+                           .arg(dialogCentre.y())
+                           .arg(mainFrame.x())
+                           .arg(mainFrame.y())
+                           .arg(mainFrame.width())
+                           .arg(mainFrame.height())));
         QCOMPARE(QFileInfo::exists(target), ok);
         QCOMPARE(window->windowTitle(),
             ok ? QStringLiteral("Vigitrax - Made here") : QStringLiteral("Vigitrax"));
