@@ -431,7 +431,8 @@ void tst_frmMergeWizard::thousandsAreToldAndAskedAboutBeforeMerging()
     QByteArray bytes;
     for (const char* atRisk : {"6.978", "12.345", "1.000", "999.999", "2.500", "100"})
         bytes += QByteArray("Rash;Aspirin;7;") + atRisk + ";01/15/2010\r\n";
-    choose(w, prompts, write(QStringLiteral("Grouped.txt"), bytes));
+    const QString file = write(QStringLiteral("Grouped.txt"), bytes);
+    choose(w, prompts, file);
     QTest::mouseClick(control<QRadioButton>(w, "optSeg1"), Qt::LeftButton);
     settle();
     control<QComboBox>(w, "cboDelimiter")->setEditText(QStringLiteral(";"));
@@ -454,10 +455,14 @@ void tst_frmMergeWizard::thousandsAreToldAndAskedAboutBeforeMerging()
     QVERIFY(w->isEnabled());
     QVERIFY(merge->isEnabled());
 
+    // Past the question, the merge goes as any other: the study is asked
+    // whether it merged the file before, then merges it.
+    const QStringList merged {"Confirm " + file, "ShowStatus Merging " + file,
+        "Merge " + file + " | Merged File", QStringLiteral("HideStatus")};
     prompts.answer(Prompt::Yes);
     QTest::mouseClick(merge, Qt::LeftButton);
     QCOMPARE(prompts.shown.size(), 2);
-    QCOMPARE(study.calls.size(), 3);
+    QCOMPARE(study.calls, merged);
     QCOMPARE(study.numberLanguage, QString());
 
     auto* numbers = control<QComboBox>(w, "cboNumberLanguage");
@@ -467,7 +472,7 @@ void tst_frmMergeWizard::thousandsAreToldAndAskedAboutBeforeMerging()
     study.calls.clear();
     QTest::mouseClick(merge, Qt::LeftButton);
     QCOMPARE(prompts.shown.size(), 2);
-    QCOMPARE(study.calls.size(), 3);
+    QCOMPARE(study.calls, merged);
     QCOMPARE(study.numberLanguage, QStringLiteral("de_DE"));
     w->close();
 }
